@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "internal/basis/format.h"
+#include "internal/store/store.h"
+#include "internal/store/testhilfe.h"
+
+namespace zelto::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lesen(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  test::TempOrdner ordner;
+  std::string pfad(const std::string& name = "zelto.db") { return (ordner.pfad / name).string(); }
+};
+
+TEST_F(StoreTest, NeueDatenbankErreichtVersion12MitAllenNamen) {
+  auto s = Oeffnen(pfad());
+  ASSERT_TRUE(s) << s.error().Text();
+  EXPECT_EQ(*(*s)->SchemaVersion(), 12);
+  auto zeilen = (*s)->DB->Query("SELECT version, name, angewendet_am FROM schema_version ORDER BY version");
+  ASSERT_TRUE(zeilen);
+  const char* namen[] = {"grundlage", "fachschema", "erkennung",      "freigabe", "zugferd_profil", "validierung",
+                         "versand",   "ausfertigung", "widnr", "lokale_pruefung", "verwerfen", "vorlage"};
+  ASSERT_EQ(zeilen->size(), 12u);
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ((*zeilen)[i].Ganz(0), static_cast<int64_t>(i + 1));
+    EXPECT_EQ((*zeilen)[i].Text(1), namen[i]);
+    EXPECT_TRUE(zeit::RFC3339Lesen((*zeilen)[i].Text(2)));
+  }
+  // The pragmas hold on the connection.
+  auto db = (*s)->DB;
+  EXPECT_EQ((*db->QueryRow("PRAGMA foreign_keys"))->Ganz(0), 1);
+  EXPECT_EQ((*db->QueryRow("PRAGMA journal_mode"))->Text(0), "wal");
+  EXPECT_EQ((*db->QueryRow("PRAGMA busy_timeout"))->Ganz(0), 5000);
+  EXPECT_EQ((*db->QueryRow("PRAGMA synchronous"))->Ganz(0), 2);
+  // Seeds are no business data; a second open changes nothing.
+  EXPECT_FALSE(*FachdatenVorhanden(*db));
+  EXPECT_EQ((*db->QueryRow("SELECT count(*) FROM nummernkreis"))->Ganz(0), 2);
+  ASSERT_TRUE((*s)->Schliessen());
+  auto wieder = Oeffnen(pfad());
+  ASSERT_TRUE(wieder) << wieder.error().Text();
+  EXPECT_EQ((*(*wieder)->DB->QueryRow("SELECT count(*) FROM schema_version"))->Ganz(0), 12);
+}
+
+TEST_F(StoreTest, PfadMitSonderzeichenBekommtAllePragmas) {
+  fs::create_directories(ordner.pfad / "a?b#c%20d");
+  auto p = (ordner.pfad / "a?b#c%20d" / "z?e#l%t.db").string();
+  auto s = Oeffnen(p);
+  ASSERT_TRUE(s) << s.error().Text();
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_EQ((*(*s)->DB->QueryRow("PRAGMA journal_mode"))->Text(0), "wal");
+  EXPECT_EQ((*(*s)->DB->QueryRow("PRAGMA foreign_keys"))->Ganz(0), 1);
+}
+
+TEST_F(StoreTest, AeltereDatenbankMitFachdatenBrauchtSicherung) {
+  ASSERT_TRUE(test::BisVersion(pfad(), 8));
+  {
+    auto db = Verbinden(pfad());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->Exec("INSERT INTO protokoll (zeit, aktion, objekt, ergebnis, vorher_hash, hash) "
+                            "VALUES ('2026-01-01T00:00:00+01:00', 'x', 'system', 'ok', ?, ?)",
+                            std::string(64, '0'), std::string(64, 'a')));
+    (*db)->Schliessen();
+  }
+  std::string vorher = lesen(pfad());
+  auto s = Oeffnen(pfad());
+  ASSERT_FALSE(s);
+  EXPECT_TRUE(s.error().Ist(ErrSicherungErforderlich));
+  EXPECT_TRUE(s.error().Text().ends_with(" (Stand 8, benötigt 12)")) << s.error().Text();
+  EXPECT_EQ(lesen(pfad()), vorher) << "the refused file must stay byte for byte as it was";
+  EXPECT_FALSE(fs::exists(pfad() + "-wal") && fs::file_size(pfad() + "-wal") > 0);
+
+  auto nach = OeffnenNachSicherung(pfad());
+  ASSERT_TRUE(nach) << nach.error().Text();
+  EXPECT_EQ(*(*nach)->SchemaVersion(), 12);
+}
+
+TEST_F(StoreTest, AeltereLeereDatenbankWirdSofortMigriert) {
+  ASSERT_TRUE(test::BisVersion(pfad(), 8));
+  auto s = Oeffnen(pfad());
+  ASSERT_TRUE(s) << s.error().Text();
+  EXPECT_EQ(*(*s)->SchemaVersion(), 12);
+}
+
+TEST_F(StoreTest, NeuereDatenbankWirdAbgelehnt) {
+  {
+    auto s = Oeffnen(pfad());
+    ASSERT_TRUE(s);
+    ASSERT_TRUE((*s)->DB->Exec("INSERT INTO schema_version VALUES (13, 'zukunft', '2030-01-01T00:00:00Z')"));
+    (*s)->Schliessen();
+  }
+  auto s = Oeffnen(pfad());
+  ASSERT_FALSE(s);
+  EXPECT_TRUE(s.error().Ist(ErrNeuereDatenbank));
+  EXPECT_TRUE(s.error().Text().ends_with(" (Datenbank 13, Programm 12)")) << s.error().Text();
+  EXPECT_FALSE(OeffnenNachSicherung(pfad()));
+}
+
+TEST_F(StoreTest, FremdeOderKaputteDateiBleibtUnberuehrt) {
+  struct Fall {
+    std::string name;
+    std::function<void(const std::string&)> anlegen;
+  };
+  const Fall faelle[] = {
+      {"text.db", [](const std::string& p) { std::ofstream(p) << "Dies ist keine Datenbank, sondern ein Brief."; }},
+      {"fremd.db",
+       [](const std::string& p) {
+         sqlite3* db;
+         sqlite3_open(p.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE kunden (id INTEGER); INSERT INTO kunden VALUES (1);", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(db);
+       }},
+      {"kaputt.db",
+       [&](const std::string& p) {
+         ASSERT_TRUE(Oeffnen(p));
+         std::string inhalt = lesen(p);
+         for (size_t i = 100; i < inhalt.size(); ++i) inhalt[i] = static_cast<char>(0xA5);
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << inhalt;
+         fs::remove(p + "-wal");
+         fs::remove(p + "-shm");
+       }},
+  };
+  for (const auto& f : faelle) {
+    auto p = pfad(f.name);
+    f.anlegen(p);
+    std::string vorher = lesen(p);
+    auto s = Oeffnen(p);
+    EXPECT_FALSE(s) << f.name;
+    if (!s) {
+      EXPECT_TRUE(s.error().Text().starts_with("store: ")) << s.error().Text();
+    }
+    EXPECT_EQ(lesen(p), vorher) << f.name;
+  }
+}
+
+TEST_F(StoreTest, SchnappschussIstVollstaendigeKopie) {
+  auto s = Oeffnen(pfad());
+  ASSERT_TRUE(s);
+  ASSERT_TRUE((*s)->DB->Exec("INSERT INTO einstellung VALUES ('firma', '{\"name\":\"A\"}', 'x')"));
+  ASSERT_TRUE((*s)->Schnappschuss(pfad("kopie.db")));
+  EXPECT_FALSE((*s)->Schnappschuss(pfad("kopie.db"))) << "an existing target is never overwritten";
+  auto k = Oeffnen(pfad("kopie.db"));
+  ASSERT_TRUE(k) << k.error().Text();
+  EXPECT_EQ((*(*k)->DB->QueryRow("SELECT wert FROM einstellung"))->Text(0), "{\"name\":\"A\"}");
+}
+
+TEST_F(StoreTest, SchnappschussDateiEinerWartendenDatenbank) {
+  ASSERT_TRUE(test::BisVersion(pfad(), 5));
+  auto v = SchnappschussDatei(pfad(), pfad("kopie.db"));
+  ASSERT_TRUE(v) << v.error().Text();
+  EXPECT_EQ(*v, 5);
+  auto db = Verbinden(pfad("kopie.db"));
+  ASSERT_TRUE(db);
+  EXPECT_EQ(*schemaVersion(**db), 5);
+}
+
+TEST_F(StoreTest, IntegritaetUndFremdschluessel) {
+  auto s = Oeffnen(pfad());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*(*s)->Integritaet(), std::vector<std::string>{"ok"});
+  EXPECT_TRUE((*s)->Fremdschluessel()->empty());
+  auto v = (*s)->SQLiteVersion();
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(v->starts_with("3."));
+}
+
+TEST(Migrationsliste, Namensregeln) {
+  using D = eingebettet::Dateien;
+  struct Fall {
+    D dateien;
+    std::string fehler;  // empty: accepted
+    size_t anzahl = 0;
+  };
+  const Fall faelle[] = {
+      {{{"m/0001_a.sql", "A"}, {"m/0002_b.sql", "B"}, {"m/liesmich.txt", ""}, {"m/sub/0003_c.sql", ""}}, "", 2},
+      {{{"m/0001_a.sql", ""}, {"m/0002_b.sql", ""}, {"m/0004_c.sql", ""}},
+       "store: Migrationsnummern lückenhaft bei 4"},
+      {{{"m/0000_x.sql", ""}}, "store: ungültiger Migrationsname \"0000_x.sql\" (erwartet NNNN_name.sql)"},
+      {{{"m/x.sql", ""}}, "store: ungültiger Migrationsname \"x.sql\" (erwartet NNNN_name.sql)"},
+      {{{"m/0001_a.sql", ""}, {"m/001_b.sql", ""}}, "store: Migration 1 doppelt (0001_a.sql, 001_b.sql)"},
+  };
+  for (const auto& f : faelle) {
+    auto l = ladeMigrationen(f.dateien, "m");
+    if (f.fehler.empty()) {
+      ASSERT_TRUE(l) << l.error().Text();
+      EXPECT_EQ(l->size(), f.anzahl);
+      EXPECT_EQ((*l)[1].Name, "b");
+      EXPECT_EQ((*l)[1].SQL, "B");
+    } else {
+      ASSERT_FALSE(l);
+      EXPECT_EQ(l.error().Text(), f.fehler);
+    }
+  }
+}
+
+TEST(Migrationsliste, Ausstehend) {
+  auto liste = *Migrationen();
+  EXPECT_EQ(Ausstehend(12, liste, true)->size(), 0u);
+  EXPECT_EQ(Ausstehend(8, liste, false)->size(), 4u);
+  EXPECT_EQ(Ausstehend(8, liste, false)->front().Version, 9);
+  EXPECT_TRUE(Ausstehend(8, liste, true).error().Ist(ErrSicherungErforderlich));
+  EXPECT_TRUE(Ausstehend(13, liste, false).error().Ist(ErrNeuereDatenbank));
+}
+
+}  // namespace
+}  // namespace zelto::store

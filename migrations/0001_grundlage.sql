@@ -1,0 +1,4 @@
+CREATE TABLE app_meta (
+  schluessel TEXT PRIMARY KEY,
+  wert TEXT NOT NULL
+) STRICT;

@@ -1,0 +1,2 @@
+ALTER TABLE vorgang ADD COLUMN verworfen TEXT NOT NULL DEFAULT '';
+ALTER TABLE vorgang ADD COLUMN verworfen_grund TEXT NOT NULL DEFAULT '';

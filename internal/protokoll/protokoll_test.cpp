@@ -1,0 +1,214 @@
+#include "internal/protokoll/protokoll.h"
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <thread>
+
+#include "internal/store/store.h"
+#include "internal/store/testhilfe.h"
+
+namespace zelto::protokoll {
+namespace {
+
+class ProtokollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
+    ASSERT_TRUE(s) << s.error().Text();
+    st = *s;
+    db = st->DB;
+  }
+  Eintrag eintrag(std::string aktion = "test", JsonSortiert details = JsonSortiert::object()) {
+    Eintrag e;
+    e.Aktion = std::move(aktion);
+    e.Objekt = "system";
+    e.Ergebnis = "ok";
+    e.Details = std::move(details);
+    return e;
+  }
+  // Changes the file as someone with the sqlite3 shell would: past the triggers.
+  void manipulieren(const std::string& sql) {
+    ASSERT_TRUE(db->Skript("DROP TRIGGER protokoll_unveraenderlich; DROP TRIGGER protokoll_nicht_loeschbar;"));
+    auto r = db->Skript(sql);
+    ASSERT_TRUE(r) << r.error().Text();
+  }
+
+  store::test::TempOrdner ordner;
+  std::shared_ptr<store::Store> st;
+  std::shared_ptr<store::Datenbank> db;
+};
+
+TEST(Berechne, FesteFelderfolge) {
+  std::string roh = std::string(64, '0') + "\x1f" + "2026-10-07T19:45:12+02:00\x1f" + "test\x1f" + "system\x1f" +
+                    "0\x1f" + "0\x1f" + "ok\x1f" + "{}\x1f";
+  unsigned char d[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(roh.data()), roh.size(), d);
+  char hex[65];
+  for (int i = 0; i < 32; ++i) snprintf(hex + 2 * i, 3, "%02x", d[i]);
+  EXPECT_EQ(berechne(std::string(64, '0'), "2026-10-07T19:45:12+02:00", "test", "system", 0, 0, "ok", "{}"), hex);
+}
+
+TEST(Geheimnisse, NurSchluesselZaehlen) {
+  struct Fall {
+    const char* details;
+    const char* feld;  // nullptr: accepted
+  };
+  const Fall faelle[] = {
+      {R"({"smtpPasswort":"x"})", "smtpPasswort"},
+      {R"({"liste":[{"a":1},{"API_Key":"x"}]})", "API_Key"},
+      {R"({"feld":"Passwort"})", nullptr},
+      {R"({"Zugangsschluessel":1})", "Zugangsschluessel"},
+      {R"({"refreshToken":null})", "refreshToken"},
+      {R"({"a":{"b":{"client-secret":1}}})", "client-secret"},
+      {R"({"betrag":12,"datei":"a.pdf"})", nullptr},
+  };
+  for (const auto& f : faelle) {
+    auto r = pruefeGeheimnisse(JsonSortiert::parse(f.details));
+    if (!f.feld) {
+      EXPECT_TRUE(r) << f.details;
+    } else {
+      ASSERT_FALSE(r) << f.details;
+      EXPECT_EQ(r.error().Text(),
+                std::string("protokoll: Passwörter und Zugangsschlüssel dürfen nicht protokolliert werden (Feld \"") +
+                    f.feld + "\")");
+    }
+  }
+}
+
+TEST_F(ProtokollTest, ErsterEintragUndLeeresProtokoll) {
+  auto leer = Pruefen(*db);
+  ASSERT_TRUE(leer);
+  EXPECT_EQ(ZuJson(*leer).dump(), R"({"eintraege":0,"intakt":true})");
+
+  auto e = eintrag();
+  e.Zeit = "2026-10-07T19:45:12+02:00";
+  auto r = Schreiben(*db, zeit::Jetzt(), e);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Hash, berechne(std::string(64, '0'), e.Zeit, "test", "system", 0, 0, "ok", "{}"));
+  auto z = db->QueryRow("SELECT vorher_hash, objekt_id IS NULL, vorgang_id IS NULL, details FROM protokoll");
+  EXPECT_EQ((*z)->Text(0), std::string(64, '0'));
+  EXPECT_EQ((*z)->Ganz(1), 1);
+  EXPECT_EQ((*z)->Ganz(2), 1);
+  EXPECT_EQ((*z)->Text(3), "{}");
+  auto p = Pruefen(*db);
+  EXPECT_EQ(p->eintraege, 1);
+  EXPECT_TRUE(p->intakt);
+}
+
+TEST_F(ProtokollTest, DetailsSortiertUndGanzzahlenVoll) {
+  auto r = Schreiben(*db, zeit::Jetzt(),
+                     eintrag("x", JsonSortiert::parse(R"({"b":1,"a":2,"gross":9223372036854775807,"n":-9007199254740993})")));
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ((*db->QueryRow("SELECT details FROM protokoll"))->Text(0),
+            R"({"a":2,"b":1,"gross":9223372036854775807,"n":-9007199254740993})");
+  auto liste = Liste(*db, "", 0, 0, 0);
+  ASSERT_TRUE(liste);
+  EXPECT_EQ(liste->front().Details["gross"].get<int64_t>(), INT64_MAX);
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+}
+
+TEST_F(ProtokollTest, PflichtfelderUndFehlerSchreibenNichts) {
+  auto ohne = eintrag();
+  ohne.Objekt = "";
+  EXPECT_EQ(Schreiben(*db, zeit::Jetzt(), ohne).error().Text(), "protokoll: Aktion, Objekt und Ergebnis sind Pflicht");
+  auto falsch = eintrag();
+  falsch.Objekt = "kunde";
+  EXPECT_TRUE(Schreiben(*db, zeit::Jetzt(), falsch).error().Text().starts_with("protokoll: schreiben: "));
+  EXPECT_FALSE(Schreiben(*db, zeit::Jetzt(), eintrag("x", JsonSortiert::parse(R"({"apiKey":"k"})"))));
+  auto kaputt = eintrag("x", JsonSortiert{{"text", std::string("a\xff")}});
+  EXPECT_TRUE(Schreiben(*db, zeit::Jetzt(), kaputt).error().Text().starts_with("protokoll: Details: "));
+  EXPECT_EQ((*db->QueryRow("SELECT count(*) FROM protokoll"))->Ganz(0), 0);
+}
+
+TEST_F(ProtokollTest, ImTransaktionsrahmenMitRollback) {
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag("eins")));
+  {
+    auto tx = db->Begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(Schreiben(**tx, zeit::Jetzt(), eintrag("verworfen")));
+    (*tx)->Rollback();
+  }
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag("zwei")));
+  auto p = Pruefen(*db);
+  EXPECT_EQ(p->eintraege, 2);
+  EXPECT_TRUE(p->intakt);
+}
+
+TEST_F(ProtokollTest, ListeFiltertUndBegrenzt) {
+  for (int i = 0; i < 505; ++i) {
+    auto e = eintrag("a");
+    e.Objekt = i % 5 == 0 ? "system" : "archiv";
+    e.ObjektID = i;
+    e.VorgangID = i % 2 ? 7 : 0;
+    ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), e));
+  }
+  auto archiv = Liste(*db, "archiv", 0, 0, 0);
+  ASSERT_TRUE(archiv);
+  EXPECT_EQ(archiv->size(), 404u);
+  EXPECT_GT(archiv->front().ID, archiv->back().ID);
+  EXPECT_EQ(Liste(*db, "", 0, 0, -1)->size(), 500u);
+  EXPECT_EQ(Liste(*db, "", 0, 7, 3)->size(), 3u);
+  EXPECT_EQ(Liste(*db, "archiv", 4, 0, 0)->size(), 1u);
+  EXPECT_TRUE(Liste(*db, "partner", 0, 0, 0)->empty());
+  auto j = ZuJson(Liste(*db, "", 2, 0, 1)->front());
+  EXPECT_EQ(j.find("vorgangId"), j.end());
+  EXPECT_EQ(j.find("details"), j.end());
+  EXPECT_EQ(j["objektId"], 2);
+}
+
+TEST_F(ProtokollTest, ZehntausendVerkettetUndManipulationGefunden) {
+  auto tx = db->Begin();
+  ASSERT_TRUE(tx);
+  for (int i = 0; i < 10000; ++i)
+    ASSERT_TRUE(Schreiben(**tx, zeit::Jetzt(), eintrag("massen", JsonSortiert{{"nr", i}})));
+  ASSERT_TRUE((*tx)->Commit());
+  auto p = Pruefen(*db);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->eintraege, 10000);
+  EXPECT_TRUE(p->intakt);
+
+  manipulieren("UPDATE protokoll SET details = '{\"nr\":4711}' WHERE id = 5000");
+  p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, 5000);
+  EXPECT_EQ(p->grund, "Inhalt nachträglich verändert");
+  EXPECT_EQ(p->eintraege, 10000);
+}
+
+TEST_F(ProtokollTest, GeloeschterEintragBrichtDieKette) {
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  manipulieren("DELETE FROM protokoll WHERE id = 5");
+  auto p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, 6);
+  EXPECT_EQ(p->grund, "Verkettung unterbrochen (Eintrag entfernt oder eingeschoben)");
+  EXPECT_EQ(p->eintraege, 8);
+  EXPECT_EQ(ZuJson(*p).dump(),
+            R"j({"eintraege":8,"intakt":false,"fehlerBei":6,"grund":"Verkettung unterbrochen (Eintrag entfernt oder eingeschoben)"})j");
+}
+
+TEST_F(ProtokollTest, ZweiSchreiberGleichzeitig) {
+  auto direkt = [&] {
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag("direkt")));
+  };
+  auto transaktion = [&] {
+    for (int i = 0; i < 100; ++i) {
+      auto r = store::InTransaktion(*db, [&](store::Transaktion& tx) -> Ergebnis<> {
+        for (int k = 0; k < 3; ++k)
+          if (auto e = Schreiben(tx, zeit::Jetzt(), eintrag("tx")); !e) return Fehlschlag(e.error());
+        return {};
+      });
+      ASSERT_TRUE(r) << r.error().Text();
+    }
+  };
+  std::thread a(direkt), b(transaktion);
+  a.join();
+  b.join();
+  auto p = Pruefen(*db);
+  EXPECT_EQ(p->eintraege, 600);
+  EXPECT_TRUE(p->intakt) << p->fehlerBei;
+}
+
+}  // namespace
+}  // namespace zelto::protokoll

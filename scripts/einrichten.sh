@@ -14,9 +14,9 @@ pakete=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils
   libsaxonhe-java default-jre-headless
-  dbus dbus-x11 gnome-keyring xvfb xauth
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   # printing HTML to PDF, front-end tests, OCR model
-  chromium nodejs npm tesseract-ocr-deu
+  chromium nodejs npm tesseract-ocr-deu poppler-utils
 )
 
 fehlend=()

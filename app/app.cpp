@@ -1,0 +1,374 @@
+#include "app/app.h"
+
+#include <sys/utsname.h>
+
+#include "app/argumente.h"
+#include "app/oeffnen.h"
+#include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/version/version.h"
+
+namespace zelto::app {
+
+const Fehler ErrNichtBereit =
+    Fehler::Kennung("Die Datenbank ist nicht bereit. Details unter „Rechtliches und Über diese App“.");
+const Fehler ErrNichtVerfuegbar = Fehler::Kennung("Diese Funktion ist in dieser Version noch nicht verfügbar.");
+
+Json ZuJson(const Wiederaufnahme& w) {
+  return Json{{"archivTemp", w.archivTemp},
+              {"archivVerwaist", w.archivVerwaist},
+              {"ausgabeTemp", w.ausgabeTemp},
+              {"versandUnklar", w.versandUnklar}};
+}
+
+Json ZuJson(const TrailerKonfig& t) {
+  return Json{{"startVideo", t.startVideo},
+              {"endeVideo", t.endeVideo},
+              {"ton", t.ton},
+              {"startUeberspringen", t.startUeberspringen},
+              {"endeUeberspringen", t.endeUeberspringen},
+              {"titel", t.titel},
+              {"untertitel", t.untertitel},
+              {"webseite", t.webseite}};
+}
+
+namespace {
+
+std::string systemText() {
+  utsname u{};
+  std::string arch = "unbekannt";
+  if (uname(&u) == 0) {
+    arch = u.machine;
+    if (arch == "x86_64") arch = "amd64";
+    else if (arch == "aarch64") arch = "arm64";
+  }
+  return Format("%s/%s, %s", "linux", arch, "gcc " __VERSION__);
+}
+
+}  // namespace
+
+App::App() : stand_(std::make_shared<Verdrahtung>()), urlOeffnen_(oeffnen::UrlOeffnen) { registrieren(); }
+
+App::~App() { notbremse_.Stoppen(); }
+
+Stand App::stand() const {
+  std::lock_guard<std::mutex> l(standMutex_);
+  return stand_;
+}
+
+void App::veroeffentlichen(Stand neu) {
+  Stand alt;
+  {
+    std::lock_guard<std::mutex> l(standMutex_);
+    alt = std::move(stand_);
+    stand_ = std::move(neu);
+  }
+  // `alt` is released here, outside the lock: when it held the last reference
+  // to the old database, the connection closes now.
+}
+
+std::string App::wurzel() const {
+  std::lock_guard<std::mutex> l(standMutex_);
+  return wurzel_;
+}
+
+Ergebnis<Stand> App::bereit() const {
+  Stand s = stand();
+  if (!s->db) return Fehlschlag(ErrNichtBereit);
+  return s;
+}
+
+void App::systemProtokoll(const std::string& aktion, const std::string& ergebnis, const JsonSortiert& details) {
+  Stand s = stand();
+  if (!s->db) return;
+  protokoll::Eintrag e;
+  e.Aktion = aktion;
+  e.Objekt = "system";
+  e.Ergebnis = ergebnis;
+  e.Details = details.is_null() ? JsonSortiert::object() : details;
+  (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), e);
+}
+
+// ------------------------------------------------------------ start-up
+
+void App::starten() {
+  std::lock_guard<std::mutex> aus(austauschMutex_);
+  auto neu = std::make_shared<Verdrahtung>(*stand());
+  auto fehlschlag = [&](Fehler f) {
+    neu->startFehler = std::move(f);
+    veroeffentlichen(neu);
+  };
+  auto orte = appdirs::Ermitteln("");
+  if (!orte) return fehlschlag(orte.error());
+  {
+    std::lock_guard<std::mutex> l(standMutex_);
+    wurzel_ = orte->Daten;
+  }
+  neu->orte = *orte;
+  // The online services hook in here once they exist.
+  auto verzeichnis = mandant::Laden(orte->Daten);
+  if (!verzeichnis) return fehlschlag(verzeichnis.error());
+  neu->mandanten = *verzeichnis;
+  neu->mandant = *verzeichnis->Finden(verzeichnis->aktiv);
+  neu->orte = orte->MitDaten(mandant::Pfad(orte->Daten, neu->mandant));
+  if (auto a = neu->orte.Anlegen(); !a)
+    return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
+  auto db = store::Oeffnen(neu->orte.Datenbank);
+  if (!db) return fehlschlag(db.error());
+  einrichten(*neu, *db);
+}
+
+void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
+  w.db = db;
+  w.startFehler.reset();
+  auto archivDienst = std::make_shared<archiv::Dienst>();
+  archivDienst->DB = db->DB;
+  archivDienst->Ordner = w.orte.Archiv;
+  w.archiv = archivDienst;
+  auto einstellungDienst = std::make_shared<einstellung::Dienst>();
+  einstellungDienst->DB = db->DB;
+  w.einstellung = einstellungDienst;
+  auto versandDienst = std::make_shared<versand::Dienst>();
+  versandDienst->DB = db->DB;
+  w.versand = versandDienst;
+  w.wiederaufnahme = wiederaufnehmen(w);
+  veroeffentlichen(std::make_shared<Verdrahtung>(w));
+  auto imp = einstellungDienst->ImportLaden();
+  if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
+}
+
+void App::ordnerUeberwachen(bool, const std::string&) {
+  // The watched import folder plugs in here.
+}
+
+void App::austauschen(const appdirs::Orte& orte, bool nachSicherung,
+                      const std::function<void(Verdrahtung&)>& aendern) {
+  std::lock_guard<std::mutex> aus(austauschMutex_);
+  ordnerUeberwachen(false, "");
+  Verdrahtung w = *stand();
+  w.db.reset();
+  w.archiv.reset();
+  w.einstellung.reset();
+  w.versand.reset();
+  w.orte = orte;
+  w.wiederaufnahme = {};
+  if (aendern) aendern(w);
+  veroeffentlichen(std::make_shared<Verdrahtung>(w));
+  auto fehlschlag = [&](Fehler f) {
+    w.startFehler = std::move(f);
+    veroeffentlichen(std::make_shared<Verdrahtung>(w));
+  };
+  if (auto a = w.orte.Anlegen(); !a) return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
+  auto db = nachSicherung ? store::OeffnenNachSicherung(w.orte.Datenbank) : store::Oeffnen(w.orte.Datenbank);
+  if (!db) return fehlschlag(db.error());
+  einrichten(std::move(w), *db);
+}
+
+void App::beenden() {
+  std::lock_guard<std::mutex> aus(austauschMutex_);
+  ordnerUeberwachen(false, "");
+  auto w = std::make_shared<Verdrahtung>(*stand());
+  w->db.reset();
+  w->archiv.reset();
+  w->einstellung.reset();
+  w->versand.reset();
+  veroeffentlichen(w);
+}
+
+// ------------------------------------------------------------ recovery
+
+Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
+  namespace fs = std::filesystem;
+  Wiederaufnahme r;
+  if (auto a = w.archiv->Aufraeumen(std::chrono::minutes(10)); a) {
+    r.archivTemp = a->TempEntfernt;
+    r.archivVerwaist = a->Verwaist;
+  }
+  if (auto ausgabe = w.einstellung->AusgabeLaden(); ausgabe && !ausgabe->Ordner.empty()) {
+    std::error_code ec;
+    auto grenze = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (fs::directory_iterator it(ausgabe->Ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (!name.starts_with(".zelto-") || !name.ends_with(".tmp")) continue;
+      std::error_code ec2;
+      if (!it->is_regular_file(ec2) || ec2) continue;
+      auto zeit = it->last_write_time(ec2);
+      if (ec2 || zeit >= grenze) continue;
+      if (fs::remove(it->path(), ec2) && !ec2) ++r.ausgabeTemp;
+    }
+  }
+  if (auto v = w.versand->Wiederanlauf(); v) r.versandUnklar = *v;
+  if (r.archivTemp || r.archivVerwaist || r.ausgabeTemp || r.versandUnklar) {
+    protokoll::Eintrag e;
+    e.Aktion = "wiederaufnahme";
+    e.Objekt = "system";
+    e.Ergebnis = "hinweis";
+    e.Details = JsonSortiert{{"archivTempEntfernt", r.archivTemp},
+                             {"archivVerwaist", r.archivVerwaist},
+                             {"ausgabeTempEntfernt", r.ausgabeTemp},
+                             {"versandUngeklaert", r.versandUnklar}};
+    (void)protokoll::Schreiben(*w.db->DB, zeit::Jetzt(), e);
+  }
+  return r;
+}
+
+// ------------------------------------------------------------ status
+
+Json App::Status() const {
+  Stand s = stand();
+  Json j;
+  j["produkt"] = "Zelto";
+  j["version"] = version::Version;
+  j["build"] = version::Build;
+  j["datenordner"] = s->orte.Daten;
+  j["datenbank"] = s->orte.Datenbank;
+  j["archiv"] = s->orte.Archiv;
+  int64_t schema = 0;
+  std::string sqlite;
+  if (!s->startFehler && s->db) {
+    if (auto v = s->db->SchemaVersion(); v) schema = *v;
+    if (auto v = s->db->SQLiteVersion(); v) sqlite = *v;
+  }
+  j["schemaversion"] = schema;
+  j["sqliteVersion"] = sqlite;
+  j["eRechnungSpez"] = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+  j["system"] = systemText();
+  j["fehler"] = s->startFehler ? s->startFehler->Text() : "";
+  j["sicherungErforderlich"] = s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
+  j["hersteller"] = version::ZuJson(version::Herausgeber());
+  j["supportBis"] = version::SupportBis(version::Freigabe);
+  j["sicherheitsseite"] = version::Sicherheitsseite();
+  j["wiederaufnahme"] = ZuJson(s->wiederaufnahme);
+  j["uebung"] = s->uebungAktiv;
+  j["mandant"] = s->mandant.Anzeigename();
+  j["mandantId"] = s->uebungAktiv ? 0 : s->mandant.id;
+  j["mandanten"] = static_cast<int64_t>(s->mandanten.mandanten.size());
+  // Consent, update offer and news come from the online services once they
+  // exist; until then there is nothing to report.
+  j["einwilligung"] = "";
+  j["hinweisOffen"] = false;
+  j["neuigkeitenOffen"] = false;
+  return j;
+}
+
+// ------------------------------------------------------------ audit log and archive
+
+Ergebnis<Json> App::ProtokollListe(const std::string& objekt, int64_t limit) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto liste = protokoll::Liste(*(*s)->db->DB, objekt, 0, 0, limit);
+  if (!liste) return Fehlschlag(liste.error());
+  Json j = Json::array();
+  for (const auto& e : *liste) j.push_back(protokoll::ZuJson(e));
+  return j;
+}
+
+Ergebnis<Json> App::ProtokollPruefen() const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto p = protokoll::Pruefen(*(*s)->db->DB);
+  if (!p) return Fehlschlag(p.error());
+  return protokoll::ZuJson(*p);
+}
+
+Ergebnis<Json> App::ArchivPruefen() const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto p = (*s)->archiv->Pruefen();
+  if (!p) return Fehlschlag(p.error());
+  return archiv::ZuJson(*p);
+}
+
+// ------------------------------------------------------------ method table
+
+std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argumente) {
+  auto it = methoden_.find(name);
+  if (it == methoden_.end()) return std::nullopt;
+  if (!argumente.is_array()) return Ergebnis<Json>(Fehlschlag(Format("Ungültige Angaben beim Aufruf von %s.", name)));
+  try {
+    return it->second(argumente);
+  } catch (const std::exception& e) {
+    // A method must never take the program down; its failure is its answer.
+    return Ergebnis<Json>(Fehlschlag(Format("Interner Fehler bei %s: %s", name, e.what())));
+  }
+}
+
+void App::registrieren() {
+  auto ohneErgebnis = [](Ergebnis<> r) -> Ergebnis<Json> {
+    if (!r) return Fehlschlag(r.error());
+    return Json(nullptr);
+  };
+  auto text = [](Ergebnis<std::string> r) -> Ergebnis<Json> {
+    if (!r) return Fehlschlag(r.error());
+    return Json(*r);
+  };
+  methoden_["Status"] = [this](const Json&) -> Ergebnis<Json> { return Status(); };
+  methoden_["Mandanten"] = [this](const Json&) { return Mandanten(); };
+  methoden_["MandantAnlegen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto name = Arg<std::string>(a, 0, "MandantAnlegen");
+    if (!name) return Fehlschlag(name.error());
+    return MandantAnlegen(*name);
+  };
+  methoden_["MandantUmbenennen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "MandantUmbenennen");
+    auto name = Arg<std::string>(a, 1, "MandantUmbenennen");
+    if (!id) return Fehlschlag(id.error());
+    if (!name) return Fehlschlag(name.error());
+    return MandantUmbenennen(*id, *name);
+  };
+  methoden_["MandantWechseln"] = [this, ohneErgebnis](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "MandantWechseln");
+    if (!id) return Fehlschlag(id.error());
+    return ohneErgebnis(MandantWechseln(*id));
+  };
+  methoden_["ProtokollListe"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto objekt = ArgOder<std::string>(a, 0, "ProtokollListe", "");
+    auto limit = ArgOder<int64_t>(a, 1, "ProtokollListe", 0);
+    if (!objekt) return Fehlschlag(objekt.error());
+    if (!limit) return Fehlschlag(limit.error());
+    return ProtokollListe(*objekt, *limit);
+  };
+  methoden_["ProtokollPruefen"] = [this](const Json&) { return ProtokollPruefen(); };
+  methoden_["ArchivPruefen"] = [this](const Json&) { return ArchivPruefen(); };
+  methoden_["EinstellungenLaden"] = [this](const Json&) { return EinstellungenLaden(); };
+  methoden_["FirmaSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto f = Arg<Json>(a, 0, "FirmaSpeichern");
+    if (!f) return Fehlschlag(f.error());
+    return FirmaSpeichern(*f);
+  };
+  methoden_["ImportEinstellungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto f = Arg<Json>(a, 0, "ImportEinstellungSpeichern");
+    if (!f) return Fehlschlag(f.error());
+    return ImportEinstellungSpeichern(*f);
+  };
+  methoden_["AusgabeEinstellungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto f = Arg<Json>(a, 0, "AusgabeEinstellungSpeichern");
+    if (!f) return Fehlschlag(f.error());
+    return AusgabeEinstellungSpeichern(*f);
+  };
+  methoden_["OrdnerWaehlen"] = [this, text](const Json&) { return text(OrdnerWaehlen()); };
+  methoden_["AusgabeordnerWaehlen"] = [this, text](const Json&) { return text(AusgabeordnerWaehlen()); };
+  methoden_["Trailer"] = [this](const Json&) -> Ergebnis<Json> { return Trailer(); };
+  methoden_["WebseiteOeffnen"] = [this, ohneErgebnis](const Json&) { return ohneErgebnis(WebseiteOeffnen()); };
+  methoden_["EndeVideoLaeuft"] = [this](const Json& a) -> Ergebnis<Json> {
+    double d = 0;
+    if (a.size() > 0 && a[0].is_number()) d = a[0].get<double>();
+    EndeVideoLaeuft(d);
+    return Json(nullptr);
+  };
+  methoden_["Beenden"] = [this](const Json&) -> Ergebnis<Json> {
+    Beenden();
+    return Json(nullptr);
+  };
+
+  // Bound methods of features that later parts of the program bring; the page
+  // may already call them and gets a clear answer instead of "unknown".
+  for (const char* name :
+       {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern", "PDFImportieren",
+        "VorgaengeListe", "VorgangLaden", "OriginalOeffnen", "AblageZielSetzen", "OnlineStandLaden",
+        "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen", "SicherungStand", "BerichtPDFSpeichern"}) {
+    methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
+  }
+}
+
+}  // namespace zelto::app

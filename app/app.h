@@ -1,0 +1,173 @@
+#pragma once
+// The bound application object: the one method table that the window and the
+// loopback bridge call by name, the wiring of the open data area, start-up,
+// database exchange, tenants, settings methods, recovery and the shutdown
+// control.
+//
+// Concurrency: the open database, the data locations and the services form one
+// immutable wiring (Verdrahtung) behind a shared_ptr. Every call takes a
+// snapshot and works on it to its end; an exchange builds a new wiring and
+// swaps the pointer. An old database is closed only when the last call that
+// still holds it has finished, so no call ever touches a closed handle.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/zeitgeber.h"
+#include "internal/appdirs/appdirs.h"
+#include "internal/archiv/archiv.h"
+#include "internal/basis/fehler.h"
+#include "internal/basis/json.h"
+#include "internal/einstellung/einstellung.h"
+#include "internal/mandant/mandant.h"
+#include "internal/store/store.h"
+#include "internal/versand/versand.h"
+#include "plattform/schnittstellen.h"
+
+namespace zelto::app {
+
+// The one shared not-ready error (callers may test for it with Fehler::Ist).
+extern const Fehler ErrNichtBereit;
+// The answer of a bound method whose feature is not part of this version yet.
+extern const Fehler ErrNichtVerfuegbar;
+
+struct Wiederaufnahme {
+  int64_t archivTemp = 0, archivVerwaist = 0, ausgabeTemp = 0, versandUnklar = 0;
+};
+Json ZuJson(const Wiederaufnahme& w);
+
+struct Verdrahtung {
+  appdirs::Orte orte;
+  std::shared_ptr<store::Store> db;  // null while no database is open
+  std::optional<Fehler> startFehler;
+  std::shared_ptr<const archiv::Dienst> archiv;
+  std::shared_ptr<const einstellung::Dienst> einstellung;
+  std::shared_ptr<const versand::Dienst> versand;
+  mandant::Verzeichnis mandanten;
+  mandant::Mandant mandant;
+  bool uebungAktiv = false;
+  Wiederaufnahme wiederaufnahme;
+};
+using Stand = std::shared_ptr<const Verdrahtung>;
+
+// The end-video configuration, fixed in the build.
+struct TrailerKonfig {
+  std::string startVideo = "videos/start.mp4";
+  std::string endeVideo = "videos/ende.mp4";
+  bool ton = true;
+  bool startUeberspringen = true;
+  bool endeUeberspringen = false;
+  std::string titel = "Zelto Software";
+  std::string untertitel = "E-Rechnungen aus PDF";
+  std::string webseite = "https://zelto.example";
+};
+Json ZuJson(const TrailerKonfig& t);
+
+class App : public plattform::Gebunden {
+ public:
+  App();
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // --- what the transports set and call
+  void SetzeDialoge(plattform::Dialoge* d) { dialoge_ = d; }
+  // How to quit the program (window or bridge); called outside every lock.
+  void SetzeBeenden(std::function<void()> f) { quit_ = std::move(f); }
+  // How to open an address in the browser (tests replace it).
+  void SetzeUrlOeffnen(std::function<Ergebnis<>(const std::string&)> f) { urlOeffnen_ = std::move(f); }
+  plattform::Ereignisse& Ereignisse() { return ereignisse_; }
+  TrailerKonfig& Trailerkonfiguration() { return trailer_; }
+
+  // Start hook: finds the data locations, loads the tenants, opens the database.
+  void starten();
+  // Shutdown hook: releases the database.
+  void beenden();
+  // Before-close hook: true keeps the window open (the end video plays).
+  bool vorDemSchliessen();
+
+  std::optional<Ergebnis<Json>> Rufe(std::string_view name, const Json& argumente) override;
+
+  // --- shared helpers of the shell for every subsystem
+  Stand stand() const;
+  // The wiring when a database is open, else the not-ready error.
+  Ergebnis<Stand> bereit() const;
+  // An audit entry of object kind "system" straight on the open database;
+  // nothing without one; failures are ignored.
+  void systemProtokoll(const std::string& aktion, const std::string& ergebnis, const JsonSortiert& details);
+  void mandantProtokollieren(const std::string& aktion, const JsonSortiert& details) {
+    systemProtokoll(aktion, "ok", details);
+  }
+  // The exclusive data lock: only ever tried, never waited for.
+  std::unique_lock<std::mutex> datenSperreVersuchen() { return std::unique_lock<std::mutex>(datenSperre_, std::try_to_lock); }
+
+  // Database exchange: stops the watched folder, releases the old database,
+  // re-roots on `orte`, creates the folders and opens (after a backup with
+  // `nachSicherung`). `aendern` adjusts the new wiring (tenant, practice flag)
+  // before it is published. Failures become the start error.
+  void austauschen(const appdirs::Orte& orte, bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern);
+
+  // --- bound methods of the shell
+  Json Status() const;
+  Ergebnis<Json> Mandanten() const;
+  Ergebnis<Json> MandantAnlegen(const std::string& name);
+  Ergebnis<Json> MandantUmbenennen(int64_t id, const std::string& name);
+  Ergebnis<> MandantWechseln(int64_t id);
+  Ergebnis<> mandantUmbenennen(int64_t id, const std::string& name);
+  Ergebnis<Json> ProtokollListe(const std::string& objekt, int64_t limit) const;
+  Ergebnis<Json> ProtokollPruefen() const;
+  Ergebnis<Json> ArchivPruefen() const;
+  Ergebnis<Json> EinstellungenLaden() const;
+  Ergebnis<Json> FirmaSpeichern(const Json& firma);
+  Ergebnis<Json> ImportEinstellungSpeichern(const Json& import);
+  Ergebnis<Json> AusgabeEinstellungSpeichern(const Json& ausgabe);
+  Ergebnis<std::string> OrdnerWaehlen();
+  Ergebnis<std::string> AusgabeordnerWaehlen();
+  Json Trailer() const { return ZuJson(trailer_); }
+  Ergebnis<> WebseiteOeffnen();
+  void EndeVideoLaeuft(double sekunden);
+  void Beenden();
+
+  // For tests of the shutdown control: the emergency timer's time left.
+  Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
+
+ private:
+  using Methode = std::function<Ergebnis<Json>(const Json&)>;
+  void registrieren();
+  void veroeffentlichen(Stand neu);
+  // Wires the services onto a freshly opened store and publishes the wiring.
+  void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
+  Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
+  // The watched folder; started and stopped with the wiring.
+  void ordnerUeberwachen(bool aktiv, const std::string& ordner);
+  Json mandantenStand(const Verdrahtung& w) const;
+  std::string wurzel() const;
+
+  mutable std::mutex standMutex_;
+  Stand stand_;
+  std::string wurzel_;
+
+  std::mutex austauschMutex_;   // one exchange at a time
+  std::mutex mandantMutex_;     // creating and renaming tenants
+  std::mutex datenSperre_;      // the exclusive data lock
+
+  std::map<std::string, Methode, std::less<>> methoden_;
+  plattform::Ereignisse ereignisse_;
+  plattform::Dialoge* dialoge_ = nullptr;
+  std::function<void()> quit_;
+  std::function<Ergebnis<>(const std::string&)> urlOeffnen_;
+
+  // Shutdown control.
+  TrailerKonfig trailer_;
+  std::mutex endeMutex_;
+  bool freigabe_ = false;
+  bool laeuft_ = false;
+  bool notbremseGestellt_ = false;
+  Zeitgeber notbremse_;
+};
+
+}  // namespace zelto::app

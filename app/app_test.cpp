@@ -1,0 +1,294 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "internal/protokoll/protokoll.h"
+#include "internal/store/testhilfe.h"
+
+namespace zelto::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test gets its own data root and temp folder.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LOCALAPPDATA", (t.pfad / "lokal").c_str(), 1);
+    if (const char* alt = std::getenv("TMPDIR")) altTmp = alt;
+    setenv("TMPDIR", t.pfad.c_str(), 1);
+    wurzel = t.pfad / "lokal" / "Zelto";
+  }
+  void TearDown() override {
+    if (altTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", altTmp.c_str(), 1);
+  }
+  std::string altTmp;
+  Ergebnis<Json> rufe(App& app, const std::string& name, Json args = Json::array()) {
+    auto r = app.Rufe(name, args);
+    if (!r) return Fehlschlag("unbekannte Methode " + name);
+    return *r;
+  }
+  std::vector<std::string> aktionen(const fs::path& db) {
+    auto d = *store::Verbinden(db.string());
+    std::vector<std::string> aus;
+    auto liste = protokoll::Liste(*d, "", 0, 0, 0);
+    for (const auto& e : *liste) aus.insert(aus.begin(), e.Aktion);
+    return aus;
+  }
+
+  store::test::TempOrdner t;
+  fs::path wurzel;
+};
+
+TEST_F(AppTest, OhneStartKeineDatenbank) {
+  App app;
+  auto s = app.Status();
+  EXPECT_EQ(s["produkt"], "Zelto");
+  EXPECT_EQ(s["schemaversion"], 0);
+  EXPECT_EQ(s["fehler"], "");
+  for (const char* m : {"ProtokollListe", "ProtokollPruefen", "ArchivPruefen", "EinstellungenLaden"}) {
+    auto r = rufe(app, m);
+    ASSERT_FALSE(r) << m;
+    EXPECT_TRUE(r.error().Ist(ErrNichtBereit)) << m;
+  }
+  EXPECT_TRUE(rufe(app, "Mandanten").error().Ist(ErrNichtBereit));
+  EXPECT_FALSE(app.Rufe("GibtEsNicht", Json::array()));
+  EXPECT_TRUE(rufe(app, "PDFImportieren").error().Ist(ErrNichtVerfuegbar));
+}
+
+TEST_F(AppTest, StartMandantAnlegenUndWechseln) {
+  App app;
+  app.starten();
+  auto s = app.Status();
+  EXPECT_EQ(s["fehler"], "");
+  EXPECT_EQ(s["schemaversion"], 12);
+  EXPECT_EQ(s["datenordner"], wurzel.string());
+  EXPECT_EQ(s["mandant"], "Mandant 1");
+  EXPECT_EQ(s["mandantId"], 1);
+  struct stat st {};
+  ASSERT_EQ(stat(wurzel.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  auto angelegt = rufe(app, "MandantAnlegen", Json::array({"  Firma   Zwei "}));
+  ASSERT_TRUE(angelegt) << angelegt.error().Text();
+  EXPECT_EQ((*angelegt)["aktiv"], 1);
+  ASSERT_EQ((*angelegt)["liste"].size(), 2u);
+  EXPECT_EQ((*angelegt)["liste"][1]["name"], "Firma Zwei");
+  EXPECT_TRUE(fs::is_directory(wurzel / "mandanten" / "2" / "archiv"));
+  EXPECT_EQ(rufe(app, "MandantAnlegen", Json::array({"firma zwei"})).error().Text(),
+            "Ein Mandant mit diesem Namen existiert bereits.");
+
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({2})));
+  s = app.Status();
+  EXPECT_EQ(s["mandantId"], 2);
+  EXPECT_EQ(s["mandant"], "Firma Zwei");
+  EXPECT_EQ(s["schemaversion"], 12);
+  EXPECT_EQ(s["datenbank"], (wurzel / "mandanten" / "2" / "zelto.db").string());
+  EXPECT_EQ(rufe(app, "MandantWechseln", Json::array({9})).error().Text(), "Mandant nicht gefunden.");
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({2}))) << "switching to the active tenant does nothing";
+  app.beenden();
+
+  EXPECT_EQ(aktionen(wurzel / "zelto.db"), (std::vector<std::string>{"mandant_angelegt", "mandant_verlassen"}));
+  EXPECT_EQ(aktionen(wurzel / "mandanten" / "2" / "zelto.db"), std::vector<std::string>{"mandant_geoeffnet"});
+  auto verz = *mandant::Laden(wurzel.string());
+  EXPECT_EQ(verz.aktiv, 2);
+}
+
+TEST_F(AppTest, DatenbankWartetAufSicherung) {
+  fs::create_directories(wurzel);
+  ASSERT_TRUE(store::test::BisVersion((wurzel / "zelto.db").string(), 8));
+  {
+    auto d = *store::Verbinden((wurzel / "zelto.db").string());
+    ASSERT_TRUE(d->Exec("INSERT INTO einstellung VALUES ('firma', '{}', 't')"));
+  }
+  App app;
+  app.starten();
+  auto s = app.Status();
+  EXPECT_TRUE(s["sicherungErforderlich"].get<bool>());
+  EXPECT_EQ(s["schemaversion"], 0);
+  EXPECT_TRUE(s["fehler"].get<std::string>().starts_with(
+      "store: vor der Aktualisierung der Datenbank ist eine Sicherung erforderlich"));
+  EXPECT_TRUE(rufe(app, "EinstellungenLaden").error().Ist(ErrNichtBereit));
+  EXPECT_TRUE(rufe(app, "Mandanten")) << "tenant methods need only the data root";
+}
+
+TEST_F(AppTest, BeschaedigtesVerzeichnis) {
+  fs::create_directories(wurzel);
+  std::ofstream(wurzel / "mandanten.json") << "{kaputt";
+  App app;
+  app.starten();
+  auto s = app.Status();
+  EXPECT_TRUE(s["fehler"].get<std::string>().starts_with("Mandantenverzeichnis beschädigt: "));
+  EXPECT_EQ(s["mandanten"], 0);
+}
+
+TEST_F(AppTest, WiederaufnahmeNachAbbruch) {
+  fs::create_directories(wurzel / "archiv");
+  fs::create_directories(t.pfad / "ausgabe");
+  {
+    auto st = *store::Oeffnen((wurzel / "zelto.db").string());
+    auto db = st->DB;
+    ASSERT_TRUE(db->Exec("INSERT INTO archiv_datei VALUES (1, printf('%064d', 1), 1, 'm.eml', 'message/rfc822', "
+                         "'aa/m.eml', 't')"));
+    ASSERT_TRUE(db->Exec("INSERT INTO vorgang (id, original_id, angelegt, geaendert) VALUES (1, 1, 't', 't')"));
+    ASSERT_TRUE(db->Exec("INSERT INTO versand (vorgang_id, gestartet, status, absender, an, betreff, text, anlagen, "
+                         "nachricht_id, message_id, server, programmversion) VALUES (1, 't', 'laeuft', 'a@b.de', "
+                         "'[]', 'B', 'T', '[]', 1, 'm', 's', 'p')"));
+    ASSERT_TRUE(db->Exec("INSERT INTO einstellung VALUES ('ausgabe', json_object('ordner', ?), 't')",
+                         (t.pfad / "ausgabe").string()));
+  }
+  auto alt = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+  auto jung = fs::file_time_type::clock::now() - std::chrono::minutes(9);
+  std::ofstream(t.pfad / "ausgabe" / ".zelto-a.tmp") << "x";
+  std::ofstream(t.pfad / "ausgabe" / ".zelto-b.tmp") << "x";
+  std::ofstream(t.pfad / "ausgabe" / "rechnung.pdf") << "x";
+  fs::last_write_time(t.pfad / "ausgabe" / ".zelto-a.tmp", alt);
+  fs::last_write_time(t.pfad / "ausgabe" / ".zelto-b.tmp", jung);
+  fs::last_write_time(t.pfad / "ausgabe" / "rechnung.pdf", alt);
+
+  App app;
+  app.starten();
+  auto w = app.Status()["wiederaufnahme"];
+  EXPECT_EQ(w["versandUnklar"], 1);
+  EXPECT_EQ(w["ausgabeTemp"], 1);
+  EXPECT_FALSE(fs::exists(t.pfad / "ausgabe" / ".zelto-a.tmp"));
+  EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / ".zelto-b.tmp"));
+  EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / "rechnung.pdf"));
+  auto liste = *rufe(app, "ProtokollListe", Json::array({"system", 0}));
+  ASSERT_FALSE(liste.empty());
+  EXPECT_EQ(liste[0]["aktion"], "wiederaufnahme");
+  EXPECT_EQ(liste[0]["details"]["versandUngeklaert"], 1);
+  EXPECT_EQ(liste[0]["details"]["ausgabeTempEntfernt"], 1);
+}
+
+TEST_F(AppTest, SauberesDatengebietOhneEintrag) {
+  App app;
+  app.starten();
+  EXPECT_EQ(app.Status()["wiederaufnahme"],
+            Json::parse(R"({"archivTemp":0,"archivVerwaist":0,"ausgabeTemp":0,"versandUnklar":0})"));
+  EXPECT_TRUE(rufe(app, "ProtokollListe", Json::array({"", 0}))->empty());
+}
+
+TEST_F(AppTest, WechselZuKaputterDatenbankLaesstAltenMandanten) {
+  App app;
+  app.starten();
+  ASSERT_TRUE(rufe(app, "MandantAnlegen", Json::array({"Zwei"})));
+  std::ofstream(wurzel / "mandanten" / "2" / "zelto.db") << "kein SQLite";
+  auto r = rufe(app, "MandantWechseln", Json::array({2}));
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Text().starts_with("store: ")) << r.error().Text();
+  EXPECT_EQ(app.Status()["mandantId"], 1);
+  EXPECT_TRUE(rufe(app, "EinstellungenLaden")) << "the previous tenant stays usable";
+  EXPECT_EQ(mandant::Laden(wurzel.string())->aktiv, 1);
+}
+
+TEST_F(AppTest, FirmaBenenntUnbenanntenMandanten) {
+  App app;
+  app.starten();
+  auto leer = rufe(app, "FirmaSpeichern", Json::array({Json{{"name", " "}}}));
+  ASSERT_TRUE(leer);
+  EXPECT_EQ((*leer)["meldung"], "Bitte die markierten Angaben prüfen.");
+  EXPECT_TRUE((*leer)["felder"].contains("name"));
+
+  auto ok = rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Muster GmbH"}}}));
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(*ok, Json::object());
+  EXPECT_EQ(app.Status()["mandant"], "Muster GmbH");
+  ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Andere AG"}}})));
+  EXPECT_EQ(app.Status()["mandant"], "Muster GmbH") << "a named tenant keeps its name";
+  auto geladen = *rufe(app, "EinstellungenLaden");
+  EXPECT_EQ(geladen["firma"]["name"], "Andere AG");
+  EXPECT_EQ(geladen["import"]["ordnerAktiv"], false);
+}
+
+TEST_F(AppTest, NebenlaeufigeAufrufeWaehrendWechseln) {
+  App app;
+  app.starten();
+  ASSERT_TRUE(rufe(app, "MandantAnlegen", Json::array({"Zwei"})));
+  std::atomic<bool> fertig{false};
+  std::atomic<int> antworten{0};
+  std::vector<std::thread> rufer;
+  for (int i = 0; i < 50; ++i) {
+    rufer.emplace_back([&, i] {
+      const char* namen[] = {"Status", "EinstellungenLaden", "ProtokollListe", "Mandanten", "ArchivPruefen"};
+      while (!fertig) {
+        auto r = app.Rufe(namen[i % 5], Json::array());
+        if (r) ++antworten;
+      }
+    });
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto r = rufe(app, "MandantWechseln", Json::array({i % 2 == 0 ? 2 : 1}));
+    ASSERT_TRUE(r) << r.error().Text();
+  }
+  fertig = true;
+  for (auto& t : rufer) t.join();
+  EXPECT_GT(antworten.load(), 50);
+  EXPECT_EQ(app.Status()["mandantId"], 1);
+  EXPECT_TRUE(rufe(app, "ProtokollPruefen"));
+}
+
+TEST_F(AppTest, BeendenMitEndvideo) {
+  App app;
+  std::atomic<int> quits{0}, ereignisse{0};
+  app.SetzeBeenden([&] { ++quits; });
+  app.Ereignisse().Abonnieren([&](const std::string& n, const Json&) {
+    if (n == "zelto:beenden") ++ereignisse;
+  });
+  EXPECT_TRUE(app.vorDemSchliessen());
+  EXPECT_TRUE(app.vorDemSchliessen());
+  EXPECT_EQ(ereignisse, 1);
+  auto rest = [&] { return std::chrono::duration<double>(app.notbremseRest()).count(); };
+  EXPECT_NEAR(rest(), 3.0, 0.5);
+  app.EndeVideoLaeuft(9.5);
+  EXPECT_NEAR(rest(), 14.5, 0.5);
+  app.EndeVideoLaeuft(116);
+  EXPECT_NEAR(rest(), 120, 0.5);
+  app.EndeVideoLaeuft(0);
+  EXPECT_NEAR(rest(), 120, 0.5);
+  app.Beenden();
+  app.Beenden();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(rest(), 0);
+  app.EndeVideoLaeuft(5);
+  EXPECT_EQ(rest(), 0) << "after quitting nothing is re-armed";
+  EXPECT_FALSE(app.vorDemSchliessen());
+}
+
+TEST_F(AppTest, OhneEndvideoSofortUndNotbremseGreift) {
+  {
+    App app;
+    app.Trailerkonfiguration().endeVideo = "";
+    std::atomic<int> ereignisse{0};
+    app.Ereignisse().Abonnieren([&](const std::string&, const Json&) { ++ereignisse; });
+    EXPECT_FALSE(app.vorDemSchliessen());
+    EXPECT_EQ(ereignisse, 0);
+  }
+  App app;
+  std::atomic<int> quits{0};
+  app.SetzeBeenden([&] { ++quits; });
+  auto beginn = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app.vorDemSchliessen());
+  while (quits == 0 && std::chrono::steady_clock::now() - beginn < std::chrono::seconds(6))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(quits, 1) << "the page never answered: the emergency timer quits after 3 s";
+}
+
+TEST(Trailer, Konfiguration) {
+  App app;
+  auto j = *(*app.Rufe("Trailer", Json::array()));
+  EXPECT_EQ(j.dump(),
+            R"({"startVideo":"videos/start.mp4","endeVideo":"videos/ende.mp4","ton":true,"startUeberspringen":true,)"
+            R"("endeUeberspringen":false,"titel":"Zelto Software","untertitel":"E-Rechnungen aus PDF",)"
+            R"("webseite":"https://zelto.example"})");
+}
+
+}  // namespace
+}  // namespace zelto::app

@@ -1,0 +1,46 @@
+#pragma once
+// Reading the JSON argument list of a bound call.
+#include <string_view>
+
+#include "internal/basis/fehler.h"
+#include "internal/basis/format.h"
+#include "internal/basis/json.h"
+
+namespace zelto::app {
+
+inline Fehler falscheAngaben(std::string_view methode) {
+  return Fehler(Format("Ungültige Angaben beim Aufruf von %s.", methode));
+}
+
+template <class T>
+Ergebnis<T> Arg(const Json& args, size_t i, std::string_view methode) {
+  if (!args.is_array() || i >= args.size()) return Fehlschlag(falscheAngaben(methode));
+  const Json& w = args[i];
+  if constexpr (std::is_same_v<T, Json>) {
+    return w;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!w.is_string()) return Fehlschlag(falscheAngaben(methode));
+    return w.get<std::string>();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (!w.is_boolean()) return Fehlschlag(falscheAngaben(methode));
+    return w.get<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    if (w.is_number_integer()) return w.get<T>();
+    if (w.is_number_float()) {
+      double d = w.get<double>();
+      if (d == static_cast<double>(static_cast<T>(d))) return static_cast<T>(d);
+    }
+    return Fehlschlag(falscheAngaben(methode));
+  } else {
+    static_assert(sizeof(T) == 0, "unsupported argument type");
+  }
+}
+
+// Like Arg, but an absent or null argument gives the default.
+template <class T>
+Ergebnis<T> ArgOder(const Json& args, size_t i, std::string_view methode, T standard) {
+  if (!args.is_array() || i >= args.size() || args[i].is_null()) return standard;
+  return Arg<T>(args, i, methode);
+}
+
+}  // namespace zelto::app

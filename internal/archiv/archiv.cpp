@@ -1,0 +1,525 @@
+#include "internal/archiv/archiv.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
+
+namespace zelto::archiv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* TempPraefix = ".aufnahme-";
+constexpr const char* TempEndung = ".tmp";
+constexpr size_t Puffergroesse = 1 << 20;
+
+const char* const SpaltenSQL =
+    "SELECT id, sha256, groesse, originalname, medientyp, ablage, aufgenommen FROM archiv_datei";
+
+// A system error in German where the cause is common; errno stays as its code.
+Fehler systemFehler(int e) {
+  const char* text;
+  switch (e) {
+    case ENOENT: text = "Datei oder Ordner nicht gefunden"; break;
+    case EACCES:
+    case EPERM: text = "Zugriff verweigert"; break;
+    case EISDIR: text = "Das ist ein Ordner"; break;
+    case ENOTDIR: text = "Ein Teil des Pfades ist kein Ordner"; break;
+    case ENOSPC: text = "Kein Speicherplatz mehr auf dem Datenträger"; break;
+    case EDQUOT: text = "Speicherkontingent erschöpft"; break;
+    case EROFS: text = "Der Datenträger ist schreibgeschützt"; break;
+    case EIO: text = "Ein-/Ausgabefehler des Datenträgers"; break;
+    case ENAMETOOLONG: text = "Der Pfad ist zu lang"; break;
+    default: text = std::strerror(e);
+  }
+  return Fehler(text).MitCode(e);
+}
+
+Fehler leer() { return Fehler("Die Datei ist leer."); }
+Fehler zuGross() { return Fehler("Die Datei ist größer als 100 MB."); }
+
+// Closes a descriptor on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Schliessen(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int Schliessen() {
+    int rc = 0;
+    if (fd_ >= 0) rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads up to n bytes, retrying on interruption; 0 at the end.
+Ergebnis<size_t> lesenVon(int fd, char* puffer, size_t n) {
+  for (;;) {
+    ssize_t r = ::read(fd, puffer, n);
+    if (r >= 0) return static_cast<size_t>(r);
+    if (errno != EINTR) return Fehlschlag(systemFehler(errno));
+  }
+}
+
+Ergebnis<> allesSchreiben(int fd, const char* daten, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, daten, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return Fehlschlag(systemFehler(errno));
+    }
+    daten += w;
+    n -= static_cast<size_t>(w);
+  }
+  return {};
+}
+
+class Pruefsumme {
+ public:
+  Pruefsumme() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
+  ~Pruefsumme() { EVP_MD_CTX_free(ctx_); }
+  Pruefsumme(const Pruefsumme&) = delete;
+  Pruefsumme& operator=(const Pruefsumme&) = delete;
+  void Dazu(const char* d, size_t n) { EVP_DigestUpdate(ctx_, d, n); }
+  std::string Hex() {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx_, md, &n);
+    static const char ziffern[] = "0123456789abcdef";
+    std::string aus;
+    for (unsigned int i = 0; i < n; ++i) {
+      aus.push_back(ziffern[md[i] >> 4]);
+      aus.push_back(ziffern[md[i] & 0xF]);
+    }
+    return aus;
+  }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
+// The checksum of a file on disk; errno is the error's code.
+Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt = nullptr) {
+  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return Fehlschlag(systemFehler(errno));
+  Pruefsumme summe;
+  std::vector<char> puffer(Puffergroesse);
+  for (;;) {
+    auto n = lesenVon(fd.get(), puffer.data(), puffer.size());
+    if (!n) return Fehlschlag(n.error());
+    if (*n == 0) break;
+    summe.Dazu(puffer.data(), *n);
+    if (inhalt) inhalt->append(puffer.data(), *n);
+  }
+  return summe.Hex();
+}
+
+// Creates a folder and its missing parents with mode 0755.
+Ergebnis<> ordnerAnlegen(const fs::path& ordner) {
+  if (::mkdir(ordner.c_str(), 0755) == 0) return {};
+  int e = errno;
+  if (e == EEXIST) {
+    struct stat st;
+    if (::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(),
+                              systemFehler(ENOTDIR)));
+  }
+  if (e == ENOENT && ordner.has_parent_path() && ordner.parent_path() != ordner) {
+    if (auto p = ordnerAnlegen(ordner.parent_path()); !p) return p;
+    if (::mkdir(ordner.c_str(), 0755) == 0 || errno == EEXIST) return {};
+    e = errno;
+  }
+  return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), systemFehler(e)));
+}
+
+// Makes a completed rename durable.
+void ordnerSynchronisieren(const fs::path& ordner) {
+  Fd fd(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// Moves `von` to `nach` unless something exists there already (then EEXIST).
+// Never replaces a file; filesystems without renameat2 get link + unlink.
+int verschiebenOhneErsetzen(const fs::path& von, const fs::path& nach) {
+  if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
+  if (::link(von.c_str(), nach.c_str()) != 0) return errno;
+  ::unlink(von.c_str());
+  return 0;
+}
+
+Datei dateiAusZeile(const store::Zeile& z) {
+  Datei d;
+  d.ID = z.Ganz(0);
+  d.SHA256 = z.Text(1);
+  d.Groesse = z.Ganz(2);
+  d.Originalname = z.Text(3);
+  d.Medientyp = z.Text(4);
+  d.Ablage = z.Text(5);
+  d.Aufgenommen = z.Text(6);
+  return d;
+}
+
+bool beginntMit(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endetMit(std::string_view s, std::string_view e) {
+  return s.size() >= e.size() && s.substr(s.size() - e.size()) == e;
+}
+bool istTempName(std::string_view name) { return beginntMit(name, TempPraefix) && endetMit(name, TempEndung); }
+
+// Walks the archive folder in lexical order and calls `datei` with the
+// relative path (with "/") and the base name of every entry that is not a
+// folder. A missing folder is skipped; any other error ends the walk.
+Ergebnis<> durchlaufen(const fs::path& wurzel, const std::string& relativ,
+                       const std::function<void(const std::string&, const std::string&)>& datei) {
+  fs::path ordner = relativ.empty() ? wurzel : wurzel / relativ;
+  DIR* d = ::opendir(ordner.c_str());
+  if (!d) {
+    if (errno == ENOENT) return {};
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht gelesen werden: %w", ordner.string(), systemFehler(errno)));
+  }
+  std::vector<std::pair<std::string, bool>> eintraege;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    bool istOrdner;
+    if (e->d_type == DT_DIR) {
+      istOrdner = true;
+    } else if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      istOrdner = ::lstat((ordner / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    } else {
+      istOrdner = false;
+    }
+    eintraege.emplace_back(std::move(name), istOrdner);
+  }
+  int lesefehler = errno;
+  ::closedir(d);
+  if (lesefehler != 0)
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht gelesen werden: %w", ordner.string(),
+                              systemFehler(lesefehler)));
+  std::sort(eintraege.begin(), eintraege.end());
+  for (const auto& [name, istOrdner] : eintraege) {
+    std::string rel = relativ.empty() ? name : relativ + "/" + name;
+    if (istOrdner) {
+      if (auto r = durchlaufen(wurzel, rel, datei); !r) return r;
+    } else {
+      datei(rel, name);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Json ZuJson(const Datei& d) {
+  return Json{{"id", d.ID},
+              {"sha256", d.SHA256},
+              {"groesse", d.Groesse},
+              {"originalname", d.Originalname},
+              {"medientyp", d.Medientyp},
+              {"ablage", d.Ablage},
+              {"aufgenommen", d.Aufgenommen}};
+}
+
+Json ZuJson(const Pruefbericht& p) {
+  Json liste = Json::array();
+  for (const auto& a : p.Abweichungen) {
+    Json j{{"art", a.Art}, {"ablage", a.Ablage}};
+    if (a.ID != 0) j["id"] = a.ID;
+    liste.push_back(std::move(j));
+  }
+  return Json{{"geprueft", p.Geprueft}, {"abweichungen", std::move(liste)}};
+}
+
+Json ZuJson(const Aufraeumbericht& a) { return Json{{"tempEntfernt", a.TempEntfernt}, {"verwaist", a.Verwaist}}; }
+
+zeit::Zeitpunkt Dienst::jetzt() const { return Jetzt ? Jetzt() : zeit::Jetzt(); }
+
+fs::path Dienst::Pfad(const Datei& d) const { return Ordner / fs::path(d.Ablage); }
+
+namespace {
+
+// The shared second half of both intakes: `quelle` hands out the content in
+// pieces (0 at the end).
+struct Speichern {
+  const Dienst& dienst;
+  store::Transaktion& tx;
+  std::function<Ergebnis<size_t>(char*, size_t)> quelle;
+  std::string originalname, endung, medientyp;
+
+  Ergebnis<Aufnahme> operator()() {
+    if (auto o = ordnerAnlegen(dienst.Ordner); !o) return Fehlschlag(o.error());
+    std::string muster = (dienst.Ordner / (std::string(TempPraefix) + "XXXXXX" + TempEndung)).string();
+    Fd fd(::mkostemps(muster.data(), static_cast<int>(std::strlen(TempEndung)), O_CLOEXEC));
+    if (fd.get() < 0)
+      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht angelegt werden: %w", systemFehler(errno)));
+    const fs::path temp = muster;
+    // The temporary file goes on every way out but the successful move.
+    bool behalten = false;
+    struct Weg {
+      const fs::path& p;
+      bool& behalten;
+      Fd& fd;
+      ~Weg() {
+        if (!behalten) {
+          fd.Schliessen();
+          ::unlink(p.c_str());
+        }
+      }
+    } weg{temp, behalten, fd};
+
+    Pruefsumme summe;
+    std::vector<char> puffer(Puffergroesse);
+    int64_t kopiert = 0;
+    for (;;) {
+      // At most one byte more than allowed is ever read.
+      size_t rest = static_cast<size_t>(HoechstGroesse + 1 - kopiert);
+      if (rest == 0) break;
+      auto n = quelle(puffer.data(), std::min(puffer.size(), rest));
+      if (!n) return Fehlschlag(n.error());
+      if (*n == 0) break;
+      if (auto w = allesSchreiben(fd.get(), puffer.data(), *n); !w)
+        return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht geschrieben werden: %w", w.error()));
+      summe.Dazu(puffer.data(), *n);
+      kopiert += static_cast<int64_t>(*n);
+    }
+    if (kopiert > HoechstGroesse) return Fehlschlag(zuGross());
+    if (kopiert == 0) return Fehlschlag(leer());
+    const std::string sha = summe.Hex();
+
+    auto vorhanden = tx.QueryRow(std::string(SpaltenSQL) + " WHERE sha256 = ?", sha);
+    if (!vorhanden) return Fehlschlag(vorhanden.error());
+    if (*vorhanden) return Aufnahme{dateiAusZeile(**vorhanden), false};
+
+    if (::fsync(fd.get()) != 0 || fd.Schliessen() != 0)
+      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht gesichert werden: %w", systemFehler(errno)));
+
+    Datei d;
+    d.SHA256 = sha;
+    d.Groesse = kopiert;
+    d.Originalname = originalname;
+    d.Medientyp = medientyp;
+    d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
+    const fs::path ziel = dienst.Pfad(d);
+    if (auto o = ordnerAnlegen(ziel.parent_path()); !o) return Fehlschlag(o.error());
+
+    int e = verschiebenOhneErsetzen(temp, ziel);
+    if (e == EEXIST) {
+      // An unregistered leftover of an earlier run: adopted only when its
+      // content is exactly this content.
+      auto alt = dateiPruefsumme(ziel);
+      if (!alt || *alt != sha) return Fehlschlag(Fehlerf("Archivdatei %s ist beschädigt", d.Ablage));
+    } else if (e != 0) {
+      return Fehlschlag(Fehlerf("archiv: Datei kann nicht abgelegt werden: %w", systemFehler(e)));
+    } else {
+      behalten = true;
+      ordnerSynchronisieren(ziel.parent_path());
+    }
+    ::chmod(ziel.c_str(), 0444);
+
+    const zeit::Zeitpunkt t = Jetzt();
+    d.Aufgenommen = zeit::RFC3339(t);
+    auto ein = tx.Exec(
+        "INSERT INTO archiv_datei (sha256, groesse, originalname, medientyp, ablage, aufgenommen) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        d.SHA256, d.Groesse, d.Originalname, d.Medientyp, d.Ablage, d.Aufgenommen);
+    if (!ein) return Fehlschlag(ein.error());
+    d.ID = ein->letzteId;
+
+    protokoll::Eintrag eintrag;
+    eintrag.Zeit = d.Aufgenommen;
+    eintrag.Aktion = "archiv_aufgenommen";
+    eintrag.Objekt = "archiv";
+    eintrag.ObjektID = d.ID;
+    eintrag.Ergebnis = "ok";
+    eintrag.Details = JsonSortiert{{"originalname", d.Originalname}, {"sha256", d.SHA256}, {"groesse", d.Groesse}};
+    if (auto p = protokoll::Schreiben(tx, t, std::move(eintrag)); !p) return Fehlschlag(p.error());
+    return Aufnahme{std::move(d), true};
+  }
+
+  zeit::Zeitpunkt Jetzt() const { return dienst.Jetzt ? dienst.Jetzt() : zeit::Jetzt(); }
+};
+
+}  // namespace
+
+Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfad) const {
+  auto unlesbar = [](const Fehler& f) { return Fehlschlag(Fehlerf("Datei kann nicht gelesen werden: %w", f)); };
+  // O_NONBLOCK: a named pipe must not hang the import.
+  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return unlesbar(systemFehler(errno));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return unlesbar(systemFehler(errno));
+  if (S_ISDIR(st.st_mode)) return unlesbar(systemFehler(EISDIR));
+  if (st.st_size == 0) return Fehlschlag(leer());
+  if (st.st_size > HoechstGroesse) return Fehlschlag(zuGross());
+
+  char anfang[1024];
+  size_t gelesen = 0;
+  while (gelesen < sizeof anfang) {
+    auto n = lesenVon(fd.get(), anfang + gelesen, sizeof anfang - gelesen);
+    if (!n) return unlesbar(n.error());
+    if (*n == 0) break;
+    gelesen += *n;
+  }
+  if (std::string_view(anfang, gelesen).find("%PDF-") == std::string_view::npos)
+    return Fehlschlag(Fehler("Die Datei ist keine PDF-Datei."));
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0) return unlesbar(systemFehler(errno));
+
+  int quellFd = fd.get();
+  Speichern s{*this, tx,
+              [quellFd, unlesbar](char* p, size_t n) -> Ergebnis<size_t> {
+                auto r = lesenVon(quellFd, p, n);
+                if (!r) return unlesbar(r.error());
+                return r;
+              },
+              pfad.filename().string(), ".pdf", "application/pdf"};
+  return s();
+}
+
+Ergebnis<Aufnahme> Dienst::AufnehmenDaten(store::Transaktion& tx, std::string_view name,
+                                          std::string_view daten) const {
+  if (daten.empty()) return Fehlschlag(leer());
+  if (static_cast<int64_t>(daten.size()) > HoechstGroesse) return Fehlschlag(zuGross());
+
+  std::string klein(name.size() >= 4 ? name.substr(name.size() - 4) : name);
+  std::transform(klein.begin(), klein.end(), klein.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string endung, medientyp;
+  if (klein == ".eml") {
+    endung = ".eml";
+    medientyp = "message/rfc822";
+  } else if (beginntMit(daten, "%PDF-")) {
+    endung = ".pdf";
+    medientyp = "application/pdf";
+  } else {
+    std::string_view rest = daten;
+    for (;;) {
+      if (beginntMit(rest, "\xEF\xBB\xBF")) rest.remove_prefix(3);
+      else if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\r' || rest[0] == '\n'))
+        rest.remove_prefix(1);
+      else break;
+    }
+    if (!beginntMit(rest, "<")) return Fehlschlag(Fehlerf("unbekanntes Dateiformat für %s", name));
+    endung = ".xml";
+    medientyp = "application/xml";
+  }
+
+  size_t pos = 0;
+  Speichern s{*this, tx,
+              [daten, &pos](char* p, size_t n) -> Ergebnis<size_t> {
+                size_t k = std::min(n, daten.size() - pos);
+                std::memcpy(p, daten.data() + pos, k);
+                pos += k;
+                return k;
+              },
+              std::string(name), endung, medientyp};
+  return s();
+}
+
+Ergebnis<Datei> Dienst::Laden(int64_t id) const {
+  if (!DB) return Fehlschlag(Fehler("archiv: keine Datenbank"));
+  return Laden(*DB, id);
+}
+
+Ergebnis<Datei> Dienst::Laden(store::Abfrager& a, int64_t id) const {
+  auto z = a.QueryRow(std::string(SpaltenSQL) + " WHERE id = ?", id);
+  if (!z) return Fehlschlag(z.error());
+  if (!*z) return Fehlschlag(Fehler("Archivdatei nicht gefunden."));
+  return dateiAusZeile(**z);
+}
+
+Ergebnis<std::string> Dienst::Lesen(const Datei& d) const {
+  std::string inhalt;
+  auto summe = dateiPruefsumme(Pfad(d), &inhalt);
+  if (!summe) return Fehlschlag(Fehlerf("Archivdatei %s kann nicht gelesen werden: %w", d.Ablage, summe.error()));
+  if (*summe != d.SHA256 || static_cast<int64_t>(inhalt.size()) != d.Groesse)
+    return Fehlschlag(Fehlerf("Archivdatei %s ist beschädigt", d.Ablage));
+  return inhalt;
+}
+
+Ergebnis<Pruefbericht> Dienst::Pruefen() const {
+  if (!DB) return Fehlschlag(Fehler("archiv: keine Datenbank"));
+  auto zeilen = DB->Query("SELECT id, sha256, ablage FROM archiv_datei ORDER BY id");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+
+  Pruefbericht bericht;
+  std::set<std::string> registriert;
+  for (const auto& z : *zeilen) {
+    Datei d;
+    d.ID = z.Ganz(0);
+    d.SHA256 = z.Text(1);
+    d.Ablage = z.Text(2);
+    ++bericht.Geprueft;
+    registriert.insert(d.Ablage);
+    auto summe = dateiPruefsumme(Pfad(d));
+    if (!summe) {
+      if (summe.error().Code() == ENOENT) {
+        bericht.Abweichungen.push_back({"fehlt", d.Ablage, d.ID});
+        continue;
+      }
+      return Fehlschlag(Fehlerf("Archivdatei %s kann nicht gelesen werden: %w", d.Ablage, summe.error()));
+    }
+    if (*summe != d.SHA256) bericht.Abweichungen.push_back({"veraendert", d.Ablage, d.ID});
+  }
+
+  auto lauf = durchlaufen(Ordner, "", [&](const std::string& rel, const std::string&) {
+    if (!registriert.count(rel)) bericht.Abweichungen.push_back({"verwaist", rel, 0});
+  });
+  if (!lauf) return Fehlschlag(lauf.error());
+  return bericht;
+}
+
+Ergebnis<Aufraeumbericht> Dienst::Aufraeumen(std::chrono::seconds alter) const {
+  Aufraeumbericht bericht;
+  const auto grenze = jetzt() - alter;
+  if (DIR* d = ::opendir(Ordner.c_str())) {
+    std::vector<std::string> namen;
+    while (dirent* e = ::readdir(d)) {
+      if (istTempName(e->d_name)) namen.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const auto& name : namen) {
+      fs::path p = Ordner / name;
+      struct stat st;
+      if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      auto geaendert = std::chrono::system_clock::time_point(
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(
+              std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+      if (geaendert < grenze && ::unlink(p.c_str()) == 0) ++bericht.TempEntfernt;
+    }
+  }
+
+  if (!DB) return Fehlschlag(Fehler("archiv: keine Datenbank"));
+  auto zeilen = DB->Query("SELECT ablage FROM archiv_datei");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  std::set<std::string> registriert;
+  for (const auto& z : *zeilen) registriert.insert(z.Text(0));
+
+  auto lauf = durchlaufen(Ordner, "", [&](const std::string& rel, const std::string& name) {
+    if (!beginntMit(name, TempPraefix) && !registriert.count(rel)) ++bericht.Verwaist;
+  });
+  if (!lauf) return Fehlschlag(lauf.error());
+  return bericht;
+}
+
+}  // namespace zelto::archiv

@@ -1,0 +1,100 @@
+#pragma once
+// The content-addressed archive of a data area: every file that must be shown
+// later exactly as it was (imported PDFs, generated e-invoices, sent messages)
+// is stored once per content as archiv/xx/<sha256>.<ext>, read-only, and
+// registered in the table archiv_datei. Files are never changed or deleted.
+// Intake runs inside the caller's transaction, so that the row, its audit
+// entry and the caller's own records commit or roll back together; only this
+// service writes below the archive folder.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/basis/fehler.h"
+#include "internal/basis/json.h"
+#include "internal/basis/zeit.h"
+#include "internal/store/db.h"
+
+namespace zelto::archiv {
+
+// 100 MiB: larger files and contents are refused.
+inline constexpr int64_t HoechstGroesse = 104857600;
+
+// One registered file, equal to one row of archiv_datei.
+struct Datei {
+  int64_t ID = 0;
+  std::string SHA256;  // 64 lower-case hex digits
+  int64_t Groesse = 0;
+  std::string Originalname;  // file name at intake, no folder
+  std::string Medientyp;     // "application/pdf", "application/xml" or "message/rfc822"
+  std::string Ablage;        // "3f/3f…e1.pdf", relative to the archive folder, always with "/"
+  std::string Aufgenommen;   // RFC 3339
+};
+// {"id","sha256","groesse","originalname","medientyp","ablage","aufgenommen"}
+Json ZuJson(const Datei& d);
+
+struct Aufnahme {
+  Datei datei;
+  bool neu = false;  // false: the same content was archived before; `datei` is that row
+};
+
+struct Abweichung {
+  std::string Art;     // "fehlt", "veraendert" or "verwaist"
+  std::string Ablage;  // storage path with "/"
+  int64_t ID = 0;      // 0 for "verwaist"
+};
+struct Pruefbericht {
+  int64_t Geprueft = 0;
+  std::vector<Abweichung> Abweichungen;
+};
+// {"geprueft", "abweichungen": [{"art","ablage","id"?}]}; the list is never null.
+Json ZuJson(const Pruefbericht& p);
+
+struct Aufraeumbericht {
+  int64_t TempEntfernt = 0;  // temporary intake files removed
+  int64_t Verwaist = 0;      // unregistered files counted (never removed)
+};
+// {"tempEntfernt","verwaist"}
+Json ZuJson(const Aufraeumbericht& a);
+
+class Dienst {
+ public:
+  std::shared_ptr<store::Datenbank> DB;
+  std::filesystem::path Ordner;  // the data area's archive folder
+  zeit::Uhr Jetzt;               // empty: the current time
+
+  // Takes in a PDF from a path ("%PDF-" within its first 1024 bytes).
+  Ergebnis<Aufnahme> Aufnehmen(store::Transaktion& tx, const std::filesystem::path& pfad) const;
+  // Takes in content held in memory: an e-mail message (name ending ".eml"),
+  // a PDF (starting "%PDF-") or an XML document (starting "<").
+  Ergebnis<Aufnahme> AufnehmenDaten(store::Transaktion& tx, std::string_view name, std::string_view daten) const;
+
+  // "Archivdatei nicht gefunden." when there is no row.
+  Ergebnis<Datei> Laden(int64_t id) const;
+  // The same through an open transaction of the caller.
+  Ergebnis<Datei> Laden(store::Abfrager& a, int64_t id) const;
+
+  // Where the file lies; does not touch the disk.
+  std::filesystem::path Pfad(const Datei& d) const;
+
+  // The file's content, checked against its size and checksum: a file that
+  // was changed on disk is refused, never handed out.
+  Ergebnis<std::string> Lesen(const Datei& d) const;
+
+  // Re-reads every registered file and reports missing, changed and
+  // unregistered files.
+  Ergebnis<Pruefbericht> Pruefen() const;
+
+  // After an interrupted run: removes temporary intake files older than
+  // `alter` and counts unregistered files (which are kept).
+  Ergebnis<Aufraeumbericht> Aufraeumen(std::chrono::seconds alter) const;
+
+ private:
+  zeit::Zeitpunkt jetzt() const;
+};
+
+}  // namespace zelto::archiv

@@ -1,0 +1,310 @@
+#include "internal/archiv/archiv.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "internal/protokoll/protokoll.h"
+#include "internal/store/store.h"
+#include "internal/store/testhilfe.h"
+
+namespace zelto::archiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string PDF = "%PDF-1.7\n1 0 obj <<>> endobj\n%%EOF\n";
+
+void schreiben(const fs::path& p, std::string_view inhalt) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
+}
+
+std::string lesen(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// A file of the given size that starts with a PDF header (sparse, so fast).
+void pdfMitGroesse(const fs::path& p, int64_t groesse) {
+  schreiben(p, "%PDF-1.4\n");
+  fs::resize_file(p, static_cast<uintmax_t>(groesse));
+}
+
+// Sets a file's modification time.
+void aendern(const fs::path& p, zeit::Zeitpunkt t) {
+  auto s = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  struct timespec zeiten[2] = {{s, 0}, {s, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), zeiten, 0), 0);
+}
+
+class ArchivTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
+    ASSERT_TRUE(s) << s.error().Text();
+    st = *s;
+    dienst.DB = st->DB;
+    dienst.Ordner = ordner.pfad / "archiv";
+    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+  }
+
+  Ergebnis<Aufnahme> aufnehmen(const fs::path& p) {
+    return store::InTransaktion(*st->DB, [&](store::Transaktion& tx) { return dienst.Aufnehmen(tx, p); });
+  }
+  Ergebnis<Aufnahme> aufnehmenDaten(std::string_view name, std::string_view daten) {
+    return store::InTransaktion(*st->DB,
+                                [&](store::Transaktion& tx) { return dienst.AufnehmenDaten(tx, name, daten); });
+  }
+  int64_t zaehlen(const char* sql) { return (*st->DB->QueryRow(sql))->Ganz(0); }
+  // Every file below the archive folder, relative, with "/".
+  std::vector<std::string> dateienImArchiv() {
+    std::vector<std::string> aus;
+    if (!fs::exists(dienst.Ordner)) return aus;
+    for (const auto& e : fs::recursive_directory_iterator(dienst.Ordner))
+      if (!e.is_directory()) aus.push_back(fs::relative(e.path(), dienst.Ordner).generic_string());
+    std::sort(aus.begin(), aus.end());
+    return aus;
+  }
+
+  store::test::TempOrdner ordner;
+  std::shared_ptr<store::Store> st;
+  Dienst dienst;
+};
+
+TEST_F(ArchivTest, GleichesPdfZweimalGibtEineDateiEineZeileUndNeuDannNichtNeu) {
+  schreiben(ordner.pfad / "ein" / "Rechnung 1.pdf", PDF);
+  schreiben(ordner.pfad / "ein" / "Kopie.pdf", PDF);
+
+  auto erst = aufnehmen(ordner.pfad / "ein" / "Rechnung 1.pdf");
+  ASSERT_TRUE(erst) << erst.error().Text();
+  EXPECT_TRUE(erst->neu);
+  const Datei& d = erst->datei;
+  EXPECT_EQ(d.SHA256.size(), 64u);
+  EXPECT_EQ(d.Ablage, d.SHA256.substr(0, 2) + "/" + d.SHA256 + ".pdf");
+  EXPECT_EQ(d.Originalname, "Rechnung 1.pdf");
+  EXPECT_EQ(d.Medientyp, "application/pdf");
+  EXPECT_EQ(d.Groesse, static_cast<int64_t>(PDF.size()));
+  EXPECT_EQ(d.Aufgenommen, zeit::RFC3339(dienst.Jetzt()));
+
+  auto zweit = aufnehmen(ordner.pfad / "ein" / "Kopie.pdf");
+  ASSERT_TRUE(zweit) << zweit.error().Text();
+  EXPECT_FALSE(zweit->neu);
+  EXPECT_EQ(zweit->datei.ID, d.ID);
+  EXPECT_EQ(zweit->datei.Originalname, "Rechnung 1.pdf");  // the second name is not recorded
+
+  EXPECT_EQ(dateienImArchiv(), std::vector<std::string>{d.Ablage});
+  struct stat s;
+  ASSERT_EQ(::stat(dienst.Pfad(d).c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 07777, 0444u);
+  EXPECT_EQ(lesen(dienst.Pfad(d)), PDF);
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 1);
+
+  // One audit entry, written with the row.
+  auto eintraege = protokoll::Liste(*st->DB, "archiv", 0, 0, 0);
+  ASSERT_TRUE(eintraege);
+  ASSERT_EQ(eintraege->size(), 1u);
+  const auto& e = eintraege->front();
+  EXPECT_EQ(e.Aktion, "archiv_aufgenommen");
+  EXPECT_EQ(e.ObjektID, d.ID);
+  EXPECT_EQ(e.Zeit, d.Aufgenommen);
+  EXPECT_EQ(e.Details, (JsonSortiert{{"originalname", "Rechnung 1.pdf"}, {"sha256", d.SHA256}, {"groesse", d.Groesse}}));
+
+  // The same content from memory under another name is no new file either.
+  auto daten = aufnehmenDaten("anders.pdf", PDF);
+  ASSERT_TRUE(daten);
+  EXPECT_FALSE(daten->neu);
+
+  auto geladen = dienst.Laden(d.ID);
+  ASSERT_TRUE(geladen);
+  EXPECT_EQ(ZuJson(*geladen).dump(), ZuJson(d).dump());
+  EXPECT_EQ(dienst.Laden(d.ID + 1).error().Text(), "Archivdatei nicht gefunden.");
+}
+
+TEST_F(ArchivTest, GroessengrenzeGenauAufDasByte) {
+  pdfMitGroesse(ordner.pfad / "genau.pdf", HoechstGroesse);
+  pdfMitGroesse(ordner.pfad / "zuviel.pdf", HoechstGroesse + 1);
+
+  auto zuviel = aufnehmen(ordner.pfad / "zuviel.pdf");
+  ASSERT_FALSE(zuviel);
+  EXPECT_EQ(zuviel.error().Text(), "Die Datei ist größer als 100 MB.");
+
+  std::string grosseDaten(static_cast<size_t>(HoechstGroesse + 1), 'x');
+  grosseDaten.replace(0, 5, "%PDF-");
+  EXPECT_EQ(aufnehmenDaten("gross.pdf", grosseDaten).error().Text(), "Die Datei ist größer als 100 MB.");
+  EXPECT_TRUE(dateienImArchiv().empty());
+
+  auto genau = aufnehmen(ordner.pfad / "genau.pdf");
+  ASSERT_TRUE(genau) << genau.error().Text();
+  EXPECT_EQ(genau->datei.Groesse, HoechstGroesse);
+  grosseDaten.pop_back();
+  auto genauDaten = aufnehmenDaten("genau-anders.pdf", grosseDaten);
+  ASSERT_TRUE(genauDaten) << genauDaten.error().Text();
+  EXPECT_TRUE(genauDaten->neu);
+  EXPECT_EQ(dateienImArchiv().size(), 2u);
+}
+
+TEST_F(ArchivTest, AbgelehnteDateienHinterlassenNichts) {
+  const fs::path ein = ordner.pfad / "ein";
+  schreiben(ein / "leer.pdf", "");
+  schreiben(ein / "text.pdf", "Hallo, ich bin keine PDF-Datei.");
+  schreiben(ein / "marke1019.pdf", std::string(1019, ' ') + "%PDF-1.4");
+  schreiben(ein / "marke1020.pdf", std::string(1020, ' ') + "%PDF-1.4");
+  fs::create_directories(ein / "ordner.pdf");
+
+  struct Fall {
+    fs::path pfad;
+    std::string soll;
+  };
+  const Fall faelle[] = {
+      {ein / "leer.pdf", "Die Datei ist leer."},
+      {ein / "text.pdf", "Die Datei ist keine PDF-Datei."},
+      {ein / "marke1020.pdf", "Die Datei ist keine PDF-Datei."},
+      {ein / "fehlt.pdf", "Datei kann nicht gelesen werden: Datei oder Ordner nicht gefunden"},
+      {ein / "ordner.pdf", "Datei kann nicht gelesen werden: Das ist ein Ordner"},
+  };
+  for (const auto& f : faelle) {
+    auto r = aufnehmen(f.pfad);
+    ASSERT_FALSE(r) << f.pfad;
+    EXPECT_EQ(r.error().Text(), f.soll) << f.pfad;
+  }
+  EXPECT_TRUE(dateienImArchiv().empty());
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 0);
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll"), 0);
+
+  auto ok = aufnehmen(ein / "marke1019.pdf");
+  ASSERT_TRUE(ok) << ok.error().Text();
+}
+
+TEST_F(ArchivTest, ArtDerDatenNachNameUndAnfang) {
+  struct Fall {
+    std::string name, daten, medientyp, endung;
+  };
+  const Fall faelle[] = {
+      {"gesendet.EML", "%PDF-sieht aus wie PDF", "message/rfc822", ".eml"},
+      {"a.bin", "%PDF-1.7 x", "application/pdf", ".pdf"},
+      {"r.xml", "\xEF\xBB\xBF\r\n\n  \t<?xml version=\"1.0\"?><a/>", "application/xml", ".xml"},
+  };
+  for (const auto& f : faelle) {
+    auto r = aufnehmenDaten(f.name, f.daten);
+    ASSERT_TRUE(r) << f.name << ": " << r.error().Text();
+    EXPECT_EQ(r->datei.Medientyp, f.medientyp);
+    EXPECT_EQ(r->datei.Originalname, f.name);
+    EXPECT_EQ(r->datei.Ablage.substr(r->datei.Ablage.size() - 4), f.endung);
+    EXPECT_EQ(lesen(dienst.Pfad(r->datei)), f.daten);
+  }
+  EXPECT_EQ(aufnehmenDaten("kurz.pdf", "%PDF").error().Text(), "unbekanntes Dateiformat für kurz.pdf");
+  EXPECT_EQ(aufnehmenDaten("x.pdf", " %PDF-1.7").error().Text(), "unbekanntes Dateiformat für x.pdf");
+  EXPECT_EQ(aufnehmenDaten("leer.eml", "").error().Text(), "Die Datei ist leer.");
+  EXPECT_EQ(dateienImArchiv().size(), 3u);
+}
+
+TEST_F(ArchivTest, ResteAbgebrochenerAufnahmenWerdenGeprueftUebernommen) {
+  // An intake whose transaction rolls back leaves its file without a row.
+  auto abgebrochen = store::InTransaktion(*st->DB, [&](store::Transaktion& tx) -> Ergebnis<Aufnahme> {
+    auto a = dienst.AufnehmenDaten(tx, "r.pdf", PDF);
+    if (!a) return a;
+    return Fehlschlag(Fehler("Abbruch danach"));
+  });
+  ASSERT_FALSE(abgebrochen);
+  ASSERT_EQ(dateienImArchiv().size(), 1u);
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 0);
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll"), 0);
+  auto aufr = dienst.Aufraeumen(std::chrono::minutes(10));
+  ASSERT_TRUE(aufr);
+  EXPECT_EQ(aufr->Verwaist, 1);
+
+  // The same content again adopts the leftover.
+  auto wieder = aufnehmenDaten("r.pdf", PDF);
+  ASSERT_TRUE(wieder) << wieder.error().Text();
+  EXPECT_TRUE(wieder->neu);
+  EXPECT_EQ(dateienImArchiv(), std::vector<std::string>{wieder->datei.Ablage});
+
+  // A leftover with other content at the target is never replaced.
+  const std::string anderes = "%PDF-1.7 anderer Inhalt";
+  auto probe = store::InTransaktion(*st->DB, [&](store::Transaktion& tx) -> Ergebnis<Aufnahme> {
+    auto a = dienst.AufnehmenDaten(tx, "probe.pdf", anderes);
+    if (!a) return a;
+    return Fehlschlag(Fehler("nur um die Ablage zu erfahren"));
+  });
+  ASSERT_FALSE(probe);
+  auto liste = dateienImArchiv();
+  std::string ablage = liste[0] == wieder->datei.Ablage ? liste[1] : liste[0];
+  fs::path ziel = dienst.Ordner / ablage;
+  fs::permissions(ziel, fs::perms::owner_write, fs::perm_options::add);
+  schreiben(ziel, "%PDF-beschädigt");
+  auto kaputt = aufnehmenDaten("probe.pdf", anderes);
+  ASSERT_FALSE(kaputt);
+  EXPECT_EQ(kaputt.error().Text(), "Archivdatei " + ablage + " ist beschädigt");
+  EXPECT_EQ(lesen(ziel), "%PDF-beschädigt");
+  EXPECT_EQ(dateienImArchiv().size(), 2u);  // no temporary file left
+}
+
+TEST_F(ArchivTest, PruefungMeldetFehlendeVeraenderteUndVerwaisteDateien) {
+  auto leer = dienst.Pruefen();
+  ASSERT_TRUE(leer) << leer.error().Text();
+  EXPECT_EQ(ZuJson(*leer).dump(), R"({"geprueft":0,"abweichungen":[]})");
+
+  auto a = aufnehmenDaten("a.pdf", "%PDF-a");
+  auto b = aufnehmenDaten("b.pdf", "%PDF-b");
+  auto c = aufnehmenDaten("c.xml", "<c/>");
+  ASSERT_TRUE(a && b && c);
+  auto ok = dienst.Pruefen();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->Geprueft, 3);
+  EXPECT_TRUE(ok->Abweichungen.empty());
+
+  fs::remove(dienst.Pfad(a->datei));
+  fs::permissions(dienst.Pfad(b->datei), fs::perms::owner_write, fs::perm_options::add);
+  schreiben(dienst.Pfad(b->datei), "%PDF-B");
+  schreiben(dienst.Ordner / "ab" / "fremd.txt", "x");
+
+  auto bericht = dienst.Pruefen();
+  ASSERT_TRUE(bericht) << bericht.error().Text();
+  EXPECT_EQ(bericht->Geprueft, 3);
+  Json soll = {{"geprueft", 3},
+               {"abweichungen",
+                {{{"art", "fehlt"}, {"ablage", a->datei.Ablage}, {"id", a->datei.ID}},
+                 {{"art", "veraendert"}, {"ablage", b->datei.Ablage}, {"id", b->datei.ID}},
+                 {{"art", "verwaist"}, {"ablage", "ab/fremd.txt"}}}}};
+  EXPECT_EQ(ZuJson(*bericht), soll);
+
+  // A changed file is never handed out as if it were the original.
+  auto inhalt = dienst.Lesen(b->datei);
+  ASSERT_FALSE(inhalt);
+  EXPECT_EQ(inhalt.error().Text(), "Archivdatei " + b->datei.Ablage + " ist beschädigt");
+  EXPECT_EQ(*dienst.Lesen(c->datei), "<c/>");
+}
+
+TEST_F(ArchivTest, AufraeumenEntferntNurAlteTempDateien) {
+  ASSERT_TRUE(aufnehmenDaten("a.pdf", "%PDF-a"));
+  fs::create_directories(dienst.Ordner);
+  schreiben(dienst.Ordner / ".aufnahme-alt.tmp", "x");
+  schreiben(dienst.Ordner / ".aufnahme-jung.tmp", "x");
+  schreiben(dienst.Ordner / "0f" / "verwaist.pdf", "x");
+  auto jetzt = dienst.Jetzt();
+  aendern(dienst.Ordner / ".aufnahme-alt.tmp", jetzt - std::chrono::minutes(11));
+  aendern(dienst.Ordner / ".aufnahme-jung.tmp", jetzt - std::chrono::minutes(9));
+
+  auto bericht = dienst.Aufraeumen(std::chrono::minutes(10));
+  ASSERT_TRUE(bericht) << bericht.error().Text();
+  EXPECT_EQ(ZuJson(*bericht).dump(), R"({"tempEntfernt":1,"verwaist":1})");
+  EXPECT_FALSE(fs::exists(dienst.Ordner / ".aufnahme-alt.tmp"));
+  EXPECT_TRUE(fs::exists(dienst.Ordner / ".aufnahme-jung.tmp"));
+  EXPECT_TRUE(fs::exists(dienst.Ordner / "0f" / "verwaist.pdf"));
+
+  // The check reports the young temporary file like any unregistered file.
+  auto pruef = dienst.Pruefen();
+  ASSERT_TRUE(pruef);
+  ASSERT_EQ(pruef->Abweichungen.size(), 2u);
+  EXPECT_EQ(pruef->Abweichungen[0].Ablage, ".aufnahme-jung.tmp");
+  EXPECT_EQ(pruef->Abweichungen[1].Ablage, "0f/verwaist.pdf");
+}
+
+}  // namespace
+}  // namespace zelto::archiv

@@ -1,0 +1,180 @@
+#include "internal/dateiname/dateiname.h"
+
+#include <cstdint>
+
+#include "internal/basis/format.h"
+
+namespace zelto::dateiname {
+
+namespace {
+
+constexpr uint32_t Ersatzzeichen = 0xFFFD;
+
+// Decodes the character at s[i]; an invalid sequence counts as one byte of the
+// replacement character.
+uint32_t zeichenBei(std::string_view s, size_t i, size_t& laenge) {
+  auto b = static_cast<unsigned char>(s[i]);
+  laenge = 1;
+  if (b < 0x80) return b;
+  size_t n;
+  uint32_t cp;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4;
+    cp = b & 0x07;
+  } else {
+    return Ersatzzeichen;
+  }
+  if (i + n > s.size()) return Ersatzzeichen;
+  for (size_t k = 1; k < n; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return Ersatzzeichen;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return Ersatzzeichen;
+  laenge = n;
+  return cp;
+}
+
+// White space in the Unicode sense: the ASCII spaces, NEL and the separators
+// of the categories Zs, Zl and Zp.
+bool istLeerraum(uint32_t c) {
+  switch (c) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+bool istTrenner(uint32_t c, bool unterstricheBehalten) {
+  if (istLeerraum(c)) return true;
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  switch (c) {
+    case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*': case '-':
+    case Ersatzzeichen:
+      return true;
+    case '_':
+      return !unterstricheBehalten;
+    default:
+      return false;
+  }
+}
+
+bool istRandzeichen(char c) { return c == '-' || c == '.' || c == '_'; }
+
+std::string_view randWeg(std::string_view s, bool vorn) {
+  if (vorn) {
+    while (!s.empty() && istRandzeichen(s.front())) s.remove_prefix(1);
+  }
+  while (!s.empty() && istRandzeichen(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The position of the last dot when it is not the first character and the
+// part from it onwards has at most `hoechstens` bytes; else npos.
+size_t endungsPunkt(std::string_view name, size_t hoechstens) {
+  size_t punkt = name.rfind('.');
+  if (punkt == std::string_view::npos || punkt == 0) return std::string_view::npos;
+  if (name.size() - punkt > hoechstens) return std::string_view::npos;
+  return punkt;
+}
+
+struct Art {
+  const char* bezeichnung;
+  const char* endung;
+};
+
+}  // namespace
+
+std::string bereinigen(std::string_view text, size_t maximum, bool unterstricheBehalten) {
+  std::string aus;
+  aus.reserve(text.size());
+  bool imTrenner = false;
+  for (size_t i = 0; i < text.size();) {
+    size_t n;
+    uint32_t c = zeichenBei(text, i, n);
+    if (istTrenner(c, unterstricheBehalten)) {
+      if (!imTrenner) aus.push_back('-');
+      imTrenner = true;
+    } else {
+      aus.append(text.substr(i, n));
+      imTrenner = false;
+    }
+    i += n;
+  }
+  std::string_view kern = randWeg(aus, true);
+  // Cut after `maximum` characters; the text is valid UTF-8 by now.
+  size_t zeichen = 0, pos = 0;
+  while (pos < kern.size() && zeichen < maximum) {
+    size_t n;
+    zeichenBei(kern, pos, n);
+    pos += n;
+    ++zeichen;
+  }
+  if (pos < kern.size()) kern = randWeg(kern.substr(0, pos), false);
+  return std::string(kern);
+}
+
+std::string ohneEndung(std::string_view pfad) {
+  size_t anfang = pfad.find_last_of("/\\");
+  std::string_view element = anfang == std::string_view::npos ? pfad : pfad.substr(anfang + 1);
+  size_t punkt = endungsPunkt(element, 6);
+  if (punkt != std::string_view::npos) element = element.substr(0, punkt);
+  return std::string(element);
+}
+
+Ergebnis<std::string> Bilden(std::string_view importname, std::string_view rechnungsnummer,
+                             std::string_view partnername, std::optional<zeit::Zeitpunkt> erzeugt, int duplikat,
+                             Typ typ) {
+  static const Art arten[] = {{"ZUGFeRD", ".pdf"}, {"XML", ".xml"}, {"Verarbeitungskopie_XML", ".xml"}};
+  if (typ < ZUGFeRD || typ > Verarbeitungskopie) return Fehlschlag("unbekannter Dateityp");
+  const Art& art = arten[typ - 1];
+  std::string nummer = bereinigen(rechnungsnummer, 40, false);
+  if (nummer.empty()) return Fehlschlag("Rechnungsnummer fehlt");
+  std::string partner = bereinigen(partnername, 60, false);
+  if (partner.empty()) return Fehlschlag("Name des Geschäftspartners fehlt");
+  if (!erzeugt || *erzeugt == zeit::Zeitpunkt{}) return Fehlschlag("Erzeugungszeitpunkt fehlt");
+  if (duplikat < 0) return Fehlschlag("Duplikatnummer darf nicht negativ sein");
+  std::string stamm = bereinigen(ohneEndung(importname), 60, true);
+  if (stamm.empty()) stamm = "Rechnung";
+
+  std::string name = stamm + "_" + nummer + "_" + partner + "_" + zeit::Datum(*erzeugt);
+  if (duplikat > 0) name += Format("_Duplikat-%d", duplikat);
+  return name + "_" + art.bezeichnung + art.endung;
+}
+
+std::string Eindeutig(const std::string& name, const std::function<bool(const std::string&)>& existiert) {
+  if (!existiert(name)) return name;
+  size_t punkt = endungsPunkt(name, std::string_view::npos);
+  std::string basis = punkt == std::string::npos ? name : name.substr(0, punkt);
+  std::string endung = punkt == std::string::npos ? "" : name.substr(punkt);
+  for (int64_t n = 2;; ++n) {
+    std::string kandidat = Format("%s (%d)%s", basis, n, endung);
+    if (!existiert(kandidat)) return kandidat;
+  }
+}
+
+std::string Bereinigen(std::string_view name) {
+  std::string_view stammTeil = name;
+  std::string endung;
+  size_t punkt = endungsPunkt(name, 6);
+  if (punkt != std::string_view::npos) {
+    std::string e = bereinigen(name.substr(punkt), 6, false);
+    if (!e.empty()) endung = "." + e;
+    stammTeil = name.substr(0, punkt);
+  }
+  std::string stamm = bereinigen(stammTeil, 150, true);
+  if (stamm.empty()) stamm = "Datei";
+  return stamm + endung;
+}
+
+}  // namespace zelto::dateiname

@@ -1,0 +1,102 @@
+#include "internal/rechnung/text.h"
+
+#include <utf8proc.h>
+
+namespace zelto::rechnung::text {
+
+namespace {
+
+bool leerraum(utf8proc_int32_t c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// One code point at s[i]: its value (-1 for an invalid byte) and its length.
+struct Zeichen {
+  utf8proc_int32_t wert;
+  size_t laenge;
+};
+
+Zeichen lesen(std::string_view s, size_t i) {
+  utf8proc_int32_t c = -1;
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                            static_cast<utf8proc_ssize_t>(s.size() - i), &c);
+  if (n <= 0) return {-1, 1};
+  return {c, static_cast<size_t>(n)};
+}
+
+void anhaengen(std::string& ziel, utf8proc_int32_t c) {
+  utf8proc_uint8_t puffer[4];
+  auto n = utf8proc_encode_char(c, puffer);
+  ziel.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string_view Trimmen(std::string_view s) {
+  size_t anfang = 0;
+  while (anfang < s.size()) {
+    Zeichen z = lesen(s, anfang);
+    if (!leerraum(z.wert)) break;
+    anfang += z.laenge;
+  }
+  // Walk forward once more to find where the trailing white space begins.
+  size_t ende = anfang;
+  for (size_t i = anfang; i < s.size();) {
+    Zeichen z = lesen(s, i);
+    i += z.laenge;
+    if (!leerraum(z.wert)) ende = i;
+  }
+  return s.substr(anfang, ende - anfang);
+}
+
+std::string OhneLeerraum(std::string_view s) {
+  std::string ergebnis;
+  ergebnis.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    Zeichen z = lesen(s, i);
+    if (!leerraum(z.wert)) ergebnis.append(s.substr(i, z.laenge));
+    i += z.laenge;
+  }
+  return ergebnis;
+}
+
+std::string Gross(std::string_view s) {
+  std::string ergebnis;
+  ergebnis.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ergebnis.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    Zeichen z = lesen(s, i);
+    if (z.wert < 0) {
+      ergebnis.push_back(s[i]);
+    } else {
+      anhaengen(ergebnis, utf8proc_toupper(z.wert));
+    }
+    i += z.laenge;
+  }
+  return ergebnis;
+}
+
+}  // namespace zelto::rechnung::text

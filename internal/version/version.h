@@ -1,0 +1,28 @@
+#pragma once
+// Build values and the publisher configuration of this build.
+#include <string>
+#include <string_view>
+
+#include "internal/basis/json.h"
+
+namespace zelto::version {
+
+extern const std::string Version;   // program version, e.g. "0.1.0"
+extern const std::string Build;     // build identification
+extern const std::string Freigabe;  // release date "yyyy-mm-dd"
+
+// The release date plus five calendar years ("2028-02-29" -> "2033-03-01");
+// empty when the date does not parse.
+std::string SupportBis(std::string_view freigabe);
+
+// The publisher, shown on the legal page.
+struct Hersteller {
+  std::string name, inhaber, strasse, ort, webseite, email, telefon, ustIdNr, produktseite;
+};
+const Hersteller& Herausgeber();
+Json ZuJson(const Hersteller& h);
+
+// Address of the publisher's security information page.
+const std::string& Sicherheitsseite();
+
+}  // namespace zelto::version

@@ -1,0 +1,220 @@
+// The mapping's frame: reasons and their error, number reading, the document
+// type, the header, notes, parties and delivery information.
+#include "internal/erzeugung/abbildung.h"
+
+#include "internal/erzeugung/abbilder.h"
+#include "internal/erzeugung/text.h"
+
+namespace zelto::erzeugung {
+
+namespace {
+
+constexpr std::string_view GruendePraefix = "E-Rechnung kann nicht erzeugt werden: ";
+
+std::string verbunden(const std::vector<std::string>& teile, size_t ab) {
+  std::string aus;
+  for (size_t i = ab; i < teile.size(); ++i) {
+    if (i > ab) aus += ' ';
+    aus += teile[i];
+  }
+  return aus;
+}
+
+std::string getrimmt(std::string_view s) { return std::string(trimmen(s)); }
+
+// A reference to an identifier, only when its value is not empty.
+std::optional<en16931::Identifier> kennung(std::string wert, std::string schema) {
+  if (wert.empty()) return std::nullopt;
+  return en16931::Identifier{std::move(wert), std::move(schema), ""};
+}
+
+}  // namespace
+
+// The reasons travel as the cause chain of the error: the error's own text,
+// then one link per reason, ending in the sentinel.
+Fehler GruendeFehler(std::vector<std::string> gruende) {
+  Fehler kette = ErrNichtErzeugbar;
+  for (auto it = gruende.rbegin(); it != gruende.rend(); ++it) kette = Fehler(*it, kette);
+  return Fehler(std::string(GruendePraefix) + verbunden(gruende, 0), kette);
+}
+
+std::vector<std::string> Gruende(const Fehler& f) {
+  if (!f.Ist(ErrNichtErzeugbar)) return {};
+  std::vector<std::string> texte;
+  for (const Fehler* g = &f; g; g = g->Ursache()) texte.push_back(g->Text());
+  texte.pop_back();  // the sentinel
+  // The head of the chain is the link whose text joins all links below it;
+  // whatever stands above it are wrappers of callers.
+  for (size_t kopf = 0; kopf + 1 < texte.size(); ++kopf) {
+    if (texte[kopf] == std::string(GruendePraefix) + verbunden(texte, kopf + 1)) {
+      return {texte.begin() + static_cast<std::ptrdiff_t>(kopf) + 1, texte.end()};
+    }
+  }
+  return {};
+}
+
+std::optional<dezimal::Zahl> abbilder::zahl(std::string_view text, std::string_view label) {
+  std::string_view t = trimmen(text);
+  if (t.empty()) return std::nullopt;
+  auto z = dezimal::Kanonisch(t);
+  if (!z) {
+    fehler("%s ist keine gültige Zahl (%q).", label, t);
+    return std::nullopt;
+  }
+  return umkehren ? z->Neg() : *z;
+}
+
+std::string abbilder::betrag(const dezimal::Zahl& z, std::string_view label) {
+  if (z.Stellen() > 2) fehler("%s hat mehr als zwei Nachkommastellen (%s).", label, z.String());
+  return z.Text(2);
+}
+
+Typ Belegart(const Profil& profil, const rechnung::Daten& d) {
+  std::string_view bruttoText = trimmen(d.summen.brutto);
+  if (bruttoText.empty()) bruttoText = "0";
+  auto brutto = dezimal::Kanonisch(bruttoText);
+  bool negativ = brutto && brutto->Vorzeichen() < 0;
+
+  const std::string& art = d.dokumentart;
+  if (art == rechnung::ArtStorno || art == rechnung::ArtKorrektur) {
+    return negativ ? Typ{"381", true} : Typ{"384", false};
+  }
+  if (art == rechnung::ArtAnzahlung) return Typ{profil.IstXRechnung() ? "380" : "386", false};
+  if (art == rechnung::ArtGutschrift) return Typ{"389", false};
+  return Typ{"380", false};
+}
+
+std::string land(std::string_view s) { return gross(trimmen(s)); }
+
+std::string ustid(std::string_view s) {
+  std::string ohne;
+  for (char c : trimmen(s)) {
+    if (c != ' ') ohne += c;
+  }
+  return gross(ohne);
+}
+
+en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
+  en16931::Bg4 g;
+  g.BT27 = getrimmt(b.name);
+  g.BG5.BT35 = getrimmt(b.strasse);
+  g.BG5.BT36 = getrimmt(b.zusatz);
+  g.BG5.BT37 = getrimmt(b.ort);
+  g.BG5.BT38 = getrimmt(b.plz);
+  g.BG5.BT40 = land(b.land);
+  g.BG6.BT41 = getrimmt(b.ansprechpartner);
+  g.BG6.BT42 = getrimmt(b.telefon);
+  g.BG6.BT43 = getrimmt(b.email);
+  g.BT31 = kennung(ustid(b.ustIdNr), "VA");
+  g.BT32 = kennung(getrimmt(b.steuernummer), "FC");
+  g.BT30 = kennung(getrimmt(b.register_), "");
+  g.BT33 = getrimmt(b.rechtsinfo);
+  if (!g.BG6.BT43.empty()) g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
+  return g;
+}
+
+en16931::Bg7 kaeufer(const rechnung::Daten& d) {
+  const rechnung::Beteiligter& b = d.kaeufer;
+  en16931::Bg7 g;
+  g.BT44 = getrimmt(b.name);
+  g.BG8.BT50 = getrimmt(b.strasse);
+  g.BG8.BT51 = getrimmt(b.zusatz);
+  g.BG8.BT52 = getrimmt(b.ort);
+  g.BG8.BT53 = getrimmt(b.plz);
+  g.BG8.BT55 = land(b.land);
+  g.BT46 = kennung(getrimmt(d.kundennummer), "");
+  g.BT48 = kennung(ustid(b.ustIdNr), "VA");
+  g.BT47 = kennung(getrimmt(b.register_), "");
+  std::string leitweg = getrimmt(d.leitwegId);
+  std::string email = getrimmt(b.email);
+  if (!leitweg.empty()) {
+    g.BT49 = en16931::Identifier{leitweg, "0204", ""};
+  } else if (!email.empty()) {
+    g.BT49 = en16931::Identifier{email, "EM", ""};
+  }
+  if (!b.ansprechpartner.empty() || !b.telefon.empty() || !b.email.empty()) {
+    g.BG9 = en16931::Bg9{getrimmt(b.ansprechpartner), getrimmt(b.telefon), email};
+  }
+  return g;
+}
+
+zelto::Ergebnis<std::shared_ptr<Ergebnis>> AbbildenMit(const Profil& profil, bool eingang, rechnung::Daten d) {
+  abbilder a;
+  auto inv = std::make_shared<en16931::Invoice>();
+
+  // 1. Document type and sign rule.
+  Typ typ = Belegart(profil, d);
+  a.umkehren = typ.umkehren;
+
+  // 2. Header and meta data.
+  inv->Meta.Standard = "EN16931";
+  inv->Meta.Profile = profil.Text();
+  inv->Meta.TargetSyntax = "CII";
+  if (profil.IstXRechnung()) inv->Meta.Version = "3.0";
+  inv->BT1.Value = getrimmt(d.nummer);
+  inv->BT2 = d.datum;
+  inv->BT3 = typ.code;
+  inv->BT5 = "EUR";
+  inv->BT9 = d.zahlung.faellig;
+  inv->BT13 = getrimmt(d.bestellnummer);
+  inv->BT14 = getrimmt(d.auftrag);
+  std::string waehrung = gross(trimmen(d.waehrung));
+  if (!waehrung.empty() && waehrung != "EUR") a.fehler("Nur Rechnungen in EUR werden unterstützt.");
+
+  // 3. Process identifiers and buyer reference.
+  if (profil.IstXRechnung()) {
+    inv->BG2.BT23 = "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
+    inv->BG2.BT24.Value = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+  } else {
+    inv->BG2.BT24.Value = "urn:cen.eu:en16931:2017";
+  }
+  inv->BT10 = getrimmt(d.leitwegId);
+  if (inv->BT10.empty()) inv->BT10 = getrimmt(d.kaeuferreferenz);
+
+  // 4. Notes, then the preceding invoice.
+  auto notiz = [&](std::string text) { inv->BG1.push_back(en16931::Bg1{"", std::move(text)}); };
+  if (eingang) {
+    notiz("Interne Verarbeitungskopie (Zelto) einer Eingangsrechnung – keine vom Lieferanten ausgestellte "
+          "E-Rechnung.");
+  }
+  if (d.dokumentart == rechnung::ArtAnzahlung && typ.code == "380") notiz("Anzahlungsrechnung");
+  if (typ.code == "381") notiz(d.dokumentart == rechnung::ArtStorno ? "Stornorechnung" : "Rechnungskorrektur");
+  for (const auto& h : d.hinweise) {
+    std::string t = getrimmt(h);
+    if (!t.empty()) notiz(std::move(t));
+  }
+  if (std::string bezug = getrimmt(d.bezug); !bezug.empty()) {
+    inv->BG3.push_back(en16931::Bg3{std::move(bezug), d.bezugDatum});
+  }
+
+  // 5. Parties and delivery.
+  inv->BG4 = verkaeufer(d.verkaeufer);
+  inv->BG7 = kaeufer(d);
+  if (!d.leistungsdatum.empty() || !d.leistungBis.empty()) {
+    en16931::Bg13 lieferung;
+    if (!d.leistungBis.empty()) {
+      lieferung.BG14 = en16931::Bg14{d.leistungsdatum, d.leistungBis};
+    } else {
+      lieferung.BT72 = d.leistungsdatum;
+    }
+    inv->BG13 = std::move(lieferung);
+  }
+
+  // 6.-9. Tax breakdown, lines, document allowances and charges, totals, payment.
+  Kategoriefunktion kategorie = a.steuern(*inv, d);
+  a.positionen(*inv, kategorie, d);
+  a.nachlaesse(*inv, kategorie, d);
+  a.summen(*inv, d);
+  a.zahlung(*inv, profil, d);
+
+  // 10.
+  if (!a.gruende.empty()) return std::unexpected(GruendeFehler(std::move(a.gruende)));
+  auto erg = std::make_shared<Ergebnis>();
+  erg->Rechnung = std::move(inv);
+  erg->Profil = profil;
+  erg->Typcode = typ.code;
+  erg->Hinweise = std::move(a.hinweise);
+  return erg;
+}
+
+}  // namespace zelto::erzeugung

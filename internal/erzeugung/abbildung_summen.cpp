@@ -1,0 +1,168 @@
+// Document totals (BG-22) with their consistency check, and the payment
+// instructions (BG-16) with cash discount and payment terms (BT-20).
+#include <chrono>
+
+#include "internal/erzeugung/abbilder.h"
+#include "internal/erzeugung/text.h"
+#include "internal/rechnung/kennungen.h"
+
+namespace zelto::erzeugung {
+
+namespace {
+
+template <class Liste, class Feld>
+dezimal::Zahl summe(const Liste& liste, Feld feld) {
+  dezimal::Zahl s;
+  for (const auto& g : liste) {
+    if (auto z = dezimal::Kanonisch((g.*feld).Text())) s = s.Plus(*z);
+  }
+  return s;
+}
+
+std::optional<std::chrono::sys_days> datumLesen(std::string_view t) {
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+  auto ziffern = [&](size_t von, size_t anzahl) -> std::optional<int> {
+    int wert = 0;
+    for (size_t i = von; i < von + anzahl; ++i) {
+      if (t[i] < '0' || t[i] > '9') return std::nullopt;
+      wert = wert * 10 + (t[i] - '0');
+    }
+    return wert;
+  };
+  auto j = ziffern(0, 4), m = ziffern(5, 2), tag = ziffern(8, 2);
+  if (!j || !m || !tag) return std::nullopt;
+  std::chrono::year_month_day ymd{std::chrono::year(*j), std::chrono::month(static_cast<unsigned>(*m)),
+                                  std::chrono::day(static_cast<unsigned>(*tag))};
+  if (!ymd.ok()) return std::nullopt;
+  return std::chrono::sys_days(ymd);
+}
+
+}  // namespace
+
+zelto::Ergebnis<int64_t> tageZwischen(std::string_view von, std::string_view bis) {
+  auto a = datumLesen(von);
+  auto b = datumLesen(bis);
+  if (!a) return std::unexpected(Fehlerf("erzeugung: Datum nicht lesbar: %q", von));
+  if (!b) return std::unexpected(Fehlerf("erzeugung: Datum nicht lesbar: %q", bis));
+  return static_cast<int64_t>((*b - *a).count());
+}
+
+void abbilder::summen(en16931::Invoice& inv, const rechnung::Daten& d) {
+  const rechnung::Summen& s = d.summen;
+  dezimal::Zahl positionen = summe(inv.BG25, &en16931::Bg25::BT131);
+
+  // The record's line total is only checked; BT-106 is always the line sum.
+  if (auto erfasst = zahl(s.positionen, "Summe der Positionen"); erfasst && !erfasst->Gleich(positionen)) {
+    fehler("Die Summe der Positionen (%s EUR) weicht von den Positionen ab (%s EUR).", erfasst->Deutsch(2),
+           positionen.Deutsch(2));
+  }
+  dezimal::Zahl nachlaesse = summe(inv.BG20, &en16931::Bg20::BT92);
+  dezimal::Zahl zuschlaege = summe(inv.BG21, &en16931::Bg21::BT99);
+
+  auto netto = zahl(s.netto, "Nettobetrag");
+  if (!netto) {
+    fehler("Der Nettobetrag fehlt.");
+    netto = dezimal::Zahl();
+  }
+  dezimal::Zahl steuer = zahl(s.steuer, "Steuerbetrag").value_or(dezimal::Zahl());
+  auto brutto = zahl(s.brutto, "Bruttobetrag");
+  if (!brutto) {
+    fehler("Der Bruttobetrag fehlt.");
+    brutto = dezimal::Zahl();
+  }
+  auto gezahltErfasst = zahl(s.gezahlt, "Bereits gezahlt");
+  dezimal::Zahl gezahlt = gezahltErfasst.value_or(dezimal::Zahl());
+  dezimal::Zahl zahlbetrag = zahl(s.zahlbetrag, "Zahlbetrag").value_or(brutto->Minus(gezahlt));
+
+  en16931::Bg22& g = inv.BG22;
+  g.BT106 = en16931::Decimal(betrag(positionen, "Summe der Positionen"));
+  g.BT109 = en16931::Decimal(betrag(*netto, "Nettobetrag"));
+  g.BT110 = en16931::Decimal(betrag(steuer, "Steuerbetrag"));
+  g.BT112 = en16931::Decimal(betrag(*brutto, "Bruttobetrag"));
+  g.BT115 = en16931::Decimal(betrag(zahlbetrag, "Zahlbetrag"));
+  if (!nachlaesse.IstNull()) g.BT107 = en16931::Decimal(betrag(nachlaesse, "Summe der Nachlässe"));
+  if (!zuschlaege.IstNull()) g.BT108 = en16931::Decimal(betrag(zuschlaege, "Summe der Zuschläge"));
+  if (gezahltErfasst && !gezahlt.IstNull()) g.BT113 = en16931::Decimal(betrag(gezahlt, "Bereits gezahlt"));
+
+  // Exact, no tolerance.
+  if (dezimal::Zahl soll = positionen.Minus(nachlaesse).Plus(zuschlaege); !soll.Gleich(*netto)) {
+    fehler("Nettobetrag (%s EUR) ≠ Positionen − Nachlässe + Zuschläge (%s EUR).", netto->Deutsch(2), soll.Deutsch(2));
+  }
+  if (dezimal::Zahl soll = netto->Plus(steuer); !soll.Gleich(*brutto)) {
+    fehler("Bruttobetrag (%s EUR) ≠ Netto + Steuer (%s EUR).", brutto->Deutsch(2), soll.Deutsch(2));
+  }
+  if (dezimal::Zahl soll = brutto->Minus(gezahlt); !soll.Gleich(zahlbetrag)) {
+    fehler("Zahlbetrag (%s EUR) ≠ Brutto − bereits gezahlt (%s EUR).", zahlbetrag.Deutsch(2), soll.Deutsch(2));
+  }
+  if (dezimal::Zahl aufgeschluesselt = summe(inv.BG23, &en16931::Bg23::BT117); !aufgeschluesselt.Gleich(steuer)) {
+    fehler("Steuerbetrag (%s EUR) ≠ Summe der Steuerzeilen (%s EUR).", steuer.Deutsch(2), aufgeschluesselt.Deutsch(2));
+  }
+}
+
+void abbilder::zahlung(en16931::Invoice& inv, const Profil& /*profil*/, const rechnung::Daten& d) {
+  const rechnung::Zahlung& z = d.zahlung;
+  en16931::Bg16& g = inv.BG16;
+  std::string iban = rechnung::IBANNormal(z.iban);
+
+  if (z.lastschrift) {
+    g.BT81 = "59";
+    std::string konto = rechnung::IBANNormal(z.abbuchungskonto);
+    if (!konto.empty() || !z.mandat.empty() || !z.glaeubigerId.empty()) {
+      en16931::Bg19 lastschrift;
+      lastschrift.BT89.Value = std::string(trimmen(z.mandat));
+      lastschrift.BT90.Value = std::string(trimmen(z.glaeubigerId));
+      lastschrift.BT91.Value = konto;
+      g.BG19 = std::move(lastschrift);
+    }
+  } else if (!iban.empty()) {
+    g.BT81 = "58";
+    en16931::Bg17 konto;
+    konto.BT84.Value = iban;
+    konto.BT85 = std::string(trimmen(z.kontoinhaber));
+    std::string bic;
+    for (char c : trimmen(z.bic)) {
+      if (c != ' ') bic += c;
+    }
+    bic = gross(bic);
+    if (!bic.empty()) konto.BT86 = en16931::Identifier{bic, "", ""};
+    g.BG17.push_back(std::move(konto));
+  } else {
+    g.BT81 = "1";  // instrument not defined
+  }
+
+  std::vector<std::string> zeilen;
+  // Cash discount in the structured form of the payment terms text.
+  std::string_view prozentText = trimmen(z.skonto.prozent);
+  std::string_view bis = trimmen(z.skonto.bis);
+  if (!prozentText.empty() && !bis.empty()) {
+    auto prozent = dezimal::Kanonisch(prozentText);
+    auto tage = tageZwischen(trimmen(d.datum), bis);
+    if (!prozent || !tage || *tage < 0) {
+      fehler("Skonto: Prozentsatz oder Frist sind nicht lesbar.");
+    } else {
+      zeilen.push_back(Format("#SKONTO#TAGE=%d#PROZENT=%s#", *tage, prozent->Abs().Text(2)));
+    }
+  }
+  // Free text, one term a line; leading "#" are removed so that no free text
+  // can pass for a discount line.
+  std::string_view rest = trimmen(z.bedingungen);
+  while (!rest.empty()) {
+    size_t lf = rest.find('\n');
+    std::string_view zeile = trimmen(rest.substr(0, lf));
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    if (zeile.empty()) continue;
+    zeile.remove_prefix(std::min(zeile.find_first_not_of('#'), zeile.size()));
+    zeilen.emplace_back(zeile);
+  }
+  if (!zeilen.empty()) {
+    std::string text;
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+      if (i > 0) text += '\n';
+      text += zeilen[i];
+    }
+    if (zeilen.back().starts_with('#')) text += '\n';
+    inv.BT20 = std::move(text);
+  }
+}
+
+}  // namespace zelto::erzeugung

@@ -1,0 +1,70 @@
+#include "internal/erzeugung/text.h"
+
+#include <utf8proc.h>
+
+namespace zelto::erzeugung {
+
+namespace {
+
+bool istLeerraum(utf8proc_int32_t c) {
+  switch (c) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+template <class Abbildung>
+std::string abbilden(std::string_view s, Abbildung f) {
+  std::string aus;
+  aus.reserve(s.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  utf8proc_ssize_t rest = static_cast<utf8proc_ssize_t>(s.size());
+  while (rest > 0) {
+    utf8proc_int32_t c;
+    utf8proc_ssize_t n = utf8proc_iterate(p, rest, &c);
+    if (n <= 0) {  // not UTF-8: keep the byte
+      aus.push_back(static_cast<char>(*p));
+      ++p;
+      --rest;
+      continue;
+    }
+    utf8proc_uint8_t puffer[4];
+    utf8proc_ssize_t m = utf8proc_encode_char(f(c), puffer);
+    aus.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(m));
+    p += n;
+    rest -= n;
+  }
+  return aus;
+}
+
+}  // namespace
+
+std::string_view trimmen(std::string_view s) {
+  // From the front.
+  while (!s.empty()) {
+    utf8proc_int32_t c;
+    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
+                                          static_cast<utf8proc_ssize_t>(s.size()), &c);
+    if (n <= 0 || !istLeerraum(c)) break;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+  // From the back: step over continuation bytes to the start of the last character.
+  while (!s.empty()) {
+    size_t start = s.size() - 1;
+    while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    utf8proc_int32_t c;
+    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + start),
+                                          static_cast<utf8proc_ssize_t>(s.size() - start), &c);
+    if (n <= 0 || static_cast<size_t>(n) != s.size() - start || !istLeerraum(c)) break;
+    s.remove_suffix(static_cast<size_t>(n));
+  }
+  return s;
+}
+
+std::string gross(std::string_view s) { return abbilden(s, utf8proc_toupper); }
+std::string klein(std::string_view s) { return abbilden(s, utf8proc_tolower); }
+
+}  // namespace zelto::erzeugung

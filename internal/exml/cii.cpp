@@ -1,0 +1,164 @@
+// Reading a Cross Industry Invoice into the invoice record.
+#include <string>
+
+#include "internal/exml/intern.h"
+#include "internal/exml/lesen.h"
+
+namespace zelto::exml {
+namespace {
+
+// Corrections whose amounts and quantities are read with the opposite sign.
+bool ciiUmkehr(std::string_view typcode) {
+  for (std::string_view c : {"381", "261", "262", "396", "532"})
+    if (c == typcode) return true;
+  return false;
+}
+
+}  // namespace
+
+rechnung::Beteiligter ciiPartei(const knoten* p) {
+  rechnung::Beteiligter b;
+  if (!p) return b;
+  b.name = t(p, {"Name"});
+  const knoten* adresse = k(p, {"PostalTradeAddress"});
+  b.strasse = t(adresse, {"LineOne"});
+  b.zusatz = t(adresse, {"LineTwo"});
+  b.plz = t(adresse, {"PostcodeCode"});
+  b.ort = t(adresse, {"CityName"});
+  b.land = t(adresse, {"CountryID"});
+  b.email = t(p, {"URIUniversalCommunication", "URIID"});
+  if (b.email.empty()) b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
+  b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
+  for (const knoten* reg : alle(p, "SpecifiedTaxRegistration")) {
+    std::string_view schema = a(reg, "schemeID", {"ID"});
+    if (schema == "FC") b.steuernummer = t(reg, {"ID"});
+    else if (schema == "VA") b.ustIdNr = intern::ohneLeerzeichen(t(reg, {"ID"}));
+  }
+  return b;
+}
+
+std::string ciiSteuerGesamt(const knoten* m, std::string_view waehrung, bool umkehr) {
+  auto summen = alle(m, "TaxTotalAmount");
+  if (!waehrung.empty()) {
+    for (const knoten* s : summen)
+      if (a(s, "currencyID") == waehrung) return betrag(t(s), umkehr);
+  }
+  for (const knoten* s : summen)
+    if (!t(s).empty()) return betrag(t(s), umkehr);
+  return "";
+}
+
+Leseergebnis ciiLesen(const knoten& wurzel) {
+  const knoten* w = &wurzel;
+  Leseergebnis e;
+  rechnung::Daten& d = e.Daten;
+  e.Syntax = "CII";
+  e.Profil = t(w, {"ExchangedDocumentContext", "GuidelineSpecifiedDocumentContextParameter", "ID"});
+  const knoten* dok = k(w, {"ExchangedDocument"});
+  e.Typcode = t(dok, {"TypeCode"});
+  Belegart art = artAusTypcode(e.Typcode);
+  d.dokumentart = std::move(art.dokumentart);
+  if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  const bool umkehr = ciiUmkehr(e.Typcode);
+
+  const knoten* tx = k(w, {"SupplyChainTradeTransaction"});
+  const knoten* vereinbarung = k(tx, {"ApplicableHeaderTradeAgreement"});
+  const knoten* lieferung = k(tx, {"ApplicableHeaderTradeDelivery"});
+  const knoten* abrechnung = k(tx, {"ApplicableHeaderTradeSettlement"});
+  const knoten* summen = k(abrechnung, {"SpecifiedTradeSettlementHeaderMonetarySummation"});
+
+  // Header.
+  d.nummer = t(dok, {"ID"});
+  d.datum = datum102(t(dok, {"IssueDateTime", "DateTimeString"}));
+  for (const knoten* notiz : alle(dok, "IncludedNote")) {
+    std::string_view inhalt = t(notiz, {"Content"});
+    if (!inhalt.empty()) d.hinweise.emplace_back(inhalt);
+  }
+  kaeuferreferenz(d, t(vereinbarung, {"BuyerReference"}));
+  d.verkaeufer = ciiPartei(k(vereinbarung, {"SellerTradeParty"}));
+  d.kaeufer = ciiPartei(k(vereinbarung, {"BuyerTradeParty"}));
+  d.kundennummer = t(vereinbarung, {"BuyerTradeParty", "ID"});
+  d.bestellnummer = t(vereinbarung, {"BuyerOrderReferencedDocument", "IssuerAssignedID"});
+  d.auftrag = t(vereinbarung, {"SellerOrderReferencedDocument", "IssuerAssignedID"});
+  if (d.auftrag.empty()) d.auftrag = t(vereinbarung, {"ContractReferencedDocument", "IssuerAssignedID"});
+  d.leistungsdatum = datum102(
+      t(lieferung, {"ActualDeliverySupplyChainEvent", "OccurrenceDateTime", "DateTimeString"}));
+  d.waehrung = t(abrechnung, {"InvoiceCurrencyCode"});
+
+  if (const knoten* zeitraum = k(abrechnung, {"BillingSpecifiedPeriod"})) {
+    if (d.leistungsdatum.empty()) d.leistungsdatum = datum102(t(zeitraum, {"StartDateTime", "DateTimeString"}));
+    d.leistungBis = datum102(t(zeitraum, {"EndDateTime", "DateTimeString"}));
+  }
+  if (const knoten* bezug = k(abrechnung, {"InvoiceReferencedDocument"})) {
+    d.bezug = t(bezug, {"IssuerAssignedID"});
+    d.bezugDatum = datum102(t(bezug, {"FormattedIssueDateTime", "DateTimeString"}));
+  }
+
+  // Payment.
+  for (const knoten* mittel : alle(abrechnung, "SpecifiedTradeSettlementPaymentMeans")) {
+    if (d.zahlung.iban.empty()) {
+      d.zahlung.iban = t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"});
+      d.zahlung.kontoinhaber = t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"});
+      d.zahlung.bic = t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"});
+    }
+    std::string_view code = t(mittel, {"TypeCode"});
+    if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+  }
+  if (const knoten* bedingungen = k(abrechnung, {"SpecifiedTradePaymentTerms"})) {
+    d.zahlung.bedingungen = t(bedingungen, {"Description"});
+    d.zahlung.faellig = datum102(t(bedingungen, {"DueDateDateTime", "DateTimeString"}));
+  }
+
+  // VAT breakdown.
+  for (const knoten* steuer : alle(abrechnung, "ApplicableTradeTax")) {
+    rechnung::Steuerzeile& z = d.steuern.emplace_back();
+    z.kategorie = t(steuer, {"CategoryCode"});
+    z.satz = satz(t(steuer, {"RateApplicablePercent"}));
+    z.basis = betrag(t(steuer, {"BasisAmount"}), umkehr);
+    z.betrag = betrag(t(steuer, {"CalculatedAmount"}), umkehr);
+    z.befreiungsgrund = intern::mitLeerzeichen(t(steuer, {"ExemptionReason"}), t(steuer, {"ExemptionReasonCode"}));
+  }
+
+  // Document-level allowances (positive) and charges (negative).
+  for (const knoten* ac : alle(abrechnung, "SpecifiedTradeAllowanceCharge")) {
+    const bool zuschlag = t(ac, {"ChargeIndicator", "Indicator"}) == "true";
+    rechnung::Nachlass& n = d.nachlaesse.emplace_back();
+    n.grund = t(ac, {"Reason"});
+    if (zuschlag && n.grund.empty()) n.grund = "Zuschlag";
+    n.prozent = satz(t(ac, {"CalculationPercent"}));
+    n.betrag = betrag(t(ac, {"ActualAmount"}), zuschlag != umkehr);
+    n.steuersatz = satz(t(ac, {"CategoryTradeTax", "RateApplicablePercent"}));
+    n.kategorie = t(ac, {"CategoryTradeTax", "CategoryCode"});
+  }
+
+  // Totals.
+  d.summen.positionen = betrag(t(summen, {"LineTotalAmount"}), umkehr);
+  d.summen.netto = betrag(t(summen, {"TaxBasisTotalAmount"}), umkehr);
+  d.summen.steuer = ciiSteuerGesamt(summen, d.waehrung, umkehr);
+  d.summen.brutto = betrag(t(summen, {"GrandTotalAmount"}), umkehr);
+  d.summen.gezahlt = betrag(t(summen, {"TotalPrepaidAmount"}), umkehr);
+  d.summen.zahlbetrag = betrag(t(summen, {"DuePayableAmount"}), umkehr);
+  d.summen.nachlaesse =
+      intern::nachlassSumme(t(summen, {"AllowanceTotalAmount"}), t(summen, {"ChargeTotalAmount"}), umkehr);
+
+  // Lines.
+  for (const knoten* zeile : alle(tx, "IncludedSupplyChainTradeLineItem")) {
+    rechnung::Position& p = d.positionen.emplace_back();
+    const knoten* produkt = k(zeile, {"SpecifiedTradeProduct"});
+    const knoten* menge_ = k(zeile, {"SpecifiedLineTradeDelivery", "BilledQuantity"});
+    const knoten* preis = k(zeile, {"SpecifiedLineTradeAgreement", "NetPriceProductTradePrice"});
+    const knoten* zAbrechnung = k(zeile, {"SpecifiedLineTradeSettlement"});
+    p.nr = t(zeile, {"AssociatedDocumentLineDocument", "LineID"});
+    p.artikel = t(produkt, {"SellerAssignedID"});
+    p.beschreibung = intern::beschreibung(t(produkt, {"Name"}), t(produkt, {"Description"}));
+    p.menge = menge(t(menge_), umkehr);
+    p.einheit = einheit(a(menge_, "unitCode"));
+    p.einzelpreis = einzelpreis(t(preis, {"ChargeAmount"}), t(preis, {"BasisQuantity"}));
+    p.steuersatz = satz(t(zAbrechnung, {"ApplicableTradeTax", "RateApplicablePercent"}));
+    p.kategorie = t(zAbrechnung, {"ApplicableTradeTax", "CategoryCode"});
+    p.netto = betrag(t(zAbrechnung, {"SpecifiedTradeSettlementLineMonetarySummation", "LineTotalAmount"}), umkehr);
+  }
+  return e;
+}
+
+}  // namespace zelto::exml

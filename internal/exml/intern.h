@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the CII and the UBL reading.
+#include <string>
+#include <string_view>
+
+namespace zelto::exml::intern {
+
+// summen.nachlaesse: allowance total minus charge total (each empty or
+// unreadable one counting as 0), negated under reversal, two decimals; empty
+// when neither total is stated.
+std::string nachlassSumme(std::string_view nachlaesse, std::string_view zuschlaege, bool umkehr);
+
+// A line's description: the name, and the description on a line of its own
+// when it is given and differs from the name.
+std::string beschreibung(std::string_view name, std::string_view text);
+
+// Two parts joined by a blank, trimmed (so either part alone stands without one).
+std::string mitLeerzeichen(std::string_view a, std::string_view b);
+
+// The text without any blank (U+0020).
+std::string ohneLeerzeichen(std::string_view s);
+
+}  // namespace zelto::exml::intern

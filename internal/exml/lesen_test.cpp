@@ -1,0 +1,543 @@
+#include "internal/exml/lesen.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zelto::exml {
+namespace {
+
+std::string ersetzt(std::string s, std::string_view was, std::string_view durch) {
+  auto pos = s.find(was);
+  if (pos != std::string::npos) s.replace(pos, was.size(), durch);
+  return s;
+}
+
+// A CII invoice that touches every path the reader follows; {TYP} is the type-code element.
+const std::string CII = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+    xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+    xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+ <rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter>
+  <ram:ID> urn:cen.eu:en16931:2017 </ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
+ <rsm:ExchangedDocument>
+  <ram:ID>RE-1</ram:ID>{TYP}
+  <ram:IssueDateTime><udt:DateTimeString format="102">20250131</udt:DateTimeString></ram:IssueDateTime>
+  <ram:IncludedNote><ram:Content>Erste</ram:Content></ram:IncludedNote>
+  <ram:IncludedNote><ram:Content> </ram:Content></ram:IncludedNote>
+  <ram:IncludedNote><ram:Content>Zweite</ram:Content></ram:IncludedNote>
+ </rsm:ExchangedDocument>
+ <rsm:SupplyChainTradeTransaction>
+  <ram:IncludedSupplyChainTradeLineItem>
+   <ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></ram:AssociatedDocumentLineDocument>
+   <ram:SpecifiedTradeProduct><ram:SellerAssignedID>A-1</ram:SellerAssignedID>
+    <ram:Name>Schraube</ram:Name><ram:Description>verzinkt</ram:Description></ram:SpecifiedTradeProduct>
+   <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice>
+    <ram:ChargeAmount>10</ram:ChargeAmount><ram:BasisQuantity>3</ram:BasisQuantity></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>
+   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="c62">2</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
+   <ram:SpecifiedLineTradeSettlement>
+    <ram:ApplicableTradeTax><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>19.00</ram:RateApplicablePercent></ram:ApplicableTradeTax>
+    <ram:SpecifiedTradeSettlementLineMonetarySummation><ram:LineTotalAmount>100</ram:LineTotalAmount></ram:SpecifiedTradeSettlementLineMonetarySummation>
+   </ram:SpecifiedLineTradeSettlement>
+  </ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem>
+   <ram:SpecifiedTradeProduct><ram:Name>Öl</ram:Name><ram:Description>Öl</ram:Description></ram:SpecifiedTradeProduct>
+   <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice>
+    <ram:ChargeAmount>12.5</ram:ChargeAmount><ram:BasisQuantity>0</ram:BasisQuantity></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>
+   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="LTR">1.50</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
+  </ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem>
+   <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice>
+    <ram:ChargeAmount>1.234,56</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>
+   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="Box">3</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
+  </ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem/>
+  <ram:ApplicableHeaderTradeAgreement>
+   <ram:BuyerReference> 04011000 - ab12 - 08 </ram:BuyerReference>
+   <ram:SellerTradeParty>
+    <ram:Name>Muster GmbH</ram:Name>
+    <ram:DefinedTradeContact>
+     <ram:TelephoneUniversalCommunication><ram:CompleteNumber>+49 30 1234</ram:CompleteNumber></ram:TelephoneUniversalCommunication>
+     <ram:EmailURIUniversalCommunication><ram:URIID>kontakt@muster.de</ram:URIID></ram:EmailURIUniversalCommunication>
+    </ram:DefinedTradeContact>
+    <ram:PostalTradeAddress><ram:PostcodeCode>10115</ram:PostcodeCode><ram:LineOne>Hauptstr. 1</ram:LineOne>
+     <ram:LineTwo>Hof 2</ram:LineTwo><ram:CityName>Berlin</ram:CityName><ram:CountryID>DE</ram:CountryID></ram:PostalTradeAddress>
+    <ram:SpecifiedTaxRegistration><ram:ID schemeID="FC">12/345/67890</ram:ID></ram:SpecifiedTaxRegistration>
+    <ram:SpecifiedTaxRegistration><ram:ID schemeID="VA">DE 123 456 789</ram:ID></ram:SpecifiedTaxRegistration>
+    <ram:SpecifiedTaxRegistration><ram:ID schemeID="va">DE999999999</ram:ID></ram:SpecifiedTaxRegistration>
+   </ram:SellerTradeParty>
+   <ram:BuyerTradeParty>
+    <ram:ID>K-77</ram:ID><ram:Name>Amt</ram:Name>
+    <ram:URIUniversalCommunication><ram:URIID schemeID="EM">amt@bund.de</ram:URIID></ram:URIUniversalCommunication>
+    <ram:DefinedTradeContact><ram:EmailURIUniversalCommunication><ram:URIID>nicht@diese.de</ram:URIID></ram:EmailURIUniversalCommunication></ram:DefinedTradeContact>
+   </ram:BuyerTradeParty>
+   <ram:BuyerOrderReferencedDocument><ram:IssuerAssignedID>B-9</ram:IssuerAssignedID></ram:BuyerOrderReferencedDocument>
+   <ram:ContractReferencedDocument><ram:IssuerAssignedID>V-1</ram:IssuerAssignedID></ram:ContractReferencedDocument>
+  </ram:ApplicableHeaderTradeAgreement>
+  <ram:ApplicableHeaderTradeDelivery>
+   <ram:ActualDeliverySupplyChainEvent><ram:OccurrenceDateTime><udt:DateTimeString>2025-01-15T10:00:00</udt:DateTimeString></ram:OccurrenceDateTime></ram:ActualDeliverySupplyChainEvent>
+  </ram:ApplicableHeaderTradeDelivery>
+  <ram:ApplicableHeaderTradeSettlement>
+   <ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>
+   <ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>58</ram:TypeCode>
+    <ram:PayeePartyCreditorFinancialAccount><ram:AccountName>verworfen</ram:AccountName></ram:PayeePartyCreditorFinancialAccount></ram:SpecifiedTradeSettlementPaymentMeans>
+   <ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>30</ram:TypeCode>
+    <ram:PayeePartyCreditorFinancialAccount><ram:IBANID>DE02120300000000202051</ram:IBANID></ram:PayeePartyCreditorFinancialAccount>
+    <ram:PayeeSpecifiedCreditorFinancialInstitution><ram:BICID>BYLADEM1001</ram:BICID></ram:PayeeSpecifiedCreditorFinancialInstitution></ram:SpecifiedTradeSettlementPaymentMeans>
+   <ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>59</ram:TypeCode>
+    <ram:PayeePartyCreditorFinancialAccount><ram:IBANID>DE89370400440532013000</ram:IBANID></ram:PayeePartyCreditorFinancialAccount></ram:SpecifiedTradeSettlementPaymentMeans>
+   <ram:ApplicableTradeTax><ram:CalculatedAmount>19</ram:CalculatedAmount><ram:BasisAmount>100</ram:BasisAmount>
+    <ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>19</ram:RateApplicablePercent></ram:ApplicableTradeTax>
+   <ram:ApplicableTradeTax><ram:CalculatedAmount>0</ram:CalculatedAmount><ram:ExemptionReasonCode>VATEX-EU-132</ram:ExemptionReasonCode>
+    <ram:BasisAmount>10</ram:BasisAmount><ram:CategoryCode>E</ram:CategoryCode><ram:RateApplicablePercent>0</ram:RateApplicablePercent></ram:ApplicableTradeTax>
+   <ram:BillingSpecifiedPeriod>
+    <ram:StartDateTime><udt:DateTimeString format="102">20250101</udt:DateTimeString></ram:StartDateTime>
+    <ram:EndDateTime><udt:DateTimeString format="102">20250131</udt:DateTimeString></ram:EndDateTime>
+   </ram:BillingSpecifiedPeriod>
+   <ram:SpecifiedTradeAllowanceCharge><ram:ChargeIndicator><udt:Indicator>false</udt:Indicator></ram:ChargeIndicator>
+    <ram:CalculationPercent>2.50</ram:CalculationPercent><ram:ActualAmount>5</ram:ActualAmount><ram:Reason>Treue</ram:Reason>
+    <ram:CategoryTradeTax><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>19</ram:RateApplicablePercent></ram:CategoryTradeTax>
+   </ram:SpecifiedTradeAllowanceCharge>
+   <ram:SpecifiedTradeAllowanceCharge><ram:ChargeIndicator><udt:Indicator>true</udt:Indicator></ram:ChargeIndicator>
+    <ram:ActualAmount>10</ram:ActualAmount></ram:SpecifiedTradeAllowanceCharge>
+   <ram:SpecifiedTradePaymentTerms><ram:Description>30 Tage netto</ram:Description>
+    <ram:DueDateDateTime><udt:DateTimeString format="102">20250302</udt:DateTimeString></ram:DueDateDateTime></ram:SpecifiedTradePaymentTerms>
+   <ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+    <ram:LineTotalAmount>100</ram:LineTotalAmount>
+    <ram:ChargeTotalAmount>10</ram:ChargeTotalAmount>
+    <ram:AllowanceTotalAmount>5</ram:AllowanceTotalAmount>
+    <ram:TaxBasisTotalAmount>1.234,56</ram:TaxBasisTotalAmount>
+    <ram:TaxTotalAmount currencyID="USD">20.5</ram:TaxTotalAmount>
+    <ram:TaxTotalAmount currencyID="EUR">19</ram:TaxTotalAmount>
+    <ram:GrandTotalAmount>119.00</ram:GrandTotalAmount>
+    <ram:DuePayableAmount>119</ram:DuePayableAmount>
+   </ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+   <ram:InvoiceReferencedDocument><ram:IssuerAssignedID>RE-0</ram:IssuerAssignedID>
+    <ram:FormattedIssueDateTime><udt:DateTimeString>31.01.2025</udt:DateTimeString></ram:FormattedIssueDateTime></ram:InvoiceReferencedDocument>
+  </ram:ApplicableHeaderTradeSettlement>
+ </rsm:SupplyChainTradeTransaction>
+</rsm:CrossIndustryInvoice>
+)";
+
+std::string ciiMit(std::string_view typcode) {
+  return ersetzt(CII, "{TYP}", typcode.empty() ? "" : "<ram:TypeCode>" + std::string(typcode) + "</ram:TypeCode>");
+}
+
+Leseergebnis lies(const std::string& xml) {
+  auto e = Lesen(xml);
+  EXPECT_TRUE(e) << e.error().Text();
+  return e ? std::move(*e) : Leseergebnis{};
+}
+
+TEST(Lesen, WurzelEntscheidet) {
+  auto keine = Lesen("<Rechnung/>");
+  ASSERT_FALSE(keine);
+  EXPECT_TRUE(keine.error().Ist(ErrKeineERechnung));
+  EXPECT_EQ(keine.error().Text(), "die XML ist keine E-Rechnung (CII oder UBL)");
+
+  auto kaputt = Lesen("<Invoice/><Invoice/>");
+  ASSERT_FALSE(kaputt);
+  EXPECT_EQ(kaputt.error().Text(), "XML nicht lesbar: mehr als ein Wurzelelement");
+  EXPECT_TRUE(kaputt.error().Ist(ErrZweiteWurzel));
+  EXPECT_EQ(Lesen("<a>\n</b>").error().Text(), "XML nicht lesbar: Zeile 2, Spalte 3: End-Tag passt nicht zum Start-Tag");
+
+  // Namespaces are not checked: only the local name of the root counts.
+  EXPECT_EQ(lies(R"(<x:Invoice xmlns:x="urn:irgendwas"><ID>1</ID></x:Invoice>)").Syntax, "UBL");
+  EXPECT_EQ(lies(R"(<CreditNote xmlns="urn:fremd"/>)").Syntax, "UBL");
+  auto cii = lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:fremd"/>)");
+  EXPECT_EQ(cii.Syntax, "CII");
+  EXPECT_EQ(cii.Daten.dokumentart, "rechnung");
+  EXPECT_TRUE(cii.Hinweise.empty());
+}
+
+TEST(Lesen, CIIAlleFelder) {
+  auto e = lies(ciiMit("380"));
+  const auto& d = e.Daten;
+  EXPECT_EQ(e.Syntax, "CII");
+  EXPECT_EQ(e.Profil, "urn:cen.eu:en16931:2017");
+  EXPECT_EQ(e.Typcode, "380");
+  EXPECT_TRUE(e.Hinweise.empty());
+  EXPECT_EQ(d.dokumentart, "rechnung");
+  EXPECT_EQ(d.nummer, "RE-1");
+  EXPECT_EQ(d.datum, "2025-01-31");
+  EXPECT_EQ(d.hinweise, (std::vector<std::string>{"Erste", "Zweite"}));
+  EXPECT_EQ(d.leitwegId, "04011000-AB12-08");
+  EXPECT_TRUE(d.oeffentlich);
+  EXPECT_EQ(d.kaeuferreferenz, "");
+  EXPECT_EQ(d.kundennummer, "K-77");
+  EXPECT_EQ(d.bestellnummer, "B-9");
+  EXPECT_EQ(d.auftrag, "V-1");
+  EXPECT_EQ(d.leistungsdatum, "2025-01-15");  // the delivery date beats the period's start
+  EXPECT_EQ(d.leistungBis, "2025-01-31");
+  EXPECT_EQ(d.bezug, "RE-0");
+  EXPECT_EQ(d.bezugDatum, "31.01.2025");  // not a date format the reader knows: unchanged
+  EXPECT_EQ(d.waehrung, "EUR");
+
+  rechnung::Beteiligter v;
+  v.name = "Muster GmbH";
+  v.strasse = "Hauptstr. 1";
+  v.zusatz = "Hof 2";
+  v.plz = "10115";
+  v.ort = "Berlin";
+  v.land = "DE";
+  v.email = "kontakt@muster.de";
+  v.telefon = "+49 30 1234";
+  v.steuernummer = "12/345/67890";
+  v.ustIdNr = "DE123456789";  // blanks removed; the lower-case scheme "va" is ignored
+  EXPECT_EQ(d.verkaeufer, v);
+  EXPECT_EQ(d.kaeufer.name, "Amt");
+  EXPECT_EQ(d.kaeufer.email, "amt@bund.de");
+
+  // The first means without an IBAN is passed over; the one with an IBAN stays.
+  EXPECT_EQ(d.zahlung.iban, "DE02120300000000202051");
+  EXPECT_EQ(d.zahlung.bic, "BYLADEM1001");
+  EXPECT_EQ(d.zahlung.kontoinhaber, "");
+  EXPECT_TRUE(d.zahlung.lastschrift);
+  EXPECT_EQ(d.zahlung.bedingungen, "30 Tage netto");
+  EXPECT_EQ(d.zahlung.faellig, "2025-03-02");
+
+  ASSERT_EQ(d.steuern.size(), 2u);
+  EXPECT_EQ(d.steuern[0], (rechnung::Steuerzeile{"S", "19", "100.00", "19.00", ""}));
+  EXPECT_EQ(d.steuern[1], (rechnung::Steuerzeile{"E", "0", "10.00", "0.00", "VATEX-EU-132"}));
+  ASSERT_EQ(d.nachlaesse.size(), 2u);
+  EXPECT_EQ(d.nachlaesse[0], (rechnung::Nachlass{"Treue", "2.5", "5.00", "19", "S"}));
+  EXPECT_EQ(d.nachlaesse[1], (rechnung::Nachlass{"Zuschlag", "", "-10.00", "", ""}));
+
+  EXPECT_EQ(d.summen.positionen, "100.00");
+  EXPECT_EQ(d.summen.nachlaesse, "-5.00");
+  EXPECT_EQ(d.summen.netto, "");      // written with a decimal comma: unreadable
+  EXPECT_EQ(d.summen.steuer, "19.00");  // the amount in the invoice currency, not the first
+  EXPECT_EQ(d.summen.brutto, "119.00");
+  EXPECT_EQ(d.summen.gezahlt, "");
+  EXPECT_EQ(d.summen.zahlbetrag, "119.00");
+
+  ASSERT_EQ(d.positionen.size(), 4u);
+  EXPECT_EQ(d.positionen[0],
+            (rechnung::Position{"1", "A-1", "Schraube\nverzinkt", "2", "Stk.", "3.333333", "", "19", "S", "100.00"}));
+  EXPECT_EQ(d.positionen[1], (rechnung::Position{"", "", "Öl", "1.5", "l", "12.50", "", "", "", ""}));
+  EXPECT_EQ(d.positionen[2], (rechnung::Position{"", "", "", "3", "Box", "", "", "", "", ""}));
+  EXPECT_EQ(d.positionen[3], rechnung::Position{});
+}
+
+TEST(Lesen, Belegarten) {
+  struct Fall {
+    std::string typcode, art;
+    bool umkehr;
+    std::string hinweis;
+  };
+  const std::string h381 = "Belegart 381 (Gutschrift/Rechnungskorrektur) – Beträge im Modell mit negativem Vorzeichen.";
+  const Fall faelle[] = {
+      {"", "rechnung", false, ""},
+      {"380", "rechnung", false, ""},
+      {"381", "korrektur", true, h381},
+      {"261", "korrektur", true, h381},
+      {"384", "korrektur", false, ""},
+      {"389", "gutschrift", false, "Belegart 389: Abrechnung durch den Leistungsempfänger (Gutschrift)."},
+      {"393", "anzahlung", false, ""},
+      {"780", "anzahlung", false, ""},
+      {"999", "rechnung", false, "Unbekannte Belegart 999 – als Rechnung gelesen, bitte prüfen."},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.typcode);
+    auto e = lies(ciiMit(f.typcode));
+    EXPECT_EQ(e.Typcode, f.typcode);
+    EXPECT_EQ(e.Daten.dokumentart, f.art);
+    EXPECT_EQ(e.Hinweise, f.hinweis.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.hinweis});
+    EXPECT_EQ(e.Daten.summen.brutto, f.umkehr ? "-119.00" : "119.00");
+  }
+}
+
+// A correction carries negative amounts and quantities; prices and rates keep their sign.
+TEST(Lesen, CIIVorzeichenumkehr) {
+  const auto d = lies(ciiMit("381")).Daten;
+  EXPECT_EQ(d.summen.brutto, "-119.00");
+  EXPECT_EQ(d.summen.positionen, "-100.00");
+  EXPECT_EQ(d.summen.nachlaesse, "5.00");
+  EXPECT_EQ(d.summen.steuer, "-19.00");
+  EXPECT_EQ(d.positionen[0].menge, "-2");
+  EXPECT_EQ(d.positionen[0].netto, "-100.00");
+  EXPECT_EQ(d.positionen[0].einzelpreis, "3.333333");
+  EXPECT_EQ(d.positionen[0].steuersatz, "19");
+  EXPECT_EQ(d.steuern[0].basis, "-100.00");
+  EXPECT_EQ(d.steuern[0].satz, "19");
+  EXPECT_EQ(d.nachlaesse[0].betrag, "-5.00");  // allowance
+  EXPECT_EQ(d.nachlaesse[0].prozent, "2.5");
+  EXPECT_EQ(d.nachlaesse[1].betrag, "10.00");  // charge
+}
+
+TEST(Lesen, SummeDerNachlaesseUndSteuer) {
+  struct Fall {
+    std::string summation, typ, nachlaesse, steuer;
+  };
+  const Fall faelle[] = {
+      {"<AllowanceTotalAmount>10</AllowanceTotalAmount><ChargeTotalAmount>4</ChargeTotalAmount>", "380", "6.00", ""},
+      {"<ChargeTotalAmount>4</ChargeTotalAmount>", "380", "-4.00", ""},
+      {"<ChargeTotalAmount>4</ChargeTotalAmount>", "381", "4.00", ""},
+      {"<AllowanceTotalAmount>1,5</AllowanceTotalAmount><ChargeTotalAmount>4</ChargeTotalAmount>", "380", "-4.00", ""},
+      {"<LineTotalAmount>1</LineTotalAmount>", "380", "", ""},
+      // Without the invoice currency among them, the first non-empty tax total counts.
+      {"<TaxTotalAmount currencyID=\"USD\"> </TaxTotalAmount><TaxTotalAmount currencyID=\"CHF\">7</TaxTotalAmount>"
+       "<TaxTotalAmount>8</TaxTotalAmount>",
+       "380", "", "7.00"},
+      {"<TaxTotalAmount currencyID=\"EUR\">x</TaxTotalAmount><TaxTotalAmount currencyID=\"EUR\">8</TaxTotalAmount>",
+       "380", "", ""},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.summation);
+    auto d = lies("<CrossIndustryInvoice><ExchangedDocument><TypeCode>" + f.typ +
+                  "</TypeCode></ExchangedDocument><SupplyChainTradeTransaction><ApplicableHeaderTradeSettlement>"
+                  "<InvoiceCurrencyCode>EUR</InvoiceCurrencyCode><SpecifiedTradeSettlementHeaderMonetarySummation>" +
+                  f.summation +
+                  "</SpecifiedTradeSettlementHeaderMonetarySummation></ApplicableHeaderTradeSettlement>"
+                  "</SupplyChainTradeTransaction></CrossIndustryInvoice>")
+                 .Daten;
+    EXPECT_EQ(d.summen.nachlaesse, f.nachlaesse);
+    EXPECT_EQ(d.summen.steuer, f.steuer);
+  }
+}
+
+TEST(Lesen, Umwandlungen) {
+  struct Fall {
+    std::string ist, soll;
+  };
+  const Fall faelle[] = {
+      {betrag(" 12.5 ", false), "12.50"},
+      {betrag("12.345", true), "-12.345"},
+      {betrag("-0", true), "0.00"},
+      {betrag("1.234,56", false), ""},
+      {betrag("1e3", false), ""},
+      {betrag("", true), ""},
+      {menge("2.50", false), "2.5"},
+      {menge("2", true), "-2"},
+      {satz("19.00"), "19"},
+      {satz("7,5"), ""},
+      {datum102("20250131"), "2025-01-31"},
+      {datum102(" 2025-01-31T10:00:00 "), "2025-01-31"},
+      {datum102("2025-01-31"), "2025-01-31"},
+      {datum102("31.01.2025"), "31.01.2025"},
+      {datum102("2025013"), "2025013"},
+      {datum102("ÄÄÄÄÖÖÜÜ"), "ÄÄÄÄ-ÖÖ-ÜÜ"},
+      {einzelpreis("10", "3"), "3.333333"},
+      {einzelpreis("10", "0"), "10.00"},
+      {einzelpreis("10", ""), "10.00"},
+      {einzelpreis("12.5", "x"), "12.50"},
+      {einzelpreis("2", "3"), "0.666667"},
+      {einzelpreis("", "3"), ""},
+      {einheit("c62"), "Stk."},
+      {einheit(" MTK "), "m²"},
+      {einheit("ls"), "pauschal"},
+      {einheit("Box"), "Box"},
+      {einheit(""), ""},
+      {nullWenn(""), "0"},
+      {nullWenn("4"), "4"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(f.ist, f.soll);
+
+  rechnung::Daten d;
+  kaeuferreferenz(d, " 991-12345-67 ");  // structure right, check digits wrong
+  EXPECT_EQ(d.kaeuferreferenz, "991-12345-67");
+  EXPECT_EQ(d.leitwegId, "");
+  EXPECT_FALSE(d.oeffentlich);
+  rechnung::Daten leer;
+  kaeuferreferenz(leer, "  ");
+  EXPECT_EQ(leer, rechnung::Daten{});
+}
+
+// A UBL invoice that touches every path the UBL reader follows.
+const std::string UBL = R"(<?xml version="1.0" encoding="UTF-8"?>
+<{ROOT} xmlns="urn:oasis:names:specification:ubl:schema:xsd:{ROOT}-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+ <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
+ <cbc:ID>U-1</cbc:ID>
+ <cbc:IssueDate>20250131</cbc:IssueDate>
+ <cbc:DueDate>2025-03-02</cbc:DueDate>{TYP}
+ <cbc:Note>Erste</cbc:Note>
+ <cbc:Note/>
+ <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+ <cbc:BuyerReference>Abteilung 7</cbc:BuyerReference>
+ <cac:InvoicePeriod><cbc:StartDate>2025-01-01</cbc:StartDate><cbc:EndDate>2025-01-31</cbc:EndDate></cac:InvoicePeriod>
+ <cac:OrderReference><cbc:ID>B-9</cbc:ID></cac:OrderReference>
+ <cac:BillingReference><cac:InvoiceDocumentReference><cbc:ID>RE-0</cbc:ID><cbc:IssueDate>2024-12-01</cbc:IssueDate></cac:InvoiceDocumentReference></cac:BillingReference>
+ <cac:ContractDocumentReference><cbc:ID>V-1</cbc:ID></cac:ContractDocumentReference>
+ <cac:AccountingSupplierParty><cac:Party>
+  <cac:PartyName><cbc:Name>Muster Handel</cbc:Name></cac:PartyName>
+  <cac:PostalAddress><cbc:StreetName>Hauptstr. 1</cbc:StreetName><cbc:AdditionalStreetName>Hof 2</cbc:AdditionalStreetName>
+   <cbc:CityName>Berlin</cbc:CityName><cbc:PostalZone>10115</cbc:PostalZone><cac:Country><cbc:IdentificationCode>DE</cbc:IdentificationCode></cac:Country></cac:PostalAddress>
+  <cac:PartyTaxScheme><cbc:CompanyID>DE 123 456 789</cbc:CompanyID><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>
+  <cac:PartyTaxScheme><cbc:CompanyID>12 345 67890</cbc:CompanyID><cac:TaxScheme><cbc:ID>FC</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>
+  <cac:PartyLegalEntity><cbc:RegistrationName>Muster GmbH</cbc:RegistrationName></cac:PartyLegalEntity>
+  <cac:Contact><cbc:Telephone>+49 30 1234</cbc:Telephone><cbc:ElectronicMail>kontakt@muster.de</cbc:ElectronicMail></cac:Contact>
+ </cac:Party></cac:AccountingSupplierParty>
+ <cac:AccountingCustomerParty><cac:Party>
+  <cac:PartyIdentification><cbc:ID>K-77</cbc:ID></cac:PartyIdentification>
+  <cac:PartyName><cbc:Name>Amt</cbc:Name></cac:PartyName>
+ </cac:Party></cac:AccountingCustomerParty>
+ <cac:Delivery><cbc:ActualDeliveryDate>2025-01-15</cbc:ActualDeliveryDate></cac:Delivery>
+ <cac:PaymentMeans><cbc:PaymentMeansCode>58</cbc:PaymentMeansCode>
+  <cac:PayeeFinancialAccount><cbc:ID>DE02120300000000202051</cbc:ID><cbc:Name>Muster GmbH</cbc:Name>
+   <cac:FinancialInstitutionBranch><cbc:ID>BYLADEM1001</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount></cac:PaymentMeans>
+ <cac:PaymentMeans><cbc:PaymentMeansCode>49</cbc:PaymentMeansCode>
+  <cac:PayeeFinancialAccount><cbc:ID>DE89370400440532013000</cbc:ID></cac:PayeeFinancialAccount></cac:PaymentMeans>
+ <cac:PaymentTerms><cbc:Note>30 Tage netto</cbc:Note></cac:PaymentTerms>
+ <cac:AllowanceCharge><cbc:ChargeIndicator>false</cbc:ChargeIndicator><cbc:AllowanceChargeReason>Treue</cbc:AllowanceChargeReason>
+  <cbc:MultiplierFactorNumeric>2.50</cbc:MultiplierFactorNumeric><cbc:Amount currencyID="EUR">5</cbc:Amount>
+  <cac:TaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent></cac:TaxCategory></cac:AllowanceCharge>
+ <cac:AllowanceCharge><cbc:ChargeIndicator>true</cbc:ChargeIndicator><cbc:Amount currencyID="EUR">10</cbc:Amount></cac:AllowanceCharge>
+ <cac:TaxTotal><cbc:TaxAmount currencyID="EUR">19</cbc:TaxAmount>
+  <cac:TaxSubtotal><cbc:TaxableAmount currencyID="EUR">100</cbc:TaxableAmount><cbc:TaxAmount currencyID="EUR">19</cbc:TaxAmount>
+   <cac:TaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:TaxCategory></cac:TaxSubtotal>
+  <cac:TaxSubtotal><cbc:TaxableAmount currencyID="EUR">10</cbc:TaxableAmount><cbc:TaxAmount currencyID="EUR">0</cbc:TaxAmount>
+   <cac:TaxCategory><cbc:ID>E</cbc:ID><cbc:Percent>0</cbc:Percent><cbc:TaxExemptionReason>Kleinunternehmer</cbc:TaxExemptionReason></cac:TaxCategory></cac:TaxSubtotal>
+ </cac:TaxTotal>
+ <cac:TaxTotal><cbc:TaxAmount currencyID="USD">20.5</cbc:TaxAmount></cac:TaxTotal>
+ <cac:LegalMonetaryTotal>
+  <cbc:LineExtensionAmount currencyID="EUR">100</cbc:LineExtensionAmount>
+  <cbc:TaxExclusiveAmount currencyID="EUR">105</cbc:TaxExclusiveAmount>
+  <cbc:TaxInclusiveAmount currencyID="EUR">124</cbc:TaxInclusiveAmount>
+  <cbc:AllowanceTotalAmount currencyID="EUR">5</cbc:AllowanceTotalAmount>
+  <cbc:ChargeTotalAmount currencyID="EUR">10</cbc:ChargeTotalAmount>
+  <cbc:PrepaidAmount currencyID="EUR">24</cbc:PrepaidAmount>
+  <cbc:PayableAmount currencyID="EUR">100</cbc:PayableAmount>
+ </cac:LegalMonetaryTotal>
+ <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode="HUR">2</cbc:InvoicedQuantity>
+  <cbc:LineExtensionAmount currencyID="EUR">100</cbc:LineExtensionAmount>
+  <cac:Item><cbc:Description>vor Ort</cbc:Description><cbc:Name>Montage</cbc:Name>
+   <cac:SellersItemIdentification><cbc:ID>M-1</cbc:ID></cac:SellersItemIdentification>
+   <cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent></cac:ClassifiedTaxCategory></cac:Item>
+  <cac:Price><cbc:PriceAmount currencyID="EUR">50</cbc:PriceAmount><cbc:BaseQuantity>1</cbc:BaseQuantity></cac:Price>
+ </cac:InvoiceLine>
+ <cac:CreditNoteLine><cbc:ID>9</cbc:ID><cbc:CreditedQuantity unitCode="H87">1</cbc:CreditedQuantity>
+  <cbc:LineExtensionAmount currencyID="EUR">100</cbc:LineExtensionAmount></cac:CreditNoteLine>
+</{ROOT}>
+)";
+
+std::string ublMit(std::string_view wurzel, std::string_view typcode) {
+  std::string s = UBL;
+  for (int i = 0; i < 3; ++i) s = ersetzt(s, "{ROOT}", wurzel);
+  std::string element = wurzel == "CreditNote" ? "CreditNoteTypeCode" : "InvoiceTypeCode";
+  return ersetzt(s, "{TYP}", typcode.empty() ? "" : "<cbc:" + element + ">" + std::string(typcode) + "</cbc:" + element + ">");
+}
+
+TEST(Lesen, UBLAlleFelder) {
+  auto e = lies(ublMit("Invoice", "380"));
+  const auto& d = e.Daten;
+  EXPECT_EQ(e.Syntax, "UBL");
+  EXPECT_EQ(e.Profil, "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0");
+  EXPECT_EQ(e.Typcode, "380");
+  EXPECT_EQ(d.dokumentart, "rechnung");
+  EXPECT_EQ(d.nummer, "U-1");
+  EXPECT_EQ(d.datum, "20250131");  // UBL dates are taken as written
+  EXPECT_EQ(d.zahlung.faellig, "2025-03-02");
+  EXPECT_EQ(d.hinweise, std::vector<std::string>{"Erste"});
+  EXPECT_EQ(d.waehrung, "EUR");
+  EXPECT_EQ(d.kaeuferreferenz, "Abteilung 7");
+  EXPECT_EQ(d.leitwegId, "");
+  EXPECT_FALSE(d.oeffentlich);
+  EXPECT_EQ(d.bestellnummer, "B-9");
+  EXPECT_EQ(d.auftrag, "V-1");
+  EXPECT_EQ(d.bezug, "RE-0");
+  EXPECT_EQ(d.bezugDatum, "2024-12-01");
+  EXPECT_EQ(d.leistungsdatum, "2025-01-15");  // the delivery date replaces the period's start
+  EXPECT_EQ(d.leistungBis, "2025-01-31");
+  EXPECT_EQ(d.kundennummer, "");
+
+  rechnung::Beteiligter v;
+  v.name = "Muster GmbH";  // the registration name beats the trading name
+  v.strasse = "Hauptstr. 1";
+  v.zusatz = "Hof 2";
+  v.plz = "10115";
+  v.ort = "Berlin";
+  v.land = "DE";
+  v.email = "kontakt@muster.de";
+  v.telefon = "+49 30 1234";
+  v.ustIdNr = "DE123456789";
+  v.steuernummer = "12 345 67890";
+  EXPECT_EQ(d.verkaeufer, v);
+  rechnung::Beteiligter k;
+  k.name = "Amt";
+  EXPECT_EQ(d.kaeufer, k);
+
+  EXPECT_EQ(d.zahlung.iban, "DE02120300000000202051");
+  EXPECT_EQ(d.zahlung.kontoinhaber, "Muster GmbH");
+  EXPECT_EQ(d.zahlung.bic, "BYLADEM1001");
+  EXPECT_TRUE(d.zahlung.lastschrift);
+  EXPECT_EQ(d.zahlung.bedingungen, "30 Tage netto");
+
+  ASSERT_EQ(d.nachlaesse.size(), 2u);
+  EXPECT_EQ(d.nachlaesse[0], (rechnung::Nachlass{"Treue", "2.5", "5.00", "19", "S"}));
+  EXPECT_EQ(d.nachlaesse[1], (rechnung::Nachlass{"", "", "-10.00", "", ""}));  // no default reason in UBL
+  ASSERT_EQ(d.steuern.size(), 2u);
+  EXPECT_EQ(d.steuern[0], (rechnung::Steuerzeile{"S", "19", "100.00", "19.00", ""}));
+  EXPECT_EQ(d.steuern[1], (rechnung::Steuerzeile{"E", "0", "10.00", "0.00", "Kleinunternehmer"}));
+
+  EXPECT_EQ(d.summen, (rechnung::Summen{"100.00", "-5.00", "105.00", "19.00", "124.00", "24.00", "100.00"}));
+  // An invoice reads its InvoiceLines only.
+  ASSERT_EQ(d.positionen.size(), 1u);
+  EXPECT_EQ(d.positionen[0],
+            (rechnung::Position{"1", "M-1", "Montage\nvor Ort", "2", "Std.", "50.00", "", "19", "S", "100.00"}));
+}
+
+TEST(Lesen, UBLGutschriftenUndUmkehr) {
+  struct Fall {
+    std::string wurzel, typcode, typSoll, art;
+    bool umkehr, hinweis;
+  };
+  const Fall faelle[] = {
+      {"CreditNote", "", "381", "korrektur", true, true},
+      {"CreditNote", "396", "396", "korrektur", true, true},
+      {"CreditNote", "380", "380", "rechnung", true, false},
+      {"Invoice", "381", "381", "korrektur", true, true},
+      {"Invoice", "261", "261", "korrektur", false, true},
+      {"Invoice", "", "", "rechnung", false, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.wurzel + " " + f.typcode);
+    auto e = lies(ublMit(f.wurzel, f.typcode));
+    const auto& d = e.Daten;
+    EXPECT_EQ(e.Typcode, f.typSoll);
+    EXPECT_EQ(d.dokumentart, f.art);
+    EXPECT_EQ(e.Hinweise.size(), f.hinweis ? 1u : 0u);
+    EXPECT_EQ(d.summen.brutto, f.umkehr ? "-124.00" : "124.00");
+    EXPECT_EQ(d.summen.nachlaesse, f.umkehr ? "5.00" : "-5.00");
+    EXPECT_EQ(d.nachlaesse[1].betrag, f.umkehr ? "10.00" : "-10.00");
+    EXPECT_EQ(d.steuern[0].basis, f.umkehr ? "-100.00" : "100.00");
+    EXPECT_EQ(d.steuern[0].satz, "19");
+    ASSERT_EQ(d.positionen.size(), 1u);
+    if (f.wurzel == "CreditNote") {
+      // A credit note reads its CreditNoteLines and ignores InvoiceLines.
+      EXPECT_EQ(d.positionen[0].nr, "9");
+      EXPECT_EQ(d.positionen[0].menge, "-1");
+      EXPECT_EQ(d.positionen[0].einheit, "Stk.");
+    } else {
+      EXPECT_EQ(d.positionen[0].menge, f.umkehr ? "-2" : "2");
+      EXPECT_EQ(d.positionen[0].einzelpreis, "50.00");
+    }
+  }
+}
+
+TEST(Lesen, UBLSteuergesamtbetrag) {
+  struct Fall {
+    std::string summen, soll;
+  };
+  auto tt = [](std::string_view w, std::string_view b) {
+    return "<TaxTotal><TaxAmount currencyID=\"" + std::string(w) + "\">" + std::string(b) + "</TaxAmount></TaxTotal>";
+  };
+  const Fall faelle[] = {
+      {tt("USD", "20") + tt("EUR", "19"), "19.00"},  // the later one in the document currency
+      {tt("EUR", "19") + tt("EUR", "18"), "18.00"},  // both in it: the last one
+      {tt("USD", "20") + tt("CHF", "21"), "20.00"},  // neither: the first one
+      {tt("USD", "") + tt("CHF", "21"), "21.00"},    // the first is empty
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.summen);
+    auto d = lies("<Invoice><DocumentCurrencyCode>EUR</DocumentCurrencyCode>" + f.summen + "</Invoice>").Daten;
+    EXPECT_EQ(d.summen.steuer, f.soll);
+  }
+  // Without a document currency no later total is "in the document currency".
+  auto ohne = lies("<Invoice>" + tt("", "1") + tt("", "2") + "</Invoice>").Daten;
+  EXPECT_EQ(ohne.summen.steuer, "1.00");
+}
+
+}  // namespace
+}  // namespace zelto::exml

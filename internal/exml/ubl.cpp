@@ -1,0 +1,148 @@
+// Reading a UBL invoice or credit note into the invoice record. The system
+// never writes UBL; it reads it so that received e-invoices can be taken over.
+#include <string>
+
+#include "internal/exml/intern.h"
+#include "internal/exml/lesen.h"
+
+namespace zelto::exml {
+
+rechnung::Beteiligter ublPartei(const knoten* p) {
+  rechnung::Beteiligter b;
+  if (!p) return b;
+  b.name = t(p, {"PartyLegalEntity", "RegistrationName"});
+  if (b.name.empty()) b.name = t(p, {"PartyName", "Name"});
+  const knoten* adresse = k(p, {"PostalAddress"});
+  b.strasse = t(adresse, {"StreetName"});
+  b.zusatz = t(adresse, {"AdditionalStreetName"});
+  b.plz = t(adresse, {"PostalZone"});
+  b.ort = t(adresse, {"CityName"});
+  b.land = t(adresse, {"Country", "IdentificationCode"});
+  b.email = t(p, {"Contact", "ElectronicMail"});
+  b.telefon = t(p, {"Contact", "Telephone"});
+  for (const knoten* schema : alle(p, "PartyTaxScheme")) {
+    if (t(schema, {"TaxScheme", "ID"}) == "VAT") b.ustIdNr = intern::ohneLeerzeichen(t(schema, {"CompanyID"}));
+    else b.steuernummer = t(schema, {"CompanyID"});
+  }
+  return b;
+}
+
+Leseergebnis ublLesen(const knoten& wurzel) {
+  const knoten* w = &wurzel;
+  const bool gutschrift = wurzel.name == "CreditNote";
+  Leseergebnis e;
+  rechnung::Daten& d = e.Daten;
+  e.Syntax = "UBL";
+  e.Profil = t(w, {"CustomizationID"});
+  if (gutschrift) {
+    e.Typcode = t(w, {"CreditNoteTypeCode"});
+    if (e.Typcode.empty()) e.Typcode = "381";
+  } else {
+    e.Typcode = t(w, {"InvoiceTypeCode"});
+  }
+  Belegart art = artAusTypcode(e.Typcode);
+  d.dokumentart = std::move(art.dokumentart);
+  if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  // A credit note always carries its amounts with the opposite sign; of the
+  // invoices only code 381 does.
+  const bool umkehr = gutschrift || e.Typcode == "381";
+
+  // Header.
+  d.nummer = t(w, {"ID"});
+  d.datum = t(w, {"IssueDate"});
+  d.waehrung = t(w, {"DocumentCurrencyCode"});
+  kaeuferreferenz(d, t(w, {"BuyerReference"}));
+  d.bestellnummer = t(w, {"OrderReference", "ID"});
+  d.auftrag = t(w, {"ContractDocumentReference", "ID"});
+  d.zahlung.faellig = t(w, {"DueDate"});
+  for (const knoten* notiz : alle(w, "Note")) {
+    std::string_view inhalt = t(notiz);
+    if (!inhalt.empty()) d.hinweise.emplace_back(inhalt);
+  }
+  if (const knoten* bezug = k(w, {"BillingReference", "InvoiceDocumentReference"})) {
+    d.bezug = t(bezug, {"ID"});
+    d.bezugDatum = t(bezug, {"IssueDate"});
+  }
+  if (const knoten* zeitraum = k(w, {"InvoicePeriod"})) {
+    d.leistungsdatum = t(zeitraum, {"StartDate"});
+    d.leistungBis = t(zeitraum, {"EndDate"});
+  }
+  if (std::string_view geliefert = t(w, {"Delivery", "ActualDeliveryDate"}); !geliefert.empty())
+    d.leistungsdatum = geliefert;
+  d.verkaeufer = ublPartei(k(w, {"AccountingSupplierParty", "Party"}));
+  d.kaeufer = ublPartei(k(w, {"AccountingCustomerParty", "Party"}));
+
+  // Payment.
+  for (const knoten* mittel : alle(w, "PaymentMeans")) {
+    if (d.zahlung.iban.empty()) {
+      const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
+      d.zahlung.iban = t(konto, {"ID"});
+      d.zahlung.kontoinhaber = t(konto, {"Name"});
+      d.zahlung.bic = t(konto, {"FinancialInstitutionBranch", "ID"});
+    }
+    std::string_view code = t(mittel, {"PaymentMeansCode"});
+    if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+  }
+  d.zahlung.bedingungen = t(w, {"PaymentTerms", "Note"});
+
+  // Document-level allowances (positive) and charges (negative).
+  for (const knoten* ac : alle(w, "AllowanceCharge")) {
+    const bool zuschlag = t(ac, {"ChargeIndicator"}) == "true";
+    rechnung::Nachlass& n = d.nachlaesse.emplace_back();
+    n.grund = t(ac, {"AllowanceChargeReason"});
+    n.prozent = satz(t(ac, {"MultiplierFactorNumeric"}));
+    n.betrag = betrag(t(ac, {"Amount"}), zuschlag != umkehr);
+    n.steuersatz = satz(t(ac, {"TaxCategory", "Percent"}));
+    n.kategorie = t(ac, {"TaxCategory", "ID"});
+  }
+
+  // VAT breakdown and tax total: the first total counts unless a later one is
+  // stated in the document currency.
+  for (const knoten* gesamt : alle(w, "TaxTotal")) {
+    for (const knoten* teil : alle(gesamt, "TaxSubtotal")) {
+      rechnung::Steuerzeile& z = d.steuern.emplace_back();
+      const knoten* kategorie = k(teil, {"TaxCategory"});
+      z.kategorie = t(kategorie, {"ID"});
+      z.satz = satz(t(kategorie, {"Percent"}));
+      z.basis = betrag(t(teil, {"TaxableAmount"}), umkehr);
+      z.betrag = betrag(t(teil, {"TaxAmount"}), umkehr);
+      z.befreiungsgrund =
+          intern::mitLeerzeichen(t(kategorie, {"TaxExemptionReason"}), t(kategorie, {"TaxExemptionReasonCode"}));
+    }
+    if (d.summen.steuer.empty() ||
+        (!d.waehrung.empty() && a(gesamt, "currencyID", {"TaxAmount"}) == d.waehrung))
+      d.summen.steuer = betrag(t(gesamt, {"TaxAmount"}), umkehr);
+  }
+
+  // Totals.
+  const knoten* summen = k(w, {"LegalMonetaryTotal"});
+  d.summen.positionen = betrag(t(summen, {"LineExtensionAmount"}), umkehr);
+  d.summen.netto = betrag(t(summen, {"TaxExclusiveAmount"}), umkehr);
+  d.summen.brutto = betrag(t(summen, {"TaxInclusiveAmount"}), umkehr);
+  d.summen.gezahlt = betrag(t(summen, {"PrepaidAmount"}), umkehr);
+  d.summen.zahlbetrag = betrag(t(summen, {"PayableAmount"}), umkehr);
+  d.summen.nachlaesse =
+      intern::nachlassSumme(t(summen, {"AllowanceTotalAmount"}), t(summen, {"ChargeTotalAmount"}), umkehr);
+
+  // Lines.
+  const char* zeilenName = gutschrift ? "CreditNoteLine" : "InvoiceLine";
+  const char* mengenName = gutschrift ? "CreditedQuantity" : "InvoicedQuantity";
+  for (const knoten* zeile : alle(w, zeilenName)) {
+    rechnung::Position& p = d.positionen.emplace_back();
+    const knoten* artikel = k(zeile, {"Item"});
+    const knoten* menge_ = k(zeile, {mengenName});
+    const knoten* preis = k(zeile, {"Price"});
+    p.nr = t(zeile, {"ID"});
+    p.artikel = t(artikel, {"SellersItemIdentification", "ID"});
+    p.beschreibung = intern::beschreibung(t(artikel, {"Name"}), t(artikel, {"Description"}));
+    p.menge = menge(t(menge_), umkehr);
+    p.einheit = einheit(a(menge_, "unitCode"));
+    p.einzelpreis = einzelpreis(t(preis, {"PriceAmount"}), t(preis, {"BaseQuantity"}));
+    p.steuersatz = satz(t(artikel, {"ClassifiedTaxCategory", "Percent"}));
+    p.kategorie = t(artikel, {"ClassifiedTaxCategory", "ID"});
+    p.netto = betrag(t(zeile, {"LineExtensionAmount"}), umkehr);
+  }
+  return e;
+}
+
+}  // namespace zelto::exml

@@ -1,0 +1,226 @@
+// Pure steps of reading a PDF into the page model: building lines from
+// positioned text pieces, deciding whether a page needs OCR, turning OCR words
+// into pieces and hashing the letterhead. Nothing here needs a browser, a
+// renderer or an OCR engine, so the same module runs in the page and in Node.
+
+/** A page with fewer visible characters than this is read by OCR. */
+export const MIN_TEXTZEICHEN = 25;
+/** Width of the rendered letterhead strip in pixels. */
+export const KOPF_BREITE = 180;
+/** Height of the letterhead strip as a share of its width. */
+export const KOPF_ANTEIL = 0.2;
+
+// Vertical tolerance for joining a piece to a line, as a share of the smaller height.
+const ZEILEN_TOLERANZ = 0.45;
+// A gap of this share of the piece's height or more starts a new part.
+const TEILE_ABSTAND = 0.6;
+// A gap above this share of the piece's height gets a separating blank.
+const WORT_ABSTAND = 0.12;
+// How many of the newest lines a piece may join.
+const ZEILEN_RUECKBLICK = 3;
+// Height of a piece that has none.
+const STANDARD_HOEHE = 10;
+
+/**
+ * Rounds to one decimal, halves upwards (12.25 → 12.3, −0.05 → 0). The value
+ * is first taken at 12 significant digits so that binary noise such as
+ * 1.15 × 10 = 11.499999999999998 still counts as the half it stands for.
+ */
+export function runden1(wert) {
+  const zehntel = Number((wert * 10).toPrecision(12));
+  const gerundet = Math.floor(zehntel + 0.5) / 10;
+  return gerundet === 0 ? 0 : gerundet; // no −0 in the model
+}
+
+function endlich(wert) {
+  return typeof wert === 'number' && Number.isFinite(wert);
+}
+
+function hoeheVon(stueck) {
+  return endlich(stueck.h) && stueck.h > 0 ? stueck.h : STANDARD_HOEHE;
+}
+
+/**
+ * Builds the lines of a page from text pieces {x, y, b, h, text, g?}:
+ * x left edge, y baseline (points from the top), b width, h text height,
+ * g an optional OCR confidence. Returns the lines top to bottom, each
+ * {y, h, teile: [{x, b, text, g?}], g?}.
+ */
+export function zeilenBilden(stuecke) {
+  const brauchbar = [];
+  for (const s of stuecke ?? []) {
+    if (!s || typeof s.text !== 'string' || s.text.trim() === '') continue;
+    if (!endlich(s.x) || !endlich(s.y)) continue;
+    brauchbar.push({
+      x: s.x,
+      y: s.y,
+      b: endlich(s.b) ? s.b : 0,
+      h: hoeheVon(s),
+      text: s.text,
+      g: endlich(s.g) ? s.g : undefined,
+    });
+  }
+  brauchbar.sort((a, b) => a.y - b.y || a.x - b.x);
+
+  // Pieces arrive sorted by y, so only the newest lines can take a piece.
+  const zeilen = [];
+  for (const s of brauchbar) {
+    let ziel = null;
+    for (let i = zeilen.length - 1; i >= Math.max(0, zeilen.length - ZEILEN_RUECKBLICK); i--) {
+      const z = zeilen[i];
+      if (Math.abs(z.y - s.y) <= ZEILEN_TOLERANZ * Math.min(s.h, z.h)) {
+        ziel = z;
+        break;
+      }
+    }
+    if (ziel) {
+      ziel.h = Math.max(ziel.h, s.h);
+      ziel.stuecke.push(s);
+    } else {
+      zeilen.push({ y: s.y, h: s.h, stuecke: [s] });
+    }
+  }
+
+  const ergebnis = [];
+  for (const z of zeilen) {
+    const teile = teileBilden(z.stuecke);
+    if (teile.length === 0) continue;
+    const zeile = { y: runden1(z.y), h: runden1(z.h), teile };
+    const konfidenzen = teile.filter((t) => t.g !== undefined).map((t) => t.g);
+    if (konfidenzen.length > 0) zeile.g = Math.round(Math.min(...konfidenzen));
+    ergebnis.push(zeile);
+  }
+  return ergebnis;
+}
+
+// Joins the pieces of one line into parts: close pieces form one part, a wider
+// gap starts a new one, so that table columns stay apart.
+function teileBilden(stuecke) {
+  const sortiert = [...stuecke].sort((a, b) => a.x - b.x);
+  const teile = [];
+  for (const s of sortiert) {
+    const text = s.text.replace(/\s+/g, ' ');
+    const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
+    const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;
+    if (abstand < TEILE_ABSTAND * s.h) {
+      if (abstand > WORT_ABSTAND * s.h && !letzter.text.endsWith(' ') && !text.startsWith(' ')) {
+        letzter.text += ' ';
+      }
+      letzter.text += text;
+      letzter.b = Math.max(letzter.b, s.x + s.b - letzter.x);
+      if (s.g !== undefined) letzter.g = letzter.g === undefined ? s.g : Math.min(letzter.g, s.g);
+    } else {
+      teile.push({ x: runden1(s.x), b: runden1(s.b), text, g: s.g });
+    }
+  }
+  const ergebnis = [];
+  for (const t of teile) {
+    const text = t.text.trim();
+    if (text === '') continue;
+    const teil = { x: t.x, b: runden1(t.b), text };
+    if (t.g !== undefined) teil.g = Math.round(t.g);
+    ergebnis.push(teil);
+  }
+  return ergebnis;
+}
+
+/** Number of visible (non-white-space) characters in the parts of the lines. */
+export function textzeichen(zeilen) {
+  let anzahl = 0;
+  for (const z of zeilen ?? []) {
+    for (const t of z.teile ?? []) {
+      for (const zeichen of t.text) {
+        if (!/\s/.test(zeichen)) anzahl++;
+      }
+    }
+  }
+  return anzahl;
+}
+
+/** Whether a page with these lines is to be read by OCR. */
+export function brauchtOcr(zeilen) {
+  return textzeichen(zeilen) < MIN_TEXTZEICHEN;
+}
+
+function hatKasten(k) {
+  return !!k && endlich(k.x0) && endlich(k.y0) && endlich(k.x1) && endlich(k.y1);
+}
+
+/**
+ * Turns the OCR engine's lines into text pieces in points. `massstab` is the
+ * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
+ * x1, y1}, baseline: {x0, y0, x1, y1, has_baseline}, words: [{text, bbox,
+ * confidence}]}. All words of a line share its baseline, so that punctuation
+ * and descenders stay on the line.
+ */
+export function ocrStuecke(zeilen, massstab) {
+  const stuecke = [];
+  for (const zeile of zeilen ?? []) {
+    if (!zeile) continue;
+    const linie = zeile.baseline;
+    let grundlinie = null;
+    if (linie && linie.has_baseline !== false && endlich(linie.y0)) {
+      grundlinie = endlich(linie.y1) ? (linie.y0 + linie.y1) / 2 : linie.y0;
+    } else if (zeile.bbox && endlich(zeile.bbox.y1)) {
+      grundlinie = zeile.bbox.y1;
+    }
+    const zeilenKasten = hatKasten(zeile.bbox) ? zeile.bbox : null;
+    for (const wort of zeile.words ?? []) {
+      if (!wort || typeof wort.text !== 'string' || wort.text === '' || !hatKasten(wort.bbox)) continue;
+      const k = wort.bbox;
+      const hoehe = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      stuecke.push({
+        x: k.x0 / massstab,
+        y: (grundlinie !== null ? grundlinie : k.y1) / massstab,
+        b: (k.x1 - k.x0) / massstab,
+        h: Math.max(4, hoehe / massstab),
+        text: wort.text,
+        g: endlich(wort.confidence) ? Math.round(wort.confidence) : 0,
+      });
+    }
+  }
+  return stuecke;
+}
+
+const KOPF_SPALTEN = 9;
+const KOPF_REIHEN = 8;
+// Below this spread of the cell means the strip counts as uniform.
+const KOPF_MIN_SPANNE = 12;
+
+/**
+ * Difference hash of the letterhead strip: 16 lower-case hex digits, or ""
+ * for an image too small or nearly uniform. `rgba` holds breite × hoehe
+ * pixels of four bytes each.
+ */
+export function kopfHash(rgba, breite, hoehe) {
+  if (!rgba || rgba.length === 0 || !(breite >= 9) || !(hoehe >= 8)) return '';
+  if (rgba.length < breite * hoehe * 4) return '';
+  const mittel = new Array(KOPF_SPALTEN * KOPF_REIHEN);
+  for (let gy = 0; gy < KOPF_REIHEN; gy++) {
+    const y0 = Math.floor((gy * hoehe) / KOPF_REIHEN);
+    const y1 = Math.max(y0 + 1, Math.floor(((gy + 1) * hoehe) / KOPF_REIHEN));
+    for (let gx = 0; gx < KOPF_SPALTEN; gx++) {
+      const x0 = Math.floor((gx * breite) / KOPF_SPALTEN);
+      const x1 = Math.max(x0 + 1, Math.floor(((gx + 1) * breite) / KOPF_SPALTEN));
+      let summe = 0;
+      for (let y = y0; y < y1; y++) {
+        for (let x = x0; x < x1; x++) {
+          const i = (y * breite + x) * 4;
+          summe += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+        }
+      }
+      mittel[gy * KOPF_SPALTEN + gx] = summe / ((y1 - y0) * (x1 - x0));
+    }
+  }
+  if (Math.max(...mittel) - Math.min(...mittel) < KOPF_MIN_SPANNE) return '';
+  let hex = '';
+  for (let gy = 0; gy < KOPF_REIHEN; gy++) {
+    let byte = 0;
+    for (let gx = 0; gx < 8; gx++) {
+      byte <<= 1;
+      if (mittel[gy * KOPF_SPALTEN + gx] > mittel[gy * KOPF_SPALTEN + gx + 1]) byte |= 1;
+    }
+    hex += byte.toString(16).padStart(2, '0');
+  }
+  return hex;
+}

@@ -1,0 +1,406 @@
+// Reads a PDF inside the web view into the page model: text layer, OCR of
+// image pages, XML attachments, letterhead hash and page images. The PDF
+// renderer and the OCR engine with its German model come from the vendor
+// folder; nothing leaves the machine and nothing is fetched from elsewhere.
+import './strom-polyfill.js';
+import {
+  KOPF_ANTEIL,
+  KOPF_BREITE,
+  brauchtOcr,
+  kopfHash,
+  ocrStuecke,
+  runden1,
+  zeilenBilden,
+} from './lesen-kern.js';
+
+/** OCR resolution in dots per inch. */
+export const OCR_DPI = 300;
+/** Longest side of the OCR image in pixels. */
+export const OCR_MAX_PIXEL = 5000;
+/** Largest XML attachment taken, in bytes. */
+export const MAX_XML = 10 * 1024 * 1024;
+/** Resolution of page images in dots per inch. */
+export const SEITENBILD_DPI = 200;
+/** Longest side of a page image in pixels. */
+export const SEITENBILD_MAX_PIXEL = 4000;
+/** JPEG quality of page images. */
+export const SEITENBILD_QUALITAET = 0.85;
+
+const TEXT_ORIGINAL = 'Das Original konnte nicht geladen werden.';
+const TEXT_AUSGABE = 'Die erzeugte Datei konnte nicht geladen werden.';
+const TEXT_KENNWORT = 'Die PDF-Datei ist kennwortgeschützt und kann nicht gelesen werden.';
+const TEXT_BESCHAEDIGT = 'Die PDF-Datei ist beschädigt oder kein gültiges PDF.';
+const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
+const TEXT_OCR = 'Die Texterkennung ist fehlgeschlagen.';
+
+function vendor(pfad) {
+  return new URL(`../vendor/${pfad}`, import.meta.url).href;
+}
+
+let renderer = null;
+
+// The renderer is loaded on first use, after the stream polyfill above.
+function rendererLaden() {
+  renderer ??= import(vendor('pdfjs/pdf.min.mjs')).then((pdfjs) => {
+    pdfjs.GlobalWorkerOptions.workerSrc = new URL('./pdf-arbeiter.js', import.meta.url).href;
+    return pdfjs;
+  });
+  return renderer;
+}
+
+// Errors of this module carry a German text meant for the user; anything else
+// (the renderer's own English messages) is wrapped into one.
+class Lesefehler extends Error {}
+
+function fehlerMit(text, ursache) {
+  return new Lesefehler(text, ursache === undefined ? undefined : { cause: ursache });
+}
+
+// The loopback bridge of the test set-up hands the page a token in the
+// address's fragment; the asset paths want it back on every request.
+function assetKopfzeilen() {
+  const fragment = globalThis.location?.hash ?? '';
+  const token = new URLSearchParams(fragment.replace(/^#/, '')).get('token');
+  return token ? { 'X-Zelto-Token': token } : {};
+}
+
+async function holen(adresse, fehlertext) {
+  let antwort;
+  try {
+    antwort = await fetch(adresse, { cache: 'no-store', headers: assetKopfzeilen() });
+  } catch (e) {
+    throw fehlerMit(fehlertext, e);
+  }
+  if (!antwort.ok) throw fehlerMit(fehlertext);
+  try {
+    return new Uint8Array(await antwort.arrayBuffer());
+  } catch (e) {
+    throw fehlerMit(fehlertext, e);
+  }
+}
+
+/**
+ * Opens PDF bytes with the renderer. Scripts and XFA forms stay off; character
+ * maps, standard fonts and decoders come from the vendor folder.
+ */
+export async function pdfOeffnen(bytes) {
+  const pdfjs = await rendererLaden();
+  const aufgabe = pdfjs.getDocument({
+    data: bytes,
+    isEvalSupported: false,
+    enableXfa: false,
+    cMapUrl: vendor('pdfjs/cmaps/'),
+    cMapPacked: true,
+    standardFontDataUrl: vendor('pdfjs/standard_fonts/'),
+    wasmUrl: vendor('pdfjs/wasm/'),
+    iccUrl: vendor('pdfjs/iccs/'),
+  });
+  try {
+    return await aufgabe.promise;
+  } catch (e) {
+    aufgabe.destroy().catch(() => {});
+    if (e?.name === 'PasswordException') throw fehlerMit(TEXT_KENNWORT, e);
+    throw fehlerMit(TEXT_BESCHAEDIGT, e);
+  }
+}
+
+/** Loads and opens the archived original of a case. */
+export async function dokumentLaden(vorgangId) {
+  const bytes = await holen(`/original/${encodeURIComponent(vorgangId)}`, TEXT_ORIGINAL);
+  return pdfOeffnen(bytes);
+}
+
+/** Loads and opens an archived output of a case. */
+export async function ausgabeLaden(vorgangId, ausgabeId) {
+  const adresse = `/ausgabe/${encodeURIComponent(vorgangId)}/${encodeURIComponent(ausgabeId)}`;
+  const bytes = await holen(adresse, TEXT_AUSGABE);
+  return pdfOeffnen(bytes);
+}
+
+function leinwand(breite, hoehe) {
+  const c = document.createElement('canvas');
+  c.width = breite;
+  c.height = hoehe;
+  return c;
+}
+
+// Frees the pixel memory of a canvas at once instead of waiting for the collector.
+function freigeben(c) {
+  c.width = 0;
+  c.height = 0;
+}
+
+async function zeichnen(seite, c, viewport, optionen = {}) {
+  const ctx = c.getContext('2d', optionen);
+  ctx.save();
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.restore();
+  await seite.render({ canvasContext: ctx, viewport }).promise;
+  return ctx;
+}
+
+/**
+ * Renders page `nr` for display `breite` CSS pixels wide, sharp on screens
+ * with a device pixel ratio above 1.
+ */
+export async function seiteZeichnen(dok, nr, canvas, breite) {
+  const seite = await dok.getPage(nr);
+  const verhaeltnis = globalThis.devicePixelRatio || 1;
+  const grund = seite.getViewport({ scale: 1 });
+  const viewport = seite.getViewport({ scale: (breite / grund.width) * verhaeltnis });
+  canvas.width = Math.floor(viewport.width);
+  canvas.height = Math.floor(viewport.height);
+  canvas.style.width = `${Math.floor(viewport.width / verhaeltnis)}px`;
+  canvas.style.height = `${Math.floor(viewport.height / verhaeltnis)}px`;
+  await zeichnen(seite, canvas, viewport);
+}
+
+// One text piece per text item, in page coordinates at scale 1 (origin top
+// left, after the page's rotation).
+function textStuecke(pdfjs, items, viewport) {
+  const stuecke = [];
+  for (const item of items) {
+    if (typeof item.str !== 'string') continue;
+    const t = pdfjs.Util.transform(viewport.transform, item.transform);
+    stuecke.push({ x: t[4], y: t[5], h: Math.hypot(t[2], t[3]), b: item.width, text: item.str });
+  }
+  return stuecke;
+}
+
+// One OCR engine per reading, started on the first page that needs it.
+async function ocrStarten() {
+  let Tesseract;
+  try {
+    ({ default: Tesseract } = await import(vendor('tesseract/tesseract.esm.min.js')));
+  } catch (e) {
+    throw fehlerMit(TEXT_OCR_START, e);
+  }
+  // The engine reports some failures only to its error handler; without this
+  // channel a missing model would leave the reading waiting for ever.
+  let melden;
+  const gescheitert = new Promise((_, reject) => {
+    melden = reject;
+  });
+  gescheitert.catch(() => {});
+  const motor = { fortschritt: null, worker: null };
+  const optionen = {
+    workerPath: vendor('tesseract/worker.min.js'),
+    corePath: vendor('tesseract/core/'),
+    langPath: vendor('tessdata'),
+    gzip: false,
+    cacheMethod: 'none',
+    workerBlobURL: false,
+    logger: (m) => {
+      if (m?.status === 'recognizing text' && motor.fortschritt && Number.isFinite(m.progress)) {
+        motor.fortschritt(m.progress);
+      }
+    },
+    errorHandler: (e) => melden(e instanceof Error ? e : new Error(String(e))),
+  };
+  try {
+    motor.worker = await Promise.race([
+      Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen),
+      gescheitert,
+    ]);
+    // Mode 4 (one column of text of variable sizes) keeps table rows whole.
+    await Promise.race([motor.worker.setParameters({ tessedit_pageseg_mode: '4' }), gescheitert]);
+  } catch (e) {
+    await motor.worker?.terminate().catch(() => {});
+    throw fehlerMit(TEXT_OCR_START, e);
+  }
+  motor.erkennen = async (canvas, dpi) => {
+    try {
+      await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
+      const { data } = await Promise.race([
+        motor.worker.recognize(canvas, {}, { blocks: true, text: false }),
+        gescheitert,
+      ]);
+      return data;
+    } catch (e) {
+      throw fehlerMit(TEXT_OCR, e);
+    }
+  };
+  motor.beenden = async () => {
+    try {
+      await motor.worker.terminate();
+    } catch {
+      // a failing shutdown changes nothing for the reading
+    }
+  };
+  return motor;
+}
+
+function ocrZeilen(daten) {
+  const zeilen = [];
+  for (const block of daten?.blocks ?? []) {
+    for (const absatz of block?.paragraphs ?? []) {
+      for (const zeile of absatz?.lines ?? []) zeilen.push(zeile);
+    }
+  }
+  return zeilen;
+}
+
+async function seiteOcr(seite, grund, motor) {
+  const s = Math.min(OCR_DPI / 72, OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
+  const c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
+  let daten;
+  try {
+    await zeichnen(seite, c, seite.getViewport({ scale: s }));
+    daten = await motor.erkennen(c, Math.round(s * 72));
+  } finally {
+    freigeben(c);
+  }
+  return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
+}
+
+// One page of the model; `ocr()` gives the reading's OCR engine, started on first use.
+async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
+  melden(`Seite ${nr} von ${n}: Text lesen …`, (nr - 1) / n);
+  const seite = await dok.getPage(nr);
+  const grund = seite.getViewport({ scale: 1 });
+  const inhalt = await seite.getTextContent();
+  let zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
+  let quelle = 'text';
+  if (brauchtOcr(zeilen)) {
+    quelle = 'ocr';
+    melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, (nr - 1) / n);
+    const motor = await ocr();
+    motor.fortschritt = (p) =>
+      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n);
+    try {
+      zeilen = await seiteOcr(seite, grund, motor);
+    } finally {
+      motor.fortschritt = null;
+    }
+  }
+  seite.cleanup();
+  return { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle, zeilen };
+}
+
+/**
+ * Reads the whole document into the page model {seiten, anhaenge, kopf?}.
+ * `fortschritt` receives {text, anteil} with a German status line and the
+ * share done (0 to 1).
+ */
+export async function einlesen(dok, fortschritt) {
+  const melden = (text, anteil) => {
+    if (typeof fortschritt === 'function') fortschritt({ text, anteil });
+  };
+  const pdfjs = await rendererLaden();
+  const n = dok.numPages;
+  const seiten = [];
+  let motor = null;
+  try {
+    for (let nr = 1; nr <= n; nr++) {
+      try {
+        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden, () => (motor ??= ocrStarten())));
+      } catch (e) {
+        if (e instanceof Lesefehler) throw e;
+        throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
+      }
+    }
+  } finally {
+    if (motor) await (await motor.catch(() => null))?.beenden();
+  }
+  melden('Eingebettete E-Rechnung suchen …', 1);
+  const anhaenge = await anhaengeLesen(dok);
+  const kopf = await kopfLesen(dok);
+  const modell = { seiten, anhaenge };
+  if (kopf) modell.kopf = kopf;
+  return modell;
+}
+
+/**
+ * The XML attachments of the document as [{name, xml}], in the renderer's
+ * order. Attachments that cannot be read, are too large or are not UTF-8 are
+ * left out: such content cannot be an e-invoice.
+ */
+export async function anhaengeLesen(dok) {
+  let roh;
+  try {
+    roh = await dok.getAttachments();
+  } catch {
+    return [];
+  }
+  if (!roh || typeof roh !== 'object') return [];
+  const eintraege = roh instanceof Map ? [...roh.entries()] : Object.entries(roh);
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  const anhaenge = [];
+  for (const [schluessel, anhang] of eintraege) {
+    const name = anhang?.filename || anhang?.rawFilename || String(schluessel);
+    if (!/\.xml$/i.test(name)) continue;
+    const inhalt = anhang?.content;
+    if (!inhalt || inhalt.length > MAX_XML) continue;
+    let xml;
+    try {
+      xml = decoder.decode(inhalt);
+    } catch {
+      continue;
+    }
+    anhaenge.push({ name, xml });
+  }
+  return anhaenge;
+}
+
+/**
+ * The letterhead hash: the top strip of page 1 rendered 180 pixels wide and
+ * hashed; "" when there is no page or it cannot be rendered.
+ */
+export async function kopfLesen(dok) {
+  let c = null;
+  try {
+    const seite = await dok.getPage(1);
+    const grund = seite.getViewport({ scale: 1 });
+    const hoehe = Math.round(KOPF_BREITE * KOPF_ANTEIL);
+    c = leinwand(KOPF_BREITE, hoehe);
+    const ctx = await zeichnen(seite, c, seite.getViewport({ scale: KOPF_BREITE / grund.width }), {
+      willReadFrequently: true,
+    });
+    return kopfHash(ctx.getImageData(0, 0, KOPF_BREITE, hoehe).data, KOPF_BREITE, hoehe);
+  } catch {
+    return '';
+  } finally {
+    if (c) freigeben(c);
+  }
+}
+
+async function seitenbild(dok, nr) {
+  const seite = await dok.getPage(nr);
+  const grund = seite.getViewport({ scale: 1 });
+  const s = Math.min(SEITENBILD_DPI / 72, SEITENBILD_MAX_PIXEL / Math.max(grund.width, grund.height));
+  const c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
+  try {
+    await zeichnen(seite, c, seite.getViewport({ scale: s }));
+    return {
+      jpeg: c.toDataURL('image/jpeg', SEITENBILD_QUALITAET),
+      breite: runden1(grund.width),
+      hoehe: runden1(grund.height),
+    };
+  } finally {
+    freigeben(c);
+    seite.cleanup();
+  }
+}
+
+/**
+ * Page images for page-image PDFs: per page {jpeg, breite, hoehe}, a JPEG data
+ * URL and the page size in points (equal to the page model's).
+ */
+export async function seitenbilder(dok, fortschritt) {
+  const melden = (text, anteil) => {
+    if (typeof fortschritt === 'function') fortschritt({ text, anteil });
+  };
+  const n = dok.numPages;
+  const bilder = [];
+  for (let nr = 1; nr <= n; nr++) {
+    melden(`Seite ${nr} von ${n} wird als Bild aufbereitet …`, (nr - 1) / n);
+    try {
+      bilder.push(await seitenbild(dok, nr));
+    } catch (e) {
+      throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
+    }
+  }
+  melden('Seitenbilder fertig.', 1);
+  return bilder;
+}

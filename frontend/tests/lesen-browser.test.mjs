@@ -1,0 +1,329 @@
+// The reading module in Debian's headless Chromium, served from dist/ with the
+// vendor files: text layer, OCR of a scanned page, attachments of the hybrid
+// sample invoices against poppler's extraction, bad input, letterhead, page
+// images and the page-model command.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join, relative, resolve } from 'node:path';
+
+import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { gescannt, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
+
+const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
+const KORPUS = join(TESTDATEN, 'zugferd-corpus');
+const EINFACH = join(KORPUS, 'ZUGFeRDv2/correct/intarsys/EN16931/zugferd_2p0_EN16931_Einfach.pdf');
+const MAX_XML = 10 * 1024 * 1024;
+
+const TEXT_KENNWORT = 'Die PDF-Datei ist kennwortgeschützt und kann nicht gelesen werden.';
+const TEXT_BESCHAEDIGT = 'Die PDF-Datei ist beschädigt oder kein gültiges PDF.';
+
+function pdfsUnter(ordner) {
+  const ergebnis = [];
+  for (const name of readdirSync(ordner)) {
+    const pfad = join(ordner, name);
+    if (statSync(pfad).isDirectory()) {
+      if (name !== 'embedded-xml') ergebnis.push(...pdfsUnter(pfad));
+    } else if (name.toLowerCase().endsWith('.pdf')) {
+      ergebnis.push(pfad);
+    }
+  }
+  return ergebnis.sort();
+}
+
+const RECHNUNG = textPdf({
+  seiten: [
+    [
+      { x: 50, y: 60, text: 'Muster Bürobedarf GmbH', groesse: 24 },
+      { x: 50, y: 150, text: 'Rechnung Nr. 2024-0815' },
+      { x: 400, y: 150, text: 'Datum: 12.03.2024' },
+      { x: 50, y: 300, text: 'Summe brutto' },
+      { x: 450, y: 300, text: '1.234,56 EUR' },
+    ],
+    [{ x: 50, y: 100, text: 'Seite zwei ist gedreht und hat genug Text.' }],
+  ],
+});
+const ANHAENGE = textPdf({
+  seiten: [[{ x: 50, y: 100, text: 'Rechnung mit eingebetteten Dateien zum Prüfen' }]],
+  anhaenge: [
+    { name: 'gross.XML', daten: Buffer.from('<r>Grüße</r>') },
+    { name: 'rechnung.xml.pdf', daten: Buffer.from('<r/>') },
+    { name: 'genau.xml', daten: Buffer.alloc(MAX_XML, 'a') },
+    { name: 'zu-gross.xml', daten: Buffer.alloc(MAX_XML + 1, 'a') },
+    { name: 'latin1.xml', daten: Buffer.from('<r>Grüße</r>', 'latin1') },
+    { name: 'bom.xml', daten: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from('<b/>')]) },
+  ],
+});
+
+const originale = new Map([
+  ['rechnung', RECHNUNG],
+  ['anhaenge', ANHAENGE],
+  ['scan', gescannt(EINFACH, { erste: 1, letzte: 2 })],
+  ['einfach', readFileSync(EINFACH)],
+  ['ohne-seiten', pdfOhneSeiten({ anhaenge: [{ name: 'factur-x.xml', daten: Buffer.from('<x/>') }] })],
+  ['ohne-kopf', textPdf({ seiten: [[{ x: 50, y: 400, text: 'Nur Text unterhalb des Briefkopfbereichs.' }]] })],
+  ['quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt' }]] })],
+  ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
+  ['kennwort', kennwortPdf()],
+  ['seite-fehlt', textPdf({ fehlendeSeite: true, seiten: [[{ x: 50, y: 100, text: 'Die erste Seite ist lesbar, die zweite fehlt.' }]] })],
+  ['kaputt', new Uint8Array(Buffer.from('%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R'))],
+  ['null-bytes', new Uint8Array(0)],
+  ['html', new Uint8Array(Buffer.from('<!doctype html><title>Fehler</title>'))],
+]);
+const korpus = pdfsUnter(KORPUS);
+for (const pfad of korpus) originale.set(relative(KORPUS, pfad), readFileSync(pfad));
+
+let server;
+let browser;
+let seite;
+
+before(async () => {
+  server = await serverStarten({ originale, ausgaben: new Map([['7/3', RECHNUNG]]) });
+  browser = await browserStarten();
+  seite = await seiteOeffnen(browser, server);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.schliessen();
+});
+
+// Runs `fn(lesen, dok)` in the page on the opened original `id`.
+function mitDokument(id, fn, arg) {
+  return seite.evaluate(
+    async ({ id, quelle, arg }) => {
+      const lesen = await import('/js/lesen.js');
+      const dok = await lesen.dokumentLaden(id);
+      try {
+        return await new Function('lesen', 'dok', 'arg', `return (${quelle})(lesen, dok, arg);`)(lesen, dok, arg);
+      } finally {
+        await dok.destroy();
+      }
+    },
+    { id, quelle: fn.toString(), arg },
+  );
+}
+
+const alleTexte = (seiteModell) => seiteModell.zeilen.map((z) => z.teile.map((t) => t.text).join(' ')).join('\n');
+
+test('Textseiten: Zeilen und Teile aus der Textschicht', async () => {
+  const { modell, fortschritt, fehler } = await seitenmodellLesen(seite, 'rechnung');
+  assert.equal(fehler, undefined);
+  assert.equal(modell.seiten.length, 2);
+  const [s1] = modell.seiten;
+  assert.deepEqual([s1.nr, s1.breite, s1.hoehe, s1.quelle], [1, 595, 842, 'text']);
+  const zeilen = s1.zeilen.map((z) => ({ y: z.y, h: z.h, teile: z.teile.map((t) => [t.x, t.text]) }));
+  assert.deepEqual(zeilen, [
+    { y: 60, h: 24, teile: [[50, 'Muster Bürobedarf GmbH']] },
+    { y: 150, h: 11, teile: [[50, 'Rechnung Nr. 2024-0815'], [400, 'Datum: 12.03.2024']] },
+    { y: 300, h: 11, teile: [[50, 'Summe brutto'], [450, '1.234,56 EUR']] },
+  ]);
+  for (const z of s1.zeilen) {
+    assert.equal('g' in z, false);
+    for (const t of z.teile) assert.ok(t.b > 0 && !('g' in t));
+  }
+  assert.match(modell.kopf, /^[0-9a-f]{16}$/);
+  assert.deepEqual(modell.anhaenge, []);
+  assert.deepEqual(
+    fortschritt.map((f) => [f.text, f.anteil]),
+    [
+      ['Seite 1 von 2: Text lesen …', 0],
+      ['Seite 2 von 2: Text lesen …', 0.5],
+      ['Eingebettete E-Rechnung suchen …', 1],
+    ],
+  );
+
+  // The page's own rotation turns the displayed page.
+  const gedreht = await seitenmodellLesen(seite, 'gedreht');
+  assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe], [842, 595]);
+});
+
+test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { timeout: 120_000 }, async () => {
+  const text = await seitenmodellLesen(seite, 'einfach');
+  const scan = await seitenmodellLesen(seite, 'scan');
+  assert.equal(scan.fehler, undefined);
+  assert.deepEqual(text.modell.seiten.map((x) => x.quelle), ['text', 'text']);
+  assert.deepEqual(scan.modell.seiten.map((x) => x.quelle), ['ocr', 'ocr']);
+  const [t] = text.modell.seiten;
+  const [o] = scan.modell.seiten;
+  assert.ok(Math.abs(o.breite - t.breite) < 1 && Math.abs(o.hoehe - t.hoehe) < 1);
+
+  for (const z of scan.modell.seiten.flatMap((x) => x.zeilen)) {
+    assert.ok(Number.isInteger(z.g) && z.g >= 0 && z.g <= 100, JSON.stringify(z));
+    assert.equal(z.g, Math.min(...z.teile.map((teil) => teil.g)));
+  }
+  // Invoice number, date and gross amount of the embedded XML (471102, 2018-03-05, 529.87).
+  const ocrText = scan.modell.seiten.map(alleTexte).join('\n');
+  for (const gesucht of ['471102', '05.03.2018', '529,87']) assert.ok(ocrText.includes(gesucht), gesucht);
+
+  // The OCR lines sit where the text layer has them.
+  const zeileMit = (s, wort) => s.zeilen.find((z) => z.teile.some((teil) => teil.text.includes(wort)));
+  const ocrZeile = zeileMit(o, '471102');
+  const textZeile = zeileMit(t, '471102');
+  assert.ok(Math.abs(ocrZeile.y - textZeile.y) < 2, `${ocrZeile.y} / ${textZeile.y}`);
+  assert.ok(Math.abs(ocrZeile.teile[0].x - textZeile.teile[0].x) < 2);
+
+  // A scan of the same letterhead differs from the original in few bits.
+  const bits = (a, b) => [...(BigInt(`0x${a}`) ^ BigInt(`0x${b}`)).toString(2)].filter((c) => c === '1').length;
+  assert.ok(bits(text.modell.kopf, scan.modell.kopf) <= 10, `${text.modell.kopf} / ${scan.modell.kopf}`);
+
+  const texte = scan.fortschritt.map((f) => f.text);
+  assert.equal(texte[0], 'Seite 1 von 2: Text lesen …');
+  assert.equal(texte[1], 'Seite 1 von 2: Texterkennung wird vorbereitet …');
+  assert.ok(texte.includes('Seite 2 von 2: Texterkennung wird vorbereitet …'));
+  assert.ok(texte.some((x) => /^Seite 2 von 2: Texterkennung \(Scan\) … \d{1,3} %$/.test(x)));
+  assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
+  for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
+});
+
+test('Anhänge der Hybrid-Beispielrechnungen gleichen Byte für Byte der pdfdetach-Extraktion', async () => {
+  assert.ok(korpus.length >= 40, `nur ${korpus.length} PDF-Dateien unter ${KORPUS}`);
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  let verglichen = 0;
+  for (const pfad of korpus) {
+    const id = relative(KORPUS, pfad);
+    const ordner = join(KORPUS, 'embedded-xml', id.replace(/\.pdf$/i, ''));
+    const erwartet = new Map();
+    for (const name of readdirSync(ordner)) {
+      const bytes = readFileSync(join(ordner, name));
+      let gueltig = true;
+      try {
+        decoder.decode(bytes);
+      } catch {
+        gueltig = false;
+      }
+      // A leading byte-order mark is not part of the text.
+      const ohneBom = bytes.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])) ? bytes.subarray(3) : bytes;
+      if (gueltig) erwartet.set(name, ohneBom);
+    }
+    const anhaenge = await mitDokument(id, (lesen, dok) => lesen.anhaengeLesen(dok));
+    assert.deepEqual(anhaenge.map((a) => a.name).sort(), [...erwartet.keys()].sort(), id);
+    for (const a of anhaenge) {
+      assert.ok(Buffer.from(a.xml, 'utf8').equals(erwartet.get(a.name)), `${id}: ${a.name}`);
+      verglichen++;
+    }
+  }
+  assert.ok(verglichen >= 40);
+});
+
+test('Anhänge: Namen, Größengrenze, UTF-8 und Byte-Order-Mark', async () => {
+  const anhaenge = await mitDokument('anhaenge', async (lesen, dok) =>
+    (await lesen.anhaengeLesen(dok)).map((a) => [a.name, a.xml.length, a.xml.slice(0, 12)]),
+  );
+  assert.deepEqual(anhaenge.sort(), [
+    ['bom.xml', 4, '<b/>'],
+    ['genau.xml', MAX_XML, 'aaaaaaaaaaaa'],
+    ['gross.XML', 12, '<r>Grüße</r>'],
+  ]);
+});
+
+test('PDF ohne Seiten: keine Seiten, Anhänge werden trotzdem gelesen', async () => {
+  const { modell, fortschritt } = await seitenmodellLesen(seite, 'ohne-seiten');
+  assert.deepEqual(modell, { seiten: [], anhaenge: [{ name: 'factur-x.xml', xml: '<x/>' }] });
+  assert.deepEqual(fortschritt, [{ text: 'Eingebettete E-Rechnung suchen …', anteil: 1 }]);
+  // An empty top strip leaves the letterhead out.
+  const ohneKopf = await seitenmodellLesen(seite, 'ohne-kopf');
+  assert.equal('kopf' in ohneKopf.modell, false);
+});
+
+test('Schlechte Eingaben enden mit einer deutschen Meldung', { timeout: 60_000 }, async () => {
+  const faelle = [
+    ['kennwort', TEXT_KENNWORT],
+    ['kaputt', TEXT_BESCHAEDIGT],
+    ['null-bytes', TEXT_BESCHAEDIGT],
+    ['html', TEXT_BESCHAEDIGT],
+    ['gibt-es-nicht', 'Das Original konnte nicht geladen werden.'],
+    ['seite-fehlt', 'Seite 2 von 2 konnte nicht gelesen werden.'],
+  ];
+  for (const [id, meldung] of faelle) {
+    const { fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, meldung, id);
+  }
+  const ausgaben = await seite.evaluate(async () => {
+    const lesen = await import('/js/lesen.js');
+    const dok = await lesen.ausgabeLaden('7', '3');
+    const seiten = dok.numPages;
+    await dok.destroy();
+    const fehler = await lesen.ausgabeLaden('7', '4').catch((e) => e.message);
+    return [seiten, fehler];
+  });
+  assert.deepEqual(ausgaben, [2, 'Die erzeugte Datei konnte nicht geladen werden.']);
+});
+
+test('Ohne Sprachmodell scheitert die Texterkennung mit Meldung statt zu hängen', { timeout: 60_000 }, async () => {
+  const ohneModell = await serverStarten({
+    originale,
+    sperren: new Set(['/vendor/tessdata/deu.traineddata']),
+  });
+  const s = await seiteOeffnen(browser, ohneModell);
+  try {
+    const { fehler } = await seitenmodellLesen(s, 'scan');
+    assert.equal(fehler, 'Die Texterkennung konnte nicht gestartet werden.');
+  } finally {
+    await s.close();
+    await ohneModell.schliessen();
+  }
+});
+
+test('Seitenbilder und Bildschirmdarstellung', { timeout: 60_000 }, async () => {
+  const messen = async (lesen, dok) => {
+    const fortschritt = [];
+    const bilder = await lesen.seitenbilder(dok, (f) => fortschritt.push(f.text));
+    const groessen = [];
+    for (const b of bilder) {
+      const img = new Image();
+      img.src = b.jpeg;
+      await img.decode();
+      groessen.push([b.jpeg.slice(0, 23), img.naturalWidth, img.naturalHeight, b.breite, b.hoehe]);
+    }
+    return { groessen, fortschritt };
+  };
+  const rechnung = await mitDokument('rechnung', messen);
+  assert.deepEqual(rechnung.groessen, [
+    ['data:image/jpeg;base64,', 1652, 2338, 595, 842],
+    ['data:image/jpeg;base64,', 1652, 2338, 595, 842],
+  ]);
+  assert.deepEqual(rechnung.fortschritt, [
+    'Seite 1 von 2 wird als Bild aufbereitet …',
+    'Seite 2 von 2 wird als Bild aufbereitet …',
+    'Seitenbilder fertig.',
+  ]);
+  // A large sheet is limited to 4000 pixels on its longest side.
+  const quer = await mitDokument('quer', messen);
+  assert.deepEqual(quer.groessen, [['data:image/jpeg;base64,', 4000, 2000, 2000, 1000]]);
+
+  // Display on a screen with device pixel ratio 2: twice the pixels, the CSS size asked for.
+  const kontext = await browser.newContext({ deviceScaleFactor: 2 });
+  const hd = await kontext.newPage();
+  try {
+    await hd.goto(server.adresse);
+    const anzeige = await hd.evaluate(async () => {
+      const lesen = await import('/js/lesen.js');
+      const dok = await lesen.dokumentLaden('rechnung');
+      const c = document.createElement('canvas');
+      await lesen.seiteZeichnen(dok, 1, c, 297.5);
+      const daten = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let dunkel = 0;
+      for (let i = 0; i < daten.length; i += 4) if (daten[i] < 128) dunkel++;
+      await dok.destroy();
+      return [c.width, c.height, c.style.width, c.style.height, dunkel > 100, daten[3]];
+    });
+    assert.deepEqual(anzeige, [595, 842, '297px', '421px', true, 255]);
+  } finally {
+    await kontext.close();
+  }
+});
+
+test('Kommando seitenmodell schreibt das Seitenmodell als JSON', { timeout: 60_000 }, () => {
+  const json = execFileSync(process.execPath, [join(FRONTEND, 'werkzeuge', 'seitenmodell.mjs'), EINFACH, '--kompakt'], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const modell = JSON.parse(json);
+  assert.equal(modell.seiten[0].quelle, 'text');
+  assert.ok(alleTexte(modell.seiten[0]).includes('Handelsrechnung Nr. 471102 vom 05.03.2018'));
+  assert.deepEqual(
+    modell.anhaenge.map((a) => a.name),
+    ['zugferd-invoice.xml'],
+  );
+});

@@ -1,0 +1,236 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  KOPF_ANTEIL,
+  KOPF_BREITE,
+  MIN_TEXTZEICHEN,
+  brauchtOcr,
+  kopfHash,
+  ocrStuecke,
+  runden1,
+  textzeichen,
+  zeilenBilden,
+} from '../dist/js/lesen-kern.js';
+
+// A piece 10 points high unless said otherwise.
+const st = (x, y, text, mehr = {}) => ({ x, y, b: 20, h: 10, text, ...mehr });
+const texte = (zeilen) => zeilen.map((z) => z.teile.map((t) => t.text));
+
+test('Konstanten', () => {
+  assert.equal(MIN_TEXTZEICHEN, 25);
+  assert.equal(KOPF_BREITE, 180);
+  assert.equal(KOPF_ANTEIL, 0.2);
+});
+
+test('runden1 rundet auf eine Stelle, Hälften aufwärts, ohne −0', () => {
+  const faelle = [
+    [12.25, 12.3],
+    [12.24, 12.2],
+    [1.15, 1.2], // 11.499999999999998 in binary, still a half
+    [-0.05, 0],
+    [-1.26, -1.3],
+    [-1.25, -1.2],
+    [841.8898, 841.9],
+  ];
+  for (const [ein, aus] of faelle) assert.equal(runden1(ein), aus, `runden1(${ein})`);
+  assert.ok(Object.is(runden1(-0.05), 0));
+  assert.ok(Object.is(runden1(-0.01), 0));
+});
+
+test('OCR-Entscheidung an der Grenze von 25 sichtbaren Zeichen', () => {
+  const zeilenMit = (n) => zeilenBilden([st(0, 10, 'a'.repeat(n - 4)), st(0, 40, 'b c d\te')]);
+  assert.equal(textzeichen(zeilenMit(24)), 24);
+  assert.equal(brauchtOcr(zeilenMit(24)), true);
+  assert.equal(brauchtOcr(zeilenMit(25)), false);
+  assert.equal(brauchtOcr([]), true);
+  // Characters outside the basic plane count once.
+  assert.equal(textzeichen([{ teile: [{ text: '€ 𝟙 ä' }] }]), 3);
+});
+
+test('unbrauchbare Stücke fallen weg, fehlende Höhe zählt als 10', () => {
+  const zeilen = zeilenBilden([
+    st(0, 10, '   '),
+    st(0, 10, '\t\n'),
+    st(NaN, 10, 'x'),
+    st(0, Infinity, 'x'),
+    st(0, 10, 42),
+    { y: 10, text: 'ohne x' },
+    null,
+    { x: 5, y: 100, b: 20, text: 'ohne Höhe' },
+    { x: 5, y: 200, b: 20, h: 0, text: 'Höhe null' },
+  ]);
+  assert.deepEqual(texte(zeilen), [['ohne Höhe'], ['Höhe null']]);
+  assert.deepEqual(
+    zeilen.map((z) => z.h),
+    [10, 10],
+  );
+  // A piece of default height 10 takes a piece 4.5 points lower onto its line.
+  assert.equal(zeilenBilden([{ x: 0, y: 100, text: 'a' }, { x: 100, y: 104.5, text: 'b' }]).length, 1);
+  assert.deepEqual(zeilenBilden([]), []);
+  assert.deepEqual(zeilenBilden(undefined), []);
+});
+
+test('Zeilenzuordnung: Toleranz 0,45 der kleineren Höhe, nur die drei neuesten Zeilen', () => {
+  const faelle = [
+    { name: 'genau 0,45 × Höhe', stuecke: [st(0, 100, 'a'), st(100, 104.5, 'b')], zeilen: 1 },
+    { name: 'etwas mehr', stuecke: [st(0, 100, 'a'), st(100, 104.51, 'b')], zeilen: 2 },
+    {
+      name: 'die kleinere Höhe zählt',
+      stuecke: [st(0, 100, 'a', { h: 20 }), st(100, 104.6, 'b')],
+      zeilen: 2,
+    },
+    {
+      // A tall first line, then small lines in between: the tall one is still
+      // among the three newest and takes the last piece.
+      name: 'älteste von drei Zeilen',
+      stuecke: [st(0, 100, 'A', { h: 40 }), st(0, 101, 'b', { h: 2 }), st(0, 103, 'c', { h: 2 }), st(50, 106, 'E', { h: 40 })],
+      zeilen: 3,
+    },
+    {
+      name: 'vierte Zeile zurück ist zu alt',
+      stuecke: [
+        st(0, 100, 'A', { h: 40 }),
+        st(0, 101, 'b', { h: 2 }),
+        st(0, 103, 'c', { h: 2 }),
+        st(0, 105, 'd', { h: 2 }),
+        st(50, 106, 'E', { h: 40 }),
+      ],
+      zeilen: 5,
+    },
+  ];
+  for (const f of faelle) assert.equal(zeilenBilden(f.stuecke).length, f.zeilen, f.name);
+
+  // The line keeps the baseline of its first piece and takes the largest height.
+  const [zeile] = zeilenBilden([st(100, 102.04, 'rechts', { h: 12.25 }), st(0, 100, 'links')]);
+  assert.equal(zeile.y, 100);
+  assert.equal(zeile.h, 12.3);
+  assert.deepEqual(texte([zeile]), [['links', 'rechts']]);
+});
+
+test('Teile: Lücken, Leerzeichen, Überlappung und Breite', () => {
+  // Pieces 10 high: a gap of 6 or more starts a part, above 1.2 gets a blank.
+  const faelle = [
+    { name: 'Lücke genau 0,6 × Höhe', b: [0, 20, 26], teile: ['a', 'b'] },
+    { name: 'Lücke knapp darunter', b: [0, 20, 25.9], teile: ['a b'] },
+    { name: 'Lücke genau 0,12 × Höhe', b: [0, 20, 21.2], teile: ['ab'] },
+    { name: 'Lücke knapp darüber', b: [0, 20, 21.3], teile: ['a b'] },
+    { name: 'Überlappung', b: [0, 20, 15], teile: ['ab'] },
+  ];
+  for (const f of faelle) {
+    const [x1, b1, x2] = f.b;
+    const zeilen = zeilenBilden([st(x1, 50, 'a', { b: b1 }), st(x2, 50, 'b', { b: 10 })]);
+    assert.deepEqual(texte(zeilen), [f.teile], f.name);
+  }
+
+  // Existing blanks are not doubled; runs of white space become one blank;
+  // the part is trimmed and its width reaches to the right end of its pieces.
+  const [zeile] = zeilenBilden([
+    st(10.04, 50, '  Summe \t netto', { b: 60 }),
+    st(73, 50, ' EUR', { b: 20 }),
+    st(94.3, 50, 'x', { b: 2 }),
+    st(200.26, 50, 'Spalte', { b: 30.04 }),
+  ]);
+  assert.deepEqual(zeile.teile, [
+    { x: 10, b: 86.3, text: 'Summe netto EUR x' },
+    { x: 200.3, b: 30, text: 'Spalte' },
+  ]);
+});
+
+test('Konfidenzen: kleinste je Teil und Zeile, nur wenn vorhanden', () => {
+  const zeilen = zeilenBilden([
+    st(0, 10, 'a', { g: 80 }),
+    st(22, 10, 'b', { g: 60 }),
+    st(44, 10, 'c'),
+    st(200, 10, 'd', { g: 95 }),
+    st(0, 50, 'ohne'),
+  ]);
+  assert.deepEqual(zeilen[0], {
+    y: 10,
+    h: 10,
+    teile: [
+      { x: 0, b: 64, text: 'a b c', g: 60 },
+      { x: 200, b: 20, text: 'd', g: 95 },
+    ],
+    g: 60,
+  });
+  assert.equal('g' in zeilen[1], false);
+  assert.equal('g' in zeilen[1].teile[0], false);
+});
+
+test('OCR-Wörter werden Stücke auf der Grundlinie ihrer Zeile', () => {
+  const s = 2; // pixels per point
+  const zeilen = [
+    {
+      bbox: { x0: 100, y0: 180, x1: 400, y1: 210 },
+      baseline: { x0: 100, y0: 202, x1: 400, y1: 206, has_baseline: true },
+      words: [
+        { text: 'Summe', bbox: { x0: 100, y0: 181, x1: 200, y1: 204 }, confidence: 91.6 },
+        { text: ':', bbox: { x0: 202, y0: 190, x1: 206, y1: 203 }, confidence: 40.2 },
+        { text: 'gy', bbox: { x0: 260, y0: 185, x1: 300, y1: 210 } },
+        { text: '', bbox: { x0: 1, y0: 1, x1: 2, y1: 2 }, confidence: 99 },
+        { text: 'ohne Kasten', confidence: 99 },
+      ],
+    },
+    {
+      bbox: { x0: 0, y0: 300, x1: 50, y1: 304 },
+      baseline: { x0: 0, y0: 0, x1: 0, y1: 0, has_baseline: false },
+      words: [{ text: 'klein', bbox: { x0: 0, y0: 300, x1: 50, y1: 303 }, confidence: 70 }],
+    },
+    { words: [{ text: 'frei', bbox: { x0: 10, y0: 400, x1: 30, y1: 420 }, confidence: 50 }] },
+  ];
+  assert.deepEqual(ocrStuecke(zeilen, s), [
+    { x: 50, y: 102, b: 50, h: 15, text: 'Summe', g: 92 },
+    { x: 101, y: 102, b: 2, h: 15, text: ':', g: 40 },
+    { x: 130, y: 102, b: 20, h: 15, text: 'gy', g: 0 },
+    // no baseline: the bottom of the line's box; at least 4 points high
+    { x: 0, y: 152, b: 25, h: 4, text: 'klein', g: 70 },
+    // neither baseline nor line box: the word's own box
+    { x: 5, y: 210, b: 10, h: 10, text: 'frei', g: 50 },
+  ]);
+
+  // Words of one OCR line end up on one line with their lowest confidence.
+  const [erste] = zeilenBilden(ocrStuecke(zeilen, s));
+  assert.deepEqual(texte([erste]), [['Summe:', 'gy']]);
+  assert.equal(erste.g, 0);
+});
+
+// An RGBA image from a grey value function.
+function bild(breite, hoehe, grau) {
+  const rgba = new Uint8ClampedArray(breite * hoehe * 4);
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0; x < breite; x++) {
+      const i = (y * breite + x) * 4;
+      rgba.fill(grau(x, y), i, i + 3);
+      rgba[i + 3] = 255;
+    }
+  }
+  return rgba;
+}
+
+test('Briefkopf-Hash', () => {
+  const B = KOPF_BREITE;
+  const H = Math.round(KOPF_BREITE * KOPF_ANTEIL);
+  // Upper half darkening to the right, lower half brightening: ff… then 00….
+  const verlauf = bild(B, H, (x, y) => (y < H / 2 ? 255 - x : x));
+  assert.equal(kopfHash(verlauf, B, H), 'ffffffff00000000');
+
+  // A dark logo in the second column of the second row band sets the one bit at its left edge.
+  const logo = bild(B, H, (x, y) => (x >= 20 && x < 40 && y >= 5 && y < 9 ? 0 : 255));
+  assert.match(kopfHash(logo, B, H), /^[0-9a-f]{16}$/);
+  assert.equal(kopfHash(logo, B, H), '0080000000000000');
+
+  const faelle = [
+    ['weiß', bild(B, H, () => 255), B, H],
+    ['einfarbig grau', bild(B, H, () => 90), B, H],
+    ['Spanne 11', bild(B, H, (x) => (x < 90 ? 200 : 211)), B, H],
+    ['leer', new Uint8ClampedArray(0), B, H],
+    ['zu schmal', bild(8, 8, (x) => x * 30), 8, 8],
+    ['zu niedrig', bild(9, 7, (x) => x * 30), 9, 7],
+    ['zu wenige Bytes', bild(9, 8, (x) => x * 30).subarray(4), 9, 8],
+  ];
+  for (const [name, rgba, b, h] of faelle) assert.equal(kopfHash(rgba, b, h), '', name);
+  // Spread 12 is enough, and the smallest image of 9 × 8 works.
+  assert.equal(kopfHash(bild(B, H, (x) => (x < 90 ? 200 : 212)), B, H), '0000000000000000');
+  assert.equal(kopfHash(bild(9, 8, (x) => 255 - x * 30), 9, 8), 'ffffffffffffffff');
+});

@@ -1,0 +1,156 @@
+// Small PDFs made by the tests themselves: text pages, image-only pages from a
+// JPEG, attachments, a document without pages and a password-protected stub.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+// Writes a PDF from objects 1..n (strings or {dict, daten}); object 1 is the catalog.
+function pdfSchreiben(objekte, trailerZusatz = '') {
+  const teile = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
+  let laenge = teile[0].length;
+  const versatz = [];
+  objekte.forEach((obj, i) => {
+    versatz.push(laenge);
+    let stueck;
+    if (typeof obj === 'string') {
+      stueck = Buffer.from(`${i + 1} 0 obj\n${obj}\nendobj\n`, 'latin1');
+    } else {
+      const daten = Buffer.from(obj.daten);
+      stueck = Buffer.concat([
+        Buffer.from(`${i + 1} 0 obj\n<< ${obj.dict} /Length ${daten.length} >>\nstream\n`, 'latin1'),
+        daten,
+        Buffer.from('\nendstream\nendobj\n', 'latin1'),
+      ]);
+    }
+    teile.push(stueck);
+    laenge += stueck.length;
+  });
+  let xref = `xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n`;
+  for (const v of versatz) xref += `${String(v).padStart(10, '0')} 00000 n \n`;
+  xref += `trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R ${trailerZusatz} >>\nstartxref\n${laenge}\n%%EOF\n`;
+  teile.push(Buffer.from(xref, 'latin1'));
+  return new Uint8Array(Buffer.concat(teile));
+}
+
+function pdfText(text) {
+  return `(${text.replace(/[\\()]/g, (z) => `\\${z}`)})`;
+}
+
+/**
+ * A PDF with one page per entry of `seiten`; each page a list of
+ * {x, y, text, groesse} (y from the top in points) set in Helvetica.
+ * `anhaenge`: [{name, daten}] embedded as files. `fehlendeSeite` adds a last
+ * page whose object does not exist (a damaged file).
+ */
+export function textPdf({ seiten = [[]], breite = 595, hoehe = 842, anhaenge = [], drehung = 0, fehlendeSeite = false } = {}) {
+  const objekte = ['', '', '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'];
+  const kinder = [];
+  for (const zeilen of seiten) {
+    const inhalt = zeilen
+      .map(({ x, y, text, groesse = 11 }) => `BT /F1 ${groesse} Tf ${x} ${hoehe - y} Td ${pdfText(text)} Tj ET`)
+      .join('\n');
+    objekte.push({ dict: '', daten: Buffer.from(inhalt, 'latin1') });
+    const inhaltNr = objekte.length;
+    objekte.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${breite} ${hoehe}] /Rotate ${drehung} ` +
+        `/Resources << /Font << /F1 3 0 R >> >> /Contents ${inhaltNr} 0 R >>`,
+    );
+    kinder.push(`${objekte.length} 0 R`);
+  }
+  let namen = '';
+  if (anhaenge.length > 0) {
+    const eintraege = [];
+    for (const { name, daten } of anhaenge) {
+      objekte.push({ dict: '/Type /EmbeddedFile', daten: Buffer.from(daten) });
+      const datei = objekte.length;
+      objekte.push(`<< /Type /Filespec /F ${pdfText(name)} /UF ${pdfText(name)} /EF << /F ${datei} 0 R >> >>`);
+      eintraege.push(`${pdfText(name)} ${objekte.length} 0 R`);
+    }
+    namen = `/Names << /EmbeddedFiles << /Names [${eintraege.join(' ')}] >> >>`;
+  }
+  objekte[0] = `<< /Type /Catalog /Pages 2 0 R ${namen} >>`;
+  if (fehlendeSeite) kinder.push('999 0 R');
+  objekte[1] = `<< /Type /Pages /Kids [${kinder.join(' ')}] /Count ${kinder.length} >>`;
+  return pdfSchreiben(objekte);
+}
+
+// Width and height of a baseline or progressive JPEG from its SOF marker.
+function jpegGroesse(jpeg) {
+  let i = 2;
+  while (i < jpeg.length) {
+    const marke = jpeg[i + 1];
+    const laenge = jpeg.readUInt16BE(i + 2);
+    if (marke >= 0xc0 && marke <= 0xcf && marke !== 0xc4 && marke !== 0xc8 && marke !== 0xcc) {
+      return { hoehe: jpeg.readUInt16BE(i + 5), breite: jpeg.readUInt16BE(i + 7), farben: jpeg[i + 9] };
+    }
+    i += 2 + laenge;
+  }
+  throw new Error('kein JPEG');
+}
+
+/** An image-only PDF: one page per JPEG, sized as the image at `dpi`. */
+export function bildPdf(jpegs, dpi) {
+  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', ''];
+  const kinder = [];
+  for (const jpeg of jpegs) {
+    const { breite, hoehe, farben } = jpegGroesse(jpeg);
+    const farbraum = farben === 1 ? '/DeviceGray' : '/DeviceRGB';
+    objekte.push({
+      dict: `/Type /XObject /Subtype /Image /Width ${breite} /Height ${hoehe} /ColorSpace ${farbraum} /BitsPerComponent 8 /Filter /DCTDecode`,
+      daten: jpeg,
+    });
+    const bild = objekte.length;
+    const b = (breite * 72) / dpi;
+    const h = (hoehe * 72) / dpi;
+    objekte.push({ dict: '', daten: Buffer.from(`q ${b} 0 0 ${h} 0 0 cm /Im0 Do Q`, 'latin1') });
+    const inhalt = objekte.length;
+    objekte.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${b} ${h}] ` +
+        `/Resources << /XObject << /Im0 ${bild} 0 R >> >> /Contents ${inhalt} 0 R >>`,
+    );
+    kinder.push(`${objekte.length} 0 R`);
+  }
+  objekte[1] = `<< /Type /Pages /Kids [${kinder.join(' ')}] /Count ${kinder.length} >>`;
+  return pdfSchreiben(objekte);
+}
+
+/**
+ * Rasterises pages of a PDF file with poppler's pdftoppm into JPEGs and puts
+ * them into an image-only PDF, as a scanner would deliver it.
+ */
+export function gescannt(pdfPfad, { dpi = 150, erste = 1, letzte = 1 } = {}) {
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-scan-'));
+  try {
+    execFileSync('pdftoppm', ['-r', String(dpi), '-f', String(erste), '-l', String(letzte), '-jpeg', pdfPfad, join(ordner, 's')]);
+    const jpegs = readdirSync(ordner)
+      .sort()
+      .map((d) => readFileSync(join(ordner, d)));
+    return bildPdf(jpegs, dpi);
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
+}
+
+/** A well-formed PDF whose page tree is empty. */
+export function pdfOhneSeiten({ anhaenge = [] } = {}) {
+  const pdf = textPdf({ seiten: [], anhaenge });
+  return pdf;
+}
+
+/**
+ * A PDF encrypted with the standard handler that needs a user password. The
+ * check values are arbitrary, so no password (least of all the empty one)
+ * opens it; that is all a reader sees before it asks for one.
+ */
+export function kennwortPdf() {
+  const hex = (n, z) => Buffer.alloc(n, z).toString('hex');
+  const verschluesselung = `<< /Filter /Standard /V 1 /R 2 /O <${hex(32, 0x4f)}> /U <${hex(32, 0x55)}> /P -4 >>`;
+  const objekte = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>',
+    verschluesselung,
+  ];
+  return pdfSchreiben(objekte, `/Encrypt 4 0 R /ID [<${hex(16, 0x11)}> <${hex(16, 0x11)}>]`);
+}

@@ -1,0 +1,125 @@
+// Test bench for the front-end modules in a real browser: a small static
+// server on 127.0.0.1 that serves dist/ (with vendor/) and the asset paths
+// "/original/" and "/ausgabe/" from memory, and Debian's Chromium driven by
+// playwright-core. Used by the browser tests, the page-model command and the
+// benchmark.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { dirname, extname, join, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { existsSync } from 'node:fs';
+
+export const FRONTEND = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+export const DIST = join(FRONTEND, 'dist');
+
+const ARTEN = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.pdf': 'application/pdf',
+};
+
+const LEERE_SEITE = '<!doctype html><html lang="de"><meta charset="utf-8"><title>Prüfstand</title><body></body></html>';
+
+/**
+ * Starts the server. `originale` maps a case id to PDF bytes ("/original/ID"),
+ * `ausgaben` maps "ID/AUSGABE" to bytes ("/ausgabe/ID/AUSGABE"); paths in
+ * `sperren` answer 404, as if the file were missing.
+ */
+export async function serverStarten({
+  wurzel = DIST,
+  originale = new Map(),
+  ausgaben = new Map(),
+  sperren = new Set(),
+} = {}) {
+  if (!existsSync(join(wurzel, 'vendor', 'pdfjs', 'pdf.min.mjs'))) {
+    throw new Error(`${join(wurzel, 'vendor')} fehlt: zuerst "node werkzeuge/vendor.mjs" ausführen.`);
+  }
+  const server = createServer(async (anfrage, antwort) => {
+    const senden = (status, art, inhalt) => {
+      antwort.writeHead(status, { 'Content-Type': art, 'Cache-Control': 'no-store' });
+      antwort.end(inhalt);
+    };
+    try {
+      const pfad = decodeURIComponent(new URL(anfrage.url, 'http://127.0.0.1').pathname);
+      if (anfrage.method !== 'GET' && anfrage.method !== 'HEAD') return senden(405, 'text/plain', '');
+      if (pfad === '/') return senden(200, ARTEN['.html'], LEERE_SEITE);
+      if (sperren.has(pfad)) return senden(404, 'text/plain', '');
+      if (pfad.startsWith('/original/') || pfad.startsWith('/ausgabe/')) {
+        const tabelle = pfad.startsWith('/original/') ? originale : ausgaben;
+        const inhalt = tabelle.get(pfad.slice(pfad.indexOf('/', 1) + 1));
+        return inhalt ? senden(200, 'application/pdf', inhalt) : senden(404, 'text/plain', '');
+      }
+      const datei = resolve(wurzel, `.${pfad}`);
+      if (!datei.startsWith(resolve(wurzel) + sep)) return senden(403, 'text/plain', '');
+      const inhalt = await readFile(datei);
+      senden(200, ARTEN[extname(datei)] ?? 'application/octet-stream', inhalt);
+    } catch {
+      senden(404, 'text/plain', '');
+    }
+  });
+  await new Promise((fertig) => server.listen(0, '127.0.0.1', fertig));
+  return {
+    adresse: `http://127.0.0.1:${server.address().port}/`,
+    originale,
+    ausgaben,
+    schliessen: () => new Promise((fertig) => server.close(fertig)),
+  };
+}
+
+/** Launches Debian's Chromium headless (never a browser of playwright's own). */
+export async function browserStarten() {
+  const { chromium } = await import('playwright-core');
+  return chromium.launch({
+    executablePath: process.env.ZELTO_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+/** A new page on the server's empty start page, ready to import modules. */
+export async function seiteOeffnen(browser, server) {
+  const seite = await browser.newPage();
+  await seite.goto(server.adresse);
+  return seite;
+}
+
+const meldende = new WeakSet();
+
+/**
+ * Reads the original of case `id` in the page with the reading module.
+ * Answers {modell, fortschritt} or {fehler} (the message the user would see).
+ * `melden`, when given, receives each progress record as it happens.
+ */
+export async function seitenmodellLesen(seite, id, melden) {
+  if (melden && !meldende.has(seite)) {
+    meldende.add(seite);
+    await seite.exposeFunction('zeltoFortschritt', (f) => melden(f));
+  }
+  return seite.evaluate(async (vorgangId) => {
+    const lesen = await import('/js/lesen.js');
+    const fortschritt = [];
+    let dok = null;
+    try {
+      dok = await lesen.dokumentLaden(vorgangId);
+      const modell = await lesen.einlesen(dok, (f) => {
+        fortschritt.push(f);
+        globalThis.zeltoFortschritt?.(f);
+      });
+      return { modell, fortschritt };
+    } catch (e) {
+      return { fehler: String(e?.message ?? e), fortschritt };
+    } finally {
+      await dok?.destroy();
+    }
+  }, id);
+}

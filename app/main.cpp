@@ -1,9 +1,106 @@
 // Entry point of Zelto.
+//
+//   zelto                          the program (the loopback bridge until the window exists)
+//   zelto --bruecke [--port N] [--dialoge FILE]
+//                                  the same program without a window, served to a local browser
+//   zelto --aktualisieren SETUP PROGRAMM
+//                                  the update helper
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "internal/basis/eingebettet.h"
+#include "internal/basis/format.h"
+#include "plattform/bruecke.h"
+#include "plattform/skript_dialoge.h"
+
+namespace zelto::eingebettet {
+const Dateien& frontend();
+}
+
+namespace {
+
+using namespace zelto;
+
+struct Optionen {
+  bool bruecke = false;
+  int port = 0;
+  std::string dialoge;
+};
+
+Ergebnis<Optionen> lesen(const std::vector<std::string>& args) {
+  Optionen o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--bruecke") {
+      o.bruecke = true;
+    } else if (a == "--port" && i + 1 < args.size()) {
+      char* ende = nullptr;
+      long p = std::strtol(args[++i].c_str(), &ende, 10);
+      if (!ende || *ende || p < 0 || p > 65535) return Fehlschlag(Format("Ungültiger Port %q.", args[i]));
+      o.port = static_cast<int>(p);
+    } else if (a == "--dialoge" && i + 1 < args.size()) {
+      o.dialoge = args[++i];
+    } else {
+      return Fehlschlag(Format("Unbekannte Angabe %q. Aufruf: zelto [--bruecke [--port N] [--dialoge DATEI]]", a));
+    }
+  }
+  return o;
+}
+
+int brueckeBetreiben(const Optionen& o) {
+  app::App anwendung;
+  std::unique_ptr<plattform::SkriptDialoge> dialoge;
+  if (!o.dialoge.empty()) {
+    auto d = plattform::SkriptDialoge::Laden(o.dialoge);
+    if (!d) {
+      std::cerr << "Zelto konnte nicht gestartet werden: " << d.error().Text() << std::endl;
+      return 1;
+    }
+    dialoge = std::move(*d);
+    anwendung.SetzeDialoge(dialoge.get());
+  }
+  plattform::AssetQuelle assets = [](std::string_view, std::string_view) {
+    return plattform::AssetAntwort{404, "text/plain; charset=utf-8", "Nicht gefunden.", {}};
+  };
+  plattform::Bruecke bruecke(anwendung, anwendung.Ereignisse(), assets, eingebettet::frontend(), o.port);
+  anwendung.SetzeBeenden([&bruecke] { bruecke.Stoppen(); });
+  anwendung.starten();
+  auto zeile = bruecke.Starten();
+  if (!zeile) {
+    std::cerr << Format("Zelto konnte nicht gestartet werden: %v", zeile.error()) << std::endl;
+    return 1;
+  }
+  std::cout << *zeile << std::endl;
+  plattform::StoppenBeiSignal(&bruecke);
+  bruecke.Warten();
+  plattform::StoppenBeiSignal(nullptr);
+  anwendung.beenden();
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("Zelto: das Programmfenster folgt; bisher stehen nur die Dienste ohne Oberfläche.");
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "--aktualisieren") {
+    // The self-update comes with the online services; until then the helper
+    // reports that and ends like a failed update.
+    std::cerr << Format("Aktualisierung: %v", app::ErrNichtVerfuegbar) << std::endl;
+    return 0;
+  }
+  auto o = lesen(args);
+  if (!o) {
+    std::cerr << o.error().Text() << std::endl;
+    return 2;
+  }
+  if (!o->bruecke)
+    std::cerr << "Das Programmfenster ist in dieser Version noch nicht enthalten. Die Oberfläche ist über die "
+                 "folgende Adresse in einem Browser auf diesem Rechner erreichbar."
+              << std::endl;
+  return brueckeBetreiben(*o);
 }

@@ -1,5 +1,12 @@
-# Script mode: writes AUSGABE, a source file that pulls the files of DATEIEN in
-# with the assembler's .incbin (fast for large files) and lists them by path.
+# Script mode: writes AUSGABE, a source file that pulls the files of DATEIEN
+# (or, with ORDNER, every file below that folder, found at build time) in with
+# the assembler's .incbin (fast for large files) and lists them by path
+# relative to PREFIX. Each file's checksum is written beside it, so that a
+# changed file changes the source and is built in again.
+if(ORDNER)
+  file(GLOB_RECURSE DATEIEN LIST_DIRECTORIES false ${ORDNER}/*)
+  set(PREFIX ${ORDNER})
+endif()
 set(inhalt "// Generated at build time. Do not edit.\n#include \"internal/basis/eingebettet.h\"\n\n")
 set(tabelle "")
 set(i 0)
@@ -7,7 +14,9 @@ list(SORT DATEIEN)
 foreach(datei IN LISTS DATEIEN)
   file(RELATIVE_PATH rel ${PREFIX} ${datei})
   file(SIZE ${datei} groesse)
+  file(SHA256 ${datei} pruefsumme)
   set(sym "zelto_eb_${NAME}_${i}")
+  string(APPEND inhalt "// ${rel} ${pruefsumme}\n")
   string(APPEND inhalt "__asm__(\".section .rodata\\n.balign 16\\n${sym}:\\n.incbin \\\"${datei}\\\"\\n.byte 0\\n.previous\\n\");\n")
   string(APPEND inhalt "extern \"C\" const char ${sym}[];\n")
   string(APPEND tabelle "      {\"${rel}\", std::string_view(${sym}, ${groesse})},\n")

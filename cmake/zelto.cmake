@@ -36,3 +36,22 @@ function(zelto_einbetten name prefix)
   add_library(zelto_eingebettet_${name} STATIC ${ausgabe})
   target_include_directories(zelto_eingebettet_${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
+
+# zelto_einbetten_ordner(NAME ORDNER [NACH target...]) embeds every file below
+# ORDNER as found at build time (after the targets given with NACH, which may
+# generate files there). Library: zelto_eingebettet_NAME.
+function(zelto_einbetten_ordner name ordner)
+  cmake_parse_arguments(E "" "" "NACH" ${ARGN})
+  set(ausgabe ${CMAKE_CURRENT_BINARY_DIR}/eingebettet_${name}.cpp)
+  add_custom_target(zelto_einbetten_${name}
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DORDNER=${ordner} -DAUSGABE=${ausgabe}
+            -P ${CMAKE_SOURCE_DIR}/cmake/einbetten.cmake
+    BYPRODUCTS ${ausgabe}
+    VERBATIM)
+  if(E_NACH)
+    add_dependencies(zelto_einbetten_${name} ${E_NACH})
+  endif()
+  add_library(zelto_eingebettet_${name} STATIC ${ausgabe})
+  target_include_directories(zelto_eingebettet_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  add_dependencies(zelto_eingebettet_${name} zelto_einbetten_${name})
+endfunction()

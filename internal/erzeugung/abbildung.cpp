@@ -2,6 +2,8 @@
 // type, the header, notes, parties and delivery information.
 #include "internal/erzeugung/abbildung.h"
 
+#include <algorithm>
+
 #include "internal/erzeugung/abbilder.h"
 #include "internal/erzeugung/text.h"
 
@@ -206,6 +208,15 @@ zelto::Ergebnis<std::shared_ptr<Ergebnis>> AbbildenMit(const Profil& profil, boo
   a.nachlaesse(*inv, kategorie, d);
   a.summen(*inv, d);
   a.zahlung(*inv, profil, d);
+
+  // An intra-community supply must name the country the goods go to (rule
+  // BR-IC-12, else every such invoice is rejected). The record has no
+  // delivery address of its own, so the buyer's address stands for it.
+  if (std::any_of(inv->BG23.begin(), inv->BG23.end(), [](const en16931::Bg23& s) { return s.BT118 == "K"; })) {
+    const en16931::Bg8& k = inv->BG7.BG8;
+    if (!inv->BG13) inv->BG13.emplace();
+    inv->BG13->BG15 = en16931::Bg15{k.BT50, k.BT51, k.BT163, k.BT52, k.BT53, k.BT54, k.BT55};
+  }
 
   // 10.
   if (!a.gruende.empty()) return std::unexpected(GruendeFehler(std::move(a.gruende)));

@@ -74,7 +74,13 @@ Kategoriefunktion abbilder::steuern(en16931::Invoice& inv, const rechnung::Daten
     g.BT116 = en16931::Decimal(betrag(*basis, "Bemessungsgrundlage"));
     g.BT117 = en16931::Decimal(betrag(*steuer, "Steuerbetrag"));
     g.BT118 = kategorie;
-    if (kategorie != "O") g.BT119 = en16931::Decimal(satz.Text(2));
+    if (kategorie != "O") {
+      g.BT119 = en16931::Decimal(satz.Text(2));
+    } else if (inv.Meta.Profile == ProfilXRechnung.Text()) {
+      // XRechnung demands a rate in every breakdown line (BR-DE-14); a
+      // supply outside the scope of VAT carries 0 there.
+      g.BT119 = en16931::Decimal("0.00");
+    }
 
     std::string_view grund = trimmen(st.befreiungsgrund);
     if (!grund.empty()) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "internal/rechnung/daten.h"
+
 namespace zelto::erzeugung {
 
 class Profil {
@@ -29,5 +31,14 @@ class Profil {
 
 inline const Profil ProfilEN16931{"en16931"};
 inline const Profil ProfilXRechnung{"xrechnung"};
+
+// The profile of a stored setting: exactly "en16931" gives EN 16931, every
+// other text (also an empty one) XRechnung.
+Profil ProfilLesen(std::string_view einstellung);
+
+// The profile a hybrid PDF of this invoice gets: XRechnung for a public-sector
+// buyer (a Leitweg-ID or the public flag), whatever was chosen; otherwise the
+// chosen profile, where anything but "en16931" counts as XRechnung.
+Profil ZUGFeRDProfil(const Profil& gewaehlt, const rechnung::Daten& d);
 
 }  // namespace zelto::erzeugung

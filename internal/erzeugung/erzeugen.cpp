@@ -1,0 +1,114 @@
+#include "internal/erzeugung/erzeugen.h"
+
+#include <vector>
+
+#include "internal/basis/format.h"
+#include "internal/dezimal/zahl.h"
+#include "internal/erzeugung/text.h"
+#include "internal/exml/lesen.h"
+#include "internal/rechnung/kennungen.h"
+#include "libs/erechnung/cii/serialize.h"
+
+namespace zelto::erzeugung {
+
+namespace {
+
+// The differences between record and read-back, in the order found.
+struct vergleich {
+  std::vector<std::string> meldungen;
+
+  void text(std::string_view label, std::string_view erwartet, std::string_view gelesen) {
+    if (trimmen(erwartet) == trimmen(gelesen)) return;
+    meldungen.push_back(Format("%s: erwartet %q, gelesen %q", label, erwartet, gelesen));
+  }
+
+  // Exact numeric equality: 19 equals 19.00, an empty side counts as 0.
+  void zahl(std::string_view label, std::string_view erwartet, std::string_view gelesen) {
+    auto lesen = [](std::string_view s) {
+      std::string_view t = trimmen(s);
+      return dezimal::Kanonisch(t.empty() ? std::string_view("0") : t);
+    };
+    auto e = lesen(erwartet);
+    auto g = lesen(gelesen);
+    if (e && g && e->Gleich(*g)) return;
+    meldungen.push_back(Format("%s: erwartet %s, gelesen %s", label, erwartet, gelesen));
+  }
+};
+
+// The amount due the mapping writes when the record has none: gross total
+// minus the paid amount (both blank as 0), with two decimals. When either is
+// unreadable the gross text stands, so that the comparison reports it.
+std::string zahlbetragErwartet(const rechnung::Summen& s) {
+  if (!trimmen(s.zahlbetrag).empty()) return s.zahlbetrag;
+  auto lesen = [](std::string_view t) {
+    t = trimmen(t);
+    return dezimal::Kanonisch(t.empty() ? std::string_view("0") : t);
+  };
+  auto brutto = lesen(s.brutto);
+  auto gezahlt = lesen(s.gezahlt);
+  if (!brutto || !gezahlt) return s.brutto;
+  return brutto->Minus(*gezahlt).Text(2);
+}
+
+}  // namespace
+
+zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d) {
+  auto gelesen = exml::Lesen(xml);
+  if (!gelesen) return Fehlschlag(Fehlerf("%w: %s", ErrGegenprobe, gelesen.error().Text()));
+  const rechnung::Daten& g = gelesen->Daten;
+
+  vergleich v;
+  v.text("Rechnungsnummer", d.nummer, g.nummer);
+  v.text("Rechnungsdatum", d.datum, g.datum);
+  v.zahl("Nettobetrag", d.summen.netto, g.summen.netto);
+  v.zahl("Steuerbetrag", d.summen.steuer, g.summen.steuer);
+  v.zahl("Bruttobetrag", d.summen.brutto, g.summen.brutto);
+  v.zahl("Zahlbetrag", zahlbetragErwartet(d.summen), g.summen.zahlbetrag);
+  v.zahl("bereits gezahlt", d.summen.gezahlt, g.summen.gezahlt);
+  // With direct debit the XML carries no account to transfer to.
+  if (!trimmen(d.zahlung.iban).empty() && !d.zahlung.lastschrift) {
+    v.text("IBAN", rechnung::IBANNormal(d.zahlung.iban), g.zahlung.iban);
+  }
+
+  if (d.steuern.size() == g.steuern.size()) {
+    for (size_t i = 0; i < d.steuern.size(); ++i) {
+      const auto& e = d.steuern[i];
+      const auto& l = g.steuern[i];
+      v.zahl(Format("Steuerzeile %d Basis", i + 1), e.basis, l.basis);
+      v.zahl(Format("Steuerzeile %d Betrag", i + 1), e.betrag, l.betrag);
+      v.zahl(Format("Steuerzeile %d Satz", i + 1), e.satz, l.satz);
+    }
+  } else {
+    v.meldungen.push_back(Format("Anzahl Steuerzeilen: erwartet %d, gelesen %d", d.steuern.size(), g.steuern.size()));
+  }
+  if (d.positionen.size() == g.positionen.size()) {
+    for (size_t i = 0; i < d.positionen.size(); ++i) {
+      v.zahl(Format("Position %d Netto", i + 1), d.positionen[i].netto, g.positionen[i].netto);
+    }
+  } else {
+    v.meldungen.push_back(
+        Format("Anzahl Positionen: erwartet %d, gelesen %d", d.positionen.size(), g.positionen.size()));
+  }
+
+  if (v.meldungen.empty()) return {};
+  std::string alle;
+  for (size_t i = 0; i < v.meldungen.size(); ++i) {
+    if (i > 0) alle += "; ";
+    alle += v.meldungen[i];
+  }
+  return Fehlschlag(Fehlerf("%w: %s", ErrGegenprobe, alle));
+}
+
+zelto::Ergebnis<Erzeugnis> XMLMit(const Profil& profil, bool eingang, rechnung::Daten d) {
+  auto abgebildet = AbbildenMit(profil, eingang, d);
+  if (!abgebildet) return std::unexpected(std::move(abgebildet.error()));
+
+  auto xml = cii::SerializeVoll((*abgebildet)->Rechnung.get());
+  if (!xml) return Fehlschlag(Fehlerf("XML erzeugen: %w", xml.error()));
+
+  // Against the record as it was passed in, never against the model.
+  if (auto probe = Gegenprobe(*xml, d); !probe) return std::unexpected(std::move(probe.error()));
+  return Erzeugnis{std::move(*xml), std::move(*abgebildet)};
+}
+
+}  // namespace zelto::erzeugung

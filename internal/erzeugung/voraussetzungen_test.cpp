@@ -1,0 +1,225 @@
+#include "internal/erzeugung/voraussetzungen.h"
+
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zelto::erzeugung {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Texte = std::vector<std::string>;
+
+// Complete for EN 16931: countries, VAT identifier, due date. What XRechnung
+// wants beyond that (buyer reference, seller contact, buyer e-mail) is missing.
+rechnung::Daten enVollstaendig() {
+  rechnung::Daten d;
+  d.dokumentart = "rechnung";
+  d.nummer = "R-1";
+  d.datum = "2026-03-01";
+  d.verkaeufer = {.name = "Muster GmbH", .plz = "10115", .ort = "Berlin", .land = "DE", .ustIdNr = "DE123456789"};
+  d.kaeufer = {.name = "Kunde AG", .plz = "80331", .ort = "München", .land = "DE"};
+  d.steuern = {{.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"}};
+  d.summen = {.netto = "1000.00", .steuer = "190.00", .brutto = "1190.00", .zahlbetrag = "1190.00"};
+  d.zahlung.faellig = "2026-03-31";
+  return d;
+}
+
+Texte codes(const std::vector<rechnung::Befund>& befunde) {
+  Texte c;
+  for (const auto& b : befunde) c.push_back(b.code + "/" + b.stufe);
+  return c;
+}
+
+TEST(Voraussetzungen, JeProfil) {
+  const rechnung::Daten d = enVollstaendig();
+  EXPECT_THAT(Voraussetzungen(ProfilEN16931, false, d), IsEmpty());
+
+  auto xr = Voraussetzungen(ProfilXRechnung, false, d);
+  EXPECT_THAT(codes(xr), ElementsAre("xr_kaeuferreferenz/fehler", "xr_kontakt_name/fehler",
+                                     "xr_kontakt_telefon/fehler", "xr_kontakt_email/fehler",
+                                     "xr_kaeufer_adresse/fehler"));
+  ASSERT_EQ(xr.size(), 5u);
+  EXPECT_EQ(xr[0].text,
+            "Käuferreferenz fehlt (BT-10): die vom Kunden vorgegebene Referenz, z. B. seine Bestellnummer oder "
+            "Kostenstelle – bei Behörden die Leitweg-ID.");
+  EXPECT_THAT(xr[0].felder, ElementsAre("kaeuferreferenz"));
+  EXPECT_EQ(xr[0].hilfe, "leitweg");
+  EXPECT_EQ(xr[1].hilfe, "pflichtdaten#kontakt");
+  EXPECT_THAT(xr[4].felder, ElementsAre("kaeufer.email"));
+  EXPECT_EQ(xr[4].hilfe, "pflichtdaten#kaeufer_email");
+
+  // A Leitweg-ID is buyer reference and electronic address at once.
+  rechnung::Daten behoerde = d;
+  behoerde.leitwegId = "04011000-1234512345-06";
+  behoerde.verkaeufer.ansprechpartner = "Erika Muster";
+  behoerde.verkaeufer.telefon = "030 1";
+  behoerde.verkaeufer.email = "r@muster.de";
+  EXPECT_THAT(Voraussetzungen(ProfilXRechnung, false, behoerde), IsEmpty());
+
+  // The processing copy of a received invoice skips the XRechnung checks but
+  // keeps the prefix.
+  rechnung::Daten eingang = d;
+  eingang.verkaeufer.land = " ";
+  EXPECT_THAT(codes(Voraussetzungen(ProfilXRechnung, true, eingang)), ElementsAre("xr_verkaeufer_land/fehler"));
+  // Any profile text other than exactly "xrechnung" counts as EN 16931.
+  EXPECT_THAT(codes(Voraussetzungen(Profil("XRechnung"), false, eingang)), ElementsAre("en_verkaeufer_land/fehler"));
+}
+
+TEST(Voraussetzungen, Regeln) {
+  struct Fall {
+    const char* name;
+    std::function<void(rechnung::Daten&)> aendern;
+    Profil profil;
+    bool eingang;
+    Texte erwartet;
+  };
+  const std::vector<Fall> faelle = {
+      {"Länder fehlen",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.land = "";
+         d.kaeufer.land = "\t";
+       },
+       ProfilEN16931, false, {"en_verkaeufer_land/fehler", "en_kaeufer_land/fehler"}},
+      {"nur Steuernummer", [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
+       },
+       ProfilEN16931, false, {"en_verkaeufer_kennung/fehler"}},
+      {"nur Steuernummer, Eingangskopie", [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
+       },
+       ProfilEN16931, true, {"en_verkaeufer_kennung/warnung"}},
+      {"Registereintrag genügt", [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+       },
+       ProfilEN16931, false, {}},
+      {"ohne Fälligkeit", [](rechnung::Daten& d) { d.zahlung.faellig = ""; }, ProfilEN16931, false,
+       {"en_faelligkeit/fehler"}},
+      {"Zahlungsbedingungen genügen", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.zahlung.bedingungen = "14 Tage netto";
+       },
+       ProfilEN16931, false, {}},
+      {"Skontosatz allein genügt", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.zahlung.skonto.prozent = "2";
+       },
+       ProfilEN16931, false, {}},
+      {"nichts zu zahlen", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.summen.brutto = "0.00";
+         d.summen.zahlbetrag = "";
+       },
+       ProfilEN16931, false, {}},
+      {"Zahlbetrag null nach Anzahlung", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.summen.zahlbetrag = "0";
+       },
+       ProfilEN16931, false, {}},
+      {"Zahlbetrag unlesbar", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.summen.zahlbetrag = "viel";
+       },
+       ProfilEN16931, false, {}},
+      {"Gutschriftsbetrag negativ", [](rechnung::Daten& d) {
+         d.zahlung.faellig = "";
+         d.summen.zahlbetrag = "-5.00";
+       },
+       ProfilEN16931, false, {}},
+      {"Reverse-Charge zweimal ohne Kennungen",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+         d.steuern = {{.kategorie = " ae ", .satz = "0"}, {.kategorie = "K", .satz = "0"}};
+       },
+       ProfilEN16931, false,
+       {"en_kaeufer_ustid/fehler", "en_verkaeufer_ustid/fehler", "en_kaeufer_ustid/fehler",
+        "en_verkaeufer_ustid/fehler"}},
+      {"Ausfuhr ohne USt-IdNr.",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+         d.steuern = {{.kategorie = "g"}};
+       },
+       ProfilEN16931, false, {"en_verkaeufer_ustid/fehler"}},
+      {"andere Kategorien ohne Grund", [](rechnung::Daten& d) {
+         d.steuern = {{.kategorie = "Z"}, {.kategorie = "O"}, {.kategorie = "L"}};
+       },
+       ProfilEN16931, false, {}},
+      {"Lastschrift unvollständig", [](rechnung::Daten& d) {
+         d.zahlung.lastschrift = true;
+         d.zahlung.glaeubigerId = "DE98ZZZ09999999999";
+       },
+       ProfilEN16931, false, {"en_lastschrift/warnung"}},
+      {"Lastschrift vollständig", [](rechnung::Daten& d) {
+         d.zahlung.lastschrift = true;
+         d.zahlung.glaeubigerId = "DE98ZZZ09999999999";
+         d.zahlung.abbuchungskonto = "DE02120300000000202051";
+       },
+       ProfilEN16931, false, {}},
+      {"Kleinbetrag ohne PLZ", [](rechnung::Daten& d) {
+         d.kaeufer.plz = "";
+         d.summen = {.brutto = "200.00"};
+       },
+       ProfilXRechnung, false, {"xr_kaeufer_ort/fehler"}},
+      {"über 250 EUR ohne Ort", [](rechnung::Daten& d) {
+         d.kaeufer.ort = "";
+         d.summen = {.brutto = "300.00"};
+       },
+       ProfilXRechnung, false, {}},
+      {"Anzahlungsrechnung", [](rechnung::Daten& d) { d.dokumentart = "anzahlung"; }, ProfilXRechnung, false,
+       {"xr_anzahlung/hinweis"}},
+      {"Anzahlungsrechnung für EN 16931", [](rechnung::Daten& d) { d.dokumentart = "anzahlung"; }, ProfilEN16931,
+       false, {}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    rechnung::Daten d = enVollstaendig();
+    if (f.profil.IstXRechnung()) {  // complete for XRechnung apart from the case
+      d.kaeuferreferenz = "KST 1";
+      d.verkaeufer.ansprechpartner = "Erika Muster";
+      d.verkaeufer.telefon = "030 1";
+      d.verkaeufer.email = "r@muster.de";
+      d.kaeufer.email = "e@kunde.de";
+    }
+    f.aendern(d);
+    EXPECT_EQ(codes(Voraussetzungen(f.profil, f.eingang, d)), f.erwartet);
+  }
+}
+
+TEST(Voraussetzungen, TexteUndFelder) {
+  rechnung::Daten d = enVollstaendig();
+  d.steuern = {{.kategorie = "S"}, {.kategorie = "S"}, {.kategorie = "e", .befreiungsgrund = " "}};
+  d.zahlung.lastschrift = true;
+  d.dokumentart = "anzahlung";
+  auto b = Voraussetzungen(ProfilXRechnung, false, d);
+  ASSERT_GE(b.size(), 2u);
+  EXPECT_EQ(b[0].code, "xr_befreiungsgrund");
+  EXPECT_EQ(b[0].text, "Für steuerbefreite Umsätze ist der Befreiungsgrund anzugeben.");
+  EXPECT_THAT(b[0].felder, ElementsAre("steuern.2.befreiungsgrund"));
+  EXPECT_EQ(b[0].hilfe, "pflichtdaten#befreiung");
+  EXPECT_EQ(b[1].code, "xr_lastschrift");
+  EXPECT_EQ(b[1].stufe, "fehler");
+  EXPECT_EQ(b[1].text,
+            "Bei Lastschrift Gläubiger-ID und abzubuchendes Konto (IBAN des Kunden) angeben, möglichst auch die "
+            "Mandatsreferenz.");
+  EXPECT_THAT(b[1].felder, ElementsAre("zahlung.glaeubigerId", "zahlung.abbuchungskonto", "zahlung.mandat"));
+  EXPECT_EQ(b.back().code, "xr_anzahlung");
+  EXPECT_EQ(b.back().stufe, "hinweis");
+  EXPECT_EQ(b.back().text,
+            "XRechnung kennt keine eigene Belegart für Anzahlungsrechnungen; sie wird als Rechnung mit dem Hinweis "
+            "„Anzahlungsrechnung“ übertragen.");
+  EXPECT_THAT(b.back().felder, IsEmpty());
+
+  for (auto [n, text] : {std::pair<size_t, const char*>{0, "0"}, {9, "9"}, {10, "10"}, {407, "407"}}) {
+    EXPECT_EQ(itoa(n), text);
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erzeugung

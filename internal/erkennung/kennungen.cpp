@@ -1,0 +1,91 @@
+// VAT identification numbers and tax numbers anywhere in the document,
+// attributed to seller or buyer from the words around them and from where
+// they stand on the page.
+#include <algorithm>
+
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+struct treffer {
+  std::string wert;
+  const zeile* z = nullptr;
+  bool unten = false;  // in the footer (below 75 % of the page height)
+  bool ihre = false;   // the line speaks of the buyer
+};
+
+bool enthaelt(std::string_view text, std::string_view wort) { return text.find(wort) != std::string_view::npos; }
+
+void aufnehmen(std::vector<treffer>& liste, treffer t) {
+  const bool schonDa = std::any_of(liste.begin(), liste.end(), [&](const treffer& a) { return a.wert == t.wert; });
+  if (!schonDa) liste.push_back(std::move(t));
+}
+
+std::string ohneLeerraum(std::string_view s) {
+  std::string aus;
+  for (std::string_view w : woerter(s)) aus.append(w);
+  return aus;
+}
+
+}  // namespace
+
+bool istKennungKontext(std::string_view kleinerText) {
+  return enthaelt(kleinerText, "ust") || enthaelt(kleinerText, "vat") || enthaelt(kleinerText, "id");
+}
+
+void leser::kennungenLesen() {
+  const Muster& m = muster();
+  std::vector<treffer> ust, steuer;
+  for (const zeile& z : zeilen) {
+    const std::string k = klein(z.text);
+    const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger");
+    const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
+
+    for (const Treffer& t : alleSuchen(m.ustIdNr, z.text)) {
+      std::string wert = ohneLeerraum(t.text());
+      // A foreign number counts only beside a word that names it.
+      if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
+      aufnehmen(ust, {std::move(wert), &z, unten, ihre});
+    }
+
+    if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
+      const bool leistend = enthaelt(k, "leistend");
+      for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
+        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihre && !leistend});
+      }
+    }
+  }
+
+  auto zuordnen = [&](const std::vector<treffer>& liste, const char* verkaeuferPfad, const char* kaeuferPfad,
+                      std::string rechnung::Beteiligter::*feld) {
+    if (liste.empty()) return;
+    if (liste.size() == 1) {
+      const treffer& t = liste.front();
+      if (!t.ihre || t.unten) {
+        daten.verkaeufer.*feld = t.wert;
+        setzen(verkaeuferPfad, rechnung::GueteWahrscheinlich, "", t.z);
+      } else {
+        daten.kaeufer.*feld = t.wert;
+        setzen(kaeuferPfad, rechnung::GueteUnsicher, "Kennung beim Käufer vermutet – bitte prüfen.", t.z);
+      }
+      return;
+    }
+    // Several: the seller's stands in the footer or beside "leistend"; else the last one.
+    auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
+      return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre;
+    });
+    if (verkaeufer == liste.end()) verkaeufer = liste.end() - 1;
+    auto kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
+    constexpr std::string_view hinweis = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
+    daten.verkaeufer.*feld = verkaeufer->wert;
+    setzen(verkaeuferPfad, rechnung::GueteUnsicher, hinweis, verkaeufer->z);
+    daten.kaeufer.*feld = kaeufer->wert;
+    setzen(kaeuferPfad, rechnung::GueteUnsicher, hinweis, kaeufer->z);
+  };
+  zuordnen(ust, "verkaeufer.ustIdNr", "kaeufer.ustIdNr", &rechnung::Beteiligter::ustIdNr);
+  zuordnen(steuer, "verkaeufer.steuernummer", "kaeufer.steuernummer", &rechnung::Beteiligter::steuernummer);
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,112 @@
+// VAT identification numbers and tax numbers, and to whom they belong.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::T;
+using test::Z;
+
+constexpr double Kopf = 120;  // upper part of the page
+constexpr double Fuss = 800;  // below 75 % of the page height
+constexpr std::string_view Mehrere = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
+
+struct Erwartet {
+  std::string wert;
+  std::string guete;  // "" when nothing is written
+  std::string hinweis;
+};
+
+void pruefen(const leser& l, const char* pfad, const std::string& wert, const Erwartet& e, std::string_view fall) {
+  EXPECT_EQ(wert, e.wert) << fall << " " << pfad;
+  if (e.guete.empty()) {
+    EXPECT_FALSE(l.felder.contains(pfad)) << fall << " " << pfad;
+    return;
+  }
+  ASSERT_TRUE(l.felder.contains(pfad)) << fall << " " << pfad;
+  EXPECT_EQ(l.felder.at(pfad).guete, e.guete) << fall << " " << pfad;
+  EXPECT_EQ(l.felder.at(pfad).hinweis, e.hinweis) << fall << " " << pfad;
+}
+
+TEST(Kennungen, UStIdNrZuordnung) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    Erwartet verkaeufer, kaeufer;
+  };
+  const Erwartet nichts{"", "", ""};
+  const std::string mehrere(Mehrere);
+  const Fall faelle[] = {
+      {"allein im Fuß", {{Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}}, {"DE123456789", "wahrscheinlich", ""}, nichts},
+      {"Ihre im Kopf",
+       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}},
+       nichts,
+       {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+      {"Ihre im Fuß", {{Fuss, {{50, "Ihre USt-IdNr.: DE987654321"}}}}, {"DE987654321", "wahrscheinlich", ""}, nichts},
+      {"ausländisch ohne Kontext", {{Kopf, {{50, "Kto ATU12345678"}}}}, nichts, nichts},
+      {"ausländisch mit UID", {{Kopf, {{50, "UID: ATU12345678"}}}}, {"ATU12345678", "wahrscheinlich", ""}, nichts},
+      {"Käufer im Kopf, Verkäufer im Fuß",
+       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}, {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
+       {"DE123456789", "unsicher", mehrere},
+       {"DE987654321", "unsicher", mehrere}},
+      {"beide im Kopf: der letzte ist der Verkäufer",
+       {{Kopf, {{50, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{50, "USt-IdNr. DE222222222"}}}},
+       {"DE222222222", "unsicher", mehrere},
+       {"DE111111111", "unsicher", mehrere}},
+      {"leistend im Kopf",
+       {{Kopf, {{50, "USt-IdNr. des leistenden Unternehmers DE111111111"}}}, {Kopf + 14, {{50, "VAT DE222222222"}}}},
+       {"DE111111111", "unsicher", mehrere},
+       {"DE222222222", "unsicher", mehrere}},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(test::layout(f.zeilen));
+    l.kennungenLesen();
+    pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr, f.verkaeufer, f.name);
+    pruefen(l, "kaeufer.ustIdNr", l.daten.kaeufer.ustIdNr, f.kaeufer, f.name);
+  }
+}
+
+TEST(Kennungen, GleicheNummerAufJederSeiteZaehltEinmal) {
+  const test::Z fuss{Fuss, {{50, "USt-IdNr.: DE123456789"}}};
+  Rohdaten r = test::modell(Json({{"seiten", {test::layoutSeite({fuss}, 1), test::layoutSeite({fuss}, 2)}}}).dump());
+  leser l = test::leserAus(r);
+  l.kennungenLesen();
+  EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456789");
+  EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),
+            (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
+  EXPECT_EQ(l.daten.kaeufer.ustIdNr, "");
+}
+
+TEST(Kennungen, Steuernummern) {
+  struct Fall {
+    std::string_view zeile;
+    std::string verkaeufer, kaeufer;
+  };
+  const Fall faelle[] = {
+      {"Steuernummer: 12/345/67890", "12/345/67890", ""},
+      {"Telefon 12/345/67890", "", ""},
+      {"St.-Nr. 123/456/7890", "123/456/7890", ""},
+      {"Steuernummer des leistenden Unternehmers 123/456/78901 · Rechnungsempfänger", "123/456/78901", ""},
+      {"Ihre Steuernummer 123/456/78901", "", "123/456/78901"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(test::layout({{Kopf, {{50, std::string(f.zeile)}}}}));
+    l.kennungenLesen();
+    EXPECT_EQ(l.daten.verkaeufer.steuernummer, f.verkaeufer) << f.zeile;
+    EXPECT_EQ(l.daten.kaeufer.steuernummer, f.kaeufer) << f.zeile;
+    EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "") << f.zeile;
+  }
+}
+
+TEST(Kennungen, OcrZeileMitGeringerGuete) {
+  leser l = test::leserAus(test::layout({{Fuss, {{50, "USt-IdNr.: DE123456789"}}}}, 70));
+  l.kennungenLesen();
+  EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),
+            (rechnung::Feldstatus{.guete = "unsicher", .quelle = "ocr", .seite = 1}));
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -1,0 +1,275 @@
+// The text path in its fixed order, the document kind, the header fields
+// found by their labels, the currency and the reference to an earlier invoice.
+#include <algorithm>
+#include <array>
+
+#include "internal/basis/format.h"
+#include "internal/erkennung/intern.h"
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+constexpr int KopfHoechstens = 80;  // the head region never reaches further
+constexpr int TitelZeilen = 40;     // a title stands in the first lines
+constexpr size_t TitelLaenge = 45;  // a longer part is a sentence, not a title
+
+std::string_view ohneSatzzeichenAmEnde(std::string_view s) {
+  while (!s.empty() && (s.back() == '.' || s.back() == ',' || s.back() == ';' || s.back() == ':')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<std::string> periodeAkzeptieren(std::string_view kandidat) {
+  if (auto kurz = zeitraumKurz(kandidat)) return kurz->first + " " + kurz->second;
+  const auto daten = alleDaten(kandidat);
+  if (daten.empty()) return std::nullopt;
+  if (daten.size() == 1) return daten[0];
+  return daten[0] + " " + daten[1];
+}
+
+std::optional<std::string> leitwegAkzeptieren(std::string_view kandidat) {
+  const std::string_view wert = trimmen(ohneFuehrende(kandidat, ":."));
+  if (!suchen(muster().leitwegForm, wert)) return std::nullopt;
+  return std::string(wert);
+}
+
+std::optional<std::string> waehrungAkzeptieren(std::string_view kandidat) {
+  const std::string wert = gross(trimmen(ohneFuehrende(kandidat, ":.")));
+  if (wert.size() > 2 && suchen(muster().waehrungsCode, std::string_view(wert).substr(0, 3))) return wert.substr(0, 3);
+  if (wert.starts_with("€")) return "EUR";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string artAusTitel(std::string_view titel) {
+  std::string_view rest = titel;
+  if (auto t = suchen(muster().nummerierung, rest)) rest.remove_prefix(t->ende);
+  const std::string s = klein(rest);
+  if (s.find("korrektur") != std::string::npos || s.find("berichtig") != std::string::npos) {
+    return std::string(rechnung::ArtKorrektur);
+  }
+  if (s.starts_with("storno")) return std::string(rechnung::ArtStorno);
+  if (s.starts_with("gutschrift") || s.starts_with("credit note")) return std::string(rechnung::ArtGutschrift);
+  if (s.starts_with("anzahlung") || s.starts_with("abschlag") || s.starts_with("vorauszahlung")) {
+    return std::string(rechnung::ArtAnzahlung);
+  }
+  if (s.starts_with("schluss") || s.starts_with("schluß") || s.starts_with("endrechnung")) {
+    return std::string(rechnung::ArtSchluss);
+  }
+  return std::string(rechnung::ArtRechnung);
+}
+
+Ergebnis ausText(const std::vector<Seite>& seiten) {
+  leser l(zeilenListe(seiten));
+  Ergebnis e;
+  e.version = RegelVersion;
+
+  int ocrSeiten = 0;
+  for (const Seite& s : seiten) ocrSeiten += s.Quelle == QuelleOcr ? 1 : 0;
+
+  if (l.zeilen.empty()) {
+    e.quelle = "keine";
+    e.hinweise.emplace_back("Im Dokument wurde kein Text gefunden. Bitte die Angaben manuell erfassen.");
+    e.daten.dokumentart = std::string(rechnung::ArtRechnung);
+    return e;
+  }
+
+  const int alleSeiten = static_cast<int>(seiten.size());
+  if (ocrSeiten == alleSeiten) {
+    e.quelle = std::string(rechnung::QuelleOcr);
+    e.hinweise.emplace_back(
+        "Der Text wurde per Texterkennung (OCR) aus einem Bild gewonnen. Bitte alle Angaben besonders sorgfältig "
+        "prüfen.");
+  } else if (ocrSeiten > 0) {
+    e.quelle = "gemischt";
+    e.hinweise.push_back(Format("%d von %d Seiten wurden per Texterkennung (OCR) gelesen.", ocrSeiten, alleSeiten));
+  } else {
+    e.quelle = std::string(rechnung::QuelleText);
+  }
+
+  // The head region ends at the item table's header row.
+  int kopfgrenze = static_cast<int>(l.zeilen.size());
+  for (const zeile& z : l.zeilen) {
+    if (kopfzeile(z).second) {
+      kopfgrenze = z.idx;
+      break;
+    }
+  }
+  kopfgrenze = std::min(kopfgrenze, KopfHoechstens);
+
+  l.dokumentart(kopfgrenze);
+  l.kopfdaten(kopfgrenze);
+  l.parteienLesen(kopfgrenze);
+  l.kennungenLesen();
+  l.bankLesen();
+  l.skontoLesen();
+  int tabellenende = l.tabelleLesen();
+  if (tabellenende < 0) {
+    e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
+    tabellenende = kopfgrenze;
+  }
+  l.summenLesen(tabellenende + 1);
+  l.steuerschuldUebergang();
+  l.ergaenzen();
+  l.leistungAusPositionen();
+  l.bezugLesen();
+
+  e.daten = std::move(l.daten);
+  e.felder = std::move(l.felder);
+  for (std::string& h : l.hinweise) e.hinweise.push_back(std::move(h));
+  return e;
+}
+
+void leser::dokumentart(int kopfgrenze) {
+  bool gesetzt = false;
+  const size_t grenze =
+      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    for (const Teil& teil : z.teile) {
+      const std::string_view text = trimmen(teil.Text);
+      if (text.size() > TitelLaenge) continue;
+      auto t = suchen(muster().titel, text);
+      if (!t || t->anfang != 0) continue;
+      const std::string art = artAusTitel(t->text());
+      // A plain "Rechnung" never replaces a kind already found.
+      if (art == rechnung::ArtRechnung && gesetzt) continue;
+      if (!gesetzt || daten.dokumentart == rechnung::ArtRechnung) {
+        daten.dokumentart = art;
+        setzen("dokumentart", rechnung::GueteWahrscheinlich, "", &z);
+        gesetzt = true;
+      }
+      if (art != rechnung::ArtRechnung) {
+        if (art == rechnung::ArtGutschrift) gutschriftHinweis();
+        return;
+      }
+    }
+  }
+  if (!gesetzt) {
+    daten.dokumentart = std::string(rechnung::ArtRechnung);
+    rechnung::Feldstatus s;
+    s.guete = std::string(rechnung::GueteUnsicher);
+    s.quelle = std::string(rechnung::QuelleBerechnet);
+    s.hinweis = "Keine Belegart im Dokument gefunden – als Rechnung angenommen.";
+    felder["dokumentart"] = std::move(s);
+  }
+}
+
+void leser::kopfdaten(int kopfgrenze) {
+  const Muster& m = muster();
+  auto einfacheSuche = [&](const RE2& label, int grenze, const Akzeptor& akzeptor, std::string& ziel, const char* pfad,
+                           std::string_view guete) {
+    if (auto f = labelWert(label, grenze, akzeptor)) {
+      ziel = f->wert;
+      setzen(pfad, guete, "", f->z);
+    }
+  };
+
+  einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
+  einfacheSuche(m.labelDatum, kopfgrenze, datumAkzeptieren, daten.datum, "datum", rechnung::GueteWahrscheinlich);
+
+  if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
+    const auto teile = woerter(f->wert);
+    daten.leistungsdatum = std::string(teile.at(0));
+    if (teile.size() > 1) daten.leistungBis = std::string(teile[1]);
+    const bool voraus = klein(f->z->text).find("voraussichtlich") != std::string::npos;
+    setzen("leistungsdatum", rechnung::GueteWahrscheinlich,
+           voraus ? "Als voraussichtlicher Leistungszeitraum angegeben." : "", f->z);
+  }
+
+  einfacheSuche(m.labelKundennummer, kopfgrenze, nummerAkzeptieren, daten.kundennummer, "kundennummer",
+                rechnung::GueteWahrscheinlich);
+  einfacheSuche(m.labelBestellnummer, kopfgrenze, textAkzeptieren, daten.bestellnummer, "bestellnummer",
+                rechnung::GueteUnsicher);
+  einfacheSuche(m.labelAuftrag, kopfgrenze, nummerAkzeptieren, daten.auftrag, "auftrag", rechnung::GueteWahrscheinlich);
+  einfacheSuche(m.labelBezug, kopfgrenze, nummerAkzeptieren, daten.bezug, "bezug", rechnung::GueteWahrscheinlich);
+
+  // The routing ID often stands in the footer or the buyer block: all lines.
+  if (auto f = labelWert(m.labelLeitweg, 0, leitwegAkzeptieren)) {
+    daten.leitwegId = f->wert;
+    daten.oeffentlich = true;
+    setzen("leitwegId", rechnung::GueteWahrscheinlich, "", f->z);
+  }
+
+  if (auto f = labelWert(m.labelWaehrung, kopfgrenze, waehrungAkzeptieren)) {
+    daten.waehrung = f->wert;
+    setzen("waehrung", rechnung::GueteSicher, "", f->z);
+  } else {
+    waehrungAusBetraegen();
+  }
+}
+
+void leser::waehrungAusBetraegen() {
+  // The tokens and the slot each counts for: "EUR" and "€" count together,
+  // "$" and "£" each for itself. A tie goes to the slot listed first.
+  struct Zeichen {
+    std::string_view text;
+    size_t platz;
+  };
+  static constexpr std::array<Zeichen, 12> zeichen = {{{"EUR", 0},
+                                                       {"€", 0},
+                                                       {"USD", 1},
+                                                       {"CHF", 2},
+                                                       {"GBP", 3},
+                                                       {"PLN", 4},
+                                                       {"CZK", 5},
+                                                       {"DKK", 6},
+                                                       {"SEK", 7},
+                                                       {"NOK", 8},
+                                                       {"$", 9},
+                                                       {"£", 10}}};
+  static constexpr std::array<std::string_view, 11> codes = {"EUR", "USD", "CHF", "GBP", "PLN", "CZK",
+                                                             "DKK", "SEK", "NOK", "USD", "GBP"};
+  std::array<int, codes.size()> anzahl{};
+  for (const zeile& z : zeilen) {
+    for (const Zeichen& k : zeichen) {
+      for (size_t p = z.text.find(k.text); p != std::string::npos; p = z.text.find(k.text, p + k.text.size())) {
+        ++anzahl[k.platz];
+      }
+    }
+  }
+  size_t bester = 0;
+  for (size_t k = 1; k < anzahl.size(); ++k) {
+    if (anzahl[k] > anzahl[bester]) bester = k;
+  }
+  if (anzahl[bester] == 0) return;
+  daten.waehrung = std::string(codes[bester]);
+  rechnung::Feldstatus s;
+  s.guete = std::string(rechnung::GueteWahrscheinlich);
+  s.quelle = quelle();
+  s.hinweis = "Aus den Währungsangaben der Beträge abgeleitet.";
+  felder["waehrung"] = std::move(s);
+}
+
+void leser::bezugLesen() {
+  if (daten.dokumentart != rechnung::ArtKorrektur && daten.dokumentart != rechnung::ArtStorno &&
+      daten.dokumentart != rechnung::ArtSchluss) {
+    return;
+  }
+  for (const zeile& z : zeilen) {
+    auto t = suchen(muster().bezugImText, z.text);
+    if (!t) continue;
+    std::string_view nummer, datum;
+    for (size_t g = 1; g <= 7; g += 2) {
+      if (!t->gruppe(g).empty()) {
+        nummer = t->gruppe(g);
+        datum = t->gruppe(g + 1);
+        break;
+      }
+    }
+    nummer = ohneSatzzeichenAmEnde(nummer);
+    if (nummer.empty() || nummer == daten.nummer) continue;
+    if (daten.bezug.empty()) {
+      daten.bezug = std::string(nummer);
+      setzen("bezug", rechnung::GueteUnsicher, "Aus dem Hinweistext entnommen – bitte prüfen.", &z);
+    }
+    if (daten.bezugDatum.empty() && nummer == daten.bezug) {
+      if (auto d = datumLesen(datum)) daten.bezugDatum = *d;
+    }
+    if (!daten.bezug.empty() && !daten.bezugDatum.empty()) return;
+  }
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,276 @@
+// The text path's order and notes, the document kind, the header fields,
+// the currency and the reference to an earlier invoice.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/intern.h"
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::modell;
+using test::textseite;
+
+constexpr std::string_view GutschriftHinweis =
+    "Gutschrift im umsatzsteuerlichen Sinn (Abrechnung durch den Leistungsempfänger): Verkäufer ist der leistende "
+    "Unternehmer. Bitte prüfen, dass es sich nicht um eine Rechnungskorrektur handelt.";
+constexpr std::string_view KeineTabelle = "Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.";
+
+TEST(Belegart, ArtAusTitel) {
+  struct Fall {
+    std::string_view titel, art;
+  };
+  const Fall faelle[] = {
+      {"1. Abschlagsrechnung", "anzahlung"},
+      {"Schlußrechnung", "schluss"},
+      {"Teilrechnung", "rechnung"},
+      {"Invoice", "rechnung"},
+      {"Stornorechnung", "storno"},
+      {"Berichtigte Rechnung", "korrektur"},
+      {"Korrekturrechnung", "korrektur"},
+      {"Storno-Rechnung", "storno"},
+      {"Credit Note", "gutschrift"},
+      {"Vorauszahlungsrechnung", "anzahlung"},
+      {"Endrechnung", "schluss"},
+      {"12.Gutschrift", "gutschrift"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
+}
+
+TEST(Belegart, AusDenTitelnDesKopfes) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string_view art;
+    bool gefunden;
+    bool gutschriftHinweis;
+  };
+  // n filler lines, then the title.
+  auto mitFuelle = [](int n, std::string_view titel) {
+    Json zeilen = Json::array();
+    for (int i = 0; i <= n; ++i) {
+      const std::string_view t = i < n ? "Text" : titel;
+      zeilen.push_back({{"y", 20 + 10 * i}, {"h", 8}, {"teile", {{{"x", 50}, {"b", 100}, {"text", t}}}}});
+    }
+    return modell(
+        Json({{"seiten", {{{"nr", 1}, {"breite", 595}, {"hoehe", 842}, {"quelle", "text"}, {"zeilen", zeilen}}}}})
+            .dump());
+  };
+  const Fall faelle[] = {
+      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "gutschrift", true, true},
+      {"Korrektur nach Gutschrift bleibt Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}),
+       "gutschrift", true, true},
+      {"Nummerierter Titel in eigenem Teil", textseite({"Muster GmbH | 1. Abschlagsrechnung"}), "anzahlung", true,
+       false},
+      {"Satz mit mehr als 45 Bytes ist kein Titel", textseite({"Rechnung gemäß Ihrer Bestellung vom 01.03.2024 über"}),
+       "rechnung", false, false},
+      {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", false, false},
+      {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", true, false},
+  };
+  for (const auto& f : faelle) {
+    Ergebnis e = ausText(f.modell.Seiten);
+    EXPECT_EQ(e.daten.dokumentart, f.art) << f.name;
+    const rechnung::Feldstatus& s = e.felder.at("dokumentart");
+    if (f.gefunden) {
+      EXPECT_EQ(s.guete, "wahrscheinlich") << f.name;
+      EXPECT_EQ(s.quelle, "text") << f.name;
+      EXPECT_EQ(s.seite, 1) << f.name;
+    } else {
+      EXPECT_EQ(s, (rechnung::Feldstatus{.guete = "unsicher",
+                                         .quelle = "berechnet",
+                                         .hinweis = "Keine Belegart im Dokument gefunden – als Rechnung angenommen."}))
+          << f.name;
+    }
+    const bool hinweis = std::find(e.hinweise.begin(), e.hinweise.end(), GutschriftHinweis) != e.hinweise.end();
+    EXPECT_EQ(hinweis, f.gutschriftHinweis) << f.name;
+  }
+}
+
+TEST(Kopfdaten, AlleLabels) {
+  Rohdaten r = textseite({
+      "Rechnung",
+      "Rechnungsnummer: RE-2024-001",
+      "Rechnungsdatum | 15.03.2024",
+      "Leistungszeitraum: 01.02.-29.02.2024",
+      "Kundennummer: K-77",
+      "Ihre Bestellung Nr. 4500012345 vom 01.02.",
+      "Unser Auftrag Nr. A-55",
+      "Währung: Euro",
+      "Seite 1",
+      "Leitweg-ID: 991-12345-67",
+  });
+  leser l = test::leserAus(r);
+  l.kopfdaten(8);
+  const rechnung::Daten& d = l.daten;
+  EXPECT_EQ(d.nummer, "RE-2024-001");
+  EXPECT_EQ(d.datum, "2024-03-15");
+  EXPECT_EQ(d.leistungsdatum, "2024-02-01");
+  EXPECT_EQ(d.leistungBis, "2024-02-29");
+  EXPECT_EQ(d.kundennummer, "K-77");
+  EXPECT_EQ(d.bestellnummer, "4500012345 vom 01.02.");
+  EXPECT_EQ(d.auftrag, "A-55");
+  EXPECT_EQ(d.waehrung, "EUR");
+  // The routing ID is looked for beyond the head region.
+  EXPECT_EQ(d.leitwegId, "991-12345-67");
+  EXPECT_TRUE(d.oeffentlich);
+
+  EXPECT_EQ(l.felder.at("nummer"), (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
+  EXPECT_EQ(l.felder.at("bestellnummer").guete, "unsicher");
+  EXPECT_EQ(l.felder.at("waehrung").guete, "sicher");
+  EXPECT_EQ(l.felder.at("leistungsdatum").hinweis, "");
+  EXPECT_FALSE(l.felder.contains("leistungBis"));
+  EXPECT_EQ(l.felder.at("leitwegId").guete, "wahrscheinlich");
+}
+
+TEST(Kopfdaten, LeistungsdatumUndLeitwegFormen) {
+  struct Fall {
+    std::string_view zeile;
+    std::string_view von, bis, hinweis;
+  };
+  const Fall faelle[] = {
+      {"Leistungsdatum: 01.04.2024 (voraussichtlich)", "2024-04-01", "",
+       "Als voraussichtlicher Leistungszeitraum angegeben."},
+      {"Lieferdatum: 01.04.2024 und 05.04.2024 und 09.04.2024", "2024-04-01", "2024-04-05", ""},
+      {"Leistung vom 01.12.-31.01.2025", "2024-12-01", "2025-01-31", ""},
+      {"Leistungszeit: laufend", "", "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(textseite({f.zeile}));
+    l.kopfdaten(0);
+    EXPECT_EQ(l.daten.leistungsdatum, f.von) << f.zeile;
+    EXPECT_EQ(l.daten.leistungBis, f.bis) << f.zeile;
+    if (!f.von.empty()) {
+      EXPECT_EQ(l.felder.at("leistungsdatum").hinweis, f.hinweis) << f.zeile;
+    }
+  }
+
+  leser falsch = test::leserAus(textseite({"Leitweg-ID: 12345"}));
+  falsch.kopfdaten(0);
+  EXPECT_EQ(falsch.daten.leitwegId, "");
+  EXPECT_FALSE(falsch.daten.oeffentlich);
+}
+
+TEST(Kopfdaten, Waehrung) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string_view waehrung, guete, quelle;
+  };
+  const Fall faelle[] = {
+      {"Label mit Euro", textseite({"Währung: Euro"}), "EUR", "sicher", "text"},
+      {"Label mit Eurozeichen", textseite({"Währung | €"}), "EUR", "sicher", "text"},
+      {"Label mit Kleinbuchstaben", textseite({"Currency: usd"}), "USD", "sicher", "text"},
+      {"Label mit zwei Buchstaben", textseite({"Währung: EU"}), "", "", ""},
+      {"viermal EUR, zweimal Dollar", textseite({"10,00 EUR | 5 $", "20,00 € | 3 $", "EUR € Summe"}), "EUR",
+       "wahrscheinlich", "text"},
+      {"nur Pfund", textseite({"Summe | 12,00 £"}), "GBP", "wahrscheinlich", "text"},
+      {"Gleichstand: EUR vor CHF", textseite({"5,00 CHF | 5,00 EUR"}), "EUR", "wahrscheinlich", "text"},
+      {"auf OCR-Seite", textseite({"Summe 5,00 CHF"}, 95), "CHF", "wahrscheinlich", "ocr"},
+      {"Label auf OCR-Seite", textseite({"Währung: EUR"}, 95), "EUR", "wahrscheinlich", "ocr"},
+      {"ohne Währungszeichen", textseite({"Summe 5,00"}), "", "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(0);
+    EXPECT_EQ(l.daten.waehrung, f.waehrung) << f.name;
+    if (f.waehrung.empty()) {
+      EXPECT_FALSE(l.felder.contains("waehrung")) << f.name;
+      continue;
+    }
+    EXPECT_EQ(l.felder.at("waehrung").guete, f.guete) << f.name;
+    EXPECT_EQ(l.felder.at("waehrung").quelle, f.quelle) << f.name;
+  }
+  leser abgeleitet = test::leserAus(textseite({"Summe 5,00 €"}));
+  abgeleitet.kopfdaten(0);
+  EXPECT_EQ(
+      abgeleitet.felder.at("waehrung"),
+      (rechnung::Feldstatus{
+          .guete = "wahrscheinlich", .quelle = "text", .hinweis = "Aus den Währungsangaben der Beträge abgeleitet."}));
+}
+
+TEST(Kopfdaten, OcrGueteSenktDieQualitaet) {
+  struct Fall {
+    int g;
+    std::string_view guete;
+  };
+  for (const Fall f : {Fall{79, "unsicher"}, Fall{80, "wahrscheinlich"}, Fall{100, "wahrscheinlich"}}) {
+    leser l = test::leserAus(textseite({"Rechnungsnummer: R-5"}, f.g));
+    l.kopfdaten(0);
+    EXPECT_EQ(l.daten.nummer, "R-5");
+    EXPECT_EQ(l.felder.at("nummer"), (rechnung::Feldstatus{.guete = std::string(f.guete), .quelle = "ocr", .seite = 1}))
+        << f.g;
+  }
+}
+
+TEST(Bezug, AusLaufendemText) {
+  const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
+  {
+    Ergebnis e = ausText(textseite({"Rechnungskorrektur", "Rechnungsnummer: RK-1", "Pos | Text", satz}).Seiten);
+    EXPECT_EQ(e.daten.bezug, "RE-2024-17");
+    EXPECT_EQ(e.daten.bezugDatum, "2024-05-03");
+    EXPECT_EQ(e.felder.at("bezug"), (rechnung::Feldstatus{.guete = "unsicher",
+                                                          .quelle = "text",
+                                                          .hinweis = "Aus dem Hinweistext entnommen – bitte prüfen.",
+                                                          .seite = 1}));
+  }
+  {
+    // A normal invoice's text is not searched.
+    Ergebnis e = ausText(textseite({"Rechnung", "Rechnungsnummer: R-2", satz}).Seiten);
+    EXPECT_EQ(e.daten.bezug, "");
+    EXPECT_EQ(e.daten.bezugDatum, "");
+  }
+  {
+    // The document's own number is no reference; a later sentence is.
+    Ergebnis e =
+        ausText(textseite({"Stornorechnung", "Rechnungsnummer: ST-9", "Hiermit Storno zur Rechnung ST-9 vom 01.01.2024",
+                           "Bezieht sich auf Rechnung R-8 vom 02.01.2024."})
+                    .Seiten);
+    EXPECT_EQ(e.daten.bezug, "R-8");
+    EXPECT_EQ(e.daten.bezugDatum, "2024-01-02");
+  }
+  {
+    // At the start of a part the label search finds the number first; the text adds the date.
+    Ergebnis e = ausText(textseite({"Schlussrechnung", "Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024"}).Seiten);
+    EXPECT_EQ(e.daten.bezug, "RE-2024-17");
+    EXPECT_EQ(e.daten.bezugDatum, "2024-05-03");
+    EXPECT_EQ(e.felder.at("bezug").guete, "wahrscheinlich");
+    EXPECT_EQ(e.felder.at("bezug").hinweis, "");
+  }
+}
+
+TEST(AusText, QuelleUndHinweise) {
+  {
+    Ergebnis e = ausText(modell(R"({"seiten": [{"nr": 1, "quelle": "text", "zeilen": []}]})").Seiten);
+    EXPECT_EQ(e.quelle, "keine");
+    EXPECT_EQ(e.hinweise,
+              std::vector<std::string>{"Im Dokument wurde kein Text gefunden. Bitte die Angaben manuell erfassen."});
+    EXPECT_EQ(e.daten.dokumentart, "rechnung");
+    EXPECT_TRUE(e.felder.empty());
+    EXPECT_EQ(e.version, "1");
+  }
+  {
+    Ergebnis e = ausText(textseite({"Gutschrift"}, 90).Seiten);
+    EXPECT_EQ(e.quelle, "ocr");
+    EXPECT_EQ(e.hinweise, (std::vector<std::string>{
+                              "Der Text wurde per Texterkennung (OCR) aus einem Bild gewonnen. Bitte alle Angaben "
+                              "besonders sorgfältig prüfen.",
+                              std::string(KeineTabelle), std::string(GutschriftHinweis)}));
+  }
+  {
+    Rohdaten r = modell(R"({"seiten": [)" + test::seiteJson({"Rechnung"}, 1) + "," +
+                        test::seiteJson({"Seite 2"}, 2, 70) + "," + test::seiteJson({"Seite 3"}, 3) + "]}");
+    Ergebnis e = ausText(r.Seiten);
+    EXPECT_EQ(e.quelle, "gemischt");
+    EXPECT_EQ(e.hinweise, (std::vector<std::string>{"1 von 3 Seiten wurden per Texterkennung (OCR) gelesen.",
+                                                    std::string(KeineTabelle)}));
+  }
+  {
+    Ergebnis e = ausText(textseite({"Rechnung"}).Seiten);
+    EXPECT_EQ(e.quelle, "text");
+    EXPECT_EQ(e.hinweise, std::vector<std::string>{std::string(KeineTabelle)});
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -1,0 +1,86 @@
+// The reader state of the text path: statuses and the value behind a label.
+#include "internal/erkennung/leser.h"
+
+#include <algorithm>
+
+namespace zelto::erkennung {
+
+void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
+  rechnung::Feldstatus s;
+  s.guete = std::string(guete);
+  s.quelle = std::string(rechnung::QuelleText);
+  s.hinweis = std::string(hinweis);
+  if (z) {
+    s.seite = z->seite;
+    if (z->ocr) {
+      // A value read by OCR is never certain.
+      s.quelle = std::string(rechnung::QuelleOcr);
+      s.guete = std::string(z->guete < 80 || guete == rechnung::GueteUnsicher ? rechnung::GueteUnsicher
+                                                                              : rechnung::GueteWahrscheinlich);
+    }
+  }
+  felder[std::string(pfad)] = std::move(s);
+}
+
+void leser::berechnet(std::string_view pfad, std::string_view hinweis) {
+  rechnung::Feldstatus s;
+  s.guete = std::string(rechnung::GueteWahrscheinlich);
+  s.quelle = std::string(rechnung::QuelleBerechnet);
+  s.hinweis = std::string(hinweis);
+  felder[std::string(pfad)] = std::move(s);
+}
+
+std::string leser::quelle() const {
+  return std::string(!zeilen.empty() && zeilen.front().ocr ? rechnung::QuelleOcr : rechnung::QuelleText);
+}
+
+void leser::gutschriftHinweis() {
+  hinweise.emplace_back(
+      "Gutschrift im umsatzsteuerlichen Sinn (Abrechnung durch den Leistungsempfänger): Verkäufer ist der "
+      "leistende Unternehmer. Bitte prüfen, dass es sich nicht um eine Rechnungskorrektur handelt.");
+}
+
+std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
+  std::optional<fund> gefunden;
+  const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      const Teil& teil = z.teile[p];
+      const auto t = suchen(label, teil.Text);
+      if (!t || t->anfang != 0) continue;
+
+      // Candidates: the rest of the part, the next part, the part of the next
+      // line that stands under the label.
+      std::vector<std::string_view> kandidaten;
+      const std::string_view rest = ohneFuehrende(std::string_view(teil.Text).substr(t->ende), ":.#");
+      if (!rest.empty()) kandidaten.push_back(rest);
+      if (p + 1 < z.teile.size()) kandidaten.push_back(z.teile[p + 1].Text);
+      if (i + 1 < zeilen.size()) {
+        const zeile& unten = zeilen[i + 1];
+        if (unten.seite == z.seite && unten.y - z.y < 2.5 * z.h) {
+          for (const Teil& k : unten.teile) {
+            if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) {
+              kandidaten.push_back(k.Text);
+              break;
+            }
+          }
+        }
+      }
+
+      for (std::string_view k : kandidaten) {
+        auto wert = akzeptor(trimmen(k));
+        if (!wert) continue;
+        // On OCR pages a later label on a line read with higher confidence wins.
+        if (!gefunden || gefunden->z->guete < z.guete) {
+          gefunden = fund{std::move(*wert), &z, std::string(rechnung::GueteSicher)};
+        }
+        break;
+      }
+      if (gefunden && !z.ocr) return gefunden;
+    }
+  }
+  return gefunden;
+}
+
+}  // namespace zelto::erkennung

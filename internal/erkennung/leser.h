@@ -1,0 +1,148 @@
+#pragma once
+// The text path of recognition: the flat line list built from the page model,
+// the small readers every step shares, and the reader state `leser` whose
+// methods fill the invoice record step by step. Nothing here fails: every
+// reader answers found or not found.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/dezimal/zahl.h"
+#include "internal/erkennung/muster.h"
+#include "internal/erkennung/rohdaten.h"
+#include "internal/rechnung/daten.h"
+
+namespace zelto::erkennung {
+
+// One line of the line list, over all pages in reading order.
+struct zeile {
+  int seite = 0;            // the page's number
+  int idx = 0;              // position in the whole list, from 0
+  double y = 0;             // baseline, points from the top of the page
+  double h = 0;             // line height
+  double breite = 0;        // page width
+  double hoehe = 0;         // page height
+  std::vector<Teil> teile;  // after joining currency and percent signs
+  std::string text;         // trimmed part texts joined by three blanks
+  bool ocr = false;         // the page was read by OCR
+  int guete = 100;          // OCR confidence of the line (0–100); 100 on text pages
+};
+
+// A value found behind a label, with the label's line.
+struct fund {
+  std::string wert;
+  const zeile* z = nullptr;
+  std::string guete;
+};
+
+// Turns a candidate text into a value, or refuses it.
+using Akzeptor = std::function<std::optional<std::string>(std::string_view)>;
+
+// ---- Text helpers (Unicode white space and case) ----
+
+// Without white space at both ends.
+std::string_view trimmen(std::string_view s);
+// Runs of white space become one blank; none at the ends.
+std::string einfach(std::string_view s);
+// Letters in lower case.
+std::string klein(std::string_view s);
+// Letters in upper case.
+std::string gross(std::string_view s);
+// The words of a text (split at white space).
+std::vector<std::string_view> woerter(std::string_view s);
+// Without the leading characters in `zeichen` and without leading white space.
+std::string_view ohneFuehrende(std::string_view s, std::string_view zeichen);
+
+// ---- Text primitives ----
+
+std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten);
+std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile);
+// "yyyy-mm-dd" of the first date in the text; a refused first date is not found.
+std::optional<std::string> datumLesen(std::string_view text);
+std::vector<std::string> alleDaten(std::string_view text);
+std::optional<dezimal::Zahl> betragLesen(std::string_view text);
+std::optional<dezimal::Zahl> letzterBetrag(const zeile& z);
+std::optional<std::string> nummerAkzeptieren(std::string_view kandidat);
+std::optional<std::string> datumAkzeptieren(std::string_view kandidat);
+std::optional<std::string> textAkzeptieren(std::string_view kandidat);
+std::optional<std::pair<std::string, std::string>> zeitraumKurz(std::string_view text);
+
+// ---- Document kind ----
+
+// The document kind named by a title ("1. Abschlagsrechnung" → "anzahlung").
+std::string artAusTitel(std::string_view titel);
+
+// Whether a line is the header row of an item table, with its column roles.
+std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z);
+
+// ---- Tax identifiers ----
+
+// The lower-case line text names an identifier ("ust", "vat" or "id").
+bool istKennungKontext(std::string_view kleinerText);
+
+// ---- Addresses ----
+
+// A block of address lines as a party (name, addition, street, postcode,
+// town, country, e-mail, telephone).
+rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen);
+
+// ---- The reader state ----
+
+class leser {
+ public:
+  explicit leser(std::vector<zeile> z) : zeilen(std::move(z)) {}
+
+  std::vector<zeile> zeilen;
+  rechnung::Daten daten;
+  rechnung::Feldstatusse felder;
+  std::vector<std::string> hinweise;
+  bool erstattung = false;        // the payable amount came from a refund label
+  bool steuertabelle = false;     // a tax table with rows was read
+  bool bruttoAusTabelle = false;  // the gross amount came from the tax table
+  std::vector<int> summenZeilen;  // lines where a table section ended with a totals line
+
+  // Statuses: everything derived from the text or computed goes through these two.
+  void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
+  void berechnet(std::string_view pfad, std::string_view hinweis);
+  // "ocr" when the document's first line comes from an OCR page, else "text".
+  std::string quelle() const;
+  void gutschriftHinweis();
+
+  // The value behind a label in the first n lines (n ≤ 0: all lines).
+  std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const;
+
+  // Header fields.
+  void dokumentart(int kopfgrenze);
+  void kopfdaten(int kopfgrenze);
+  void waehrungAusBetraegen();
+  void bezugLesen();
+
+  // Parties.
+  void parteienLesen(int kopfgrenze);
+  bool parteienAusSpalten(int kopfgrenze);
+  void parteienAusFenster(int kopfgrenze);
+  std::optional<rechnung::Beteiligter> briefkopf(int j, std::string_view plz) const;
+  void anschriftfeld(int kopfgrenze);
+  std::optional<std::string> labelVorhanden(const zeile& z) const;
+  void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);
+
+  // VAT identification numbers and tax numbers of the parties.
+  void kennungenLesen();
+
+  // Bank account and payment terms.
+  void bankLesen();
+  void skontoLesen();
+
+  // Item table, totals and the derivations that complete the record.
+  // tabelleLesen answers the index of the table's last line, or −1 without a table.
+  int tabelleLesen();
+  void summenLesen(int ab);
+  void steuerschuldUebergang();
+  void ergaenzen();
+  void leistungAusPositionen();
+};
+
+}  // namespace zelto::erkennung

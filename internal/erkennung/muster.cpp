@@ -1,0 +1,184 @@
+#include "internal/erkennung/muster.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zelto::erkennung {
+
+Muster::Muster()
+    : datum(
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4})\b)re"),
+      betrag(
+          R"re(^[-−–+]?\s?(?:€\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
+      nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
+      zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
+
+      nummerierung(R"re(^\d{1,2}\.\s*)re"),
+      titel(
+          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|rechnung|invoice|credit note)\b)re"),
+      labelNummer(
+          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re"),
+      labelDatum(
+          R"re((?i)^(rechnungsdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
+      labelLeistung(
+          R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit)\s*[:.]?)re"),
+      labelKundennummer(
+          R"re((?i)^(kunden\s?-?\s?(nr|nummer)\.?|kd\.?-?\s?nr\.?|ihre kundennummer|kundennr\.?|customer\s+(no|number)\.?)\s*[:.]?)re"),
+      labelBestellnummer(
+          R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number)\s*[:.]?)re"),
+      labelAuftrag(R"re((?i)^(auftrag\s?-?\s?(nr|nummer)\.?|unsere?\s+auftrags?-?\s?(nr|nummer)\.?)\s*[:.]?)re"),
+      labelBezug(
+          R"re((?i)^(bezug auf (beleg|rechnung)|bezug|ursprungsrechnung|zu rechnung|korrektur zu(r)? rechnung|storno zu(r)? rechnung|berichtigt rechnung)\s*(nr\.?)?\s*[:.]?)re"),
+      labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg)\s*[:.]?)re"),
+      leitwegForm(R"re(^\d{2,12}(-[A-Za-z0-9]{1,30})?-\d{2}$)re"),
+      labelWaehrung(R"re((?i)^(währung|waehrung|currency)\s*[:.]?)re"),
+      waehrungsCode(R"re(^[A-Z]{3}$)re"),
+      bezugImText(
+          R"re((?i)(?:korrektur zur|storno zur|zur|zu der|gemäß|berichtigt die|zu)\s+rechnung\s+(?:nr\.?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|rechnung\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom\s+(\S+)|anzahlung\s+gemäß\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|(?:teil|abschlags|anzahlungs)rech(?:nung|\.)?\s+(?:nr\.?:?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom:?\s*(\S+))re"),
+
+      verkaeuferLabel(
+          R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
+      kaeuferLabel(
+          R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^auftraggeber)re"),
+      absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
+      anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
+      strasse(
+          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$))re"),
+      zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
+      plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+([A-ZÄÖÜa-zäöüß][\wÄÖÜäöüß .()/-]+)$)re"),
+      email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
+      zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
+
+      ustIdNr(
+          R"re(\b(DE)\s?(\d{3})\s?(\d{3})\s?(\d{3})\b|\b(ATU\d{8}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10})\b)re"),
+      steuernummer(R"re(\b\d{2,3}/\d{3}/\d{4,5}\b)re"),
+
+      iban(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,7}(?:\s?[A-Z0-9]{1,3})?\b)re"),
+      bic(R"re((?i)\b(?:BIC|SWIFT)[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
+      skontoProzent(R"re((?i)(\d{1,2}(?:[,.]\d{1,2})?)\s*%\s*skonto)re"),
+      skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
+      skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
+      faelligLabel(R"re((?i)(zahlbar|fällig|zahlungsziel)\s*(bis|am|zum)?\s*:?\s*)re"),
+
+      monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
+             {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
+             {"oktober", 10}, {"november", 11}, {"dezember", 12}},
+      laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
+              {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
+              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}} {}
+
+std::vector<const RE2*> Muster::alle() const {
+  return {&datum,
+          &betrag,
+          &nummer,
+          &zeitraumKurz,
+          &nummerierung,
+          &titel,
+          &labelNummer,
+          &labelDatum,
+          &labelLeistung,
+          &labelKundennummer,
+          &labelBestellnummer,
+          &labelAuftrag,
+          &labelBezug,
+          &labelLeitweg,
+          &leitwegForm,
+          &labelWaehrung,
+          &waehrungsCode,
+          &bezugImText,
+          &verkaeuferLabel,
+          &kaeuferLabel,
+          &absenderzeile,
+          &anrede,
+          &strasse,
+          &zuHaenden,
+          &plzOrt,
+          &email,
+          &zahlungsempfaenger,
+          &ustIdNr,
+          &steuernummer,
+          &iban,
+          &bic,
+          &skontoProzent,
+          &skontoBetrag,
+          &skontoZahlbetrag,
+          &faelligLabel};
+}
+
+namespace {
+
+const Muster& gebaut() {
+  auto* m = new Muster();
+  bool gut = true;
+  for (const RE2* re : m->alle()) {
+    if (!re->ok()) {
+      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
+      gut = false;
+    }
+  }
+  if (!gut) std::abort();
+  return *m;
+}
+
+}  // namespace
+
+const Muster& muster() {
+  static const Muster& m = gebaut();
+  return m;
+}
+
+namespace {
+// Built at start, so that a broken pattern stops the program at once and no
+// recognition pays for the compilation.
+[[maybe_unused]] const bool vorbereitet = (muster(), true);
+}  // namespace
+
+std::optional<Treffer> suchen(const RE2& re, std::string_view text, size_t ab) {
+  if (ab > text.size()) return std::nullopt;
+  const int n = 1 + re.NumberOfCapturingGroups();
+  std::vector<re2::StringPiece> teile(static_cast<size_t>(n));
+  if (!re.Match(re2::StringPiece(text.data(), text.size()), ab, text.size(), RE2::UNANCHORED, teile.data(), n)) {
+    return std::nullopt;
+  }
+  Treffer t;
+  t.gruppen.reserve(teile.size());
+  for (const re2::StringPiece& s : teile) {
+    if (s.data() == nullptr) {
+      t.gruppen.emplace_back(std::nullopt);
+    } else {
+      t.gruppen.emplace_back(std::string_view(s.data(), s.size()));
+    }
+  }
+  t.anfang = static_cast<size_t>(teile[0].data() - text.data());
+  t.ende = t.anfang + teile[0].size();
+  return t;
+}
+
+std::vector<Treffer> alleSuchen(const RE2& re, std::string_view text) {
+  std::vector<Treffer> alle;
+  size_t ab = 0;
+  while (ab <= text.size()) {
+    auto t = suchen(re, text, ab);
+    if (!t) break;
+    if (t->ende == t->anfang) {
+      // An empty match: step over one whole character so as not to loop.
+      size_t schritt = 1;
+      if (t->ende < text.size()) {
+        const auto b = static_cast<unsigned char>(text[t->ende]);
+        schritt = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      }
+      ab = t->ende + schritt;
+    } else {
+      ab = t->ende;
+    }
+    alle.push_back(std::move(*t));
+  }
+  return alle;
+}
+
+bool amAnfang(const RE2& re, std::string_view text) {
+  auto t = suchen(re, text);
+  return t && t->anfang == 0;
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,101 @@
+#pragma once
+// The pattern set of recognition: every regular expression (RE2 syntax,
+// leftmost-first) and the small lookup tables, built once when the program
+// starts and shared read-only by all calls. A pattern that does not compile
+// stops the program at start; it is never a recognition error.
+#include <re2/re2.h>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto::erkennung {
+
+struct Muster {
+  Muster();
+  Muster(const Muster&) = delete;
+  Muster& operator=(const Muster&) = delete;
+
+  // Text primitives.
+  RE2 datum;
+  RE2 betrag;
+  RE2 nummer;
+  RE2 zeitraumKurz;
+
+  // Document kind and header labels.
+  RE2 nummerierung;  // a leading "1." of a title
+  RE2 titel;
+  RE2 labelNummer;
+  RE2 labelDatum;
+  RE2 labelLeistung;
+  RE2 labelKundennummer;
+  RE2 labelBestellnummer;
+  RE2 labelAuftrag;
+  RE2 labelBezug;
+  RE2 labelLeitweg;
+  RE2 leitwegForm;
+  RE2 labelWaehrung;
+  RE2 waehrungsCode;
+  RE2 bezugImText;
+
+  // Parties.
+  RE2 verkaeuferLabel;
+  RE2 kaeuferLabel;
+  RE2 absenderzeile;
+  RE2 anrede;
+  RE2 strasse;
+  RE2 zuHaenden;
+  RE2 plzOrt;
+  RE2 email;
+  RE2 zahlungsempfaenger;
+
+  // Tax identifiers.
+  RE2 ustIdNr;
+  RE2 steuernummer;
+
+  // Bank account and payment terms.
+  RE2 iban;
+  RE2 bic;
+  RE2 skontoProzent;
+  RE2 skontoBetrag;
+  RE2 skontoZahlbetrag;
+  RE2 faelligLabel;
+
+  // Month names (lower case) → month number; country names (lower case) → ISO code.
+  std::map<std::string, int, std::less<>> monate;
+  std::map<std::string, std::string, std::less<>> laender;
+
+  // Every pattern above, for the start check and its test.
+  std::vector<const RE2*> alle() const;
+};
+
+// The one pattern set of the program.
+const Muster& muster();
+
+// One match of a pattern: where it lies in the searched text and its groups
+// (views into that text; a group that did not take part is absent).
+struct Treffer {
+  size_t anfang = 0;
+  size_t ende = 0;
+  std::vector<std::optional<std::string_view>> gruppen;  // [0] is the whole match
+
+  std::string_view text() const { return *gruppen[0]; }
+  // Group i, "" when it did not take part.
+  std::string_view gruppe(size_t i) const {
+    return i < gruppen.size() && gruppen[i] ? *gruppen[i] : std::string_view();
+  }
+  bool hat(size_t i) const { return i < gruppen.size() && gruppen[i].has_value(); }
+};
+
+// The leftmost match at or after byte `ab` (the text before `ab` still counts
+// as context for "^" and "\b").
+std::optional<Treffer> suchen(const RE2& re, std::string_view text, size_t ab = 0);
+// All non-overlapping matches, left to right.
+std::vector<Treffer> alleSuchen(const RE2& re, std::string_view text);
+// True when the leftmost match begins at the first byte of the text.
+bool amAnfang(const RE2& re, std::string_view text);
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,192 @@
+// Seller and buyer from the layout of the head region.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::layout;
+using test::T;
+using test::Z;
+
+leser parteienAus(const Rohdaten& r) {
+  leser l = test::leserAus(r);
+  l.parteienLesen(static_cast<int>(l.zeilen.size()));
+  return l;
+}
+
+rechnung::Beteiligter partei(std::string name, std::string strasse, std::string plz, std::string ort, std::string land,
+                             std::string zusatz = "") {
+  rechnung::Beteiligter b;
+  b.name = std::move(name);
+  b.zusatz = std::move(zusatz);
+  b.strasse = std::move(strasse);
+  b.plz = std::move(plz);
+  b.ort = std::move(ort);
+  b.land = std::move(land);
+  return b;
+}
+
+rechnung::Feldstatus status(std::string guete, std::string quelle = "text") {
+  return {.guete = std::move(guete), .quelle = std::move(quelle), .seite = 1};
+}
+
+TEST(Parteien, BeschrifteteSpalten) {
+  const std::vector<Z> kopf = {
+      {100, {{50, "Rechnungssteller"}, {320, "Rechnungsempfänger"}}},
+      {112, {{50, "Muster GmbH"}, {320, "Beispiel AG"}}},
+      {124, {{50, "Hauptstr. 1"}, {320, "Ringstraße 5"}}},
+      {136, {{50, "12345 Musterstadt"}, {320, "54321 Beispielstadt"}}},
+      {148, {{50, "Rechnungsnummer: 4711"}}},
+      {160, {{50, "Nachsatz"}, {320, "Nachsatz"}}},
+  };
+  leser l = parteienAus(layout(kopf));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+  for (const char* pfad : {"verkaeufer.name", "verkaeufer.anschrift", "kaeufer.name", "kaeufer.anschrift"}) {
+    EXPECT_EQ(l.felder.at(pfad), status("sicher")) << pfad;
+  }
+
+  // The buyer's label on the left: the left column is the buyer.
+  leser umgekehrt = parteienAus(layout({
+      {100, {{50, "Kunde"}, {320, "Lieferant:"}}},
+      {112, {{50, "Beispiel AG"}, {320, "Muster"}}},
+      {124, {{320, "GmbH"}}},
+      {136, {{50, "Ringstraße 5"}, {320, "Hauptstr. 1"}}},
+  }));
+  EXPECT_EQ(umgekehrt.daten.verkaeufer.name, "Muster GmbH");
+  EXPECT_EQ(umgekehrt.daten.kaeufer.name, "Beispiel AG");
+}
+
+TEST(Parteien, SpaltenOhneNamenLassenDieAnderenHinweiseZu) {
+  leser l = parteienAus(layout({
+      {100, {{50, "Verkäufer"}, {320, "Käufer"}}},
+      {112, {{50, "12345 Musterstadt"}, {320, "54321 Beispielstadt"}}},
+      {700, {{50, "Kontoinhaber: Muster GmbH"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Muster GmbH");
+  EXPECT_EQ(l.felder.at("verkaeufer.name"),
+            (rechnung::Feldstatus{.guete = "unsicher",
+                                  .quelle = "text",
+                                  .hinweis = "Aus „Zahlungsempfänger“ übernommen – bitte prüfen.",
+                                  .seite = 1}));
+}
+
+TEST(Parteien, AbsenderzeileUndAnschrift) {
+  const std::vector<Z> seite = {
+      {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+      {165, {{57, "Beispiel AG"}}},
+      {170, {{97, "Ihr Zeichen: ab"}}},
+      {177, {{57, "Postfach 12"}}},
+      {189, {{57, "54321 Beispielstadt"}}},
+      {201, {{57, "Deutschland"}}},
+      {213, {{57, "Nachsatz"}}},
+  };
+  leser l = parteienAus(layout(seite));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Postfach 12", "54321", "Beispielstadt", "DE"));
+  EXPECT_EQ(l.felder.at("verkaeufer.name"), status("wahrscheinlich"));
+  EXPECT_EQ(l.felder.at("kaeufer.anschrift"), status("wahrscheinlich"));
+
+  // On a scanned page with confidence 75 the same parties are uncertain.
+  leser ocr = parteienAus(layout(seite, 75));
+  EXPECT_EQ(ocr.daten.verkaeufer.name, "Muster GmbH");
+  EXPECT_EQ(ocr.felder.at("verkaeufer.name"), status("unsicher", "ocr"));
+  EXPECT_EQ(ocr.felder.at("kaeufer.name"), status("unsicher", "ocr"));
+
+  // Below 45 % of the page height the line is not a return address.
+  std::vector<Z> tief = seite;
+  for (Z& z : tief) z.y += 300;
+  leser unten = parteienAus(layout(tief));
+  EXPECT_EQ(unten.daten.verkaeufer.name, "");
+  EXPECT_EQ(unten.daten.kaeufer.name, "");
+}
+
+TEST(Parteien, BriefkopfErsetztDieAbsenderzeile) {
+  struct Fall {
+    std::string_view kopfPlz;
+    std::string_view strasse;
+  };
+  for (const Fall& f : {Fall{"12345", "Hauptstraße 1"}, Fall{"12346", "Postfach 9"}}) {
+    leser l = parteienAus(layout({
+        {40, {{57, "Muster GmbH"}}},
+        {52, {{57, "Hauptstraße 1"}}},
+        {64, {{57, std::string(f.kopfPlz) + " Musterstadt"}}},
+        {150, {{57, "Muster GmbH - Postfach 9 - 12345 Musterstadt"}}},
+        {165, {{57, "Beispiel AG"}}},
+        {177, {{57, "54321 Beispielstadt"}}},
+    }));
+    EXPECT_EQ(l.daten.verkaeufer.name, "Muster GmbH") << f.kopfPlz;
+    EXPECT_EQ(l.daten.verkaeufer.strasse, f.strasse) << f.kopfPlz;
+    EXPECT_EQ(l.daten.verkaeufer.plz, "12345") << f.kopfPlz;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG") << f.kopfPlz;
+  }
+}
+
+TEST(Parteien, Anschriftfeld) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    rechnung::Beteiligter kaeufer;
+  };
+  const Fall faelle[] = {
+      {"Anrede, Zusatz und Postfach",
+       {{150, {{57, "Firma"}}},
+        {162, {{57, "Beispiel AG"}}},
+        {174, {{57, "Einkauf"}}},
+        {186, {{57, "Postfach 12"}}},
+        {198, {{57, "54321 Beispielstadt"}, {400, "Datum: 01.03.2024"}}}},
+       partei("Beispiel AG", "Postfach 12", "54321", "Beispielstadt", "DE", "Einkauf")},
+      {"endet an einem Kopflabel",
+       {{150, {{57, "Kundennummer: 7"}}},
+        {162, {{57, "Beispiel AG"}}},
+        {174, {{57, "Hauptstr. 3"}}},
+        {186, {{57, "54321 Beispielstadt"}}}},
+       partei("Beispiel AG", "Hauptstr. 3", "54321", "Beispielstadt", "DE")},
+      {"endet an einer Lücke",
+       {{100, {{57, "Weit oben"}}},
+        {162, {{57, "Beispiel AG"}}},
+        {174, {{57, "Hauptstr. 3"}}},
+        {186, {{57, "54321 Beispielstadt"}}}},
+       partei("Beispiel AG", "Hauptstr. 3", "54321", "Beispielstadt", "DE")},
+      {"ohne Namen über der Postleitzahl", {{150, {{300, "Rechnung"}}}, {162, {{57, "54321 Beispielstadt"}}}}, {}},
+      {"ohne Straße und ohne Anrede", {{150, {{57, "Beispiel AG"}}}, {162, {{57, "54321 Beispielstadt"}}}}, {}},
+      {"rechts der Seitenmitte",
+       {{150, {{320, "Beispiel AG"}}}, {162, {{320, "Ring 4"}}}, {174, {{320, "54321 Beispielstadt"}}}},
+       {}},
+  };
+  for (const auto& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen));
+    EXPECT_EQ(l.daten.kaeufer, f.kaeufer) << f.name;
+    EXPECT_EQ(l.felder.contains("kaeufer.name"), !f.kaeufer.name.empty()) << f.name;
+  }
+}
+
+TEST(Parteien, AdresseLesen) {
+  struct Fall {
+    std::vector<std::string> zeilen;
+    rechnung::Beteiligter partei;
+  };
+  auto mit = [](rechnung::Beteiligter b, std::string email, std::string telefon) {
+    b.email = std::move(email);
+    b.telefon = std::move(telefon);
+    return b;
+  };
+  const Fall faelle[] = {
+      {{"Herrn", "Max Mustermann", "Musterweg 3", "A-1010 Wien"},
+       partei("Max Mustermann", "Musterweg 3", "1010", "Wien", "AT")},
+      {{"Max Mustermann", "Musterweg 3", "1010 Wien"}, partei("Max Mustermann", "Musterweg 3", "1010", "Wien", "")},
+      {{"Muster", "Handel GmbH", "Abteilung Einkauf", "Ring 5", "Nachsatz", "D-12345 Stadt", "Deutschland"},
+       partei("Muster Handel GmbH", "Ring 5", "12345", "Stadt", "DE", "Abteilung Einkauf")},
+      {{"  ", "Beispiel AG", "Bahnhofstr. 2", "CH-8000 Zürich", "Tel.: 044 123 45", "E-Mail: info@beispiel.ch"},
+       mit(partei("Beispiel AG", "Bahnhofstr. 2", "8000", "Zürich", "CH"), "info@beispiel.ch", "044 123 45")},
+      {{"Beispiel SA", "Rue 4", "1000 Bruxelles", "Belgien"},
+       partei("Beispiel SA", "Rue 4", "1000", "Bruxelles", "BE")},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

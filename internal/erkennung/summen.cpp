@@ -1,0 +1,108 @@
+// Payment: IBAN and BIC, due date, cash discount, direct debit and the text
+// of the payment conditions, wherever they stand in the document.
+#include <algorithm>
+
+#include "internal/erkennung/leser.h"
+#include "internal/rechnung/kennungen.h"
+
+namespace zelto::erkennung {
+
+void leser::bankLesen() {
+  const Muster& m = muster();
+  std::vector<std::string> ibans;
+  const zeile* ersteIban = nullptr;
+  for (const zeile& z : zeilen) {
+    const std::string text = einfach(z.text);
+    const std::string grossText = gross(text);
+    for (const Treffer& t : alleSuchen(m.iban, grossText)) {
+      // A candidate may have taken up letters that follow the IBAN ("… 3201 BIC").
+      std::string iban = rechnung::IBANNormal(t.text());
+      while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
+      if (!rechnung::IBANGueltig(iban) || std::find(ibans.begin(), ibans.end(), iban) != ibans.end()) continue;
+      if (ibans.empty()) ersteIban = &z;
+      ibans.push_back(std::move(iban));
+    }
+    if (daten.zahlung.bic.empty()) {
+      if (auto t = suchen(m.bic, text)) {
+        daten.zahlung.bic = gross(t->gruppe(1));
+        setzen("zahlung.bic", rechnung::GueteWahrscheinlich, "", &z);
+      }
+    }
+  }
+  if (ibans.empty()) return;
+  daten.zahlung.iban = ibans.front();
+  if (ibans.size() == 1) {
+    setzen("zahlung.iban", rechnung::GueteSicher,
+           "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.", ersteIban);
+  } else {
+    setzen("zahlung.iban", rechnung::GueteUnsicher, "Mehrere Bankverbindungen gefunden – bitte die richtige wählen.",
+           ersteIban);
+  }
+}
+
+void leser::skontoLesen() {
+  const Muster& m = muster();
+  rechnung::Zahlung& zahlung = daten.zahlung;
+  for (const zeile& z : zeilen) {
+    const std::string_view text = z.text;
+
+    if (zahlung.faellig.empty()) {
+      if (auto t = suchen(m.faelligLabel, text)) {
+        // Only the first word behind the label: "zahlbar bis zum 15.04." gives nothing.
+        const auto w = woerter(text.substr(t->ende));
+        if (!w.empty()) {
+          if (auto d = datumLesen(w.front())) {
+            zahlung.faellig = *d;
+            setzen("zahlung.faellig", rechnung::GueteWahrscheinlich, "", &z);
+          }
+        }
+      }
+    }
+
+    if (zahlung.skonto.prozent.empty()) {
+      if (auto t = suchen(m.skontoProzent, text)) {
+        if (auto p = dezimal::Lesen(t->gruppe(1))) {
+          zahlung.skonto.prozent = p->String();
+          const std::string_view davor = text.substr(0, t->anfang);
+          const auto datenDavor = alleDaten(davor);
+          if (!datenDavor.empty() && klein(davor).find("bis") != std::string::npos) {
+            zahlung.skonto.bis = datenDavor.back();
+          } else if (const auto danach = alleDaten(text.substr(t->ende)); !danach.empty()) {
+            zahlung.skonto.bis = danach.front();
+          }
+          setzen("zahlung.skonto", rechnung::GueteWahrscheinlich,
+                 "Skonto ist eine bedingte Vereinbarung und mindert den Rechnungsbetrag nicht.", &z);
+        }
+      }
+    }
+
+    if (klein(text).find("skonto") != std::string::npos) {
+      if (auto t = suchen(m.skontoBetrag, text)) {
+        if (auto b = dezimal::Lesen(t->gruppe(1))) zahlung.skonto.betrag = b->Text(2);
+      }
+      if (auto t = suchen(m.skontoZahlbetrag, text)) {
+        if (auto b = dezimal::Lesen(t->gruppe(1))) zahlung.skonto.zahlbetrag = b->Text(2);
+      }
+    }
+  }
+
+  std::vector<std::string> bedingungen;
+  for (const zeile& z : zeilen) {
+    const std::string k = klein(z.text);
+    if (k.find("zahlbar") != std::string::npos || k.find("skonto") != std::string::npos ||
+        k.find("lastschrift") != std::string::npos) {
+      bedingungen.push_back(einfach(z.text));
+    }
+    if (k.find("lastschrift") != std::string::npos || k.find("einzug") != std::string::npos) {
+      zahlung.lastschrift = true;
+    }
+  }
+  if (!bedingungen.empty() && zahlung.bedingungen.empty()) {
+    for (const std::string& b : bedingungen) {
+      if (!zahlung.bedingungen.empty()) zahlung.bedingungen.push_back(' ');
+      zahlung.bedingungen.append(b);
+    }
+  }
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,289 @@
+// The line list and the small readers that all recognition steps share.
+#include <utf8proc.h>
+
+#include <charconv>
+
+#include "internal/basis/format.h"
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+// White space: the ASCII set plus NEL, no-break space and the Unicode space
+// separators (text from PDFs often carries no-break spaces).
+bool leerraum(int32_t c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// The code point at s[i] (-1 for an invalid byte) and its length in bytes.
+std::pair<int32_t, size_t> zeichen(std::string_view s, size_t i) {
+  utf8proc_int32_t c = -1;
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                            static_cast<utf8proc_ssize_t>(s.size() - i), &c);
+  if (n <= 0) return {-1, 1};
+  return {c, static_cast<size_t>(n)};
+}
+
+template <class Abbildung>
+std::string umsetzen(std::string_view s, Abbildung abbildung) {
+  std::string aus;
+  aus.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      aus.push_back(static_cast<char>(abbildung(b)));
+      ++i;
+      continue;
+    }
+    auto [c, n] = zeichen(s, i);
+    if (c < 0) {
+      aus.push_back(s[i]);
+    } else {
+      utf8proc_uint8_t puffer[4];
+      auto laenge = utf8proc_encode_char(abbildung(c), puffer);
+      aus.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(laenge));
+    }
+    i += n;
+  }
+  return aus;
+}
+
+int zahlAus(std::string_view s) {
+  int wert = 0;
+  std::from_chars(s.data(), s.data() + s.size(), wert);
+  return wert;
+}
+
+bool schaltjahr(int j) { return (j % 4 == 0 && j % 100 != 0) || j % 400 == 0; }
+
+int tageImMonat(int jahr, int monat) {
+  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (monat == 2 && schaltjahr(jahr)) return 29;
+  return tage[monat - 1];
+}
+
+std::optional<std::string> datumAus(const Treffer& t) {
+  int tag = 0, monat = 0, jahr = 0;
+  if (t.hat(1)) {
+    tag = zahlAus(t.gruppe(1));
+    monat = zahlAus(t.gruppe(2));
+    jahr = zahlAus(t.gruppe(3));
+    if (t.gruppe(3).size() == 2) jahr += 2000;
+  } else if (t.hat(4)) {
+    jahr = zahlAus(t.gruppe(4));
+    monat = zahlAus(t.gruppe(5));
+    tag = zahlAus(t.gruppe(6));
+  } else {
+    tag = zahlAus(t.gruppe(7));
+    const auto& monate = muster().monate;
+    auto it = monate.find(klein(t.gruppe(8)));
+    if (it == monate.end()) return std::nullopt;
+    monat = it->second;
+    jahr = zahlAus(t.gruppe(9));
+  }
+  if (jahr < 1990 || jahr > 2100 || monat < 1 || monat > 12 || tag < 1 || tag > tageImMonat(jahr, monat)) {
+    return std::nullopt;
+  }
+  return Format("%04d-%02d-%02d", jahr, monat, tag);
+}
+
+}  // namespace
+
+std::string_view trimmen(std::string_view s) {
+  size_t anfang = 0;
+  while (anfang < s.size()) {
+    auto [c, n] = zeichen(s, anfang);
+    if (!leerraum(c)) break;
+    anfang += n;
+  }
+  size_t ende = anfang;
+  for (size_t i = anfang; i < s.size();) {
+    auto [c, n] = zeichen(s, i);
+    i += n;
+    if (!leerraum(c)) ende = i;
+  }
+  return s.substr(anfang, ende - anfang);
+}
+
+std::vector<std::string_view> woerter(std::string_view s) {
+  std::vector<std::string_view> liste;
+  size_t wortAnfang = std::string_view::npos;
+  for (size_t i = 0; i < s.size();) {
+    auto [c, n] = zeichen(s, i);
+    if (leerraum(c)) {
+      if (wortAnfang != std::string_view::npos) liste.push_back(s.substr(wortAnfang, i - wortAnfang));
+      wortAnfang = std::string_view::npos;
+    } else if (wortAnfang == std::string_view::npos) {
+      wortAnfang = i;
+    }
+    i += n;
+  }
+  if (wortAnfang != std::string_view::npos) liste.push_back(s.substr(wortAnfang));
+  return liste;
+}
+
+std::string einfach(std::string_view s) {
+  std::string aus;
+  for (std::string_view w : woerter(s)) {
+    if (!aus.empty()) aus.push_back(' ');
+    aus.append(w);
+  }
+  return aus;
+}
+
+std::string klein(std::string_view s) {
+  return umsetzen(s, [](int32_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : utf8proc_tolower(c); });
+}
+
+std::string gross(std::string_view s) {
+  return umsetzen(s, [](int32_t c) { return c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : utf8proc_toupper(c); });
+}
+
+std::string_view ohneFuehrende(std::string_view s, std::string_view zeichenSatz) {
+  for (;;) {
+    if (s.empty()) return s;
+    if (zeichenSatz.find(s.front()) != std::string_view::npos) {
+      s.remove_prefix(1);
+      continue;
+    }
+    auto [c, n] = zeichen(s, 0);
+    if (!leerraum(c)) return s;
+    s.remove_prefix(n);
+  }
+}
+
+std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
+  std::vector<Teil> aus;
+  aus.reserve(teile.size());
+  for (const Teil& t : teile) {
+    const std::string_view tt = trimmen(t.Text);
+    if ((tt == "EUR" || tt == "€" || tt == "%") && !aus.empty()) {
+      Teil& vorher = aus.back();
+      const std::string_view vt = trimmen(vorher.Text);
+      if (!vt.empty() && vt.back() >= '0' && vt.back() <= '9') {
+        std::string neu = std::string(vt) + " " + std::string(tt);
+        vorher.Text = std::move(neu);
+        vorher.B = t.X + t.B - vorher.X;
+        continue;
+      }
+    }
+    aus.push_back(t);
+  }
+  return aus;
+}
+
+std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
+  std::vector<zeile> liste;
+  for (const Seite& s : seiten) {
+    const bool ocr = s.Quelle == QuelleOcr;
+    for (const Zeile& z : s.Zeilen) {
+      if (z.Teile.empty()) continue;
+      zeile n;
+      n.seite = s.Nr;
+      n.idx = static_cast<int>(liste.size());
+      n.y = z.Y;
+      n.h = z.H;
+      n.breite = s.Breite;
+      n.hoehe = s.Hoehe;
+      n.teile = waehrungAnschliessen(z.Teile);
+      for (size_t i = 0; i < n.teile.size(); ++i) {
+        if (i > 0) n.text += "   ";
+        n.text += trimmen(n.teile[i].Text);
+      }
+      n.ocr = ocr;
+      n.guete = ocr ? z.G.value_or(0) : 100;
+      liste.push_back(std::move(n));
+    }
+  }
+  return liste;
+}
+
+std::optional<std::string> datumLesen(std::string_view text) {
+  auto t = suchen(muster().datum, text);
+  if (!t) return std::nullopt;
+  return datumAus(*t);
+}
+
+std::vector<std::string> alleDaten(std::string_view text) {
+  std::vector<std::string> daten;
+  for (const Treffer& t : alleSuchen(muster().datum, text)) {
+    if (auto d = datumAus(t)) daten.push_back(std::move(*d));
+  }
+  return daten;
+}
+
+std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  if (!suchen(muster().betrag, t)) return std::nullopt;
+  auto z = dezimal::Lesen(t);
+  if (!z) return std::nullopt;
+  return *z;
+}
+
+std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
+  if (z.teile.size() > 1) return betragLesen(z.teile.back().Text);
+  const auto w = woerter(z.text);
+  for (size_t k = 1; k <= 3 && k <= w.size(); ++k) {
+    std::string kandidat;
+    for (size_t i = w.size() - k; i < w.size(); ++i) {
+      if (!kandidat.empty()) kandidat.push_back(' ');
+      kandidat.append(w[i]);
+    }
+    if (auto b = betragLesen(kandidat)) return b;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
+  const auto w = woerter(trimmen(ohneFuehrende(kandidat, ":.#")));
+  if (w.empty()) return std::nullopt;
+  std::string_view erstes = w.front();
+  while (!erstes.empty() && (erstes.back() == ',' || erstes.back() == ';')) erstes.remove_suffix(1);
+  if (erstes.size() > 40 || !suchen(muster().nummer, erstes) || datumLesen(erstes)) return std::nullopt;
+  return std::string(erstes);
+}
+
+std::optional<std::string> datumAkzeptieren(std::string_view kandidat) { return datumLesen(kandidat); }
+
+std::optional<std::string> textAkzeptieren(std::string_view kandidat) {
+  const std::string_view rest = trimmen(ohneFuehrende(kandidat, ":.#"));
+  if (rest.empty() || rest.size() > 80) return std::nullopt;
+  return std::string(rest);
+}
+
+std::optional<std::pair<std::string, std::string>> zeitraumKurz(std::string_view text) {
+  auto t = suchen(muster().zeitraumKurz, text);
+  if (!t) return std::nullopt;
+  auto ende = datumLesen(std::string(t->gruppe(3)) + "." + std::string(t->gruppe(4)) + "." + std::string(t->gruppe(5)));
+  if (!ende) return std::nullopt;
+  const std::string anfangTagMonat = std::string(t->gruppe(1)) + "." + std::string(t->gruppe(2)) + ".";
+  const int jahr = zahlAus(std::string_view(*ende).substr(0, 4));
+  auto anfang = datumLesen(anfangTagMonat + std::to_string(jahr));
+  if (!anfang) return std::nullopt;
+  if (*anfang <= *ende) return std::pair{*anfang, *ende};
+  // The period runs over the turn of the year.
+  anfang = datumLesen(anfangTagMonat + std::to_string(jahr - 1));
+  if (!anfang) return std::nullopt;
+  return std::pair{*anfang, *ende};
+}
+
+}  // namespace zelto::erkennung

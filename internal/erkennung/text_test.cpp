@@ -1,0 +1,236 @@
+// The line list and the shared readers: dates, amounts, labels, acceptors, periods.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/muster.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::modell;
+using test::textseite;
+
+TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
+  const Muster& m = muster();
+  for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
+  EXPECT_EQ(m.alle().size(), 35u);
+  EXPECT_EQ(m.monate.size(), 13u);
+  EXPECT_EQ(m.laender.size(), 13u);
+  // Case folding in RE2 covers umlauts.
+  EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
+}
+
+TEST(Zeilenliste, TeileTextSeitenUndGuete) {
+  Rohdaten r = modell(R"({"seiten": [
+    {"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": [
+      {"y": 100, "h": 10, "teile": [{"x": 50, "b": 40, "text": "Summe"}, {"x": 300, "b": 30, "text": "1.234,56"},
+                                     {"x": 333, "b": 8, "text": "€"}]},
+      {"y": 114, "h": 10, "teile": []},
+      {"y": 128, "h": 10, "teile": [{"x": 50, "b": 30, "text": "Netto:"}, {"x": 90, "b": 20, "text": "EUR"},
+                                     {"x": 300, "b": 12, "text": "19"}, {"x": 314, "b": 8, "text": " % "}]}
+    ]},
+    {"nr": 2, "breite": 595, "hoehe": 842, "quelle": "ocr", "zeilen": [
+      {"y": 50, "h": 9, "g": 77, "teile": [{"x": 50, "b": 40, "text": "Seite 2", "g": 77}]},
+      {"y": 64, "h": 9, "teile": [{"x": 50, "b": 40, "text": "ohne Güte"}]}
+    ]}]})");
+  const auto zeilen = zeilenListe(r.Seiten);
+  ASSERT_EQ(zeilen.size(), 4u);
+
+  EXPECT_EQ(zeilen[0].text, "Summe   1.234,56 €");
+  ASSERT_EQ(zeilen[0].teile.size(), 2u);
+  EXPECT_DOUBLE_EQ(zeilen[0].teile[1].B, 341 - 300);  // up to the euro sign's right edge
+  EXPECT_EQ(zeilen[0].guete, 100);
+  EXPECT_FALSE(zeilen[0].ocr);
+
+  // The empty line gets no index; "EUR" after a word stays a part, "%" after a number joins it.
+  EXPECT_EQ(zeilen[1].idx, 1);
+  EXPECT_EQ(zeilen[1].text, "Netto:   EUR   19 %");
+
+  EXPECT_EQ(zeilen[2].seite, 2);
+  EXPECT_EQ(zeilen[2].idx, 2);
+  EXPECT_TRUE(zeilen[2].ocr);
+  EXPECT_EQ(zeilen[2].guete, 77);
+  EXPECT_DOUBLE_EQ(zeilen[2].breite, 595);
+  EXPECT_EQ(zeilen[3].guete, 0);
+}
+
+TEST(Text, DatumLesen) {
+  struct Fall {
+    std::string_view text;
+    std::optional<std::string> datum;
+  };
+  const Fall faelle[] = {
+      {"31.04.2024", std::nullopt},
+      {"29.02.2023", std::nullopt},
+      {"29.02.2024", "2024-02-29"},
+      {"01.01.89", "2089-01-01"},
+      {"01.01.1989", std::nullopt},
+      {"3. März 2024", "2024-03-03"},
+      {"3. Maerz 2024", "2024-03-03"},
+      {"2024-3-5", std::nullopt},
+      {"am 2024-03-05 geliefert", "2024-03-05"},
+      {"vom 5. 3. 24", "2024-03-05"},
+      {"geliefert am 31.02.2024, berechnet am 01.03.2024", std::nullopt},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
+
+  EXPECT_EQ(alleDaten("geliefert am 31.02.2024, berechnet am 01.03.2024"), std::vector<std::string>{"2024-03-01"});
+  EXPECT_EQ(alleDaten("vom 01.03.2024 bis 2024-03-31"), (std::vector<std::string>{"2024-03-01", "2024-03-31"}));
+}
+
+TEST(Text, BetragLesen) {
+  struct Fall {
+    std::string_view text;
+    std::optional<std::string_view> wert;
+  };
+  const Fall faelle[] = {
+      {"1.234,56", "1234.56"}, {"1234.56", "1234.56"}, {"12,50 EUR", "12.5"},       {"-5,00", "-5"},
+      {"5,00-", "-5"},         {" € 99,90 ", "99.9"},  {"1 234,56 €", "1234.56"},   {"100 EUR", "100"},
+      {"12.3456", "12.3456"},  {"1.234 €", "1234"},    {"12", std::nullopt},        {"12,5", std::nullopt},
+      {"19 %", std::nullopt},  {"EUR", std::nullopt},  {"12,50 USD", std::nullopt},
+  };
+  for (const auto& f : faelle) {
+    auto b = betragLesen(f.text);
+    ASSERT_EQ(b.has_value(), f.wert.has_value()) << f.text;
+    if (b) {
+      EXPECT_EQ(b->String(), *f.wert) << f.text;
+    }
+  }
+}
+
+TEST(Text, LetzterBetrag) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<std::string_view> wert;
+  };
+  const Fall faelle[] = {
+      {"Gesamt 12,50 EUR", "12.5"},  // "EUR" alone is refused, "12,50 EUR" taken
+      {"Gesamt | 12,50", "12.5"},    // several parts: only the last part counts
+      {"Gesamt 12,50 | Seite 1", std::nullopt},
+      {"Summe netto 1.234,56 €", "1234.56"},  // two words
+      {"Summe", std::nullopt},
+  };
+  for (const auto& f : faelle) {
+    const auto zeilen = zeilenListe(textseite({f.zeile}).Seiten);
+    auto b = letzterBetrag(zeilen.at(0));
+    ASSERT_EQ(b.has_value(), f.wert.has_value()) << f.zeile;
+    if (b) {
+      EXPECT_EQ(b->String(), *f.wert) << f.zeile;
+    }
+  }
+}
+
+TEST(Text, Akzeptoren) {
+  struct Fall {
+    std::optional<std::string> (*akzeptor)(std::string_view);
+    std::string_view kandidat;
+    std::optional<std::string> wert;
+  };
+  const std::string lang41(41, '7');
+  const std::string lang40(40, '7');
+  const std::string text80(80, 'x');
+  const std::string text81(81, 'x');
+  const Fall faelle[] = {
+      {nummerAkzeptieren, ": 4711,", "4711"},
+      {nummerAkzeptieren, "# R-2024/08.15_a; Rest", "R-2024/08.15_a"},
+      {nummerAkzeptieren, "12.03.2024", std::nullopt},
+      {nummerAkzeptieren, "Datum", std::nullopt},
+      {nummerAkzeptieren, "Nr. 4711", std::nullopt},
+      {nummerAkzeptieren, lang40, lang40},
+      {nummerAkzeptieren, lang41, std::nullopt},
+      {nummerAkzeptieren, "", std::nullopt},
+      {textAkzeptieren, ":", std::nullopt},
+      {textAkzeptieren, " : . Ihr Auftrag vom Montag ", "Ihr Auftrag vom Montag"},
+      {textAkzeptieren, text80, text80},
+      {textAkzeptieren, text81, std::nullopt},
+      {datumAkzeptieren, "vom 03.05.2024", "2024-05-03"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(f.akzeptor(f.kandidat), f.wert) << f.kandidat;
+}
+
+TEST(Text, ZeitraumKurz) {
+  using Paar = std::pair<std::string, std::string>;
+  struct Fall {
+    std::string_view text;
+    std::optional<Paar> zeitraum;
+  };
+  const Fall faelle[] = {
+      {"01.12.-31.01.2025", Paar{"2024-12-01", "2025-01-31"}},
+      {"01.03. - 31.03.24", Paar{"2024-03-01", "2024-03-31"}},
+      {"Zeitraum 01.03 – 15.03.2024", Paar{"2024-03-01", "2024-03-15"}},
+      {"29.02.-15.01.2024", std::nullopt},
+      {"01.03.-31.04.2024", std::nullopt},
+      {"01.03.2024", std::nullopt},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(zeitraumKurz(f.text), f.zeitraum) << f.text;
+}
+
+// Label on the left; the value in the same part, the next part or the line below.
+TEST(LabelWert, WoDerWertSteht) {
+  const RE2& label = muster().labelNummer;
+  struct Fall {
+    std::string_view name;
+    std::string json;  // the lines of page 1
+    std::optional<std::string> wert;
+  };
+  const Fall faelle[] = {
+      {"im selben Teil", R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 150, "text": "Rechnungsnummer: R-1"}]}])",
+       "R-1"},
+      {"im naechsten Teil",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 80, "text": "Rechnungsnummer:"},
+                                         {"x": 300, "b": 60, "text": "R-2024-0815"}]}])",
+       "R-2024-0815"},
+      {"darunter, 12 Punkte tiefer",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 80, "text": "Rechnungsnummer"}]},
+          {"y": 112, "h": 10, "teile": [{"x": 52, "b": 40, "text": "4711"}]}])",
+       "4711"},
+      {"darunter, 30 Punkte tiefer",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 80, "text": "Rechnungsnummer"}]},
+          {"y": 130, "h": 10, "teile": [{"x": 52, "b": 40, "text": "4711"}]}])",
+       std::nullopt},
+      {"darunter, aber nicht unter dem Label",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 80, "text": "Rechnungsnummer"}]},
+          {"y": 112, "h": 10, "teile": [{"x": 141, "b": 40, "text": "4711"}]}])",
+       std::nullopt},
+      {"nur am Anfang eines Teils",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 200, "text": "Ihre Rechnungsnummer: 4711"}]}])", std::nullopt},
+      {"erstes Label ohne gueltigen Wert, zweites mit",
+       R"([{"y": 100, "h": 10, "teile": [{"x": 50, "b": 200, "text": "Rechnungsnr. folgt"}]},
+          {"y": 300, "h": 10, "teile": [{"x": 50, "b": 200, "text": "Rechnungsnr. RE-7"}]}])",
+       "RE-7"},
+  };
+  for (const auto& f : faelle) {
+    Rohdaten r =
+        modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": )" + f.json + "}]}");
+    leser l = test::leserAus(r);
+    auto gefunden = l.labelWert(label, 0, nummerAkzeptieren);
+    ASSERT_EQ(gefunden.has_value(), f.wert.has_value()) << f.name;
+    if (!gefunden) continue;
+    EXPECT_EQ(gefunden->wert, *f.wert) << f.name;
+    EXPECT_EQ(gefunden->guete, "sicher") << f.name;
+  }
+}
+
+TEST(LabelWert, GrenzeUndOcrGuete) {
+  // Text page: the first find wins; the limit hides later lines.
+  leser text = test::leserAus(textseite({"Kopf", "Datum: 01.02.2024", "Datum: 03.04.2024"}));
+  EXPECT_EQ(text.labelWert(muster().labelDatum, 0, datumAkzeptieren)->wert, "2024-02-01");
+  EXPECT_FALSE(text.labelWert(muster().labelDatum, 1, datumAkzeptieren));
+  EXPECT_EQ(text.labelWert(muster().labelDatum, 2, datumAkzeptieren)->wert, "2024-02-01");
+
+  // OCR page: a later label on a line of higher confidence replaces the find;
+  // equal confidence keeps the first.
+  Rohdaten ocr = modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "ocr", "zeilen": [
+      {"y": 100, "h": 10, "g": 60, "teile": [{"x": 50, "b": 100, "text": "Datum: 01.02.2024", "g": 60}]},
+      {"y": 200, "h": 10, "g": 90, "teile": [{"x": 50, "b": 100, "text": "Datum: 03.04.2024", "g": 90}]},
+      {"y": 300, "h": 10, "g": 90, "teile": [{"x": 50, "b": 100, "text": "Datum: 05.06.2024", "g": 90}]}]}]})");
+  leser l = test::leserAus(ocr);
+  auto f = l.labelWert(muster().labelDatum, 0, datumAkzeptieren);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->wert, "2024-04-03");
+  EXPECT_EQ(f->z->idx, 1);
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

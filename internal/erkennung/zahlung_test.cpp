@@ -1,0 +1,114 @@
+// Bank account and payment terms from the text.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::textseite;
+
+constexpr std::string_view PruefzifferHinweis =
+    "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.";
+
+TEST(Bank, IbanUndBic) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string iban, bic, guete, hinweis;
+  };
+  const std::string mehrere = "Mehrere Bankverbindungen gefunden – bitte die richtige wählen.";
+  const std::string pruefziffer(PruefzifferHinweis);
+  const Fall faelle[] = {
+      {"eine Zeile mit IBAN und BIC", textseite({"IBAN DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX"}),
+       "DE89370400440532013000", "COBADEFFXXX", "sicher", pruefziffer},
+      {"angehängte Buchstaben werden abgeschnitten", textseite({"IBAN AT61 1904 3002 3457 3201 BIC BKAUATWW"}),
+       "AT611904300234573201", "BKAUATWW", "sicher", pruefziffer},
+      {"in Teilen und klein geschrieben", textseite({"Bank: | iban de89 3704 0044 0532 0130 00 | swift: cobadeff"}),
+       "DE89370400440532013000", "COBADEFF", "sicher", pruefziffer},
+      {"zwei verschiedene",
+       textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN DE02120300000000202051", "IBAN DE89370400440532013000"}),
+       "DE89370400440532013000", "", "unsicher", mehrere},
+      {"dieselbe zweimal", textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN: DE89370400440532013000"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
+      {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.bankLesen();
+    EXPECT_EQ(l.daten.zahlung.iban, f.iban) << f.name;
+    EXPECT_EQ(l.daten.zahlung.bic, f.bic) << f.name;
+    if (f.iban.empty()) {
+      EXPECT_FALSE(l.felder.contains("zahlung.iban")) << f.name;
+      continue;
+    }
+    EXPECT_EQ(l.felder.at("zahlung.iban"),
+              (rechnung::Feldstatus{.guete = f.guete, .quelle = "text", .hinweis = f.hinweis, .seite = 1}))
+        << f.name;
+  }
+
+  leser ocr = test::leserAus(textseite({"IBAN DE89 3704 0044 0532 0130 00"}, 70));
+  ocr.bankLesen();
+  EXPECT_EQ(ocr.felder.at("zahlung.iban").guete, "unsicher");
+  EXPECT_EQ(ocr.felder.at("zahlung.iban").quelle, "ocr");
+}
+
+TEST(Zahlungsbedingungen, FaelligkeitUndSkonto) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    rechnung::Zahlung zahlung;
+  };
+  auto zahlung = [](std::string faellig, std::string prozent, std::string bis, std::string bedingungen,
+                    bool lastschrift = false) {
+    rechnung::Zahlung z;
+    z.faellig = std::move(faellig);
+    z.skonto.prozent = std::move(prozent);
+    z.skonto.bis = std::move(bis);
+    z.bedingungen = std::move(bedingungen);
+    z.lastschrift = lastschrift;
+    return z;
+  };
+  const std::string skontoSatz =
+      "Zahlbar innerhalb 14 Tagen mit 2 % Skonto bis 20.03.2026, danach netto bis 03.04.2026";
+  const Fall faelle[] = {
+      {"Skontofrist nach dem Prozentsatz", textseite({skontoSatz}), zahlung("", "2", "2026-03-20", skontoSatz)},
+      {"Skontofrist davor", textseite({"bis 20.03.2026 2,5 % Skonto"}),
+       zahlung("", "2.5", "2026-03-20", "bis 20.03.2026 2,5 % Skonto")},
+      {"fällig am", textseite({"Fällig am: 31.03.2026", "Zahlungsziel: 15.04.2026"}),
+       zahlung("2026-03-31", "", "", "")},
+      {"nur das erste Wort nach dem Label", textseite({"zahlbar bis zum 15.04.2026", "zahlbar bis 16.04.2026"}),
+       zahlung("2026-04-16", "", "", "zahlbar bis zum 15.04.2026 zahlbar bis 16.04.2026")},
+      {"Lastschrift", textseite({"Zahlung per   Lastschrift"}), zahlung("", "", "", "Zahlung per Lastschrift", true)},
+      {"eingezogen ist kein Einzug", textseite({"Der Betrag wird eingezogen."}), zahlung("", "", "", "")},
+      {"Bankeinzug", textseite({"Bankeinzug zum Monatsende"}), zahlung("", "", "", "", true)},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.skontoLesen();
+    EXPECT_EQ(l.daten.zahlung, f.zahlung) << f.name;
+    EXPECT_EQ(l.felder.contains("zahlung.faellig"), !f.zahlung.faellig.empty()) << f.name;
+    EXPECT_EQ(l.felder.contains("zahlung.skonto"), !f.zahlung.skonto.prozent.empty()) << f.name;
+  }
+
+  leser l = test::leserAus(textseite({skontoSatz}));
+  l.skontoLesen();
+  EXPECT_EQ(
+      l.felder.at("zahlung.skonto"),
+      (rechnung::Feldstatus{.guete = "wahrscheinlich",
+                            .quelle = "text",
+                            .hinweis = "Skonto ist eine bedingte Vereinbarung und mindert den Rechnungsbetrag nicht.",
+                            .seite = 1}));
+}
+
+TEST(Zahlungsbedingungen, SkontobetragUndZahlbetrag) {
+  leser l = test::leserAus(textseite({"Skonto: 1,00 Zahlbetrag: 9,00", "Text", "Skonto: 12,34 Zahlbetrag: 1.604,66"}));
+  l.skontoLesen();
+  EXPECT_EQ(l.daten.zahlung.skonto.betrag, "12.34");
+  EXPECT_EQ(l.daten.zahlung.skonto.zahlbetrag, "1604.66");
+  EXPECT_FALSE(l.felder.contains("zahlung.skonto"));
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

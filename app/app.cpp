@@ -47,9 +47,17 @@ std::string systemText() {
 
 }  // namespace
 
-App::App() : stand_(std::make_shared<Verdrahtung>()), urlOeffnen_(oeffnen::UrlOeffnen) { registrieren(); }
+App::App()
+    : stand_(std::make_shared<Verdrahtung>()),
+      urlOeffnen_(oeffnen::UrlOeffnen),
+      dateiOeffnen_(oeffnen::MitStandardprogrammOeffnen) {
+  registrieren();
+}
 
-App::~App() { notbremse_.Stoppen(); }
+App::~App() {
+  ordnerUeberwachen(false, "");
+  notbremse_.Stoppen();
+}
 
 Stand App::stand() const {
   std::lock_guard<std::mutex> l(standMutex_);
@@ -131,14 +139,16 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto versandDienst = std::make_shared<versand::Dienst>();
   versandDienst->DB = db->DB;
   w.versand = versandDienst;
+  auto vorgangDienst = std::make_shared<vorgang::Dienst>();
+  vorgangDienst->DB = db->DB;
+  vorgangDienst->Archiv = archivDienst;
+  // The signing function joins here once signing exists; until then nothing
+  // is signed.
+  w.vorgang = vorgangDienst;
   w.wiederaufnahme = wiederaufnehmen(w);
   veroeffentlichen(std::make_shared<Verdrahtung>(w));
   auto imp = einstellungDienst->ImportLaden();
   if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
-}
-
-void App::ordnerUeberwachen(bool, const std::string&) {
-  // The watched import folder plugs in here.
 }
 
 void App::austauschen(const appdirs::Orte& orte, bool nachSicherung,
@@ -150,6 +160,7 @@ void App::austauschen(const appdirs::Orte& orte, bool nachSicherung,
   w.archiv.reset();
   w.einstellung.reset();
   w.versand.reset();
+  w.vorgang.reset();
   w.orte = orte;
   w.wiederaufnahme = {};
   if (aendern) aendern(w);
@@ -172,6 +183,7 @@ void App::beenden() {
   w->archiv.reset();
   w->einstellung.reset();
   w->versand.reset();
+  w->vorgang.reset();
   veroeffentlichen(w);
 }
 
@@ -361,12 +373,46 @@ void App::registrieren() {
     return Json(nullptr);
   };
 
+  methoden_["PDFImportieren"] = [this](const Json&) { return PDFImportieren(); };
+  methoden_["VorgaengeListe"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto suche = ArgOder<std::string>(a, 0, "VorgaengeListe", "");
+    auto filter = ArgOder<std::string>(a, 1, "VorgaengeListe", "");
+    if (!suche) return Fehlschlag(suche.error());
+    if (!filter) return Fehlschlag(filter.error());
+    return VorgaengeListe(*suche, *filter);
+  };
+  methoden_["VorgangLaden"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "VorgangLaden");
+    if (!id) return Fehlschlag(id.error());
+    return VorgangLaden(*id);
+  };
+  methoden_["OriginalOeffnen"] = [this, ohneErgebnis](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "OriginalOeffnen");
+    if (!id) return Fehlschlag(id.error());
+    return ohneErgebnis(OriginalOeffnen(*id));
+  };
+  methoden_["AblageZielSetzen"] = [this](const Json& a) -> Ergebnis<Json> {
+    // Anything but the text "pruefen" clears the target.
+    std::string ziel;
+    if (a.size() > 0 && a[0].is_string()) ziel = a[0].get<std::string>();
+    AblageZielSetzen(ziel);
+    return Json(nullptr);
+  };
+  methoden_["BerichtPDFSpeichern"] = [this, text](const Json& a) -> Ergebnis<Json> {
+    auto html = ArgOder<std::string>(a, 0, "BerichtPDFSpeichern", "");
+    auto klasse = ArgOder<std::string>(a, 1, "BerichtPDFSpeichern", "");
+    auto name = ArgOder<std::string>(a, 2, "BerichtPDFSpeichern", "");
+    if (!html) return Fehlschlag(html.error());
+    if (!klasse) return Fehlschlag(klasse.error());
+    if (!name) return Fehlschlag(name.error());
+    return text(BerichtPDFSpeichern(*html, *klasse, *name));
+  };
+
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".
-  for (const char* name :
-       {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern", "PDFImportieren",
-        "VorgaengeListe", "VorgangLaden", "OriginalOeffnen", "AblageZielSetzen", "OnlineStandLaden",
-        "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen", "SicherungStand", "BerichtPDFSpeichern"}) {
+  for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",
+                           "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen",
+                           "SicherungStand"}) {
     methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
   }
 }

@@ -10,22 +10,26 @@
 // swaps the pointer. An old database is closed only when the last call that
 // still holds it has finished, so no call ever touches a closed handle.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/zeitgeber.h"
 #include "internal/appdirs/appdirs.h"
 #include "internal/archiv/archiv.h"
+#include "internal/basis/eingebettet.h"
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
 #include "internal/einstellung/einstellung.h"
 #include "internal/mandant/mandant.h"
 #include "internal/store/store.h"
 #include "internal/versand/versand.h"
+#include "internal/vorgang/vorgang.h"
 #include "plattform/schnittstellen.h"
 
 namespace zelto::app {
@@ -47,6 +51,7 @@ struct Verdrahtung {
   std::shared_ptr<const archiv::Dienst> archiv;
   std::shared_ptr<const einstellung::Dienst> einstellung;
   std::shared_ptr<const versand::Dienst> versand;
+  std::shared_ptr<const vorgang::Dienst> vorgang;
   mandant::Verzeichnis mandanten;
   mandant::Mandant mandant;
   bool uebungAktiv = false;
@@ -67,6 +72,36 @@ struct TrailerKonfig {
 };
 Json ZuJson(const TrailerKonfig& t);
 
+// The result of importing one file (drop, watched folder, file dialog).
+struct Importmeldung {
+  std::string Datei;  // the file's base name
+  bool OK = false;    // a case holds the file (new or known)
+  bool Neu = false;   // a new case was created
+  int64_t VorgangID = 0;
+  std::string Text;   // German message for the user
+};
+// {"datei", "ok", "neu", "vorgangId" (left out when 0), "text"}
+Json ZuJson(const Importmeldung& m);
+Json ZuJson(const std::vector<Importmeldung>& liste);
+
+// The watched import folder: at most one loop per App, started and stopped
+// under `mu`. The loop itself is defined with the folder feature.
+struct OrdnerWaechter {
+  struct Lauf;
+  std::mutex mu;
+  std::shared_ptr<Lauf> lauf;  // absent when no loop runs
+  std::string ordner;          // the folder of the loop last started
+  // Files whose move out of the folder failed, with what they looked like
+  // then: they are not imported again until they change.
+  struct Stand {
+    uint64_t geraet = 0, knoten = 0;
+    int64_t groesse = 0, geaendert = 0, status = 0;
+    bool operator==(const Stand&) const = default;
+  };
+  std::mutex festMu;
+  std::map<std::string, Stand> festgehalten;
+};
+
 class App : public plattform::Gebunden {
  public:
   App();
@@ -80,6 +115,13 @@ class App : public plattform::Gebunden {
   void SetzeBeenden(std::function<void()> f) { quit_ = std::move(f); }
   // How to open an address in the browser (tests replace it).
   void SetzeUrlOeffnen(std::function<Ergebnis<>(const std::string&)> f) { urlOeffnen_ = std::move(f); }
+  // How to open a file with its default program (tests replace it).
+  void SetzeDateiOeffnen(std::function<Ergebnis<>(const std::string&)> f) { dateiOeffnen_ = std::move(f); }
+  // The embedded front-end files; printing copies the style sheets and fonts.
+  void SetzeFrontend(const eingebettet::Dateien* d) { frontend_ = d; }
+  // The check of a file dropped on the check page (the inspection report as
+  // JSON); until it is set such a drop answers that checking is unavailable.
+  void SetzeDateiPruefung(std::function<Ergebnis<Json>(const std::string&)> f) { dateiPruefung_ = std::move(f); }
   plattform::Ereignisse& Ereignisse() { return ereignisse_; }
   TrailerKonfig& Trailerkonfiguration() { return trailer_; }
 
@@ -89,6 +131,14 @@ class App : public plattform::Gebunden {
   void beenden();
   // Before-close hook: true keeps the window open (the end video plays).
   bool vorDemSchliessen();
+  // Drop hook: files dropped on the window (the coordinates are not used).
+  void dateienAbgelegt(int x, int y, const std::vector<std::string>& pfade);
+  // The asset paths "/original/<case>" and "/ausgabe/<case>/<output>" for
+  // GET and HEAD; both transports call it (byte ranges are theirs).
+  plattform::AssetAntwort Asset(std::string_view methode, std::string_view pfad) const;
+  plattform::AssetQuelle AssetQuelle() const {
+    return [this](std::string_view m, std::string_view p) { return Asset(m, p); };
+  }
 
   std::optional<Ergebnis<Json>> Rufe(std::string_view name, const Json& argumente) override;
 
@@ -101,6 +151,20 @@ class App : public plattform::Gebunden {
   void systemProtokoll(const std::string& aktion, const std::string& ergebnis, const JsonSortiert& details);
   void mandantProtokollieren(const std::string& aktion, const JsonSortiert& details) {
     systemProtokoll(aktion, "ok", details);
+  }
+  // Imports each path as a case; one message per path, in order.
+  std::vector<Importmeldung> importieren(const std::vector<std::string>& pfade) const;
+  // The current drop target: "pruefen" while the check page is shown, else "".
+  std::string ablageZiel() const;
+  // Checks the first dropped path and reports through "zelto:datei-geprueft".
+  void pruefAblage(const std::vector<std::string>& pfade);
+  // One scan of the watched folder.
+  void ordnerEinlesen(const std::string& ordner) { (void)ordnerEinlesen(ordner, nullptr); }
+  // Whether a watched-folder loop runs, and on which folder.
+  std::optional<std::string> ordnerLaeuft() {
+    std::lock_guard<std::mutex> l(waechter_.mu);
+    if (!waechter_.lauf) return std::nullopt;
+    return waechter_.ordner;
   }
   // The exclusive data lock: only ever tried, never waited for.
   std::unique_lock<std::mutex> datenSperreVersuchen() { return std::unique_lock<std::mutex>(datenSperre_, std::try_to_lock); }
@@ -127,6 +191,13 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> AusgabeEinstellungSpeichern(const Json& ausgabe);
   Ergebnis<std::string> OrdnerWaehlen();
   Ergebnis<std::string> AusgabeordnerWaehlen();
+  Ergebnis<Json> PDFImportieren();
+  Ergebnis<Json> VorgaengeListe(const std::string& suche, const std::string& filter) const;
+  Ergebnis<Json> VorgangLaden(int64_t id) const;
+  Ergebnis<> OriginalOeffnen(int64_t id);
+  void AblageZielSetzen(const std::string& ziel);
+  Ergebnis<std::string> BerichtPDFSpeichern(const std::string& html, const std::string& klasse,
+                                            const std::string& name);
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();
   void EndeVideoLaeuft(double sekunden);
@@ -142,8 +213,15 @@ class App : public plattform::Gebunden {
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
   Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
-  // The watched folder; started and stopped with the wiring.
+  // The watched folder; started and stopped with the wiring. Stopping waits
+  // until the loop has ended, so that no scan uses a database being closed.
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);
+  void ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner);
+  // One scan; `lauf` (may be null) ends it early when stopped. Returns when a
+  // PDF that was too young will be old enough (for an earlier rescan).
+  std::optional<std::chrono::system_clock::time_point> ordnerEinlesen(const std::string& ordner,
+                                                                       const OrdnerWaechter::Lauf* lauf);
+  plattform::AssetAntwort ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const;
   Json mandantenStand(const Verdrahtung& w) const;
   std::string wurzel() const;
 
@@ -160,6 +238,15 @@ class App : public plattform::Gebunden {
   plattform::Dialoge* dialoge_ = nullptr;
   std::function<void()> quit_;
   std::function<Ergebnis<>(const std::string&)> urlOeffnen_;
+  std::function<Ergebnis<>(const std::string&)> dateiOeffnen_;
+  std::function<Ergebnis<Json>(const std::string&)> dateiPruefung_;
+  const eingebettet::Dateien* frontend_ = nullptr;
+
+  // The drop target of the check page.
+  mutable std::mutex ablageMutex_;
+  std::string ablageZiel_;
+
+  OrdnerWaechter waechter_;
 
   // Shutdown control.
   TrailerKonfig trailer_;

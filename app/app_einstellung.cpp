@@ -75,7 +75,12 @@ Ergebnis<Json> App::ImportEinstellungSpeichern(const Json& angaben) {
   if (!imp) return Fehlschlag(imp.error());
   auto g = (*s)->einstellung->ImportSpeichern(*imp);
   if (!g) return Fehlschlag(g.error());
-  if (g->Ok()) ordnerUeberwachen(g->Wert.OrdnerAktiv, g->Wert.Ordner);
+  if (g->Ok()) {
+    // Not while an exchange runs, and only while the database it was saved in
+    // is still the open one: else the new data area's own setting applies.
+    std::lock_guard<std::mutex> aus(austauschMutex_);
+    if (stand()->db == (*s)->db) ordnerUeberwachen(g->Wert.OrdnerAktiv, g->Wert.Ordner);
+  }
   return ergebnis(*g);
 }
 

@@ -1,17 +1,70 @@
 #include "app/oeffnen.h"
 
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "app/prozess.h"
 #include "internal/basis/format.h"
 
 extern char** environ;
 
 namespace zelto::app::oeffnen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string klein(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string heimordner() {
+  if (const char* h = std::getenv("HOME"); h && *h) return h;
+  struct passwd pw {};
+  struct passwd* ergebnis = nullptr;
+  char puffer[4096];
+  if (getpwuid_r(getuid(), &pw, puffer, sizeof puffer, &ergebnis) == 0 && ergebnis && pw.pw_dir) return pw.pw_dir;
+  return "";
+}
+
+bool istOrdner(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && fs::is_directory(p, ec);
+}
+
+// XDG_DOCUMENTS_DIR from user-dirs.dirs ("$HOME/Dokumente"), or empty.
+std::string dokumenteAusXdg(const std::string& heim) {
+  std::string konfig;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') konfig = x;
+  else konfig = heim + "/.config";
+  std::ifstream f(konfig + "/user-dirs.dirs");
+  std::string zeile;
+  while (std::getline(f, zeile)) {
+    const std::string schluessel = "XDG_DOCUMENTS_DIR=\"";
+    if (!zeile.starts_with(schluessel)) continue;
+    auto ende = zeile.rfind('"');
+    if (ende == std::string::npos || ende < schluessel.size()) return "";
+    std::string wert = zeile.substr(schluessel.size(), ende - schluessel.size());
+    if (wert.starts_with("$HOME/")) wert = heim + wert.substr(5);
+    else if (wert == "$HOME") wert = heim;
+    if (!wert.starts_with("/")) return "";
+    return wert;
+  }
+  return "";
+}
+
+}  // namespace
 
 Ergebnis<> Starten(const std::vector<std::string>& argv) {
   if (argv.empty()) return Fehlschlag("Kein Programm angegeben.");
@@ -32,7 +85,67 @@ Ergebnis<> Starten(const std::vector<std::string>& argv) {
 
 Ergebnis<> UrlOeffnen(const std::string& url) {
   if (url.empty()) return {};
+  std::string k = klein(url);
+  bool erlaubt = k.starts_with("https://") || k.starts_with("http://") || k.starts_with("mailto:");
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7f) erlaubt = false;
+  if (!erlaubt) return Fehlschlag(Format("Diese Adresse wird nicht geöffnet: %s", url));
   return Starten({"xdg-open", url});
+}
+
+Ergebnis<> MitStandardprogrammOeffnen(const std::string& pfad) {
+  if (pfad.empty()) return Fehlschlag("Keine Datei angegeben.");
+  // Absolute, so that no name is ever read as an option or an address.
+  std::error_code ec;
+  std::string absolut = fs::absolute(pfad, ec).string();
+  if (ec) return Fehlschlag(Format("Datei kann nicht geöffnet werden: %s", ec.message()));
+  return Starten({"xdg-open", absolut});
+}
+
+Ergebnis<> ImOrdnerZeigen(const std::string& pfad) {
+  if (pfad.empty()) return Fehlschlag("Keine Datei angegeben.");
+  std::error_code ec;
+  fs::path absolut = fs::absolute(pfad, ec);
+  if (ec) return Fehlschlag(Format("Ordner kann nicht geöffnet werden: %s", ec.message()));
+  // The address is percent-encoded, so it carries no comma that dbus-send
+  // would read as an array separator.
+  if (std::string dbus = prozess::Finden("dbus-send"); !dbus.empty()) {
+    auto ende = prozess::Ausfuehren(
+        {dbus, "--session", "--print-reply", "--reply-timeout=5000", "--dest=org.freedesktop.FileManager1",
+         "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+         "array:string:" + DateiUrl(absolut.string()), "string:"},
+        std::chrono::steady_clock::now() + std::chrono::seconds(6));
+    if (ende && ende->Ok()) return {};
+  }
+  return Starten({"xdg-open", absolut.parent_path().string()});
+}
+
+std::string Sicherungsordner() {
+  std::string heim = heimordner();
+  if (heim.empty()) return "";
+  if (std::string xdg = dokumenteAusXdg(heim); istOrdner(xdg)) return xdg;
+  if (std::string dok = heim + "/Documents"; istOrdner(dok)) return dok;
+  return heim;
+}
+
+std::string DateiUrl(const std::string& pfad) {
+  std::error_code ec;
+  std::string absolut = fs::absolute(pfad, ec).string();
+  if (ec) absolut = pfad;
+  static const char* hex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolut) {
+    bool frei = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                c == '_' || c == '~' || c == '/';
+    if (frei) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
 }
 
 }  // namespace zelto::app::oeffnen

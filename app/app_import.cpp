@@ -1,0 +1,185 @@
+// Importing PDFs as cases (file dialog, drop on the window), the case list and
+// a case's view, opening the archived original, and the drop target of the
+// check page.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/dateien.h"
+#include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
+
+namespace zelto::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string basisname(const std::string& pfad) {
+  auto pos = pfad.find_last_of('/');
+  std::string name = pos == std::string::npos ? pfad : pfad.substr(pos + 1);
+  if (name.empty() && pos != std::string::npos) {
+    // "folder/" names the folder itself.
+    return fs::path(pfad).parent_path().filename().string();
+  }
+  return name;
+}
+
+// The extension from the last dot of the last path element, in lower case.
+bool istPdfName(const std::string& name) {
+  auto punkt = name.rfind('.');
+  if (punkt == std::string::npos) return false;
+  std::string endung = name.substr(punkt);
+  for (auto& c : endung)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return endung == ".pdf";
+}
+
+}  // namespace
+
+Json ZuJson(const Importmeldung& m) {
+  Json j{{"datei", m.Datei}, {"ok", m.OK}, {"neu", m.Neu}};
+  if (m.VorgangID != 0) j["vorgangId"] = m.VorgangID;
+  j["text"] = m.Text;
+  return j;
+}
+
+Json ZuJson(const std::vector<Importmeldung>& liste) {
+  Json j = Json::array();
+  for (const auto& m : liste) j.push_back(ZuJson(m));
+  return j;
+}
+
+std::vector<Importmeldung> App::importieren(const std::vector<std::string>& pfade) const {
+  std::vector<Importmeldung> aus;
+  aus.reserve(pfade.size());
+  Stand s = stand();
+  for (const auto& pfad : pfade) {
+    Importmeldung m;
+    m.Datei = basisname(pfad);
+    if (!s->vorgang) {
+      m.Text = ErrNichtBereit.Text();
+      aus.push_back(std::move(m));
+      continue;
+    }
+    auto r = s->vorgang->Importieren(pfad);
+    if (!r) {
+      m.Text = r.error().Text();
+    } else {
+      m.OK = true;
+      m.Neu = r->Neu;
+      m.VorgangID = r->vorgang.ID;
+      m.Text = r->Neu ? Format("Unverändert archiviert als Vorgang %d.", r->vorgang.ID) : r->Hinweis;
+    }
+    aus.push_back(std::move(m));
+  }
+  return aus;
+}
+
+Ergebnis<Json> App::PDFImportieren() {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto pfade = dialoge_->DateienOeffnen("PDF-Rechnungen importieren", {{"PDF-Dateien (*.pdf)", {"*.pdf"}}});
+  if (!pfade) return Fehlschlag(pfade.error());
+  return ZuJson(importieren(*pfade));
+}
+
+Ergebnis<Json> App::VorgaengeListe(const std::string& suche, const std::string& filter) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto liste = (*s)->vorgang->Liste(suche, filter);
+  if (!liste) return Fehlschlag(liste.error());
+  Json j = Json::array();
+  for (const auto& v : *liste) j.push_back(vorgang::ZuJson(v));
+  return j;
+}
+
+Ergebnis<Json> App::VorgangLaden(int64_t id) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto v = (*s)->vorgang->Laden(id);
+  if (!v) return Fehlschlag(v.error());
+  auto eintraege = protokoll::Liste(*(*s)->db->DB, "", 0, id, 200);
+  if (!eintraege) return Fehlschlag(eintraege.error());
+  Json protokoll = Json::array();
+  for (const auto& e : *eintraege) protokoll.push_back(protokoll::ZuJson(e));
+  return Json{{"vorgang", vorgang::ZuJson(*v)}, {"protokoll", protokoll}};
+}
+
+Ergebnis<> App::OriginalOeffnen(int64_t id) {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  const Verdrahtung& w = **s;
+  auto v = w.vorgang->Laden(id);
+  if (!v) return Fehlschlag(v.error());
+  fs::path ordner = fs::path(w.orte.Temp) / "ansicht";
+  if (::mkdir(ordner.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(dateien::SystemFehler(errno));
+  std::string name = basisname(v->Original.Originalname);
+  // The copy is opened by its type; it is a PDF whatever its first name said.
+  if (!istPdfName(name)) name += ".pdf";
+  fs::path ziel = ordner / Format("Vorgang-%d_%s", id, name);
+  // Read through the archive: a file that changed on disk is never shown.
+  auto inhalt = w.archiv->Lesen(v->Original);
+  if (!inhalt) return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", inhalt.error()));
+  if (auto k = dateien::KopieSchreiben(ziel.string(), *inhalt); !k)
+    return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", k.error()));
+  if (!dateiOeffnen_) return {};
+  return dateiOeffnen_(ziel.string());
+}
+
+// ------------------------------------------------------------ drop
+
+void App::AblageZielSetzen(const std::string& ziel) {
+  std::lock_guard<std::mutex> l(ablageMutex_);
+  ablageZiel_ = ziel == "pruefen" ? ziel : "";
+}
+
+std::string App::ablageZiel() const {
+  std::lock_guard<std::mutex> l(ablageMutex_);
+  return ablageZiel_;
+}
+
+void App::pruefAblage(const std::vector<std::string>& pfade) {
+  if (pfade.empty()) return;
+  const std::string& pfad = pfade.front();
+  ereignisse_.Senden("zelto:datei-geprueft", Json{{"laeuft", true}, {"datei", basisname(pfad)}});
+  if (!dateiPruefung_) {
+    ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", ErrNichtVerfuegbar.Text()}});
+    return;
+  }
+  auto bericht = dateiPruefung_(pfad);
+  if (!bericht)
+    ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", bericht.error().Text()}});
+  else
+    ereignisse_.Senden("zelto:datei-geprueft", Json{{"bericht", *bericht}});
+}
+
+void App::dateienAbgelegt(int, int, const std::vector<std::string>& pfade) {
+  if (ablageZiel() == "pruefen") {
+    pruefAblage(pfade);
+    return;
+  }
+  if (!bereit()) return;
+  std::vector<Importmeldung> meldungen;
+  std::vector<std::string> liste;
+  for (const auto& pfad : pfade) {
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0) continue;
+    std::string name = basisname(pfad);
+    if (S_ISDIR(st.st_mode)) {
+      meldungen.push_back(
+          {name, false, false, 0, "Ordner können nicht abgelegt werden – bitte die PDF-Dateien selbst ziehen."});
+    } else if (istPdfName(name)) {
+      liste.push_back(pfad);
+    } else {
+      meldungen.push_back({name, false, false, 0, "Keine PDF-Datei – nicht importiert."});
+    }
+  }
+  auto importiert = importieren(liste);
+  meldungen.insert(meldungen.end(), importiert.begin(), importiert.end());
+  ereignisse_.Senden("zelto:importiert", Json{{"weg", "ablegen"}, {"meldungen", ZuJson(meldungen)}});
+}
+
+}  // namespace zelto::app

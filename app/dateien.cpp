@@ -1,0 +1,142 @@
+#include "app/dateien.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "internal/basis/format.h"
+
+namespace zelto::app::dateien {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Ergebnis<> allesSchreiben(int fd, std::string_view inhalt) {
+  while (!inhalt.empty()) {
+    ssize_t n = ::write(fd, inhalt.data(), inhalt.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fehlschlag(SystemFehler(errno));
+    }
+    inhalt.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+// Renames without replacing: true when done, false when the name is taken.
+Ergebnis<bool> umbenennenOhneErsetzen(const std::string& von, const std::string& nach) {
+  if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int e = errno;
+  if (e == EEXIST) return false;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return Fehlschlag(SystemFehler(e));
+  // A file system without RENAME_NOREPLACE: a hard link fails on a taken
+  // name just as well.
+  if (::link(von.c_str(), nach.c_str()) == 0) {
+    if (::unlink(von.c_str()) != 0) {
+      int u = errno;
+      ::unlink(nach.c_str());
+      return Fehlschlag(SystemFehler(u));
+    }
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  return Fehlschlag(SystemFehler(errno));
+}
+
+}  // namespace
+
+Fehler SystemFehler(int e) {
+  const char* text;
+  switch (e) {
+    case ENOENT: text = "Datei oder Ordner nicht gefunden"; break;
+    case EACCES:
+    case EPERM: text = "Zugriff verweigert"; break;
+    case EISDIR: text = "Das ist ein Ordner"; break;
+    case ENOTDIR: text = "Ein Teil des Pfades ist kein Ordner"; break;
+    case ENOSPC: text = "Kein Speicherplatz mehr auf dem Datenträger"; break;
+    case EDQUOT: text = "Speicherkontingent erschöpft"; break;
+    case EROFS: text = "Der Datenträger ist schreibgeschützt"; break;
+    case EIO: text = "Ein-/Ausgabefehler des Datenträgers"; break;
+    case ENAMETOOLONG: text = "Der Pfad ist zu lang"; break;
+    case EXDEV: text = "Der Zielordner liegt auf einem anderen Datenträger"; break;
+    case EBUSY: text = "Die Datei ist in Benutzung"; break;
+    case ELOOP: text = "Symbolischer Verweis wird nicht verfolgt"; break;
+    default: text = std::strerror(e);
+  }
+  return Fehler(text).MitCode(e);
+}
+
+Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& ziel) {
+  std::error_code ec;
+  fs::path t(ziel);
+  if (!fs::exists(fs::symlink_status(t, ec))) {
+    // Each missing level with 0755 (less the user's umask).
+    fs::path bisher;
+    for (const auto& teil : t) {
+      bisher /= teil;
+      if (::mkdir(bisher.c_str(), 0755) != 0 && errno != EEXIST) return Fehlschlag(SystemFehler(errno));
+    }
+  }
+  struct stat st {};
+  if (::lstat(ziel.c_str(), &st) != 0) return Fehlschlag(SystemFehler(errno));
+  if (!S_ISDIR(st.st_mode)) return Fehlschlag(Format("Der Zielordner %s ist kein gewöhnlicher Ordner", ziel));
+
+  std::string name = fs::path(quelle).filename().string();
+  auto punkt = name.rfind('.');
+  std::string stamm = punkt == std::string::npos ? name : name.substr(0, punkt);
+  std::string endung = punkt == std::string::npos ? "" : name.substr(punkt);
+  for (int n = 1; n <= 999; ++n) {
+    std::string kandidat = (t / (n == 1 ? name : Format("%s (%d)%s", stamm, n, endung))).string();
+    struct stat k {};
+    if (::lstat(kandidat.c_str(), &k) == 0 || errno != ENOENT) continue;
+    auto r = umbenennenOhneErsetzen(quelle, kandidat);
+    if (!r) return Fehlschlag(r.error());
+    if (*r) return kandidat;
+  }
+  return Fehlschlag(Fehler("zu viele gleichnamige Dateien"));
+}
+
+Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned modus) {
+  fs::path p(pfad);
+  std::string muster = (p.parent_path() / ".zelto-XXXXXX.tmp").string();
+  int fd = ::mkostemps(muster.data(), 4, O_CLOEXEC);
+  if (fd < 0) return Fehlschlag(SystemFehler(errno));
+  auto weg = [&](Fehler f) {
+    ::close(fd);
+    ::unlink(muster.c_str());
+    return Fehlschlag(std::move(f));
+  };
+  if (auto w = allesSchreiben(fd, inhalt); !w) return weg(w.error());
+  if (::fchmod(fd, modus) != 0) return weg(SystemFehler(errno));
+  if (::fsync(fd) != 0) return weg(SystemFehler(errno));
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(muster.c_str());
+    return Fehlschlag(SystemFehler(e));
+  }
+  if (::rename(muster.c_str(), pfad.c_str()) != 0) {
+    int e = errno;
+    ::unlink(muster.c_str());
+    return Fehlschlag(SystemFehler(e));
+  }
+  return {};
+}
+
+Ergebnis<> KopieSchreiben(const std::string& pfad, std::string_view inhalt) {
+  ::fchmodat(AT_FDCWD, pfad.c_str(), 0644, AT_SYMLINK_NOFOLLOW);  // a read-only earlier copy
+  int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Fehlschlag(SystemFehler(errno));
+  auto w = allesSchreiben(fd, inhalt);
+  int rc = ::close(fd);
+  if (!w) return w;
+  if (rc != 0) return Fehlschlag(SystemFehler(errno));
+  return {};
+}
+
+}  // namespace zelto::app::dateien

@@ -1,0 +1,30 @@
+#pragma once
+// File steps of the shell that must be safe in folders other people may
+// write to as well: moving without ever replacing a file, and writing a file
+// into place without following a symbolic link.
+#include <string>
+#include <string_view>
+
+#include "internal/basis/fehler.h"
+
+namespace zelto::app::dateien {
+
+// A system error in German where the cause is common.
+Fehler SystemFehler(int e);
+
+// Moves `quelle` into the folder `ziel` (created with missing parents, mode
+// 0755) under its own name or, when that is taken, "stem (n)ext" for n = 2 …
+// 999. Never replaces an existing file; a target folder that is a symbolic
+// link is refused. Returns the new path.
+Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& ziel);
+
+// Writes `inhalt` to `pfad` through a temporary file in the same folder that
+// is then renamed into place: an existing file (or symbolic link) of that name
+// is replaced, never written through.
+Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned modus);
+
+// Writes a copy for the user to open: an existing copy is made writable and
+// overwritten; a symbolic link in its place is not followed.
+Ergebnis<> KopieSchreiben(const std::string& pfad, std::string_view inhalt);
+
+}  // namespace zelto::app::dateien

@@ -1,0 +1,196 @@
+// The watched import folder. Other programs (a scanner, an accounting
+// program, a mail filter) drop PDF invoices into a folder; a background loop
+// imports every PDF that has rested for 3 seconds and moves it into
+// "importiert" or, with a reason file beside it, into "nicht importiert".
+//
+// The folder may be shared with other users: only regular files are taken
+// (symbolic links, pipes and folders are skipped), a move never replaces a
+// file, and a reason file is written into place without following a link.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/dateien.h"
+#include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
+
+namespace zelto::app {
+
+namespace fs = std::filesystem;
+using SysUhr = std::chrono::system_clock;
+
+namespace {
+
+constexpr auto Takt = std::chrono::seconds(5);
+constexpr auto Ruhezeit = std::chrono::seconds(3);
+
+bool istPdf(const std::string& name) {
+  auto punkt = name.rfind('.');
+  if (punkt == std::string::npos) return false;
+  std::string endung = name.substr(punkt);
+  for (auto& c : endung)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return endung == ".pdf";
+}
+
+SysUhr::time_point zeitpunkt(const struct timespec& t) {
+  return SysUhr::time_point(std::chrono::duration_cast<SysUhr::duration>(std::chrono::seconds(t.tv_sec) +
+                                                                          std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+int64_t nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+OrdnerWaechter::Stand standVon(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+          nanos(st.st_mtim), nanos(st.st_ctim)};
+}
+
+std::vector<std::string> eintraege(const std::string& ordner, bool& lesbar) {
+  std::vector<std::string> namen;
+  DIR* d = ::opendir(ordner.c_str());
+  lesbar = d != nullptr;
+  if (!d) return namen;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") namen.push_back(std::move(n));
+  }
+  ::closedir(d);
+  std::sort(namen.begin(), namen.end());
+  return namen;
+}
+
+}  // namespace
+
+struct OrdnerWaechter::Lauf {
+  std::mutex m;
+  std::condition_variable cv;
+  std::atomic<bool> stopp{false};
+  std::thread faden;
+};
+
+void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
+  std::lock_guard<std::mutex> l(waechter_.mu);
+  if (auto lauf = std::move(waechter_.lauf)) {
+    {
+      std::lock_guard<std::mutex> m(lauf->m);
+      lauf->stopp = true;
+    }
+    lauf->cv.notify_all();
+    // A scan in progress ends after its current file; once the thread has
+    // ended nothing touches the database it was started on.
+    if (lauf->faden.joinable()) lauf->faden.join();
+  }
+  if (!aktiv || ordner.empty()) return;
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    waechter_.festgehalten.clear();
+  }
+  auto lauf = std::make_shared<OrdnerWaechter::Lauf>();
+  waechter_.ordner = ordner;
+  waechter_.lauf = lauf;
+  lauf->faden = std::thread([this, lauf, ordner] { ordnerSchleife(lauf, ordner); });
+}
+
+void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner) {
+  // A scan must never take the program down; what went wrong goes to the
+  // error log and the next tick tries again.
+  auto einlesen = [&]() -> std::optional<SysUhr::time_point> {
+    try {
+      return ordnerEinlesen(ordner, lauf.get());
+    } catch (const std::exception& e) {
+      std::cerr << Format("Ordnerüberwachung: %s", e.what()) << std::endl;
+      return std::nullopt;
+    }
+  };
+  auto naechsterTakt = std::chrono::steady_clock::now() + Takt;
+  auto frueher = einlesen();
+  for (;;) {
+    auto jetzt = std::chrono::steady_clock::now();
+    while (naechsterTakt <= jetzt) naechsterTakt += Takt;
+    auto wecken = naechsterTakt;
+    // A PDF that was still too young is taken as soon as it has rested, not
+    // only at the next tick.
+    if (frueher) {
+      auto bis = *frueher - SysUhr::now() + std::chrono::milliseconds(50);
+      if (bis < std::chrono::steady_clock::duration::zero()) bis = {};
+      wecken = std::min(wecken, jetzt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(bis));
+    }
+    {
+      std::unique_lock<std::mutex> m(lauf->m);
+      if (lauf->cv.wait_until(m, wecken, [&] { return lauf->stopp.load(); })) return;
+    }
+    frueher = einlesen();
+  }
+}
+
+std::optional<SysUhr::time_point> App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf) {
+  bool lesbar = false;
+  auto namen = eintraege(ordner, lesbar);
+  if (!lesbar) return std::nullopt;  // silent; the next tick tries again
+
+  std::optional<SysUhr::time_point> frueher;
+  std::vector<Importmeldung> meldungen;
+  const std::string importiert = (fs::path(ordner) / "importiert").string();
+  const std::string nichtImportiert = (fs::path(ordner) / "nicht importiert").string();
+  for (const auto& name : namen) {
+    if (!istPdf(name)) continue;
+    std::string pfad = (fs::path(ordner) / name).string();
+    struct stat st {};
+    if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    auto geaendert = zeitpunkt(st.st_mtim);
+    if (SysUhr::now() - geaendert < Ruhezeit) {
+      auto bereit = geaendert + Ruhezeit;
+      if (bereit - SysUhr::now() <= Takt && (!frueher || bereit < *frueher)) frueher = bereit;
+      continue;
+    }
+    {
+      // A file that could not be moved away stays until it changes; taking
+      // it again every few seconds would only repeat its message and add an
+      // audit entry each time.
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      auto it = waechter_.festgehalten.find(pfad);
+      if (it != waechter_.festgehalten.end()) {
+        if (it->second == standVon(st)) continue;
+        waechter_.festgehalten.erase(it);
+      }
+    }
+    if ((lauf && lauf->stopp.load()) || !bereit()) break;
+
+    auto ergebnis = importieren({pfad});
+    Importmeldung m = ergebnis.front();
+    auto ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
+    if (!ziel) {
+      m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      waechter_.festgehalten[pfad] = standVon(st);
+    } else if (!m.OK) {
+      // Failures here are ignored: the message itself reaches the page.
+      (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n", 0644);
+    }
+    meldungen.push_back(std::move(m));
+  }
+  if (meldungen.empty()) return frueher;
+
+  int64_t ok = std::count_if(meldungen.begin(), meldungen.end(), [](const Importmeldung& m) { return m.OK; });
+  if (Stand s = stand(); s->db) {
+    protokoll::Eintrag e;
+    e.Aktion = "ordner_import";
+    e.Objekt = "system";
+    e.Ergebnis = ok == static_cast<int64_t>(meldungen.size()) ? "ok" : "hinweis";
+    e.Details = JsonSortiert{
+        {"ordner", ordner}, {"dateien", static_cast<int64_t>(meldungen.size())}, {"importiert", ok}};
+    (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), e);
+  }
+  ereignisse_.Senden("zelto:importiert", Json{{"weg", "ordner"}, {"meldungen", ZuJson(meldungen)}});
+  return frueher;
+}
+
+}  // namespace zelto::app

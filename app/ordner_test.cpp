@@ -1,0 +1,309 @@
+// The watched import folder: one scan in detail, the loop end to end through
+// the loopback bridge, and the file steps it relies on.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/dateien.h"
+#include "app/testhilfe.h"
+#include "internal/basis/format.h"
+#include "plattform/bruecke.h"
+
+namespace zelto::app {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+class OrdnerTest : public AppFixture {
+ protected:
+  fs::path W() { return t.pfad / "eingang"; }
+  fs::path alt(const std::string& name, std::string_view inhalt) {
+    fs::path p = W() / name;
+    schreiben(p, inhalt);
+    altern(p);
+    return p;
+  }
+};
+
+TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  alt("a.pdf", PDF);
+  alt("b.PDF", PDF + "b");
+  alt("kaputt.pdf", "nur Text");
+  schreiben(W() / "jung.pdf", PDF + "jung");
+  alt("notiz.txt", "x");
+  fs::create_directories(W() / "ordner.pdf");
+  schreiben(t.pfad / "draussen.pdf", PDF + "draussen");
+  fs::create_symlink(t.pfad / "draussen.pdf", W() / "verweis.pdf");
+  altern(W() / "verweis.pdf");
+  // A reason file that someone replaced by a link must not be written through.
+  fs::create_directories(W() / "nicht importiert");
+  schreiben(t.pfad / "ziel.txt", "unberührt");
+  fs::create_symlink(t.pfad / "ziel.txt", W() / "nicht importiert" / "kaputt.pdf.grund.txt");
+
+  app.ordnerEinlesen(W().string());
+
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0]["weg"], "ordner");
+  const Json& ml = e[0]["meldungen"];
+  ASSERT_EQ(ml.size(), 3u) << ml.dump();
+  EXPECT_EQ(ml[0]["datei"], "a.pdf");
+  EXPECT_EQ(ml[1]["datei"], "b.PDF");
+  EXPECT_EQ(ml[2]["datei"], "kaputt.pdf");
+  EXPECT_EQ(ml[2]["text"], "Die Datei ist keine PDF-Datei.");
+
+  EXPECT_EQ(lesen(W() / "importiert" / "a.pdf"), PDF);
+  EXPECT_TRUE(fs::exists(W() / "importiert" / "b.PDF"));
+  EXPECT_EQ(lesen(W() / "nicht importiert" / "kaputt.pdf"), "nur Text");
+  fs::path grund = W() / "nicht importiert" / "kaputt.pdf.grund.txt";
+  EXPECT_FALSE(fs::is_symlink(grund));
+  EXPECT_EQ(lesen(grund), "Die Datei ist keine PDF-Datei.\r\n");
+  EXPECT_EQ(fs::status(grund).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+  EXPECT_EQ(lesen(t.pfad / "ziel.txt"), "unberührt");
+  for (const char* bleibt : {"jung.pdf", "notiz.txt", "ordner.pdf", "verweis.pdf"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(W() / bleibt))) << bleibt;
+  EXPECT_EQ(lesen(t.pfad / "draussen.pdf"), PDF + "draussen");
+
+  auto p = protokollVon(app, "ordner_import");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].Ergebnis, "hinweis");
+  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 3}, {"importiert", 2}}));
+
+  // Nothing old enough left: no event, no entry.
+  app.ordnerEinlesen(W().string());
+  EXPECT_EQ(m.Von("zelto:importiert").size(), 1u);
+  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 1u);
+
+  // The same name again lands beside the first, numbered.
+  alt("a.pdf", PDF + "neu");
+  app.ordnerEinlesen(W().string());
+  EXPECT_EQ(lesen(W() / "importiert" / "a (2).pdf"), PDF + "neu");
+  EXPECT_EQ(protokollVon(app, "ordner_import")[0].Ergebnis, "ok");
+
+  // A missing folder is silent.
+  app.ordnerEinlesen((t.pfad / "gibt es nicht").string());
+  EXPECT_EQ(m.Von("zelto:importiert").size(), 2u);
+}
+
+TEST_F(OrdnerTest, UnverschiebbareDateiNurEinmal) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  // "importiert" is taken by a file, so nothing can be moved there.
+  schreiben(W() / "importiert", "kein Ordner");
+  fs::path p = alt("a.pdf", PDF);
+
+  app.ordnerEinlesen(W().string());
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  std::string text = e[0]["meldungen"][0]["text"];
+  EXPECT_TRUE(text.starts_with("Unverändert archiviert als Vorgang 1. (Datei konnte nicht verschoben werden: "))
+      << text;
+  EXPECT_TRUE(fs::exists(p));
+
+  for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(m.Von("zelto:importiert").size(), 1u) << "not taken again while it is unchanged";
+  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 1u);
+  EXPECT_EQ(protokollVon(app, "reimport_erkannt").size(), 0u);
+
+  // Changed, it is taken again; the way out is free now.
+  fs::remove(W() / "importiert");
+  schreiben(p, PDF + "geändert");
+  altern(p);
+  app.ordnerEinlesen(W().string());
+  ASSERT_EQ(m.Von("zelto:importiert").size(), 2u);
+  EXPECT_TRUE(fs::exists(W() / "importiert" / "a.pdf"));
+  EXPECT_FALSE(fs::exists(p));
+}
+
+TEST(Verschieben, ErsetztNieUndFolgtKeinemVerweis) {
+  store::test::TempOrdner t;
+  fs::path q = t.pfad / "q";
+  schreiben(q / "r.pdf", "1");
+  auto erstes = dateien::Verschieben((q / "r.pdf").string(), (t.pfad / "neu" / "tief").string());
+  ASSERT_TRUE(erstes) << erstes.error().Text();
+  EXPECT_EQ(*erstes, (t.pfad / "neu" / "tief" / "r.pdf").string());
+  schreiben(q / "r.pdf", "2");
+  schreiben(q / "ohne", "3");
+  EXPECT_EQ(*dateien::Verschieben((q / "r.pdf").string(), (t.pfad / "neu" / "tief").string()),
+            (t.pfad / "neu" / "tief" / "r (2).pdf").string());
+  EXPECT_EQ(lesen(t.pfad / "neu" / "tief" / "r.pdf"), "1");
+  schreiben(t.pfad / "neu" / "tief" / "ohne", "alt");
+  EXPECT_EQ(*dateien::Verschieben((q / "ohne").string(), (t.pfad / "neu" / "tief").string()),
+            (t.pfad / "neu" / "tief" / "ohne (2)").string());
+
+  // A dangling link occupies its name as well.
+  fs::create_symlink(t.pfad / "nirgends", t.pfad / "neu" / "x.pdf");
+  schreiben(q / "x.pdf", "4");
+  EXPECT_EQ(*dateien::Verschieben((q / "x.pdf").string(), (t.pfad / "neu").string()),
+            (t.pfad / "neu" / "x (2).pdf").string());
+
+  // A target folder that is a link is refused.
+  fs::create_directories(t.pfad / "anderswo");
+  fs::create_symlink(t.pfad / "anderswo", t.pfad / "verweis");
+  schreiben(q / "y.pdf", "5");
+  auto v = dateien::Verschieben((q / "y.pdf").string(), (t.pfad / "verweis").string());
+  ASSERT_FALSE(v);
+  EXPECT_TRUE(fs::is_empty(t.pfad / "anderswo"));
+
+  // 999 names taken.
+  fs::create_directories(t.pfad / "voll");
+  schreiben(t.pfad / "voll" / "z.pdf", "");
+  for (int n = 2; n <= 999; ++n) schreiben(t.pfad / "voll" / Format("z (%d).pdf", n), "");
+  schreiben(q / "z.pdf", "6");
+  EXPECT_EQ(dateien::Verschieben((q / "z.pdf").string(), (t.pfad / "voll").string()).error().Text(),
+            "zu viele gleichnamige Dateien");
+}
+
+// --- through the loopback bridge: what a page subscribed to the event stream sees
+
+class Verbindung {
+ public:
+  explicit Verbindung(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adr{};
+    adr.sin_family = AF_INET;
+    adr.sin_port = htons(port);
+    adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    verbunden_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&adr), sizeof adr) == 0;
+  }
+  ~Verbindung() { ::close(fd_); }
+  bool Verbunden() const { return verbunden_; }
+  void Senden(std::string_view s) {
+    while (!s.empty()) {
+      ssize_t n = ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      s.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  // Reads until `marke` has come (or the connection ends, or the time is up).
+  bool LesenBis(std::string_view marke, std::chrono::milliseconds frist) {
+    auto ende = std::chrono::steady_clock::now() + frist;
+    while (puffer.find(marke) == std::string::npos) {
+      auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+      if (rest.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) return false;
+      char b[65536];
+      ssize_t n = ::recv(fd_, b, sizeof b, 0);
+      if (n <= 0) return puffer.find(marke) != std::string::npos;
+      puffer.append(b, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  std::string puffer;
+
+ private:
+  int fd_ = -1;
+  bool verbunden_ = false;
+};
+
+TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  eingebettet::Dateien frontend = {{"index.html", "<!doctype html>"}};
+  plattform::Bruecke bruecke(app, app.Ereignisse(), app.AssetQuelle(), frontend);
+  auto zeile = bruecke.Starten();
+  ASSERT_TRUE(zeile) << zeile.error().Text();
+  std::thread server([&] { bruecke.Warten(); });
+  struct Ende {
+    plattform::Bruecke& b;
+    std::thread& s;
+    ~Ende() {
+      b.Stoppen();
+      s.join();
+    }
+  } ende{bruecke, server};
+  std::string host = Format("127.0.0.1:%d", bruecke.Port());
+
+  Verbindung strom(bruecke.Port());
+  ASSERT_TRUE(strom.Verbunden());
+  strom.Senden(Format("GET /ereignisse?token=%s HTTP/1.1\r\nHost: %s\r\n\r\n", bruecke.Token(), host));
+  ASSERT_TRUE(strom.LesenBis("\r\n\r\n", 3s)) << strom.puffer;
+
+  fs::create_directories(W());
+  auto r =
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}}));
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(app.ordnerLaeuft(), W().string());
+
+  // Written as a scanner would, then left alone.
+  auto beginn = std::chrono::steady_clock::now();
+  schreiben(W() / "scan.pdf", PDF);
+  schreiben(W() / "brief.pdf", "Sehr geehrte Damen und Herren");
+  ASSERT_TRUE(strom.LesenBis("event: zelto:importiert", 8s)) << strom.puffer;
+  auto dauer = std::chrono::steady_clock::now() - beginn;
+  EXPECT_LT(dauer, 8s);
+  ASSERT_TRUE(strom.LesenBis("\n\n", 1s));
+  auto datenAb = strom.puffer.find("data: ");
+  ASSERT_NE(datenAb, std::string::npos);
+  auto daten = Json::parse(strom.puffer.substr(datenAb + 6, strom.puffer.find('\n', datenAb) - datenAb - 6));
+  EXPECT_EQ(daten["weg"], "ordner");
+  ASSERT_EQ(daten["meldungen"].size(), 2u);
+  EXPECT_EQ(daten["meldungen"][1]["datei"], "scan.pdf");
+  EXPECT_TRUE(daten["meldungen"][1]["neu"]);
+
+  EXPECT_TRUE(fs::exists(W() / "importiert" / "scan.pdf"));
+  EXPECT_FALSE(fs::exists(W() / "scan.pdf"));
+  EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "brief.pdf"));
+  EXPECT_EQ(lesen(W() / "nicht importiert" / "brief.pdf.grund.txt"), "Die Datei ist keine PDF-Datei.\r\n");
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 1);
+  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 1u);
+  EXPECT_EQ(m.Von("zelto:importiert").size(), 1u);
+
+  // The original through the bridge's asset path.
+  int64_t id = daten["meldungen"][1]["vorgangId"];
+  for (const char* methode : {"GET", "POST"}) {
+    Verbindung v(bruecke.Port());
+    v.Senden(Format("%s /original/%d?token=%s HTTP/1.1\r\nHost: %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                    methode, id, bruecke.Token(), host));
+    v.LesenBis("\x01", 3s);  // to the end of the connection
+    if (std::string(methode) == "GET") {
+      EXPECT_TRUE(v.puffer.starts_with("HTTP/1.1 200")) << v.puffer.substr(0, 200);
+      EXPECT_NE(v.puffer.find("Cache-Control: no-store\r\n"), std::string::npos);
+      EXPECT_TRUE(v.puffer.ends_with("\r\n\r\n" + PDF));
+    } else {
+      EXPECT_FALSE(v.puffer.starts_with("HTTP/1.1 200")) << v.puffer.substr(0, 200);
+    }
+  }
+
+  {
+    Verbindung v(bruecke.Port());
+    v.Senden(Format("GET /original/%d HTTP/1.1\r\nHost: %s\r\nX-Zelto-Token: %s\r\nRange: bytes=0-4\r\n"
+                    "Connection: close\r\n\r\n",
+                    id, host, bruecke.Token()));
+    v.LesenBis("\x01", 3s);
+    EXPECT_TRUE(v.puffer.starts_with("HTTP/1.1 206")) << v.puffer.substr(0, 200);
+    EXPECT_TRUE(v.puffer.ends_with("\r\n\r\n%PDF-")) << v.puffer;
+  }
+
+  // A new folder: the old loop stops and the new folder is scanned at once.
+  fs::path w2 = t.pfad / "zweiter";
+  schreiben(w2 / "alt.pdf", PDF + "2");
+  altern(w2 / "alt.pdf");
+  ASSERT_TRUE(
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", w2.string()}}})));
+  EXPECT_TRUE(m.Warten("zelto:importiert", 2, 2s));
+  EXPECT_EQ(app.ordnerLaeuft(), w2.string());
+
+  // A tenant switch stops it before the database goes; the new tenant has no
+  // watched folder.
+  ASSERT_TRUE(rufe(app, "MandantAnlegen", Json::array({"Zwei"})));
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({2})));
+  EXPECT_EQ(app.ordnerLaeuft(), std::nullopt);
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({1})));
+  EXPECT_EQ(app.ordnerLaeuft(), w2.string()) << "back at the first tenant its setting applies again";
+  ASSERT_TRUE(
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", false}, {"ordner", w2.string()}}})));
+  EXPECT_EQ(app.ordnerLaeuft(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto::app

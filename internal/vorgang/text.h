@@ -1,0 +1,22 @@
+#pragma once
+// Small Unicode text steps of the case service: lower case for the search,
+// trimming and cutting of reasons by code points.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto::vorgang::text {
+
+// Unicode lower case; bytes that are no valid UTF-8 stay as they are.
+std::string Klein(std::string_view s);
+// Without white space (Unicode) at both ends.
+std::string Getrimmt(std::string_view s);
+// The first n code points.
+std::string ErsteZeichen(std::string_view s, size_t n);
+// Invalid UTF-8 bytes replaced by U+FFFD (a file name from the disk may be
+// in another encoding; audit details must be valid JSON text).
+std::string GueltigesUtf8(std::string_view s);
+// The words between runs of white space (Unicode).
+std::vector<std::string> Woerter(std::string_view s);
+
+}  // namespace zelto::vorgang::text

@@ -1,0 +1,287 @@
+#include "internal/vorgang/vorgang.h"
+
+
+#include <algorithm>
+
+#include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/vorgang/text.h"
+
+namespace zelto::vorgang {
+
+namespace {
+
+const Fehler& nichtGefunden() {
+  static const Fehler f("Vorgang nicht gefunden");
+  return f;
+}
+
+// The case query: every load and list selects exactly these columns.
+constexpr std::string_view VorgangSQL =
+    "SELECT v.id, v.richtung, v.status, COALESCE(p.id, 0), COALESCE(p.name, ''), "
+    "COALESCE(CASE WHEN v.richtung = 'eingang' THEN p.kreditor_nr ELSE p.debitor_nr END, 0), "
+    "v.rechnungsnummer, v.rechnungsdatum, v.waehrung, v.netto, v.steuer, v.brutto, v.kurz, v.dokumentart, "
+    "a.id, a.sha256, a.groesse, a.originalname, a.medientyp, a.ablage, a.aufgenommen, "
+    "v.angelegt, v.geaendert, v.version, COALESCE(v.bezug_vorgang_id, 0), v.bezug_art, "
+    "COALESCE(b.rechnungsnummer, ''), v.verworfen, v.verworfen_grund, "
+    "COALESCE((SELECT au.datei_id FROM ausgabe au WHERE au.vorgang_id = v.id AND au.art IN ('zugferd', 'kopie') "
+    "ORDER BY au.freigabe_id DESC, au.id DESC LIMIT 1), 0) "
+    "FROM vorgang v JOIN archiv_datei a ON a.id = v.original_id "
+    "LEFT JOIN partner p ON p.id = v.partner_id "
+    "LEFT JOIN vorgang b ON b.id = v.bezug_vorgang_id";
+
+Vorgang scanVorgang(const store::Zeile& z) {
+  Vorgang v;
+  v.ID = z.Ganz(0);
+  v.Richtung = z.Text(1);
+  v.Status = z.Text(2);
+  v.PartnerID = z.Ganz(3);
+  v.PartnerName = z.Text(4);
+  v.PartnerNr = z.Ganz(5);
+  v.Rechnungsnummer = z.Text(6);
+  v.Rechnungsdatum = z.Text(7);
+  v.Waehrung = z.Text(8);
+  v.Netto = z.GanzOderNull(9);
+  v.Steuer = z.GanzOderNull(10);
+  v.Brutto = z.GanzOderNull(11);
+  v.Kurz = z.Text(12);
+  v.Dokumentart = z.Text(13);
+  v.Original = archiv::Datei{z.Ganz(14), z.Text(15), z.Ganz(16), z.Text(17), z.Text(18), z.Text(19), z.Text(20)};
+  v.Angelegt = z.Text(21);
+  v.Geaendert = z.Text(22);
+  v.Version = z.Ganz(23);
+  v.BezugID = z.Ganz(24);
+  v.BezugArt = z.Text(25);
+  v.BezugNummer = z.Text(26);
+  v.Verworfen = z.Text(27);
+  v.VerworfenGrund = z.Text(28);
+  v.AusgabeDateiID = z.Ganz(29);
+  return v;
+}
+
+Json cent(const std::optional<int64_t>& c) { return c ? Json(*c) : Json(nullptr); }
+
+// The file name of a path: the part after the last "/" or "\".
+std::string letztesElement(std::string_view pfad) {
+  auto pos = pfad.find_last_of("/\\");
+  return std::string(pos == std::string_view::npos ? pfad : pfad.substr(pos + 1));
+}
+
+Ergebnis<> audit(store::Abfrager& tx, const std::string& zeit, std::string aktion, std::string ergebnis,
+                 int64_t id, JsonSortiert details) {
+  protokoll::Eintrag e;
+  e.Zeit = zeit;
+  e.Aktion = std::move(aktion);
+  e.Objekt = "vorgang";
+  e.ObjektID = id;
+  e.VorgangID = id;
+  e.Ergebnis = std::move(ergebnis);
+  e.Details = std::move(details);
+  auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
+  if (!r) return Fehlschlag(r.error());
+  return {};
+}
+
+// The text a search word must occur in.
+std::string suchtext(const Vorgang& v) {
+  std::vector<std::string> teile{v.Rechnungsnummer, v.Rechnungsdatum, v.PartnerName, v.Kurz, v.Waehrung,
+                                 v.Original.Originalname};
+  if (v.PartnerNr != 0) teile.push_back(std::to_string(v.PartnerNr));
+  for (const auto& b : {v.Netto, v.Steuer, v.Brutto})
+    if (b) teile.push_back(Betrag(*b));
+  std::string s;
+  for (size_t i = 0; i < teile.size(); ++i) {
+    if (i) s += " | ";
+    s += teile[i];
+  }
+  return text::Klein(s);
+}
+
+bool behalten(const Vorgang& v, std::string_view filter) {
+  bool verworfen = !v.Verworfen.empty();
+  if (filter == "verworfen") return verworfen;
+  if (verworfen) return false;
+  if (filter == "offen") return v.Status != "freigegeben" && v.Status != "ausgegeben";
+  if (filter == "ausgang" || filter == "eingang") return v.Richtung == filter;
+  return true;
+}
+
+}  // namespace
+
+std::string Betrag(int64_t cent) {
+  // Unsigned, so that the most negative value has a magnitude as well.
+  uint64_t betrag = cent < 0 ? 0 - static_cast<uint64_t>(cent) : static_cast<uint64_t>(cent);
+  return Format("%s%d,%02d", cent < 0 ? "-" : "", betrag / 100, betrag % 100);
+}
+
+Json ZuJson(const Vorgang& v) {
+  Json j;
+  j["id"] = v.ID;
+  j["richtung"] = v.Richtung;
+  j["status"] = v.Status;
+  if (v.PartnerID != 0) j["partnerId"] = v.PartnerID;
+  j["partnerName"] = v.PartnerName;
+  if (v.PartnerNr != 0) j["partnerNr"] = v.PartnerNr;
+  j["rechnungsnummer"] = v.Rechnungsnummer;
+  j["rechnungsdatum"] = v.Rechnungsdatum;
+  j["waehrung"] = v.Waehrung;
+  j["netto"] = cent(v.Netto);
+  j["steuer"] = cent(v.Steuer);
+  j["brutto"] = cent(v.Brutto);
+  j["kurz"] = v.Kurz;
+  j["dokumentart"] = v.Dokumentart;
+  j["original"] = archiv::ZuJson(v.Original);
+  j["angelegt"] = v.Angelegt;
+  j["geaendert"] = v.Geaendert;
+  j["version"] = v.Version;
+  if (v.BezugID != 0) j["bezugId"] = v.BezugID;
+  if (!v.BezugArt.empty()) j["bezugArt"] = v.BezugArt;
+  if (!v.BezugNummer.empty()) j["bezugNummer"] = v.BezugNummer;
+  if (!v.Verworfen.empty()) j["verworfen"] = v.Verworfen;
+  if (!v.VerworfenGrund.empty()) j["verworfenGrund"] = v.VerworfenGrund;
+  if (v.AusgabeDateiID != 0) j["ausgabeDateiId"] = v.AusgabeDateiID;
+  return j;
+}
+
+Json ZuJson(const Importergebnis& e) {
+  Json j{{"vorgang", ZuJson(e.vorgang)}, {"neu", e.Neu}};
+  if (!e.Hinweis.empty()) j["hinweis"] = e.Hinweis;
+  return j;
+}
+
+zeit::Zeitpunkt Dienst::jetztZeit() const { return Jetzt ? Jetzt() : zeit::Jetzt(); }
+
+std::string Dienst::zeit() const { return zeit::RFC3339(jetztZeit()); }
+
+Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verknuepfung& verknuepfung) const {
+  if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  auto tx = DB->Begin();
+  if (!tx) return Fehlschlag(tx.error());
+  auto aufnahme = Archiv->Aufnehmen(**tx, pfad);
+  if (!aufnahme) return Fehlschlag(aufnahme.error());
+  const archiv::Datei& datei = aufnahme->datei;
+  std::string jetzt = zeit();
+
+  auto vorhanden = (*tx)->QueryRow("SELECT id FROM vorgang WHERE original_id = ? ORDER BY id LIMIT 1", datei.ID);
+  if (!vorhanden) return Fehlschlag(vorhanden.error());
+
+  if (!*vorhanden) {
+    auto neu = (*tx)->Exec("INSERT INTO vorgang (original_id, angelegt, geaendert) VALUES (?, ?, ?)", datei.ID, jetzt,
+                           jetzt);
+    if (!neu) return Fehlschlag(neu.error());
+    int64_t id = neu->letzteId;
+    if (auto a = audit(**tx, jetzt, "vorgang_angelegt", "ok", id,
+                       {{"originalname", datei.Originalname}, {"archivId", datei.ID}, {"sha256", datei.SHA256}});
+        !a)
+      return Fehlschlag(a.error());
+    if (verknuepfung) {
+      if (auto v = verknuepfung(**tx, id, jetzt); !v) return Fehlschlag(v.error());
+    }
+    if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+    auto v = Laden(id);
+    if (!v) return Fehlschlag(v.error());
+    return Importergebnis{std::move(*v), true, ""};
+  }
+
+  int64_t id = (**vorhanden).Ganz(0);
+  if (verknuepfung)
+    return Fehlschlag(Format(
+        "Diese Datei wurde bereits importiert (Vorgang %d). Bitte die Korrektur als eigene Datei importieren.", id));
+  auto v = ladenTx(**tx, id);
+  if (!v) return Fehlschlag(v.error());
+  bool warVerworfen = !v->Verworfen.empty();
+  if (warVerworfen) {
+    if (auto w = wiederAufnehmenTx(**tx, "reimport", *v); !w) return Fehlschlag(w.error());
+  }
+  if (auto a = audit(**tx, jetzt, "reimport_erkannt", "hinweis", id,
+                     {{"originalname", datei.Originalname},
+                      {"neuerName", text::GueltigesUtf8(letztesElement(pfad))},
+                      {"sha256", datei.SHA256}});
+      !a)
+    return Fehlschlag(a.error());
+  if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+  auto geladen = Laden(id);
+  if (!geladen) return Fehlschlag(geladen.error());
+  std::string hinweis =
+      warVerworfen
+          ? Format("Diese Datei war verworfen (Vorgang %d). Der Vorgang ist wieder in der Arbeitsliste.", id)
+          : Format("Diese Datei wurde bereits importiert (Vorgang %d). Es wurde kein zweiter Vorgang angelegt.", id);
+  return Importergebnis{std::move(*geladen), false, std::move(hinweis)};
+}
+
+Ergebnis<Vorgang> Dienst::Laden(int64_t id) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  return ladenTx(*DB, id);
+}
+
+Ergebnis<Vorgang> Dienst::ladenTx(store::Abfrager& tx, int64_t id) const {
+  auto z = tx.QueryRow(std::string(VorgangSQL) + " WHERE v.id = ?", id);
+  if (!z) return Fehlschlag(z.error());
+  if (!*z) return Fehlschlag(nichtGefunden());
+  return scanVorgang(**z);
+}
+
+Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  auto zeilen = DB->Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  auto woerter = text::Woerter(text::Klein(suche));
+  std::vector<Vorgang> liste;
+  for (const auto& z : *zeilen) {
+    Vorgang v = scanVorgang(z);
+    if (!behalten(v, filter)) continue;
+    if (!woerter.empty()) {
+      std::string s = suchtext(v);
+      if (!std::all_of(woerter.begin(), woerter.end(),
+                       [&](const std::string& w) { return s.find(w) != std::string::npos; }))
+        continue;
+    }
+    liste.push_back(std::move(v));
+  }
+  std::stable_sort(liste.begin(), liste.end(), [](const Vorgang& a, const Vorgang& b) { return a.ID > b.ID; });
+  return liste;
+}
+
+Ergebnis<> Dienst::Verwerfen(int64_t id, std::string_view grund) const {
+  std::string g = text::ErsteZeichen(text::Getrimmt(grund), 300);
+  if (g.empty()) return Fehlschlag(Fehler("Bitte einen Grund angeben"));
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  return store::InTransaktion(*DB, [&](store::Transaktion& tx) -> Ergebnis<> {
+    auto v = ladenTx(tx, id);
+    if (!v) return Fehlschlag(v.error());
+    if (!v->Verworfen.empty()) return {};
+    if (v->Status == "freigegeben" || v->Status == "ausgegeben")
+      return Fehlschlag(Fehler(
+          "Freigegebene oder ausgegebene Rechnungen lassen sich nicht verwerfen. Bitte eine Korrektur oder ein "
+          "Storno erstellen."));
+    std::string jetzt = zeit();
+    auto u = tx.Exec(
+        "UPDATE vorgang SET verworfen = ?, verworfen_grund = ?, geaendert = ?, version = version + 1 WHERE id = ?",
+        jetzt, g, jetzt, id);
+    if (!u) return Fehlschlag(u.error());
+    return audit(tx, jetzt, "vorgang_verworfen", "ok", id,
+                 {{"grund", g}, {"status", v->Status}, {"richtung", v->Richtung}});
+  });
+}
+
+Ergebnis<> Dienst::WiederAufnehmen(int64_t id) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  return store::InTransaktion(*DB, [&](store::Transaktion& tx) -> Ergebnis<> {
+    auto v = ladenTx(tx, id);
+    if (!v) return Fehlschlag(v.error());
+    if (v->Verworfen.empty()) return {};
+    return wiederAufnehmenTx(tx, "manuell", *v);
+  });
+}
+
+Ergebnis<> Dienst::wiederAufnehmenTx(store::Transaktion& tx, std::string_view anlass, const Vorgang& v) const {
+  std::string jetzt = zeit();
+  auto u = tx.Exec(
+      "UPDATE vorgang SET verworfen = '', verworfen_grund = '', geaendert = ?, version = version + 1 WHERE id = ?",
+      jetzt, v.ID);
+  if (!u) return Fehlschlag(u.error());
+  return audit(tx, jetzt, "vorgang_wiederaufgenommen", "ok", v.ID,
+               {{"anlass", std::string(anlass)}, {"verworfen", v.Verworfen}, {"grund", v.VerworfenGrund}});
+}
+
+}  // namespace zelto::vorgang

@@ -1,0 +1,122 @@
+#pragma once
+// The case service: one case per imported original PDF and everything that
+// follows from it. Every change runs in one transaction together with its
+// audit entry; the service keeps no state of its own and reads the database
+// afresh on every call, so several threads may use it at once (the store's
+// single connection serialises the statements).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/archiv/archiv.h"
+#include "internal/basis/fehler.h"
+#include "internal/basis/json.h"
+#include "internal/basis/zeit.h"
+#include "internal/store/db.h"
+
+namespace zelto::vorgang {
+
+// One case, as every load and list returns it.
+struct Vorgang {
+  int64_t ID = 0;
+  std::string Richtung;  // "offen", "ausgang", "eingang"
+  std::string Status;    // "importiert", "entwurf", "freigegeben", "ausgegeben"
+  int64_t PartnerID = 0;
+  std::string PartnerName;
+  int64_t PartnerNr = 0;  // creditor number for "eingang", else debtor number; 0: none
+  std::string Rechnungsnummer;
+  std::string Rechnungsdatum;
+  std::string Waehrung;
+  std::optional<int64_t> Netto, Steuer, Brutto;  // whole cents; nullopt: unknown
+  std::string Kurz;
+  std::string Dokumentart;
+  archiv::Datei Original;
+  std::string Angelegt;
+  std::string Geaendert;
+  int64_t Version = 0;
+  int64_t BezugID = 0;
+  std::string BezugArt;     // "", "korrektur", "storno"
+  std::string BezugNummer;  // invoice number of the referenced case
+  std::string Verworfen;    // discard time; empty: active
+  std::string VerworfenGrund;
+  int64_t AusgabeDateiID = 0;  // archived file of the newest hybrid or copy output; 0: none
+};
+Json ZuJson(const Vorgang& v);
+
+struct Importergebnis {
+  Vorgang vorgang;
+  bool Neu = false;     // the case was created by this import
+  std::string Hinweis;  // notice for a file that a case already holds
+};
+Json ZuJson(const Importergebnis& e);
+
+// One generated file of a release.
+struct Ausgabe {
+  int64_t ID = 0;
+  int64_t VorgangID = 0;
+  int64_t FreigabeID = 0;
+  std::string Zeitpunkt;
+  std::string Art;          // "zugferd", "xml", "kopie", "original_xml"
+  std::string Profil;
+  std::string Darstellung;  // "", "original", "seitenbild"
+  std::string Dateiname;
+  archiv::Datei Datei;
+  std::string Programmversion;
+  Json Pruefung = Json::object();
+};
+Json ZuJson(const Ausgabe& a);
+
+// What a signing function hands back: no PDF (and no error) when the output
+// settings do not ask for a signature.
+struct Signiert {
+  std::optional<std::string> PDF;
+  JsonSortiert Details = JsonSortiert::object();
+};
+using SignierFunktion = std::function<Ergebnis<Signiert>(std::string_view pdf)>;
+
+// Runs inside an import's transaction after the new case and its audit entry
+// are written; an error undoes the whole import.
+using Verknuepfung = std::function<Ergebnis<>(store::Transaktion& tx, int64_t vorgangId, const std::string& zeit)>;
+
+class Dienst {
+ public:
+  std::shared_ptr<store::Datenbank> DB;
+  std::shared_ptr<const archiv::Dienst> Archiv;
+  zeit::Uhr Jetzt;            // empty: the current time
+  SignierFunktion Signierer;  // empty: nothing is signed
+
+  // Archives the PDF at `pfad` and creates its case, or reports the case that
+  // already holds the same content (taking a discarded one back).
+  Ergebnis<Importergebnis> Importieren(const std::string& pfad) const { return importieren(pfad, nullptr); }
+  Ergebnis<Importergebnis> importieren(const std::string& pfad, const Verknuepfung& verknuepfung) const;
+
+  // "Vorgang nicht gefunden" for an unknown id.
+  Ergebnis<Vorgang> Laden(int64_t id) const;
+  Ergebnis<Vorgang> ladenTx(store::Abfrager& tx, int64_t id) const;
+
+  // Filter: "", "offen", "ausgang", "eingang" or "verworfen" (others act as "").
+  // Every word of the search text must occur in the case's search text.
+  Ergebnis<std::vector<Vorgang>> Liste(std::string_view suche, std::string_view filter) const;
+
+  Ergebnis<> Verwerfen(int64_t id, std::string_view grund) const;
+  Ergebnis<> WiederAufnehmen(int64_t id) const;
+  // The resume step inside the caller's transaction; anlass "manuell" or "reimport".
+  Ergebnis<> wiederAufnehmenTx(store::Transaktion& tx, std::string_view anlass, const Vorgang& v) const;
+
+  // The output `ausgabeId` among the outputs of case `vorgangId` only;
+  // "Ausgabe nicht gefunden" otherwise.
+  Ergebnis<Ausgabe> AusgabeLaden(int64_t vorgangId, int64_t ausgabeId) const;
+
+  // The service clock as RFC 3339 text to the second with offset.
+  std::string zeit() const;
+  zeit::Zeitpunkt jetztZeit() const;
+};
+
+// Cents as German amount text without grouping: 123456 -> "1234,56", -5 -> "-0,05".
+std::string Betrag(int64_t cent);
+
+}  // namespace zelto::vorgang

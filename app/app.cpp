@@ -151,39 +151,45 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
 }
 
-void App::austauschen(const appdirs::Orte& orte, bool nachSicherung,
-                      const std::function<void(Verdrahtung&)>& aendern) {
+void Verdrahtung::ohneDatenbank() {
+  db.reset();
+  archiv.reset();
+  einstellung.reset();
+  versand.reset();
+  vorgang.reset();
+}
+
+Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
+                            bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern) {
+  if (datenSperre.mutex() != &datenSperre_ || !datenSperre.owns_lock())
+    return Fehlschlag("Der Datenwechsel braucht die exklusive Datensperre.");
   std::lock_guard<std::mutex> aus(austauschMutex_);
   ordnerUeberwachen(false, "");
   Verdrahtung w = *stand();
-  w.db.reset();
-  w.archiv.reset();
-  w.einstellung.reset();
-  w.versand.reset();
-  w.vorgang.reset();
+  w.ohneDatenbank();
   w.orte = orte;
   w.wiederaufnahme = {};
   if (aendern) aendern(w);
   veroeffentlichen(std::make_shared<Verdrahtung>(w));
-  auto fehlschlag = [&](Fehler f) {
-    w.startFehler = std::move(f);
+  // A failed exchange leaves the program without a database; the start error
+  // says why and Status shows it.
+  auto fehlschlag = [&](Fehler f) -> Ergebnis<> {
+    w.startFehler = f;
     veroeffentlichen(std::make_shared<Verdrahtung>(w));
+    return Fehlschlag(std::move(f));
   };
   if (auto a = w.orte.Anlegen(); !a) return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   auto db = nachSicherung ? store::OeffnenNachSicherung(w.orte.Datenbank) : store::Oeffnen(w.orte.Datenbank);
   if (!db) return fehlschlag(db.error());
   einrichten(std::move(w), *db);
+  return {};
 }
 
 void App::beenden() {
   std::lock_guard<std::mutex> aus(austauschMutex_);
   ordnerUeberwachen(false, "");
   auto w = std::make_shared<Verdrahtung>(*stand());
-  w->db.reset();
-  w->archiv.reset();
-  w->einstellung.reset();
-  w->versand.reset();
-  w->vorgang.reset();
+  w->ohneDatenbank();
   veroeffentlichen(w);
 }
 

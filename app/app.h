@@ -56,6 +56,9 @@ struct Verdrahtung {
   mandant::Mandant mandant;
   bool uebungAktiv = false;
   Wiederaufnahme wiederaufnahme;
+
+  // Drops the database and every service wired onto it.
+  void ohneDatenbank();
 };
 using Stand = std::shared_ptr<const Verdrahtung>;
 
@@ -172,8 +175,12 @@ class App : public plattform::Gebunden {
   // Database exchange: stops the watched folder, releases the old database,
   // re-roots on `orte`, creates the folders and opens (after a backup with
   // `nachSicherung`). `aendern` adjusts the new wiring (tenant, practice flag)
-  // before it is published. Failures become the start error.
-  void austauschen(const appdirs::Orte& orte, bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern);
+  // before it is published. Failures become the start error. Every exchange
+  // (practice environment, restore, reset, backup before a migration) runs
+  // under the exclusive data lock: the caller passes the lock it took with
+  // datenSperreVersuchen(), and without it nothing happens.
+  Ergebnis<> austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
+                         bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern);
 
   // --- bound methods of the shell
   Json Status() const;

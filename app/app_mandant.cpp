@@ -136,10 +136,7 @@ Ergebnis<> App::MandantWechseln(int64_t id) {
     std::lock_guard<std::mutex> aus(austauschMutex_);
     ordnerUeberwachen(false, "");
     Verdrahtung w = *stand();
-    w.db.reset();
-    w.archiv.reset();
-    w.einstellung.reset();
-    w.versand.reset();
+    w.ohneDatenbank();
     w.mandanten = *verz;
     w.mandant = *ziel;
     w.orte = orte;

@@ -293,3 +293,34 @@ TEST(Trailer, Konfiguration) {
 
 }  // namespace
 }  // namespace zelto::app
+
+namespace zelto::app {
+namespace {
+
+TEST(Austausch, NurUnterDerDatensperre) {
+  store::test::TempOrdner t;
+  setenv("LOCALAPPDATA", (t.pfad / "lokal").c_str(), 1);
+  App app;
+  app.starten();
+  auto ziel = app.stand()->orte.MitDaten((t.pfad / "uebung").string());
+  std::unique_lock<std::mutex> fremd;
+  auto ohne = app.austauschen(fremd, ziel, false, nullptr);
+  ASSERT_FALSE(ohne);
+  EXPECT_EQ(app.stand()->orte.Daten, (t.pfad / "lokal" / "Zelto").string()) << "nothing was exchanged";
+
+  auto sperre = app.datenSperreVersuchen();
+  ASSERT_TRUE(sperre.owns_lock());
+  EXPECT_FALSE(app.datenSperreVersuchen().owns_lock()) << "a second holder is refused at once";
+  auto r = app.austauschen(sperre, ziel, false, [](Verdrahtung& w) { w.uebungAktiv = true; });
+  ASSERT_TRUE(r) << r.error().Text();
+  auto s = app.Status();
+  EXPECT_EQ(s["datenordner"], (t.pfad / "uebung").string());
+  EXPECT_EQ(s["schemaversion"], 12);
+  EXPECT_EQ(s["uebung"], true);
+  EXPECT_EQ(s["mandantId"], 0);
+  EXPECT_EQ(app.MandantWechseln(2).error().Text(),
+            "In der Übungsumgebung nicht möglich – bitte zuerst die Übung beenden.");
+}
+
+}  // namespace
+}  // namespace zelto::app

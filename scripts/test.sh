@@ -8,8 +8,9 @@ cmake --build build
 # The application object's concurrency under ThreadSanitizer: calls racing
 # with database exchanges.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_SANITIZER=thread >/dev/null
-cmake --build build-tsan --target app_test
+cmake --build build-tsan --target app_test app_import_test
 TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_test --gtest_filter='*Nebenlaeufig*:*Beenden*'
+TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_import_test --gtest_filter='OrdnerTest.*'
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
 # keyring in a fresh HOME, so that no real keyring is touched.
 export ZELTO_TEST_HOME="$(mktemp -d)"

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::archiv {
@@ -317,7 +318,8 @@ struct Speichern {
     Datei d;
     d.SHA256 = sha;
     d.Groesse = kopiert;
-    d.Originalname = originalname;
+    // A name from another encoding is kept readable instead of failing the intake.
+    d.Originalname = GueltigesUtf8(originalname);
     d.Medientyp = medientyp;
     d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
     const fs::path ziel = dienst.Pfad(d);

@@ -126,6 +126,14 @@ TEST_F(ArchivTest, GleichesPdfZweimalGibtEineDateiEineZeileUndNeuDannNichtNeu) {
   EXPECT_EQ(dienst.Laden(d.ID + 1).error().Text(), "Archivdatei nicht gefunden.");
 }
 
+TEST_F(ArchivTest, NameInFremderKodierungWirdLesbarAufgenommen) {
+  // "Müller.pdf" written by a system that used Latin-1.
+  schreiben(ordner.pfad / "ein" / "M\xfcller.pdf", PDF);
+  auto a = aufnehmen(ordner.pfad / "ein" / "M\xfcller.pdf");
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_EQ(a->datei.Originalname, "M\uFFFDller.pdf");
+}
+
 TEST_F(ArchivTest, GroessengrenzeGenauAufDasByte) {
   pdfMitGroesse(ordner.pfad / "genau.pdf", HoechstGroesse);
   pdfMitGroesse(ordner.pfad / "zuviel.pdf", HoechstGroesse + 1);

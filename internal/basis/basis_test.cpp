@@ -62,3 +62,18 @@ TEST(Json, FehlerStattAusnahme) {
 
 }  // namespace
 }  // namespace zelto
+
+#include "internal/basis/utf8.h"
+
+namespace zelto {
+namespace {
+
+TEST(Utf8, UngueltigeBytesErsetzt) {
+  EXPECT_EQ(GueltigesUtf8("Rechnung-Müller.pdf"), "Rechnung-Müller.pdf");
+  EXPECT_EQ(GueltigesUtf8("M\xfcller.pdf"), "M\xEF\xBF\xBDller.pdf");  // Latin-1 ü
+  EXPECT_EQ(GueltigesUtf8("\xC3"), "\xEF\xBF\xBD");                     // cut sequence
+  EXPECT_EQ(GueltigesUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
+}
+
+}  // namespace
+}  // namespace zelto

@@ -65,18 +65,6 @@ std::string ErsteZeichen(std::string_view s, size_t n) {
   return std::string(s.substr(0, i));
 }
 
-std::string GueltigesUtf8(std::string_view s) {
-  std::string aus;
-  aus.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    auto [c, n] = zeichen(s, i);
-    if (c < 0) aus += "\xEF\xBF\xBD";
-    else aus.append(s.substr(i, n));
-    i += n;
-  }
-  return aus;
-}
-
 std::vector<std::string> Woerter(std::string_view s) {
   std::vector<std::string> aus;
   std::string wort;

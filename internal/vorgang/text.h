@@ -13,9 +13,6 @@ std::string Klein(std::string_view s);
 std::string Getrimmt(std::string_view s);
 // The first n code points.
 std::string ErsteZeichen(std::string_view s, size_t n);
-// Invalid UTF-8 bytes replaced by U+FFFD (a file name from the disk may be
-// in another encoding; audit details must be valid JSON text).
-std::string GueltigesUtf8(std::string_view s);
 // The words between runs of white space (Unicode).
 std::vector<std::string> Woerter(std::string_view s);
 

@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/vorgang/vorgang.h"
 
 
@@ -195,7 +196,7 @@ Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verk
   }
   if (auto a = audit(**tx, jetzt, "reimport_erkannt", "hinweis", id,
                      {{"originalname", datei.Originalname},
-                      {"neuerName", text::GueltigesUtf8(letztesElement(pfad))},
+                      {"neuerName", GueltigesUtf8(letztesElement(pfad))},
                       {"sha256", datei.SHA256}});
       !a)
     return Fehlschlag(a.error());

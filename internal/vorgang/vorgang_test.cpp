@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/vorgang/vorgang.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ TEST(Text, UnicodeSchritte) {
   EXPECT_EQ(text::Getrimmt("\u00a0 a b \u2003"), "a b");
   EXPECT_EQ(text::Woerter(" a\u00a0b  c "), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(text::ErsteZeichen("äbc", 2), "äb");
-  EXPECT_EQ(text::GueltigesUtf8("R\xe4.pdf ä"), "R\uFFFD.pdf ä");
+  EXPECT_EQ(GueltigesUtf8("R\xe4.pdf ä"), "R\uFFFD.pdf ä");
 }
 
 }  // namespace

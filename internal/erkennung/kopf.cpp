@@ -6,6 +6,8 @@
 #include "internal/basis/format.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung {
 
@@ -91,9 +93,9 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
 
   // The head region ends at the item table's header row.
   int kopfgrenze = static_cast<int>(l.zeilen.size());
-  for (const zeile& z : l.zeilen) {
-    if (kopfzeile(z).second) {
-      kopfgrenze = z.idx;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    if (auto kopf = kopfzeileIn(l.zeilen, i)) {
+      kopfgrenze = static_cast<int>(kopf->von);
       break;
     }
   }
@@ -169,6 +171,7 @@ void leser::kopfdaten(int kopfgrenze) {
 
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
   einfacheSuche(m.labelDatum, kopfgrenze, datumAkzeptieren, daten.datum, "datum", rechnung::GueteWahrscheinlich);
+  titelzeileLesen(kopfgrenze);
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
     const auto teile = woerter(f->wert);
@@ -198,6 +201,41 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("waehrung", rechnung::GueteSicher, "", f->z);
   } else {
     waehrungAusBetraegen();
+  }
+}
+
+void leser::titelzeileLesen(int kopfgrenze) {
+  if (!daten.nummer.empty() && !daten.datum.empty()) return;
+  const TabellenMuster& m = tabellenMuster();
+  const size_t grenze =
+      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    const std::string text = einfach(z.text);  // the match's groups point into this text
+    auto t = suchen(m.titelzeile, text);
+    if (!t) continue;
+    auto nummer = nummerAkzeptieren(t->gruppe(1));
+    if (!nummer) continue;
+    if (daten.nummer.empty()) {
+      daten.nummer = *nummer;
+      setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+    }
+    if (daten.nummer != *nummer || !daten.datum.empty()) return;
+    // The date behind the number, or on the line below it.
+    std::optional<std::string> datum = datumLesen(t->gruppe(2));
+    const zeile* datumZeile = &z;
+    const std::string unten = i + 1 < zeilen.size() ? einfach(zeilen[i + 1].text) : std::string();
+    if (!t->hat(2) && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      if (auto u = suchen(m.titelDatum, unten)) {
+        datum = datumLesen(u->gruppe(1));
+        datumZeile = &zeilen[i + 1];
+      }
+    }
+    if (datum) {
+      daten.datum = *datum;
+      setzen("datum", rechnung::GueteWahrscheinlich, "", datumZeile);
+    }
+    return;
   }
 }
 

@@ -272,5 +272,28 @@ TEST(AusText, QuelleUndHinweise) {
   }
 }
 
+TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
+  struct Fall {
+    Rohdaten modell;
+    std::string nummer, datum;
+  };
+  const Fall faelle[] = {
+      {textseite({"Handelsrechnung Nr. 471102 vom 05.03.2018"}), "471102", "2018-03-05"},
+      {textseite({"Handelsrechnung | Nr. | R87654321012345 | vom 06.08.2018"}), "R87654321012345", "2018-08-06"},
+      {textseite({"Gutschrift (Selbst ausgestellte Rechnung) Nr. 471102", "vom 05.03.2018"}), "471102", "2018-03-05"},
+      {textseite({"Rechnung # RE-20170509/505 von 09.05.2017"}), "RE-20170509/505", "2017-05-09"},
+      // Labels come first; the title's date belongs to the title's number only.
+      {textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "R-1", ""},
+      {textseite({"Rechnung Nr. R-2 vom 01.02.2024", "Datum: 03.02.2024"}), "R-2", "2024-02-03"},
+      {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << l.zeilen[0].text;
+    EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -38,6 +38,15 @@ struct fund {
   std::string guete;
 };
 
+// The pending text entry of the item table: a numbered line whose amounts
+// are expected on a following row, a text-only or an included item.
+struct textpos {
+  std::string nr;           // position number, may be empty
+  std::string text;         // the collected description
+  bool ohneBetrag = false;  // an item without amounts: never merged into the next position
+  bool inkl = false;        // an included item ("inkl.", "kostenlos", …)
+};
+
 // Turns a candidate text into a value, or refuses it.
 using Akzeptor = std::function<std::optional<std::string>(std::string_view)>;
 
@@ -118,6 +127,8 @@ class leser {
   void dokumentart(int kopfgrenze);
   void kopfdaten(int kopfgrenze);
   void waehrungAusBetraegen();
+  // Number and date from a title line when their labels gave none.
+  void titelzeileLesen(int kopfgrenze);
   void bezugLesen();
 
   // Parties.
@@ -139,7 +150,18 @@ class leser {
   // Item table, totals and the derivations that complete the record.
   // tabelleLesen answers the index of the table's last line, or −1 without a table.
   int tabelleLesen();
+  // A row read as a position that is a percentage discount on the invoice
+  // becomes an allowance; answers whether it was taken so.
+  bool alsNachlass(const zeile& z, const rechnung::Position& p);
+  // Writes a pending entry as a note and clears it.
+  void memoHinzu(std::optional<textpos>& pending);
   void summenLesen(int ab);
+  // One region of totals lines [von, bis); group mode reads a section's subtotal block.
+  void summenBereich(int von, int bis, bool gruppe);
+  // Appends one tax line read from a totals line with the lower-cased label.
+  void steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag);
+  // A small tax table (rate, base, tax, gross) from line `ab` on.
+  void steuertabelleLesen(int ab);
   void steuerschuldUebergang();
   void ergaenzen();
   void leistungAusPositionen();

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
+#include <tuple>
 #include <sstream>
 
+#include "internal/dezimal/zahl.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/exml/lesen.h"
 
@@ -40,34 +43,34 @@ struct Probe {
 };
 
 const Probe proben[] = {
-    {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", false, false, false, false, {}},
-    {"zugferd_2p0_EN16931_Gutschrift", "intarsys/EN16931", "zugferd-invoice.xml", false, false, false, false, {}},
+    {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p0_EN16931_Gutschrift", "intarsys/EN16931", "zugferd-invoice.xml", true, true, false, false, {}},
     {"zugferd_2p0_EN16931_Rechnungskorrektur",
      "intarsys/EN16931",
      "zugferd-invoice.xml",
-     false,
-     false,
+     true,
+     true,
      false,
      false,
      {}},
-    {"zugferd_2p0_BASIC_Einfach", "intarsys/BASIC", "zugferd-invoice.xml", false, false, false, false, {}},
-    {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", false, false, false, false, {}},
-    {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", false, false, false, false, {}},
-    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", false, false, false, false, {}},
-    {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", false, false, false, false, {}},
+    {"zugferd_2p0_BASIC_Einfach", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, false, false, {}},
+    {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", true, true, false, false, {}},
     {"zugferd_2p1_EN16931_Betriebskostenabrechnung_XRechnung_embedded",
      "symtrax/Beispiele/EN16931",
      "factur-x.xml",
-     false,
-     false,
+     true,
+     true,
      false,
      true,
      {"xml_betrag_unsichtbar"}},
     {"zugferd_2p1_EN16931_Reisekostenabrechnung_XRechnung_embedded",
      "symtrax/Beispiele/EN16931",
      "factur-x.xml",
-     false,
-     false,
+     true,
+     true,
      false,
      true,
      {}},
@@ -126,6 +129,52 @@ TEST(Proben, XmlPfadUndTextPfad) {
     for (const auto& [pfad, wert] : soll) gleich += gelesen.contains(pfad) && gelesen[pfad] == wert ? 1 : 0;
     std::cout << "  " << p.name << ": " << gleich << " von " << soll.size() << " Feldern aus dem Text\n";
   }
+}
+
+// The German EN 16931 samples read from their text alone: every one passes the
+// plausibility check without a finding on its arithmetic, and its totals and
+// lines are those of its XML.
+TEST(Proben, DeutscheEn16931SamplesRechnenAufgehendAus) {
+  const std::filesystem::path quelle = ZELTO_QUELLE;
+  const std::filesystem::path korpus =
+      std::filesystem::path(ZELTO_TESTDATEN) / "zugferd-corpus/embedded-xml/ZUGFeRDv2/correct";
+  const std::set<std::string> rechnerisch = {"position_rechnung", "summe_positionen", "summe_netto",
+                                             "summe_brutto",      "steuer_rechnung",  "steuer_rundung",
+                                             "steuer_basis",      "steuer_summe",     "steuer_unvollstaendig",
+                                             "nullsatz_normal",   "zahlbetrag"};
+  auto gleich = [](const std::string& a, const std::string& b) {
+    auto x = dezimal::Kanonisch(a);
+    auto y = dezimal::Kanonisch(b);
+    return x && y && x->Gleich(*y);
+  };
+  size_t geprueft = 0;
+  for (const Probe& p : proben) {
+    if (p.name.find("EN16931") == std::string::npos) continue;
+    SCOPED_TRACE(p.name);
+    auto r = RohdatenLesen(dateiLesen(quelle / "internal/erkennung/testdaten" / (p.name + ".json")));
+    ASSERT_TRUE(r) << r.error().Text();
+    auto xml = exml::Lesen(dateiLesen(korpus / p.ordner / p.name / p.anhang));
+    ASSERT_TRUE(xml) << xml.error().Text();
+    const rechnung::Daten& x = xml->Daten;
+
+    const Ergebnis e = Auswerten(*r);
+    const rechnung::Daten& t = e.daten;
+    for (const auto& b : e.befunde) EXPECT_FALSE(rechnerisch.contains(b.code)) << b.code << ": " << b.text;
+    ASSERT_EQ(t.positionen.size(), x.positionen.size());
+    for (size_t i = 0; i < x.positionen.size(); ++i) {
+      EXPECT_TRUE(gleich(t.positionen[i].netto, x.positionen[i].netto)) << i << ": " << t.positionen[i].netto;
+    }
+    for (auto [pfad, ist, soll] : {std::tuple{"netto", &t.summen.netto, &x.summen.netto},
+                                   std::tuple{"steuer", &t.summen.steuer, &x.summen.steuer},
+                                   std::tuple{"brutto", &t.summen.brutto, &x.summen.brutto},
+                                   std::tuple{"zahlbetrag", &t.summen.zahlbetrag, &x.summen.zahlbetrag}}) {
+      EXPECT_TRUE(gleich(*ist, *soll)) << pfad << ": " << *ist << " statt " << *soll;
+    }
+    // What agrees is certain.
+    EXPECT_EQ(e.felder.at("summen.netto").guete, "sicher");
+    ++geprueft;
+  }
+  EXPECT_EQ(geprueft, 6u);
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// The steps that complete the record: reverse charge, derived amounts, the
+// arithmetic cross-check and the service period.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_tabelle.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using rechnung::Feldstatus;
+using rechnung::Nachlass;
+using rechnung::Position;
+using rechnung::Steuerzeile;
+
+leser leerer(std::initializer_list<std::string_view> zeilen = {"Rechnung"}) {
+  return test::leserAus(test::textseite(zeilen));
+}
+
+Position pos(std::string netto, std::string satz = "", std::string beschreibung = "Ware") {
+  return {.beschreibung = std::move(beschreibung), .steuersatz = std::move(satz), .netto = std::move(netto)};
+}
+
+TEST(Ableitung, Steuerschuldnerschaft) {
+  leser l = leerer({"Rechnung", "Die Steuerschuldnerschaft geht auf den Leistungsempfänger über."});
+  l.daten.summen.netto = "500.00";
+  l.steuerschuldUebergang();
+  ASSERT_EQ(l.daten.steuern.size(), 1u);
+  EXPECT_EQ(l.daten.steuern[0],
+            (Steuerzeile{.kategorie = "AE",
+                         .satz = "0",
+                         .betrag = "0.00",
+                         .befreiungsgrund = "Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"}));
+  EXPECT_EQ(l.felder.at("steuern.0"),
+            (Feldstatus{.guete = "wahrscheinlich",
+                        .quelle = "text",
+                        .hinweis = "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).",
+                        .seite = 1}));
+  EXPECT_EQ(l.daten.summen.steuer, "0.00");
+  // The derivations then give the single line the known net amount as its base.
+  l.ergaenzen();
+  EXPECT_EQ(l.daten.steuern[0].basis, "500.00");
+  EXPECT_EQ(l.felder.at("steuern.0").hinweis, "Bemessungsgrundlage berechnet.");
+  EXPECT_EQ(l.felder.at("steuern.0").guete, "wahrscheinlich");
+
+  // Tax lines already read: nothing changes.
+  leser m = leerer({"Reverse Charge nach § 13b UStG"});
+  m.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "19.00"}};
+  m.steuerschuldUebergang();
+  EXPECT_EQ(m.daten.steuern.size(), 1u);
+  EXPECT_EQ(m.daten.steuern[0].kategorie, "S");
+  EXPECT_EQ(m.daten.summen.steuer, "");
+}
+
+TEST(Ableitung, SaetzeUndKategorien) {
+  leser l = leerer();
+  l.daten.positionen = {pos("100.00", "19"), pos("60.00")};
+  l.daten.steuern = {{.kategorie = "S", .satz = "7", .betrag = "3.50"}};
+  l.daten.nachlaesse = {{.grund = "Rabatt", .betrag = "5.00"}};
+  l.ergaenzen();
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].kategorie, "S");
+  EXPECT_EQ(p[1].steuersatz, "7");
+  EXPECT_EQ(p[1].kategorie, "S");
+  // The items had one distinct rate of their own before the filling.
+  EXPECT_EQ(l.daten.nachlaesse[0], (Nachlass{.grund = "Rabatt", .betrag = "5.00", .steuersatz = "19", .kategorie = "S"}));
+  EXPECT_EQ(l.daten.summen.nachlaesse, "5.00");
+  EXPECT_EQ(l.daten.summen.positionen, "160.00");
+  EXPECT_EQ(l.daten.summen.netto, "155.00");
+  EXPECT_EQ(l.felder.at("summen.netto"),
+            (Feldstatus{.guete = "wahrscheinlich", .quelle = "berechnet", .hinweis = "Aus Positionen und Rabatten berechnet."}));
+
+  // A zero rate names no category.
+  leser null = leerer();
+  null.daten.positionen = {pos("10.00", "0"), pos("10.00", "-5")};
+  null.ergaenzen();
+  EXPECT_EQ(null.daten.positionen[0].kategorie, "");
+  EXPECT_EQ(null.daten.positionen[1].kategorie, "S");
+
+  // Items without rates and one tax line: the allowance takes the line's rate.
+  leser m = leerer();
+  m.daten.positionen = {pos("100.00")};
+  m.daten.steuern = {{.kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}};
+  m.daten.nachlaesse = {{.grund = "Rabatt", .betrag = "5.00"}};
+  m.ergaenzen();
+  EXPECT_EQ(m.daten.nachlaesse[0].steuersatz, "0");
+  EXPECT_EQ(m.daten.nachlaesse[0].kategorie, "E");
+}
+
+TEST(Ableitung, BasenUndSummen) {
+  // Net read, no allowances, two lines without bases: the items of each rate.
+  leser l = leerer();
+  l.daten.positionen = {pos("100.00", "19"), pos("40.00", "7"), pos("60.00", "19")};
+  l.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "30.40"},
+                     {.kategorie = "S", .satz = "7", .betrag = "2.80"},
+                     {.kategorie = "S", .satz = "16", .betrag = "0.00"}};
+  l.daten.summen.netto = "200.00";
+  l.ergaenzen();
+  EXPECT_EQ(l.daten.steuern[0].basis, "160.00");
+  EXPECT_EQ(l.daten.steuern[1].basis, "40.00");
+  EXPECT_EQ(l.daten.steuern[2].basis, "0.00");
+  EXPECT_EQ(l.daten.summen.steuer, "33.20");
+  EXPECT_EQ(l.felder.at("summen.steuer").hinweis, "Summe der Steuerzeilen.");
+  EXPECT_EQ(l.daten.summen.gezahlt, "0.00");
+
+  // One item without a net amount: no total, no computed net, bases still computed.
+  leser m = leerer();
+  m.daten.positionen = {pos("100.00", "19"), pos("", "7")};
+  m.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "19.00"}, {.kategorie = "S", .satz = "7", .betrag = "0.00"}};
+  m.ergaenzen();
+  EXPECT_EQ(m.daten.summen.positionen, "");
+  EXPECT_EQ(m.daten.summen.netto, "");
+  EXPECT_EQ(m.daten.steuern[0].basis, "100.00");
+  EXPECT_EQ(m.daten.steuern[1].basis, "0.00");
+
+  // Several lines and allowances: the bases stay open.
+  leser n = leerer();
+  n.daten.positionen = {pos("100.00", "19"), pos("100.00", "7")};
+  n.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "17.10"}, {.kategorie = "S", .satz = "7", .betrag = "6.30"}};
+  n.daten.nachlaesse = {{.grund = "Rabatt", .betrag = "20.00"}};
+  n.ergaenzen();
+  EXPECT_EQ(n.daten.steuern[0].basis, "");
+  EXPECT_EQ(n.daten.summen.netto, "180.00");
+}
+
+TEST(Ableitung, BruttoUndVorzeichenDerNachlaesse) {
+  // Net and tax read, no gross: the gross follows, and the payable amount from it.
+  leser l = leerer();
+  l.daten.summen.netto = "100.00";
+  l.daten.summen.steuer = "19.00";
+  l.ergaenzen();
+  EXPECT_EQ(l.daten.summen.brutto, "119.00");
+  EXPECT_EQ(l.felder.at("summen.brutto"), (Feldstatus{.guete = "wahrscheinlich",
+                                                      .quelle = "berechnet",
+                                                      .hinweis = "Aus Nettobetrag und Steuer berechnet."}));
+  EXPECT_EQ(l.daten.summen.zahlbetrag, "119.00");
+
+  // A correction of negative items prints its allowances without sign.
+  struct Fall {
+    std::string netto;
+    std::vector<std::string> nachlaesse;
+    std::string summe;
+  };
+  const Fall faelle[] = {
+      {"-7.67", {"-0.15", "-0.08"}, "-0.23"},
+      {"-8.13", {"0.15", "0.08"}, "0.23"},  // the amounts as printed fit
+      {"-9.00", {"0.15", "0.08"}, "0.23"},  // neither fits: as printed
+  };
+  for (const auto& f : faelle) {
+    leser k = leerer();
+    k.daten.positionen = {pos("-5.00", "19"), pos("-2.90", "7")};
+    k.daten.nachlaesse = {{.grund = "Abschlag", .betrag = "0.15"}, {.grund = "Abschlag", .betrag = "0.08"}};
+    k.daten.summen.netto = f.netto;
+    k.ergaenzen();
+    EXPECT_EQ(k.daten.nachlaesse[0].betrag, f.nachlaesse[0]) << f.netto;
+    EXPECT_EQ(k.daten.nachlaesse[1].betrag, f.nachlaesse[1]) << f.netto;
+    EXPECT_EQ(k.daten.summen.nachlaesse, f.summe) << f.netto;
+  }
+}
+
+TEST(Ableitung, ZahlbetragUndErstattung) {
+  struct Fall {
+    std::string brutto, zahlbetrag, gezahlt;
+    bool erstattung;
+    std::string ergebnis, quelle, hinweis;
+  };
+  const std::string erstattet = "Als Erstattung ausgewiesen; im Modell mit negativem Vorzeichen wie der Rechnungsbetrag.";
+  const Fall faelle[] = {
+      {"-119.00", "119.00", "", true, "-119.00", "text", erstattet},
+      {"-119.00", "119.00", "", false, "119.00", "text", ""},
+      {"119.00", "", "", false, "119.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
+      {"119.00", "", "19.00", false, "100.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
+  };
+  for (const auto& f : faelle) {
+    leser l = leerer();
+    l.daten.summen.brutto = f.brutto;
+    l.daten.summen.zahlbetrag = f.zahlbetrag;
+    l.daten.summen.gezahlt = f.gezahlt;
+    if (!f.zahlbetrag.empty()) l.setzen("summen.zahlbetrag", "wahrscheinlich", "", &l.zeilen[0]);
+    l.erstattung = f.erstattung;
+    l.ergaenzen();
+    EXPECT_EQ(l.daten.summen.zahlbetrag, f.ergebnis) << f.brutto << " " << f.zahlbetrag;
+    EXPECT_EQ(l.felder.at("summen.zahlbetrag").quelle, f.quelle);
+    EXPECT_EQ(l.felder.at("summen.zahlbetrag").hinweis, f.hinweis);
+    EXPECT_EQ(l.daten.summen.gezahlt, f.gezahlt.empty() ? "0.00" : f.gezahlt);
+  }
+}
+
+TEST(Ableitung, RechnerischeProbe) {
+  auto lauf = [](std::string brutto) {
+    leser l = leerer();
+    l.daten.positionen = {pos("100.00", "19"), pos("50.00", "19")};
+    l.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "28.50"}};
+    l.daten.summen.netto = "150.00";
+    l.daten.summen.brutto = std::move(brutto);
+    for (const char* pfad : {"positionen.0", "positionen.1", "steuern.0", "summen.netto", "summen.brutto"}) {
+      l.setzen(pfad, "wahrscheinlich", "", &l.zeilen[0]);
+    }
+    l.felder["summen.netto"].hinweis = "Vom Beleg.";
+    l.ergaenzen();
+    return l;
+  };
+  leser l = lauf("178.50");
+  EXPECT_EQ(l.felder.at("summen.netto").guete, "sicher");
+  EXPECT_EQ(l.felder.at("summen.netto").hinweis, "Vom Beleg. Rechnerisch geprüft.");
+  EXPECT_EQ(l.felder.at("summen.brutto").hinweis, "Rechnerisch geprüft.");
+  EXPECT_EQ(l.felder.at("positionen.1").guete, "sicher");
+  EXPECT_EQ(l.felder.at("steuern.0").guete, "sicher");
+  // Computed totals keep their quality.
+  EXPECT_EQ(l.felder.at("summen.positionen").guete, "wahrscheinlich");
+  EXPECT_EQ(l.felder.at("summen.zahlbetrag").guete, "wahrscheinlich");
+
+  leser falsch = lauf("180.00");
+  EXPECT_EQ(falsch.felder.at("summen.netto").guete, "wahrscheinlich");
+  EXPECT_EQ(falsch.felder.at("positionen.0").guete, "wahrscheinlich");
+}
+
+TEST(Ableitung, LeistungszeitraumAusDenPositionen) {
+  const std::string zeitraum =
+      "Kein Leistungsdatum angegeben – Zeitraum aus den Datumsangaben in den Positionen abgeleitet. Bitte prüfen.";
+  const std::string eines = "Kein Leistungsdatum angegeben – aus dem Datum in den Positionen abgeleitet. Bitte prüfen.";
+  struct Fall {
+    std::string_view name;
+    std::vector<std::string> beschreibungen;
+    std::string datum, von, bis, hinweis;
+  };
+  const Fall faelle[] = {
+      {"Fenster von 18 Monaten",
+       {"Wartung am 02.03.2023", "Wartung am 03.03.2023", "Prüfung 01.09.2024"},
+       "2024-08-31",
+       "2023-03-03",
+       "",
+       eines},
+      {"Zeitraum", {"Einsatz 05.08.2024", "Einsatz 12.08.2024 und 07.08.2024"}, "2024-08-31", "2024-08-05",
+       "2024-08-12", zeitraum},
+      {"Anzahlungen zählen nicht", {"abzüglich Anzahlung vom 01.07.2024", "Lieferung 20.08.2024"}, "2024-08-31",
+       "2024-08-20", "", eines},
+      {"ohne Datum", {"Wartung"}, "2024-08-31", "", "", ""},
+      {"ungültiges Rechnungsdatum", {"Wartung am 03.03.2024"}, "2024-02-30", "", "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = leerer();
+    l.daten.datum = f.datum;
+    for (const auto& b : f.beschreibungen) l.daten.positionen.push_back(pos("1.00", "19", b));
+    l.leistungAusPositionen();
+    EXPECT_EQ(l.daten.leistungsdatum, f.von) << f.name;
+    EXPECT_EQ(l.daten.leistungBis, f.bis) << f.name;
+    if (f.von.empty()) {
+      EXPECT_FALSE(l.felder.contains("leistungsdatum")) << f.name;
+    } else {
+      EXPECT_EQ(l.felder.at("leistungsdatum"), (Feldstatus{.guete = "unsicher", .quelle = "text", .hinweis = f.hinweis}))
+          << f.name;
+    }
+  }
+}
+
+TEST(Ableitung, LeistungsmonatAusDemText) {
+  leser l = leerer({"Rechnung", "Leistung erbracht im März 1989", "Die Leistung wurde erbracht im März 2024."});
+  l.daten.datum = "2024-04-02";
+  l.daten.positionen = {pos("1.00", "19", "Wartung 05.03.2024")};
+  l.leistungAusPositionen();
+  EXPECT_EQ(l.daten.leistungsdatum, "2024-03-01");
+  EXPECT_EQ(l.daten.leistungBis, "2024-03-31");
+  EXPECT_EQ(l.felder.at("leistungsdatum"),
+            (Feldstatus{.guete = "unsicher",
+                        .quelle = "text",
+                        .hinweis = "Leistungsmonat aus dem Text („Leistung wurde erbracht im März 2024“) – als Zeitraum "
+                                   "eingesetzt, bitte prüfen.",
+                        .seite = 1}));
+
+  // A service date named by its label stays.
+  leser m = leerer({"Leistung erbracht im Februar 2024"});
+  m.daten.datum = "2024-04-02";
+  m.daten.leistungsdatum = "2024-03-15";
+  m.leistungAusPositionen();
+  EXPECT_EQ(m.daten.leistungsdatum, "2024-03-15");
+  EXPECT_EQ(m.daten.leistungBis, "");
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

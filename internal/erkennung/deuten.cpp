@@ -1,0 +1,184 @@
+// Interpreting picked text: each field kind has its own reader, and a kind
+// that finds nothing never falls back to reading plain text.
+#include "internal/erkennung/deuten.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/muster.h"
+#include "internal/rechnung/kennungen.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+struct DeutMuster {
+  RE2 labelUndWert{R"re(^[^:]{2,40}:\s*(.+)$)re"};
+  RE2 ganzeZahl{R"re(^[-−]?\d+$)re"};
+  RE2 strasseUndOrt{R"re(^(.+?),\s*((?:[A-Z]{1,2}-)?\d{4,5},?\s+\S.*)$)re"};
+  RE2 kommaHinterPlz{R"re(^((?:[A-Z]{1,2}-)?\d{4,5}),\s+)re"};
+  RE2 feldmarke{R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re"};
+
+  DeutMuster() {
+    for (const RE2* re : {&labelUndWert, &ganzeZahl, &strasseUndOrt, &kommaHinterPlz, &feldmarke}) {
+      if (!re->ok()) {
+        std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
+        std::abort();
+      }
+    }
+  }
+};
+
+const DeutMuster& deutMuster() {
+  static const DeutMuster m;
+  return m;
+}
+
+// Compiled at start like the other patterns of recognition.
+[[maybe_unused]] const bool vorbereitet = (deutMuster(), true);
+
+std::string ohneLeerraum(std::string_view s) {
+  std::string aus;
+  for (std::string_view w : woerter(s)) aus.append(w);
+  return aus;
+}
+
+std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis) {
+  std::string aus;
+  for (size_t i = von; i < bis; ++i) {
+    if (!aus.empty()) aus.push_back(' ');
+    aus.append(w[i]);
+  }
+  return aus;
+}
+
+std::optional<std::string> ust(const std::string& text) {
+  const std::string g = gross(text);
+  auto t = suchen(muster().ustIdNr, g);
+  if (!t) return std::nullopt;
+  return ohneLeerraum(t->text());
+}
+
+std::optional<std::string> iban(const std::string& text) {
+  const std::string g = gross(text);
+  for (const Treffer& t : alleSuchen(muster().iban, g)) {
+    std::string kandidat = rechnung::IBANNormal(t.text());
+    // A match may swallow characters that follow the IBAN ("…3000BIC"):
+    // shorten it until the check digits fit.
+    while (kandidat.size() > 15 && !rechnung::IBANGueltig(kandidat)) kandidat.pop_back();
+    if (rechnung::IBANGueltig(kandidat)) return kandidat;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> zahl(const std::string& text) {
+  const auto w = woerter(text);
+  for (size_t i = w.size(); i-- > 0;) {
+    std::string_view wort = w[i];
+    while (!wort.empty() && wort.back() == '%') wort.remove_suffix(1);
+    if (auto z = dezimal::Lesen(wort)) return z->Text(0);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> datum(const std::string& text) {
+  if (auto z = zeitraumKurz(text); z && z->first != z->second) return z->first;
+  return datumLesen(text);
+}
+
+std::optional<std::string> klartext(const std::string& text) {
+  std::string_view wert = text;
+  if (auto t = suchen(deutMuster().labelUndWert, text)) wert = t->gruppe(1);
+  std::string sauber = ohneFeldmarke(trimmen(wert));
+  if (sauber.empty()) return std::nullopt;
+  return sauber;
+}
+
+}  // namespace
+
+Json ZuJson(const Deutung& d) {
+  Json j = Json::object();
+  if (!d.wert.empty()) j["wert"] = d.wert;
+  if (d.anschrift) j["anschrift"] = rechnung::ZuJson(*d.anschrift);
+  return j;
+}
+
+std::optional<dezimal::Zahl> betragImText(std::string_view text) {
+  const auto w = woerter(text);
+  // The rightmost amount wins; at one end position the shortest candidate.
+  for (size_t ende = w.size(); ende > 0; --ende) {
+    for (size_t k = 1; k <= 3 && k <= ende; ++k) {
+      const std::string kandidat = verbinden(w, ende - k, ende);
+      if (kandidat.ends_with('%')) continue;
+      if (auto b = betragLesen(kandidat)) return b;
+    }
+  }
+  for (size_t i = w.size(); i-- > 0;) {
+    if (!RE2::FullMatch(re2::StringPiece(w[i].data(), w[i].size()), deutMuster().ganzeZahl)) continue;
+    if (auto z = dezimal::Lesen(w[i])) return *z;
+  }
+  return std::nullopt;
+}
+
+rechnung::Beteiligter anschriftDeuten(const std::vector<std::string>& stuecke) {
+  const DeutMuster& m = deutMuster();
+  std::vector<std::string> zeilen;
+  for (const std::string& stueck : stuecke) {
+    std::string z = einfach(stueck);
+    if (z.empty()) continue;
+    if (auto t = suchen(m.strasseUndOrt, z)) {
+      zeilen.emplace_back(t->gruppe(1));
+      z = std::string(t->gruppe(2));
+    }
+    RE2::Replace(&z, m.kommaHinterPlz, "\\1 ");
+    zeilen.push_back(std::move(z));
+  }
+  rechnung::Beteiligter b = adresseLesen(zeilen);
+  if (b.name.empty() && !zeilen.empty()) b.name = zeilen.front();
+  return b;
+}
+
+std::string ohneFeldmarke(std::string_view text) {
+  std::string s(text);
+  for (;;) {
+    const std::string vorher = s;
+    RE2::GlobalReplace(&s, deutMuster().feldmarke, "");
+    if (s == vorher) break;
+  }
+  return std::string(trimmen(s));
+}
+
+Ergebnis<Deutung> Deuten(std::string_view art, const std::vector<std::string>& texte) {
+  if (art == "anschrift") {
+    rechnung::Beteiligter b = anschriftDeuten(texte);
+    if (b.name.empty() && b.strasse.empty() && b.ort.empty()) return Fehlschlag(ErrKeinPassenderWert);
+    return Deutung{.anschrift = std::move(b)};
+  }
+
+  std::string verbunden;
+  for (const std::string& t : texte) {
+    if (!verbunden.empty()) verbunden.push_back(' ');
+    verbunden += t;
+  }
+  const std::string text = einfach(verbunden);
+
+  std::optional<std::string> wert;
+  if (art == "ust") {
+    wert = ust(text);
+  } else if (art == "iban") {
+    wert = iban(text);
+  } else if (art == "zahl") {
+    wert = zahl(text);
+  } else if (art == "datum") {
+    wert = datum(text);
+  } else if (art == "betrag") {
+    if (auto b = betragImText(text)) wert = b->Text(2);
+  } else {
+    wert = klartext(text);
+  }
+  if (!wert || wert->empty()) return Fehlschlag(ErrKeinPassenderWert);
+  return Deutung{.wert = std::move(*wert)};
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,435 @@
+// Column roles of an item table's header row, the words of a table row and
+// their assignment to the columns.
+#include <algorithm>
+#include <cmath>
+
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+bool istWertrolle(std::string_view rolle) {
+  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer";
+}
+
+bool ganz(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
+
+// The quantity cell's number and unit, when the word is one.
+std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort) {
+  const TabellenMuster& m = tabellenMuster();
+  auto t = suchen(m.mengenzelle, wort);
+  if (!t) return std::nullopt;
+  auto zahl = dezimal::Lesen(t->gruppe(1));
+  if (!zahl) return std::nullopt;
+  return std::pair{*zahl, std::string(t->gruppe(2))};
+}
+
+}  // namespace
+
+std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
+  const TabellenMuster& m = tabellenMuster();
+  const std::string_view text = trimmen(zelle);
+  struct treffer {
+    size_t pos;
+    const std::string* rolle;
+  };
+  std::vector<treffer> angenommen;
+  auto hat = [&](std::string_view rolle) {
+    return std::any_of(angenommen.begin(), angenommen.end(), [&](const treffer& t) { return *t.rolle == rolle; });
+  };
+  const bool gesamtWort = ganz(m.kopfGesamt, text);
+  for (const Spaltenrolle& r : m.rollen) {
+    auto t = suchen(r.muster, text);
+    if (!t) continue;
+    // "Artikel" is the article number column, not the description.
+    if (r.name == "text" && hat("artikel")) continue;
+    // "Einzelbetrag" is a unit price ...
+    if (r.name == "gesamt" && hat("einzel") && !gesamtWort) continue;
+    // ... and "Summe Preis" a total.
+    if (r.name == "einzel" && gesamtWort && !ganz(m.kopfEinzel, text)) continue;
+    angenommen.push_back({t->anfang, &r.name});
+  }
+  std::stable_sort(angenommen.begin(), angenommen.end(),
+                   [](const treffer& a, const treffer& b) { return a.pos < b.pos; });
+  std::vector<std::string> rollen;
+  rollen.reserve(angenommen.size());
+  for (const treffer& t : angenommen) rollen.push_back(*t.rolle);
+  return rollen;
+}
+
+bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
+  return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
+}
+
+std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
+  std::vector<std::string> rollen;
+  if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
+  for (const Teil& t : z.teile) {
+    for (std::string& r : rollenEinesTeils(t.Text)) {
+      if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
+    }
+  }
+  const int werte = (hatRolle(rollen, "menge") ? 1 : 0) + (hatRolle(rollen, "einzel") ? 1 : 0) +
+                    (hatRolle(rollen, "gesamt") ? 1 : 0);
+  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, "text") || hatRolle(rollen, "artikel"));
+  return {rollen, kopf};
+}
+
+namespace {
+
+// Header lines are short: a longer text is a sentence, not a column title.
+constexpr size_t KopfzelleHoechstens = 30;
+
+size_t zeichenZahl(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// A line that may carry the rest of the header's column titles.
+bool kopfergaenzung(const zeile& z) {
+  if (hatBetrag(z)) return false;
+  for (const Teil& t : z.teile) {
+    if (zeichenZahl(trimmen(t.Text)) > KopfzelleHoechstens) return false;
+  }
+  return true;
+}
+
+// Two stacked title pieces of one column: "Positions-" and "betrag" become
+// "Positionsbetrag", "Einzel-" and "Preis" "Einzel-Preis", others join with a blank.
+std::string stapeln(std::string oben, std::string_view unten) {
+  if (oben.empty()) return std::string(unten);
+  if (oben.ends_with('-') && !unten.empty()) {
+    const auto b = static_cast<unsigned char>(unten.front());
+    if (b >= 'a' && b <= 'z') oben.pop_back();
+    return oben + std::string(unten);
+  }
+  return oben + " " + std::string(unten);
+}
+
+}  // namespace
+
+std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i) {
+  const zeile& z = zeilen.at(i);
+  std::optional<kopfblock> allein;
+  bool vollstaendig = false;  // the line alone names a total column
+  if (auto [rollen, kopf] = kopfzeile(z); kopf) {
+    vollstaendig = hatRolle(rollen, "gesamt");
+    allein = kopfblock{std::move(rollen), z.teile, i, i};
+  }
+  if (z.teile.size() <= 2 || letzterBetrag(z)) return allein;
+  size_t benannt = 0;
+  for (const Teil& t : z.teile) benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+  if (benannt < 2) return allein;
+
+  // The stacked lines: at most two above and two below, each close to the last.
+  size_t von = i, bis = i;
+  auto nah = [&](const zeile& a, const zeile& b) {
+    return a.seite == b.seite && std::abs(a.y - b.y) < 1.6 * std::max(a.h, b.h);
+  };
+  while (von > 0 && i - von < 2 && nah(zeilen[von - 1], zeilen[von]) && kopfergaenzung(zeilen[von - 1]) &&
+         !kopfzeile(zeilen[von - 1]).second) {
+    --von;
+  }
+  while (bis + 1 < zeilen.size() && bis - i < 2 && nah(zeilen[bis + 1], zeilen[bis]) &&
+         kopfergaenzung(zeilen[bis + 1]) && !kopfzeile(zeilen[bis + 1]).second) {
+    ++bis;
+  }
+  if (von == i && bis == i) return allein;
+  // Below or above a complete header only titles of other columns stack (the
+  // article number's kinds); a line in the text column may be the first text.
+  if (vollstaendig) {
+    for (size_t j = von; j <= bis; ++j) {
+      if (j == i) continue;
+      for (const Teil& t : zeilen[j].teile) {
+        for (const Teil& k : z.teile) {
+          const auto r = rollenEinesTeils(k.Text);
+          const bool beschreibend = hatRolle(r, "text") || hatRolle(r, "artikel");
+          if (beschreibend && std::min(k.X + k.B, t.X + t.B) > std::max(k.X, t.X)) return allein;
+        }
+      }
+    }
+  }
+
+  // Each piece goes to the column it overlaps most, or opens a column of its own.
+  struct spalte {
+    double x0, x1;
+    std::vector<std::pair<double, std::string>> stuecke;  // baseline and text
+  };
+  std::vector<spalte> spalten;
+  for (const Teil& t : z.teile) spalten.push_back({t.X, t.X + t.B, {{z.y, std::string(trimmen(t.Text))}}});
+  for (size_t j = von; j <= bis; ++j) {
+    if (j == i) continue;
+    for (const Teil& t : zeilen[j].teile) {
+      spalte* beste = nullptr;
+      double ueberlappung = 0;
+      for (spalte& s : spalten) {
+        const double u = std::min(s.x1, t.X + t.B) - std::max(s.x0, t.X);
+        if (u > ueberlappung) {
+          ueberlappung = u;
+          beste = &s;
+        }
+      }
+      if (!beste) {
+        spalten.push_back({t.X, t.X + t.B, {}});
+        beste = &spalten.back();
+      }
+      beste->x0 = std::min(beste->x0, t.X);
+      beste->x1 = std::max(beste->x1, t.X + t.B);
+      beste->stuecke.emplace_back(zeilen[j].y, std::string(trimmen(t.Text)));
+    }
+  }
+  std::sort(spalten.begin(), spalten.end(), [](const spalte& a, const spalte& b) { return a.x0 < b.x0; });
+  zeile zusammen = z;
+  zusammen.teile.clear();
+  for (spalte& s : spalten) {
+    std::stable_sort(s.stuecke.begin(), s.stuecke.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& [y, t] : s.stuecke) text = stapeln(std::move(text), t);
+    zusammen.teile.push_back(Teil{.X = s.x0, .B = s.x1 - s.x0, .Text = std::move(text), .G = std::nullopt});
+  }
+  auto [rollen, kopf] = kopfzeile(zusammen);
+  if (!kopf || (allein && !hatRolle(rollen, "gesamt")) || (vollstaendig && rollen.size() < allein->rollen.size())) {
+    return allein;
+  }
+  return kopfblock{std::move(rollen), std::move(zusammen.teile), von, bis};
+}
+
+std::vector<std::string> woerter(const zeile& z) {
+  const TabellenMuster& m = tabellenMuster();
+  std::vector<std::string_view> folge;
+  for (const Teil& t : z.teile) {
+    for (std::string_view w : woerter(std::string_view(t.Text))) folge.push_back(w);
+  }
+  auto zahlwort = [&](std::string_view w) { return ganz(m.zahlwort, w); };
+  std::vector<std::string> aus;
+  aus.reserve(folge.size());
+  for (size_t i = 0; i < folge.size(); ++i) {
+    const std::string_view w = folge[i];
+    const bool weiter = i + 1 < folge.size();
+    if (weiter) {
+      std::string_view ohneEuro = w;
+      if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
+      const std::string_view n = folge[i + 1];
+      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || ganz(m.einheitwort, n))) {
+        aus.push_back(std::string(w) + " " + std::string(n));
+        ++i;
+        continue;
+      }
+    }
+    if ((w == "#" || w == "+" || w == "*") && !aus.empty() && zahlwort(aus.back())) {
+      aus.back() += w;
+      continue;
+    }
+    if ((w == "€" || w == "EUR") && weiter && zahlwort(folge[i + 1])) {
+      aus.push_back(std::string(w) + " " + std::string(folge[i + 1]));
+      ++i;
+      continue;
+    }
+    aus.emplace_back(w);
+  }
+  return aus;
+}
+
+bool passt(std::string_view rolle, std::string_view wort) {
+  const TabellenMuster& m = tabellenMuster();
+  if (rolle == "einzel" || rolle == "gesamt") return !wort.ends_with('%') && betragLesen(wort).has_value();
+  if (rolle == "steuer") {
+    return ganz(m.prozentzelle, wort) || ganz(m.steuersatzZahl, wort) || ganz(m.befreiung, wort) ||
+           ganz(m.steuerkennbuchstabe, wort);
+  }
+  if (rolle == "einheit") return ganz(m.einheitwort, wort);
+  if (rolle == "menge") {
+    static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
+    auto menge = mengeLesen(wort);
+    if (!menge || menge->first.Abs().Vergleich(grenze) >= 0) return false;
+    return menge->second.empty() || ganz(m.einheitwort, menge->second);
+  }
+  return false;
+}
+
+namespace {
+
+// The cells of the value columns of one row.
+struct wertzellen {
+  std::string menge, einheit, einzel, gesamt, steuer;
+
+  std::string& zu(std::string_view rolle) {
+    if (rolle == "menge") return menge;
+    if (rolle == "einheit") return einheit;
+    if (rolle == "einzel") return einzel;
+    if (rolle == "gesamt") return gesamt;
+    return steuer;
+  }
+  bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
+};
+
+// Number, article number and description from the descriptive words, and
+// the values from the cells.
+rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vector<std::string>& rollen,
+                           bool artikelVorn, const wertzellen& c) {
+  const TabellenMuster& m = tabellenMuster();
+  rechnung::Position p;
+  size_t ab = 0;
+  if (!rollen.empty() && rollen.front() == "pos" && ab < vorn.size() && ganz(m.positionsnummer, vorn[ab])) {
+    std::string_view nr = vorn[ab];
+    if (nr.ends_with('.')) nr.remove_suffix(1);
+    p.nr = std::string(nr);
+    ++ab;
+  }
+  if (vorn.size() - ab >= 2) {
+    const std::string& erstes = vorn[ab];
+    if (hatRolle(rollen, "artikel")) {
+      if (ganz(m.artikelnummer, erstes) && erstes.find_first_of("0123456789") != std::string::npos) {
+        p.artikel = erstes;
+        ++ab;
+      }
+    } else if (artikelVorn && ganz(m.artikelnummerZiffern, erstes)) {
+      p.artikel = erstes;
+      ++ab;
+    }
+  }
+  for (size_t i = ab; i < vorn.size(); ++i) {
+    if (!p.beschreibung.empty()) p.beschreibung.push_back(' ');
+    p.beschreibung += vorn[i];
+  }
+
+  if (auto mg = mengeLesen(c.menge)) {
+    p.menge = mg->first.String();
+    p.einheit = mg->second;
+  }
+  if (!c.einheit.empty()) p.einheit = c.einheit;
+  if (auto b = betragLesen(c.einzel)) p.einzelpreis = b->Text(2);
+  if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
+  if (!c.steuer.empty()) {
+    if (ganz(m.befreiung, c.steuer)) {
+      p.steuersatz = "0";
+      p.kategorie = "E";
+    } else if (auto s = dezimal::Lesen(c.steuer)) {
+      p.steuersatz = s->String();
+      if (!s->IstNull()) p.kategorie = "S";
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vector<std::string>& rollen,
+                                                  bool artikelVorn) {
+  const std::vector<std::string> w = woerter(z);
+
+  // The value columns from the right: an optional column that the word does
+  // not fit stays empty, the total column must fit.
+  wertzellen c;
+  long k = static_cast<long>(rollen.size()) - 1;
+  long l = static_cast<long>(w.size()) - 1;
+  for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
+    const std::string& rolle = rollen[static_cast<size_t>(k)];
+    const std::string& wort = w[static_cast<size_t>(l)];
+    if (passt(rolle, wort)) {
+      c.zu(rolle) = wort;
+      --l;
+    } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
+      return {{}, false};
+    }
+  }
+  if (!c.position()) return {{}, false};
+  return {fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c), true};
+}
+
+size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
+  size_t beste = 0;
+  double ueberlappung = 0;
+  for (size_t j = 0; j < kopf.size(); ++j) {
+    const double u = std::min(kopf[j].X + kopf[j].B, t.X + t.B) - std::max(kopf[j].X, t.X);
+    if (u > ueberlappung) {
+      ueberlappung = u;
+      beste = j;
+    }
+  }
+  if (ueberlappung > 0) return beste;
+  const double mitte = t.X + t.B / 2;
+  double abstand = -1;
+  for (size_t j = 0; j < kopf.size(); ++j) {
+    const double a = std::abs(kopf[j].X + kopf[j].B / 2 - mitte);
+    if (abstand < 0 || a < abstand) {
+      abstand = a;
+      beste = j;
+    }
+  }
+  return beste;
+}
+
+std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
+                                                        const std::vector<std::string>& rollen, bool artikelVorn) {
+  if (kopf.empty()) return {{}, false};
+  // Each value role belongs to the rightmost header cell that names it first
+  // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
+  std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
+  for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
+  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer"}) {
+    std::optional<size_t> zu;
+    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
+      if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;
+    }
+    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
+      if (hatRolle(zellRollen[j], rolle)) zu = j;
+    }
+    if (zu) eigene[*zu].emplace_back(rolle);
+  }
+  // A number and the percent sign, currency or unit in the next part stand
+  // together ("19" and "% VAT (S)"), as the words of a row do.
+  std::vector<Teil> teile;
+  for (const Teil& t : z.teile) {
+    if (!teile.empty()) {
+      const auto vorher = woerter(std::string_view(teile.back().Text));
+      const auto jetzt = woerter(std::string_view(t.Text));
+      if (!vorher.empty() && !jetzt.empty() && ganz(tabellenMuster().zahlwort, vorher.back()) &&
+          (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
+           ganz(tabellenMuster().einheitwort, jetzt.front()))) {
+        Teil& v = teile.back();
+        v.Text = std::string(trimmen(v.Text)) + " " + std::string(trimmen(t.Text));
+        v.B = t.X + t.B - v.X;
+        continue;
+      }
+    }
+    teile.push_back(t);
+  }
+  std::vector<zeile> spalten(kopf.size());
+  for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
+
+  wertzellen c;
+  std::vector<std::string> vorn;
+  for (size_t j = 0; j < kopf.size(); ++j) {
+    std::vector<std::string> w = woerter(spalten[j]);
+    if (eigene[j].empty()) {
+      vorn.insert(vorn.end(), w.begin(), w.end());
+      continue;
+    }
+    // In a value cell the fitting words count; other words there ("VAT (S)") do not.
+    for (const std::string& rolle : eigene[j]) {
+      for (size_t i = w.size(); i-- > 0;) {
+        if (!w[i].empty() && passt(rolle, w[i])) {
+          c.zu(rolle) = w[i];
+          w[i].clear();
+          break;
+        }
+      }
+    }
+  }
+  if (!c.position()) return {{}, false};
+  return {fuellen(vorn, rollen, artikelVorn, c), true};
+}
+
+bool hatBetragNach(const zeile& z, size_t n) {
+  const std::vector<std::string> w = woerter(z);
+  for (size_t i = n; i < w.size(); ++i) {
+    if (betragLesen(w[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,312 @@
+// Column roles, header rows, the words of a row and the reading of one row.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_tabelle.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using Rollen = std::vector<std::string>;
+
+// One line of parts separated by " | " (see test::seiteJson).
+zeile zeileAus(std::string_view teile) { return zeilenListe(test::textseite({teile}).Seiten).at(0); }
+
+TEST(Spalten, RollenEinerKopfzelle) {
+  struct Fall {
+    std::string_view zelle;
+    Rollen rollen;
+  };
+  const Fall faelle[] = {
+      {"Pos.", {"pos"}},
+      {"Bezeichnung", {"text"}},
+      {"Artikel", {"artikel"}},
+      {"Artikelbezeichnung", {"text"}},
+      {"Einzelbetrag", {"einzel"}},
+      {"Summe Preis", {"gesamt"}},
+      {"Gesamtpreis", {"gesamt"}},
+      {"%", {"steuer"}},
+      {"MwSt", {"steuer"}},
+      {"Menge / Einheit", {"menge"}},
+      {"Einzelpreis / Gesamt", {"einzel", "gesamt"}},
+      {"  Lfd. Nr. ", {"pos"}},
+      {"Datum", {}},
+      // Wider than the plain list: compound prices, the net consideration, English.
+      {"Nettopreis", {"einzel"}},
+      {"Einzelpreis netto", {"einzel"}},
+      {"Entgelt", {"gesamt"}},
+      {"Netto", {"gesamt"}},
+      {"Product", {"text"}},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
+}
+
+TEST(Spalten, Kopfzeile) {
+  struct Fall {
+    std::string_view zeile;
+    bool kopf;
+    Rollen rollen;
+  };
+  const Fall faelle[] = {
+      {"Pos. | Bezeichnung | Menge | Einheit | Einzelpreis | Gesamtpreis",
+       true,
+       {"pos", "text", "menge", "einheit", "einzel", "gesamt"}},
+      {"Bezeichnung | Menge | Betrag", true, {"text", "menge", "gesamt"}},
+      // No description column.
+      {"Menge | Preis | Betrag", false, {"menge", "einzel", "gesamt"}},
+      // An amount at its end: a totals line, not a header.
+      {"Bezeichnung | Menge | Betrag | 12,50", false, {}},
+      // Two parts are too few.
+      {"Bezeichnung Menge | Betrag", false, {}},
+      // A role counts once, at its first place.
+      {"Artikel | Menge | Preis | Gesamtbetrag | MwSt-Betrag", true, {"artikel", "menge", "einzel", "gesamt", "steuer"}},
+  };
+  for (const auto& f : faelle) {
+    auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));
+    EXPECT_EQ(kopf, f.kopf) << f.zeile;
+    if (f.kopf || !f.rollen.empty()) {
+      EXPECT_EQ(rollen, f.rollen) << f.zeile;
+    }
+  }
+}
+
+TEST(Spalten, WoerterEinerZeile) {
+  struct Fall {
+    std::string_view zeile;
+    Rollen woerter;
+  };
+  const Fall faelle[] = {
+      {"2 Stk | Schraube M6 | 0,50 € | 1,00 €", {"2 Stk", "Schraube", "M6", "0,50 €", "1,00 €"}},
+      {"Beratung | 19 % | 5 *", {"Beratung", "19 %", "5*"}},
+      {"Versand € 12,50 | €12 EUR", {"Versand", "€ 12,50", "€12 EUR"}},
+      {"* Hinweis | EUR", {"*", "Hinweis", "EUR"}},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(woerter(zeileAus(f.zeile)), f.woerter) << f.zeile;
+}
+
+TEST(Spalten, PasstWortZurSpalte) {
+  struct Fall {
+    std::string_view rolle, wort;
+    bool passt;
+  };
+  const Fall faelle[] = {
+      {"menge", "2,5", true},          {"menge", "3 Karton", true},      {"menge", "3 Kartons", false},
+      {"menge", "1.000.000", false},   {"menge", "999.999,5", true},     {"menge", "5*", true},
+      {"einzel", "95,00", true},       {"einzel", "19,00 %", false},     {"gesamt", "1.234,56 €", true},
+      {"gesamt", "pauschal", false},   {"steuer", "19 %", true},         {"steuer", "7,5", true},
+      {"steuer", "befreit", true},     {"steuer", "A", true},            {"steuer", "190", false},
+      {"einheit", "Stk.", true},       {"einheit", "Kiste", false},      {"text", "Beratung", false},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(passt(f.rolle, f.wort), f.passt) << f.rolle << " " << f.wort;
+}
+
+TEST(Spalten, EineZeileLesen) {
+  const Rollen standard = {"pos", "text", "menge", "einzel", "gesamt"};
+  const Rollen mitSteuer = {"pos", "text", "menge", "einzel", "gesamt", "steuer"};
+  const Rollen mitArtikel = {"artikel", "text", "menge", "einzel", "gesamt"};
+  const Rollen mengeVorn = {"menge", "text", "einzel", "gesamt"};
+  const Rollen ohnePos = {"text", "menge", "einzel", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    const Rollen* rollen;
+    bool artikelVorn;
+    std::optional<rechnung::Position> position;  // none: not a position
+  };
+  const Fall faelle[] = {
+      {"1 | Beratung vor Ort | 2 Std | 95,00 | 190,00",
+       &standard,
+       false,
+       rechnung::Position{.nr = "1",
+                          .beschreibung = "Beratung vor Ort",
+                          .menge = "2",
+                          .einheit = "Std",
+                          .einzelpreis = "95.00",
+                          .netto = "190.00"}},
+      // The whole row in one part reads the same.
+      {"1. Beratung vor Ort 2 Std 95,00 190,00",
+       &standard,
+       false,
+       rechnung::Position{.nr = "1",
+                          .beschreibung = "Beratung vor Ort",
+                          .menge = "2",
+                          .einheit = "Std",
+                          .einzelpreis = "95.00",
+                          .netto = "190.00"}},
+      {"Versand | pauschal", &standard, false, std::nullopt},
+      {"Versand | 4,90", &standard, false, std::nullopt},
+      // An optional tax column may stay empty.
+      {"Beratung | 2 | 95,00 | 190,00",
+       &mitSteuer,
+       false,
+       rechnung::Position{.beschreibung = "Beratung", .menge = "2", .einzelpreis = "95.00", .netto = "190.00"}},
+      {"Beratung | 2 | 95,00 | 190,00 | 19 %",
+       &mitSteuer,
+       false,
+       rechnung::Position{.beschreibung = "Beratung",
+                          .menge = "2",
+                          .einzelpreis = "95.00",
+                          .steuersatz = "19",
+                          .kategorie = "S",
+                          .netto = "190.00"}},
+      {"Beratung | 2 | 95,00 | 190,00 | 0 %",
+       &mitSteuer,
+       false,
+       rechnung::Position{
+           .beschreibung = "Beratung", .menge = "2", .einzelpreis = "95.00", .steuersatz = "0", .netto = "190.00"}},
+      {"Beratung | 2 | 95,00 | 190,00 | befreit",
+       &mitSteuer,
+       false,
+       rechnung::Position{.beschreibung = "Beratung",
+                          .menge = "2",
+                          .einzelpreis = "95.00",
+                          .steuersatz = "0",
+                          .kategorie = "E",
+                          .netto = "190.00"}},
+      {"Beratung | 2 | 95,00 | 190,00 | A",
+       &mitSteuer,
+       false,
+       rechnung::Position{.beschreibung = "Beratung", .menge = "2", .einzelpreis = "95.00", .netto = "190.00"}},
+      // Quantity left of the description: never read as the quantity.
+      {"2 | Beratung | 95,00 | 190,00",
+       &mengeVorn,
+       false,
+       rechnung::Position{.beschreibung = "2 Beratung", .einzelpreis = "95.00", .netto = "190.00"}},
+      {"A-4711 Schraube M6 | 10 | 0,50 | 5,00",
+       &mitArtikel,
+       false,
+       rechnung::Position{
+           .artikel = "A-4711", .beschreibung = "Schraube M6", .menge = "10", .einzelpreis = "0.50", .netto = "5.00"}},
+      {"ABC Schraube | 10 | 0,50 | 5,00",
+       &mitArtikel,
+       false,
+       rechnung::Position{.beschreibung = "ABC Schraube", .menge = "10", .einzelpreis = "0.50", .netto = "5.00"}},
+      {"4711 Schraube | 10 | 0,50 | 5,00",
+       &ohnePos,
+       false,
+       rechnung::Position{.beschreibung = "4711 Schraube", .menge = "10", .einzelpreis = "0.50", .netto = "5.00"}},
+      {"4711 Schraube | 10 | 0,50 | 5,00",
+       &ohnePos,
+       true,
+       rechnung::Position{
+           .artikel = "4711", .beschreibung = "Schraube", .menge = "10", .einzelpreis = "0.50", .netto = "5.00"}},
+      {"Rabatt 10 % auf | 100,00 | -10,00",
+       &standard,
+       false,
+       rechnung::Position{.beschreibung = "Rabatt 10 % auf", .einzelpreis = "100.00", .netto = "-10.00"}},
+      {"Kabel | 1.234,5 m | 0,80 | 987,60",
+       &standard,
+       false,
+       rechnung::Position{
+           .beschreibung = "Kabel", .menge = "1234.5", .einheit = "m", .einzelpreis = "0.80", .netto = "987.60"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), *f.rollen, f.artikelVorn);
+    EXPECT_EQ(gelesen, f.position.has_value()) << f.zeile;
+    if (f.position && gelesen) {
+      EXPECT_EQ(p, *f.position) << f.zeile;
+    }
+  }
+}
+
+TEST(Spalten, KopfUeberMehrereZeilen) {
+  using test::T;
+  using test::Z;
+  auto zeilen = [](const std::vector<Z>& z) { return zeilenListe(test::layout(z).Seiten); };
+  const std::vector<zeile> gestapelt = zeilen({
+      {100, {{70, "Art-Nr-Kunde"}, {480, "Positions-"}}},
+      {110, {{70, "Art-Nr-Lief."}, {480, "betrag"}}},
+      {116, {{50, "Pos"}, {150, "Beschreibung"}, {240, "Nettopreis"}, {350, "Menge"}, {430, "USt."}}},
+      {122, {{70, "Art-Nr"}, {480, "ohne USt."}}},
+      {140, {{50, "1"}, {150, "Trennblätter"}, {250, "9,90"}, {350, "20 Stk"}, {430, "19 %"}, {490, "198,00"}}},
+  });
+  auto kopf = kopfzeileIn(gestapelt, 2);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->von, 0u);
+  EXPECT_EQ(kopf->bis, 3u);
+  EXPECT_EQ(kopf->rollen, (Rollen{"pos", "text", "einzel", "menge", "steuer", "gesamt"}));
+  EXPECT_EQ(kopf->teile.back().Text, "Positionsbetrag ohne USt.");
+  EXPECT_EQ(kopf->teile.back().X, 480);
+  // A stacked line is no header of its own, and the row below is no part of it.
+  EXPECT_FALSE(kopfzeileIn(gestapelt, 0));
+  EXPECT_FALSE(kopfzeileIn(gestapelt, 4));
+
+  // A complete header stays one line when the line under it stands in the text column.
+  const std::vector<zeile> text = zeilen({
+      {100, {{50, "Pos"}, {150, "Bezeichnung"}, {350, "Menge"}, {430, "Preis"}, {490, "Gesamt"}}},
+      {108, {{150, "Lieferung frei Haus"}}},
+  });
+  kopf = kopfzeileIn(text, 0);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->bis, 0u);
+  // ... and takes in titles of other columns.
+  const std::vector<zeile> titel = zeilen({
+      {100, {{50, "Pos"}, {150, "Bezeichnung"}, {350, "Menge"}, {430, "Preis"}, {490, "Gesamt"}}},
+      {108, {{70, "Art-Nr"}}},
+  });
+  kopf = kopfzeileIn(titel, 0);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->bis, 1u);
+  EXPECT_EQ(kopf->rollen, (Rollen{"pos", "artikel", "text", "menge", "einzel", "gesamt"}));
+}
+
+TEST(Spalten, ZeileNachDerLageDerZellen) {
+  using test::T;
+  using test::Z;
+  const std::vector<Teil> kopf = zeilenListe(test::layout({{100, {{50, "Pos"}, {150, "Beschreibung"}, {240, "Nettopreis"},
+                                                                  {350, "Menge"}, {430, "Steuer"}, {500, "Entgelt"}}}})
+                                                 .Seiten)
+                                     .at(0)
+                                     .teile;
+  const Rollen rollen = {"pos", "text", "einzel", "menge", "steuer", "gesamt"};
+  struct Fall {
+    std::vector<T> teile;
+    std::optional<rechnung::Position> position;
+  };
+  const Fall faelle[] = {
+      {{{52, "1"}, {150, "Trennblätter"}, {250, "9,90"}, {350, "20 Stk"}, {430, "19 % VAT (S)"}, {500, "198,00"}},
+       rechnung::Position{.nr = "1",
+                          .beschreibung = "Trennblätter",
+                          .menge = "20",
+                          .einheit = "Stk",
+                          .einzelpreis = "9.90",
+                          .steuersatz = "19",
+                          .kategorie = "S",
+                          .netto = "198.00"}},
+      // The rate and its percent sign in two parts, nearer to the quantity column.
+      {{{52, "1"}, {130, "Abrechnungskreis 1"}, {250, "15.387,08"}, {350, "1 Stk"}, {405, "19"}, {416, "% VAT (S)"},
+        {500, "15387,08"}},
+       rechnung::Position{.nr = "1",
+                          .beschreibung = "Abrechnungskreis 1",
+                          .menge = "1",
+                          .einheit = "Stk",
+                          .einzelpreis = "15387.08",
+                          .steuersatz = "19",
+                          .kategorie = "S",
+                          .netto = "15387.08"}},
+      // No quantity and no unit price: no position.
+      {{{150, "Versand laut Vereinbarung"}, {500, "9,90"}}, std::nullopt},
+      {{{290, "Positionssumme"}, {500, "473,00"}}, std::nullopt},
+  };
+  for (const auto& f : faelle) {
+    const zeile z = zeilenListe(test::layout({{120, f.teile}}).Seiten).at(0);
+    // Word by word none of these rows reads.
+    EXPECT_FALSE(positionLesen(z, rollen, false).second) << z.text;
+    auto [p, gelesen] = positionNachSpalten(z, kopf, rollen, false);
+    EXPECT_EQ(gelesen, f.position.has_value()) << z.text;
+    if (f.position && gelesen) {
+      EXPECT_EQ(p, *f.position) << z.text;
+    }
+  }
+}
+
+TEST(Spalten, BetragNachEinemWort) {
+  const zeile z = zeileAus("1 | Montage | 19 % | 12,50 €");
+  EXPECT_TRUE(hatBetrag(z));
+  EXPECT_TRUE(hatBetragNach(z, 3));
+  EXPECT_FALSE(hatBetragNach(z, 4));
+  EXPECT_FALSE(hatBetrag(zeileAus("12 | Montage | 19 %")));
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

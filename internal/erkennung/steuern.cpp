@@ -1,0 +1,340 @@
+// The totals block below the item table: sums, allowances and charges, the VAT
+// per rate (single lines or a small table), deductions, gross and amount due.
+#include <algorithm>
+#include <cmath>
+
+#include "internal/basis/format.h"
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
+
+size_t zeichenZahl(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis) {
+  std::string s;
+  for (size_t i = von; i < bis; ++i) {
+    if (i > von) s.push_back(' ');
+    s.append(w[i]);
+  }
+  return s;
+}
+
+// The column a tax-table header cell names ("" when none); `weit` takes the
+// wider vocabulary.
+std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool weit) {
+  const TabellenMuster& m = tabellenMuster();
+  const std::string text = klein(trimmen(zelle));
+  if (!erste && passtMuster(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
+  if (passtMuster(weit ? m.spalteSatzWeit : m.spalteSatz, text)) return "satz";
+  if (passtMuster(weit ? m.spalteBasisWeit : m.spalteBasis, text)) return "basis";
+  if (passtMuster(m.spalteBrutto, text)) return "brutto";
+  return "";
+}
+
+}  // namespace
+
+std::optional<summenwert> summenBetrag(const zeile& z) {
+  if (auto b = letzterBetrag(z)) return summenwert{*b, ""};
+  if (z.teile.size() > 2 && passtMuster(tabellenMuster().satzAmEnde, trimmen(z.teile.back().Text))) {
+    auto betrag = betragLesen(z.teile[z.teile.size() - 2].Text);
+    auto satz = dezimal::Lesen(z.teile.back().Text);
+    if (betrag && satz) return summenwert{*betrag, satz->String()};
+  }
+  return std::nullopt;
+}
+
+std::string labelOhneBetrag(const zeile& z, std::string_view satz) {
+  const size_t weg = satz.empty() ? 1 : 2;
+  if (z.teile.size() > weg) {
+    std::string label;
+    for (size_t i = 0; i + weg < z.teile.size(); ++i) {
+      if (i > 0) label.push_back(' ');
+      label += trimmen(z.teile[i].Text);
+    }
+    return label;
+  }
+  const auto w = woerter(std::string_view(z.text));
+  for (size_t k = 3; k >= 1; --k) {
+    if (w.size() < k) continue;
+    if (betragLesen(verbinden(w, w.size() - k, w.size()))) return verbinden(w, 0, w.size() - k);
+  }
+  return z.text;
+}
+
+bool istSteuerzeile(std::string_view label) {
+  const TabellenMuster& m = tabellenMuster();
+  if (!passtMuster(m.umsatzsteuer, label) || passtMuster(m.brutto, label)) return false;
+  return label.find('%') != std::string_view::npos || passtMuster(m.steuerfrei, label) ||
+         passtMuster(m.umkehrung, label) || passtMuster(m.innergemeinschaftlich, label) ||
+         !(passtMuster(m.netto, label) || passtMuster(m.nettoVorrang, label));
+}
+
+
+
+void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag) {
+  const TabellenMuster& m = tabellenMuster();
+  rechnung::Steuerzeile s;
+  s.betrag = betrag.Text(2);
+  s.kategorie = "S";
+  if (passtMuster(m.steuerfrei, label)) {
+    s.kategorie = "E";
+    s.satz = "0";
+    const bool kleinunternehmer = (label.find("19") != std::string_view::npos && label.find("§") != std::string_view::npos) ||
+                                  label.find("kleinunternehmer") != std::string_view::npos;
+    s.befreiungsgrund = kleinunternehmer ? "Kleinunternehmer gemäß § 19 UStG" : "Steuerbefreit";
+  } else if (passtMuster(m.umkehrung, label)) {
+    s.kategorie = "AE";
+    s.satz = "0";
+    s.befreiungsgrund = "Steuerschuldnerschaft des Leistungsempfängers";
+  } else if (passtMuster(m.innergemeinschaftlich, label)) {
+    s.kategorie = "K";
+    s.satz = "0";
+    s.befreiungsgrund = "Innergemeinschaftliche Lieferung";
+  } else if (auto t = suchen(m.satz, label)) {
+    if (auto satz = dezimal::Lesen(t->gruppe(1))) s.satz = satz->String();
+  }
+  if (auto t = suchen(m.basis, label)) {
+    if (auto basis = dezimal::Lesen(t->gruppe(1))) s.basis = basis->Text(2);
+  }
+  daten.steuern.push_back(std::move(s));
+  setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+}
+
+void leser::steuertabelleLesen(int ab) {
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t h = static_cast<size_t>(std::max(ab, 0)); h + 1 < zeilen.size(); ++h) {
+    const zeile& kopf = zeilen[h];
+    if (kopf.teile.size() <= 2) continue;
+    auto einordnen = [&](bool weit, std::vector<std::string_view>& spalten) {
+      spalten.clear();
+      size_t erkannt = 0;
+      for (size_t j = 0; j < kopf.teile.size(); ++j) {
+        spalten.push_back(spalteDerSteuertabelle(kopf.teile[j].Text, j == 0, weit));
+        erkannt += spalten.back().empty() ? 0 : 1;
+      }
+      return erkannt;
+    };
+    std::vector<std::string_view> spalten;
+    // The rate in the first column, rows cell by cell; or else, in the wider
+    // vocabulary, rate and tax columns anywhere, rows by their place under the header.
+    bool nachLage = false;
+    if (einordnen(false, spalten) < 3 || spalten.front() != "satz") {
+      einordnen(true, spalten);
+      const auto hat = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) != spalten.end(); };
+      if (!hat("satz") || !hat("betrag")) continue;
+      nachLage = true;
+    }
+
+    std::vector<std::pair<rechnung::Steuerzeile, const zeile*>> reihen;
+    dezimal::Zahl bruttoSumme;
+    for (size_t r = h + 1; r < zeilen.size(); ++r) {
+      const zeile& z = zeilen[r];
+      // The cells of the row per header column.
+      std::vector<std::string> zellen(spalten.size());
+      if (nachLage) {
+        if (z.seite != kopf.seite) break;
+        for (const Teil& t : z.teile) {
+          std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+          if (!zelle.empty()) zelle.push_back(' ');
+          zelle += trimmen(t.Text);
+        }
+      } else {
+        if (z.teile.size() != kopf.teile.size() || !passtMuster(m.prozentzelle, trimmen(z.teile.front().Text))) break;
+        for (size_t j = 0; j < spalten.size(); ++j) zellen[j] = z.teile[j].Text;
+      }
+      rechnung::Steuerzeile s;
+      s.kategorie = "S";
+      bool satzGelesen = false;
+      for (size_t j = 0; j < spalten.size(); ++j) {
+        if (spalten[j] == "satz") {
+          const std::string_view zelle = trimmen(zellen[j]);
+          if (nachLage && !passtMuster(m.prozentzelle, zelle) && !passtMuster(m.satzZahl, zelle)) continue;
+          if (auto satz = dezimal::Lesen(zelle)) {
+            s.satz = satz->String();
+            satzGelesen = true;
+          }
+          continue;
+        }
+        auto betrag = betragLesen(zellen[j]);
+        if (!betrag) continue;
+        if (spalten[j] == "basis") s.basis = betrag->Text(2);
+        if (spalten[j] == "betrag") s.betrag = betrag->Text(2);
+        if (spalten[j] == "brutto") bruttoSumme = bruttoSumme.Plus(*betrag);
+      }
+      if (nachLage && (!satzGelesen || s.betrag.empty())) break;
+      if (!s.betrag.empty()) reihen.emplace_back(std::move(s), &z);
+    }
+    if (reihen.empty()) continue;
+
+    for (auto& [s, z] : reihen) {
+      daten.steuern.push_back(std::move(s));
+      setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", z);
+    }
+    steuertabelle = true;
+    if (!bruttoSumme.IstNull() && daten.summen.brutto.empty()) {
+      daten.summen.brutto = bruttoSumme.Text(2);
+      bruttoAusTabelle = true;
+      setzen("summen.brutto", rechnung::GueteWahrscheinlich, "Aus der Steuertabelle.", &kopf);
+    }
+    return;
+  }
+}
+
+void leser::summenLesen(int ab) {
+  const int ende = static_cast<int>(zeilen.size());
+  summenBereich(ab, ende, false);
+  // Table sections that ended with a totals line of their own.
+  for (int b : summenZeilen) {
+    if (b >= ab) continue;
+    int bis = b + 1;
+    while (bis < ende && !kopfzeileIn(zeilen, static_cast<size_t>(bis))) ++bis;
+    summenBereich(b, bis, true);
+  }
+}
+
+void leser::summenBereich(int von, int bis, bool gruppe) {
+  const TabellenMuster& m = tabellenMuster();
+  if (!gruppe) steuertabelleLesen(von);
+  const size_t steuernVorher = daten.steuern.size();
+  rechnung::Summen& summen = daten.summen;
+
+  bool direktGezahlt = false;
+  std::vector<dezimal::Zahl> abzuege;
+  std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
+
+  // One totals line by its label; answers whether the label named anything.
+  auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
+    const dezimal::Zahl& betrag = wert.betrag;
+    const bool abzug = passtMuster(m.abzug, label);
+    const bool nachlass = passtMuster(m.nachlass, label) ||
+                          (passtMuster(m.abschlag, label) && label.find('%') != std::string::npos);
+    const bool zuschlag = passtMuster(m.zuschlag, label);
+    const bool nebenkosten = passtMuster(m.nebenkosten, label);
+    if (gruppe && (abzug || nachlass || zuschlag || nebenkosten)) return true;
+    // The sum of allowances or charges restates their own lines, a unit price
+    // below a row is no total, and an allowance, charge or deduction of zero is none.
+    if (passtMuster(m.nachlassSumme, label) || passtMuster(m.stueckpreis, label)) return true;
+    if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.IstNull()) return true;
+    const bool netto = passtMuster(m.nettoVorrang, label) && !passtMuster(m.nichtNetto, label);
+    // "Rabatt 19 % USt" is an allowance with its tax rate, "19 % USt auf Versand" a tax line.
+    size_t kostenAb = std::string::npos;
+    for (const RE2* re : {&m.nachlass, &m.abschlag, &m.zuschlag, &m.nebenkosten}) {
+      if (auto t = suchen(*re, label)) kostenAb = std::min(kostenAb, t->anfang);
+    }
+    const auto steuerwort = suchen(m.umsatzsteuer, label);
+    const bool kostenMitSteuer = steuerwort && kostenAb < steuerwort->anfang;
+    const std::string_view kurz = trimmen(label);
+
+    if (abzug) {
+      if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
+        summen.gezahlt = betrag.Abs().Text(2);
+        setzen("summen.gezahlt", rechnung::GueteWahrscheinlich, "", &z);
+        direktGezahlt = true;
+      } else {
+        abzuege.push_back(betrag.Abs());
+      }
+    } else if (passtMuster(m.skonto, label)) {
+      // A cash discount is a condition, not a total.
+    } else if (passtMuster(m.steuerGesamtLabel, kurz) ||
+               (passtMuster(m.umsatzsteuerGesamt, kurz) && (steuertabelle || !daten.steuern.empty()))) {
+      // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
+      if (summen.steuer.empty()) {
+        summen.steuer = betrag.Text(2);
+        setzen("summen.steuer", rechnung::GueteWahrscheinlich, "", &z);
+      }
+    } else if (!kostenMitSteuer && (istSteuerzeile(label) || passtMuster(m.umsatzsteuerGesamt, kurz))) {
+      if (!steuertabelle && (!gruppe || steuernVorher == 0)) steuerzeile(z, label, betrag);
+    } else if (passtMuster(m.positionssumme, label)) {
+      if (summen.positionen.empty()) {
+        summen.positionen = betrag.Text(2);
+        setzen("summen.positionen", rechnung::GueteWahrscheinlich, "", &z);
+      }
+    } else if (nachlass || zuschlag || nebenkosten) {
+      rechnung::Nachlass n;
+      n.grund = std::string(trimmen(roh));
+      n.betrag = (nachlass ? betrag.Abs() : betrag.Abs().Neg()).Text(2);
+      // The rates in the label: one right before the VAT word is the tax rate
+      // ("Abschlag 2 % … 19 % USt"), another the allowance's percentage.
+      std::vector<Treffer> raten = alleSuchen(m.satz, label);
+      if (!wert.satz.empty()) {
+        n.steuersatz = wert.satz;
+        n.kategorie = "S";
+      } else if (kostenMitSteuer) {
+        for (size_t r = raten.size(); r-- > 0;) {
+          if (raten[r].anfang >= steuerwort->anfang) continue;
+          if (auto p = dezimal::Lesen(raten[r].gruppe(1))) {
+            n.steuersatz = p->String();
+            n.kategorie = "S";
+          }
+          raten.erase(raten.begin() + static_cast<long>(r));
+          break;
+        }
+      }
+      if (!raten.empty()) {
+        if (auto p = dezimal::Lesen(raten.front().gruppe(1))) n.prozent = p->String();
+      }
+      daten.nachlaesse.push_back(std::move(n));
+      setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
+    } else if (passtMuster(m.zahlbetrag, label)) {
+      if (summen.zahlbetrag.empty()) {
+        summen.zahlbetrag = betrag.Text(2);
+        if (passtMuster(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
+        setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, "", &z);
+      }
+    } else if (passtMuster(m.brutto, label) && !netto) {
+      if (summen.brutto.empty() || bruttoAusTabelle) {
+        summen.brutto = betrag.Text(2);
+        bruttoAusTabelle = false;
+        setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
+      }
+    } else if (netto || passtMuster(m.netto, label) || passtMuster(m.summeSchlicht, kurz)) {
+      nettoKandidaten.emplace_back(betrag.Text(2), &z);
+    } else {
+      return false;
+    }
+    return true;
+  };
+
+  for (int i = std::max(von, 0); i < bis && i < static_cast<int>(zeilen.size()); ++i) {
+    const zeile& z = zeilen[static_cast<size_t>(i)];
+    auto wert = summenBetrag(z);
+    if (!wert) continue;
+    const std::string roh = labelOhneBetrag(z, wert->satz);
+    std::string ohneStrich = roh;
+    RE2::GlobalReplace(&ohneStrich, m.bindestrich, R"(\1\2)");
+    const std::string label = klein(ohneStrich);
+
+    const size_t laenge = zeichenZahl(label);
+    if (laenge > 50 && !(laenge <= 110 && passtMuster(m.abzug, label) && passtMuster(m.teilrechnung, label))) continue;
+    if (trimmen(label).empty()) continue;
+    if (einordnen(z, *wert, roh, label)) continue;
+    // Letter-spaced print splits words ("Br uttosumme"): the label once more without blanks.
+    std::string dicht = label;
+    std::erase(dicht, ' ');
+    if (dicht != label) einordnen(z, *wert, roh, dicht);
+  }
+
+  if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
+    summen.positionen = nettoKandidaten.front().first;
+    setzen("summen.positionen", rechnung::GueteWahrscheinlich, "", nettoKandidaten.front().second);
+  }
+  if (!nettoKandidaten.empty() && summen.netto.empty()) {
+    summen.netto = nettoKandidaten.back().first;
+    setzen("summen.netto", rechnung::GueteWahrscheinlich, "", nettoKandidaten.back().second);
+  }
+  if (!direktGezahlt && !abzuege.empty()) {
+    summen.gezahlt = dezimal::Summe(abzuege).Text(2);
+    setzen("summen.gezahlt", rechnung::GueteUnsicher, "Aus mehreren Abzugszeilen addiert – bitte prüfen.", nullptr);
+  }
+}
+
+}  // namespace zelto::erkennung

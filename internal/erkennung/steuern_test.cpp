@@ -1,0 +1,301 @@
+// The totals block: sums, allowances and charges, tax lines and the tax
+// table, deductions, gross and amount due, and the subtotal blocks of sections.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_tabelle.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::textseite;
+
+// A page of text lines as test::textseite makes it, from a list.
+Rohdaten zeilenSeite(const std::vector<std::string_view>& zeilen) {
+  Rohdaten r = test::textseite({});
+  for (std::string_view z : zeilen) {
+    Rohdaten eine = test::textseite({z});
+    Zeile zeile = eine.Seiten.at(0).Zeilen.at(0);
+    zeile.Y = 100 + 14 * static_cast<double>(r.Seiten[0].Zeilen.size());
+    r.Seiten[0].Zeilen.push_back(std::move(zeile));
+  }
+  return r;
+}
+
+leser summen(const std::vector<std::string_view>& zeilen, int ab = 0) {
+  leser l = test::leserAus(zeilenSeite(zeilen));
+  l.summenLesen(ab);
+  return l;
+}
+
+TEST(Summen, BetragUndLabelEinerZeile) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<std::string> betrag;
+    std::string satz, label;
+  };
+  const Fall faelle[] = {
+      {"Versand | 4,90 | 19 %", "4.9", "19", "Versand"},
+      {"Gesamt 12,50 EUR", "12.5", "", "Gesamt"},
+      {"Summe | 1.234,56 | €", "1234.56", "", "Summe"},
+      {"1.234,56", "1234.56", "", ""},
+      {"Versand | 19 %", std::nullopt, "", ""},
+      {"Zahlbar sofort", std::nullopt, "", ""},
+  };
+  for (const auto& f : faelle) {
+    const zeile z = zeilenListe(textseite({f.zeile}).Seiten).at(0);
+    auto w = summenBetrag(z);
+    ASSERT_EQ(w.has_value(), f.betrag.has_value()) << f.zeile;
+    if (!w) continue;
+    EXPECT_EQ(w->betrag.String(), *f.betrag) << f.zeile;
+    EXPECT_EQ(w->satz, f.satz) << f.zeile;
+    EXPECT_EQ(labelOhneBetrag(z, w->satz), f.label) << f.zeile;
+  }
+}
+
+TEST(Summen, BlockUnterDerTabelle) {
+  leser l = summen({"Summe Positionen | 1.000,00", "Versandkosten 19 % | 4,90", "Nettobetrag | 1.004,90",
+                    "MwSt 19 % | 190,93", "Rechnungsbetrag | 1.195,83", "Zahlbar bis 30.04.2024"});
+  const rechnung::Daten& d = l.daten;
+  EXPECT_EQ(d.summen, (rechnung::Summen{.positionen = "1000.00", .netto = "1004.90", .brutto = "1195.83"}));
+  EXPECT_EQ(d.nachlaesse, (std::vector<rechnung::Nachlass>{
+                              {.grund = "Versandkosten 19 %", .prozent = "19", .betrag = "-4.90"}}));
+  EXPECT_EQ(d.steuern, (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .betrag = "190.93"}}));
+  for (const char* pfad : {"summen.positionen", "nachlaesse", "summen.netto", "steuern.0", "summen.brutto"}) {
+    ASSERT_TRUE(l.felder.contains(pfad)) << pfad;
+    EXPECT_EQ(l.felder.at(pfad), (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}))
+        << pfad;
+  }
+}
+
+TEST(Summen, NachlaesseUndZuschlaege) {
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Nachlass nachlass;
+  };
+  const Fall faelle[] = {
+      {"Versand | 4,90 | 19 %", {.grund = "Versand", .betrag = "-4.90", .steuersatz = "19", .kategorie = "S"}},
+      {"Rabatt 3 % | -30,00", {.grund = "Rabatt 3 %", .prozent = "3", .betrag = "30.00"}},
+      {"Sonder-Nachlass | 12,00", {.grund = "Sonder-Nachlass", .betrag = "12.00"}},
+      {"Mindermengenzuschlag | 10,00", {.grund = "Mindermengenzuschlag", .betrag = "-10.00"}},
+  };
+  for (const auto& f : faelle) {
+    leser l = summen({f.zeile});
+    EXPECT_EQ(l.daten.nachlaesse, std::vector<rechnung::Nachlass>{f.nachlass}) << f.zeile;
+  }
+}
+
+TEST(Summen, Steuerzeilen) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<rechnung::Steuerzeile> steuer;  // none: no tax line
+  };
+  const Fall faelle[] = {
+      {"MwSt 19 % | 19,00", rechnung::Steuerzeile{.kategorie = "S", .satz = "19", .betrag = "19.00"}},
+      {"Umsatzsteuer | 19,00", rechnung::Steuerzeile{.kategorie = "S", .betrag = "19.00"}},
+      {"19 % MwSt auf 1.000,00 190,00",
+       rechnung::Steuerzeile{.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"}},
+      {"zzgl. 7,5 % USt. auf 200,00 | 15,00",
+       rechnung::Steuerzeile{.kategorie = "S", .satz = "7.5", .basis = "200.00", .betrag = "15.00"}},
+      {"MwSt. 0 % (Kleinunternehmer gem. § 19 UStG) | 0,00",
+       rechnung::Steuerzeile{
+           .kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Kleinunternehmer gemäß § 19 UStG"}},
+      {"MwSt steuerfrei | 0,00",
+       rechnung::Steuerzeile{.kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
+      {"Reverse Charge USt | 0,00",
+       rechnung::Steuerzeile{.kategorie = "AE",
+                             .satz = "0",
+                             .betrag = "0.00",
+                             .befreiungsgrund = "Steuerschuldnerschaft des Leistungsempfängers"}},
+      {"USt innergemeinschaftliche Lieferung | 0,00",
+       rechnung::Steuerzeile{
+           .kategorie = "K", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Innergemeinschaftliche Lieferung"}},
+      // "UStG" is not the VAT word.
+      {"Kleinunternehmer nach § 19 UStG | 0,00", std::nullopt},
+      {"Netto zzgl. MwSt | 100,00", std::nullopt},
+      {"Gesamt inkl. MwSt | 119,00", std::nullopt},
+  };
+  for (const auto& f : faelle) {
+    leser l = summen({f.zeile});
+    ASSERT_EQ(l.daten.steuern.size(), f.steuer ? 1u : 0u) << f.zeile;
+    if (f.steuer) {
+      EXPECT_EQ(l.daten.steuern[0], *f.steuer) << f.zeile;
+    }
+  }
+}
+
+TEST(Summen, Steuertabelle) {
+  leser l = summen({"Satz | Netto | MwSt | Brutto", "19 % | 1.000,00 | 190,00 | 1.190,00",
+                    "7 % | 100,00 | 7,00 | 107,00", "MwSt 19 % | 190,00"});
+  EXPECT_TRUE(l.steuertabelle);
+  EXPECT_EQ(l.daten.steuern,
+            (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"},
+                                                {.kategorie = "S", .satz = "7", .basis = "100.00", .betrag = "7.00"}}));
+  EXPECT_EQ(l.felder.at("steuern.1").seite, 1);
+  EXPECT_EQ(l.daten.summen.brutto, "1297.00");
+  EXPECT_EQ(l.felder.at("summen.brutto").hinweis, "Aus der Steuertabelle.");
+
+  // A later gross line replaces the gross amount of the table.
+  leser g = summen({"Satz | Netto | MwSt | Brutto", "19 % | 1.000,00 | 190,00 | 1.190,00", "Gesamtbetrag | 1.190,00"});
+  EXPECT_EQ(g.daten.summen.brutto, "1190.00");
+  EXPECT_EQ(g.felder.at("summen.brutto").hinweis, "");
+  EXPECT_FALSE(g.bruttoAusTabelle);
+
+  // A header whose rows carry no tax amount is no table.
+  leser o = summen({"Satz | Netto | MwSt | Brutto", "19 % | 1.000,00 | – | –", "MwSt 19 % | 190,00"});
+  EXPECT_FALSE(o.steuertabelle);
+  ASSERT_EQ(o.daten.steuern.size(), 1u);
+  EXPECT_EQ(o.daten.steuern[0].betrag, "190.00");
+}
+
+TEST(Summen, AbzuegeUndZahlbetrag) {
+  const std::string addiert = "Aus mehreren Abzugszeilen addiert – bitte prüfen.";
+  struct Fall {
+    std::vector<std::string_view> zeilen;
+    std::string gezahlt, guete, hinweis;
+  };
+  const Fall faelle[] = {
+      {{"abzüglich Anzahlung | 500,00"}, "500.00", "unsicher", addiert},
+      {{"abzüglich Anzahlung | 500,00", "abzgl. Abschlagszahlung | -250,00"}, "750.00", "unsicher", addiert},
+      {{"abzüglich Anzahlung | 500,00", "abzüglich Anzahlung brutto | 595,00"}, "595.00", "wahrscheinlich", ""},
+      {{"abzüglich Abschlagsrechnung Nr. 4711 vom 01.03.2024 über die Rohbauarbeiten am Objekt | 1.000,00"},
+       "1000.00",
+       "unsicher",
+       addiert},
+      {{"Die bereits gezahlte Summe wird mit der nächsten Lieferung verrechnet, sofern | 1.000,00"}, "", "", ""},
+  };
+  for (const auto& f : faelle) {
+    leser m = test::leserAus(zeilenSeite(f.zeilen));
+    m.summenLesen(0);
+    EXPECT_EQ(m.daten.summen.gezahlt, f.gezahlt) << f.zeilen[0];
+    if (f.gezahlt.empty()) continue;
+    const auto& s = m.felder.at("summen.gezahlt");
+    EXPECT_EQ(s.guete, f.guete) << f.zeilen[0];
+    EXPECT_EQ(s.hinweis, f.hinweis) << f.zeilen[0];
+    EXPECT_EQ(s.seite, f.hinweis.empty() ? 1 : 0) << f.zeilen[0];
+  }
+
+  struct Zahl {
+    std::string_view zeile;
+    std::string zahlbetrag;
+    bool erstattung;
+  };
+  const Zahl zahlen[] = {
+      {"Noch zu zahlen | 12,00", "12.00", false},
+      {"Erstattungsbetrag | 12,00", "12.00", true},
+      {"Erstattungsbetrag | -12,00", "-12.00", false},
+  };
+  for (const auto& z : zahlen) {
+    leser l = summen({z.zeile, "Zahlbetrag | 99,00"});
+    EXPECT_EQ(l.daten.summen.zahlbetrag, z.zahlbetrag) << z.zeile;
+    EXPECT_EQ(l.erstattung, z.erstattung) << z.zeile;
+  }
+}
+
+TEST(Summen, NettoKandidaten) {
+  leser l = summen({"Netto | 100,00", "Summe netto | 90,00"});
+  EXPECT_EQ(l.daten.summen.positionen, "100.00");
+  EXPECT_EQ(l.daten.summen.netto, "90.00");
+  leser e = summen({"Summe: | 90,00"});
+  EXPECT_EQ(e.daten.summen.positionen, "");
+  EXPECT_EQ(e.daten.summen.netto, "90.00");
+}
+
+TEST(Summen, BezeichnungenAusDerPraxis) {
+  struct Fall {
+    std::string_view name;
+    std::vector<std::string_view> zeilen;
+    rechnung::Summen summen;
+    std::vector<rechnung::Nachlass> nachlaesse;
+    size_t steuerzeilen;
+  };
+  const Fall faelle[] = {
+      {"netto trotz Rechnungssumme",
+       {"Rechnungssumme ohne USt. | 473,00", "Rechnungssumme Brutto (inkl. USt.) | 562,87"},
+       {.netto = "473.00", .brutto = "562.87"},
+       {},
+       0},
+      {"netto exklusive", {"Rechnungssumme Netto (exkl. USt.) | 193,83"}, {.netto = "193.83"}, {}, 0},
+      {"englisch netto", {"Net total: 496.00 €"}, {.netto = "496.00"}, {}, 0},
+      {"Stückpreis unter einer Zeile ist keine Summe", {"Bruttopreis : 9,90", "Bruttosumme | 529,87"},
+       {.brutto = "529.87"}, {}, 0},
+      {"Summen der Zu- und Abschläge und Nullbeträge",
+       {"Gesamtbetrag der Zuschläge | 30,00", "Gesamtbetrag der Abschläge | -0,00", "Rabatt | 0,00",
+        "Erhaltene Anzahlungen | -0,00"},
+       {},
+       {},
+       0},
+      {"Steuerbetrag ohne Steuerwort", {"Steuerbetrag in | EUR | 56,87"}, {.steuer = "56.87"}, {}, 0},
+      {"Summe der Steuerzeilen",
+       {"zzgl. Umsatzsteuer 7% von 129,37 | 9,06", "zzgl. Umsatzsteuer 19% von 64,46 | 12,25",
+        "Summe Umsatzsteuer | 21,31"},
+       {.steuer = "21.31"},
+       {},
+       2},
+      {"Steuersumme ohne Steuerzeilen ist eine Steuerzeile", {"MwSt. gesamt | 19,00"}, {}, {}, 1},
+      {"gesperrt gedruckt", {"Br uttosumme | 235,62", "Zahlbetr ag | 235,62"},
+       {.brutto = "235.62", .zahlbetrag = "235.62"}, {}, 0},
+      {"Abschlag mit Prozent und Steuersatz",
+       {"Abschlag 2,00% | Basisbetrag: | 19 % UST (S) | 0,10"},
+       {},
+       {{.grund = "Abschlag 2,00% Basisbetrag: 19 % UST (S)", .prozent = "2", .betrag = "0.10", .steuersatz = "19",
+         .kategorie = "S"}},
+       0},
+      {"Kosten mit Steuersatz",
+       {"Transportkosten | 19 | % UST (S) | 3,00"},
+       {},
+       {{.grund = "Transportkosten 19 % UST (S)", .betrag = "-3.00", .steuersatz = "19", .kategorie = "S"}},
+       0},
+      {"Abschlag ohne Prozent bleibt offen", {"Abschlag gemäß Vereinbarung | 500,00"}, {}, {}, 0},
+  };
+  for (const auto& f : faelle) {
+    leser l = summen(f.zeilen);
+    EXPECT_EQ(l.daten.summen, f.summen) << f.name;
+    EXPECT_EQ(l.daten.nachlaesse, f.nachlaesse) << f.name;
+    EXPECT_EQ(l.daten.steuern.size(), f.steuerzeilen) << f.name;
+  }
+}
+
+TEST(Summen, SteuertabelleMitSatzInDerMitte) {
+  using test::T;
+  using test::Z;
+  leser l = test::leserAus(test::layout({
+      {100, {{50, "Art (Kategorie)"}, {160, "Warenwert"}, {300, "Basisbetrag"}, {420, "USt. %"}, {470, "Steuerbetrag"}}},
+      {112, {{50, "Umsatzsteuer"}, {135, "(S)"}, {330, "275,00"}, {450, "7"}, {510, "19,25"}}},
+      {124, {{50, "Umsatzsteuer"}, {135, "(S)"}, {330, "198,00"}, {445, "19"}, {510, "37,62"}}},
+      {140, {{300, "Belegsummen:"}}},
+      {152, {{300, "Umsatzsteuer"}, {510, "56,87"}}},
+  }));
+  l.summenLesen(0);
+  EXPECT_TRUE(l.steuertabelle);
+  EXPECT_EQ(l.daten.steuern,
+            (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "7", .basis = "275.00", .betrag = "19.25"},
+                                                {.kategorie = "S", .satz = "19", .basis = "198.00", .betrag = "37.62"}}));
+  EXPECT_EQ(l.daten.summen.brutto, "");
+}
+
+TEST(Summen, AbschnittssummenImGruppenmodus) {
+  // Line 0 ended a table section; the section's block ends at the next header.
+  auto lauf = [](std::string_view hauptSteuer) {
+    leser l = test::leserAus(zeilenSeite({"Nettobetrag | 500,00", "Rabatt | 50,00", "MwSt 19 % | 95,00",
+                                        "Pos. | Bezeichnung | Menge | Preis | Gesamt", "Nettobetrag | 1.000,00",
+                                        hauptSteuer}));
+    l.summenZeilen = {0};
+    l.summenLesen(4);
+    return l;
+  };
+  leser mit = lauf("MwSt 19 % | 190,00");
+  EXPECT_EQ(mit.daten.summen.netto, "1000.00");
+  EXPECT_TRUE(mit.daten.nachlaesse.empty());
+  ASSERT_EQ(mit.daten.steuern.size(), 1u);
+  EXPECT_EQ(mit.daten.steuern[0].betrag, "190.00");
+
+  leser ohne = lauf("Zahlbar sofort");
+  ASSERT_EQ(ohne.daten.steuern.size(), 1u);
+  EXPECT_EQ(ohne.daten.steuern[0].betrag, "95.00");
+  EXPECT_TRUE(ohne.daten.nachlaesse.empty());
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

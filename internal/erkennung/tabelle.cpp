@@ -1,0 +1,342 @@
+// The walk over the item table: header rows, rows, continuation lines, notes,
+// discounts and the end of the table.
+#include <algorithm>
+#include <tuple>
+
+#include "internal/basis/format.h"
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
+
+size_t zeichenZahl(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The text without a leading copy of `vorn`, trimmed.
+std::string ohneVorn(std::string_view text, std::string_view vorn) {
+  if (!vorn.empty() && text.starts_with(vorn)) text.remove_prefix(vorn.size());
+  return std::string(trimmen(text));
+}
+
+}  // namespace
+
+std::string_view leerAlsNull(std::string_view s) { return trimmen(s).empty() ? std::string_view("0") : s; }
+
+std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
+  if (z.teile.empty()) return {};
+  const Teil& erster = z.teile.front();
+  const auto w = woerter(std::string_view(erster.Text));
+  if (w.empty() || !passtMuster(tabellenMuster().positionsnummer, w.front())) return {};
+  // A number that stands in the text column is no position number.
+  if (textX != -1 && erster.X >= textX - 3) return {};
+  std::string_view nr = w.front();
+  const std::string rest = ohneVorn(einfach(z.text), nr);
+  if (nr.ends_with('.')) nr.remove_suffix(1);
+  return {std::string(nr), rest};
+}
+
+bool istTextposition(const rechnung::Position& p) {
+  auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto || !netto->IstNull()) return false;
+  auto einzel = dezimal::Kanonisch(leerAlsNull(p.einzelpreis));
+  return einzel && einzel->IstNull();
+}
+
+std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
+  if (z.teile.size() < 2 || hatBetrag(z)) return std::nullopt;
+  const Teil& letzter = z.teile.back();
+  if (!passtMuster(tabellenMuster().inklusive, trimmen(letzter.Text))) return std::nullopt;
+  if (gesamtX != -1 && letzter.X < gesamtX - 320) return std::nullopt;
+  std::string text;
+  for (size_t i = 0; i + 1 < z.teile.size(); ++i) {
+    if (i > 0) text.push_back(' ');
+    text += z.teile[i].Text;
+  }
+  return einfach(text);
+}
+
+std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
+  const std::string n = einfach(neu);
+  if (alt.empty()) return n;
+  if (n.empty()) return std::string(alt);
+  const std::string a(alt);
+  if (hart || passtMuster(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
+  const size_t umbruch = alt.rfind('\n');
+  const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
+  const char ende = alt.back();
+  const bool satzende = ende == '.' || ende == ':' || ende == '!' || ende == '?' || ende == ')';
+  if (zeichenZahl(letzteZeile) > 20 && !satzende) return a + " " + n;
+  return a + "\n" + n;
+}
+
+bool reichtBisGesamt(const zeile& z, double gesamtX) {
+  if (gesamtX == -1) return true;
+  if (z.teile.empty()) return false;
+  const Teil& letzter = z.teile.back();
+  return letzter.X + letzter.B >= gesamtX - 10;
+}
+
+void rabattPruefen(rechnung::Position& p) {
+  if (!p.rabattProzent.empty()) return;
+  auto t = suchen(tabellenMuster().rabattImText, p.beschreibung);
+  if (!t) return;
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto einzel = dezimal::Kanonisch(p.einzelpreis);
+  auto netto = dezimal::Kanonisch(p.netto);
+  auto prozent = dezimal::Lesen(t->gruppe(1));
+  if (!menge || !einzel || !netto || !prozent) return;
+  const dezimal::Zahl brutto = menge->Mal(*einzel);
+  if (brutto.Minus(brutto.Prozent(*prozent)).Runden(2).Gleich(*netto) && !brutto.Runden(2).Gleich(*netto)) {
+    p.rabattProzent = prozent->String();
+  }
+}
+
+void leser::memoHinzu(std::optional<textpos>& pending) {
+  if (!pending) return;
+  const textpos e = std::move(*pending);
+  pending.reset();
+  const std::string text(trimmen(e.text));
+  if (text.empty() && e.nr.empty()) return;
+  std::string notiz = e.nr.empty() ? text : "Pos. " + e.nr + ": " + text;
+  if (e.inkl) {
+    notiz += " (inkl.)";
+  } else if (!e.nr.empty()) {
+    notiz += " (ohne Betrag)";
+  }
+  daten.hinweise.push_back(std::move(notiz));
+}
+
+bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
+  if (!p.menge.empty()) return false;
+  std::string prozentText;
+  for (const std::string& w : woerter(z)) {
+    if (auto t = suchen(tabellenMuster().rabattProzentwort, w)) prozentText = std::string(t->gruppe(1));
+  }
+  if (prozentText.empty()) return false;
+  auto prozent = dezimal::Lesen(prozentText);
+  auto einzel = dezimal::Kanonisch(p.einzelpreis);
+  auto netto = dezimal::Kanonisch(p.netto);
+  if (!prozent || !einzel || !netto || prozent->IstNull()) return false;
+  if (!einzel->Prozent(prozent->Abs()).Runden(2).Gleich(netto->Abs())) return false;
+
+  rechnung::Nachlass n;
+  const size_t stelle = p.beschreibung.find(prozentText);
+  n.grund = std::string(trimmen(std::string_view(p.beschreibung).substr(0, stelle)));
+  if (n.grund.empty()) n.grund = "Nachlass";
+  n.prozent = prozent->Abs().String();
+  // A row total of −10,00 is an allowance of 10.00; a positive one a charge.
+  n.betrag = netto->Neg().Text(2);
+  daten.nachlaesse.push_back(std::move(n));
+  setzen("nachlaesse", rechnung::GueteWahrscheinlich,
+         Format("%s %% auf %s EUR – als Rabatt auf die Rechnung übernommen.", prozent->String(), einzel->Deutsch(2)),
+         &z);
+  return true;
+}
+
+int leser::tabelleLesen() {
+  const TabellenMuster& m = tabellenMuster();
+  std::optional<std::vector<std::string>> rollen;
+  std::vector<Teil> kopfZellen;
+  bool artikelVorn = false;
+  double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
+  int kopfSeite = 0;
+  bool aktiv = false, aufSeite = false;
+  int skipSeite = -1;
+  const zeile* prev = nullptr;
+  std::optional<textpos> pending;
+  int last = -1;
+
+  // A row by its words, or else by the place of its parts under the header.
+  auto zeileLesen = [&](const zeile& z) {
+    auto gelesen = positionLesen(z, *rollen, artikelVorn);
+    if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+    return gelesen;
+  };
+  auto hoehe = [](const zeile& a, const zeile& b) { return maxF(a.h, b.h); };
+  auto naheUnter = [&](const zeile& z, double faktor) {
+    return prev && prev->seite == z.seite && z.y - prev->y < faktor * hoehe(z, *prev);
+  };
+
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
+    const int idx = static_cast<int>(i);
+
+    if (auto kopf = kopfzeileIn(zeilen, i)) {
+      rollen = std::move(kopf->rollen);
+      kopfZellen = kopf->teile;
+      textX = posX = gesamtX = -1;
+      for (const Teil& t : kopf->teile) {
+        const auto r = rollenEinesTeils(t.Text);
+        if (r.empty()) continue;
+        if (r.front() == "text" && textX == -1) textX = t.X;
+        if (r.front() == "pos" && posX == -1) posX = t.X;
+        if (r.back() == "gesamt") gesamtX = t.X;
+      }
+      // A position number stands in the number column: left of the text, and
+      // left of a column between them (article numbers set on lines of their own).
+      nrGrenze = textX;
+      if (posX != -1) {
+        for (const Teil& t : kopf->teile) {
+          if (t.X > posX && (nrGrenze == -1 || t.X < nrGrenze)) nrGrenze = t.X;
+        }
+      }
+      kopfSeite = z.seite;
+      const std::vector<Teil>& zellen = kopf->teile;
+      artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
+                    (zellen.size() > 1 && klein(trimmen(zellen[1].Text)).starts_with("artikel "));
+      // The lines stacked below a header row belong to it.
+      i = std::max(i, kopf->bis);
+      last = static_cast<int>(i);
+      aktiv = aufSeite = true;
+      prev = &zeilen[i];
+      continue;
+    }
+    if (!rollen || z.seite == skipSeite) continue;
+
+    const std::string woerterText = einfach(z.text);
+    const std::string_view erster = trimmen(z.teile.front().Text);
+    if (passtMuster(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
+      skipSeite = z.seite;
+      continue;
+    }
+    if (passtMuster(m.uebertrag, z.text)) {
+      if (prev && prev->seite == z.seite) prev = &z;
+      continue;
+    }
+    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text))) {
+      memoHinzu(pending);
+      prev = &z;
+      continue;
+    }
+    if (passtMuster(m.summenlabel, erster) && letzterBetrag(z)) {
+      memoHinzu(pending);
+      summenZeilen.push_back(idx);
+      aktiv = aufSeite = false;
+      continue;
+    }
+    if (z.seite != kopfSeite) {
+      // A continuation page: rows are taken up again at the first complete one,
+      // read by its words, or numbered and read by the place of its cells.
+      auto [p, gelesen] = positionLesen(z, *rollen, artikelVorn);
+      if (!gelesen && !nrVorn(z, nrGrenze).first.empty()) {
+        std::tie(p, gelesen) = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+      }
+      if (gelesen && !p.menge.empty() && !p.einzelpreis.empty() && aktiv) {
+        aufSeite = true;
+        kopfSeite = z.seite;
+      } else {
+        aufSeite = false;
+        continue;
+      }
+    }
+    if (!aufSeite) continue;
+
+    if (!hatBetrag(z) && passtMuster(m.abschnitt, woerterText)) {
+      memoHinzu(pending);
+      last = idx;
+      prev = &z;
+      continue;
+    }
+
+    auto [nr, rest] = nrVorn(z, nrGrenze);
+    auto [p, gelesen] = zeileLesen(z);
+    if (gelesen && reichtBisGesamt(z, gesamtX)) {
+      if (p.nr.empty() && !nr.empty()) {
+        p.nr = nr;
+        p.beschreibung = ohneVorn(p.beschreibung, nr);
+      }
+      if (istTextposition(p)) {
+        memoHinzu(pending);
+        pending = textpos{.nr = p.nr, .text = p.beschreibung, .ohneBetrag = true};
+      } else if (alsNachlass(z, p)) {
+        memoHinzu(pending);
+      } else {
+        if (pending && !pending->ohneBetrag && p.nr.empty()) {
+          // A numbered line whose amounts stand on this row.
+          p.nr = pending->nr;
+          p.beschreibung = anhaengen(pending->text, p.beschreibung, true);
+          pending.reset();
+        } else {
+          memoHinzu(pending);
+        }
+        daten.positionen.push_back(std::move(p));
+        setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+      }
+      last = idx;
+      prev = &z;
+      continue;
+    }
+
+    // Where the description column begins: the position column when it stands left of the text.
+    const double spalte = posX != -1 && posX < textX ? posX : textX;
+    const bool inSpalte = textX == -1 || z.teile.front().X >= spalte - 3;
+
+    if (auto t = inklusiveZeile(z, gesamtX)) {
+      memoHinzu(pending);
+      std::string text = nr.empty() ? *t : ohneVorn(*t, nr);
+      pending = textpos{.nr = nr, .text = std::move(text), .ohneBetrag = true, .inkl = true};
+      last = idx;
+      prev = &z;
+      continue;
+    }
+    if (!nr.empty() && !hatBetragNach(z, 1)) {
+      memoHinzu(pending);
+      pending = textpos{.nr = nr, .text = rest};
+      last = idx;
+      prev = &z;
+      continue;
+    }
+    const bool ohneBetrag = !hatBetrag(z);
+    if (pending && ohneBetrag && prev &&
+        (prev->seite != z.seite || z.y - prev->y < 3.2 * hoehe(z, *prev)) && inSpalte) {
+      pending->text = anhaengen(pending->text, z.text, false);
+      last = idx;
+      prev = &z;
+      continue;
+    }
+    if (daten.positionen.empty() && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
+      if (pending) {
+        pending->text = anhaengen(pending->text, z.text, false);
+      } else {
+        pending = textpos{.text = woerterText, .ohneBetrag = true};
+      }
+      last = idx;
+      prev = &z;
+      continue;
+    }
+
+    memoHinzu(pending);
+    if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
+      rechnung::Position& letzte = daten.positionen.back();
+      auto t = suchen(m.rabattzeile, z.text);
+      if (t && letzte.rabattProzent.empty()) {
+        if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
+      } else {
+        letzte.beschreibung = anhaengen(letzte.beschreibung, z.text, false);
+      }
+      last = idx;
+      prev = &z;
+    } else if (!daten.positionen.empty() && prev && prev->seite == z.seite && textX != -1 &&
+               z.teile.front().X >= textX - 3 && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
+      rechnung::Position& letzte = daten.positionen.back();
+      letzte.beschreibung = anhaengen(letzte.beschreibung, z.text, true);
+      last = idx;
+      prev = &z;
+    } else if (naheUnter(z, 3)) {
+      prev = &z;
+    } else {
+      aufSeite = false;
+    }
+  }
+  memoHinzu(pending);
+  return last;
+}
+
+}  // namespace zelto::erkennung

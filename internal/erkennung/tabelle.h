@@ -1,0 +1,86 @@
+#pragma once
+// The item table and the totals block of the text path: column roles of a
+// header row, the words and cells of a table row, and the small tests the
+// walk over the table and the totals reader share. Pure computation on the
+// line list; nothing fails.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/dezimal/zahl.h"
+#include "internal/erkennung/leser.h"
+#include "internal/rechnung/daten.h"
+
+namespace zelto::erkennung {
+
+// ---- Columns and row cells ----
+
+// The roles a header cell names, in the order in which they occur in it.
+std::vector<std::string> rollenEinesTeils(std::string_view zelle);
+// The words of a line over all its parts, a number kept together with its
+// unit or currency ("2 Stk", "12,50 €", "€ 12,50", "5*").
+std::vector<std::string> woerter(const zeile& z);
+// The word fits the column of that role.
+bool passt(std::string_view rolle, std::string_view wort);
+// One table row under a header with these roles; read when it is a position.
+std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vector<std::string>& rollen,
+                                                  bool artikelVorn);
+// The header of an item table at line i of the list: the line itself, or the
+// line together with the short lines stacked right above and below it whose
+// cells complete its columns ("Positions-" over "betrag"). The cells are
+// merged per column, left to right.
+struct kopfblock {
+  std::vector<std::string> rollen;
+  std::vector<Teil> teile;
+  size_t von = 0, bis = 0;  // first and last line of the header
+};
+std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i);
+// The header cell a part stands under: the one it overlaps most, else the
+// nearest by the middle (numbers are often set right of their title).
+size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t);
+// A row read by the place of its parts under the header cells, for rows whose
+// value cells hold more than the value ("19 %  VAT (S)"); same result as positionLesen.
+std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
+                                                        const std::vector<std::string>& rollen, bool artikelVorn);
+// Some word at index n or later is an amount.
+bool hatBetragNach(const zeile& z, size_t n);
+inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }
+bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle);
+
+// ---- The walk over the table ----
+
+// A position number at the start of the line, left of the text column, and
+// the rest of the line; both empty when there is none.
+std::pair<std::string, std::string> nrVorn(const zeile& z, double textX);
+// An item whose amounts are both zero: text only.
+bool istTextposition(const rechnung::Position& p);
+// An included item ("Montage   inkl."): the text of its other parts.
+std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX);
+// Joins a further line to a description: hard always on a new line, soft
+// with a blank when the last line is long and does not end a sentence.
+std::string anhaengen(std::string_view alt, std::string_view neu, bool hart);
+// The line's last part reaches the total column (or there is none).
+bool reichtBisGesamt(const zeile& z, double gesamtX);
+inline double maxF(double a, double b) { return a > b ? a : b; }
+// "0" for a blank text, else the text.
+std::string_view leerAlsNull(std::string_view s);
+// A percent discount named in the description ("10 % Rabatt") that explains
+// the line's net amount becomes its discount percentage.
+void rabattPruefen(rechnung::Position& p);
+
+// ---- Totals ----
+
+// The amount of a totals line and a trailing rate ("Versand   4,90   19 %").
+struct summenwert {
+  dezimal::Zahl betrag;
+  std::string satz;  // empty when the line ends in the amount
+};
+std::optional<summenwert> summenBetrag(const zeile& z);
+// The label of a totals line: the line without its amount (and rate).
+std::string labelOhneBetrag(const zeile& z, std::string_view satz);
+// A lower-cased label that names VAT and not a net or gross amount.
+bool istSteuerzeile(std::string_view label);
+
+}  // namespace zelto::erkennung

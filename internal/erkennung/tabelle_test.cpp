@@ -1,0 +1,279 @@
+// The walk over the item table: rows, notes, discounts, continuation lines,
+// page footers and continuation pages.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_tabelle.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::T;
+using test::Z;
+
+// Columns of the standard table: number, description, quantity, unit price, total.
+constexpr double Nr = 50, Text = 90, Menge = 300, Einzel = 380, Gesamt = 480;
+
+Z kopf(double y) { return {y, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}}; }
+
+// A row of the standard table; empty cells are left out.
+Z reihe(double y, std::string nr, std::string text, std::string menge, std::string einzel, std::string gesamt) {
+  Z z{y, {}};
+  for (const auto& [x, t] : {std::pair{Nr, nr}, std::pair{Text, text}, std::pair{Menge, menge},
+                             std::pair{Einzel, einzel}, std::pair{Gesamt, gesamt}}) {
+    if (!t.empty()) z.teile.push_back({x, t});
+  }
+  return z;
+}
+
+struct Lauf {
+  leser l;
+  int ende;
+};
+
+Lauf lesen(const std::vector<std::vector<Z>>& seiten) {
+  Json liste = Json::array();
+  for (size_t i = 0; i < seiten.size(); ++i) liste.push_back(test::layoutSeite(seiten[i], static_cast<int>(i) + 1));
+  leser l = test::leserAus(test::modell(Json({{"seiten", liste}}).dump()));
+  const int ende = l.tabelleLesen();
+  return {std::move(l), ende};
+}
+
+std::vector<std::string> netto(const leser& l) {
+  std::vector<std::string> n;
+  for (const auto& p : l.daten.positionen) n.push_back(p.netto);
+  return n;
+}
+
+TEST(Tabelle, ZeilenBisZurSummenzeile) {
+  auto [l, ende] = lesen({{
+      {60, {{Nr, "Rechnung"}}},
+      kopf(100),
+      reihe(114, "1", "Beratung", "2 Std", "95,00", "190,00"),
+      reihe(128, "2", "Fahrtkosten", "1", "30,00", "30,00"),
+      {150, {{Menge, "Nettobetrag"}, {Gesamt, "220,00"}}},
+      {164, {{Menge, "Zahlbar sofort"}}},
+  }});
+  EXPECT_EQ(ende, 3);
+  EXPECT_EQ(l.summenZeilen, std::vector<int>{4});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.nr = "1",
+                                                       .beschreibung = "Beratung",
+                                                       .menge = "2",
+                                                       .einheit = "Std",
+                                                       .einzelpreis = "95.00",
+                                                       .netto = "190.00"}));
+  EXPECT_EQ(l.felder.at("positionen.0"), (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
+  EXPECT_TRUE(l.felder.contains("positionen.1"));
+  EXPECT_TRUE(l.daten.hinweise.empty());
+
+  // Without a header row there is no table.
+  auto [ohne, ohneEnde] = lesen({{reihe(114, "1", "Beratung", "2 Std", "95,00", "190,00")}});
+  EXPECT_EQ(ohneEnde, -1);
+  EXPECT_TRUE(ohne.daten.positionen.empty());
+}
+
+TEST(Tabelle, NotizenFuerZeilenOhneBetrag) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;  // after the header at y 100
+    std::vector<std::string> netto;
+    std::vector<std::string> hinweise;
+  };
+  const Fall faelle[] = {
+      {"inklusive", {{114, {{Nr, "3"}, {Text, "Montage"}, {Gesamt, "inkl."}}}}, {}, {"Pos. 3: Montage (inkl.)"}},
+      {"inklusive zu weit links",
+       {{114, {{Nr, "3"}, {Text, "Montage"}, {Text + 60, "inkl."}}}},
+       {},
+       {"Pos. 3: Montage inkl. (ohne Betrag)"}},
+      {"Betrag null", {reihe(114, "5", "Hinweis zur Lieferung", "", "0,00", "0,00")}, {}, {"Pos. 5: Hinweis zur Lieferung (ohne Betrag)"}},
+      {"Text vor der ersten Position",
+       {{114, {{Text, "Lieferung frei Haus"}}}, reihe(128, "1", "Beratung", "1", "95,00", "95,00")},
+       {"95.00"},
+       {"Lieferung frei Haus"}},
+      {"Abschnittsüberschrift beendet die offene Zeile",
+       {{114, {{Nr, "7"}, {Text, "Anfahrt"}}}, {128, {{Nr, "2.1 Elektroarbeiten:"}}},
+        reihe(142, "", "Kabel", "3", "10,00", "30,00")},
+       {"30.00"},
+       {"Pos. 7: Anfahrt (ohne Betrag)"}},
+  };
+  for (const auto& f : faelle) {
+    std::vector<Z> zeilen = {kopf(100)};
+    zeilen.insert(zeilen.end(), f.zeilen.begin(), f.zeilen.end());
+    auto [l, ende] = lesen({zeilen});
+    EXPECT_EQ(netto(l), f.netto) << f.name;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
+    EXPECT_EQ(ende, static_cast<int>(zeilen.size()) - 1) << f.name;
+  }
+}
+
+TEST(Tabelle, NummerUndBetraegeAufZweiZeilen) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {340, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{Nr, "4"}, {Text, "Anfahrt"}}},
+      {128, {{Text, "Pauschale"}, {Menge, "1"}, {340, "Psch"}, {Einzel, "45,00"}, {Gesamt, "45,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.nr = "4",
+                                                       .beschreibung = "Anfahrt\nPauschale",
+                                                       .menge = "1",
+                                                       .einheit = "Psch",
+                                                       .einzelpreis = "45.00",
+                                                       .netto = "45.00"}));
+  EXPECT_TRUE(l.daten.hinweise.empty());
+  EXPECT_EQ(ende, 2);
+}
+
+TEST(Tabelle, RabattzeileWirdNachlass) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Stühle", "4", "25,00", "100,00"),
+      // Numbered: a line that begins with "Rabatt" and ends in an amount ends the table.
+      {128, {{Nr, "2"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-10,00"}}},
+  }});
+  EXPECT_EQ(netto(l), std::vector<std::string>{"100.00"});
+  ASSERT_EQ(l.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(l.daten.nachlaesse[0], (rechnung::Nachlass{.grund = "Rabatt", .prozent = "10", .betrag = "10.00"}));
+  EXPECT_EQ(l.felder.at("nachlaesse").hinweis, "10 % auf 100,00 EUR – als Rabatt auf die Rechnung übernommen.");
+  EXPECT_EQ(ende, 2);
+
+  // A total that is not the percentage of the base is an ordinary line.
+  auto [andere, _] = lesen({{
+      kopf(100),
+      {114, {{Nr, "1"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-9,00"}}},
+  }});
+  EXPECT_EQ(netto(andere), std::vector<std::string>{"-9.00"});
+  EXPECT_TRUE(andere.daten.nachlaesse.empty());
+}
+
+TEST(Tabelle, ZeilenUnterEinerPosition) {
+  // "Rabatt: 5 %" sets the discount once; a second such line is text.
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Stühle", "4", "25,00", "95,00"),
+      {126, {{Text, "Rabatt: 5 %"}}},
+      {138, {{Text, "Rabatt: 5 %"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].rabattProzent, "5");
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Stühle\nRabatt: 5 %");
+  EXPECT_EQ(ende, 3);
+
+  struct Fall {
+    std::string erste;
+    std::string zweite;
+    std::string beschreibung;
+  };
+  const Fall faelle[] = {
+      {"Wartung der Heizungsanlage laut Vertrag", "im Keller", "Wartung der Heizungsanlage laut Vertrag im Keller"},
+      {"Wartung der Heizungsanlage.", "im Keller", "Wartung der Heizungsanlage.\nim Keller"},
+      {"Wartung", "im Keller", "Wartung\nim Keller"},
+      {"Wartung der Heizungsanlage laut Vertrag", "- Brenner", "Wartung der Heizungsanlage laut Vertrag\n- Brenner"},
+  };
+  for (const auto& f : faelle) {
+    auto [j, _] = lesen({{kopf(100), reihe(114, "1", f.erste, "1", "80,00", "80,00"), {126, {{Text, f.zweite}}}}});
+    ASSERT_EQ(j.daten.positionen.size(), 1u) << f.zweite;
+    EXPECT_EQ(j.daten.positionen[0].beschreibung, f.beschreibung);
+  }
+
+  // Further away (but on the page and in the text column): joined as a new line.
+  auto [w, _] = lesen({{kopf(100), reihe(114, "1", "Wartung der Heizungsanlage laut Vertrag", "1", "80,00", "80,00"),
+                        {160, {{Text, "im Keller"}}}}});
+  EXPECT_EQ(w.daten.positionen.at(0).beschreibung, "Wartung der Heizungsanlage laut Vertrag\nim Keller");
+}
+
+TEST(Tabelle, Anhaengen) {
+  struct Fall {
+    std::string_view alt, neu;
+    bool hart;
+    std::string_view ergebnis;
+  };
+  const Fall faelle[] = {
+      {"", "  neu  Text ", false, "neu Text"},
+      {"Zeile eins", "zwei", true, "Zeile eins\nzwei"},
+      {"genau einundzwanzig Z", "weiter", false, "genau einundzwanzig Z weiter"},
+      {"genau zwanzig Zeiche", "weiter", false, "genau zwanzig Zeiche\nweiter"},
+      {"Lieferung laut Auftrag (siehe Anlage)", "weiter", false, "Lieferung laut Auftrag (siehe Anlage)\nweiter"},
+      {"Lieferung laut Auftrag vom", "03.05.2024 und 04.05.2024", false,
+       "Lieferung laut Auftrag vom\n03.05.2024 und 04.05.2024"},
+      {"erste\nLieferung laut Auftrag vom", "Mai", false, "erste\nLieferung laut Auftrag vom Mai"},
+      {"Größenänderung äöü ßxy", "z", false, "Größenänderung äöü ßxy z"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;
+}
+
+TEST(Tabelle, SeitenfussUndFolgeseite) {
+  // A page footer near the bottom skips the rest of its page; at the top of
+  // the next page the same text skips nothing.
+  auto [l, ende] = lesen({
+      {kopf(100), reihe(114, "1", "Beratung", "1", "10,00", "10,00"), {780, {{Nr, "Seite 1 von 2"}}},
+       reihe(800, "2", "Zusatz", "1", "20,00", "20,00")},
+      {{40, {{Nr, "Seite 2 von 2"}}}, reihe(60, "3", "Schulung", "1", "30,00", "30,00")},
+  });
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"10.00", "30.00"}));
+  EXPECT_EQ(ende, 5);
+
+  // On a page without a repeated header, lines are passed over until the
+  // first complete row; a group subtotal lets the table go on, the totals
+  // line ends it.
+  auto [f, fEnde] = lesen({
+      {kopf(100), reihe(114, "1", "Beratung", "1", "1.000,00", "1.000,00")},
+      {{40, {{Text, "Übertrag"}, {Gesamt, "1.000,00"}}},
+       {60, {{Text, "Lieferanschrift: Lager 2"}}},
+       reihe(80, "2", "Schulung", "1", "100,00", "100,00"),
+       {100, {{Text, "Zwischensumme"}, {Gesamt, "1.100,00"}}},
+       reihe(120, "3", "Material", "2", "50,00", "100,00"),
+       {150, {{Text, "Gesamtbetrag"}, {Gesamt, "1.200,00"}}},
+       reihe(170, "4", "Nachtrag", "1", "5,00", "5,00")},
+      {reihe(60, "5", "Nachtrag", "1", "5,00", "5,00")},
+  });
+  EXPECT_EQ(netto(f), (std::vector<std::string>{"1000.00", "100.00", "100.00"}));
+  EXPECT_EQ(f.summenZeilen, std::vector<int>{7});
+  EXPECT_EQ(fEnde, 6);
+}
+
+TEST(Tabelle, GestapelterKopfZusatzzellenUndFolgeseite) {
+  // Column titles over three lines, a tax cell with more than the rate, the
+  // article number on a line of its own in its column, a numbered row on the
+  // next page, and an unnumbered row of another table on the page after.
+  auto [l, ende] = lesen({
+      {{100, {{70, "Art-Nr-Kunde"}, {480, "Positions-"}}},
+       {110, {{70, "Art-Nr-Lief."}, {480, "betrag"}}},
+       {116, {{50, "Pos"}, {150, "Beschreibung"}, {240, "Nettopreis"}, {350, "Menge"}, {430, "USt."}}},
+       {122, {{70, "Art-Nr"}, {480, "ohne USt."}}},
+       {140, {{52, "1"}, {150, "Trennblätter"}, {250, "9,90"}, {350, "20 Stk"}, {430, "19 % VAT (S)"}, {490, "198,00"}}},
+       {151, {{72, "2031"}}},
+       {162, {{150, "Bruttopreis : 9,90"}}}},
+      {{60, {{52, "2"}, {150, "Joghurt"}, {250, "5,50"}, {350, "50 Stk"}, {430, "7 % VAT (S)"}, {490, "275,00"}}}},
+      {{60, {{150, "Abschlag Rechnungsrabatt"}, {250, "280,00"}, {350, "2 Stk"}, {430, "19 % UST (S)"}, {490, "-5,60"}}}},
+  });
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"198.00", "275.00"}));
+  EXPECT_EQ(l.daten.positionen.at(0).beschreibung, "Trennblätter\n2031\nBruttopreis : 9,90");
+  EXPECT_EQ(l.daten.positionen.at(1).steuersatz, "7");
+  EXPECT_TRUE(l.daten.hinweise.empty());
+  EXPECT_EQ(ende, 7);
+}
+
+TEST(Tabelle, RabattInDerBeschreibung) {
+  struct Fall {
+    rechnung::Position p;
+    std::string rabatt;
+  };
+  const Fall faelle[] = {
+      {{.beschreibung = "Stühle 10 % Rabatt", .menge = "2", .einzelpreis = "50.00", .netto = "90.00"}, "10"},
+      {{.beschreibung = "Stühle 10 % Rabatt", .menge = "2", .einzelpreis = "50.00", .netto = "100.00"}, ""},
+      {{.beschreibung = "Tische 2,5% Positionsrabatt", .menge = "3", .einzelpreis = "33.33", .netto = "97.49"}, "2.5"},
+      {{.beschreibung = "Stühle 10 % Rabatt", .menge = "", .einzelpreis = "50.00", .netto = "45.00"}, ""},
+      {{.beschreibung = "Stühle 10 % Rabatt", .menge = "2", .einzelpreis = "50.00", .rabattProzent = "5",
+        .netto = "90.00"},
+       "5"},
+  };
+  for (auto f : faelle) {
+    rabattPruefen(f.p);
+    EXPECT_EQ(f.p.rabattProzent, f.rabatt) << f.p.beschreibung << " " << f.p.netto;
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

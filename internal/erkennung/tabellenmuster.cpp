@@ -1,0 +1,148 @@
+#include "internal/erkennung/tabellenmuster.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zelto::erkennung {
+
+TabellenMuster::TabellenMuster()
+    : kopfGesamt(R"re((?i)gesamt|summe|total)re"),
+      kopfEinzel(R"re((?i)einzel|e-?preis)re"),
+      zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
+      einheitwort(
+          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|km|paar|satz|set|pck\.?|packung|karton|x|einh\.?|pc|pcs)$)re"),
+      mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?)[#+*]?$)re"),
+      befreiung(R"re((?i)^(befreit|steuerfrei|frei|§\s?19|0\s?%\s?\(?befreit\)?|ohne)$)re"),
+      prozentzelle(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%$)re"),
+      steuersatzZahl(R"re(^\d{1,2}(?:[.,]\d)?$)re"),
+      steuerkennbuchstabe(R"re(^[A-Z]$)re"),
+      positionsnummer(R"re(^\d{1,4}(\.\d{1,4}){0,3}\.?$)re"),
+      artikelnummer(R"re(^[A-Z0-9][A-Z0-9\-/.]{2,}$)re"),
+      artikelnummerZiffern(R"re(^\d{3,}$)re"),
+
+      seitenfuss(R"re((?i)^seite\s*:?\s*\d+(\s*(von|/)\s*\d+)?\b)re"),
+      uebertrag(R"re((?i)(^|\s)(übertrag|uebertrag)(\s|:|$))re"),
+      zwischensumme(
+          R"re((?i)^(zwischensumme|zw\.?-?summe|summe\s*\d+\b|summe\s+(titel|gruppe|los|abschnitt|bauteil|kapitel)|(titel|gruppen|los|kapitel)summe|nettosumme\s*:?$|nettosumme\s*:?\s*[\d.,]+$))re"),
+      summenlabel(
+          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
+      abschnitt(R"re(^\d{1,3}(\.\d{1,3}){0,2}\.?\s+\S.{0,80}:$)re"),
+      rabattzeile(R"re((?i)rabatt:?\s*(\d+(?:[,.]\d+)?)\s*%)re"),
+      inklusive(R"re((?i)^(inkl\.?|inklusive|incl\.?|enthalten|o\.\s?b\.?|ohne berechnung|kostenlos|gratis)$)re"),
+      rabattProzentwort(R"re(^([-−–]?\d{1,2}(?:[.,]\d{1,2})?)\s?%$)re"),
+      neuerAbsatz(R"re(^([-–•*·]|\d{1,2}\.\d{1,2}\.\d{2,4}))re"),
+      rabattImText(R"re((?i)(\d+(?:[,.]\d+)?)\s*%\s*(positions)?rabatt)re"),
+
+      bindestrich(R"re((\pL)-(\pL))re"),
+      abzug(
+          R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.)re"),
+      skonto(R"re((?i)skonto)re"),
+      teilrechnung(R"re((?i)(teilrech|abschlag|anzahlung|vorauszahlung))re"),
+      umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|mwst\.|ust\.))re"),
+      positionssumme(
+          R"re((?i)(summe\s*(der\s*)?(netto)?\s*positionen|positionssumme|zwischensumme|warenwert|summe nettopositionen|summe positionen))re"),
+      nachlass(R"re((?i)(rabatt|nachlass))re"),
+      zuschlag(R"re((?i)zuschlag)re"),
+      nebenkosten(R"re((?i)(versand|fracht|porto|verpackung|umlage|gebühr|mindermenge|maut|transport))re"),
+      zahlbetrag(
+          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|fälliger betrag|gutschriftsbetrag))re"),
+      erstattung(R"re((?i)(erstattung|gutschriftsbetrag))re"),
+      brutto(
+          R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl))re"),
+      netto(R"re((?i)(netto|summe exkl|gesamt exkl))re"),
+      summeSchlicht(R"re((?i)^(summe|nettosumme|summe netto)\s*:?\s*(€|eur|euro)?$)re"),
+      satz(R"re((\d{1,2}(?:[,.]\d{1,2})?)\s*%)re"),
+      basis(R"re((?i)auf\s+([-−]?\s?\d{1,3}(?:\.\d{3})*(?:,\d{2})|[-−]?\d+(?:,\d{2})?))re"),
+      steuerfrei(R"re((?i)(§\s*19|kleinunternehmer|steuerbefreit|steuerfrei|befreit))re"),
+      umkehrung(R"re((?i)(steuerschuldnerschaft|reverse charge|(§|paragraph|paragraf)\s*13\s?b|umsatzsteuerschuld geht))re"),
+      innergemeinschaftlich(R"re((?i)(innergemeinschaftlich|§\s*4\s*nr\.?\s*1b))re"),
+      satzAmEnde(R"re(^\d{1,2}(?:[,.]\d{1,2})?\s?%?$)re"),
+      spalteBetrag(R"re(^(mwst|ust|steuer)\.?-?\s?(betrag|summe)$|^steuerbetrag$|^mwst\.?$|^ust\.?$)re"),
+      spalteSatz(R"re(^(mwst|ust|steuersatz|satz|%|mwst\.?-?satz|ust\.?-?satz)\.?$)re"),
+      spalteBasis(R"re(^(netto|nettobetrag|basis|bemessungsgrundlage|steuerpflichtig)$)re"),
+      spalteBrutto(R"re(^(brutto|bruttobetrag|gesamt)$)re"),
+      spalteBetragWeit(R"re(^((mwst|ust|vat|steuer)\.?-?\s?(betrag|summe|amount)|steuerbetrag|mwst\.?|ust\.?|steuer|vat)$)re"),
+      spalteSatzWeit(
+          R"re(^((mwst|ust|vat|steuer)\.?\s?-?\s?(%|satz|rate)|steuersatz|satz|%|%-?satz|prozent|vat %)$)re"),
+      spalteBasisWeit(
+          R"re(^(netto|nettobetrag|nettowert|nettosumme|nettopreis|basis|basisbetrag|steuerbasis|steuerbasisbetrag|bemessungsgrundlage|steuerpflichtig|net amount|net)$)re"),
+      satzZahl(R"re(^\d{1,2}(?:[.,]\d{1,2})?$)re"),
+      nettoVorrang(R"re((?i)(netto|\bnet\b|ohne\s+(ust|mwst|umsatzsteuer|mehrwertsteuer|steuer)|exkl|excl))re"),
+      nichtNetto(R"re((?i)(brutto|inkl|incl))re"),
+      nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge))re"),
+      steuerGesamtLabel(
+          R"re((?i)^(summe\s+|gesamte?\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$)re"),
+      umsatzsteuerGesamt(
+          R"re((?i)^(summe|gesamt)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag)(\s+in\s+(eur|€))?\s*:?$)re"),
+      stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),
+      abschlag(R"re((?i)\babschlag\b)re"),
+
+      titelzeile(
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:rechnung|gutschrift|rechnungskorrektur|invoice|credit note)\pL*(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|issued at|dated)\s*:?\s*(.+))?$)re"),
+      titelDatum(R"re((?i)^(?:vom|von|issued at|dated)\s*:?\s*(.+)$)re"),
+      leistungsmonat(
+          R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
+  for (auto [name, muster] : {
+           std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
+           std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku)$)re"},
+           std::pair{"text",
+                     R"re((?i)(bezeichnung|beschreibung|leistung|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
+           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity))re"},
+           std::pair{"einheit", R"re((?i)^(einheit|me|eh|unit)$)re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis))re"},
+           std::pair{"gesamt",
+                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
+           std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
+       }) {
+    rollen.emplace_back(name, muster);
+  }
+  optionaleRollen = {"steuer", "einheit", "einzel", "menge"};
+}
+
+std::vector<const RE2*> TabellenMuster::alle() const {
+  std::vector<const RE2*> a;
+  for (const Spaltenrolle& r : rollen) a.push_back(&r.muster);
+  for (const RE2* re :
+       {&kopfGesamt,   &kopfEinzel,     &zahlwort,       &einheitwort,  &mengenzelle,   &befreiung,
+        &prozentzelle, &steuersatzZahl, &steuerkennbuchstabe, &positionsnummer, &artikelnummer,
+        &artikelnummerZiffern, &seitenfuss, &uebertrag, &zwischensumme, &summenlabel, &abschnitt,
+        &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &bindestrich,
+        &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass,
+        &zuschlag,     &nebenkosten,    &zahlbetrag,     &erstattung,   &brutto,        &netto,
+        &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich,
+        &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
+        &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
+        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum}) {
+    a.push_back(re);
+  }
+  return a;
+}
+
+namespace {
+
+const TabellenMuster& gebaut() {
+  auto* m = new TabellenMuster();
+  bool gut = true;
+  for (const RE2* re : m->alle()) {
+    if (!re->ok()) {
+      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
+      gut = false;
+    }
+  }
+  if (!gut) std::abort();
+  return *m;
+}
+
+}  // namespace
+
+const TabellenMuster& tabellenMuster() {
+  static const TabellenMuster& m = gebaut();
+  return m;
+}
+
+namespace {
+// Built at start, so that a broken pattern stops the program at once.
+[[maybe_unused]] const bool vorbereitet = (tabellenMuster(), true);
+}  // namespace
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,111 @@
+#pragma once
+// The patterns of the item table, the totals block and the derivations that
+// complete the record (RE2 syntax, leftmost-first), with the column roles.
+// Built once when the program starts and shared read-only by all calls; a
+// pattern that does not compile stops the program at start.
+#include <re2/re2.h>
+
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zelto::erkennung {
+
+// A column role and the pattern that recognises it in a header cell.
+struct Spaltenrolle {
+  Spaltenrolle(std::string n, const char* m) : name(std::move(n)), muster(m) {}
+  std::string name;
+  RE2 muster;
+};
+
+struct TabellenMuster {
+  TabellenMuster();
+  TabellenMuster(const TabellenMuster&) = delete;
+  TabellenMuster& operator=(const TabellenMuster&) = delete;
+
+  // Column roles in their fixed order, and the value roles a row may leave empty.
+  std::deque<Spaltenrolle> rollen;  // RE2 cannot move: a deque keeps them in place
+  std::set<std::string, std::less<>> optionaleRollen;
+
+  // Header cells and the words of a row.
+  RE2 kopfGesamt;     // a total, not a unit price
+  RE2 kopfEinzel;     // a unit price
+  RE2 zahlwort;
+  RE2 einheitwort;
+  RE2 mengenzelle;    // group 1 the number, group 2 an optional unit
+  RE2 befreiung;      // a tax cell that names an exemption
+  RE2 prozentzelle;
+  RE2 steuersatzZahl; // a bare rate such as 19 or 7,5
+  RE2 steuerkennbuchstabe;
+  RE2 positionsnummer;
+  RE2 artikelnummer;
+  RE2 artikelnummerZiffern;
+
+  // The walk over the table.
+  RE2 seitenfuss;
+  RE2 uebertrag;
+  RE2 zwischensumme;
+  RE2 summenlabel;
+  RE2 abschnitt;
+  RE2 rabattzeile;
+  RE2 inklusive;
+  RE2 rabattProzentwort;
+  RE2 neuerAbsatz;
+  RE2 rabattImText;
+
+  // The totals block and the tax breakdown.
+  RE2 bindestrich;  // a hyphen between two letters
+  RE2 abzug;
+  RE2 skonto;
+  RE2 teilrechnung;
+  RE2 umsatzsteuer;
+  RE2 positionssumme;
+  RE2 nachlass;
+  RE2 zuschlag;
+  RE2 nebenkosten;
+  RE2 zahlbetrag;
+  RE2 erstattung;
+  RE2 brutto;
+  RE2 netto;
+  RE2 summeSchlicht;
+  RE2 satz;
+  RE2 basis;
+  RE2 steuerfrei;
+  RE2 umkehrung;  // reverse charge
+  RE2 innergemeinschaftlich;
+  RE2 satzAmEnde;
+  RE2 spalteBetrag;
+  RE2 spalteSatz;
+  RE2 spalteBasis;
+  RE2 spalteBrutto;
+  // Wider vocabulary of tax-table headers, for tables whose rate column is
+  // not the first ("Basisbetrag   USt. %   Steuerbetrag").
+  RE2 spalteBetragWeit;
+  RE2 spalteSatzWeit;
+  RE2 spalteBasisWeit;
+  RE2 satzZahl;         // a bare rate in a rate column ("7", "19,0")
+  RE2 nettoVorrang;     // a total named net although it names the invoice total
+  RE2 nichtNetto;       // ... unless it says gross
+  RE2 nachlassSumme;    // the sum of allowances or charges read line by line
+  RE2 steuerGesamtLabel;     // a label that names nothing but the tax total ("Steuerbetrag")
+  RE2 umsatzsteuerGesamt;    // the VAT total ("Summe MwSt", "USt. gesamt")
+  RE2 stueckpreis;           // a unit price below a row ("Bruttopreis: 9,90"), no total
+  RE2 abschlag;              // "Abschlag": with a percentage an allowance, else maybe a prepayment
+
+  // A title line that carries the number and date ("Handelsrechnung Nr. 471102 vom 05.03.2018").
+  RE2 titelzeile;
+  RE2 titelDatum;  // the date on the line below ("vom 05.03.2018")
+
+  // The service month named in the text.
+  RE2 leistungsmonat;
+
+  // Every pattern above, for the start check and its test.
+  std::vector<const RE2*> alle() const;
+};
+
+// The one set of these patterns in the program.
+const TabellenMuster& tabellenMuster();
+
+}  // namespace zelto::erkennung

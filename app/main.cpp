@@ -1,6 +1,6 @@
 // Entry point of Zelto.
 //
-//   zelto                          the program (the loopback bridge until the window exists)
+//   zelto                          the program window (without a display: the loopback bridge)
 //   zelto --bruecke [--port N] [--dialoge FILE]
 //                                  the same program without a window, served to a local browser
 //   zelto --aktualisieren SETUP PROGRAMM
@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/oeffnen.h"
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/format.h"
 #include "plattform/bruecke.h"
+#include "plattform/fenster.h"
 #include "plattform/skript_dialoge.h"
 
 namespace zelto::eingebettet {
@@ -54,20 +56,19 @@ Ergebnis<Optionen> lesen(const std::vector<std::string>& args) {
 
 int brueckeBetreiben(const Optionen& o) {
   app::App anwendung;
+  anwendung.SetzeFrontend(&eingebettet::frontend());
   std::unique_ptr<plattform::SkriptDialoge> dialoge;
   if (!o.dialoge.empty()) {
     auto d = plattform::SkriptDialoge::Laden(o.dialoge);
     if (!d) {
-      std::cerr << "Zelto konnte nicht gestartet werden: " << d.error().Text() << std::endl;
+      std::cerr << Format("Zelto konnte nicht gestartet werden: %v", d.error()) << std::endl;
       return 1;
     }
     dialoge = std::move(*d);
     anwendung.SetzeDialoge(dialoge.get());
   }
-  plattform::AssetQuelle assets = [](std::string_view, std::string_view) {
-    return plattform::AssetAntwort{404, "text/plain; charset=utf-8", "Nicht gefunden.", {}};
-  };
-  plattform::Bruecke bruecke(anwendung, anwendung.Ereignisse(), assets, eingebettet::frontend(), o.port);
+  plattform::Bruecke bruecke(anwendung, anwendung.Ereignisse(), anwendung.AssetQuelle(), eingebettet::frontend(),
+                             o.port);
   anwendung.SetzeBeenden([&bruecke] { bruecke.Stoppen(); });
   anwendung.starten();
   auto zeile = bruecke.Starten();
@@ -80,6 +81,34 @@ int brueckeBetreiben(const Optionen& o) {
   bruecke.Warten();
   plattform::StoppenBeiSignal(nullptr);
   anwendung.beenden();
+  return 0;
+}
+
+int fensterBetreiben() {
+  app::App anwendung;
+  anwendung.SetzeFrontend(&eingebettet::frontend());
+  plattform::FensterHaken haken;
+  haken.starten = [&anwendung] { anwendung.starten(); };
+  haken.vorDemSchliessen = [&anwendung] { return anwendung.vorDemSchliessen(); };
+  haken.beenden = [&anwendung] { anwendung.beenden(); };
+  haken.abgelegt = [&anwendung](const std::vector<std::string>& pfade) { anwendung.dateienAbgelegt(0, 0, pfade); };
+  // Ending the session or Ctrl+C: quit in order, without the end video.
+  haken.signal = [&anwendung] { anwendung.Beenden(); };
+  haken.adresseOeffnen = [](const std::string& adresse) {
+    if (auto r = app::oeffnen::UrlOeffnen(adresse); !r)
+      std::cerr << Format("Adresse konnte nicht geöffnet werden: %v", r.error()) << std::endl;
+  };
+  plattform::Fenster fenster(anwendung, anwendung.Ereignisse(), anwendung.AssetQuelle(), eingebettet::frontend(), {},
+                             std::move(haken));
+  anwendung.SetzeDialoge(&fenster.Dateidialoge());
+  anwendung.SetzeBeenden([&fenster] { fenster.Beenden(); });
+  auto r = fenster.Ausfuehren();
+  // The window has gone and no call runs any more; nothing may call back.
+  anwendung.SetzeDialoge(nullptr);
+  if (!r) {
+    std::cerr << Format("Zelto konnte nicht gestartet werden: %v", r.error()) << std::endl;
+    return 1;
+  }
   return 0;
 }
 
@@ -98,9 +127,16 @@ int main(int argc, char** argv) {
     std::cerr << o.error().Text() << std::endl;
     return 2;
   }
-  if (!o->bruecke)
-    std::cerr << "Das Programmfenster ist in dieser Version noch nicht enthalten. Die Oberfläche ist über die "
-                 "folgende Adresse in einem Browser auf diesem Rechner erreichbar."
+  if (o->bruecke) return brueckeBetreiben(*o);
+  if (!o->dialoge.empty() || o->port != 0) {
+    std::cerr << "--port und --dialoge gelten nur zusammen mit --bruecke." << std::endl;
+    return 2;
+  }
+  if (!plattform::AnzeigeVerfuegbar()) {
+    std::cerr << "Kein Bildschirm gefunden: Zelto startet ohne Fenster. Die Oberfläche ist über die folgende "
+                 "Adresse in einem Browser auf diesem Rechner erreichbar."
               << std::endl;
-  return brueckeBetreiben(*o);
+    return brueckeBetreiben(*o);
+  }
+  return fensterBetreiben();
 }

@@ -14,7 +14,7 @@ pakete=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils
   libsaxonhe-java default-jre-headless
-  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model
   chromium nodejs npm tesseract-ocr-deu poppler-utils
 )

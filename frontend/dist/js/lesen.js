@@ -3,6 +3,7 @@
 // renderer and the OCR engine with its German model come from the vendor
 // folder; nothing leaves the machine and nothing is fetched from elsewhere.
 import './strom-polyfill.js';
+import { brueckenToken } from './api.js';
 import {
   KOPF_ANTEIL,
   KOPF_BREITE,
@@ -56,11 +57,11 @@ function fehlerMit(text, ursache) {
   return new Lesefehler(text, ursache === undefined ? undefined : { cause: ursache });
 }
 
-// The loopback bridge of the test set-up hands the page a token in the
-// address's fragment; the asset paths want it back on every request.
+// The loopback bridge hands the page a token (in the address's fragment,
+// kept by the call module across route changes); the asset paths want it
+// back on every request.
 function assetKopfzeilen() {
-  const fragment = globalThis.location?.hash ?? '';
-  const token = new URLSearchParams(fragment.replace(/^#/, '')).get('token');
+  const token = brueckenToken();
   return token ? { 'X-Zelto-Token': token } : {};
 }
 

@@ -1,0 +1,388 @@
+// The archive page: every case with search and filters, the archive check,
+// the import, and the case dialog with its audit entries.
+import { api } from './api.js';
+import { banner, dialogOeffnen, el, ersetzen, status, symbol } from './dom.js';
+import {
+  RICHTUNGEN,
+  aktionText,
+  anzahl,
+  betrag,
+  betragMitWaehrung,
+  bruttoJeWaehrung,
+  datum,
+  dateigroesse,
+  detailZeilen,
+  ergebnisArt,
+  vorgangStatus,
+  zeitpunkt,
+} from './logik.js';
+import { meldung } from './meldung.js';
+import { siegel } from './siegel.js';
+import { exportErstellen } from './sicherung.js';
+import { hilfeKnopf } from './seite-hilfe.js';
+import { verwerfbar, verwerfenDialog, verworfenBanner } from './verwerfen.js';
+
+export const FILTER = [
+  { wert: '', text: 'Alle' },
+  { wert: 'ausgang', text: 'Ausgang' },
+  { wert: 'eingang', text: 'Eingang' },
+  { wert: 'offen', text: 'Noch nicht freigegeben' },
+  { wert: 'verworfen', text: 'Verworfen' },
+];
+export const SUCH_VERZOEGERUNG_MS = 200;
+
+// Kept while the program runs.
+let suche = '';
+let filter = '';
+// The list reload of the archive page while it is shown.
+let listeNeuLaden = null;
+
+/** The chip of one import line: new → ok, known → info, failed → fehler. */
+export function importChip(m) {
+  const art = m.ok ? (m.neu ? 'ok' : 'info') : 'fehler';
+  return status(art, m.datei);
+}
+
+/** The list of import lines; with `links`, ok lines link to their case. */
+export function importListe(meldungen, links) {
+  return el(
+    'ul',
+    { class: 'importliste' },
+    meldungen.map((m) =>
+      el(
+        'li',
+        {},
+        importChip(m),
+        el('span', { class: 'importtext' }, m.text),
+        links && m.ok && m.vorgangId ? el('a', { class: 'knopf knopf--klein', href: `#/neu?vorgang=${m.vorgangId}` }, 'Prüfen') : null,
+      ),
+    ),
+  );
+}
+
+/** The compact list of audit entries. */
+export function protokollListe(eintraege) {
+  if (!eintraege?.length) return el('p', { class: 'leise' }, 'Keine Einträge.');
+  return el(
+    'ol',
+    { class: 'protokoll-liste' },
+    eintraege.map((e) => {
+      const zeilen = detailZeilen(e.details);
+      return el(
+        'li',
+        {},
+        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
+        zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, z))) : null,
+      );
+    }),
+  );
+}
+
+function partnerText(v) {
+  return v.partnerName || 'Partner noch nicht zugeordnet';
+}
+
+/** The case dialog: status, file, checksums, actions and its audit entries. */
+export async function vorgangAnzeigen(id, danach) {
+  let ansicht;
+  try {
+    ansicht = await api.vorgangLaden(id);
+  } catch (e) {
+    meldung(e.message, 'warn');
+    return;
+  }
+  const v = ansicht.vorgang;
+  const original = v.original ?? {};
+  const neuLaden = danach ?? listeNeuLaden;
+  const st = vorgangStatus(v);
+  let d;
+  const werte = [
+    ['Originaldatei', original.originalname ?? '–'],
+    v.ausgabeDateiId ? ['Signatur der E-Rechnung', siegel({ dateiId: v.ausgabeDateiId, text: true }) ?? '–'] : null,
+    [v.ausgabeDateiId ? 'Signatur des Originals' : 'Digitale Signatur', siegel({ dateiId: original.id, text: true }) ?? '–'],
+    ['Größe', dateigroesse(original.groesse)],
+    ['Archiviert', zeitpunkt(original.aufgenommen)],
+    ['SHA-256', el('code', { class: 'pruefsumme' }, original.sha256 ?? '–')],
+    ['Rechnungsnummer', v.rechnungsnummer || '–'],
+    ['Partner', v.partnerName ? `${v.partnerName}${v.partnerNr ? ` (${v.partnerNr})` : ''}` : 'noch nicht zugeordnet'],
+  ].filter(Boolean);
+  const knoepfe = [
+    v.verworfen
+      ? null
+      : el(
+          'a',
+          { class: 'knopf knopf--primaer', href: `#/neu?vorgang=${v.id}`, onclick: () => d.schliessen() },
+          v.status === 'importiert' ? 'Auslesen und bearbeiten' : 'Bearbeiten',
+        ),
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'knopf',
+        onclick: async () => {
+          try {
+            await api.originalOeffnen(v.id);
+          } catch (e) {
+            meldung(e.message, 'warn');
+          }
+        },
+      },
+      symbol('oeffnen'),
+      'Original öffnen',
+    ),
+    verwerfbar(v)
+      ? el(
+          'button',
+          {
+            type: 'button',
+            class: 'knopf knopf--gefahr',
+            onclick: async () => {
+              if (await verwerfenDialog(v, '')) {
+                d.schliessen();
+                neuLaden?.();
+              }
+            },
+          },
+          'Verwerfen …',
+        )
+      : null,
+  ];
+  d = dialogOeffnen({
+    titel: `Vorgang ${v.id}`,
+    klasse: 'dialog--breit',
+    inhalt: [
+      el('p', { class: 'zeile' }, status(st.art, st.text), el('span', {}, RICHTUNGEN[v.richtung] ?? v.richtung ?? '')),
+      v.verworfen
+        ? verworfenBanner(v, () => {
+            d.schliessen();
+            neuLaden?.();
+            vorgangAnzeigen(id, danach);
+          })
+        : null,
+      el('dl', { class: 'werte' }, werte.map(([n, w]) => [el('dt', {}, n), el('dd', {}, w)])),
+      el('div', { class: 'knopfzeile' }, knoepfe),
+      el('p', { class: 'leise' }, 'Öffnet eine Kopie; das Archiv bleibt unverändert.'),
+      el('h3', {}, 'Protokoll'),
+      protokollListe(ansicht.protokoll),
+    ],
+  });
+}
+
+/** The archive page's import: a card with the result in `hinweis`, then `danach`. */
+export async function importieren(danach, hinweis) {
+  let meldungen;
+  try {
+    meldungen = await api.pdfImportieren();
+  } catch (e) {
+    meldung(e.message, 'warn');
+    return;
+  }
+  if (!meldungen?.length) return;
+  const neu = meldungen.filter((m) => m.ok && m.neu).length;
+  if (hinweis) {
+    ersetzen(
+      hinweis,
+      el(
+        'section',
+        { class: 'karte', 'aria-label': 'Ergebnis des Imports' },
+        el('h2', {}, `Import: ${neu} von ${anzahl(meldungen.length, 'Datei', 'Dateien')} neu archiviert`),
+        importListe(meldungen, false),
+      ),
+    );
+  }
+  await danach?.();
+}
+
+const ABWEICHUNGEN = {
+  fehlt: { art: 'fehler', text: 'Datei fehlt' },
+  veraendert: { art: 'fehler', text: 'Inhalt verändert' },
+  verwaist: { art: 'warn', text: 'Datei ohne Eintrag' },
+};
+
+async function archivPruefen(hinweis) {
+  let bericht;
+  try {
+    bericht = await api.archivPruefen();
+  } catch (e) {
+    meldung(e.message, 'warn');
+    return;
+  }
+  const abweichungen = bericht?.abweichungen ?? [];
+  if (!abweichungen.length) {
+    ersetzen(hinweis, banner('ok', `Archiv geprüft: ${anzahl(bericht?.geprueft ?? 0, 'Datei', 'Dateien')}, alle unverändert.`));
+    return;
+  }
+  ersetzen(
+    hinweis,
+    el(
+      'section',
+      { class: 'karte', 'aria-label': 'Abweichungen im Archiv' },
+      el('h2', {}, `Archiv geprüft: ${anzahl(abweichungen.length, 'Abweichung', 'Abweichungen')}`),
+      el(
+        'ul',
+        { class: 'importliste' },
+        abweichungen.map((a) => {
+          const art = ABWEICHUNGEN[a.art] ?? { art: 'fehler', text: String(a.art ?? '') };
+          return el('li', {}, status(art.art, art.text), el('code', { class: 'pfad' }, a.ablage ?? ''));
+        }),
+      ),
+    ),
+  );
+}
+
+/** The footer: number of cases and the gross sums per currency. */
+export function fussText(vorgaenge) {
+  let text = anzahl(vorgaenge.length, 'Vorgang', 'Vorgänge');
+  const summen = bruttoJeWaehrung(vorgaenge);
+  if (summen.length) {
+    text += ` · Brutto je Währung: ${summen.map((s) => betragMitWaehrung(s.cent, s.waehrung)).join(' · ')}`;
+  }
+  return text;
+}
+
+export function zeigeArchiv(ziel) {
+  const hinweis = el('div', { class: 'ergebnis', 'aria-live': 'polite' });
+  const koerper = el('tbody');
+  const fuss = el('p', { class: 'tabellenfuss', role: 'status' });
+  const spalten = 8;
+  let anfrage = 0;
+  let wartet = null;
+
+  function zeilenText(text, klasse = 'leise') {
+    ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: klasse }, text)));
+  }
+
+  async function laden() {
+    anfrage += 1;
+    const meine = anfrage;
+    zeilenText('Wird geladen …');
+    let vorgaenge;
+    try {
+      vorgaenge = await api.vorgaengeListe(suche, filter);
+    } catch (e) {
+      if (meine !== anfrage) return;
+      zeilenText(e.message, 'fehlertext');
+      fuss.textContent = '';
+      return;
+    }
+    // An older answer that arrives late must not replace a newer one.
+    if (meine !== anfrage) return;
+    vorgaenge ??= [];
+    if (!vorgaenge.length) {
+      zeilenText(
+        suche || filter
+          ? 'Keine Vorgänge gefunden. Suchbegriff oder Filter ändern.'
+          : 'Noch keine Vorgänge. Mit „PDF importieren“ übernehmen Sie die erste Rechnung ins Archiv.',
+      );
+    } else {
+      ersetzen(
+        koerper,
+        vorgaenge.map((v) => {
+          const st = vorgangStatus(v);
+          const dateiId = v.ausgabeDateiId || v.original?.id;
+          return el(
+            'tr',
+            {},
+            el('td', { class: 'nowrap' }, datum(v.angelegt)),
+            el('td', {}, v.rechnungsnummer || '–'),
+            el('td', {}, v.partnerNr ? String(v.partnerNr) : '–'),
+            el(
+              'td',
+              {},
+              el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => vorgangAnzeigen(v.id) }, partnerText(v)),
+              el('div', { class: 'unter' }, dateiId ? siegel({ dateiId, text: false }) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
+            ),
+            el('td', { class: 'zahl' }, betrag(v.netto)),
+            el('td', { class: 'zahl' }, betrag(v.steuer)),
+            el('td', { class: 'zahl nowrap' }, betragMitWaehrung(v.brutto, v.waehrung)),
+            el('td', {}, status(st.art, st.text)),
+          );
+        }),
+      );
+    }
+    fuss.textContent = fussText(vorgaenge);
+  }
+  listeNeuLaden = laden;
+
+  const suchfeld = el('input', {
+    type: 'search',
+    class: 'eingabe suchfeld',
+    value: suche,
+    placeholder: 'Rechnungsnummer, Partner, Betrag, Dateiname',
+    'aria-label': 'Suchen',
+    oninput: (e) => {
+      suche = e.currentTarget.value;
+      clearTimeout(wartet);
+      wartet = setTimeout(laden, SUCH_VERZOEGERUNG_MS);
+    },
+  });
+  const knoepfe = FILTER.map((f) =>
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'filter',
+        'aria-pressed': String(f.wert === filter),
+        onclick: (ev) => {
+          filter = f.wert;
+          for (const k of knoepfe) k.setAttribute('aria-pressed', String(k === ev.currentTarget));
+          clearTimeout(wartet);
+          laden();
+        },
+      },
+      f.text,
+    ),
+  );
+
+  ersetzen(
+    ziel,
+    el(
+      'div',
+      { class: 'seitenkopf' },
+      el('h1', {}, 'Archiv ', hilfeKnopf('archiv', 'Archiv')),
+      el('p', { class: 'unterzeile' }, 'Originale unverändert mit Prüfsumme, jeder Schritt im Protokoll'),
+      el(
+        'div',
+        { class: 'knopfzeile' },
+        el('button', { type: 'button', class: 'knopf', onclick: () => archivPruefen(hinweis) }, symbol('pruefen'), 'Archiv prüfen'),
+        el('button', { type: 'button', class: 'knopf', onclick: () => exportErstellen() }, symbol('exportieren'), 'Exportieren …'),
+        el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren'),
+      ),
+    ),
+    hinweis,
+    el(
+      'div',
+      { class: 'suchzeile' },
+      el('label', { class: 'suche' }, symbol('suchen'), suchfeld),
+      el('div', { class: 'filterzeile', role: 'group', 'aria-label': 'Filter' }, knoepfe),
+    ),
+    el(
+      'div',
+      { class: 'tabellenrahmen' },
+      el(
+        'table',
+        { class: 'tabelle' },
+        el('caption', { class: 'nur-vorleser' }, 'Vorgänge im Archiv'),
+        el(
+          'thead',
+          {},
+          el(
+            'tr',
+            {},
+            ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', 'Netto', 'Steuer', 'Brutto', 'Status'].map((t) =>
+              el('th', { scope: 'col', class: ['Netto', 'Steuer', 'Brutto'].includes(t) ? 'zahl' : null }, t),
+            ),
+          ),
+        ),
+        koerper,
+      ),
+    ),
+    fuss,
+  );
+  laden();
+}
+
+/** Called when another area is shown: the archive list is no longer there. */
+export function archivVerlassen() {
+  listeNeuLaden = null;
+}

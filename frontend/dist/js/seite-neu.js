@@ -1,0 +1,201 @@
+// The page "Neue Rechnung": importing PDF invoices and the cases still in
+// work; with a case id in the address, the case page.
+import { api } from './api.js';
+import { banner, el, ersetzen, status, symbol } from './dom.js';
+import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangStatus } from './logik.js';
+import { meldung } from './meldung.js';
+import { zeigePruefung } from './pruefansicht.js';
+import { positiveZahl } from './routen.js';
+import { importListe } from './seite-archiv.js';
+import { grundkursKnopf, hilfeKnopf } from './seite-hilfe.js';
+import { verwerfbar, verwerfenDialog } from './verwerfen.js';
+
+// The lines of the last file selection or drop, kept while the program runs.
+let letzterImport = [];
+
+/**
+ * Shows the result of an import (file dialog or drop): a short message and,
+ * when `oeffnen` is set and exactly one file was taken, that case. Returns
+ * whether it navigated.
+ */
+export function importErgebnis(meldungen, oeffnen = true) {
+  letzterImport = Array.isArray(meldungen) ? meldungen : [];
+  if (!letzterImport.length) return false;
+  const neu = letzterImport.filter((m) => m.ok && m.neu).length;
+  meldung(`${neu} von ${anzahl(letzterImport.length, 'Datei', 'Dateien')} neu archiviert.`, neu > 0 ? 'ok' : 'info');
+  if (oeffnen && letzterImport.length === 1 && letzterImport[0].ok && letzterImport[0].vorgangId) {
+    location.hash = `#/neu?vorgang=${letzterImport[0].vorgangId}`;
+    return true;
+  }
+  return false;
+}
+
+function artText(v) {
+  if (v.dokumentart) return dokumentartText(v.dokumentart);
+  return RICHTUNGEN[v.richtung] ?? v.richtung ?? '';
+}
+
+function importKarte(neuZeichnen) {
+  return el(
+    'section',
+    { class: 'karte importkarte', 'aria-labelledby': 'import-titel' },
+    el('h2', { id: 'import-titel' }, 'PDF-Rechnungen importieren'),
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'knopf knopf--primaer knopf--gross',
+        onclick: async () => {
+          let meldungen;
+          try {
+            meldungen = await api.pdfImportieren();
+          } catch (e) {
+            meldung(e.message, 'warn');
+            return;
+          }
+          if (!meldungen?.length) return;
+          if (!importErgebnis(meldungen)) neuZeichnen();
+        },
+      },
+      symbol('importieren'),
+      'PDF auswählen …',
+    ),
+    el(
+      'p',
+      {},
+      'Oder PDF-Dateien einfach in dieses Fenster ziehen. Die Originale werden unverändert mit Prüfsumme archiviert; ',
+      'dieselbe Datei wird nur einmal übernommen. Eingescannte Rechnungen werden per Texterkennung gelesen, eingebettete E-Rechnungen (ZUGFeRD/XRechnung) direkt ausgewertet.',
+    ),
+    el(
+      'div',
+      { class: 'hinweis' },
+      el(
+        'p',
+        {},
+        'Umwandeln lassen sich nur vollständige Rechnungen. Ein Schreiben mit dem Wort „Rechnung“ ohne Pflichtangaben wird keine E-Rechnung. Was hineingehört, zeigt der Grundkurs.',
+      ),
+      grundkursKnopf('Grundkurs: Was gehört in eine Rechnung?'),
+    ),
+    letzterImport.length ? importListe(letzterImport, true) : null,
+  );
+}
+
+function vorgangZeile(v, neuZeichnen) {
+  const st = v.status === 'importiert' ? { art: 'neutral', text: 'Noch nicht ausgelesen' } : vorgangStatus(v);
+  const ziel = `#/neu?vorgang=${v.id}`;
+  return el(
+    'tr',
+    {},
+    el('td', { class: 'nowrap' }, datum(v.angelegt)),
+    el('td', {}, v.rechnungsnummer || '–'),
+    el(
+      'td',
+      {},
+      v.partnerName ? el('a', { href: ziel }, v.partnerName) : el('a', { href: ziel }, 'Partner noch nicht zugeordnet'),
+      el('div', { class: 'unter leise' }, v.original?.originalname ?? ''),
+    ),
+    el('td', {}, artText(v)),
+    el('td', { class: 'zahl nowrap' }, betragMitWaehrung(v.brutto, v.waehrung)),
+    el('td', {}, status(st.art, st.text)),
+    el(
+      'td',
+      { class: 'aktionen' },
+      el('a', { class: 'knopf knopf--klein', href: ziel }, v.status === 'importiert' ? 'Auslesen' : 'Prüfen'),
+      verwerfbar(v)
+        ? el(
+            'button',
+            {
+              type: 'button',
+              class: 'knopf knopf--symbol',
+              title: 'Verwerfen',
+              'aria-label': `Vorgang ${v.id} verwerfen`,
+              onclick: async () => {
+                if (await verwerfenDialog(v, '')) neuZeichnen();
+              },
+            },
+            symbol('verwerfen'),
+          )
+        : null,
+    ),
+  );
+}
+
+function uebersicht(ziel) {
+  const neuZeichnen = () => uebersicht(ziel);
+  const tipp = el('div', { class: 'ergebnis' });
+  const koerper = el('tbody', {}, el('tr', {}, el('td', { colspan: 7, class: 'leise' }, 'Wird geladen …')));
+  ersetzen(
+    ziel,
+    el(
+      'div',
+      { class: 'seitenkopf' },
+      el('h1', {}, 'Neue Rechnung ', hilfeKnopf('ueberblick', 'Überblick')),
+      el('p', { class: 'unterzeile' }, 'PDF importieren → Richtung und Partner → Bearbeiten → Freigeben → E-Rechnung erzeugen'),
+    ),
+    tipp,
+    importKarte(neuZeichnen),
+    el('h2', {}, 'In Bearbeitung'),
+    el(
+      'div',
+      { class: 'tabellenrahmen' },
+      el(
+        'table',
+        { class: 'tabelle' },
+        el('caption', { class: 'nur-vorleser' }, 'Vorgänge in Bearbeitung'),
+        el(
+          'thead',
+          {},
+          el(
+            'tr',
+            {},
+            ['Importiert', 'Rechnungsnr.', 'Partner · Datei', 'Art', 'Brutto', 'Status'].map((t) =>
+              el('th', { scope: 'col', class: t === 'Brutto' ? 'zahl' : null }, t),
+            ),
+            el('th', { scope: 'col' }, el('span', { class: 'nur-vorleser' }, 'Aktion')),
+          ),
+        ),
+        koerper,
+      ),
+    ),
+  );
+
+  api
+    .einstellungenLaden()
+    .then((e) => {
+      if (!e?.firma?.name) {
+        ersetzen(
+          tipp,
+          banner(
+            'info',
+            'Tipp: Hinterlegen Sie zuerst Ihre ',
+            el('a', { href: '#/einstellungen?bereich=unternehmen' }, 'Unternehmensdaten'),
+            '. Dann erkennt Zelto selbst, ob es Ihre eigene Rechnung (Ausgangsrechnung) ist.',
+          ),
+        );
+      }
+    })
+    .catch(() => {});
+
+  api
+    .vorgaengeListe('', 'offen')
+    .then((liste) => {
+      if (!liste?.length) {
+        ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'leise' }, 'Keine Vorgänge in Bearbeitung.')));
+        return;
+      }
+      ersetzen(koerper, liste.map((v) => vorgangZeile(v, neuZeichnen)));
+    })
+    .catch((e) => ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'fehlertext' }, e.message))));
+}
+
+/** Draws the page: the case page for a positive case id, else the overview. */
+export function zeigeNeu(ziel, parameter) {
+  const id = positiveZahl(parameter?.get('vorgang'));
+  if (id) return zeigePruefung(ziel, id);
+  return uebersicht(ziel);
+}
+
+/** Whether the overview (no case) is shown: the address is "#/neu" without a case. */
+export function uebersichtGezeigt(parameter) {
+  return !positiveZahl(parameter?.get('vorgang'));
+}

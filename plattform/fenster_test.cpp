@@ -1,0 +1,562 @@
+// The program window on a virtual display (xvfb-run with a private D-Bus
+// session): the real front end starts, calls the method table, and quits
+// through the end-video path; a test page checks calls, the custom scheme,
+// events and the file dialog; a second start raises the first window.
+#include "plattform/fenster.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "internal/basis/format.h"
+#include "plattform/aufruf.h"
+
+extern char** environ;
+
+namespace zelto::plattform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The front-end files from the source tree, vendor files left out.
+struct Vorderseite {
+  std::list<std::string> inhalte;
+  eingebettet::Dateien dateien;
+  void Hinzu(const std::string& name, std::string inhalt) {
+    inhalte.push_back(std::move(inhalt));
+    dateien[name] = inhalte.back();
+  }
+};
+
+// `mitPdfjs` adds the PDF renderer of the vendor folder.
+Vorderseite frontendLaden(bool mitPdfjs = false) {
+  Vorderseite v;
+  fs::path wurzel = fs::path(ZELTO_QUELLE) / "frontend" / "dist";
+  for (auto it = fs::recursive_directory_iterator(wurzel); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory() && it->path().parent_path().filename() == "vendor" &&
+        !(mitPdfjs && it->path().filename() == "pdfjs")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    std::ifstream f(it->path(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    v.Hinzu(fs::relative(it->path(), wurzel).generic_string(), s.str());
+  }
+  return v;
+}
+
+// A method table that records the calls.
+class Tabelle : public Gebunden {
+ public:
+  std::function<void()> beenden;
+  std::function<Json()> dialog;
+  Ereignisse* ereignisse = nullptr;
+
+  std::optional<Ergebnis<Json>> Rufe(std::string_view name, const Json& a) override {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      gerufen_.emplace_back(name);
+    }
+    cv_.notify_all();
+    if (name == "Status")
+      return Ergebnis<Json>(Json{{"produkt", "Zelto"}, {"fehler", ""}, {"mandant", "Mandant 1"}, {"mandanten", 1},
+                                 {"uebung", false}, {"wiederaufnahme", Json::object()}, {"einwilligung", ""}});
+    if (name == "Trailer")
+      return Ergebnis<Json>(Json{{"startVideo", ""}, {"endeVideo", "videos/ende.mp4"}, {"ton", true},
+                                 {"startUeberspringen", true}, {"endeUeberspringen", false}, {"titel", "T"},
+                                 {"untertitel", "U"}, {"webseite", ""}});
+    if (name == "VorgaengeListe") return Ergebnis<Json>(Json::array());
+    if (name == "EinstellungenLaden") return Ergebnis<Json>(Json{{"firma", {{"name", "Muster GmbH"}}}});
+    if (name == "AblageZielSetzen" || name == "EndeVideoLaeuft") return Ergebnis<Json>(Json(nullptr));
+    if (name == "Beenden") {
+      if (beenden) beenden();
+      return Ergebnis<Json>(Json(nullptr));
+    }
+    if (name == "Echo") return Ergebnis<Json>(a);
+    if (name == "Scheitern")
+      return Ergebnis<Json>(Fehlschlag("Die Datenbank ist nicht bereit. Details unter „Rechtliches und Über diese App“."));
+    if (name == "Warten") {
+      // Answers only once "Freigeben" ran: the calls run side by side.
+      std::unique_lock<std::mutex> l(m_);
+      bool frei = cv_.wait_for(l, 10s, [this] { return freigegeben_; });
+      return Ergebnis<Json>(Json(frei ? "frei" : "zu spät"));
+    }
+    if (name == "Freigeben") {
+      {
+        std::lock_guard<std::mutex> l(m_);
+        freigegeben_ = true;
+      }
+      cv_.notify_all();
+      return Ergebnis<Json>(Json("ok"));
+    }
+    if (name == "Senden") {
+      ereignisse->Senden(a.at(0).get<std::string>(), a.at(1));
+      return Ergebnis<Json>(Json(nullptr));
+    }
+    if (name == "Dialog") return Ergebnis<Json>(dialog ? dialog() : Json(nullptr));
+    if (name == "Ergebnis") {
+      {
+        std::lock_guard<std::mutex> l(m_);
+        ergebnis_ = a.at(0);
+      }
+      cv_.notify_all();
+      return Ergebnis<Json>(Json(nullptr));
+    }
+    return std::nullopt;
+  }
+
+  bool WartenAuf(const std::string& name, std::chrono::seconds frist = 60s) {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, frist, [&] { return std::find(gerufen_.begin(), gerufen_.end(), name) != gerufen_.end(); });
+  }
+  std::optional<Json> ErgebnisAbwarten(std::chrono::seconds frist = 60s) {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait_for(l, frist, [&] { return ergebnis_.has_value(); });
+    return ergebnis_;
+  }
+  std::string Gerufen() {
+    std::lock_guard<std::mutex> l(m_);
+    std::string s;
+    for (const auto& n : gerufen_) s += n + " ";
+    return s;
+  }
+  int Anzahl(const std::string& name) {
+    std::lock_guard<std::mutex> l(m_);
+    return static_cast<int>(std::count(gerufen_.begin(), gerufen_.end(), name));
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<std::string> gerufen_;
+  bool freigegeben_ = false;
+  std::optional<Json> ergebnis_;
+};
+
+std::string testKennung(const char* art) { return Format("zelto-test-%s-%d", art, static_cast<int>(::getpid())); }
+
+// Ends a test that hangs: the window closes after `frist`.
+struct Wachhund {
+  std::atomic<bool> fertig{false};
+  std::atomic<bool> ausgeloest{false};
+  std::thread faden;
+  Wachhund(Fenster& f, std::chrono::seconds frist) {
+    faden = std::thread([this, &f, frist] {
+      auto ende = std::chrono::steady_clock::now() + frist;
+      while (!fertig && std::chrono::steady_clock::now() < ende) std::this_thread::sleep_for(50ms);
+      if (!fertig) {
+        ausgeloest = true;
+        f.Schliessen();
+      }
+    });
+  }
+  ~Wachhund() {
+    fertig = true;
+    faden.join();
+  }
+};
+
+TEST(Fenster, KennungIstFuerDenDesktopGueltig) {
+  EXPECT_TRUE(g_application_id_is_valid(AnwendungsKennung(kEinzelinstanz).c_str()));
+  EXPECT_TRUE(g_application_id_is_valid(AnwendungsKennung(testKennung("x")).c_str()));
+}
+
+TEST(Fenster, ZeigtDieOberflaecheBeantwortetStatusUndEndetUeberDasEndvideo) {
+  Vorderseite v = frontendLaden();
+  ASSERT_TRUE(v.dateien.count("index.html"));
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  tabelle.ereignisse = &ereignisse;
+  std::atomic<int> schliessversuche{0}, gestartet{0}, beendet{0};
+  std::atomic<bool> freigabe{false};
+  std::atomic<bool> startAufFensterfaden{false};
+  FensterHaken haken;
+  haken.starten = [&] {
+    ++gestartet;
+    startAufFensterfaden = g_main_context_is_owner(g_main_context_default());
+  };
+  haken.vorDemSchliessen = [&] {
+    ++schliessversuche;
+    if (freigabe) return false;
+    ereignisse.Senden("zelto:beenden", Json(nullptr));
+    return true;
+  };
+  haken.beenden = [&] { ++beendet; };
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("oberflaeche");
+  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, haken);
+  tabelle.beenden = [&] {
+    freigabe = true;
+    fenster.Schliessen();
+  };
+
+  Ergebnis<> bild;
+  std::string titel;
+  std::thread steuerung([&] {
+    if (!tabelle.WartenAuf("Status")) return;
+    for (int i = 0; i < 100 && fenster.Titel() != "Neue Rechnung – Zelto"; ++i) std::this_thread::sleep_for(50ms);
+    titel = fenster.Titel();
+    // Let the page settle, then keep a picture for the CI artefacts.
+    std::this_thread::sleep_for(1500ms);
+    bild = fenster.BildSpeichern(ZELTO_BILDPFAD);
+    // The close button: held, "zelto:beenden" to the page, which finds no
+    // end video and calls Beenden.
+    fenster.Schliessen();
+  });
+  Wachhund wachhund(fenster, 90s);
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_TRUE(*r);
+  EXPECT_FALSE(wachhund.ausgeloest);
+  EXPECT_EQ(gestartet, 1);
+  EXPECT_TRUE(startAufFensterfaden);
+  EXPECT_EQ(titel, "Neue Rechnung – Zelto");
+  EXPECT_TRUE(bild) << (bild ? "" : bild.error().Text());
+  EXPECT_GT(fs::file_size(ZELTO_BILDPFAD), 5000u);
+  EXPECT_EQ(tabelle.Anzahl("Trailer"), 1);
+  EXPECT_EQ(tabelle.Anzahl("Beenden"), 1);
+  EXPECT_GE(tabelle.Anzahl("AblageZielSetzen"), 1);
+  EXPECT_EQ(schliessversuche, 2);  // held once, then released
+  EXPECT_EQ(beendet, 1);
+}
+
+constexpr const char* kTestseite = R"(<!doctype html><meta charset="utf-8"><title>Test</title>
+<script type="module" src="test.js"></script>)";
+
+constexpr const char* kTestskript = R"JS(
+const kanal = window.webkit.messageHandlers.zelto;
+const rufe = async (name, ...a) => JSON.parse(await kanal.postMessage(JSON.stringify([name, a])));
+const ereignisAbwarten = (name) =>
+  new Promise((r) => addEventListener('zelto-ereignis', (ev) => ev.detail.name === name && r(ev.detail)));
+const frueh = ereignisAbwarten('zelto:frueh');
+const e = {};
+try {
+  e.frueh = await Promise.race([frueh, new Promise((r) => setTimeout(() => r('fehlt'), 5000))]);
+  e.echo = await rufe('Echo', 1, 'ä€', { x: null });
+  e.fehler = await rufe('Scheitern');
+  e.unbekannt = await rufe('Gibtsnicht');
+  e.parallel = await Promise.all([rufe('Warten'), rufe('Freigeben')]);
+  await rufe('Schritt-asset');
+  const a = await fetch('/original/7?x=1');
+  e.asset = { status: a.status, typ: a.headers.get('content-type'), cache: a.headers.get('cache-control'), text: await a.text() };
+  await rufe('Schritt-kopf');
+  const k = await fetch('/original/7', { method: 'HEAD' });
+  e.kopf = { status: k.status, text: await k.text() };
+  await rufe('Schritt-teil');
+  const t = await fetch('/original/7', { headers: { Range: 'bytes=2-4' } });
+  e.teil = { status: t.status, bereich: t.headers.get('content-range'), text: await t.text() };
+  await rufe('Schritt-fehlt');
+  e.fehlt = (await fetch('/gibtsnicht.js')).status;
+  e.fehltAsset = (await fetch('/original/8')).status;
+  await rufe('Schritt-ereignis');
+  const ankunft = ereignisAbwarten('zelto:test');
+  await rufe('Senden', 'zelto:test', { text: "a'b\"c</script>\u2028ü", n: [1, 2] });
+  e.ereignis = await ankunft;
+  sessionStorage.setItem('x', '1');
+  e.speicher = sessionStorage.getItem('x');
+  e.ursprung = location.href;
+  e.dialog = await rufe('Dialog');
+} catch (x) {
+  e.ausnahme = String(x && x.message || x);
+}
+await rufe('Ergebnis', e);
+)JS";
+
+// On the window's thread: the open file dialog, if any.
+GtkFileChooser* offenerDialog() {
+  GList* fenster = gtk_window_list_toplevels();
+  GtkFileChooser* gefunden = nullptr;
+  for (GList* e = fenster; e; e = e->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(e->data) && gtk_widget_get_visible(GTK_WIDGET(e->data)))
+      gefunden = GTK_FILE_CHOOSER(e->data);
+  g_list_free(fenster);
+  return gefunden;
+}
+
+TEST(Fenster, AufrufeSchemaEreignisseUndDateidialog) {
+  Vorderseite v;
+  v.Hinzu("test.html", kTestseite);
+  v.Hinzu("test.js", kTestskript);
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  tabelle.ereignisse = &ereignisse;
+  AssetQuelle assets = [](std::string_view methode, std::string_view pfad) {
+    if (pfad == "/original/7?x=1" || pfad == "/original/7") {
+      AssetAntwort a{200, "application/pdf", "%PDF-1.7 Inhalt", {{"Cache-Control", "no-store"}}};
+      if (methode == "HEAD") a.inhalt.clear();
+      return a;
+    }
+    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}};
+  };
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("schema");
+  opt.startseite = "test.html";
+  opt.maximiert = false;
+  FensterHaken haken;
+  // An event before the page has loaded waits for it.
+  haken.starten = [&] { ereignisse.Senden("zelto:frueh", Json{{"weg", "ordner"}}); };
+  Fenster fenster(tabelle, ereignisse, assets, v.dateien, opt, haken);
+
+  // Two PDFs to choose in the desktop's dialog.
+  fs::path ordner = fs::temp_directory_path() / testKennung("dialog");
+  fs::create_directories(ordner);
+  for (const char* n : {"a.pdf", "B.PDF"}) std::ofstream(ordner / n) << "%PDF-1.4";
+  tabelle.dialog = [&] {
+    auto r = fenster.Dateidialoge().DateienOeffnen("PDF-Rechnungen importieren", {{"PDF-Dateien (*.pdf)", {"*.pdf"}}});
+    Json j = Json::array();
+    if (r)
+      for (const auto& p : *r) j.push_back(p);
+    return j;
+  };
+  // Until the call has returned: choose both files in the open dialog and
+  // accept (the dialog refuses while its folder is still loading).
+  std::atomic<bool> fertig{false};
+  std::thread waehlen([&] {
+    while (!fertig) {
+      std::this_thread::sleep_for(100ms);
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          [](gpointer roh) -> gboolean {
+            const fs::path& o = *static_cast<fs::path*>(roh);
+            if (GtkFileChooser* w = offenerDialog()) {
+              char* jetzt = gtk_file_chooser_get_current_folder(w);
+              bool dort = jetzt && o == jetzt;
+              g_free(jetzt);
+              if (!dort) {
+                gtk_file_chooser_set_current_folder(w, o.c_str());
+                return G_SOURCE_REMOVE;
+              }
+              GSList* gewaehlt = gtk_file_chooser_get_filenames(w);
+              guint anzahl = g_slist_length(gewaehlt);
+              g_slist_free_full(gewaehlt, g_free);
+              if (anzahl == 2) {
+                gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+              } else {
+                gtk_file_chooser_select_all(w);
+              }
+            }
+            return G_SOURCE_REMOVE;
+          },
+          &ordner, nullptr);
+    }
+  });
+
+  std::optional<Json> e;
+  std::thread steuerung([&] {
+    e = tabelle.ErgebnisAbwarten(60s);
+    fenster.Beenden();
+  });
+  auto r = fenster.Ausfuehren();
+  fertig = true;
+  steuerung.join();
+  waehlen.join();
+  fs::remove_all(ordner);
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(e.has_value()) << "die Testseite hat nicht geantwortet; gerufen: " << tabelle.Gerufen();
+  const Json& j = *e;
+  ASSERT_FALSE(j.contains("ausnahme")) << j.dump();
+  EXPECT_EQ(j["echo"], Json({{"ok", Json::array({1, "ä€", Json{{"x", nullptr}}})}}));
+  EXPECT_EQ(j["fehler"]["fehler"], "Die Datenbank ist nicht bereit. Details unter „Rechtliches und Über diese App“.");
+  EXPECT_EQ(j["unbekannt"]["fehler"], "Unbekannte Methode \"Gibtsnicht\".");
+  EXPECT_EQ(j["parallel"], Json::parse(R"([{"ok":"frei"},{"ok":"ok"}])"));
+  EXPECT_EQ(j["asset"], Json::parse(R"({"status":200,"typ":"application/pdf","cache":"no-store","text":"%PDF-1.7 Inhalt"})"));
+  EXPECT_EQ(j["kopf"]["status"], 200);
+  EXPECT_EQ(j["kopf"]["text"], "");
+  EXPECT_EQ(j["teil"], Json::parse(R"({"status":206,"bereich":"bytes 2-4/15","text":"DF-"})"));
+  EXPECT_EQ(j["fehlt"], 404);
+  EXPECT_EQ(j["fehltAsset"], 404);
+  EXPECT_EQ(j["ereignis"], Json::parse(R"({"name":"zelto:test","daten":{"text":"a'b\"c</script>\u2028ü","n":[1,2]}})"));
+  EXPECT_EQ(j["frueh"], Json::parse(R"({"name":"zelto:frueh","daten":{"weg":"ordner"}})"));
+  EXPECT_EQ(j["speicher"], "1");
+  EXPECT_EQ(j["ursprung"], "zelto://app/test.html");
+  Json erwartet = Json::array({(ordner / "a.pdf").string(), (ordner / "B.PDF").string()});
+  Json dialog = j["dialog"]["ok"];
+  std::sort(dialog.begin(), dialog.end());
+  std::sort(erwartet.begin(), erwartet.end());
+  EXPECT_EQ(dialog, erwartet);
+}
+
+TEST(Fenster, BeendenSchliesstEinenOffenenDateidialog) {
+  Vorderseite v;
+  v.Hinzu("test.html", "<!doctype html><title>Erster</title>");
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("beenden");
+  opt.startseite = "test.html";
+  opt.maximiert = false;
+  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, {});
+  std::optional<Ergebnis<std::string>> gewaehlt;
+  std::thread dialog;
+  std::thread steuerung([&] {
+    for (int i = 0; i < 200 && fenster.Titel() != "Erster"; ++i) std::this_thread::sleep_for(50ms);
+    dialog = std::thread([&] { gewaehlt = fenster.Dateidialoge().DateiOeffnen("Datei", {}); });
+    // Quit while the dialog (and its input grab) is open.
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_for(50ms);
+      std::promise<bool> offen;
+      auto z = offen.get_future();
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          [](gpointer roh) -> gboolean {
+            static_cast<std::promise<bool>*>(roh)->set_value(offenerDialog() != nullptr);
+            return G_SOURCE_REMOVE;
+          },
+          &offen, nullptr);
+      if (z.wait_for(2s) == std::future_status::ready && z.get()) break;
+    }
+    fenster.Beenden();
+  });
+  Wachhund wachhund(fenster, 60s);
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  dialog.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_FALSE(wachhund.ausgeloest);
+  ASSERT_TRUE(gewaehlt.has_value());
+  ASSERT_TRUE(*gewaehlt);
+  EXPECT_EQ(**gewaehlt, "");
+  // Later dialogs are cancelled at once.
+  auto spaeter = fenster.Dateidialoge().DateiOeffnen("Datei", {});
+  ASSERT_TRUE(spaeter);
+  EXPECT_EQ(*spaeter, "");
+}
+
+// The reading module in the window: ES modules, the renderer's worker and
+// the asset path, all on the custom scheme.
+TEST(Fenster, LesemodulLaedtEinOriginalUeberDenAssetPfad) {
+  if (!fs::exists(fs::path(ZELTO_QUELLE) / "frontend/dist/vendor/pdfjs/pdf.min.mjs"))
+    GTEST_SKIP() << "frontend/dist/vendor fehlt (Ziel frontend_vendor)";
+  Vorderseite v = frontendLaden(true);
+  v.Hinzu("lesetest.html", R"(<!doctype html><meta charset="utf-8"><script type="module" src="lesetest.js"></script>)");
+  v.Hinzu("lesetest.js", R"JS(
+const rufe = (name, ...a) => window.webkit.messageHandlers.zelto.postMessage(JSON.stringify([name, a]));
+let e;
+try {
+  const lesen = await import('./js/lesen.js');
+  const dok = await lesen.dokumentLaden(9);
+  e = { seiten: dok.numPages };
+  const modell = await lesen.einlesen(dok, () => {});
+  e.zeilen = modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text).join(' '));
+  await dok.destroy();
+} catch (x) {
+  e = { ausnahme: String(x && x.message || x) };
+}
+await rufe('Ergebnis', e);
+)JS");
+  // One page with one line of text (long enough to need no OCR).
+  std::string inhalt = "BT /F1 12 Tf 20 100 Td (Rechnung 4711 vom 12.03.2024 an Muster GmbH) Tj ET";
+  std::string pdf = "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+                    "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+                    "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 300 200]/Contents 4 0 R"
+                    "/Resources <</Font <</F1 5 0 R>>>>>> endobj\n"
+                    "4 0 obj <</Length " + std::to_string(inhalt.size()) + ">> stream\n" + inhalt +
+                    "\nendstream endobj\n5 0 obj <</Type/Font/Subtype/Type1/BaseFont/Helvetica>> endobj\n"
+                    "trailer <</Root 1 0 R>>\n%%EOF\n";
+  AssetQuelle assets = [&pdf](std::string_view, std::string_view pfad) {
+    if (pfad == "/original/9") return AssetAntwort{200, "application/pdf", pdf, {}};
+    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}};
+  };
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("lesen");
+  opt.startseite = "lesetest.html";
+  opt.maximiert = false;
+  Fenster fenster(tabelle, ereignisse, assets, v.dateien, opt, {});
+  std::optional<Json> e;
+  std::thread steuerung([&] {
+    e = tabelle.ErgebnisAbwarten(60s);
+    fenster.Beenden();
+  });
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << tabelle.Gerufen();
+  ASSERT_FALSE(e->contains("ausnahme")) << e->dump();
+  EXPECT_EQ((*e)["seiten"], 1);
+  EXPECT_EQ((*e)["zeilen"], Json::array({"Rechnung 4711 vom 12.03.2024 an Muster GmbH"}));
+}
+
+// The second start runs as a child process of the same test program.
+TEST(FensterZweitstart, MeldetSichBeimErstenUndEndet) {
+  const char* kennung = std::getenv("ZELTO_ZWEITSTART");
+  if (!kennung) GTEST_SKIP() << "nur als zweiter Start";
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  eingebettet::Dateien leer;
+  FensterOptionen opt;
+  opt.einzelinstanz = kennung;
+  std::atomic<int> gestartet{0};
+  FensterHaken haken;
+  haken.starten = [&] { ++gestartet; };
+  Fenster fenster(tabelle, ereignisse, nullptr, leer, opt, haken);
+  auto r = fenster.Ausfuehren();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_FALSE(*r);
+  EXPECT_EQ(gestartet, 0);
+}
+
+TEST(Fenster, ZweiterStartHoltDasFensterNachVornUndEndetMitNull) {
+  Vorderseite v;
+  v.Hinzu("test.html", "<!doctype html><title>Erster</title>");
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("zweitstart");
+  opt.startseite = "test.html";
+  std::atomic<int> zweiter{0};
+  FensterHaken haken;
+  haken.zweiterStart = [&] { ++zweiter; };
+  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, haken);
+  int status = -1;
+  std::thread steuerung([&] {
+    for (int i = 0; i < 200 && fenster.Titel() != "Erster"; ++i) std::this_thread::sleep_for(50ms);
+    // Everything the child needs is prepared before fork: after it, only exec.
+    std::vector<std::string> umgebung;
+    for (char** e = environ; *e; ++e) umgebung.emplace_back(*e);
+    umgebung.push_back("ZELTO_ZWEITSTART=" + opt.einzelinstanz);
+    std::vector<char*> envp;
+    for (auto& u : umgebung) envp.push_back(u.data());
+    envp.push_back(nullptr);
+    std::string programm = fs::read_symlink("/proc/self/exe").string();
+    char filter[] = "--gtest_filter=FensterZweitstart.*";
+    char* argv[] = {programm.data(), filter, nullptr};
+    pid_t kind = ::fork();
+    if (kind == 0) {
+      ::execve(programm.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    ::waitpid(kind, &status, 0);
+    for (int i = 0; i < 100 && zweiter == 0; ++i) std::this_thread::sleep_for(50ms);
+    fenster.Schliessen();
+  });
+  Wachhund wachhund(fenster, 90s);
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_TRUE(*r);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(zweiter, 1);
+}
+
+}  // namespace
+}  // namespace zelto::plattform

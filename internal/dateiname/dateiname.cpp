@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/dateiname/dateiname.h"
 
 #include <cstdint>
@@ -43,17 +44,7 @@ uint32_t zeichenBei(std::string_view s, size_t i, size_t& laenge) {
   return cp;
 }
 
-// White space in the Unicode sense: the ASCII spaces, NEL and the separators
-// of the categories Zs, Zl and Zp.
-bool istLeerraum(uint32_t c) {
-  switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool istLeerraum(uint32_t c) { return IstLeerraum(c); }
 
 bool istTrenner(uint32_t c, bool unterstricheBehalten) {
   if (istLeerraum(c)) return true;

@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/einstellung/einstellung.h"
 
 #include <re2/re2.h>
@@ -54,15 +55,7 @@ int32_t zeichen(std::string_view s, size_t i, size_t& laenge) {
   return cp;
 }
 
-bool istLeerraum(int32_t c) {
-  switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool istLeerraum(int32_t c) { return IstLeerraum(c); }
 
 std::string trimmen(std::string_view s) {
   size_t anfang = 0;

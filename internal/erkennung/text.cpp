@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "internal/basis/utf8.h"
 #include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
 
@@ -10,29 +11,7 @@ namespace zelto::erkennung {
 
 namespace {
 
-// White space: the ASCII set plus NEL, no-break space and the Unicode space
-// separators (text from PDFs often carries no-break spaces).
-bool leerraum(int32_t c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool leerraum(int32_t c) { return IstLeerraum(c); }
 
 // The code point at s[i] (-1 for an invalid byte) and its length in bytes.
 std::pair<int32_t, size_t> zeichen(std::string_view s, size_t i) {

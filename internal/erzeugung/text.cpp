@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/erzeugung/text.h"
 
 #include <utf8proc.h>
@@ -6,15 +7,7 @@ namespace zelto::erzeugung {
 
 namespace {
 
-bool istLeerraum(utf8proc_int32_t c) {
-  switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool istLeerraum(utf8proc_int32_t c) { return IstLeerraum(c); }
 
 template <class Abbildung>
 std::string abbilden(std::string_view s, Abbildung f) {

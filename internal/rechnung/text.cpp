@@ -1,3 +1,4 @@
+#include "internal/basis/utf8.h"
 #include "internal/rechnung/text.h"
 
 #include <utf8proc.h>
@@ -6,27 +7,7 @@ namespace zelto::rechnung::text {
 
 namespace {
 
-bool leerraum(utf8proc_int32_t c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
+bool leerraum(utf8proc_int32_t c) { return IstLeerraum(c); }
 
 // One code point at s[i]: its value (-1 for an invalid byte) and its length.
 struct Zeichen {

@@ -68,7 +68,7 @@ struct Bg1 {
 // PROCESS CONTROL
 struct Bg2 {
   std::string BT23;  // Business process type
-  Identifier BT24;   // Specification identifier
+  Identifier BT24;   // identifier of the profile the invoice follows
 };
 
 // PRECEDING INVOICE REFERENCE

@@ -137,6 +137,9 @@ class leser {
   void parteienAusFenster(int kopfgrenze);
   std::optional<rechnung::Beteiligter> briefkopf(int j, std::string_view plz) const;
   void anschriftfeld(int kopfgrenze);
+  // Stacked labelled blocks ("Verkäufer:" over name and address) for the
+  // roles the other clues left without a name.
+  void parteienAusBloecken(int kopfgrenze);
   std::optional<std::string> labelVorhanden(const zeile& z) const;
   void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);
 

@@ -48,6 +48,10 @@ Muster::Muster()
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+([A-ZÄÖÜa-zäöüß][\wÄÖÜäöüß .()/-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
+      verkaeuferBlock(
+          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
+      kaeuferBlock(
+          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|auftraggeber(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
       ustIdNr(
           R"re(\b(DE)\s?(\d{3})\s?(\d{3})\s?(\d{3})\b|\b(ATU\d{8}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10})\b)re"),
@@ -95,6 +99,8 @@ std::vector<const RE2*> Muster::alle() const {
           &plzOrt,
           &email,
           &zahlungsempfaenger,
+          &verkaeuferBlock,
+          &kaeuferBlock,
           &ustIdNr,
           &steuernummer,
           &iban,

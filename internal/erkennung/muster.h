@@ -51,6 +51,10 @@ struct Muster {
   RE2 plzOrt;
   RE2 email;
   RE2 zahlungsempfaenger;
+  // A line that is only a party label (several joined by "/", "&", "," or
+  // "und"), with an optional colon and the name behind it (group 1).
+  RE2 verkaeuferBlock;
+  RE2 kaeuferBlock;
 
   // Tax identifiers.
   RE2 ustIdNr;

@@ -1,6 +1,6 @@
 // Seller and buyer from the layout: labelled address columns, the return
 // address of a window envelope with the letterhead above it, the address
-// field of a letter, and last the payee label.
+// field of a letter, stacked labelled blocks, and last the payee label.
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -32,6 +32,43 @@ std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.fron
 
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
+}
+
+// The role a line names as a party label alone ("Verkäufer:", "Käufer /
+// Leistungsempfänger") or with the name behind the colon; the name in `rest`.
+std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest) {
+  const Muster& m = muster();
+  for (auto [re, rolle] : {std::pair{&m.verkaeuferBlock, "verkaeufer"}, std::pair{&m.kaeuferBlock, "kaeufer"}}) {
+    if (auto t = suchen(*re, text)) {
+      rest = std::string(trimmen(t->gruppe(1)));
+      return std::string_view(rolle);
+    }
+  }
+  return std::nullopt;
+}
+
+bool hatBuchstabe(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// Telephone and e-mail lines belong to an address block although they carry a colon.
+bool kontaktzeile(std::string_view text) {
+  const std::string k = klein(text);
+  return k.starts_with("tel") || k.starts_with("fon") || k.starts_with("e-mail") || k.starts_with("email") ||
+         k.starts_with("mail") || passt(muster().email, text);
+}
+
+// A run of eight or more digits is a location or article number (GLN, GTIN,
+// ILN), never part of a name or an address line.
+bool langeZiffernfolge(std::string_view s) {
+  size_t lauf = 0;
+  for (char c : s) {
+    lauf = c >= '0' && c <= '9' ? lauf + 1 : 0;
+    if (lauf >= 8) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -133,6 +170,7 @@ void leser::parteienLesen(int kopfgrenze) {
   if (parteienAusSpalten(kopfgrenze)) return;
   parteienAusFenster(kopfgrenze);
   if (daten.kaeufer.name.empty()) anschriftfeld(kopfgrenze);
+  if (daten.verkaeufer.name.empty() || daten.kaeufer.name.empty()) parteienAusBloecken(kopfgrenze);
   if (daten.verkaeufer.name.empty()) {
     if (auto f = labelWert(muster().zahlungsempfaenger, 0, textAkzeptieren)) {
       daten.verkaeufer.name = f->wert;
@@ -259,9 +297,17 @@ void leser::anschriftfeld(int kopfgrenze) {
     // Walk upwards to the start of the address.
     std::deque<std::string> block{plzZeile};
     const zeile* letzte = &z;
+    bool beschriftet = false;
     for (size_t k = i; k-- > 0 && block.size() < 7;) {
       const zeile& u = zeilen[k];
       if (std::abs(u.teile.front().X - plzTeil.X) > Fluchtweite) continue;
+      // A block under a party label names its role itself; the labelled
+      // blocks read it, never as the buyer by position.
+      std::string rest;
+      if (blockLabel(einfach(u.text), rest)) {
+        beschriftet = true;
+        break;
+      }
       if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || labelVorhanden(u) ||
           passt(m.absenderzeile, ersterTeil(u))) {
         break;
@@ -269,12 +315,80 @@ void leser::anschriftfeld(int kopfgrenze) {
       block.push_front(ersterTeil(u));
       letzte = &u;
     }
+    if (beschriftet) continue;
     const std::vector<std::string> zeilenDesBlocks(block.begin(), block.end());
     const rechnung::Beteiligter b = adresseLesen(zeilenDesBlocks);
     if (!b.name.empty() && (passt(m.anrede, trimmen(block.front())) || !b.strasse.empty())) {
       parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, b);
       return;
     }
+  }
+}
+
+// A labelled block: a line that is only a party label (or the label, a colon
+// and the name), the name on the next line, then the address up to an empty
+// gap, the next label or a line that is clearly something else (a labelled
+// value, a header label, an identifier or a long number, an IBAN, a date). Numbered or
+// identifier lines between the label and the name ("Nummer: 4711") are passed
+// over. Only roles still without a name are filled, and no value found by an
+// earlier clue is replaced.
+void leser::parteienAusBloecken(int kopfgrenze) {
+  const Muster& m = muster();
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  auto fremd = [&](const zeile& u, std::string_view text) {
+    std::string rest;
+    if (blockLabel(text, rest)) return true;
+    if (kontaktzeile(text)) return false;
+    return text.find(':') != std::string_view::npos || labelVorhanden(u).has_value() || passt(m.ustIdNr, text) ||
+           passt(m.steuernummer, text) || passt(m.iban, text) || passt(m.datum, text) || langeZiffernfolge(text);
+  };
+  bool erledigt[2] = {!daten.verkaeufer.name.empty(), !daten.kaeufer.name.empty()};
+  for (size_t i = 0; i < ende && !(erledigt[0] && erledigt[1]); ++i) {
+    const zeile& z = zeilen[i];
+    std::string name;
+    const auto rolle = blockLabel(einfach(z.text), name);
+    if (!rolle) continue;
+    const size_t r = *rolle == "verkaeufer" ? 0 : 1;
+    if (erledigt[r]) continue;
+
+    // The name: the rest of the label line, else the first fitting line below.
+    const zeile* letzte = &z;
+    size_t j = i + 1;
+    if (name.empty()) {
+      for (; j < ende && j <= i + 4; ++j) {
+        const zeile& u = zeilen[j];
+        const std::string text = einfach(u.text);
+        if (u.seite != z.seite || u.y - letzte->y > 3 * std::max(u.h, letzte->h)) break;
+        std::string rest;
+        if (blockLabel(text, rest)) break;
+        letzte = &u;
+        if (fremd(u, text)) continue;
+        name = text;
+        ++j;
+        break;
+      }
+    }
+    if (name.empty() || !hatBuchstabe(name) || passt(m.plzOrt, name) || fremd(z, name)) continue;
+
+    // The address lines below the name, up to an empty gap.
+    std::vector<std::string> block{name};
+    for (size_t bis = j + 8; j < ende && j < bis; ++j) {
+      const zeile& u = zeilen[j];
+      const std::string text = einfach(u.text);
+      if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h) || fremd(u, text)) break;
+      block.push_back(text);
+      letzte = &u;
+    }
+    // Read as after a salutation: only the first line is the name, the lines
+    // up to the street or postcode are its addition.
+    block.insert(block.begin(), "Firma");
+    rechnung::Beteiligter p = adresseLesen(block);
+    const rechnung::Beteiligter& ziel = r == 0 ? daten.verkaeufer : daten.kaeufer;
+    if (!ziel.strasse.empty() || !ziel.ort.empty()) p.strasse = p.ort = "";
+    if (!ziel.email.empty()) p.email = "";
+    if (!ziel.telefon.empty()) p.telefon = "";
+    parteiSetzen(*rolle, &z, rechnung::GueteWahrscheinlich, p);
+    erledigt[r] = true;
   }
 }
 

@@ -164,6 +164,77 @@ TEST(Parteien, Anschriftfeld) {
   }
 }
 
+// Stacked labelled blocks: a label line, the name, the address below.
+TEST(Parteien, BeschrifteteBloecke) {
+  struct Fall {
+    const char* was;
+    Rohdaten seite;
+    rechnung::Beteiligter verkaeufer, kaeufer;
+  };
+  const Fall faelle[] = {
+      {"Label allein, der andere Block folgt unmittelbar",
+       test::textseite({"Verkäufer:", "Muster GmbH", "Hauptstr. 1", "12345 Musterstadt", "Käufer:", "Beispiel AG",
+                        "Ringstraße 5", "54321 Beispielstadt"}),
+       partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"),
+       partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")},
+      {"Name in der Labelzeile",
+       test::textseite({"Lieferant: Muster GmbH", "Hauptstr. 1", "12345 Musterstadt", "Kunde: Beispiel AG",
+                        "Ringstraße 5", "A-1010 Wien"}),
+       partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"),
+       partei("Beispiel AG", "Ringstraße 5", "1010", "Wien", "AT")},
+      {"Label ohne Doppelpunkt, Zeilen dazwischen als Zusatz",
+       test::textseite({"Rechnungssteller", "Muster GmbH", "Max Mustermann", "Hauptstr. 1", "12345 Musterstadt",
+                        "Tel.: 089 123", "Rechnungsempfänger", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt"}),
+       partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE", "Max Mustermann"),
+       partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")},
+      {"Kennungszeilen vor dem Namen, Ende an der USt-IdNr.",
+       test::textseite({"Käufer/Leistungsempfänger:", "GLN 4304171000002", "Nummer: GE2020211", "Kunden AG Mitte", "Kundenstraße 15",
+                        "USt-IdNr.: DE123456789", "Abweichender Warenempfänger:", "Lager Süd"}),
+       {},
+       partei("Kunden AG Mitte", "Kundenstraße 15", "", "", "")},
+      {"Kein Label: im Satz, ohne Doppelpunkt mit Text dahinter, Name fehlt",
+       test::textseite({"Der Käufer trägt die Versandkosten.", "Muster GmbH", "Lieferant GmbH", "Hauptstr. 1",
+                        "Käufer trägt die Kosten der Rücksendung.", "Beispiel AG", "Kunde:", "Rechnungsnummer: 4711",
+                        "Verkäufer:", "12345 Musterstadt"}),
+       {},
+       {}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    leser l = parteienAus(f.seite);
+    rechnung::Beteiligter verkaeufer = l.daten.verkaeufer, kaeufer = l.daten.kaeufer;
+    verkaeufer.telefon = kaeufer.telefon = "";
+    EXPECT_EQ(verkaeufer, f.verkaeufer);
+    EXPECT_EQ(kaeufer, f.kaeufer);
+    if (!f.kaeufer.name.empty()) {
+      EXPECT_EQ(l.felder.at("kaeufer.name"), status("wahrscheinlich"));
+    }
+  }
+}
+
+TEST(Parteien, BlockEndetAnLueckeUndErsetztNichts) {
+  // An empty gap ends the block: the line after it is no addition.
+  leser luecke = parteienAus(layout({
+      {400, {{50, "Verkäufer:"}}},
+      {412, {{50, "Muster GmbH"}}},
+      {440, {{50, "Zahlbar ohne Abzug"}}},
+  }));
+  EXPECT_EQ(luecke.daten.verkaeufer, partei("Muster GmbH", "", "", "", ""));
+
+  // The return-address line found the seller: its block does not replace it,
+  // the buyer's block fills the buyer that is still missing.
+  leser fenster = parteienAus(layout({
+      {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+      {400, {{57, "Verkäufer:"}}},
+      {412, {{57, "Andere GmbH"}}},
+      {424, {{57, "Käufer:"}}},
+      {436, {{57, "Beispiel AG"}}},
+  }));
+  EXPECT_EQ(fenster.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(fenster.daten.kaeufer.name, "Beispiel AG");
+  EXPECT_EQ(fenster.felder.at("kaeufer.name"), status("wahrscheinlich"));
+}
+
 TEST(Parteien, AdresseLesen) {
   struct Fall {
     std::vector<std::string> zeilen;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <tuple>
 #include <sstream>
@@ -42,28 +43,34 @@ struct Probe {
   std::vector<std::string> xmlBefunde;  // visibility findings of the XML path
 };
 
+// Seller names as printed where the XML's differs: there the XML's name also
+// holds the GLN and supplier-number lines printed above the name.
+const std::map<std::string, std::string> verkaeuferImText = {
+    {"zugferd_2p0_BASIC_Rechnungskorrektur", "MUSTERLIEFERANT GMBH"}};
+
 const Probe proben[] = {
-    {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", true, true, false, false, {}},
-    {"zugferd_2p0_EN16931_Gutschrift", "intarsys/EN16931", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", true, true, true, false, {}},
+    {"zugferd_2p0_EN16931_Gutschrift", "intarsys/EN16931", "zugferd-invoice.xml", true, true, true, false, {}},
     {"zugferd_2p0_EN16931_Rechnungskorrektur",
      "intarsys/EN16931",
      "zugferd-invoice.xml",
      true,
      true,
-     false,
+     true,
      false,
      {}},
-    {"zugferd_2p0_BASIC_Einfach", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
-    {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
-    {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", true, true, false, false, {}},
+    {"zugferd_2p0_BASIC_Einfach", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
+    {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
+    {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
+    // The seller's label and name are printed with split words ("Ver käufer").
     {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, false, false, {}},
-    {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", true, true, false, false, {}},
+    {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", true, true, true, false, {}},
     {"zugferd_2p1_EN16931_Betriebskostenabrechnung_XRechnung_embedded",
      "symtrax/Beispiele/EN16931",
      "factur-x.xml",
      true,
      true,
-     false,
+     true,
      true,
      {"xml_betrag_unsichtbar"}},
     {"zugferd_2p1_EN16931_Reisekostenabrechnung_XRechnung_embedded",
@@ -71,7 +78,7 @@ const Probe proben[] = {
      "factur-x.xml",
      true,
      true,
-     false,
+     true,
      true,
      {}},
 };
@@ -115,7 +122,9 @@ TEST(Proben, XmlPfadUndTextPfad) {
       bool gefunden;
     };
     for (const Feld& f : {Feld{"nummer", t.nummer, x.nummer, p.nummer}, Feld{"datum", t.datum, x.datum, p.datum},
-                          Feld{"verkaeufer.name", t.verkaeufer.name, x.verkaeufer.name, p.verkaeufer},
+                          Feld{"verkaeufer.name", t.verkaeufer.name,
+                               verkaeuferImText.contains(p.name) ? verkaeuferImText.at(p.name) : x.verkaeufer.name,
+                               p.verkaeufer},
                           Feld{"zahlung.iban", t.zahlung.iban, x.zahlung.iban, p.iban}}) {
       EXPECT_EQ(f.gelesen, f.gefunden ? f.soll : "") << f.pfad;
     }

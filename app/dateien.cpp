@@ -51,27 +51,6 @@ Ergebnis<bool> umbenennenOhneErsetzen(const std::string& von, const std::string&
 
 }  // namespace
 
-Fehler SystemFehler(int e) {
-  const char* text;
-  switch (e) {
-    case ENOENT: text = "Datei oder Ordner nicht gefunden"; break;
-    case EACCES:
-    case EPERM: text = "Zugriff verweigert"; break;
-    case EISDIR: text = "Das ist ein Ordner"; break;
-    case ENOTDIR: text = "Ein Teil des Pfades ist kein Ordner"; break;
-    case ENOSPC: text = "Kein Speicherplatz mehr auf dem Datenträger"; break;
-    case EDQUOT: text = "Speicherkontingent erschöpft"; break;
-    case EROFS: text = "Der Datenträger ist schreibgeschützt"; break;
-    case EIO: text = "Ein-/Ausgabefehler des Datenträgers"; break;
-    case ENAMETOOLONG: text = "Der Pfad ist zu lang"; break;
-    case EXDEV: text = "Der Zielordner liegt auf einem anderen Datenträger"; break;
-    case EBUSY: text = "Die Datei ist in Benutzung"; break;
-    case ELOOP: text = "Symbolischer Verweis wird nicht verfolgt"; break;
-    default: text = std::strerror(e);
-  }
-  return Fehler(text).MitCode(e);
-}
-
 Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& ziel) {
   std::error_code ec;
   fs::path t(ziel);

@@ -9,8 +9,7 @@
 
 namespace zelto::app::dateien {
 
-// A system error in German where the cause is common.
-Fehler SystemFehler(int e);
+using ::zelto::SystemFehler;
 
 // Moves `quelle` into the folder `ziel` (created with missing parents, mode
 // 0755) under its own name or, when that is taken, "stem (n)ext" for n = 2 …

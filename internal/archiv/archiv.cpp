@@ -30,25 +30,6 @@ constexpr size_t Puffergroesse = 1 << 20;
 const char* const SpaltenSQL =
     "SELECT id, sha256, groesse, originalname, medientyp, ablage, aufgenommen FROM archiv_datei";
 
-// A system error in German where the cause is common; errno stays as its code.
-Fehler systemFehler(int e) {
-  const char* text;
-  switch (e) {
-    case ENOENT: text = "Datei oder Ordner nicht gefunden"; break;
-    case EACCES:
-    case EPERM: text = "Zugriff verweigert"; break;
-    case EISDIR: text = "Das ist ein Ordner"; break;
-    case ENOTDIR: text = "Ein Teil des Pfades ist kein Ordner"; break;
-    case ENOSPC: text = "Kein Speicherplatz mehr auf dem Datenträger"; break;
-    case EDQUOT: text = "Speicherkontingent erschöpft"; break;
-    case EROFS: text = "Der Datenträger ist schreibgeschützt"; break;
-    case EIO: text = "Ein-/Ausgabefehler des Datenträgers"; break;
-    case ENAMETOOLONG: text = "Der Pfad ist zu lang"; break;
-    default: text = std::strerror(e);
-  }
-  return Fehler(text).MitCode(e);
-}
-
 Fehler leer() { return Fehler("Die Datei ist leer."); }
 Fehler zuGross() { return Fehler("Die Datei ist größer als 100 MB."); }
 
@@ -76,7 +57,7 @@ Ergebnis<size_t> lesenVon(int fd, char* puffer, size_t n) {
   for (;;) {
     ssize_t r = ::read(fd, puffer, n);
     if (r >= 0) return static_cast<size_t>(r);
-    if (errno != EINTR) return Fehlschlag(systemFehler(errno));
+    if (errno != EINTR) return Fehlschlag(SystemFehler(errno));
   }
 }
 
@@ -85,7 +66,7 @@ Ergebnis<> allesSchreiben(int fd, const char* daten, size_t n) {
     ssize_t w = ::write(fd, daten, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return Fehlschlag(systemFehler(errno));
+      return Fehlschlag(SystemFehler(errno));
     }
     daten += w;
     n -= static_cast<size_t>(w);
@@ -120,7 +101,7 @@ class Pruefsumme {
 // The checksum of a file on disk; errno is the error's code.
 Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt = nullptr) {
   Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return Fehlschlag(systemFehler(errno));
+  if (fd.get() < 0) return Fehlschlag(SystemFehler(errno));
   Pruefsumme summe;
   std::vector<char> puffer(Puffergroesse);
   for (;;) {
@@ -141,14 +122,14 @@ Ergebnis<> ordnerAnlegen(const fs::path& ordner) {
     struct stat st;
     if (::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
     return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(),
-                              systemFehler(ENOTDIR)));
+                              SystemFehler(ENOTDIR)));
   }
   if (e == ENOENT && ordner.has_parent_path() && ordner.parent_path() != ordner) {
     if (auto p = ordnerAnlegen(ordner.parent_path()); !p) return p;
     if (::mkdir(ordner.c_str(), 0755) == 0 || errno == EEXIST) return {};
     e = errno;
   }
-  return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), systemFehler(e)));
+  return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), SystemFehler(e)));
 }
 
 // Makes a completed rename durable.
@@ -195,7 +176,7 @@ Ergebnis<> durchlaufen(const fs::path& wurzel, const std::string& relativ,
   DIR* d = ::opendir(ordner.c_str());
   if (!d) {
     if (errno == ENOENT) return {};
-    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht gelesen werden: %w", ordner.string(), systemFehler(errno)));
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht gelesen werden: %w", ordner.string(), SystemFehler(errno)));
   }
   std::vector<std::pair<std::string, bool>> eintraege;
   errno = 0;
@@ -217,7 +198,7 @@ Ergebnis<> durchlaufen(const fs::path& wurzel, const std::string& relativ,
   ::closedir(d);
   if (lesefehler != 0)
     return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht gelesen werden: %w", ordner.string(),
-                              systemFehler(lesefehler)));
+                              SystemFehler(lesefehler)));
   std::sort(eintraege.begin(), eintraege.end());
   for (const auto& [name, istOrdner] : eintraege) {
     std::string rel = relativ.empty() ? name : relativ + "/" + name;
@@ -273,7 +254,7 @@ struct Speichern {
     std::string muster = (dienst.Ordner / (std::string(TempPraefix) + "XXXXXX" + TempEndung)).string();
     Fd fd(::mkostemps(muster.data(), static_cast<int>(std::strlen(TempEndung)), O_CLOEXEC));
     if (fd.get() < 0)
-      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht angelegt werden: %w", systemFehler(errno)));
+      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht angelegt werden: %w", SystemFehler(errno)));
     const fs::path temp = muster;
     // The temporary file goes on every way out but the successful move.
     bool behalten = false;
@@ -313,7 +294,7 @@ struct Speichern {
     if (*vorhanden) return Aufnahme{dateiAusZeile(**vorhanden), false};
 
     if (::fsync(fd.get()) != 0 || fd.Schliessen() != 0)
-      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht gesichert werden: %w", systemFehler(errno)));
+      return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht gesichert werden: %w", SystemFehler(errno)));
 
     Datei d;
     d.SHA256 = sha;
@@ -332,7 +313,7 @@ struct Speichern {
       auto alt = dateiPruefsumme(ziel);
       if (!alt || *alt != sha) return Fehlschlag(Fehlerf("Archivdatei %s ist beschädigt", d.Ablage));
     } else if (e != 0) {
-      return Fehlschlag(Fehlerf("archiv: Datei kann nicht abgelegt werden: %w", systemFehler(e)));
+      return Fehlschlag(Fehlerf("archiv: Datei kann nicht abgelegt werden: %w", SystemFehler(e)));
     } else {
       behalten = true;
       ordnerSynchronisieren(ziel.parent_path());
@@ -368,10 +349,10 @@ Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfa
   auto unlesbar = [](const Fehler& f) { return Fehlschlag(Fehlerf("Datei kann nicht gelesen werden: %w", f)); };
   // O_NONBLOCK: a named pipe must not hang the import.
   Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return unlesbar(systemFehler(errno));
+  if (fd.get() < 0) return unlesbar(SystemFehler(errno));
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return unlesbar(systemFehler(errno));
-  if (S_ISDIR(st.st_mode)) return unlesbar(systemFehler(EISDIR));
+  if (::fstat(fd.get(), &st) != 0) return unlesbar(SystemFehler(errno));
+  if (S_ISDIR(st.st_mode)) return unlesbar(SystemFehler(EISDIR));
   if (st.st_size == 0) return Fehlschlag(leer());
   if (st.st_size > HoechstGroesse) return Fehlschlag(zuGross());
 
@@ -385,7 +366,7 @@ Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfa
   }
   if (std::string_view(anfang, gelesen).find("%PDF-") == std::string_view::npos)
     return Fehlschlag(Fehler("Die Datei ist keine PDF-Datei."));
-  if (::lseek(fd.get(), 0, SEEK_SET) != 0) return unlesbar(systemFehler(errno));
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0) return unlesbar(SystemFehler(errno));
 
   int quellFd = fd.get();
   Speichern s{*this, tx,

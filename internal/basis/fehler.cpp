@@ -1,5 +1,8 @@
 #include "internal/basis/fehler.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zelto {
 
 Fehler Fehler::Kennung(std::string text) {
@@ -14,6 +17,27 @@ bool Fehler::Ist(const Fehler& ziel) const {
     if (f->kennung_ == ziel.kennung_) return true;
   }
   return false;
+}
+
+Fehler SystemFehler(int e) {
+  const char* text;
+  switch (e) {
+    case ENOENT: text = "Datei oder Ordner nicht gefunden"; break;
+    case EACCES:
+    case EPERM: text = "Zugriff verweigert"; break;
+    case EISDIR: text = "Das ist ein Ordner"; break;
+    case ENOTDIR: text = "Ein Teil des Pfades ist kein Ordner"; break;
+    case ENOSPC: text = "Kein Speicherplatz mehr auf dem Datenträger"; break;
+    case EDQUOT: text = "Speicherkontingent erschöpft"; break;
+    case EROFS: text = "Der Datenträger ist schreibgeschützt"; break;
+    case EIO: text = "Ein-/Ausgabefehler des Datenträgers"; break;
+    case ENAMETOOLONG: text = "Der Pfad ist zu lang"; break;
+    case EXDEV: text = "Der Zielordner liegt auf einem anderen Datenträger"; break;
+    case EBUSY: text = "Die Datei ist in Benutzung"; break;
+    case ELOOP: text = "Symbolischer Verweis wird nicht verfolgt"; break;
+    default: text = std::strerror(e);
+  }
+  return Fehler(text).MitCode(e);
 }
 
 }  // namespace zelto

@@ -42,6 +42,10 @@ class Fehler {
   int code_ = 0;
 };
 
+// A system error (errno) in German where the cause is common, else the
+// system's own text; errno stays as its code.
+Fehler SystemFehler(int errnoWert);
+
 template <class T = void>
 using Ergebnis = std::expected<T, Fehler>;
 

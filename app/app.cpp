@@ -311,6 +311,13 @@ std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argum
   }
 }
 
+std::vector<std::string> App::Methodennamen() const {
+  std::vector<std::string> namen;
+  namen.reserve(methoden_.size());
+  for (const auto& [name, methode] : methoden_) namen.push_back(name);
+  return namen;
+}
+
 void App::registrieren() {
   auto ohneErgebnis = [](Ergebnis<> r) -> Ergebnis<Json> {
     if (!r) return Fehlschlag(r.error());
@@ -418,7 +425,8 @@ void App::registrieren() {
   // may already call them and gets a clear answer instead of "unknown".
   for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",
                            "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen",
-                           "SicherungStand"}) {
+                           "SicherungStand", "Vorlagen", "VorlageAktivSetzen", "VorlageRegelEntfernen",
+                           "VorlageLoeschen"}) {
     methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
   }
 }

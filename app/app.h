@@ -144,6 +144,9 @@ class App : public plattform::Gebunden {
   }
 
   std::optional<Ergebnis<Json>> Rufe(std::string_view name, const Json& argumente) override;
+  // Every name of the method table, sorted (the check that the front end
+  // calls no unknown method reads it).
+  std::vector<std::string> Methodennamen() const;
 
   // --- shared helpers of the shell for every subsystem
   Stand stand() const;

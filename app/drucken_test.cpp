@@ -300,6 +300,54 @@ TEST(Oeffnen, DateiUndOrdnerUeberArgumente) {
   EXPECT_TRUE(warten("xdg-open " + datei.parent_path().string() + "\n")) << lesen(log);
 }
 
+// What xdg-open answers decides: an error status in time is the user's
+// sentence, a run beyond the time counts as opened, no xdg-open at all is said.
+TEST(Oeffnen, FehlschlagWirdGemeldet) {
+  store::test::TempOrdner t;
+  fs::path bin = t.pfad / "bin";
+  auto xdg = [&](const std::string& rumpf) {
+    schreiben(bin / "xdg-open", "#!/bin/sh\n" + rumpf + "\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  };
+  fs::path datei = t.pfad / "R 1.pdf";
+  schreiben(datei, PDF);
+  Pfad pfad(bin.string() + ":/usr/bin:/bin");
+
+  const std::pair<const char*, const char*> faelle[] = {
+      {"echo 'xdg-open: no method available' >&2; exit 3",
+       "Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes Programm eingerichtet."},
+      {"exit 4", "Die Datei konnte nicht geöffnet werden: Das zuständige Programm meldete einen Fehler."},
+      {"exit 9", "Die Datei konnte nicht geöffnet werden: Das Öffnen endete mit dem Rückgabewert 9."},
+  };
+  for (const auto& [rumpf, text] : faelle) {
+    xdg(rumpf);
+    auto r = oeffnen::MitStandardprogrammOeffnen(datei.string());
+    ASSERT_FALSE(r) << rumpf;
+    EXPECT_EQ(r.error().Text(), text);
+  }
+  xdg("exit 3");
+  auto url = oeffnen::UrlOeffnen("https://zelto.example");
+  ASSERT_FALSE(url);
+  EXPECT_EQ(url.error().Text(), "Die Adresse konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes "
+                                "Programm eingerichtet.");
+
+  // A viewer that keeps xdg-open waiting: opened once the time is up.
+  auto alt = oeffnen::oeffnenFrist;
+  oeffnen::oeffnenFrist = 200ms;
+  xdg("sleep 5");
+  auto beginn = std::chrono::steady_clock::now();
+  EXPECT_TRUE(oeffnen::MitStandardprogrammOeffnen(datei.string()));
+  EXPECT_LT(std::chrono::steady_clock::now() - beginn, 3s);
+  oeffnen::oeffnenFrist = alt;
+
+  fs::remove(bin / "xdg-open");
+  Pfad ohne(bin.string());
+  auto fehlt = oeffnen::MitStandardprogrammOeffnen(datei.string());
+  ASSERT_FALSE(fehlt);
+  EXPECT_EQ(fehlt.error().Text(), "Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein Programm zum "
+                                  "Öffnen eingerichtet (xdg-open fehlt).");
+}
+
 TEST(Oeffnen, Sicherungsordner) {
   store::test::TempOrdner t;
   std::string altHome = std::getenv("HOME") ? std::getenv("HOME") : "";

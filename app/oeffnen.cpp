@@ -21,6 +21,8 @@ namespace zelto::app::oeffnen {
 
 namespace fs = std::filesystem;
 
+std::chrono::milliseconds oeffnenFrist{3000};
+
 namespace {
 
 std::string klein(std::string s) {
@@ -64,6 +66,53 @@ std::string dokumenteAusXdg(const std::string& heim) {
   return "";
 }
 
+// Why xdg-open gave up, for the user (its documented exit statuses).
+std::string xdgGrund(int status) {
+  switch (status) {
+    case 2: return "Sie wurde nicht gefunden.";
+    case 3: return "Auf diesem Rechner ist kein passendes Programm eingerichtet.";
+    case 4: return "Das zuständige Programm meldete einen Fehler.";
+    default: return Format("Das Öffnen endete mit dem Rückgabewert %d.", status);
+  }
+}
+
+// Hands `ziel` to xdg-open. xdg-open fails within moments when no program
+// takes the type; a program that opens it may keep xdg-open waiting until it
+// closes. So it is given `frist` to fail: an end with an error status in that
+// time is the answer, a run beyond it counts as opened (and is reaped in the
+// background).
+Ergebnis<> xdgOeffnen(const std::string& was, const std::string& ziel) {
+  const char* argv[] = {"xdg-open", ziel.c_str(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (rc == ENOENT)
+    return Fehlschlag(Format("%s konnte nicht geöffnet werden: Auf diesem Rechner ist kein Programm zum Öffnen "
+                             "eingerichtet (xdg-open fehlt).",
+                             was));
+  if (rc != 0) return Fehlschlag(Format("%s konnte nicht geöffnet werden: %s", was, std::strerror(rc)));
+  auto ende = std::chrono::steady_clock::now() + oeffnenFrist;
+  int status = 0;
+  while (true) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return {};
+    if (std::chrono::steady_clock::now() >= ende) {
+      std::thread([pid] {
+        int s = 0;
+        while (waitpid(pid, &s, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+      return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (WIFSIGNALED(status))
+    return Fehlschlag(Format("%s konnte nicht geöffnet werden: Das Öffnen wurde abgebrochen (Signal %d).", was,
+                             WTERMSIG(status)));
+  return Fehlschlag(Format("%s konnte nicht geöffnet werden: %s", was, xdgGrund(WEXITSTATUS(status))));
+}
+
 }  // namespace
 
 Ergebnis<> Starten(const std::vector<std::string>& argv) {
@@ -90,7 +139,7 @@ Ergebnis<> UrlOeffnen(const std::string& url) {
   for (unsigned char c : url)
     if (c < 0x20 || c == 0x7f) erlaubt = false;
   if (!erlaubt) return Fehlschlag(Format("Diese Adresse wird nicht geöffnet: %s", url));
-  return Starten({"xdg-open", url});
+  return xdgOeffnen("Die Adresse", url);
 }
 
 Ergebnis<> MitStandardprogrammOeffnen(const std::string& pfad) {
@@ -99,7 +148,7 @@ Ergebnis<> MitStandardprogrammOeffnen(const std::string& pfad) {
   std::error_code ec;
   std::string absolut = fs::absolute(pfad, ec).string();
   if (ec) return Fehlschlag(Format("Datei kann nicht geöffnet werden: %s", ec.message()));
-  return Starten({"xdg-open", absolut});
+  return xdgOeffnen("Die Datei", absolut);
 }
 
 Ergebnis<> ImOrdnerZeigen(const std::string& pfad) {
@@ -117,7 +166,7 @@ Ergebnis<> ImOrdnerZeigen(const std::string& pfad) {
         std::chrono::steady_clock::now() + std::chrono::seconds(6));
     if (ende && ende->Ok()) return {};
   }
-  return Starten({"xdg-open", absolut.parent_path().string()});
+  return xdgOeffnen("Der Ordner", absolut.parent_path().string());
 }
 
 std::string Sicherungsordner() {

@@ -3,6 +3,7 @@
 // default program, a file shown in the file manager, and the folder that save
 // dialogs start in. Programs are started with an argument vector, never
 // through a shell.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,19 @@ namespace zelto::app::oeffnen {
 // cannot be started.
 Ergebnis<> Starten(const std::vector<std::string>& argv);
 
+// How long xdg-open is given to report that nothing can open a target (it
+// fails within moments then); a longer run counts as opened. Tests shorten it.
+extern std::chrono::milliseconds oeffnenFrist;
+
 // Opens an address in the default browser ("xdg-open"). Only https, http and
 // mailto addresses are handed over; anything else (a file, a program, an
-// unknown scheme) is refused.
+// unknown scheme) is refused. Fails with a German sentence when no program
+// takes the address.
 Ergebnis<> UrlOeffnen(const std::string& url);
 
 // Opens a file with the program registered for its type ("xdg-open"); does
-// not wait for it.
+// not wait for that program. Fails with a German sentence when none is set up
+// ("Die Datei konnte nicht geöffnet werden: …").
 Ergebnis<> MitStandardprogrammOeffnen(const std::string& pfad);
 
 // Shows the file selected in the file manager (org.freedesktop.FileManager1

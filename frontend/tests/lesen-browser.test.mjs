@@ -85,8 +85,11 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.schliessen();
+  try {
+    await browser?.close();
+  } finally {
+    await server?.schliessen();
+  }
 });
 
 // Runs `fn(lesen, dok)` in the page on the opened original `id`.
@@ -256,12 +259,13 @@ test('Ohne Sprachmodell scheitert die Texterkennung mit Meldung statt zu hängen
     originale,
     sperren: new Set(['/vendor/tessdata/deu.traineddata']),
   });
-  const s = await seiteOeffnen(browser, ohneModell);
+  let s = null;
   try {
+    s = await seiteOeffnen(browser, ohneModell);
     const { fehler } = await seitenmodellLesen(s, 'scan');
     assert.equal(fehler, 'Die Texterkennung konnte nicht gestartet werden.');
   } finally {
-    await s.close();
+    await s?.close().catch(() => {});
     await ohneModell.schliessen();
   }
 });

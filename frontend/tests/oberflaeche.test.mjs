@@ -9,8 +9,8 @@ import { mkdir, mkdtemp, rm, utimes, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { brueckeStarten } from '../werkzeuge/brueckenstand.mjs';
-import { browserStarten, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { browserLaeuft, browserStarten, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
 const NUR_IM_FENSTER = 'Nur im Programmfenster verfügbar.';
@@ -35,20 +35,7 @@ async function pdfDatei(name, text) {
 }
 
 // A bridge, a page on it, and the page's messages; closed after the test.
-async function mitSeite(t, { dialoge } = {}) {
-  const bruecke = await brueckeStarten({ dialoge });
-  const seite = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  const fehler = [];
-  seite.on('pageerror', (e) => fehler.push(e.message));
-  t.after(async () => {
-    await seite.close();
-    await bruecke.beenden();
-    assert.deepEqual(fehler, [], 'Skriptfehler der Seite');
-  });
-  await seite.goto(bruecke.adresse);
-  await seite.waitForFunction(() => !document.body.classList.contains('startet'));
-  return { bruecke, seite };
-}
+const mitSeite = (t, { dialoge } = {}) => seiteMitBruecke(t, browser, { dialoge });
 
 const ueberschrift = (seite) => seite.locator('#inhalt h1').first();
 const meldungen = (seite) => seite.locator('#meldungen .meldung');
@@ -321,12 +308,14 @@ test('Ablegen: Overlay mit den Texten des Bereichs; im Browser wird nichts über
 });
 
 test('Außerhalb des Programms: die Seite zeigt sich, jeder Aufruf scheitert mit einem Satz', async (t) => {
+  browserLaeuft(browser);
   const server = await serverStarten();
-  const seite = await browser.newPage();
+  let seite = null;
   t.after(async () => {
-    await seite.close();
+    await seite?.close().catch(() => {});
     await server.schliessen();
   });
+  seite = await browser.newPage();
   await seite.goto(`${server.adresse}index.html#/archiv`);
   await seite.waitForFunction(() => !document.body.classList.contains('startet'));
   await seite.locator('tbody td', { hasText: NUR_IM_FENSTER }).waitFor();

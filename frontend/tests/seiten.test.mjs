@@ -3,12 +3,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtemp, readdir, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { brueckeStarten } from '../werkzeuge/brueckenstand.mjs';
+import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../werkzeuge/pruefstand.mjs';
+import { textPdf } from './pdf-bau.mjs';
 
 let browser;
 
@@ -20,24 +21,7 @@ after(async () => {
   await browser?.close();
 });
 
-async function mitSeite(t, optionen = {}) {
-  const bruecke = await brueckeStarten(optionen);
-  const seite = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  const fehler = [];
-  seite.on('pageerror', (e) => fehler.push(e.message));
-  let offen = true;
-  const schliessen = async () => {
-    if (!offen) return;
-    offen = false;
-    await seite.close();
-    await bruecke.beenden();
-    assert.deepEqual(fehler, [], 'Skriptfehler der Seite');
-  };
-  t.after(schliessen);
-  await seite.goto(bruecke.adresse);
-  await seite.waitForFunction(() => !document.body.classList.contains('startet'));
-  return { bruecke, seite, schliessen };
-}
+const mitSeite = (t, optionen = {}) => seiteMitBruecke(t, browser, { viewport: { width: 1280, height: 900 }, ...optionen });
 
 const gehe = (seite, adresse) =>
   seite.evaluate((a) => {
@@ -241,4 +225,82 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   // Every page's not-ready message points here; the settings say it in a banner.
   await gehe(seite, '#/einstellungen');
   await seite.locator('#inhalt .banner--warn').waitFor();
+});
+
+// What a new user meets first: the start video plays, every area loads without
+// a missing file, the template card of this version says calmly that it is not
+// there yet, opening an original without a program for PDFs says why, and the
+// start page fits narrow windows.
+test('Erster Rundgang: Startvideo, keine fehlenden Dateien, Vorlagen-Hinweis, Öffnen ohne Programm, schmales Fenster', async (t) => {
+  const ablage = await mkdtemp(join(tmpdir(), 'zelto-e2e-rundgang-'));
+  t.after(() => rm(ablage, { recursive: true, force: true }));
+  // xdg-open as on a system without a program for PDFs.
+  const bin = join(ablage, 'bin');
+  await mkdir(bin);
+  await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\necho "xdg-open: no method available" >&2\nexit 3\n', { mode: 0o755 });
+  const pdf = join(ablage, 'Rechnung 7.pdf');
+  await writeFile(pdf, textPdf({ seiten: [[{ x: 50, y: 100, text: 'Rechnung 7' }]] }));
+  const { seite, antworten } = await mitSeite(t, {
+    startvideo: true,
+    dialoge: [[pdf]],
+    umgebung: { PATH: `${bin}:${process.env.PATH}` },
+  });
+
+  // The start video plays (the file is there and the browser can decode it) and can be skipped.
+  const film = seite.getByRole('dialog', { name: 'Startvideo' });
+  await film.waitFor();
+  await seite.waitForFunction(() => document.querySelector('video.video-film')?.currentTime > 0);
+  await seite.keyboard.press('Escape');
+  await film.waitFor({ state: 'detached' });
+
+  // Every area and settings area; the e-mail and checking-service areas load
+  // the modules of features that later versions bring, and are left out.
+  const adressen = [
+    ...['neu', 'archiv', 'pruefen', 'partner', 'protokoll', 'ueben', 'hilfe', 'rechtliches'].map((b) => `#/${b}`),
+    ...['unternehmen', 'dokumente', 'vorlagen', 'sicherung', 'mandanten', 'online'].map((b) => `#/einstellungen?bereich=${b}`),
+  ];
+  for (const adresse of adressen) {
+    await gehe(seite, adresse);
+    await seite.waitForFunction((a) => location.hash === a && document.querySelector('#inhalt h1'), adresse);
+    await seite.waitForLoadState('networkidle');
+  }
+  await seite.reload();
+  await seite.locator('#inhalt h1').waitFor();
+  await seite.waitForLoadState('networkidle');
+  const fehlend = antworten.filter((a) => a.status === 404 || a.status >= 500);
+  assert.deepEqual(fehlend, [], 'Anfragen ohne Antwort');
+  assert.ok(antworten.some((a) => a.adresse.endsWith('/videos/start.mp4')), 'das Startvideo wurde geladen');
+
+  // The template card: the notice of this version, no error.
+  await gehe(seite, '#/einstellungen?bereich=vorlagen');
+  const karte = seite.locator('section.vorlagen');
+  await karte.getByText('Diese Funktion ist in dieser Version noch nicht verfügbar.').waitFor();
+  assert.equal(await karte.locator('.fehlertext, [role="alert"]').count(), 0);
+  assert.equal(await seite.getByText('Unbekannte Methode').count(), 0);
+
+  // The import-folder field shows a path of this system.
+  await gehe(seite, '#/einstellungen?bereich=dokumente');
+  assert.equal(await seite.locator('#im-ordner').getAttribute('placeholder'), '/mnt/nas/Scans/Rechnungen');
+
+  // Opening the original without a program for PDFs: the page says why.
+  await gehe(seite, '#/neu');
+  await seite.getByRole('button', { name: 'PDF auswählen …' }).click();
+  await seite.waitForFunction(() => location.hash === '#/neu?vorgang=1');
+  await gehe(seite, '#/archiv');
+  await seite.locator('tbody tr').first().getByRole('button').first().click();
+  const dialog = seite.getByRole('dialog', { name: 'Vorgang 1' });
+  await dialog.getByRole('button', { name: 'Original öffnen' }).click();
+  await meldungen(seite)
+    .filter({ hasText: 'Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes Programm eingerichtet.' })
+    .waitFor();
+
+  // The start page fits the window's minimum width and narrower browser windows.
+  await dialog.getByRole('button', { name: 'Schließen' }).click();
+  await gehe(seite, '#/neu');
+  await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
+  for (const breite of [1024, 800, 640]) {
+    await seite.setViewportSize({ width: breite, height: 700 });
+    const ueberstand = await seite.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.equal(ueberstand, 0, `Überstand bei ${breite} px`);
+  }
 });

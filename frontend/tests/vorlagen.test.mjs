@@ -132,6 +132,11 @@ test('Fehler: beim Laden in der Liste, bei Knöpfen als Warnung ohne neue Liste'
   const leer = karte({ Vorlagen: new Error('Die Datenbank ist nicht bereit.') });
   await warten();
   assert.equal(leer.k.nachKlasse('fehlertext')[0].textContent, 'Die Datenbank ist nicht bereit.');
+  // A version without templates: a calm note, no alert.
+  const fehlt = karte({ Vorlagen: new Error('Diese Funktion ist in dieser Version noch nicht verfügbar.') });
+  await warten();
+  assert.equal(fehlt.k.nachKlasse('fehlertext').length, 0);
+  assert.equal(fehlt.k.nachKlasse('vorlagen-hinweis')[0].textContent, 'Diese Funktion ist in dieser Version noch nicht verfügbar.');
 
   const { k, meldungen } = karte({ Vorlagen: VORLAGEN, VorlageLoeschen: new Error('Die Absender-Vorlage gibt es nicht (mehr)') });
   await warten();

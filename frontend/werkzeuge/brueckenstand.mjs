@@ -1,12 +1,20 @@
 // Starts the program as loopback bridge for tests of the whole front end:
 // `zelto --bruecke` with a fresh data folder (LOCALAPPDATA in a temporary
 // folder) and, when given, a script of dialog answers.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { FRONTEND } from './pruefstand.mjs';
+import { FRONTEND, browserLaeuft } from './pruefstand.mjs';
+
+// Bridges still running. A test that fails before it could end its bridge
+// must not leave it behind: a running child keeps the test process alive.
+const laufende = new Set();
+process.on('exit', () => {
+  for (const kind of laufende) kind.kill('SIGKILL');
+});
 
 /** The program: ZELTO_PROGRAMM, else the build folder's. */
 export function programmPfad() {
@@ -14,10 +22,11 @@ export function programmPfad() {
 }
 
 /**
- * Starts the bridge. `dialoge`: the list of dialog answers. Resolves with
+ * Starts the bridge. `dialoge`: the list of dialog answers; `umgebung`: more
+ * environment variables for the program. Resolves with
  * {adresse (with "#token=…"), basis, token, datenordner, ausgabe(), beenden()}.
  */
-export async function brueckeStarten({ dialoge, datenordner } = {}) {
+export async function brueckeStarten({ dialoge, datenordner, umgebung = {} } = {}) {
   const ordner = datenordner ?? (await mkdtemp(join(tmpdir(), 'zelto-e2e-')));
   const argumente = ['--bruecke'];
   if (dialoge) {
@@ -26,9 +35,11 @@ export async function brueckeStarten({ dialoge, datenordner } = {}) {
     argumente.push('--dialoge', skript);
   }
   const kind = spawn(programmPfad(), argumente, {
-    env: { ...process.env, LOCALAPPDATA: ordner, XDG_DATA_HOME: ordner },
+    env: { ...process.env, ...umgebung, LOCALAPPDATA: ordner, XDG_DATA_HOME: ordner },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  laufende.add(kind);
+  kind.on('exit', () => laufende.delete(kind));
   let protokoll = '';
   kind.stderr.on('data', (d) => {
     protokoll += d;
@@ -66,4 +77,42 @@ export async function brueckeStarten({ dialoge, datenordner } = {}) {
       return r;
     },
   };
+}
+
+/**
+ * A bridge and a page of `browser` on it, both ended after the test `t` (the
+ * bridge even when the page can no longer be closed). The page's script errors
+ * fail the test; `antworten` collects the status and address of every response.
+ * The start video is taken as shown unless `startvideo` is set.
+ * `schliessen()` ends both early (once).
+ */
+export async function seiteMitBruecke(t, browser, { viewport = { width: 1280, height: 800 }, startvideo = false, ...optionen } = {}) {
+  browserLaeuft(browser);
+  const bruecke = await brueckeStarten(optionen);
+  const fehler = [];
+  const antworten = [];
+  let seite = null;
+  let offen = true;
+  const schliessen = async () => {
+    if (!offen) return;
+    offen = false;
+    try {
+      await seite?.close();
+    } catch {
+      // A page of a browser that has gone; the bridge is ended all the same.
+    } finally {
+      await bruecke.beenden();
+    }
+    assert.deepEqual(fehler, [], 'Skriptfehler der Seite');
+  };
+  t.after(schliessen);
+  seite = await browser.newPage({ viewport });
+  // The start video covers the interface for its length; tests of the pages
+  // start as after a reload, when it has been shown already.
+  if (!startvideo) await seite.addInitScript(() => sessionStorage.setItem('zelto-start-gezeigt', '1'));
+  seite.on('pageerror', (e) => fehler.push(e.message));
+  seite.on('response', (r) => antworten.push({ status: r.status(), adresse: r.url() }));
+  await seite.goto(bruecke.adresse);
+  await seite.waitForFunction(() => !document.body.classList.contains('startet'));
+  return { bruecke, seite, schliessen, antworten };
 }

@@ -70,10 +70,22 @@ export async function serverStarten({
   };
 }
 
-/** Launches Debian's Chromium headless (never a browser of playwright's own). */
+// How long the test process may go on after Chromium died under it: enough
+// for the runner to report the failed steps, then it ends instead of waiting
+// for whatever still holds it (a bridge, a server, a pending call).
+const NACH_ABSTURZ_MS = 20_000;
+
+/**
+ * Launches Debian's Chromium headless (never a browser of playwright's own).
+ * When the browser ends without `close()` (a crash, a kill), every pending and
+ * later step fails at once (playwright rejects them and appends the browser's
+ * last output), a clear message is printed, and the test process ends soon
+ * after with a failure instead of hanging on whatever it still holds.
+ * `browserLaeuft(browser)` throws that message for a step about to begin.
+ */
 export async function browserStarten() {
   const { chromium } = await import('playwright-core');
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: process.env.ZELTO_CHROMIUM ?? '/usr/bin/chromium',
     args: [
       '--no-sandbox',
@@ -82,8 +94,40 @@ export async function browserStarten() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      // Even without a GPU, drawing runs in a GPU process under a watchdog
+      // that kills it when it stalls ten seconds; on a loaded machine that
+      // happens, and after a few restarts the browser gives up and ends.
+      // Tests would rather wait than lose the browser.
+      '--disable-gpu-watchdog',
+      '--disable-gpu-process-crash-limit',
     ],
   });
+  let gewollt = false;
+  const schliessen = browser.close.bind(browser);
+  browser.close = (...a) => {
+    gewollt = true;
+    return schliessen(...a);
+  };
+  browser.on('disconnected', () => {
+    if (gewollt) return;
+    const text = 'Chromium wurde während der Tests unerwartet beendet (abgestürzt oder von außen beendet).';
+    abbrueche.set(browser, text);
+    process.exitCode = 1;
+    process.stderr.write(`\n${text} Die folgenden Schritte scheitern; ihre Meldungen enthalten die letzten Ausgaben des Browsers.\n`);
+    setTimeout(() => {
+      process.stderr.write(`${text} Der Testlauf endet hier, statt auf Übriggebliebenes zu warten.\n`);
+      process.exit(1);
+    }, NACH_ABSTURZ_MS).unref();
+  });
+  return browser;
+}
+
+const abbrueche = new WeakMap();
+
+/** Throws when `browser` has ended unexpectedly; the message says so. */
+export function browserLaeuft(browser) {
+  const text = abbrueche.get(browser) ?? (browser.isConnected() ? null : 'Chromium läuft nicht mehr.');
+  if (text) throw new Error(text);
 }
 
 /** A new page on the server's empty start page, ready to import modules. */

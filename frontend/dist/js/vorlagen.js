@@ -6,6 +6,7 @@ import { rufe as rufeStandard } from './api.js';
 import { el, ersetzen, frageDialog, status, symbol } from './dom.js';
 import { datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
+import { NICHT_VERFUEGBAR } from './platzhalter.js';
 
 /** Labels of the party and bank fields of a rule. */
 export const NAMEN = Object.freeze({
@@ -212,7 +213,10 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
     try {
       zeichnen(await rufe('Vorlagen'));
     } catch (e) {
-      ersetzen(liste, el('p', { class: 'fehlertext', role: 'alert' }, e?.message ?? String(e)));
+      const text = e?.message ?? String(e);
+      // A version without templates says so calmly; anything else is an error.
+      if (text === NICHT_VERFUEGBAR) ersetzen(liste, el('p', { class: 'leise vorlagen-hinweis' }, text));
+      else ersetzen(liste, el('p', { class: 'fehlertext', role: 'alert' }, text));
     }
   })();
   return karte;

@@ -290,17 +290,22 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, Vorlagen-Hinweis, Ö
   await seite.locator('tbody tr').first().getByRole('button').first().click();
   const dialog = seite.getByRole('dialog', { name: 'Vorgang 1' });
   await dialog.getByRole('button', { name: 'Original öffnen' }).click();
-  await meldungen(seite)
-    .filter({ hasText: 'Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes Programm eingerichtet.' })
+  // While the dialog is open, its messages show inside it.
+  await dialog
+    .locator('.meldung--warn', { hasText: 'Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes Programm eingerichtet.' })
     .waitFor();
 
   // The start page fits the window's minimum width and narrower browser windows.
   await dialog.getByRole('button', { name: 'Schließen' }).click();
   await gehe(seite, '#/neu');
   await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
-  for (const breite of [1024, 800, 640]) {
+  await seite.locator('table.tabelle--stapel td', { hasText: 'Rechnung 7.pdf' }).waitFor();
+  for (const breite of [1024, 800, 640, 420]) {
     await seite.setViewportSize({ width: breite, height: 700 });
-    const ueberstand = await seite.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-    assert.equal(ueberstand, 0, `Überstand bei ${breite} px`);
+    // Neither the page nor a table frame needs scrolling sideways.
+    const ueberstand = await seite.evaluate(() =>
+      [document.documentElement, ...document.querySelectorAll('.tabellenrahmen')].map((e) => e.scrollWidth - e.clientWidth),
+    );
+    assert.deepEqual(ueberstand, [0, 0], `Überstand bei ${breite} px`);
   }
 });

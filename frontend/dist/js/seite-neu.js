@@ -80,23 +80,27 @@ function importKarte(neuZeichnen) {
   );
 }
 
+// The column heads of the cases in work; narrow windows show them beside each
+// value (data-spalte), since the rows are stacked there.
+const SPALTEN = ['Importiert', 'Rechnungsnr.', 'Partner · Datei', 'Art', 'Brutto', 'Status'];
+
 function vorgangZeile(v, neuZeichnen) {
   const st = v.status === 'importiert' ? { art: 'neutral', text: 'Noch nicht ausgelesen' } : vorgangStatus(v);
   const ziel = `#/neu?vorgang=${v.id}`;
   return el(
     'tr',
     {},
-    el('td', { class: 'nowrap' }, datum(v.angelegt)),
-    el('td', {}, v.rechnungsnummer || '–'),
+    el('td', { class: 'nowrap', 'data-spalte': SPALTEN[0] }, datum(v.angelegt)),
+    el('td', { 'data-spalte': SPALTEN[1] }, v.rechnungsnummer || '–'),
     el(
       'td',
-      {},
+      { 'data-spalte': SPALTEN[2] },
       v.partnerName ? el('a', { href: ziel }, v.partnerName) : el('a', { href: ziel }, 'Partner noch nicht zugeordnet'),
       el('div', { class: 'unter leise' }, v.original?.originalname ?? ''),
     ),
-    el('td', {}, artText(v)),
-    el('td', { class: 'zahl nowrap' }, betragMitWaehrung(v.brutto, v.waehrung)),
-    el('td', {}, status(st.art, st.text)),
+    el('td', { 'data-spalte': SPALTEN[3] }, artText(v)),
+    el('td', { class: 'zahl nowrap', 'data-spalte': SPALTEN[4] }, betragMitWaehrung(v.brutto, v.waehrung)),
+    el('td', { 'data-spalte': SPALTEN[5] }, status(st.art, st.text)),
     el(
       'td',
       { class: 'aktionen' },
@@ -140,7 +144,7 @@ function uebersicht(ziel) {
       { class: 'tabellenrahmen' },
       el(
         'table',
-        { class: 'tabelle' },
+        { class: 'tabelle tabelle--stapel' },
         el('caption', { class: 'nur-vorleser' }, 'Vorgänge in Bearbeitung'),
         el(
           'thead',
@@ -148,7 +152,7 @@ function uebersicht(ziel) {
           el(
             'tr',
             {},
-            ['Importiert', 'Rechnungsnr.', 'Partner · Datei', 'Art', 'Brutto', 'Status'].map((t) =>
+            SPALTEN.map((t) =>
               el('th', { scope: 'col', class: t === 'Brutto' ? 'zahl' : null }, t),
             ),
             el('th', { scope: 'col' }, el('span', { class: 'nur-vorleser' }, 'Aktion')),

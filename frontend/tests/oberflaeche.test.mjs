@@ -213,7 +213,8 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   assert.equal(await dialog.getByRole('link', { name: 'Auslesen und bearbeiten' }).count(), 1);
   await dialog.locator('.protokoll-liste').getByText('Vorgang angelegt').waitFor();
   await dialog.getByRole('button', { name: 'Schließen' }).click();
-  assert.equal(await seite.locator('dialog').count(), 0, 'der Dialog verlässt die Seite');
+  // The dialog leaves the page on its "close" event, which comes a task later.
+  await seite.waitForFunction(() => document.querySelectorAll('dialog').length === 0);
 
   // A file in the archive folder without its entry is one deviation.
   const verwaist = join(bruecke.datenordner, 'Zelto', 'archiv', 'ff');

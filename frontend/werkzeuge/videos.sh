@@ -1,11 +1,13 @@
 #!/bin/sh
 # Makes the start and end videos of the front end (dist/videos/start.mp4 and
 # dist/videos/ende.mp4) from the program's logo and name: a still picture that
-# fades in and out, H.264 in MP4 without sound, a few kilobytes each. Run by
-# hand when the logo or name changes; the results are committed, so that
-# neither the build nor the tests need a video encoder.
+# fades in and out, VP9 in MP4 without sound, about ten kilobytes each. VP9
+# because both sides decode it with what the program already needs: Chromium,
+# and WebKitGTK through GStreamer's "good" plugins (H.264 would need the libav
+# plugins there). Run by hand when the logo or name changes; the results are
+# committed, so that neither the build nor the tests need a video encoder.
 #
-# Needs: ffmpeg (Debian's, with librsvg and libx264) and the DejaVu fonts.
+# Needs: ffmpeg (Debian's, with librsvg and libvpx) and the DejaVu fonts.
 set -eu
 cd "$(dirname "$0")/.."
 ziel=dist/videos
@@ -36,7 +38,7 @@ video() { # NAME SEKUNDEN TEXT UNTERTEXT
   aus=$(echo "$2 - 0.6" | bc)
   ffmpeg -v error -y -loop 1 -framerate 10 -i "$arbeit/$1.svg" -t "$2" \
     -vf "format=yuv420p,fade=t=in:st=0:d=0.6,fade=t=out:st=$aus:d=0.6" \
-    -c:v libx264 -profile:v main -preset veryslow -crf 30 -tune stillimage \
+    -c:v libvpx-vp9 -b:v 0 -crf 50 -deadline best -row-mt 0 \
     -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact \
     "$ziel/$1.mp4"
 }

@@ -69,7 +69,7 @@ std::string dokumenteAusXdg(const std::string& heim) {
 // Why xdg-open gave up, for the user (its documented exit statuses).
 std::string xdgGrund(int status) {
   switch (status) {
-    case 2: return "Sie wurde nicht gefunden.";
+    case 2: return "Das Ziel wurde nicht gefunden.";
     case 3: return "Auf diesem Rechner ist kein passendes Programm eingerichtet.";
     case 4: return "Das zuständige Programm meldete einen Fehler.";
     default: return Format("Das Öffnen endete mit dem Rückgabewert %d.", status);
@@ -78,9 +78,9 @@ std::string xdgGrund(int status) {
 
 // Hands `ziel` to xdg-open. xdg-open fails within moments when no program
 // takes the type; a program that opens it may keep xdg-open waiting until it
-// closes. So it is given `frist` to fail: an end with an error status in that
-// time is the answer, a run beyond it counts as opened (and is reaped in the
-// background).
+// closes. So it is given `oeffnenFrist` to fail: an end with an error status
+// in that time is the answer, a run beyond it counts as opened (and is reaped
+// in the background).
 Ergebnis<> xdgOeffnen(const std::string& was, const std::string& ziel) {
   const char* argv[] = {"xdg-open", ziel.c_str(), nullptr};
   pid_t pid = 0;

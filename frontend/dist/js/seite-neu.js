@@ -80,7 +80,7 @@ function importKarte(neuZeichnen) {
   );
 }
 
-// The column heads of the cases in work; narrow windows show them beside each
+// The column heads of the cases in work; narrow windows show them above each
 // value (data-spalte), since the rows are stacked there.
 const SPALTEN = ['Importiert', 'Rechnungsnr.', 'Partner · Datei', 'Art', 'Brutto', 'Status'];
 

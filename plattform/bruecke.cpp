@@ -46,6 +46,9 @@ constexpr std::string_view kInhaltsregel =
 // Pending event text per stream before a client that does not read is dropped.
 constexpr std::size_t kStromPufferMax = 8u << 20;
 
+// The largest body read (and ignored) on a request that is not a call.
+constexpr std::size_t kFremdRumpfMax = 64u << 10;
+
 // A body from this size on has its freed memory handed back to the system.
 constexpr std::size_t kRumpfGross = 4u << 20;
 
@@ -512,6 +515,9 @@ class Verbindung {
       std::string text = Format("Die Anfrage ist größer als %d MB.", b_.grenzen.rumpf_max >> 20);
       return istRuf ? JsonAntworten(413, fehlerJson(text), true) : TextAntworten(413, text, true);
     }
+    // Only calls carry a body; any other request (which needs no token for
+    // the front end) may bring a small one that is read and ignored.
+    if (!istRuf && laenge > kFremdRumpfMax) return TextAntworten(413, "Diese Anfrage nimmt keinen Rumpf an.", true);
 
     // Access: the address always, the token for everything but the front end.
     bool istStrom = a.pfad == "/ereignisse";

@@ -305,6 +305,9 @@ TEST_F(BrueckeTest, FrontendOhneTokenMitPassendemTyp) {
   Antwort post = Fragen(Roh("POST", "/index.html", "", "x"));
   EXPECT_EQ(post.status, 405);
   EXPECT_EQ(post.Kopf("allow"), "GET, HEAD");
+  // A large body is never read without the token.
+  EXPECT_EQ(Fragen("POST /index.html HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 100000000\r\n\r\n").status,
+            413);
 
   Antwort teil = Fragen(Roh("GET", "/js/app.js", "Range: bytes=7-11\r\n"));
   EXPECT_EQ(teil.status, 206);

@@ -23,7 +23,8 @@ bool gleicherStand(const struct stat& a, const struct stat& b) {
 // SHA-256 of the whole file in lower-case hex, read with pread.
 Ergebnis<std::string> pruefsumme(int fd) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return Fehlschlag("archiv: SHA-256 nicht verfügbar");
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    return Fehlschlag("archiv: SHA-256 nicht verfügbar");
   std::vector<char> puffer(1 << 20);
   off_t pos = 0;
   for (;;) {
@@ -84,7 +85,8 @@ Ergebnis<OffeneDatei> Auslieferung::Oeffnen(const Dienst& dienst, const Datei& d
     std::lock_guard<std::mutex> l(m_);
     auto it = eintraege_.find(pfad);
     if (it == eintraege_.end()) {
-      if (eintraege_.size() >= EintraegeMax) std::erase_if(eintraege_, [](const auto& p) { return p.second.use_count() == 1; });
+      if (eintraege_.size() >= EintraegeMax)
+        std::erase_if(eintraege_, [](const auto& p) { return p.second.use_count() == 1; });
       it = eintraege_.emplace(pfad, std::make_shared<Eintrag>()).first;
     }
     e = it->second;

@@ -92,7 +92,8 @@ TEST(Json, TiefeUndUmfangBegrenzt) {
     EXPECT_TRUE(r.error().Ist(*f.fehler)) << r.error().Text();
     EXPECT_EQ(r.error().Text(), f.fehler->Text());
   }
-  EXPECT_EQ(JsonLesen(tief(65), "x: ").error().Text(), "x: Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen).");
+  EXPECT_EQ(JsonLesen(tief(65), "x: ").error().Text(),
+            "x: Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen).");
 
   // A value built in memory is checked without recursion, however deep.
   Json wurzel = Json::array();

@@ -7,7 +7,11 @@
 //   GET /ereignisse?token=... as Server-Sent Events,
 //   GET/HEAD /original/... and /ausgabe/... with the token (header or query).
 // Every request must name this address as Host (and as Origin when it sends
-// one); the token is new at every start.
+// one); the token is new at every start. Under hostile load it keeps its
+// bounds: a peer without the token holds a connection only briefly and gives
+// up its slot to a newer connection, the bodies in flight share one budget,
+// a call's JSON is bounded in depth and size before it is parsed, and files
+// go out straight from the disk.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

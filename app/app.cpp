@@ -303,6 +303,9 @@ std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argum
   auto it = methoden_.find(name);
   if (it == methoden_.end()) return std::nullopt;
   if (!argumente.is_array()) return Ergebnis<Json>(Fehlschlag(Format("Ungültige Angaben beim Aufruf von %s.", name)));
+  // Every transport parses within the bounds; this holds them for any other
+  // caller too, before a method copies its arguments (recursively).
+  if (auto umfang = JsonUmfangPruefen(argumente); !umfang) return Ergebnis<Json>(Fehlschlag(umfang.error()));
   try {
     return it->second(argumente);
   } catch (const std::exception& e) {

@@ -22,6 +22,7 @@
 #include "app/zeitgeber.h"
 #include "internal/appdirs/appdirs.h"
 #include "internal/archiv/archiv.h"
+#include "internal/archiv/auslieferung.h"
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
@@ -137,7 +138,8 @@ class App : public plattform::Gebunden {
   // Drop hook: files dropped on the window (the coordinates are not used).
   void dateienAbgelegt(int x, int y, const std::vector<std::string>& pfade);
   // The asset paths "/original/<case>" and "/ausgabe/<case>/<output>" for
-  // GET and HEAD; both transports call it (byte ranges are theirs).
+  // GET and HEAD; both transports call it (byte ranges are theirs). Files
+  // come as open descriptors, verified once per change of the file.
   plattform::AssetAntwort Asset(std::string_view methode, std::string_view pfad) const;
   plattform::AssetQuelle AssetQuelle() const {
     return [this](std::string_view m, std::string_view p) { return Asset(m, p); };
@@ -237,6 +239,8 @@ class App : public plattform::Gebunden {
 
   mutable std::mutex standMutex_;
   Stand stand_;
+  // Which states of archived files the asset paths have verified already.
+  mutable archiv::Auslieferung auslieferung_;
   std::string wurzel_;
 
   std::mutex austauschMutex_;   // one exchange at a time

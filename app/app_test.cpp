@@ -64,6 +64,24 @@ TEST_F(AppTest, OhneStartKeineDatenbank) {
   EXPECT_TRUE(rufe(app, "SignaturStand").error().Ist(ErrNichtVerfuegbar));
 }
 
+TEST_F(AppTest, TiefVerschachtelteArgumenteOhneAbsturz) {
+  App app;
+  app.starten();
+  // Built in place: a copy of such a value would itself recurse 50,000 times.
+  Json argumente = Json::array();
+  Json* spitze = &argumente.emplace_back(Json::object());
+  for (int i = 0; i < 50'000; ++i) spitze = &(*spitze)["a"];
+  for (const char* m : {"FirmaSpeichern", "ImportEinstellungSpeichern", "AusgabeEinstellungSpeichern", "Status"}) {
+    auto r = app.Rufe(m, argumente);
+    ASSERT_TRUE(r) << m;
+    ASSERT_FALSE(*r) << m;
+    EXPECT_TRUE(r->error().Ist(ErrJsonZuTief)) << m << ": " << r->error().Text();
+  }
+  auto status = app.Rufe("Status", Json::array());
+  ASSERT_TRUE(status && *status);
+  EXPECT_EQ((**status)["produkt"], "Zelto");
+}
+
 TEST_F(AppTest, StartMandantAnlegenUndWechseln) {
   App app;
   app.starten();

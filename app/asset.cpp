@@ -25,11 +25,11 @@ AssetAntwort text(int status, std::string inhalt) {
 
 AssetAntwort nichtGefunden() { return text(404, "404 page not found\n"); }
 
-AssetAntwort datei(std::string medientyp, std::string inhalt) {
+AssetAntwort datei(std::string medientyp, const archiv::OffeneDatei& offen) {
   AssetAntwort a;
   a.status = 200;
   a.medientyp = std::move(medientyp);
-  a.inhalt = std::move(inhalt);
+  a.datei = std::make_shared<plattform::AssetDatei>(offen.fd, static_cast<std::uint64_t>(offen.groesse));
   a.kopf["Cache-Control"] = "no-store";
   sicher(a);
   return a;
@@ -83,9 +83,9 @@ plattform::AssetAntwort App::Asset(std::string_view methode, std::string_view ro
   if (!id) return nichtGefunden();
   auto v = s->vorgang->Laden(*id);
   if (!v) return nichtGefunden();
-  auto inhalt = s->archiv->Lesen(v->Original);
-  if (!inhalt) return text(500, "Original nicht lesbar\n");
-  return datei("application/pdf", std::move(*inhalt));
+  auto offen = auslieferung_.Oeffnen(*s->archiv, v->Original);
+  if (!offen) return text(500, "Original nicht lesbar\n");
+  return datei("application/pdf", *offen);
 }
 
 plattform::AssetAntwort App::ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const {
@@ -96,9 +96,9 @@ plattform::AssetAntwort App::ausgabeAntwort(const Verdrahtung& w, std::string_vi
   if (!vorgangId || !ausgabeId) return nichtGefunden();
   auto a = w.vorgang->AusgabeLaden(*vorgangId, *ausgabeId);
   if (!a) return nichtGefunden();
-  auto inhalt = w.archiv->Lesen(a->Datei);
-  if (!inhalt) return text(500, "Datei nicht lesbar\n");
-  return datei(a->Datei.Medientyp, std::move(*inhalt));
+  auto offen = auslieferung_.Oeffnen(*w.archiv, a->Datei);
+  if (!offen) return text(500, "Datei nicht lesbar\n");
+  return datei(a->Datei.Medientyp, *offen);
 }
 
 }  // namespace zelto::app

@@ -1,5 +1,7 @@
 // Import through the file dialog and by drop, the case list and view, opening
 // the original, and the asset paths.
+#include <unistd.h>
+
 #include "app/testhilfe.h"
 #include "plattform/skript_dialoge.h"
 
@@ -163,8 +165,15 @@ TEST_F(ImportTest, AssetPfade) {
       EXPECT_EQ(a.inhalt, "404 page not found\n") << f.pfad;
     }
   }
-  EXPECT_EQ(app.Asset("GET", "/original/1").inhalt, PDF);
-  EXPECT_EQ(app.Asset("GET", "/ausgabe/1/1").inhalt, "<?xml version=\"1.0\"?><r/>");
+  // Files come from the disk, verified once per change of the file.
+  auto inhalt = [](const plattform::AssetAntwort& a) {
+    if (!a.datei) return std::string("(keine Datei)");
+    std::string aus(a.datei->groesse, '\0');
+    EXPECT_EQ(::pread(a.datei->fd, aus.data(), aus.size(), 0), static_cast<ssize_t>(aus.size()));
+    return aus;
+  };
+  EXPECT_EQ(inhalt(app.Asset("GET", "/original/1")), PDF);
+  EXPECT_EQ(inhalt(app.Asset("GET", "/ausgabe/1/1")), "<?xml version=\"1.0\"?><r/>");
 
   // A file changed in the archive is never served.
   auto v = *s->vorgang->Laden(1);

@@ -27,12 +27,14 @@ std::string fehlerAntwort(std::string_view text) {
 }  // namespace
 
 std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht) {
-  Json aufruf;
-  try {
-    aufruf = Json::parse(nachricht);
-  } catch (const std::exception&) {
+  // Bounded before anything recursive touches the message (see JsonLesen).
+  auto gelesen = JsonLesen(nachricht, "");
+  if (!gelesen) {
+    if (gelesen.error().Ist(ErrJsonZuTief) || gelesen.error().Ist(ErrJsonZuViele))
+      return fehlerAntwort(gelesen.error().Text());
     return fehlerAntwort("Der Aufruf ist kein gültiges JSON.");
   }
+  Json aufruf = std::move(*gelesen);
   if (!aufruf.is_array() || aufruf.size() != 2 || !aufruf[0].is_string() || !aufruf[1].is_array())
     return fehlerAntwort("Der Aufruf muss aus Methodenname und Argumentliste bestehen.");
   const std::string name = aufruf[0].get<std::string>();

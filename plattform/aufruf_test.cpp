@@ -43,6 +43,16 @@ TEST(Aufruf, AntwortenTragenErgebnisOderFehlertextUnveraendert) {
   for (const auto& f : faelle) EXPECT_EQ(Json::parse(AufrufBeantworten(t, f.nachricht)), f.erwartet) << f.nachricht;
 }
 
+TEST(Aufruf, TiefVerschachtelteNachrichtWirdAbgewiesen) {
+  Tabelle t;
+  // 50,000 levels ended the program once (a stack overflow while copying).
+  std::string tief = "[\"Echo\", [" + std::string(50'000, '[') + std::string(50'000, ']') + "]]";
+  EXPECT_EQ(Json::parse(AufrufBeantworten(t, tief)),
+            Json({{"fehler", "Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen)."}}));
+  std::string grenze = "[\"Echo\", " + std::string(63, '[') + std::string(63, ']') + "]";
+  EXPECT_TRUE(Json::parse(AufrufBeantworten(t, grenze)).contains("ok"));
+}
+
 TEST(Aufruf, AblageNimmtNurLokaleDateipfade) {
   auto pfade = PfadeAusUris({
       "file:///home/anna/Rechnung%20M%C3%A4rz.pdf\r\n",

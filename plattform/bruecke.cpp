@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,11 +14,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <list>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
@@ -41,6 +45,12 @@ constexpr std::string_view kInhaltsregel =
 
 // Pending event text per stream before a client that does not read is dropped.
 constexpr std::size_t kStromPufferMax = 8u << 20;
+
+// The largest body read (and ignored) on a request that is not a call.
+constexpr std::size_t kFremdRumpfMax = 64u << 10;
+
+// A body from this size on has its freed memory handed back to the system.
+constexpr std::size_t kRumpfGross = 4u << 20;
 
 std::string systemFehler(int nummer) {
   char puffer[256];
@@ -129,13 +139,27 @@ struct detail::BrueckeInnen {
   std::string token;
   std::string host_ip, host_name, herkunft_ip, herkunft_name;
 
+  // One connection and its thread, in the order they were accepted.
   struct Arbeiter {
     std::thread faden;
     std::atomic<bool> fertig{false};
+    // Set by the connection's thread: a request carried the token; the
+    // connection waits for (or reads) a request head.
+    std::atomic<bool> mitToken{false};
+    std::atomic<bool> wartet{true};
+    // Guarded by arbeiter_m: the socket (-1 once closed) and whether its slot
+    // was given to a newer connection.
+    int fd = -1;
+    bool verdraengt = false;
   };
   std::mutex arbeiter_m;
   std::list<Arbeiter> arbeiter;
-  std::atomic<int> aktiv{0};
+  std::atomic<int> aktiv{0};  // slots taken
+
+  // Bytes of request bodies held by all connections together.
+  std::mutex rumpf_m;
+  std::condition_variable rumpf_cv;
+  std::size_t rumpf_belegt = 0;
 
   BrueckeInnen(Gebunden& g, Ereignisse& e, AssetQuelle a, const eingebettet::Dateien& d, std::uint16_t p, BrueckenGrenzen gr)
       : gebunden(g), ereignisse(e), assets(std::move(a)), dateien(d), wunschport(p), grenzen(gr) {
@@ -143,7 +167,29 @@ struct detail::BrueckeInnen {
   }
 
   void Aufraeumen(bool alle);
-  void Bedienen(int fd);
+  void Bedienen(Arbeiter& a, int fd);
+  // Frees a slot for a new connection by closing the oldest connection without
+  // the token (one waiting for a head first); false when there is none.
+  bool Verdraengen();
+
+  // Reserves room for a body of n bytes, waiting until `frist` at most.
+  bool RumpfReservieren(std::size_t n, Uhr::time_point frist) {
+    std::unique_lock<std::mutex> l(rumpf_m);
+    while (rumpf_belegt + n > grenzen.rumpf_gesamt_max) {
+      if (stopp.load() || Uhr::now() >= frist) return false;
+      rumpf_cv.wait_for(l, 50ms);
+    }
+    rumpf_belegt += n;
+    return true;
+  }
+  void RumpfFreigeben(std::size_t n) {
+    if (n == 0) return;
+    {
+      std::lock_guard<std::mutex> l(rumpf_m);
+      rumpf_belegt -= n;
+    }
+    rumpf_cv.notify_all();
+  }
 };
 
 namespace {
@@ -151,7 +197,9 @@ namespace {
 // One client connection, served on its own thread from request to request.
 class Verbindung {
  public:
-  Verbindung(detail::BrueckeInnen& b, int fd) : b_(b), fd_(fd) {}
+  Verbindung(detail::BrueckeInnen& b, detail::BrueckeInnen::Arbeiter& arbeiter, int fd)
+      : b_(b), arbeiter_(arbeiter), fd_(fd) {}
+  ~Verbindung() { RumpfFreigeben(); }
 
   void Bedienen() {
     while (!b_.stopp.load()) {
@@ -165,7 +213,12 @@ class Verbindung {
           return;
         case Lesen::Ok: break;
       }
-      if (!Beantworten(a)) return;
+      bool weiter = Beantworten(a);
+      RumpfFreigeben();
+      // A large body leaves freed pages in this thread's heap: hand them
+      // back, or the program keeps the peak for good.
+      if (std::exchange(gross_, false)) ::malloc_trim(0);
+      if (!weiter) return;
     }
   }
 
@@ -224,20 +277,49 @@ class Verbindung {
       }
       if (s < 0 && errno == EINTR) continue;
       if (s < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-      // After a stop, a running answer gets one more second to leave.
-      bool gestoppt = b_.stopp.load();
-      pollfd p[2] = {{fd_, POLLOUT, 0}, {b_.stopp_fd, POLLIN, 0}};
-      int r = ::poll(p, gestoppt ? 1 : 2,
-                     gestoppt ? 1000 : static_cast<int>(b_.grenzen.schreibfrist.count()));
-      if (r < 0 && errno != EINTR) return false;
-      if (r == 0) return false;
+      if (!Beschreibbar()) return false;
+    }
+    return true;
+  }
+
+  // Waits until the socket takes more; false when the client does not take
+  // anything in time.
+  bool Beschreibbar() {
+    // After a stop, a running answer gets one more second to leave.
+    bool gestoppt = b_.stopp.load();
+    pollfd p[2] = {{fd_, POLLOUT, 0}, {b_.stopp_fd, POLLIN, 0}};
+    int r = ::poll(p, gestoppt ? 1 : 2, gestoppt ? 1000 : static_cast<int>(b_.grenzen.schreibfrist.count()));
+    if (r < 0 && errno != EINTR) return false;
+    return r != 0;
+  }
+
+  // Sends n bytes of a file from offset `von` straight from the page cache.
+  bool DateiSchreiben(int datei, off_t von, std::size_t n) {
+    while (n > 0) {
+      ssize_t s = ::sendfile(fd_, datei, &von, std::min<std::size_t>(n, 1u << 20));
+      if (s > 0) {
+        n -= static_cast<std::size_t>(s);
+        continue;
+      }
+      if (s == 0) return false;  // the file is shorter than announced
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (!Beschreibbar()) return false;
     }
     return true;
   }
 
   Lesen KopfLesen(http::Anfrage& a, int& status, std::string& text) {
-    auto frist = Uhr::now() + b_.grenzen.leerlauf;
+    // Only a connection that has shown the token may idle between requests;
+    // any other must bring its whole head within the head deadline.
+    bool mitToken = arbeiter_.mitToken.load();
+    auto frist = Uhr::now() + (mitToken ? b_.grenzen.leerlauf : b_.grenzen.kopffrist);
     bool begonnen = false;
+    arbeiter_.wartet.store(true);
+    struct Gekommen {
+      std::atomic<bool>& wartet;
+      ~Gekommen() { wartet.store(false); }
+    } gekommen{arbeiter_.wartet};
     while (true) {
       // Blank lines between requests are allowed (some clients end a body with one).
       std::size_t leer = 0;
@@ -245,7 +327,7 @@ class Verbindung {
       puffer_.erase(0, leer);
       if (!puffer_.empty() && !begonnen) {
         begonnen = true;
-        frist = Uhr::now() + b_.grenzen.lesefrist;
+        if (mitToken) frist = Uhr::now() + b_.grenzen.kopffrist;
       }
       std::size_t ende = std::string::npos, laenge = 0;
       if (std::size_t p = puffer_.find("\r\n\r\n"); p != std::string::npos) ende = p, laenge = 4;
@@ -282,7 +364,8 @@ class Verbindung {
     return Lesen::Fehler;
   }
 
-  // Reads a body of `laenge` bytes into a.rumpf.
+  // Reads a body of `laenge` bytes into a.rumpf; its room in the shared
+  // budget is reserved already.
   bool RumpfLesen(http::Anfrage& a, std::size_t laenge) {
     if (puffer_.size() < laenge) puffer_.reserve(laenge + (256u << 10));
     while (puffer_.size() < laenge) {
@@ -297,7 +380,7 @@ class Verbindung {
     }
     if (puffer_.size() == laenge) {
       a.rumpf = std::move(puffer_);
-      puffer_.clear();
+      puffer_ = std::string();
     } else {
       a.rumpf = puffer_.substr(0, laenge);
       puffer_.erase(0, laenge);
@@ -305,20 +388,51 @@ class Verbindung {
     return true;
   }
 
-  // Writes one answer; false when the connection is to be closed.
-  bool Antworten(int status, http::Kopfzeilen kopf, std::string_view typ, std::string_view rumpf, bool nur_kopf,
-                 bool schliessen, std::optional<std::size_t> laenge = std::nullopt) {
+  std::string AntwortKopf(int status, http::Kopfzeilen kopf, std::string_view typ, std::size_t laenge,
+                          bool& schliessen) {
     if (b_.stopp.load()) schliessen = true;
     if (!typ.empty()) kopf.emplace_back("Content-Type", std::string(typ));
-    kopf.emplace_back("Content-Length", std::to_string(laenge.value_or(rumpf.size())));
+    kopf.emplace_back("Content-Length", std::to_string(laenge));
     kopf.emplace_back("Cache-Control", "no-store");
     kopf.emplace_back("X-Content-Type-Options", "nosniff");
     kopf.emplace_back("Content-Security-Policy", std::string(kInhaltsregel));
     kopf.emplace_back("Referrer-Policy", "no-referrer");
     if (schliessen) kopf.emplace_back("Connection", "close");
-    std::string k = http::AntwortKopf(status, kopf);
+    return http::AntwortKopf(status, kopf);
+  }
+
+  // Writes one answer; false when the connection is to be closed.
+  bool Antworten(int status, http::Kopfzeilen kopf, std::string_view typ, std::string_view rumpf, bool nur_kopf,
+                 bool schliessen, std::optional<std::size_t> laenge = std::nullopt) {
+    std::string k = AntwortKopf(status, std::move(kopf), typ, laenge.value_or(rumpf.size()), schliessen);
     bool ok = Schreiben(k, nur_kopf ? std::string_view() : rumpf);
     return ok && !schliessen;
+  }
+
+  // A file from the disk, with a single byte range as for bodies in memory;
+  // nothing of it is read into memory.
+  bool DateiAntworten(const http::Anfrage& a, http::Kopfzeilen kopf, std::string_view typ, const AssetDatei& datei,
+                      bool nur_kopf, bool schliessen) {
+    std::size_t groesse = datei.groesse, von = 0, laenge = datei.groesse;
+    int status = 200;
+    kopf.emplace_back("Accept-Ranges", "bytes");
+    if (const std::string* range = a.Kopf("range"); range && !nur_kopf) {
+      auto ber = http::BereichLesen(*range, groesse);
+      if (ber.art == http::Bereich::Art::Unerfuellbar) {
+        kopf.emplace_back("Content-Range", Format("bytes */%d", groesse));
+        return Antworten(416, std::move(kopf), typ, "", false, schliessen);
+      }
+      if (ber.art == http::Bereich::Art::Teil) {
+        status = 206;
+        von = ber.von;
+        laenge = ber.bis - ber.von + 1;
+        kopf.emplace_back("Content-Range", Format("bytes %d-%d/%d", ber.von, ber.bis, groesse));
+      }
+    }
+    std::string k = AntwortKopf(status, std::move(kopf), typ, laenge, schliessen);
+    if (!Schreiben(k)) return false;
+    if (!nur_kopf && !DateiSchreiben(datei.fd, static_cast<off_t>(von), laenge)) return false;
+    return !schliessen;
   }
 
   bool JsonAntworten(int status, std::string_view json, bool schliessen) {
@@ -401,12 +515,18 @@ class Verbindung {
       std::string text = Format("Die Anfrage ist größer als %d MB.", b_.grenzen.rumpf_max >> 20);
       return istRuf ? JsonAntworten(413, fehlerJson(text), true) : TextAntworten(413, text, true);
     }
+    // Only calls carry a body; any other request (which needs no token for
+    // the front end) may bring a small one that is read and ignored.
+    if (!istRuf && laenge > kFremdRumpfMax) return TextAntworten(413, "Diese Anfrage nimmt keinen Rumpf an.", true);
 
     // Access: the address always, the token for everything but the front end.
     bool istStrom = a.pfad == "/ereignisse";
     bool istAsset = a.pfad.starts_with("/original/") || a.pfad.starts_with("/ausgabe/");
     bool zugang = AdresseStimmt(a);
-    if (zugang && (istRuf || istStrom || istAsset)) zugang = TokenStimmt(a, !istRuf);
+    if (zugang && (istRuf || istStrom || istAsset)) {
+      zugang = TokenStimmt(a, !istRuf);
+      if (zugang) arbeiter_.mitToken.store(true);
+    }
     // The body of a refused request is not read; without one the connection may stay.
     bool ohneRumpf = laenge == 0;
     if (!zugang) {
@@ -421,6 +541,14 @@ class Verbindung {
           puffer_.size() < laenge) {
         if (!Schreiben("HTTP/1.1 100 Continue\r\n\r\n")) return false;
       }
+      // Room in the shared budget first: bodies of all connections together
+      // stay bounded whatever the number of connections.
+      if (!b_.RumpfReservieren(laenge, Uhr::now() + b_.grenzen.lesefrist)) {
+        std::string text = "Zelto nimmt gerade zu viele große Anfragen an. Bitte versuchen Sie es gleich noch einmal.";
+        return istRuf ? JsonAntworten(503, fehlerJson(text), true) : TextAntworten(503, text, true);
+      }
+      vorbehalt_ = laenge;
+      gross_ = laenge >= kRumpfGross;
       if (!RumpfLesen(a, laenge)) return false;
     }
 
@@ -430,14 +558,20 @@ class Verbindung {
     return Frontend(a, schliessen);
   }
 
-  bool Rufen(const http::Anfrage& a, bool schliessen) {
+  bool Rufen(http::Anfrage& a, bool schliessen) {
     if (a.methode != "POST")
       return Antworten(405, {{"Allow", "POST"}}, "application/json",
                        fehlerJson("Methoden werden mit POST aufgerufen."), false, schliessen);
     auto name = http::ProzentDekodieren(std::string_view(a.pfad).substr(std::min<std::size_t>(a.pfad.size(), 6)));
     if (!name || name->empty() || name->find('/') != std::string::npos)
       return JsonAntworten(404, fehlerJson("Unbekannte Methode."), schliessen);
-    auto argumente = JsonLesen(a.rumpf);
+    // Bounded in depth and size before anything recursive touches it.
+    auto argumente = JsonLesen(a.rumpf, "");
+    // The text is not needed once parsed: its memory goes back at once.
+    a.rumpf = std::string();
+    RumpfFreigeben();
+    if (!argumente && (argumente.error().Ist(ErrJsonZuTief) || argumente.error().Ist(ErrJsonZuViele)))
+      return JsonAntworten(400, fehlerJson(argumente.error().Text()), schliessen);
     if (!argumente || !argumente->is_array())
       return JsonAntworten(400, fehlerJson("Die Argumente müssen als JSON-Liste kommen."), schliessen);
 
@@ -542,6 +676,8 @@ class Verbindung {
         kopfLaenge = std::stoull(w);
       if (!eigen) kopf.emplace_back(n, w);
     }
+    if (antwort.datei && status == 200)
+      return DateiAntworten(a, std::move(kopf), typ, *antwort.datei, kopfNur, schliessen);
     return InhaltAntworten(a, status, std::move(kopf), typ, antwort.inhalt, kopfNur, schliessen, kopfLaenge);
   }
 
@@ -558,21 +694,50 @@ class Verbindung {
     return InhaltAntworten(a, 200, {}, http::Medientyp(name), it->second, kopfNur, schliessen);
   }
 
+  void RumpfFreigeben() { b_.RumpfFreigeben(std::exchange(vorbehalt_, 0)); }
+
   detail::BrueckeInnen& b_;
+  detail::BrueckeInnen::Arbeiter& arbeiter_;
   int fd_;
   std::string puffer_;
+  std::size_t vorbehalt_ = 0;  // bytes of the shared body budget this connection holds
+  bool gross_ = false;         // the current request brought a large body
 };
 
 }  // namespace
 
-void detail::BrueckeInnen::Bedienen(int fd) {
+void detail::BrueckeInnen::Bedienen(Arbeiter& a, int fd) {
   // Out of memory for one request ends that connection, not the program.
   try {
-    Verbindung(*this, fd).Bedienen();
+    Verbindung(*this, a, fd).Bedienen();
   } catch (...) {
   }
+  // Closed under the lock, so that Verdraengen never shuts down a descriptor
+  // number that was reused meanwhile.
+  std::lock_guard<std::mutex> l(arbeiter_m);
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);
+  a.fd = -1;
+  if (!a.verdraengt) aktiv.fetch_sub(1);
+}
+
+bool detail::BrueckeInnen::Verdraengen() {
+  std::lock_guard<std::mutex> l(arbeiter_m);
+  Arbeiter* opfer = nullptr;
+  for (auto& a : arbeiter) {
+    if (a.fd < 0 || a.verdraengt || a.mitToken.load()) continue;
+    if (a.wartet.load()) {
+      opfer = &a;
+      break;
+    }
+    if (!opfer) opfer = &a;
+  }
+  if (!opfer) return false;
+  // The connection's thread sees its end at once and closes the socket.
+  ::shutdown(opfer->fd, SHUT_RDWR);
+  opfer->verdraengt = true;
+  aktiv.fetch_sub(1);
+  return true;
 }
 
 void detail::BrueckeInnen::Aufraeumen(bool alle) {
@@ -677,7 +842,7 @@ void Bruecke::Warten() {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::poll(nullptr, 0, 50);
       continue;
     }
-    if (i.aktiv.load() >= i.grenzen.verbindungen_max) {
+    if (i.aktiv.load() >= i.grenzen.verbindungen_max && !i.Verdraengen()) {
       [[maybe_unused]] ssize_t n = ::send(c, besetzt.data(), besetzt.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(c);
       continue;
@@ -686,11 +851,11 @@ void Bruecke::Warten() {
     ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &eins, sizeof eins);
     std::lock_guard<std::mutex> l(i.arbeiter_m);
     auto& a = i.arbeiter.emplace_back();
+    a.fd = c;
     i.aktiv.fetch_add(1);
     try {
       a.faden = std::thread([&i, &a, c] {
-        i.Bedienen(c);
-        i.aktiv.fetch_sub(1);
+        i.Bedienen(a, c);
         a.fertig.store(true);
       });
     } catch (const std::system_error&) {

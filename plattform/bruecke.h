@@ -7,7 +7,11 @@
 //   GET /ereignisse?token=... as Server-Sent Events,
 //   GET/HEAD /original/... and /ausgabe/... with the token (header or query).
 // Every request must name this address as Host (and as Origin when it sends
-// one); the token is new at every start.
+// one); the token is new at every start. Under hostile load it keeps its
+// bounds: a peer without the token holds a connection only briefly and gives
+// up its slot to a newer connection, the bodies in flight share one budget,
+// a call's JSON is bounded in depth and size before it is parsed, and files
+// go out straight from the disk.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,16 +33,27 @@ struct BrueckenGrenzen {
   // body limit is generous; headers are small.
   std::size_t rumpf_max = 256u << 20;
   std::size_t kopf_max = 32u << 10;
-  // A request that has begun must be complete within this time (the body:
-  // without progress for this long).
+  // Bodies of all connections together held at once: a body that does not
+  // fit waits up to `lesefrist` for room, then gets 503.
+  std::size_t rumpf_gesamt_max = 384u << 20;
+  // A request head must be complete within this time of its first byte. A
+  // connection that has not shown the token yet must bring its whole head
+  // within this time of its start or of its last answer, so that peers
+  // without the token cannot hold a connection for long.
+  std::chrono::milliseconds kopffrist{5'000};
+  // A body is dropped when it makes no progress for this long.
   std::chrono::milliseconds lesefrist{30'000};
-  // An idle kept-alive connection is closed after this time.
+  // An idle kept-alive connection that has shown the token is closed after
+  // this time.
   std::chrono::milliseconds leerlauf{120'000};
   // A response that the client does not take for this long is dropped.
   std::chrono::milliseconds schreibfrist{30'000};
   // Comment lines that keep an event stream alive.
   std::chrono::milliseconds lebenszeichen{15'000};
   // Open connections at once (each has its own thread; calls run in parallel).
+  // When all are taken, a new connection takes the slot of the oldest one
+  // that has not shown the token (waiting for a head first); only when every
+  // slot is held by the token's bearer does it get 503.
   int verbindungen_max = 64;
 };
 

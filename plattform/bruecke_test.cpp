@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ class BrueckeTest : public ::testing::Test {
     g.rumpf_max = 1u << 20;
     g.kopf_max = 4u << 10;
     g.lesefrist = 400ms;
+    g.kopffrist = 400ms;
     g.leerlauf = 5s;
     g.lebenszeichen = 150ms;
     return g;
@@ -173,6 +175,16 @@ class BrueckeTest : public ::testing::Test {
           std::lock_guard<std::mutex> l(m_);
           assetAufrufe_.push_back({std::string(methode), std::string(pfad)});
           AssetAntwort a;
+          if (pfad.starts_with("/original/8")) {
+            // A file from the disk, as archived files are served.
+            int fd = ::memfd_create("original", MFD_CLOEXEC);
+            std::string inhalt = "%PDF-1.7 aus der Datei";
+            if (fd >= 0 && ::write(fd, inhalt.data(), inhalt.size()) == static_cast<ssize_t>(inhalt.size())) {
+              a.status = 200;
+              a.medientyp = "application/pdf";
+              a.datei = std::make_shared<AssetDatei>(fd, inhalt.size());
+            }
+          }
           if (pfad.starts_with("/original/7")) {
             a.status = 200;
             a.medientyp = "application/pdf";
@@ -293,6 +305,9 @@ TEST_F(BrueckeTest, FrontendOhneTokenMitPassendemTyp) {
   Antwort post = Fragen(Roh("POST", "/index.html", "", "x"));
   EXPECT_EQ(post.status, 405);
   EXPECT_EQ(post.Kopf("allow"), "GET, HEAD");
+  // A large body is never read without the token.
+  EXPECT_EQ(Fragen("POST /index.html HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 100000000\r\n\r\n").status,
+            413);
 
   Antwort teil = Fragen(Roh("GET", "/js/app.js", "Range: bytes=7-11\r\n"));
   EXPECT_EQ(teil.status, 206);
@@ -562,7 +577,7 @@ TEST_F(BrueckeTest, SignalStopptDieBruecke) {
   EXPECT_FALSE(Klient(port_).Verbunden());
 }
 
-TEST(BrueckeGrenze, ZuVieleVerbindungenBekommen503) {
+TEST(BrueckeGrenze, VerbindungenMitTokenBehaltenIhrenPlatz) {
   TestGebunden g;
   Ereignisse e;
   eingebettet::Dateien d = {{"index.html", "x"}};
@@ -571,18 +586,185 @@ TEST(BrueckeGrenze, ZuVieleVerbindungenBekommen503) {
   Bruecke b(g, e, nullptr, d, 0, grenzen);
   ASSERT_TRUE(b.Starten());
   std::thread f([&] { b.Warten(); });
-  std::string anfrage = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(b.Port()) + "\r\n\r\n";
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(b.Port()) + "\r\n";
+  // Two kept-alive connections that have shown the token hold both slots.
+  std::string ruf = "POST /rufe/echo HTTP/1.1\r\n" + host + "X-Zelto-Token: " + b.Token() +
+                    "\r\nContent-Length: 2\r\n\r\n[]";
   Klient k1(b.Port()), k2(b.Port());
-  k1.Senden(anfrage);
-  k2.Senden(anfrage);
+  k1.Senden(ruf);
+  k2.Senden(ruf);
   ASSERT_TRUE(k1.Lesen() && k2.Lesen());
   Klient k3(b.Port());
-  k3.Senden(anfrage);
+  k3.Senden("GET / HTTP/1.1\r\n" + host + "\r\n");
   auto a = k3.Lesen();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->status, 503);
   b.Stoppen();
   f.join();
+}
+
+// Idle connections that never send a request take no slot from a client with
+// the token: each new connection takes the slot of the oldest idle one.
+TEST(BrueckeGrenze, LeerlaufOhneTokenSperrtNiemandenAus) {
+  TestGebunden g;
+  Ereignisse e;
+  eingebettet::Dateien d = {{"index.html", "x"}};
+  Bruecke b(g, e, nullptr, d, 0, BrueckenGrenzen{});
+  ASSERT_TRUE(b.Starten());
+  std::thread f([&] { b.Warten(); });
+  std::vector<std::unique_ptr<Klient>> leer;
+  for (int i = 0; i < BrueckenGrenzen{}.verbindungen_max; ++i) leer.push_back(std::make_unique<Klient>(b.Port()));
+  std::this_thread::sleep_for(100ms);  // all accepted
+
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(b.Port()) + "\r\n";
+  for (int i = 0; i < 3; ++i) {
+    auto beginn = Uhr::now();
+    Klient k(b.Port());
+    k.Senden("POST /rufe/echo HTTP/1.1\r\n" + host + "X-Zelto-Token: " + b.Token() +
+             "\r\nContent-Length: 3\r\nConnection: close\r\n\r\n[1]");
+    auto a = k.Lesen(false, 2s);
+    ASSERT_TRUE(a) << "no answer within 2 s";
+    EXPECT_EQ(a->status, 200);
+    EXPECT_LT(Uhr::now() - beginn, 2s);
+  }
+  // The oldest idle connections gave up their slots.
+  EXPECT_TRUE(leer.front()->GeschlossenBinnen(500ms));
+  b.Stoppen();
+  f.join();
+}
+
+TEST_F(BrueckeTest, OhneTokenKeinLangerLeerlauf) {
+  // Without the token, the whole head must come within the head deadline,
+  // whether nothing is sent or a byte now and then.
+  Klient still(port_), tropfen(port_);
+  auto beginn = Uhr::now();
+  for (int i = 0; i < 6; ++i) {
+    tropfen.Senden(i == 0 ? "G" : "E");
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(still.GeschlossenBinnen(1s));
+  auto a = tropfen.Lesen(false, 1s);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->status, 408);
+  EXPECT_LT(Uhr::now() - beginn, 1500ms);
+
+  // After a request with the token, the connection may idle longer.
+  Klient k(port_);
+  k.Senden("POST /rufe/echo HTTP/1.1\r\nHost: " + Host() + "\r\nX-Zelto-Token: " + token_ +
+           "\r\nContent-Length: 2\r\n\r\n[]");
+  ASSERT_TRUE(k.Lesen());
+  EXPECT_FALSE(k.GeschlossenBinnen(800ms));
+}
+
+TEST_F(BrueckeTest, TiefVerschachtelteArgumenteWerdenAbgewiesen) {
+  auto tief = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  const std::string satz = "Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen).";
+  struct Fall {
+    std::string rumpf;
+    int status;
+  };
+  const Fall faelle[] = {
+      {tief(64), 200},
+      {tief(65), 400},
+      {tief(50'000), 400},
+      {"[\"" + std::string(70, '[') + "\"]", 200},        // brackets inside a string do not count
+      {"[\"\\\"" + std::string(70, '[') + "\"]", 200},  // nor after an escaped quote
+      {"[" + std::string(1'000'000, '[') , 400},          // unclosed, deep
+  };
+  for (const auto& f : faelle) {
+    Antwort a = Rufen("echo", f.rumpf);
+    EXPECT_EQ(a.status, f.status) << f.rumpf.substr(0, 80);
+    if (f.status == 400) {
+      EXPECT_EQ(a.rumpf, "{\"fehler\":\"" + satz + "\"}");
+    }
+  }
+  // The bridge lives on.
+  EXPECT_EQ(Rufen("echo", "[1]").status, 200);
+}
+
+TEST_F(BrueckeTest, RuempfeTeilenSichEinenRahmen) {
+  // Test limits: 1 MB per body and, here, 1 MB for all bodies together.
+  bruecke_->Stoppen();
+  faden_.join();
+  BrueckenGrenzen g = Grenzen();
+  g.rumpf_gesamt_max = 1u << 20;
+  Bruecke b(gebunden_, ereignisse_, nullptr, dateien_, 0, g);
+  ASSERT_TRUE(b.Starten());
+  std::thread f([&] { b.Warten(); });
+  const std::string kopf = "POST /rufe/echo HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(b.Port()) +
+                           "\r\nX-Zelto-Token: " + b.Token() + "\r\nContent-Length: 700002\r\n\r\n";
+  const std::string ganz = "[\"" + std::string(700'002 - 4, 'x') + "\"]";
+  Klient erster(b.Port());
+  erster.Senden(kopf + ganz.substr(0, 1000));
+  std::this_thread::sleep_for(50ms);
+  // A second body waits for room while the first one arrives slowly, then is refused.
+  std::atomic<bool> beantwortet{false};
+  std::optional<Antwort> z;
+  std::thread zweiter([&] {
+    Klient k(b.Port());
+    k.Senden(kopf);
+    z = k.Lesen(false, 3s);
+    beantwortet.store(true);
+  });
+  std::size_t gesendet = 1000;
+  while (!beantwortet.load()) {
+    std::this_thread::sleep_for(50ms);
+    erster.Senden(ganz.substr(gesendet, 10));
+    gesendet += 10;
+  }
+  zweiter.join();
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->status, 503) << "the two bodies together exceed the budget";
+  EXPECT_NE(z->rumpf.find("zu viele große Anfragen"), std::string::npos) << z->rumpf;
+  erster.Senden(ganz.substr(gesendet));
+  auto e = erster.Lesen(false, 2s);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->status, 200);
+  // Once the first body is gone, the room is free again.
+  Klient dritter(b.Port());
+  dritter.Senden(kopf + ganz);
+  auto d = dritter.Lesen(false, 2s);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->status, 200);
+  b.Stoppen();
+  f.join();
+}
+
+TEST_F(BrueckeTest, DateienKommenVonDerPlatte) {
+  const std::string t = "X-Zelto-Token: " + token_ + "\r\n";
+  const std::string inhalt = "%PDF-1.7 aus der Datei";
+  Antwort a = Fragen(Roh("GET", "/original/8", t));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.rumpf, inhalt);
+  EXPECT_EQ(a.Kopf("accept-ranges"), "bytes");
+  Antwort h = Fragen(Roh("HEAD", "/original/8", t), true);
+  EXPECT_EQ(h.status, 200);
+  EXPECT_EQ(h.Kopf("content-length"), std::to_string(inhalt.size()));
+  struct Fall {
+    std::string range;
+    int status;
+    std::string rumpf, bereich;
+  };
+  const Fall faelle[] = {
+      {"bytes=0-0", 206, "%", "bytes 0-0/22"},
+      {"bytes=9-", 206, "aus der Datei", "bytes 9-21/22"},
+      {"bytes=-5", 206, "Datei", "bytes 17-21/22"},
+      {"bytes=22-", 416, "", "bytes */22"},
+  };
+  for (const auto& f : faelle) {
+    Antwort r = Fragen(Roh("GET", "/original/8", t + "Range: " + f.range + "\r\n"));
+    EXPECT_EQ(r.status, f.status) << f.range;
+    EXPECT_EQ(r.rumpf, f.rumpf) << f.range;
+    EXPECT_EQ(r.Kopf("content-range"), f.bereich) << f.range;
+  }
+  // Several answers on one connection: the file's bytes end exactly where announced.
+  Klient k(port_);
+  std::string zwei = "GET /original/8 HTTP/1.1\r\nHost: " + Host() + "\r\n" + t + "\r\n";
+  k.Senden(zwei + zwei);
+  auto eins = k.Lesen(), zwo = k.Lesen();
+  ASSERT_TRUE(eins && zwo);
+  EXPECT_EQ(eins->rumpf, inhalt);
+  EXPECT_EQ(zwo->rumpf, inhalt);
 }
 
 TEST(Http, ByteBereiche) {

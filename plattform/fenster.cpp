@@ -1,7 +1,9 @@
 #include "plattform/fenster.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <glib-unix.h>
+#include <gio/gunixinputstream.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -136,12 +138,39 @@ struct Antwort {
   std::string typ;
   GBytes* daten = nullptr;  // owned
   std::map<std::string, std::string> kopf;
+  // Instead of `daten`: a file streamed from the disk.
+  std::shared_ptr<const AssetDatei> datei;
 };
 
+// A byte range of a file, read with pread (the descriptor's position stays).
+GBytes* dateiStueck(const AssetDatei& d, std::size_t von, std::size_t laenge) {
+  auto* s = new std::string(laenge, '\0');
+  std::size_t gelesen = 0;
+  while (gelesen < laenge) {
+    ssize_t n = ::pread(d.fd, s->data() + gelesen, laenge - gelesen, static_cast<off_t>(von + gelesen));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    gelesen += static_cast<std::size_t>(n);
+  }
+  s->resize(gelesen);
+  return g_bytes_new_with_free_func(s->data(), s->size(), bytesFreigeben, s);
+}
+
 // Answers a scheme request; takes the bytes. A single byte range is honoured
-// for complete (200) answers, as the bridge does.
+// for complete (200) answers, as the bridge does. A whole file goes to the
+// page as a stream over its own descriptor, never whole in memory.
 void antworten(WebKitURISchemeRequest* anfrage, Antwort a, bool nurKopf) {
-  gsize gesamt = g_bytes_get_size(a.daten);
+  GInputStream* dateiStrom = nullptr;
+  gsize gesamt = a.datei ? a.datei->groesse : g_bytes_get_size(a.daten);
+  if (a.datei) {
+    int eigen = ::fcntl(a.datei->fd, F_DUPFD_CLOEXEC, 0);
+    if (a.status == 200 && !nurKopf && eigen >= 0 && ::lseek(eigen, 0, SEEK_SET) == 0) {
+      dateiStrom = g_unix_input_stream_new(eigen, TRUE);
+    } else if (eigen >= 0) {
+      ::close(eigen);
+    }
+    a.daten = g_bytes_new(nullptr, 0);
+  }
   if (a.status == 200) {
     SoupMessageHeaders* anfrageKopf = webkit_uri_scheme_request_get_http_headers(anfrage);
     const char* bereich = anfrageKopf ? soup_message_headers_get_one(anfrageKopf, "Range") : nullptr;
@@ -149,12 +178,15 @@ void antworten(WebKitURISchemeRequest* anfrage, Antwort a, bool nurKopf) {
     if (bereich) {
       auto b = http::BereichLesen(bereich, gesamt);
       if (b.art == http::Bereich::Art::Teil) {
-        GBytes* teil = g_bytes_new_from_bytes(a.daten, b.von, b.bis - b.von + 1);
+        GBytes* teil = a.datei ? dateiStueck(*a.datei, b.von, b.bis - b.von + 1)
+                               : g_bytes_new_from_bytes(a.daten, b.von, b.bis - b.von + 1);
+        if (dateiStrom) g_clear_object(&dateiStrom);
         g_bytes_unref(a.daten);
         a.daten = teil;
         a.status = 206;
         a.kopf["Content-Range"] = Format("bytes %d-%d/%d", b.von, b.bis, gesamt);
       } else if (b.art == http::Bereich::Art::Unerfuellbar) {
+        if (dateiStrom) g_clear_object(&dateiStrom);
         g_bytes_unref(a.daten);
         a.daten = g_bytes_new(nullptr, 0);
         a.status = 416;
@@ -163,12 +195,13 @@ void antworten(WebKitURISchemeRequest* anfrage, Antwort a, bool nurKopf) {
       }
     }
   }
-  gsize laenge = g_bytes_get_size(a.daten);
+  gsize laenge = dateiStrom ? gesamt : g_bytes_get_size(a.daten);
+  if (a.datei && nurKopf && a.status == 200) laenge = gesamt;
   if (nurKopf) {
     g_bytes_unref(a.daten);
     a.daten = g_bytes_new(nullptr, 0);
   }
-  GInputStream* strom = g_memory_input_stream_new_from_bytes(a.daten);
+  GInputStream* strom = dateiStrom ? dateiStrom : g_memory_input_stream_new_from_bytes(a.daten);
   WebKitURISchemeResponse* r = webkit_uri_scheme_response_new(strom, nurKopf ? 0 : static_cast<gint64>(laenge));
   std::string grund(http::StatusText(a.status));
   webkit_uri_scheme_response_set_status(r, static_cast<guint>(a.status), grund.c_str());
@@ -228,15 +261,19 @@ void beiAnfrage(WebKitURISchemeRequest* anfrage, gpointer roh) {
         try {
           a = s->assets(methode, ziel);
         } catch (const std::exception& e) {
-          a = AssetAntwort{500, "text/plain; charset=utf-8", Format("Interner Fehler: %s\n", e.what()), {}};
+          a = AssetAntwort{500, "text/plain; charset=utf-8", Format("Interner Fehler: %s\n", e.what()), {}, nullptr};
         }
       }
       s->Posten([anfrage, a = std::move(a), nurKopf]() mutable {
         Antwort r;
         r.status = (a.status >= 200 && a.status <= 599) ? a.status : 500;
         r.typ = a.medientyp.empty() ? "application/octet-stream" : a.medientyp;
-        auto* inhalt = new std::string(std::move(a.inhalt));
-        r.daten = g_bytes_new_with_free_func(inhalt->data(), inhalt->size(), bytesFreigeben, inhalt);
+        if (a.datei) {
+          r.datei = std::move(a.datei);
+        } else {
+          auto* inhalt = new std::string(std::move(a.inhalt));
+          r.daten = g_bytes_new_with_free_func(inhalt->data(), inhalt->size(), bytesFreigeben, inhalt);
+        }
         r.kopf = std::move(a.kopf);
         antworten(anfrage, std::move(r), nurKopf);
         g_object_unref(anfrage);

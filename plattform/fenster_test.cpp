@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,11 +301,11 @@ TEST(Fenster, AufrufeSchemaEreignisseUndDateidialog) {
   tabelle.ereignisse = &ereignisse;
   AssetQuelle assets = [](std::string_view methode, std::string_view pfad) {
     if (pfad == "/original/7?x=1" || pfad == "/original/7") {
-      AssetAntwort a{200, "application/pdf", "%PDF-1.7 Inhalt", {{"Cache-Control", "no-store"}}};
+      AssetAntwort a{200, "application/pdf", "%PDF-1.7 Inhalt", {{"Cache-Control", "no-store"}}, nullptr};
       if (methode == "HEAD") a.inhalt.clear();
       return a;
     }
-    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}};
+    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}, nullptr};
   };
   FensterOptionen opt;
   opt.einzelinstanz = testKennung("schema");
@@ -470,9 +472,17 @@ await rufe('Ergebnis', e);
                     "4 0 obj <</Length " + std::to_string(inhalt.size()) + ">> stream\n" + inhalt +
                     "\nendstream endobj\n5 0 obj <</Type/Font/Subtype/Type1/BaseFont/Helvetica>> endobj\n"
                     "trailer <</Root 1 0 R>>\n%%EOF\n";
-  AssetQuelle assets = [&pdf](std::string_view, std::string_view pfad) {
-    if (pfad == "/original/9") return AssetAntwort{200, "application/pdf", pdf, {}};
-    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}};
+  // The original comes from a file, as archived files do: streamed from its descriptor.
+  int datei = ::memfd_create("original", MFD_CLOEXEC);
+  ASSERT_GE(datei, 0);
+  ASSERT_EQ(::write(datei, pdf.data(), pdf.size()), static_cast<ssize_t>(pdf.size()));
+  AssetQuelle assets = [&pdf, datei](std::string_view, std::string_view pfad) {
+    if (pfad == "/original/9") {
+      AssetAntwort a{200, "application/pdf", "", {}, nullptr};
+      a.datei = std::make_shared<AssetDatei>(::fcntl(datei, F_DUPFD_CLOEXEC, 0), pdf.size());
+      return a;
+    }
+    return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}, nullptr};
   };
   Tabelle tabelle;
   Ereignisse ereignisse;
@@ -488,6 +498,7 @@ await rufe('Ergebnis', e);
   });
   auto r = fenster.Ausfuehren();
   steuerung.join();
+  ::close(datei);
   ASSERT_TRUE(r) << r.error().Text();
   ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << tabelle.Gerufen();
   ASSERT_FALSE(e->contains("ausnahme")) << e->dump();

@@ -3,7 +3,11 @@
 // and what the program needs of them. The bound object, events, asset paths
 // and dialogs are interfaces here so that either transport, and tests, can
 // stand behind them.
+#include <unistd.h>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,12 +58,29 @@ class Ereignisse {
   std::map<int, Empfaenger> empfaenger_;
 };
 
+// A file that an asset answer hands out straight from the disk, so that no
+// transport holds a whole archived file in memory: an open descriptor of its
+// own (closed with the last reference) and the size of the content, which is
+// read with pread from offset 0 and never through the descriptor's position.
+struct AssetDatei {
+  int fd = -1;
+  std::uint64_t groesse = 0;
+  AssetDatei(int f, std::uint64_t g) : fd(f), groesse(g) {}
+  ~AssetDatei() {
+    if (fd >= 0) ::close(fd);
+  }
+  AssetDatei(const AssetDatei&) = delete;
+  AssetDatei& operator=(const AssetDatei&) = delete;
+};
+
 // The answer to a GET or HEAD of an asset path ("/original/...", "/ausgabe/...").
 struct AssetAntwort {
   int status = 404;
   std::string medientyp = "text/plain; charset=utf-8";
   std::string inhalt;  // for HEAD the transport sends the headers only
   std::map<std::string, std::string> kopf;  // further headers, e.g. Content-Disposition
+  // When set, the content is this file and `inhalt` stays empty.
+  std::shared_ptr<const AssetDatei> datei;
 };
 // methode: "GET" or "HEAD"; pfad: the path with its query, as requested.
 using AssetQuelle = std::function<AssetAntwort(std::string_view methode, std::string_view pfad)>;

@@ -60,6 +60,50 @@ TEST(Json, FehlerStattAusnahme) {
   EXPECT_EQ(*JsonText(s), "{\"a\":9007199254740993,\"b\":1}");
 }
 
+TEST(Json, TiefeUndUmfangBegrenzt) {
+  auto tief = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  std::string viele = "[0";
+  for (std::size_t i = 2; i < JsonWerteMax; ++i) viele += ",0";  // with the array: the bound exactly
+  struct Fall {
+    std::string text;
+    const Fehler* fehler;  // nullptr: within the bounds
+  };
+  const Fall faelle[] = {
+      {tief(64), nullptr},
+      {tief(65), &ErrJsonZuTief},
+      {"{\"a\":" + tief(64) + "}", &ErrJsonZuTief},
+      {std::string(10'000'000, '['), &ErrJsonZuTief},  // never closed
+      {"[\"" + std::string(100, '{') + "\"]", nullptr},
+      {"[\"\\\\\", \"" + std::string(100, '[') + "\"]", nullptr},  // a string ending in a backslash
+      {"[\"\\\"" + std::string(100, '[') + "\"]", nullptr},         // an escaped quote
+      {viele + "]", nullptr},
+      {viele + ",0]", &ErrJsonZuViele},
+  };
+  for (const auto& f : faelle) {
+    auto r = JsonLesen(f.text, "");
+    if (!f.fehler) {
+      EXPECT_TRUE(r) << f.text.substr(0, 60) << ": " << r.error().Text();
+      if (r) {
+        EXPECT_TRUE(JsonUmfangPruefen(*r));
+      }
+      continue;
+    }
+    ASSERT_FALSE(r) << f.text.substr(0, 60);
+    EXPECT_TRUE(r.error().Ist(*f.fehler)) << r.error().Text();
+    EXPECT_EQ(r.error().Text(), f.fehler->Text());
+  }
+  EXPECT_EQ(JsonLesen(tief(65), "x: ").error().Text(),
+            "x: Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen).");
+
+  // A value built in memory is checked without recursion, however deep.
+  Json wurzel = Json::array();
+  Json* spitze = &wurzel;
+  for (int i = 0; i < 200'000; ++i) spitze = &spitze->emplace_back(Json::array());
+  auto r = JsonUmfangPruefen(wurzel);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Ist(ErrJsonZuTief));
+}
+
 }  // namespace
 }  // namespace zelto
 

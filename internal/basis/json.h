@@ -12,7 +12,27 @@ namespace zelto {
 using Json = nlohmann::ordered_json;
 using JsonSortiert = nlohmann::json;
 
-// Parses a JSON text; a syntax error becomes "<praefix>%w".
+// How far one JSON text may unfold. Copying, comparing and writing a value
+// recurse once per nesting level, so a deep text would end the program with a
+// stack overflow; and every value costs a tree node of 16 to 80 bytes, so a
+// text of many tiny values would take twenty times its size in memory. Both
+// are bounded before a text is parsed: levels of arrays and objects, and
+// values (arrays, objects and the elements and members they hold).
+inline constexpr std::size_t JsonTiefeMax = 64;
+inline constexpr std::size_t JsonWerteMax = 2'000'000;
+inline const Fehler ErrJsonZuTief =
+    Fehler::Kennung("Die Angaben sind zu tief verschachtelt (mehr als 64 Ebenen).");
+inline const Fehler ErrJsonZuViele = Fehler::Kennung("Die Angaben enthalten mehr als 2000000 Werte.");
+
+// Checks a JSON text against the bounds above in one pass without building
+// anything (linear time, no memory). Texts that are not JSON at all pass: the
+// parser refuses them.
+Ergebnis<> JsonUmfangPruefen(std::string_view text);
+// The same for a value already built, without recursion.
+Ergebnis<> JsonUmfangPruefen(const Json& j);
+
+// Parses a JSON text within the bounds above; a syntax error becomes
+// "<praefix>%w", a text beyond the bounds "<praefix>" and the bound's sentence.
 Ergebnis<Json> JsonLesen(std::string_view text, std::string_view praefix = "json: ");
 Ergebnis<JsonSortiert> JsonSortiertLesen(std::string_view text, std::string_view praefix = "json: ");
 

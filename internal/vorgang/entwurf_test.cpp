@@ -416,6 +416,7 @@ TEST_F(EntwurfTest, Speichern) {
   EXPECT_TRUE(g->Felder.at("summen.netto").kritisch);
   EXPECT_EQ(g->Felder.at("nummer").box, (rechnung::Box{1, 10, 20, 30, 5}));
   EXPECT_EQ(g->Daten.waehrung, "CHF");
+  EXPECT_EQ(ZuJson(*g), ZuJson(*dienst.EntwurfLaden(id))) << "the answer is the stored draft";
   auto v = dienst.Laden(id);
   EXPECT_EQ(v->Waehrung, "CHF");
   EXPECT_FALSE(v->Brutto.has_value());

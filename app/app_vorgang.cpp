@@ -166,6 +166,8 @@ void App::vorgangRegistrieren() {
     auto ersetzen = ArgOder<bool>(a, 2, "ErkennungSpeichern", false);
     if (!id) return Fehlschlag(id.error());
     if (!rohdaten) return Fehlschlag(rohdaten.error());
+    // A missing page model is a faulty call, never an empty document.
+    if (!rohdaten->is_object()) return Fehlschlag(falscheAngaben("ErkennungSpeichern"));
     if (!ersetzen) return Fehlschlag(ersetzen.error());
     return ErkennungSpeichern(*id, *rohdaten, *ersetzen);
   };
@@ -177,6 +179,8 @@ void App::vorgangRegistrieren() {
     if (!id) return Fehlschlag(id.error());
     if (!version) return Fehlschlag(version.error());
     if (!daten) return Fehlschlag(daten.error());
+    // Missing data would read as an empty invoice and wipe the draft.
+    if (!daten->is_object()) return Fehlschlag(falscheAngaben("EntwurfSpeichern"));
     if (!felder) return Fehlschlag(felder.error());
     return EntwurfSpeichern(*id, *version, *daten, *felder);
   };

@@ -77,6 +77,9 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   auto veraltet = rufe(app, "EntwurfSpeichern", Json::array({id, 7, daten, nullptr}));
   ASSERT_TRUE(veraltet) << veraltet.error().Text();
   EXPECT_EQ(*veraltet, (Json{{"meldung", "Die Rechnungsdaten wurden zwischenzeitlich geändert. Bitte neu laden."}}));
+  EXPECT_EQ(rufe(app, "EntwurfSpeichern", Json::array({id, 1, nullptr, nullptr})).error().Text(),
+            "Ungültige Angaben beim Aufruf von EntwurfSpeichern.");
+  EXPECT_FALSE(rufe(app, "ErkennungSpeichern", Json::array({id, nullptr, true})));
   auto ok = rufe(app, "EntwurfSpeichern", Json::array({id, 1, daten, (*e)["felder"]}));
   ASSERT_TRUE(ok) << ok.error().Text();
   EXPECT_EQ((*ok)["entwurf"]["version"], 2);

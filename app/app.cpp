@@ -424,6 +424,8 @@ void App::registrieren() {
     return text(BerichtPDFSpeichern(*html, *klasse, *name));
   };
 
+  vorgangRegistrieren();
+
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".
   for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",

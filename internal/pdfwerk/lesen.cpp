@@ -65,6 +65,9 @@ Ergebnis<std::string> Schreiben(QPDF& dokument, const Schreiboptionen& optionen)
   try {
     QPDFWriter w(dokument);
     w.setOutputMemory();
+    // PDF/A wants an end of line before every "endstream"; qpdf leaves it
+    // out where the data itself ends in one.
+    w.setNewlineBeforeEndstream(true);
     if (optionen.ohneObjektstroeme) w.setObjectStreamMode(qpdf_o_disable);
     w.write();
     auto puffer = w.getBufferSharedPointer();

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// Cases name only the parts of a page they are about.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace zelto::pdfwerk::test {
 
 // A stream object's body with its length.

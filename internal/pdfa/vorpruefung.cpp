@@ -2,12 +2,12 @@
 // what adding the XML and the metadata cannot make PDF/A-3 conformant. It is
 // no full validation; it decides between setting up the original and
 // building the hybrid from page images.
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <re2/re2.h>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -92,14 +92,28 @@ bool pdfaIntent(QPDFObjectHandle katalog) {
   return false;
 }
 
-bool signiert(QPDF& q, QPDFObjectHandle katalog) {
+bool signiert(QPDFObjectHandle katalog) {
   try {
     auto form = katalog.getKey("/AcroForm");
     if (!form.isDictionary()) return false;
     if (pdfwerk::Ganzzahl(form, "/SigFlags") & 1) return true;
-    QPDFAcroFormDocumentHelper hilfe(q);
-    for (auto& feld : hilfe.getFormFields())
-      if (feld.getFieldType() == "/Sig") return true;
+    // The field tree, with the field type inherited from parents; a loop in
+    // a damaged tree ends at a field seen before.
+    std::set<QPDFObjGen> gesehen;
+    std::function<bool(QPDFObjectHandle, const std::string&, int)> suchen = [&](QPDFObjectHandle felder,
+                                                                                const std::string& erbe, int tiefe) {
+      if (!felder.isArray() || tiefe > 32) return false;
+      for (auto& feld : felder.aitems()) {
+        if (!feld.isDictionary()) continue;
+        if (feld.isIndirect() && !gesehen.insert(feld.getObjGen()).second) continue;
+        std::string typ = pdfwerk::Name(feld, "/FT");
+        if (typ.empty()) typ = erbe;
+        if (typ == "Sig") return true;
+        if (suchen(feld.getKey("/Kids"), typ, tiefe + 1)) return true;
+      }
+      return false;
+    };
+    return suchen(form.getKey("/Fields"), "", 0);
   } catch (const std::exception&) {
   }
   return false;
@@ -380,7 +394,7 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
   } catch (const std::exception&) {
   }
   if (katalog.isInitialized() && katalog.isDictionary()) {
-    if (signiert(q, katalog)) {
+    if (signiert(katalog)) {
       v.Signiert = true;
       v.Hinweise.push_back(kSignaturHinweis);
     }

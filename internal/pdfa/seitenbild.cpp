@@ -140,6 +140,10 @@ void textebene(std::string& inhalt, const Seitenbild& seite) {
       std::string_view text = getrimmt(teil.Text);
       if (text.empty()) continue;
       std::string bytes = pdfwerk::WinAnsi(text);
+      // Helvetica has no glyph for control characters: a tab drawn as code 9
+      // refers to .notdef, which PDF/A forbids even for invisible text.
+      for (char& c : bytes)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
       auto w = pdfwerk::HelveticaBreite(pdfwerk::WinAnsiDekodiert(bytes), groesse);
       double tz = (w && *w > 0 && teil.B > 0) ? 100 * teil.B / *w : 100;
       tz = std::clamp(tz, 1.0, 1000.0);

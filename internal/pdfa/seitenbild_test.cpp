@@ -106,7 +106,8 @@ TEST(SeitenbildPDF, AufbauZweierSeiten) {
   EXPECT_TRUE(eins.ends_with("ET\n"));
   EXPECT_NE(eins.find(" Tm (Rechnung \\(Nr. 1\\)) Tj\n"), std::string::npos) << eins;
   EXPECT_NE(eins.find("1 0 0 1 300 741.89 Tm (Summe 12,50 \x80) Tj\n"), std::string::npos) << eins;
-  EXPECT_NE(eins.find("(Stra\xDF" "e\\011Weg ?) Tj"), std::string::npos) << eins;
+  // A tab becomes a blank: code 9 has no glyph in Helvetica.
+  EXPECT_NE(eins.find("(Stra\xDF" "e Weg ?) Tj"), std::string::npos) << eins;
   EXPECT_NE(eins.find("/F1 12 Tf "), std::string::npos);
   EXPECT_EQ(inhalt(*pdf, 1), "q 612 0 0 792 0 0 cm /Im1 Do Q\n");
 
@@ -132,7 +133,7 @@ TEST(SeitenbildPDF, Schriftgroesse) {
       {10, 11.12, "a", "/F1 10 Tf 200 Tz "},
       {10, 1e6, "a", "/F1 10 Tf 1000 Tz "},
       {10, 0.001, "a", "/F1 10 Tf 1 Tz "},
-      {10, 50, "\x01", "/F1 10 Tf 100 Tz "},      // a control character has no width
+      {10, 13.9, "a\x01" "b", "/F1 10 Tf 100 Tz "},  // measured as "a b"
   };
   for (auto& f : faelle) {
     auto pdf = SeitenbildPDF({{.JPEG = grau(), .Breite = 100, .Hoehe = 100, .Zeilen = {zeile(10, f.h, {{1, f.text}}, f.b)}}});

@@ -35,7 +35,7 @@ TEST(Einrichten, TauglichesOriginal) {
   EXPECT_TRUE(e.pruefung.Tauglich);
   EXPECT_FALSE(e.pruefung.Repariert);
   EXPECT_EQ(ZuJson(e.pruefung), ZuJson(Vorpruefen(pdf)));
-  pdfwerk::test::Ausgeben("einrichten_einfach", e.pdf);
+  pdfwerk::test::HybridAusgeben("einrichten_einfach", e.pdf, xml());
   auto q = pdfwerk::Lesen(e.pdf);
   auto info = (*q)->getTrailer().getKey("/Info");
   EXPECT_EQ(pdfwerk::TextLesen(info.getKey("/Title")), "Rechnung RE-2026-0107");
@@ -47,7 +47,7 @@ TEST(Einrichten, VerweiseWerdenDruckbar) {
   Einrichtung e = Einrichten(EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {kLink}}), xml(), "EN 16931", "");
   ASSERT_FALSE(e.fehler) << e.fehler->Text();
   EXPECT_EQ(e.pruefung.Anpassungen, Liste{"Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet."});
-  pdfwerk::test::Ausgeben("einrichten_verweis", e.pdf);
+  pdfwerk::test::HybridAusgeben("einrichten_verweis", e.pdf, xml());
   auto q = pdfwerk::Lesen(e.pdf);
   auto seite = (*q)->getAllPages().at(0);
   auto annots = seite.getKey("/Annots");
@@ -77,7 +77,7 @@ TEST(Einrichten, KennungUndSignatur) {
 
   Einrichtung mit = EinrichtenMit(EineSeite({}), xml(), "EN 16931", "", "Zelto Übung");
   ASSERT_FALSE(mit.fehler);
-  pdfwerk::test::Ausgeben("einrichten_kennung", mit.pdf);
+  pdfwerk::test::HybridAusgeben("einrichten_kennung", mit.pdf, xml());
   q = pdfwerk::Lesen(mit.pdf);
   EXPECT_EQ(pdfwerk::TextLesen((*q)->getTrailer().getKey("/Info").getKey("/Creator")), "Zelto Übung");
   EXPECT_EQ(pdfwerk::TextLesen((*q)->getTrailer().getKey("/Info").getKey("/Keywords")), "Zelto Übung");

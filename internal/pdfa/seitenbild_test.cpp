@@ -74,7 +74,7 @@ TEST(SeitenbildPDF, AufbauZweierSeiten) {
   };
   auto pdf = SeitenbildPDF(seiten);
   ASSERT_TRUE(pdf) << pdf.error().Text();
-  pdfwerk::test::Ausgeben("seitenbild_zwei", *pdf);
+  pdfwerk::test::SeitenbildAusgeben("seitenbild_zwei", *pdf, "Rechnung (Nr. 1)\nSumme 12,50 €\n");
 
   EXPECT_TRUE(pdf->starts_with("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"));
   EXPECT_NE(pdf->find("2 0 obj\n<< /Type /Pages /Kids [4 0 R 7 0 R] /Count 2 >>\nendobj\n"), std::string::npos);
@@ -118,7 +118,7 @@ TEST(SeitenbildPDF, AufbauZweierSeiten) {
   xml << ein.rdbuf();
   auto hybrid = facturx::AttachXMLWithMetadata(*pdf, xml.str(), "EN 16931", "Rechnung RE-2026-0107");
   ASSERT_TRUE(hybrid) << hybrid.error().Text();
-  pdfwerk::test::Ausgeben("seitenbild_hybrid", *hybrid);
+  pdfwerk::test::HybridAusgeben("seitenbild_hybrid", *hybrid, xml.str());
 }
 
 TEST(SeitenbildPDF, Schriftgroesse) {

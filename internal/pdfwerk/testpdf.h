@@ -64,13 +64,25 @@ inline std::string EineSeite(const Seite& s) {
   return PDF(o, s.version, s.trailerZusatz);
 }
 
-// Leaves a PDF in $ZELTO_PDF_AUSGABE (if set) for the outside checks.
-inline void Ausgeben(std::string_view name, std::string_view pdf) {
+// Leaves a PDF in $ZELTO_PDF_AUSGABE (if set) for the outside checks:
+// hybrids in "hybrid/" and the XML they must carry in "hybrid-xml/" (apart,
+// so that the validator's run over the folder sees PDFs only), plain
+// page-image PDFs in "seitenbild/" with the lines their text layer must yield.
+inline void Ausgeben(const std::string& unter, const std::string& datei, std::string_view inhalt) {
   const char* ordner = std::getenv("ZELTO_PDF_AUSGABE");
   if (!ordner || !*ordner) return;
-  std::filesystem::create_directories(ordner);
-  std::ofstream aus(std::filesystem::path(ordner) / (std::string(name) + ".pdf"), std::ios::binary | std::ios::trunc);
-  aus.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+  auto pfad = std::filesystem::path(ordner) / unter;
+  std::filesystem::create_directories(pfad);
+  std::ofstream aus(pfad / datei, std::ios::binary | std::ios::trunc);
+  aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
+}
+inline void HybridAusgeben(std::string_view name, std::string_view pdf, std::string_view xml) {
+  Ausgeben("hybrid", std::string(name) + ".pdf", pdf);
+  Ausgeben("hybrid-xml", std::string(name) + ".xml", xml);
+}
+inline void SeitenbildAusgeben(std::string_view name, std::string_view pdf, std::string_view zeilen) {
+  Ausgeben("seitenbild", std::string(name) + ".pdf", pdf);
+  Ausgeben("seitenbild", std::string(name) + ".txt", zeilen);
 }
 
 }  // namespace zelto::pdfwerk::test

@@ -50,7 +50,7 @@ TEST(Anhaengen, TabellenDesHybrids) {
   std::string pdf = EineSeite({});
   auto r = AttachXMLWithMetadata(pdf, xml, "", "");
   ASSERT_TRUE(r) << r.error().Text();
-  pdfwerk::test::Ausgeben("facturx_einfach", *r);
+  pdfwerk::test::HybridAusgeben("facturx_einfach", *r, xml);
   auto h = oeffnen(*r);
 
   auto af = h.katalog.getKey("/AF");
@@ -143,7 +143,7 @@ TEST(Anhaengen, ProfilUndName) {
   std::string xml = datei("internal/erzeugung/testdaten/xrechnung.xml");
   auto r = AttachXMLWithMetadata(EineSeite({}), xml, "XRECHNUNG", "Rechnung XR-1");
   ASSERT_TRUE(r);
-  pdfwerk::test::Ausgeben("facturx_xrechnung", *r);
+  pdfwerk::test::HybridAusgeben("facturx_xrechnung", *r, xml);
 }
 
 std::string verschluesselt() {
@@ -205,10 +205,11 @@ TEST(Anhaengen, TitelUndInfo) {
   std::string info =
       "<< /Author (\\000\\000) /Subject <FEFF> /Keywords () /Creator (Schreibprogramm) /Title (Alt) /Trapped /True "
       "/Eigenes (bleibt) >>";
-  auto mit = AttachXMLWithMetadata(EineSeite({.weitere = {info}, .trailerZusatz = "/Info 5 0 R"}),
-                                   datei("internal/erzeugung/testdaten/rechnung.xml"), "", "Rechnung Müller");
+  std::string xml = datei("internal/erzeugung/testdaten/rechnung.xml");
+  auto mit = AttachXMLWithMetadata(EineSeite({.weitere = {info}, .trailerZusatz = "/Info 5 0 R"}), xml, "",
+                                   "Rechnung Müller");
   ASSERT_TRUE(mit) << mit.error().Text();
-  pdfwerk::test::Ausgeben("facturx_titel_umlaut", *mit);
+  pdfwerk::test::HybridAusgeben("facturx_titel_umlaut", *mit, xml);
   auto h = oeffnen(*mit);
   for (const char* k : {"/Author", "/Subject", "/Keywords", "/Trapped"}) EXPECT_FALSE(h.info.hasKey(k)) << k;
   EXPECT_EQ(text(h.info, "/Creator"), "Schreibprogramm");

@@ -86,6 +86,7 @@ class pdfSchreiber {
     b_ += "\nendstream\nendobj\n";
   }
   void roh(std::string_view s) { b_.append(s); }
+  void reservieren(size_t n) { b_.reserve(n); }
   std::string abschliessen(int wurzel) {
     size_t xref = b_.size();
     int m = max_ + 1;
@@ -159,6 +160,11 @@ void textebene(std::string& inhalt, const Seitenbild& seite) {
 Ergebnis<std::string> SeitenbildPDF(const std::vector<Seitenbild>& seiten) {
   if (seiten.empty() || seiten.size() > kMaxSeiten) return Fehlschlag(Format("Seitenbild-PDF: %d Seiten", seiten.size()));
   pdfSchreiber w;
+  // The JPEGs make up nearly all of the file: one allocation instead of a
+  // copy at every doubling.
+  size_t summe = 0;
+  for (const auto& s : seiten) summe += std::min(s.JPEG.size(), kMaxJPEG) + 1024 + 64 * s.Zeilen.size();
+  w.reservieren(summe + 4096);
   w.roh("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
   w.objekt(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kinder;

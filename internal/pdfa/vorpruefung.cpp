@@ -211,21 +211,29 @@ void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, 
   }
 }
 
-std::string seiteninhalt(QPDFObjectHandle seite, bool& gut) {
+std::vector<QPDFObjectHandle> inhaltsstroeme(QPDFObjectHandle seite) {
+  auto inhalt = seite.getKey("/Contents");
+  if (inhalt.isStream()) return {inhalt};
+  if (inhalt.isArray()) return inhalt.getArrayAsVector();
+  return {};
+}
+
+// All content streams of a page, decoded and joined; taken from `schon`
+// where the font scan decoded them already.
+std::string seiteninhalt(QPDFObjectHandle seite, const std::map<QPDFObjGen, std::string>& schon, bool& gut) {
   gut = false;
   std::string aus;
-  auto inhalt = seite.getKey("/Contents");
-  std::vector<QPDFObjectHandle> stroeme;
-  if (inhalt.isStream())
-    stroeme.push_back(inhalt);
-  else if (inhalt.isArray())
-    stroeme = inhalt.getArrayAsVector();
-  else
-    return aus;
+  auto stroeme = inhaltsstroeme(seite);
+  if (stroeme.empty()) return aus;
   for (auto& st : stroeme) {
+    if (!aus.empty()) aus += '\n';
+    auto it = st.isIndirect() ? schon.find(st.getObjGen()) : schon.end();
+    if (it != schon.end() && !it->second.empty()) {
+      aus += it->second;
+      continue;
+    }
     auto daten = pdfwerk::Entpacken(st);
     if (!daten) return aus;
-    if (!aus.empty()) aus += '\n';
     aus += *daten;
   }
   gut = true;
@@ -342,7 +350,7 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
   return lzw;
 }
 
-bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt) {
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObjGen, std::string>* behalten) {
   bool lzw = false;
   for (auto& o : q.getAllObjects()) {
     try {
@@ -355,6 +363,8 @@ bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt) {
       auto inhalt = pdfwerk::Entpacken(o);
       if (!inhalt) continue;
       if (textSchriften(*inhalt, benutzt)) lzw = true;
+      if (behalten)
+        if (auto it = behalten->find(o.getObjGen()); it != behalten->end()) it->second = std::move(*inhalt);
     } catch (const std::exception&) {
     }
   }
@@ -418,8 +428,21 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
   }
   bool intent = katalog.isInitialized() && katalog.isDictionary() && pdfaIntent(katalog);
 
+  // Without a PDF/A intent the pages are scanned for CMYK operators below;
+  // their content streams are kept from the font scan for that.
+  std::vector<QPDFPageObjectHelper> seiten;
+  std::map<QPDFObjGen, std::string> seitenstroeme;
+  if (!intent) {
+    try {
+      seiten = QPDFPageDocumentHelper(q).getAllPages();
+      for (auto& seite : seiten)
+        for (auto& st : inhaltsstroeme(seite.getObjectHandle()))
+          if (st.isIndirect()) seitenstroeme.emplace(st.getObjGen(), std::string());
+    } catch (const std::exception&) {
+    }
+  }
   std::set<std::string> benutzt;
-  if (detail::benutzteSchriften(q, benutzt)) s.grund(kLZW);
+  if (detail::benutzteSchriften(q, benutzt, &seitenstroeme)) s.grund(kLZW);
 
   for (auto& o : q.getAllObjects()) {
     try {
@@ -446,9 +469,9 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
 
   if (!intent) {
     try {
-      for (auto& seite : QPDFPageDocumentHelper(q).getAllPages()) {
+      for (auto& seite : seiten) {
         bool gut = false;
-        std::string inhalt = seiteninhalt(seite.getObjectHandle(), gut);
+        std::string inhalt = seiteninhalt(seite.getObjectHandle(), seitenstroeme, gut);
         if (!gut) continue;
         if (RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk)) {
           s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");

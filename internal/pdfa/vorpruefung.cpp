@@ -352,7 +352,12 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
 
 bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObjGen, std::string>* behalten) {
   bool lzw = false;
-  for (auto& o : q.getAllObjects()) {
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    objekte = q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  for (auto& o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0 || !o.isStream()) continue;
       auto d = o.getDict();
@@ -444,7 +449,12 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
   std::set<std::string> benutzt;
   if (detail::benutzteSchriften(q, benutzt, &seitenstroeme)) s.grund(kLZW);
 
-  for (auto& o : q.getAllObjects()) {
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    objekte = q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  for (auto& o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0) continue;
       if (o.isDictionary()) {

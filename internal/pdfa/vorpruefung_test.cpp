@@ -9,6 +9,7 @@
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
 #include "internal/pdfwerk/testpdf.h"
+#include "libs/erechnung/facturx/facturx.h"
 
 namespace zelto::pdfa {
 namespace {
@@ -196,6 +197,27 @@ TEST(Vorpruefen, Inhaltsscan) {
   EXPECT_EQ(detail::schriftname("ABC+Arial"), "ABC+Arial");
   EXPECT_EQ(detail::schriftname("ABCDEF+"), "ohne Namen");
   EXPECT_EQ(detail::schriftname(""), "ohne Namen");
+}
+
+// Damaged files: cut short or with bytes overwritten, the preflight still
+// answers (qpdf's exceptions never escape), and so does the set-up.
+TEST(Vorpruefen, BeschaedigteDateien) {
+  std::string gut = EineSeite(mitText("BT /F1 12 Tf (Hallo) Tj ET"));
+  for (size_t schnitt = 0; schnitt < gut.size(); schnitt += 37) {
+    std::string kurz = gut.substr(0, schnitt);
+    Vorpruefung v = Vorpruefen(kurz);
+    EXPECT_EQ(v.Tauglich, v.Gruende.empty());
+    (void)Einrichten(kurz, "<x/>", "", "");
+    (void)facturx::AttachXMLWithMetadata(kurz, "<x/>", "", "Titel");
+  }
+  for (size_t pos = 9; pos < gut.size(); pos += 23) {
+    std::string kaputt = gut;
+    kaputt[pos] = static_cast<char>(kaputt[pos] ^ 0x5A);
+    Vorpruefung v = Vorpruefen(kaputt);
+    EXPECT_EQ(v.Tauglich, v.Gruende.empty());
+    (void)Einrichten(kaputt, "<x/>", "", "");
+    (void)facturx::AttachXMLWithMetadata(kaputt, "<x/>", "", "Titel");
+  }
 }
 
 // The sample hybrids of the test data: no crash, and each is read.

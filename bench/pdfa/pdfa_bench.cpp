@@ -1,0 +1,202 @@
+// Set-up of a fit original as a hybrid (Einrichten: preflight, Factur-X
+// attachment, one read and one write with qpdf) against its floor, libqpdf
+// alone reading the same PDF, attaching the same XML with /AFRelationship and
+// a catalog /AF and writing it; for originals of 1 and 50 pages printed by
+// headless Chromium and a 10-line invoice. And SeitenbildPDF of 20 page
+// images against copying their bytes once.
+//
+// Run by hand: build/bench/pdfa/bench_pdfa (needs chromium). With
+// ZELTO_PDF_AUSGABE=FOLDER the hybrids are left there for
+// internal/pdfa/pdfpruefung.sh.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/testpdf.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelto;
+
+std::string lesen(const fs::path& p) {
+  std::ifstream ein(p, std::ios::binary);
+  std::stringstream s;
+  s << ein.rdbuf();
+  return s.str();
+}
+
+// The sample invoice with its line items repeated up to ten.
+const std::string& xml10() {
+  static const std::string xml = [] {
+    std::string x = lesen(fs::path(ZELTO_QUELLE) / "internal/erzeugung/testdaten/rechnung.xml");
+    const std::string anfang = "<ram:IncludedSupplyChainTradeLineItem>", ende = "</ram:IncludedSupplyChainTradeLineItem>";
+    size_t a = x.find(anfang), e = x.find(ende) + ende.size();
+    std::string zeile = x.substr(a, e - a);
+    for (int i = 2; i < 10; ++i) x.insert(e, "\n\t\t" + zeile);
+    return x;
+  }();
+  return xml;
+}
+
+// An invoice-like HTML of n pages printed by Chromium, made once per run.
+const std::string& original(int seiten) {
+  static std::map<int, std::string> fertig;
+  if (auto it = fertig.find(seiten); it != fertig.end()) return it->second;
+  char vorlage[] = "/tmp/zelto-bench-XXXXXX";
+  if (!mkdtemp(vorlage)) throw std::runtime_error("mkdtemp");
+  fs::path ordner = vorlage;
+  std::string html = "<html><head><meta charset='utf-8'><style>body{font-family:sans-serif;font-size:10pt}"
+                     "section{page-break-after:always} td{padding:2px 8px}</style></head><body>";
+  for (int s = 1; s <= seiten; ++s) {
+    html += "<section><h1>Rechnung RE-2026-0107</h1><p>Muster GmbH · Hauptstraße 1 · 10115 Berlin</p>"
+            "<p>Kunde AG &amp; Co. KG<br>Nebenweg 2<br>80331 München</p><table>";
+    for (int z = 0; z < 25; ++z)
+      html += "<tr><td>" + std::to_string(z + 1) + "</td><td>Thekenaufsatz Eiche, massiv, geölt</td><td>" +
+              std::to_string(1 + z % 4) + " Stk</td><td>1.450,00 €</td></tr>";
+    html += "</table><p>Seite " + std::to_string(s) + " von " + std::to_string(seiten) + "</p></section>";
+  }
+  html += "</body></html>";
+  std::ofstream(ordner / "rechnung.html") << html;
+  std::string befehl = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer "
+                       "--disable-background-networking --disable-component-update --disable-sync --no-first-run "
+                       "--user-data-dir=" + (ordner / "profil").string() + " --print-to-pdf=" +
+                       (ordner / "rechnung.pdf").string() + " file://" + (ordner / "rechnung.html").string() +
+                       " >/dev/null 2>&1";
+  if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / "rechnung.pdf"))
+    throw std::runtime_error("chromium konnte nicht drucken");
+  std::string pdf = lesen(ordner / "rechnung.pdf");
+  fs::remove_all(ordner);
+  return fertig[seiten] = pdf;
+}
+
+void Einrichten(benchmark::State& state) {
+  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  auto probe = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
+  if (probe.fehler) {
+    state.SkipWithError(probe.fehler->Text().c_str());
+    return;
+  }
+  // With ZELTO_PDF_AUSGABE set, the hybrid goes to the outside checks too,
+  // with the sample invoice itself (the repeated lines do not add up).
+  if (std::getenv("ZELTO_PDF_AUSGABE")) {
+    std::string xml = lesen(fs::path(ZELTO_QUELLE) / "internal/erzeugung/testdaten/rechnung.xml");
+    auto h = pdfa::Einrichten(pdf, xml, "EN 16931", "Rechnung RE-2026-0107");
+    pdfwerk::test::HybridAusgeben("chromium_" + std::to_string(state.range(0)), h.pdf, xml);
+  }
+  for (auto _ : state) {
+    auto e = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
+    benchmark::DoNotOptimize(e.pdf.data());
+  }
+  state.counters["KiB"] = static_cast<double>(pdf.size()) / 1024;
+}
+BENCHMARK(Einrichten)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The share of the preflight in the set-up.
+void Vorpruefen(benchmark::State& state) {
+  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(pdfa::Vorpruefen(pdf).Tauglich);
+}
+BENCHMARK(Vorpruefen)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The floor: what qpdf needs for the same attachment, with nothing else.
+void Boden(benchmark::State& state) {
+  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QPDF q;
+    q.processMemoryFile("original.pdf", pdf.data(), pdf.size());
+    QPDFEmbeddedFileDocumentHelper anhaenge(q);
+    auto strom = QPDFEFStreamObjectHelper::createEFStream(q, xml10());
+    strom.setSubtype("text/xml");
+    auto spec = QPDFFileSpecObjectHelper::createFileSpec(q, "factur-x.xml", strom);
+    spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+    anhaenge.replaceEmbeddedFile("factur-x.xml", spec);
+    q.getRoot().replaceKey("/AF", QPDFObjectHandle::newArray({spec.getObjectHandle()}));
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.write();
+    benchmark::DoNotOptimize(w.getBufferSharedPointer()->getSize());
+  }
+}
+BENCHMARK(Boden)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A page rendered at 200 dpi (A4: 1654 × 2339 pixels), grey with some texture.
+const std::vector<pdfa::Seitenbild>& seitenbilder() {
+  static const std::vector<pdfa::Seitenbild> seiten = [] {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr fehler{};
+    info.err = jpeg_std_error(&fehler);
+    jpeg_create_compress(&info);
+    unsigned char* puffer = nullptr;
+    unsigned long groesse = 0;
+    jpeg_mem_dest(&info, &puffer, &groesse);
+    info.image_width = 1654;
+    info.image_height = 2339;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> zeile(1654 * 3);
+    while (info.next_scanline < info.image_height) {
+      unsigned y = info.next_scanline;
+      for (unsigned x = 0; x < 1654 * 3; ++x)
+        zeile[x] = ((y / 40) % 3 == 0 && (x / 9 + y) % 7 < 3) ? 30 : static_cast<unsigned char>(250 - (x ^ y) % 6);
+      unsigned char* z = zeile.data();
+      jpeg_write_scanlines(&info, &z, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string jpeg(reinterpret_cast<char*>(puffer), groesse);
+    jpeg_destroy_compress(&info);
+    std::free(puffer);
+    pdfa::Seitenbild s{.JPEG = jpeg, .Breite = 595.28, .Hoehe = 841.89};
+    for (int z = 0; z < 40; ++z) {
+      erkennung::Zeile zeile{.Y = 60.0 + z * 18, .H = 10};
+      zeile.Teile.push_back({.X = 56, .B = 220, .Text = "Thekenaufsatz Eiche, massiv, geölt"});
+      zeile.Teile.push_back({.X = 460, .B = 60, .Text = "1.450,00 €"});
+      s.Zeilen.push_back(zeile);
+    }
+    return std::vector<pdfa::Seitenbild>(20, s);
+  }();
+  return seiten;
+}
+
+void SeitenbildPDF(benchmark::State& state) {
+  for (auto _ : state) {
+    auto pdf = pdfa::SeitenbildPDF(seitenbilder());
+    benchmark::DoNotOptimize(pdf->data());
+  }
+  state.counters["KiB"] = static_cast<double>(seitenbilder()[0].JPEG.size() * 20) / 1024;
+}
+BENCHMARK(SeitenbildPDF)->Unit(benchmark::kMillisecond);
+
+void KopierBoden(benchmark::State& state) {
+  size_t summe = 0;
+  for (auto& s : seitenbilder()) summe += s.JPEG.size();
+  for (auto _ : state) {
+    std::string aus;
+    aus.reserve(summe);
+    for (auto& s : seitenbilder()) aus.append(s.JPEG);
+    benchmark::DoNotOptimize(aus.data());
+  }
+}
+BENCHMARK(KopierBoden)->Unit(benchmark::kMillisecond);
+
+}  // namespace

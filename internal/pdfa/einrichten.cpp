@@ -1,0 +1,139 @@
+// Set-up of an original as the visible part of a hybrid: preflight, repair
+// when unfit, the adjustments the preflight announced, then the Factur-X
+// attachment. Every step works on its own copy of the bytes.
+#include <exception>
+
+#include "internal/basis/format.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "libs/erechnung/facturx/facturx.h"
+
+namespace zelto::pdfa {
+
+namespace {
+
+std::string verbunden(const std::vector<std::string>& teile) {
+  std::string s;
+  for (const auto& t : teile) {
+    if (!s.empty()) s += ' ';
+    s += t;
+  }
+  return s;
+}
+
+}  // namespace
+
+Bewertung Bewerten(std::string_view pdf) { return detail::bewertenMit(pdf, Reparieren); }
+
+namespace detail {
+Bewertung bewertenMit(std::string_view pdf, const Reparierer& reparieren) {
+  Bewertung b;
+  b.pruefung = Vorpruefen(pdf);
+  if (b.pruefung.Tauglich) return b;
+  auto rep = reparieren(pdf);
+  if (!rep) {
+    const Fehler& f = rep.error();
+    // Only the bare value means "nothing to repair"; a wrapped one tells of a
+    // repair that was tried and failed.
+    bool nichts = f.Ist(errNichtReparierbar) && f.Ursache() == nullptr;
+    if (!nichts) b.pruefung.Hinweise.push_back("Reparatur nicht möglich: " + f.Text());
+    return b;
+  }
+  Vorpruefung zweite = Vorpruefen(rep->pdf);
+  if (!zweite.Tauglich) {
+    b.pruefung.Hinweise.push_back("Reparatur unvollständig: " + verbunden(zweite.Gruende));
+    return b;
+  }
+  zweite.Repariert = true;
+  zweite.Behoben = b.pruefung.Gruende;
+  zweite.Reparatur = rep->texte;
+  b.pruefung = std::move(zweite);
+  b.repariert = std::move(rep->pdf);
+  return b;
+}
+}  // namespace detail
+
+Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::string_view profil, std::string_view titel,
+                          std::string_view kennung) {
+  Einrichtung e;
+  Bewertung b = Bewerten(pdf);
+  e.pruefung = std::move(b.pruefung);
+  if (!e.pruefung.Tauglich) {
+    e.fehler = ErrNichtEinrichtbar;
+    return e;
+  }
+  std::string dokument = b.repariert ? std::move(*b.repariert) : std::string(pdf);
+  if (!e.pruefung.Anpassungen.empty()) {
+    auto angepasst = detail::anpassen(dokument);
+    if (!angepasst) {
+      e.fehler = Fehlerf("Anpassung: %w", angepasst.error());
+      return e;
+    }
+    dokument = std::move(*angepasst);
+  }
+  if (!kennung.empty()) {
+    // The identification is a courtesy; a document that refuses it is still
+    // a valid original.
+    if (auto mit = detail::kennungSetzen(dokument, kennung)) dokument = std::move(*mit);
+  }
+  auto hybrid = facturx::AttachXMLWithMetadata(dokument, xml, profil, titel);
+  if (!hybrid) {
+    e.fehler = hybrid.error();
+    return e;
+  }
+  e.pdf = std::move(*hybrid);
+  return e;
+}
+
+Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_view profil, std::string_view titel) {
+  return EinrichtenMit(pdf, xml, profil, titel, "");
+}
+
+// Until the repair of LZW streams and missing fonts is built, nothing can be
+// repaired, and unfit originals take the page-image road.
+Ergebnis<Reparatur> Reparieren(std::string_view) { return Fehlschlag(errNichtReparierbar); }
+
+namespace detail {
+
+Ergebnis<std::string> anpassen(std::string_view pdf) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) return Fehlschlag(gelesen.error());
+  QPDF& q = **gelesen;
+  try {
+    for (auto& o : q.getAllObjects()) {
+      if (o.getObjGen().getObj() == 0 || !o.isDictionary()) continue;
+      std::string typ = pdfwerk::Name(o, "/Type"), sub = pdfwerk::Name(o, "/Subtype");
+      bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && o.hasKey("/Rect"));
+      if (!annotation || sub == "Popup") continue;
+      long long f = pdfwerk::Ganzzahl(o, "/F");
+      if (!(f & 4)) o.replaceKey("/F", QPDFObjectHandle::newInteger(f | 4));
+    }
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehler(e.what()));
+  }
+  return pdfwerk::Schreiben(q);
+}
+
+Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennung) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) return Fehlschlag(gelesen.error());
+  QPDF& q = **gelesen;
+  try {
+    auto trailer = q.getTrailer();
+    auto info = trailer.getKey("/Info");
+    if (info.isNull()) {
+      info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    if (!info.isDictionary()) return Fehlschlag("pdfa: Dokumentinformation ist kein Wörterbuch");
+    info.replaceKey("/Creator", pdfwerk::PDFText(kennung));
+    info.replaceKey("/Keywords", pdfwerk::PDFText(kennung));
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehler(e.what()));
+  }
+  return pdfwerk::Schreiben(q);
+}
+
+}  // namespace detail
+
+}  // namespace zelto::pdfa

@@ -1,0 +1,536 @@
+// The preflight: a fast structural test of objects and content streams for
+// what adding the XML and the metadata cannot make PDF/A-3 conformant. It is
+// no full validation; it decides between setting up the original and
+// building the hybrid from page images.
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "internal/basis/format.h"
+#include "internal/pdfa/intern.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/pdfwerk.h"
+
+namespace zelto::pdfa {
+
+namespace {
+
+const std::map<std::string, std::string, std::less<>>& verboteneAktionen() {
+  static const std::map<std::string, std::string, std::less<>> tabelle = {
+      {"JavaScript", "JavaScript"},
+      {"Launch", "Programmstart"},
+      {"Sound", "Ton"},
+      {"Movie", "Film"},
+      {"ResetForm", "Formular zurücksetzen"},
+      {"ImportData", "Datenimport"},
+      {"Hide", "Ausblenden"},
+      {"SetOCGState", "Ebenenumschaltung"},
+      {"Rendition", "Medienwiedergabe"},
+      {"Trans", "Übergang"},
+      {"GoTo3DView", "3D-Ansicht"},
+  };
+  return tabelle;
+}
+
+RE2::Options latin1() {
+  // Content streams are bytes, not UTF-8.
+  RE2::Options o;
+  o.set_encoding(RE2::Options::EncodingLatin1);
+  o.set_log_errors(false);
+  return o;
+}
+
+struct Muster {
+  RE2 cmyk{R"((?:^|[\t\n\f\r \]])(?:[+-]?[0-9.]+[\t\n\f\r ]+){4}[kK](?:[\t\n\f\r ]|$))", latin1()};
+  RE2 idStart{R"((?:^|[\t\n\f\r >\]])(ID)[\t\n\f\r ])", latin1()};
+  RE2 eiEnde{R"([\t\n\f\r >~](EI)(?:[\t\n\f\r ]|$))", latin1()};
+  RE2 lzw{R"(/(?:LZW|LZWDecode)\b)", latin1()};
+  RE2 a85{R"(/(?:A85|ASCII85Decode)\b)", latin1()};
+  RE2 ahx{R"(/(?:AHx|ASCIIHexDecode)\b)", latin1()};
+};
+const Muster& muster() {
+  static const Muster m;
+  return m;
+}
+
+const std::string kUnlesbar = "Die PDF-Datei lässt sich technisch nicht vollständig lesen.";
+const std::string kLZW = "Die Datei verwendet die in PDF/A unzulässige LZW-Komprimierung.";
+const std::string kSignaturHinweis =
+    "Das Original ist digital signiert. Jede E-Rechnungs-Ausgabe verändert die Datei; die Signatur gilt dann nicht "
+    "mehr. Das signierte Original bleibt unverändert im Archiv.";
+
+struct Sammler {
+  std::set<std::string> gruende, anpassungen;
+  void grund(std::string s) { gruende.insert(std::move(s)); }
+  void anpassung(std::string s) { anpassungen.insert(std::move(s)); }
+};
+
+bool istLeer(unsigned char c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool istTrenner(unsigned char c) {
+  switch (c) {
+    case ' ': case '\t': case '\r': case '\n': case '\f': case '/': case '[': case ']': case '(': case ')':
+    case '<': case '>': case '{': case '}': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool pdfaIntent(QPDFObjectHandle katalog) {
+  try {
+    auto intents = katalog.getKey("/OutputIntents");
+    if (!intents.isArray()) return false;
+    for (auto& e : intents.aitems())
+      if (e.isDictionary() && pdfwerk::Name(e, "/S") == "GTS_PDFA1") return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool signiert(QPDFObjectHandle katalog) {
+  try {
+    auto form = katalog.getKey("/AcroForm");
+    if (!form.isDictionary()) return false;
+    if (pdfwerk::Ganzzahl(form, "/SigFlags") & 1) return true;
+    // The field tree, with the field type inherited from parents; a loop in
+    // a damaged tree ends at a field seen before.
+    std::set<QPDFObjGen> gesehen;
+    std::function<bool(QPDFObjectHandle, const std::string&, int)> suchen = [&](QPDFObjectHandle felder,
+                                                                                const std::string& erbe, int tiefe) {
+      if (!felder.isArray() || tiefe > 32) return false;
+      for (auto& feld : felder.aitems()) {
+        if (!feld.isDictionary()) continue;
+        if (feld.isIndirect() && !gesehen.insert(feld.getObjGen()).second) continue;
+        std::string typ = pdfwerk::Name(feld, "/FT");
+        if (typ.empty()) typ = erbe;
+        if (typ == "Sig") return true;
+        if (suchen(feld.getKey("/Kids"), typ, tiefe + 1)) return true;
+      }
+      return false;
+    };
+    return suchen(form.getKey("/Fields"), "", 0);
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+void annotationPruefen(QPDFObjectHandle d, Sammler& s) {
+  static const std::set<std::string, std::less<>> verboten = {"3D",       "Movie",     "Sound",         "Screen",
+                                                              "TrapNet",  "RichMedia", "FileAttachment"};
+  std::string sub = pdfwerk::Name(d, "/Subtype");
+  if (verboten.contains(sub)) {
+    s.grund(Format("Die Datei enthält unzulässige Anmerkungen (%s).", sub));
+    return;
+  }
+  if (sub == "Popup") return;
+  if (!d.hasKey("/AP") && sub != "Link") s.grund("Anmerkungen oder Formularfelder haben keine feste Darstellung.");
+  long long f = pdfwerk::Ganzzahl(d, "/F");
+  if (f & (1 | 2 | 32 | 256))
+    s.grund("Die Datei enthält ausgeblendete Anmerkungen.");
+  else if (!(f & 4))
+    s.anpassung("Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet.");
+}
+
+bool nichtNull(QPDFObjectHandle d, const char* schluessel) { return d.hasKey(schluessel) && !d.getKey(schluessel).isNull(); }
+
+void dictPruefen(QPDFObjectHandle d, bool intent, Sammler& s) {
+  std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype"), art = pdfwerk::Name(d, "/S");
+  auto& aktionen = verboteneAktionen();
+  if (auto it = aktionen.find(art); it != aktionen.end())
+    s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
+  if (d.hasKey("/JS")) s.grund("Die Datei enthält JavaScript.");
+
+  if (sub == "Image") {
+    auto cs = d.getKey("/ColorSpace");
+    if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent)
+      s.grund("Bilder verwenden CMYK-Farben ohne passendes Farbprofil.");
+    if (nichtNull(d, "/Alternates")) s.grund("Bilder enthalten Alternativdarstellungen.");
+    auto ip = d.getKey("/Interpolate");
+    if (ip.isBool() && ip.getBoolValue()) s.grund("Bilder verlangen Interpolation (in PDF/A unzulässig).");
+  } else if (sub == "PS") {
+    s.grund("Die Datei enthält PostScript-Objekte.");
+  } else if (typ == "XObject" && sub == "Form") {
+    if (d.hasKey("/Ref")) s.grund("Die Datei verweist auf Inhalte in anderen Dateien.");
+    if (d.hasKey("/OPI")) s.grund("Die Datei enthält OPI-Verweise.");
+  } else if (typ == "Annot" || (typ.empty() && !sub.empty() && d.hasKey("/Rect"))) {
+    annotationPruefen(d, s);
+  } else if (typ == "ExtGState") {
+    auto tr2 = d.getKey("/TR2");
+    if (nichtNull(d, "/TR") || (!tr2.isNull() && !(tr2.isName() && tr2.getName() == "/Default")))
+      s.grund("Die Datei enthält Transferfunktionen.");
+  }
+
+  if (d.hasKey("/ColorSpace") && !intent && typ != "XObject" && sub != "Image") {
+    auto cs = d.getKey("/ColorSpace");
+    if (cs.isDictionary())
+      for (auto& [name, wert] : cs.ditems())
+        if (wert.isName() && wert.getName() == "/DeviceCMYK")
+          s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
+  }
+}
+
+void schriftPruefen(QPDFObjectHandle font, Sammler& s) {
+  std::string sub = pdfwerk::Name(font, "/Subtype");
+  QPDFObjectHandle geprueft = font;
+  if (sub == "Type0") {
+    auto nachfahren = font.getKey("/DescendantFonts");
+    if (!nachfahren.isArray() || nachfahren.getArrayNItems() == 0 || !nachfahren.getArrayItem(0).isDictionary()) {
+      s.grund("Eine Schrift ist unvollständig beschrieben.");
+      return;
+    }
+    geprueft = nachfahren.getArrayItem(0);
+  } else if (sub != "Type1" && sub != "MMType1" && sub != "TrueType" && sub != "CIDFontType0" &&
+             sub != "CIDFontType2") {
+    return;  // Type3 and the like carry their glyphs themselves
+  }
+  auto fd = pdfwerk::Dict(geprueft, "/FontDescriptor");
+  if (fd.isDictionary() && (fd.hasKey("/FontFile") || fd.hasKey("/FontFile2") || fd.hasKey("/FontFile3"))) return;
+  auto basis = font.getKey("/BaseFont");
+  s.grund(Format("Schrift „%s“ ist nicht eingebettet.",
+                 detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
+}
+
+void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, Sammler& s, int tiefe = 0) {
+  if (tiefe < 2) {
+    auto res = pdfwerk::Dict(d, "/Resources");
+    if (res.isDictionary()) schriftenPruefen(res, benutzt, s, tiefe + 1);
+  }
+  auto fonts = pdfwerk::Dict(d, "/Font");
+  if (!fonts.isDictionary()) return;
+  for (auto& [name, wert] : fonts.ditems()) {
+    if (!benutzt.contains(name.substr(1))) continue;
+    try {
+      if (wert.isDictionary()) schriftPruefen(wert, s);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+std::vector<QPDFObjectHandle> inhaltsstroeme(QPDFObjectHandle seite) {
+  auto inhalt = seite.getKey("/Contents");
+  if (inhalt.isStream()) return {inhalt};
+  if (inhalt.isArray()) return inhalt.getArrayAsVector();
+  return {};
+}
+
+// All content streams of a page, decoded and joined; taken from `schon`
+// where the font scan decoded them already.
+std::string seiteninhalt(QPDFObjectHandle seite, const std::map<QPDFObjGen, std::string>& schon, bool& gut) {
+  gut = false;
+  std::string aus;
+  auto stroeme = inhaltsstroeme(seite);
+  if (stroeme.empty()) return aus;
+  for (auto& st : stroeme) {
+    if (!aus.empty()) aus += '\n';
+    auto it = st.isIndirect() ? schon.find(st.getObjGen()) : schon.end();
+    if (it != schon.end() && !it->second.empty()) {
+      aus += it->second;
+      continue;
+    }
+    auto daten = pdfwerk::Entpacken(st);
+    if (!daten) return aus;
+    aus += *daten;
+  }
+  gut = true;
+  return aus;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string schriftname(std::string_view basisname) {
+  std::string n(basisname);
+  if (n.find('+') == 6) n.erase(0, 7);
+  return n.empty() ? "ohne Namen" : n;
+}
+
+size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw) {
+  const Muster& m = muster();
+  std::string_view rest = inhalt.substr(pos);
+  re2::StringPiece treffer[2];
+  if (!m.idStart.Match(re2::StringPiece(rest.data(), rest.size()), 0, rest.size(), RE2::UNANCHORED, treffer, 2))
+    return std::string_view::npos;
+  size_t idPos = pos + static_cast<size_t>(treffer[1].data() - rest.data());
+  std::string_view kopf = inhalt.substr(pos, idPos - pos);
+  if (RE2::PartialMatch(re2::StringPiece(kopf.data(), kopf.size()), m.lzw)) lzw = true;
+  size_t daten = pos + static_cast<size_t>(treffer[0].data() + treffer[0].size() - rest.data());
+  size_t suche = daten;
+  if (RE2::PartialMatch(re2::StringPiece(kopf.data(), kopf.size()), m.a85)) {
+    if (size_t p = inhalt.find("~>", daten); p != std::string_view::npos) suche = p;
+  } else if (RE2::PartialMatch(re2::StringPiece(kopf.data(), kopf.size()), m.ahx)) {
+    if (size_t p = inhalt.find('>', daten); p != std::string_view::npos) suche = p;
+  }
+  re2::StringPiece ende[1];
+  if (!m.eiEnde.Match(re2::StringPiece(inhalt.data(), inhalt.size()), suche, inhalt.size(), RE2::UNANCHORED, ende, 1))
+    return std::string_view::npos;
+  return static_cast<size_t>(ende[0].data() + ende[0].size() - inhalt.data());
+}
+
+bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
+  bool lzw = false;
+  std::vector<std::string_view> operanden;
+  std::string font;
+  bool fontGesetzt = false;
+  long modus = 0;
+  size_t i = 0, n = c.size();
+  while (i < n) {
+    unsigned char b = static_cast<unsigned char>(c[i]);
+    if (istLeer(b)) {
+      ++i;
+    } else if (b == '%') {
+      while (i < n && c[i] != '\n' && c[i] != '\r') ++i;
+    } else if (b == '(') {
+      size_t start = i++;
+      int tiefe = 1;
+      while (i < n && tiefe > 0) {
+        if (c[i] == '\\') {
+          i += 2;
+          continue;
+        }
+        if (c[i] == '(') ++tiefe;
+        if (c[i] == ')') --tiefe;
+        ++i;
+      }
+      operanden.push_back(c.substr(start, std::min(i, n) - start));
+    } else if (b == '<' && i + 1 < n && c[i + 1] == '<') {
+      operanden.push_back("<<");
+      i += 2;
+    } else if (b == '>' && i + 1 < n && c[i + 1] == '>') {
+      i += 2;
+    } else if (b == '<') {
+      size_t ende = c.find('>', i);
+      size_t bis = ende == std::string_view::npos ? n : ende + 1;
+      operanden.push_back(c.substr(i, bis - i));
+      i = bis;
+    } else if (b == '[' || b == ']' || b == '{' || b == '}') {
+      ++i;
+    } else if (b == '/') {
+      size_t start = i++;
+      while (i < n && !istTrenner(static_cast<unsigned char>(c[i]))) ++i;
+      operanden.push_back(c.substr(start, i - start));
+    } else if (istTrenner(b)) {
+      ++i;  // a stray ")" or ">"
+    } else {
+      size_t start = i;
+      while (i < n && !istTrenner(static_cast<unsigned char>(c[i]))) ++i;
+      std::string_view tok = c.substr(start, i - start);
+      char f = tok[0];
+      if (f == '+' || f == '-' || f == '.' || (f >= '0' && f <= '9')) {
+        operanden.push_back(tok);
+        continue;
+      }
+      if (tok == "Tf") {
+        if (operanden.size() >= 2 && operanden[operanden.size() - 2].starts_with("/")) {
+          font = std::string(operanden[operanden.size() - 2].substr(1));
+          fontGesetzt = true;
+        }
+      } else if (tok == "Tr") {
+        if (!operanden.empty()) {
+          std::string z(operanden.back());
+          char* ende = nullptr;
+          long v = std::strtol(z.c_str(), &ende, 10);
+          if (ende && *ende == '\0' && !z.empty()) modus = v;
+        }
+      } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
+        if (fontGesetzt && modus != 3) benutzt.insert(font);
+      } else if (tok == "BI") {
+        size_t weiter = inlineBildEnde(c, i, lzw);
+        if (weiter == std::string_view::npos) return lzw;
+        i = weiter;
+      }
+      operanden.clear();
+    }
+  }
+  return lzw;
+}
+
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObjGen, std::string>* behalten) {
+  bool lzw = false;
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    objekte = q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  for (auto& o : objekte) {
+    try {
+      if (o.getObjGen().getObj() == 0 || !o.isStream()) continue;
+      auto d = o.getDict();
+      std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype");
+      if (typ == "XRef" || typ == "ObjStm" || typ == "Metadata" || typ == "EmbeddedFile" || sub == "Image" ||
+          sub == "XML" || d.hasKey("/Length1"))
+        continue;
+      auto inhalt = pdfwerk::Entpacken(o);
+      if (!inhalt) continue;
+      if (textSchriften(*inhalt, benutzt)) lzw = true;
+      if (behalten)
+        if (auto it = behalten->find(o.getObjGen()); it != behalten->end()) it->second = std::move(*inhalt);
+    } catch (const std::exception&) {
+    }
+  }
+  return lzw;
+}
+
+}  // namespace detail
+
+Vorpruefung Vorpruefen(std::string_view pdf) {
+  Vorpruefung v;
+  auto unlesbar = [] {
+    Vorpruefung u;
+    u.Gruende = {kUnlesbar};
+    return u;
+  };
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) return unlesbar();
+  QPDF& q = **gelesen;
+  int version = 0;
+  bool verschluesselt = false;
+  try {
+    v.Seiten = static_cast<int>(QPDFPageDocumentHelper(q).getAllPages().size());
+    version = pdfwerk::EffektiveVersion(q);
+    verschluesselt = q.isEncrypted();
+  } catch (const std::exception&) {
+    return unlesbar();
+  }
+  v.Version = version >= 20 ? "2.0" : pdfwerk::VersionText(version);
+
+  Sammler s;
+  if (verschluesselt) s.grund("Die Datei ist verschlüsselt.");
+  if (version > 17) s.grund("PDF 2.0 kann nicht PDF/A-3 werden.");
+
+  QPDFObjectHandle katalog;
+  try {
+    katalog = q.getRoot();
+  } catch (const std::exception&) {
+  }
+  if (katalog.isInitialized() && katalog.isDictionary()) {
+    if (signiert(katalog)) {
+      v.Signiert = true;
+      v.Hinweise.push_back(kSignaturHinweis);
+    }
+    try {
+      if (katalog.hasKey("/AF")) s.grund("Die Datei enthält bereits zugeordnete Dateianhänge.");
+      auto names = pdfwerk::Dict(katalog, "/Names");
+      if (names.isDictionary()) {
+        if (names.hasKey("/EmbeddedFiles")) s.grund("Die Datei enthält bereits Dateianhänge.");
+        if (names.hasKey("/JavaScript")) s.grund("Die Datei enthält JavaScript.");
+      }
+      auto form = pdfwerk::Dict(katalog, "/AcroForm");
+      if (form.isDictionary()) {
+        if (form.hasKey("/XFA")) s.grund("Die Datei enthält ein XFA-Formular.");
+        auto na = form.getKey("/NeedAppearances");
+        if (na.isBool() && na.getBoolValue()) s.grund("Formularfelder haben keine festen Darstellungen.");
+      }
+      if (katalog.hasKey("/OCProperties")) s.grund("Die Datei enthält ausblendbare Ebenen.");
+      if (katalog.hasKey("/AA")) s.grund("Die Datei enthält automatische Aktionen.");
+    } catch (const std::exception&) {
+    }
+  }
+  bool intent = katalog.isInitialized() && katalog.isDictionary() && pdfaIntent(katalog);
+
+  // Without a PDF/A intent the pages are scanned for CMYK operators below;
+  // their content streams are kept from the font scan for that.
+  std::vector<QPDFPageObjectHelper> seiten;
+  std::map<QPDFObjGen, std::string> seitenstroeme;
+  if (!intent) {
+    try {
+      seiten = QPDFPageDocumentHelper(q).getAllPages();
+      for (auto& seite : seiten)
+        for (auto& st : inhaltsstroeme(seite.getObjectHandle()))
+          if (st.isIndirect()) seitenstroeme.emplace(st.getObjGen(), std::string());
+    } catch (const std::exception&) {
+    }
+  }
+  std::set<std::string> benutzt;
+  if (detail::benutzteSchriften(q, benutzt, &seitenstroeme)) s.grund(kLZW);
+
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    objekte = q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  for (auto& o : objekte) {
+    try {
+      if (o.getObjGen().getObj() == 0) continue;
+      if (o.isDictionary()) {
+        schriftenPruefen(o, benutzt, s);
+        dictPruefen(o, intent, s);
+      } else if (o.isStream()) {
+        auto d = o.getDict();
+        schriftenPruefen(d, benutzt, s);
+        dictPruefen(d, intent, s);
+        auto filter = d.getKey("/Filter");
+        std::vector<QPDFObjectHandle> kette;
+        if (filter.isArray())
+          kette = filter.getArrayAsVector();
+        else
+          kette.push_back(filter);
+        for (auto& f : kette)
+          if (f.isName() && f.getName() == "/LZWDecode") s.grund(kLZW);
+      }
+    } catch (const std::exception&) {
+    }
+  }
+
+  if (!intent) {
+    try {
+      for (auto& seite : seiten) {
+        bool gut = false;
+        std::string inhalt = seiteninhalt(seite.getObjectHandle(), seitenstroeme, gut);
+        if (!gut) continue;
+        if (RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk)) {
+          s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
+          break;
+        }
+      }
+    } catch (const std::exception&) {
+    }
+  }
+
+  // std::set orders by bytes, which is the order the record promises.
+  v.Gruende.assign(s.gruende.begin(), s.gruende.end());
+  v.Anpassungen.assign(s.anpassungen.begin(), s.anpassungen.end());
+  v.Tauglich = v.Gruende.empty();
+  return v;
+}
+
+Json ZuJson(const Vorpruefung& v) {
+  Json j;
+  j["tauglich"] = v.Tauglich;
+  if (!v.Gruende.empty()) j["gruende"] = v.Gruende;
+  if (!v.Hinweise.empty()) j["hinweise"] = v.Hinweise;
+  if (!v.Anpassungen.empty()) j["anpassungen"] = v.Anpassungen;
+  j["seiten"] = v.Seiten;
+  j["version"] = v.Version;
+  j["signiert"] = v.Signiert;
+  if (v.Repariert) j["repariert"] = true;
+  if (!v.Behoben.empty()) j["behoben"] = v.Behoben;
+  if (!v.Reparatur.empty()) j["reparatur"] = v.Reparatur;
+  return j;
+}
+
+Ergebnis<Vorpruefung> VorpruefungAusJson(const Json& j) {
+  try {
+    Vorpruefung v;
+    v.Tauglich = j.value("tauglich", false);
+    v.Gruende = j.value("gruende", std::vector<std::string>{});
+    v.Hinweise = j.value("hinweise", std::vector<std::string>{});
+    v.Anpassungen = j.value("anpassungen", std::vector<std::string>{});
+    v.Seiten = j.value("seiten", 0);
+    v.Version = j.value("version", std::string{});
+    v.Signiert = j.value("signiert", false);
+    v.Repariert = j.value("repariert", false);
+    v.Behoben = j.value("behoben", std::vector<std::string>{});
+    v.Reparatur = j.value("reparatur", std::vector<std::string>{});
+    return v;
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehlerf("pdfa: Vorprüfung: %w", Fehler(e.what())));
+  }
+}
+
+}  // namespace zelto::pdfa

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "internal/pdfa/intern.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "internal/pdfwerk/testpdf.h"
+#include "libs/erechnung/facturx/facturx.h"
+
+namespace zelto::pdfa {
+namespace {
+
+using pdfwerk::test::EineSeite;
+using pdfwerk::test::PDF;
+using pdfwerk::test::Seite;
+using pdfwerk::test::Strom;
+using Liste = std::vector<std::string>;
+
+const std::string kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const std::string kIntent =
+    "/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) >>]";
+
+Seite mitText(std::string inhalt, std::string font = kHelvetica) {
+  return {.inhalt = std::move(inhalt), .ressourcen = "/Font << /F1 5 0 R >>", .weitere = {std::move(font)}};
+}
+
+std::string verschluesselt() {
+  auto q = pdfwerk::Lesen(EineSeite({}));
+  QPDFWriter w(**q);
+  w.setOutputMemory();
+  w.setR6EncryptionParameters("", "eigner", true, true, true, true, true, true, qpdf_r3p_full, true);
+  w.write();
+  auto b = w.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+}
+
+TEST(Vorpruefen, Faelle) {
+  const std::string js = "Die Datei enthält JavaScript.";
+  const std::string cmyk = "Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.";
+  const std::string druck = "Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet.";
+  const std::string keineDarstellung = "Anmerkungen oder Formularfelder haben keine feste Darstellung.";
+  const std::string lzw = "Die Datei verwendet die in PDF/A unzulässige LZW-Komprimierung.";
+  auto bild = [](std::string eintraege) {
+    return Strom("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 " + eintraege, "\x80\x80\x80\x80");
+  };
+  struct Fall {
+    std::string name;
+    std::string pdf;
+    Liste gruende, anpassungen = {};
+  } faelle[] = {
+      {"einfache Seite", EineSeite({}), {}},
+      {"JavaScript-Aktion", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /JavaScript /JS (app.alert(1)) >>"}}),
+       {js, "Die Datei enthält unzulässige Aktionen (JavaScript)."}},
+      {"Programmstart", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /Launch /F (x.exe) >>"}}),
+       {"Die Datei enthält unzulässige Aktionen (Programmstart)."}},
+      {"Verweis ohne Druckmerker",
+       EineSeite({.seitenZusatz = "/Annots [5 0 R]",
+                  .weitere = {"<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (https://x) >> >>"}}),
+       {}, {druck}},
+      {"Verweis ohne Type", EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {"<< /Subtype /Link /Rect [0 0 10 10] >>"}}),
+       {}, {druck}},
+      {"Widget ohne AP",
+       EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {"<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 >>"}}),
+       {keineDarstellung}},
+      {"Widget ohne AP, versteckt",
+       EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {"<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 6 >>"}}),
+       {keineDarstellung, "Die Datei enthält ausgeblendete Anmerkungen."}},
+      {"Popup", EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {"<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] >>"}}), {}},
+      {"Dateianhang-Anmerkung",
+       EineSeite({.seitenZusatz = "/Annots [5 0 R]", .weitere = {"<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] >>"}}),
+       {"Die Datei enthält unzulässige Anmerkungen (FileAttachment)."}},
+      {"Helvetica unsichtbar", EineSeite(mitText("BT 3 Tr /F1 12 Tf 10 10 Td (Hallo) Tj ET")), {}},
+      {"Helvetica sichtbar", EineSeite(mitText("BT /F1 12 Tf 10 10 Td (Hallo) Tj ET")),
+       {"Schrift „Helvetica“ ist nicht eingebettet."}},
+      {"Modus 3, dann 0", EineSeite(mitText("BT 3 Tr /F1 12 Tf (a) Tj 0 Tr [(b)] TJ ET")),
+       {"Schrift „Helvetica“ ist nicht eingebettet."}},
+      {"Untergruppe Arial",
+       EineSeite(mitText("BT /F1 9 Tf (x) ' ET", "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial >>")),
+       {"Schrift „Arial“ ist nicht eingebettet."}},
+      {"Schrift ohne sichtbaren Text", EineSeite(mitText("0 0 1 rg 1 1 5 5 re f")), {}},
+      {"Type3", EineSeite(mitText("BT /F1 9 Tf (x) Tj ET", "<< /Type /Font /Subtype /Type3 /FontMatrix [1 0 0 1 0 0] >>")), {}},
+      {"Type0 ohne Nachfahren", EineSeite(mitText("BT /F1 9 Tf <0001> Tj ET", "<< /Type /Font /Subtype /Type0 /BaseFont /X >>")),
+       {"Eine Schrift ist unvollständig beschrieben."}},
+      {"eingebettete Schrift",
+       EineSeite({.inhalt = "BT /F1 9 Tf (x) Tj ET", .ressourcen = "/Font << /F1 5 0 R >>",
+                  .weitere = {"<< /Type /Font /Subtype /TrueType /BaseFont /Eigen /FontDescriptor 6 0 R >>",
+                              "<< /Type /FontDescriptor /FontName /Eigen /FontFile2 7 0 R >>", Strom("/Length1 3", "ttf")}}),
+       {}},
+      {"CMYK-Bild mit Absicht",
+       EineSeite({.ressourcen = "/XObject << /Im1 5 0 R >>", .katalogZusatz = kIntent, .weitere = {bild("/ColorSpace /DeviceCMYK")}}),
+       {}},
+      {"CMYK-Bild ohne Absicht", EineSeite({.ressourcen = "/XObject << /Im1 5 0 R >>", .weitere = {bild("/ColorSpace /DeviceCMYK")}}),
+       {"Bilder verwenden CMYK-Farben ohne passendes Farbprofil."}},
+      {"Interpolation", EineSeite({.weitere = {bild("/ColorSpace /DeviceGray /Interpolate true")}}),
+       {"Bilder verlangen Interpolation (in PDF/A unzulässig)."}},
+      {"CMYK-Operator", EineSeite({.inhalt = "0 0 0 1 k 1 1 5 5 re f\n0 0 0 1 K"}), {cmyk}},
+      {"CMYK-Operator mit Absicht", EineSeite({.inhalt = "0 0 0 1 k 1 1 5 5 re f", .katalogZusatz = kIntent}), {}},
+      {"CMYK-Farbraum-Ressource",
+       PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] /Resources 4 0 R >>",
+            "<< /ColorSpace << /CS0 /DeviceCMYK >> >>"}),
+       {cmyk}},
+      {"TR2 Default", EineSeite({.ressourcen = "/ExtGState << /G0 5 0 R >>", .weitere = {"<< /Type /ExtGState /TR2 /Default >>"}}), {}},
+      {"TR Identity", EineSeite({.ressourcen = "/ExtGState << /G0 5 0 R >>", .weitere = {"<< /Type /ExtGState /TR /Identity >>"}}),
+       {"Die Datei enthält Transferfunktionen."}},
+      {"Katalog",
+       EineSeite({.katalogZusatz = "/AF [] /Names << /EmbeddedFiles << /Names [] >> /JavaScript << /Names [] >> >> "
+                                   "/AcroForm << /Fields [] /XFA [] /NeedAppearances true >> /OCProperties << >> /AA << >>"}),
+       {js, "Die Datei enthält ausblendbare Ebenen.", "Die Datei enthält automatische Aktionen.",
+        "Die Datei enthält bereits Dateianhänge.", "Die Datei enthält bereits zugeordnete Dateianhänge.",
+        "Die Datei enthält ein XFA-Formular.", "Formularfelder haben keine festen Darstellungen."}},
+      {"LZW-Strom", EineSeite({.weitere = {Strom("/Filter /LZWDecode", "\x80\x0b\x60\x50\x22\x0c\x0c\x85\x01")}}), {lzw}},
+      {"LZW-Inline-Bild", EineSeite({.inhalt = "BI /W 1 /H 1 /BPC 8 /CS /G /F /LZW ID \x80\x0b\x60\x50 EI\n"}), {lzw}},
+      {"Bild-Text im Inline-Bild", EineSeite(mitText("BI /W 2 /H 1 /BPC 8 /CS /G ID (Tj) EI BT /F1 1 Tf 3 Tr (a) Tj ET")), {}},
+      {"PDF 2.0", EineSeite({.version = "2.0"}), {"PDF 2.0 kann nicht PDF/A-3 werden."}},
+      {"verschlüsselt", verschluesselt(), {"Die Datei ist verschlüsselt."}},
+      {"Sortierung",
+       EineSeite({.ressourcen = "/XObject << /Im1 5 0 R >>", .seitenZusatz = "/Annots [6 0 R 7 0 R]",
+                  .katalogZusatz = "/AA << >>",
+                  .weitere = {bild("/ColorSpace /DeviceCMYK"), "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /F 4 >>",
+                              "<< /Type /Annot /Subtype /Widget /Rect [0 0 2 2] /F 4 >>"}}),
+       {keineDarstellung, "Bilder verwenden CMYK-Farben ohne passendes Farbprofil.",
+        "Die Datei enthält automatische Aktionen."}},
+  };
+  for (auto& f : faelle) {
+    Vorpruefung v = Vorpruefen(f.pdf);
+    EXPECT_EQ(v.Gruende, f.gruende) << f.name;
+    EXPECT_EQ(v.Anpassungen, f.anpassungen) << f.name;
+    EXPECT_EQ(v.Tauglich, f.gruende.empty()) << f.name;
+    EXPECT_EQ(v.Seiten, 1) << f.name;
+    EXPECT_FALSE(v.Signiert) << f.name;
+    EXPECT_TRUE(v.Hinweise.empty()) << f.name;
+  }
+}
+
+TEST(Vorpruefen, UnlesbarSigniertVersion) {
+  for (std::string kaputt : {std::string("kein PDF"), std::string(), std::string("%PDF-1.7\n1 0 obj\n<<")}) {
+    Vorpruefung v = Vorpruefen(kaputt);
+    EXPECT_FALSE(v.Tauglich);
+    EXPECT_EQ(v.Gruende, Liste{"Die PDF-Datei lässt sich technisch nicht vollständig lesen."});
+    EXPECT_EQ(v.Seiten, 0);
+    EXPECT_EQ(v.Version, "");
+    EXPECT_FALSE(v.Signiert);
+    EXPECT_EQ(ZuJson(v).dump(),
+              R"({"tauglich":false,"gruende":["Die PDF-Datei lässt sich technisch nicht vollständig lesen."],"seiten":0,"version":"","signiert":false})");
+  }
+
+  for (std::string form : {"/AcroForm << /Fields [] /SigFlags 3 >>", "/AcroForm << /Fields [5 0 R] >>"}) {
+    Vorpruefung v = Vorpruefen(EineSeite({.katalogZusatz = form, .weitere = {"<< /FT /Sig /T (Unterschrift) >>"}}));
+    EXPECT_TRUE(v.Tauglich) << form;
+    EXPECT_TRUE(v.Signiert) << form;
+    ASSERT_EQ(v.Hinweise.size(), 1u);
+    EXPECT_TRUE(v.Hinweise[0].starts_with("Das Original ist digital signiert.")) << form;
+  }
+
+  EXPECT_EQ(Vorpruefen(EineSeite({.katalogZusatz = "/Version /1.7", .version = "1.4"})).Version, "1.7");
+  EXPECT_EQ(Vorpruefen(EineSeite({.katalogZusatz = "/Version /1.4", .version = "1.6"})).Version, "1.6");
+
+  // Two pages with the CMYK operator: one reason.
+  std::string zwei = PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [5 0 R 5 0 R] >>",
+                          Strom("", "1 0 0 1 k")});
+  Vorpruefung v = Vorpruefen(zwei);
+  EXPECT_EQ(v.Seiten, 2);
+  EXPECT_EQ(v.Gruende, Liste{"Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil."});
+
+  Vorpruefung zurueck = *VorpruefungAusJson(ZuJson(v));
+  EXPECT_EQ(ZuJson(zurueck), ZuJson(v));
+}
+
+TEST(Vorpruefen, Inhaltsscan) {
+  struct Fall {
+    std::string inhalt;
+    Liste schriften;
+    bool lzw;
+  } faelle[] = {
+      {"/F1 12 Tf (a) Tj", {"F1"}, false},
+      {"/F1 12 Tf 3 Tr (a) Tj /F2 9 Tf (b) \"", {}, false},
+      {"/F1 12 Tf % (a) Tj\n", {}, false},
+      {"(BI /F1 1 Tf) Tj /F2 1 Tf (x) Tj", {"F2"}, false},
+      {"/F1 1 Tf BI /F /LZW ID xx EI (a) Tj", {"F1"}, true},
+      {"/F1 1 Tf BI /F [/A85] ID a EI b~> EI (a) Tj", {"F1"}, false},
+      {"/F1 1 Tf BI /W 1 ID kein Ende", {}, false},
+      {"<</MCID 0>> BDC /F1 1 Tf <0041> Tj ) > /F9 2 Tf [(a) 5 (b)] TJ", {"F1", "F9"}, false},
+  };
+  for (auto& f : faelle) {
+    std::set<std::string> s;
+    EXPECT_EQ(detail::textSchriften(f.inhalt, s), f.lzw) << f.inhalt;
+    EXPECT_EQ(Liste(s.begin(), s.end()), f.schriften) << f.inhalt;
+  }
+  EXPECT_EQ(detail::schriftname("ABCDEF+Arial"), "Arial");
+  EXPECT_EQ(detail::schriftname("ABC+Arial"), "ABC+Arial");
+  EXPECT_EQ(detail::schriftname("ABCDEF+"), "ohne Namen");
+  EXPECT_EQ(detail::schriftname(""), "ohne Namen");
+}
+
+// Damaged files: cut short or with bytes overwritten, the preflight still
+// answers (qpdf's exceptions never escape), and so does the set-up.
+TEST(Vorpruefen, BeschaedigteDateien) {
+  std::string gut = EineSeite(mitText("BT /F1 12 Tf (Hallo) Tj ET"));
+  for (size_t schnitt = 0; schnitt < gut.size(); schnitt += 37) {
+    std::string kurz = gut.substr(0, schnitt);
+    Vorpruefung v = Vorpruefen(kurz);
+    EXPECT_EQ(v.Tauglich, v.Gruende.empty());
+    (void)Einrichten(kurz, "<x/>", "", "");
+    (void)facturx::AttachXMLWithMetadata(kurz, "<x/>", "", "Titel");
+  }
+  for (size_t pos = 9; pos < gut.size(); pos += 23) {
+    std::string kaputt = gut;
+    kaputt[pos] = static_cast<char>(kaputt[pos] ^ 0x5A);
+    Vorpruefung v = Vorpruefen(kaputt);
+    EXPECT_EQ(v.Tauglich, v.Gruende.empty());
+    (void)Einrichten(kaputt, "<x/>", "", "");
+    (void)facturx::AttachXMLWithMetadata(kaputt, "<x/>", "", "Titel");
+  }
+}
+
+// The sample hybrids of the test data: no crash, and each is read.
+TEST(Vorpruefen, Korpus) {
+  namespace fs = std::filesystem;
+  fs::path ordner = fs::path(ZELTO_TESTDATEN) / "zugferd-corpus";
+  if (!fs::is_directory(ordner)) GTEST_SKIP() << "Testdaten fehlen: " << ordner;
+  int n = 0;
+  for (auto& e : fs::recursive_directory_iterator(ordner)) {
+    if (e.path().extension() != ".pdf") continue;
+    std::ifstream ein(e.path(), std::ios::binary);
+    std::stringstream s;
+    s << ein.rdbuf();
+    Vorpruefung v = Vorpruefen(s.str());
+    EXPECT_GT(v.Seiten, 0) << e.path();
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+}
+
+}  // namespace
+}  // namespace zelto::pdfa

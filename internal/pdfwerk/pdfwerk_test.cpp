@@ -1,0 +1,109 @@
+#include "internal/pdfwerk/pdfwerk.h"
+
+#include <gtest/gtest.h>
+
+#include "internal/pdfwerk/testpdf.h"
+
+namespace zelto::pdfwerk {
+namespace {
+
+TEST(Zahl, ZweiStellenOhneNullen) {
+  struct Fall {
+    double wert;
+    const char* text;
+  } faelle[] = {{595.28, "595.28"}, {12.50, "12.5"}, {612.0, "612"}, {0, "0"}, {-0.001, "0"}, {-3.456, "-3.46"},
+                {841.89, "841.89"}, {1e-9, "0"}};
+  for (auto f : faelle) EXPECT_EQ(Zahl(f.wert), f.text) << f.wert;
+}
+
+TEST(Text, AsciiBleibtSonstUtf16) {
+  EXPECT_EQ(PDFTextBytes("Rechnung RE-1 (a)"), "Rechnung RE-1 (a)");
+  EXPECT_EQ(PDFTextBytes("Müller"), std::string("\xFE\xFF\0M\0\xFC\0l\0l\0e\0r", 14));
+  EXPECT_EQ(PDFTextBytes("a\tb").substr(0, 2), "\xFE\xFF");  // a tab is no printable ASCII
+  EXPECT_EQ(UTF16BE("\xF0\x9F\x98\x80"), std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6));
+  // Reading back: UTF-16, UTF-8 with mark, PDFDocEncoding.
+  EXPECT_EQ(TextLesen(PDFText("Grüße €")), "Grüße €");
+  EXPECT_EQ(TextLesen(QPDFObjectHandle::newString("\xEF\xBB\xBF" "Grüße")), "Grüße");
+  EXPECT_EQ(TextLesen(QPDFObjectHandle::newString("M\xFC" "ller")), "Müller");
+  EXPECT_EQ(TextLesen(QPDFObjectHandle::newInteger(3)), std::nullopt);
+}
+
+TEST(Datum, PDFUndXMP) {
+  auto t = std::chrono::sys_days{std::chrono::year{2026} / 3 / 2} + std::chrono::hours{9} + std::chrono::minutes{5} +
+           std::chrono::seconds{7};
+  EXPECT_EQ(PDFDatum(t, 3600), "D:20260302100507+01'00'");
+  EXPECT_EQ(PDFDatum(t, 0), "D:20260302090507+00'00'");
+  EXPECT_EQ(PDFDatum(t, -(5 * 3600 + 30 * 60)), "D:20260302033507-05'30'");
+  std::string x = XMPDatum(t);
+  ASSERT_EQ(x.size(), 25u) << x;
+  EXPECT_EQ(x[10], 'T');
+  EXPECT_NE(x.back(), 'Z');
+  // The PDF date and the XMP date name the same local second.
+  std::string p = PDFDatum(t);
+  EXPECT_EQ(p.substr(2, 4) + "-" + p.substr(6, 2) + "-" + p.substr(8, 2) + "T" + p.substr(10, 2) + ":" +
+                p.substr(12, 2) + ":" + p.substr(14, 2) + p.substr(16, 3) + ":" + p.substr(20, 2),
+            x);
+}
+
+TEST(WinAnsi, TabellenUndKodierer) {
+  EXPECT_EQ(WinAnsiName(160), "space");
+  EXPECT_EQ(WinAnsiName(173), "hyphen");
+  EXPECT_EQ(WinAnsiName(128), "Euro");
+  for (int c : {0, 31, 127, 129, 141, 143, 144, 157}) EXPECT_EQ(WinAnsiName(static_cast<uint8_t>(c)), "") << c;
+  EXPECT_EQ(WinAnsiCode("space"), 32);
+  EXPECT_EQ(WinAnsiCode("hyphen"), 45);
+  EXPECT_EQ(WinAnsiCode("Euro"), 128);
+  EXPECT_EQ(WinAnsiCode("gibtsnicht"), -1);
+  EXPECT_EQ(WinAnsiRune(128), U'€');
+  EXPECT_EQ(WinAnsiRune(129), 0u);
+  EXPECT_EQ(WinAnsiRune(0xE4), U'ä');
+  EXPECT_EQ(WinAnsi("€ äß – ☃\t"), "\x80 \xE4\xDF \x96 ?\t");
+  EXPECT_EQ(WinAnsi("a\xFF" "b"), "a?b");  // invalid UTF-8
+  EXPECT_EQ(WinAnsiDekodiert("\x80?"), U"€?");
+}
+
+TEST(Helvetica, Breiten) {
+  EXPECT_EQ(HelveticaBreite(U'a'), 556);
+  EXPECT_EQ(HelveticaBreite(U'€'), 556);
+  EXPECT_EQ(HelveticaBreite(U'☃'), std::nullopt);
+  EXPECT_DOUBLE_EQ(*HelveticaBreite(U"Hallo", 10), (722 + 556 + 222 + 222 + 556) / 100.0);
+  EXPECT_EQ(HelveticaBreite(U"a\tb", 10), std::nullopt);
+}
+
+TEST(Entpacken, KetteUndGrenze) {
+  std::string daten(2 << 20, 'x');
+  std::string pdf = test::PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                               test::Strom("/Filter /FlateDecode", Flate(daten)),
+                               test::Strom("/Filter [/ASCIIHexDecode /FlateDecode]", "789c4b4c4a0600024d0127>"),
+                               test::Strom("/Filter /DCTDecode", "\xFF\xD8"), test::Strom("", "roh")});
+  auto q = Lesen(pdf);
+  ASSERT_TRUE(q) << q.error().Text();
+  auto strom = [&](int n) { return (*q)->getObjectByID(n, 0); };
+  EXPECT_EQ(Entpacken(strom(3))->size(), daten.size());
+  auto klein = Entpacken(strom(3), 1 << 20);
+  ASSERT_FALSE(klein);
+  EXPECT_EQ(klein.error().Text(), "Datenstrom entpackt größer als 1 MiB");
+  EXPECT_EQ(*Entpacken(strom(4)), "abc");
+  EXPECT_FALSE(Entpacken(strom(5)));
+  EXPECT_EQ(*Entpacken(strom(6)), "roh");
+}
+
+TEST(Lesen, UnlesbaresIstFehler) {
+  EXPECT_FALSE(Lesen("kein PDF"));
+  EXPECT_FALSE(Lesen(""));
+}
+
+TEST(Version, KatalogNurWennHoeher) {
+  auto version = [](std::string_view kopf, std::string katalog) {
+    auto q = Lesen(test::PDF({"<< /Type /Catalog /Pages 2 0 R " + katalog + " >>", "<< /Type /Pages /Kids [] /Count 0 >>"},
+                             kopf));
+    return VersionText(EffektiveVersion(**q));
+  };
+  EXPECT_EQ(version("1.4", "/Version /1.7"), "1.7");
+  EXPECT_EQ(version("1.7", "/Version /1.4"), "1.7");
+  EXPECT_EQ(version("1.4", "/Version /2.0"), "2.0");
+  EXPECT_EQ(version("2.0", ""), "2.0");
+}
+
+}  // namespace
+}  // namespace zelto::pdfwerk

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { brueckeStarten } from '../werkzeuge/brueckenstand.mjs';
+import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -30,14 +30,7 @@ test('Erkennung und Entwurf über die Brücke', async (t) => {
     t.skip('../shared/testdata/zugferd-corpus fehlt');
     return;
   }
-  const bruecke = await brueckeStarten({ dialoge: [[HYBRID]] });
-  const seite = await browser.newPage();
-  t.after(async () => {
-    await seite.close();
-    await bruecke.beenden();
-  });
-  await seite.goto(bruecke.adresse);
-  await seite.waitForFunction(() => !document.body.classList.contains('startet'));
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]] });
 
   const rufe = (name, ...args) =>
     seite.evaluate(

@@ -345,14 +345,26 @@ struct Speichern {
 
 }  // namespace
 
-Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfad) const {
+Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfad,
+                                     std::optional<Kennung> gesehen) const {
   auto unlesbar = [](const Fehler& f) { return Fehlschlag(Fehlerf("Datei kann nicht gelesen werden: %w", f)); };
-  // O_NONBLOCK: a named pipe must not hang the import.
-  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return unlesbar(SystemFehler(errno));
+  // O_NONBLOCK: a named pipe must not hang the import. Everything below reads
+  // through this one descriptor, so what was checked is what is stored.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (gesehen) flags |= O_NOFOLLOW;
+  Fd fd(::open(pfad.c_str(), flags));
+  if (fd.get() < 0) {
+    if (gesehen && (errno == ELOOP || errno == ENOENT)) return Fehlschlag(ErrAusgetauscht);
+    return unlesbar(SystemFehler(errno));
+  }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return unlesbar(SystemFehler(errno));
+  if (gesehen && (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_dev) != gesehen->Geraet ||
+                  static_cast<uint64_t>(st.st_ino) != gesehen->Inode))
+    return Fehlschlag(ErrAusgetauscht);
   if (S_ISDIR(st.st_mode)) return unlesbar(SystemFehler(EISDIR));
+  // A pipe or a device has no content to archive (and may never end).
+  if (!S_ISREG(st.st_mode)) return unlesbar(Fehler("keine gewöhnliche Datei"));
   if (st.st_size == 0) return Fehlschlag(leer());
   if (st.st_size > HoechstGroesse) return Fehlschlag(zuGross());
 

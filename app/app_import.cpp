@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/dateien.h"
 #include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::app {
@@ -119,7 +120,7 @@ Ergebnis<> App::OriginalOeffnen(int64_t id) {
   auto v = w.vorgang->Laden(id);
   if (!v) return Fehlschlag(v.error());
   fs::path ordner = fs::path(w.orte.Temp) / "ansicht";
-  if (::mkdir(ordner.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(dateien::SystemFehler(errno));
+  if (auto o = OrdnerAnlegen(ordner, 0700); !o) return Fehlschlag(o.error());
   std::string name = basisname(v->Original.Originalname);
   // The copy is opened by its type; it is a PDF whatever its first name said.
   if (!istPdfName(name)) name += ".pdf";

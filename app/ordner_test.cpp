@@ -175,7 +175,8 @@ TEST_F(OrdnerTest, AusgetauschteDateiWirdNichtUebernommen) {
   };
   const archiv::Kennung gesehen = kennung(p);
 
-  fs::remove(p);
+  // Kept elsewhere, so that no replacement can be given its inode.
+  fs::rename(p, t.pfad / "gesehen.pdf");
   fs::create_symlink(t.pfad / "geheim.pdf", p);
   bool ausgetauscht = false;
   Importmeldung m = app.importiereDatei(p.string(), gesehen, &ausgetauscht);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
 #include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -114,22 +115,13 @@ Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt 
   return summe.Hex();
 }
 
-// Creates a folder and its missing parents with mode 0755.
-Ergebnis<> ordnerAnlegen(const fs::path& ordner) {
-  if (::mkdir(ordner.c_str(), 0755) == 0) return {};
-  int e = errno;
-  if (e == EEXIST) {
-    struct stat st;
-    if (::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(),
-                              SystemFehler(ENOTDIR)));
-  }
-  if (e == ENOENT && ordner.has_parent_path() && ordner.parent_path() != ordner) {
-    if (auto p = ordnerAnlegen(ordner.parent_path()); !p) return p;
-    if (::mkdir(ordner.c_str(), 0755) == 0 || errno == EEXIST) return {};
-    e = errno;
-  }
-  return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), SystemFehler(e)));
+// Creates a folder and its missing parents with the given mode, whatever the
+// umask: the archive folder is the owner's only, the two-digit subfolders
+// below it are 0755.
+Ergebnis<> ordnerAnlegen(const fs::path& ordner, unsigned modus) {
+  if (auto r = OrdnerAnlegen(ordner, modus, 0700); !r)
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), r.error()));
+  return {};
 }
 
 // Makes a completed rename durable.
@@ -250,7 +242,7 @@ struct Speichern {
   std::string originalname, endung, medientyp;
 
   Ergebnis<Aufnahme> operator()() {
-    if (auto o = ordnerAnlegen(dienst.Ordner); !o) return Fehlschlag(o.error());
+    if (auto o = ordnerAnlegen(dienst.Ordner, 0700); !o) return Fehlschlag(o.error());
     std::string muster = (dienst.Ordner / (std::string(TempPraefix) + "XXXXXX" + TempEndung)).string();
     Fd fd(::mkostemps(muster.data(), static_cast<int>(std::strlen(TempEndung)), O_CLOEXEC));
     if (fd.get() < 0)
@@ -304,7 +296,7 @@ struct Speichern {
     d.Medientyp = medientyp;
     d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
     const fs::path ziel = dienst.Pfad(d);
-    if (auto o = ordnerAnlegen(ziel.parent_path()); !o) return Fehlschlag(o.error());
+    if (auto o = ordnerAnlegen(ziel.parent_path(), 0755); !o) return Fehlschlag(o.error());
 
     int e = verschiebenOhneErsetzen(temp, ziel);
     if (e == EEXIST) {

@@ -189,6 +189,18 @@ TEST_F(ArchivTest, AbgelehnteDateienHinterlassenNichts) {
   ASSERT_TRUE(ok) << ok.error().Text();
 }
 
+// The folders the intake makes have their modes whatever the umask: the
+// archive folder is the owner's only, the two-digit subfolders 0755.
+TEST_F(ArchivTest, OrdnerModusUnabhaengigVonUmask) {
+  schreiben(ordner.pfad / "a.pdf", PDF);
+  mode_t maske = ::umask(077);
+  auto r = aufnehmen(ordner.pfad / "a.pdf");
+  ::umask(maske);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(fs::status(dienst.Ordner).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dienst.Pfad(r->datei).parent_path()).permissions(), static_cast<fs::perms>(0755));
+}
+
 // With what a folder scan saw, the intake opens the path once without
 // following a link and reads only the very file that was seen; a pipe is no
 // file to archive for any caller.

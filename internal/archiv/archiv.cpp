@@ -119,8 +119,10 @@ Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt 
 // umask: the archive folder is the owner's only, the two-digit subfolders
 // below it are 0755.
 Ergebnis<> ordnerAnlegen(const fs::path& ordner, unsigned modus) {
-  if (auto r = OrdnerAnlegen(ordner, modus, 0700); !r)
-    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), r.error()));
+  if (auto r = OrdnerAnlegen(ordner, modus, 0700); !r) {
+    const Fehler& ursache = r.error().Ursache() ? *r.error().Ursache() : r.error();
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), ursache));
+  }
   return {};
 }
 

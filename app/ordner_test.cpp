@@ -310,20 +310,20 @@ TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
   strom.Senden(Format("GET /ereignisse?token=%s HTTP/1.1\r\nHost: %s\r\n\r\n", bruecke.Token(), host));
   ASSERT_TRUE(strom.LesenBis("\r\n\r\n", 3s)) << strom.puffer;
 
-  fs::create_directories(W());
+  // Just written by a scanner, then left alone; the loop starts. (Written
+  // while the loop runs, the two files could fall on different ticks.)
+  auto beginn = std::chrono::steady_clock::now();
+  schreiben(W() / "scan.pdf", PDF);
+  schreiben(W() / "brief.pdf", "Sehr geehrte Damen und Herren");
   auto r =
       rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}}));
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(app.ordnerLaeuft(), W().string());
-
-  // Written as a scanner would, then left alone.
-  auto beginn = std::chrono::steady_clock::now();
-  schreiben(W() / "scan.pdf", PDF);
-  schreiben(W() / "brief.pdf", "Sehr geehrte Damen und Herren");
-  // Seen by one tick, taken by the next: at most two ticks and a bit.
-  ASSERT_TRUE(strom.LesenBis("event: zelto:importiert", 13s)) << strom.puffer;
+  // Seen at once, too young to be taken; taken unchanged by the next tick.
+  ASSERT_TRUE(strom.LesenBis("event: zelto:importiert", 8s)) << strom.puffer;
   auto dauer = std::chrono::steady_clock::now() - beginn;
-  EXPECT_LT(dauer, 13s);
+  EXPECT_GE(dauer, 3s);
+  EXPECT_LT(dauer, 8s);
   ASSERT_TRUE(strom.LesenBis("\n\n", 1s));
   auto datenAb = strom.puffer.find("data: ");
   ASSERT_NE(datenAb, std::string::npos);

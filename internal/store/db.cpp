@@ -327,7 +327,14 @@ Ergebnis<> Transaktion::Commit() {
   }
   auto folgen = std::move(nachCommit_);
   nachCommit_.clear();
-  for (auto& [schluessel, f] : folgen) f();
+  // The commit stands whatever a follow-up does; none may leave the
+  // connection held.
+  for (auto& [schluessel, f] : folgen) {
+    try {
+      f();
+    } catch (...) {
+    }
+  }
   beenden();
   return {};
 }

@@ -36,6 +36,7 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
   alt("b.PDF", PDF + "b");
   alt("kaputt.pdf", "nur Text");
   schreiben(W() / "jung.pdf", PDF + "jung");
+  altern(W() / "jung.pdf", std::chrono::seconds(-60));  // young however slowly the test runs
   alt("notiz.txt", "x");
   fs::create_directories(W() / "ordner.pdf");
   schreiben(t.pfad / "draussen.pdf", PDF + "draussen");

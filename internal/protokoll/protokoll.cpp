@@ -1,6 +1,7 @@
 #include "internal/protokoll/protokoll.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ Ergebnis<> ankerSchreiben(const std::string& pfad, const std::optional<Anker>& a
     if (::unlink(pfad.c_str()) != 0 && errno != ENOENT) return Fehlschlag(SystemFehler(errno));
     return {};
   }
-  const std::string text = Json{{"id", anker->id}, {"hash", anker->hash}}.dump();
+  const std::string text = Json{{"id", anker->id}, {"hash", anker->hash}, {"datei", anker->datei}}.dump();
   const std::string tmp = pfad + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
@@ -72,15 +73,37 @@ struct AnkerNachfuehren {
   }
 };
 
+// Which database file this is: its inode, mixed with its birth time where the
+// file system keeps one (a file created anew may be given the inode of the
+// one just removed). 0 when it cannot be asked.
+uint64_t dateiKennung(const std::string& datenbankDatei) {
+  struct statx st {};
+  if (datenbankDatei.empty() || ::statx(AT_FDCWD, datenbankDatei.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+    return 0;
+  uint64_t k = st.stx_ino;
+  if (st.stx_mask & STATX_BTIME)
+    k ^= (static_cast<uint64_t>(st.stx_btime.tv_sec) * 1'000'000'007ULL + st.stx_btime.tv_nsec) * 0x9E3779B97F4A7C15ULL;
+  return k == 0 ? 1 : k;
+}
+
+// An anchor written for another database file, while this one's log is still
+// empty: the database was created anew (the old one was lost or removed),
+// and its log starts afresh.
+bool fremderAnker(const Anker& k, int64_t neuesteId, uint64_t datei) {
+  return neuesteId == 0 && k.datei != 0 && datei != 0 && k.datei != datei;
+}
+
 // Before the first entry of a transaction: may the anchor follow this log?
 // Yes when there is none yet, or when the entry it names is still there
 // with its hash (it is the newest one, or newer ones were written and their
 // anchor was lost in a crash).
-bool ankerDarfFolgen(store::Abfrager& a, const std::string& pfad, int64_t neuesteId, const std::string& neuester) {
+bool ankerDarfFolgen(store::Abfrager& a, const std::string& pfad, int64_t neuesteId, const std::string& neuester,
+                     uint64_t datei) {
   auto anker = AnkerLesen(pfad);
   if (!anker) return false;
   if (!*anker) return true;
   const Anker& k = **anker;
+  if (fremderAnker(k, neuesteId, datei)) return true;
   if (k.id == neuesteId) return k.hash == neuester;
   if (k.id > neuesteId) return false;
   auto zeile = a.QueryRow("SELECT hash FROM protokoll WHERE id = ?", k.id);
@@ -91,13 +114,17 @@ void ankerVormerken(store::Abfrager& a, int64_t neuesteId, const std::string& ne
   auto* tx = dynamic_cast<store::Transaktion*>(&a);
   if (!tx) return;
   if (auto* f = tx->NachCommitFinden(AnkerSchluessel)) {
-    if (auto* n = f->target<AnkerNachfuehren>()) n->neu = Anker{e.ID, e.Hash};
+    if (auto* n = f->target<AnkerNachfuehren>()) {
+      n->neu.id = e.ID;
+      n->neu.hash = e.Hash;
+    }
     return;
   }
   std::string pfad = AnkerPfad(tx->Dateipfad());
   if (pfad.empty()) return;
-  bool darf = ankerDarfFolgen(a, pfad, neuesteId, neuester);
-  tx->NachCommit(std::string(AnkerSchluessel), AnkerNachfuehren{std::move(pfad), darf, Anker{e.ID, e.Hash}});
+  const uint64_t datei = dateiKennung(tx->Dateipfad());
+  bool darf = ankerDarfFolgen(a, pfad, neuesteId, neuester, datei);
+  tx->NachCommit(std::string(AnkerSchluessel), AnkerNachfuehren{std::move(pfad), darf, Anker{e.ID, e.Hash, datei}});
 }
 
 Ergebnis<Eintrag> schreibenIn(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag e, const std::string& details) {
@@ -260,7 +287,7 @@ Ergebnis<std::optional<Anker>> AnkerLesen(const std::string& ankerPfad) {
   text.resize(static_cast<size_t>(n));
   try {
     Json j = Json::parse(text);
-    Anker a{j.at("id").get<int64_t>(), j.at("hash").get<std::string>()};
+    Anker a{j.at("id").get<int64_t>(), j.at("hash").get<std::string>(), j.value("datei", uint64_t{0})};
     if (a.id <= 0 || a.hash.size() != 64) return kaputt();
     return std::optional<Anker>(std::move(a));
   } catch (const std::exception&) {
@@ -278,7 +305,7 @@ Ergebnis<> AnkerSetzen(store::Datenbank& db) {
   auto letzte = (*tx)->QueryRow("SELECT id, hash FROM protokoll ORDER BY id DESC LIMIT 1");
   if (!letzte) return Fehlschlag(letzte.error());
   std::optional<Anker> neu;
-  if (*letzte) neu = Anker{(*letzte)->Ganz(0), (*letzte)->Text(1)};
+  if (*letzte) neu = Anker{(*letzte)->Ganz(0), (*letzte)->Text(1), dateiKennung(db.Dateipfad())};
   Ergebnis<> ergebnis;
   (*tx)->NachCommit(std::string(AnkerSchluessel), [&] { ergebnis = ankerSchreiben(pfad, neu); });
   if (auto c = (*tx)->Commit(); !c) return c;
@@ -289,7 +316,8 @@ Ergebnis<> AnkerSetzen(store::Datenbank& db) {
 Ergebnis<Pruefergebnis> Pruefen(store::Abfrager& db) {
   // The anchor is read before the entries: a write that commits in between
   // only lengthens the chain beyond it.
-  const std::string ankerPfad = AnkerPfad(dateipfadVon(db));
+  const std::string datenbankDatei = dateipfadVon(db);
+  const std::string ankerPfad = AnkerPfad(datenbankDatei);
   auto anker = AnkerLesen(ankerPfad);
   auto zeilen = db.Query(
       "SELECT id, zeit, aktion, objekt, COALESCE(objekt_id, 0), COALESCE(vorgang_id, 0), ergebnis, details, "
@@ -321,7 +349,7 @@ Ergebnis<Pruefergebnis> Pruefen(store::Abfrager& db) {
   if (!anker) {
     p.intakt = false;
     p.grund = "Der Anker des Protokolls außerhalb der Datenbank ist nicht lesbar; die Vollständigkeit ist nicht prüfbar.";
-  } else if (*anker) {
+  } else if (*anker && !fremderAnker(**anker, letzteId, dateiKennung(datenbankDatei))) {
     const Anker& k = **anker;
     if (!hashBeimAnker) {
       p.intakt = false;

@@ -69,9 +69,13 @@ Ergebnis<Pruefergebnis> Pruefen(store::Abfrager& db);
 // a log found cut short or replaced keeps the anchor that tells so. A
 // database without a file has no anchor; without an anchor file (a log from
 // before anchors) the check has nothing to hold the chain against.
+// The anchor also names the database file it was written for (its inode): a
+// database created anew in place of a lost one starts an empty log, which
+// the anchor of the old file must not report as cut short.
 struct Anker {
   int64_t id = 0;
   std::string hash;
+  uint64_t datei = 0;  // inode of the database file; 0: not known
 };
 std::string AnkerPfad(const std::string& datenbankDatei);
 // The anchor of that file; nullopt when there is none; an error when it cannot

@@ -278,6 +278,30 @@ TEST_F(ProtokollTest, AnkerZeigtAbgeschnittenesUndErsetztesProtokoll) {
             "Der Anker des Protokolls außerhalb der Datenbank ist nicht lesbar; die Vollständigkeit ist nicht prüfbar.");
 }
 
+// A database created anew where the old one was removed starts an empty log:
+// the old file's anchor does not make it look cut short. The same file
+// emptied in place does.
+TEST_F(ProtokollTest, NeueDatenbankStattDerAlten) {
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  const std::string datei = (ordner.pfad / "zelto.db").string();
+  db.reset();
+  st.reset();
+  for (const char* endung : {"", "-wal", "-shm"}) std::filesystem::remove(datei + endung);
+  auto neu = store::Oeffnen(datei);
+  ASSERT_TRUE(neu) << neu.error().Text();
+  st = *neu;
+  db = st->DB;
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  EXPECT_EQ((*AnkerLesen(AnkerPfad(datei)))->id, 1);
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+
+  manipulieren("DELETE FROM protokoll");
+  auto p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, 1);
+}
+
 TEST_F(ProtokollTest, ZweiSchreiberGleichzeitig) {
   auto direkt = [&] {
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag("direkt")));

@@ -95,15 +95,19 @@ struct OrdnerWaechter {
   std::mutex mu;
   std::shared_ptr<Lauf> lauf;  // absent when no loop runs
   std::string ordner;          // the folder of the loop last started
-  // Files whose move out of the folder failed, with what they looked like
-  // then: they are not imported again until they change.
+  // What a file looked like at a scan.
   struct Stand {
     uint64_t geraet = 0, knoten = 0;
     int64_t groesse = 0, geaendert = 0, status = 0;
     bool operator==(const Stand&) const = default;
   };
   std::mutex festMu;
+  // Files whose move out of the folder failed, with what they looked like
+  // then: they are not imported again until they change.
   std::map<std::string, Stand> festgehalten;
+  // Every PDF of the last scan as it was then: a file is imported only when
+  // it is unchanged since (a writer may pause for longer than the rest time).
+  std::map<std::string, Stand> gesehen;
 };
 
 class App : public plattform::Gebunden {
@@ -162,12 +166,16 @@ class App : public plattform::Gebunden {
   }
   // Imports each path as a case; one message per path, in order.
   std::vector<Importmeldung> importieren(const std::vector<std::string>& pfade) const;
+  // Imports one path; with `gesehen`, only the very file a folder scan saw
+  // there. `ausgetauscht` tells that it was not (the file is left alone).
+  Importmeldung importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen = std::nullopt,
+                                bool* ausgetauscht = nullptr) const;
   // The current drop target: "pruefen" while the check page is shown, else "".
   std::string ablageZiel() const;
   // Checks the first dropped path and reports through "zelto:datei-geprueft".
   void pruefAblage(const std::vector<std::string>& pfade);
   // One scan of the watched folder.
-  void ordnerEinlesen(const std::string& ordner) { (void)ordnerEinlesen(ordner, nullptr); }
+  void ordnerEinlesen(const std::string& ordner) { ordnerEinlesen(ordner, nullptr); }
   // Whether a watched-folder loop runs, and on which folder.
   std::optional<std::string> ordnerLaeuft() {
     std::lock_guard<std::mutex> l(waechter_.mu);
@@ -245,10 +253,8 @@ class App : public plattform::Gebunden {
   // until the loop has ended, so that no scan uses a database being closed.
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);
   void ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner);
-  // One scan; `lauf` (may be null) ends it early when stopped. Returns when a
-  // PDF that was too young will be old enough (for an earlier rescan).
-  std::optional<std::chrono::system_clock::time_point> ordnerEinlesen(const std::string& ordner,
-                                                                       const OrdnerWaechter::Lauf* lauf);
+  // One scan; `lauf` (may be null) ends it early when stopped.
+  void ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf);
   plattform::AssetAntwort ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const;
   Json mandantenStand(const Verdrahtung& w) const;
   std::string wurzel() const;

@@ -53,27 +53,31 @@ Json ZuJson(const std::vector<Importmeldung>& liste) {
 std::vector<Importmeldung> App::importieren(const std::vector<std::string>& pfade) const {
   std::vector<Importmeldung> aus;
   aus.reserve(pfade.size());
-  Stand s = stand();
-  for (const auto& pfad : pfade) {
-    Importmeldung m;
-    m.Datei = basisname(pfad);
-    if (!s->vorgang) {
-      m.Text = ErrNichtBereit.Text();
-      aus.push_back(std::move(m));
-      continue;
-    }
-    auto r = s->vorgang->Importieren(pfad);
-    if (!r) {
-      m.Text = r.error().Text();
-    } else {
-      m.OK = true;
-      m.Neu = r->Neu;
-      m.VorgangID = r->vorgang.ID;
-      m.Text = r->Neu ? Format("Unverändert archiviert als Vorgang %d.", r->vorgang.ID) : r->Hinweis;
-    }
-    aus.push_back(std::move(m));
-  }
+  for (const auto& pfad : pfade) aus.push_back(importiereDatei(pfad));
   return aus;
+}
+
+Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen,
+                                   bool* ausgetauscht) const {
+  Importmeldung m;
+  m.Datei = basisname(pfad);
+  if (ausgetauscht) *ausgetauscht = false;
+  Stand s = stand();
+  if (!s->vorgang) {
+    m.Text = ErrNichtBereit.Text();
+    return m;
+  }
+  auto r = s->vorgang->Importieren(pfad, gesehen);
+  if (!r) {
+    if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
+    m.Text = r.error().Text();
+  } else {
+    m.OK = true;
+    m.Neu = r->Neu;
+    m.VorgangID = r->vorgang.ID;
+    m.Text = r->Neu ? Format("Unverändert archiviert als Vorgang %d.", r->vorgang.ID) : r->Hinweis;
+  }
+  return m;
 }
 
 Ergebnis<Json> App::PDFImportieren() {

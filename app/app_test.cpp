@@ -227,6 +227,26 @@ TEST_F(AppTest, FirmaBenenntUnbenanntenMandanten) {
   EXPECT_EQ(geladen["import"]["ordnerAktiv"], false);
 }
 
+// Each data area keeps its own anchor beside its database; the audit page's
+// check reports a log whose newest entries were deleted past the triggers.
+TEST_F(AppTest, ProtokollpruefungMitAnkerJeDatenbereich) {
+  App app;
+  app.starten();
+  ASSERT_TRUE(rufe(app, "MandantAnlegen", Json::array({"Zwei"})));
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({2})));
+  EXPECT_EQ((*rufe(app, "ProtokollPruefen"))["intakt"], true);
+  ASSERT_TRUE(rufe(app, "MandantWechseln", Json::array({1})));
+  EXPECT_TRUE(fs::exists(wurzel / "zelto.db.anker"));
+  EXPECT_TRUE(fs::exists(wurzel / "mandanten" / "2" / "zelto.db.anker"));
+  EXPECT_EQ((*rufe(app, "ProtokollPruefen"))["intakt"], true);
+
+  ASSERT_TRUE(app.stand()->db->DB->Skript("DROP TRIGGER protokoll_nicht_loeschbar; "
+                                          "DELETE FROM protokoll WHERE id = (SELECT max(id) FROM protokoll)"));
+  auto p = *rufe(app, "ProtokollPruefen");
+  EXPECT_EQ(p["intakt"], false);
+  EXPECT_TRUE(p["grund"].get<std::string>().starts_with("Das Protokoll endet vor Eintrag ")) << p.dump();
+}
+
 TEST_F(AppTest, NebenlaeufigeAufrufeWaehrendWechseln) {
   App app;
   app.starten();

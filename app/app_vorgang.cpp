@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "internal/basis/ordner.h"
 #include "app/argumente.h"
 #include "internal/basis/format.h"
 #include "internal/erkennung/deuten.h"
@@ -64,7 +65,8 @@ Ergebnis<> App::kopieren(const std::string& quelle, const std::string& ziel) {
 
 Ergebnis<std::string> App::ansichtOrdner(const Verdrahtung& w) {
   fs::path ordner = fs::path(w.orte.Temp) / "ansicht";
-  if (::mkdir(ordner.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(SystemFehler(errno));
+  // Made for the owner alone whatever the umask; copies of invoices sit here.
+  if (auto o = OrdnerAnlegen(ordner, 0700); !o) return Fehlschlag(o.error());
   return ordner.string();
 }
 

@@ -75,8 +75,11 @@ Ergebnis<> neueDatei(const fs::path& p, std::string_view inhalt) {
   return {};
 }
 
+// A fresh folder for the owner only, whatever the umask; one that exists
+// already is refused (it could be someone else's).
 Ergebnis<> ordnerAnlegen(const fs::path& p) {
   if (::mkdir(p.c_str(), 0700) != 0) return Fehlschlag(dateien::SystemFehler(errno));
+  if (::chmod(p.c_str(), 0700) != 0) return Fehlschlag(dateien::SystemFehler(errno));
   return {};
 }
 

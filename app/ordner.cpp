@@ -1,11 +1,13 @@
 // The watched import folder. Other programs (a scanner, an accounting
 // program, a mail filter) drop PDF invoices into a folder; a background loop
-// imports every PDF that has rested for 3 seconds and moves it into
-// "importiert" or, with a reason file beside it, into "nicht importiert".
+// imports every PDF that two scans found unchanged and that has rested for
+// 3 seconds, and moves it into "importiert" or, with a reason file beside
+// it, into "nicht importiert".
 //
 // The folder may be shared with other users: only regular files are taken
-// (symbolic links, pipes and folders are skipped), a move never replaces a
-// file, and a reason file is written into place without following a link.
+// (symbolic links, pipes and folders are skipped), the archive reads the very
+// file the scan saw, a move never replaces a file, and a reason file is
+// written into place without following a link.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +94,7 @@ void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     waechter_.festgehalten.clear();
+    waechter_.gesehen.clear();
   }
   auto lauf = std::make_shared<OrdnerWaechter::Lauf>();
   waechter_.ordner = ordner;
@@ -102,41 +105,49 @@ void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
 void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner) {
   // A scan must never take the program down; what went wrong goes to the
   // error log and the next tick tries again.
-  auto einlesen = [&]() -> std::optional<SysUhr::time_point> {
+  auto einlesen = [&] {
     try {
-      return ordnerEinlesen(ordner, lauf.get());
+      ordnerEinlesen(ordner, lauf.get());
     } catch (const std::exception& e) {
       std::cerr << Format("Ordnerüberwachung: %s", e.what()) << std::endl;
-      return std::nullopt;
     }
   };
+  // Every tick, and no scan in between: a file is taken only when two scans
+  // a tick apart found it unchanged.
   auto naechsterTakt = std::chrono::steady_clock::now() + Takt;
-  auto frueher = einlesen();
+  einlesen();
   for (;;) {
     auto jetzt = std::chrono::steady_clock::now();
     while (naechsterTakt <= jetzt) naechsterTakt += Takt;
-    auto wecken = naechsterTakt;
-    // A PDF that was still too young is taken as soon as it has rested, not
-    // only at the next tick.
-    if (frueher) {
-      auto bis = *frueher - SysUhr::now() + std::chrono::milliseconds(50);
-      if (bis < std::chrono::steady_clock::duration::zero()) bis = {};
-      wecken = std::min(wecken, jetzt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(bis));
-    }
     {
       std::unique_lock<std::mutex> m(lauf->m);
-      if (lauf->cv.wait_until(m, wecken, [&] { return lauf->stopp.load(); })) return;
+      if (lauf->cv.wait_until(m, naechsterTakt, [&] { return lauf->stopp.load(); })) return;
     }
-    frueher = einlesen();
+    einlesen();
   }
 }
 
-std::optional<SysUhr::time_point> App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf) {
+void App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf) {
   bool lesbar = false;
   auto namen = eintraege(ordner, lesbar);
-  if (!lesbar) return std::nullopt;  // silent; the next tick tries again
+  if (!lesbar) return;  // silent; the next tick tries again
 
-  std::optional<SysUhr::time_point> frueher;
+  // What the previous scan saw; this scan's sightings replace it at the end.
+  std::map<std::string, OrdnerWaechter::Stand> vorher, jetztGesehen;
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    vorher = std::move(waechter_.gesehen);
+    waechter_.gesehen.clear();
+  }
+  struct Ende {
+    OrdnerWaechter& w;
+    std::map<std::string, OrdnerWaechter::Stand>& neu;
+    ~Ende() {
+      std::lock_guard<std::mutex> f(w.festMu);
+      w.gesehen = std::move(neu);
+    }
+  } ende{waechter_, jetztGesehen};
+
   std::vector<Importmeldung> meldungen;
   const std::string importiert = (fs::path(ordner) / "importiert").string();
   const std::string nichtImportiert = (fs::path(ordner) / "nicht importiert").string();
@@ -145,12 +156,14 @@ std::optional<SysUhr::time_point> App::ordnerEinlesen(const std::string& ordner,
     std::string pfad = (fs::path(ordner) / name).string();
     struct stat st {};
     if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    auto geaendert = zeitpunkt(st.st_mtim);
-    if (SysUhr::now() - geaendert < Ruhezeit) {
-      auto bereit = geaendert + Ruhezeit;
-      if (bereit - SysUhr::now() <= Takt && (!frueher || bereit < *frueher)) frueher = bereit;
-      continue;
-    }
+    const OrdnerWaechter::Stand stand = standVon(st);
+    jetztGesehen[pfad] = stand;
+    // Still being written, or not yet seen unchanged by an earlier scan: a
+    // writer that pauses for longer than the rest time must not have half a
+    // file archived.
+    auto alt = vorher.find(pfad);
+    if (alt == vorher.end() || !(alt->second == stand)) continue;
+    if (SysUhr::now() - zeitpunkt(st.st_mtim) < Ruhezeit) continue;
     {
       // A file that could not be moved away stays until it changes; taking
       // it again every few seconds would only repeat its message and add an
@@ -158,26 +171,41 @@ std::optional<SysUhr::time_point> App::ordnerEinlesen(const std::string& ordner,
       std::lock_guard<std::mutex> f(waechter_.festMu);
       auto it = waechter_.festgehalten.find(pfad);
       if (it != waechter_.festgehalten.end()) {
-        if (it->second == standVon(st)) continue;
+        if (it->second == stand) continue;
         waechter_.festgehalten.erase(it);
       }
     }
     if ((lauf && lauf->stopp.load()) || !bereit()) break;
 
-    auto ergebnis = importieren({pfad});
-    Importmeldung m = ergebnis.front();
-    auto ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
+    // Only the very file seen here is taken: a link or another file put in
+    // its place meanwhile is neither archived nor moved; it is looked at
+    // afresh by the next scans.
+    bool ausgetauscht = false;
+    Importmeldung m = importiereDatei(pfad, archiv::Kennung{stand.geraet, stand.knoten}, &ausgetauscht);
+    if (ausgetauscht) {
+      jetztGesehen.erase(pfad);
+      continue;
+    }
+    struct stat danach {};
+    Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
+    if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&
+        danach.st_ino == st.st_ino)
+      ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
     if (!ziel) {
       m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
       std::lock_guard<std::mutex> f(waechter_.festMu);
-      waechter_.festgehalten[pfad] = standVon(st);
-    } else if (!m.OK) {
-      // Failures here are ignored: the message itself reaches the page.
-      (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n", 0644);
+      waechter_.festgehalten[pfad] = stand;
+    } else {
+      jetztGesehen.erase(pfad);
+      if (!m.OK) {
+        // Failures here are ignored: the message itself reaches the page.
+        (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
+                                0644);
+      }
     }
     meldungen.push_back(std::move(m));
   }
-  if (meldungen.empty()) return frueher;
+  if (meldungen.empty()) return;
 
   int64_t ok = std::count_if(meldungen.begin(), meldungen.end(), [](const Importmeldung& m) { return m.OK; });
   if (Stand s = stand(); s->db) {
@@ -190,7 +218,6 @@ std::optional<SysUhr::time_point> App::ordnerEinlesen(const std::string& ordner,
     (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), e);
   }
   ereignisse_.Senden("zelto:importiert", Json{{"weg", "ordner"}, {"meldungen", ZuJson(meldungen)}});
-  return frueher;
 }
 
 }  // namespace zelto::app

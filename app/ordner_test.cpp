@@ -36,6 +36,7 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
   alt("b.PDF", PDF + "b");
   alt("kaputt.pdf", "nur Text");
   schreiben(W() / "jung.pdf", PDF + "jung");
+  altern(W() / "jung.pdf", std::chrono::seconds(-60));  // young however slowly the test runs
   alt("notiz.txt", "x");
   fs::create_directories(W() / "ordner.pdf");
   schreiben(t.pfad / "draussen.pdf", PDF + "draussen");
@@ -46,6 +47,11 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
   schreiben(t.pfad / "ziel.txt", "unberührt");
   fs::create_symlink(t.pfad / "ziel.txt", W() / "nicht importiert" / "kaputt.pdf.grund.txt");
 
+  // The first scan only looks: a file is taken when the next scan finds it
+  // unchanged (and at least 3 seconds old).
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  EXPECT_FALSE(fs::exists(W() / "importiert"));
   app.ordnerEinlesen(W().string());
 
   auto e = m.Von("zelto:importiert");
@@ -83,6 +89,7 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
   // The same name again lands beside the first, numbered.
   alt("a.pdf", PDF + "neu");
   app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
   EXPECT_EQ(lesen(W() / "importiert" / "a (2).pdf"), PDF + "neu");
   EXPECT_EQ(protokollVon(app, "ordner_import")[0].Ergebnis, "ok");
 
@@ -99,6 +106,7 @@ TEST_F(OrdnerTest, UnverschiebbareDateiNurEinmal) {
   schreiben(W() / "importiert", "kein Ordner");
   fs::path p = alt("a.pdf", PDF);
 
+  app.ordnerEinlesen(W().string());
   app.ordnerEinlesen(W().string());
   auto e = m.Von("zelto:importiert");
   ASSERT_EQ(e.size(), 1u);
@@ -117,9 +125,84 @@ TEST_F(OrdnerTest, UnverschiebbareDateiNurEinmal) {
   schreiben(p, PDF + "geändert");
   altern(p);
   app.ordnerEinlesen(W().string());
+  EXPECT_EQ(m.Von("zelto:importiert").size(), 1u) << "changed: seen once more first";
+  app.ordnerEinlesen(W().string());
   ASSERT_EQ(m.Von("zelto:importiert").size(), 2u);
   EXPECT_TRUE(fs::exists(W() / "importiert" / "a.pdf"));
   EXPECT_FALSE(fs::exists(p));
+}
+
+// A writer that pauses for longer than the rest time: the part written so far
+// is already 3 seconds old, but it is not taken until two scans found the
+// file unchanged, so the whole file is archived, never its first half.
+TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  const std::string ganz = PDF + std::string(4000, 'x');
+  fs::path p = alt("scan.pdf", ganz.substr(0, ganz.size() / 2));
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+
+  // The writer goes on after its pause.
+  {
+    std::ofstream f(p, std::ios::binary | std::ios::app);
+    f << ganz.substr(ganz.size() / 2);
+  }
+  altern(p, std::chrono::seconds(30));
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
+
+  app.ordnerEinlesen(W().string());
+  ASSERT_EQ(m.Von("zelto:importiert").size(), 1u);
+  EXPECT_EQ(lesen(W() / "importiert" / "scan.pdf"), ganz);
+  auto groesse = app.stand()->db->DB->QueryRow("SELECT groesse FROM archiv_datei");
+  EXPECT_EQ((*groesse)->Ganz(0), static_cast<int64_t>(ganz.size()));
+}
+
+// The scan saw a regular file; before the intake opened it, someone put a
+// link to a file outside (or another file) in its place. Neither is archived
+// and the thing at the path is left where it is.
+TEST_F(OrdnerTest, AusgetauschteDateiWirdNichtUebernommen) {
+  App app;
+  app.starten();
+  schreiben(t.pfad / "geheim.pdf", PDF + "fremd");
+  fs::path p = alt("a.pdf", PDF);
+  auto kennung = [](const fs::path& x) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(x.c_str(), &st), 0);
+    return archiv::Kennung{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  };
+  const archiv::Kennung gesehen = kennung(p);
+
+  // Kept elsewhere, so that no replacement can be given its inode.
+  fs::rename(p, t.pfad / "gesehen.pdf");
+  fs::create_symlink(t.pfad / "geheim.pdf", p);
+  bool ausgetauscht = false;
+  Importmeldung m = app.importiereDatei(p.string(), gesehen, &ausgetauscht);
+  EXPECT_TRUE(ausgetauscht);
+  EXPECT_FALSE(m.OK);
+  EXPECT_EQ(m.Text, "Die Datei wurde während des Imports ausgetauscht und nicht übernommen.");
+
+  fs::remove(p);
+  schreiben(t.pfad / "anders.pdf", PDF + "anders");
+  fs::rename(t.pfad / "anders.pdf", p);
+  m = app.importiereDatei(p.string(), gesehen, &ausgetauscht);
+  EXPECT_TRUE(ausgetauscht);
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
+
+  // The file the scan saw is taken.
+  m = app.importiereDatei(p.string(), kennung(p), &ausgetauscht);
+  EXPECT_FALSE(ausgetauscht);
+  EXPECT_TRUE(m.OK) << m.Text;
+
+  // A link in the folder is never followed by a scan, nor moved.
+  fs::create_symlink(t.pfad / "geheim.pdf", W() / "verweis.pdf");
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(fs::is_symlink(W() / "verweis.pdf"));
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 1);
 }
 
 TEST(Verschieben, ErsetztNieUndFolgtKeinemVerweis) {
@@ -228,18 +311,19 @@ TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
   strom.Senden(Format("GET /ereignisse?token=%s HTTP/1.1\r\nHost: %s\r\n\r\n", bruecke.Token(), host));
   ASSERT_TRUE(strom.LesenBis("\r\n\r\n", 3s)) << strom.puffer;
 
-  fs::create_directories(W());
+  // Just written by a scanner, then left alone; the loop starts. (Written
+  // while the loop runs, the two files could fall on different ticks.)
+  auto beginn = std::chrono::steady_clock::now();
+  schreiben(W() / "scan.pdf", PDF);
+  schreiben(W() / "brief.pdf", "Sehr geehrte Damen und Herren");
   auto r =
       rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}}));
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(app.ordnerLaeuft(), W().string());
-
-  // Written as a scanner would, then left alone.
-  auto beginn = std::chrono::steady_clock::now();
-  schreiben(W() / "scan.pdf", PDF);
-  schreiben(W() / "brief.pdf", "Sehr geehrte Damen und Herren");
+  // Seen at once, too young to be taken; taken unchanged by the next tick.
   ASSERT_TRUE(strom.LesenBis("event: zelto:importiert", 8s)) << strom.puffer;
   auto dauer = std::chrono::steady_clock::now() - beginn;
+  EXPECT_GE(dauer, 3s);
   EXPECT_LT(dauer, 8s);
   ASSERT_TRUE(strom.LesenBis("\n\n", 1s));
   auto datenAb = strom.puffer.find("data: ");
@@ -284,13 +368,14 @@ TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
     EXPECT_TRUE(v.puffer.ends_with("\r\n\r\n%PDF-")) << v.puffer;
   }
 
-  // A new folder: the old loop stops and the new folder is scanned at once.
+  // A new folder: the old loop stops and the new folder is scanned at once
+  // (and taken at the tick after).
   fs::path w2 = t.pfad / "zweiter";
   schreiben(w2 / "alt.pdf", PDF + "2");
   altern(w2 / "alt.pdf");
   ASSERT_TRUE(
       rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", w2.string()}}})));
-  EXPECT_TRUE(m.Warten("zelto:importiert", 2, 2s));
+  EXPECT_TRUE(m.Warten("zelto:importiert", 2, 7s));
   EXPECT_EQ(app.ordnerLaeuft(), w2.string());
 
   // A tenant switch stops it before the database goes; the new tenant has no

@@ -1,6 +1,9 @@
 // E-invoices generated per second: map, write CII and read back for the
-// cross-check (XMLMit), for a 10-line and a 1,000-line invoice; and the stages
-// alone for comparison.
+// cross-check (XMLMit), for invoices of 10, 1,000 and 10,000 lines; the stages
+// alone for comparison; and "anteil": the whole pipeline as a ratio to map +
+// write alone, measured in turns within one run (it must stay flat as the
+// line count grows: the read-back is linear).
+#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -98,9 +101,36 @@ void gegenprobe(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(erg->XML.size()));
 }
 
-BENCHMARK(xmlMit)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(abbilden)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(schreiben)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(gegenprobe)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Map + write, then map + write + read-back, in turns; the counter
+// "verhaeltnis" is the second over the first, "proPosition" the pipeline's
+// time per line in microseconds.
+void anteil(benchmark::State& state) {
+  const rechnung::Daten d = rechnungMit(static_cast<int>(state.range(0)));
+  if (auto probe = erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d); !probe) {
+    state.SkipWithError(probe.error().Text().c_str());
+    return;
+  }
+  using Uhr = std::chrono::steady_clock;
+  Uhr::duration ohne{}, mit{};
+  for (auto _ : state) {
+    auto a = Uhr::now();
+    auto abgebildet = erzeugung::AbbildenMit(erzeugung::ProfilXRechnung, false, d);
+    benchmark::DoNotOptimize(cii::SerializeVoll((*abgebildet)->Rechnung.get()));
+    auto b = Uhr::now();
+    benchmark::DoNotOptimize(erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d));
+    auto c = Uhr::now();
+    ohne += b - a;
+    mit += c - b;
+  }
+  state.counters["verhaeltnis"] = std::chrono::duration<double>(mit) / std::chrono::duration<double>(ohne);
+  state.counters["proPosition"] = std::chrono::duration<double, std::micro>(mit).count() /
+                                  static_cast<double>(state.iterations()) / static_cast<double>(state.range(0));
+}
+
+BENCHMARK(xmlMit)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(abbilden)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(schreiben)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(gegenprobe)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(anteil)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

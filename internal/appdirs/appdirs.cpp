@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
 
 namespace zelto::appdirs {
 
@@ -29,11 +30,10 @@ std::string heim() {
   return "";
 }
 
-// Creates the folder with all missing parents; the folder itself gets mode 0700.
+// Creates the folder with all missing parents, each for the owner only
+// whatever the umask; a folder that exists already is made so as well.
 Ergebnis<> ordnerAnlegen(const std::string& pfad) {
-  std::error_code ec;
-  fs::create_directories(pfad, ec);
-  if (ec) return Fehlschlag(Format("%s: %s", pfad, ec.message()));
+  if (auto r = OrdnerAnlegen(pfad, 0700, 0700); !r) return r;
   if (::chmod(pfad.c_str(), 0700) != 0) return Fehlschlag(Format("%s: %s", pfad, std::strerror(errno)));
   return {};
 }
@@ -82,8 +82,7 @@ Ergebnis<> Orte::Anlegen() const {
   if (auto r = ordnerAnlegen(Daten); !r) return r;
   if (auto r = ordnerAnlegen(Archiv); !r) return r;
   // The shared temp folder lies in a world-writable place: it must be ours.
-  if (::mkdir(Temp.c_str(), 0700) != 0 && errno != EEXIST)
-    return Fehlschlag(Format("%s: %s", Temp, std::strerror(errno)));
+  if (auto r = OrdnerAnlegen(Temp, 0700, 0700); !r) return r;
   struct stat st {};
   if (::lstat(Temp.c_str(), &st) != 0) return Fehlschlag(Format("%s: %s", Temp, std::strerror(errno)));
   if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())

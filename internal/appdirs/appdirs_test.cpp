@@ -49,12 +49,19 @@ TEST(Appdirs, AnlegenNurFuerDenBesitzer) {
   store::test::TempOrdner t;
   Umgebung tmp("TMPDIR", t.pfad.c_str());
   auto o = *Ermitteln((t.pfad / "daten" / "tief").string());
-  ASSERT_TRUE(o.Anlegen());
+  // Whatever the umask: with 000 the parent made on the way was 0777.
+  mode_t maske = ::umask(0);
+  auto angelegt = o.Anlegen();
+  ::umask(maske);
+  ASSERT_TRUE(angelegt) << angelegt.error().Text();
   for (const auto& p : {o.Daten, o.Archiv, o.Temp}) {
     struct stat st {};
     ASSERT_EQ(lstat(p.c_str(), &st), 0) << p;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
   }
+  struct stat eltern {};
+  ASSERT_EQ(lstat((t.pfad / "daten").c_str(), &eltern), 0);
+  EXPECT_EQ(eltern.st_mode & 0777, 0700u) << "a parent made on the way is the owner's too";
   EXPECT_TRUE(o.Anlegen()) << "a second time changes nothing";
   // A symbolic link planted in place of the temp folder is refused.
   fs::remove(o.Temp);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
 #include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -114,22 +115,15 @@ Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt 
   return summe.Hex();
 }
 
-// Creates a folder and its missing parents with mode 0755.
-Ergebnis<> ordnerAnlegen(const fs::path& ordner) {
-  if (::mkdir(ordner.c_str(), 0755) == 0) return {};
-  int e = errno;
-  if (e == EEXIST) {
-    struct stat st;
-    if (::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(),
-                              SystemFehler(ENOTDIR)));
+// Creates a folder and its missing parents with the given mode, whatever the
+// umask: the archive folder is the owner's only, the two-digit subfolders
+// below it are 0755.
+Ergebnis<> ordnerAnlegen(const fs::path& ordner, unsigned modus) {
+  if (auto r = OrdnerAnlegen(ordner, modus, 0700); !r) {
+    const Fehler& ursache = r.error().Ursache() ? *r.error().Ursache() : r.error();
+    return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), ursache));
   }
-  if (e == ENOENT && ordner.has_parent_path() && ordner.parent_path() != ordner) {
-    if (auto p = ordnerAnlegen(ordner.parent_path()); !p) return p;
-    if (::mkdir(ordner.c_str(), 0755) == 0 || errno == EEXIST) return {};
-    e = errno;
-  }
-  return Fehlschlag(Fehlerf("archiv: Ordner %q kann nicht angelegt werden: %w", ordner.string(), SystemFehler(e)));
+  return {};
 }
 
 // Makes a completed rename durable.
@@ -250,7 +244,7 @@ struct Speichern {
   std::string originalname, endung, medientyp;
 
   Ergebnis<Aufnahme> operator()() {
-    if (auto o = ordnerAnlegen(dienst.Ordner); !o) return Fehlschlag(o.error());
+    if (auto o = ordnerAnlegen(dienst.Ordner, 0700); !o) return Fehlschlag(o.error());
     std::string muster = (dienst.Ordner / (std::string(TempPraefix) + "XXXXXX" + TempEndung)).string();
     Fd fd(::mkostemps(muster.data(), static_cast<int>(std::strlen(TempEndung)), O_CLOEXEC));
     if (fd.get() < 0)
@@ -304,7 +298,7 @@ struct Speichern {
     d.Medientyp = medientyp;
     d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
     const fs::path ziel = dienst.Pfad(d);
-    if (auto o = ordnerAnlegen(ziel.parent_path()); !o) return Fehlschlag(o.error());
+    if (auto o = ordnerAnlegen(ziel.parent_path(), 0755); !o) return Fehlschlag(o.error());
 
     int e = verschiebenOhneErsetzen(temp, ziel);
     if (e == EEXIST) {
@@ -345,14 +339,26 @@ struct Speichern {
 
 }  // namespace
 
-Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfad) const {
+Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfad,
+                                     std::optional<Kennung> gesehen) const {
   auto unlesbar = [](const Fehler& f) { return Fehlschlag(Fehlerf("Datei kann nicht gelesen werden: %w", f)); };
-  // O_NONBLOCK: a named pipe must not hang the import.
-  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return unlesbar(SystemFehler(errno));
+  // O_NONBLOCK: a named pipe must not hang the import. Everything below reads
+  // through this one descriptor, so what was checked is what is stored.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (gesehen) flags |= O_NOFOLLOW;
+  Fd fd(::open(pfad.c_str(), flags));
+  if (fd.get() < 0) {
+    if (gesehen && (errno == ELOOP || errno == ENOENT)) return Fehlschlag(ErrAusgetauscht);
+    return unlesbar(SystemFehler(errno));
+  }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return unlesbar(SystemFehler(errno));
+  if (gesehen && (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_dev) != gesehen->Geraet ||
+                  static_cast<uint64_t>(st.st_ino) != gesehen->Inode))
+    return Fehlschlag(ErrAusgetauscht);
   if (S_ISDIR(st.st_mode)) return unlesbar(SystemFehler(EISDIR));
+  // A pipe or a device has no content to archive (and may never end).
+  if (!S_ISREG(st.st_mode)) return unlesbar(Fehler("keine gewöhnliche Datei"));
   if (st.st_size == 0) return Fehlschlag(leer());
   if (st.st_size > HoechstGroesse) return Fehlschlag(zuGross());
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,18 @@ struct Datei {
 };
 // {"id","sha256","groesse","originalname","medientyp","ablage","aufgenommen"}
 Json ZuJson(const Datei& d);
+
+// What a caller saw of a file before it handed over the path (device and
+// inode, as lstat gave them): the intake then takes the file only when the
+// descriptor it opened is that very file, never a link or another file put in
+// its place meanwhile.
+struct Kennung {
+  uint64_t Geraet = 0;
+  uint64_t Inode = 0;
+};
+// The path no longer named the file the caller saw.
+inline const Fehler ErrAusgetauscht =
+    Fehler::Kennung("Die Datei wurde während des Imports ausgetauscht und nicht übernommen.");
 
 struct Aufnahme {
   Datei datei;
@@ -67,8 +80,12 @@ class Dienst {
   std::filesystem::path Ordner;  // the data area's archive folder
   zeit::Uhr Jetzt;               // empty: the current time
 
-  // Takes in a PDF from a path ("%PDF-" within its first 1024 bytes).
-  Ergebnis<Aufnahme> Aufnehmen(store::Transaktion& tx, const std::filesystem::path& pfad) const;
+  // Takes in a PDF from a path ("%PDF-" within its first 1024 bytes). The
+  // path is opened once and read through that descriptor only; it must name a
+  // regular file. With `gesehen` (a folder other programs write to) a link at
+  // the path is not followed, and the file must be the one seen.
+  Ergebnis<Aufnahme> Aufnehmen(store::Transaktion& tx, const std::filesystem::path& pfad,
+                               std::optional<Kennung> gesehen = std::nullopt) const;
   // Takes in content held in memory: an e-mail message (name ending ".eml"),
   // a PDF (starting "%PDF-") or an XML document (starting "<").
   Ergebnis<Aufnahme> AufnehmenDaten(store::Transaktion& tx, std::string_view name, std::string_view daten) const;

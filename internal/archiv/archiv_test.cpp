@@ -189,6 +189,63 @@ TEST_F(ArchivTest, AbgelehnteDateienHinterlassenNichts) {
   ASSERT_TRUE(ok) << ok.error().Text();
 }
 
+// The folders the intake makes have their modes whatever the umask: the
+// archive folder is the owner's only, the two-digit subfolders 0755.
+TEST_F(ArchivTest, OrdnerModusUnabhaengigVonUmask) {
+  schreiben(ordner.pfad / "a.pdf", PDF);
+  mode_t maske = ::umask(077);
+  auto r = aufnehmen(ordner.pfad / "a.pdf");
+  ::umask(maske);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(fs::status(dienst.Ordner).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dienst.Pfad(r->datei).parent_path()).permissions(), static_cast<fs::perms>(0755));
+}
+
+// With what a folder scan saw, the intake opens the path once without
+// following a link and reads only the very file that was seen; a pipe is no
+// file to archive for any caller.
+TEST_F(ArchivTest, AufnahmeNurDerGesehenenDatei) {
+  const fs::path ein = ordner.pfad / "ein";
+  schreiben(ein / "a.pdf", PDF);
+  schreiben(ordner.pfad / "draussen.pdf", PDF + "draussen");
+  fs::create_symlink(ordner.pfad / "draussen.pdf", ein / "verweis.pdf");
+  ASSERT_EQ(::mkfifo((ein / "rohr.pdf").c_str(), 0600), 0);
+  auto kennung = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return Kennung{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  };
+  auto mit = [&](const fs::path& p, Kennung k) {
+    return store::InTransaktion(*st->DB, [&](store::Transaktion& tx) { return dienst.Aufnehmen(tx, p, k); });
+  };
+
+  for (const auto& [pfad, k] : std::vector<std::pair<fs::path, Kennung>>{
+           {ein / "verweis.pdf", kennung(ein / "a.pdf")},
+           {ein / "verweis.pdf", kennung(ordner.pfad / "draussen.pdf")},
+           {ein / "a.pdf", kennung(ordner.pfad / "draussen.pdf")},
+           {ein / "weg.pdf", kennung(ein / "a.pdf")},
+           {ein / "rohr.pdf", kennung(ein / "rohr.pdf")},
+       }) {
+    auto r = mit(pfad, k);
+    ASSERT_FALSE(r) << pfad;
+    EXPECT_TRUE(r.error().Ist(ErrAusgetauscht)) << pfad << ": " << r.error().Text();
+  }
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 0);
+  EXPECT_TRUE(dateienImArchiv().empty());
+
+  auto r = aufnehmen(ein / "rohr.pdf");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "Datei kann nicht gelesen werden: keine gewöhnliche Datei");
+
+  auto ok = mit(ein / "a.pdf", kennung(ein / "a.pdf"));
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(lesen(dienst.Pfad(ok->datei)), PDF);
+  // A path the user picked may be a link: it is followed.
+  auto gewaehlt = aufnehmen(ein / "verweis.pdf");
+  ASSERT_TRUE(gewaehlt) << gewaehlt.error().Text();
+  EXPECT_EQ(lesen(dienst.Pfad(gewaehlt->datei)), PDF + "draussen");
+}
+
 TEST_F(ArchivTest, ArtDerDatenNachNameUndAnfang) {
   struct Fall {
     std::string name, daten, medientyp, endung;

@@ -1,11 +1,47 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
+#include "internal/basis/ordner.h"
 #include "internal/basis/zeit.h"
 
 namespace zelto {
 namespace {
+
+// The modes asked for, whatever the umask: 000 must not open a parent to
+// every user, 077 must not close a 0755 folder.
+TEST(Ordner, ModusUnabhaengigVonUmask) {
+  char muster[] = "/tmp/zelto-ordner-XXXXXX";
+  ASSERT_NE(::mkdtemp(muster), nullptr);
+  const std::filesystem::path basis(muster);
+  auto modus = [](const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  for (mode_t maske : {mode_t{0}, mode_t{077}}) {
+    mode_t alt = ::umask(maske);
+    const auto w = basis / std::to_string(maske);
+    EXPECT_TRUE(OrdnerAnlegen(w / "a" / "b" / "privat", 0700));
+    EXPECT_TRUE(OrdnerAnlegen(w / "a" / "b" / "privat" / "offen", 0755));
+    ::umask(alt);
+    EXPECT_EQ(modus(w), 0700u);
+    EXPECT_EQ(modus(w / "a" / "b"), 0700u);
+    EXPECT_EQ(modus(w / "a" / "b" / "privat"), 0700u);
+    EXPECT_EQ(modus(w / "a" / "b" / "privat" / "offen"), 0755u);
+  }
+  // What exists keeps its mode; a file in the way fails.
+  std::filesystem::permissions(basis / "0", std::filesystem::perms(0750));
+  EXPECT_TRUE(OrdnerAnlegen(basis / "0", 0700));
+  EXPECT_EQ(modus(basis / "0"), 0750u);
+  { FILE* f = std::fopen((basis / "datei").c_str(), "w"); std::fclose(f); }
+  EXPECT_FALSE(OrdnerAnlegen(basis / "datei" / "x", 0700));
+  std::filesystem::remove_all(basis);
+}
 
 TEST(Format, Verben) {
   struct Fall {

@@ -60,9 +60,17 @@ bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
 std::unexpected<Fehler> keineZahl() { return Fehlschlag(ErrKeineZahl); }
 
+// Every occurrence removed in one pass: text from documents may be long, and
+// erasing in place would move the rest of it once per occurrence.
 void alleEntfernen(std::string& s, std::string_view was) {
-  size_t pos = 0;
-  while ((pos = s.find(was, pos)) != std::string::npos) s.erase(pos, was.size());
+  std::string aus;
+  aus.reserve(s.size());
+  size_t von = 0;
+  for (size_t pos; (pos = s.find(was, von)) != std::string::npos; von = pos + was.size())
+    aus.append(s, von, pos - von);
+  if (von == 0) return;
+  aus.append(s, von, std::string::npos);
+  s = std::move(aus);
 }
 
 mpz_class zehnHoch(int n) {
@@ -239,14 +247,18 @@ Ergebnis<Zahl> Lesen(std::string_view text) {
   static constexpr std::string_view minusZeichen = "\xE2\x88\x92";  // U+2212
   static constexpr std::string_view halbgeviert = "\xE2\x80\x93";   // U+2013
   bool negativ = false;
-  auto fuehrendesMinus = [&]() -> size_t {
-    if (s.starts_with('-')) return 1;
-    if (s.starts_with(minusZeichen) || s.starts_with(halbgeviert)) return 3;
+  // Length of the minus sign at `ab`, 0 when there is none.
+  auto fuehrendesMinus = [&](size_t ab = 0) -> size_t {
+    std::string_view rest = std::string_view(s).substr(ab);
+    if (rest.starts_with('-')) return 1;
+    if (rest.starts_with(minusZeichen) || rest.starts_with(halbgeviert)) return 3;
     return 0;
   };
   if (fuehrendesMinus() > 0) {
     negativ = true;
-    while (size_t n = fuehrendesMinus()) s.erase(0, n);
+    size_t weg = 0;
+    for (size_t n; (n = fuehrendesMinus(weg)) > 0;) weg += n;
+    s.erase(0, weg);
   } else if (s.ends_with('-')) {
     negativ = true;
     s.pop_back();

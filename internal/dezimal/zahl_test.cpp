@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -101,6 +102,28 @@ TEST(Lesen, RaetNie) {
     ASSERT_FALSE(z.has_value()) << text;
     EXPECT_TRUE(z.error().Ist(ErrKeineZahl)) << text;
   }
+}
+
+// Marks are removed in their fixed order, each in one pass: a "€" inside "EUR"
+// leaves "EUR" behind, and megabytes of blanks or minus signs take no longer
+// than their length.
+TEST(Lesen, EntferntInFesterReihenfolgeUndLinear) {
+  EXPECT_FALSE(Lesen("E\xE2\x82\xACUR 5").has_value());
+  EXPECT_FALSE(Lesen("E'U'R 5").has_value());
+  EXPECT_EQ(Lesen("1 EUR'")->String(), "1");
+
+  std::string blanks;
+  for (int i = 0; i < 1'000'000; ++i) blanks += "1 ";
+  std::string minus(2'000'000, '-');
+  minus += "5";
+  auto beginn = std::chrono::steady_clock::now();
+  auto a = Lesen(blanks);
+  auto b = Lesen(minus);
+  auto dauer = std::chrono::steady_clock::now() - beginn;
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->String(), std::string(1'000'000, '1'));
+  EXPECT_EQ(b->String(), "-5");
+  EXPECT_LT(dauer, std::chrono::seconds(1));
 }
 
 TEST(Runden, KaufmaennischHalbeVonNullWeg) {

@@ -2,6 +2,8 @@
 // stored form of a result.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/testhilfe.h"
@@ -101,6 +103,20 @@ TEST(Auswerten, UnlesbareAnhaengeFuehrenZumText) {
   EXPECT_EQ(e.hinweise.back(),
             "Eingebettete XML-Datei(en) a.xml, b.xml sind keine lesbare E-Rechnung; es wurde der sichtbare Text "
             "ausgewertet.");
+}
+
+// The fuzzer's attachment: 10 MiB of empty line elements once unfolded into
+// 1.15 GB and 12 s. Refused at the first line too many, it costs little and
+// the visible text is read instead.
+TEST(Auswerten, UeberlangerAnhangWirdNichtEntfaltet) {
+  std::string ubl = "<Invoice>";
+  while (ubl.size() + 24 <= 10 * 1024 * 1024) ubl += "<InvoiceLine/>";
+  ubl += "</Invoice>";
+  auto beginn = std::chrono::steady_clock::now();
+  Ergebnis e = Auswerten(mitAnhaengen({"Rechnung", "Rechnungsnummer: R-77"}, {{"flut.xml", ubl}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(3));
+  EXPECT_EQ(e.quelle, "text");
+  EXPECT_EQ(e.daten.nummer, "R-77");
 }
 
 TEST(Auswerten, AbgleichDerBetraegeMitDemSichtbarenText) {

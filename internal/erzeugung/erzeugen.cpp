@@ -53,7 +53,10 @@ std::string zahlbetragErwartet(const rechnung::Summen& s) {
 }  // namespace
 
 zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d) {
-  auto gelesen = exml::Lesen(xml);
+  // The document is our own: it may be as large as the writer makes it (an
+  // invoice of some 9,000 lines passes 10 MiB), which the limit for outside
+  // input would refuse.
+  auto gelesen = exml::Lesen(xml, exml::EigeneGrenzen);
   if (!gelesen) return Fehlschlag(Fehlerf("%w: %s", ErrGegenprobe, gelesen.error().Text()));
   const rechnung::Daten& g = gelesen->Daten;
 

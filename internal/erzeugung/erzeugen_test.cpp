@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/dezimal/zahl.h"
 #include "internal/erzeugung/voraussetzungen.h"
 #include "internal/exml/lesen.h"
 #include "libs/erechnung/cii/testausgabe.h"
@@ -346,6 +347,46 @@ TEST(XMLMit, ErgebnisUndFehlerDerStufen) {
   ASSERT_FALSE(fehl);
   EXPECT_TRUE(fehl.error().Ist(ErrGegenprobe));
   EXPECT_THAT(fehl.error().Text(), StartsWith("Gegenprobe der erzeugten XML fehlgeschlagen: XML nicht lesbar: "));
+}
+
+// An invoice of 10,000 lines: its XML passes the 10 MiB that outside input
+// may have, and is still read back (with the limit for our own documents) and
+// handed out. The document goes to the schema check by itself ("gross/"):
+// the rule stylesheets would take minutes over it.
+TEST(XMLMit, ZehntausendPositionen) {
+  rechnung::Daten d = basis();
+  d.positionen.clear();
+  dezimal::Zahl summe;
+  for (int i = 0; i < 10'000; ++i) {
+    dezimal::Zahl menge = dezimal::Ganz(1 + i % 5);
+    dezimal::Zahl preis = dezimal::Muss("12.35").Plus(dezimal::Ganz(i % 17));
+    dezimal::Zahl netto = menge.Mal(preis);
+    summe = summe.Plus(netto);
+    d.positionen.push_back({.nr = std::to_string(i + 1), .artikel = "ART-" + std::to_string(i),
+                            .beschreibung = "Artikel Nr. " + std::to_string(i) + " mit einer längeren Beschreibung",
+                            .menge = menge.String(), .einheit = "Stk", .einzelpreis = preis.Text(2),
+                            .steuersatz = "19", .kategorie = "S", .netto = netto.Text(2)});
+  }
+  dezimal::Zahl steuer = summe.Prozent(dezimal::Ganz(19)).Runden(2);
+  d.steuern = {{.kategorie = "S", .satz = "19", .basis = summe.Text(2), .betrag = steuer.Text(2)}};
+  d.summen = {.positionen = summe.Text(2), .netto = summe.Text(2), .steuer = steuer.Text(2),
+              .brutto = summe.Plus(steuer).Text(2), .zahlbetrag = summe.Plus(steuer).Text(2)};
+
+  auto erg = XMLMit(ProfilXRechnung, false, d);
+  ASSERT_TRUE(erg) << erg.error().Text().substr(0, 500);
+  EXPECT_GT(erg->XML.size(), exml::MaxXMLGroesse);
+  auto fremd = exml::Lesen(erg->XML);
+  ASSERT_FALSE(fremd) << "outside input keeps its limit";
+  EXPECT_TRUE(fremd.error().Ist(exml::ErrZuGrossOderTief));
+  auto eigen = exml::Lesen(erg->XML, exml::EigeneGrenzen);
+  ASSERT_TRUE(eigen) << eigen.error().Text();
+  EXPECT_EQ(eigen->Daten.positionen.size(), 10'000u);
+
+  if (const char* ordner = std::getenv("ZELTO_XML_AUSGABE"); ordner && *ordner) {
+    fs::create_directories(fs::path(ordner) / "gross");
+    std::ofstream aus(fs::path(ordner) / "gross" / "zehntausend-positionen.xml", std::ios::binary);
+    aus << erg->XML;
+  }
 }
 
 // ---- Read-back check ----

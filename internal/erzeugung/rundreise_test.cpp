@@ -46,13 +46,18 @@ const std::map<std::string, std::vector<std::string>> abgelehnt = {
 // What a release adds to a record that was read from XML, because the reader
 // does not take it over: the seller's contact person and register entry (from
 // the company settings) and the direct-debit data (entered by the user). And
-// two corrections the user makes: the record holds one service period, so a
-// delivery date beside a billing period gives way to the period's start; a VAT
-// line of zero whose category only zero allowances used is deleted (the
-// mapping leaves zero allowances out).
+// one correction the user makes: a VAT line of zero whose category only zero
+// allowances used is deleted (the mapping leaves zero allowances out). The
+// service dates are left as read: the record must carry the period itself.
 void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
   using exml::k;
   using exml::t;
+  if (wurzel.name != "CrossIndustryInvoice") {
+    const exml::knoten* verkaeufer = k(&wurzel, {"AccountingSupplierParty", "Party"});
+    if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = t(verkaeufer, {"Contact", "Name"});
+    if (d.verkaeufer.register_.empty()) d.verkaeufer.register_ = t(verkaeufer, {"PartyLegalEntity", "CompanyID"});
+    return;
+  }
   const exml::knoten* tx = k(&wurzel, {"SupplyChainTradeTransaction"});
   const exml::knoten* verkaeufer = k(tx, {"ApplicableHeaderTradeAgreement", "SellerTradeParty"});
   const exml::knoten* abrechnung = k(tx, {"ApplicableHeaderTradeSettlement"});
@@ -69,10 +74,6 @@ void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
     d.zahlung.mandat = t(abrechnung, {"SpecifiedTradePaymentTerms", "DirectDebitMandateID"});
     d.zahlung.abbuchungskonto =
         t(abrechnung, {"SpecifiedTradeSettlementPaymentMeans", "PayerPartyDebtorFinancialAccount", "IBANID"});
-  }
-  if (const exml::knoten* zeitraum = k(abrechnung, {"BillingSpecifiedPeriod"})) {
-    std::string beginn = exml::datum102(t(zeitraum, {"StartDateTime", "DateTimeString"}));
-    if (!beginn.empty()) d.leistungsdatum = beginn;
   }
   std::erase_if(d.steuern, [&](const rechnung::Steuerzeile& s) {
     auto null = [](const std::string& x) { return dezimal::Kanonisch(x.empty() ? "0" : x)->IstNull(); };
@@ -126,6 +127,7 @@ TEST(Rundreise, XRechnungTestsuite) {
         original->Profil.find("xrechnung") != std::string::npos ? ProfilXRechnung : ProfilEN16931;
     rechnung::Daten d = original->Daten;
     ergaenzen(d, *exml::baumLesen(xml));
+    const std::string beginn = d.leistungsdatum, ende = d.leistungBis;
     for (const auto& b : Voraussetzungen(profil, false, d)) {
       EXPECT_NE(b.stufe, rechnung::StufeFehler) << b.code << ": " << b.text;
     }
@@ -146,11 +148,86 @@ TEST(Rundreise, XRechnungTestsuite) {
     // Totals, lines, names and IBAN are those of the original (the completion
     // leaves them alone); the VAT lines those of the completed record.
     kennzahlenVergleichen(d, zurueck->Daten);
+    // No completion touched the service dates: the period is the document's.
+    EXPECT_EQ(zurueck->Daten.leistungsdatum, beginn);
+    EXPECT_EQ(zurueck->Daten.leistungBis, ende);
 
     cii::test::ausgeben("testsuite-" + p.stem().string(), profil.IstXRechnung(), erg->XML);
     ++ausgegeben;
   }
   EXPECT_EQ(ausgegeben + abgelehnt.size(), dateien.size());
+}
+
+// The text between the first `von` and the end of the first `bis` after it
+// replaced; the test fails when the document lacks them.
+std::string ersetzen(std::string xml, std::string_view von, std::string_view bis, std::string_view durch) {
+  auto a = xml.find(von);
+  auto b = a == std::string::npos ? a : xml.find(bis, a);
+  EXPECT_NE(b, std::string::npos) << von;
+  if (b == std::string::npos) return xml;
+  xml.replace(a, b + bis.size() - a, durch);
+  return xml;
+}
+
+// A delivery date inside, before and after an invoicing period, in CII and
+// in UBL, issued in both profiles: the written period is the document's
+// period (a delivery date in its start moved it, and one after its end broke
+// BR-29), and the outside checks find no fatal rule in any of them.
+TEST(Rundreise, LieferdatumNebenLeistungszeitraum) {
+  const fs::path fall = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases" / "standard";
+  if (!fs::exists(fall)) GTEST_SKIP() << "Testdaten fehlen: " << fall.string();
+  const std::string cii = dateiLesen(fall / "01.14a-INVOICE_uncefact.xml");
+  const std::string ubl = dateiLesen(fall / "01.14a-INVOICE_ubl.xml");
+  ASSERT_FALSE(cii.empty());
+  ASSERT_FALSE(ubl.empty());
+
+  struct Lage {
+    std::string name, geliefert;
+  };
+  for (const Lage& lage : {Lage{"innen", "2018-04-13"}, Lage{"vorher", "2018-03-20"}, Lage{"nachher", "2018-05-10"}}) {
+    auto kompakt = [](std::string d) {
+      std::erase(d, '-');
+      return d;
+    };
+    auto datum = [&](std::string_view tag, const std::string& wert) {
+      return "<ram:" + std::string(tag) + "><udt:DateTimeString format=\"102\">" + kompakt(wert) +
+             "</udt:DateTimeString></ram:" + std::string(tag) + ">";
+    };
+    std::string c = ersetzen(cii, "<ram:BillingSpecifiedPeriod>", "</ram:BillingSpecifiedPeriod>",
+                             "<ram:BillingSpecifiedPeriod>" + datum("StartDateTime", "2018-04-01") +
+                                 datum("EndDateTime", "2018-04-30") + "</ram:BillingSpecifiedPeriod>");
+    c = ersetzen(c, "<ram:ActualDeliverySupplyChainEvent>", "</ram:ActualDeliverySupplyChainEvent>",
+                 "<ram:ActualDeliverySupplyChainEvent>" + datum("OccurrenceDateTime", lage.geliefert) +
+                     "</ram:ActualDeliverySupplyChainEvent>");
+    std::string u = ersetzen(ubl, "<cac:InvoicePeriod>", "</cac:InvoicePeriod>",
+                             "<cac:InvoicePeriod><cbc:StartDate>2018-04-01</cbc:StartDate>"
+                             "<cbc:EndDate>2018-04-30</cbc:EndDate></cac:InvoicePeriod>");
+    u = ersetzen(u, "<cbc:ActualDeliveryDate>", "</cbc:ActualDeliveryDate>",
+                 "<cbc:ActualDeliveryDate>" + lage.geliefert + "</cbc:ActualDeliveryDate>");
+
+    for (const auto& [syntax, xml] : {std::pair<std::string, std::string>{"cii", c}, {"ubl", u}}) {
+      auto gelesen = exml::Lesen(xml);
+      ASSERT_TRUE(gelesen) << gelesen.error().Text();
+      rechnung::Daten d = gelesen->Daten;
+      EXPECT_EQ(d.leistungsdatum, "2018-04-01") << syntax << " " << lage.name;
+      EXPECT_EQ(d.leistungBis, "2018-04-30") << syntax << " " << lage.name;
+      ergaenzen(d, *exml::baumLesen(xml));
+      for (const Profil& profil : {ProfilEN16931, ProfilXRechnung}) {
+        SCOPED_TRACE(syntax + " " + lage.name + " " + std::string(profil.Name()));
+        for (const auto& b : Voraussetzungen(profil, false, d)) {
+          EXPECT_NE(b.stufe, rechnung::StufeFehler) << b.code << ": " << b.text;
+        }
+        auto erg = XMLMit(profil, false, d);
+        ASSERT_TRUE(erg) << erg.error().Text();
+        auto zurueck = exml::Lesen(erg->XML);
+        ASSERT_TRUE(zurueck) << zurueck.error().Text();
+        EXPECT_EQ(zurueck->Daten.leistungsdatum, "2018-04-01");
+        EXPECT_EQ(zurueck->Daten.leistungBis, "2018-04-30");
+        cii::test::ausgeben("zeitraum-" + syntax + "-" + lage.name + "-" + std::string(profil.kurz()),
+                            profil.IstXRechnung(), erg->XML);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -73,8 +73,20 @@ bool gleichOhneGross(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A count as people read it: 100000 → "100.000".
+std::string tausender(std::size_t n) {
+  std::string ziffern = std::to_string(n), aus;
+  for (std::size_t i = 0; i < ziffern.size(); ++i) {
+    if (i > 0 && (ziffern.size() - i) % 3 == 0) aus.push_back('.');
+    aus.push_back(ziffern[i]);
+  }
+  return aus;
+}
+
 struct Zustand {
   XML_Parser parser = nullptr;
+  Grenzen grenzen;
+  std::size_t elemente = 0;
   knoten wurzel;
   bool hatWurzel = false;
   std::vector<knoten*> stapel;
@@ -96,15 +108,22 @@ void XMLCALL beiStart(void* ud, const XML_Char* name, const XML_Char** atts) {
   auto* z = static_cast<Zustand*>(ud);
   if (z->fehler) return;
   knoten* neu;
+  // Checked before the node exists: a refused document never grows further.
+  if (++z->elemente > z->grenzen.elemente)
+    return z->abbrechen(Fehlerf("%w (höchstens %s)", ErrZuVieleElemente, tausender(z->grenzen.elemente)));
   if (z->stapel.empty()) {
     if (z->hatWurzel) return z->abbrechen(ErrZweiteWurzel);
     z->hatWurzel = true;
     neu = &z->wurzel;
   } else {
-    neu = &z->stapel.back()->kinder.emplace_back();
+    knoten* eltern = z->stapel.back();
+    if (eltern->kinder.size() >= z->grenzen.kinder)
+      return z->abbrechen(Fehlerf("%w: %q hat mehr als %s", ErrZuVieleKinder, eltern->name,
+                                  tausender(z->grenzen.kinder)));
+    neu = &eltern->kinder.emplace_back();
   }
   z->stapel.push_back(neu);
-  if (z->stapel.size() > MaxXMLTiefe) return z->abbrechen(ErrZuGrossOderTief);
+  if (z->stapel.size() > z->grenzen.tiefe) return z->abbrechen(ErrZuGrossOderTief);
   neu->name = lokal(name);
   for (auto& [praefix, uri] : z->nsDeklarationen) neu->attr.insert_or_assign(std::move(praefix), std::move(uri));
   z->nsDeklarationen.clear();
@@ -160,8 +179,8 @@ struct ParserFrei {
 
 }  // namespace
 
-Ergebnis<knoten> baumLesen(std::string_view xml) {
-  if (xml.size() > MaxXMLGroesse) return Fehlschlag(ErrZuGrossOderTief);
+Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
+  if (xml.size() > grenzen.groesse) return Fehlschlag(ErrZuGrossOderTief);
 
   // The encoding is fixed to UTF-8: a declaration naming another one is refused
   // by beiXMLDeklaration instead of being converted.
@@ -170,6 +189,7 @@ Ergebnis<knoten> baumLesen(std::string_view xml) {
   if (!parser) return Fehlschlag("zu wenig Speicher für den XML-Leser");
   Zustand z;
   z.parser = parser.get();
+  z.grenzen = grenzen;
   XML_SetUserData(z.parser, &z);
   XML_SetElementHandler(z.parser, beiStart, beiEnde);
   XML_SetCharacterDataHandler(z.parser, beiText);

@@ -19,12 +19,32 @@ namespace zelto::exml {
 // Limits of the tree reader.
 inline constexpr std::size_t MaxXMLGroesse = 10 * 1024 * 1024;  // bytes; exactly this is accepted
 inline constexpr std::size_t MaxXMLTiefe = 64;                   // open elements, the root included
+// What one document may unfold into: every element costs a node of about
+// 150 bytes however short it is written, so the count of elements and of the
+// children of one element (the lines, allowances or tax lines of an invoice)
+// is bounded as well as the bytes.
+inline constexpr std::size_t MaxXMLElemente = 1'000'000;
+inline constexpr std::size_t MaxXMLKinder = 100'000;
+
+struct Grenzen {
+  std::size_t groesse = MaxXMLGroesse;
+  std::size_t tiefe = MaxXMLTiefe;
+  std::size_t elemente = MaxXMLElemente;
+  std::size_t kinder = MaxXMLKinder;
+};
+// For documents this program wrote itself and reads back: as large as the
+// writer can make them (an invoice of the greatest line count the reader
+// takes), with the same depth and the same count of children per element.
+inline constexpr Grenzen EigeneGrenzen{256 * 1024 * 1024, MaxXMLTiefe, 16'000'000, MaxXMLKinder};
 
 // Errors of the tree reader (the token reader's own errors come as plain texts).
 inline const Fehler ErrZuGrossOderTief =
     Fehler::Kennung("eingebettete XML ist zu groß oder zu tief verschachtelt");
 inline const Fehler ErrZweiteWurzel = Fehler::Kennung("mehr als ein Wurzelelement");
 inline const Fehler ErrLeer = Fehler::Kennung("leere XML");
+inline const Fehler ErrZuVieleElemente = Fehler::Kennung("die XML enthält zu viele Elemente");
+inline const Fehler ErrZuVieleKinder =
+    Fehler::Kennung("ein Element der XML enthält zu viele Unterelemente (etwa Positionen oder Nachlässe)");
 
 // One element. The root owns the whole tree; nothing changes after baumLesen.
 struct knoten {
@@ -36,8 +56,8 @@ struct knoten {
 
 // Reads bytes into a tree. Strict as to well-formedness; refuses entity
 // declarations, undefined entities and any encoding other than UTF-8; never
-// loads anything from outside.
-Ergebnis<knoten> baumLesen(std::string_view xml);
+// loads anything from outside. The limits default to those for outside input.
+Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen = {});
 
 using Pfad = std::initializer_list<std::string_view>;
 

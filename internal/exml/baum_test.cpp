@@ -46,6 +46,45 @@ TEST(Baum, GroesseUndTiefe) {
   EXPECT_TRUE(tief.error().Ist(ErrZuGrossOderTief));
 }
 
+// Within the byte limit a document may not unfold into more nodes than an
+// invoice needs: 10 MiB of empty line elements are refused at the first one
+// too many, long before they are all built.
+TEST(Baum, ElementeUndKinderBegrenzt) {
+  auto kinder = [](std::size_t n, std::string_view name) {
+    std::string s = "<Invoice>";
+    for (std::size_t i = 0; i < n; ++i) s += "<" + std::string(name) + "/>";
+    return s + "</Invoice>";
+  };
+  auto genau = baumLesen(kinder(MaxXMLKinder, "L"));
+  ASSERT_TRUE(genau) << genau.error().Text();
+  EXPECT_EQ(genau->kinder.size(), MaxXMLKinder);
+
+  std::string viele = kinder((MaxXMLGroesse - 20) / 14, "InvoiceLine");
+  ASSERT_LE(viele.size(), MaxXMLGroesse);
+  auto beginn = std::chrono::steady_clock::now();
+  auto weg = baumLesen(viele);
+  EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(2));
+  ASSERT_FALSE(weg);
+  EXPECT_TRUE(weg.error().Ist(ErrZuVieleKinder));
+  EXPECT_EQ(weg.error().Text(),
+            "ein Element der XML enthält zu viele Unterelemente (etwa Positionen oder Nachlässe): \"Invoice\" hat mehr "
+            "als 100.000");
+
+  // Spread over many parents, the count of all elements holds.
+  std::string breit = "<a>";
+  for (int i = 0; i < 11; ++i) breit += kinder(MaxXMLKinder - 1, "b");
+  breit += "</a>";
+  auto zuViele = baumLesen(breit);
+  ASSERT_FALSE(zuViele);
+  EXPECT_EQ(zuViele.error().Text(), "die XML enthält zu viele Elemente (höchstens 1.000.000)");
+
+  // Our own documents are read back with room for what the writer makes.
+  std::string gross = "<a>" + std::string(MaxXMLGroesse, 'x') + "</a>";
+  EXPECT_FALSE(baumLesen(gross));
+  EXPECT_TRUE(baumLesen(gross, EigeneGrenzen));
+  EXPECT_FALSE(baumLesen(verschachtelt(65), EigeneGrenzen));
+}
+
 TEST(Baum, LokaleNamenTexteUndZugriffe) {
   auto baum = baumLesen(R"(<?xml version="1.0" encoding="utf-8"?>
 <!-- Kommentar -->

@@ -86,8 +86,13 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   d.waehrung = t(abrechnung, {"InvoiceCurrencyCode"});
 
   if (const knoten* zeitraum = k(abrechnung, {"BillingSpecifiedPeriod"})) {
-    if (d.leistungsdatum.empty()) d.leistungsdatum = datum102(t(zeitraum, {"StartDateTime", "DateTimeString"}));
+    std::string beginn = datum102(t(zeitraum, {"StartDateTime", "DateTimeString"}));
     d.leistungBis = datum102(t(zeitraum, {"EndDateTime", "DateTimeString"}));
+    // The record holds one start date. Where the document gives a period
+    // (it has an end), that start is the period's own: a delivery date in
+    // its place would be written back as the period's start, moving the
+    // period or putting its start after its end.
+    if (d.leistungsdatum.empty() || !d.leistungBis.empty()) d.leistungsdatum = std::move(beginn);
   }
   if (const knoten* bezug = k(abrechnung, {"InvoiceReferencedDocument"})) {
     d.bezug = t(bezug, {"IssuerAssignedID"});

@@ -41,8 +41,8 @@ constexpr std::array<Einheit, 22> Einheiten{{
 
 }  // namespace
 
-Ergebnis<Leseergebnis> Lesen(std::string_view xml) {
-  auto baum = baumLesen(xml);
+Ergebnis<Leseergebnis> Lesen(std::string_view xml, const Grenzen& grenzen) {
+  auto baum = baumLesen(xml, grenzen);
   if (!baum) return Fehlschlag(Fehlerf("XML nicht lesbar: %w", baum.error()));
   const std::string& wurzel = baum->name;
   if (wurzel == "CrossIndustryInvoice") return ciiLesen(*baum);

@@ -25,8 +25,9 @@ struct Leseergebnis {
 
 // Reads an e-invoice. Errors: "XML nicht lesbar: …" around the tree reader's
 // error, or ErrKeineERechnung for a root other than CrossIndustryInvoice,
-// Invoice or CreditNote.
-Ergebnis<Leseergebnis> Lesen(std::string_view xml);
+// Invoice or CreditNote. The limits are those for outside input; only the
+// read-back of a document this program wrote passes EigeneGrenzen.
+Ergebnis<Leseergebnis> Lesen(std::string_view xml, const Grenzen& grenzen = {});
 
 // The two readers on a tree whose root they were chosen for; they never fail.
 Leseergebnis ciiLesen(const knoten& wurzel);

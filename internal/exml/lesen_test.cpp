@@ -1,5 +1,6 @@
 #include "internal/exml/lesen.h"
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST(Lesen, CIIAlleFelder) {
   EXPECT_EQ(d.kundennummer, "K-77");
   EXPECT_EQ(d.bestellnummer, "B-9");
   EXPECT_EQ(d.auftrag, "V-1");
-  EXPECT_EQ(d.leistungsdatum, "2025-01-15");  // the delivery date beats the period's start
+  EXPECT_EQ(d.leistungsdatum, "2025-01-01");  // the period's start, not the delivery date beside it
   EXPECT_EQ(d.leistungBis, "2025-01-31");
   EXPECT_EQ(d.bezug, "RE-0");
   EXPECT_EQ(d.bezugDatum, "31.01.2025");  // not a date format the reader knows: unchanged
@@ -419,6 +420,72 @@ std::string ublMit(std::string_view wurzel, std::string_view typcode) {
   return ersetzt(s, "{TYP}", typcode.empty() ? "" : "<cbc:" + element + ">" + std::string(typcode) + "</cbc:" + element + ">");
 }
 
+// One start date in the record: with a period that has an end, the period's
+// own start (also an empty one); otherwise the delivery date, else the start.
+TEST(Lesen, LieferdatumUndLeistungszeitraum) {
+  struct Fall {
+    std::string_view geliefert, beginn, ende, erwartetBeginn, erwartetEnde;
+  };
+  for (const Fall& f : std::vector<Fall>{
+           {"2025-01-15", "2025-01-01", "2025-01-31", "2025-01-01", "2025-01-31"},  // inside
+           {"2024-12-20", "2025-01-01", "2025-01-31", "2025-01-01", "2025-01-31"},  // before
+           {"2025-02-10", "2025-01-01", "2025-01-31", "2025-01-01", "2025-01-31"},  // after
+           {"2025-02-10", "", "2025-01-31", "", "2025-01-31"},
+           {"2025-01-15", "2025-01-01", "", "2025-01-15", ""},
+           {"", "2025-01-01", "2025-01-31", "2025-01-01", "2025-01-31"},
+           {"2025-01-15", "", "", "2025-01-15", ""},
+       }) {
+    auto kompakt = [](std::string_view datum) {
+      std::string s(datum);
+      std::erase(s, '-');
+      return s;
+    };
+    std::string cii = R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:r" xmlns:ram="urn:a" xmlns:udt="urn:u">
+ <rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeDelivery>)";
+    if (!f.geliefert.empty())
+      cii += "<ram:ActualDeliverySupplyChainEvent><ram:OccurrenceDateTime><udt:DateTimeString format=\"102\">" +
+             kompakt(f.geliefert) + "</udt:DateTimeString></ram:OccurrenceDateTime></ram:ActualDeliverySupplyChainEvent>";
+    cii += "</ram:ApplicableHeaderTradeDelivery><ram:ApplicableHeaderTradeSettlement><ram:BillingSpecifiedPeriod>";
+    if (!f.beginn.empty())
+      cii += "<ram:StartDateTime><udt:DateTimeString format=\"102\">" + kompakt(f.beginn) +
+             "</udt:DateTimeString></ram:StartDateTime>";
+    if (!f.ende.empty())
+      cii += "<ram:EndDateTime><udt:DateTimeString format=\"102\">" + kompakt(f.ende) +
+             "</udt:DateTimeString></ram:EndDateTime>";
+    cii += "</ram:BillingSpecifiedPeriod></ram:ApplicableHeaderTradeSettlement></rsm:SupplyChainTradeTransaction>"
+           "</rsm:CrossIndustryInvoice>";
+    std::string ubl = R"(<Invoice xmlns:cac="urn:a" xmlns:cbc="urn:b"><cac:InvoicePeriod>)";
+    if (!f.beginn.empty()) ubl += "<cbc:StartDate>" + std::string(f.beginn) + "</cbc:StartDate>";
+    if (!f.ende.empty()) ubl += "<cbc:EndDate>" + std::string(f.ende) + "</cbc:EndDate>";
+    ubl += "</cac:InvoicePeriod>";
+    if (!f.geliefert.empty())
+      ubl += "<cac:Delivery><cbc:ActualDeliveryDate>" + std::string(f.geliefert) +
+             "</cbc:ActualDeliveryDate></cac:Delivery>";
+    ubl += "</Invoice>";
+    for (const std::string& xml : {cii, ubl}) {
+      auto d = lies(xml).Daten;
+      EXPECT_EQ(d.leistungsdatum, f.erwartetBeginn) << xml;
+      EXPECT_EQ(d.leistungBis, f.erwartetEnde) << xml;
+    }
+  }
+}
+
+// What the fuzzer found: 10 MiB of empty line elements unfolded into a node
+// and a record each (4 s, 440 MB). Now the reader stops at the first line
+// beyond 100,000, quickly and with a sentence that says why.
+TEST(Lesen, ZeilenflutWirdBegrenzt) {
+  std::string ubl = "<Invoice>";
+  while (ubl.size() + 14 + 10 <= MaxXMLGroesse) ubl += "<InvoiceLine/>";
+  ubl += "</Invoice>";
+  auto beginn = std::chrono::steady_clock::now();
+  auto e = Lesen(ubl);
+  EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(2));
+  ASSERT_FALSE(e);
+  EXPECT_TRUE(e.error().Ist(ErrZuVieleKinder));
+  EXPECT_TRUE(e.error().Text().starts_with("XML nicht lesbar: ein Element der XML enthält zu viele Unterelemente"))
+      << e.error().Text();
+}
+
 TEST(Lesen, UBLAlleFelder) {
   auto e = lies(ublMit("Invoice", "380"));
   const auto& d = e.Daten;
@@ -438,7 +505,7 @@ TEST(Lesen, UBLAlleFelder) {
   EXPECT_EQ(d.auftrag, "V-1");
   EXPECT_EQ(d.bezug, "RE-0");
   EXPECT_EQ(d.bezugDatum, "2024-12-01");
-  EXPECT_EQ(d.leistungsdatum, "2025-01-15");  // the delivery date replaces the period's start
+  EXPECT_EQ(d.leistungsdatum, "2025-01-01");  // the period's start, not the delivery date beside it
   EXPECT_EQ(d.leistungBis, "2025-01-31");
   EXPECT_EQ(d.kundennummer, "");
 

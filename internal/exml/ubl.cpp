@@ -67,7 +67,11 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     d.leistungsdatum = t(zeitraum, {"StartDate"});
     d.leistungBis = t(zeitraum, {"EndDate"});
   }
-  if (std::string_view geliefert = t(w, {"Delivery", "ActualDeliveryDate"}); !geliefert.empty())
+  // The delivery date stands in for the start only where no period with an
+  // end is given: the record has one start date, and the period is written
+  // back from it (as in the CII reading).
+  if (std::string_view geliefert = t(w, {"Delivery", "ActualDeliveryDate"});
+      !geliefert.empty() && d.leistungBis.empty())
     d.leistungsdatum = geliefert;
   d.verkaeufer = ublPartei(k(w, {"AccountingSupplierParty", "Party"}));
   d.kaeufer = ublPartei(k(w, {"AccountingCustomerParty", "Party"}));

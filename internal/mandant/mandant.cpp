@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
 
 namespace zelto::mandant {
 
@@ -161,12 +162,7 @@ Ergebnis<Verzeichnis> Laden(const std::string& wurzel) {
 }
 
 Ergebnis<> Verzeichnis::Speichern(const std::string& wurzel) const {
-  std::error_code ec;
-  if (!fs::exists(wurzel, ec)) {
-    fs::create_directories(wurzel, ec);
-    if (ec) return Fehlschlag(Format("%s: %s", wurzel, ec.message()));
-    ::chmod(wurzel.c_str(), 0700);
-  }
+  if (auto r = OrdnerAnlegen(wurzel, 0700, 0700); !r) return r;
   std::string text = ZuJson(*this).dump(2);
   std::string tmp = (fs::path(wurzel) / "mandanten.json.tmp").string();
   std::string ziel = (fs::path(wurzel) / kDatei).string();
@@ -216,11 +212,9 @@ Ergebnis<Mandant> Verzeichnis::Anlegen(const std::string& wurzel, const std::str
   std::string daten = Pfad(wurzel, neu);
   std::error_code ec;
   if (fs::exists(daten, ec)) return Fehlschlag(Format("Der Ordner %s existiert bereits – bitte prüfen", daten));
+  // "mandanten" and the data folder on the way are the owner's only too.
   std::string archiv = (fs::path(daten) / "archiv").string();
-  fs::create_directories(archiv, ec);
-  if (ec) return Fehlschlag(Format("%s: %s", archiv, ec.message()));
-  ::chmod(daten.c_str(), 0700);
-  ::chmod(archiv.c_str(), 0700);
+  if (auto r = OrdnerAnlegen(archiv, 0700, 0700); !r) return Fehlschlag(r.error());
   mandanten.push_back(neu);
   return neu;
 }

@@ -1,6 +1,7 @@
 #include "internal/mandant/mandant.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,13 @@ TEST(Mandant, AnlegenUmbenennenSpeichern) {
   store::test::TempOrdner t;
   auto w = t.pfad.string();
   auto v = *Laden(w);
+  mode_t maske = ::umask(0);
   auto m = v.Anlegen(w, "  Firma \t Zwei\u00a0 ", zeit::Jetzt());
+  ::umask(maske);
   ASSERT_TRUE(m) << m.error().Text();
+  for (const char* ordner : {"mandanten", "mandanten/2", "mandanten/2/archiv"}) {
+    EXPECT_EQ(fs::status(t.pfad / ordner).permissions(), fs::perms::owner_all) << ordner << " (umask 000)";
+  }
   EXPECT_EQ(m->name, "Firma Zwei");
   EXPECT_EQ(m->id, 2);
   EXPECT_EQ(m->ordner, "mandanten/2");

@@ -1,10 +1,15 @@
 #include "internal/protokoll/protokoll.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <iostream>
 
 #include "internal/basis/format.h"
 
@@ -25,11 +30,109 @@ std::string hex(const unsigned char* d, size_t n) {
   return aus;
 }
 
+constexpr std::string_view AnkerSchluessel = "protokoll.anker";
+
+// Writes the anchor file: a temporary file beside it, flushed, then renamed
+// over the old one, so that a reader finds the old or the new anchor whole.
+Ergebnis<> ankerSchreiben(const std::string& pfad, const std::optional<Anker>& anker) {
+  if (!anker) {
+    if (::unlink(pfad.c_str()) != 0 && errno != ENOENT) return Fehlschlag(SystemFehler(errno));
+    return {};
+  }
+  const std::string text = Json{{"id", anker->id}, {"hash", anker->hash}, {"datei", anker->datei}}.dump();
+  const std::string tmp = pfad + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Fehlschlag(SystemFehler(errno));
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  int e = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok || ::rename(tmp.c_str(), pfad.c_str()) != 0) {
+    if (ok) e = errno;
+    ::unlink(tmp.c_str());
+    return Fehlschlag(SystemFehler(e));
+  }
+  return {};
+}
+
+// The follow-up of a commit that wrote entries: moves the anchor to the
+// newest of them. Registered once per transaction; later entries of the same
+// transaction only update id and hash.
+struct AnkerNachfuehren {
+  std::string pfad;
+  bool darf = false;  // false: the anchor keeps what it knows
+  Anker neu;
+  void operator()() const {
+    if (!darf) return;
+    // The entries are committed; an anchor that lags behind them is moved
+    // by the next write, so a failure here costs nothing but a note.
+    if (auto r = ankerSchreiben(pfad, neu); !r)
+      std::cerr << Format("protokoll: Anker %s: %s", pfad, r.error().Text()) << std::endl;
+  }
+};
+
+// Which database file this is: its inode, mixed with its birth time where the
+// file system keeps one (a file created anew may be given the inode of the
+// one just removed). 0 when it cannot be asked.
+uint64_t dateiKennung(const std::string& datenbankDatei) {
+  struct statx st {};
+  if (datenbankDatei.empty() || ::statx(AT_FDCWD, datenbankDatei.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+    return 0;
+  uint64_t k = st.stx_ino;
+  if (st.stx_mask & STATX_BTIME)
+    k ^= (static_cast<uint64_t>(st.stx_btime.tv_sec) * 1'000'000'007ULL + st.stx_btime.tv_nsec) * 0x9E3779B97F4A7C15ULL;
+  return k == 0 ? 1 : k;
+}
+
+// An anchor written for another database file, while this one's log is still
+// empty: the database was created anew (the old one was lost or removed),
+// and its log starts afresh.
+bool fremderAnker(const Anker& k, int64_t neuesteId, uint64_t datei) {
+  return neuesteId == 0 && k.datei != 0 && datei != 0 && k.datei != datei;
+}
+
+// Before the first entry of a transaction: may the anchor follow this log?
+// Yes when there is none yet, or when the entry it names is still there
+// with its hash (it is the newest one, or newer ones were written and their
+// anchor was lost in a crash).
+bool ankerDarfFolgen(store::Abfrager& a, const std::string& pfad, int64_t neuesteId, const std::string& neuester,
+                     uint64_t datei) {
+  auto anker = AnkerLesen(pfad);
+  if (!anker) return false;
+  if (!*anker) return true;
+  const Anker& k = **anker;
+  if (fremderAnker(k, neuesteId, datei)) return true;
+  if (k.id == neuesteId) return k.hash == neuester;
+  if (k.id > neuesteId) return false;
+  auto zeile = a.QueryRow("SELECT hash FROM protokoll WHERE id = ?", k.id);
+  return zeile && *zeile && (*zeile)->Text(0) == k.hash;
+}
+
+void ankerVormerken(store::Abfrager& a, int64_t neuesteId, const std::string& neuester, const Eintrag& e) {
+  auto* tx = dynamic_cast<store::Transaktion*>(&a);
+  if (!tx) return;
+  if (auto* f = tx->NachCommitFinden(AnkerSchluessel)) {
+    if (auto* n = f->target<AnkerNachfuehren>()) {
+      n->neu.id = e.ID;
+      n->neu.hash = e.Hash;
+    }
+    return;
+  }
+  std::string pfad = AnkerPfad(tx->Dateipfad());
+  if (pfad.empty()) return;
+  const uint64_t datei = dateiKennung(tx->Dateipfad());
+  bool darf = ankerDarfFolgen(a, pfad, neuesteId, neuester, datei);
+  tx->NachCommit(std::string(AnkerSchluessel), AnkerNachfuehren{std::move(pfad), darf, Anker{e.ID, e.Hash, datei}});
+}
+
 Ergebnis<Eintrag> schreibenIn(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag e, const std::string& details) {
   if (e.Zeit.empty()) e.Zeit = zeit::RFC3339(jetzt);
-  auto letzte = a.QueryRow("SELECT hash FROM protokoll ORDER BY id DESC LIMIT 1");
+  auto letzte = a.QueryRow("SELECT id, hash FROM protokoll ORDER BY id DESC LIMIT 1");
   if (!letzte) return Fehlschlag(letzte.error());
-  std::string vorher = *letzte ? (*letzte)->Text(0) : kNullHash;
+  const int64_t neuesteId = *letzte ? (*letzte)->Ganz(0) : 0;
+  std::string vorher = *letzte ? (*letzte)->Text(1) : kNullHash;
   e.Hash = berechne(vorher, e.Zeit, e.Aktion, e.Objekt, e.ObjektID, e.VorgangID, e.Ergebnis, details);
   auto id = [](int64_t v) { return v == 0 ? store::Wert{} : store::Wert{v}; };
   auto r = a.Exec(
@@ -38,7 +141,14 @@ Ergebnis<Eintrag> schreibenIn(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag
       e.Zeit, e.Aktion, e.Objekt, id(e.ObjektID), id(e.VorgangID), e.Ergebnis, details, vorher, e.Hash);
   if (!r) return Fehlschlag(Fehlerf("protokoll: schreiben: %w", r.error()));
   e.ID = r->letzteId;
+  ankerVormerken(a, neuesteId, vorher, e);
   return e;
+}
+
+std::string dateipfadVon(store::Abfrager& a) {
+  if (auto* db = dynamic_cast<store::Datenbank*>(&a)) return db->Dateipfad();
+  if (auto* tx = dynamic_cast<store::Transaktion*>(&a)) return tx->Dateipfad();
+  return "";
 }
 
 }  // namespace
@@ -157,15 +267,70 @@ Ergebnis<std::vector<Eintrag>> Liste(store::Abfrager& db, std::string_view objek
   return liste;
 }
 
+std::string AnkerPfad(const std::string& datenbankDatei) {
+  return datenbankDatei.empty() ? std::string() : datenbankDatei + ".anker";
+}
+
+Ergebnis<std::optional<Anker>> AnkerLesen(const std::string& ankerPfad) {
+  if (ankerPfad.empty()) return std::optional<Anker>{};
+  int fd = ::open(ankerPfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<Anker>{};
+    return Fehlschlag(Fehlerf("protokoll: Anker %s: %w", ankerPfad, SystemFehler(errno)));
+  }
+  // An anchor is some hundred bytes; more is not one.
+  std::string text(4096, '\0');
+  ssize_t n = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  auto kaputt = [&] { return Fehlschlag(Fehler(Format("protokoll: Anker %s ist beschädigt", ankerPfad))); };
+  if (n < 0 || static_cast<size_t>(n) == text.size()) return kaputt();
+  text.resize(static_cast<size_t>(n));
+  try {
+    Json j = Json::parse(text);
+    Anker a{j.at("id").get<int64_t>(), j.at("hash").get<std::string>(), j.value("datei", uint64_t{0})};
+    if (a.id <= 0 || a.hash.size() != 64) return kaputt();
+    return std::optional<Anker>(std::move(a));
+  } catch (const std::exception&) {
+    return kaputt();
+  }
+}
+
+Ergebnis<> AnkerSetzen(store::Datenbank& db) {
+  const std::string pfad = AnkerPfad(db.Dateipfad());
+  if (pfad.empty()) return {};
+  // In a transaction of its own, so that no write slips between reading the
+  // newest entry and moving the anchor.
+  auto tx = db.Begin();
+  if (!tx) return Fehlschlag(tx.error());
+  auto letzte = (*tx)->QueryRow("SELECT id, hash FROM protokoll ORDER BY id DESC LIMIT 1");
+  if (!letzte) return Fehlschlag(letzte.error());
+  std::optional<Anker> neu;
+  if (*letzte) neu = Anker{(*letzte)->Ganz(0), (*letzte)->Text(1), dateiKennung(db.Dateipfad())};
+  Ergebnis<> ergebnis;
+  (*tx)->NachCommit(std::string(AnkerSchluessel), [&] { ergebnis = ankerSchreiben(pfad, neu); });
+  if (auto c = (*tx)->Commit(); !c) return c;
+  if (!ergebnis) return Fehlschlag(Fehlerf("protokoll: Anker %s: %w", pfad, ergebnis.error()));
+  return {};
+}
+
 Ergebnis<Pruefergebnis> Pruefen(store::Abfrager& db) {
+  // The anchor is read before the entries: a write that commits in between
+  // only lengthens the chain beyond it.
+  const std::string datenbankDatei = dateipfadVon(db);
+  const std::string ankerPfad = AnkerPfad(datenbankDatei);
+  auto anker = AnkerLesen(ankerPfad);
   auto zeilen = db.Query(
       "SELECT id, zeit, aktion, objekt, COALESCE(objekt_id, 0), COALESCE(vorgang_id, 0), ergebnis, details, "
       "vorher_hash, hash FROM protokoll ORDER BY id");
   if (!zeilen) return Fehlschlag(zeilen.error());
   Pruefergebnis p;
   std::string erwartet = kNullHash;
+  int64_t letzteId = 0;
+  std::optional<std::string> hashBeimAnker;
   for (const auto& z : *zeilen) {
     ++p.eintraege;
+    letzteId = z.Ganz(0);
+    if (anker && *anker && letzteId == (*anker)->id) hashBeimAnker = z.Text(9);
     if (!p.intakt) continue;
     std::string hash = z.Text(9);
     if (z.Text(8) != erwartet) {
@@ -179,6 +344,26 @@ Ergebnis<Pruefergebnis> Pruefen(store::Abfrager& db) {
       p.grund = "Inhalt nachträglich verändert";
     }
     erwartet = std::move(hash);
+  }
+  if (!p.intakt) return p;
+  if (!anker) {
+    p.intakt = false;
+    p.grund = "Der Anker des Protokolls außerhalb der Datenbank ist nicht lesbar; die Vollständigkeit ist nicht prüfbar.";
+  } else if (*anker && !fremderAnker(**anker, letzteId, dateiKennung(datenbankDatei))) {
+    const Anker& k = **anker;
+    if (!hashBeimAnker) {
+      p.intakt = false;
+      p.fehlerBei = k.id;
+      p.grund = k.id > letzteId
+                    ? Format("Das Protokoll endet vor Eintrag %d, dem zuletzt geschriebenen (Einträge am Ende entfernt).",
+                             k.id)
+                    : Format("Eintrag %d, der zuletzt geschriebene, fehlt (Protokoll ersetzt).", k.id);
+    } else if (*hashBeimAnker != k.hash) {
+      p.intakt = false;
+      p.fehlerBei = k.id;
+      p.grund = Format("Eintrag %d weicht vom zuletzt geschriebenen Stand ab (Protokoll ersetzt oder neu berechnet).",
+                       k.id);
+    }
   }
   return p;
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <fstream>
 #include <thread>
+
+#include "internal/basis/format.h"
 
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
@@ -186,6 +189,117 @@ TEST_F(ProtokollTest, GeloeschterEintragBrichtDieKette) {
   EXPECT_EQ(p->eintraege, 8);
   EXPECT_EQ(ZuJson(*p).dump(),
             R"j({"eintraege":8,"intakt":false,"fehlerBei":6,"grund":"Verkettung unterbrochen (Eintrag entfernt oder eingeschoben)"})j");
+}
+
+// What the probe did: triggers dropped, the newest 50 entries deleted. The
+// remaining chain is whole in itself (a full re-hash would pass too); only
+// the anchor outside the database shows the cut, and a later write does not
+// cover it up. A restore or reset moves the anchor on purpose.
+TEST_F(ProtokollTest, AnkerZeigtAbgeschnittenesUndErsetztesProtokoll) {
+  const std::string ankerPfad = AnkerPfad((ordner.pfad / "zelto.db").string());
+  EXPECT_EQ(ankerPfad, (ordner.pfad / "zelto.db.anker").string());
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  // A rolled-back entry never reaches the anchor; a committed transaction
+  // moves it once, to its newest entry.
+  {
+    auto tx = db->Begin();
+    ASSERT_TRUE(Schreiben(**tx, zeit::Jetzt(), eintrag("verworfen")));
+    (*tx)->Rollback();
+  }
+  auto tx = db->Begin();
+  Eintrag neuester;
+  for (int i = 0; i < 60; ++i) neuester = *Schreiben(**tx, zeit::Jetzt(), eintrag("tx"));
+  EXPECT_EQ((*AnkerLesen(ankerPfad))->id, 40) << "not before the commit";
+  ASSERT_TRUE((*tx)->Commit());
+  auto anker = AnkerLesen(ankerPfad);
+  ASSERT_TRUE(anker && *anker);
+  EXPECT_EQ((*anker)->id, neuester.ID);
+  EXPECT_EQ((*anker)->hash, neuester.Hash);
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+
+  manipulieren("DELETE FROM protokoll WHERE id > (SELECT max(id) FROM protokoll) - 50");
+  auto p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, neuester.ID);
+  EXPECT_EQ(p->grund, Format("Das Protokoll endet vor Eintrag %d, dem zuletzt geschriebenen (Einträge am Ende "
+                             "entfernt).",
+                             neuester.ID));
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag("danach")));
+  EXPECT_FALSE(Pruefen(*db)->intakt) << "the next write keeps the anchor where it was";
+  EXPECT_EQ((*AnkerLesen(ankerPfad))->id, neuester.ID);
+
+  // A database restored from a backup or reset: the anchor is moved to it.
+  ASSERT_TRUE(AnkerSetzen(*db));
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+
+  // Entry 5 removed and every later hash computed anew: a whole chain that
+  // differs from the anchor at its end.
+  ASSERT_TRUE(db->Skript("DELETE FROM protokoll WHERE id = 5"));
+  auto zeilen = db->Query("SELECT id, zeit, aktion, objekt, COALESCE(objekt_id, 0), COALESCE(vorgang_id, 0), "
+                          "ergebnis, details FROM protokoll WHERE id > 5 ORDER BY id");
+  std::string vorher = db->QueryRow("SELECT hash FROM protokoll WHERE id = 4").value()->Text(0);
+  for (const auto& z : *zeilen) {
+    std::string h = berechne(vorher, z.Text(1), z.Text(2), z.Text(3), z.Ganz(4), z.Ganz(5), z.Text(6), z.Text(7));
+    auto r = db->Exec("UPDATE protokoll SET vorher_hash = ?, hash = ? WHERE id = ?", vorher, h, z.Ganz(0));
+    ASSERT_TRUE(r) << r.error().Text();
+    vorher = h;
+  }
+  int64_t letzte = db->QueryRow("SELECT max(id) FROM protokoll").value()->Ganz(0);
+  p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, letzte);
+  EXPECT_EQ(p->grund, Format("Eintrag %d weicht vom zuletzt geschriebenen Stand ab (Protokoll ersetzt oder neu "
+                             "berechnet).",
+                             letzte));
+
+  // An anchor that lags behind (lost in a crash after the commit) is moved on
+  // by the next write as long as the entry it names is intact.
+  ASSERT_TRUE(AnkerSetzen(*db));
+  const Anker alt = **AnkerLesen(ankerPfad);
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  {
+    std::ofstream f(ankerPfad, std::ios::trunc);
+    f << Json{{"id", alt.id}, {"hash", alt.hash}}.dump();
+  }
+  auto jetzt = *Schreiben(*db, zeit::Jetzt(), eintrag());
+  EXPECT_EQ((*AnkerLesen(ankerPfad))->id, jetzt.ID);
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+
+  // An anchor that is no anchor is reported, not taken as none.
+  {
+    std::ofstream f(ankerPfad, std::ios::trunc);
+    f << "kaputt";
+  }
+  p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->grund,
+            "Der Anker des Protokolls außerhalb der Datenbank ist nicht lesbar; die Vollständigkeit ist nicht prüfbar.");
+}
+
+// A database created anew where the old one was removed starts an empty log:
+// the old file's anchor does not make it look cut short. The same file
+// emptied in place does.
+TEST_F(ProtokollTest, NeueDatenbankStattDerAlten) {
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  const std::string datei = (ordner.pfad / "zelto.db").string();
+  db.reset();
+  st.reset();
+  for (const char* endung : {"", "-wal", "-shm"}) std::filesystem::remove(datei + endung);
+  auto neu = store::Oeffnen(datei);
+  ASSERT_TRUE(neu) << neu.error().Text();
+  st = *neu;
+  db = st->DB;
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+  ASSERT_TRUE(Schreiben(*db, zeit::Jetzt(), eintrag()));
+  EXPECT_EQ((*AnkerLesen(AnkerPfad(datei)))->id, 1);
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+
+  manipulieren("DELETE FROM protokoll");
+  auto p = Pruefen(*db);
+  EXPECT_FALSE(p->intakt);
+  EXPECT_EQ(p->fehlerBei, 1);
 }
 
 TEST_F(ProtokollTest, ZweiSchreiberGleichzeitig) {

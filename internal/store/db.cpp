@@ -67,7 +67,9 @@ Ergebnis<std::shared_ptr<Datenbank>> Datenbank::Oeffnen(const std::string& pfad,
     return Fehlschlag(f);
   }
   sqlite3_extended_result_codes(db, 1);
-  return std::shared_ptr<Datenbank>(new Datenbank(db));
+  auto d = std::shared_ptr<Datenbank>(new Datenbank(db));
+  if (const char* name = sqlite3_db_filename(db, "main")) d->pfad_ = name;
+  return d;
 }
 
 Datenbank::~Datenbank() {
@@ -323,11 +325,36 @@ Ergebnis<> Transaktion::Commit() {
     Rollback();
     return Fehlschlag(r.error());
   }
+  auto folgen = std::move(nachCommit_);
+  nachCommit_.clear();
+  // The commit stands whatever a follow-up does; none may leave the
+  // connection held.
+  for (auto& [schluessel, f] : folgen) {
+    try {
+      f();
+    } catch (...) {
+    }
+  }
   beenden();
   return {};
 }
 
+void Transaktion::NachCommit(std::string schluessel, std::function<void()> f) {
+  if (auto* da = NachCommitFinden(schluessel)) {
+    *da = std::move(f);
+    return;
+  }
+  nachCommit_.emplace_back(std::move(schluessel), std::move(f));
+}
+
+std::function<void()>* Transaktion::NachCommitFinden(std::string_view schluessel) {
+  for (auto& [s, f] : nachCommit_)
+    if (s == schluessel) return &f;
+  return nullptr;
+}
+
 void Transaktion::Rollback() {
+  nachCommit_.clear();
   if (beendet_) return;
   if (db_->db_ && !sqlite3_get_autocommit(db_->db_)) db_->execGesperrt("ROLLBACK", {});
   beenden();

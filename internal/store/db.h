@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,6 +125,8 @@ class Datenbank : public Abfrager, public std::enable_shared_from_this<Datenbank
   // Closes the connection; later calls fail with "store: Datenbank geschlossen".
   Ergebnis<> Schliessen();
   bool Offen() const;
+  // The database file's absolute path; "" for a database held in memory.
+  const std::string& Dateipfad() const { return pfad_; }
 
   sqlite3* Roh() { return db_; }  // only for tests and the store itself
 
@@ -139,6 +142,7 @@ class Datenbank : public Abfrager, public std::enable_shared_from_this<Datenbank
   void cacheLeeren();
 
   sqlite3* db_;
+  std::string pfad_;
   mutable std::mutex mutex_;
   std::atomic<std::thread::id> txBesitzer_{};
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
@@ -155,6 +159,16 @@ class Transaktion : public Abfrager {
   // Safe to call more than once and after a failed Commit.
   void Rollback();
 
+  // Work that must follow this transaction's commit, and only a successful
+  // one (a rollback drops it): it runs right after COMMIT, in the order
+  // registered, while the connection is still held, so that the follow-ups
+  // of different transactions keep the order of their commits. It must not
+  // use the database. A later registration under the same key replaces the
+  // earlier one in its place; Finden hands out a registered one to update.
+  void NachCommit(std::string schluessel, std::function<void()> f);
+  std::function<void()>* NachCommitFinden(std::string_view schluessel);
+  const std::string& Dateipfad() const { return db_->Dateipfad(); }
+
  private:
   friend class Datenbank;
   Transaktion(std::shared_ptr<Datenbank> db, std::unique_lock<std::mutex> sperre)
@@ -165,6 +179,7 @@ class Transaktion : public Abfrager {
   std::shared_ptr<Datenbank> db_;
   std::unique_lock<std::mutex> sperre_;
   bool beendet_ = false;
+  std::vector<std::pair<std::string, std::function<void()>>> nachCommit_;
 };
 
 // Runs f(tx) in a transaction: commit when f succeeds, roll back otherwise.

@@ -154,11 +154,12 @@ zeit::Zeitpunkt Dienst::jetztZeit() const { return Jetzt ? Jetzt() : zeit::Jetzt
 
 std::string Dienst::zeit() const { return zeit::RFC3339(jetztZeit()); }
 
-Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verknuepfung& verknuepfung) const {
+Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verknuepfung& verknuepfung,
+                                             std::optional<archiv::Kennung> gesehen) const {
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   auto tx = DB->Begin();
   if (!tx) return Fehlschlag(tx.error());
-  auto aufnahme = Archiv->Aufnehmen(**tx, pfad);
+  auto aufnahme = Archiv->Aufnehmen(**tx, pfad, gesehen);
   if (!aufnahme) return Fehlschlag(aufnahme.error());
   const archiv::Datei& datei = aufnahme->datei;
   std::string jetzt = zeit();

@@ -94,8 +94,13 @@ class Dienst {
 
   // Archives the PDF at `pfad` and creates its case, or reports the case that
   // already holds the same content (taking a discarded one back).
-  Ergebnis<Importergebnis> Importieren(const std::string& pfad) const { return importieren(pfad, nullptr); }
-  Ergebnis<Importergebnis> importieren(const std::string& pfad, const Verknuepfung& verknuepfung) const;
+  // `gesehen`: the file a folder scan saw at that path (archiv::Aufnehmen).
+  Ergebnis<Importergebnis> Importieren(const std::string& pfad,
+                                       std::optional<archiv::Kennung> gesehen = std::nullopt) const {
+    return importieren(pfad, nullptr, gesehen);
+  }
+  Ergebnis<Importergebnis> importieren(const std::string& pfad, const Verknuepfung& verknuepfung,
+                                       std::optional<archiv::Kennung> gesehen = std::nullopt) const;
 
   // "Vorgang nicht gefunden" for an unknown id.
   Ergebnis<Vorgang> Laden(int64_t id) const;

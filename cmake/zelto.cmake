@@ -118,8 +118,13 @@ function(zelto_komponente name)
       ZELTO_QUELLE="${CMAKE_SOURCE_DIR}"
       ZELTO_TESTDATEN="${ZELTO_TESTDATEN}"
       ZELTO_TESTDATEN_QUELLEN="${zelto_testdaten_quellen_text}")
+    # The discovered tests take one ENVIRONMENT entry only (a list there
+    # falls apart into property names), so the further variables come with
+    # the command that starts each test.
+    set_property(TARGET ${name}_test PROPERTY CROSSCOMPILING_EMULATOR
+      ${CMAKE_COMMAND} -E env "ZELTO_TESTDATEN=${ZELTO_TESTDATEN}" "ZELTO_MUSTANG_JAR=${ZELTO_MUSTANG_JAR}")
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ZELTO_QUELLE=${CMAKE_SOURCE_DIR};ZELTO_MUSTANG_JAR=${ZELTO_MUSTANG_JAR}")
+      PROPERTIES ENVIRONMENT "ZELTO_QUELLE=${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()
 

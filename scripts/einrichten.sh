@@ -53,8 +53,8 @@ pakete=(
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model
   chromium tesseract-ocr-deu poppler-utils
-  # checking the downloads
-  ca-certificates coreutils tar
+  # downloads over HTTPS
+  ca-certificates
 )
 # Debian's nodejs and npm are only needed to fetch a newer node when none is
 # there at all; a node from elsewhere (e.g. a newer one) is kept.

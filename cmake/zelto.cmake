@@ -72,7 +72,12 @@ endif()
 
 # Node >= 20.19 for the front end's packages and tests. Where the system's node
 # is older, scripts/einrichten.sh puts a pinned one into the build; it wins.
-find_program(ZELTO_NODE node HINTS ${CMAKE_BINARY_DIR}/werkzeuge/node/bin)
+if(EXISTS ${CMAKE_BINARY_DIR}/werkzeuge/node/bin/node)
+  # Also over a system node found by an earlier configuration.
+  set(ZELTO_NODE ${CMAKE_BINARY_DIR}/werkzeuge/node/bin/node CACHE FILEPATH "node for the front end" FORCE)
+else()
+  find_program(ZELTO_NODE node)
+endif()
 set(zelto_node_noetig 20.19.0)
 if(ZELTO_NODE)
   execute_process(COMMAND ${ZELTO_NODE} --version OUTPUT_VARIABLE zelto_node_version

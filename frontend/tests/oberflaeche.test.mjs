@@ -226,6 +226,8 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   assert.equal(await dialog.getByRole('link', { name: 'Auslesen und bearbeiten' }).count(), 1);
   await dialog.locator('.protokoll-liste').getByText('Vorgang angelegt').waitFor();
   await dialog.getByRole('button', { name: 'Schließen' }).click();
+  // The dialog leaves the page on its close event, which comes as a task of its own after the click.
+  await seite.waitForFunction(() => document.querySelectorAll('dialog').length === 0, null, { timeout: 5000 }).catch(() => {});
   assert.equal(await seite.locator('dialog').count(), 0, 'der Dialog verlässt die Seite');
 
   // A file in the archive folder without its entry is one deviation.

@@ -21,7 +21,7 @@ tsan_pruefen() {
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_test --gtest_filter='*Nebenlaeufig*:*Beenden*'
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_import_test --gtest_filter='OrdnerTest.*'
 }
-schritt "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 5 min)" build/protokolle/tsan-bauen.log tsan_bauen
+schritt "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min)" build/protokolle/tsan-bauen.log tsan_bauen
 schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
 # keyring in a fresh HOME, so that no real keyring is touched.

@@ -85,7 +85,7 @@ namespace {
 
 // The skip reason names the missing folder and where its data come from; a
 // folder that is there gives none.
-TEST(Testdaten, GrundNenntOrdnerUndQuelle) {
+TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
   EXPECT_EQ(Quelle("zugferd-corpus"), "github.com/ZUGFeRD/corpus, Commit 47b61be");
   EXPECT_EQ(Quelle("gdpdu"), "github.com/opencore/gdpdu-java, Commit 33ec2fe");
   EXPECT_EQ(Quelle("zugferd"), "siehe SOURCES.md der Testdaten");

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zelto and starts it.
+# Installs what is missing, builds Zelto and starts it: one progress line per
+# phase, the details in build/protokolle/. Ctrl-C ends the program (as does
+# closing its window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/einrichten.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+source scripts/schritte.sh
+bash scripts/einrichten.sh build
+node_vorn build
+schritt "Konfigurieren" build/protokolle/konfigurieren.log \
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+schritt "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/bauen.log \
+  cmake --build build
+echo "Zelto startet; beenden mit Strg+C (Ctrl-C) hier oder durch Schließen des Fensters."
 exec ./build/app/zelto "$@"

@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zelto and runs every test.
+# Installs what is missing, builds Zelto and runs every test: one progress
+# line per phase, the details in build/protokolle/. CTEST_PARALLEL_LEVEL and
+# CMAKE_BUILD_PARALLEL_LEVEL limit the parallel jobs where the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/einrichten.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+source scripts/schritte.sh
+bash scripts/einrichten.sh build
+node_vorn build
+schritt "Konfigurieren" build/protokolle/konfigurieren.log \
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+schritt "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/bauen.log \
+  cmake --build build
 # The application object's concurrency under ThreadSanitizer: calls racing
 # with database exchanges.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_SANITIZER=thread >/dev/null
-cmake --build build-tsan --target app_test app_import_test
-TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_test --gtest_filter='*Nebenlaeufig*:*Beenden*'
-TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_import_test --gtest_filter='OrdnerTest.*'
+tsan_bauen() {
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_SANITIZER=thread
+  cmake --build build-tsan --target app_test app_import_test
+}
+tsan_pruefen() {
+  TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_test --gtest_filter='*Nebenlaeufig*:*Beenden*'
+  TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_import_test --gtest_filter='OrdnerTest.*'
+}
+schritt "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min)" build/protokolle/tsan-bauen.log tsan_bauen
+schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
 # keyring in a fresh HOME, so that no real keyring is touched.
 export ZELTO_TEST_HOME="$(mktemp -d)"
 trap 'rm -rf "$ZELTO_TEST_HOME"' EXIT
 HOME="$ZELTO_TEST_HOME" dbus-run-session -- bash -c '
+  set -euo pipefail
   echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-  ctest --test-dir build --output-on-failure -j"$(nproc)"
+  source scripts/schritte.sh
+  ctest_laufen build
 '

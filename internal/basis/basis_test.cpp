@@ -157,3 +157,24 @@ TEST(Utf8, UngueltigeBytesErsetzt) {
 
 }  // namespace
 }  // namespace zelto
+
+#include "internal/basis/testdaten.h"
+
+namespace zelto::testdaten {
+namespace {
+
+// The skip reason names the missing folder and where its data come from; a
+// folder that is there gives none.
+TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
+  EXPECT_EQ(Quelle("zugferd-corpus"), "github.com/ZUGFeRD/corpus, Commit 47b61be");
+  EXPECT_EQ(Quelle("gdpdu"), "github.com/opencore/gdpdu-java, Commit 33ec2fe");
+  EXPECT_EQ(Quelle("zugferd"), "siehe SOURCES.md der Testdaten");
+  const std::string grund = Fehlt("xrechnung-testsuite/gibt-es-nicht");
+  EXPECT_EQ(grund, "Testdaten fehlen: " + (Wurzel() / "xrechnung-testsuite/gibt-es-nicht").string() +
+                       " (öffentliche Quelle: github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3;"
+                       " Einstellung ZELTO_TESTDATEN)");
+  EXPECT_EQ(Fehlt(".").empty(), std::filesystem::is_directory(Wurzel()));
+}
+
+}  // namespace
+}  // namespace zelto::testdaten

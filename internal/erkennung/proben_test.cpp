@@ -10,6 +10,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "internal/basis/testdaten.h"
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/exml/lesen.h"
@@ -84,6 +85,7 @@ const Probe proben[] = {
 };
 
 TEST(Proben, XmlPfadUndTextPfad) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
   const std::filesystem::path quelle = ZELTO_QUELLE;
   const std::filesystem::path korpus =
       std::filesystem::path(ZELTO_TESTDATEN) / "zugferd-corpus/embedded-xml/ZUGFeRDv2/correct";
@@ -144,6 +146,7 @@ TEST(Proben, XmlPfadUndTextPfad) {
 // plausibility check without a finding on its arithmetic, and its totals and
 // lines are those of its XML.
 TEST(Proben, DeutscheEn16931SamplesRechnenAufgehendAus) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
   const std::filesystem::path quelle = ZELTO_QUELLE;
   const std::filesystem::path korpus =
       std::filesystem::path(ZELTO_TESTDATEN) / "zugferd-corpus/embedded-xml/ZUGFeRDv2/correct";

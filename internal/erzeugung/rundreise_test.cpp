@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/basis/testdaten.h"
 #include "internal/dezimal/zahl.h"
 #include "internal/erzeugung/erzeugen.h"
 #include "internal/erzeugung/voraussetzungen.h"
@@ -108,6 +109,7 @@ void kennzahlenVergleichen(const rechnung::Daten& a, const rechnung::Daten& b) {
 }
 
 TEST(Rundreise, XRechnungTestsuite) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite/business-cases");
   const fs::path wurzel = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases";
   std::vector<fs::path> dateien;
   for (const auto& e : fs::recursive_directory_iterator(wurzel)) {

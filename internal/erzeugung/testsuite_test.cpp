@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/basis/testdaten.h"
 #include "internal/erzeugung/abbildung.h"
 #include "internal/exml/lesen.h"
 
@@ -32,6 +33,7 @@ const std::map<std::string, std::vector<std::string>> erwarteteGruende = {
 };
 
 TEST(Testsuite, CIIGeschaeftsfaelle) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite/business-cases");
   const fs::path wurzel = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases";
   std::vector<fs::path> dateien;
   for (const auto& e : fs::recursive_directory_iterator(wurzel)) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/basis/format.h"
+#include "internal/basis/testdaten.h"
 #include "internal/exml/lesen.h"
 #include "internal/rechnung/daten.h"
 
@@ -44,6 +45,8 @@ std::vector<fs::path> xmlDateien(const fs::path& ordner) {
 std::string relativ(const fs::path& p) { return fs::relative(p, Testdaten).string(); }
 
 TEST(Testdaten, BeispielrechnungenLesbar) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite");
+  ZELTO_TESTDATEN_NOETIG("en16931");
   const fs::path ordner[] = {
       Testdaten / "xrechnung-testsuite/business-cases",
       Testdaten / "xrechnung-testsuite/technical-cases",
@@ -70,6 +73,7 @@ TEST(Testdaten, BeispielrechnungenLesbar) {
 // root CrossIndustryDocument is no e-invoice for the reader, which says so
 // instead of guessing. The corpus's own "fail" folder may fail, but never crash.
 TEST(Testdaten, ZugferdAnhaenge) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
   int v2 = 0;
   for (const auto& p : xmlDateien(Testdaten / "zugferd-corpus/embedded-xml")) {
     std::string name = relativ(p);
@@ -174,6 +178,7 @@ std::string musterVon(const std::string& pfad) {
 }
 
 TEST(Testdaten, ZwillingeGleich) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite");
   std::map<const Unterschied*, std::set<std::string>> erwartet;  // entry → cases
   std::vector<std::string> unerwartet;
   int paare = 0;

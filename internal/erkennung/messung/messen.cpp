@@ -3,15 +3,20 @@
 // sample PDFs with the front end's reading modules, attachments kept) the
 // embedded XML is read with the program's own reader, the attachments are
 // removed, the text alone is recognised, and the share of key fields that
-// come out exactly is printed per sample and in total.
+// come out exactly is printed per sample and in total. With --soll the answer
+// is an invoice record (JSON) at the model's relative path below SOLLORDNER
+// instead, for a generated set whose truth is known without an attachment.
+// The recognition time per document is printed too.
 //
-//   erkennung_messen MODELLORDNER [--mindestens PROZENT] [--einzeln]
+//   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] [--einzeln]
 //
 // Exit code 1 when the total share lies below PROZENT (or nothing could be
 // measured), 2 on wrong arguments.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -23,6 +28,7 @@
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/leser.h"
 #include "internal/exml/lesen.h"
+#include "internal/rechnung/daten.h"
 #include "internal/rechnung/kennungen.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +104,7 @@ std::string anteil(size_t gleich, size_t alle) {
 }
 
 int nutzung() {
-  std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--mindestens PROZENT] [--einzeln]\n";
+  std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] [--einzeln]\n";
   return 2;
 }
 
@@ -106,7 +112,7 @@ int nutzung() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  fs::path ordner;
+  fs::path ordner, sollOrdner;
   std::optional<dezimal::Zahl> mindestens;
   bool einzeln = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -114,6 +120,8 @@ int main(int argc, char** argv) {
       auto z = dezimal::Kanonisch(args[++i]);
       if (!z) return nutzung();
       mindestens = *z;
+    } else if (args[i] == "--soll" && i + 1 < args.size()) {
+      sollOrdner = args[++i];
     } else if (args[i] == "--einzeln") {
       einzeln = true;
     } else if (ordner.empty() && !args[i].starts_with("--")) {
@@ -136,6 +144,7 @@ int main(int argc, char** argv) {
   std::sort(modelle.begin(), modelle.end());
 
   size_t gleichGesamt = 0, alleGesamt = 0, gemessen = 0;
+  std::chrono::steady_clock::duration dauer{};
   std::map<std::string, std::pair<size_t, size_t>> proFeld;
   for (const fs::path& pfad : modelle) {
     const std::string name = fs::relative(pfad, ordner).replace_extension().string();
@@ -144,21 +153,32 @@ int main(int argc, char** argv) {
       std::cout << name << ": nicht lesbar (" << modell.error().Text() << ")\n";
       continue;
     }
-    std::optional<exml::Leseergebnis> xml;
-    for (const erkennung::Anhang& a : modell->Anhaenge) {
-      if (auto gelesen = exml::Lesen(a.XML)) {
-        xml = std::move(*gelesen);
-        break;
+    std::optional<rechnung::Daten> soll;
+    if (!sollOrdner.empty()) {
+      try {
+        soll = Json::parse(dateiLesen(sollOrdner / fs::relative(pfad, ordner))).get<rechnung::Daten>();
+      } catch (const std::exception& ex) {
+        std::cout << name << ": nicht messbar (Sollwerte nicht lesbar: " << ex.what() << ")\n";
+        continue;
+      }
+    } else {
+      for (const erkennung::Anhang& a : modell->Anhaenge) {
+        if (auto gelesen = exml::Lesen(a.XML)) {
+          soll = std::move(gelesen->Daten);
+          break;
+        }
       }
     }
-    if (!xml) {
+    if (!soll) {
       std::cout << name << ": nicht messbar (keine lesbare E-Rechnung angehängt)\n";
       continue;
     }
     modell->Anhaenge.clear();
+    const auto start = std::chrono::steady_clock::now();
     const erkennung::Ergebnis e = erkennung::Auswerten(*modell);
+    dauer += std::chrono::steady_clock::now() - start;
 
-    const auto v = vergleichen(xml->Daten, e.daten);
+    const auto v = vergleichen(*soll, e.daten);
     size_t gleich = 0;
     for (const Vergleich& f : v) {
       gleich += f.gleich ? 1 : 0;
@@ -183,6 +203,10 @@ int main(int argc, char** argv) {
   }
   std::cout << "\nGesamt: " << gleichGesamt << " von " << alleGesamt << " Feldern in " << gemessen << " Belegen ("
             << anteil(gleichGesamt, alleGesamt) << ")\n";
+  if (gemessen > 0) {
+    const double ms = std::chrono::duration<double, std::milli>(dauer).count() / static_cast<double>(gemessen);
+    std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg\n";
+  }
   if (alleGesamt == 0) return 1;
   if (mindestens) {
     const dezimal::Zahl erreicht = dezimal::Ganz(static_cast<int64_t>(gleichGesamt))

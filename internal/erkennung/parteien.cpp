@@ -126,6 +126,12 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       continue;
     }
     if (plz) continue;
+    // A department or contact line under a company's name ("Hotel Sonnenhof
+    // GmbH" / "Einkauf") is an addition: the name ends with the company form.
+    if (!namen.empty() && (passt(m.abteilung, t) || passt(m.rechtsform, namen.back()))) {
+      zusatz.emplace_back(t);
+      continue;
+    }
     namen.emplace_back(t);
   }
   b.name = verbinden(namen, " ");
@@ -325,6 +331,61 @@ void leser::anschriftfeld(int kopfgrenze) {
   }
 }
 
+// A party block written as a key-value list under its label: "Name:" (or
+// "Firma:") with the name in the part behind it or behind the colon,
+// "Anschrift:" with the address, its further lines in the value column, and
+// other labels ("USt.-Id.-Nr.:", "Telefon:") passed over. Answers the name
+// and address lines and the last line taken; nothing when the first labelled
+// line below the party label is not the name's.
+std::optional<std::pair<std::vector<std::string>, const zeile*>> leser::schluesselBlock(size_t i, size_t ende) const {
+  const Muster& m = muster();
+  const zeile& kopf = zeilen[i];
+  const zeile* letzte = &kopf;
+  std::vector<std::string> block;
+  double wertX = -1;  // left edge of the value column
+  auto wertVon = [](const zeile& u, std::string_view rest, double& x) {
+    std::vector<std::string> teile;
+    if (!trimmen(rest).empty()) teile.emplace_back(trimmen(rest));
+    for (size_t p = 1; p < u.teile.size(); ++p) {
+      if (x < 0 || teile.empty()) x = u.teile[p].X;
+      teile.emplace_back(trimmen(u.teile[p].Text));
+    }
+    if (!trimmen(rest).empty()) x = u.teile.front().X;
+    return verbinden(teile, " ");
+  };
+  for (size_t j = i + 1; j < ende && j <= i + 10; ++j) {
+    const zeile& u = zeilen[j];
+    if (u.seite != kopf.seite || u.y - letzte->y > 2.2 * std::max(u.h, letzte->h)) break;
+    std::string rest;
+    if (blockLabel(einfach(u.text), rest)) break;
+    const std::string erster = ersterTeil(u);
+    if (block.empty()) {
+      auto t = suchen(m.nameLabel, erster);
+      if (!t) return std::nullopt;
+      double x = -1;
+      const std::string name = einfach(wertVon(u, t->gruppe(1), x));
+      if (name.empty()) return std::nullopt;
+      wertX = x;
+      block.push_back(name);
+    } else if (auto a = suchen(m.anschriftLabel, erster)) {
+      double x = -1;
+      const std::string wert = einfach(wertVon(u, a->gruppe(1), x));
+      if (!wert.empty()) block.push_back(wert);
+    } else if (suchen(m.wertLabel, erster) && !kontaktzeile(erster)) {
+      // Another labelled value of the party (identifier, contact person).
+    } else if (wertX >= 0 && std::abs(u.teile.front().X - wertX) <= Fluchtweite) {
+      block.push_back(einfach(u.text));  // a further line of the value column
+    } else if (kontaktzeile(erster)) {
+      block.push_back(einfach(u.text));
+    } else {
+      break;
+    }
+    letzte = &u;
+  }
+  if (block.empty()) return std::nullopt;
+  return std::pair{std::move(block), letzte};
+}
+
 // A labelled block: a line that is only a party label (or the label, a colon
 // and the name), the name on the next line, then the address up to an empty
 // gap, the next label or a line that is clearly something else (a labelled
@@ -346,6 +407,7 @@ void leser::parteienAusBloecken(int kopfgrenze) {
   for (size_t i = 0; i < ende && !(erledigt[0] && erledigt[1]); ++i) {
     const zeile& z = zeilen[i];
     std::string name;
+    std::vector<std::string> block;
     const auto rolle = blockLabel(einfach(z.text), name);
     if (!rolle) continue;
     const size_t r = *rolle == "verkaeufer" ? 0 : 1;
@@ -355,6 +417,14 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     const zeile* letzte = &z;
     size_t j = i + 1;
     if (name.empty()) {
+      if (auto kv = schluesselBlock(i, ende)) {
+        block = std::move(kv->first);
+        letzte = kv->second;
+      }
+    }
+    if (!block.empty()) {
+      name = block.front();
+    } else if (name.empty()) {
       for (; j < ende && j <= i + 4; ++j) {
         const zeile& u = zeilen[j];
         const std::string text = einfach(u.text);
@@ -368,11 +438,12 @@ void leser::parteienAusBloecken(int kopfgrenze) {
         break;
       }
     }
-    if (name.empty() || !hatBuchstabe(name) || passt(m.plzOrt, name) || fremd(z, name)) continue;
+    if (name.empty() || !hatBuchstabe(name) || passt(m.plzOrt, name) || (block.empty() && fremd(z, name))) continue;
 
     // The address lines below the name, up to an empty gap.
-    std::vector<std::string> block{name};
-    for (size_t bis = j + 8; j < ende && j < bis; ++j) {
+    const bool schluesselwerte = !block.empty();
+    if (!schluesselwerte) block.push_back(name);
+    for (size_t bis = j + 8; !schluesselwerte && j < ende && j < bis; ++j) {
       const zeile& u = zeilen[j];
       const std::string text = einfach(u.text);
       if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h) || fremd(u, text)) break;

@@ -235,6 +235,38 @@ TEST(Parteien, BlockEndetAnLueckeUndErsetztNichts) {
   EXPECT_EQ(fenster.felder.at("kaeufer.name"), status("wahrscheinlich"));
 }
 
+TEST(Parteien, SchluesselWertBloecke) {
+  // "Verkäufer" / "Käufer" over key-value lists: the name from "Name:", the
+  // address from "Anschrift:" and its further lines in the value column,
+  // other labelled values passed over.
+  leser l = parteienAus(layout({
+      {80, {{71, "Handelsrechnung (380) Nr. 471102 vom 05.03.2018"}}},
+      {100, {{71, "Verkäufer"}}},
+      {112, {{74, "Name:"}, {187, "Muster GmbH"}}},
+      {124, {{74, "Anschrift:"}, {187, "Hauptstr. 1"}}},
+      {136, {{187, "12345 Musterstadt"}}},
+      {148, {{74, "USt.-Id.-Nr.:"}, {187, "DE123456789"}}},
+      {172, {{71, "Käufer/Leistungsempfänger"}}},
+      {184, {{74, "Firma: Beispiel AG"}}},
+      {196, {{74, "Telefon:"}, {187, "089 123"}}},
+      {208, {{74, "Anschrift:"}, {187, "Ringstraße 5, 54321 Beispielstadt"}}},
+      {240, {{75, "Pos"}, {107, "Beschreibung"}, {260, "Nettopreis"}, {338, "Menge"}, {469, "Nettobetrag"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+  EXPECT_EQ(l.felder.at("verkaeufer.name"), status("wahrscheinlich"));
+
+  // A label whose first labelled line is not the name's is left to the
+  // stacked reading.
+  leser anders = parteienAus(layout({
+      {100, {{71, "Käufer:"}}},
+      {112, {{74, "Nummer:"}, {187, "4711"}}},
+      {124, {{74, "Beispiel AG"}}},
+      {136, {{74, "Ringstraße 5"}}},
+  }));
+  EXPECT_EQ(anders.daten.kaeufer.name, "Beispiel AG");
+}
+
 TEST(Parteien, AdresseLesen) {
   struct Fall {
     std::vector<std::string> zeilen;
@@ -253,6 +285,12 @@ TEST(Parteien, AdresseLesen) {
        partei("Muster Handel GmbH", "Ring 5", "12345", "Stadt", "DE", "Abteilung Einkauf")},
       {{"  ", "Beispiel AG", "Bahnhofstr. 2", "CH-8000 Zürich", "Tel.: 044 123 45", "E-Mail: info@beispiel.ch"},
        mit(partei("Beispiel AG", "Bahnhofstr. 2", "8000", "Zürich", "CH"), "info@beispiel.ch", "044 123 45")},
+      // A department under a company's name is its addition, not more name;
+      // a name over two lines without a company form stays whole.
+      {{"Hotel Sonnenhof GmbH", "Einkauf", "Ring 5", "12345 Stadt"},
+       partei("Hotel Sonnenhof GmbH", "Ring 5", "12345", "Stadt", "DE", "Einkauf")},
+      {{"Kanzlei Roth", "und Partner", "Rechnungseingang", "Ring 5", "12345 Stadt"},
+       partei("Kanzlei Roth und Partner", "Ring 5", "12345", "Stadt", "DE", "Rechnungseingang")},
       {{"Beispiel SA", "Rue 4", "1000 Bruxelles", "Belgien"},
        partei("Beispiel SA", "Rue 4", "1000", "Bruxelles", "BE")},
   };

@@ -211,8 +211,13 @@ void leser::titelzeileLesen(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    const std::string text = einfach(z.text);  // the match's groups point into this text
+    std::string text = einfach(z.text);  // the match's groups point into this text
     auto t = suchen(m.titelzeile, text);
+    // A title behind a short preface ("Buchungshilfe - KEINE Rechnung Nr. …").
+    if (const size_t strich = text.find(" - "); !t && strich != std::string::npos && strich <= 30) {
+      text = text.substr(strich + 3);
+      t = suchen(m.titelzeile, text);
+    }
     if (!t) continue;
     auto nummer = nummerAkzeptieren(t->gruppe(1));
     if (!nummer) continue;
@@ -225,9 +230,14 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::optional<std::string> datum = datumLesen(t->gruppe(2));
     const zeile* datumZeile = &z;
     const std::string unten = i + 1 < zeilen.size() ? einfach(zeilen[i + 1].text) : std::string();
-    if (!t->hat(2) && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
-      if (auto u = suchen(m.titelDatum, unten)) {
+    if (!datum && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      // "… Nr. 471102 vom" with the date alone on the line below.
+      const bool vomAmEnde = t->hat(2) && trimmen(t->gruppe(2)).empty();
+      if (auto u = suchen(m.titelDatum, unten); u && !t->hat(2)) {
         datum = datumLesen(u->gruppe(1));
+        datumZeile = &zeilen[i + 1];
+      } else if (vomAmEnde && datumLesen(unten) && unten.size() <= 20) {
+        datum = datumLesen(unten);
         datumZeile = &zeilen[i + 1];
       }
     }

@@ -44,6 +44,19 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
       return std::string_view(rolle);
     }
   }
+  // Letters set apart by the PDF's spacing ("Ver käufer :"): a short line is
+  // tried again without its blanks, as a label alone.
+  if (text.size() <= 40 && text.find(' ') != std::string_view::npos) {
+    std::string dicht;
+    for (char c : text) {
+      if (c != ' ') dicht.push_back(c);
+    }
+    std::string ohne;
+    if (auto rolle = blockLabel(dicht, ohne); rolle && ohne.empty()) {
+      rest.clear();
+      return rolle;
+    }
+  }
   return std::nullopt;
 }
 

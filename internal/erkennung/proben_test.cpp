@@ -44,9 +44,11 @@ struct Probe {
 };
 
 // Seller names as printed where the XML's differs: there the XML's name also
-// holds the GLN and supplier-number lines printed above the name.
+// holds the GLN and supplier-number lines printed above the name, or the PDF
+// prints the name with split words.
 const std::map<std::string, std::string> verkaeuferImText = {
-    {"zugferd_2p0_BASIC_Rechnungskorrektur", "MUSTERLIEFERANT GMBH"}};
+    {"zugferd_2p0_BASIC_Rechnungskorrektur", "MUSTERLIEFERANT GMBH"},
+    {"zugferd_2p1_BASIC_Taxifahrt", "Taxiunter nehmen TX GmbH"}};
 
 const Probe proben[] = {
     {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", true, true, true, false, {}},
@@ -63,7 +65,7 @@ const Probe proben[] = {
     {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
     {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
     // The seller's label and name are printed with split words ("Ver käufer").
-    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, false, false, {}},
+    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, true, false, {}},
     {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", true, true, true, false, {}},
     {"zugferd_2p1_EN16931_Betriebskostenabrechnung_XRechnung_embedded",
      "symtrax/Beispiele/EN16931",

@@ -114,6 +114,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   }
   l.summenLesen(tabellenende + 1);
   l.steuerschuldUebergang();
+  l.kleinunternehmer();
   l.ergaenzen();
   l.leistungAusPositionen();
   l.bezugLesen();
@@ -172,6 +173,7 @@ void leser::kopfdaten(int kopfgrenze) {
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
   einfacheSuche(m.labelDatum, kopfgrenze, datumAkzeptieren, daten.datum, "datum", rechnung::GueteWahrscheinlich);
   titelzeileLesen(kopfgrenze);
+  if (daten.datum.empty()) ortUndDatum(kopfgrenze);
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
     const auto teile = woerter(f->wert);
@@ -245,6 +247,35 @@ void leser::titelzeileLesen(int kopfgrenze) {
       daten.datum = *datum;
       setzen("datum", rechnung::GueteWahrscheinlich, "", datumZeile);
     }
+    return;
+  }
+}
+
+// A letter without a date label dates itself beside the place: "Kiel, den
+// 14.04.2023" on a line of its own in the head.
+void leser::ortUndDatum(int kopfgrenze) {
+  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    const std::string text = einfach(zeilen[i].text);
+    auto t = suchen(muster().ortDatum, text);
+    if (!t) continue;
+    if (auto d = datumLesen(t->gruppe(1))) {
+      daten.datum = *d;
+      setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
+      return;
+    }
+  }
+}
+
+// A small business under § 19 UStG shows no VAT: where the text says so and
+// no tax was read, the tax is zero rather than missing.
+void leser::kleinunternehmer() {
+  if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
+  static const RE2 hinweis(R"re((?i)(§\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
+  for (const zeile& z : zeilen) {
+    if (!suchen(hinweis, z.text)) continue;
+    daten.summen.steuer = "0.00";
+    berechnet("summen.steuer", "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen.");
     return;
   }
 }

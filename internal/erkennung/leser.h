@@ -129,6 +129,8 @@ class leser {
   void waehrungAusBetraegen();
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
+  void ortUndDatum(int kopfgrenze);
+  void kleinunternehmer();
   void bezugLesen();
 
   // Parties.

@@ -196,6 +196,40 @@ void leser::parteienLesen(int kopfgrenze) {
       setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus „Zahlungsempfänger“ übernommen – bitte prüfen.", f->z);
     }
   }
+  if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
+}
+
+// Last resort for the seller: the letterhead's name, the line set in the
+// largest type at the top of the first page (a freelancer's own name, a
+// company without an address line under it).
+void leser::briefkopfName(int kopfgrenze) {
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  if (ende == 0) return;
+  const int ersteSeite = zeilen.front().seite;
+  std::vector<double> hoehen;
+  for (const zeile& z : zeilen) {
+    if (z.seite == ersteSeite && z.h > 0) hoehen.push_back(z.h);
+  }
+  if (hoehen.empty()) return;
+  std::nth_element(hoehen.begin(), hoehen.begin() + static_cast<long>(hoehen.size() / 2), hoehen.end());
+  const double ueblich = hoehen[hoehen.size() / 2];
+  const Muster& m = muster();
+  const zeile* bester = nullptr;
+  for (size_t i = 0; i < ende; ++i) {
+    const zeile& z = zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
+    if (z.h < 1.4 * ueblich || (bester && z.h <= bester->h)) continue;
+    const std::string text = einfach(z.text);
+    std::string rest;
+    if (text.size() > 60 || hatZiffer(text) || !hatBuchstabe(text) || text.find(':') != std::string::npos ||
+        passt(m.titel, text) || blockLabel(text, rest) || passt(m.email, text)) {
+      continue;
+    }
+    bester = &z;
+  }
+  if (!bester) return;
+  daten.verkaeufer.name = einfach(bester->text);
+  setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", bester);
 }
 
 bool leser::parteienAusSpalten(int kopfgrenze) {

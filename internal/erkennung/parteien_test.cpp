@@ -267,6 +267,27 @@ TEST(Parteien, SchluesselWertBloecke) {
   EXPECT_EQ(anders.daten.kaeufer.name, "Beispiel AG");
 }
 
+TEST(Parteien, NameAusDemBriefkopf) {
+  // A freelancer's name in large type at the top, no sender line: the seller
+  // is that name, marked uncertain. Large text further down is no letterhead.
+  auto seite = [](double yGross, const char* gross) {
+    Json s = test::layoutSeite({{yGross, {{71, gross}}},
+                                {90, {{71, "Übersetzungen"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}},
+                                {400, {{71, "Vielen Dank für den Auftrag."}}}});
+    s["zeilen"][0]["h"] = 20;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  leser oben = parteienAus(seite(60, "Miriam Schäfer"));
+  EXPECT_EQ(oben.daten.verkaeufer.name, "Miriam Schäfer");
+  EXPECT_EQ(oben.felder.at("verkaeufer.name").guete, "unsicher");
+  EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
+  EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
+  EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
+}
+
 TEST(Parteien, AdresseLesen) {
   struct Fall {
     std::vector<std::string> zeilen;

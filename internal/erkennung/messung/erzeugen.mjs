@@ -208,7 +208,7 @@ table { border-collapse: collapse; width: 100%; }
 th { text-align: left; font-weight: bold; border-bottom: 1px solid #444; padding: 1.5mm 1.5mm; }
 td { padding: 1.2mm 1.5mm; vertical-align: top; }
 .r { text-align: right; }
-.klein { font-size: 7.5pt; color: #333; }
+.klein { font-size: 7.5pt; color: #333; white-space: nowrap; }
 .fuss { position: absolute; left: 25mm; right: 20mm; bottom: 10mm; font-size: 7.5pt; color: #333;
         display: flex; justify-content: space-between; border-top: 1px solid #999; padding-top: 2mm; }
 .summen { width: 80mm; margin-left: auto; margin-top: 4mm; }
@@ -255,7 +255,7 @@ function din5008(re, r) {
   return seite(
     `.kopf { text-align: right; font-size: 16pt; font-weight: bold; height: 27mm; }
      .fenster { position: absolute; top: 45mm; left: 25mm; width: 85mm; }
-     .absender { font-size: 7pt; text-decoration: underline; margin-bottom: 3mm; }
+     .absender { font-size: 7pt; text-decoration: underline; margin-bottom: 3mm; white-space: nowrap; }
      .info { position: absolute; top: 50mm; left: 125mm; width: 70mm; }
      .info td { padding: 0.5mm 1mm; }
      .haupt { margin-top: 85mm; }`,
@@ -422,7 +422,8 @@ function freiberuf(re, r) {
     `.name { font-size: 20pt; letter-spacing: 1px; } .adr { margin: 18mm 0 12mm 0; }`,
     `<div class="blatt">
 <div class="name">${esc(v.name)}</div>
-<div class="klein">${r.wahl(['Grafikdesign', 'Softwareentwicklung', 'Übersetzungen', 'Fotografie'])} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
+<div>${r.wahl(['Grafikdesign', 'Softwareentwicklung', 'Übersetzungen', 'Fotografie'])}</div>
+<div class="klein">${esc(v.strasse)} · ${v.plz} ${esc(v.ort)} · ${r.wahl(['Tel.', 'Telefon'])} 0${r.zahl(30, 999)} ${r.zahl(1000, 99999)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <p>${r.wahl(['Rechnung Nr.', 'Rechnungsnummer:', 'Rechnungsnr.'])} ${re.nummer}<br>${esc(v.ort)}, den ${re.datum.de}</p>
 <table><tr><th>Leistung</th><th class="r">Stunden</th><th class="r">Satz</th><th class="r">Betrag</th></tr>${zeilen}</table>

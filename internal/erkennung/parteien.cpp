@@ -277,43 +277,79 @@ void leser::parteienAusFenster(int kopfgrenze) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
   const int ersteSeite = zeilen.front().seite;
+  auto oben = [&](const zeile& z) { return z.seite == ersteSeite && !(z.hoehe > 0 && z.y > 0.45 * z.hoehe); };
+
+  // The seller from the return-address line at index i, the buyer from the
+  // block below it. The block's lines stand within `flucht` of the return
+  // address's left edge x, or (for a return address set in separate pieces)
+  // anywhere from x − 25 points to its right end.
+  auto lesen = [&](size_t i, const Treffer& t, double x, double rechts) {
+    const zeile& z = zeilen[i];
+    rechnung::Beteiligter verkaeufer;
+    verkaeufer.name = std::string(trimmen(t.gruppe(1)));
+    verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
+    verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
+    verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
+    if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
+    if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
+    parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
+
+    // The buyer's block stands below, left-aligned with the return address.
+    std::vector<std::string> block;
+    const zeile* letzte = &z;
+    for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != z.seite) break;
+      const double ux = u.teile.front().X;
+      if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
+      const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
+      if (u.y - letzte->y > luecke) break;
+      block.push_back(ersterTeil(u));
+      letzte = &u;
+      if (passt(m.plzOrt, block.back())) {
+        if (j + 1 < zeilen.size()) {
+          const std::string land = ersterTeil(zeilen[j + 1]);
+          if (m.laender.contains(klein(land))) block.push_back(land);
+        }
+        break;
+      }
+    }
+    parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
+  };
+
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) continue;
+    if (!oben(z)) continue;
     for (const Teil& teil : z.teile) {
-      auto t = suchen(m.absenderzeile, trimmen(teil.Text));
-      if (!t) continue;
-
-      rechnung::Beteiligter verkaeufer;
-      verkaeufer.name = std::string(trimmen(t->gruppe(1)));
-      verkaeufer.strasse = std::string(trimmen(t->gruppe(2)));
-      verkaeufer.plz = std::string(trimmen(t->gruppe(3)));
-      verkaeufer.ort = std::string(trimmen(t->gruppe(4)));
-      if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
-      if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
-      parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
-
-      // The buyer's block stands below, left-aligned with the return address.
-      std::vector<std::string> block;
-      const zeile* letzte = &z;
-      for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
-        const zeile& u = zeilen[j];
-        if (u.seite != z.seite) break;
-        if (std::abs(u.teile.front().X - teil.X) > Fluchtweite) continue;
-        const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
-        if (u.y - letzte->y > luecke) break;
-        block.push_back(ersterTeil(u));
-        letzte = &u;
-        if (passt(m.plzOrt, block.back())) {
-          if (j + 1 < zeilen.size()) {
-            const std::string land = ersterTeil(zeilen[j + 1]);
-            if (m.laender.contains(klein(land))) block.push_back(land);
-          }
-          break;
-        }
+      if (auto t = suchen(m.absenderzeile, trimmen(teil.Text))) {
+        lesen(i, *t, teil.X, -1);
+        return;
       }
-      parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
-      return;
+    }
+  }
+  // A return address whose pieces and separators ("●") stand apart in the
+  // line: the parts from each one on, joined, up to the first that matches.
+  for (size_t i = 0; i < ende; ++i) {
+    const zeile& z = zeilen[i];
+    if (!oben(z) || z.teile.size() < 3) continue;
+    // Separators of other shapes ("●", "■", "◆", "∙") count as the middle dot.
+    auto stueck = [](std::string_view t) -> std::string {
+      t = trimmen(t);
+      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) {
+        if (t == zeichen) return "·";
+      }
+      return std::string(t);
+    };
+    for (size_t p = 0; p + 2 < z.teile.size(); ++p) {
+      std::string text = stueck(z.teile[p].Text);
+      for (size_t q = p + 1; q < z.teile.size(); ++q) {
+        text += " ";
+        text += stueck(z.teile[q].Text);
+        auto t = suchen(m.absenderzeile, text);
+        if (!t) continue;
+        lesen(i, *t, z.teile[p].X, z.teile[q].X + z.teile[q].B);
+        return;
+      }
     }
   }
 }

@@ -267,6 +267,22 @@ TEST(Parteien, SchluesselWertBloecke) {
   EXPECT_EQ(anders.daten.kaeufer.name, "Beispiel AG");
 }
 
+TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
+  // The return address set in pieces with "●" between them, centred over the
+  // window: the buyer's lines start left of it and still belong to it.
+  leser l = parteienAus(layout({
+      {130, {{451, "Muster GmbH"}}},
+      {160, {{102, "Muster GmbH"}, {151, "●"}, {162, "Ecke 12"}, {190, "●"}, {201, "12345 Stadthausen"},
+             {451, "12345 Stadthausen"}}},
+      {181, {{71, "Theodor Est"}, {451, "fon"}, {467, "(555) 23 78 -0"}}},
+      {194, {{71, "Bahnstr. 42"}}},
+      {206, {{71, "88802 Spielkreis"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Ecke 12", "12345", "Stadthausen", "DE"));
+  EXPECT_EQ(l.daten.kaeufer.name, "Theodor Est");
+  EXPECT_EQ(l.daten.kaeufer.ort, "Spielkreis");
+}
+
 TEST(Parteien, NameAusDemBriefkopf) {
   // A freelancer's name in large type at the top, no sender line: the seller
   // is that name, marked uncertain. Large text further down is no letterhead.

@@ -60,6 +60,12 @@ std::string einfach(std::string_view s);
 std::string klein(std::string_view s);
 // Letters in upper case.
 std::string gross(std::string_view s);
+// OCR's look-alikes of digits turned into the digits (O/o/Q/D → 0, I/l/| → 1,
+// Z/z → 2, S/s → 5, G/b → 6, B → 8, g → 9); other characters stay. Only for
+// places where a check digit decides whether the reading was right.
+std::string ziffernAusVerwechslungen(std::string_view s);
+// The check digit of a German VAT identification number "DE" + 9 digits.
+bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).
 std::vector<std::string_view> woerter(std::string_view s);
 // Without the leading characters in `zeichen` and without leading white space.

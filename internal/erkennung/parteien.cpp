@@ -327,27 +327,33 @@ void leser::parteienAusFenster(int kopfgrenze) {
       }
     }
   }
-  // A return address whose pieces and separators ("●") stand apart in the
-  // line: the parts from each one on, joined, up to the first that matches.
+  // A return address whose pieces and separators stand apart in the line, or
+  // whose separators have other shapes ("●", "■") or were read by OCR as ":"
+  // or ";": the parts from each one on, joined with the separators made
+  // middle dots, up to the first that matches.
+  auto punkte = [](std::string_view t, bool ocr) {
+    std::string aus;
+    for (std::string_view w : woerter(t)) {
+      bool trenner = false;
+      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
+      if (ocr && (w == ":" || w == ";" || w == "." || w == ",")) trenner = true;
+      if (!aus.empty()) aus += ' ';
+      aus += trenner ? std::string_view("·") : w;
+    }
+    return aus;
+  };
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (!oben(z) || z.teile.size() < 3) continue;
-    // Separators of other shapes ("●", "■", "◆", "∙") count as the middle dot.
-    auto stueck = [](std::string_view t) -> std::string {
-      t = trimmen(t);
-      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) {
-        if (t == zeichen) return "·";
-      }
-      return std::string(t);
-    };
-    for (size_t p = 0; p + 2 < z.teile.size(); ++p) {
-      std::string text = stueck(z.teile[p].Text);
-      for (size_t q = p + 1; q < z.teile.size(); ++q) {
-        text += " ";
-        text += stueck(z.teile[q].Text);
+    if (!oben(z)) continue;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      std::string text;
+      for (size_t q = p; q < z.teile.size(); ++q) {
+        if (!text.empty()) text += ' ';
+        text += punkte(z.teile[q].Text, z.ocr);
+        if (q == p && text == trimmen(z.teile[p].Text)) continue;  // tried above
         auto t = suchen(m.absenderzeile, text);
         if (!t) continue;
-        lesen(i, *t, z.teile[p].X, z.teile[q].X + z.teile[q].B);
+        lesen(i, *t, z.teile[p].X, q > p ? z.teile[q].X + z.teile[q].B : -1);
         return;
       }
     }

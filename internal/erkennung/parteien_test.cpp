@@ -283,6 +283,21 @@ TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
   EXPECT_EQ(l.daten.kaeufer.ort, "Spielkreis");
 }
 
+TEST(Parteien, AbsenderzeileMitOcrTrennern) {
+  // OCR reads the middle dots of a return address as ":" or ";".
+  const std::vector<Z> zeilen = {
+      {150, {{57, "Muster GmbH : Hauptstr. 1 ; 12345 Musterstadt"}}},
+      {165, {{57, "Beispiel AG"}}},
+      {177, {{57, "Ringstraße 5"}}},
+      {189, {{57, "54321 Beispielstadt"}}},
+  };
+  leser ocr = parteienAus(layout(zeilen, 90));
+  EXPECT_EQ(ocr.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(ocr.daten.kaeufer.name, "Beispiel AG");
+  // In a text layer a colon is a colon.
+  EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
+}
+
 TEST(Parteien, NameAusDemBriefkopf) {
   // A freelancer's name in large type at the top, no sender line: the seller
   // is that name, marked uncertain. Large text further down is no letterhead.

@@ -22,6 +22,17 @@ void leser::bankLesen() {
       if (ibans.empty()) ersteIban = &z;
       ibans.push_back(std::move(iban));
     }
+    // A German IBAN is "DE" and 20 digits: on an OCR line the look-alikes of
+    // digits are taken as digits when the check digits then agree.
+    if (z.ocr) {
+      static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:\s?[0-9OQDILZSGB|]{4}){4}\s?[0-9OQDILZSGB|]{2}\b)re");
+      for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
+        std::string iban = "DE" + ziffernAusVerwechslungen(rechnung::IBANNormal(t.text()).substr(2));
+        if (!rechnung::IBANGueltig(iban) || std::find(ibans.begin(), ibans.end(), iban) != ibans.end()) continue;
+        if (ibans.empty()) ersteIban = &z;
+        ibans.push_back(std::move(iban));
+      }
+    }
     if (daten.zahlung.bic.empty()) {
       if (auto t = suchen(m.bic, text)) {
         daten.zahlung.bic = gross(t->gruppe(1));

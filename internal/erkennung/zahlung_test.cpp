@@ -52,6 +52,17 @@ TEST(Bank, IbanUndBic) {
   ocr.bankLesen();
   EXPECT_EQ(ocr.felder.at("zahlung.iban").guete, "unsicher");
   EXPECT_EQ(ocr.felder.at("zahlung.iban").quelle, "ocr");
+
+  // OCR's look-alikes of digits: taken where the check digits then agree,
+  // never on a text line or with wrong check digits.
+  const std::pair<const char*, std::optional<int>> aehnlich[] = {
+      {"IBAN DE89 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44 O532 O13O OO", std::nullopt},
+      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}};
+  for (const auto& [zeile, g] : aehnlich) {
+    leser l = test::leserAus(textseite({zeile}, g));
+    l.bankLesen();
+    EXPECT_EQ(l.daten.zahlung.iban, g && zeile[8] == '9' ? "DE89370400440532013000" : "") << zeile;
+  }
 }
 
 TEST(Zahlungsbedingungen, FaelligkeitUndSkonto) {

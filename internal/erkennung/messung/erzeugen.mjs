@@ -370,18 +370,27 @@ function handwerk(re, r) {
   let n = 0;
   const proAbschnitt = Math.ceil(re.positionen.length / 2);
   for (let i = 0; i < re.positionen.length; i += proAbschnitt) abschnitte.push(re.positionen.slice(i, i + proAbschnitt));
+  // Half of them print each section as a table of its own under a heading.
+  const getrennt = r.ja(0.5);
+  const kopf = '<tr><th>Pos.</th><th>Leistung</th><th class="r">Menge</th><th class="r">EP</th><th class="r">GP</th></tr>';
   let zeilen = '';
   abschnitte.forEach((liste, a) => {
-    zeilen += `<tr><td colspan="6"><b>${a + 1}. ${esc(ABSCHNITTE[(a + re.positionen.length) % ABSCHNITTE.length])}:</b></td></tr>`;
+    const name = esc(ABSCHNITTE[(a + re.positionen.length) % ABSCHNITTE.length]);
+    if (getrennt) zeilen += `</table><h3 style="margin:4mm 0 1mm 0">${a + 1}. ${name}</h3><table>${kopf}`;
+    else zeilen += `<tr><td colspan="6"><b>${a + 1}. ${name}:</b></td></tr>`;
     for (const p of liste) {
       n++;
       zeilen += `<tr><td>${a + 1}.${n}</td><td>${esc(p.text)}</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`;
     }
     n = 0;
-    zeilen += `<tr><td></td><td><i>Summe Titel ${a + 1}</i></td><td></td><td></td><td class="r"><i>${betrag(liste.reduce((s, p) => s + p.netto, 0))}</i></td></tr>`;
+    const summe = betrag(liste.reduce((s, p) => s + p.netto, 0));
+    zeilen += getrennt
+      ? `<tr><td></td><td><i>Summe ${name}</i></td><td></td><td></td><td class="r"><i>${summe}</i></td></tr>`
+      : `<tr><td></td><td><i>Summe Titel ${a + 1}</i></td><td></td><td></td><td class="r"><i>${summe}</i></td></tr>`;
   });
+  if (getrennt) zeilen = zeilen.replace(/^<\/table>/, '');
   const steuer = re.steuern
-    .map((s) => `<tr><td>${s.satz},00 %</td><td class="r">${betrag(s.basis)}</td><td class="r">${betrag(s.steuer)}</td><td class="r">${betrag(s.basis + s.steuer)}</td></tr>`)
+    .map((s) => `<tr><td>${getrennt ? `USt ${s.satz} %` : `${s.satz},00 %`}</td><td class="r">${betrag(s.basis)}</td><td class="r">${betrag(s.steuer)}</td><td class="r">${betrag(s.basis + s.steuer)}</td></tr>`)
     .join('');
   return seite(
     `.kopf { display: flex; justify-content: space-between; margin-bottom: 12mm; }
@@ -395,10 +404,10 @@ ${r.ja(0.5) ? 'Firma<br>' : ''}${esc(k.name)}<br>${re.abteilung ? `${esc(re.abte
 <h1>Rechnung Nr. ${re.nummer}</h1>
 <p>Datum: ${re.datum.de} &nbsp;&nbsp; Kunden-Nr.: ${re.kundennummer}</p>
 <p>Bauvorhaben: ${esc(k.strasse)}, ${esc(k.ort)}</p>
-<table><tr><th>Pos.</th><th>Leistung</th><th class="r">Menge</th><th class="r">EP</th><th class="r">GP</th></tr>
+${getrennt ? '' : `<table>${kopf}`}
 ${zeilen}</table>
 <table class="summen"><tr><td>Nettosumme</td><td class="r">${betrag(re.netto)} €</td></tr></table>
-<table style="width:130mm;margin-top:4mm"><tr><th>USt-Satz</th><th class="r">Netto</th><th class="r">USt</th><th class="r">Brutto</th></tr>${steuer}</table>
+<table style="width:130mm;margin-top:4mm">${getrennt ? '<tr><th>Umsatzsteuer</th><th class="r">Nettobetrag</th><th class="r">Steuerbetrag</th><th class="r">Bruttobetrag</th></tr>' : '<tr><th>USt-Satz</th><th class="r">Netto</th><th class="r">USt</th><th class="r">Brutto</th></tr>'}${steuer}</table>
 <table class="summen"><tr><td><b>Rechnungsbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr></table>
 <p>Bitte überweisen Sie den Betrag innerhalb von 10 Tagen.</p>
 ${fussBank(re)}
@@ -526,6 +535,77 @@ ${fussBank(re)}
   );
 }
 
+// 9. Construction invoice: a table whose sections are headed by "Titel"
+// rows and closed by their subtotal, positions numbered per section, the net
+// total and then a VAT table with rate, net, VAT and gross before the amount due.
+function bau(re, r) {
+  const v = re.verkaeufer;
+  const k = re.kaeufer;
+  const teile = [];
+  const je = Math.max(1, Math.ceil(re.positionen.length / 3));
+  for (let i = 0; i < re.positionen.length; i += je) teile.push(re.positionen.slice(i, i + je));
+  let zeilen = '';
+  teile.forEach((liste, t) => {
+    const titel = String(t + 1).padStart(2, '0');
+    zeilen += `<tr><td><b>${titel}</b></td><td colspan="5"><b>${r.wahl(['Titel', 'Los', 'Gewerk'])} ${titel} ${esc(ABSCHNITTE[(t + re.positionen.length) % ABSCHNITTE.length])}</b></td></tr>`;
+    liste.forEach((p, n) => {
+      zeilen += `<tr><td>${titel}.${String(n + 1).padStart(3, '0')}</td><td>${esc(p.text)}<br><span class="klein">${esc(r.wahl(['inkl. Material und Kleinteile', 'nach Aufmaß', 'gemäß Angebot vom Vormonat']))}</span></td><td class="r">${menge(p.menge)}</td><td>${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`;
+    });
+    zeilen += `<tr><td></td><td colspan="4">Summe ${r.wahl(['Titel', 'Titel'])} ${titel}</td><td class="r">${betrag(liste.reduce((s, p) => s + p.netto, 0))}</td></tr>`;
+  });
+  const steuer = re.steuern
+    .map((s) => `<tr><td>${s.satz} %</td><td class="r">${betrag(s.basis)}</td><td class="r">${betrag(s.steuer)}</td><td class="r">${betrag(s.basis + s.steuer)}</td></tr>`)
+    .join('');
+  return seite(
+    `.absender { font-size: 7pt; white-space: nowrap; margin-bottom: 2mm; }`,
+    `<div class="blatt">
+<div style="display:flex;justify-content:space-between"><div style="font-size:17pt;font-weight:bold">${esc(v.name)}</div>
+<div class="klein" style="text-align:right">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}<br>${v.ustIdNr ? `USt-IdNr. ${v.ustIdNr}` : ''}</div></div>
+<div style="margin-top:16mm;height:38mm">
+<div class="absender">${esc(v.name)} – ${esc(v.strasse)} – ${v.plz} ${esc(v.ort)}</div>
+${esc(k.name)}<br>${r.ja(0.5) ? `z. Hd. ${r.wahl(['Herrn', 'Frau'])} ${esc(r.wahl(PERSONEN))}<br>` : ''}${anschriftZeilen(k).join('<br>')}
+</div>
+<table style="width:95mm;margin-left:auto"><tr><td>${r.wahl(['Rechnungsnummer', 'Rechnungs-Nr.'])}:</td><td>${re.nummer}</td></tr><tr><td>${r.wahl(['Rechnungsdatum', 'Datum'])}:</td><td>${re.datum.de}</td></tr><tr><td>Bauvorhaben:</td><td>${esc(k.ort)}, ${esc(k.strasse)}</td></tr></table>
+<h1>${r.wahl(['Rechnung', 'Schlussrechnung'])}</h1>
+<table><tr><th>Pos.</th><th>Leistungsbeschreibung</th><th class="r">Menge</th><th>Einheit</th><th class="r">EP (€)</th><th class="r">GP (€)</th></tr>
+${zeilen}</table>
+<table class="summen"><tr><td>Nettobetrag</td><td class="r">${betrag(re.netto)} €</td></tr></table>
+<table style="width:130mm;margin-top:3mm"><tr><th>MwSt.-Satz</th><th class="r">Nettobetrag</th><th class="r">MwSt.-Betrag</th><th class="r">Bruttobetrag</th></tr>${steuer}</table>
+<table class="summen"><tr><td><b>Zu zahlender Betrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr></table>
+${fussBank(re)}
+</div>`,
+  );
+}
+
+// 10. Accounting print with items over several lines (article number, then
+// the description, then a note), no position numbers, and tax lines "USt
+// 19 % auf 1.234,56 EUR" under the sum of positions.
+function mehrzeilig(re, r) {
+  const v = re.verkaeufer;
+  const k = re.kaeufer;
+  const zeilen = re.positionen
+    .map((p) => `<tr class="kopfzeile"><td>${p.artikel}</td><td>${esc(p.text)}</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${p.satz} %</td><td class="r">${betrag(p.netto)}</td></tr>
+<tr><td></td><td colspan="5" class="klein">${esc(r.wahl(['Lieferung frei Haus', 'Farbe: anthrazit, Ausführung Standard', 'Lieferschein ' + r.zahl(10000, 99999), 'Leistungszeitraum laut Auftrag']))}</td></tr>`)
+    .join('');
+  const steuer = re.steuern
+    .map((s) => `<tr><td>USt ${s.satz} % auf ${betrag(s.basis)} EUR</td><td class="r">${betrag(s.steuer)}</td></tr>`)
+    .join('');
+  return seite(
+    `tr.kopfzeile td { padding-bottom: 0; } .kunde { margin: 10mm 0 8mm 0; }`,
+    `<div class="blatt">
+<div style="text-align:right"><b style="font-size:14pt">${esc(v.name)}</b><br><span class="klein">${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</span></div>
+<div class="kunde"><div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${anschriftZeilen(k).join('<br>')}</div>
+<div style="display:flex;justify-content:space-between;align-items:baseline"><h1>${r.wahl(['Rechnung', 'RECHNUNG'])}</h1>
+<div>${r.wahl(['Beleg-Nr.', 'Rechnungsnummer', 'Rechnung Nr.'])} ${re.nummer} &nbsp; ${r.wahl(['Datum', 'Belegdatum'])} ${re.datum.de}</div></div>
+<table><tr><th>Artikel</th><th>Bezeichnung</th><th class="r">Menge</th><th class="r">Einzelpreis</th><th class="r">USt</th><th class="r">Gesamt</th></tr>${zeilen}</table>
+<table class="summen" style="width:100mm"><tr><td>Summe Positionen</td><td class="r">${betrag(re.netto)}</td></tr>${steuer}
+<tr><td><b>Rechnungsbetrag EUR</b></td><td class="r"><b>${betrag(re.brutto)}</b></td></tr></table>
+<p>Zahlbar ohne Abzug bis zum Fälligkeitsdatum auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.</p>
+${fussBank(re)}
+</div>`,
+  );
+}
+
 // Each layout with the records it is printed from and how numbers look.
 const LAYOUTS = [
   { name: 'din5008', html: din5008, nummer: (r) => `RE-${r.zahl(2022, 2025)}-${r.zahl(100, 9999)}`, satz: { anzahl: [2, 7] } },
@@ -535,6 +615,8 @@ const LAYOUTS = [
   { name: 'freiberuf', html: freiberuf, nummer: (r) => `${r.zahl(2022, 2025)}-${String(r.zahl(1, 99)).padStart(3, '0')}`, satz: { anzahl: [1, 4], art: 'leistung', person: true } },
   { name: 'grosshandel', html: grosshandel, nummer: (r) => `GH${r.zahl(100000, 999999)}`, satz: { anzahl: [26, 34], art: 'waren', saetze: [19, 7] } },
   { name: 'gutschrift', html: gutschrift, nummer: (r) => `GS-${r.zahl(1000, 9999)}`, satz: { anzahl: [1, 4] } },
+  { name: 'bau', html: bau, nummer: (r) => `${r.zahl(2022, 2025)}-${r.zahl(1000, 9999)}`, satz: { anzahl: [3, 9], art: 'leistung' } },
+  { name: 'mehrzeilig', html: mehrzeilig, nummer: (r) => `${r.zahl(100000, 999999)}`, satz: { anzahl: [2, 7], saetze: [19, 7] } },
   { name: 'kopfleiste', html: kopfleiste, nummer: (r) => `${r.zahl(2022, 2025)}-${r.zahl(10000, 99999)}`, satz: { anzahl: [2, 6], saetze: [19, 7] } },
 ];
 const JE_LAYOUT = 5;

@@ -215,10 +215,18 @@ void leser::titelzeileLesen(int kopfgrenze) {
     const zeile& z = zeilen[i];
     std::string text = einfach(z.text);  // the match's groups point into this text
     auto t = suchen(m.titelzeile, text);
-    // A title behind a short preface ("Buchungshilfe - KEINE Rechnung Nr. …").
+    // A title behind a short preface ("Muster GmbH - Rechnung Nr. …",
+    // "Buchungshilfe - KEINE Rechnung Nr. …"): the preface before a dash, then
+    // at most two words before the title.
     if (const size_t strich = text.find(" - "); !t && strich != std::string::npos && strich <= 30) {
       text = text.substr(strich + 3);
       t = suchen(m.titelzeile, text);
+      for (int w = 0; !t && w < 2; ++w) {
+        const size_t blank = text.find(' ');
+        if (blank == std::string::npos || blank > 20) break;
+        text = text.substr(blank + 1);
+        t = suchen(m.titelzeile, text);
+      }
     }
     if (!t) continue;
     auto nummer = nummerAkzeptieren(t->gruppe(1));

@@ -285,7 +285,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Labels come first; the title's date belongs to the title's number only.
       {textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "R-1", ""},
       {textseite({"Rechnung Nr. R-2 vom 01.02.2024", "Datum: 03.02.2024"}), "R-2", "2024-02-03"},
-      {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
+      // A booking aid names its number and date in the same title.
+      {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "471102", "2018-03-05"},
+      {textseite({"Hinweis - bitte beachten Sie die Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
       // A short preface before the title; the date alone on the next line.
       {textseite({"Muster GmbH - Rechnung Nr. R-7 vom", "05.03.2018"}), "R-7", "2018-03-05"},
       // Without a date label: the letter's place and date.

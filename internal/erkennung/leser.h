@@ -64,6 +64,8 @@ std::string gross(std::string_view s);
 // Z/z → 2, S/s → 5, G/b → 6, B → 8, g → 9); other characters stay. Only for
 // places where a check digit decides whether the reading was right.
 std::string ziffernAusVerwechslungen(std::string_view s);
+// A party's name with the blanks that a PDF's kerning put inside words removed.
+std::string nameZusammenfuegen(std::string_view name);
 // The check digit of a German VAT identification number "DE" + 9 digits.
 bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).

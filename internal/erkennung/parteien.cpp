@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <set>
 
 #include "internal/erkennung/leser.h"
 
@@ -156,12 +157,57 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   return b;
 }
 
+namespace {
+
+bool kleinerBuchstabeAm(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c >= 'a' && c <= 'z') return true;
+  // ä ö ü ß in UTF-8: C3 A4, C3 B6, C3 BC, C3 9F.
+  return c == 0xC3 && i + 1 < s.size() &&
+         (s[i + 1] == '\xA4' || s[i + 1] == '\xB6' || s[i + 1] == '\xBC' || s[i + 1] == '\x9F');
+}
+
+}  // namespace
+
+// Some PDFs space the letters of a word apart where the font kerns
+// ("Liefer ant GmbH", "Kunden AG Fr ankreich"), and the text layer then holds
+// a blank inside the word. In a name a lower-case word is rare: the particles
+// ("und", "von", "am", "mbH", "e.K.") are, and any other lower-case piece
+// after a lower-case letter is taken as the rest of the word before it.
+std::string nameZusammenfuegen(std::string_view name) {
+  static const std::set<std::string, std::less<>> partikel = {
+      "und", "oder", "von", "vom", "zu", "zum", "zur", "der", "die", "das", "den", "dem", "des", "am", "im",
+      "an", "in", "auf", "bei", "für", "mit", "aus", "ohne", "unter", "über", "mbh", "mbb", "gmbh", "ag",
+      "kg", "gbr", "ohg", "ug", "co", "de", "du", "la", "le", "et", "van", "von", "der", "ten", "ter", "y"};
+  const auto w = woerter(name);
+  std::string aus;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const std::string_view wort = w[i];
+    bool nurKlein = true;  // "gGmbH", "e.K." and numbers are words of their own
+    for (size_t k = 0; k < wort.size(); ++k) {
+      if (kleinerBuchstabeAm(wort, k)) {
+        if (static_cast<unsigned char>(wort[k]) == 0xC3) ++k;
+        continue;
+      }
+      nurKlein = false;
+      break;
+    }
+    const bool anhaengen = i > 0 && !aus.empty() && nurKlein && !partikel.contains(wort) &&
+                           (kleinerBuchstabeAm(aus, aus.size() - 1) ||
+                            (aus.size() >= 2 && kleinerBuchstabeAm(aus, aus.size() - 2)));
+    if (!aus.empty() && !anhaengen) aus += ' ';
+    aus += wort;
+  }
+  return aus;
+}
+
 void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete,
                          const rechnung::Beteiligter& p) {
   rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
-    ziel.name = p.name;
+    // OCR words are not spaced by the font's kerning; there the blanks stand.
+    ziel.name = z && z->ocr ? p.name : nameZusammenfuegen(p.name);
     ziel.zusatz = p.zusatz;
     setzen(r + ".name", guete, "", z);
   }

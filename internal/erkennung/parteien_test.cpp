@@ -319,6 +319,20 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
 }
 
+TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"Liefer ant GmbH", "Lieferant GmbH"},
+      {"Kunden AG Fr ankreich", "Kunden AG Frankreich"},
+      {"Taxiunter nehmen TX GmbH", "Taxiunternehmen TX GmbH"},
+      {"Klinikum Nordheide gGmbH", "Klinikum Nordheide gGmbH"},
+      {"Hotel am Stadtpark GmbH", "Hotel am Stadtpark GmbH"},
+      {"Roth und Partner mbB", "Roth und Partner mbB"},
+      {"Elektro Zimmermann e.K.", "Elektro Zimmermann e.K."},
+      {"Müller  GmbH", "Müller GmbH"},
+  };
+  for (const auto& [roh, soll] : faelle) EXPECT_EQ(nameZusammenfuegen(roh), soll) << roh;
+}
+
 TEST(Parteien, AdresseLesen) {
   struct Fall {
     std::vector<std::string> zeilen;

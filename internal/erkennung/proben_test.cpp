@@ -44,11 +44,9 @@ struct Probe {
 };
 
 // Seller names as printed where the XML's differs: there the XML's name also
-// holds the GLN and supplier-number lines printed above the name, or the PDF
-// prints the name with split words.
+// holds the GLN and supplier-number lines printed above the name.
 const std::map<std::string, std::string> verkaeuferImText = {
-    {"zugferd_2p0_BASIC_Rechnungskorrektur", "MUSTERLIEFERANT GMBH"},
-    {"zugferd_2p1_BASIC_Taxifahrt", "Taxiunter nehmen TX GmbH"}};
+    {"zugferd_2p0_BASIC_Rechnungskorrektur", "MUSTERLIEFERANT GMBH"}};
 
 const Probe proben[] = {
     {"zugferd_2p0_EN16931_Einfach", "intarsys/EN16931", "zugferd-invoice.xml", true, true, true, false, {}},

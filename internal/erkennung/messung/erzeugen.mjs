@@ -51,6 +51,7 @@ const KUNDEN = [
   ['Sportverein Blau-Weiß', 'e.V.'], ['Möbelhaus Keller', 'KG'], ['Ingenieurbüro Pohl', 'GmbH'],
   ['Getränkemarkt Busch', 'e.K.'], ['Zahnarztpraxis Yilmaz', ''], ['Werbeagentur Funke', 'GmbH'],
   ['Pflegedienst Sonnenschein', 'GmbH'], ['Brauerei Hartmann', 'AG'], ['Landhaus Kramer', 'GmbH'],
+  ['Hotel am Stadtpark', 'GmbH'], ['Gärtnerei zur Linde', 'e.K.'], ['Architekten Vogt und Partner', 'mbB'],
 ];
 const PERSONEN = ['Jana Roth', 'Tobias Wendt', 'Miriam Schäfer', 'Lukas Brenner', 'Sophie Adler', 'Felix Hartung'];
 const ABTEILUNGEN = ['Einkauf', 'Buchhaltung', 'Abteilung Verwaltung', 'Rechnungseingang', 'Haustechnik'];

@@ -8,10 +8,12 @@
 // instead, for a generated set whose truth is known without an attachment.
 // The recognition time per document is printed too.
 //
-//   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] [--einzeln]
+//   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
+//                    [--feld-mindestens PROZENT] [--einzeln]
 //
-// Exit code 1 when the total share lies below PROZENT (or nothing could be
-// measured), 2 on wrong arguments.
+// Exit code 1 when the total share of the German samples lies below
+// --mindestens, or the share of one of their fields below --feld-mindestens
+// (or nothing could be measured), 2 on wrong arguments.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -130,7 +132,8 @@ std::string anteil(size_t gleich, size_t alle) {
 }
 
 int nutzung() {
-  std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] [--einzeln]\n";
+  std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
+               "[--feld-mindestens PROZENT] [--einzeln]\n";
   return 2;
 }
 
@@ -139,13 +142,17 @@ int nutzung() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   fs::path ordner, sollOrdner;
-  std::optional<dezimal::Zahl> mindestens;
+  std::optional<dezimal::Zahl> mindestens, feldMindestens;
   bool einzeln = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--mindestens" && i + 1 < args.size()) {
       auto z = dezimal::Kanonisch(args[++i]);
       if (!z) return nutzung();
       mindestens = *z;
+    } else if (args[i] == "--feld-mindestens" && i + 1 < args.size()) {
+      auto z = dezimal::Kanonisch(args[++i]);
+      if (!z) return nutzung();
+      feldMindestens = *z;
     } else if (args[i] == "--soll" && i + 1 < args.size()) {
       sollOrdner = args[++i];
     } else if (args[i] == "--einzeln") {
@@ -241,6 +248,22 @@ int main(int argc, char** argv) {
     std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg\n";
   }
   if (alleGesamt == 0) return 1;
+  auto prozent = [](size_t gleich, size_t alle) {
+    return dezimal::Ganz(static_cast<int64_t>(gleich))
+        .Mal(dezimal::Ganz(100))
+        .Durch(dezimal::Ganz(static_cast<int64_t>(alle)))
+        .first;
+  };
+  if (feldMindestens) {
+    bool darunter = false;
+    for (const auto& [feld, z] : deutsch.proFeld) {
+      if (prozent(z.first, z.second).Vergleich(*feldMindestens) < 0) {
+        std::cout << "Das Feld " << feld << " liegt unter " << feldMindestens->Deutsch(2) << " %.\n";
+        darunter = true;
+      }
+    }
+    if (darunter) return 1;
+  }
   if (mindestens) {
     const dezimal::Zahl erreicht = dezimal::Ganz(static_cast<int64_t>(gleichGesamt))
                                        .Mal(dezimal::Ganz(100))

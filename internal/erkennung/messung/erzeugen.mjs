@@ -299,10 +299,23 @@ function schluesselWert(re, r) {
 <tr><td>Anschrift:</td><td>${esc(p.strasse)}<br>${p.plz} ${esc(p.ort)}<br>DE</td></tr>
 ${mitId && p.ustIdNr ? `<tr><td>USt.-Id.-Nr.:</td><td>${p.ustIdNr}</td></tr>` : ''}
 </table></div>`;
+  // Half of them stack two header rows over each other and print each item
+  // over two lines: number and article first, description and amounts below.
+  const gestapelt = r.ja(0.5);
   const zeilen = re.positionen
-    .map((p) => `<tr class="oben"><td></td><td class="klein">${p.artikel}</td><td></td><td></td><td></td><td></td></tr>
-<tr><td>${p.nr}</td><td>${esc(p.text)}</td><td class="r">${betrag(p.preis)} €</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${p.satz} %</td><td class="r">${betrag(p.netto)} €</td></tr>`)
+    .map((p) =>
+      gestapelt
+        ? `<tr class="oben"><td>${p.nr}</td><td class="klein">Art.-Nr. ${p.artikel}</td><td></td><td></td><td></td><td></td><td></td></tr>
+<tr><td></td><td>${esc(p.text)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${menge(p.menge)}</td><td>${esc(p.einheit)}</td><td class="r">${p.satz} %</td><td class="r">${betrag(p.netto)}</td></tr>`
+        : `<tr class="oben"><td></td><td class="klein">${p.artikel}</td><td></td><td></td><td></td><td></td></tr>
+<tr><td>${p.nr}</td><td>${esc(p.text)}</td><td class="r">${betrag(p.preis)} €</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${p.satz} %</td><td class="r">${betrag(p.netto)} €</td></tr>`,
+    )
     .join('');
+  const kopf = gestapelt
+    ? `<tr><th class="sub">Pos</th><th class="sub">Artikel-Nr.</th><th class="sub r">Netto-</th><th class="sub r"></th><th class="sub"></th><th class="sub r">Steuer-</th><th class="sub r">Netto-</th></tr>
+<tr><th></th><th>Beschreibung</th><th class="r">preis</th><th class="r">Menge</th><th>Einheit</th><th class="r">satz</th><th class="r">betrag</th></tr>`
+    : `<tr><th class="sub"></th><th class="sub">Artikel-Nr.</th><th class="sub"></th><th class="sub"></th><th class="sub"></th><th class="sub"></th></tr>
+<tr><th>Pos</th><th>Beschreibung</th><th class="r">Nettopreis</th><th class="r">Menge</th><th class="r">Steuersatz</th><th class="r">Nettobetrag</th></tr>`;
   const steuer = re.steuern
     .map((s) => `<tr><td>${s.satz} %</td><td class="r">${betrag(s.basis)} €</td><td class="r">${betrag(s.steuer)} €</td></tr>`)
     .join('');
@@ -315,8 +328,7 @@ ${mitId && p.ustIdNr ? `<tr><td>USt.-Id.-Nr.:</td><td>${p.ustIdNr}</td></tr>` : 
 <h1>${code} Nr. ${re.nummer} vom ${re.datum.de}</h1>
 ${block('Verkäufer', v, true)}
 ${block(kaeuferTitel, k, false)}
-<table><tr><th class="sub"></th><th class="sub">Artikel-Nr.</th><th class="sub"></th><th class="sub"></th><th class="sub"></th><th class="sub"></th></tr>
-<tr><th>Pos</th><th>Beschreibung</th><th class="r">Nettopreis</th><th class="r">Menge</th><th class="r">Steuersatz</th><th class="r">Nettobetrag</th></tr>
+<table>${kopf}
 ${zeilen}</table>
 <table class="summen">
 <tr><td>Summe Nettobeträge</td><td class="r">${betrag(re.netto)} €</td></tr>

@@ -13,6 +13,23 @@ namespace {
 
 bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
 
+// A tax line under the items that the totals labels miss: "zzgl. 19 % MwSt.",
+// "+ 7 % USt", "19 % Umsatzsteuer". It ends the table like a totals line.
+bool steuerzeileNachTabelle(std::string_view erster) {
+  const TabellenMuster& m = tabellenMuster();
+  std::string_view e = erster;
+  const std::string k = klein(e);
+  for (std::string_view vorsatz : {"zzgl.", "zuzügl.", "zuzüglich", "+", "plus", "abzgl.", "inkl.", "incl."}) {
+    if (k.starts_with(vorsatz)) {
+      e = trimmen(e.substr(vorsatz.size()));
+      break;
+    }
+  }
+  if (e != erster && passtMuster(m.summenlabel, e)) return true;
+  return passtMuster(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
+}
+
+
 size_t zeichenZahl(std::string_view s) {
   size_t n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -215,7 +232,8 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
-    if (passtMuster(m.summenlabel, erster) && letzterBetrag(z)) {
+    if ((passtMuster(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
+        letzterBetrag(z)) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
       aktiv = aufSeite = false;

@@ -74,6 +74,20 @@ TEST(Tabelle, ZeilenBisZurSummenzeile) {
   EXPECT_TRUE(ohne.daten.positionen.empty());
 }
 
+TEST(Tabelle, SteuerzeileBeendetDieTabelle) {
+  // After a group subtotal a tax line that no totals label names ends the
+  // table; it is neither a row nor text of the last item.
+  for (const char* steuer : {"+ 19 % MwSt.", "zzgl. 19 % USt", "19 % Umsatzsteuer"}) {
+    Lauf r = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+                     {128, {{Text, "Zwischensumme"}, {Gesamt, "190,00 €"}}},
+                     {142, {{Text, steuer}, {Gesamt, "36,10 €"}}},
+                     {156, {{Text, "Betrag der Gutschrift"}, {Gesamt, "226,10 €"}}}}});
+    ASSERT_EQ(r.l.daten.positionen.size(), 1u) << steuer;
+    EXPECT_EQ(r.l.daten.positionen[0].beschreibung, "Beratung") << steuer;
+    EXPECT_EQ(r.l.summenZeilen, std::vector<int>{3}) << steuer;
+  }
+}
+
 TEST(Tabelle, NotizenFuerZeilenOhneBetrag) {
   struct Fall {
     std::string_view name;

@@ -232,6 +232,22 @@ function fussBank(re) {
 </div>`;
 }
 
+// Wordings of the totals that billing programs print, one drawn per invoice.
+function summenWorte(r) {
+  return {
+    netto: r.wahl(['Nettobetrag', 'Summe netto', 'Zwischensumme', 'Netto', 'Warenwert', 'Gesamt netto']),
+    brutto: r.wahl(['Rechnungsbetrag', 'Gesamtbetrag', 'Endbetrag', 'Gesamtsumme', 'Bruttobetrag', 'Zu zahlen', 'Gesamt brutto']),
+    ust: r.wahl([
+      (s) => `zzgl. ${s} % USt`,
+      (s) => `zzgl. ${s} % MwSt.`,
+      (s) => `${s} % Umsatzsteuer`,
+      (s) => `MwSt. ${s} %`,
+      (s) => `+ ${s} % MwSt.`,
+      (s) => `Umsatzsteuer ${s},00 %`,
+    ]),
+  };
+}
+
 function summenBlock(re, { netto = 'Nettobetrag', brutto = 'Rechnungsbetrag', ust = (s) => `zzgl. ${s} % USt` } = {}) {
   const steuerZeilen = re.klein
     ? ''
@@ -276,7 +292,7 @@ function din5008(re, r) {
 <p>Sehr geehrte Damen und Herren,<br>für unsere Lieferungen und Leistungen berechnen wir Ihnen:</p>
 <table><tr><th>Pos.</th><th>Bezeichnung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Einzelpreis</th><th class="r">Gesamt</th></tr>
 ${zeilen}</table>
-${summenBlock(re)}
+${summenBlock(re, summenWorte(r))}
 <p>Zahlbar innerhalb von 14 Tagen ohne Abzug.</p>
 </div>
 ${fussBank(re)}
@@ -368,7 +384,7 @@ function nebeneinander(re, r) {
 <br>
 <table><tr><th>Artikel</th><th>Bezeichnung</th><th class="r">Menge</th><th class="r">Preis</th><th class="r">Rabatt</th><th class="r">Betrag</th></tr>
 ${zeilen}</table>
-${summenBlock(re, { netto: 'Summe netto', brutto: 'Gesamtbetrag', ust: (s) => `Umsatzsteuer ${s} %` })}
+${summenBlock(re, summenWorte(r))}
 ${fussBank(re)}
 </div>`,
   );
@@ -511,7 +527,7 @@ function gutschrift(re, r) {
 <h1>Gutschrift</h1>
 <p>Wir schreiben Ihnen folgende Beträge gut:</p>
 <table><tr><th>Pos.</th><th>Bezeichnung</th><th class="r">Menge</th><th class="r">Einzelpreis</th><th class="r">Gesamtpreis</th></tr>${zeilen}</table>
-${summenBlock(re, { netto: 'Summe netto', brutto: 'Gutschriftsbetrag', ust: (s) => `MwSt. ${s} %` })}
+${summenBlock(re, { ...summenWorte(r), brutto: r.wahl(['Gutschriftsbetrag', 'Gesamtbetrag', 'Betrag der Gutschrift']) })}
 <p>Der Betrag wird auf Ihr Konto überwiesen.</p>
 ${fussBank(re)}
 </div>`,

@@ -6,10 +6,13 @@
 // invoice record (JSON of `Daten`) beside it. The set is the same on every run
 // (a fixed seed), so measured shares can only change with the recognition.
 //
-//   node erzeugen.mjs --ausgabe ORDNER [--html]
+//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--je-layout N]]
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
-// with --html the HTML is kept as ORDNER/html/NAME.html.
+// with --html the HTML is kept as ORDNER/html/NAME.html. With --scan each page
+// is printed as a grey picture about 200 dpi, tilted by 0.35 to 1 degree, as a
+// scanner gives it, so that reading takes the OCR road (slow: not part of the
+// test command); --je-layout limits the invoices per layout.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -670,22 +673,59 @@ export function belege() {
 
 // ---------------------------------------------------------------- main
 
-const { values: werte } = parseArgs({ options: { ausgabe: { type: 'string' }, html: { type: 'boolean' } } });
+const { values: werte } = parseArgs({
+  options: {
+    ausgabe: { type: 'string' },
+    html: { type: 'boolean' },
+    scan: { type: 'boolean' },
+    'je-layout': { type: 'string' },
+  },
+});
 if (!werte.ausgabe) {
   console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
   process.exit(2);
 }
 for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
 
-const liste = belege();
+const jeLayout = Number(werte['je-layout'] ?? JE_LAYOUT);
+const liste = belege().filter((b) => Number(b.name.split('-').pop()) <= jeLayout);
 const browser = await browserStarten();
+
+// A4 at about 200 dpi: 1654 × 2339 pixels.
+const SCAN_BREITE = 1654;
+const SCAN_HOEHE = 2339;
+
+// The printed pages as pictures: each page drawn by Chromium, tilted and
+// greyed, then printed again as a page that holds only that picture.
+async function gescannt(kontext, pdfSeite, html, nr) {
+  const r = zufall(7000 + nr);
+  const winkel = (r.ja(0.5) ? 1 : -1) * (0.35 + r.zahl(0, 65) / 100);
+  const bild = await kontext.newPage({ viewport: { width: 794, height: 1123 }, deviceScaleFactor: SCAN_BREITE / 794 });
+  await bild.setContent(html, { waitUntil: 'load' });
+  const hoehe = await bild.evaluate(() => document.documentElement.scrollHeight);
+  const seiten = [];
+  for (let y = 0; y + 10 < hoehe; y += 1123) {
+    const png = await bild.screenshot({ fullPage: true, clip: { x: 0, y, width: 794, height: Math.min(1123, hoehe - y) }, type: 'jpeg', quality: 70 });
+    seiten.push(png.toString('base64'));
+  }
+  await bild.close();
+  const html2 = `<!doctype html><html><head><style>@page{size:A4;margin:0}body{margin:0}
+div{width:210mm;height:297mm;overflow:hidden;page-break-after:always;background:#fff}
+img{width:210mm;height:297mm;transform:rotate(${winkel}deg);filter:grayscale(1) contrast(0.9) brightness(1.04)}</style></head>
+<body>${seiten.map((b) => `<div><img src="data:image/jpeg;base64,${b}"></div>`).join('')}</body></html>`;
+  await pdfSeite.setContent(html2, { waitUntil: 'load' });
+  return pdfSeite.pdf({ preferCSSPageSize: true, printBackground: true });
+}
+
 try {
   // Scripts off and no network, as the program prints.
   const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
   const seite = await kontext.newPage();
-  for (const b of liste) {
+  for (const [nr, b] of liste.entries()) {
     await seite.setContent(b.html, { waitUntil: 'load' });
-    const pdf = await seite.pdf({ preferCSSPageSize: true, printBackground: true });
+    const pdf = werte.scan
+      ? await gescannt(kontext, seite, b.html, nr)
+      : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
     writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
     writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
     if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);

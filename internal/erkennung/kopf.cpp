@@ -279,7 +279,8 @@ void leser::ortUndDatum(int kopfgrenze) {
 // no tax was read, the tax is zero rather than missing.
 void leser::kleinunternehmer() {
   if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
-  static const RE2 hinweis(R"re((?i)(§\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
+  // OCR reads the section sign as "5", "8", "S" or "$".
+  static const RE2 hinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
   for (const zeile& z : zeilen) {
     if (!suchen(hinweis, z.text)) continue;
     daten.summen.steuer = "0.00";

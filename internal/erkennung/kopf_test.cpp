@@ -307,6 +307,9 @@ TEST(AusText, KleinunternehmerOhneSteuer) {
       textseite({"Rechnungsnummer: 1", "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet."}).Seiten);
   EXPECT_EQ(ohne.daten.summen.steuer, "0.00");
   EXPECT_EQ(ohne.felder.at("summen.steuer").quelle, "berechnet");
+  const Ergebnis gescannt = ausText(
+      textseite({"Rechnungsnummer: 1", "Gemäß 5 19 UStG wird keine Umsatzsteuer berechnet."}, 90).Seiten);
+  EXPECT_EQ(gescannt.daten.summen.steuer, "0.00");
   // Without the hint a missing tax stays missing.
   const Ergebnis sonst = ausText(textseite({"Rechnungsnummer: 1", "Vielen Dank."}).Seiten);
   EXPECT_EQ(sonst.daten.summen.steuer, "");

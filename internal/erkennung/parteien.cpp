@@ -374,15 +374,15 @@ void leser::parteienAusFenster(int kopfgrenze) {
     }
   }
   // A return address whose pieces and separators stand apart in the line, or
-  // whose separators have other shapes ("●", "■") or were read by OCR as ":"
-  // or ";": the parts from each one on, joined with the separators made
+  // whose separators have other shapes ("●", "■") or were read by OCR as ":",
+  // ";" or "»": the parts from each one on, joined with the separators made
   // middle dots, up to the first that matches.
   auto punkte = [](std::string_view t, bool ocr) {
     std::string aus;
     for (std::string_view w : woerter(t)) {
       bool trenner = false;
       for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
-      if (ocr && (w == ":" || w == ";" || w == "." || w == ",")) trenner = true;
+      for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
       if (!aus.empty()) aus += ' ';
       aus += trenner ? std::string_view("·") : w;
     }

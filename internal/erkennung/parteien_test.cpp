@@ -286,7 +286,7 @@ TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   // OCR reads the middle dots of a return address as ":" or ";".
   const std::vector<Z> zeilen = {
-      {150, {{57, "Muster GmbH : Hauptstr. 1 ; 12345 Musterstadt"}}},
+      {150, {{57, "Muster GmbH » Hauptstr. 1 ; 12345 Musterstadt"}}},
       {165, {{57, "Beispiel AG"}}},
       {177, {{57, "Ringstraße 5"}}},
       {189, {{57, "54321 Beispielstadt"}}},

@@ -56,9 +56,13 @@ void leser::kennungenLesen() {
     if (gefunden.empty() && z.ocr && istKennungKontext(k)) {
       static const RE2 aehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\b)re");
       for (const Treffer& t : alleSuchen(aehnlich, z.text)) {
-        const std::string wert =
-            "DE" + ziffernAusVerwechslungen(std::string(t.gruppe(1)) + std::string(t.gruppe(2)) + std::string(t.gruppe(3)));
-        if (deutscheUStIdGueltig(wert)) aufnehmen(ust, {wert, &z, unten, ihre});
+        // Taken only when exactly one reading has the right check digit.
+        std::vector<std::string> gueltig;
+        for (const std::string& v : verwechslungsVarianten(std::string(t.gruppe(1)) + std::string(t.gruppe(2)) +
+                                                           std::string(t.gruppe(3)))) {
+          if (deutscheUStIdGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        }
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre});
       }
     }
 

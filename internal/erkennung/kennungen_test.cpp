@@ -111,7 +111,9 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
   } faelle[] = {
       {"USt-IdNr.: DES12345672", 90, "DE512345672"},
       {"USt-IdNr.: DE5I2345672", 90, "DE512345672"},
-      {"USt-IdNr.: DES12345673", 90, ""},
+      // "S" for an 8: of the two readings only one has the right check digit.
+      {"USt-IdNr.: DES04215622", 90, "DE804215622"},
+      {"USt-IdNr.: DES12345674", 90, ""},
       {"USt-IdNr.: DES12345672", std::nullopt, ""},
       {"Bestellung DES12345672", 90, ""},
   };

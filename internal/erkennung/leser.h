@@ -66,6 +66,9 @@ std::string gross(std::string_view s);
 std::string ziffernAusVerwechslungen(std::string_view s);
 // A party's name with the blanks that a PDF's kerning put inside words removed.
 std::string nameZusammenfuegen(std::string_view name);
+// Every reading of a text with look-alikes that may stand for more than one
+// digit ("S": 5 or 8); empty when there would be more than 64.
+std::vector<std::string> verwechslungsVarianten(std::string_view s);
 // The check digit of a German VAT identification number "DE" + 9 digits.
 bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).

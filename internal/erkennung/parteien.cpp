@@ -31,6 +31,22 @@ bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_v
 
 std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.front().Text)); }
 
+// The first part of an address line. OCR parts a line at every wider gap
+// between words ("Hotel" | "Sonnenhof GmbH", "50667" | "Köln"): there the
+// parts that follow at less than a few letters' distance belong to it.
+std::string adressTeil(const zeile& z) {
+  std::string text = ersterTeil(z);
+  if (!z.ocr) return text;
+  const double luecke = 2.5 * std::max(z.h, 8.0);
+  double ende = z.teile.front().X + z.teile.front().B;
+  for (size_t p = 1; p < z.teile.size() && z.teile[p].X - ende <= luecke; ++p) {
+    text += ' ';
+    text += trimmen(z.teile[p].Text);
+    ende = z.teile[p].X + z.teile[p].B;
+  }
+  return text;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -350,11 +366,11 @@ void leser::parteienAusFenster(int kopfgrenze) {
       if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
       const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
       if (u.y - letzte->y > luecke) break;
-      block.push_back(ersterTeil(u));
+      block.push_back(adressTeil(u));
       letzte = &u;
       if (passt(m.plzOrt, block.back())) {
         if (j + 1 < zeilen.size()) {
-          const std::string land = ersterTeil(zeilen[j + 1]);
+          const std::string land = adressTeil(zeilen[j + 1]);
           if (m.laender.contains(klein(land))) block.push_back(land);
         }
         break;
@@ -414,7 +430,7 @@ std::optional<rechnung::Beteiligter> leser::briefkopf(int j, std::string_view pl
   for (size_t k = 0; k < static_cast<size_t>(j); ++k) {
     const zeile& u = zeilen[k];
     if (u.seite != absender.seite || std::abs(u.teile.front().X - x) > Fluchtweite) continue;
-    block.push_back(ersterTeil(u));
+    block.push_back(adressTeil(u));
     if (passt(muster().plzOrt, block.back())) break;
   }
   rechnung::Beteiligter b = adresseLesen(block);
@@ -432,7 +448,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
-    const std::string plzZeile = ersterTeil(z);
+    const std::string plzZeile = adressTeil(z);
     if (!passt(m.plzOrt, plzZeile)) continue;
 
     // Walk upwards to the start of the address.
@@ -453,7 +469,7 @@ void leser::anschriftfeld(int kopfgrenze) {
           passt(m.absenderzeile, ersterTeil(u))) {
         break;
       }
-      block.push_front(ersterTeil(u));
+      block.push_front(adressTeil(u));
       letzte = &u;
     }
     if (beschriftet) continue;

@@ -296,6 +296,18 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   EXPECT_EQ(ocr.daten.kaeufer.name, "Beispiel AG");
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
+
+  // OCR parts an address line at wider word gaps; the pieces close together
+  // stay one line of the block, a column far right does not join.
+  leser geteilt = parteienAus(layout(
+      {
+          {150, {{57, "Muster GmbH - Hauptstr. 1 - 12345 Musterstadt"}}},
+          {165, {{57, "Hotel"}, {90, "Sonnenhof GmbH"}, {400, "Kundennummer"}}},
+          {177, {{57, "Ringstraße"}, {125, "5"}}},
+          {189, {{57, "54321"}, {92, "Beispielstadt"}}},
+      },
+      90));
+  EXPECT_EQ(geteilt.daten.kaeufer, partei("Hotel Sonnenhof GmbH", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
 }
 
 TEST(Parteien, NameAusDemBriefkopf) {

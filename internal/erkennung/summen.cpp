@@ -27,10 +27,14 @@ void leser::bankLesen() {
     if (z.ocr) {
       static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:\s?[0-9OQDILZSGB|]{4}){4}\s?[0-9OQDILZSGB|]{2}\b)re");
       for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
-        std::string iban = "DE" + ziffernAusVerwechslungen(rechnung::IBANNormal(t.text()).substr(2));
-        if (!rechnung::IBANGueltig(iban) || std::find(ibans.begin(), ibans.end(), iban) != ibans.end()) continue;
+        // Taken only when exactly one reading has the right check digits.
+        std::vector<std::string> gueltig;
+        for (const std::string& v : verwechslungsVarianten(rechnung::IBANNormal(t.text()).substr(2))) {
+          if (rechnung::IBANGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        }
+        if (gueltig.size() != 1 || std::find(ibans.begin(), ibans.end(), gueltig.front()) != ibans.end()) continue;
         if (ibans.empty()) ersteIban = &z;
-        ibans.push_back(std::move(iban));
+        ibans.push_back(std::move(gueltig.front()));
       }
     }
     if (daten.zahlung.bic.empty()) {

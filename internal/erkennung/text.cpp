@@ -283,6 +283,21 @@ std::string ziffernAusVerwechslungen(std::string_view s) {
   return aus;
 }
 
+std::vector<std::string> verwechslungsVarianten(std::string_view s) {
+  std::vector<std::string> varianten{std::string()};
+  for (char c : s) {
+    // "S" stands as often for an 8 as for a 5.
+    const std::string ziffern = c == 'S' || c == 's' ? std::string("58") : ziffernAusVerwechslungen({&c, 1});
+    if (varianten.size() * ziffern.size() > 64) return {};
+    std::vector<std::string> neu;
+    for (const std::string& v : varianten) {
+      for (char z : ziffern) neu.push_back(v + z);
+    }
+    varianten = std::move(neu);
+  }
+  return varianten;
+}
+
 bool deutscheUStIdGueltig(std::string_view s) {
   if (s.size() != 11 || !s.starts_with("DE")) return false;
   int produkt = 10;

@@ -29,6 +29,42 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   return passtMuster(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
 }
 
+// The amounts of an OCR row as they were printed: a comma read as ";" or ":"
+// between digits, or lost in a run of three or more digits with nothing else
+// ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
+// part changes.
+std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
+  static const RE2 strichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re");
+  static const RE2 ohneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re");
+  zeile neu = z;
+  bool geaendert = false;
+  for (size_t p = 1; p < neu.teile.size(); ++p) {
+    std::string text(trimmen(neu.teile[p].Text));
+    std::optional<Treffer> t = suchen(strichpunkt, text);
+    // A lost comma only in the total at the end: a quantity of 150 stays.
+    if (!t && text.size() >= 3 && p + 1 == neu.teile.size()) t = suchen(ohneKomma, text);
+    if (!t) continue;
+    neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
+    geaendert = true;
+  }
+  if (!geaendert) return std::nullopt;
+  std::string text;
+  for (const Teil& t : neu.teile) {
+    if (!text.empty()) text += "   ";
+    text += trimmen(t.Text);
+  }
+  neu.text = text;
+  return neu;
+}
+
+// Quantity times unit price gives the row's total (to the cent).
+bool gehtAuf(const rechnung::Position& p) {
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  auto netto = dezimal::Kanonisch(p.netto);
+  return menge && preis && netto && menge->Mal(*preis).Runden(2).Gleich(*netto);
+}
+
 
 size_t zeichenZahl(std::string_view s) {
   size_t n = 0;
@@ -174,6 +210,15 @@ int leser::tabelleLesen() {
   auto zeileLesen = [&](const zeile& z) {
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+    // OCR loses decimal commas ("27189 €") or reads them as ";": the row
+    // with the amounts mended counts when quantity times price gives its total.
+    if (!gelesen.second && z.ocr) {
+      if (auto gemacht = ocrBetraegeFlicken(z)) {
+        auto zweit = positionLesen(*gemacht, *rollen, artikelVorn);
+        if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
+        if (zweit.second && gehtAuf(zweit.first)) return zweit;
+      }
+    }
     return gelesen;
   };
   auto hoehe = [](const zeile& a, const zeile& b) { return maxF(a.h, b.h); };

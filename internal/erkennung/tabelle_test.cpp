@@ -289,5 +289,25 @@ TEST(Tabelle, RabattInDerBeschreibung) {
   }
 }
 
+
+TEST(Tabelle, OcrBetraegeOhneKomma) {
+  // OCR lost the comma of a total or read it as ";": mended where quantity
+  // times price gives it; a total that does not add up stays unread.
+  auto lauf = [](std::optional<int> g, const std::string& gesamt) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Beratung", "9", "30,21", gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "271,89"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const std::string gesamt : {"27189", "27189 €", "271;89"}) {
+    const auto p = lauf(90, gesamt);
+    ASSERT_EQ(p.size(), 1u) << gesamt;
+    EXPECT_EQ(p[0].netto, "271.89") << gesamt;
+  }
+  EXPECT_TRUE(lauf(90, "27190").empty());
+  EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

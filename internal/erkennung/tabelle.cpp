@@ -57,6 +57,21 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   return neu;
 }
 
+// A section's name as its heading and its subtotal write it: lower case,
+// without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
+std::string abschnittsname(std::string_view text) {
+  static const RE2 nummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re");
+  std::string k = klein(einfach(text));
+  if (auto t = suchen(nummer, k)) k.erase(0, t->ende);
+  while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
+  return k;
+}
+
+const RE2& abschnittssummeMuster() {
+  static const RE2 re(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re");
+  return re;
+}
+
 // Quantity times unit price gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p) {
   auto menge = dezimal::Kanonisch(p.menge);
@@ -205,6 +220,8 @@ int leser::tabelleLesen() {
   const zeile* prev = nullptr;
   std::optional<textpos> pending;
   int last = -1;
+  std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
+  bool nachAbschnitt = false;           // a group subtotal closed the last item
 
   // A row by its words, or else by the place of its parts under the header.
   auto zeileLesen = [&](const zeile& z) {
@@ -264,6 +281,14 @@ int leser::tabelleLesen() {
 
     const std::string woerterText = einfach(z.text);
     const std::string_view erster = trimmen(z.teile.front().Text);
+    // Lines without amounts in the table may head a section; a totals line
+    // "Summe Elektroarbeiten" under the section "Elektroarbeiten" closes that
+    // section only, like a group subtotal.
+    if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
+    const bool abschnittssumme = [&] {
+      auto t = suchen(abschnittssummeMuster(), erster);
+      return t && std::find(abschnitte.begin(), abschnitte.end(), abschnittsname(t->gruppe(1))) != abschnitte.end();
+    }();
     if (passtMuster(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
       skipSeite = z.seite;
       continue;
@@ -272,9 +297,10 @@ int leser::tabelleLesen() {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
-    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text))) {
+    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
       memoHinzu(pending);
       prev = &z;
+      nachAbschnitt = true;
       continue;
     }
     if ((passtMuster(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
@@ -330,6 +356,7 @@ int leser::tabelleLesen() {
           memoHinzu(pending);
         }
         daten.positionen.push_back(std::move(p));
+        nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
       last = idx;
@@ -364,7 +391,11 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
-    if (daten.positionen.empty() && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
+    // After a section's subtotal the last item is closed: a heading there (a
+    // line of one cell) opens the next section, as text before the first
+    // position does.
+    const bool ueberschrift = nachAbschnitt && z.teile.size() == 1 && woerterText.size() <= 60;
+    if ((daten.positionen.empty() || ueberschrift) && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
       if (pending) {
         pending->text = anhaengen(pending->text, z.text, false);
       } else {

@@ -309,5 +309,31 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+
+TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
+  // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
+  // section only: the next heading is no text of the last item, and the rows
+  // after it are read; "Nettosumme" then ends the table.
+  Lauf r = lesen({{kopf(100),
+                   {130, {{Text, "Elektroarbeiten"}}},
+                   reihe(144, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                   reihe(158, "2", "Dose setzen", "1", "5,00", "5,00"),
+                   {172, {{Text, "Summe Elektroarbeiten"}, {Gesamt, "25,00"}}},
+                   {200, {{Text, "Malerarbeiten"}}},
+                   reihe(214, "3", "Streichen", "1", "7,00", "7,00"),
+                   {228, {{Text, "Summe Malerarbeiten"}, {Gesamt, "7,00"}}},
+                   {250, {{Text, "Gesamtbetrag"}, {Gesamt, "32,00"}}}}});
+  ASSERT_EQ(r.l.daten.positionen.size(), 3u);
+  EXPECT_EQ(r.l.daten.positionen[1].beschreibung, "Dose setzen");
+  EXPECT_EQ(r.l.daten.positionen[2].netto, "7.00");
+  EXPECT_EQ(r.l.daten.hinweise, (std::vector<std::string>{"Elektroarbeiten", "Malerarbeiten"}));
+  EXPECT_EQ(r.l.summenZeilen, std::vector<int>{8});
+  // A "Summe" line of a name no heading carries still ends the table.
+  Lauf ohne = lesen({{kopf(100), reihe(114, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                      {128, {{Text, "Summe Leistungen"}, {Gesamt, "20,00"}}},
+                      reihe(142, "2", "Streichen", "1", "7,00", "7,00")}});
+  EXPECT_EQ(ohne.l.daten.positionen.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -403,12 +403,16 @@ function handwerk(re, r) {
   const proAbschnitt = Math.ceil(re.positionen.length / 2);
   for (let i = 0; i < re.positionen.length; i += proAbschnitt) abschnitte.push(re.positionen.slice(i, i + proAbschnitt));
   // Half of them print each section as a table of its own under a heading.
-  const getrennt = r.ja(0.5);
+  // Otherwise the headings are numbered, or plain names closed by "Summe NAME".
+  const stil = r.zahl(0, 2);
+  const getrennt = stil === 0;
+  const ohneNummer = stil === 2;
   const kopf = '<tr><th>Pos.</th><th>Leistung</th><th class="r">Menge</th><th class="r">EP</th><th class="r">GP</th></tr>';
   let zeilen = '';
   abschnitte.forEach((liste, a) => {
     const name = esc(ABSCHNITTE[(a + re.positionen.length) % ABSCHNITTE.length]);
     if (getrennt) zeilen += `</table><h3 style="margin:4mm 0 1mm 0">${a + 1}. ${name}</h3><table>${kopf}`;
+    else if (ohneNummer) zeilen += `<tr><td colspan="6" style="padding-top:4mm"><b>${name}</b></td></tr>`;
     else zeilen += `<tr><td colspan="6"><b>${a + 1}. ${name}:</b></td></tr>`;
     for (const p of liste) {
       n++;
@@ -416,7 +420,7 @@ function handwerk(re, r) {
     }
     n = 0;
     const summe = betrag(liste.reduce((s, p) => s + p.netto, 0));
-    zeilen += getrennt
+    zeilen += getrennt || ohneNummer
       ? `<tr><td></td><td><i>Summe ${name}</i></td><td></td><td></td><td class="r"><i>${summe}</i></td></tr>`
       : `<tr><td></td><td><i>Summe Titel ${a + 1}</i></td><td></td><td></td><td class="r"><i>${summe}</i></td></tr>`;
   });

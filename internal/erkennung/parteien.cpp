@@ -222,8 +222,13 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
   rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
-    // OCR words are not spaced by the font's kerning; there the blanks stand.
+    // OCR words are not spaced by the font's kerning; there the blanks stand,
+    // but a closing bracket read as "]" after an opening "(" is set right.
     ziel.name = z && z->ocr ? p.name : nameZusammenfuegen(p.name);
+    if (z && z->ocr && ziel.name.ends_with(']') && ziel.name.find('(') != std::string::npos &&
+        ziel.name.find('[') == std::string::npos) {
+      ziel.name.back() = ')';
+    }
     ziel.zusatz = p.zusatz;
     setzen(r + ".name", guete, "", z);
   }

@@ -293,6 +293,9 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   };
   leser ocr = parteienAus(layout(zeilen, 90));
   EXPECT_EQ(ocr.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  std::vector<Z> klammer = zeilen;
+  klammer[0].teile[0].text = "Alpha UG (haftungsbeschränkt] - Hauptstr. 1 - 12345 Musterstadt";
+  EXPECT_EQ(parteienAus(layout(klammer, 90)).daten.verkaeufer.name, "Alpha UG (haftungsbeschränkt)");
   EXPECT_EQ(ocr.daten.kaeufer.name, "Beispiel AG");
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");

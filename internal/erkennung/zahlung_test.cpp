@@ -33,6 +33,8 @@ TEST(Bank, IbanUndBic) {
       {"dieselbe zweimal", textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN: DE89370400440532013000"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
+      {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

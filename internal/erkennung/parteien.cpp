@@ -158,7 +158,8 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     if (plz) continue;
     // A department or contact line under a company's name ("Hotel Sonnenhof
     // GmbH" / "Einkauf") is an addition: the name ends with the company form.
-    if (!namen.empty() && (passt(m.abteilung, t) || passt(m.rechtsform, namen.back()))) {
+    const bool fortsetzung = t.starts_with("&") || k.starts_with("co.") || k.starts_with("und co");  // "& Co. KG"
+    if (!namen.empty() && !fortsetzung && (passt(m.abteilung, t) || passt(m.rechtsform, namen.back()))) {
       zusatz.emplace_back(t);
       continue;
     }

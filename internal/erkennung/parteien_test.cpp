@@ -370,6 +370,7 @@ TEST(Parteien, AdresseLesen) {
       // a name over two lines without a company form stays whole.
       {{"Hotel Sonnenhof GmbH", "Einkauf", "Ring 5", "12345 Stadt"},
        partei("Hotel Sonnenhof GmbH", "Ring 5", "12345", "Stadt", "DE", "Einkauf")},
+      {{"Muster GmbH", "& Co. KG", "Ring 5", "12345 Stadt"}, partei("Muster GmbH & Co. KG", "Ring 5", "12345", "Stadt", "DE")},
       {{"Kanzlei Roth", "und Partner", "Rechnungseingang", "Ring 5", "12345 Stadt"},
        partei("Kanzlei Roth und Partner", "Ring 5", "12345", "Stadt", "DE", "Rechnungseingang")},
       {{"Beispiel SA", "Rue 4", "1000 Bruxelles", "Belgien"},

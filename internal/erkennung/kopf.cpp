@@ -2,6 +2,7 @@
 // found by their labels, the currency and the reference to an earlier invoice.
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/intern.h"
@@ -216,17 +217,23 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::string text = einfach(z.text);  // the match's groups point into this text
     auto t = suchen(m.titelzeile, text);
     // A title behind a short preface ("Muster GmbH - Rechnung Nr. …",
-    // "Buchungshilfe - KEINE Rechnung Nr. …"): the preface before a dash, then
-    // at most two words before the title.
+    // "Buchungshilfe - KEINE Rechnung Nr. …", "Selbst ausgestellte Rechnung
+    // (389) Nr. …", "Proforma-Rechnung Nr. …"): the preface before a dash,
+    // then at most two words before the title, none of them a word that
+    // points to another invoice ("zur Rechnung Nr. …").
     if (const size_t strich = text.find(" - "); !t && strich != std::string::npos && strich <= 30) {
       text = text.substr(strich + 3);
       t = suchen(m.titelzeile, text);
-      for (int w = 0; !t && w < 2; ++w) {
-        const size_t blank = text.find(' ');
-        if (blank == std::string::npos || blank > 20) break;
-        text = text.substr(blank + 1);
-        t = suchen(m.titelzeile, text);
-      }
+    }
+    for (int w = 0; !t && w < 2; ++w) {
+      const size_t trenner = text.find_first_of(" -");
+      if (trenner == std::string::npos || trenner > 20) break;
+      static const std::set<std::string, std::less<>> verweis = {
+          "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
+          "von", "vom", "unsere", "unserer", "ihre", "ihrer", "bezug", "storno", "korrektur", "siehe"};
+      if (verweis.contains(klein(text.substr(0, trenner)))) break;
+      text = text.substr(trenner + 1);
+      t = suchen(m.titelzeile, text);
     }
     if (!t) continue;
     auto nummer = nummerAkzeptieren(t->gruppe(1));

@@ -288,6 +288,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // A booking aid names its number and date in the same title.
       {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "471102", "2018-03-05"},
       {textseite({"Hinweis - bitte beachten Sie die Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
+      {textseite({"Selbst ausgestellte Rechnung (389) Nr. SR-17 vom 05.03.2018"}), "SR-17", "2018-03-05"},
+      {textseite({"Proforma-Rechnung Nr. PR-17 vom 05.03.2018"}), "PR-17", "2018-03-05"},
+      {textseite({"Gutschrift zur Rechnung Nr. R-17 vom 05.03.2018"}), "", ""},
       // A short preface before the title; the date alone on the next line.
       {textseite({"Muster GmbH - Rechnung Nr. R-7 vom", "05.03.2018"}), "R-7", "2018-03-05"},
       // Without a date label: the letter's place and date.

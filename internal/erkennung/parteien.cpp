@@ -53,7 +53,7 @@ size_t kopfEnde(int kopfgrenze, size_t anzahl) {
 
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /
 // Leistungsempfänger") or with the name behind the colon; the name in `rest`.
-std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest) {
+std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest, bool* gesperrt = nullptr) {
   const Muster& m = muster();
   for (auto [re, rolle] : {std::pair{&m.verkaeuferBlock, "verkaeufer"}, std::pair{&m.kaeuferBlock, "kaeufer"}}) {
     if (auto t = suchen(*re, text)) {
@@ -71,6 +71,7 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
     std::string ohne;
     if (auto rolle = blockLabel(dicht, ohne); rolle && ohne.empty()) {
       rest.clear();
+      if (gesperrt) *gesperrt = true;
       return rolle;
     }
   }
@@ -186,11 +187,11 @@ bool kleinerBuchstabeAm(std::string_view s, size_t i) {
 
 }  // namespace
 
-// Some PDFs space the letters of a word apart where the font kerns
-// ("Liefer ant GmbH", "Kunden AG Fr ankreich"), and the text layer then holds
-// a blank inside the word. In a name a lower-case word is rare: the particles
-// ("und", "von", "am", "mbH", "e.K.") are, and any other lower-case piece
-// after a lower-case letter is taken as the rest of the word before it.
+// Some PDFs set a gap after the letter "r" where the font kerns ("Liefer ant
+// GmbH", "Kunden AG Fr ankreich", "Ver käufer"), and the text layer then
+// holds a blank inside the word. In such a document a lower-case piece after
+// an "r" is the rest of the word, unless it is a particle ("und", "von").
+// Callers use it only where the document shows the gap in its own labels.
 std::string nameZusammenfuegen(std::string_view name) {
   static const std::set<std::string, std::less<>> partikel = {
       "und", "oder", "von", "vom", "zu", "zum", "zur", "der", "die", "das", "den", "dem", "des", "am", "im",
@@ -209,9 +210,7 @@ std::string nameZusammenfuegen(std::string_view name) {
       nurKlein = false;
       break;
     }
-    const bool anhaengen = i > 0 && !aus.empty() && nurKlein && !partikel.contains(wort) &&
-                           (kleinerBuchstabeAm(aus, aus.size() - 1) ||
-                            (aus.size() >= 2 && kleinerBuchstabeAm(aus, aus.size() - 2)));
+    const bool anhaengen = i > 0 && !aus.empty() && nurKlein && !partikel.contains(wort) && aus.back() == 'r';
     if (!aus.empty() && !anhaengen) aus += ' ';
     aus += wort;
   }
@@ -223,9 +222,8 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
   rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
-    // OCR words are not spaced by the font's kerning; there the blanks stand,
-    // but a closing bracket read as "]" after an opening "(" is set right.
-    ziel.name = z && z->ocr ? p.name : nameZusammenfuegen(p.name);
+    // A closing bracket that OCR read as "]" after an opening "(" is set right.
+    ziel.name = p.name;
     if (z && z->ocr && ziel.name.ends_with(']') && ziel.name.find('(') != std::string::npos &&
         ziel.name.find('[') == std::string::npos) {
       ziel.name.back() = ')';
@@ -560,6 +558,13 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     return text.find(':') != std::string_view::npos || labelVorhanden(u).has_value() || passt(m.ustIdNr, text) ||
            passt(m.steuernummer, text) || passt(m.iban, text) || passt(m.datum, text) || langeZiffernfolge(text);
   };
+  // A party label printed with the gap inside ("Ver käufer :") shows that
+  // this document's names carry it too.
+  bool gesperrt = false;
+  for (size_t i = 0; i < ende && !gesperrt; ++i) {
+    std::string rest;
+    if (!zeilen[i].ocr) blockLabel(einfach(zeilen[i].text), rest, &gesperrt);
+  }
   bool erledigt[2] = {!daten.verkaeufer.name.empty(), !daten.kaeufer.name.empty()};
   for (size_t i = 0; i < ende && !(erledigt[0] && erledigt[1]); ++i) {
     const zeile& z = zeilen[i];
@@ -615,6 +620,7 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     if (!ziel.strasse.empty() || !ziel.ort.empty()) p.strasse = p.ort = "";
     if (!ziel.email.empty()) p.email = "";
     if (!ziel.telefon.empty()) p.telefon = "";
+    if (gesperrt) p.name = nameZusammenfuegen(p.name);
     parteiSetzen(*rolle, &z, rechnung::GueteWahrscheinlich, p);
     erledigt[r] = true;
   }

@@ -344,8 +344,16 @@ TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
       {"Roth und Partner mbB", "Roth und Partner mbB"},
       {"Elektro Zimmermann e.K.", "Elektro Zimmermann e.K."},
       {"Müller  GmbH", "Müller GmbH"},
+      {"Ma jolie boutique", "Ma jolie boutique"},
+      {"Bauer und Söhne", "Bauer und Söhne"},
   };
   for (const auto& [roh, soll] : faelle) EXPECT_EQ(nameZusammenfuegen(roh), soll) << roh;
+
+  // Joined only in a document whose party labels show the gap.
+  leser gesperrt = parteienAus(test::textseite({"Ver käufer :", "Liefer ant GmbH", "Hauptstr. 1", "12345 Stadt"}));
+  EXPECT_EQ(gesperrt.daten.verkaeufer.name, "Lieferant GmbH");
+  leser normal = parteienAus(test::textseite({"Verkäufer:", "Bauer sen GmbH", "Hauptstr. 1", "12345 Stadt"}));
+  EXPECT_EQ(normal.daten.verkaeufer.name, "Bauer sen GmbH");
 }
 
 TEST(Parteien, AdresseLesen) {

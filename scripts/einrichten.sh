@@ -17,6 +17,8 @@ pakete=(
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model
   chromium nodejs npm tesseract-ocr-deu poppler-utils
+  # the font the generated measurement invoices are set in
+  fonts-dejavu-core
 )
 
 fehlend=()

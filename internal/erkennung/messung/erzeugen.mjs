@@ -206,7 +206,7 @@ const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replac
 const GRUND = `
 @page { size: A4; margin: 0; }
 * { box-sizing: border-box; }
-body { margin: 0; font-family: 'DejaVu Sans', 'Liberation Sans', sans-serif; font-size: 9.5pt; color: #111; }
+body { margin: 0; font-family: 'DejaVu Sans', sans-serif; font-size: 9.5pt; color: #111; }
 .blatt { position: relative; width: 210mm; min-height: 297mm; padding: 15mm 20mm 30mm 25mm; }
 table { border-collapse: collapse; width: 100%; }
 th { text-align: left; font-weight: bold; border-bottom: 1px solid #444; padding: 1.5mm 1.5mm; }

@@ -147,6 +147,8 @@ class leser {
   // Parties.
   void parteienLesen(int kopfgrenze);
   bool parteienAusSpalten(int kopfgrenze);
+  bool parteienAusSpalten(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel);
+  bool hatSpaltenLabel(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) const;
   void parteienAusFenster(int kopfgrenze);
   std::optional<rechnung::Beteiligter> briefkopf(int j, std::string_view plz) const;
   void anschriftfeld(int kopfgrenze);

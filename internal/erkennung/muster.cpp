@@ -40,6 +40,8 @@ Muster::Muster()
           R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
       kaeuferLabel(
           R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^auftraggeber)re"),
+      vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
+      anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
@@ -100,6 +102,8 @@ std::vector<const RE2*> Muster::alle() const {
           &bezugImText,
           &verkaeuferLabel,
           &kaeuferLabel,
+          &vonLabel,
+          &anLabel,
           &absenderzeile,
           &anrede,
           &strasse,

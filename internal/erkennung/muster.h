@@ -44,6 +44,8 @@ struct Muster {
   // Parties.
   RE2 verkaeuferLabel;
   RE2 kaeuferLabel;
+  RE2 vonLabel;  // "Von:", "Rechnung von:" over the seller's box
+  RE2 anLabel;   // "An:", "Rechnung an:" over the buyer's box
   RE2 absenderzeile;
   RE2 anrede;
   RE2 strasse;

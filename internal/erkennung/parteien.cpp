@@ -300,6 +300,31 @@ void leser::briefkopfName(int kopfgrenze) {
 
 bool leser::parteienAusSpalten(int kopfgrenze) {
   const Muster& m = muster();
+  if (parteienAusSpalten(kopfgrenze, m.verkaeuferLabel, m.kaeuferLabel)) return true;
+  // Boxes headed "Von:" and "An:" ("Rechnung von:", "Rechnung an:"), read
+  // the same way when the labels above found no name.
+  return !hatSpaltenLabel(kopfgrenze, m.verkaeuferLabel, m.kaeuferLabel) &&
+         parteienAusSpalten(kopfgrenze, m.vonLabel, m.anLabel);
+}
+
+bool leser::hatSpaltenLabel(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) const {
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  for (size_t i = 0; i < ende; ++i) {
+    bool vk = false, kf = false;
+    for (const Teil& t : zeilen[i].teile) {
+      const std::string_view text = trimmen(t.Text);
+      if (!vk && amAnfang(vkLabel, text)) {
+        vk = true;
+        continue;
+      }
+      kf = kf || amAnfang(kfLabel, text);
+    }
+    if (vk && kf && zeilen[i].teile.size() >= 2) return true;
+  }
+  return false;
+}
+
+bool leser::parteienAusSpalten(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
@@ -307,11 +332,11 @@ bool leser::parteienAusSpalten(int kopfgrenze) {
     int vk = -1, kf = -1;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const std::string_view t = trimmen(z.teile[p].Text);
-      if (vk < 0 && amAnfang(m.verkaeuferLabel, t)) {
+      if (vk < 0 && amAnfang(vkLabel, t)) {
         vk = static_cast<int>(p);
         continue;
       }
-      if (kf < 0 && amAnfang(m.kaeuferLabel, t)) kf = static_cast<int>(p);
+      if (kf < 0 && amAnfang(kfLabel, t)) kf = static_cast<int>(p);
     }
     if (vk < 0 || kf < 0) continue;
 

@@ -60,6 +60,17 @@ TEST(Parteien, BeschrifteteSpalten) {
   EXPECT_EQ(umgekehrt.daten.kaeufer.name, "Beispiel AG");
 }
 
+TEST(Parteien, SpaltenUnterVonUndAn) {
+  leser l = parteienAus(layout({
+      {100, {{50, "Von:"}, {300, "An:"}}},
+      {112, {{50, "Muster GmbH"}, {300, "Beispiel AG"}}},
+      {124, {{50, "Hauptstr. 1"}, {300, "Ringstraße 5"}}},
+      {136, {{50, "12345 Musterstadt"}, {300, "54321 Beispielstadt"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+}
+
 TEST(Parteien, SpaltenOhneNamenLassenDieAnderenHinweiseZu) {
   leser l = parteienAus(layout({
       {100, {{50, "Verkäufer"}, {320, "Käufer"}}},

@@ -368,7 +368,13 @@ ${fussBank(re)}
 function nebeneinander(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
-  const [vl, kl] = r.wahl([['Rechnungssteller', 'Rechnungsempfänger'], ['Lieferant', 'Kunde'], ['Auftragnehmer', 'Auftraggeber']]);
+  const [vl, kl] = r.wahl([
+    ['Rechnungssteller', 'Rechnungsempfänger'],
+    ['Lieferant', 'Kunde'],
+    ['Auftragnehmer', 'Auftraggeber'],
+    ['Von:', 'An:'],
+    ['Rechnung von', 'Rechnung an'],
+  ]);
   const nrLabel = r.wahl(['Beleg-Nr.', 'Rechnungsnummer', 'Belegnummer']);
   const datLabel = r.wahl(['Belegdatum', 'Rechnungsdatum']);
   const zeilen = re.positionen

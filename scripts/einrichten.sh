@@ -57,6 +57,8 @@ pakete=(
   icc-profiles-free qpdf
   # downloads over HTTPS
   ca-certificates
+  # the font the generated measurement invoices are set in
+  fonts-dejavu-core
 )
 # Debian's nodejs and npm are only needed to fetch a newer node when none is
 # there at all; a node from elsewhere (e.g. a newer one) is kept.

@@ -43,11 +43,27 @@ void leser::kennungenLesen() {
     const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger");
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
-    for (const Treffer& t : alleSuchen(m.ustIdNr, z.text)) {
+    const auto gefunden = alleSuchen(m.ustIdNr, z.text);
+    for (const Treffer& t : gefunden) {
       std::string wert = ohneLeerraum(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
       aufnehmen(ust, {std::move(wert), &z, unten, ihre});
+    }
+    // OCR reads "DE51…" as "DES1…" or "DEO6…": beside a word that names a VAT
+    // id, a German number whose look-alikes give digits with the right check
+    // digit is taken.
+    if (gefunden.empty() && z.ocr && istKennungKontext(k)) {
+      static const RE2 aehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\b)re");
+      for (const Treffer& t : alleSuchen(aehnlich, z.text)) {
+        // Taken only when exactly one reading has the right check digit.
+        std::vector<std::string> gueltig;
+        for (const std::string& v : verwechslungsVarianten(std::string(t.gruppe(1)) + std::string(t.gruppe(2)) +
+                                                           std::string(t.gruppe(3)))) {
+          if (deutscheUStIdGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        }
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre});
+      }
     }
 
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {

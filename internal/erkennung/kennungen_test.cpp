@@ -101,6 +101,29 @@ TEST(Kennungen, Steuernummern) {
   }
 }
 
+TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
+  // "DES12345672" is DE512345672 read by OCR; its check digit agrees. A
+  // wrong check digit, a text line or a line without a VAT word give nothing.
+  const struct {
+    const char* zeile;
+    std::optional<int> g;
+    const char* soll;
+  } faelle[] = {
+      {"USt-IdNr.: DES12345672", 90, "DE512345672"},
+      {"USt-IdNr.: DE5I2345672", 90, "DE512345672"},
+      // "S" for an 8: of the two readings only one has the right check digit.
+      {"USt-IdNr.: DES04215622", 90, "DE804215622"},
+      {"USt-IdNr.: DES12345674", 90, ""},
+      {"USt-IdNr.: DES12345672", std::nullopt, ""},
+      {"Bestellung DES12345672", 90, ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(test::layout({{Fuss, {{50, f.zeile}}}}, f.g));
+    l.kennungenLesen();
+    EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.soll) << f.zeile;
+  }
+}
+
 TEST(Kennungen, OcrZeileMitGeringerGuete) {
   leser l = test::leserAus(test::layout({{Fuss, {{50, "USt-IdNr.: DE123456789"}}}}, 70));
   l.kennungenLesen();

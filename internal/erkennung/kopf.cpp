@@ -2,6 +2,7 @@
 // found by their labels, the currency and the reference to an earlier invoice.
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/intern.h"
@@ -114,6 +115,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   }
   l.summenLesen(tabellenende + 1);
   l.steuerschuldUebergang();
+  l.kleinunternehmer();
   l.ergaenzen();
   l.leistungAusPositionen();
   l.bezugLesen();
@@ -172,6 +174,7 @@ void leser::kopfdaten(int kopfgrenze) {
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
   einfacheSuche(m.labelDatum, kopfgrenze, datumAkzeptieren, daten.datum, "datum", rechnung::GueteWahrscheinlich);
   titelzeileLesen(kopfgrenze);
+  if (daten.datum.empty()) ortUndDatum(kopfgrenze);
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
     const auto teile = woerter(f->wert);
@@ -211,8 +214,27 @@ void leser::titelzeileLesen(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    const std::string text = einfach(z.text);  // the match's groups point into this text
+    std::string text = einfach(z.text);  // the match's groups point into this text
     auto t = suchen(m.titelzeile, text);
+    // A title behind a short preface ("Muster GmbH - Rechnung Nr. …",
+    // "Buchungshilfe - KEINE Rechnung Nr. …", "Selbst ausgestellte Rechnung
+    // (389) Nr. …", "Proforma-Rechnung Nr. …"): the preface before a dash,
+    // then at most two words before the title, none of them a word that
+    // points to another invoice ("zur Rechnung Nr. …").
+    if (const size_t strich = text.find(" - "); !t && strich != std::string::npos && strich <= 30) {
+      text = text.substr(strich + 3);
+      t = suchen(m.titelzeile, text);
+    }
+    for (int w = 0; !t && w < 2; ++w) {
+      const size_t trenner = text.find_first_of(" -");
+      if (trenner == std::string::npos || trenner > 20) break;
+      static const std::set<std::string, std::less<>> verweis = {
+          "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
+          "von", "vom", "unsere", "unserer", "ihre", "ihrer", "bezug", "storno", "korrektur", "siehe"};
+      if (verweis.contains(klein(text.substr(0, trenner)))) break;
+      text = text.substr(trenner + 1);
+      t = suchen(m.titelzeile, text);
+    }
     if (!t) continue;
     auto nummer = nummerAkzeptieren(t->gruppe(1));
     if (!nummer) continue;
@@ -225,9 +247,14 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::optional<std::string> datum = datumLesen(t->gruppe(2));
     const zeile* datumZeile = &z;
     const std::string unten = i + 1 < zeilen.size() ? einfach(zeilen[i + 1].text) : std::string();
-    if (!t->hat(2) && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
-      if (auto u = suchen(m.titelDatum, unten)) {
+    if (!datum && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      // "… Nr. 471102 vom" with the date alone on the line below.
+      const bool vomAmEnde = t->hat(2) && trimmen(t->gruppe(2)).empty();
+      if (auto u = suchen(m.titelDatum, unten); u && !t->hat(2)) {
         datum = datumLesen(u->gruppe(1));
+        datumZeile = &zeilen[i + 1];
+      } else if (vomAmEnde && datumLesen(unten) && unten.size() <= 20) {
+        datum = datumLesen(unten);
         datumZeile = &zeilen[i + 1];
       }
     }
@@ -235,6 +262,36 @@ void leser::titelzeileLesen(int kopfgrenze) {
       daten.datum = *datum;
       setzen("datum", rechnung::GueteWahrscheinlich, "", datumZeile);
     }
+    return;
+  }
+}
+
+// A letter without a date label dates itself beside the place: "Kiel, den
+// 14.04.2023" on a line of its own in the head.
+void leser::ortUndDatum(int kopfgrenze) {
+  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    const std::string text = einfach(zeilen[i].text);
+    auto t = suchen(muster().ortDatum, text);
+    if (!t) continue;
+    if (auto d = datumLesen(t->gruppe(1))) {
+      daten.datum = *d;
+      setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
+      return;
+    }
+  }
+}
+
+// A small business under § 19 UStG shows no VAT: where the text says so and
+// no tax was read, the tax is zero rather than missing.
+void leser::kleinunternehmer() {
+  if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
+  // OCR reads the section sign as "5", "8", "S" or "$".
+  static const RE2 hinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
+  for (const zeile& z : zeilen) {
+    if (!suchen(hinweis, z.text)) continue;
+    daten.summen.steuer = "0.00";
+    berechnet("summen.steuer", "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen.");
     return;
   }
 }

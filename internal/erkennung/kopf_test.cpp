@@ -285,7 +285,17 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Labels come first; the title's date belongs to the title's number only.
       {textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "R-1", ""},
       {textseite({"Rechnung Nr. R-2 vom 01.02.2024", "Datum: 03.02.2024"}), "R-2", "2024-02-03"},
-      {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
+      // A booking aid names its number and date in the same title.
+      {textseite({"Buchungshilfe - KEINE Rechnung Nr. 471102 vom 05.03.2018"}), "471102", "2018-03-05"},
+      {textseite({"Hinweis - bitte beachten Sie die Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
+      {textseite({"Selbst ausgestellte Rechnung (389) Nr. SR-17 vom 05.03.2018"}), "SR-17", "2018-03-05"},
+      {textseite({"Proforma-Rechnung Nr. PR-17 vom 05.03.2018"}), "PR-17", "2018-03-05"},
+      {textseite({"Gutschrift zur Rechnung Nr. R-17 vom 05.03.2018"}), "", ""},
+      // A short preface before the title; the date alone on the next line.
+      {textseite({"Muster GmbH - Rechnung Nr. R-7 vom", "05.03.2018"}), "R-7", "2018-03-05"},
+      // Without a date label: the letter's place and date.
+      {textseite({"Rechnungsnummer: 2022-056", "Kiel, den 14.04.2023"}), "2022-056", "2023-04-14"},
+      {textseite({"Rechnungsnummer: 2022-056", "Lieferung bis Kiel, den Hafen am 14.04.2023 erreicht"}), "2022-056", ""},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
@@ -293,6 +303,19 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
     EXPECT_EQ(l.daten.nummer, f.nummer) << l.zeilen[0].text;
     EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
   }
+}
+
+TEST(AusText, KleinunternehmerOhneSteuer) {
+  const Ergebnis ohne = ausText(
+      textseite({"Rechnungsnummer: 1", "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet."}).Seiten);
+  EXPECT_EQ(ohne.daten.summen.steuer, "0.00");
+  EXPECT_EQ(ohne.felder.at("summen.steuer").quelle, "berechnet");
+  const Ergebnis gescannt = ausText(
+      textseite({"Rechnungsnummer: 1", "Gemäß 5 19 UStG wird keine Umsatzsteuer berechnet."}, 90).Seiten);
+  EXPECT_EQ(gescannt.daten.summen.steuer, "0.00");
+  // Without the hint a missing tax stays missing.
+  const Ergebnis sonst = ausText(textseite({"Rechnungsnummer: 1", "Vielen Dank."}).Seiten);
+  EXPECT_EQ(sonst.daten.summen.steuer, "");
 }
 
 }  // namespace

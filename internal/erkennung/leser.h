@@ -60,6 +60,17 @@ std::string einfach(std::string_view s);
 std::string klein(std::string_view s);
 // Letters in upper case.
 std::string gross(std::string_view s);
+// OCR's look-alikes of digits turned into the digits (O/o/Q/D → 0, I/l/| → 1,
+// Z/z → 2, S/s → 5, G/b → 6, B → 8, g → 9); other characters stay. Only for
+// places where a check digit decides whether the reading was right.
+std::string ziffernAusVerwechslungen(std::string_view s);
+// A party's name with the blanks that a PDF's kerning put inside words removed.
+std::string nameZusammenfuegen(std::string_view name);
+// Every reading of a text with look-alikes that may stand for more than one
+// digit ("S": 5 or 8); empty when there would be more than 64.
+std::vector<std::string> verwechslungsVarianten(std::string_view s);
+// The check digit of a German VAT identification number "DE" + 9 digits.
+bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).
 std::vector<std::string_view> woerter(std::string_view s);
 // Without the leading characters in `zeichen` and without leading white space.
@@ -129,17 +140,23 @@ class leser {
   void waehrungAusBetraegen();
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
+  void ortUndDatum(int kopfgrenze);
+  void kleinunternehmer();
   void bezugLesen();
 
   // Parties.
   void parteienLesen(int kopfgrenze);
   bool parteienAusSpalten(int kopfgrenze);
+  bool parteienAusSpalten(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel);
+  bool hatSpaltenLabel(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) const;
   void parteienAusFenster(int kopfgrenze);
   std::optional<rechnung::Beteiligter> briefkopf(int j, std::string_view plz) const;
   void anschriftfeld(int kopfgrenze);
   // Stacked labelled blocks ("Verkäufer:" over name and address) for the
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
+  void briefkopfName(int kopfgrenze);
+  std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
   void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);
 

@@ -40,6 +40,8 @@ Muster::Muster()
           R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
       kaeuferLabel(
           R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^auftraggeber)re"),
+      vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
+      anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
@@ -48,11 +50,19 @@ Muster::Muster()
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+([A-ZÄÖÜa-zäöüß][\wÄÖÜäöüß .()/-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
+      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4})$)re"),
       verkaeuferBlock(
           R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
           R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|auftraggeber(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
+      nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
+      anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
+      wertLabel(R"re(^[^:\d]{2,40}:\s*(.*)$)re"),
+      rechtsform(
+          R"re((?i)(?:\b(?:gmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
+      abteilung(
+          R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
       ustIdNr(
           R"re(\b(DE)\s?(\d{3})\s?(\d{3})\s?(\d{3})\b|\b(ATU\d{8}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10})\b)re"),
       steuernummer(R"re(\b\d{2,3}/\d{3}/\d{4,5}\b)re"),
@@ -92,6 +102,8 @@ std::vector<const RE2*> Muster::alle() const {
           &bezugImText,
           &verkaeuferLabel,
           &kaeuferLabel,
+          &vonLabel,
+          &anLabel,
           &absenderzeile,
           &anrede,
           &strasse,
@@ -101,6 +113,12 @@ std::vector<const RE2*> Muster::alle() const {
           &zahlungsempfaenger,
           &verkaeuferBlock,
           &kaeuferBlock,
+          &nameLabel,
+          &anschriftLabel,
+          &wertLabel,
+          &rechtsform,
+          &abteilung,
+          &ortDatum,
           &ustIdNr,
           &steuernummer,
           &iban,

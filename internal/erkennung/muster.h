@@ -44,6 +44,8 @@ struct Muster {
   // Parties.
   RE2 verkaeuferLabel;
   RE2 kaeuferLabel;
+  RE2 vonLabel;  // "Von:", "Rechnung von:" over the seller's box
+  RE2 anLabel;   // "An:", "Rechnung an:" over the buyer's box
   RE2 absenderzeile;
   RE2 anrede;
   RE2 strasse;
@@ -51,10 +53,20 @@ struct Muster {
   RE2 plzOrt;
   RE2 email;
   RE2 zahlungsempfaenger;
+  RE2 ortDatum;  // "Kiel, den 14.04.2023": the date of a letter without a date label
   // A line that is only a party label (several joined by "/", "&", "," or
   // "und"), with an optional colon and the name behind it (group 1).
   RE2 verkaeuferBlock;
   RE2 kaeuferBlock;
+  // In a key-value block: the label of the name ("Name:", "Firma:") and of
+  // the address ("Anschrift:"), the value in the part behind or after the colon.
+  RE2 nameLabel;
+  RE2 anschriftLabel;
+  RE2 wertLabel;  // any short label ending in a colon
+  // A name line that ends in a company form; the lines below it up to the
+  // street are additions (department, contact), not more of the name.
+  RE2 rechtsform;
+  RE2 abteilung;
 
   // Tax identifiers.
   RE2 ustIdNr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <set>
 
 #include "internal/erkennung/leser.h"
 
@@ -30,18 +31,48 @@ bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_v
 
 std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.front().Text)); }
 
+// The first part of an address line. OCR parts a line at every wider gap
+// between words ("Hotel" | "Sonnenhof GmbH", "50667" | "Köln"): there the
+// parts that follow at less than a few letters' distance belong to it.
+std::string adressTeil(const zeile& z) {
+  std::string text = ersterTeil(z);
+  if (!z.ocr) return text;
+  const double luecke = 2.5 * std::max(z.h, 8.0);
+  double ende = z.teile.front().X + z.teile.front().B;
+  for (size_t p = 1; p < z.teile.size() && z.teile[p].X - ende <= luecke; ++p) {
+    text += ' ';
+    text += trimmen(z.teile[p].Text);
+    ende = z.teile[p].X + z.teile[p].B;
+  }
+  return text;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
 
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /
 // Leistungsempfänger") or with the name behind the colon; the name in `rest`.
-std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest) {
+std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest, bool* gesperrt = nullptr) {
   const Muster& m = muster();
   for (auto [re, rolle] : {std::pair{&m.verkaeuferBlock, "verkaeufer"}, std::pair{&m.kaeuferBlock, "kaeufer"}}) {
     if (auto t = suchen(*re, text)) {
       rest = std::string(trimmen(t->gruppe(1)));
       return std::string_view(rolle);
+    }
+  }
+  // Letters set apart by the PDF's spacing ("Ver käufer :"): a short line is
+  // tried again without its blanks, as a label alone.
+  if (text.size() <= 40 && text.find(' ') != std::string_view::npos) {
+    std::string dicht;
+    for (char c : text) {
+      if (c != ' ') dicht.push_back(c);
+    }
+    std::string ohne;
+    if (auto rolle = blockLabel(dicht, ohne); rolle && ohne.empty()) {
+      rest.clear();
+      if (gesperrt) *gesperrt = true;
+      return rolle;
     }
   }
   return std::nullopt;
@@ -126,6 +157,13 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       continue;
     }
     if (plz) continue;
+    // A department or contact line under a company's name ("Hotel Sonnenhof
+    // GmbH" / "Einkauf") is an addition: the name ends with the company form.
+    const bool fortsetzung = t.starts_with("&") || k.starts_with("co.") || k.starts_with("und co");  // "& Co. KG"
+    if (!namen.empty() && !fortsetzung && (passt(m.abteilung, t) || passt(m.rechtsform, namen.back()))) {
+      zusatz.emplace_back(t);
+      continue;
+    }
     namen.emplace_back(t);
   }
   b.name = verbinden(namen, " ");
@@ -137,12 +175,59 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   return b;
 }
 
+namespace {
+
+bool kleinerBuchstabeAm(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c >= 'a' && c <= 'z') return true;
+  // ä ö ü ß in UTF-8: C3 A4, C3 B6, C3 BC, C3 9F.
+  return c == 0xC3 && i + 1 < s.size() &&
+         (s[i + 1] == '\xA4' || s[i + 1] == '\xB6' || s[i + 1] == '\xBC' || s[i + 1] == '\x9F');
+}
+
+}  // namespace
+
+// Some PDFs set a gap after the letter "r" where the font kerns ("Liefer ant
+// GmbH", "Kunden AG Fr ankreich", "Ver käufer"), and the text layer then
+// holds a blank inside the word. In such a document a lower-case piece after
+// an "r" is the rest of the word, unless it is a particle ("und", "von").
+// Callers use it only where the document shows the gap in its own labels.
+std::string nameZusammenfuegen(std::string_view name) {
+  static const std::set<std::string, std::less<>> partikel = {
+      "und", "oder", "von", "vom", "zu", "zum", "zur", "der", "die", "das", "den", "dem", "des", "am", "im",
+      "an", "in", "auf", "bei", "für", "mit", "aus", "ohne", "unter", "über", "mbh", "mbb", "gmbh", "ag",
+      "kg", "gbr", "ohg", "ug", "co", "de", "du", "la", "le", "et", "van", "von", "der", "ten", "ter", "y"};
+  const auto w = woerter(name);
+  std::string aus;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const std::string_view wort = w[i];
+    bool nurKlein = true;  // "gGmbH", "e.K." and numbers are words of their own
+    for (size_t k = 0; k < wort.size(); ++k) {
+      if (kleinerBuchstabeAm(wort, k)) {
+        if (static_cast<unsigned char>(wort[k]) == 0xC3) ++k;
+        continue;
+      }
+      nurKlein = false;
+      break;
+    }
+    const bool anhaengen = i > 0 && !aus.empty() && nurKlein && !partikel.contains(wort) && aus.back() == 'r';
+    if (!aus.empty() && !anhaengen) aus += ' ';
+    aus += wort;
+  }
+  return aus;
+}
+
 void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete,
                          const rechnung::Beteiligter& p) {
   rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
+    // A closing bracket that OCR read as "]" after an opening "(" is set right.
     ziel.name = p.name;
+    if (z && z->ocr && ziel.name.ends_with(']') && ziel.name.find('(') != std::string::npos &&
+        ziel.name.find('[') == std::string::npos) {
+      ziel.name.back() = ')';
+    }
     ziel.zusatz = p.zusatz;
     setzen(r + ".name", guete, "", z);
   }
@@ -177,10 +262,69 @@ void leser::parteienLesen(int kopfgrenze) {
       setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus „Zahlungsempfänger“ übernommen – bitte prüfen.", f->z);
     }
   }
+  if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
+}
+
+// Last resort for the seller: the letterhead's name, the line set in the
+// largest type at the top of the first page (a freelancer's own name, a
+// company without an address line under it).
+void leser::briefkopfName(int kopfgrenze) {
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  if (ende == 0) return;
+  const int ersteSeite = zeilen.front().seite;
+  std::vector<double> hoehen;
+  for (const zeile& z : zeilen) {
+    if (z.seite == ersteSeite && z.h > 0) hoehen.push_back(z.h);
+  }
+  if (hoehen.empty()) return;
+  std::nth_element(hoehen.begin(), hoehen.begin() + static_cast<long>(hoehen.size() / 2), hoehen.end());
+  const double ueblich = hoehen[hoehen.size() / 2];
+  const Muster& m = muster();
+  const zeile* bester = nullptr;
+  for (size_t i = 0; i < ende; ++i) {
+    const zeile& z = zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
+    if (z.h < 1.4 * ueblich || (bester && z.h <= bester->h)) continue;
+    const std::string text = einfach(z.text);
+    std::string rest;
+    if (text.size() > 60 || hatZiffer(text) || !hatBuchstabe(text) || text.find(':') != std::string::npos ||
+        passt(m.titel, text) || blockLabel(text, rest) || passt(m.email, text)) {
+      continue;
+    }
+    bester = &z;
+  }
+  if (!bester) return;
+  daten.verkaeufer.name = einfach(bester->text);
+  setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", bester);
 }
 
 bool leser::parteienAusSpalten(int kopfgrenze) {
   const Muster& m = muster();
+  if (parteienAusSpalten(kopfgrenze, m.verkaeuferLabel, m.kaeuferLabel)) return true;
+  // Boxes headed "Von:" and "An:" ("Rechnung von:", "Rechnung an:"), read
+  // the same way when the labels above found no name.
+  return !hatSpaltenLabel(kopfgrenze, m.verkaeuferLabel, m.kaeuferLabel) &&
+         parteienAusSpalten(kopfgrenze, m.vonLabel, m.anLabel);
+}
+
+bool leser::hatSpaltenLabel(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) const {
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  for (size_t i = 0; i < ende; ++i) {
+    bool vk = false, kf = false;
+    for (const Teil& t : zeilen[i].teile) {
+      const std::string_view text = trimmen(t.Text);
+      if (!vk && amAnfang(vkLabel, text)) {
+        vk = true;
+        continue;
+      }
+      kf = kf || amAnfang(kfLabel, text);
+    }
+    if (vk && kf && zeilen[i].teile.size() >= 2) return true;
+  }
+  return false;
+}
+
+bool leser::parteienAusSpalten(int kopfgrenze, const RE2& vkLabel, const RE2& kfLabel) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
@@ -188,11 +332,11 @@ bool leser::parteienAusSpalten(int kopfgrenze) {
     int vk = -1, kf = -1;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const std::string_view t = trimmen(z.teile[p].Text);
-      if (vk < 0 && amAnfang(m.verkaeuferLabel, t)) {
+      if (vk < 0 && amAnfang(vkLabel, t)) {
         vk = static_cast<int>(p);
         continue;
       }
-      if (kf < 0 && amAnfang(m.kaeuferLabel, t)) kf = static_cast<int>(p);
+      if (kf < 0 && amAnfang(kfLabel, t)) kf = static_cast<int>(p);
     }
     if (vk < 0 || kf < 0) continue;
 
@@ -224,43 +368,85 @@ void leser::parteienAusFenster(int kopfgrenze) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
   const int ersteSeite = zeilen.front().seite;
+  auto oben = [&](const zeile& z) { return z.seite == ersteSeite && !(z.hoehe > 0 && z.y > 0.45 * z.hoehe); };
+
+  // The seller from the return-address line at index i, the buyer from the
+  // block below it. The block's lines stand within `flucht` of the return
+  // address's left edge x, or (for a return address set in separate pieces)
+  // anywhere from x − 25 points to its right end.
+  auto lesen = [&](size_t i, const Treffer& t, double x, double rechts) {
+    const zeile& z = zeilen[i];
+    rechnung::Beteiligter verkaeufer;
+    verkaeufer.name = std::string(trimmen(t.gruppe(1)));
+    verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
+    verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
+    verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
+    if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
+    if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
+    parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
+
+    // The buyer's block stands below, left-aligned with the return address.
+    std::vector<std::string> block;
+    const zeile* letzte = &z;
+    for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != z.seite) break;
+      const double ux = u.teile.front().X;
+      if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
+      const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
+      if (u.y - letzte->y > luecke) break;
+      block.push_back(adressTeil(u));
+      letzte = &u;
+      if (passt(m.plzOrt, block.back())) {
+        if (j + 1 < zeilen.size()) {
+          const std::string land = adressTeil(zeilen[j + 1]);
+          if (m.laender.contains(klein(land))) block.push_back(land);
+        }
+        break;
+      }
+    }
+    parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
+  };
+
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) continue;
+    if (!oben(z)) continue;
     for (const Teil& teil : z.teile) {
-      auto t = suchen(m.absenderzeile, trimmen(teil.Text));
-      if (!t) continue;
-
-      rechnung::Beteiligter verkaeufer;
-      verkaeufer.name = std::string(trimmen(t->gruppe(1)));
-      verkaeufer.strasse = std::string(trimmen(t->gruppe(2)));
-      verkaeufer.plz = std::string(trimmen(t->gruppe(3)));
-      verkaeufer.ort = std::string(trimmen(t->gruppe(4)));
-      if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
-      if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
-      parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
-
-      // The buyer's block stands below, left-aligned with the return address.
-      std::vector<std::string> block;
-      const zeile* letzte = &z;
-      for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
-        const zeile& u = zeilen[j];
-        if (u.seite != z.seite) break;
-        if (std::abs(u.teile.front().X - teil.X) > Fluchtweite) continue;
-        const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
-        if (u.y - letzte->y > luecke) break;
-        block.push_back(ersterTeil(u));
-        letzte = &u;
-        if (passt(m.plzOrt, block.back())) {
-          if (j + 1 < zeilen.size()) {
-            const std::string land = ersterTeil(zeilen[j + 1]);
-            if (m.laender.contains(klein(land))) block.push_back(land);
-          }
-          break;
-        }
+      if (auto t = suchen(m.absenderzeile, trimmen(teil.Text))) {
+        lesen(i, *t, teil.X, -1);
+        return;
       }
-      parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
-      return;
+    }
+  }
+  // A return address whose pieces and separators stand apart in the line, or
+  // whose separators have other shapes ("●", "■") or were read by OCR as ":",
+  // ";" or "»": the parts from each one on, joined with the separators made
+  // middle dots, up to the first that matches.
+  auto punkte = [](std::string_view t, bool ocr) {
+    std::string aus;
+    for (std::string_view w : woerter(t)) {
+      bool trenner = false;
+      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
+      for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
+      if (!aus.empty()) aus += ' ';
+      aus += trenner ? std::string_view("·") : w;
+    }
+    return aus;
+  };
+  for (size_t i = 0; i < ende; ++i) {
+    const zeile& z = zeilen[i];
+    if (!oben(z)) continue;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      std::string text;
+      for (size_t q = p; q < z.teile.size(); ++q) {
+        if (!text.empty()) text += ' ';
+        text += punkte(z.teile[q].Text, z.ocr);
+        if (q == p && text == trimmen(z.teile[p].Text)) continue;  // tried above
+        auto t = suchen(m.absenderzeile, text);
+        if (!t) continue;
+        lesen(i, *t, z.teile[p].X, q > p ? z.teile[q].X + z.teile[q].B : -1);
+        return;
+      }
     }
   }
 }
@@ -273,7 +459,7 @@ std::optional<rechnung::Beteiligter> leser::briefkopf(int j, std::string_view pl
   for (size_t k = 0; k < static_cast<size_t>(j); ++k) {
     const zeile& u = zeilen[k];
     if (u.seite != absender.seite || std::abs(u.teile.front().X - x) > Fluchtweite) continue;
-    block.push_back(ersterTeil(u));
+    block.push_back(adressTeil(u));
     if (passt(muster().plzOrt, block.back())) break;
   }
   rechnung::Beteiligter b = adresseLesen(block);
@@ -291,7 +477,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
-    const std::string plzZeile = ersterTeil(z);
+    const std::string plzZeile = adressTeil(z);
     if (!passt(m.plzOrt, plzZeile)) continue;
 
     // Walk upwards to the start of the address.
@@ -312,7 +498,7 @@ void leser::anschriftfeld(int kopfgrenze) {
           passt(m.absenderzeile, ersterTeil(u))) {
         break;
       }
-      block.push_front(ersterTeil(u));
+      block.push_front(adressTeil(u));
       letzte = &u;
     }
     if (beschriftet) continue;
@@ -323,6 +509,61 @@ void leser::anschriftfeld(int kopfgrenze) {
       return;
     }
   }
+}
+
+// A party block written as a key-value list under its label: "Name:" (or
+// "Firma:") with the name in the part behind it or behind the colon,
+// "Anschrift:" with the address, its further lines in the value column, and
+// other labels ("USt.-Id.-Nr.:", "Telefon:") passed over. Answers the name
+// and address lines and the last line taken; nothing when the first labelled
+// line below the party label is not the name's.
+std::optional<std::pair<std::vector<std::string>, const zeile*>> leser::schluesselBlock(size_t i, size_t ende) const {
+  const Muster& m = muster();
+  const zeile& kopf = zeilen[i];
+  const zeile* letzte = &kopf;
+  std::vector<std::string> block;
+  double wertX = -1;  // left edge of the value column
+  auto wertVon = [](const zeile& u, std::string_view rest, double& x) {
+    std::vector<std::string> teile;
+    if (!trimmen(rest).empty()) teile.emplace_back(trimmen(rest));
+    for (size_t p = 1; p < u.teile.size(); ++p) {
+      if (x < 0 || teile.empty()) x = u.teile[p].X;
+      teile.emplace_back(trimmen(u.teile[p].Text));
+    }
+    if (!trimmen(rest).empty()) x = u.teile.front().X;
+    return verbinden(teile, " ");
+  };
+  for (size_t j = i + 1; j < ende && j <= i + 10; ++j) {
+    const zeile& u = zeilen[j];
+    if (u.seite != kopf.seite || u.y - letzte->y > 2.2 * std::max(u.h, letzte->h)) break;
+    std::string rest;
+    if (blockLabel(einfach(u.text), rest)) break;
+    const std::string erster = ersterTeil(u);
+    if (block.empty()) {
+      auto t = suchen(m.nameLabel, erster);
+      if (!t) return std::nullopt;
+      double x = -1;
+      const std::string name = einfach(wertVon(u, t->gruppe(1), x));
+      if (name.empty()) return std::nullopt;
+      wertX = x;
+      block.push_back(name);
+    } else if (auto a = suchen(m.anschriftLabel, erster)) {
+      double x = -1;
+      const std::string wert = einfach(wertVon(u, a->gruppe(1), x));
+      if (!wert.empty()) block.push_back(wert);
+    } else if (suchen(m.wertLabel, erster) && !kontaktzeile(erster)) {
+      // Another labelled value of the party (identifier, contact person).
+    } else if (wertX >= 0 && std::abs(u.teile.front().X - wertX) <= Fluchtweite) {
+      block.push_back(einfach(u.text));  // a further line of the value column
+    } else if (kontaktzeile(erster)) {
+      block.push_back(einfach(u.text));
+    } else {
+      break;
+    }
+    letzte = &u;
+  }
+  if (block.empty()) return std::nullopt;
+  return std::pair{std::move(block), letzte};
 }
 
 // A labelled block: a line that is only a party label (or the label, a colon
@@ -342,10 +583,18 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     return text.find(':') != std::string_view::npos || labelVorhanden(u).has_value() || passt(m.ustIdNr, text) ||
            passt(m.steuernummer, text) || passt(m.iban, text) || passt(m.datum, text) || langeZiffernfolge(text);
   };
+  // A party label printed with the gap inside ("Ver käufer :") shows that
+  // this document's names carry it too.
+  bool gesperrt = false;
+  for (size_t i = 0; i < ende && !gesperrt; ++i) {
+    std::string rest;
+    if (!zeilen[i].ocr) blockLabel(einfach(zeilen[i].text), rest, &gesperrt);
+  }
   bool erledigt[2] = {!daten.verkaeufer.name.empty(), !daten.kaeufer.name.empty()};
   for (size_t i = 0; i < ende && !(erledigt[0] && erledigt[1]); ++i) {
     const zeile& z = zeilen[i];
     std::string name;
+    std::vector<std::string> block;
     const auto rolle = blockLabel(einfach(z.text), name);
     if (!rolle) continue;
     const size_t r = *rolle == "verkaeufer" ? 0 : 1;
@@ -355,6 +604,14 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     const zeile* letzte = &z;
     size_t j = i + 1;
     if (name.empty()) {
+      if (auto kv = schluesselBlock(i, ende)) {
+        block = std::move(kv->first);
+        letzte = kv->second;
+      }
+    }
+    if (!block.empty()) {
+      name = block.front();
+    } else if (name.empty()) {
       for (; j < ende && j <= i + 4; ++j) {
         const zeile& u = zeilen[j];
         const std::string text = einfach(u.text);
@@ -368,11 +625,12 @@ void leser::parteienAusBloecken(int kopfgrenze) {
         break;
       }
     }
-    if (name.empty() || !hatBuchstabe(name) || passt(m.plzOrt, name) || fremd(z, name)) continue;
+    if (name.empty() || !hatBuchstabe(name) || passt(m.plzOrt, name) || (block.empty() && fremd(z, name))) continue;
 
     // The address lines below the name, up to an empty gap.
-    std::vector<std::string> block{name};
-    for (size_t bis = j + 8; j < ende && j < bis; ++j) {
+    const bool schluesselwerte = !block.empty();
+    if (!schluesselwerte) block.push_back(name);
+    for (size_t bis = j + 8; !schluesselwerte && j < ende && j < bis; ++j) {
       const zeile& u = zeilen[j];
       const std::string text = einfach(u.text);
       if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h) || fremd(u, text)) break;
@@ -387,6 +645,7 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     if (!ziel.strasse.empty() || !ziel.ort.empty()) p.strasse = p.ort = "";
     if (!ziel.email.empty()) p.email = "";
     if (!ziel.telefon.empty()) p.telefon = "";
+    if (gesperrt) p.name = nameZusammenfuegen(p.name);
     parteiSetzen(*rolle, &z, rechnung::GueteWahrscheinlich, p);
     erledigt[r] = true;
   }

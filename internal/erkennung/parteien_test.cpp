@@ -60,6 +60,17 @@ TEST(Parteien, BeschrifteteSpalten) {
   EXPECT_EQ(umgekehrt.daten.kaeufer.name, "Beispiel AG");
 }
 
+TEST(Parteien, SpaltenUnterVonUndAn) {
+  leser l = parteienAus(layout({
+      {100, {{50, "Von:"}, {300, "An:"}}},
+      {112, {{50, "Muster GmbH"}, {300, "Beispiel AG"}}},
+      {124, {{50, "Hauptstr. 1"}, {300, "Ringstraße 5"}}},
+      {136, {{50, "12345 Musterstadt"}, {300, "54321 Beispielstadt"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+}
+
 TEST(Parteien, SpaltenOhneNamenLassenDieAnderenHinweiseZu) {
   leser l = parteienAus(layout({
       {100, {{50, "Verkäufer"}, {320, "Käufer"}}},
@@ -235,6 +246,127 @@ TEST(Parteien, BlockEndetAnLueckeUndErsetztNichts) {
   EXPECT_EQ(fenster.felder.at("kaeufer.name"), status("wahrscheinlich"));
 }
 
+TEST(Parteien, SchluesselWertBloecke) {
+  // "Verkäufer" / "Käufer" over key-value lists: the name from "Name:", the
+  // address from "Anschrift:" and its further lines in the value column,
+  // other labelled values passed over.
+  leser l = parteienAus(layout({
+      {80, {{71, "Handelsrechnung (380) Nr. 471102 vom 05.03.2018"}}},
+      {100, {{71, "Verkäufer"}}},
+      {112, {{74, "Name:"}, {187, "Muster GmbH"}}},
+      {124, {{74, "Anschrift:"}, {187, "Hauptstr. 1"}}},
+      {136, {{187, "12345 Musterstadt"}}},
+      {148, {{74, "USt.-Id.-Nr.:"}, {187, "DE123456789"}}},
+      {172, {{71, "Käufer/Leistungsempfänger"}}},
+      {184, {{74, "Firma: Beispiel AG"}}},
+      {196, {{74, "Telefon:"}, {187, "089 123"}}},
+      {208, {{74, "Anschrift:"}, {187, "Ringstraße 5, 54321 Beispielstadt"}}},
+      {240, {{75, "Pos"}, {107, "Beschreibung"}, {260, "Nettopreis"}, {338, "Menge"}, {469, "Nettobetrag"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+  EXPECT_EQ(l.felder.at("verkaeufer.name"), status("wahrscheinlich"));
+
+  // A label whose first labelled line is not the name's is left to the
+  // stacked reading.
+  leser anders = parteienAus(layout({
+      {100, {{71, "Käufer:"}}},
+      {112, {{74, "Nummer:"}, {187, "4711"}}},
+      {124, {{74, "Beispiel AG"}}},
+      {136, {{74, "Ringstraße 5"}}},
+  }));
+  EXPECT_EQ(anders.daten.kaeufer.name, "Beispiel AG");
+}
+
+TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
+  // The return address set in pieces with "●" between them, centred over the
+  // window: the buyer's lines start left of it and still belong to it.
+  leser l = parteienAus(layout({
+      {130, {{451, "Muster GmbH"}}},
+      {160, {{102, "Muster GmbH"}, {151, "●"}, {162, "Ecke 12"}, {190, "●"}, {201, "12345 Stadthausen"},
+             {451, "12345 Stadthausen"}}},
+      {181, {{71, "Theodor Est"}, {451, "fon"}, {467, "(555) 23 78 -0"}}},
+      {194, {{71, "Bahnstr. 42"}}},
+      {206, {{71, "88802 Spielkreis"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Ecke 12", "12345", "Stadthausen", "DE"));
+  EXPECT_EQ(l.daten.kaeufer.name, "Theodor Est");
+  EXPECT_EQ(l.daten.kaeufer.ort, "Spielkreis");
+}
+
+TEST(Parteien, AbsenderzeileMitOcrTrennern) {
+  // OCR reads the middle dots of a return address as ":" or ";".
+  const std::vector<Z> zeilen = {
+      {150, {{57, "Muster GmbH » Hauptstr. 1 ; 12345 Musterstadt"}}},
+      {165, {{57, "Beispiel AG"}}},
+      {177, {{57, "Ringstraße 5"}}},
+      {189, {{57, "54321 Beispielstadt"}}},
+  };
+  leser ocr = parteienAus(layout(zeilen, 90));
+  EXPECT_EQ(ocr.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  std::vector<Z> klammer = zeilen;
+  klammer[0].teile[0].text = "Alpha UG (haftungsbeschränkt] - Hauptstr. 1 - 12345 Musterstadt";
+  EXPECT_EQ(parteienAus(layout(klammer, 90)).daten.verkaeufer.name, "Alpha UG (haftungsbeschränkt)");
+  EXPECT_EQ(ocr.daten.kaeufer.name, "Beispiel AG");
+  // In a text layer a colon is a colon.
+  EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
+
+  // OCR parts an address line at wider word gaps; the pieces close together
+  // stay one line of the block, a column far right does not join.
+  leser geteilt = parteienAus(layout(
+      {
+          {150, {{57, "Muster GmbH - Hauptstr. 1 - 12345 Musterstadt"}}},
+          {165, {{57, "Hotel"}, {90, "Sonnenhof GmbH"}, {400, "Kundennummer"}}},
+          {177, {{57, "Ringstraße"}, {125, "5"}}},
+          {189, {{57, "54321"}, {92, "Beispielstadt"}}},
+      },
+      90));
+  EXPECT_EQ(geteilt.daten.kaeufer, partei("Hotel Sonnenhof GmbH", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+}
+
+TEST(Parteien, NameAusDemBriefkopf) {
+  // A freelancer's name in large type at the top, no sender line: the seller
+  // is that name, marked uncertain. Large text further down is no letterhead.
+  auto seite = [](double yGross, const char* gross) {
+    Json s = test::layoutSeite({{yGross, {{71, gross}}},
+                                {90, {{71, "Übersetzungen"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}},
+                                {400, {{71, "Vielen Dank für den Auftrag."}}}});
+    s["zeilen"][0]["h"] = 20;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  leser oben = parteienAus(seite(60, "Miriam Schäfer"));
+  EXPECT_EQ(oben.daten.verkaeufer.name, "Miriam Schäfer");
+  EXPECT_EQ(oben.felder.at("verkaeufer.name").guete, "unsicher");
+  EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
+  EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
+  EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
+}
+
+TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"Liefer ant GmbH", "Lieferant GmbH"},
+      {"Kunden AG Fr ankreich", "Kunden AG Frankreich"},
+      {"Taxiunter nehmen TX GmbH", "Taxiunternehmen TX GmbH"},
+      {"Klinikum Nordheide gGmbH", "Klinikum Nordheide gGmbH"},
+      {"Hotel am Stadtpark GmbH", "Hotel am Stadtpark GmbH"},
+      {"Roth und Partner mbB", "Roth und Partner mbB"},
+      {"Elektro Zimmermann e.K.", "Elektro Zimmermann e.K."},
+      {"Müller  GmbH", "Müller GmbH"},
+      {"Ma jolie boutique", "Ma jolie boutique"},
+      {"Bauer und Söhne", "Bauer und Söhne"},
+  };
+  for (const auto& [roh, soll] : faelle) EXPECT_EQ(nameZusammenfuegen(roh), soll) << roh;
+
+  // Joined only in a document whose party labels show the gap.
+  leser gesperrt = parteienAus(test::textseite({"Ver käufer :", "Liefer ant GmbH", "Hauptstr. 1", "12345 Stadt"}));
+  EXPECT_EQ(gesperrt.daten.verkaeufer.name, "Lieferant GmbH");
+  leser normal = parteienAus(test::textseite({"Verkäufer:", "Bauer sen GmbH", "Hauptstr. 1", "12345 Stadt"}));
+  EXPECT_EQ(normal.daten.verkaeufer.name, "Bauer sen GmbH");
+}
+
 TEST(Parteien, AdresseLesen) {
   struct Fall {
     std::vector<std::string> zeilen;
@@ -253,6 +385,13 @@ TEST(Parteien, AdresseLesen) {
        partei("Muster Handel GmbH", "Ring 5", "12345", "Stadt", "DE", "Abteilung Einkauf")},
       {{"  ", "Beispiel AG", "Bahnhofstr. 2", "CH-8000 Zürich", "Tel.: 044 123 45", "E-Mail: info@beispiel.ch"},
        mit(partei("Beispiel AG", "Bahnhofstr. 2", "8000", "Zürich", "CH"), "info@beispiel.ch", "044 123 45")},
+      // A department under a company's name is its addition, not more name;
+      // a name over two lines without a company form stays whole.
+      {{"Hotel Sonnenhof GmbH", "Einkauf", "Ring 5", "12345 Stadt"},
+       partei("Hotel Sonnenhof GmbH", "Ring 5", "12345", "Stadt", "DE", "Einkauf")},
+      {{"Muster GmbH", "& Co. KG", "Ring 5", "12345 Stadt"}, partei("Muster GmbH & Co. KG", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Kanzlei Roth", "und Partner", "Rechnungseingang", "Ring 5", "12345 Stadt"},
+       partei("Kanzlei Roth und Partner", "Ring 5", "12345", "Stadt", "DE", "Rechnungseingang")},
       {{"Beispiel SA", "Rue 4", "1000 Bruxelles", "Belgien"},
        partei("Beispiel SA", "Rue 4", "1000", "Bruxelles", "BE")},
   };

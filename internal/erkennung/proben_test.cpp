@@ -64,7 +64,7 @@ const Probe proben[] = {
     {"zugferd_2p0_BASIC_Rechnungskorrektur", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
     {"zugferd_2p0_BASIC_Taxifahrt", "intarsys/BASIC", "zugferd-invoice.xml", true, true, true, false, {}},
     // The seller's label and name are printed with split words ("Ver käufer").
-    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, false, false, {}},
+    {"zugferd_2p1_BASIC_Taxifahrt", "symtrax/Beispiele/BASIC", "factur-x.xml", true, true, true, false, {}},
     {"zugferd_2p1_EN16931_Einfach", "symtrax/Beispiele/EN16931", "factur-x.xml", true, true, true, false, {}},
     {"zugferd_2p1_EN16931_Betriebskostenabrechnung_XRechnung_embedded",
      "symtrax/Beispiele/EN16931",

@@ -138,11 +138,12 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     ++bis;
   }
   if (von == i && bis == i) return allein;
-  // Below or above a complete header only titles of other columns stack (the
-  // article number's kinds); a line in the text column may be the first text.
+  // Below a complete header only titles of other columns stack (the article
+  // number's kinds); a line in the text column there may be the first text.
+  // Above it, a title over the text column is a sub-label ("Artikel-Nr." over
+  // "Beschreibung").
   if (vollstaendig) {
-    for (size_t j = von; j <= bis; ++j) {
-      if (j == i) continue;
+    for (size_t j = i + 1; j <= bis; ++j) {
       for (const Teil& t : zeilen[j].teile) {
         for (const Teil& k : z.teile) {
           const auto r = rollenEinesTeils(k.Text);

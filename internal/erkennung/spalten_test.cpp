@@ -248,6 +248,19 @@ TEST(Spalten, KopfUeberMehrereZeilen) {
   ASSERT_TRUE(kopf);
   EXPECT_EQ(kopf->bis, 1u);
   EXPECT_EQ(kopf->rollen, (Rollen{"pos", "artikel", "text", "menge", "einzel", "gesamt"}));
+
+  // Above a complete header, a sub-label over the text column stacks like
+  // the others: the header gains its rate and position columns.
+  const std::vector<zeile> oben = zeilen({
+      {100, {{75, "Pos"}, {107, "Artikel-Nr."}, {252, "Netto-"}, {432, "Steuer-"}, {509, "Netto-"}}},
+      {110, {{107, "Beschreibung"}, {250, "preis"}, {305, "Menge"}, {349, "Einheit"}, {439, "satz"}, {499, "betrag"}}},
+      {128, {{75, "1"}, {107, "Art.-Nr. M39297"}}},
+  });
+  kopf = kopfzeileIn(oben, 1);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->von, 0u);
+  EXPECT_EQ(kopf->bis, 1u);
+  EXPECT_EQ(kopf->rollen, (Rollen{"pos", "text", "einzel", "menge", "einheit", "steuer", "gesamt"}));
 }
 
 TEST(Spalten, ZeileNachDerLageDerZellen) {

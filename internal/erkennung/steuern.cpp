@@ -130,7 +130,14 @@ void leser::steuertabelleLesen(int ab) {
     if (einordnen(false, spalten) < 3 || spalten.front() != "satz") {
       einordnen(true, spalten);
       const auto hat = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) != spalten.end(); };
-      if (!hat("satz") || !hat("betrag")) continue;
+      // A first column headed by the tax's name ("Umsatzsteuer") whose rows
+      // name the rate in words ("USt 19 %").
+      static const RE2 steuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re");
+      if (!hat("satz") && hat("betrag") && spalten.front().empty() &&
+          passtMuster(steuerName, trimmen(kopf.teile.front().Text))) {
+        spalten.front() = "satzText";
+      }
+      if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) continue;
       nachLage = true;
     }
 
@@ -155,6 +162,16 @@ void leser::steuertabelleLesen(int ab) {
       s.kategorie = "S";
       bool satzGelesen = false;
       for (size_t j = 0; j < spalten.size(); ++j) {
+        if (spalten[j] == "satzText") {
+          static const RE2 prozent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re");
+          if (auto t = suchen(prozent, zellen[j])) {
+            if (auto satz = dezimal::Lesen(t->gruppe(1))) {
+              s.satz = satz->String();
+              satzGelesen = true;
+            }
+          }
+          continue;
+        }
         if (spalten[j] == "satz") {
           const std::string_view zelle = trimmen(zellen[j]);
           if (nachLage && !passtMuster(m.prozentzelle, zelle) && !passtMuster(m.satzZahl, zelle)) continue;

@@ -275,6 +275,24 @@ TEST(Summen, SteuertabelleMitSatzInDerMitte) {
   EXPECT_EQ(l.daten.summen.brutto, "");
 }
 
+TEST(Summen, SteuertabelleMitSatzImNamen) {
+  // The first column is headed by the tax's name and its rows carry the rate
+  // in words; the gross column is no tax amount.
+  using test::T;
+  using test::Z;
+  leser l = test::leserAus(test::layout({
+      {100, {{75, "Umsatzsteuer"}, {184, "Nettobetrag"}, {272, "Steuerbetrag"}, {365, "Bruttobetrag"}}},
+      {112, {{75, "USt 19 %"}, {208, "1.757,52"}, {310, "333,93"}, {393, "2.091,45"}}},
+      {124, {{75, "USt 7 %"}, {208, "100,00"}, {316, "7,00"}, {399, "107,00"}}},
+      {140, {{316, "Rechnungsbetrag"}, {478, "2.198,45 €"}}},
+  }));
+  l.summenLesen(0);
+  EXPECT_TRUE(l.steuertabelle);
+  EXPECT_EQ(l.daten.steuern,
+            (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "1757.52", .betrag = "333.93"},
+                                                {.kategorie = "S", .satz = "7", .basis = "100.00", .betrag = "7.00"}}));
+}
+
 TEST(Summen, AbschnittssummenImGruppenmodus) {
   // Line 0 ended a table section; the section's block ends at the next header.
   auto lauf = [](std::string_view hauptSteuer) {

@@ -11,9 +11,28 @@ void leser::bankLesen() {
   const Muster& m = muster();
   std::vector<std::string> ibans;
   const zeile* ersteIban = nullptr;
-  for (const zeile& z : zeilen) {
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
     const std::string text = einfach(z.text);
-    const std::string grossText = gross(text);
+    std::string grossText = gross(text);
+    // An IBAN wrapped at the end of the line goes on at the start of the next
+    // ("… IBAN DE51 2409 7581 9123" / "9460 40 …"); the check digits decide.
+    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      static const RE2 angefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){1,7}$)re");
+      if (auto t = suchen(angefangen, grossText)) {
+        std::string iban = rechnung::IBANNormal(t->text());
+        if (!rechnung::IBANGueltig(iban)) {
+          for (std::string_view w : woerter(zeilen[i + 1].text)) {
+            if (iban.size() >= 22 || w.size() > 4) break;
+            iban += rechnung::IBANNormal(w);
+            if (rechnung::IBANGueltig(iban)) {
+              grossText += " " + iban;
+              break;
+            }
+          }
+        }
+      }
+    }
     for (const Treffer& t : alleSuchen(m.iban, grossText)) {
       // A candidate may have taken up letters that follow the IBAN ("… 3201 BIC").
       std::string iban = rechnung::IBANNormal(t.text());
@@ -21,6 +40,21 @@ void leser::bankLesen() {
       if (!rechnung::IBANGueltig(iban) || std::find(ibans.begin(), ibans.end(), iban) != ibans.end()) continue;
       if (ibans.empty()) ersteIban = &z;
       ibans.push_back(std::move(iban));
+    }
+    // A German IBAN is "DE" and 20 digits: on an OCR line the look-alikes of
+    // digits are taken as digits when the check digits then agree.
+    if (z.ocr) {
+      static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:\s?[0-9OQDILZSGB|]{4}){4}\s?[0-9OQDILZSGB|]{2}\b)re");
+      for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
+        // Taken only when exactly one reading has the right check digits.
+        std::vector<std::string> gueltig;
+        for (const std::string& v : verwechslungsVarianten(rechnung::IBANNormal(t.text()).substr(2))) {
+          if (rechnung::IBANGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        }
+        if (gueltig.size() != 1 || std::find(ibans.begin(), ibans.end(), gueltig.front()) != ibans.end()) continue;
+        if (ibans.empty()) ersteIban = &z;
+        ibans.push_back(std::move(gueltig.front()));
+      }
     }
     if (daten.zahlung.bic.empty()) {
       if (auto t = suchen(m.bic, text)) {

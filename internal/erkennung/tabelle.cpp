@@ -13,6 +13,74 @@ namespace {
 
 bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
 
+// A tax line under the items that the totals labels miss: "zzgl. 19 % MwSt.",
+// "+ 7 % USt", "19 % Umsatzsteuer". It ends the table like a totals line.
+bool steuerzeileNachTabelle(std::string_view erster) {
+  const TabellenMuster& m = tabellenMuster();
+  std::string_view e = erster;
+  const std::string k = klein(e);
+  for (std::string_view vorsatz : {"zzgl.", "zuzügl.", "zuzüglich", "+", "plus", "abzgl.", "inkl.", "incl."}) {
+    if (k.starts_with(vorsatz)) {
+      e = trimmen(e.substr(vorsatz.size()));
+      break;
+    }
+  }
+  if (e != erster && passtMuster(m.summenlabel, e)) return true;
+  return passtMuster(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
+}
+
+// The amounts of an OCR row as they were printed: a comma read as ";" or ":"
+// between digits, or lost in a run of three or more digits with nothing else
+// ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
+// part changes.
+std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
+  static const RE2 strichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re");
+  static const RE2 ohneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re");
+  zeile neu = z;
+  bool geaendert = false;
+  for (size_t p = 1; p < neu.teile.size(); ++p) {
+    std::string text(trimmen(neu.teile[p].Text));
+    std::optional<Treffer> t = suchen(strichpunkt, text);
+    // A lost comma only in the total at the end: a quantity of 150 stays.
+    if (!t && text.size() >= 3 && p + 1 == neu.teile.size()) t = suchen(ohneKomma, text);
+    if (!t) continue;
+    neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
+    geaendert = true;
+  }
+  if (!geaendert) return std::nullopt;
+  std::string text;
+  for (const Teil& t : neu.teile) {
+    if (!text.empty()) text += "   ";
+    text += trimmen(t.Text);
+  }
+  neu.text = text;
+  return neu;
+}
+
+// A section's name as its heading and its subtotal write it: lower case,
+// without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
+std::string abschnittsname(std::string_view text) {
+  static const RE2 nummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re");
+  std::string k = klein(einfach(text));
+  if (auto t = suchen(nummer, k)) k.erase(0, t->ende);
+  while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
+  return k;
+}
+
+const RE2& abschnittssummeMuster() {
+  static const RE2 re(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re");
+  return re;
+}
+
+// Quantity times unit price gives the row's total (to the cent).
+bool gehtAuf(const rechnung::Position& p) {
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  auto netto = dezimal::Kanonisch(p.netto);
+  return menge && preis && netto && menge->Mal(*preis).Runden(2).Gleich(*netto);
+}
+
+
 size_t zeichenZahl(std::string_view s) {
   size_t n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -152,11 +220,22 @@ int leser::tabelleLesen() {
   const zeile* prev = nullptr;
   std::optional<textpos> pending;
   int last = -1;
+  std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
+  bool nachAbschnitt = false;           // a group subtotal closed the last item
 
   // A row by its words, or else by the place of its parts under the header.
   auto zeileLesen = [&](const zeile& z) {
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+    // OCR loses decimal commas ("27189 €") or reads them as ";": the row
+    // with the amounts mended counts when quantity times price gives its total.
+    if (!gelesen.second && z.ocr) {
+      if (auto gemacht = ocrBetraegeFlicken(z)) {
+        auto zweit = positionLesen(*gemacht, *rollen, artikelVorn);
+        if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
+        if (zweit.second && gehtAuf(zweit.first)) return zweit;
+      }
+    }
     return gelesen;
   };
   auto hoehe = [](const zeile& a, const zeile& b) { return maxF(a.h, b.h); };
@@ -202,6 +281,14 @@ int leser::tabelleLesen() {
 
     const std::string woerterText = einfach(z.text);
     const std::string_view erster = trimmen(z.teile.front().Text);
+    // Lines without amounts in the table may head a section; a totals line
+    // "Summe Elektroarbeiten" under the section "Elektroarbeiten" closes that
+    // section only, like a group subtotal.
+    if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
+    const bool abschnittssumme = [&] {
+      auto t = suchen(abschnittssummeMuster(), erster);
+      return t && std::find(abschnitte.begin(), abschnitte.end(), abschnittsname(t->gruppe(1))) != abschnitte.end();
+    }();
     if (passtMuster(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
       skipSeite = z.seite;
       continue;
@@ -210,12 +297,14 @@ int leser::tabelleLesen() {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
-    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text))) {
+    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
       memoHinzu(pending);
       prev = &z;
+      nachAbschnitt = true;
       continue;
     }
-    if (passtMuster(m.summenlabel, erster) && letzterBetrag(z)) {
+    if ((passtMuster(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
+        letzterBetrag(z)) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
       aktiv = aufSeite = false;
@@ -267,6 +356,7 @@ int leser::tabelleLesen() {
           memoHinzu(pending);
         }
         daten.positionen.push_back(std::move(p));
+        nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
       last = idx;
@@ -301,7 +391,11 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
-    if (daten.positionen.empty() && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
+    // After a section's subtotal the last item is closed: a heading there (a
+    // line of one cell) opens the next section, as text before the first
+    // position does.
+    const bool ueberschrift = nachAbschnitt && z.teile.size() == 1 && woerterText.size() <= 60;
+    if ((daten.positionen.empty() || ueberschrift) && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
       if (pending) {
         pending->text = anhaengen(pending->text, z.text, false);
       } else {

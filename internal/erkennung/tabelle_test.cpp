@@ -74,6 +74,20 @@ TEST(Tabelle, ZeilenBisZurSummenzeile) {
   EXPECT_TRUE(ohne.daten.positionen.empty());
 }
 
+TEST(Tabelle, SteuerzeileBeendetDieTabelle) {
+  // After a group subtotal a tax line that no totals label names ends the
+  // table; it is neither a row nor text of the last item.
+  for (const char* steuer : {"+ 19 % MwSt.", "zzgl. 19 % USt", "19 % Umsatzsteuer"}) {
+    Lauf r = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+                     {128, {{Text, "Zwischensumme"}, {Gesamt, "190,00 €"}}},
+                     {142, {{Text, steuer}, {Gesamt, "36,10 €"}}},
+                     {156, {{Text, "Betrag der Gutschrift"}, {Gesamt, "226,10 €"}}}}});
+    ASSERT_EQ(r.l.daten.positionen.size(), 1u) << steuer;
+    EXPECT_EQ(r.l.daten.positionen[0].beschreibung, "Beratung") << steuer;
+    EXPECT_EQ(r.l.summenZeilen, std::vector<int>{3}) << steuer;
+  }
+}
+
 TEST(Tabelle, NotizenFuerZeilenOhneBetrag) {
   struct Fall {
     std::string_view name;
@@ -273,6 +287,52 @@ TEST(Tabelle, RabattInDerBeschreibung) {
     rabattPruefen(f.p);
     EXPECT_EQ(f.p.rabattProzent, f.rabatt) << f.p.beschreibung << " " << f.p.netto;
   }
+}
+
+
+TEST(Tabelle, OcrBetraegeOhneKomma) {
+  // OCR lost the comma of a total or read it as ";": mended where quantity
+  // times price gives it; a total that does not add up stays unread.
+  auto lauf = [](std::optional<int> g, const std::string& gesamt) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Beratung", "9", "30,21", gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "271,89"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const std::string gesamt : {"27189", "27189 €", "271;89"}) {
+    const auto p = lauf(90, gesamt);
+    ASSERT_EQ(p.size(), 1u) << gesamt;
+    EXPECT_EQ(p[0].netto, "271.89") << gesamt;
+  }
+  EXPECT_TRUE(lauf(90, "27190").empty());
+  EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
+}
+
+
+TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
+  // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
+  // section only: the next heading is no text of the last item, and the rows
+  // after it are read; "Nettosumme" then ends the table.
+  Lauf r = lesen({{kopf(100),
+                   {130, {{Text, "Elektroarbeiten"}}},
+                   reihe(144, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                   reihe(158, "2", "Dose setzen", "1", "5,00", "5,00"),
+                   {172, {{Text, "Summe Elektroarbeiten"}, {Gesamt, "25,00"}}},
+                   {200, {{Text, "Malerarbeiten"}}},
+                   reihe(214, "3", "Streichen", "1", "7,00", "7,00"),
+                   {228, {{Text, "Summe Malerarbeiten"}, {Gesamt, "7,00"}}},
+                   {250, {{Text, "Gesamtbetrag"}, {Gesamt, "32,00"}}}}});
+  ASSERT_EQ(r.l.daten.positionen.size(), 3u);
+  EXPECT_EQ(r.l.daten.positionen[1].beschreibung, "Dose setzen");
+  EXPECT_EQ(r.l.daten.positionen[2].netto, "7.00");
+  EXPECT_EQ(r.l.daten.hinweise, (std::vector<std::string>{"Elektroarbeiten", "Malerarbeiten"}));
+  EXPECT_EQ(r.l.summenZeilen, std::vector<int>{8});
+  // A "Summe" line of a name no heading carries still ends the table.
+  Lauf ohne = lesen({{kopf(100), reihe(114, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                      {128, {{Text, "Summe Leistungen"}, {Gesamt, "20,00"}}},
+                      reihe(142, "2", "Streichen", "1", "7,00", "7,00")}});
+  EXPECT_EQ(ohne.l.daten.positionen.size(), 1u);
 }
 
 }  // namespace

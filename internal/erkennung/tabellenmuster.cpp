@@ -78,7 +78,7 @@ TabellenMuster::TabellenMuster()
       abschlag(R"re((?i)\babschlag\b)re"),
 
       titelzeile(
-          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:rechnung|gutschrift|rechnungskorrektur|invoice|credit note)\pL*(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|issued at|dated)\s*:?\s*(.+))?$)re"),
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:rechnung|gutschrift|rechnungskorrektur|invoice|credit note)\pL*(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|issued at|dated)\s*:?\s*(.*))?$)re"),
       titelDatum(R"re((?i)^(?:vom|von|issued at|dated)\s*:?\s*(.+)$)re"),
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
@@ -87,9 +87,9 @@ TabellenMuster::TabellenMuster()
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku)$)re"},
            std::pair{"text",
                      R"re((?i)(bezeichnung|beschreibung|leistung|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
-           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity))re"},
+           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity|^stunden$|^std\.?$))re"},
            std::pair{"einheit", R"re((?i)^(einheit|me|eh|unit)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis))re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden)?satz$))re"},
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},

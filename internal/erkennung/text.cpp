@@ -265,4 +265,52 @@ std::optional<std::pair<std::string, std::string>> zeitraumKurz(std::string_view
   return std::pair{*anfang, *ende};
 }
 
+std::string ziffernAusVerwechslungen(std::string_view s) {
+  std::string aus;
+  aus.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case 'O': case 'o': case 'Q': case 'D': aus += '0'; break;
+      case 'I': case 'l': case '|': aus += '1'; break;
+      case 'Z': case 'z': aus += '2'; break;
+      case 'S': case 's': aus += '5'; break;
+      case 'G': case 'b': aus += '6'; break;
+      case 'B': aus += '8'; break;
+      case 'g': aus += '9'; break;
+      default: aus += c;
+    }
+  }
+  return aus;
+}
+
+std::vector<std::string> verwechslungsVarianten(std::string_view s) {
+  std::vector<std::string> varianten{std::string()};
+  for (char c : s) {
+    // "S" stands as often for an 8 as for a 5.
+    const std::string ziffern = c == 'S' || c == 's' ? std::string("58") : ziffernAusVerwechslungen({&c, 1});
+    if (varianten.size() * ziffern.size() > 64) return {};
+    std::vector<std::string> neu;
+    for (const std::string& v : varianten) {
+      for (char z : ziffern) neu.push_back(v + z);
+    }
+    varianten = std::move(neu);
+  }
+  return varianten;
+}
+
+bool deutscheUStIdGueltig(std::string_view s) {
+  if (s.size() != 11 || !s.starts_with("DE")) return false;
+  int produkt = 10;
+  for (size_t i = 2; i < 10; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    int summe = (s[i] - '0' + produkt) % 10;
+    if (summe == 0) summe = 10;
+    produkt = (2 * summe) % 11;
+  }
+  if (s[10] < '0' || s[10] > '9') return false;
+  int pruef = 11 - produkt;
+  if (pruef == 10) pruef = 0;
+  return pruef == s[10] - '0';
+}
+
 }  // namespace zelto::erkennung

@@ -33,6 +33,8 @@ TEST(Bank, IbanUndBic) {
       {"dieselbe zweimal", textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN: DE89370400440532013000"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
+      {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
@@ -52,6 +54,17 @@ TEST(Bank, IbanUndBic) {
   ocr.bankLesen();
   EXPECT_EQ(ocr.felder.at("zahlung.iban").guete, "unsicher");
   EXPECT_EQ(ocr.felder.at("zahlung.iban").quelle, "ocr");
+
+  // OCR's look-alikes of digits: taken where the check digits then agree,
+  // never on a text line or with wrong check digits.
+  const std::pair<const char*, std::optional<int>> aehnlich[] = {
+      {"IBAN DE89 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44 O532 O13O OO", std::nullopt},
+      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}};
+  for (const auto& [zeile, g] : aehnlich) {
+    leser l = test::leserAus(textseite({zeile}, g));
+    l.bankLesen();
+    EXPECT_EQ(l.daten.zahlung.iban, g && zeile[8] == '9' ? "DE89370400440532013000" : "") << zeile;
+  }
 }
 
 TEST(Zahlungsbedingungen, FaelligkeitUndSkonto) {

@@ -213,8 +213,11 @@ async function ocrStarten() {
   motor.erkennen = async (canvas, dpi) => {
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
+      // A scanned page lies a little askew: the engine measures the angle of
+      // its text lines and reads the page turned straight, so that table rows
+      // stay one line and decimal commas are not lost.
       const { data } = await Promise.race([
-        motor.worker.recognize(canvas, {}, { blocks: true, text: false }),
+        motor.worker.recognize(canvas, { rotateAuto: true }, { blocks: true, text: false }),
         gescheitert,
       ]);
       return data;

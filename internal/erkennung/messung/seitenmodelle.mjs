@@ -45,6 +45,7 @@ let fehler = 0;
 try {
   browser = await browserStarten();
   const seite = await seiteOeffnen(browser, server);
+  const start = performance.now();
   for (const [i, datei] of dateien.entries()) {
     const rel = relative(werte.korpus, datei);
     const ergebnis = await seitenmodellLesen(seite, String(i));
@@ -57,6 +58,9 @@ try {
     mkdirSync(dirname(ziel), { recursive: true });
     writeFileSync(ziel, `${JSON.stringify(ergebnis.modell)}\n`);
   }
+  // The time to read a document, against which recognition time is judged.
+  const je = (performance.now() - start) / Math.max(1, dateien.length);
+  console.error(`Seitenmodelle: ${je.toFixed(1)} ms je Dokument.`);
 } finally {
   await browser?.close();
   await server.schliessen();

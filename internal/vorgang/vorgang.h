@@ -16,7 +16,10 @@
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
 #include "internal/basis/zeit.h"
+#include "internal/erkennung/rohdaten.h"
+#include "internal/rechnung/daten.h"
 #include "internal/store/db.h"
+#include "internal/vorgang/entwurf.h"
 
 namespace zelto::vorgang {
 
@@ -107,6 +110,34 @@ class Dienst {
   // The resume step inside the caller's transaction; anlass "manuell" or "reimport".
   Ergebnis<> wiederAufnehmenTx(store::Transaktion& tx, std::string_view anlass, const Vorgang& v) const;
 
+  // ---- Recognition runs and drafts (entwurf.cpp)
+
+  // Recognises the page model, applies the sender template, stores the run
+  // and writes the draft. With a draft present and `ersetzen` off, the stored
+  // draft comes back and nothing is written.
+  Ergebnis<Entwurf> ErkennungSpeichern(int64_t id, const erkennung::Rohdaten& rohdaten,
+                                       const std::string& programmversion, bool ersetzen) const;
+  // ErrKeinEntwurf when the case has no draft (or does not exist).
+  Ergebnis<Entwurf> EntwurfLaden(int64_t id) const;
+  // Saves the user's edit of draft `version`; `felder` absent keeps the
+  // stored statuses. ErrEntwurfVeraltet for any other version.
+  Ergebnis<Entwurf> EntwurfSpeichern(int64_t id, int64_t version, const rechnung::Daten& daten,
+                                     const std::optional<rechnung::Feldstatusse>& felder) const;
+  // The page model of the run the draft came from; empty without one.
+  Ergebnis<erkennung::Rohdaten> Rohdaten(int64_t id) const;
+  Ergebnis<erkennung::Rohdaten> rohdaten(store::Abfrager& a, int64_t id) const;
+  // The stored draft inside the caller's transaction, for the operations
+  // that change it; ErrKeinEntwurf without one.
+  Ergebnis<EntwurfStand> entwurfTx(store::Abfrager& tx, int64_t id) const;
+  // Writes data and statuses of draft `version` and raises it; ErrEntwurfVeraltet
+  // when the stored version is another.
+  Ergebnis<> entwurfSchreibenTx(store::Abfrager& tx, int64_t id, int64_t version, const rechnung::Daten& daten,
+                                const rechnung::Feldstatusse& felder, const std::string& zeit) const;
+  // Pre-fills the reference of a linked correction or cancellation; a case
+  // without a reference stays as it is.
+  Ergebnis<> bezugVorbelegen(store::Abfrager& tx, const Vorgang& v, rechnung::Daten& daten,
+                             rechnung::Feldstatusse& felder) const;
+
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.
   Ergebnis<Ausgabe> AusgabeLaden(int64_t vorgangId, int64_t ausgabeId) const;
@@ -115,6 +146,10 @@ class Dienst {
   std::string zeit() const;
   zeit::Zeitpunkt jetztZeit() const;
 };
+
+// Whether the draft of the case may change: ErrFreigegeben from release on,
+// ErrVerworfen while it is discarded.
+Ergebnis<> bearbeitbar(const Vorgang& v);
 
 // Cents as German amount text without grouping: 123456 -> "1234,56", -5 -> "-0,05".
 std::string Betrag(int64_t cent);

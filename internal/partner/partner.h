@@ -55,7 +55,7 @@ struct Daten {
   int64_t DebitorNr = 0;  // 0: none
   int64_t KreditorNr = 0;
   std::string Strasse, PLZ, Ort;
-  std::string Land = "DE";
+  std::string Land;  // two letters; normalisation makes an empty one "DE"
   std::string Ansprechpartner, Email, Telefon, UStID, WIdNr, Steuernummer, LeitwegID, Notiz;
   std::vector<Referenz> Referenzen;
   bool operator==(const Daten&) const = default;

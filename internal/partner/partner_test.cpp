@@ -136,7 +136,7 @@ TEST(PartnerRegeln, JsonHinUndZurueck) {
   EXPECT_EQ(*zurueck, d);
   EXPECT_FALSE(DatenAusJson(Json{{"debitorNr", "10000"}}));
   EXPECT_EQ(DatenAusJson(Json{{"debitorNr", 10000.0}})->DebitorNr, 10000);
-  EXPECT_EQ(DatenAusJson(Json::object())->Land, "DE");
+  EXPECT_EQ(normalisieren(*DatenAusJson(Json::object())).Land, "DE");
   Partner p;
   p.ReferenzenGeladen = false;
   Json j = ZuJson(p);

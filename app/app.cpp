@@ -418,6 +418,7 @@ void App::registrieren() {
     return text(BerichtPDFSpeichern(*html, *klasse, *name));
   };
 
+  vorgangRegistrieren();
   registrierenZuordnung();
 
   // Bound methods of features that later parts of the program bring; the page

@@ -204,6 +204,21 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> VorgaengeListe(const std::string& suche, const std::string& filter) const;
   Ergebnis<Json> VorgangLaden(int64_t id) const;
   Ergebnis<> OriginalOeffnen(int64_t id);
+  // Drafts and the case's way through recognition (app_vorgang.cpp).
+  Ergebnis<Json> EntwurfLaden(int64_t id) const;
+  Ergebnis<Json> ErkennungSpeichern(int64_t id, const Json& rohdaten, bool ersetzen) const;
+  Ergebnis<Json> EntwurfSpeichern(int64_t id, int64_t version, const Json& daten, const Json& felder) const;
+  Ergebnis<Json> Textseiten(int64_t id) const;
+  Ergebnis<Json> Deuten(const std::string& art, const std::vector<std::string>& texte) const;
+  Ergebnis<Json> Pruefen(const Json& daten) const;
+  Ergebnis<> VorgangVerwerfen(int64_t id, const std::string& grund) const;
+  Ergebnis<> VorgangWiederAufnehmen(int64_t id) const;
+  // Copies a file for the user to open (an archived file is never handed out
+  // itself): an earlier copy at `ziel` is made writable and overwritten.
+  static Ergebnis<> kopieren(const std::string& quelle, const std::string& ziel);
+  // The folder "ansicht" of the per-user temp folder, created for the owner
+  // only; copies to be opened with the default program go there.
+  static Ergebnis<std::string> ansichtOrdner(const Verdrahtung& w);
   void AblageZielSetzen(const std::string& ziel);
   Ergebnis<std::string> BerichtPDFSpeichern(const std::string& html, const std::string& klasse,
                                             const std::string& name);
@@ -226,6 +241,7 @@ class App : public plattform::Gebunden {
  private:
   using Methode = std::function<Ergebnis<Json>(const Json&)>;
   void registrieren();
+  void vorgangRegistrieren();
   void registrierenZuordnung();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.

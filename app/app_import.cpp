@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/dateien.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -114,16 +113,14 @@ Ergebnis<> App::OriginalOeffnen(int64_t id) {
   const Verdrahtung& w = **s;
   auto v = w.vorgang->Laden(id);
   if (!v) return Fehlschlag(v.error());
-  fs::path ordner = fs::path(w.orte.Temp) / "ansicht";
-  if (::mkdir(ordner.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(dateien::SystemFehler(errno));
+  auto ordner = ansichtOrdner(w);
+  if (!ordner) return Fehlschlag(ordner.error());
   std::string name = basisname(v->Original.Originalname);
   // The copy is opened by its type; it is a PDF whatever its first name said.
   if (!istPdfName(name)) name += ".pdf";
-  fs::path ziel = ordner / Format("Vorgang-%d_%s", id, name);
-  // Read through the archive: a file that changed on disk is never shown.
-  auto inhalt = w.archiv->Lesen(v->Original);
-  if (!inhalt) return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", inhalt.error()));
-  if (auto k = dateien::KopieSchreiben(ziel.string(), *inhalt); !k)
+  fs::path ziel = fs::path(*ordner) / Format("Vorgang-%d_%s", id, name);
+  // The archive itself is never opened or changed: the user gets a copy.
+  if (auto k = kopieren(w.archiv->Pfad(v->Original).string(), ziel.string()); !k)
     return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", k.error()));
   if (!dateiOeffnen_) return {};
   return dateiOeffnen_(ziel.string());

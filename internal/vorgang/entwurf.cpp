@@ -339,7 +339,17 @@ Ergebnis<Entwurf> Dienst::EntwurfSpeichern(int64_t id, int64_t version, const re
       return Fehlschlag(p.error());
   }
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
-  return EntwurfLaden(id);
+  // What was just written, as EntwurfLaden would read it back; the case page
+  // saves often, so the draft is not decoded a second time.
+  Entwurf e;
+  e.VorgangID = id;
+  e.Daten = std::move(daten);
+  e.Felder = std::move(felder);
+  e.Version = version + 1;
+  e.Geaendert = jetzt;
+  e.Befunde = rechnung::Pruefen(e.Daten);
+  if (alt->ErkennungID != 0) e.Erkennung = laufLesen(*DB, alt->ErkennungID, e.Befunde);
+  return e;
 }
 
 }  // namespace zelto::vorgang

@@ -1,0 +1,224 @@
+// The bound methods of a case's way from the page model to the edited draft:
+// recognition, loading and saving the draft, the text pages of the current
+// run, interpreting picked text, the plausibility check, discarding and
+// resuming; and the copy of a file that the user opens with its default
+// program. The methods add no rules of their own: they check that a database
+// is open, call the case service and shape its answer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/argumente.h"
+#include "internal/basis/format.h"
+#include "internal/erkennung/deuten.h"
+#include "internal/erkennung/rohdaten.h"
+#include "internal/rechnung/pruefung.h"
+#include "internal/version/version.h"
+
+namespace zelto::app {
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------ copies to open
+
+Ergebnis<> App::kopieren(const std::string& quelle, const std::string& ziel) {
+  int ein = ::open(quelle.c_str(), O_RDONLY | O_CLOEXEC);
+  if (ein < 0) return Fehlschlag(SystemFehler(errno));
+  struct Schliesser {
+    int fd;
+    ~Schliesser() { ::close(fd); }
+  } einSchliesser{ein};
+  // An earlier copy may have kept the archive's read-only mode.
+  (void)::fchmodat(AT_FDCWD, ziel.c_str(), 0644, AT_SYMLINK_NOFOLLOW);
+  // A symbolic link in the copy's place is never written through.
+  int aus = ::open(ziel.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (aus < 0) return Fehlschlag(SystemFehler(errno));
+  char puffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(ein, puffer, sizeof puffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(aus);
+      return Fehlschlag(SystemFehler(e));
+    }
+    if (n == 0) break;
+    for (ssize_t geschrieben = 0; geschrieben < n;) {
+      ssize_t m = ::write(aus, puffer + geschrieben, static_cast<size_t>(n - geschrieben));
+      if (m < 0 && errno == EINTR) continue;
+      if (m < 0) {
+        int e = errno;
+        ::close(aus);
+        return Fehlschlag(SystemFehler(e));
+      }
+      geschrieben += m;
+    }
+  }
+  if (::close(aus) != 0) return Fehlschlag(SystemFehler(errno));
+  return {};
+}
+
+Ergebnis<std::string> App::ansichtOrdner(const Verdrahtung& w) {
+  fs::path ordner = fs::path(w.orte.Temp) / "ansicht";
+  if (::mkdir(ordner.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(SystemFehler(errno));
+  return ordner.string();
+}
+
+// ------------------------------------------------------------ drafts
+
+Ergebnis<Json> App::EntwurfLaden(int64_t id) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto e = (*s)->vorgang->EntwurfLaden(id);
+  if (!e) {
+    if (e.error().Ist(vorgang::ErrKeinEntwurf)) return Json{{"vorhanden", false}};
+    return Fehlschlag(e.error());
+  }
+  return Json{{"vorhanden", true}, {"entwurf", vorgang::ZuJson(*e)}};
+}
+
+Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool ersetzen) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto r = erkennung::RohdatenAusJson(rohdaten);
+  if (!r) return Fehlschlag(r.error());
+  auto e = (*s)->vorgang->ErkennungSpeichern(id, *r, version::Version, ersetzen);
+  if (!e) return Fehlschlag(e.error());
+  return vorgang::ZuJson(*e);
+}
+
+Ergebnis<Json> App::EntwurfSpeichern(int64_t id, int64_t version, const Json& daten, const Json& felder) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto d = rechnung::DatenAusJson(daten);
+  if (!d) return Fehlschlag(d.error());
+  std::optional<rechnung::Feldstatusse> f;
+  if (!felder.is_null()) {
+    auto gelesen = rechnung::FeldstatusseAusJson(felder);
+    if (!gelesen) return Fehlschlag(gelesen.error());
+    f = std::move(*gelesen);
+  }
+  auto e = (*s)->vorgang->EntwurfSpeichern(id, version, *d, f);
+  if (!e) {
+    // The two expected conditions are answers the page shows, not failures.
+    if (e.error().Ist(vorgang::ErrEntwurfVeraltet) || e.error().Ist(vorgang::ErrFreigegeben))
+      return Json{{"meldung", e.error().Text()}};
+    return Fehlschlag(e.error());
+  }
+  return Json{{"entwurf", vorgang::ZuJson(*e)}};
+}
+
+Ergebnis<Json> App::Textseiten(int64_t id) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto r = (*s)->vorgang->Rohdaten(id);
+  if (!r) return Fehlschlag(r.error());
+  Json seiten = erkennung::RohdatenJson(*r)["seiten"];
+  if (!seiten.is_array()) seiten = Json::array();
+  return Json{{"seiten", std::move(seiten)}};
+}
+
+Ergebnis<Json> App::Deuten(const std::string& art, const std::vector<std::string>& texte) const {
+  auto d = erkennung::Deuten(art, texte);
+  if (!d) return Fehlschlag(d.error());
+  return erkennung::ZuJson(*d);
+}
+
+Ergebnis<Json> App::Pruefen(const Json& daten) const {
+  auto d = rechnung::DatenAusJson(daten);
+  if (!d) return Fehlschlag(d.error());
+  Json befunde = rechnung::ZuJson(rechnung::Pruefen(std::move(*d)));
+  if (!befunde.is_array()) befunde = Json::array();
+  return befunde;
+}
+
+Ergebnis<> App::VorgangVerwerfen(int64_t id, const std::string& grund) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  return (*s)->vorgang->Verwerfen(id, grund);
+}
+
+Ergebnis<> App::VorgangWiederAufnehmen(int64_t id) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  return (*s)->vorgang->WiederAufnehmen(id);
+}
+
+// ------------------------------------------------------------ method table
+
+void App::vorgangRegistrieren() {
+  auto ohneErgebnis = [](Ergebnis<> r) -> Ergebnis<Json> {
+    if (!r) return Fehlschlag(r.error());
+    return Json(nullptr);
+  };
+  methoden_["EntwurfLaden"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "EntwurfLaden");
+    if (!id) return Fehlschlag(id.error());
+    return EntwurfLaden(*id);
+  };
+  methoden_["ErkennungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "ErkennungSpeichern");
+    auto rohdaten = Arg<Json>(a, 1, "ErkennungSpeichern");
+    auto ersetzen = ArgOder<bool>(a, 2, "ErkennungSpeichern", false);
+    if (!id) return Fehlschlag(id.error());
+    if (!rohdaten) return Fehlschlag(rohdaten.error());
+    // A missing page model is a faulty call, never an empty document.
+    if (!rohdaten->is_object()) return Fehlschlag(falscheAngaben("ErkennungSpeichern"));
+    if (!ersetzen) return Fehlschlag(ersetzen.error());
+    return ErkennungSpeichern(*id, *rohdaten, *ersetzen);
+  };
+  methoden_["EntwurfSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "EntwurfSpeichern");
+    auto version = Arg<int64_t>(a, 1, "EntwurfSpeichern");
+    auto daten = Arg<Json>(a, 2, "EntwurfSpeichern");
+    auto felder = ArgOder<Json>(a, 3, "EntwurfSpeichern", Json(nullptr));
+    if (!id) return Fehlschlag(id.error());
+    if (!version) return Fehlschlag(version.error());
+    if (!daten) return Fehlschlag(daten.error());
+    // Missing data would read as an empty invoice and wipe the draft.
+    if (!daten->is_object()) return Fehlschlag(falscheAngaben("EntwurfSpeichern"));
+    if (!felder) return Fehlschlag(felder.error());
+    return EntwurfSpeichern(*id, *version, *daten, *felder);
+  };
+  methoden_["Textseiten"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "Textseiten");
+    if (!id) return Fehlschlag(id.error());
+    return Textseiten(*id);
+  };
+  methoden_["Deuten"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto art = ArgOder<std::string>(a, 0, "Deuten", "");
+    auto liste = ArgOder<Json>(a, 1, "Deuten", Json::array());
+    if (!art) return Fehlschlag(art.error());
+    if (!liste) return Fehlschlag(liste.error());
+    if (!liste->is_array()) return Fehlschlag(falscheAngaben("Deuten"));
+    std::vector<std::string> texte;
+    for (const Json& t : *liste) {
+      if (!t.is_string()) return Fehlschlag(falscheAngaben("Deuten"));
+      texte.push_back(t.get<std::string>());
+    }
+    return Deuten(*art, texte);
+  };
+  methoden_["Pruefen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto daten = Arg<Json>(a, 0, "Pruefen");
+    if (!daten) return Fehlschlag(daten.error());
+    return Pruefen(*daten);
+  };
+  methoden_["VorgangVerwerfen"] = [this, ohneErgebnis](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "VorgangVerwerfen");
+    auto grund = ArgOder<std::string>(a, 1, "VorgangVerwerfen", "");
+    if (!id) return Fehlschlag(id.error());
+    if (!grund) return Fehlschlag(grund.error());
+    return ohneErgebnis(VorgangVerwerfen(*id, *grund));
+  };
+  methoden_["VorgangWiederAufnehmen"] = [this, ohneErgebnis](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "VorgangWiederAufnehmen");
+    if (!id) return Fehlschlag(id.error());
+    return ohneErgebnis(VorgangWiederAufnehmen(*id));
+  };
+}
+
+}  // namespace zelto::app

@@ -1,0 +1,152 @@
+// The bound methods of drafts, picked text, the plausibility check, discard
+// and resume, and the copy step behind opening files.
+#include <sys/stat.h>
+
+#include "app/testhilfe.h"
+#include "internal/basis/format.h"
+#include "internal/version/version.h"
+
+namespace zelto::app {
+namespace {
+
+using namespace test;
+
+const Json Seitenmodell = Json::parse(R"({"seiten":[{"nr":1,"breite":595,"hoehe":842,"quelle":"text","zeilen":[
+  {"y":80,"h":10,"teile":[{"x":50,"b":200,"text":"Rechnung Nr. 2026-17"}]},
+  {"y":100,"h":10,"teile":[{"x":50,"b":200,"text":"Rechnungsdatum: 05.03.2026"}]}]}],"anhaenge":[]})");
+
+class VorgangMethodenTest : public AppFixture {
+ protected:
+  int64_t importieren(App& app, const std::string& name = "a.pdf") {
+    schreiben(t.pfad / "ein" / name, PDF + name);
+    auto m = app.importieren({(t.pfad / "ein" / name).string()});
+    EXPECT_TRUE(m.at(0).OK) << m.at(0).Text;
+    return m.at(0).VorgangID;
+  }
+};
+
+TEST_F(VorgangMethodenTest, OhneDatenbank) {
+  App app;
+  for (const char* name : {"EntwurfLaden", "Textseiten", "VorgangWiederAufnehmen"})
+    EXPECT_TRUE(rufe(app, name, Json::array({1})).error().Ist(ErrNichtBereit)) << name;
+  EXPECT_TRUE(rufe(app, "ErkennungSpeichern", Json::array({1, Seitenmodell, false})).error().Ist(ErrNichtBereit));
+  EXPECT_TRUE(rufe(app, "EntwurfSpeichern", Json::array({1, 1, Json::object(), nullptr})).error().Ist(ErrNichtBereit));
+  EXPECT_TRUE(rufe(app, "VorgangVerwerfen", Json::array({1, "Grund"})).error().Ist(ErrNichtBereit));
+
+  // Interpreting picked text and the check need no database.
+  auto d = rufe(app, "Deuten", Json::array({"iban", Json::array({"IBAN: DE89 3704 0044 0532 0130 00"})}));
+  ASSERT_TRUE(d) << d.error().Text();
+  EXPECT_EQ(*d, (Json{{"wert", "DE89370400440532013000"}}));
+  EXPECT_EQ(rufe(app, "Deuten", Json::array({"datum", Json::array({"kein Datum"})})).error().Text(),
+            "an dieser Stelle steht kein passender Wert");
+  EXPECT_FALSE(rufe(app, "Deuten", Json::array({"zahl", Json::array({1})})));
+  auto p = rufe(app, "Pruefen", Json::array({Json::object()}));
+  ASSERT_TRUE(p) << p.error().Text();
+  ASSERT_TRUE(p->is_array());
+  EXPECT_FALSE(p->empty());
+  EXPECT_TRUE((*p)[0].contains("code"));
+}
+
+TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
+  App app;
+  app.starten();
+  int64_t id = importieren(app);
+  EXPECT_EQ(*rufe(app, "EntwurfLaden", Json::array({id})), (Json{{"vorhanden", false}}));
+  EXPECT_EQ(*rufe(app, "EntwurfLaden", Json::array({999})), (Json{{"vorhanden", false}}));
+  EXPECT_EQ(*rufe(app, "Textseiten", Json::array({id})), (Json{{"seiten", Json::array()}}));
+
+  Json falsch = Seitenmodell;
+  falsch["seiten"][0]["zeilen"][0]["y"] = "oben";
+  EXPECT_FALSE(rufe(app, "ErkennungSpeichern", Json::array({id, falsch, false})));
+  EXPECT_EQ(anzahl(app, "erkennung"), 0);
+
+  auto e = rufe(app, "ErkennungSpeichern", Json::array({id, Seitenmodell, false}));
+  ASSERT_TRUE(e) << e.error().Text();
+  EXPECT_EQ((*e)["version"], 1);
+  EXPECT_EQ((*e)["daten"]["nummer"], "2026-17");
+  EXPECT_EQ((*e)["erkennung"]["programmversion"], version::Version);
+  auto geladen = *rufe(app, "EntwurfLaden", Json::array({id}));
+  EXPECT_EQ(geladen["vorhanden"], true);
+  EXPECT_EQ(geladen["entwurf"], *e);
+  auto seiten = *rufe(app, "Textseiten", Json::array({id}));
+  EXPECT_EQ(seiten["seiten"], Seitenmodell["seiten"]);
+
+  // Saving: a stale version and a released case are answers, not errors.
+  Json daten = (*e)["daten"];
+  daten["nummer"] = "2026-18";
+  auto veraltet = rufe(app, "EntwurfSpeichern", Json::array({id, 7, daten, nullptr}));
+  ASSERT_TRUE(veraltet) << veraltet.error().Text();
+  EXPECT_EQ(*veraltet, (Json{{"meldung", "Die Rechnungsdaten wurden zwischenzeitlich geändert. Bitte neu laden."}}));
+  EXPECT_EQ(rufe(app, "EntwurfSpeichern", Json::array({id, 1, nullptr, nullptr})).error().Text(),
+            "Ungültige Angaben beim Aufruf von EntwurfSpeichern.");
+  EXPECT_FALSE(rufe(app, "ErkennungSpeichern", Json::array({id, nullptr, true})));
+  auto ok = rufe(app, "EntwurfSpeichern", Json::array({id, 1, daten, (*e)["felder"]}));
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ((*ok)["entwurf"]["version"], 2);
+  EXPECT_EQ((*ok)["entwurf"]["felder"]["nummer"]["quelle"], "manuell");
+  EXPECT_FALSE(ok->contains("meldung"));
+
+  // A discarded case fails; resumed, it saves again.
+  ASSERT_TRUE(rufe(app, "VorgangVerwerfen", Json::array({id, "  doppelt  "})));
+  EXPECT_EQ((*rufe(app, "VorgangLaden", Json::array({id})))["vorgang"]["verworfenGrund"], "doppelt");
+  daten["nummer"] = "2026-19";
+  EXPECT_EQ(rufe(app, "EntwurfSpeichern", Json::array({id, 2, daten, nullptr})).error().Text(),
+            "Der Vorgang ist verworfen. Bitte zuerst „Wieder aufnehmen“.");
+  EXPECT_EQ(rufe(app, "VorgangVerwerfen", Json::array({id, " "})).error().Text(), "Bitte einen Grund angeben");
+  ASSERT_TRUE(rufe(app, "VorgangWiederAufnehmen", Json::array({id})));
+  EXPECT_FALSE((*rufe(app, "VorgangLaden", Json::array({id})))["vorgang"].contains("verworfen"));
+
+  ASSERT_TRUE(app.stand()->db->DB->Exec("UPDATE vorgang SET status = 'freigegeben' WHERE id = ?", id));
+  EXPECT_EQ(*rufe(app, "EntwurfSpeichern", Json::array({id, 2, daten, nullptr})),
+            (Json{{"meldung", "Der Vorgang ist freigegeben und kann nicht mehr bearbeitet werden"}}));
+  EXPECT_EQ(rufe(app, "ErkennungSpeichern", Json::array({id, Seitenmodell, true})).error().Text(),
+            "Der Vorgang ist freigegeben und kann nicht mehr bearbeitet werden");
+  EXPECT_EQ(rufe(app, "VorgangVerwerfen", Json::array({id, "x"})).error().Text(),
+            "Freigegebene oder ausgegebene Rechnungen lassen sich nicht verwerfen. Bitte eine Korrektur oder ein "
+            "Storno erstellen.");
+}
+
+TEST_F(VorgangMethodenTest, VorgangLadenZeigtDieNeuesten200Eintraege) {
+  App app;
+  app.starten();
+  int64_t id = importieren(app);
+  auto& db = *app.stand()->db->DB;
+  for (int i = 0; i < 249; ++i) {
+    protokoll::Eintrag e;
+    e.Aktion = Format("schritt_%d", i);
+    e.Objekt = "vorgang";
+    e.ObjektID = id;
+    e.VorgangID = id;
+    e.Ergebnis = "ok";
+    ASSERT_TRUE(protokoll::Schreiben(db, zeit::Jetzt(), e));
+  }
+  auto a = rufe(app, "VorgangLaden", Json::array({id}));
+  ASSERT_TRUE(a) << a.error().Text();
+  ASSERT_EQ((*a)["protokoll"].size(), 200u);
+  EXPECT_EQ((*a)["protokoll"][0]["aktion"], "schritt_248");
+  EXPECT_EQ((*a)["protokoll"][199]["aktion"], "schritt_49");
+}
+
+TEST_F(VorgangMethodenTest, KopierenErsetztUndFolgtKeinemVerweis) {
+  fs::path quelle = t.pfad / "quelle.pdf", ziel = t.pfad / "ziel.pdf";
+  schreiben(quelle, "neu");
+  schreiben(ziel, "eine ältere, längere Kopie");
+  ASSERT_EQ(::chmod(ziel.c_str(), 0444), 0);
+  ASSERT_TRUE(App::kopieren(quelle.string(), ziel.string()));
+  EXPECT_EQ(lesen(ziel), "neu");
+
+  // A link in the copy's place is refused, and its target stays as it was.
+  fs::path fremd = t.pfad / "fremd.txt", verweis = t.pfad / "verweis.pdf";
+  schreiben(fremd, "unberührt");
+  fs::create_symlink(fremd, verweis);
+  EXPECT_FALSE(App::kopieren(quelle.string(), verweis.string()));
+  EXPECT_EQ(lesen(fremd), "unberührt");
+
+  auto fehlt = App::kopieren((t.pfad / "fehlt.pdf").string(), ziel.string());
+  ASSERT_FALSE(fehlt);
+  EXPECT_EQ(fehlt.error().Text(), "Datei oder Ordner nicht gefunden");
+  EXPECT_EQ(lesen(ziel), "neu") << "a missing source leaves the target alone";
+}
+
+}  // namespace
+}  // namespace zelto::app

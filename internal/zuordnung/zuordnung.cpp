@@ -65,9 +65,12 @@ struct Bruch {
   int64_t ganzVon(int64_t faktor) const { return faktor * z / n; }          // whole part of faktor·x
 };
 
-Bruch aehnlichkeit(std::string_view a, std::string_view b) {
-  auto wa = woerter(a), wb = woerter(b);
-  Menge A(wa.begin(), wa.end()), B(wb.begin(), wb.end());
+Menge wortmenge(std::string_view s) {
+  auto w = woerter(s);
+  return Menge(w.begin(), w.end());
+}
+
+Bruch aehnlichkeit(const Menge& A, const Menge& B) {
   if (A.empty() || B.empty()) return {0, 1};
   int64_t c = 0;
   for (const auto& w : A) c += B.contains(w) ? 1 : 0;
@@ -101,40 +104,54 @@ Wertung eigenesUnternehmen(std::string_view iban, const rechnung::Beteiligter& p
   std::string st = ziffern(partei.steuernummer);
   if (!st.empty() && st == ziffern(firma.Steuernummer)) w.plus(60, "Steuernummer");
   if (!iban.empty() && !firma.IBAN.empty() && rechnung::IBANNormal(iban) == firma.IBAN) w.plus(50, "IBAN");
-  Bruch name = aehnlichkeit(partei.name, firma.Name);
+  Bruch name = aehnlichkeit(wortmenge(partei.name), wortmenge(firma.Name));
   if (name.mindestens(6)) w.plus(name.ganzVon(40), "Name");
   if (!partei.plz.empty() && partei.plz == firma.PLZ) w.plus(10, "PLZ");
   return w;
 }
 
-Wertung vergleich(const rechnung::Beteiligter& partei, const rechnung::Daten& daten, const partner::Partner& p) {
+// The party's side of every comparison, in its normal forms: built once per
+// proposal, not once per partner.
+struct Partei {
+  const rechnung::Beteiligter& b;
+  std::string ust, steuer, kundennr, kundennrKlein, leitwegKlein, domaene, strasse;
+  Menge worte;
+
+  Partei(const rechnung::Beteiligter& partei, const rechnung::Daten& daten)
+      : b(partei),
+        ust(kennung(partei.ustIdNr)),
+        steuer(ziffern(partei.steuernummer)),
+        kundennr(rtext::Trimmen(daten.kundennummer)),
+        kundennrKlein(partner::Klein(kundennr)),
+        leitwegKlein(partner::Klein(daten.leitwegId)),
+        domaene(zuordnung::domaene(partei.email)),
+        strasse(normal(partei.strasse)),
+        worte(wortmenge(partei.name)) {}
+};
+
+Wertung vergleich(const Partei& partei, const partner::Partner& p) {
   Wertung w;
-  std::string ust = kennung(partei.ustIdNr);
-  if (!ust.empty() && ust == kennung(p.UStID)) w.plus(60, "USt-IdNr. gleich");
-  std::string st = ziffern(partei.steuernummer);
-  if (!st.empty() && st == ziffern(p.Steuernummer)) w.plus(50, "Steuernummer gleich");
-  std::string kundennr = std::string(rtext::Trimmen(daten.kundennummer));
-  if (!kundennr.empty()) {
-    std::string klein = partner::Klein(kundennr);
+  if (!partei.ust.empty() && partei.ust == kennung(p.UStID)) w.plus(60, "USt-IdNr. gleich");
+  if (!partei.steuer.empty() && partei.steuer == ziffern(p.Steuernummer)) w.plus(50, "Steuernummer gleich");
+  if (!partei.kundennr.empty()) {
     bool bekannt = std::any_of(p.Referenzen.begin(), p.Referenzen.end(), [&](const partner::Referenz& r) {
-      return partner::Klein(rtext::Trimmen(r.Wert)) == klein;
+      return partner::Klein(rtext::Trimmen(r.Wert)) == partei.kundennrKlein;
     });
-    if (bekannt) w.plus(45, "Nummer " + kundennr + " bekannt");
+    if (bekannt) w.plus(45, "Nummer " + partei.kundennr + " bekannt");
   }
-  if (!daten.leitwegId.empty() && partner::Klein(daten.leitwegId) == partner::Klein(p.LeitwegID))
+  if (!partei.leitwegKlein.empty() && partei.leitwegKlein == partner::Klein(p.LeitwegID))
     w.plus(40, "Leitweg-ID gleich");
-  std::string dom = domaene(partei.email);
-  if (!dom.empty() && dom == domaene(p.Email) && !istFreemail(dom)) w.plus(20, "E-Mail-Domäne gleich");
-  Bruch name = aehnlichkeit(partei.name, p.Name);
+  if (!partei.domaene.empty() && partei.domaene == domaene(p.Email) && !istFreemail(partei.domaene))
+    w.plus(20, "E-Mail-Domäne gleich");
+  Bruch name = aehnlichkeit(partei.worte, wortmenge(p.Name));
   if (name.mindestens(5)) {
     // 0.99 and more reads as equal.
     bool gleich = 100 * name.z >= 99 * name.n;
     w.plus(name.ganzVon(40), gleich ? std::string("Name gleich") : Format("Name ähnlich (%d %%)", name.ganzVon(100)));
   }
-  if (!partei.plz.empty() && partei.plz == p.PLZ) {
+  if (!partei.b.plz.empty() && partei.b.plz == p.PLZ) {
     w.plus(10, "PLZ gleich");
-    std::string strasse = normal(partei.strasse);
-    if (!strasse.empty() && strasse == normal(p.Strasse)) w.plus(10, "Straße gleich");
+    if (!partei.strasse.empty() && partei.strasse == normal(p.Strasse)) w.plus(10, "Straße gleich");
   }
   return w;
 }
@@ -238,7 +255,7 @@ std::vector<std::string> woerter(std::string_view s) {
 }
 
 double namensAehnlichkeit(std::string_view a, std::string_view b) {
-  Bruch x = aehnlichkeit(a, b);
+  Bruch x = aehnlichkeit(wortmenge(a), wortmenge(b));
   return static_cast<double>(x.z) / static_cast<double>(x.n);
 }
 
@@ -307,9 +324,10 @@ Vorschlag Vorschlagen(const rechnung::Daten& daten, const einstellung::Firma& fi
   if (v.ParteiRolle.empty()) return v;
   const rechnung::Beteiligter& partei = v.ParteiRolle == "kaeufer" ? daten.kaeufer : daten.verkaeufer;
   v.Neuanlage = neuanlage(partei, daten, v);
+  const Partei form(partei, daten);
   for (const auto& p : partner) {
     if (p.ZusammengefuehrtIn != 0) continue;
-    Wertung w = vergleich(partei, daten, p);
+    Wertung w = vergleich(form, p);
     if (w.punkte < 30) continue;
     Kandidat k;
     k.Partner = p;

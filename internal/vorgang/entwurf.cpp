@@ -144,11 +144,11 @@ Ergebnis<> Dienst::entwurfSchreibenTx(store::Abfrager& tx, int64_t id, int64_t v
   return {};
 }
 
-Ergebnis<> Dienst::bezugVorbelegen(store::Abfrager&, const Vorgang& v, rechnung::Daten&,
+Ergebnis<> Dienst::bezugVorbelegen(store::Abfrager&, const Vorgang&, rechnung::Daten&,
                                    rechnung::Feldstatusse&) const {
-  // Only a correction import links a case to the invoice it corrects; until
-  // that import exists no case carries a reference, and nothing is pre-filled.
-  if (v.BezugID == 0) return {};
+  // Only the correction import links a case to the invoice it corrects. This
+  // version has no such import, so no case carries a reference and there is
+  // nothing to pre-fill.
   return {};
 }
 

@@ -301,6 +301,13 @@ std::string Klein(std::string_view s) {
   std::string aus;
   aus.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
+    // ASCII, most of every name and number, without the decoder.
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      aus += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+      ++i;
+      continue;
+    }
     auto [c, n] = zeichen(s, i);
     if (c < 0) {
       aus += s[i];

@@ -64,6 +64,12 @@ TEST(Richtung, Tabelle) {
       {"Vorgabe ausgang auf Gutschrift", [](auto& d, auto&) { d.dokumentart = "gutschrift"; }, "ausgang",
        "ausgang", "sicher", "kreditor", "verkaeufer", {gutschriftKreditor}},
       {"Vorgabe eingang", [](auto&, auto&) {}, "eingang", "eingang", "sicher", "kreditor", "verkaeufer", {eingang}},
+      {"Vorgabe eingang auf Gutschrift", [](auto& d, auto&) { d.dokumentart = "gutschrift"; }, "eingang", "eingang",
+       "sicher", "debitor", "kaeufer",
+       {"Gutschrift: Der Leistungsempfänger stellt den Beleg aus. Die Richtung ist deshalb umgekehrt; der Partner "
+        "bleibt der Käufer (Debitor)."}},
+      {"unbekannte Vorgabe", [](auto& d, auto&) { d.verkaeufer.ustIdNr = "DE123456789"; }, "Ausgang", "ausgang",
+       "wahrscheinlich", "debitor", "kaeufer", {}},
       {"Vorgabe ohne Firmennamen", [](auto&, auto& f) { f.Name = ""; }, "ausgang", "ausgang", "sicher", "debitor",
        "kaeufer", {}},
       {"USt-IdNr. des Verkäufers allein", [](auto& d, auto&) { d.verkaeufer.ustIdNr = "de 123456789"; }, "",

@@ -10,6 +10,7 @@
 #include "internal/erkennung/erkennung.h"
 #include "internal/partner/partner.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/rechnung/pruefung.h"
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
@@ -218,6 +219,21 @@ TEST_F(FreigabeTest, PruefungNachRichtung) {
   p = dienst.FreigabePruefen(e.ID, "zugferd", "");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Fehlt.back(), "Die gewählte Ausgabeart passt nicht zur Rechnungsrichtung.");
+
+  // The supplier's own XML needs no prerequisites and no trial generation,
+  // but the draft's own errors still block it.
+  rechnung::Daten falsch = basis();
+  falsch.summen.brutto = "999.00";
+  falsch.kaeuferreferenz.clear();
+  Vorgang o = vorgang("orig");
+  entwurf(o.ID, falsch, {}, falsch, "xml", "factur-x.xml");
+  ASSERT_TRUE(dienst.Zuordnen(o.ID, o.Version, "eingang", 0, "", ""));
+  p = dienst.FreigabePruefen(o.ID, "original_xml", "xrechnung");
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->Kann);
+  auto pruefung = rechnung::Pruefen(falsch);
+  ASSERT_FALSE(pruefung.empty());
+  EXPECT_EQ(p->Befunde, pruefung);
 }
 
 TEST_F(FreigabeTest, LeitwegIDErzwingtXRechnungUndBeideLaeuftEinmal) {

@@ -430,6 +430,7 @@ void App::registrieren() {
 
   vorgangRegistrieren();
   registrierenZuordnung();
+  registrierenFreigabe();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

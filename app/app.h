@@ -248,6 +248,12 @@ class App : public plattform::Gebunden {
                                     const std::string& rolle, const Json& daten) const;
   Ergebnis<Json> StammdatenErgaenzen(int64_t vorgangId, int64_t version) const;
 
+  // --- bound methods of the release (app_freigabe.cpp)
+  Ergebnis<Json> FreigabePruefen(int64_t vorgangId, const std::string& art, const std::string& profil) const;
+  Ergebnis<Json> Freigeben(int64_t vorgangId, int64_t version, const std::string& art, const std::string& profil,
+                           const std::vector<std::string>& bestaetigt) const;
+  Ergebnis<> FreigabeAufheben(int64_t vorgangId, const std::string& grund) const;
+
   // For tests of the shutdown control: the emergency timer's time left.
   Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
 
@@ -256,6 +262,7 @@ class App : public plattform::Gebunden {
   void registrieren();
   void vorgangRegistrieren();
   void registrierenZuordnung();
+  void registrierenFreigabe();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);

@@ -20,6 +20,7 @@
 #include "internal/rechnung/daten.h"
 #include "internal/store/db.h"
 #include "internal/vorgang/entwurf.h"
+#include "internal/vorgang/freigabe.h"
 #include "internal/vorgang/zuordnen.h"
 
 namespace zelto::vorgang {
@@ -159,6 +160,24 @@ class Dienst {
   Ergebnis<> entwurfUebernehmenTx(store::Abfrager& tx, int64_t id, int64_t version,
                                   const rechnung::Feldstatusse& felder, const std::string& zeit,
                                   const rechnung::Daten& daten) const;
+
+  // ---- Release (freigabe.cpp)
+
+  // What still blocks a release of the case with output kind `art` and
+  // profile `profil` (empty: the output settings'); reads only.
+  Ergebnis<Freigabepruefung> FreigabePruefen(int64_t id, std::string_view art, std::string_view profil) const;
+  // Checks again, then numbers, seals and stores the draft `version` with the
+  // snapshot of partner and own company; every warning must be confirmed.
+  Ergebnis<Freigabe> Freigeben(int64_t id, int64_t version, std::string_view art, std::string_view profil,
+                               const std::vector<std::string>& bestaetigt) const;
+  // The current release, its checksum verified; nothing when there is none.
+  Ergebnis<std::optional<Freigabe>> FreigabeLaden(int64_t id) const;
+  // Revokes the current release once, with a reason; the case returns to "entwurf".
+  Ergebnis<> FreigabeAufheben(int64_t id, std::string_view grund) const;
+  // Lets the sender template learn from the user's corrections, inside the
+  // release transaction.
+  Ergebnis<> vorlageLernen(store::Abfrager& tx, int64_t id, std::string_view richtung, zeit::Zeitpunkt t,
+                           const std::string& zeitText, const rechnung::Daten& freigegeben) const;
 
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.

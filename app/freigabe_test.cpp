@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/testhilfe.h"
+#include "internal/basis/testdaten.h"
 #include "internal/basis/format.h"
 #include "plattform/bruecke.h"
 
@@ -64,6 +65,7 @@ class FreigabeBrueckeTest : public AppFixture {};
 // A sample hybrid, its seller entered as the own company, recognised from its
 // attachment, assigned, completed and released.
 TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus");
   const fs::path korpus = fs::path(ZELTO_TESTDATEN) / "zugferd-corpus";
   const std::string name = "ZUGFeRDv2/correct/intarsys/EN16931/zugferd_2p0_EN16931_Einfach";
   const fs::path pdf = korpus / (name + ".pdf");

@@ -145,6 +145,9 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   // The signing function joins here once signing exists; until then nothing
   // is signed.
   w.vorgang = vorgangDienst;
+  auto partnerDienst = std::make_shared<partner::Dienst>();
+  partnerDienst->DB = db->DB;
+  w.partner = partnerDienst;
   w.wiederaufnahme = wiederaufnehmen(w);
   veroeffentlichen(std::make_shared<Verdrahtung>(w));
   auto imp = einstellungDienst->ImportLaden();
@@ -157,6 +160,7 @@ void Verdrahtung::ohneDatenbank() {
   einstellung.reset();
   versand.reset();
   vorgang.reset();
+  partner.reset();
 }
 
 Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
@@ -425,6 +429,7 @@ void App::registrieren() {
   };
 
   vorgangRegistrieren();
+  registrierenZuordnung();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

@@ -28,6 +28,7 @@
 #include "internal/basis/json.h"
 #include "internal/einstellung/einstellung.h"
 #include "internal/mandant/mandant.h"
+#include "internal/partner/partner.h"
 #include "internal/store/store.h"
 #include "internal/versand/versand.h"
 #include "internal/vorgang/vorgang.h"
@@ -53,6 +54,7 @@ struct Verdrahtung {
   std::shared_ptr<const einstellung::Dienst> einstellung;
   std::shared_ptr<const versand::Dienst> versand;
   std::shared_ptr<const vorgang::Dienst> vorgang;
+  std::shared_ptr<const partner::Dienst> partner;
   mandant::Verzeichnis mandanten;
   mandant::Mandant mandant;
   bool uebungAktiv = false;
@@ -238,6 +240,14 @@ class App : public plattform::Gebunden {
   void EndeVideoLaeuft(double sekunden);
   void Beenden();
 
+  // --- bound methods of partner assignment and master-data completion (app_partner.cpp)
+  Ergebnis<Json> ZuordnungVorschlagen(int64_t vorgangId, const std::string& vorgabe) const;
+  Ergebnis<Json> Zuordnen(int64_t vorgangId, int64_t version, const std::string& richtung, int64_t partnerId,
+                          const std::string& rolle, const std::string& grund) const;
+  Ergebnis<Json> PartnerNeuZuordnen(int64_t vorgangId, int64_t version, const std::string& richtung,
+                                    const std::string& rolle, const Json& daten) const;
+  Ergebnis<Json> StammdatenErgaenzen(int64_t vorgangId, int64_t version) const;
+
   // For tests of the shutdown control: the emergency timer's time left.
   Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
 
@@ -245,6 +255,7 @@ class App : public plattform::Gebunden {
   using Methode = std::function<Ergebnis<Json>(const Json&)>;
   void registrieren();
   void vorgangRegistrieren();
+  void registrierenZuordnung();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);

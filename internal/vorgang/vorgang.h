@@ -20,6 +20,7 @@
 #include "internal/rechnung/daten.h"
 #include "internal/store/db.h"
 #include "internal/vorgang/entwurf.h"
+#include "internal/vorgang/zuordnen.h"
 
 namespace zelto::vorgang {
 
@@ -142,6 +143,22 @@ class Dienst {
   // without a reference stays as it is.
   Ergebnis<> bezugVorbelegen(store::Abfrager& tx, const Vorgang& v, rechnung::Daten& daten,
                              rechnung::Feldstatusse& felder) const;
+
+  // ---- Assignment and completion from master data (zuordnen.cpp, ergaenzen.cpp)
+
+  // Sets direction ("ausgang", "eingang", "offen") and partner (0: none) of
+  // case `version`; `rolle` is the role the direction needs ("debitor",
+  // "kreditor"; other texts are not checked). Status and draft stay.
+  Ergebnis<Vorgang> Zuordnen(int64_t id, int64_t version, std::string_view richtung, int64_t partnerId,
+                             std::string_view rolle, std::string_view grund) const;
+  // Fills the empty fields of draft `version` from the own company and the
+  // assigned partner; nothing filled writes nothing.
+  Ergebnis<Ergaenzungsergebnis> Ergaenzen(int64_t id, int64_t version) const;
+  // The shared write of a draft changed by master data or Deep Scan:
+  // normalises, writes draft `version` and copies the header into the case.
+  Ergebnis<> entwurfUebernehmenTx(store::Abfrager& tx, int64_t id, int64_t version,
+                                  const rechnung::Feldstatusse& felder, const std::string& zeit,
+                                  const rechnung::Daten& daten) const;
 
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.

@@ -1,0 +1,209 @@
+// Partner proposal, assignment and master-data completion as the case page
+// calls them: over the loopback bridge, with JSON in and out.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "app/testhilfe.h"
+#include "internal/basis/format.h"
+#include "internal/rechnung/daten.h"
+#include "plattform/bruecke.h"
+
+namespace zelto::app {
+namespace {
+
+using namespace test;
+
+struct Antwort {
+  int status = 0;
+  Json rumpf;
+};
+
+// One POST /rufe/NAME on a fresh connection, read to its end.
+Antwort post(const plattform::Bruecke& b, const std::string& name, const Json& args) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in adr{};
+  adr.sin_family = AF_INET;
+  adr.sin_port = htons(b.Port());
+  adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  Antwort a;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
+    ::close(fd);
+    return a;
+  }
+  std::string rumpf = args.dump();
+  std::string anfrage = Format(
+      "POST /rufe/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Zelto-Token: %s\r\nContent-Type: application/json\r\n"
+      "Content-Length: %d\r\nConnection: close\r\n\r\n%s",
+      name, b.Port(), b.Token(), rumpf.size(), rumpf);
+  for (std::string_view s = anfrage; !s.empty();) {
+    ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+  std::string puffer;
+  char block[4096];
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 5000) > 0) {
+    ssize_t n = ::recv(fd, block, sizeof block, 0);
+    if (n <= 0) break;
+    puffer.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (puffer.size() > 12) a.status = std::atoi(puffer.substr(9, 3).c_str());
+  auto ende = puffer.find("\r\n\r\n");
+  if (ende != std::string::npos) a.rumpf = Json::parse(puffer.substr(ende + 4), nullptr, false);
+  return a;
+}
+
+class PartnerBrueckeTest : public AppFixture {
+ protected:
+  // A case with a draft as recognition leaves it (version 1).
+  int64_t fallMitEntwurf(App& app, const std::string& inhalt, const rechnung::Daten& d) {
+    schreiben(t.pfad / (inhalt + ".pdf"), PDF + inhalt);
+    auto imp = app.stand()->vorgang->Importieren((t.pfad / (inhalt + ".pdf")).string());
+    EXPECT_TRUE(imp) << imp.error().Text();
+    auto text = rechnung::DatenText(d);
+    EXPECT_TRUE(app.stand()->db->DB->Exec(
+        "INSERT INTO entwurf (vorgang_id, daten, felder, geaendert) VALUES (?, ?, '{}', '2026-10-07T19:00:00Z')",
+        imp->vorgang.ID, *text));
+    return imp->vorgang.ID;
+  }
+  int64_t vorgangVersion(App& app, int64_t id) { return app.stand()->vorgang->Laden(id)->Version; }
+};
+
+TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
+  App app;
+  app.starten();
+  eingebettet::Dateien frontend = {{"index.html", "<!doctype html>"}};
+  plattform::Bruecke bruecke(app, app.Ereignisse(), app.AssetQuelle(), frontend);
+  ASSERT_TRUE(bruecke.Starten());
+  std::thread server([&] { bruecke.Warten(); });
+  struct Ende {
+    plattform::Bruecke& b;
+    std::thread& s;
+    ~Ende() {
+      b.Stoppen();
+      s.join();
+    }
+  } ende{bruecke, server};
+
+  auto firma = post(bruecke, "FirmaSpeichern",
+                    Json::array({Json{{"name", "Zelto Werkstatt GmbH"},
+                                      {"ustIdNr", "DE123456789"},
+                                      {"iban", "DE02120300000000202051"},
+                                      {"land", "DE"}}}));
+  ASSERT_EQ(firma.status, 200) << firma.rumpf.dump();
+
+  rechnung::Daten d;
+  d.verkaeufer.name = "Zelto Werkstatt GmbH";
+  d.verkaeufer.ustIdNr = "DE 123456789";
+  d.kaeufer.name = "Stadt Musterstadt";
+  d.kaeufer.plz = "12345";
+  d.kundennummer = "K-17";
+  int64_t id = fallMitEntwurf(app, "a", d);
+
+  // The proposal: outgoing, the buyer is the partner, a new partner prepared.
+  auto v = post(bruecke, "ZuordnungVorschlagen", Json::array({id, ""}));
+  ASSERT_EQ(v.status, 200) << v.rumpf.dump();
+  EXPECT_EQ(v.rumpf["richtung"], "ausgang");
+  EXPECT_EQ(v.rumpf["richtungGuete"], "sicher");
+  EXPECT_EQ(v.rumpf["rolle"], "debitor");
+  EXPECT_EQ(v.rumpf["kandidaten"], Json::array());
+  Json neu = v.rumpf["neuanlage"];
+  EXPECT_EQ(neu["name"], "Stadt Musterstadt");
+  EXPECT_EQ(neu["leitwegId"], "");
+  EXPECT_EQ(neu["referenzen"], (Json::array({Json{{"art", "sonstige"}, {"wert", "K-17"}}})));
+  // The user adds the routing ID in the form before creating the partner.
+  neu["leitwegId"] = "991-12345-67";
+
+  // Invalid data: field messages, nothing created.
+  Json falsch = neu;
+  falsch["name"] = " ";
+  auto f = post(bruecke, "PartnerNeuZuordnen", Json::array({id, vorgangVersion(app, id), "ausgang", "debitor", falsch}));
+  ASSERT_EQ(f.status, 200);
+  EXPECT_EQ(f.rumpf, (Json{{"felder", {{"name", "Bitte einen Namen angeben."}}},
+                           {"meldung", "Bitte die markierten Angaben prüfen."}}));
+  EXPECT_EQ(anzahl(app, "partner"), 0);
+
+  // A stale case version: the partner is created all the same.
+  int64_t version = vorgangVersion(app, id);
+  auto s = post(bruecke, "PartnerNeuZuordnen", Json::array({id, version + 1, "ausgang", "debitor", neu}));
+  ASSERT_EQ(s.status, 200) << s.rumpf.dump();
+  EXPECT_EQ(s.rumpf["meldung"],
+            "Partner angelegt, Zuordnung fehlgeschlagen: Der Vorgang wurde zwischenzeitlich geändert. Bitte neu laden.");
+  int64_t partnerId = s.rumpf["partner"]["id"];
+  EXPECT_EQ(s.rumpf["partner"]["herkunft"], "import");
+  EXPECT_FALSE(s.rumpf["partner"]["bestaetigt"]);
+  EXPECT_EQ(anzahl(app, "partner"), 1);
+  EXPECT_EQ(vorgangVersion(app, id), version);
+
+  // The missing role comes back as a flag; the right one assigns.
+  auto rolle = post(bruecke, "Zuordnen", Json::array({id, version, "eingang", partnerId, "kreditor", ""}));
+  ASSERT_EQ(rolle.status, 200);
+  EXPECT_EQ(rolle.rumpf, (Json{{"rolleFehlt", true}, {"meldung", "Der Geschäftspartner hat die benötigte Rolle nicht"}}));
+  auto z = post(bruecke, "Zuordnen", Json::array({id, version, "ausgang", partnerId, "debitor", "Vorschlag"}));
+  ASSERT_EQ(z.status, 200) << z.rumpf.dump();
+  EXPECT_EQ(z.rumpf["vorgang"]["richtung"], "ausgang");
+  EXPECT_EQ(z.rumpf["vorgang"]["partnerNr"], 10000);
+  EXPECT_FALSE(z.rumpf.contains("meldung"));
+  auto unbekannt = post(bruecke, "Zuordnen", Json::array({id, version, "Offen", 0, "", ""}));
+  EXPECT_EQ(unbekannt.rumpf, (Json{{"meldung", "unbekannte Richtung \"Offen\""}}));
+
+  // Completion: a partner with Leitweg-ID makes the invoice public-sector.
+  auto e = post(bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
+  ASSERT_EQ(e.status, 200) << e.rumpf.dump();
+  std::vector<std::string> pfade;
+  for (const auto& x : e.rumpf["ergaenzungen"]) pfade.push_back(x["pfad"]);
+  EXPECT_NE(std::find(pfade.begin(), pfade.end(), "oeffentlich"), pfade.end());
+  EXPECT_NE(std::find(pfade.begin(), pfade.end(), "leitwegId"), pfade.end());
+  EXPECT_EQ(std::find(pfade.begin(), pfade.end(), "kaeuferreferenz"), pfade.end());
+  for (const auto& x : e.rumpf["ergaenzungen"]) {
+    if (x["pfad"] == "oeffentlich") {
+      EXPECT_EQ(x, (Json{{"pfad", "oeffentlich"}, {"wert", "ja"}, {"quelle", "Stadt Musterstadt"}}));
+    }
+  }
+  EXPECT_TRUE(e.rumpf["entwurf"]["daten"]["oeffentlich"]);
+  int64_t entwurfVersion = e.rumpf["entwurf"]["version"];
+  EXPECT_EQ(entwurfVersion, 2);
+  int64_t nachErgaenzung = vorgangVersion(app, id);
+
+  auto zweit = post(bruecke, "StammdatenErgaenzen", Json::array({id, entwurfVersion}));
+  ASSERT_EQ(zweit.status, 200);
+  EXPECT_EQ(zweit.rumpf["ergaenzungen"], Json::array());
+  EXPECT_EQ(zweit.rumpf["entwurf"]["version"], entwurfVersion);
+  EXPECT_EQ(vorgangVersion(app, id), nachErgaenzung);
+  EXPECT_EQ(protokollVon(app, "stammdaten_ergaenzt").size(), 1u);
+
+  // Errors that are no refusal of the page come back as 422.
+  auto alt = post(bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
+  EXPECT_EQ(alt.status, 422);
+  EXPECT_EQ(alt.rumpf["fehler"], "Die Rechnungsdaten wurden zwischenzeitlich geändert. Bitte neu laden.");
+  schreiben(t.pfad / "ohne.pdf", PDF + "ohne");
+  auto ohne = app.stand()->vorgang->Importieren((t.pfad / "ohne.pdf").string());
+  ASSERT_TRUE(ohne);
+  auto kein = post(bruecke, "ZuordnungVorschlagen", Json::array({ohne->vorgang.ID}));
+  EXPECT_EQ(kein.status, 422);
+  EXPECT_EQ(kein.rumpf["fehler"], "Für diesen Vorgang wurden noch keine Daten erkannt");
+}
+
+TEST_F(PartnerBrueckeTest, OhneDatenbankNichtBereit) {
+  App app;
+  for (auto [name, args] : std::vector<std::pair<std::string, Json>>{
+           {"ZuordnungVorschlagen", Json::array({1, ""})},
+           {"Zuordnen", Json::array({1, 1, "offen", 0, "", ""})},
+           {"PartnerNeuZuordnen", Json::array({1, 1, "ausgang", "debitor", Json::object()})},
+           {"StammdatenErgaenzen", Json::array({1, 1})}}) {
+    auto r = rufe(app, name, args);
+    ASSERT_FALSE(r) << name;
+    EXPECT_TRUE(r.error().Ist(ErrNichtBereit)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zelto::app

@@ -1,0 +1,192 @@
+// Completion of a draft from master data: the own company on its side of the
+// invoice, the assigned partner on the other, and for outgoing invoices the
+// public-sector routing, the buyer reference and the own bank account. Only
+// empty fields are filled; nothing recognised or typed is overwritten.
+#include <optional>
+
+#include "internal/basis/format.h"
+#include "internal/einstellung/einstellung.h"
+#include "internal/partner/partner.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/rechnung/text.h"
+#include "internal/vorgang/vorgang.h"
+
+namespace zelto::vorgang {
+
+namespace {
+
+namespace rtext = rechnung::text;
+
+// Fills target fields under one rule and lists what it filled.
+struct Fueller {
+  std::vector<Ergaenzung> liste;
+
+  // The target only when it is blank, and only with a source that is not.
+  void fuellen(std::string& ziel, std::string_view quelle, std::string pfad, const std::string& herkunft) {
+    if (!rtext::Leer(ziel)) return;
+    std::string wert(rtext::Trimmen(quelle));
+    if (wert.empty()) return;
+    ziel = wert;
+    liste.push_back({std::move(pfad), std::move(wert), herkunft});
+  }
+
+  void firma(rechnung::Beteiligter& b, const std::string& partei, const einstellung::Firma& f) {
+    const std::string q = "Unternehmen";
+    fuellen(b.name, f.Name, partei + ".name", q);
+    fuellen(b.strasse, f.Strasse, partei + ".strasse", q);
+    fuellen(b.plz, f.PLZ, partei + ".plz", q);
+    fuellen(b.ort, f.Ort, partei + ".ort", q);
+    fuellen(b.land, f.Land, partei + ".land", q);
+    fuellen(b.ustIdNr, f.UStIdNr, partei + ".ustIdNr", q);
+    fuellen(b.steuernummer, f.Steuernummer, partei + ".steuernummer", q);
+    fuellen(b.register_, f.Register, partei + ".register", q);
+    fuellen(b.email, f.Email, partei + ".email", q);
+    fuellen(b.telefon, f.Telefon, partei + ".telefon", q);
+    fuellen(b.ansprechpartner, f.Ansprechpartner, partei + ".ansprechpartner", q);
+  }
+
+  void partner(rechnung::Beteiligter& b, const std::string& partei, const partner::Partner& p) {
+    const std::string& q = p.Name;
+    fuellen(b.name, p.Name, partei + ".name", q);
+    fuellen(b.strasse, p.Strasse, partei + ".strasse", q);
+    fuellen(b.plz, p.PLZ, partei + ".plz", q);
+    fuellen(b.ort, p.Ort, partei + ".ort", q);
+    fuellen(b.land, p.Land, partei + ".land", q);
+    fuellen(b.ustIdNr, p.UStID, partei + ".ustIdNr", q);
+    fuellen(b.steuernummer, p.Steuernummer, partei + ".steuernummer", q);
+    fuellen(b.email, p.Email, partei + ".email", q);
+    fuellen(b.telefon, p.Telefon, partei + ".telefon", q);
+    fuellen(b.ansprechpartner, p.Ansprechpartner, partei + ".ansprechpartner", q);
+  }
+};
+
+}  // namespace
+
+Json ZuJson(const Ergaenzung& e) { return Json{{"pfad", e.Pfad}, {"wert", e.Wert}, {"quelle", e.Quelle}}; }
+
+Json ZuJson(const Ergaenzungsergebnis& e) {
+  Json liste = Json::array();
+  for (const auto& x : e.Ergaenzungen) liste.push_back(ZuJson(x));
+  return Json{{"entwurf", ZuJson(e.entwurf)}, {"ergaenzungen", std::move(liste)}};
+}
+
+Ergebnis<> Dienst::entwurfUebernehmenTx(store::Abfrager& tx, int64_t id, int64_t version,
+                                        const rechnung::Feldstatusse& felder, const std::string& zeit,
+                                        const rechnung::Daten& daten) const {
+  rechnung::Daten normal = normalisieren(daten);
+  if (auto w = entwurfSchreibenTx(tx, id, version, normal, felder, zeit); !w) return w;
+  if (auto k = kopfAktualisieren(tx, id, zeit, normal); !k)
+    return Fehlschlag(Fehlerf("Vorgang aktualisieren: %w", k.error()));
+  return {};
+}
+
+Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  // 1. Which side is the own company. The release state is checked again
+  // inside the transaction.
+  auto v = Laden(id);
+  if (!v) return Fehlschlag(v.error());
+  if (!v->Verworfen.empty()) return Fehlschlag(ErrVerworfen);
+  if (v->Richtung != "ausgang" && v->Richtung != "eingang") return Fehlschlag(ErrRichtungFehlt);
+
+  // 2. The master data.
+  einstellung::Dienst einstellungen;
+  einstellungen.DB = DB;
+  auto firma = einstellungen.FirmaLaden();
+  if (!firma) return Fehlschlag(firma.error());
+  std::optional<partner::Partner> partner;
+  if (v->PartnerID != 0) {
+    partner::Dienst partnerDienst;
+    partnerDienst.DB = DB;
+    auto p = partnerDienst.Laden(v->PartnerID);
+    if (!p) return Fehlschlag(p.error());
+    partner = std::move(*p);
+  }
+
+  // 3.–4.
+  auto tx = DB->Begin();
+  if (!tx) return Fehlschlag(tx.error());
+  auto imTx = ladenTx(**tx, id);
+  if (!imTx) return Fehlschlag(imTx.error());
+  if (imTx->Status == "freigegeben" || imTx->Status == "ausgegeben") return Fehlschlag(ErrFreigegeben);
+  auto stand = entwurfTx(**tx, id);
+  if (!stand) return Fehlschlag(stand.error());
+  if (stand->Version != version) return Fehlschlag(ErrEntwurfVeraltet);
+
+  // 5. Fill.
+  rechnung::Daten d = stand->Daten;
+  Fueller f;
+  if (v->Richtung == "ausgang") {
+    f.firma(d.verkaeufer, "verkaeufer", *firma);
+    if (partner) f.partner(d.kaeufer, "kaeufer", *partner);
+    // a. A partner with a routing ID is a public-sector buyer.
+    if (partner && !rtext::Leer(partner->LeitwegID) && !d.oeffentlich && rtext::Leer(d.leitwegId)) {
+      d.oeffentlich = true;
+      f.liste.push_back({"oeffentlich", "ja", partner->Name});
+    }
+    // b.
+    if (partner && d.oeffentlich) f.fuellen(d.leitwegId, partner->LeitwegID, "leitwegId", partner->Name);
+    // c. Without routing the customer number is the likeliest buyer reference.
+    if (!d.oeffentlich && rtext::Leer(d.leitwegId))
+      f.fuellen(d.kaeuferreferenz, d.kundennummer, "kaeuferreferenz", "Kundennummer");
+    // d. A draft with any IBAN of its own keeps its whole bank data.
+    if (!d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
+      f.fuellen(d.zahlung.iban, firma->IBAN, "zahlung.iban", "Unternehmen");
+      f.fuellen(d.zahlung.bic, firma->BIC, "zahlung.bic", "Unternehmen");
+      f.fuellen(d.zahlung.kontoinhaber, firma->Name, "zahlung.kontoinhaber", "Unternehmen");
+    }
+  } else {
+    if (partner) f.partner(d.verkaeufer, "verkaeufer", *partner);
+    f.firma(d.kaeufer, "kaeufer", *firma);
+  }
+
+  // 6. Nothing to fill: nothing written, no version moves.
+  if (f.liste.empty()) {
+    (*tx)->Rollback();
+    auto e = EntwurfLaden(id);
+    if (!e) return Fehlschlag(e.error());
+    return Ergaenzungsergebnis{std::move(*e), {}};
+  }
+
+  // 7. The statuses say where each filled value came from; a later
+  // completion of the same key wins.
+  rechnung::Feldstatusse felder = stand->Felder;
+  JsonSortiert details = JsonSortiert::object();
+  for (const auto& e : f.liste) {
+    std::string schluessel = feldSchluessel(e.Pfad);
+    rechnung::Feldstatus& s = felder[schluessel];
+    if (e.Pfad == "kaeuferreferenz") {
+      s.guete = std::string(rechnung::GueteWahrscheinlich);
+      s.quelle = std::string(rechnung::QuelleBerechnet);
+      s.hinweis =
+          "Vorschlag: Kundennummer als Käuferreferenz. Gibt der Kunde eine eigene Referenz vor (z. B. Bestellnummer, "
+          "Kostenstelle), diese eintragen.";
+    } else {
+      s.guete = std::string(rechnung::GueteSicher);
+      s.quelle = std::string(rechnung::QuelleStammdaten);
+      s.hinweis = "aus den Stammdaten ergänzt (" + e.Quelle + ")";
+    }
+    s.bestaetigt = false;
+    s.kritisch = rechnung::IstKritisch(schluessel);
+    details[e.Pfad] = JsonSortiert{{"wert", e.Wert}, {"quelle", e.Quelle}};
+  }
+
+  // 8.
+  std::string jetzt = zeit();
+  if (auto w = entwurfUebernehmenTx(**tx, id, version, felder, jetzt, d); !w) return Fehlschlag(w.error());
+  protokoll::Eintrag eintrag;
+  eintrag.Zeit = jetzt;
+  eintrag.Aktion = "stammdaten_ergaenzt";
+  eintrag.Objekt = "vorgang";
+  eintrag.ObjektID = id;
+  eintrag.VorgangID = id;
+  eintrag.Ergebnis = "ok";
+  eintrag.Details = JsonSortiert{{"ergaenzungen", std::move(details)}};
+  if (auto a = protokoll::Schreiben(**tx, jetztZeit(), std::move(eintrag)); !a) return Fehlschlag(a.error());
+  if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+  auto e = EntwurfLaden(id);
+  if (!e) return Fehlschlag(e.error());
+  return Ergaenzungsergebnis{std::move(*e), std::move(f.liste)};
+}
+
+}  // namespace zelto::vorgang

@@ -1,0 +1,362 @@
+#include "internal/vorgang/zuordnen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "internal/basis/format.h"
+#include "internal/einstellung/einstellung.h"
+#include "internal/partner/partner.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/store/store.h"
+#include "internal/store/testhilfe.h"
+#include "internal/vorgang/vorgang.h"
+
+namespace zelto::vorgang {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZuordnenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
+    ASSERT_TRUE(s) << s.error().Text();
+    st = *s;
+    auto a = std::make_shared<archiv::Dienst>();
+    a->DB = st->DB;
+    a->Ordner = ordner.pfad / "archiv";
+    dienst.DB = st->DB;
+    dienst.Archiv = a;
+    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    register_.DB = st->DB;
+  }
+
+  Vorgang vorgang(const std::string& inhalt = "A") {
+    fs::path p = ordner.pfad / "ein" / (inhalt + ".pdf");
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << "%PDF-1.7\n" << inhalt << "\n%%EOF\n";
+    auto r = dienst.Importieren(p.string());
+    EXPECT_TRUE(r) << r.error().Text();
+    return r->vorgang;
+  }
+
+  // A draft as recognition leaves it (version 1), without running recognition.
+  void entwurf(int64_t id, const rechnung::Daten& d, const rechnung::Feldstatusse& felder = {}) {
+    auto text = rechnung::DatenText(d);
+    ASSERT_TRUE(text);
+    auto f = JsonText(rechnung::ZuJson(felder));
+    ASSERT_TRUE(st->DB->Exec("INSERT INTO entwurf (vorgang_id, daten, felder, geaendert) VALUES (?, ?, ?, ?)", id,
+                             *text, *f, "2026-10-07T19:00:00+02:00"));
+  }
+
+  partner::Partner partnerAnlegen(partner::Daten d) {
+    auto g = register_.Anlegen(std::move(d), "manuell");
+    EXPECT_TRUE(g && g->Ok());
+    return g->partner;
+  }
+
+  void firmaSpeichern() {
+    einstellung::Dienst e;
+    e.DB = st->DB;
+    einstellung::Firma f;
+    f.Name = "Zelto Werkstatt GmbH";
+    f.Strasse = "Ringstraße 1";
+    f.PLZ = "50667";
+    f.Ort = "Köln";
+    f.UStIdNr = "DE123456789";
+    f.IBAN = "DE02120300000000202051";
+    f.BIC = "BYLADEM1001";
+    f.Email = "info@zelto.example";
+    auto g = e.FirmaSpeichern(f);
+    ASSERT_TRUE(g && g->Ok()) << (g ? g->Pruefung.Text() : g.error().Text());
+  }
+
+  std::vector<protokoll::Eintrag> eintraege(const std::string& aktion) {
+    std::vector<protokoll::Eintrag> aus;
+    auto liste = protokoll::Liste(*st->DB, "vorgang", 0, 0, 0);
+    EXPECT_TRUE(liste);
+    if (!liste) return aus;
+    for (auto& e : *liste)
+      if (e.Aktion == aktion) aus.push_back(e);
+    return aus;
+  }
+  int64_t entwurfVersion(int64_t id) {
+    return (*st->DB->QueryRow("SELECT version FROM entwurf WHERE vorgang_id = ?", id))->Ganz(0);
+  }
+
+  store::test::TempOrdner ordner;
+  std::shared_ptr<store::Store> st;
+  Dienst dienst;
+  partner::Dienst register_;
+};
+
+partner::Daten kunde(std::string name) {
+  partner::Daten d;
+  d.Name = std::move(name);
+  d.IstDebitor = true;
+  return d;
+}
+
+TEST_F(ZuordnenTest, UnbekannteRichtungVorJedemDatenbankzugriff) {
+  Dienst ohne;  // no database at all
+  auto r = ohne.Zuordnen(1, 1, "Offen", 0, "", "");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "unbekannte Richtung \"Offen\"");
+}
+
+TEST_F(ZuordnenTest, ZuordnungUndIhrProtokoll) {
+  Vorgang v = vorgang();
+  partner::Partner k = partnerAnlegen(kunde("Kunde AG"));
+
+  auto r = dienst.Zuordnen(v.ID, v.Version, "ausgang", k.ID, "debitor", "Vorschlag bestätigt");
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Richtung, "ausgang");
+  EXPECT_EQ(r->PartnerID, k.ID);
+  EXPECT_EQ(r->PartnerNr, 10000);
+  EXPECT_EQ(r->Status, "importiert");
+  EXPECT_EQ(r->Version, v.Version + 1);
+  auto e = eintraege("zuordnung");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].Zeit, r->Geaendert);
+  EXPECT_EQ(e[0].Details, (JsonSortiert{{"richtung", "ausgang"},
+                                        {"partnerId", k.ID},
+                                        {"partner", "Kunde AG"},
+                                        {"rolle", "debitor"},
+                                        {"richtungVorher", "offen"},
+                                        {"partnerVorher", ""},
+                                        {"nummer", 10000},
+                                        {"grund", "Vorschlag bestätigt"}}));
+
+  // The same again: no "vorher" keys, the version moves all the same.
+  auto wieder = dienst.Zuordnen(v.ID, r->Version, "ausgang", k.ID, "debitor", "");
+  ASSERT_TRUE(wieder) << wieder.error().Text();
+  EXPECT_EQ(wieder->Version, r->Version + 1);
+  EXPECT_EQ(eintraege("zuordnung")[0].Details,
+            (JsonSortiert{{"richtung", "ausgang"}, {"partnerId", k.ID}, {"partner", "Kunde AG"},
+                          {"rolle", "debitor"}, {"nummer", 10000}}));
+
+  // The partner cleared, the direction kept.
+  auto leer = dienst.Zuordnen(v.ID, wieder->Version, "ausgang", 0, "debitor", "");
+  ASSERT_TRUE(leer) << leer.error().Text();
+  EXPECT_EQ(leer->PartnerID, 0);
+  EXPECT_EQ(eintraege("zuordnung")[0].Details,
+            (JsonSortiert{{"richtung", "ausgang"}, {"partnerId", 0}, {"partner", ""}, {"rolle", "debitor"},
+                          {"partnerVorher", "Kunde AG"}}));
+}
+
+TEST_F(ZuordnenTest, VerweigerungenAendernNichts) {
+  Vorgang v = vorgang();
+  partner::Daten l;
+  l.Name = "Lieferant";
+  l.IstKreditor = true;
+  partner::Partner nurKreditor = partnerAnlegen(l);
+  partner::Partner zusammen = partnerAnlegen(kunde("Alt"));
+  ASSERT_TRUE(st->DB->Exec("UPDATE partner SET zusammengefuehrt_in = ? WHERE id = ?", nurKreditor.ID, zusammen.ID));
+
+  struct Fall {
+    const char* name;
+    int64_t version;
+    int64_t partnerId;
+    const char* rolle;
+    const Fehler& fehler;
+  };
+  for (const Fall& f : std::vector<Fall>{
+           {"veraltet", v.Version + 1, nurKreditor.ID, "kreditor", ErrVorgangVeraltet},
+           {"Rolle fehlt", v.Version, nurKreditor.ID, "debitor", ErrRolleFehlt},
+           {"zusammengeführt", v.Version, zusammen.ID, "debitor", ErrPartnerZusammengefuehrt},
+           {"unbekannt", v.Version, 999, "debitor", partner::ErrNichtGefunden},
+       }) {
+    auto r = dienst.Zuordnen(v.ID, f.version, "ausgang", f.partnerId, f.rolle, "");
+    ASSERT_FALSE(r) << f.name;
+    EXPECT_TRUE(r.error().Ist(f.fehler)) << f.name << ": " << r.error().Text();
+  }
+  EXPECT_EQ(dienst.Laden(v.ID)->Version, v.Version);
+  EXPECT_TRUE(eintraege("zuordnung").empty());
+
+  // Once the role is added, the same call succeeds; other role texts are not checked.
+  partner::Daten beide = nurKreditor;
+  beide.IstDebitor = true;
+  ASSERT_TRUE(register_.Aendern(nurKreditor.ID, nurKreditor.Version, beide));
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "ausgang", nurKreditor.ID, "debitor", ""));
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version + 1, "offen", nurKreditor.ID, "", ""));
+
+  ASSERT_TRUE(dienst.Verwerfen(v.ID, "doppelt"));
+  auto verworfen = dienst.Zuordnen(v.ID, v.Version + 3, "offen", 0, "", "");
+  ASSERT_FALSE(verworfen);
+  EXPECT_TRUE(verworfen.error().Ist(ErrVerworfen));
+
+  Vorgang frei = vorgang("B");
+  ASSERT_TRUE(st->DB->Exec("UPDATE vorgang SET status = 'freigegeben' WHERE id = ?", frei.ID));
+  auto f = dienst.Zuordnen(frei.ID, frei.Version, "offen", 0, "", "");
+  ASSERT_FALSE(f);
+  EXPECT_TRUE(f.error().Ist(ErrFreigegeben));
+}
+
+TEST_F(ZuordnenTest, ErgaenzenAusgangFuelltNurLeeresUndEinmal) {
+  firmaSpeichern();
+  partner::Daten pd = kunde("Kunde AG");
+  pd.Strasse = "Marktplatz 3";
+  pd.PLZ = "10115";
+  pd.Ort = "Berlin";
+  partner::Partner k = partnerAnlegen(pd);
+  Vorgang v = vorgang();
+  rechnung::Daten d;
+  d.verkaeufer.name = "Zelto Werkstatt";  // recognised: stays
+  d.verkaeufer.ort = "   ";                // blanks count as empty
+  d.kaeufer.ort = "Berlin-Mitte";         // typed: stays
+  d.kundennummer = "KD-7";
+  d.summen.brutto = "119.00";
+  entwurf(v.ID, d, {{"verkaeufer.anschrift", rechnung::Feldstatus{.guete = "unsicher", .quelle = "text", .seite = 1}}});
+  auto z = dienst.Zuordnen(v.ID, v.Version, "ausgang", k.ID, "debitor", "");
+  ASSERT_TRUE(z);
+
+  auto r = dienst.Ergaenzen(v.ID, 1);
+  ASSERT_TRUE(r) << r.error().Text();
+  std::vector<std::string> pfade;
+  for (const auto& e : r->Ergaenzungen) pfade.push_back(e.Pfad);
+  EXPECT_EQ(pfade, (std::vector<std::string>{"verkaeufer.strasse", "verkaeufer.plz", "verkaeufer.ort",
+                                             "verkaeufer.land", "verkaeufer.ustIdNr", "verkaeufer.email",
+                                             "kaeufer.name", "kaeufer.strasse", "kaeufer.plz", "kaeufer.land",
+                                             "kaeuferreferenz", "zahlung.iban", "zahlung.bic",
+                                             "zahlung.kontoinhaber"}));
+  const rechnung::Daten& n = r->entwurf.Daten;
+  EXPECT_EQ(n.verkaeufer.name, "Zelto Werkstatt");
+  EXPECT_EQ(n.verkaeufer.ort, "Köln");
+  EXPECT_EQ(n.kaeufer.ort, "Berlin-Mitte");
+  EXPECT_EQ(n.kaeufer.name, "Kunde AG");
+  EXPECT_EQ(n.kaeuferreferenz, "KD-7");
+  EXPECT_EQ(n.zahlung.kontoinhaber, "Zelto Werkstatt GmbH");
+  EXPECT_FALSE(n.oeffentlich);
+  EXPECT_EQ(r->entwurf.Version, 2);
+
+  const auto& anschrift = r->entwurf.Felder.at("verkaeufer.anschrift");
+  EXPECT_EQ(anschrift.guete, "sicher");
+  EXPECT_EQ(anschrift.quelle, "stammdaten");
+  EXPECT_EQ(anschrift.hinweis, "aus den Stammdaten ergänzt (Unternehmen)");
+  EXPECT_EQ(anschrift.seite, 1);  // page and box stay
+  EXPECT_EQ(r->entwurf.Felder.at("kaeufer.anschrift").hinweis, "aus den Stammdaten ergänzt (Kunde AG)");
+  const auto& referenz = r->entwurf.Felder.at("kaeuferreferenz");
+  EXPECT_EQ(referenz.guete, "wahrscheinlich");
+  EXPECT_EQ(referenz.quelle, "berechnet");
+  EXPECT_TRUE(r->entwurf.Felder.at("zahlung.iban").kritisch);
+
+  Vorgang nachher = *dienst.Laden(v.ID);
+  EXPECT_EQ(nachher.Version, z->Version + 1);
+  EXPECT_EQ(nachher.Status, "entwurf");
+  EXPECT_EQ(nachher.Brutto, 11900);
+  auto e = eintraege("stammdaten_ergaenzt");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].Details["ergaenzungen"]["kaeuferreferenz"], (JsonSortiert{{"wert", "KD-7"}, {"quelle", "Kundennummer"}}));
+  EXPECT_EQ(e[0].Details["ergaenzungen"].size(), pfade.size());
+
+  // Again: nothing to fill, nothing written.
+  auto zweit = dienst.Ergaenzen(v.ID, 2);
+  ASSERT_TRUE(zweit) << zweit.error().Text();
+  EXPECT_TRUE(zweit->Ergaenzungen.empty());
+  EXPECT_EQ(zweit->entwurf.Version, 2);
+  EXPECT_EQ(dienst.Laden(v.ID)->Version, nachher.Version);
+  EXPECT_EQ(eintraege("stammdaten_ergaenzt").size(), 1u);
+  EXPECT_TRUE(ZuJson(*zweit)["ergaenzungen"].is_array());
+
+  // A stale draft version is refused before anything is filled.
+  auto alt = dienst.Ergaenzen(v.ID, 1);
+  ASSERT_FALSE(alt);
+  EXPECT_TRUE(alt.error().Ist(ErrEntwurfVeraltet));
+}
+
+TEST_F(ZuordnenTest, ErgaenzenOeffentlichBankUndEingang) {
+  firmaSpeichern();
+  partner::Daten amt = kunde("Stadt Musterstadt");
+  amt.LeitwegID = "991-12345-67";
+  partner::Partner pa = partnerAnlegen(amt);
+  partner::Daten ld;
+  ld.Name = "Lieferant GmbH";
+  ld.IstKreditor = true;
+  ld.UStID = "ATU12345678";
+  ld.Land = "AT";
+  partner::Partner pl = partnerAnlegen(ld);
+
+  struct Fall {
+    const char* name;
+    std::string richtung;
+    int64_t partnerId;
+    std::function<void(rechnung::Daten&)> setzen;
+    std::vector<std::string> mitPfad, ohnePfad;
+  };
+  const std::vector<Fall> faelle = {
+      {"Leitweg-ID des Partners", "ausgang", pa.ID, [](auto& d) { d.kundennummer = "K1"; },
+       {"oeffentlich", "leitwegId", "zahlung.iban"}, {"kaeuferreferenz"}},
+      {"Lastschrift", "ausgang", 0, [](auto& d) { d.zahlung.lastschrift = true; }, {"verkaeufer.name"},
+       {"zahlung.iban", "zahlung.bic", "zahlung.kontoinhaber", "kaeufer.name"}},
+      {"eigene IBAN", "ausgang", 0, [](auto& d) { d.zahlung.iban = "DE89370400440532013000"; }, {},
+       {"zahlung.iban", "zahlung.bic", "zahlung.kontoinhaber"}},
+      {"Eingang", "eingang", pl.ID, [](auto& d) { d.kundennummer = "K1"; },
+       {"verkaeufer.name", "verkaeufer.ustIdNr", "kaeufer.name", "kaeufer.ustIdNr"},
+       {"zahlung.iban", "kaeuferreferenz", "leitwegId", "oeffentlich"}},
+  };
+  int nr = 0;
+  for (const auto& f : faelle) {
+    Vorgang v = vorgang("F" + std::to_string(nr++));
+    rechnung::Daten d;
+    f.setzen(d);
+    entwurf(v.ID, d);
+    auto z = dienst.Zuordnen(v.ID, v.Version, f.richtung, f.partnerId, f.richtung == "ausgang" ? "debitor" : "kreditor", "");
+    ASSERT_TRUE(z) << f.name << ": " << z.error().Text();
+    auto r = dienst.Ergaenzen(v.ID, 1);
+    ASSERT_TRUE(r) << f.name << ": " << r.error().Text();
+    std::set<std::string> pfade;
+    for (const auto& e : r->Ergaenzungen) pfade.insert(e.Pfad);
+    for (const auto& p : f.mitPfad) EXPECT_TRUE(pfade.contains(p)) << f.name << ": " << p;
+    for (const auto& p : f.ohnePfad) EXPECT_FALSE(pfade.contains(p)) << f.name << ": " << p;
+    if (f.partnerId == pa.ID) {
+      EXPECT_TRUE(r->entwurf.Daten.oeffentlich);
+      EXPECT_EQ(r->entwurf.Daten.leitwegId, "991-12345-67");
+    }
+    if (f.richtung == "eingang") {
+      EXPECT_EQ(r->entwurf.Daten.verkaeufer.land, "AT");
+      EXPECT_EQ(r->entwurf.Daten.kaeufer.name, "Zelto Werkstatt GmbH");
+    }
+  }
+  // The "oeffentlich" completion reads "ja" and names the partner.
+  Vorgang v = vorgang("G");
+  entwurf(v.ID, {});
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "ausgang", pa.ID, "debitor", ""));
+  auto r = dienst.Ergaenzen(v.ID, 1);
+  ASSERT_TRUE(r);
+  bool gefunden = false;
+  for (const auto& e : r->Ergaenzungen)
+    if (e.Pfad == "oeffentlich") {
+      gefunden = true;
+      EXPECT_EQ(e.Wert, "ja");
+      EXPECT_EQ(e.Quelle, "Stadt Musterstadt");
+    }
+  EXPECT_TRUE(gefunden);
+}
+
+TEST_F(ZuordnenTest, ErgaenzenVerweigert) {
+  Vorgang ohneRichtung = vorgang("A");
+  entwurf(ohneRichtung.ID, {});
+  auto r = dienst.Ergaenzen(ohneRichtung.ID, 1);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "Bitte zuerst die Rechnungsrichtung festlegen");
+
+  Vorgang ohneEntwurf = vorgang("B");
+  ASSERT_TRUE(dienst.Zuordnen(ohneEntwurf.ID, ohneEntwurf.Version, "ausgang", 0, "debitor", ""));
+  EXPECT_TRUE(dienst.Ergaenzen(ohneEntwurf.ID, 1).error().Ist(ErrKeinEntwurf));
+
+  Vorgang frei = vorgang("C");
+  entwurf(frei.ID, {});
+  ASSERT_TRUE(dienst.Zuordnen(frei.ID, frei.Version, "eingang", 0, "kreditor", ""));
+  ASSERT_TRUE(st->DB->Exec("UPDATE vorgang SET status = 'ausgegeben' WHERE id = ?", frei.ID));
+  EXPECT_TRUE(dienst.Ergaenzen(frei.ID, 1).error().Ist(ErrFreigegeben));
+
+  ASSERT_TRUE(dienst.Verwerfen(ohneRichtung.ID, "weg"));
+  EXPECT_TRUE(dienst.Ergaenzen(ohneRichtung.ID, 1).error().Ist(ErrVerworfen));
+
+}
+
+}  // namespace
+}  // namespace zelto::vorgang

@@ -160,6 +160,17 @@ class Dienst {
                                   const rechnung::Feldstatusse& felder, const std::string& zeit,
                                   const rechnung::Daten& daten) const;
 
+  // ---- Deep Scan takeover (deepscan.cpp)
+
+  // Merges a Deep Scan read-out into draft `version`: the read-out wins where
+  // it holds a value, changed fields get the Deep Scan status ("unsicher"
+  // for the keys that `unsicher` names), and the audit entry "deep_scan"
+  // carries `details` (null: none) with what the takeover did. Refuses with
+  // ErrFreigegeben, ErrVerworfen, ErrKeinEntwurf and ErrEntwurfVeraltet.
+  Ergebnis<Entwurf> DeepScanUebernehmen(int64_t id, int64_t version, const rechnung::Daten& daten,
+                                        const std::vector<std::string>& unsicher,
+                                        const JsonSortiert& details) const;
+
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.
   Ergebnis<Ausgabe> AusgabeLaden(int64_t vorgangId, int64_t ausgabeId) const;

@@ -24,8 +24,9 @@ class VorlageMethodenTest : public AppFixture {
     for (const auto& v : liste) aus.push_back(v["id"].get<int64_t>());
     return aus;
   }
-  size_t systemEintraege(App& app) { return protokollVon(app, "vorlage_geaendert").size() +
-                                           protokollVon(app, "vorlage_geloescht").size(); }
+  size_t systemEintraege(App& app) {
+    return protokollVon(app, "vorlage_geaendert").size() + protokollVon(app, "vorlage_geloescht").size();
+  }
 };
 
 TEST_F(VorlageMethodenTest, OhneDatenbank) {

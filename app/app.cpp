@@ -431,13 +431,13 @@ void App::registrieren() {
   vorgangRegistrieren();
   registrierenZuordnung();
   registrierenFreigabe();
+  vorlageRegistrieren();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".
   for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",
                            "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen",
-                           "SicherungStand", "Vorlagen", "VorlageAktivSetzen", "VorlageRegelEntfernen",
-                           "VorlageLoeschen"}) {
+                           "SicherungStand"}) {
     methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
   }
 }

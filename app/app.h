@@ -253,6 +253,17 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> Freigeben(int64_t vorgangId, int64_t version, const std::string& art, const std::string& profil,
                            const std::vector<std::string>& bestaetigt) const;
   Ergebnis<> FreigabeAufheben(int64_t vorgangId, const std::string& grund) const;
+  // --- bound methods of the sender templates (app_vorlage.cpp); each change
+  // answers the fresh list
+  Ergebnis<Json> Vorlagen() const;
+  Ergebnis<Json> VorlageAktivSetzen(int64_t id, bool aktiv) const;
+  Ergebnis<Json> VorlageRegelEntfernen(int64_t id, int64_t index) const;
+  Ergebnis<Json> VorlageLoeschen(int64_t id) const;
+  // The audit entry of a template change (object "system", the template's id
+  // in the details), on the database the change was made on; a failure to
+  // write it is ignored, the change stands.
+  void vorlageProtokoll(const Verdrahtung& w, const std::string& aktion, int64_t vorlageId,
+                        JsonSortiert details) const;
 
   // For tests of the shutdown control: the emergency timer's time left.
   Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
@@ -263,6 +274,7 @@ class App : public plattform::Gebunden {
   void vorgangRegistrieren();
   void registrierenZuordnung();
   void registrierenFreigabe();
+  void vorlageRegistrieren();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);

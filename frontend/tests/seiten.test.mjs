@@ -227,11 +227,58 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   await seite.locator('#inhalt .banner--warn').waitFor();
 });
 
+// A learned template as the card shows it, and a switch through the card that
+// the audit log records. The template is written into the data area's database
+// between two starts (learning needs a release).
+test('Absender-Vorlagen: Regeln, Kennungen, Ausschalten', async (t) => {
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-vorlagen-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  {
+    const { schliessen } = await mitSeite(t, { datenordner: ordner });
+    await schliessen();
+  }
+  const regeln = [
+    { pfad: 'leistungsdatum', erkannt: '*', korrigiert: '=datum', anzahl: 3, zuletzt: '2026-03-05T10:00:00+01:00' },
+    { pfad: 'zahlung.iban', erkannt: '', korrigiert: 'DE89370400440532013000', anzahl: 1, zuletzt: '2026-03-05T10:00:00+01:00' },
+  ];
+  execFileSync('sqlite3', [
+    await datenbankDatei(ordner),
+    "INSERT INTO vorlage (name, kennungen, regeln, gelernt, angelegt, geaendert) VALUES ('Muster GmbH', " +
+      `'["ust:DE123456789","kopf:0a1b2c3d4e5f6a7b"]', '${JSON.stringify(regeln)}', 3, ` +
+      "'2026-03-01T10:00:00+01:00', '2026-03-05T10:00:00+01:00');",
+  ]);
+
+  const { seite } = await mitSeite(t, { datenordner: ordner });
+  await gehe(seite, '#/einstellungen?bereich=vorlagen');
+  const block = seite.locator('section.vorlagen details.vorlage');
+  await block.waitFor();
+  // The only template is shown open.
+  assert.equal(await block.getAttribute('open'), '');
+  const zeilen = block.locator('tbody tr');
+  assert.equal(await zeilen.count(), 2);
+  assert.equal(await zeilen.nth(0).locator('td').nth(0).innerText(), 'Leistungsdatum');
+  assert.equal(await zeilen.nth(0).locator('td em', { hasText: '= Rechnungsdatum' }).count(), 1);
+  assert.equal(await zeilen.nth(1).locator('td').nth(0).innerText(), 'Bank · IBAN');
+  assert.equal(await zeilen.nth(1).locator('td em', { hasText: '(leer)' }).count(), 1);
+  assert.equal(await zeilen.nth(0).locator('td').nth(3).innerText(), '3× (05.03.2026)');
+  const kennungen = await block.locator('summary code').innerText();
+  assert.equal(kennungen, 'USt-IdNr. DE123456789 · Briefkopf (Bild) 0a1b2c3d4e5f6a7b');
+  await block.getByRole('button', { name: 'Gelernte Angabe „Bank · IBAN“ löschen' }).waitFor();
+
+  // Switched off through the card: the chip and the button follow, the log records it.
+  await block.getByRole('button', { name: 'Ausschalten' }).click();
+  await block.getByRole('button', { name: 'Einschalten' }).waitFor();
+  assert.equal(await block.locator('summary .chip').innerText(), 'Aus');
+  const [eintrag] = await rufe(seite, 'ProtokollListe', 'system', 10);
+  assert.equal(eintrag.aktion, 'vorlage_geaendert');
+  assert.deepEqual(eintrag.details, { aktiv: false, vorlageId: 1 });
+});
+
 // What a new user meets first: the start video plays, every area loads without
-// a missing file, the template card of this version says calmly that it is not
-// there yet, opening an original without a program for PDFs says why, and the
+// a missing file, the template card says calmly that nothing is learned yet,
+// opening an original without a program for PDFs says why, and the
 // start page fits narrow windows.
-test('Erster Rundgang: Startvideo, keine fehlenden Dateien, Vorlagen-Hinweis, Öffnen ohne Programm, schmales Fenster', async (t) => {
+test('Erster Rundgang: Startvideo, keine fehlenden Dateien, leere Vorlagen, Öffnen ohne Programm, schmales Fenster', async (t) => {
   const ablage = await mkdtemp(join(tmpdir(), 'zelto-e2e-rundgang-'));
   t.after(() => rm(ablage, { recursive: true, force: true }));
   // xdg-open as on a system without a program for PDFs.
@@ -271,10 +318,10 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, Vorlagen-Hinweis, Ö
   assert.deepEqual(fehlend, [], 'Anfragen ohne Antwort');
   assert.ok(antworten.some((a) => a.adresse.endsWith('/videos/start.mp4')), 'das Startvideo wurde geladen');
 
-  // The template card: the notice of this version, no error.
+  // The template card of a new data area: no templates yet, no error.
   await gehe(seite, '#/einstellungen?bereich=vorlagen');
   const karte = seite.locator('section.vorlagen');
-  await karte.getByText('Diese Funktion ist in dieser Version noch nicht verfügbar.').waitFor();
+  await karte.getByText('Noch keine Vorlagen.', { exact: false }).waitFor();
   assert.equal(await karte.locator('.fehlertext, [role="alert"]').count(), 0);
   assert.equal(await seite.getByText('Unbekannte Methode').count(), 0);
 

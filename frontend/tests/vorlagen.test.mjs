@@ -87,11 +87,13 @@ test('Karte zeigt Vorlagen mit Kennungen und Regeln', async () => {
   const zeilen = eintraege[0].nachTag('tbody')[0].nachTag('tr');
   const zellen = zeilen.map((z) => z.nachTag('td').slice(0, 4).map((td) => td.textContent));
   assert.deepEqual(zellen, [
-    ['Verkäufer · Straße', 'Hauptstr 1', 'Hauptstraße 1', '2× 05.03.2024'],
+    ['Verkäufer · Straße', 'Hauptstr 1', 'Hauptstraße 1', '2× (05.03.2024)'],
     ['Leistungsdatum', 'fehlt oder abgeleitet', '= Rechnungsdatum', '1×'],
-    ['Verkäufer · Registereintrag', '(leer)', 'HRB 1', '1× 06.03.2024'],
+    ['Verkäufer · Registereintrag', '(leer)', 'HRB 1', '1× (06.03.2024)'],
   ]);
   assert.equal(zeilen[1].nachTag('em').length, 2);
+  assert.equal(zeilen[2].nachTag('em')[0].textContent, '(leer)');
+  assert.equal(eintraege[0].nachTag('caption')[0].textContent, 'Gelernte Angaben von Muster GmbH');
   assert.equal(zeilen[0].nachTag('code').length, 2);
   assert.equal(zeilen[2].nachTag('button')[0].getAttribute('aria-label'), 'Gelernte Angabe „Verkäufer · Registereintrag“ löschen');
   const knoepfe = eintraege[1].nachTag('button').map((b) => b.textContent);
@@ -128,15 +130,12 @@ test('Ausschalten ohne Rückfrage; abgelehnte Rückfrage ruft nichts', async () 
   assert.deepEqual(aufrufe.at(-1), ['VorlageAktivSetzen', 9, true]);
 });
 
-test('Fehler: beim Laden in der Liste, bei Knöpfen als Warnung ohne neue Liste', async () => {
+test('Fehler: beim Laden leise in der Liste, bei Knöpfen als Warnung ohne neue Liste', async () => {
   const leer = karte({ Vorlagen: new Error('Die Datenbank ist nicht bereit.') });
   await warten();
-  assert.equal(leer.k.nachKlasse('fehlertext')[0].textContent, 'Die Datenbank ist nicht bereit.');
-  // A version without templates: a calm note, no alert.
-  const fehlt = karte({ Vorlagen: new Error('Diese Funktion ist in dieser Version noch nicht verfügbar.') });
-  await warten();
-  assert.equal(fehlt.k.nachKlasse('fehlertext').length, 0);
-  assert.equal(fehlt.k.nachKlasse('vorlagen-hinweis')[0].textContent, 'Diese Funktion ist in dieser Version noch nicht verfügbar.');
+  assert.equal(leer.k.nachKlasse('fehlertext').length, 0);
+  assert.equal(leer.k.nachKlasse('vorlagen-hinweis')[0].textContent, 'Die Datenbank ist nicht bereit.');
+  assert.ok(leer.k.nachKlasse('vorlagen-hinweis')[0].className.split(' ').includes('leise'));
 
   const { k, meldungen } = karte({ Vorlagen: VORLAGEN, VorlageLoeschen: new Error('Die Absender-Vorlage gibt es nicht (mehr)') });
   await warten();

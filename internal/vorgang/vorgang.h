@@ -179,6 +179,17 @@ class Dienst {
   Ergebnis<> vorlageLernen(store::Abfrager& tx, int64_t id, std::string_view richtung, zeit::Zeitpunkt t,
                            const std::string& zeitText, const rechnung::Daten& freigegeben) const;
 
+  // ---- Deep Scan takeover (deepscan.cpp)
+
+  // Merges a Deep Scan read-out into draft `version`: the read-out wins where
+  // it holds a value, changed fields get the Deep Scan status ("unsicher"
+  // for the keys that `unsicher` names), and the audit entry "deep_scan"
+  // carries `details` (null: none) with what the takeover did. Refuses with
+  // ErrFreigegeben, ErrVerworfen, ErrKeinEntwurf and ErrEntwurfVeraltet.
+  Ergebnis<Entwurf> DeepScanUebernehmen(int64_t id, int64_t version, const rechnung::Daten& daten,
+                                        const std::vector<std::string>& unsicher,
+                                        const JsonSortiert& details) const;
+
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.
   Ergebnis<Ausgabe> AusgabeLaden(int64_t vorgangId, int64_t ausgabeId) const;

@@ -67,6 +67,7 @@ const SYMBOLE = {
   neutral: [kreis(12, 12, 4)],
   leer: [KREIS, p('M8 12h8')],
   schliessen: [p('M6 6l12 12'), p('M18 6L6 18')],
+  kreuz: [p('M7 7l10 10'), p('M17 7L7 17')],
   importieren: [p('M12 15V4'), p('M7 9l5-5 5 5'), p('M4 15v4a1 1 0 0 0 1 1h14a1 1 0 0 0 1-1v-4')],
   exportieren: [p('M12 4v11'), p('M7 10l5 5 5-5'), p('M4 15v4a1 1 0 0 0 1 1h14a1 1 0 0 0 1-1v-4')],
   ablegen: [p('M12 3v12'), p('M7 10l5 5 5-5'), p('M4 17v2a1 1 0 0 0 1 1h14a1 1 0 0 0 1-1v-2')],

@@ -6,7 +6,6 @@ import { rufe as rufeStandard } from './api.js';
 import { el, ersetzen, frageDialog, status, symbol } from './dom.js';
 import { datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
-import { NICHT_VERFUEGBAR } from './platzhalter.js';
 
 /** Labels of the party and bank fields of a rule. */
 export const NAMEN = Object.freeze({
@@ -77,7 +76,7 @@ export function bestaetigtAm(zuletzt) {
 function wert(w) {
   if (w === '=datum') return el('em', {}, '= Rechnungsdatum');
   if (w === '*') return el('em', {}, 'fehlt oder abgeleitet');
-  if (w === '' || w === null || w === undefined) return el('span', { class: 'leise' }, '(leer)');
+  if (w === '' || w === null || w === undefined) return el('em', { class: 'leise' }, '(leer)');
   return el('code', {}, w);
 }
 
@@ -89,7 +88,11 @@ const LEER =
  * confirmation and the message can be replaced (tests).
  */
 export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melden = meldung } = {}) {
-  const liste = el('div', { class: 'vorlagen-liste', 'aria-live': 'polite' }, el('p', { class: 'leise' }, 'Wird geladen …'));
+  const liste = el(
+    'div',
+    { class: 'vorlagen-liste', role: 'status', 'aria-live': 'polite' },
+    el('p', { class: 'leise' }, 'Wird geladen …'),
+  );
 
   async function ausfuehren(methode, ...argumente) {
     try {
@@ -108,7 +111,7 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
       el('td', {}, name),
       el('td', {}, wert(r.erkannt)),
       el('td', {}, wert(r.korrigiert)),
-      el('td', { class: 'nowrap' }, `${r.anzahl ?? 0}×`, am ? el('span', { class: 'leise' }, ` ${am}`) : null),
+      el('td', { class: 'nowrap' }, `${r.anzahl ?? 0}×`, am ? el('small', { class: 'leise' }, ` (${am})`) : null),
       el(
         'td',
         {},
@@ -123,7 +126,7 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
               if (await fragen(`„${name}“ nicht mehr übernehmen?`)) await ausfuehren('VorlageRegelEntfernen', v.id, index);
             },
           },
-          symbol('verwerfen'),
+          symbol('kreuz'),
         ),
       ),
     );
@@ -142,8 +145,8 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
         v.aktiv ? status('ok', 'Aktiv') : status('neutral', 'Aus'),
         ' ',
         el('strong', {}, name),
-        el('div', { class: 'leise' }, zusammenfassung(v)),
-        kennungen ? el('div', { class: 'leise' }, kennungen) : null,
+        el('div', {}, el('small', { class: 'leise' }, zusammenfassung(v))),
+        kennungen ? el('div', {}, el('small', { class: 'leise' }, el('code', {}, kennungen))) : null,
       ),
       el(
         'div',
@@ -151,6 +154,7 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
         el(
           'table',
           { class: 'tabelle' },
+          el('caption', { class: 'nur-vorleser' }, `Gelernte Angaben von ${name}`),
           el(
             'thead',
             {},
@@ -213,10 +217,8 @@ export function vorlagenKarte({ rufe = rufeStandard, fragen = frageDialog, melde
     try {
       zeichnen(await rufe('Vorlagen'));
     } catch (e) {
-      const text = e?.message ?? String(e);
-      // A version without templates says so calmly; anything else is an error.
-      if (text === NICHT_VERFUEGBAR) ersetzen(liste, el('p', { class: 'leise vorlagen-hinweis' }, text));
-      else ersetzen(liste, el('p', { class: 'fehlertext', role: 'alert' }, text));
+      // Shown quietly in place of the list: the rest of the settings stay usable.
+      ersetzen(liste, el('p', { class: 'leise vorlagen-hinweis' }, e?.message ?? String(e)));
     }
   })();
   return karte;

@@ -159,7 +159,6 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
         'aria-label': `Seite ${g.nr}`,
         style: `width:${anzeigeBreite}px;height:${anzeigeHoehe}px`,
       },
-      canvas,
       schicht,
     );
     const p = { nr: g.nr, breite: g.breite, hoehe: g.hoehe, s: sEcht, anzeigeBreite, anzeigeHoehe, knoten, canvas, schicht };
@@ -202,7 +201,6 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
       p.canvas.width = 0;
       p.canvas.height = 0;
     }
-    for (const p of seiten) schichtBauen(p);
     ankerSetzen(anker);
     aktuelleBestimmen();
     leisteAktualisieren();
@@ -211,11 +209,19 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
       wartendeBox = null;
       zeigeBox(box);
     }
-    // Page by page; a newer drawing takes over between two pages.
-    for (const p of seiten) {
+    // Page by page, from the one in view on; a newer drawing takes over
+    // between two pages. Each page gets its layer just before it is drawn,
+    // so that the first page need not wait for the pieces of all others.
+    const reihe = [...seiten.slice(aktuell), ...seiten.slice(0, aktuell)];
+    for (const p of reihe) {
       if (!gilt()) return;
+      schichtBauen(p);
       try {
+        // Drawn off the page and shown when done: a canvas on screen would be
+        // painted again after every slice of the renderer's work.
         await seiteZeichnen(dok, p.nr, p.canvas, p.anzeigeBreite, drehung);
+        if (!gilt()) return;
+        p.knoten.prepend(p.canvas);
         p.knoten.dataset.stand = 'gezeichnet';
       } catch {
         if (!gilt()) return;
@@ -297,13 +303,14 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
         kinder.push(platzieren(knoten, anzeige(p, t.box)));
       }
     }
+    p.gebaut = true;
     p.schicht.classList.toggle('dokument-schicht--ziel', Boolean(ziel));
     p.schicht.classList.toggle('dokument-schicht--klickbar', klickbar());
     ersetzen(p.schicht, kinder);
   }
 
   function schichtenBauen() {
-    for (const p of seiten) schichtBauen(p);
+    for (const p of seiten) if (p.gebaut) schichtBauen(p);
   }
 
   // ---------------------------------------------------------- click and frame

@@ -35,6 +35,25 @@ function teilRechteck(seite, text) {
   }, text);
 }
 
+// Dark pixels of the drawn page under the first piece reading `text`: the
+// layer stands where the renderer drew the text, at any turn.
+function tinteUnter(seite, text) {
+  return seite.evaluate((t) => {
+    const teil = [...document.querySelectorAll('.dokument-teil')].find((e) => e.textContent === t);
+    const blatt = teil.closest('.dokument-seite');
+    const c = blatt.querySelector('canvas');
+    const f = c.width / blatt.offsetWidth;
+    const r = teil.getBoundingClientRect();
+    const b = blatt.getBoundingClientRect();
+    const x = Math.round((r.left - b.left) * f);
+    const y = Math.round((r.top - b.top) * f);
+    const daten = c.getContext('2d').getImageData(x, y, Math.round(r.width * f), Math.round(r.height * f)).data;
+    let dunkel = 0;
+    for (let i = 0; i < daten.length; i += 4) if (daten[i] < 100) dunkel++;
+    return { dunkel, anteil: dunkel / (daten.length / 4) };
+  }, text);
+}
+
 async function ziehen(seite, von, bis) {
   await seite.mouse.move(von.x, von.y);
   await seite.mouse.down();
@@ -103,6 +122,8 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
   await gezeichnet(seite);
   let s = await stand(seite);
   assert.deepEqual([s.modus, s.drehung, s.seite, s.seitenzahl], ['breite', '0', '1', 'Seite 1 von 2']);
+  const tinte0 = await tinteUnter(seite, 'Lieferantenstraße');
+  assert.ok(tinte0.anteil > 0.05, `text under the piece: ${JSON.stringify(tinte0)}`);
 
   // A frame around the seller's street line and postcode line.
   // (Taken anew before each drag: clicks in popovers may scroll the view.)
@@ -197,4 +218,7 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
     return [c.width, c.height];
   });
   assert.ok(leinwand[0] > leinwand[1], `the canvas is drawn turned: ${leinwand}`);
+  await seite.evaluate(() => globalThis.zeltoAnsicht.setzeZustand({ ziele: [] }));
+  const tinte = await tinteUnter(seite, 'Lieferantenstraße');
+  assert.ok(tinte.anteil > 0.05, `text under the turned piece: ${JSON.stringify(tinte)}`);
 });

@@ -26,13 +26,14 @@ after(async () => {
 });
 
 // The page's rectangle of the first text piece reading `text`.
-function teilRechteck(seite, text) {
-  return seite.evaluate((t) => {
+function teilRechteck(seite, text, { zeigen = false } = {}) {
+  return seite.evaluate(([t, z]) => {
     const teil = [...document.querySelectorAll('.dokument-teil')].find((e) => e.textContent === t);
     if (!teil) return null;
+    if (z) teil.scrollIntoView({ block: 'center', inline: 'nearest' });
     const r = teil.getBoundingClientRect();
     return { links: r.left, oben: r.top, rechts: r.right, unten: r.bottom };
-  }, text);
+  }, [text, zeigen]);
 }
 
 // Dark pixels of the drawn page under the first piece reading `text`: the
@@ -128,7 +129,7 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
   // A frame around the seller's street line and postcode line.
   // (Taken anew before each drag: clicks in popovers may scroll the view.)
   const rahmen = async () => {
-    const strasse = await teilRechteck(seite, 'Lieferantenstraße');
+    const strasse = await teilRechteck(seite, 'Lieferantenstraße', { zeigen: true });
     const hausnummer = await teilRechteck(seite, '20');
     const ort = await teilRechteck(seite, 'München');
     assert.ok(strasse && hausnummer && ort, 'the pieces of the seller address');
@@ -161,11 +162,52 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
   assert.ok(Math.abs(e[0].box.x - 49.9) < 0.01 && Math.abs(e[0].box.y - 333.3) < 0.01, JSON.stringify(e[0].box));
   assert.equal(await popover.count(), 0);
 
+  // A suggested mark over the heading: the piece under it gives way; the mark
+  // popover confirms, or offers the same text for a second field.
+  const ueberschrift = 'Handelsrechnung Nr. 471102 vom 05.03.2018';
+  await seite.evaluate(() =>
+    globalThis.zeltoAnsicht.setzeZustand({
+      markierungen: [
+        { id: 'datum', box: { seite: 1, x: 48, y: 98, b: 372, h: 17 }, art: 'vorschlag', titel: 'Rechnungsdatum', wert: '05.03.2018', aktiv: true },
+      ],
+    }),
+  );
+  assert.equal(await seite.locator('.dokument-teil', { hasText: ueberschrift }).count(), 0);
+  const marke = seite.locator('.dokument-marke');
+  await marke.click();
+  const markenPopover = seite.locator('.dokument-popover[data-art="marke"]');
+  assert.equal(await markenPopover.locator('.dokument-popover-text').textContent(), '05.03.2018');
+  await markenPopover.getByText('✓ Übernehmen').click();
+  assert.deepEqual(await ereignisse(seite), [{ typ: 'bestaetigen', id: 'datum' }]);
+  await marke.click();
+  await markenPopover.getByText('Auch zuordnen …').click();
+  assert.equal(await popover.locator('.dokument-popover-text').textContent(), ueberschrift);
+  const datumsziele = await popover.locator('.dokument-vorschlaege button').evaluateAll((k) => k.map((e) => e.dataset.schluessel));
+  assert.deepEqual(
+    [...datumsziele].sort(),
+    ['datum', 'leistungBis', 'leistungsdatum', 'zahlung.faellig', 'zahlung.skonto.bis'],
+  );
+  await seite.keyboard.press('Escape');
+  assert.equal(await popover.count(), 0);
+  assert.deepEqual(await ereignisse(seite), [], 'Escape without a target only closes the popover');
+
+  // zeigeBox: the box on page 2 in view, flashing for a while.
+  await seite.evaluate(() => globalThis.zeltoAnsicht.zeigeBox({ seite: 2, x: 287.6, y: 499.2, b: 256.4, h: 13 }));
+  await seite.waitForFunction(() => document.querySelector('.dokument').dataset.seite === '2');
+  const blitz = await seite.evaluate(() => {
+    const b = document.querySelector('.dokument-seite[data-seite="2"] .dokument-blitz').getBoundingClientRect();
+    const f = document.querySelector('.dokument-flaeche').getBoundingClientRect();
+    return (b.top - f.top) / f.height;
+  });
+  assert.ok(Math.abs(blitz - 1 / 3) < 0.02, `box at ${blitz} of the height`);
+  await seite.waitForFunction(() => !document.querySelector('.dokument-blitz'), null, { timeout: 5000 });
+  await seite.evaluate(() => globalThis.zeltoAnsicht.zeigeSeite(1));
+
   // With a target set: a click sends "teil", a frame "rahmen", Escape "abbrechen".
   await seite.evaluate(() =>
     globalThis.zeltoAnsicht.setzeZustand({ zuweisen: { schluessel: 'nummer', titel: 'Rechnungsnummer', text: '', typ: 'text' } }),
   );
-  const nummer = await teilRechteck(seite, 'GE2020211');
+  const nummer = await teilRechteck(seite, 'GE2020211', { zeigen: true });
   await seite.mouse.click((nummer.links + nummer.rechts) / 2, (nummer.oben + nummer.unten) / 2);
   await ziehen(seite, ...(await rahmen()));
   await seite.keyboard.press('Escape');

@@ -326,6 +326,7 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
     }
     const marke = e.target.closest?.('.dokument-marke');
     if (marke?.dokumentMarke && !zustand.zuweisen) markeOeffnen(marke.dokumentMarke, p);
+    else popoverSchliessen(); // a click beside the pieces closes an open popover
   }
 
   function zugBeginnen(e, p) {

@@ -239,6 +239,12 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
   await seite.keyboard.press('PageUp');
   await seite.waitForFunction(() => document.querySelector('.dokument').dataset.seite === '1');
 
+  // A narrower window redraws at the fitted width.
+  const breit = (await stand(seite)).breite;
+  await seite.setViewportSize({ width: 1180, height: 800 });
+  await seite.waitForFunction((b) => document.querySelector('.dokument-seite[data-seite="1"]')?.offsetWidth === b - 100, breit);
+  await gezeichnet(seite);
+
   // "+" zooms one step above the fitted width, "r" turns the page.
   s = await stand(seite);
   const vorher = Number.parseInt(s.zoom, 10) / 100;

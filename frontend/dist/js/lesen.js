@@ -143,13 +143,16 @@ async function zeichnen(seite, c, viewport, optionen = {}) {
 
 /**
  * Renders page `nr` for display `breite` CSS pixels wide, sharp on screens
- * with a device pixel ratio above 1.
+ * with a device pixel ratio above 1; `drehung` (a multiple of 90) turns it
+ * clockwise on top of the page's own rotation, and `breite` is the width of
+ * the turned page.
  */
-export async function seiteZeichnen(dok, nr, canvas, breite) {
+export async function seiteZeichnen(dok, nr, canvas, breite, drehung = 0) {
   const seite = await dok.getPage(nr);
   const verhaeltnis = globalThis.devicePixelRatio || 1;
-  const grund = seite.getViewport({ scale: 1 });
-  const viewport = seite.getViewport({ scale: (breite / grund.width) * verhaeltnis });
+  const rotation = (((seite.rotate + drehung) % 360) + 360) % 360;
+  const grund = seite.getViewport({ scale: 1, rotation });
+  const viewport = seite.getViewport({ scale: (breite / grund.width) * verhaeltnis, rotation });
   canvas.width = Math.floor(viewport.width);
   canvas.height = Math.floor(viewport.height);
   canvas.style.width = `${Math.floor(viewport.width / verhaeltnis)}px`;

@@ -1,5 +1,6 @@
 #include "internal/basis/utf8.h"
 #include "internal/erzeugung/text.h"
+#include "internal/rechnung/text.h"
 
 #include <utf8proc.h>
 
@@ -8,30 +9,6 @@ namespace zelto::erzeugung {
 namespace {
 
 bool istLeerraum(utf8proc_int32_t c) { return IstLeerraum(c); }
-
-template <class Abbildung>
-std::string abbilden(std::string_view s, Abbildung f) {
-  std::string aus;
-  aus.reserve(s.size());
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  utf8proc_ssize_t rest = static_cast<utf8proc_ssize_t>(s.size());
-  while (rest > 0) {
-    utf8proc_int32_t c;
-    utf8proc_ssize_t n = utf8proc_iterate(p, rest, &c);
-    if (n <= 0) {  // not UTF-8: keep the byte
-      aus.push_back(static_cast<char>(*p));
-      ++p;
-      --rest;
-      continue;
-    }
-    utf8proc_uint8_t puffer[4];
-    utf8proc_ssize_t m = utf8proc_encode_char(f(c), puffer);
-    aus.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(m));
-    p += n;
-    rest -= n;
-  }
-  return aus;
-}
 
 }  // namespace
 
@@ -57,7 +34,7 @@ std::string_view trimmen(std::string_view s) {
   return s;
 }
 
-std::string gross(std::string_view s) { return abbilden(s, utf8proc_toupper); }
-std::string klein(std::string_view s) { return abbilden(s, utf8proc_tolower); }
+std::string gross(std::string_view s) { return rechnung::text::Gross(s); }
+std::string klein(std::string_view s) { return rechnung::text::Klein(s); }
 
 }  // namespace zelto::erzeugung

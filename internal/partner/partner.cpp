@@ -297,29 +297,7 @@ Ergebnis<Daten> DatenAusJson(const Json& j) {
 
 // ------------------------------------------------------------ rules
 
-std::string Klein(std::string_view s) {
-  std::string aus;
-  aus.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    // ASCII, most of every name and number, without the decoder.
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      aus += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-      ++i;
-      continue;
-    }
-    auto [c, n] = zeichen(s, i);
-    if (c < 0) {
-      aus += s[i];
-    } else {
-      utf8proc_uint8_t puffer[4];
-      auto m = utf8proc_encode_char(utf8proc_tolower(c), puffer);
-      aus.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(m));
-    }
-    i += n;
-  }
-  return aus;
-}
+std::string Klein(std::string_view s) { return rtext::Klein(s); }
 
 Daten normalisieren(Daten d) {
   d.Name = nameNormal(d.Name);

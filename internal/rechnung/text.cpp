@@ -59,13 +59,18 @@ std::string OhneLeerraum(std::string_view s) {
   return ergebnis;
 }
 
-std::string Gross(std::string_view s) {
+namespace {
+
+// Case mapping character by character; ASCII, most of every name and number,
+// without the decoder.
+template <class Abbildung>
+std::string abbilden(std::string_view s, char (*ascii)(unsigned char), Abbildung f) {
   std::string ergebnis;
   ergebnis.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
-      ergebnis.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b));
+      ergebnis.push_back(ascii(b));
       ++i;
       continue;
     }
@@ -73,11 +78,19 @@ std::string Gross(std::string_view s) {
     if (z.wert < 0) {
       ergebnis.push_back(s[i]);
     } else {
-      anhaengen(ergebnis, utf8proc_toupper(z.wert));
+      anhaengen(ergebnis, f(z.wert));
     }
     i += z.laenge;
   }
   return ergebnis;
 }
+
+char asciiGross(unsigned char b) { return static_cast<char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b); }
+char asciiKlein(unsigned char b) { return static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); }
+
+}  // namespace
+
+std::string Gross(std::string_view s) { return abbilden(s, asciiGross, utf8proc_toupper); }
+std::string Klein(std::string_view s) { return abbilden(s, asciiKlein, utf8proc_tolower); }
 
 }  // namespace zelto::rechnung::text

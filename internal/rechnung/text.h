@@ -1,7 +1,7 @@
 #pragma once
 // Small text rules shared by the checks of this component: white space is the
 // ASCII set plus NEL, no-break space and the Unicode space separators; upper
-// case follows Unicode. Invalid UTF-8 bytes are kept as they are.
+// and lower case follow Unicode. Invalid UTF-8 bytes are kept as they are.
 #include <string>
 #include <string_view>
 
@@ -15,5 +15,7 @@ inline bool Leer(std::string_view s) { return Trimmen(s).empty(); }
 std::string OhneLeerraum(std::string_view s);
 // Letters in upper case.
 std::string Gross(std::string_view s);
+// Letters in lower case.
+std::string Klein(std::string_view s);
 
 }  // namespace zelto::rechnung::text

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include "internal/rechnung/text.h"
+
 namespace zelto::vorgang::text {
 
 namespace {
@@ -23,27 +25,10 @@ bool leerzeichen(utf8proc_int32_t c) {
   return k == UTF8PROC_CATEGORY_ZS || k == UTF8PROC_CATEGORY_ZL || k == UTF8PROC_CATEGORY_ZP;
 }
 
-std::string abbilden(std::string_view s, utf8proc_int32_t (*f)(utf8proc_int32_t)) {
-  std::string aus;
-  aus.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    auto [c, n] = zeichen(s, i);
-    if (c < 0) {
-      aus += s[i];
-    } else {
-      utf8proc_uint8_t puffer[4];
-      auto m = utf8proc_encode_char(f(c), puffer);
-      aus.append(reinterpret_cast<const char*>(puffer), static_cast<size_t>(m));
-    }
-    i += n;
-  }
-  return aus;
-}
-
 }  // namespace
 
-std::string Klein(std::string_view s) { return abbilden(s, utf8proc_tolower); }
-std::string Gross(std::string_view s) { return abbilden(s, utf8proc_toupper); }
+std::string Klein(std::string_view s) { return rechnung::text::Klein(s); }
+std::string Gross(std::string_view s) { return rechnung::text::Gross(s); }
 
 std::string Getrimmt(std::string_view s) {
   size_t anfang = 0, ende = s.size();

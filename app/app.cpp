@@ -174,8 +174,11 @@ Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, con
   std::lock_guard<std::mutex> aus(austauschMutex_);
   ordnerUeberwachen(false, "");
   Verdrahtung w = *stand();
-  std::weak_ptr<store::Store> alteDB = w.db;
+  // The connection itself: services and calls share it beyond the store.
+  std::weak_ptr<store::Datenbank> alteDB;
+  if (w.db) alteDB = w.db->DB;
   Verdrahtung vorher = w;
+  vorher.ohneDatenbank();
   w.ohneDatenbank();
   w.orte = orte;
   w.wiederaufnahme = {};
@@ -191,7 +194,6 @@ Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, con
   // The previous data opened again after a failed exchange of files.
   auto zurueck = [&](Fehler f) -> Ergebnis<> {
     if (tausch.zurueck) tausch.zurueck();
-    vorher.ohneDatenbank();
     vorher.wiederaufnahme = {};
     auto db = store::Oeffnen(vorher.orte.Datenbank);
     if (db) {

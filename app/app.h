@@ -268,6 +268,10 @@ class App : public plattform::Gebunden {
   // The pause after a wrong reset password (tests shorten it only where they
   // do not measure it).
   void SetzeZuruecksetzenPause(std::chrono::milliseconds p) { resetPause_ = p; }
+  // Tests disturb single file moves of a restore or reset with it.
+  void SetzeTauschStoerung(std::function<Ergebnis<>(const std::string&, const std::string&)> f) {
+    tauschStoerung_ = std::move(f);
+  }
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();
   void EndeVideoLaeuft(double sekunden);
@@ -308,6 +312,7 @@ class App : public plattform::Gebunden {
   std::mutex datenSperre_;      // the exclusive data lock
   std::string resetSalz_, resetHash_;
   std::chrono::milliseconds resetPause_{1500};
+  std::function<Ergebnis<>(const std::string&, const std::string&)> tauschStoerung_;
 
   std::map<std::string, Methode, std::less<>> methoden_;
   plattform::Ereignisse ereignisse_;

@@ -76,6 +76,8 @@ void Verschiebungen::zurueck(std::vector<std::string>* gebliebene) {
 Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(von, ec))) return {};
+  if (stoerung)
+    if (auto s = stoerung(von.string(), nach.string()); !s) return s;
   fs::rename(von, nach, ec);
   if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
   liste.emplace_back(von.string(), nach.string());
@@ -345,6 +347,7 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   s.reset();
   fs::path beiseite = eltern / ("Zelto-vor-Wiederherstellung-" + stempel);
   hilfe::Verschiebungen zug;
+  zug.stoerung = tauschStoerung_;
   bool eingesetzt = false;
   Dateitausch tausch;
   tausch.tauschen = [&]() -> Ergebnis<> {

@@ -84,6 +84,7 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
   auto sperre = datenSperreVersuchen();
   if (!sperre.owns_lock()) return Fehlschlag(kSperre);
   hilfe::Verschiebungen zug;
+  zug.stoerung = tauschStoerung_;
   std::vector<std::string> gebliebene;
   bool eingesetzt = false;
   Dateitausch tausch;

@@ -3,6 +3,7 @@
 // forced removal of a working folder, the integrity check of a database file
 // and the recorded moves of one exchange of files.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ std::string anzeigename(const Verdrahtung& w);
 // The moves of one exchange, in the order done, so that they can be undone.
 struct Verschiebungen {
   std::vector<std::pair<std::string, std::string>> liste;  // (from, to)
+  // Tests disturb single moves with it (an error stops the move).
+  std::function<Ergebnis<>(const std::string& von, const std::string& nach)> stoerung;
   // Moves when `von` exists (a missing entry is skipped and not recorded).
   Ergebnis<> verschieben(const std::filesystem::path& von, const std::filesystem::path& nach);
   // Moves everything back, the last first; what could not be moved back is

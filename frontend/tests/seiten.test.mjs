@@ -215,8 +215,10 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   }
   // An older schema with data in it: the start refuses to migrate without a backup.
   const db = await datenbankDatei(ordner);
-  execFileSync('sqlite3', [db, 'DELETE FROM schema_version WHERE version > 8;']);
-  const { seite } = await mitSeite(t, { datenordner: ordner });
+  // The newest migration undone, as an older program left the file.
+  execFileSync('sqlite3', [db, 'DROP TABLE vorlage; DELETE FROM schema_version WHERE version >= 12;']);
+  const ziel = join(ordner, 'vor-der-umstellung.zelto-sicherung');
+  const { seite } = await mitSeite(t, { datenordner: ordner, dialoge: [ziel] });
   await gehe(seite, '#/rechtliches');
   const zeile = seite.locator('#startpruefung .banner--fehler');
   await zeile.waitFor();
@@ -225,6 +227,27 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   // Every page's not-ready message points here; the settings say it in a banner.
   await gehe(seite, '#/einstellungen');
   await seite.locator('#inhalt .banner--warn').waitFor();
+
+  // The mandatory backup: Escape does not close it, there is no way out but
+  // the backup, and the backup migrates the database.
+  const pflicht = seite.getByRole('dialog', { name: 'Datensicherung vor der Umstellung' });
+  await pflicht.waitFor();
+  await pflicht.locator('.passwort-anzeige span').first().waitFor();
+  for (let i = 0; i < 3; i += 1) await seite.keyboard.press('Escape');
+  await seite.waitForTimeout(300);
+  assert.equal(await pflicht.isVisible(), true);
+  assert.equal(await pflicht.getByRole('button', { name: 'Abbrechen' }).count(), 0);
+  assert.equal(await pflicht.getByRole('button', { name: 'Schließen' }).count(), 0);
+  const passwort = await pflicht.locator('.passwort-anzeige').innerText();
+  assert.equal(passwort.length, 12);
+  await pflicht.getByLabel('Ich habe das Passwort sicher notiert.').check();
+  await pflicht.getByLabel('Passwort zur Bestätigung eingeben').fill(passwort);
+  await pflicht.getByRole('button', { name: 'Sicherung speichern und Daten umstellen …' }).click();
+
+  await meldungen(seite).filter({ hasText: 'Daten gesichert und umgestellt.' }).waitFor({ timeout: 30000 });
+  const stand = await rufe(seite, 'Status');
+  assert.equal(stand.sicherungErforderlich, false);
+  assert.ok(stand.schemaversion >= 12);
 });
 
 // What a new user meets first: the start video plays, every area loads without

@@ -322,6 +322,7 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   ergebnis["erstellt"] = m->erstellt;
   ergebnis["dateien"] = static_cast<int64_t>(m->dateien.size());
   std::string aktuell = hilfe::anzeigename(*s);
+  if (!aktuell.empty()) ergebnis["mandant"] = aktuell;
   bool uebungsSicherung = m->mandant == "Übungsumgebung";
   if (uebungsSicherung != s->uebungAktiv)
     return verwerfen(Fehler(s->uebungAktiv
@@ -330,8 +331,10 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
                                   "Übungsumgebung starten)."));
   if (!m->mandant.empty() && m->mandant != aktuell && !andererMandantBestaetigt) {
     hilfe::loeschenErzwungen(auspack.string());
+    // The key order of the answer: the other tenant before the current one.
+    ergebnis.erase("mandant");
     ergebnis["andererMandant"] = m->mandant;
-    ergebnis["mandant"] = aktuell;
+    if (!aktuell.empty()) ergebnis["mandant"] = aktuell;
     return ergebnis;
   }
   auto mig = store::Migrationen();

@@ -94,7 +94,8 @@ def lesen(passwort, datei, ordner):
         b = inhalt[d["pfad"]]
         if len(b) != d["groesse"] or hashlib.sha256(b).hexdigest() != d["sha256"]:
             raise SystemExit("Prüfsumme falsch: " + d["pfad"])
-    print(json.dumps({"bloecke": laengen, "manifest": manifest, "tarLaenge": len(strom)}))
+    pax = {m.name: sorted(m.pax_headers) for m in tar.getmembers()}
+    print(json.dumps({"bloecke": laengen, "manifest": manifest, "tarLaenge": len(strom), "pax": pax}))
 
 
 def eintrag(tar, name, daten, art=tarfile.REGTYPE, ziel=""):
@@ -138,6 +139,10 @@ def tar_fall(fall, ziel):
             eintrag(tar, "zelto.db", db)
             eintrag(tar, "archiv/a", b"a")
             eintrag(tar, "manifest.json", manifest([("zelto.db", db), ("archiv/a", b"b")]))
+        elif fall == "format0":
+            eintrag(tar, "zelto.db", db)
+            eintrag(tar, "manifest.json", json.dumps({"dateien": [
+                {"pfad": "zelto.db", "groesse": len(db), "sha256": hashlib.sha256(db).hexdigest()}]}).encode())
         elif fall == "format2":
             eintrag(tar, "zelto.db", db)
             eintrag(tar, "manifest.json", json.dumps({"format": 2, "dateien": []}).encode())

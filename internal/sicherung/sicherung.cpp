@@ -444,9 +444,13 @@ std::string saeubern(const std::string& name) {
     }
     i = j + 1;
   }
-  std::string s = absolut ? "/" : "";
-  for (size_t k = 0; k < teile.size(); ++k) s += (k ? "/" : "") + teile[k];
-  if (s.empty()) s = ".";
+  std::string s;
+  if (absolut) s.push_back('/');
+  for (size_t k = 0; k < teile.size(); ++k) {
+    if (k) s += '/';
+    s += teile[k];
+  }
+  if (s.empty()) return std::string(1, '.');
   return s;
 }
 
@@ -544,7 +548,7 @@ Ergebnis<Manifest> Erstellen(Senke& senke, const std::string& passwort, const st
   TarSchreiber t{&s, std::nullopt};
   std::unique_ptr<archive, ArchivLoescher> a(archive_write_new());
   if (!a) return Fehlschlag("sicherung: tar nicht verfügbar");
-  archive_write_set_format_pax_restricted(a.get());
+  archive_write_set_format_pax(a.get());
   // The archive ends with its two zero blocks, not padded to a record.
   archive_write_set_bytes_per_block(a.get(), 10240);
   archive_write_set_bytes_in_last_block(a.get(), 1);

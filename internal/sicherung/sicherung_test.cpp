@@ -285,6 +285,8 @@ TEST_F(ReferenzTest, ReferenzLiestUnsereSicherung) {
   auto j = JsonLesen(lies(dir / "py.out"));
   ASSERT_TRUE(j);
   EXPECT_EQ((*j)["manifest"]["dateien"].size(), 3u);
+  // A modification time with a fraction of a second travels in a pax header.
+  EXPECT_EQ((*j)["pax"]["zelto.db"], Json::array({"mtime"}));
   // GNU tar reads the stream as pax too.
   if (std::system("command -v tar >/dev/null") == 0) {
     std::string cmd = "tar --format=pax -tvf " + (dir / "ref/strom.tar").string() + " >" +
@@ -329,6 +331,7 @@ TEST_F(ReferenzTest, BoeseTarsInGueltigenContainern) {
            {"doppelt", false, (dir / "aus/zelto.db").string()},
            {"links", true, ""},
            {"gesaeubert", true, ""},
+      {"format0", false, unv},
            {"ohne-manifest", false, unv},
            {"ohne-db", false, unv},
            {"falsche-summe", false, unv + " (archiv/a)"},

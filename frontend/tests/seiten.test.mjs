@@ -250,6 +250,48 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   assert.ok(stand.schemaversion >= 12);
 });
 
+// Restore through the dialogs: inspect with the password, confirm, restore;
+// the reset dialog shows the counts and closes without a change.
+test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async (t) => {
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-sicherung-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const datei = join(ordner, 'stand.zelto-sicherung');
+  const { seite } = await mitSeite(t, { dialoge: [datei, datei] });
+  await rufe(seite, 'FirmaSpeichern', { name: 'Vorher GmbH' });
+  const r = await rufe(seite, 'SicherungErstellen', 'Probe-Pass42!');
+  assert.equal(r.pfad, datei);
+  await gehe(seite, '#/einstellungen?bereich=sicherung');
+  await seite.getByText('Letzte Sicherung: ').waitFor();
+  await seite.getByRole('button', { name: 'Sicherung wiederherstellen …' }).click();
+  const d = seite.getByRole('dialog', { name: 'Datensicherung wiederherstellen' });
+  await d.waitFor();
+  await d.getByLabel('Passwort der Sicherung').fill('Falsch-Pass42!');
+  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByText('Das Passwort ist falsch oder die Sicherung ist beschädigt.').waitFor({ timeout: 20000 });
+  await d.getByLabel('Passwort der Sicherung').fill('Probe-Pass42!');
+  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByText('Passwort richtig, Sicherung vollständig und unversehrt.').waitFor({ timeout: 20000 });
+  const jetzt = d.getByRole('button', { name: 'Jetzt wiederherstellen' });
+  assert.equal(await jetzt.isDisabled(), true);
+  await d.getByRole('checkbox').check();
+  await jetzt.click();
+  await meldungen(seite).filter({ hasText: 'Wiederhergestellt (1 Dateien). Bisherige Daten: ' }).waitFor({ timeout: 20000 });
+  const pruefung = await rufe(seite, 'ProtokollPruefen');
+  assert.equal(pruefung.intakt, true);
+
+  await seite.waitForTimeout(1800);
+  await gehe(seite, '#/einstellungen?bereich=sicherung');
+  await seite.getByRole('button', { name: 'Daten zurücksetzen …' }).click();
+  const z = seite.getByRole('dialog', { name: 'Daten zurücksetzen' });
+  await z.getByText('Geschäftspartner mit fremden Nummern').waitFor();
+  await z.getByLabel(/^Stammdaten/).check();
+  assert.equal(await z.getByLabel(/^Kompletter Verlauf/).isChecked(), true);
+  assert.equal(await z.getByLabel(/^Kompletter Verlauf/).isDisabled(), true);
+  await z.getByText('Stammdaten nur zusammen mit dem Verlauf, weil Vorgänge auf die Partner verweisen.').waitFor();
+  await z.getByRole('button', { name: 'Abbrechen' }).click();
+  await z.waitFor({ state: 'detached' });
+});
+
 // What a new user meets first: the start video plays, every area loads without
 // a missing file, the template card of this version says calmly that it is not
 // there yet, opening an original without a program for PDFs says why, and the

@@ -104,6 +104,26 @@ TEST_F(SicherungApp, SichernPruefenUndWiederherstellen) {
   EXPECT_EQ(rufe(app, "SicherungStand")->at("letzte"), (*inhalt)["erstellt"]);
 }
 
+TEST_F(SicherungApp, ScheiternderSchreibvorgangLaesstDieAlteSicherungStehen) {
+  App app;
+  app.starten();
+  schreiben(t.pfad / "alt.zelto-sicherung", "die alte Sicherung");
+  // An archive entry that cannot be read ends the backup.
+  fs::create_symlink(t.pfad / "gibtsnicht", fs::path(app.stand()->orte.Archiv) / "kaputt.pdf");
+  plattform::SkriptDialoge d({(t.pfad / "alt.zelto-sicherung").string()});
+  app.SetzeDialoge(&d);
+  auto r = rufe(app, "SicherungErstellen", Json::array({PW}));
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Text().starts_with("Archivdatei kaputt.pdf sichern: ")) << r.error().Text();
+  EXPECT_EQ(lesen(t.pfad / "alt.zelto-sicherung"), "die alte Sicherung");
+  EXPECT_FALSE(fs::exists(t.pfad / "alt.zelto-sicherung.teil"));
+  EXPECT_TRUE(protokollVon(app, "sicherung_erstellt").empty());
+  // The password rule answers before any dialog.
+  EXPECT_EQ(rufe(app, "SicherungErstellen", Json::array({"kurz"})).error().Text(),
+            "Das Passwort muss mindestens 12 Zeichen lang sein.");
+  EXPECT_EQ(d.Uebrig(), 0u);
+}
+
 TEST_F(SicherungApp, MigrationWartetSichernUndUmstellen) {
   {
     App app;

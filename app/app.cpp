@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include <thread>
+
 #include "app/argumente.h"
 #include "app/oeffnen.h"
 #include "internal/basis/format.h"
@@ -165,11 +167,22 @@ void Verdrahtung::ohneDatenbank() {
 
 Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
                             bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern) {
+  return austauschen(datenSperre, orte, nachSicherung, aendern, Dateitausch{});
+}
+
+Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
+                            bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern,
+                            const Dateitausch& tausch) {
   if (datenSperre.mutex() != &datenSperre_ || !datenSperre.owns_lock())
     return Fehlschlag("Der Datenwechsel braucht die exklusive Datensperre.");
   std::lock_guard<std::mutex> aus(austauschMutex_);
   ordnerUeberwachen(false, "");
   Verdrahtung w = *stand();
+  // The connection itself: services and calls share it beyond the store.
+  std::weak_ptr<store::Datenbank> alteDB;
+  if (w.db) alteDB = w.db->DB;
+  Verdrahtung vorher = w;
+  vorher.ohneDatenbank();
   w.ohneDatenbank();
   w.orte = orte;
   w.wiederaufnahme = {};
@@ -182,9 +195,37 @@ Ergebnis<> App::austauschen(const std::unique_lock<std::mutex>& datenSperre, con
     veroeffentlichen(std::make_shared<Verdrahtung>(w));
     return Fehlschlag(std::move(f));
   };
+  // The previous data opened again after a failed exchange of files.
+  auto zurueck = [&](Fehler f) -> Ergebnis<> {
+    if (tausch.zurueck) tausch.zurueck();
+    vorher.wiederaufnahme = {};
+    auto db = store::Oeffnen(vorher.orte.Datenbank);
+    if (db) {
+      einrichten(std::move(vorher), *db);
+    } else {
+      vorher.startFehler = db.error();
+      veroeffentlichen(std::make_shared<Verdrahtung>(vorher));
+    }
+    return Fehlschlag(std::move(f));
+  };
+  if (tausch.tauschen) {
+    // The files are moved only once the old connection is closed: a connection
+    // that closed later would remove the write-ahead log of the new database
+    // by its name. Calls hold a wiring only for their own duration.
+    auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!alteDB.expired()) {
+      if (std::chrono::steady_clock::now() > frist)
+        return zurueck(Fehler("Die Datenbank ist noch in Benutzung. Bitte gleich noch einmal versuchen."));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (auto t = tausch.tauschen(); !t) return zurueck(t.error());
+  }
   if (auto a = w.orte.Anlegen(); !a) return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   auto db = nachSicherung ? store::OeffnenNachSicherung(w.orte.Datenbank) : store::Oeffnen(w.orte.Datenbank);
-  if (!db) return fehlschlag(db.error());
+  if (!db) {
+    if (tausch.tauschen && tausch.zurueckWennNichtOffen) return zurueck(db.error());
+    return fehlschlag(db.error());
+  }
   einrichten(std::move(w), *db);
   return {};
 }
@@ -432,12 +473,13 @@ void App::registrieren() {
   registrierenZuordnung();
   registrierenFreigabe();
   vorlageRegistrieren();
+  sicherungRegistrieren();
+  zuruecksetzenRegistrieren();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".
   for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",
-                           "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen",
-                           "SicherungStand"}) {
+                           "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen"}) {
     methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
   }
 }

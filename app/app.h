@@ -196,6 +196,20 @@ class App : public plattform::Gebunden {
   // datenSperreVersuchen(), and without it nothing happens.
   Ergebnis<> austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
                          bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern);
+  // The files of the data area themselves replaced (restore, reset): `tauschen`
+  // runs once the old database is closed for good and before the new one
+  // opens. When it fails, or when the new database does not open and
+  // `zurueckWennNichtOffen` holds, `zurueck` puts the previous files back and
+  // the previous database is opened again. The error returned is the one of
+  // `tauschen` or of opening.
+  struct Dateitausch {
+    std::function<Ergebnis<>()> tauschen;
+    std::function<void()> zurueck;
+    bool zurueckWennNichtOffen = false;
+  };
+  Ergebnis<> austauschen(const std::unique_lock<std::mutex>& datenSperre, const appdirs::Orte& orte,
+                         bool nachSicherung, const std::function<void(Verdrahtung&)>& aendern,
+                         const Dateitausch& tausch);
 
   // --- bound methods of the shell
   Json Status() const;
@@ -235,6 +249,31 @@ class App : public plattform::Gebunden {
   void AblageZielSetzen(const std::string& ziel);
   Ergebnis<std::string> BerichtPDFSpeichern(const std::string& html, const std::string& klasse,
                                             const std::string& name);
+  // Backup and restore (app_sicherung.cpp).
+  Ergebnis<std::string> SicherungPasswortErzeugen() const;
+  Ergebnis<Json> SicherungStand() const;
+  Ergebnis<Json> SicherungErstellen(const std::string& passwort);
+  Ergebnis<std::string> SicherungDateiWaehlen();
+  Ergebnis<Json> SicherungPruefen(const std::string& pfad, const std::string& passwort) const;
+  Ergebnis<Json> SicherungWiederherstellen(const std::string& pfad, const std::string& passwort,
+                                           bool andererMandantBestaetigt);
+  Ergebnis<Json> sicherungErstellenNach(const std::string& ziel, const std::string& passwort);
+  // Reset of data areas (app_zuruecksetzen.cpp).
+  Ergebnis<Json> ZuruecksetzenUmfang() const;
+  Ergebnis<> ZuruecksetzenPasswortPruefen(const std::string& passwort, const Json& bereiche);
+  Ergebnis<Json> Zuruecksetzen(const std::string& passwort, const Json& bereiche);
+  // The reset password's salt and digest (Base64); the build values unless set.
+  void SetzeZuruecksetzenPasswort(std::string salz, std::string hash) {
+    resetSalz_ = std::move(salz);
+    resetHash_ = std::move(hash);
+  }
+  // The pause after a wrong reset password (tests shorten it only where they
+  // do not measure it).
+  void SetzeZuruecksetzenPause(std::chrono::milliseconds p) { resetPause_ = p; }
+  // Tests disturb single file moves of a restore or reset with it.
+  void SetzeTauschStoerung(std::function<Ergebnis<>(const std::string&, const std::string&)> f) {
+    tauschStoerung_ = std::move(f);
+  }
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();
   void EndeVideoLaeuft(double sekunden);
@@ -275,6 +314,9 @@ class App : public plattform::Gebunden {
   void registrierenZuordnung();
   void registrierenFreigabe();
   void vorlageRegistrieren();
+  void sicherungRegistrieren();
+  void zuruecksetzenRegistrieren();
+  Ergebnis<> zuruecksetzenFreigabe(const std::string& passwort, const std::vector<std::string>& bereiche);
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
@@ -298,6 +340,9 @@ class App : public plattform::Gebunden {
   std::mutex austauschMutex_;   // one exchange at a time
   std::mutex mandantMutex_;     // creating and renaming tenants
   std::mutex datenSperre_;      // the exclusive data lock
+  std::string resetSalz_, resetHash_;
+  std::chrono::milliseconds resetPause_{1500};
+  std::function<Ergebnis<>(const std::string&, const std::string&)> tauschStoerung_;
 
   std::map<std::string, Methode, std::less<>> methoden_;
   plattform::Ereignisse ereignisse_;

@@ -114,3 +114,13 @@ test('Zertifikatsstand: ohne Zertifikat nichts, sonst Zeilen mit deutschem Datum
   assert.equal(z.Gültig, '02.01.2026 bis 02.01.2031 – abgelaufen');
   assert.equal(z.Art, 'Ausgestellt von CA X');
 });
+
+test('Sicherung: Passwortzeichen, Inhaltszeile', async () => {
+  const { passwortZeichen, inhaltText, megabyte } = await import('../dist/js/sicherung.js');
+  assert.deepEqual(
+    passwortZeichen('aZ3#ä').map((z) => z.art),
+    ['buchstabe', 'buchstabe', 'ziffer', 'sonder', 'sonder'],
+  );
+  assert.equal(megabyte(1572864), '1,5');
+  assert.equal(inhaltText({ archivdateien: 3, groesse: 10 * 1024 * 1024 }), 'Datenbank und 3 Archivdateien (10,0 MB)');
+});

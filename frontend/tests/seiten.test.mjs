@@ -215,8 +215,10 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   }
   // An older schema with data in it: the start refuses to migrate without a backup.
   const db = await datenbankDatei(ordner);
-  execFileSync('sqlite3', [db, 'DELETE FROM schema_version WHERE version > 8;']);
-  const { seite } = await mitSeite(t, { datenordner: ordner });
+  // The newest migration undone, as an older program left the file.
+  execFileSync('sqlite3', [db, 'DROP TABLE vorlage; DELETE FROM schema_version WHERE version >= 12;']);
+  const ziel = join(ordner, 'vor-der-umstellung.zelto-sicherung');
+  const { seite } = await mitSeite(t, { datenordner: ordner, dialoge: [ziel] });
   await gehe(seite, '#/rechtliches');
   const zeile = seite.locator('#startpruefung .banner--fehler');
   await zeile.waitFor();
@@ -225,6 +227,69 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   // Every page's not-ready message points here; the settings say it in a banner.
   await gehe(seite, '#/einstellungen');
   await seite.locator('#inhalt .banner--warn').waitFor();
+
+  // The mandatory backup: Escape does not close it, there is no way out but
+  // the backup, and the backup migrates the database.
+  const pflicht = seite.getByRole('dialog', { name: 'Datensicherung vor der Umstellung' });
+  await pflicht.waitFor();
+  await pflicht.locator('.passwort-anzeige span').first().waitFor();
+  for (let i = 0; i < 3; i += 1) await seite.keyboard.press('Escape');
+  await seite.waitForTimeout(300);
+  assert.equal(await pflicht.isVisible(), true);
+  assert.equal(await pflicht.getByRole('button', { name: 'Abbrechen' }).count(), 0);
+  assert.equal(await pflicht.getByRole('button', { name: 'Schließen' }).count(), 0);
+  const passwort = await pflicht.locator('.passwort-anzeige').innerText();
+  assert.equal(passwort.length, 12);
+  await pflicht.getByLabel('Ich habe das Passwort sicher notiert.').check();
+  await pflicht.getByLabel('Passwort zur Bestätigung eingeben').fill(passwort);
+  await pflicht.getByRole('button', { name: 'Sicherung speichern und Daten umstellen …' }).click();
+
+  await meldungen(seite).filter({ hasText: 'Daten gesichert und umgestellt.' }).waitFor({ timeout: 30000 });
+  const stand = await rufe(seite, 'Status');
+  assert.equal(stand.sicherungErforderlich, false);
+  assert.ok(stand.schemaversion >= 12);
+});
+
+// Restore through the dialogs: inspect with the password, confirm, restore;
+// the reset dialog shows the counts and closes without a change.
+test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async (t) => {
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-sicherung-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const datei = join(ordner, 'stand.zelto-sicherung');
+  const { seite } = await mitSeite(t, { dialoge: [datei, datei] });
+  await rufe(seite, 'FirmaSpeichern', { name: 'Vorher GmbH' });
+  const r = await rufe(seite, 'SicherungErstellen', 'Probe-Pass42!');
+  assert.equal(r.pfad, datei);
+  await gehe(seite, '#/einstellungen?bereich=sicherung');
+  await seite.getByText('Letzte Sicherung: ').waitFor();
+  await seite.getByRole('button', { name: 'Sicherung wiederherstellen …' }).click();
+  const d = seite.getByRole('dialog', { name: 'Datensicherung wiederherstellen' });
+  await d.waitFor();
+  await d.getByLabel('Passwort der Sicherung').fill('Falsch-Pass42!');
+  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByText('Das Passwort ist falsch oder die Sicherung ist beschädigt.').waitFor({ timeout: 20000 });
+  await d.getByLabel('Passwort der Sicherung').fill('Probe-Pass42!');
+  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByText('Passwort richtig, Sicherung vollständig und unversehrt.').waitFor({ timeout: 20000 });
+  const jetzt = d.getByRole('button', { name: 'Jetzt wiederherstellen' });
+  assert.equal(await jetzt.isDisabled(), true);
+  await d.getByRole('checkbox').check();
+  await jetzt.click();
+  await meldungen(seite).filter({ hasText: 'Wiederhergestellt (1 Dateien). Bisherige Daten: ' }).waitFor({ timeout: 20000 });
+  const pruefung = await rufe(seite, 'ProtokollPruefen');
+  assert.equal(pruefung.intakt, true);
+
+  await seite.waitForTimeout(1800);
+  await gehe(seite, '#/einstellungen?bereich=sicherung');
+  await seite.getByRole('button', { name: 'Daten zurücksetzen …' }).click();
+  const z = seite.getByRole('dialog', { name: 'Daten zurücksetzen' });
+  await z.getByText('Geschäftspartner mit fremden Nummern').waitFor();
+  await z.getByLabel(/^Stammdaten/).check();
+  assert.equal(await z.getByLabel(/^Kompletter Verlauf/).isChecked(), true);
+  assert.equal(await z.getByLabel(/^Kompletter Verlauf/).isDisabled(), true);
+  await z.getByText('Stammdaten nur zusammen mit dem Verlauf, weil Vorgänge auf die Partner verweisen.').waitFor();
+  await z.getByRole('button', { name: 'Abbrechen' }).click();
+  await z.waitFor({ state: 'detached' });
 });
 
 // A learned template as the card shows it, and a switch through the card that

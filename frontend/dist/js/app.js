@@ -263,7 +263,7 @@ async function starten() {
     wennKeinVideo(500, {
       tun: async () => {
         const r = await sicherungErstellen({ pflicht: true });
-        if (r?.migriert) {
+        if (r?.aktualisiert) {
           meldung('Daten gesichert und umgestellt.', 'ok');
           setTimeout(() => location.reload(), 1200);
         } else {

@@ -2,7 +2,7 @@
 // cards. Company, import and output belong to this page; the other areas
 // place the cards of their features.
 import { rufe } from './api.js';
-import { banner, el, ersetzen, frageDialog, status } from './dom.js';
+import { banner, el, ersetzen, frageDialog, status, symbol } from './dom.js';
 import { datum, datumAnzeige, zeitpunkt } from './logik.js';
 import { mandantenKarte } from './mandant.js';
 import { meldung } from './meldung.js';
@@ -611,9 +611,9 @@ function sicherungKarten() {
       el(
         'p',
         {},
-        'Beim Wechsel vom Testbetrieb in den echten Einsatz: Stammdaten, Grundeinstellungen und/oder den gesamten Verlauf mit Protokoll und Archiv entfernen. Geschützt durch das Rücksetz-Passwort; das Zurücksetzen selbst wird im Protokoll festgehalten.',
+        'Wechsel von der Test- in die Liveumgebung: Stammdaten, Grundeinstellungen und/oder den kompletten Verlauf samt Protokoll und Archiv löschen. Geschützt durch das Passwort des Herstellers; das Zurücksetzen selbst wird protokolliert.',
       ),
-      el('div', { class: 'knopfzeile' }, flussKnopf('Daten zurücksetzen …', 'datenZuruecksetzen')),
+      el('div', { class: 'knopfzeile' }, flussKnopf([symbol('warn'), ' Daten zurücksetzen …'], 'datenZuruecksetzen')),
     ),
   ];
 }

@@ -1,0 +1,422 @@
+// Backup, inspection and restore of the open data area. A backup is reported
+// only after it has been read back and verified; a restore touches nothing
+// until the backup has been unpacked, verified and its database checked, and
+// then exchanges the files under the exclusive data lock with a way back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/argumente.h"
+#include "app/oeffnen.h"
+#include "app/sicherung_hilfe.h"
+#include "internal/basis/format.h"
+#include "internal/basis/ordner.h"
+#include "internal/basis/zeit.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/sicherung/sicherung.h"
+#include "internal/version/version.h"
+
+namespace zelto::app {
+namespace fs = std::filesystem;
+
+namespace hilfe {
+
+std::string stempel(const char* muster) {
+  std::time_t t = std::time(nullptr);
+  std::tm lokal{};
+  localtime_r(&t, &lokal);
+  char puf[64];
+  std::strftime(puf, sizeof puf, muster, &lokal);
+  return puf;
+}
+
+void loeschenErzwungen(const std::string& pfad) {
+  if (pfad.empty()) return;
+  std::error_code ec;
+  // Archived files and their folders are read-only and would resist removal.
+  ::chmod(pfad.c_str(), 0700);
+  for (fs::recursive_directory_iterator it(pfad, fs::directory_options::skip_permission_denied, ec), ende;
+       !ec && it != ende; it.increment(ec)) {
+    std::error_code ec2;
+    if (it->is_symlink(ec2)) continue;
+    ::chmod(it->path().c_str(), 0700);
+  }
+  fs::remove_all(pfad, ec);
+}
+
+Ergebnis<> datenbankPruefen(const std::string& pfad) {
+  auto db = store::Verbinden(pfad);
+  if (!db) return Fehlschlag(db.error());
+  auto zeile = (*db)->QueryRow("PRAGMA integrity_check");
+  (*db)->Schliessen();
+  if (!zeile) return Fehlschlag(zeile.error());
+  std::string text = *zeile ? (*zeile)->Text(0) : "keine Antwort";
+  if (text != "ok") return Fehlschlag(text);
+  return {};
+}
+
+std::string anzeigename(const Verdrahtung& w) {
+  return w.uebungAktiv ? std::string("Übungsumgebung") : w.mandant.Anzeigename();
+}
+
+void Verschiebungen::zurueck(std::vector<std::string>* gebliebene) {
+  for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
+    std::error_code ec;
+    fs::rename(it->second, it->first, ec);
+    if (ec && gebliebene) gebliebene->push_back(it->second);
+  }
+  liste.clear();
+}
+
+Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(von, ec))) return {};
+  if (stoerung)
+    if (auto s = stoerung(von.string(), nach.string()); !s) return s;
+  fs::rename(von, nach, ec);
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  liste.emplace_back(von.string(), nach.string());
+  return {};
+}
+
+}  // namespace hilfe
+
+namespace {
+
+const char* const kDateiendung = ".zelto-sicherung";
+const std::vector<plattform::DateiFilter> kFilter = {{"Zelto-Datensicherung (*.zelto-sicherung)",
+                                                     {"*.zelto-sicherung"}}};
+const char* const kSperre =
+    "Gerade läuft ein E-Mail-Versand oder ein anderer Datenwechsel. Bitte warten und dann erneut versuchen.";
+
+struct Geschrieben {
+  std::string pfad;
+  int64_t groesse = 0;
+  int64_t dateien = 0;
+};
+
+// Reads a backup completely into a fresh temporary folder that goes again.
+Ergebnis<sicherung::Manifest> sicherungLesenUndVerwerfen(const std::string& pfad, const std::string& passwort) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+  std::string muster = (fs::temp_directory_path() / "zelto-pruefen-XXXXXX").string();
+  if (!::mkdtemp(muster.data())) {
+    int e = errno;
+    ::close(fd);
+    return Fehlschlag(Fehlerf("%s: %w", muster, SystemFehler(e)));
+  }
+  sicherung::FdQuelle q(fd);
+  auto m = sicherung::Lesen(q, passwort, muster);
+  hilfe::loeschenErzwungen(muster);
+  ::close(fd);
+  return m;
+}
+
+// Snapshot, container, placement, read-back.
+Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string& ziel, const std::string& passwort) {
+  if (auto o = OrdnerAnlegen(w.orte.Temp, 0700); !o) return Fehlschlag(o.error());
+  auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+  std::string schnapp = (fs::path(w.orte.Temp) / Format("sicherung-%d.db", static_cast<int64_t>(nanos))).string();
+  struct Weg {
+    std::string p;
+    ~Weg() {
+      std::error_code ec;
+      fs::remove(p, ec);
+    }
+  } weg{schnapp};
+  int64_t schema = 0;
+  if (w.db) {
+    auto r = w.db->Schnappschuss(schnapp);
+    if (!r) return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", r.error()));
+    auto v = w.db->SchemaVersion();
+    if (!v) return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", v.error()));
+    schema = *v;
+  } else {
+    auto v = store::SchnappschussDatei(w.orte.Datenbank, schnapp);
+    if (!v) return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", v.error()));
+    schema = *v;
+  }
+  std::string teil = ziel + ".teil";
+  int fd = ::open(teil.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fehlschlag(Fehlerf("Die Sicherungsdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
+  sicherung::FdSenke senke(fd);
+  auto m = sicherung::Erstellen(senke, passwort, schnapp, w.orte.Archiv, version::Version, schema, hilfe::anzeigename(w));
+  std::optional<Fehler> fehler;
+  if (!m) fehler = m.error();
+  if (!fehler && ::fsync(fd) != 0) fehler = SystemFehler(errno);
+  if (::close(fd) != 0 && !fehler) fehler = SystemFehler(errno);
+  std::error_code ec;
+  if (fehler) {
+    fs::remove(teil, ec);
+    return Fehlschlag(*fehler);
+  }
+  // The rename replaces an existing backup in one step: removing it first
+  // would lose both files when the rename then failed. The written file
+  // stays and is named when it cannot be put in place.
+  fs::rename(teil, ziel, ec);
+  if (ec)
+    return Fehlschlag(Fehlerf("Die Sicherung liegt fertig unter %s, ließ sich aber nicht nach %s umbenennen: %w", teil,
+                              ziel, Fehler(ec.message())));
+  if (auto g = sicherungLesenUndVerwerfen(ziel, passwort); !g)
+    return Fehlschlag(Fehlerf("Die Sicherung wurde geschrieben, ließ sich aber nicht fehlerfrei zurücklesen: %w", g.error()));
+  Geschrieben g;
+  g.pfad = ziel;
+  g.groesse = static_cast<int64_t>(fs::file_size(ziel, ec));
+  g.dateien = static_cast<int64_t>(m->dateien.size());
+  return g;
+}
+
+int64_t neuesteMigration(const std::vector<store::Migration>& liste) {
+  return liste.empty() ? 0 : liste.back().Version;
+}
+
+}  // namespace
+
+Ergebnis<std::string> App::SicherungPasswortErzeugen() const { return sicherung::PasswortErzeugen(); }
+
+Ergebnis<Json> App::SicherungStand() const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto st = (*s)->einstellung->SicherungLaden();
+  if (!st) return Fehlschlag(st.error());
+  return einstellung::ZuJson(*st);
+}
+
+Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
+  Stand s = stand();
+  bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
+  if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
+  if (auto p = sicherung::PasswortPruefen(passwort); !p) return Fehlschlag(p.error());
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto ziel = dialoge_->SpeichernUnter("Datensicherung speichern", oeffnen::Sicherungsordner(),
+                                       "Zelto-Sicherung_" + hilfe::stempel("%Y-%m-%d_%H%M") + kDateiendung, kFilter);
+  if (!ziel) return Fehlschlag(ziel.error());
+  if (ziel->empty())
+    return Json{{"pfad", ""}, {"groesse", 0}, {"dateien", 0}, {"aktualisiert", false}, {"abgebrochen", true}};
+  std::string pfad = *ziel;
+  size_t trenner = pfad.find_last_of("/\\");
+  size_t punkt = pfad.rfind('.');
+  std::string endung =
+      (punkt != std::string::npos && (trenner == std::string::npos || punkt > trenner)) ? pfad.substr(punkt) : "";
+  if (endung != kDateiendung) pfad += kDateiendung;
+  return sicherungErstellenNach(pfad, passwort);
+}
+
+Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::string& passwort) {
+  Stand s = stand();
+  bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
+  if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
+  auto g = sicherungSchreiben(*s, ziel, passwort);
+  if (!g) return Fehlschlag(g.error());
+  bool aktualisiert = false;
+  if (wartet) {
+    auto sperre = datenSperreVersuchen();
+    Ergebnis<> r = sperre.owns_lock() ? austauschen(sperre, s->orte, true, nullptr) : Fehlschlag(kSperre);
+    if (!r) {
+      // The start error stays what it was: the data still waits for its
+      // migration, and the backup just written stays.
+      std::lock_guard<std::mutex> aus(austauschMutex_);
+      auto w = std::make_shared<Verdrahtung>(*stand());
+      if (!w->db) {
+        w->startFehler = s->startFehler;
+        veroeffentlichen(w);
+      }
+      return Fehlschlag(
+          Fehlerf("Sicherung erstellt (%s), aber die Umstellung der Datenbank ist fehlgeschlagen: %w", g->pfad, r.error()));
+    }
+    aktualisiert = true;
+  }
+  Stand jetzt = stand();
+  if (jetzt->einstellung)
+    (void)jetzt->einstellung->SicherungVermerken({zeit::RFC3339(zeit::Jetzt()), g->pfad});
+  systemProtokoll("sicherung_erstellt", "ok",
+                  JsonSortiert{{"datei", g->pfad},
+                               {"groesse", g->groesse},
+                               {"dateien", g->dateien},
+                               {"aktualisiert", aktualisiert},
+                               {"programmversion", version::Version}});
+  return Json{{"pfad", g->pfad},
+              {"groesse", g->groesse},
+              {"dateien", g->dateien},
+              {"aktualisiert", aktualisiert},
+              {"abgebrochen", false}};
+}
+
+Ergebnis<std::string> App::SicherungDateiWaehlen() {
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto pfad = dialoge_->DateiOeffnen("Datensicherung auswählen", kFilter);
+  if (!pfad) return Fehlschlag(pfad.error());
+  if (pfad->empty()) return std::string();
+  int fd = ::open(pfad->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", *pfad, SystemFehler(errno)));
+  sicherung::FdQuelle q(fd);
+  bool ok = sicherung::Kopf(q);
+  ::close(fd);
+  if (!ok) return Fehlschlag(sicherung::ErrKeineSicherung);
+  return *pfad;
+}
+
+Ergebnis<Json> App::SicherungPruefen(const std::string& pfad, const std::string& passwort) const {
+  Stand s = stand();
+  if (s->orte.Daten.empty()) return Fehlschlag(ErrNichtBereit);
+  auto m = sicherungLesenUndVerwerfen(pfad, passwort);
+  if (!m) return Fehlschlag(m.error());
+  auto mig = store::Migrationen();
+  if (!mig) return Fehlschlag(mig.error());
+  int64_t neueste = neuesteMigration(*mig);
+  if (neueste < m->schemaversion) return Fehlschlag(sicherung::ErrNeuereVersion);
+  std::error_code ec;
+  int64_t archivdateien = 0;
+  for (const auto& d : m->dateien)
+    if (d.pfad.starts_with("archiv/")) ++archivdateien;
+  std::string ziel = hilfe::anzeigename(*s);
+  Json j{{"datei", pfad},
+         {"groesse", static_cast<int64_t>(fs::file_size(pfad, ec))},
+         {"erstellt", m->erstellt},
+         {"programmversion", m->programmversion},
+         {"schemaversion", m->schemaversion},
+         {"mandant", m->mandant},
+         {"dateien", static_cast<int64_t>(m->dateien.size())},
+         {"archivdateien", archivdateien},
+         {"zielMandant", ziel},
+         {"zielOrdner", s->orte.Daten},
+         {"andererMandant", !m->mandant.empty() && m->mandant != ziel}};
+  if (m->schemaversion < neueste)
+    j["hinweis"] = Format(
+        "Die Sicherung stammt von einer älteren Programmversion (Datenbankschema %d); sie wird beim Einspielen auf "
+        "den aktuellen Stand (%d) umgestellt.",
+        m->schemaversion, neueste);
+  return j;
+}
+
+Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std::string& passwort,
+                                              bool andererMandantBestaetigt) {
+  Stand s = stand();
+  if (s->orte.Daten.empty()) return Fehlschlag(ErrNichtBereit);
+  Json ergebnis{{"abgebrochen", false}, {"datei", pfad}, {"erstellt", ""}, {"dateien", 0}, {"vorherOrdner", ""}};
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+  struct Zu {
+    int fd;
+    ~Zu() { ::close(fd); }
+  } zu{fd};
+  std::string stempel = hilfe::stempel("%Y-%m-%d_%H%M%S");
+  fs::path daten = fs::path(s->orte.Daten);
+  fs::path eltern = daten.parent_path();
+  fs::path auspack = eltern / ("Zelto-wiederherstellung-" + stempel);
+  if (auto o = OrdnerAnlegen(auspack, 0700); !o) return Fehlschlag(o.error());
+  auto verwerfen = [&](Fehler f) -> Ergebnis<Json> {
+    hilfe::loeschenErzwungen(auspack.string());
+    return Fehlschlag(std::move(f));
+  };
+  sicherung::FdQuelle q(fd);
+  auto m = sicherung::Lesen(q, passwort, auspack.string());
+  if (!m) return verwerfen(m.error());
+  ergebnis["erstellt"] = m->erstellt;
+  ergebnis["dateien"] = static_cast<int64_t>(m->dateien.size());
+  std::string aktuell = hilfe::anzeigename(*s);
+  if (!aktuell.empty()) ergebnis["mandant"] = aktuell;
+  bool uebungsSicherung = m->mandant == "Übungsumgebung";
+  if (uebungsSicherung != s->uebungAktiv)
+    return verwerfen(Fehler(s->uebungAktiv
+                                ? "In der Übungsumgebung lassen sich nur Sicherungen der Übungsumgebung einspielen."
+                                : "Das ist eine Sicherung der Übungsumgebung. Sie lässt sich nur dort einspielen (Üben → "
+                                  "Übungsumgebung starten)."));
+  if (!m->mandant.empty() && m->mandant != aktuell && !andererMandantBestaetigt) {
+    hilfe::loeschenErzwungen(auspack.string());
+    // The key order of the answer: the other tenant before the current one.
+    ergebnis.erase("mandant");
+    ergebnis["andererMandant"] = m->mandant;
+    if (!aktuell.empty()) ergebnis["mandant"] = aktuell;
+    return ergebnis;
+  }
+  auto mig = store::Migrationen();
+  if (!mig) return verwerfen(mig.error());
+  if (neuesteMigration(*mig) < m->schemaversion) return verwerfen(sicherung::ErrNeuereVersion);
+  if (auto p = hilfe::datenbankPruefen((auspack / "zelto.db").string()); !p)
+    return verwerfen(Fehlerf("Die Datenbank in der Sicherung ist beschädigt: %w", p.error()));
+
+  auto sperre = datenSperreVersuchen();
+  if (!sperre.owns_lock()) return verwerfen(Fehler(kSperre));
+  // The old database closes once no call holds it any more; this one lets go.
+  const appdirs::Orte orte = s->orte;
+  s.reset();
+  fs::path beiseite = eltern / ("Zelto-vor-Wiederherstellung-" + stempel);
+  hilfe::Verschiebungen zug;
+  zug.stoerung = tauschStoerung_;
+  bool eingesetzt = false;
+  Dateitausch tausch;
+  tausch.tauschen = [&]() -> Ergebnis<> {
+    if (auto o = OrdnerAnlegen(beiseite, 0700); !o) return Fehlschlag(o.error());
+    for (const char* name : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
+      if (auto v = zug.verschieben(daten / name, beiseite / name); !v)
+        return Fehlschlag(Fehlerf("Die bisherigen Daten konnten nicht beiseitegelegt werden: %w", v.error()));
+    if (auto o = OrdnerAnlegen(auspack / "archiv", 0700); !o) return Fehlschlag(o.error());
+    for (const char* name : {"zelto.db", "archiv"})
+      if (auto v = zug.verschieben(auspack / name, daten / name); !v)
+        return Fehlschlag(Fehlerf("Die Sicherung konnte nicht eingesetzt werden: %w", v.error()));
+    eingesetzt = true;
+    hilfe::loeschenErzwungen(auspack.string());
+    return {};
+  };
+  tausch.zurueck = [&] { zug.zurueck(nullptr); };
+  auto r = austauschen(sperre, orte, true, nullptr, tausch);
+  if (!r) {
+    if (eingesetzt)
+      return Fehlschlag(Fehlerf("Die wiederhergestellte Datenbank lässt sich nicht öffnen: %w (bisherige Daten liegen unter %s)",
+                                r.error(), beiseite.string()));
+    return Fehlschlag(r.error());
+  }
+  Stand neu = stand();
+  // The restored log is the one the anchor now stands for.
+  if (neu->db) (void)protokoll::AnkerSetzen(*neu->db->DB);
+  ergebnis["vorherOrdner"] = beiseite.string();
+  if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({m->erstellt, pfad});
+  systemProtokoll("sicherung_wiederhergestellt", "ok",
+                  JsonSortiert{{"datei", pfad},
+                               {"erstellt", m->erstellt},
+                               {"dateien", static_cast<int64_t>(m->dateien.size())},
+                               {"vorherOrdner", beiseite.string()},
+                               {"programmversion", version::Version}});
+  return ergebnis;
+}
+
+void App::sicherungRegistrieren() {
+  auto text = [](Ergebnis<std::string> r) -> Ergebnis<Json> {
+    if (!r) return Fehlschlag(r.error());
+    return Json(*r);
+  };
+  methoden_["SicherungPasswortErzeugen"] = [this, text](const Json&) { return text(SicherungPasswortErzeugen()); };
+  methoden_["SicherungStand"] = [this](const Json&) { return SicherungStand(); };
+  methoden_["SicherungErstellen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto pw = ArgOder<std::string>(a, 0, "SicherungErstellen", "");
+    if (!pw) return Fehlschlag(pw.error());
+    return SicherungErstellen(*pw);
+  };
+  methoden_["SicherungDateiWaehlen"] = [this, text](const Json&) { return text(SicherungDateiWaehlen()); };
+  methoden_["SicherungPruefen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto pfad = ArgOder<std::string>(a, 0, "SicherungPruefen", "");
+    auto pw = ArgOder<std::string>(a, 1, "SicherungPruefen", "");
+    if (!pfad) return Fehlschlag(pfad.error());
+    if (!pw) return Fehlschlag(pw.error());
+    return SicherungPruefen(*pfad, *pw);
+  };
+  methoden_["SicherungWiederherstellen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto pfad = ArgOder<std::string>(a, 0, "SicherungWiederherstellen", "");
+    auto pw = ArgOder<std::string>(a, 1, "SicherungWiederherstellen", "");
+    auto ok = ArgOder<bool>(a, 2, "SicherungWiederherstellen", false);
+    if (!pfad) return Fehlschlag(pfad.error());
+    if (!pw) return Fehlschlag(pw.error());
+    if (!ok) return Fehlschlag(ok.error());
+    return SicherungWiederherstellen(*pfad, *pw, *ok);
+  };
+}
+
+}  // namespace zelto::app

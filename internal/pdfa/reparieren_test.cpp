@@ -438,5 +438,383 @@ TEST(Schriften, EinbettenMitDifferences) {
   FT_Done_FreeType(ft);
 }
 
+// Inline images ----------------------------------------------------------------------------
+
+// Samples of a rewritten image, decoded from its ASCII85/Flate data.
+std::string probenNach(std::string_view inhalt, size_t nach = 0) {
+  size_t id = inhalt.find("/F [/A85 /Fl]\nID ", nach);
+  if (id == std::string_view::npos) return "";
+  size_t a = id + 17, e = inhalt.find("~>", a);
+  auto r = detail::inlineEntpacken(inhalt.substr(a, e + 2 - a), {"ASCII85Decode", "FlateDecode"}, {});
+  return r ? *r : "";
+}
+
+TEST(InlineBilder, Tokens) {
+  EXPECT_EQ(detail::inlineTokens("/W 10/H 20/CS/RGB"), (Liste{"/W", "10", "/H", "20", "/CS", "/RGB"}));
+  EXPECT_EQ(detail::inlineTokens("/F [/A85/LZW] /DP << /K -1 >>\n/D [1 0"),
+            (Liste{"/F", "[/A85/LZW]", "/DP", "<< /K -1 >>", "/D", "[1 0"}));
+  auto k = detail::inlineKopf(" /W 2 /H 1 /F [/AHx /LZW] /DP << /Predictor 12 /Columns 2 /X /Y >> /BPC 8 /D [1 0]");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->filter, (Liste{"ASCIIHexDecode", "LZWDecode"}));
+  EXPECT_EQ(k->parameter, (std::map<std::string, long long>{{"Predictor", 12}, {"Columns", 2}}));
+  EXPECT_EQ(k->rest, "/W 2\n/H 1\n/BPC 8\n/D [1 0]");
+
+  struct Fall {
+    const char* kopf;
+    const char* fehler;
+  } faelle[] = {
+      {"/F [/LZW /DCT]", "das Original lässt sich nicht ohne Seitenbild reparieren: Filter /DCT im Inline-Bild"},
+      {"/F [/A85/LZW]", "das Original lässt sich nicht ohne Seitenbild reparieren: Filter /A85/LZW im Inline-Bild"},
+      {"/F /lzw", "das Original lässt sich nicht ohne Seitenbild reparieren: Filter /lzw im Inline-Bild"},
+      {"/F /LZW /DP [<< /K 1 >>]",
+       "das Original lässt sich nicht ohne Seitenbild reparieren: mehrere DecodeParms im Inline-Bild"},
+  };
+  for (auto& f : faelle) {
+    auto r = detail::inlineKopf(f.kopf);
+    ASSERT_FALSE(r) << f.kopf;
+    EXPECT_EQ(r.error().Text(), f.fehler);
+    EXPECT_TRUE(r.error().Ist(errNichtReparierbar));
+  }
+}
+
+TEST(InlineBilder, Umschreiben) {
+  std::string probe = "ABCDEF";
+  std::string flate = "BI /W 2 /H 1 /CS /RGB /BPC 8 /F /Fl ID " + pdfwerk::Flate(probe) + "\nEI\n";
+  std::string inhalt = "q (a BI b) Tj 2 0 0 1 0 0 cm\nBI /W 2 /H 1 /CS /RGB /BPC 8 /F /LZW /D [1 0 1 0 1 0]ID " +
+                       lzw(probe) + "\nEI Q\n" + flate;
+  auto r = detail::inlineBilderUmschreiben(inhalt);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->anzahl, 1);
+  EXPECT_TRUE(r->inhalt.starts_with("q (a BI b) Tj 2 0 0 1 0 0 cm\nBI\n/W 2\n/H 1\n/CS /RGB\n/BPC 8\n/D [1 0 1 0 1 0]\n"
+                                    "/F [/A85 /Fl]\nID "))
+      << r->inhalt;
+  EXPECT_TRUE(r->inhalt.ends_with("~>\nEI Q\n" + flate));
+  EXPECT_EQ(probenNach(r->inhalt), probe);
+
+  // PNG predictor 12 over rows of 100 gray samples.
+  std::string zeilen, roh;
+  for (int y = 0; y < 3; ++y) {
+    zeilen += '\0';
+    for (int x = 0; x < 100; ++x) {
+      char c = static_cast<char>(x * 2 + y);
+      zeilen += c;
+      roh += c;
+    }
+  }
+  std::string mitPraediktor = "BI /W 100 /H 3 /CS /G /BPC 8 /F /LZW /DP << /Predictor 12 /Columns 100 /Colors 1 >> ID " +
+                              lzw(zeilen) + " EI";
+  auto p = detail::inlineBilderUmschreiben(mitPraediktor);
+  ASSERT_TRUE(p) << p.error().Text();
+  EXPECT_EQ(p->anzahl, 1);
+  EXPECT_EQ(p->inhalt.find("/DP"), std::string::npos);
+  EXPECT_EQ(probenNach(p->inhalt), roh);
+
+  // ASCII85 before LZW: the image ends behind "~>".
+  std::string a85 = "BI /W 2 /H 1 /CS /RGB /BPC 8 /F [/A85 /LZW] ID " + detail::ascii85(lzw(probe)) + "~> EI";
+  auto c = detail::inlineBilderUmschreiben(a85);
+  ASSERT_TRUE(c) << c.error().Text();
+  EXPECT_EQ(probenNach(c->inhalt), probe);
+
+  auto kaputt = detail::inlineBilderUmschreiben("BI /W 2 /H 1 /F /LZW /DP << /Predictor 12 /Columns 0 >> ID xyz EI");
+  ASSERT_FALSE(kaputt);
+  EXPECT_TRUE(kaputt.error().Text().starts_with("Inline-Bild: ")) << kaputt.error().Text();
+  EXPECT_EQ(detail::inlineBilderUmschreiben("BI /F [/LZW/DCT] ID xx EI").error().Text(),
+            "das Original lässt sich nicht ohne Seitenbild reparieren: Filter /LZW/DCT im Inline-Bild");
+  auto ohne = detail::inlineBilderUmschreiben("(BI) Tj BI /W 1 /H 1 ohne Ende");
+  ASSERT_TRUE(ohne);
+  EXPECT_EQ(ohne->anzahl, 0);
+  EXPECT_EQ(detail::naechstesBI("xBI /a BI/b", 0), 7);
+  EXPECT_EQ(detail::naechstesBI("BI", 0), -1);
+}
+
+// Repair -------------------------------------------------------------------------------
+
+const std::string kHelveticaBold = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>";
+const std::string kText = "BT /F1 12 Tf 72 720 Td (Rechnung 2026 \x80 10,00) Tj ET\n";
+
+std::string lzwStrom(std::string_view eintraege, std::string_view daten) {
+  return Strom(std::string(eintraege) + " /Filter [/ASCII85Decode /LZWDecode]", detail::ascii85(lzw(daten)) + "~>");
+}
+
+TEST(Reparieren, LZWStroemeUndBilder) {
+  std::string pixel(30 * 20 * 3, '\0');
+  for (size_t i = 0; i < pixel.size(); ++i) pixel[i] = static_cast<char>(i * 7);
+  std::string inhalt = "q 0 0 1 rg 100 100 200 150 re f Q\nq 60 0 0 40 300 500 cm /Im1 Do Q\n";
+  // The page content and the image are both compressed with LZW.
+  std::string pdf = pdfwerk::test::PDF(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R >> >> "
+       "/Contents 4 0 R >>",
+       lzwStrom("", inhalt),
+       lzwStrom("/Type /XObject /Subtype /Image /Width 30 /Height 20 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                pixel)});
+  EXPECT_FALSE(Vorpruefen(pdf).Tauglich);
+  auto r = Reparieren(pdf);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->texte, Liste{"LZW-komprimierte Inhalte mit Flate neu komprimiert (pixelgleich)."});
+  auto q = pdfwerk::Lesen(r->pdf);
+  // Objects are numbered anew on writing; the page leads to both streams.
+  QPDFObjectHandle seite = (*q)->getAllPages().at(0);
+  auto bild = seite.getKey("/Resources").getKey("/XObject").getKey("/Im1");
+  for (auto [st, erwartet] : {std::pair{seite.getKey("/Contents"), inhalt}, std::pair{bild, pixel}}) {
+    EXPECT_EQ(st.getDict().getKey("/Filter").getName(), "/FlateDecode");
+    EXPECT_FALSE(st.getDict().hasKey("/DecodeParms"));
+    EXPECT_EQ(*pdfwerk::Entpacken(st), erwartet);
+  }
+  Vorpruefung v = Vorpruefen(r->pdf);
+  EXPECT_TRUE(v.Tauglich) << v.Gruende.at(0);
+  pdfwerk::test::Ausgeben("repariert", "lzw-strom.vorher.pdf", pdf);
+  pdfwerk::test::Ausgeben("repariert", "lzw-strom.pdf", r->pdf);
+
+  // Inline images in an unfiltered content stream: the LZW one is rewritten,
+  // the Flate one stays byte for byte.
+  std::string probe(2 * 2 * 3, '\x40');
+  probe[0] = '\xFF';
+  std::string flateBild = "BI /W 2 /H 2 /CS /RGB /BPC 8 /F /Fl ID " + pdfwerk::Flate(probe) + "\nEI";
+  std::string bilder = "q 100 0 0 100 100 600 cm\nBI /W 2 /H 2 /CS /RGB /BPC 8 /F /LZW ID\n" + lzw(probe) +
+                      "\nEI\nQ q 100 0 0 100 300 600 cm\n" + flateBild + "\nQ\n";
+  std::string mitBildern = EineSeite({.inhalt = bilder});
+  auto b = Reparieren(mitBildern);
+  ASSERT_TRUE(b) << b.error().Text();
+  EXPECT_EQ(b->texte, Liste{"LZW-komprimierte Inline-Bilder mit Flate neu komprimiert (pixelgleich)."});
+  auto qb = pdfwerk::Lesen(b->pdf);
+  QPDFObjectHandle st = (*qb)->getAllPages().at(0);
+  st = st.getKey("/Contents");
+  EXPECT_EQ(st.getDict().getKey("/Filter").getName(), "/FlateDecode");
+  std::string neu = *pdfwerk::Entpacken(st);
+  EXPECT_NE(neu.find(flateBild), std::string::npos);
+  EXPECT_EQ(probenNach(neu), probe);
+  EXPECT_TRUE(Vorpruefen(b->pdf).Tauglich);
+  pdfwerk::test::Ausgeben("repariert", "lzw-inline.vorher.pdf", mitBildern);
+  pdfwerk::test::Ausgeben("repariert", "lzw-inline.pdf", b->pdf);
+
+  // An LZW inline image with DCT in its chain ends the repair.
+  auto dct = Reparieren(EineSeite({.inhalt = "BI /W 1 /H 1 /F [/LZW /DCT] ID xx EI\n"}));
+  ASSERT_FALSE(dct);
+  EXPECT_EQ(dct.error().Text(),
+            "das Original lässt sich nicht ohne Seitenbild reparieren: Filter /DCT im Inline-Bild");
+  auto kaputt = Reparieren(pdfwerk::test::PDF(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+       Strom("/Filter /LZWDecode /DecodeParms << /Predictor 12 /Columns 0 >>", "xyz")}));
+  ASSERT_FALSE(kaputt);
+  EXPECT_TRUE(kaputt.error().Text().starts_with("LZW-Strom 3: ")) << kaputt.error().Text();
+}
+
+TEST(Reparieren, Schriften) {
+  detail::schriftordnerSetzen({});
+  std::string pdf = EineSeite({.inhalt = kText + "BT /F2 10 Tf 72 700 Td (Arial) Tj /F3 9 Tf (x) Tj ET\n"
+                                          "BT 3 Tr /F4 9 Tf (unsichtbar) Tj ET\n",
+                               .ressourcen = "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >>",
+                               .weitere = {kHelveticaBold,
+                                           "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial >>",
+                                           "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>",
+                                           "<< /Type /Font /Subtype /Type1 /BaseFont /Wingdings >>"}});
+  auto r = Reparieren(pdf);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->texte, (Liste{"Nicht eingebettete Schrift durch maßgleiche freie Schrift ersetzt und eingebettet: Arial "
+                             "→ LiberationSans-Regular.",
+                             "Nicht eingebettete Schrift durch maßgleiche freie Schrift ersetzt und eingebettet: "
+                             "Helvetica-Bold → LiberationSans-Bold."}));
+  auto q = pdfwerk::Lesen(r->pdf);
+  QPDFObjectHandle fonts = (*q)->getAllPages().at(0);
+  fonts = fonts.getKey("/Resources").getKey("/Font");
+  EXPECT_FALSE(fonts.getKey("/F4").hasKey("/FontDescriptor"));  // invisible only: left alone
+  EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/PDFAEA+LiberationSans-Bold");
+  EXPECT_TRUE(Vorpruefen(r->pdf).Tauglich);
+  pdfwerk::test::Ausgeben("repariert", "schrift.vorher.pdf", pdf);
+  pdfwerk::test::Ausgeben("repariert", "schrift.pdf", r->pdf);
+
+  // A used Arial Narrow has no substitute: the repair fails, and Bewerten
+  // reports why.
+  std::string schmal = EineSeite({.inhalt = kText,
+                                  .ressourcen = "/Font << /F1 5 0 R >>",
+                                  .weitere = {"<< /Type /Font /Subtype /TrueType /BaseFont /ArialNarrow >>"}});
+  auto n = Reparieren(schmal);
+  ASSERT_FALSE(n);
+  EXPECT_EQ(n.error().Text(),
+            "das Original lässt sich nicht ohne Seitenbild reparieren: keine Ersatzschrift für „ArialNarrow“");
+  Bewertung bn = Bewerten(schmal);
+  EXPECT_FALSE(bn.pruefung.Tauglich);
+  EXPECT_FALSE(bn.repariert);
+  EXPECT_EQ(bn.pruefung.Hinweise, Liste{"Reparatur nicht möglich: " + n.error().Text()});
+
+  // Nothing to repair: the bare value, and no hint.
+  std::string js = EineSeite({.katalogZusatz = "/Names << /JavaScript << /Names [] >> >>"});
+  auto nichts = Reparieren(js);
+  ASSERT_FALSE(nichts);
+  EXPECT_TRUE(nichts.error().Ist(errNichtReparierbar));
+  EXPECT_EQ(nichts.error().Ursache(), nullptr);
+  EXPECT_TRUE(Bewerten(js).pruefung.Hinweise.empty());
+  EXPECT_FALSE(Reparieren("kein PDF"));
+
+  // Bewerten repairs, and the set-up keeps the original road.
+  Bewertung b = Bewerten(pdf);
+  EXPECT_TRUE(b.pruefung.Tauglich);
+  EXPECT_TRUE(b.pruefung.Repariert);
+  EXPECT_EQ(b.pruefung.Reparatur, r->texte);
+  EXPECT_EQ(b.pruefung.Behoben, (Liste{"Schrift „Arial“ ist nicht eingebettet.",
+                                       "Schrift „Helvetica-Bold“ ist nicht eingebettet."}));
+}
+
+std::string rechnungsXML() {
+  std::ifstream ein(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/rechnung.xml", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+}
+
+TEST(Reparieren, EingerichteteHybride) {
+  detail::schriftordnerSetzen({});
+  std::string pdf = pdfwerk::test::PDF(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+       lzwStrom("", kText), "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"});
+  Einrichtung e = Einrichten(pdf, rechnungsXML(), "EN 16931", "Reparierte Rechnung");
+  ASSERT_FALSE(e.fehler) << e.fehler->Text();
+  EXPECT_TRUE(e.pruefung.Repariert);
+  EXPECT_EQ(e.pruefung.Reparatur.size(), 2u);
+  pdfwerk::test::HybridAusgeben("repariert_lzw_schrift", e.pdf, rechnungsXML());
+}
+
+// Conversion of received hybrids ----------------------------------------------------------
+
+TEST(Umwandeln, Profile) {
+  struct Fall {
+    std::string kennung, profil;
+  } faelle[] = {
+      {"urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0", "XRECHNUNG"},
+      {"urn:factur-x.eu:1p0:basicwl", "BASIC WL"},
+      {"urn:factur-x.eu:1p0:basic", "BASIC"},
+      {"urn:factur-x.eu:1p0:minimum", "MINIMUM"},
+      {"urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended", "EXTENDED"},
+      {"urn:cen.eu:en16931:2017", "EN 16931"},
+  };
+  for (auto& f : faelle) {
+    std::string xml = "<rsm:CrossIndustryInvoice><rsm:ExchangedDocumentContext>"
+                      "<ram:GuidelineSpecifiedDocumentContextParameter>\n  <ram:ID>" +
+                      f.kennung + "</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter>";
+    EXPECT_EQ(detail::profilAusXML(xml), f.profil) << f.kennung;
+  }
+  EXPECT_EQ(detail::profilAusXML("<Invoice><cbc:CustomizationID>urn:xrechnung</cbc:CustomizationID></Invoice>"),
+            "EN 16931");
+}
+
+std::string hybridMit(std::string_view visuell, std::string_view xml, const std::vector<std::string>& weitere = {}) {
+  auto h = facturx::AttachXMLWithMetadata(visuell, xml, "EN 16931", "");
+  EXPECT_TRUE(h);
+  auto q = pdfwerk::Lesen(*h);
+  QPDFEmbeddedFileDocumentHelper anhaenge(**q);
+  for (auto& name : weitere) {
+    auto fs = QPDFFileSpecObjectHelper::createFileSpec(**q, name, QPDFEFStreamObjectHelper::createEFStream(**q, "\x89PNG"));
+    anhaenge.replaceEmbeddedFile(name, fs);
+  }
+  return *pdfwerk::Schreiben(**q);
+}
+
+TEST(Umwandeln, Hybride) {
+  detail::schriftordnerSetzen({});
+  std::string xml = rechnungsXML();
+  // A received hybrid with a logo beside its XML, set in a non-embedded Helvetica.
+  std::string visuell = EineSeite({.inhalt = kText, .ressourcen = "/Font << /F1 5 0 R >>",
+                                   .weitere = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
+  std::string empfangen = hybridMit(visuell, xml, {"logo.png"});
+  Umwandlung u = Umwandeln(empfangen);
+  ASSERT_FALSE(u.fehler) << u.fehler->Text();
+  EXPECT_TRUE(u.pruefung.Repariert);
+  EXPECT_EQ(u.pruefung.Reparatur,
+            Liste{"Nicht eingebettete Schrift durch maßgleiche freie Schrift ersetzt und eingebettet: Helvetica → "
+                  "LiberationSans-Regular."});
+  auto q = pdfwerk::Lesen(u.pdf);
+  auto dateien = QPDFEmbeddedFileDocumentHelper(**q).getEmbeddedFiles();
+  ASSERT_EQ(dateien.size(), 1u);
+  EXPECT_EQ(dateien.begin()->first, "factur-x.xml");
+  EXPECT_EQ(*EingebetteteXML(u.pdf, "EN 16931"), xml);
+  pdfwerk::test::HybridAusgeben("umgewandelt_helvetica", u.pdf, xml);
+
+  // Without XML, or with JavaScript that no repair removes.
+  Umwandlung ohne = Umwandeln(visuell);
+  ASSERT_TRUE(ohne.fehler);
+  EXPECT_EQ(ohne.fehler->Text(),
+            "Die Datei enthält keine eingebettete Rechnungs-XML – umgewandelt werden ZUGFeRD-/Factur-X-PDFs.");
+  EXPECT_EQ(ZuJson(ohne.pruefung), ZuJson(Vorpruefung{}));
+  std::string js = hybridMit(EineSeite({.katalogZusatz = "/Names << /JavaScript << /Names [] >> >>"}), xml);
+  Umwandlung mitJS = Umwandeln(js);
+  ASSERT_TRUE(mitJS.fehler);
+  EXPECT_TRUE(mitJS.fehler->Ist(ErrNichtEinrichtbar));
+  EXPECT_EQ(mitJS.fehler->Text(), "das Original lässt sich nicht als PDF/A-3 einrichten: Die Datei enthält JavaScript.");
+  EXPECT_FALSE(mitJS.pruefung.Tauglich);
+  EXPECT_FALSE(mitJS.pruefung.Repariert);
+  EXPECT_TRUE(mitJS.pruefung.Seiten == 1);
+
+  // The XRechnung identifier names the attachment "xrechnung.xml".
+  std::string xr = xml;
+  size_t p = xr.find("urn:cen.eu:en16931:2017");
+  ASSERT_NE(p, std::string::npos);
+  xr.insert(p + 23, "#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0");
+  Umwandlung x = Umwandeln(hybridMit(EineSeite({}), xr));
+  ASSERT_FALSE(x.fehler) << x.fehler->Text();
+  auto qx = pdfwerk::Lesen(x.pdf);
+  EXPECT_EQ(QPDFEmbeddedFileDocumentHelper(**qx).getEmbeddedFiles().begin()->first, "xrechnung.xml");
+  EXPECT_EQ(*EingebetteteXML(x.pdf, "XRECHNUNG"), xr);
+}
+
+TEST(Umwandeln, Anhaenge) {
+  std::string xml = "<x/>";
+  auto q = pdfwerk::Lesen(EineSeite({}));
+  QPDFEmbeddedFileDocumentHelper anhaenge(**q);
+  int i = 0;
+  for (auto [name, inhalt] : std::vector<std::pair<std::string, std::string>>{
+           {"ZUGFeRD-invoice.xml", "<a/>"}, {"xrechnung.xml", "<b/>"}, {"zz.xml", "<c/>"}}) {
+    auto fs = QPDFFileSpecObjectHelper::createFileSpec(**q, name, QPDFEFStreamObjectHelper::createEFStream(**q, inhalt));
+    anhaenge.replaceEmbeddedFile("k" + std::to_string(i++), fs);
+  }
+  std::string pdf = *pdfwerk::Schreiben(**q);
+  EXPECT_EQ(*EingebetteteXML(pdf, "EN 16931"), "<b/>");  // the last usual name
+  EXPECT_EQ(*EingebetteteXML(pdf, "XRECHNUNG"), "<b/>");
+  EXPECT_EQ(EingebetteteXML(EineSeite({}), "EN 16931").error().Text(),
+            "im ZUGFeRD-PDF ist keine eingebettete Rechnungs-XML");
+  auto ohne = detail::anhaengeEntfernen(pdf);
+  ASSERT_TRUE(ohne);
+  auto q2 = pdfwerk::Lesen(*ohne);
+  EXPECT_FALSE((*q2)->getRoot().hasKey("/Names"));
+  EXPECT_TRUE(Vorpruefen(*ohne).Tauglich);
+  (void)xml;
+}
+
+// Every correct hybrid of the public corpus: the XML comes back unchanged.
+TEST(Umwandeln, Korpus) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/ZUGFeRDv2/correct");
+  fs::path wurzel = fs::path(ZELTO_TESTDATEN) / "zugferd-corpus/ZUGFeRDv2/correct";
+  std::vector<fs::path> dateien;
+  for (auto& e : fs::recursive_directory_iterator(wurzel))
+    if (e.path().extension() == ".pdf") dateien.push_back(e.path());
+  std::sort(dateien.begin(), dateien.end());
+  int umgewandelt = 0;
+  for (auto& pfad : dateien) {
+    std::ifstream ein(pfad, std::ios::binary);
+    std::string pdf((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+    auto xml = EingebetteteXML(pdf, "EN 16931");
+    Umwandlung u = Umwandeln(pdf);
+    std::string name = fs::relative(pfad, wurzel).string();
+    if (u.fehler) {
+      // Unfit originals keep their reasons.
+      std::cout << "nicht umgewandelt: " << name << ": " << u.fehler->Text() << "\n";
+      EXPECT_TRUE(u.fehler->Ist(ErrNichtEinrichtbar) || !xml) << name << ": " << u.fehler->Text();
+      continue;
+    }
+    ++umgewandelt;
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(*EingebetteteXML(u.pdf, "EN 16931"), *xml) << name;
+    std::string datei = name;
+    std::replace(datei.begin(), datei.end(), '/', '_');
+    datei = datei.substr(0, datei.size() - 4);
+    pdfwerk::test::Ausgeben("umgewandelt", datei + ".pdf", u.pdf);
+    pdfwerk::test::Ausgeben("umgewandelt", datei + ".xml", *xml);
+    pdfwerk::test::Ausgeben("umgewandelt", datei + ".stufe", detail::profilAusXML(*xml));
+    if (!u.pruefung.Reparatur.empty())
+      std::cout << "repariert: " << name << ": " << u.pruefung.Reparatur.front() << "\n";
+  }
+  std::cout << umgewandelt << " von " << dateien.size() << " Hybriden umgewandelt\n";
+  EXPECT_GT(umgewandelt, 0);
+}
+
 }  // namespace
 }  // namespace zelto::pdfa

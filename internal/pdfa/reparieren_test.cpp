@@ -602,13 +602,11 @@ TEST(Reparieren, LZWStroemeUndBilder) {
 
 TEST(Reparieren, Schriften) {
   detail::schriftordnerSetzen({});
-  std::string pdf = EineSeite({.inhalt = kText + "BT /F2 10 Tf 72 700 Td (Arial) Tj /F3 9 Tf (x) Tj ET\n"
-                                          "BT 3 Tr /F4 9 Tf (unsichtbar) Tj ET\n",
-                               .ressourcen = "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >>",
+  std::string pdf = EineSeite({.inhalt = kText + "BT /F2 10 Tf 72 700 Td (Arial) Tj /F3 9 Tf (x) Tj ET\n",
+                               .ressourcen = "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >>",
                                .weitere = {kHelveticaBold,
                                            "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial >>",
-                                           "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>",
-                                           "<< /Type /Font /Subtype /Type1 /BaseFont /Wingdings >>"}});
+                                           "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"}});
   auto r = Reparieren(pdf);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->texte, (Liste{"Nicht eingebettete Schrift durch maßgleiche freie Schrift ersetzt und eingebettet: Arial "
@@ -618,11 +616,22 @@ TEST(Reparieren, Schriften) {
   auto q = pdfwerk::Lesen(r->pdf);
   QPDFObjectHandle fonts = (*q)->getAllPages().at(0);
   fonts = fonts.getKey("/Resources").getKey("/Font");
-  EXPECT_FALSE(fonts.getKey("/F4").hasKey("/FontDescriptor"));  // invisible only: left alone
   EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/PDFAEA+LiberationSans-Bold");
   EXPECT_TRUE(Vorpruefen(r->pdf).Tauglich);
   pdfwerk::test::Ausgeben("repariert", "schrift.vorher.pdf", pdf);
   pdfwerk::test::Ausgeben("repariert", "schrift.pdf", r->pdf);
+
+  // A font without a source that shows only invisible text stays as it is.
+  std::string unsichtbar = EineSeite({.inhalt = kText + "BT 3 Tr /F2 9 Tf (unsichtbar) Tj ET\n",
+                                      .ressourcen = "/Font << /F1 5 0 R /F2 6 0 R >>",
+                                      .weitere = {kHelveticaBold,
+                                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Wingdings >>"}});
+  auto u = Reparieren(unsichtbar);
+  ASSERT_TRUE(u) << u.error().Text();
+  EXPECT_EQ(u->texte.size(), 1u);
+  auto qu = pdfwerk::Lesen(u->pdf);
+  QPDFObjectHandle fu = (*qu)->getAllPages().at(0);
+  EXPECT_FALSE(fu.getKey("/Resources").getKey("/Font").getKey("/F2").hasKey("/FontDescriptor"));
 
   // A used Arial Narrow has no substitute: the repair fails, and Bewerten
   // reports why.

@@ -89,10 +89,6 @@ Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_v
   return EinrichtenMit(pdf, xml, profil, titel, "");
 }
 
-// Until the repair of LZW streams and missing fonts is built, nothing can be
-// repaired, and unfit originals take the page-image road.
-Ergebnis<Reparatur> Reparieren(std::string_view) { return Fehlschlag(errNichtReparierbar); }
-
 namespace detail {
 
 Ergebnis<std::string> anpassen(std::string_view pdf) {

@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "internal/basis/fehler.h"
 
 namespace zelto::pdfa::detail {
 
@@ -21,5 +24,31 @@ bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt);
 // Position behind the inline image whose "BI" ends at `pos`, npos when its end
 // cannot be found; sets `lzw` when its header names LZW.
 size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw);
+
+// Repair of inline images inside decoded content.
+struct InlineKopf {
+  std::string rest;                             // header less its filter entries
+  std::vector<std::string> filter;              // full filter names in order
+  std::map<std::string, long long> parameter;  // whole-number decode parameters
+};
+struct InlineErgebnis {
+  std::string inhalt;
+  int anzahl = 0;  // images rewritten
+};
+Ergebnis<InlineErgebnis> inlineBilderUmschreiben(std::string_view inhalt);
+long naechstesBI(std::string_view inhalt, size_t start);
+Ergebnis<InlineKopf> inlineKopf(std::string_view kopf);
+std::vector<std::string> inlineTokens(std::string_view text);
+Ergebnis<std::string> inlineEntpacken(std::string_view daten, const std::vector<std::string>& filter,
+                                      const std::map<std::string, long long>& parameter);
+Ergebnis<std::string> pdfFlate(std::string_view daten);
+std::string ascii85(std::string_view daten);
+bool schriftBenutzt(QPDF& q, int objekt, const std::set<std::string>& benutzt);
+std::set<QPDFObjGen> benutzteSchriftObjekte(QPDF& q, const std::set<std::string>& benutzt);
+bool eingebettet(QPDF& q, QPDFObjectHandle font);
+
+// Conversion of received hybrids.
+std::string profilAusXML(std::string_view xml);
+Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf);
 
 }  // namespace zelto::pdfa::detail

@@ -68,6 +68,22 @@ Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::strin
                           std::string_view kennung);
 Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_view profil, std::string_view titel);
 
+// A received ZUGFeRD/Factur-X PDF as a PDF/A-3 hybrid with the same XML.
+// The record is empty when the conversion stops before the preflight.
+inline const Fehler ErrKeineRechnungsXML = Fehler::Kennung(
+    "Die Datei enthält keine eingebettete Rechnungs-XML – umgewandelt werden ZUGFeRD-/Factur-X-PDFs.");
+struct Umwandlung {
+  std::string pdf;
+  Vorpruefung pruefung;
+  std::optional<Fehler> fehler;
+};
+Umwandlung Umwandeln(std::string_view pdf);
+
+// The invoice XML embedded in a hybrid: the attachment named after the
+// profile ("xrechnung.xml" for "XRECHNUNG", else "factur-x.xml"), else the
+// last one with one of the usual names.
+Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view profil);
+
 // One page of a PDF built from page images.
 struct Seitenbild {
   std::string JPEG;

@@ -6,7 +6,12 @@
 #       byte for byte as ORDNER/hybrid-xml/NAME.xml, XMP that xmllint parses with
 #       PDF/A-3B and the Factur-X values, and Info dates naming the same second
 #       as xmp:ModifyDate; for ORDNER/seitenbild/*.pdf JPEG images in gray or
-#       rgb and a text layer holding every line of NAME.txt beside it.
+#       rgb and a text layer holding every line of NAME.txt beside it; for
+#       ORDNER/repariert/NAME.pdf (repaired from NAME.vorher.pdf) no LZWDecode
+#       left in qpdf --json, every font embedded and subset (pdffonts), and
+#       for lzw-* pages that pdftoppm renders pixel-equal to the original's;
+#       for ORDNER/umgewandelt/NAME.pdf (converted received hybrids) the XML
+#       NAME.xml back from pdfdetach and fx:ConformanceLevel as in NAME.stufe.
 #   pdfpruefung.sh validator ORDNER
 #       the Java e-invoice validator (ZELTO_MUSTANG_JAR, with the PDF/A
 #       validator inside) over ORDNER/hybrid in one run: every file valid.
@@ -20,18 +25,21 @@ ordner=${2:-}
 shopt -s nullglob
 hybride=("$ordner"/hybrid/*.pdf)
 seitenbilder=("$ordner"/seitenbild/*.pdf)
+repariert=()
+for f in "$ordner"/repariert/*.pdf; do [[ $f == *.vorher.pdf ]] || repariert+=("$f"); done
+umgewandelt=("$ordner"/umgewandelt/*.pdf)
 fehler=0
 falsch() { echo "FEHLER $(basename "$1"): $2"; fehler=$((fehler + 1)); }
 
 case "${1:-}" in
   werkzeuge)
-    for p in qpdf pdfdetach pdfinfo pdfimages pdftotext xmllint; do
+    for p in qpdf pdfdetach pdfinfo pdfimages pdftotext pdffonts pdftoppm xmllint; do
       command -v $p >/dev/null || fehlt $p "scripts/einrichten.sh"
     done
     (( ${#hybride[@]} > 0 )) || { echo "pdfpruefung: keine Hybride in $ordner/hybrid" >&2; exit 1; }
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
-    for f in "${hybride[@]}" "${seitenbilder[@]}"; do
+    for f in "${hybride[@]}" "${seitenbilder[@]}" "${repariert[@]}" "${umgewandelt[@]}"; do
       qpdf --check "$f" >"$tmp/check" 2>&1 || falsch "$f" "qpdf --check: $(tail -3 "$tmp/check" | tr '\n' ' ')"
     done
     for f in "${hybride[@]}"; do
@@ -74,7 +82,31 @@ case "${1:-}" in
         [[ -z $zeile ]] || grep -qF -- "$zeile" "$tmp/text" || falsch "$f" "Textebene ohne „$zeile“"
       done <"${f%.pdf}.txt"
     done
-    echo "${#hybride[@]} Hybride und ${#seitenbilder[@]} Seitenbild-PDFs geprüft, $fehler Fehler."
+    for f in "${repariert[@]}"; do
+      qpdf --json "$f" | grep -q LZWDecode && falsch "$f" "noch LZWDecode"
+      # pdffonts: name type encoding emb sub uni object ID; two header lines.
+      while read -r zeile; do
+        read -r emb sub < <(awk '{print $(NF-4), $(NF-3)}' <<<"$zeile")
+        [[ $emb == yes && $sub == yes ]] || falsch "$f" "Schrift nicht eingebettet/Teilmenge: $zeile"
+      done < <(pdffonts "$f" 2>/dev/null | tail -n +3)
+      if [[ $(basename "$f") == lzw-* ]]; then
+        pdftoppm -r 50 "${f%.pdf}.vorher.pdf" "$tmp/vorher"
+        pdftoppm -r 50 "$f" "$tmp/nachher"
+        for v in "$tmp"/vorher*.ppm; do
+          cmp -s "$v" "${v/vorher/nachher}" || falsch "$f" "Seite $(basename "$v") nicht pixelgleich"
+        done
+        rm -f "$tmp"/vorher*.ppm "$tmp"/nachher*.ppm
+      fi
+    done
+    for f in "${umgewandelt[@]}"; do
+      rm -f "$tmp/anhang"
+      pdfdetach -save 1 -o "$tmp/anhang" "$f" >/dev/null 2>&1
+      cmp -s "$tmp/anhang" "${f%.pdf}.xml" || falsch "$f" "pdfdetach -save liefert nicht die eingebettete XML"
+      pdfinfo -meta "$f" 2>/dev/null | sed -n '/<?xpacket begin/,$p' >"$tmp/xmp"
+      stufe=$(xmllint --xpath "string(//*[local-name()='ConformanceLevel'])" "$tmp/xmp" 2>/dev/null)
+      [[ $stufe == "$(cat "${f%.pdf}.stufe")" ]] || falsch "$f" "fx:ConformanceLevel $stufe ≠ $(cat "${f%.pdf}.stufe")"
+    done
+    echo "${#hybride[@]} Hybride, ${#seitenbilder[@]} Seitenbild-PDFs, ${#repariert[@]} reparierte und ${#umgewandelt[@]} umgewandelte PDFs geprüft, $fehler Fehler."
     (( fehler == 0 ))
     ;;
   validator)

@@ -1,0 +1,141 @@
+// Conversion of a received ZUGFeRD/Factur-X PDF into a PDF/A-3 hybrid: the
+// XML comes out, every attachment and the old metadata go, the rest is
+// checked and repaired where possible, and the unchanged XML goes back in
+// with fresh Factur-X metadata.
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
+
+#include <exception>
+
+#include "internal/basis/format.h"
+#include "internal/pdfa/intern.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "libs/erechnung/facturx/facturx.h"
+
+namespace zelto::pdfa {
+
+namespace {
+
+std::string klein(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+bool istLeer(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view profil) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) return Fehlschlag(Fehlerf("Anhänge lesen: %w", gelesen.error()));
+  std::string bevorzugt = profil == "XRECHNUNG" ? "xrechnung.xml" : "factur-x.xml";
+  std::optional<std::string> kandidat;
+  try {
+    QPDFEmbeddedFileDocumentHelper anhaenge(**gelesen);
+    for (auto& [schluessel, datei] : anhaenge.getEmbeddedFiles()) {
+      std::string name = klein(datei->getFilename());
+      if (name.empty()) name = klein(schluessel);
+      if (name != bevorzugt && name != "factur-x.xml" && name != "xrechnung.xml" && name != "zugferd-invoice.xml")
+        continue;
+      auto inhalt = pdfwerk::Entpacken(datei->getEmbeddedFileStream());
+      if (!inhalt) return Fehlschlag(inhalt.error());
+      if (name == bevorzugt) return std::move(*inhalt);
+      kandidat = std::move(*inhalt);
+    }
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehlerf("Anhänge lesen: %w", Fehler(e.what())));
+  }
+  if (!kandidat) return Fehlschlag("im ZUGFeRD-PDF ist keine eingebettete Rechnungs-XML");
+  return std::move(*kandidat);
+}
+
+namespace detail {
+
+std::string profilAusXML(std::string_view xml) {
+  static constexpr std::string_view kElement = "GuidelineSpecifiedDocumentContextParameter";
+  std::string kennung;
+  size_t pos = 0;
+  while ((pos = xml.find('<', pos)) != std::string_view::npos) {
+    size_t ende = xml.find('>', pos);
+    if (ende == std::string_view::npos) break;
+    std::string_view tag = xml.substr(pos + 1, ende - pos - 1);
+    pos = ende + 1;
+    size_t nameEnde = tag.find_first_of(" \t\r\n/");
+    std::string_view name = tag.substr(0, nameEnde);
+    if (tag.starts_with('/') || !name.ends_with(kElement)) continue;
+    size_t p = ende + 1;
+    while (p < xml.size() && istLeer(xml[p])) ++p;
+    if (p >= xml.size() || xml[p] != '<') continue;
+    size_t idEnde = xml.find('>', p);
+    if (idEnde == std::string_view::npos) break;
+    if (idEnde < 2 || xml.substr(idEnde - 2, 3) != "ID>") continue;
+    size_t text = idEnde + 1, bis = xml.find('<', text);
+    kennung = klein(std::string(xml.substr(text, bis == std::string_view::npos ? std::string_view::npos : bis - text)));
+    break;
+  }
+  auto hat = [&](std::string_view s) { return kennung.find(s) != std::string::npos; };
+  if (hat("xrechnung")) return "XRECHNUNG";
+  if (hat("extended")) return "EXTENDED";
+  // Factur-X writes this level with a blank, and so its metadata must.
+  if (hat("basicwl")) return "BASIC WL";
+  if (hat("basic")) return "BASIC";
+  if (hat("minimum")) return "MINIMUM";
+  return "EN 16931";
+}
+
+Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) return Fehlschlag(gelesen.error());
+  QPDF& q = **gelesen;
+  try {
+    QPDFEmbeddedFileDocumentHelper anhaenge(q);
+    std::vector<std::string> namen;
+    for (auto& [name, datei] : anhaenge.getEmbeddedFiles()) namen.push_back(name);
+    for (auto& name : namen) anhaenge.removeEmbeddedFile(name);
+    auto katalog = q.getRoot();
+    katalog.removeKey("/AF");
+    katalog.removeKey("/Metadata");
+    auto names = katalog.getKey("/Names");
+    if (names.isDictionary()) {
+      names.removeKey("/EmbeddedFiles");
+      if (names.getKeys().empty()) katalog.removeKey("/Names");
+    }
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehler(e.what()));
+  }
+  return pdfwerk::Schreiben(q);
+}
+
+}  // namespace detail
+
+Umwandlung Umwandeln(std::string_view pdf) {
+  Umwandlung u;
+  auto xml = EingebetteteXML(pdf, "EN 16931");
+  if (!xml) {
+    u.fehler = ErrKeineRechnungsXML;
+    return u;
+  }
+  std::string profil = detail::profilAusXML(*xml);
+  auto ohne = detail::anhaengeEntfernen(pdf);
+  if (!ohne) {
+    u.fehler = ohne.error();
+    return u;
+  }
+  Bewertung b = Bewerten(*ohne);
+  u.pruefung = std::move(b.pruefung);
+  if (!u.pruefung.Tauglich) {
+    std::string gruende;
+    for (auto& g : u.pruefung.Gruende) gruende += (gruende.empty() ? "" : " ") + g;
+    u.fehler = Fehlerf("%w: %s", ErrNichtEinrichtbar, gruende);
+    return u;
+  }
+  auto hybrid = facturx::AttachXMLWithMetadata(b.repariert ? *b.repariert : *ohne, *xml, profil, "");
+  if (!hybrid) {
+    u.fehler = hybrid.error();
+    return u;
+  }
+  u.pdf = std::move(*hybrid);
+  return u;
+}
+
+}  // namespace zelto::pdfa

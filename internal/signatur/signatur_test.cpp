@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -228,6 +229,36 @@ TEST(Signatur, NullAmEndeUndTausendInFolge) {
     auto p = Pruefen(*neu, ff[0].br, ff[0].contents);
     ASSERT_TRUE(p.gueltig) << i << (p.fehler ? p.fehler->Text() : "");
   }
+}
+
+}  // namespace
+}  // namespace zelto::signatur
+
+namespace zelto::signatur {
+namespace {
+
+// The outside tools judge a signed hybrid: poppler's pdfsig, openssl's CMS
+// verification of the ranges cut out here, the certificate's profile, qpdf.
+TEST(Signatur, Fremdpruefung) {
+  for (const char* w : {"pdfsig", "openssl", "qpdf", "pdfinfo", "xmllint", "xxd"})
+    if (std::system((std::string("command -v ") + w + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << w << " fehlt (scripts/einrichten.sh)";
+  auto ordner = std::filesystem::temp_directory_path() / ("signatur_fremd_" + std::to_string(getpid()));
+  std::filesystem::create_directories(ordner);
+  auto schreiben = [&](const char* name, std::string_view inhalt) {
+    std::ofstream aus(ordner / name, std::ios::binary);
+    aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
+  };
+  std::string s = signiert(hybrid());
+  std::string g = s;
+  g[200] ^= 1;
+  schreiben("signiert.pdf", s);
+  schreiben("geaendert.pdf", g);
+  schreiben("zertifikat.cer", DER(material().zertifikat.get()));
+  std::string befehl = "bash " + std::string(ZELTO_QUELLE) + "/internal/signatur/fremdpruefung.sh " + ordner.string();
+  int rc = std::system(befehl.c_str());
+  if (!std::getenv("ZELTO_BEHALTEN")) std::filesystem::remove_all(ordner);
+  EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -312,9 +313,9 @@ Ergebnis<Json> App::SignaturAmpel(int64_t dateiId) const {
     if (auto it = cache.lichter.find(datei->SHA256); it != cache.lichter.end()) return it->second;
   }
   std::ifstream ein((*s)->archiv->Pfad(*datei), std::ios::binary);
-  if (!ein) return Fehlschlag(Fehlerf("Archivdatei nicht lesbar: %w", SystemFehler(errno)));
+  if (!ein) return Fehlschlag(SystemFehler(errno));
   std::string bytes{std::istreambuf_iterator<char>(ein), {}};
-  if (ein.bad()) return Fehlschlag(Fehlerf("Archivdatei nicht lesbar: %w", SystemFehler(errno)));
+  if (ein.bad()) return Fehlschlag(SystemFehler(errno ? errno : EIO));
   if (hex(sha256(bytes), false) != datei->SHA256) {
     pruefbericht::Ampel a;
     a.Status = "ungueltig";

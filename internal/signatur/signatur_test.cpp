@@ -207,6 +207,66 @@ TEST(Signatur, Fehlerfaelle) {
   EXPECT_TRUE(p.fehler->Text().starts_with("Signaturdaten unlesbar: ")) << p.fehler->Text();
 }
 
+// Annotations and form held by reference: the page gets a direct list with
+// the widget, the referenced form is changed in place.
+TEST(Signatur, VerweiseAufAnmerkungenUndFormular) {
+  std::string pdf = EineSeite({.seitenZusatz = "/Annots 5 0 R",
+                               .katalogZusatz = "/AcroForm 7 0 R",
+                               .weitere = {"[6 0 R]", "<< /Type /Annot /Subtype /Link /Rect [1 1 2 2] >>",
+                                           "<< /Fields [] /DA (/Helv 0 Tf 0 g) >>"}});
+  std::string s = signiert(pdf);
+  std::unique_ptr<QPDF> d;
+  ASSERT_EQ(eigeneFelder(s, d).size(), 1u);
+  auto page = QPDFPageDocumentHelper(*d).getAllPages()[0].getObjectHandle();
+  EXPECT_FALSE(page.getKey("/Annots").isIndirect());
+  EXPECT_EQ(page.getKey("/Annots").getArrayNItems(), 2);
+  auto form = d->getRoot().getKey("/AcroForm");
+  EXPECT_TRUE(form.isIndirect());
+  EXPECT_EQ(form.getKey("/DA").getStringValue(), "/Helv 0 Tf 0 g");
+  EXPECT_TRUE(pruefe(s).gueltig);
+  EXPECT_EQ(Signieren(EineSeite({.seitenZusatz = "/Annots 12"}), material().schluessel, material().zertifikat, "",
+                      "", "")
+                .error()
+                .Text(),
+            "Anmerkungen der Seite 1 unlesbar");
+}
+
+// An RSA certificate signs and checks as well; another digest algorithm in
+// the signer info is refused with the certificate still described.
+TEST(Signatur, RSAUndAndererDigest) {
+  Schluessel k(EVP_RSA_gen(2048), EVP_PKEY_free);
+  std::unique_ptr<X509, decltype(&X509_free)> x(X509_new(), X509_free);
+  X509_set_version(x.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(x.get()), 7);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(x.get()), "CN", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>("RSA Test"), -1, -1, 0);
+  X509_set_issuer_name(x.get(), X509_get_subject_name(x.get()));
+  X509_gmtime_adj(X509_getm_notBefore(x.get()), 0);
+  X509_gmtime_adj(X509_getm_notAfter(x.get()), 3600);
+  X509_set_pubkey(x.get(), k.get());
+  ASSERT_GT(X509_sign(x.get(), k.get(), EVP_sha256()), 0);
+  Zertifikat z = *ZertifikatLesen(DER(x.get()));
+  auto s = Signieren(EineSeite({}), k, z, "", "", "");
+  ASSERT_TRUE(s) << s.error().Text();
+  std::unique_ptr<QPDF> d;
+  auto f = eigeneFelder(*s, d);
+  auto p = Pruefen(*s, f[0].br, f[0].contents);
+  EXPECT_TRUE(p.gueltig);
+  EXPECT_EQ(p.details.Algorithmus, "RSA / SHA-256");
+
+  // SHA-512 in place of SHA-256 (same length), in the signer info only.
+  std::string c = f[0].contents;
+  std::string sha256(der::OID("2.16.840.1.101.3.4.2.1")), sha512(der::OID("2.16.840.1.101.3.4.2.3"));
+  size_t erst = c.find(sha256);
+  size_t zweit = c.find(sha256, erst + 1);
+  ASSERT_NE(zweit, std::string::npos);
+  c.replace(zweit, sha512.size(), sha512);
+  auto q = Pruefen(*s, f[0].br, c);
+  ASSERT_TRUE(q.fehler);
+  EXPECT_EQ(q.fehler->Text(), "nur SHA-256 wird geprüft");
+  EXPECT_EQ(q.details.Unterzeichner, "RSA Test");
+}
+
 // A DER signature may end in a zero byte of its own; the check reads the
 // DER by its length, so such a file is valid too. Signs until one does and
 // checks a thousand signatures on the way.

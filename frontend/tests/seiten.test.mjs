@@ -289,7 +289,12 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, Vorlagen-Hinweis, Ö
   await gehe(seite, '#/archiv');
   // An unsigned original shows the grey seal; a seal whose light cannot be
   // had says so.
-  await seite.locator('tbody tr').first().locator('.siegel.siegel--keine[aria-label^="Keine digitale Signatur"]').waitFor();
+  await seite.locator('tbody tr').first().locator('.siegel.siegel--keine[aria-label^="Keine digitale Signatur"]').click();
+  const details = seite.getByRole('dialog', { name: 'Keine digitale Signatur' });
+  await details.getByText('Keine digitale Signatur.', { exact: true }).waitFor();
+  await details.getByText(/^Grün: Datei seit dem Signieren unverändert\./).waitFor();
+  await details.locator('footer').getByRole('button', { name: 'Schließen' }).click();
+  await details.waitFor({ state: 'detached' });
   await seite.evaluate(async () => {
     const { siegel } = await import('/js/siegel.js');
     document.body.append(Object.assign(siegel({ dateiId: 999999, text: true }), { id: 'siegel-probe' }));

@@ -6,6 +6,7 @@
 
 #include "app/argumente.h"
 #include "app/oeffnen.h"
+#include "app/signaturen.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/version/version.h"
@@ -144,8 +145,9 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto vorgangDienst = std::make_shared<vorgang::Dienst>();
   vorgangDienst->DB = db->DB;
   vorgangDienst->Archiv = archivDienst;
-  // The signing function joins here once signing exists; until then nothing
-  // is signed.
+  // Settings and key are read afresh at every signature, so a new
+  // certificate or a switched setting counts from the next output on.
+  vorgangDienst->Signierer = signaturen::Signierer(einstellungDienst, signaturGeheim(w), uhr_);
   w.vorgang = vorgangDienst;
   auto partnerDienst = std::make_shared<partner::Dienst>();
   partnerDienst->DB = db->DB;
@@ -475,11 +477,11 @@ void App::registrieren() {
   vorlageRegistrieren();
   sicherungRegistrieren();
   zuruecksetzenRegistrieren();
+  registrierenSignatur();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".
-  for (const char* name : {"SignaturStand", "SignaturZertifikatErzeugen", "SignaturZertifikatSpeichern",
-                           "OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen"}) {
+  for (const char* name : {"OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen"}) {
     methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
   }
 }

@@ -247,6 +247,18 @@ class App : public plattform::Gebunden {
   // only; copies to be opened with the default program go there.
   static Ergebnis<std::string> ansichtOrdner(const Verdrahtung& w);
   void AblageZielSetzen(const std::string& ziel);
+  // Signatures: the certificate's state, creating and exporting it, and the
+  // signature light of an archived file.
+  Ergebnis<Json> SignaturStand() const;
+  Ergebnis<Json> SignaturZertifikatErzeugen();
+  Ergebnis<std::string> SignaturZertifikatSpeichern();
+  Ergebnis<Json> SignaturAmpel(int64_t dateiId) const;
+  // The key's name of the data area of a wiring.
+  static std::string signaturGeheim(const Verdrahtung& w);
+  // The clock of the signature methods (tests set another).
+  void SetzeUhr(zeit::Uhr u) { uhr_ = std::move(u); }
+  zeit::Zeitpunkt jetzt() const { return uhr_ ? uhr_() : zeit::Jetzt(); }
+
   Ergebnis<std::string> BerichtPDFSpeichern(const std::string& html, const std::string& klasse,
                                             const std::string& name);
   // Backup and restore (app_sicherung.cpp).
@@ -317,6 +329,8 @@ class App : public plattform::Gebunden {
   void sicherungRegistrieren();
   void zuruecksetzenRegistrieren();
   Ergebnis<> zuruecksetzenFreigabe(const std::string& passwort, const std::vector<std::string>& bereiche);
+  void registrierenSignatur();
+  zeit::Uhr uhr_;
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);

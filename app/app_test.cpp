@@ -61,7 +61,8 @@ TEST_F(AppTest, OhneStartKeineDatenbank) {
   EXPECT_TRUE(rufe(app, "Mandanten").error().Ist(ErrNichtBereit));
   EXPECT_FALSE(app.Rufe("GibtEsNicht", Json::array()));
   EXPECT_TRUE(rufe(app, "PDFImportieren").error().Ist(ErrNichtBereit));
-  EXPECT_TRUE(rufe(app, "SignaturStand").error().Ist(ErrNichtVerfuegbar));
+  EXPECT_TRUE(rufe(app, "SignaturStand").error().Ist(ErrNichtBereit));
+  EXPECT_TRUE(rufe(app, "OnlineStandLaden").error().Ist(ErrNichtVerfuegbar));
 }
 
 TEST_F(AppTest, TiefVerschachtelteArgumenteOhneAbsturz) {

@@ -203,7 +203,9 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   seite.off('request', zaehlen);
   assert.equal(listen, 1);
 
-  await seite.locator('tbody tr').first().getByRole('button').click();
+  // The row holds the partner's link and the original's seal.
+  await seite.locator('tbody tr').first().locator('.siegel.siegel--keine').waitFor();
+  await seite.locator('tbody tr').first().getByRole('button').first().click();
   const dialog = seite.getByRole('dialog', { name: /^Vorgang \d+$/ });
   await dialog.getByText('Originaldatei').waitFor();
   const werte = await dialog.locator('dl.werte').innerText();

@@ -399,6 +399,20 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, leere Vorlagen, Öff
   await seite.getByRole('button', { name: 'PDF auswählen …' }).click();
   await seite.waitForFunction(() => location.hash === '#/neu?vorgang=1');
   await gehe(seite, '#/archiv');
+  // An unsigned original shows the grey seal; a seal whose light cannot be
+  // had says so.
+  await seite.locator('tbody tr').first().locator('.siegel.siegel--keine[aria-label^="Keine digitale Signatur"]').click();
+  const details = seite.getByRole('dialog', { name: 'Keine digitale Signatur' });
+  await details.getByText('Keine digitale Signatur.', { exact: true }).waitFor();
+  await details.getByText(/^Grün: Datei seit dem Signieren unverändert\./).waitFor();
+  await details.locator('footer').getByRole('button', { name: 'Schließen' }).click();
+  await details.waitFor({ state: 'detached' });
+  await seite.evaluate(async () => {
+    const { siegel } = await import('/js/siegel.js');
+    document.body.append(Object.assign(siegel({ dateiId: 999999, text: true }), { id: 'siegel-probe' }));
+  });
+  await seite.locator('#siegel-probe.siegel--fehler', { hasText: 'Signatur nicht prüfbar' }).waitFor();
+  await seite.evaluate(() => document.getElementById('siegel-probe').remove());
   await seite.locator('tbody tr').first().getByRole('button').first().click();
   const dialog = seite.getByRole('dialog', { name: 'Vorgang 1' });
   await dialog.getByRole('button', { name: 'Original öffnen' }).click();

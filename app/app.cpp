@@ -432,6 +432,7 @@ void App::registrieren() {
   registrierenZuordnung();
   registrierenFreigabe();
   vorlageRegistrieren();
+  registrierenAusgabe();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

@@ -2,6 +2,10 @@
 // checkable file after a checksum test, and the immutable result records.
 #include <openssl/evp.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/vorgang/vorgang.h"
@@ -50,6 +54,15 @@ std::string sha256Hex(std::string_view daten) {
     s += hex[md[i] & 15];
   }
   return s;
+}
+
+Ergebnis<std::string> lesen(const std::filesystem::path& pfad) {
+  std::ifstream ein(pfad, std::ios::binary);
+  if (!ein) return Fehlschlag(Fehlerf("Archivdatei %s nicht lesbar", pfad.string()));
+  std::stringstream s;
+  s << ein.rdbuf();
+  if (ein.bad()) return Fehlschlag(Fehlerf("Archivdatei %s nicht lesbar", pfad.string()));
+  return s.str();
 }
 
 }  // namespace
@@ -112,7 +125,9 @@ Ergebnis<std::pair<vorgang::Pruefdatei, std::string>> Dienst::Pruefdatei(int64_t
   if (!l) return Fehlschlag(l.error());
   for (auto& p : *l) {
     if (p.Datei.ID != dateiId) continue;
-    auto inhalt = Archiv->Lesen(p.Datei);
+    // Read straight from its place: the checksum test below is the one that
+    // must speak when the file changed on disk.
+    auto inhalt = lesen(Archiv->Pfad(p.Datei));
     if (!inhalt) return Fehlschlag(inhalt.error());
     if (sha256Hex(*inhalt) != p.Datei.SHA256)
       return Fehlschlag(

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "internal/basis/testdaten.h"
 #include "internal/erkennung/erkennung.h"
+#include "internal/exml/lesen.h"
+#include "internal/erzeugung/erzeugen.h"
 #include "internal/partner/partner.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "internal/protokoll/protokoll.h"
@@ -91,16 +95,17 @@ class AusgabeTest : public ::testing::Test {
 
   // A released case of direction `richtung` whose original is `pdf`.
   Vorgang freigegeben(const std::string& pdf, const std::string& art, const std::string& richtung = "ausgang",
-                      const std::string& quelle = "text") {
+                      const std::string& quelle = "text", const rechnung::Daten& daten = basis(),
+                      const std::string& profil = "en16931", bool pflicht = true) {
     fs::path p = ordner.pfad / "ein" / ("Original-" + std::to_string(++n) + ".pdf");
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << pdf;
     auto r = dienst.Importieren(p.string());
     EXPECT_TRUE(r) << r.error().Text();
     int64_t id = r->vorgang.ID;
-    auto text = rechnung::DatenText(basis());
+    auto text = rechnung::DatenText(daten);
     erkennung::Ergebnis e;
-    e.daten = basis();
+    e.daten = daten;
     e.quelle = quelle;
     e.version = "1";
     if (quelle == "xml") e.xmlName = "zugferd.xml";
@@ -113,7 +118,7 @@ class AusgabeTest : public ::testing::Test {
         "INSERT INTO entwurf (vorgang_id, erkennung_id, daten, felder, geaendert) VALUES (?, ?, ?, '{}', ?)", id,
         l->letzteId, *text, "2026-10-07T19:00:00+02:00"));
     partner::Daten k;
-    k.Name = "Kunde AG";
+    k.Name = daten.kaeufer.name;
     bool eingang = richtung == "eingang";
     (eingang ? k.IstKreditor : k.IstDebitor) = true;
     k.Email = "einkauf@kunde.example";
@@ -121,9 +126,14 @@ class AusgabeTest : public ::testing::Test {
     EXPECT_TRUE(g && g->Ok());
     auto z = dienst.Zuordnen(id, r->vorgang.Version, richtung, g->partner.ID, eingang ? "kreditor" : "debitor", "");
     EXPECT_TRUE(z) << z.error().Text();
-    auto f = dienst.Freigeben(id, 1, art, "en16931", {});
-    if (!f) {
-      auto pr = dienst.FreigabePruefen(id, art, "en16931");
+    // The warnings of the check are confirmed, as the user would.
+    std::vector<std::string> warnungen;
+    if (auto pr = dienst.FreigabePruefen(id, art, profil))
+      for (const auto& b : pr->Befunde)
+        if (b.stufe == "warnung") warnungen.push_back(b.code);
+    auto f = dienst.Freigeben(id, 1, art, profil, warnungen);
+    if (!f && pflicht) {
+      auto pr = dienst.FreigabePruefen(id, art, profil);
       ADD_FAILURE() << f.error().Text() << " " << (pr ? ZuJson(*pr).dump() : pr.error().Text());
     }
     return *dienst.Laden(id);
@@ -397,6 +407,66 @@ TEST_F(AusgabeTest, Pruefergebnisse) {
   std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
   EXPECT_EQ(dienst.Pruefdatei(v.ID, (*a)[1].Datei.ID).error().Text(),
             "Die archivierte Datei stimmt nicht mehr mit ihrer Prüfsumme überein – Archiv prüfen.");
+}
+
+// The invoices of the public XRechnung test suite, released as "beide" with
+// the XRechnung profile and output. The files go to the folders of the
+// outside checks (schema, rule stylesheets, qpdf, pdfdetach, the Java
+// validator), which judge them all in one run after this test.
+TEST_F(AusgabeTest, Geschaeftsfaelle) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite/business-cases/standard");
+  const fs::path wurzel = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases" / "standard";
+  std::vector<fs::path> dateien;
+  for (const auto& e : fs::directory_iterator(wurzel))
+    if (e.path().filename().string().ends_with("_uncefact.xml")) dateien.push_back(e.path());
+  std::sort(dateien.begin(), dateien.end());
+  ASSERT_GE(dateien.size(), 20u);
+  const char* xmlOrdner = std::getenv("ZELTO_XML_AUSGABE");
+  const char* pdfOrdner = std::getenv("ZELTO_PDF_AUSGABE");
+  int gemacht = 0;
+  for (size_t i = 0; i < dateien.size(); ++i) {
+    const auto& p = dateien[i];
+    SCOPED_TRACE(p.filename().string());
+    std::ifstream ein(p, std::ios::binary);
+    std::stringstream text;
+    text << ein.rdbuf();
+    auto gelesen = exml::Lesen(text.str());
+    ASSERT_TRUE(gelesen) << gelesen.error().Text();
+    // An invoice the record cannot carry (a rounding amount) is not released.
+    rechnung::Daten d = gelesen->Daten;
+    if (!erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d)) continue;
+    // What the user adds before the release where the sample leaves it out.
+    if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = "Erika Muster";
+    if (d.verkaeufer.telefon.empty()) d.verkaeufer.telefon = "0221 123456";
+    if (d.verkaeufer.email.empty()) d.verkaeufer.email = "info@zelto.example";
+    if (d.leistungsdatum.empty()) d.leistungsdatum = d.datum;
+    Vorgang v =
+        freigegeben(fit(100 + static_cast<int>(i)), "beide", "ausgang", "text", d, "xrechnung", /*pflicht=*/false);
+    if (v.Status != "freigegeben") continue;
+    auto a = dienst.Ausgeben(v.ID, {}, "1");
+    ASSERT_TRUE(a) << a.error().Text();
+    ASSERT_EQ(a->size(), 2u);
+    auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
+    auto xml = dienst.Archiv->Lesen((*a)[1].Datei);
+    ASSERT_TRUE(pdf && xml);
+    EXPECT_EQ((*a)[0].Pruefung["fxProfil"], "XRECHNUNG");
+    std::string stamm = p.stem().string();
+    if (xmlOrdner && *xmlOrdner) {
+      for (const char* unter : {"alle", "xrechnung"}) {
+        fs::create_directories(fs::path(xmlOrdner) / unter);
+        std::ofstream(fs::path(xmlOrdner) / unter / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+      }
+    }
+    if (pdfOrdner && *pdfOrdner) {
+      // The XML output must be what the hybrid carries, byte for byte.
+      fs::create_directories(fs::path(pdfOrdner) / "hybrid");
+      fs::create_directories(fs::path(pdfOrdner) / "hybrid-xml");
+      std::ofstream(fs::path(pdfOrdner) / "hybrid" / ("ausgabe-" + stamm + ".pdf"), std::ios::binary) << *pdf;
+      std::ofstream(fs::path(pdfOrdner) / "hybrid-xml" / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+    }
+    ++gemacht;
+  }
+  EXPECT_GE(gemacht, 20);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "internal/basis/testdaten.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/exml/lesen.h"
+#include "internal/dezimal/zahl.h"
 #include "internal/erzeugung/erzeugen.h"
+#include "internal/exml/baum.h"
 #include "internal/partner/partner.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "internal/protokoll/protokoll.h"
@@ -409,6 +411,39 @@ TEST_F(AusgabeTest, Pruefergebnisse) {
             "Die archivierte Datei stimmt nicht mehr mit ihrer Prüfsumme überein – Archiv prüfen.");
 }
 
+// What a release adds to a CII record read from XML, because the reader does
+// not take it over: the seller's contact and register entry (company
+// settings) and the direct-debit data (entered by the user); and the one
+// correction a user makes: a zero VAT line of a category nothing uses goes.
+void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
+  using exml::k;
+  using exml::t;
+  const exml::knoten* tx = k(&wurzel, {"SupplyChainTradeTransaction"});
+  const exml::knoten* verkaeufer = k(tx, {"ApplicableHeaderTradeAgreement", "SellerTradeParty"});
+  const exml::knoten* abrechnung = k(tx, {"ApplicableHeaderTradeSettlement"});
+  if (d.verkaeufer.ansprechpartner.empty()) {
+    d.verkaeufer.ansprechpartner = t(verkaeufer, {"DefinedTradeContact", "PersonName"});
+    if (d.verkaeufer.ansprechpartner.empty())
+      d.verkaeufer.ansprechpartner = t(verkaeufer, {"DefinedTradeContact", "DepartmentName"});
+  }
+  if (d.verkaeufer.register_.empty()) d.verkaeufer.register_ = t(verkaeufer, {"SpecifiedLegalOrganization", "ID"});
+  if (d.zahlung.lastschrift) {
+    d.zahlung.glaeubigerId = t(abrechnung, {"CreditorReferenceID"});
+    d.zahlung.mandat = t(abrechnung, {"SpecifiedTradePaymentTerms", "DirectDebitMandateID"});
+    d.zahlung.abbuchungskonto =
+        t(abrechnung, {"SpecifiedTradeSettlementPaymentMeans", "PayerPartyDebtorFinancialAccount", "IBANID"});
+  }
+  auto null = [](const std::string& x) { return dezimal::Kanonisch(x.empty() ? "0" : x)->IstNull(); };
+  std::erase_if(d.steuern, [&](const rechnung::Steuerzeile& s) {
+    bool benutzt = std::any_of(d.positionen.begin(), d.positionen.end(),
+                               [&](const rechnung::Position& p) { return p.kategorie == s.kategorie; }) ||
+                   std::any_of(d.nachlaesse.begin(), d.nachlaesse.end(), [&](const rechnung::Nachlass& n) {
+                     return n.kategorie == s.kategorie && !null(n.betrag);
+                   });
+    return null(s.basis) && null(s.betrag) && !benutzt;
+  });
+}
+
 // The invoices of the public XRechnung test suite, released as "beide" with
 // the XRechnung profile and output. The files go to the folders of the
 // outside checks (schema, rule stylesheets, qpdf, pdfdetach, the Java
@@ -434,12 +469,13 @@ TEST_F(AusgabeTest, Geschaeftsfaelle) {
     ASSERT_TRUE(gelesen) << gelesen.error().Text();
     // An invoice the record cannot carry (a rounding amount) is not released.
     rechnung::Daten d = gelesen->Daten;
-    if (!erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d)) continue;
+    ergaenzen(d, *exml::baumLesen(text.str()));
     // What the user adds before the release where the sample leaves it out.
     if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = "Erika Muster";
     if (d.verkaeufer.telefon.empty()) d.verkaeufer.telefon = "0221 123456";
     if (d.verkaeufer.email.empty()) d.verkaeufer.email = "info@zelto.example";
     if (d.leistungsdatum.empty()) d.leistungsdatum = d.datum;
+    if (!erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d)) continue;
     Vorgang v =
         freigegeben(fit(100 + static_cast<int>(i)), "beide", "ausgang", "text", d, "xrechnung", /*pflicht=*/false);
     if (v.Status != "freigegeben") continue;

@@ -476,16 +476,22 @@ TEST_F(AusgabeTest, Geschaeftsfaelle) {
     if (d.verkaeufer.email.empty()) d.verkaeufer.email = "info@zelto.example";
     if (d.leistungsdatum.empty()) d.leistungsdatum = d.datum;
     if (!erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d)) continue;
-    Vorgang v =
-        freigegeben(fit(100 + static_cast<int>(i)), "beide", "ausgang", "text", d, "xrechnung", /*pflicht=*/false);
+    // The first one from an unfit original and a page image, so that the
+    // outside checks judge a page-image hybrid too.
+    bool seitenbild = gemacht == 0;
+    Vorgang v = freigegeben(seitenbild ? unfit() : fit(100 + static_cast<int>(i)), "beide", "ausgang", "text", d,
+                            "xrechnung", /*pflicht=*/false);
     if (v.Status != "freigegeben") continue;
-    auto a = dienst.Ausgeben(v.ID, {}, "1");
+    std::vector<pdfa::Seitenbild> bilder;
+    if (seitenbild) bilder.push_back({.JPEG = jpeg(), .Breite = 595, .Hoehe = 842, .Zeilen = {}});
+    auto a = dienst.Ausgeben(v.ID, bilder, "1");
     ASSERT_TRUE(a) << a.error().Text();
     ASSERT_EQ(a->size(), 2u);
     auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
     auto xml = dienst.Archiv->Lesen((*a)[1].Datei);
     ASSERT_TRUE(pdf && xml);
     EXPECT_EQ((*a)[0].Pruefung["fxProfil"], "XRECHNUNG");
+    EXPECT_EQ((*a)[0].Darstellung, seitenbild ? "seitenbild" : "original");
     std::string stamm = p.stem().string();
     if (xmlOrdner && *xmlOrdner) {
       for (const char* unter : {"alle", "xrechnung"}) {

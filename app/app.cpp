@@ -478,6 +478,7 @@ void App::registrieren() {
   sicherungRegistrieren();
   zuruecksetzenRegistrieren();
   registrierenSignatur();
+  registrierenAusgabe();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

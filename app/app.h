@@ -304,6 +304,17 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> Freigeben(int64_t vorgangId, int64_t version, const std::string& art, const std::string& profil,
                            const std::vector<std::string>& bestaetigt) const;
   Ergebnis<> FreigabeAufheben(int64_t vorgangId, const std::string& grund) const;
+  // --- bound methods of the output (app_ausgabe.cpp)
+  Ergebnis<Json> AusgabePlanen(int64_t vorgangId) const;
+  // `seitenbilder`: list of {"jpeg","breite","hoehe"}, JPEG as Base64 or data URL.
+  Ergebnis<Json> Ausgeben(int64_t vorgangId, const Json& seitenbilder) const;
+  // Starts the background check of the files of a first output and returns
+  // at once. Until the checking service is wired in, only the hook set here
+  // (for tests) hears of it.
+  void autoPruefen(int64_t vorgangId, const std::vector<vorgang::Ausgabe>& ausgaben) const;
+  void SetzeAutoPruefen(std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> f) {
+    autoPruefen_ = std::move(f);
+  }
   // --- bound methods of the sender templates (app_vorlage.cpp); each change
   // answers the fresh list
   Ergebnis<Json> Vorlagen() const;
@@ -331,6 +342,7 @@ class App : public plattform::Gebunden {
   Ergebnis<> zuruecksetzenFreigabe(const std::string& passwort, const std::vector<std::string>& bereiche);
   void registrierenSignatur();
   zeit::Uhr uhr_;
+  void registrierenAusgabe();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
@@ -366,6 +378,7 @@ class App : public plattform::Gebunden {
   std::function<Ergebnis<>(const std::string&)> dateiOeffnen_;
   std::function<Ergebnis<Json>(const std::string&)> dateiPruefung_;
   const eingebettet::Dateien* frontend_ = nullptr;
+  std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> autoPruefen_;
 
   // The drop target of the check page.
   mutable std::mutex ablageMutex_;

@@ -19,6 +19,7 @@
 #include "internal/erkennung/rohdaten.h"
 #include "internal/rechnung/daten.h"
 #include "internal/store/db.h"
+#include "internal/vorgang/ausgabe.h"
 #include "internal/vorgang/entwurf.h"
 #include "internal/vorgang/freigabe.h"
 #include "internal/vorgang/zuordnen.h"
@@ -58,22 +59,6 @@ struct Importergebnis {
   std::string Hinweis;  // notice for a file that a case already holds
 };
 Json ZuJson(const Importergebnis& e);
-
-// One generated file of a release.
-struct Ausgabe {
-  int64_t ID = 0;
-  int64_t VorgangID = 0;
-  int64_t FreigabeID = 0;
-  std::string Zeitpunkt;
-  std::string Art;          // "zugferd", "xml", "kopie", "original_xml"
-  std::string Profil;
-  std::string Darstellung;  // "", "original", "seitenbild"
-  std::string Dateiname;
-  archiv::Datei Datei;
-  std::string Programmversion;
-  Json Pruefung = Json::object();
-};
-Json ZuJson(const Ausgabe& a);
 
 // What a signing function hands back: no PDF (and no error) when the output
 // settings do not ask for a signature.
@@ -190,9 +175,56 @@ class Dienst {
                                         const std::vector<std::string>& unsicher,
                                         const JsonSortiert& details) const;
 
+  // ---- Output (ausgabe.cpp)
+
+  // Which files the output of the current release makes, the preflight of
+  // the original for a hybrid, and the outputs so far. Reads only.
+  Ergebnis<Ausgabeplan> AusgabePlanen(int64_t id) const;
+  // Makes every file of the current release in memory, then archives and
+  // records them and sets the case "ausgegeben" in one transaction. A case
+  // output already gets its stored outputs back, nothing is made again.
+  // `seitenbilder` stand in for an original unfit for PDF/A-3.
+  Ergebnis<std::vector<Ausgabe>> Ausgeben(int64_t id, const std::vector<pdfa::Seitenbild>& seitenbilder,
+                                          const std::string& programmversion) const;
+  // Every output of the case, of every release, in id order.
+  Ergebnis<std::vector<Ausgabe>> Ausgaben(int64_t id) const;
+  Ergebnis<std::vector<Ausgabe>> ausgabenTx(store::Abfrager& a, int64_t id) const;
   // The output `ausgabeId` among the outputs of case `vorgangId` only;
   // "Ausgabe nicht gefunden" otherwise.
   Ergebnis<Ausgabe> AusgabeLaden(int64_t vorgangId, int64_t ausgabeId) const;
+  // The outputs of the current release; empty without one.
+  Ergebnis<std::vector<Ausgabe>> AktuelleAusgaben(int64_t id) const;
+  // The outputs of the case whose release is not `freigabeId` (0: all).
+  Ergebnis<std::vector<Ausgabe>> fruehereAusgaben(int64_t id, int64_t freigabeId) const;
+
+  // ---- Saving outputs into folders (speichern.cpp)
+
+  // Copies the archived file of output `ausgabeId` to `ziel` (folder and
+  // wished name) without replacing anything; a taken name gets " (2)", " (3)"
+  // … The path written comes back, with an error of the audit step alone
+  // when only that failed.
+  // `geschrieben` (may be null) receives the path as soon as the copy is in
+  // place, so a caller learns it even when the audit step fails.
+  Ergebnis<std::string> Speichern(int64_t id, int64_t ausgabeId, const std::string& ziel,
+                                  std::string* geschrieben = nullptr) const;
+  // The common body: copy `datei` to a free name next to `ziel` through a
+  // temporary file, then record "ausgabe_gespeichert" with `details`.
+  Ergebnis<std::string> dateiSpeichern(int64_t id, const std::string& ziel, JsonSortiert details,
+                                       const archiv::Datei& datei, std::string* geschrieben = nullptr) const;
+
+  // ---- Validation records (validierung.cpp)
+
+  Ergebnis<std::vector<vorgang::Pruefdatei>> PruefbareDateien(int64_t id) const;
+  // The checkable file `dateiId` of the case with its bytes, its checksum
+  // tested against the archive record.
+  Ergebnis<std::pair<vorgang::Pruefdatei, std::string>> Pruefdatei(int64_t id, int64_t dateiId) const;
+  Ergebnis<Validierung> ValidierungSpeichern(Validierung v) const;
+  // Newest first, without the raw answers.
+  Ergebnis<std::vector<Validierung>> Validierungen(int64_t id) const;
+  Ergebnis<Validierung> ValidierungLaden(int64_t id, int64_t validierungId) const;
+  Ergebnis<std::optional<Validierung>> letzteValidierung(int64_t id, const std::string& sha256) const;
+  // Reached online checks of every case at or after `seit`.
+  Ergebnis<int64_t> APIPruefungenSeit(zeit::Zeitpunkt seit) const;
 
   // The service clock as RFC 3339 text to the second with offset.
   std::string zeit() const;

@@ -1,0 +1,155 @@
+// The output methods as the case page calls them: page images decoded before
+// the case is touched, the first output checked in the background and copied
+// into the output folder, a second call answering the stored outputs only.
+#include <unistd.h>
+
+#include "app/testhilfe.h"
+#include "internal/basis/format.h"
+#include "internal/erkennung/erkennung.h"
+#include "internal/partner/partner.h"
+#include "internal/pdfwerk/testpdf.h"
+
+namespace zelto::app {
+namespace {
+
+using namespace test;
+
+rechnung::Daten daten() {
+  rechnung::Daten d;
+  d.dokumentart = "rechnung";
+  d.nummer = "R-2026-007";
+  d.datum = "2026-03-01";
+  d.leistungsdatum = "2026-02-27";
+  d.verkaeufer = {.name = "Zelto Werkstatt GmbH", .strasse = "Ringstraße 1", .plz = "50667", .ort = "Köln",
+                  .land = "DE", .ustIdNr = "DE123456789", .email = "info@zelto.example", .telefon = "0221 123456",
+                  .ansprechpartner = "Erika Muster"};
+  d.kaeufer = {.name = "Kunde AG", .strasse = "Nebenweg 2", .plz = "80331", .ort = "München", .land = "DE",
+               .email = "einkauf@kunde.example"};
+  d.kaeuferreferenz = "Kostenstelle 12";
+  d.positionen = {{.nr = "1", .beschreibung = "Beratung", .menge = "2", .einheit = "Std", .einzelpreis = "50",
+                   .steuersatz = "19", .kategorie = "S", .netto = "100.00"}};
+  d.steuern = {{.kategorie = "S", .satz = "19", .basis = "100.00", .betrag = "19.00"}};
+  d.summen = {.positionen = "100.00", .netto = "100.00", .steuer = "19.00", .brutto = "119.00",
+              .zahlbetrag = "119.00"};
+  d.zahlung.iban = "DE89370400440532013000";
+  d.zahlung.faellig = "2026-03-31";
+  return d;
+}
+
+class AusgabeAppTest : public AppFixture {
+ protected:
+  // A released "beide" case with a fit one-page original.
+  int64_t freigegeben(App& app) {
+    auto s = app.stand();
+    fs::path p = t.pfad / "ein" / "Beleg.pdf";
+    schreiben(p, pdfwerk::test::EineSeite({}));
+    auto imp = s->vorgang->Importieren(p.string());
+    EXPECT_TRUE(imp) << imp.error().Text();
+    int64_t id = imp->vorgang.ID;
+    erkennung::Ergebnis e;
+    e.daten = daten();
+    e.quelle = "text";
+    e.version = "1";
+    auto l = s->db->DB->Exec(
+        "INSERT INTO erkennung (vorgang_id, zeitpunkt, quelle, regelversion, programmversion, rohdaten, ergebnis) "
+        "VALUES (?, '2026-10-07T19:00:00+02:00', 'text', '1', 'test', '{\"seiten\":[],\"anhaenge\":[]}', ?)",
+        id, *JsonText(erkennung::ErgebnisJson(e)));
+    EXPECT_TRUE(l) << l.error().Text();
+    EXPECT_TRUE(s->db->DB->Exec(
+        "INSERT INTO entwurf (vorgang_id, erkennung_id, daten, felder, geaendert) VALUES (?, ?, ?, '{}', "
+        "'2026-10-07T19:00:00+02:00')",
+        id, l->letzteId, *rechnung::DatenText(daten())));
+    partner::Daten k;
+    k.Name = "Kunde AG";
+    k.IstDebitor = true;
+    k.Email = "einkauf@kunde.example";
+    auto g = s->partner->Anlegen(std::move(k), "manuell");
+    EXPECT_TRUE(g && g->Ok());
+    EXPECT_TRUE(s->vorgang->Zuordnen(id, imp->vorgang.Version, "ausgang", g->partner.ID, "debitor", ""));
+    auto f = s->vorgang->Freigeben(id, 1, "beide", "en16931", {});
+    EXPECT_TRUE(f) << f.error().Text();
+    return id;
+  }
+};
+
+TEST_F(AusgabeAppTest, ErsteAusgabeKopiertUndPrueftEinmal) {
+  App app;
+  app.starten();
+  int64_t id = freigegeben(app);
+  std::vector<int64_t> geprueft;
+  app.SetzeAutoPruefen([&](int64_t v, const std::vector<vorgang::Ausgabe>& a) {
+    geprueft.push_back(v);
+    EXPECT_EQ(a.size(), 2u);
+  });
+
+  // A broken second image ends the call before the case is touched.
+  Json bilder = Json::array({Json{{"jpeg", "data:image/jpeg;base64,/9j/AA=="}, {"breite", 595}, {"hoehe", 842}},
+                             Json{{"jpeg", "nicht*base64"}, {"breite", 595}, {"hoehe", 842}}});
+  auto kaputt = rufe(app, "Ausgeben", Json::array({id, bilder}));
+  ASSERT_FALSE(kaputt);
+  EXPECT_EQ(kaputt.error().Text(), "Seitenbild 2 ist beschädigt");
+  EXPECT_EQ(app.stand()->vorgang->Laden(id)->Status, "freigegeben");
+
+  auto plan = rufe(app, "AusgabePlanen", Json::array({id}));
+  ASSERT_TRUE(plan) << plan.error().Text();
+  EXPECT_EQ((*plan)["dateien"].size(), 2u);
+  EXPECT_FALSE((*plan)["seitenbilder"].get<bool>());
+
+  // The output folder already holds the name of the XML.
+  fs::path ordner = t.pfad / "ausgabe";
+  fs::create_directories(ordner);
+  auto gesetzt = rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", ordner.string()}}}));
+  ASSERT_TRUE(gesetzt) << gesetzt.error().Text();
+  ASSERT_FALSE(gesetzt->contains("meldung")) << gesetzt->dump();
+  std::string xmlName = (*plan)["dateien"][1]["dateiname"];
+  schreiben(ordner / xmlName, "fremd");
+
+  auto r = rufe(app, "Ausgeben", Json::array({id, Json::array({bilder[0]})}));  // fit: images ignored
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_EQ((*r)["ausgaben"].size(), 2u);
+  EXPECT_EQ((*r)["ordner"], ordner.string());
+  ASSERT_EQ((*r)["gespeichert"].size(), 2u);
+  EXPECT_EQ((*r)["gespeichert"][0]["pfad"], (ordner / (*r)["ausgaben"][0]["dateiname"].get<std::string>()).string());
+  std::string zweite = xmlName.substr(0, xmlName.size() - 4) + " (2).xml";
+  EXPECT_EQ((*r)["gespeichert"][1]["pfad"], (ordner / zweite).string());
+  EXPECT_EQ(lesen(ordner / xmlName), "fremd");
+  EXPECT_EQ(geprueft, std::vector<int64_t>{id});
+  EXPECT_EQ((*r)["ausgaben"][0]["pruefung"]["fxProfil"], "EN 16931");  // an object, not a text
+
+  // The asset path serves the archived hybrid.
+  int64_t hybrid = (*r)["ausgaben"][0]["id"];
+  auto a = app.Asset("GET", Format("/ausgabe/%d/%d", id, hybrid));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.medientyp, "application/pdf");
+  ASSERT_TRUE(a.datei);
+  std::string geliefert(a.datei->groesse, '\0');
+  ASSERT_EQ(::pread(a.datei->fd, geliefert.data(), geliefert.size(), 0), static_cast<ssize_t>(geliefert.size()));
+  EXPECT_EQ(geliefert, lesen(ordner / (*r)["ausgaben"][0]["dateiname"].get<std::string>()));
+
+  // Again: the same outputs, no check, no copy, but the folder named.
+  auto wieder = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+  ASSERT_TRUE(wieder) << wieder.error().Text();
+  EXPECT_EQ((*wieder)["ausgaben"], (*r)["ausgaben"]);
+  EXPECT_EQ((*wieder)["gespeichert"], Json::array());
+  EXPECT_EQ((*wieder)["ordner"], ordner.string());
+  EXPECT_EQ(geprueft.size(), 1u);
+  size_t dateien = 0;
+  for (const auto& e : fs::directory_iterator(ordner)) {
+    EXPECT_FALSE(e.path().filename().string().starts_with(".zelto-"));
+    ++dateien;
+  }
+  EXPECT_EQ(dateien, 3u);
+  EXPECT_EQ(protokollVon(app, "ausgabe_gespeichert").size(), 2u);
+}
+
+TEST_F(AusgabeAppTest, OhneDatenbankNichtBereit) {
+  App app;
+  for (const char* name : {"AusgabePlanen", "Ausgeben"}) {
+    auto r = rufe(app, name, Json::array({1}));
+    ASSERT_FALSE(r) << name;
+    EXPECT_TRUE(r.error().Ist(ErrNichtBereit)) << name << ": " << r.error().Text();
+  }
+}
+
+}  // namespace
+}  // namespace zelto::app

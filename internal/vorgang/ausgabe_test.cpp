@@ -1,0 +1,515 @@
+// Output of a release, copies into folders and validation records, on a
+// real store and archive with small generated PDFs.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "internal/basis/testdaten.h"
+#include "internal/erkennung/erkennung.h"
+#include "internal/exml/lesen.h"
+#include "internal/dezimal/zahl.h"
+#include "internal/erzeugung/erzeugen.h"
+#include "internal/exml/baum.h"
+#include "internal/partner/partner.h"
+#include "internal/pdfwerk/testpdf.h"
+#include "internal/protokoll/protokoll.h"
+#include "internal/store/store.h"
+#include "internal/store/testhilfe.h"
+#include "internal/vorgang/vorgang.h"
+
+namespace zelto::vorgang {
+namespace {
+
+namespace fs = std::filesystem;
+
+rechnung::Daten basis() {
+  rechnung::Daten d;
+  d.dokumentart = "rechnung";
+  d.nummer = "R-2026-001";
+  d.datum = "2026-03-01";
+  d.leistungsdatum = "2026-02-27";
+  d.verkaeufer = {.name = "Zelto Werkstatt GmbH", .strasse = "Ringstraße 1", .plz = "50667", .ort = "Köln",
+                  .land = "DE", .ustIdNr = "DE123456789", .email = "info@zelto.example", .telefon = "0221 123456",
+                  .ansprechpartner = "Erika Muster"};
+  d.kaeufer = {.name = "Kunde AG", .strasse = "Nebenweg 2", .plz = "80331", .ort = "München", .land = "DE",
+               .email = "einkauf@kunde.example"};
+  d.kaeuferreferenz = "Kostenstelle 12";
+  d.positionen = {{.nr = "1", .beschreibung = "Beratung", .menge = "2", .einheit = "Std", .einzelpreis = "50",
+                   .steuersatz = "19", .kategorie = "S", .netto = "100.00"}};
+  d.steuern = {{.kategorie = "S", .satz = "19", .basis = "100.00", .betrag = "19.00"}};
+  d.summen = {.positionen = "100.00", .netto = "100.00", .steuer = "19.00", .brutto = "119.00",
+              .zahlbetrag = "119.00"};
+  d.zahlung.iban = "DE89370400440532013000";
+  d.zahlung.faellig = "2026-03-31";
+  return d;
+}
+
+std::string jpeg(int breite = 40, int hoehe = 56) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr fehler{};
+  info.err = jpeg_std_error(&fehler);
+  jpeg_create_compress(&info);
+  unsigned char* puffer = nullptr;
+  unsigned long groesse = 0;
+  jpeg_mem_dest(&info, &puffer, &groesse);
+  info.image_width = breite;
+  info.image_height = hoehe;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> zeile(breite);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < breite; ++x) zeile[x] = static_cast<unsigned char>(x * 3 + info.next_scanline);
+    unsigned char* z = zeile.data();
+    jpeg_write_scanlines(&info, &z, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string aus(reinterpret_cast<char*>(puffer), groesse);
+  jpeg_destroy_compress(&info);
+  std::free(puffer);
+  return aus;
+}
+
+const std::string kPageModell =
+    R"({"seiten":[{"nr":1,"breite":595,"hoehe":842,"quelle":"text","zeilen":[{"y":100,"h":12,)"
+    R"("teile":[{"x":50,"b":120,"text":"Rechnung R-2026-001"}]}]}],)"
+    R"("anhaenge":[{"name":"factur-x.xml","xml":"  "},{"name":"zugferd.xml","xml":"<x>ü</x>\n"}]})";
+
+class AusgabeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
+    ASSERT_TRUE(s) << s.error().Text();
+    st = *s;
+    auto a = std::make_shared<archiv::Dienst>();
+    a->DB = st->DB;
+    a->Ordner = ordner.pfad / "archiv";
+    dienst.DB = st->DB;
+    dienst.Archiv = a;
+    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    register_.DB = st->DB;
+  }
+
+  // A released case of direction `richtung` whose original is `pdf`.
+  Vorgang freigegeben(const std::string& pdf, const std::string& art, const std::string& richtung = "ausgang",
+                      const std::string& quelle = "text", const rechnung::Daten& daten = basis(),
+                      const std::string& profil = "en16931", bool pflicht = true) {
+    fs::path p = ordner.pfad / "ein" / ("Original-" + std::to_string(++n) + ".pdf");
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << pdf;
+    auto r = dienst.Importieren(p.string());
+    EXPECT_TRUE(r) << r.error().Text();
+    int64_t id = r->vorgang.ID;
+    auto text = rechnung::DatenText(daten);
+    erkennung::Ergebnis e;
+    e.daten = daten;
+    e.quelle = quelle;
+    e.version = "1";
+    if (quelle == "xml") e.xmlName = "zugferd.xml";
+    auto l = st->DB->Exec(
+        "INSERT INTO erkennung (vorgang_id, zeitpunkt, quelle, regelversion, programmversion, rohdaten, ergebnis) "
+        "VALUES (?, ?, ?, '1', 'test', ?, ?)",
+        id, "2026-10-07T19:00:00+02:00", quelle, kPageModell, *JsonText(erkennung::ErgebnisJson(e)));
+    EXPECT_TRUE(l) << l.error().Text();
+    EXPECT_TRUE(st->DB->Exec(
+        "INSERT INTO entwurf (vorgang_id, erkennung_id, daten, felder, geaendert) VALUES (?, ?, ?, '{}', ?)", id,
+        l->letzteId, *text, "2026-10-07T19:00:00+02:00"));
+    partner::Daten k;
+    k.Name = daten.kaeufer.name;
+    bool eingang = richtung == "eingang";
+    (eingang ? k.IstKreditor : k.IstDebitor) = true;
+    k.Email = "einkauf@kunde.example";
+    auto g = register_.Anlegen(std::move(k), "manuell");
+    EXPECT_TRUE(g && g->Ok());
+    auto z = dienst.Zuordnen(id, r->vorgang.Version, richtung, g->partner.ID, eingang ? "kreditor" : "debitor", "");
+    EXPECT_TRUE(z) << z.error().Text();
+    // The warnings of the check are confirmed, as the user would.
+    std::vector<std::string> warnungen;
+    if (auto pr = dienst.FreigabePruefen(id, art, profil))
+      for (const auto& b : pr->Befunde)
+        if (b.stufe == "warnung") warnungen.push_back(b.code);
+    auto f = dienst.Freigeben(id, 1, art, profil, warnungen);
+    if (!f && pflicht) {
+      auto pr = dienst.FreigabePruefen(id, art, profil);
+      ADD_FAILURE() << f.error().Text() << " " << (pr ? ZuJson(*pr).dump() : pr.error().Text());
+    }
+    return *dienst.Laden(id);
+  }
+
+  int64_t anzahl(const std::string& sql) { return (*st->DB->QueryRow(sql))->Ganz(0); }
+  std::vector<protokoll::Eintrag> eintraege(const std::string& aktion) {
+    std::vector<protokoll::Eintrag> aus;
+    auto liste = protokoll::Liste(*st->DB, "vorgang", 0, 0, 0);
+    for (auto& e : *liste)
+      if (e.Aktion == aktion) aus.push_back(e);
+    return aus;
+  }
+
+  int n = 0;
+  store::test::TempOrdner ordner;
+  std::shared_ptr<store::Store> st;
+  Dienst dienst;
+  partner::Dienst register_;
+};
+
+// Fit originals differ in a comment of their content, so that every case
+// gets its own.
+std::string fit(int n = 0) {
+  return pdfwerk::test::EineSeite({.inhalt = "0 0 1 rg 100 100 200 150 re f\n% " + std::to_string(n) + "\n"});
+}
+std::string unfit() { return pdfwerk::test::EineSeite({.katalogZusatz = "/Names << /JavaScript << /Names [] >> >>"}); }
+
+TEST_F(AusgabeTest, BeideEinmalInEinerTransaktion) {
+  Vorgang v = freigegeben(fit(), "beide");
+  auto plan = dienst.AusgabePlanen(v.ID);
+  ASSERT_TRUE(plan) << plan.error().Text();
+  ASSERT_EQ(plan->Dateien.size(), 2u);
+  EXPECT_EQ(plan->Dateien[0].Art, "zugferd");
+  EXPECT_EQ(plan->Dateien[1].Profil, "XRechnung 3.0 (CII)");
+  ASSERT_TRUE(plan->Vorpruefung);
+  EXPECT_FALSE(plan->Seitenbilder);
+  EXPECT_TRUE(plan->Ausgaben.empty());
+
+  auto a = dienst.Ausgeben(v.ID, {}, "9.9.9");
+  ASSERT_TRUE(a) << a.error().Text();
+  ASSERT_EQ(a->size(), 2u);
+  const Ausgabe &z = (*a)[0], &x = (*a)[1];
+  EXPECT_EQ(z.Art, "zugferd");
+  EXPECT_EQ(x.Art, "xml");
+  EXPECT_EQ(z.Zeitpunkt, x.Zeitpunkt);
+  EXPECT_TRUE(z.Dateiname.ends_with("_ZUGFeRD.pdf")) << z.Dateiname;
+  EXPECT_TRUE(x.Dateiname.ends_with("_XML.xml")) << x.Dateiname;
+  EXPECT_EQ(z.Profil, "EN 16931 (ZUGFeRD Comfort, CII)");
+  EXPECT_EQ(z.Darstellung, "original");
+  EXPECT_EQ(x.Darstellung, "");
+  EXPECT_EQ(z.Programmversion, "9.9.9");
+  EXPECT_EQ(z.Pruefung["fxProfil"], "EN 16931");
+  EXPECT_EQ(z.Pruefung["gegenprobe"], "bestanden");
+  EXPECT_EQ(z.Pruefung["freigabe"], 1);
+  EXPECT_TRUE(z.Pruefung.contains("vorpruefung"));
+  EXPECT_FALSE(z.Pruefung.contains("signatur"));
+  EXPECT_FALSE(x.Pruefung.contains("vorpruefung"));
+  EXPECT_EQ(dienst.Laden(v.ID)->Status, "ausgegeben");
+  auto audit = eintraege("ausgegeben");
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0].Details["dateien"].size(), 2u);
+  EXPECT_EQ(audit[0].Details["dateien"][1]["sha256"], x.Datei.SHA256);
+
+  // A second call hands back the same outputs and writes nothing.
+  int64_t protokoll = anzahl("SELECT count(*) FROM protokoll");
+  auto wieder = dienst.Ausgeben(v.ID, {}, "9.9.9");
+  ASSERT_TRUE(wieder);
+  ASSERT_EQ(wieder->size(), 2u);
+  EXPECT_EQ((*wieder)[0].ID, z.ID);
+  EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 2);
+  EXPECT_EQ(anzahl("SELECT count(*) FROM protokoll"), protokoll);
+
+  auto p2 = dienst.AusgabePlanen(v.ID);
+  ASSERT_TRUE(p2);
+  EXPECT_EQ(p2->Ausgaben.size(), 2u);
+  EXPECT_TRUE(p2->Fruehere.empty());
+  auto l = dienst.AusgabeLaden(v.ID, x.ID);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->Datei.SHA256, x.Datei.SHA256);
+  EXPECT_EQ(dienst.AusgabeLaden(v.ID + 1, x.ID).error().Text(), "Ausgabe nicht gefunden");
+}
+
+TEST_F(AusgabeTest, UntauglichesOriginalBrauchtSeitenbilder) {
+  Vorgang v = freigegeben(unfit(), "zugferd");
+  auto plan = dienst.AusgabePlanen(v.ID);
+  ASSERT_TRUE(plan);
+  EXPECT_TRUE(plan->Seitenbilder);
+
+  auto ohne = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_FALSE(ohne);
+  EXPECT_EQ(ohne.error().Text(), "Für dieses Original werden Seitenbilder benötigt");
+  pdfa::Seitenbild b{.JPEG = jpeg(), .Breite = 595, .Hoehe = 842, .Zeilen = {}};
+  auto zwei = dienst.Ausgeben(v.ID, {b, b}, "1");
+  ASSERT_FALSE(zwei);
+  EXPECT_EQ(zwei.error().Text(), "Seitenbilder: 2 geliefert, das Original hat 1 Seiten");
+  EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 0);
+  EXPECT_EQ(dienst.Laden(v.ID)->Status, "freigegeben");
+
+  auto a = dienst.Ausgeben(v.ID, {b}, "1");
+  ASSERT_TRUE(a) << a.error().Text();
+  ASSERT_EQ(a->size(), 1u);
+  EXPECT_EQ((*a)[0].Darstellung, "seitenbild");
+  EXPECT_FALSE((*a)[0].Pruefung["vorpruefung"]["tauglich"].get<bool>());
+  // The text layer comes from the stored page at the same position.
+  auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
+  ASSERT_TRUE(pdf);
+  fs::path datei = ordner.pfad / "s.pdf";
+  std::ofstream(datei, std::ios::binary) << *pdf;
+  std::string befehl = "pdftotext -q '" + datei.string() + "' - 2>/dev/null";
+  FILE* rohr = popen(befehl.c_str(), "r");
+  ASSERT_NE(rohr, nullptr);
+  std::string text;
+  char puffer[4096];
+  while (size_t k = fread(puffer, 1, sizeof puffer, rohr)) text.append(puffer, k);
+  pclose(rohr);
+  EXPECT_NE(text.find("R-2026-001"), std::string::npos) << text;
+}
+
+TEST_F(AusgabeTest, SignaturUndFehlerVorDemSpeichern) {
+  Vorgang v = freigegeben(fit(), "zugferd");
+  dienst.Signierer = [](std::string_view) -> Ergebnis<Signiert> {
+    return Fehlschlag(Fehler("Zertifikat abgelaufen"));
+  };
+  auto f = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().Text(), "Digitale Signatur: Zertifikat abgelaufen");
+  EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 0);
+  dienst.Signierer = [](std::string_view pdf) -> Ergebnis<Signiert> {
+    return Signiert{std::string(pdf) + "%signiert\n", JsonSortiert{{"zertifikat", "Test"}}};
+  };
+  auto a = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_EQ((*a)[0].Pruefung["signatur"]["zertifikat"], "Test");
+  EXPECT_TRUE(dienst.Archiv->Lesen((*a)[0].Datei)->ends_with("%signiert\n"));
+
+  // A case not released.
+  Vorgang w = freigegeben(fit(1), "xml");
+  ASSERT_TRUE(dienst.FreigabeAufheben(w.ID, "Tippfehler"));
+  EXPECT_EQ(dienst.Ausgeben(w.ID, {}, "1").error().Text(), "Der Vorgang ist nicht freigegeben");
+  auto plan = dienst.AusgabePlanen(w.ID);
+  ASSERT_TRUE(plan);
+  EXPECT_FALSE(plan->Freigabe);
+  EXPECT_TRUE(plan->Dateien.empty());
+}
+
+TEST_F(AusgabeTest, EingangOriginalXMLUndKopie) {
+  Vorgang v = freigegeben(fit(), "original_xml", "eingang", "xml");
+  auto a = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_TRUE(a) << a.error().Text();
+  ASSERT_EQ(a->size(), 1u);
+  EXPECT_EQ((*a)[0].Profil, "Original des Lieferanten");
+  EXPECT_EQ(*dienst.Archiv->Lesen((*a)[0].Datei), "<x>ü</x>\n");
+  EXPECT_EQ((*a)[0].Pruefung,
+            Json({{"quelle", "eingebettete Datei zugferd.xml des Originals, unverändert"}, {"freigabe", 1}}));
+  // The original came with XML: it is checkable, ahead of the output.
+  auto p = dienst.PruefbareDateien(v.ID);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->size(), 2u);
+  EXPECT_EQ((*p)[0].Art, "original");
+  EXPECT_EQ((*p)[1].Art, "original_xml");
+
+  Vorgang k = freigegeben(fit(1), "kopie", "eingang");
+  auto b = dienst.Ausgeben(k.ID, {}, "1");
+  ASSERT_TRUE(b) << b.error().Text();
+  EXPECT_TRUE((*b)[0].Dateiname.ends_with("_Verarbeitungskopie_XML.xml")) << (*b)[0].Dateiname;
+  EXPECT_EQ((*b)[0].Profil, "EN 16931 (ZUGFeRD Comfort, CII)");
+}
+
+TEST_F(AusgabeTest, SpeichernOhneZuErsetzen) {
+  Vorgang v = freigegeben(fit(), "xml");
+  auto a = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_TRUE(a);
+  const Ausgabe& x = (*a)[0];
+  fs::path ziel = ordner.pfad / "aus";
+  fs::create_directories(ziel);
+  std::vector<std::string> pfade;
+  for (int i = 0; i < 3; ++i) {
+    auto p = dienst.Speichern(v.ID, x.ID, (ziel / x.Dateiname).string());
+    ASSERT_TRUE(p) << p.error().Text();
+    pfade.push_back(fs::path(*p).filename().string());
+  }
+  std::string stamm = x.Dateiname.substr(0, x.Dateiname.size() - 4);
+  EXPECT_EQ(pfade, (std::vector<std::string>{x.Dateiname, stamm + " (2).xml", stamm + " (3).xml"}));
+  std::ifstream ein(ziel / pfade[2], std::ios::binary);
+  std::stringstream s;
+  s << ein.rdbuf();
+  EXPECT_EQ(s.str(), *dienst.Archiv->Lesen(x.Datei));
+  auto audit = eintraege("ausgabe_gespeichert");
+  ASSERT_EQ(audit.size(), 3u);
+  EXPECT_EQ(audit[0].Details["ausgabe"], x.ID);
+  EXPECT_EQ(audit[0].Details["sha256"], x.Datei.SHA256);
+
+  auto fehlt = dienst.Speichern(v.ID, x.ID, (ordner.pfad / "gibtsnicht" / "a.xml").string());
+  ASSERT_FALSE(fehlt);
+  EXPECT_TRUE(fehlt.error().Text().starts_with("Der Ordner " + (ordner.pfad / "gibtsnicht").string() +
+                                               " ist nicht beschreibbar: "))
+      << fehlt.error().Text();
+  EXPECT_EQ(dienst.Speichern(v.ID, x.ID + 99, (ziel / "a.xml").string()).error().Text(), "Ausgabe nicht gefunden");
+  for (const auto& e : fs::directory_iterator(ziel))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".zelto-")) << e.path();
+  EXPECT_EQ(dienst.Laden(v.ID)->Status, "ausgegeben");
+}
+
+TEST_F(AusgabeTest, Pruefergebnisse) {
+  Vorgang v = freigegeben(fit(), "beide");
+  auto vorher = dienst.PruefbareDateien(v.ID);
+  ASSERT_TRUE(vorher);
+  EXPECT_TRUE(vorher->empty());  // read from text: the original is not checkable
+  auto a = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_TRUE(a);
+  auto p = dienst.Pruefdatei(v.ID, (*a)[1].Datei.ID);
+  ASSERT_TRUE(p) << p.error().Text();
+  EXPECT_EQ(p->first.Art, "xml");
+  EXPECT_EQ(p->second, *dienst.Archiv->Lesen((*a)[1].Datei));
+  EXPECT_EQ(dienst.Pruefdatei(v.ID, v.Original.ID).error().Text(),
+            "Diese Datei gehört nicht zum Vorgang oder ist nicht prüfbar.");
+
+  Validierung r;
+  r.VorgangID = v.ID;
+  r.DateiID = p->first.Datei.ID;
+  r.AusgabeID = p->first.AusgabeID;
+  r.SHA256 = p->first.Datei.SHA256;
+  r.Dateiname = p->first.Name;
+  r.Weg = "api";
+  r.Dienst = "Prüfdienst";
+  r.Status = "fehlgeschlagen";
+  r.Erreicht = true;
+  r.Fehlerart = "zeitueberschreitung";
+  r.HTTPStatus = 504;
+  r.Meldung = "geheim?";
+  r.Antwort = "<roh/>";
+  r.Programmversion = "1";
+  auto s1 = dienst.ValidierungSpeichern(r);
+  ASSERT_TRUE(s1) << s1.error().Text();
+  EXPECT_EQ(s1->Zeitpunkt, zeit::RFC3339(dienst.jetztZeit()));
+  auto audit = eintraege("validierung");
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0].Ergebnis, "fehler");
+  EXPECT_EQ(audit[0].Details["httpStatus"], 504);
+  EXPECT_FALSE(audit[0].Details.contains("antwort"));
+  EXPECT_FALSE(audit[0].Details.contains("meldung"));
+  r.Status = "gueltig";
+  r.Erreicht = false;
+  r.Zeitpunkt = "2026-10-01T00:00:00+02:00";
+  ASSERT_TRUE(dienst.ValidierungSpeichern(r));
+
+  auto l = dienst.Validierungen(v.ID);
+  ASSERT_TRUE(l);
+  ASSERT_EQ(l->size(), 2u);
+  EXPECT_EQ((*l)[0].Status, "gueltig");  // newest first
+  EXPECT_TRUE((*l)[0].Antwort.empty());
+  EXPECT_EQ(dienst.ValidierungLaden(v.ID, s1->ID)->Antwort, "<roh/>");
+  Vorgang w = freigegeben(fit(1), "xml");
+  EXPECT_EQ(dienst.ValidierungLaden(w.ID, s1->ID).error().Text(), "Prüfergebnis nicht gefunden");
+  auto liste = dienst.PruefbareDateien(v.ID);
+  ASSERT_TRUE(liste);
+  ASSERT_EQ(liste->size(), 2u);
+  EXPECT_FALSE((*liste)[0].Letzte);
+  ASSERT_TRUE((*liste)[1].Letzte);
+  EXPECT_EQ((*liste)[1].Letzte->Status, "gueltig");
+
+  // Counted from the very second on; reached online checks only.
+  EXPECT_EQ(*dienst.APIPruefungenSeit(*zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00")), 1);
+  EXPECT_EQ(*dienst.APIPruefungenSeit(*zeit::RFC3339Lesen("2026-10-07T19:45:13+02:00")), 0);
+  EXPECT_EQ(*dienst.APIPruefungenSeit(*zeit::RFC3339Lesen("2026-09-01T00:00:00+02:00")), 1);
+
+  // A changed archive file is not handed out.
+  fs::path pfad = dienst.Archiv->Pfad((*a)[1].Datei);
+  fs::permissions(pfad, fs::perms::owner_write, fs::perm_options::add);
+  std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
+  EXPECT_EQ(dienst.Pruefdatei(v.ID, (*a)[1].Datei.ID).error().Text(),
+            "Die archivierte Datei stimmt nicht mehr mit ihrer Prüfsumme überein – Archiv prüfen.");
+}
+
+// What a release adds to a CII record read from XML, because the reader does
+// not take it over: the seller's contact and register entry (company
+// settings) and the direct-debit data (entered by the user); and the one
+// correction a user makes: a zero VAT line of a category nothing uses goes.
+void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
+  using exml::k;
+  using exml::t;
+  const exml::knoten* tx = k(&wurzel, {"SupplyChainTradeTransaction"});
+  const exml::knoten* verkaeufer = k(tx, {"ApplicableHeaderTradeAgreement", "SellerTradeParty"});
+  const exml::knoten* abrechnung = k(tx, {"ApplicableHeaderTradeSettlement"});
+  if (d.verkaeufer.ansprechpartner.empty()) {
+    d.verkaeufer.ansprechpartner = t(verkaeufer, {"DefinedTradeContact", "PersonName"});
+    if (d.verkaeufer.ansprechpartner.empty())
+      d.verkaeufer.ansprechpartner = t(verkaeufer, {"DefinedTradeContact", "DepartmentName"});
+  }
+  if (d.verkaeufer.register_.empty()) d.verkaeufer.register_ = t(verkaeufer, {"SpecifiedLegalOrganization", "ID"});
+  if (d.zahlung.lastschrift) {
+    d.zahlung.glaeubigerId = t(abrechnung, {"CreditorReferenceID"});
+    d.zahlung.mandat = t(abrechnung, {"SpecifiedTradePaymentTerms", "DirectDebitMandateID"});
+    d.zahlung.abbuchungskonto =
+        t(abrechnung, {"SpecifiedTradeSettlementPaymentMeans", "PayerPartyDebtorFinancialAccount", "IBANID"});
+  }
+  auto null = [](const std::string& x) { return dezimal::Kanonisch(x.empty() ? "0" : x)->IstNull(); };
+  std::erase_if(d.steuern, [&](const rechnung::Steuerzeile& s) {
+    bool benutzt = std::any_of(d.positionen.begin(), d.positionen.end(),
+                               [&](const rechnung::Position& p) { return p.kategorie == s.kategorie; }) ||
+                   std::any_of(d.nachlaesse.begin(), d.nachlaesse.end(), [&](const rechnung::Nachlass& n) {
+                     return n.kategorie == s.kategorie && !null(n.betrag);
+                   });
+    return null(s.basis) && null(s.betrag) && !benutzt;
+  });
+}
+
+// The invoices of the public XRechnung test suite, released as "beide" with
+// the XRechnung profile and output. The files go to the folders of the
+// outside checks (schema, rule stylesheets, qpdf, pdfdetach, the Java
+// validator), which judge them all in one run after this test.
+TEST_F(AusgabeTest, Geschaeftsfaelle) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite/business-cases/standard");
+  const fs::path wurzel = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases" / "standard";
+  std::vector<fs::path> dateien;
+  for (const auto& e : fs::directory_iterator(wurzel))
+    if (e.path().filename().string().ends_with("_uncefact.xml")) dateien.push_back(e.path());
+  std::sort(dateien.begin(), dateien.end());
+  ASSERT_GE(dateien.size(), 20u);
+  const char* xmlOrdner = std::getenv("ZELTO_XML_AUSGABE");
+  const char* pdfOrdner = std::getenv("ZELTO_PDF_AUSGABE");
+  int gemacht = 0;
+  for (size_t i = 0; i < dateien.size(); ++i) {
+    const auto& p = dateien[i];
+    SCOPED_TRACE(p.filename().string());
+    std::ifstream ein(p, std::ios::binary);
+    std::stringstream text;
+    text << ein.rdbuf();
+    auto gelesen = exml::Lesen(text.str());
+    ASSERT_TRUE(gelesen) << gelesen.error().Text();
+    // An invoice the record cannot carry (a rounding amount) is not released.
+    rechnung::Daten d = gelesen->Daten;
+    ergaenzen(d, *exml::baumLesen(text.str()));
+    // What the user adds before the release where the sample leaves it out.
+    if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = "Erika Muster";
+    if (d.verkaeufer.telefon.empty()) d.verkaeufer.telefon = "0221 123456";
+    if (d.verkaeufer.email.empty()) d.verkaeufer.email = "info@zelto.example";
+    if (d.leistungsdatum.empty()) d.leistungsdatum = d.datum;
+    if (!erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, d)) continue;
+    // The first one from an unfit original and a page image, so that the
+    // outside checks judge a page-image hybrid too.
+    bool seitenbild = gemacht == 0;
+    Vorgang v = freigegeben(seitenbild ? unfit() : fit(100 + static_cast<int>(i)), "beide", "ausgang", "text", d,
+                            "xrechnung", /*pflicht=*/false);
+    if (v.Status != "freigegeben") continue;
+    std::vector<pdfa::Seitenbild> bilder;
+    if (seitenbild) bilder.push_back({.JPEG = jpeg(), .Breite = 595, .Hoehe = 842, .Zeilen = {}});
+    auto a = dienst.Ausgeben(v.ID, bilder, "1");
+    ASSERT_TRUE(a) << a.error().Text();
+    ASSERT_EQ(a->size(), 2u);
+    auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
+    auto xml = dienst.Archiv->Lesen((*a)[1].Datei);
+    ASSERT_TRUE(pdf && xml);
+    EXPECT_EQ((*a)[0].Pruefung["fxProfil"], "XRECHNUNG");
+    EXPECT_EQ((*a)[0].Darstellung, seitenbild ? "seitenbild" : "original");
+    std::string stamm = p.stem().string();
+    if (xmlOrdner && *xmlOrdner) {
+      for (const char* unter : {"alle", "xrechnung"}) {
+        fs::create_directories(fs::path(xmlOrdner) / unter);
+        std::ofstream(fs::path(xmlOrdner) / unter / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+      }
+    }
+    if (pdfOrdner && *pdfOrdner) {
+      // The XML output must be what the hybrid carries, byte for byte.
+      fs::create_directories(fs::path(pdfOrdner) / "hybrid");
+      fs::create_directories(fs::path(pdfOrdner) / "hybrid-xml");
+      std::ofstream(fs::path(pdfOrdner) / "hybrid" / ("ausgabe-" + stamm + ".pdf"), std::ios::binary) << *pdf;
+      std::ofstream(fs::path(pdfOrdner) / "hybrid-xml" / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+    }
+    ++gemacht;
+  }
+  EXPECT_GE(gemacht, 20);
+}
+
+}  // namespace
+}  // namespace zelto::vorgang

@@ -145,9 +145,11 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto vorgangDienst = std::make_shared<vorgang::Dienst>();
   vorgangDienst->DB = db->DB;
   vorgangDienst->Archiv = archivDienst;
-  // Settings and key are read afresh at every signature, so a new
-  // certificate or a switched setting counts from the next output on.
-  vorgangDienst->Signierer = signaturen::Signierer(einstellungDienst, signaturGeheim(w), uhr_);
+  // Settings, key and clock are read afresh at every signature, so a new
+  // certificate, a switched setting or a clock set later counts from the next
+  // output on.
+  vorgangDienst->Signierer =
+      signaturen::Signierer(einstellungDienst, signaturGeheim(w), [this] { return jetzt(); });
   w.vorgang = vorgangDienst;
   auto partnerDienst = std::make_shared<partner::Dienst>();
   partnerDienst->DB = db->DB;

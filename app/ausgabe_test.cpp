@@ -6,6 +6,7 @@
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/erkennung/erkennung.h"
+#include "internal/geheim/speichertresor.h"
 #include "internal/partner/partner.h"
 #include "internal/pdfwerk/testpdf.h"
 
@@ -140,6 +141,74 @@ TEST_F(AusgabeAppTest, ErsteAusgabeKopiertUndPrueftEinmal) {
   }
   EXPECT_EQ(dateien, 3u);
   EXPECT_EQ(protokollVon(app, "ausgabe_gespeichert").size(), 2u);
+}
+
+// Signing switched on: an expired certificate refuses the output before
+// anything is stored, and the case can be output once the clock is right
+// again; the signed hybrid names its signer in the check record and its seal
+// is green.
+class SigniertAusgebenTest : public AusgabeAppTest {
+ protected:
+  void SetUp() override {
+    AusgabeAppTest::SetUp();
+    tresor = std::make_shared<geheim::Speichertresor>();
+    alterTresor = geheim::TresorSetzen(tresor);
+  }
+  void TearDown() override {
+    geheim::TresorSetzen(alterTresor);
+    AusgabeAppTest::TearDown();
+  }
+  std::shared_ptr<geheim::Speichertresor> tresor;
+  std::shared_ptr<geheim::Tresor> alterTresor;
+};
+
+TEST_F(SigniertAusgebenTest, AbgelaufenSpeichertNichtsGueltigSigniert) {
+  App app;
+  app.starten();
+  einstellung::Firma firma;
+  firma.Name = "Zelto Werkstatt GmbH";
+  firma.Ort = "Köln";
+  auto gf = app.stand()->einstellung->FirmaSpeichern(firma);
+  ASSERT_TRUE(gf && gf->Ok());
+  auto z = rufe(app, "SignaturZertifikatErzeugen");
+  ASSERT_TRUE(z) << z.error().Text();
+  einstellung::Ausgabe a;
+  a.Signieren = true;
+  auto ga = app.stand()->einstellung->AusgabeSpeichern(a);
+  ASSERT_TRUE(ga && ga->Ok());
+  int64_t id = freigegeben(app);
+  int64_t dateienVorher = anzahl(app, "archiv_datei");
+
+  // The clock set after the data area was opened counts for the signature.
+  auto spaeter = zeit::Jetzt() + std::chrono::hours(24 * (5 * 366 + 1));
+  app.SetzeUhr([spaeter] { return spaeter; });
+  auto abgelaufen = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+  ASSERT_FALSE(abgelaufen);
+  EXPECT_EQ(abgelaufen.error().Text(),
+            "Digitale Signatur: Das Signaturzertifikat ist abgelaufen. Bitte unter Einstellungen → Dokumente ein "
+            "neues erzeugen.");
+  EXPECT_EQ(anzahl(app, "ausgabe"), 0);
+  EXPECT_EQ(anzahl(app, "archiv_datei"), dateienVorher);
+  EXPECT_EQ(app.stand()->vorgang->Laden(id)->Status, "freigegeben");
+
+  app.SetzeUhr(nullptr);
+  auto r = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(app.stand()->vorgang->Laden(id)->Status, "ausgegeben");
+  const Json* hybrid = nullptr;
+  for (const auto& aus : (*r)["ausgaben"]) {
+    if (aus["art"] == "zugferd") hybrid = &aus;
+    else EXPECT_FALSE(aus["pruefung"].contains("signatur")) << aus.dump();  // the XML stays unsigned
+  }
+  ASSERT_NE(hybrid, nullptr) << r->dump();
+  const Json& sig = (*hybrid)["pruefung"]["signatur"];
+  EXPECT_EQ(sig, (Json{{"unterzeichner", "Zelto Werkstatt GmbH"},
+                       {"fingerabdruck", (*z)["fingerabdruck"]},
+                       {"verfahren", "adbe.pkcs7.detached, SHA-256"}}));
+
+  auto licht = rufe(app, "SignaturAmpel", Json::array({(*hybrid)["datei"]["id"]}));
+  ASSERT_TRUE(licht) << licht.error().Text();
+  EXPECT_EQ((*licht)["status"], "gueltig") << licht->dump();
 }
 
 TEST_F(AusgabeAppTest, OhneDatenbankNichtBereit) {

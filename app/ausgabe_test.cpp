@@ -202,9 +202,10 @@ TEST_F(SigniertAusgebenTest, AbgelaufenSpeichertNichtsGueltigSigniert) {
   }
   ASSERT_NE(hybrid, nullptr) << r->dump();
   const Json& sig = (*hybrid)["pruefung"]["signatur"];
-  EXPECT_EQ(sig, (Json{{"unterzeichner", "Zelto Werkstatt GmbH"},
-                       {"fingerabdruck", (*z)["fingerabdruck"]},
-                       {"verfahren", "adbe.pkcs7.detached, SHA-256"}}));
+  EXPECT_EQ(sig.size(), 3u) << sig.dump();
+  EXPECT_EQ(sig["unterzeichner"], "Zelto Werkstatt GmbH");
+  EXPECT_EQ(sig["fingerabdruck"], (*z)["fingerabdruck"]);
+  EXPECT_EQ(sig["verfahren"], "adbe.pkcs7.detached, SHA-256");
 
   auto licht = rufe(app, "SignaturAmpel", Json::array({(*hybrid)["datei"]["id"]}));
   ASSERT_TRUE(licht) << licht.error().Text();

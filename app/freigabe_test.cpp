@@ -1,64 +1,17 @@
 // The release as the case page calls it over the loopback bridge: the main
 // road from an imported hybrid to its first release.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
+#include "app/bruecke_testhilfe.h"
 #include "app/testhilfe.h"
 #include "internal/basis/testdaten.h"
 #include "internal/basis/format.h"
-#include "plattform/bruecke.h"
 
 namespace zelto::app {
 namespace {
 
 using namespace test;
-
-struct Antwort {
-  int status = 0;
-  Json rumpf;
-};
-
-// One POST /rufe/NAME on a fresh connection, read to its end.
-Antwort post(const plattform::Bruecke& b, const std::string& name, const Json& args) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in adr{};
-  adr.sin_family = AF_INET;
-  adr.sin_port = htons(b.Port());
-  adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  Antwort a;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
-    ::close(fd);
-    return a;
-  }
-  std::string rumpf = args.dump();
-  std::string anfrage = Format(
-      "POST /rufe/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Zelto-Token: %s\r\nContent-Type: application/json\r\n"
-      "Content-Length: %d\r\nConnection: close\r\n\r\n%s",
-      name, b.Port(), b.Token(), rumpf.size(), rumpf);
-  for (std::string_view s = anfrage; !s.empty();) {
-    ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    s.remove_prefix(static_cast<size_t>(n));
-  }
-  std::string puffer;
-  char block[4096];
-  pollfd p{fd, POLLIN, 0};
-  while (::poll(&p, 1, 5000) > 0) {
-    ssize_t n = ::recv(fd, block, sizeof block, 0);
-    if (n <= 0) break;
-    puffer.append(block, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (puffer.size() > 12) a.status = std::atoi(puffer.substr(9, 3).c_str());
-  auto ende = puffer.find("\r\n\r\n");
-  if (ende != std::string::npos) a.rumpf = Json::parse(puffer.substr(ende + 4), nullptr, false);
-  return a;
-}
 
 class FreigabeBrueckeTest : public AppFixture {};
 
@@ -74,18 +27,7 @@ TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
 
   App app;
   app.starten();
-  eingebettet::Dateien frontend = {{"index.html", "<!doctype html>"}};
-  plattform::Bruecke bruecke(app, app.Ereignisse(), app.AssetQuelle(), frontend);
-  ASSERT_TRUE(bruecke.Starten());
-  std::thread server([&] { bruecke.Warten(); });
-  struct Ende {
-    plattform::Bruecke& b;
-    std::thread& s;
-    ~Ende() {
-      b.Stoppen();
-      s.join();
-    }
-  } ende{bruecke, server};
+  LaufendeBruecke bruecke(app);
 
   // Import and recognition from the attachment (the page model the front end sends).
   fs::path kopie = t.pfad / "beleg.pdf";
@@ -95,7 +37,7 @@ TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
   int64_t id = imp->vorgang.ID;
   Json roh{{"seiten", Json::array()},
            {"anhaenge", Json::array({Json{{"name", "zugferd-invoice.xml"}, {"xml", lesen(xml)}}})}};
-  auto erk = post(bruecke, "ErkennungSpeichern", Json::array({id, roh, false}));
+  auto erk = post(*bruecke, "ErkennungSpeichern", Json::array({id, roh, false}));
   ASSERT_EQ(erk.status, 200) << erk.rumpf.dump();
   const Json verkaeufer = erk.rumpf["daten"]["verkaeufer"];
 
@@ -104,22 +46,22 @@ TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
              {"plz", verkaeufer.value("plz", "")},         {"ort", verkaeufer.value("ort", "")},
              {"land", verkaeufer.value("land", "DE")},     {"ustIdNr", verkaeufer.value("ustIdNr", "")},
              {"steuernummer", verkaeufer.value("steuernummer", "")}};
-  auto f = post(bruecke, "FirmaSpeichern", Json::array({firma}));
+  auto f = post(*bruecke, "FirmaSpeichern", Json::array({firma}));
   ASSERT_EQ(f.status, 200) << f.rumpf.dump();
 
-  auto vorschlag = post(bruecke, "ZuordnungVorschlagen", Json::array({id, "ausgang"}));
+  auto vorschlag = post(*bruecke, "ZuordnungVorschlagen", Json::array({id, "ausgang"}));
   ASSERT_EQ(vorschlag.status, 200) << vorschlag.rumpf.dump();
   EXPECT_EQ(vorschlag.rumpf["richtung"], "ausgang");
   int64_t version = app.stand()->vorgang->Laden(id)->Version;
-  auto neu = post(bruecke, "PartnerNeuZuordnen",
+  auto neu = post(*bruecke, "PartnerNeuZuordnen",
                   Json::array({id, version, "ausgang", "debitor", vorschlag.rumpf["neuanlage"]}));
   ASSERT_EQ(neu.status, 200) << neu.rumpf.dump();
   ASSERT_FALSE(neu.rumpf.contains("meldung")) << neu.rumpf.dump();
-  auto erg = post(bruecke, "StammdatenErgaenzen", Json::array({id, erk.rumpf["version"]}));
+  auto erg = post(*bruecke, "StammdatenErgaenzen", Json::array({id, erk.rumpf["version"]}));
   ASSERT_EQ(erg.status, 200) << erg.rumpf.dump();
   int64_t entwurfVersion = erg.rumpf["entwurf"]["version"];
 
-  auto p = post(bruecke, "FreigabePruefen", Json::array({id, "zugferd", "en16931"}));
+  auto p = post(*bruecke, "FreigabePruefen", Json::array({id, "zugferd", "en16931"}));
   ASSERT_EQ(p.status, 200) << p.rumpf.dump();
   EXPECT_EQ(p.rumpf["version"], entwurfVersion);
   ASSERT_TRUE(p.rumpf["kann"].get<bool>()) << "Freigabe nicht möglich: " << p.rumpf.dump(1);
@@ -127,7 +69,7 @@ TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
   for (const auto& b : p.rumpf["befunde"])
     if (b["stufe"] == "warnung") warnungen.push_back(b["code"]);
 
-  auto r = post(bruecke, "Freigeben", Json::array({id, entwurfVersion, "zugferd", "en16931", warnungen}));
+  auto r = post(*bruecke, "Freigeben", Json::array({id, entwurfVersion, "zugferd", "en16931", warnungen}));
   ASSERT_EQ(r.status, 200) << r.rumpf.dump();
   EXPECT_EQ(r.rumpf["nr"], 1);
   EXPECT_EQ(r.rumpf["ausgabeart"], "zugferd");
@@ -138,12 +80,12 @@ TEST_F(FreigabeBrueckeTest, VomBeispielHybridZurErstenFreigabe) {
   EXPECT_EQ(app.stand()->vorgang->Laden(id)->Status, "freigegeben");
 
   // Once released: the check says so, revocation needs a reason.
-  p = post(bruecke, "FreigabePruefen", Json::array({id, "", ""}));
+  p = post(*bruecke, "FreigabePruefen", Json::array({id, "", ""}));
   EXPECT_EQ(p.rumpf["fehlt"], Json::array({"Die Rechnung ist bereits freigegeben."}));
-  auto ohneGrund = post(bruecke, "FreigabeAufheben", Json::array({id, ""}));
+  auto ohneGrund = post(*bruecke, "FreigabeAufheben", Json::array({id, ""}));
   EXPECT_EQ(ohneGrund.status, 422);
   EXPECT_EQ(ohneGrund.rumpf["fehler"], "Bitte einen Grund angeben");
-  auto auf = post(bruecke, "FreigabeAufheben", Json::array({id, "Betrag falsch"}));
+  auto auf = post(*bruecke, "FreigabeAufheben", Json::array({id, "Betrag falsch"}));
   EXPECT_EQ(auf.status, 200) << auf.rumpf.dump();
   EXPECT_EQ(auf.rumpf, Json(nullptr));
   EXPECT_EQ(app.stand()->vorgang->Laden(id)->Status, "entwurf");

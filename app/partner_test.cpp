@@ -1,65 +1,18 @@
 // Partner proposal, assignment and master-data completion as the case page
 // calls them: over the loopback bridge, with JSON in and out.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "app/bruecke_testhilfe.h"
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/rechnung/daten.h"
-#include "plattform/bruecke.h"
 
 namespace zelto::app {
 namespace {
 
 using namespace test;
-
-struct Antwort {
-  int status = 0;
-  Json rumpf;
-};
-
-// One POST /rufe/NAME on a fresh connection, read to its end.
-Antwort post(const plattform::Bruecke& b, const std::string& name, const Json& args) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in adr{};
-  adr.sin_family = AF_INET;
-  adr.sin_port = htons(b.Port());
-  adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  Antwort a;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
-    ::close(fd);
-    return a;
-  }
-  std::string rumpf = args.dump();
-  std::string anfrage = Format(
-      "POST /rufe/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Zelto-Token: %s\r\nContent-Type: application/json\r\n"
-      "Content-Length: %d\r\nConnection: close\r\n\r\n%s",
-      name, b.Port(), b.Token(), rumpf.size(), rumpf);
-  for (std::string_view s = anfrage; !s.empty();) {
-    ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    s.remove_prefix(static_cast<size_t>(n));
-  }
-  std::string puffer;
-  char block[4096];
-  pollfd p{fd, POLLIN, 0};
-  while (::poll(&p, 1, 5000) > 0) {
-    ssize_t n = ::recv(fd, block, sizeof block, 0);
-    if (n <= 0) break;
-    puffer.append(block, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (puffer.size() > 12) a.status = std::atoi(puffer.substr(9, 3).c_str());
-  auto ende = puffer.find("\r\n\r\n");
-  if (ende != std::string::npos) a.rumpf = Json::parse(puffer.substr(ende + 4), nullptr, false);
-  return a;
-}
 
 class PartnerBrueckeTest : public AppFixture {
  protected:
@@ -80,20 +33,9 @@ class PartnerBrueckeTest : public AppFixture {
 TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   App app;
   app.starten();
-  eingebettet::Dateien frontend = {{"index.html", "<!doctype html>"}};
-  plattform::Bruecke bruecke(app, app.Ereignisse(), app.AssetQuelle(), frontend);
-  ASSERT_TRUE(bruecke.Starten());
-  std::thread server([&] { bruecke.Warten(); });
-  struct Ende {
-    plattform::Bruecke& b;
-    std::thread& s;
-    ~Ende() {
-      b.Stoppen();
-      s.join();
-    }
-  } ende{bruecke, server};
+  LaufendeBruecke bruecke(app);
 
-  auto firma = post(bruecke, "FirmaSpeichern",
+  auto firma = post(*bruecke, "FirmaSpeichern",
                     Json::array({Json{{"name", "Zelto Werkstatt GmbH"},
                                       {"ustIdNr", "DE123456789"},
                                       {"iban", "DE02120300000000202051"},
@@ -109,7 +51,7 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   int64_t id = fallMitEntwurf(app, "a", d);
 
   // The proposal: outgoing, the buyer is the partner, a new partner prepared.
-  auto v = post(bruecke, "ZuordnungVorschlagen", Json::array({id, ""}));
+  auto v = post(*bruecke, "ZuordnungVorschlagen", Json::array({id, ""}));
   ASSERT_EQ(v.status, 200) << v.rumpf.dump();
   EXPECT_EQ(v.rumpf["richtung"], "ausgang");
   EXPECT_EQ(v.rumpf["richtungGuete"], "sicher");
@@ -125,7 +67,7 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   // Invalid data: field messages, nothing created.
   Json falsch = neu;
   falsch["name"] = " ";
-  auto f = post(bruecke, "PartnerNeuZuordnen", Json::array({id, vorgangVersion(app, id), "ausgang", "debitor", falsch}));
+  auto f = post(*bruecke, "PartnerNeuZuordnen", Json::array({id, vorgangVersion(app, id), "ausgang", "debitor", falsch}));
   ASSERT_EQ(f.status, 200);
   EXPECT_EQ(f.rumpf, (Json{{"felder", {{"name", "Bitte einen Namen angeben."}}},
                            {"meldung", "Bitte die markierten Angaben prüfen."}}));
@@ -133,7 +75,7 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
 
   // A stale case version: the partner is created all the same.
   int64_t version = vorgangVersion(app, id);
-  auto s = post(bruecke, "PartnerNeuZuordnen", Json::array({id, version + 1, "ausgang", "debitor", neu}));
+  auto s = post(*bruecke, "PartnerNeuZuordnen", Json::array({id, version + 1, "ausgang", "debitor", neu}));
   ASSERT_EQ(s.status, 200) << s.rumpf.dump();
   EXPECT_EQ(s.rumpf["meldung"],
             "Partner angelegt, Zuordnung fehlgeschlagen: Der Vorgang wurde zwischenzeitlich geändert. Bitte neu laden.");
@@ -144,19 +86,19 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   EXPECT_EQ(vorgangVersion(app, id), version);
 
   // The missing role comes back as a flag; the right one assigns.
-  auto rolle = post(bruecke, "Zuordnen", Json::array({id, version, "eingang", partnerId, "kreditor", ""}));
+  auto rolle = post(*bruecke, "Zuordnen", Json::array({id, version, "eingang", partnerId, "kreditor", ""}));
   ASSERT_EQ(rolle.status, 200);
   EXPECT_EQ(rolle.rumpf, (Json{{"rolleFehlt", true}, {"meldung", "Der Geschäftspartner hat die benötigte Rolle nicht"}}));
-  auto z = post(bruecke, "Zuordnen", Json::array({id, version, "ausgang", partnerId, "debitor", "Vorschlag"}));
+  auto z = post(*bruecke, "Zuordnen", Json::array({id, version, "ausgang", partnerId, "debitor", "Vorschlag"}));
   ASSERT_EQ(z.status, 200) << z.rumpf.dump();
   EXPECT_EQ(z.rumpf["vorgang"]["richtung"], "ausgang");
   EXPECT_EQ(z.rumpf["vorgang"]["partnerNr"], 10000);
   EXPECT_FALSE(z.rumpf.contains("meldung"));
-  auto unbekannt = post(bruecke, "Zuordnen", Json::array({id, version, "Offen", 0, "", ""}));
+  auto unbekannt = post(*bruecke, "Zuordnen", Json::array({id, version, "Offen", 0, "", ""}));
   EXPECT_EQ(unbekannt.rumpf, (Json{{"meldung", "unbekannte Richtung \"Offen\""}}));
 
   // Completion: a partner with Leitweg-ID makes the invoice public-sector.
-  auto e = post(bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
+  auto e = post(*bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
   ASSERT_EQ(e.status, 200) << e.rumpf.dump();
   std::vector<std::string> pfade;
   for (const auto& x : e.rumpf["ergaenzungen"]) pfade.push_back(x["pfad"]);
@@ -173,7 +115,7 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   EXPECT_EQ(entwurfVersion, 2);
   int64_t nachErgaenzung = vorgangVersion(app, id);
 
-  auto zweit = post(bruecke, "StammdatenErgaenzen", Json::array({id, entwurfVersion}));
+  auto zweit = post(*bruecke, "StammdatenErgaenzen", Json::array({id, entwurfVersion}));
   ASSERT_EQ(zweit.status, 200);
   EXPECT_EQ(zweit.rumpf["ergaenzungen"], Json::array());
   EXPECT_EQ(zweit.rumpf["entwurf"]["version"], entwurfVersion);
@@ -181,13 +123,13 @@ TEST_F(PartnerBrueckeTest, VorschlagNeuanlageZuordnungUndErgaenzung) {
   EXPECT_EQ(protokollVon(app, "stammdaten_ergaenzt").size(), 1u);
 
   // Errors that are no refusal of the page come back as 422.
-  auto alt = post(bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
+  auto alt = post(*bruecke, "StammdatenErgaenzen", Json::array({id, 1}));
   EXPECT_EQ(alt.status, 422);
   EXPECT_EQ(alt.rumpf["fehler"], "Die Rechnungsdaten wurden zwischenzeitlich geändert. Bitte neu laden.");
   schreiben(t.pfad / "ohne.pdf", PDF + "ohne");
   auto ohne = app.stand()->vorgang->Importieren((t.pfad / "ohne.pdf").string());
   ASSERT_TRUE(ohne);
-  auto kein = post(bruecke, "ZuordnungVorschlagen", Json::array({ohne->vorgang.ID}));
+  auto kein = post(*bruecke, "ZuordnungVorschlagen", Json::array({ohne->vorgang.ID}));
   EXPECT_EQ(kein.status, 422);
   EXPECT_EQ(kein.rumpf["fehler"], "Für diesen Vorgang wurden noch keine Daten erkannt");
 }

@@ -6,21 +6,13 @@
 // of 10 and 1,000 lines.
 //
 // Run by hand: build/bench/ausgabe/bench_ausgabe (needs chromium).
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
-#include <qpdf/QPDFFileSpecObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/gemeinsam.h"
 
 #include "internal/erzeugung/erzeugen.h"
 #include "internal/pdfa/pdfa.h"
@@ -28,34 +20,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zelto;
 
 // A one-page invoice printed by Chromium, made once per run.
 const std::string& original() {
   static const std::string pdf = [] {
-    char vorlage[] = "/tmp/zelto-bench-XXXXXX";
-    if (!mkdtemp(vorlage)) throw std::runtime_error("mkdtemp");
-    fs::path ordner = vorlage;
     std::string html = "<html><head><meta charset='utf-8'><style>body{font-family:sans-serif;font-size:10pt}"
                        "td{padding:2px 8px}</style></head><body><h1>Rechnung R-2026-001</h1>"
                        "<p>Zelto Werkstatt GmbH · Ringstraße 1 · 50667 Köln</p><p>Kunde AG<br>Nebenweg 2<br>80331 München</p><table>";
     for (int z = 0; z < 25; ++z)
       html += "<tr><td>" + std::to_string(z + 1) + "</td><td>Beratung</td><td>2 Std</td><td>100,00 €</td></tr>";
     html += "</table></body></html>";
-    std::ofstream(ordner / "rechnung.html") << html;
-    std::string befehl = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer "
-                         "--disable-background-networking --disable-component-update --disable-sync --no-first-run "
-                         "--user-data-dir=" + (ordner / "profil").string() + " --print-to-pdf=" +
-                         (ordner / "rechnung.pdf").string() + " file://" + (ordner / "rechnung.html").string() +
-                         " >/dev/null 2>&1";
-    if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / "rechnung.pdf"))
-      throw std::runtime_error("chromium konnte nicht drucken");
-    std::ifstream ein(ordner / "rechnung.pdf", std::ios::binary);
-    std::stringstream s;
-    s << ein.rdbuf();
-    fs::remove_all(ordner);
-    return s.str();
+    return bench::chromiumDrucken(html);
   }();
   return pdf;
 }
@@ -112,21 +88,7 @@ void Boden(benchmark::State& state) {
     state.SkipWithError(x.error().Text().c_str());
     return;
   }
-  for (auto _ : state) {
-    QPDF q;
-    q.processMemoryFile("original.pdf", pdf.data(), pdf.size());
-    QPDFEmbeddedFileDocumentHelper anhaenge(q);
-    auto strom = QPDFEFStreamObjectHelper::createEFStream(q, x->XML);
-    strom.setSubtype("text/xml");
-    auto spec = QPDFFileSpecObjectHelper::createFileSpec(q, "factur-x.xml", strom);
-    spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-    anhaenge.replaceEmbeddedFile("factur-x.xml", spec);
-    q.getRoot().replaceKey("/AF", QPDFObjectHandle::newArray({spec.getObjectHandle()}));
-    QPDFWriter w(q);
-    w.setOutputMemory();
-    w.write();
-    benchmark::DoNotOptimize(w.getBufferSharedPointer()->getSize());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, x->XML));
 }
 BENCHMARK(Boden)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 

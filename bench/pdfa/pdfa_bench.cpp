@@ -9,24 +9,22 @@
 // ZELTO_PDF_AUSGABE=FOLDER the hybrids are left there for
 // internal/pdfa/pdfpruefung.sh.
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
-#include <qpdf/QPDFFileSpecObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
 #include <jpeglib.h>
 #include <unistd.h>
+
+#include "bench/gemeinsam.h"
 
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/testpdf.h"
@@ -60,9 +58,6 @@ const std::string& xml10() {
 const std::string& original(int seiten) {
   static std::map<int, std::string> fertig;
   if (auto it = fertig.find(seiten); it != fertig.end()) return it->second;
-  char vorlage[] = "/tmp/zelto-bench-XXXXXX";
-  if (!mkdtemp(vorlage)) throw std::runtime_error("mkdtemp");
-  fs::path ordner = vorlage;
   std::string html = "<html><head><meta charset='utf-8'><style>body{font-family:sans-serif;font-size:10pt}"
                      "section{page-break-after:always} td{padding:2px 8px}</style></head><body>";
   for (int s = 1; s <= seiten; ++s) {
@@ -74,17 +69,7 @@ const std::string& original(int seiten) {
     html += "</table><p>Seite " + std::to_string(s) + " von " + std::to_string(seiten) + "</p></section>";
   }
   html += "</body></html>";
-  std::ofstream(ordner / "rechnung.html") << html;
-  std::string befehl = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer "
-                       "--disable-background-networking --disable-component-update --disable-sync --no-first-run "
-                       "--user-data-dir=" + (ordner / "profil").string() + " --print-to-pdf=" +
-                       (ordner / "rechnung.pdf").string() + " file://" + (ordner / "rechnung.html").string() +
-                       " >/dev/null 2>&1";
-  if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / "rechnung.pdf"))
-    throw std::runtime_error("chromium konnte nicht drucken");
-  std::string pdf = lesen(ordner / "rechnung.pdf");
-  fs::remove_all(ordner);
-  return fertig[seiten] = pdf;
+  return fertig[seiten] = bench::chromiumDrucken(html);
 }
 
 void Einrichten(benchmark::State& state) {
@@ -119,21 +104,7 @@ BENCHMARK(Vorpruefen)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 // The floor: what qpdf needs for the same attachment, with nothing else.
 void Boden(benchmark::State& state) {
   const std::string& pdf = original(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    QPDF q;
-    q.processMemoryFile("original.pdf", pdf.data(), pdf.size());
-    QPDFEmbeddedFileDocumentHelper anhaenge(q);
-    auto strom = QPDFEFStreamObjectHelper::createEFStream(q, xml10());
-    strom.setSubtype("text/xml");
-    auto spec = QPDFFileSpecObjectHelper::createFileSpec(q, "factur-x.xml", strom);
-    spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-    anhaenge.replaceEmbeddedFile("factur-x.xml", spec);
-    q.getRoot().replaceKey("/AF", QPDFObjectHandle::newArray({spec.getObjectHandle()}));
-    QPDFWriter w(q);
-    w.setOutputMemory();
-    w.write();
-    benchmark::DoNotOptimize(w.getBufferSharedPointer()->getSize());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, xml10()));
 }
 BENCHMARK(Boden)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
@@ -80,18 +81,11 @@ const std::string kPageModell =
     R"("teile":[{"x":50,"b":120,"text":"Rechnung R-2026-001"}]}]}],)"
     R"("anhaenge":[{"name":"factur-x.xml","xml":"  "},{"name":"zugferd.xml","xml":"<x>ü</x>\n"}]})";
 
-class AusgabeTest : public ::testing::Test {
+class AusgabeTest : public test::DienstTest {
  protected:
   void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    DienstTest::SetUp();
+    if (HasFatalFailure()) return;
     register_.DB = st->DB;
   }
 
@@ -151,9 +145,6 @@ class AusgabeTest : public ::testing::Test {
   }
 
   int n = 0;
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
   partner::Dienst register_;
 };
 

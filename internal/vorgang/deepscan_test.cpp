@@ -10,6 +10,7 @@
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
@@ -94,18 +95,11 @@ rechnung::Feldstatus erkannt(bool bestaetigt = false) {
   return s;
 }
 
-class DeepScanTest : public ::testing::Test {
+class DeepScanTest : public test::DienstTest {
  protected:
   void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    DienstTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::path p = ordner.pfad / "rechnung.pdf";
     std::ofstream(p, std::ios::binary) << "%PDF-1.7\nA\n%%EOF\n";
     auto imp = dienst.Importieren(p.string());
@@ -144,9 +138,6 @@ class DeepScanTest : public ::testing::Test {
                   st->DB->QueryRow("SELECT daten || felder FROM entwurf").value()->Text(0));
   }
 
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
   int64_t id = 0;
   rechnung::Daten gespeichert;
   rechnung::Feldstatusse felder;

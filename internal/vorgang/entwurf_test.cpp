@@ -12,6 +12,7 @@
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
 #include "internal/vorlage/vorlage.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
@@ -124,18 +125,11 @@ erkennung::Rohdaten seitenmodell(const std::string& kopf = "") {
   return *r;
 }
 
-class EntwurfTest : public ::testing::Test {
+class EntwurfTest : public test::DienstTest {
  protected:
   void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    DienstTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::path p = ordner.pfad / "rechnung.pdf";
     std::ofstream(p, std::ios::binary) << "%PDF-1.7\nA\n%%EOF\n";
     auto imp = dienst.Importieren(p.string());
@@ -162,9 +156,6 @@ class EntwurfTest : public ::testing::Test {
     return e ? *e : Entwurf{};
   }
 
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
   int64_t id = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
 #include "internal/vorlage/vorlage.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
@@ -48,18 +49,11 @@ rechnung::Daten basis() {
   return d;
 }
 
-class FreigabeTest : public ::testing::Test {
+class FreigabeTest : public test::DienstTest {
  protected:
   void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    DienstTest::SetUp();
+    if (HasFatalFailure()) return;
     register_.DB = st->DB;
   }
 
@@ -126,9 +120,6 @@ class FreigabeTest : public ::testing::Test {
   }
   int64_t anzahl(const std::string& sql) { return (*st->DB->QueryRow(sql))->Ganz(0); }
 
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
   partner::Dienst register_;
 };
 

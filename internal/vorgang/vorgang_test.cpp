@@ -10,26 +10,15 @@
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/text.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
 
 namespace fs = std::filesystem;
 
-class VorgangTest : public ::testing::Test {
+class VorgangTest : public test::DienstTest {
  protected:
-  void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
-  }
-
   fs::path pdf(const std::string& name, const std::string& inhalt = "%PDF-1.7\nA\n%%EOF\n") {
     fs::path p = ordner.pfad / "ein" / name;
     fs::create_directories(p.parent_path());
@@ -41,9 +30,6 @@ class VorgangTest : public ::testing::Test {
 
   void sql(const std::string& s) { ASSERT_TRUE(st->DB->Exec(s)) << s; }
 
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
 };
 
 TEST_F(VorgangTest, NeuerVorgangUndWiederholterImport) {

@@ -13,24 +13,18 @@
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
+#include "internal/vorgang/testhilfe.h"
 
 namespace zelto::vorgang {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ZuordnenTest : public ::testing::Test {
+class ZuordnenTest : public test::DienstTest {
  protected:
   void SetUp() override {
-    auto s = store::Oeffnen((ordner.pfad / "zelto.db").string());
-    ASSERT_TRUE(s) << s.error().Text();
-    st = *s;
-    auto a = std::make_shared<archiv::Dienst>();
-    a->DB = st->DB;
-    a->Ordner = ordner.pfad / "archiv";
-    dienst.DB = st->DB;
-    dienst.Archiv = a;
-    dienst.Jetzt = [] { return *zeit::RFC3339Lesen("2026-10-07T19:45:12+02:00"); };
+    DienstTest::SetUp();
+    if (HasFatalFailure()) return;
     register_.DB = st->DB;
   }
 
@@ -87,9 +81,6 @@ class ZuordnenTest : public ::testing::Test {
     return (*st->DB->QueryRow("SELECT version FROM entwurf WHERE vorgang_id = ?", id))->Ganz(0);
   }
 
-  store::test::TempOrdner ordner;
-  std::shared_ptr<store::Store> st;
-  Dienst dienst;
   partner::Dienst register_;
 };
 

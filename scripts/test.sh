@@ -8,7 +8,7 @@ source scripts/schritte.sh
 bash scripts/einrichten.sh build
 node_vorn build
 schritt "Konfigurieren" build/protokolle/konfigurieren.log \
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_ENTWICKLUNG=ON
 schritt "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/bauen.log \
   cmake --build build
 # The application object's concurrency under ThreadSanitizer: calls racing

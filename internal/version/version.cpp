@@ -5,7 +5,9 @@
 
 namespace zelto::version {
 
-const std::string Version = ZELTO_VERSION;
+const std::string Version = ZELTO_ENTWICKLUNG ? "entwicklung" : ZELTO_VERSION;
+
+bool Entwicklung() { return Version == "entwicklung"; }
 const std::string Build = ZELTO_BUILD;
 const std::string Freigabe = ZELTO_FREIGABE;
 

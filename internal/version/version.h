@@ -7,9 +7,14 @@
 
 namespace zelto::version {
 
-extern const std::string Version;   // program version, e.g. "0.1.0"
+// Program version, e.g. "0.1.0"; "entwicklung" in a development build.
+extern const std::string Version;
 extern const std::string Build;     // build identification
 extern const std::string Freigabe;  // release date "yyyy-mm-dd"
+
+// True in a development build, which honours environment overrides such as
+// ZELTO_PRUEFER and ZELTO_VALIDATOR_ADRESSE.
+bool Entwicklung();
 
 // The release date plus five calendar years ("2028-02-29" -> "2033-03-01");
 // empty when the date does not parse.

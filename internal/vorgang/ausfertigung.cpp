@@ -167,12 +167,10 @@ Ergebnis<Ausfertigungsstand> Dienst::AusfertigungsstandLaden(int64_t id) const {
   // 7.–8.
   if (v->Richtung != "ausgang") {
     s.Grund = "Eingangsrechnungen werden nicht an Kunden übergeben.";
-    s.NaechsteText = Bezeichnung(0);
     return s;
   }
   if (v->Status != "ausgegeben" || !*f) {
     s.Grund = "Erst die E-Rechnung erzeugen.";
-    s.NaechsteText = Bezeichnung(0);
     return s;
   }
   // 9.

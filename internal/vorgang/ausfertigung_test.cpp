@@ -180,7 +180,15 @@ TEST_F(AusfertigungTest, UebergabenPruefen) {
 
   // Incoming invoices and cases not yet generated have no copies.
   Vorgang e = freigegeben(fit(++k), "kopie", "eingang");
-  EXPECT_EQ(stand(e.ID).Grund, "Eingangsrechnungen werden nicht an Kunden übergeben.");
+  auto eingang = stand(e.ID);
+  EXPECT_FALSE(eingang.Moeglich);
+  EXPECT_EQ(eingang.Grund, "Eingangsrechnungen werden nicht an Kunden übergeben.");
+  // The lists are sent empty, never left out, and the routes always.
+  Json j = ZuJson(eingang);
+  for (const char* liste : {"ausfertigungen", "uebergaben", "fruehere", "korrekturen"})
+    EXPECT_EQ(j.at(liste), Json::array()) << liste;
+  EXPECT_EQ(j.at("wege").size(), 6u);
+  EXPECT_EQ(j.at("wege").at("portal"), "Hochgeladen (Portal)");
   Vorgang f = freigegeben(fit(++k), "xml");
   EXPECT_EQ(stand(f.ID).Grund, "Erst die E-Rechnung erzeugen.");
   EXPECT_EQ(vermerken(f.ID, 0).error().Text(), "Ausfertigungen gibt es nur für ausgegebene Ausgangsrechnungen");

@@ -275,6 +275,20 @@ TEST_F(AusfertigungTest, KorrekturVerknuepftUndBelegtVor) {
   ASSERT_EQ(s.Korrekturen.size(), 1u);
   EXPECT_EQ(s.Korrekturen[0].ID, r->vorgang.ID);
 
+  // Its recognition pre-fills the reference from the linked release.
+  auto roh = erkennung::RohdatenLesen(
+      R"({"seiten":[{"nr":1,"breite":595,"hoehe":842,"quelle":"text","zeilen":[{"y":100,"h":12,)"
+      R"("teile":[{"x":50,"b":120,"text":"Rechnungskorrektur K-7"}]}]}]})");
+  ASSERT_TRUE(roh) << roh.error().Text();
+  auto entwurf = dienst.ErkennungSpeichern(r->vorgang.ID, *roh, "1.0.0", false);
+  ASSERT_TRUE(entwurf) << entwurf.error().Text();
+  EXPECT_EQ(entwurf->Daten.bezug, "R-2026-001");
+  EXPECT_EQ(entwurf->Daten.bezugDatum, "2026-03-01");
+  for (const char* feld : {"bezug", "bezugDatum"}) {
+    EXPECT_EQ(entwurf->Felder[feld].guete, "wahrscheinlich") << feld;
+    EXPECT_EQ(entwurf->Felder[feld].quelle, "berechnet") << feld;
+  }
+
   // Pre-filling the reference of the linked draft.
   const std::string verknuepft =
       Format("Aus dem verknüpften Vorgang %d (Rechnung R-2026-001) übernommen – bitte prüfen.", v.ID);

@@ -9,6 +9,7 @@
 #include "internal/erkennung/erkennung.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/pruefung.h"
+#include "internal/vorgang/intern.h"
 #include "internal/vorgang/vorgang.h"
 #include "internal/vorlage/vorlage.h"
 
@@ -18,17 +19,7 @@ namespace {
 
 Ergebnis<> protokollieren(store::Abfrager& tx, const std::string& zeit, std::string aktion, int64_t id,
                           JsonSortiert details) {
-  protokoll::Eintrag e;
-  e.Zeit = zeit;
-  e.Aktion = std::move(aktion);
-  e.Objekt = "vorgang";
-  e.ObjektID = id;
-  e.VorgangID = id;
-  e.Ergebnis = "ok";
-  e.Details = std::move(details);
-  auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
-  if (!r) return Fehlschlag(r.error());
-  return {};
+  return audit(tx, zeit, std::move(aktion), "ok", id, std::move(details));
 }
 
 std::string verbunden(const std::vector<std::string>& teile, std::string_view trenner) {

@@ -7,7 +7,6 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/erkennung.h"
-#include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/pruefung.h"
 #include "internal/vorgang/intern.h"
 #include "internal/vorgang/vorgang.h"

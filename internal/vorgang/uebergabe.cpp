@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "internal/basis/format.h"
-#include "internal/rechnung/text.h"
 #include "internal/vorgang/intern.h"
 #include "internal/vorgang/text.h"
 #include "internal/vorgang/vorgang.h"

@@ -98,9 +98,16 @@ test('Verwerfen mit Grund, nur unter „Verworfen“, wieder aufnehmen; Fußzeil
   // In the archive it shows only under "Verworfen".
   await gehe(seite, '#/archiv');
   await fuss.filter({ hasText: /^2 Vorgänge/ }).waitFor();
-  for (const filter of ['Ausgang', 'Eingang', 'Noch nicht freigegeben']) {
-    await seite.getByRole('button', { name: filter, exact: true }).click();
-    await seite.locator('tbody').getByText('zwei.pdf').waitFor();
+  for (const [filter, anzahl] of [
+    ['Ausgang', 0],
+    ['Eingang', 0],
+    ['Noch nicht freigegeben', 2],
+  ]) {
+    await Promise.all([
+      seite.waitForResponse((r) => r.url().endsWith('/rufe/VorgaengeListe')),
+      seite.getByRole('button', { name: filter, exact: true }).click(),
+    ]);
+    await fuss.filter({ hasText: new RegExp(`^${anzahl} Vorgänge`) }).waitFor();
     assert.equal(await seite.locator('tbody').getByText('eins.pdf').count(), 0, filter);
   }
   await seite.getByRole('button', { name: 'Verworfen', exact: true }).click();
@@ -119,6 +126,15 @@ test('Verwerfen mit Grund, nur unter „Verworfen“, wieder aufnehmen; Fußzeil
   await wieder.getByRole('link', { name: 'Auslesen und bearbeiten' }).or(wieder.getByRole('link', { name: 'Bearbeiten' })).waitFor();
   assert.equal(await wieder.locator('.banner').count(), 0);
   await wieder.locator('.protokoll-liste').getByText('Vorgang wieder aufgenommen').waitFor();
+
+  // Discarding from the case dialog closes it; its message stays visible and the list reloads.
+  await wieder.getByRole('button', { name: 'Verwerfen …' }).click();
+  const zweiterDialog = seite.getByRole('dialog', { name: `Vorgang ${eins} verwerfen` });
+  await zweiterDialog.getByRole('button', { name: 'Falsche Datei' }).click();
+  await zweiterDialog.getByRole('button', { name: 'Verwerfen', exact: true }).click();
+  await seite.locator('#meldungen .meldung').filter({ hasText: `Vorgang ${eins} verworfen.` }).last().waitFor();
+  await fuss.filter({ hasText: /^1 Vorgang/ }).waitFor();
+  await seite.waitForFunction(() => document.querySelectorAll('dialog').length === 0);
 });
 
 test('Partnerseite: Pflichtname, nur Ziffern, ruhende Rolle, Zusammenführen mit Vorgängen', async (t) => {

@@ -136,12 +136,11 @@ export async function vorgangAnzeigen(id, danach) {
           {
             type: 'button',
             class: 'knopf knopf--gefahr',
-            onclick: async () => {
-              if (await verwerfenDialog(v, '')) {
+            onclick: () =>
+              verwerfenDialog(v, '', () => {
                 d.schliessen();
                 neuLaden?.();
-              }
-            },
+              }),
           },
           'Verwerfen …',
         )

@@ -17,9 +17,11 @@ export function verwerfbar(v) {
 
 /**
  * The discard dialog of a case. Resolves true when the case was discarded,
- * false when the dialog was closed in any other way.
+ * false when the dialog was closed in any other way. `danach` runs after a
+ * discard and before its message, so that a dialog it closes (the archive's
+ * case dialog) does not take the message with it.
  */
-export async function verwerfenDialog(v, vorschlag = '') {
+export async function verwerfenDialog(v, vorschlag = '', danach = null) {
   let verworfen = false;
   let d;
   const feldId = `verwerfen-grund-${v.id}`;
@@ -57,6 +59,7 @@ export async function verwerfenDialog(v, vorschlag = '') {
         }
         verworfen = true;
         d.schliessen(true);
+        await danach?.();
         meldung(`Vorgang ${v.id} verworfen. Er steht im Archiv unter „Verworfen“ und lässt sich wieder aufnehmen.`, 'ok');
       },
     },
@@ -100,14 +103,19 @@ export async function verwerfenDialog(v, vorschlag = '') {
   return verworfen;
 }
 
-/** Takes a discarded case back into the work list; resolves true on success. */
-export async function wiederAufnehmen(v) {
+/**
+ * Takes a discarded case back into the work list; resolves true on success.
+ * `danach` runs before the message, so that a dialog it closes does not take
+ * the message with it.
+ */
+export async function wiederAufnehmen(v, danach) {
   try {
     await rufe('VorgangWiederAufnehmen', v.id);
   } catch (e) {
     meldung(e.message, 'warn');
     return false;
   }
+  await danach?.();
   meldung(`Vorgang ${v.id} ist wieder in der Arbeitsliste.`, 'ok');
   return true;
 }
@@ -129,10 +137,9 @@ export function verworfenBanner(v, danach) {
             type: 'button',
             class: 'knopf knopf--klein',
             onclick: async (e) => {
-              e.currentTarget.disabled = true;
               const knopf = e.currentTarget;
-              if (await wiederAufnehmen(v)) await danach();
-              else knopf.disabled = false;
+              knopf.disabled = true;
+              if (!(await wiederAufnehmen(v, danach))) knopf.disabled = false;
             },
           },
           symbol('zurueck'),

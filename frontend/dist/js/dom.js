@@ -291,3 +291,23 @@ export function suchfeld({ wert = '', platzhalter = '', label = 'Suchen', id = n
   });
   return { feld, abbrechen: () => clearTimeout(wartet) };
 }
+
+/**
+ * The search row of a list page: the search field (text kept through
+ * `eingabe`, `laden` after the delay) and the filter group `gruppe` (the
+ * value kept through `waehlen`, `laden` at once, a pending search dropped).
+ */
+export function suchzeile({ wert, platzhalter, id = null, verzoegerung, eingabe, optionen, aktiv, gruppe, waehlen, laden }) {
+  const s = suchfeld({ wert, platzhalter, id, verzoegerung, eingabe, suchen: laden });
+  const knoepfe = filterKnoepfe(optionen, aktiv, (w) => {
+    waehlen(w);
+    s.abbrechen();
+    laden();
+  });
+  return el(
+    'div',
+    { class: 'suchzeile' },
+    el('label', { class: 'suche' }, symbol('suchen'), s.feld),
+    el('div', { class: 'filterzeile', role: 'group', 'aria-label': gruppe }, knoepfe),
+  );
+}

@@ -1,7 +1,7 @@
 // The archive page: every case with search and filters, the archive check,
 // the import, and the case dialog with its audit entries.
 import { api } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen, filterKnoepfe, status, suchfeld, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, status, suchzeile, symbol } from './dom.js';
 import {
   RICHTUNGEN,
   aktionText,
@@ -302,19 +302,20 @@ export function zeigeArchiv(ziel) {
   }
   listeNeuLaden = laden;
 
-  const sucheFeld = suchfeld({
+  const zeileSuche = suchzeile({
     wert: suche,
     platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname',
     verzoegerung: SUCH_VERZOEGERUNG_MS,
     eingabe: (text) => {
       suche = text;
     },
-    suchen: laden,
-  });
-  const knoepfe = filterKnoepfe(FILTER, filter, (wert) => {
-    filter = wert;
-    sucheFeld.abbrechen();
-    laden();
+    optionen: FILTER,
+    aktiv: filter,
+    gruppe: 'Filter',
+    waehlen: (wert) => {
+      filter = wert;
+    },
+    laden,
   });
 
   ersetzen(
@@ -333,12 +334,7 @@ export function zeigeArchiv(ziel) {
       ),
     ),
     hinweis,
-    el(
-      'div',
-      { class: 'suchzeile' },
-      el('label', { class: 'suche' }, symbol('suchen'), sucheFeld.feld),
-      el('div', { class: 'filterzeile', role: 'group', 'aria-label': 'Filter' }, knoepfe),
-    ),
+    zeileSuche,
     el(
       'div',
       { class: 'tabellenrahmen' },

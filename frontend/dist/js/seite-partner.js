@@ -3,7 +3,7 @@
 // case page) and the dialog that merges a partner entered twice into another.
 // Every text of a partner is set as a text node.
 import { rufe } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen, filterKnoepfe, frageDialog, suchfeld, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, frageDialog, suchfeld, suchzeile, symbol } from './dom.js';
 import { REFERENZARTEN, anzahl, datum, leererPartner } from './logik.js';
 import { meldung } from './meldung.js';
 import { protokollListe } from './seite-archiv.js';
@@ -97,7 +97,7 @@ export function zeigePartner(ziel) {
     );
   }
 
-  const sucheFeld = suchfeld({
+  const zeileSuche = suchzeile({
     wert: suche,
     id: 'partner-suche',
     platzhalter: 'Name, Nummer, Ort, USt-IdNr., fremde Nummer',
@@ -105,12 +105,13 @@ export function zeigePartner(ziel) {
     eingabe: (text) => {
       suche = text;
     },
-    suchen: laden,
-  });
-  const knoepfe = filterKnoepfe(ROLLEN, rolle, (wert) => {
-    rolle = wert;
-    sucheFeld.abbrechen();
-    laden();
+    optionen: ROLLEN,
+    aktiv: rolle,
+    gruppe: 'Rolle',
+    waehlen: (wert) => {
+      rolle = wert;
+    },
+    laden,
   });
 
   ersetzen(
@@ -131,12 +132,7 @@ export function zeigePartner(ziel) {
         ),
       ),
     ),
-    el(
-      'div',
-      { class: 'suchzeile' },
-      el('label', { class: 'suche' }, symbol('suchen'), sucheFeld.feld),
-      el('div', { class: 'filterzeile', role: 'group', 'aria-label': 'Rolle' }, knoepfe),
-    ),
+    zeileSuche,
     el(
       'div',
       { class: 'tabellenrahmen' },

@@ -475,6 +475,7 @@ void App::registrieren() {
 
   vorgangRegistrieren();
   registrierenZuordnung();
+  registrierenPartner();
   registrierenFreigabe();
   vorlageRegistrieren();
   sicherungRegistrieren();

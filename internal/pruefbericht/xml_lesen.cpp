@@ -11,68 +11,13 @@
 
 #include <re2/re2.h>
 
+#include "internal/basis/utf8.h"
 #include "internal/pruefbericht/fundstelle.h"
 #include "internal/pruefbericht/text.h"
 
 namespace zelto::pruefbericht {
 
 namespace {
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool gueltigesUtf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int laenge;
-    uint32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-      laenge = 2;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      laenge = 3;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      laenge = 4;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + laenge > n) return false;
-    for (int k = 1; k < laenge; ++k) {
-      const auto f = static_cast<unsigned char>(s[i + k]);
-      if ((f & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (f & 0x3F);
-    }
-    if ((laenge == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (laenge == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += laenge;
-  }
-  return true;
-}
-
-void utf8Anhaengen(std::string& aus, uint32_t cp) {
-  if (cp < 0x80) {
-    aus += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    aus += static_cast<char>(0xC0 | (cp >> 6));
-    aus += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    aus += static_cast<char>(0xE0 | (cp >> 12));
-    aus += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    aus += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    aus += static_cast<char>(0xF0 | (cp >> 18));
-    aus += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    aus += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    aus += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Character data with the predefined entities and character references
 // decoded and line ends normalised; anything else after "&" stays as written.
@@ -109,7 +54,7 @@ void textAnhaengen(std::string& aus, std::string_view roh) {
       const bool erlaubt = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp < 0xD800) ||
                            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
       if (!ziffern.empty() && fehler == std::errc() && p == ziffern.data() + ziffern.size() && erlaubt) {
-        utf8Anhaengen(aus, cp);
+        Utf8Anhaengen(aus, cp);
         i = ende;
         continue;
       }
@@ -359,7 +304,7 @@ std::map<std::string, std::string> praefixeLesen(std::string_view bytes) {
 }
 
 std::optional<xmlDok> xmlLesen(std::string_view bytes) {
-  if (bytes.empty() || !gueltigesUtf8(bytes)) return std::nullopt;
+  if (bytes.empty() || !IstUtf8(bytes)) return std::nullopt;
   xmlDok dok;
   const auto praefixe = praefixeLesen(bytes);
   Leser(bytes, dok, praefixe).lesen();

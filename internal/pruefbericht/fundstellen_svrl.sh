@@ -16,4 +16,4 @@ for ordner in "$@"; do
   java -cp "$jar" net.sf.saxon.Transform -s:"$ordner" -xsl:"$xsl" -o:"$ziel"
   paare+=("$ordner=$ziel")
 done
-ZELTO_SVRL="$(IFS='|'; echo "${paare[*]}")" exec "$programm" --gtest_filter='SVRL.*'
+ZELTO_SVRL="$(IFS='|'; echo "${paare[*]}")" exec "$programm"

@@ -155,6 +155,15 @@ TEST(Utf8, UngueltigeBytesErsetzt) {
   EXPECT_EQ(GueltigesUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
 }
 
+TEST(Utf8, PruefenUndKodieren) {
+  EXPECT_TRUE(IstUtf8("Grüße \xF0\x9F\x98\x80"));
+  for (const char* falsch : {"M\xfcller", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"})
+    EXPECT_FALSE(IstUtf8(falsch)) << falsch;
+  std::string s;
+  for (uint32_t cp : {0x41u, 0xFCu, 0x20ACu, 0x1F600u}) Utf8Anhaengen(s, cp);
+  EXPECT_EQ(s, "Aü€\xF0\x9F\x98\x80");
+}
+
 }  // namespace
 }  // namespace zelto
 

@@ -44,4 +44,31 @@ std::string GueltigesUtf8(std::string_view s) {
   return aus;
 }
 
+bool IstUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = laenge(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+void Utf8Anhaengen(std::string& aus, uint32_t cp) {
+  if (cp < 0x80) {
+    aus += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    aus += static_cast<char>(0xC0 | (cp >> 6));
+    aus += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    aus += static_cast<char>(0xE0 | (cp >> 12));
+    aus += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    aus += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    aus += static_cast<char>(0xF0 | (cp >> 18));
+    aus += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    aus += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    aus += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 }  // namespace zelto

@@ -23,4 +23,11 @@ constexpr bool IstLeerraum(int64_t c) {
 // Invalid UTF-8 bytes replaced by U+FFFD; valid text unchanged.
 std::string GueltigesUtf8(std::string_view s);
 
+// Whether the text is valid UTF-8 (no overlong forms, no surrogates, nothing
+// above U+10FFFF).
+bool IstUtf8(std::string_view s);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void Utf8Anhaengen(std::string& aus, uint32_t cp);
+
 }  // namespace zelto

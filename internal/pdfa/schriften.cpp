@@ -19,6 +19,7 @@
 
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/format.h"
+#include "internal/basis/utf8.h"
 #include "internal/pdfa/schrift.h"
 #include "internal/pdfwerk/pdfwerk.h"
 
@@ -70,21 +71,7 @@ std::string utf16(std::string_view d) {
         i += 2;
       }
     }
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    Utf8Anhaengen(s, c);
   }
   return s;
 }

@@ -69,30 +69,6 @@ void felderLesen(QPDF& dok, std::string_view datei, const std::vector<QPDFObject
 
 }  // namespace
 
-Json ZuJson(const Signatur& s) {
-  Json j = Json::object();
-  auto text = [&](const char* k, const std::string& v) {
-    if (!v.empty()) j[k] = v;
-  };
-  text("name", s.Name);
-  text("zeitpunkt", s.Zeitpunkt);
-  text("grund", s.Grund);
-  text("ort", s.Ort);
-  text("verfahren", s.Verfahren);
-  j["ganzeDatei"] = s.GanzeDatei;
-  text("unterzeichner", s.Unterzeichner);
-  if (s.Gueltig) j["gueltig"] = *s.Gueltig;
-  if (s.Zertifikat) j["zertifikat"] = signatur::ZuJson(*s.Zertifikat);
-  text("fehler", s.Fehler);
-  return j;
-}
-
-Json ZuJson(const Ampel& a) {
-  Json liste = Json::array();
-  for (const auto& s : a.Signaturen) liste.push_back(ZuJson(s));
-  return Json{{"status", a.Status}, {"text", a.Text}, {"signaturen", liste}, {"pdf", a.PDF}};
-}
-
 std::string pdfDatum(std::string_view roh) {
   std::string t(roh);
   auto a = t.find_first_not_of(" \t\r\n");

@@ -478,6 +478,7 @@ void App::registrieren() {
   registrierenFreigabe();
   vorlageRegistrieren();
   sicherungRegistrieren();
+  exportRegistrieren();
   zuruecksetzenRegistrieren();
   registrierenSignatur();
   registrierenAusgabe();

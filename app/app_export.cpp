@@ -166,15 +166,9 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   angaben.programmversion = version::Version;
   angaben.schemaversion = schema;
   auto r = datenexport::Schreiben(senke, *kopie, angaben);
-  std::optional<Fehler> fehler;
-  if (!r) fehler = r.error();
-  if (!fehler && ::fsync(fd) != 0) fehler = SystemFehler(errno);
-  if (::close(fd) != 0 && !fehler) fehler = SystemFehler(errno);
+  if (auto a = hilfe::teilAbschliessen(fd, teil, r ? Ergebnis<>() : Fehlschlag(r.error())); !a)
+    return Fehlschlag(a.error());
   std::error_code ec;
-  if (fehler) {
-    fs::remove(teil, ec);
-    return Fehlschlag(*fehler);
-  }
   // The rename replaces an earlier export in one step; removing it first
   // would lose both files when the rename then failed.
   if (tauschStoerung_)

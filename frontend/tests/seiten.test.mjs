@@ -309,7 +309,7 @@ test('Datenexport: Abbruch still, Ergebnisdialog mit Zahlen und Prüfsumme', asy
   assert.match(await d.locator('.banner--ok').innerText(), /^0 Vorgänge, 0 Belege, 12 Tabellen · \d+,\d MB$/);
   await d.getByText(join(ordner, 'Bericht.zip')).waitFor();
   await d.getByText(/^SHA-256 [0-9a-f]{64}$/).waitFor();
-  await d.getByRole('button', { name: 'Schließen' }).click();
+  await d.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
   await d.waitFor({ state: 'detached' });
   assert.deepEqual(await readdir(ordner), ['Bericht.zip']);
   const protokoll = await rufe(seite, 'ProtokollListe', '', 50);

@@ -26,12 +26,8 @@
 
 namespace zelto::datenexport {
 
-// One entry of the manifest.
-struct Datei {
-  std::string pfad;
-  int64_t groesse = 0;
-  std::string sha256;
-};
+// One entry of the manifest: path, size and SHA-256, as in a backup's manifest.
+using Datei = sicherung::Dateiinfo;
 
 // What an export wrote. `abweichungen` in the order found; JSON null when empty.
 struct Resultat {

@@ -94,6 +94,16 @@ Ergebnis<std::vector<Freigabe>> freigaben(store::Abfrager& db) {
   return aus;
 }
 
+// The rows that each release gives, in release order.
+template <class F>
+Ergebnis<Zeilen> jeFreigabe(store::Abfrager& db, F zeilen) {
+  auto f = freigaben(db);
+  if (!f) return Fehlschlag(f.error());
+  Zeilen aus;
+  for (const auto& fr : *f) zeilen(fr, aus);
+  return aus;
+}
+
 std::vector<Tabelle> bauen() {
   std::vector<Tabelle> t;
   const std::string zeitpunkt = "Zeitpunkt (ISO 8601 mit Zeitzone)";
@@ -143,11 +153,10 @@ std::vector<Tabelle> bauen() {
         N("Steuer", "", 2), N("Brutto", "", 2), N("Gezahlt", "", 2), N("Zahlbetrag", "", 2), D("Faellig"),
         T("IBAN"), T("SHA256", "Prüfsumme der Freigabe")},
        {{{"VorgangID"}, "Vorgaenge"}},
-       [](store::Abfrager& db, const Zusatz&) -> Ergebnis<Zeilen> {
-         auto f = freigaben(db);
-         if (!f) return Fehlschlag(f.error());
-         Zeilen aus;
-         for (const auto& [z, d] : *f) {
+       [](store::Abfrager& db, const Zusatz&) {
+         return jeFreigabe(db, [](const Freigabe& f, Zeilen& aus) {
+           const auto& z = f.zeile;
+           const auto& d = f.daten;
            const auto& s = d.summen;
            aus.push_back({ganz(z.Ganz(0)),
                           ganz(z.Ganz(1)),
@@ -184,8 +193,7 @@ std::vector<Tabelle> bauen() {
                           datumAus(d.zahlung.faellig),
                           d.zahlung.iban,
                           z.Text(10)});
-         }
-         return aus;
+         });
        }});
 
   t.push_back({"positionen.csv", "Positionen", "Rechnungspositionen je Freigabe", 2,
@@ -194,36 +202,28 @@ std::vector<Tabelle> bauen() {
                 N("RabattProzent", "", 2), T("Steuerkategorie", "UNCL5305"), N("Steuersatz", "Prozent", 2),
                 N("Netto", "", 2)},
                {{{"FreigabeID"}, "Rechnungen"}},
-               [](store::Abfrager& db, const Zusatz&) -> Ergebnis<Zeilen> {
-                 auto f = freigaben(db);
-                 if (!f) return Fehlschlag(f.error());
-                 Zeilen aus;
-                 for (const auto& [z, d] : *f) {
+               [](store::Abfrager& db, const Zusatz&) {
+                 return jeFreigabe(db, [](const Freigabe& f, Zeilen& aus) {
                    int64_t lfd = 0;
-                   for (const auto& p : d.positionen)
-                     aus.push_back({ganz(z.Ganz(0)), ganz(++lfd), p.nr, p.artikel, p.beschreibung,
+                   for (const auto& p : f.daten.positionen)
+                     aus.push_back({ganz(f.zeile.Ganz(0)), ganz(++lfd), p.nr, p.artikel, p.beschreibung,
                                     betragAusText(p.menge), p.einheit, betragAusText(p.einzelpreis),
                                     betragAusText(p.rabattProzent), p.kategorie, betragAusText(p.steuersatz),
                                     betragAusText(p.netto)});
-                 }
-                 return aus;
+                 });
                }});
 
   t.push_back({"steuern.csv", "Steuern", "Umsatzsteuer-Aufschlüsselung je Freigabe", 2,
                {N("FreigabeID"), N("LfdNr"), T("Kategorie", "UNCL5305"), N("Satz", "Prozent", 2),
                 N("Basis", "", 2), N("Betrag", "", 2), T("Befreiungsgrund")},
                {{{"FreigabeID"}, "Rechnungen"}},
-               [](store::Abfrager& db, const Zusatz&) -> Ergebnis<Zeilen> {
-                 auto f = freigaben(db);
-                 if (!f) return Fehlschlag(f.error());
-                 Zeilen aus;
-                 for (const auto& [z, d] : *f) {
+               [](store::Abfrager& db, const Zusatz&) {
+                 return jeFreigabe(db, [](const Freigabe& f, Zeilen& aus) {
                    int64_t lfd = 0;
-                   for (const auto& s : d.steuern)
-                     aus.push_back({ganz(z.Ganz(0)), ganz(++lfd), s.kategorie, betragAusText(s.satz),
+                   for (const auto& s : f.daten.steuern)
+                     aus.push_back({ganz(f.zeile.Ganz(0)), ganz(++lfd), s.kategorie, betragAusText(s.satz),
                                     betragAusText(s.basis), betragAusText(s.betrag), s.befreiungsgrund});
-                 }
-                 return aus;
+                 });
                }});
 
   t.push_back({"partner.csv", "Partner", "Geschäftspartner (Kreditoren und Debitoren)", 1,

@@ -464,17 +464,7 @@ export async function exportErstellen() {
 export function exportKarte() {
   const knopf = el(
     'button',
-    {
-      type: 'button',
-      class: 'knopf',
-      onclick: async () => {
-        try {
-          await exportErstellen();
-        } catch (e) {
-          meldung(e?.message ?? String(e), 'warn');
-        }
-      },
-    },
+    { type: 'button', class: 'knopf', onclick: () => exportErstellen().catch((e) => meldung(e?.message ?? String(e), 'warn')) },
     'Export erstellen …',
   );
   return el(

@@ -20,6 +20,7 @@
 #include "internal/basis/ordner.h"
 #include "internal/basis/utf8.h"
 #include "internal/export/export.h"
+#include "internal/protokoll/protokoll.h"
 #include "internal/version/version.h"
 
 namespace zelto::app {
@@ -122,7 +123,8 @@ Ergebnis<Json> App::ExportErstellen() {
 Ergebnis<Json> App::exportNach(const std::string& ziel) {
   auto bereitStand = bereit();
   if (!bereitStand) return Fehlschlag(bereitStand.error());
-  const Verdrahtung& w = **bereitStand;
+  Stand stand = std::move(*bereitStand);
+  const Verdrahtung& w = *stand;
   if (auto o = OrdnerAnlegen(w.orte.Temp, 0700); !o) return Fehlschlag(o.error());
   auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
@@ -165,6 +167,11 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   angaben.ort = ort;
   angaben.programmversion = version::Version;
   angaben.schemaversion = schema;
+  // The long part reads only the snapshot: the wiring is let go, so that a
+  // restore or a tenant switch meanwhile need not wait for the export. The
+  // audit entry goes to the database the snapshot came from, while it is open.
+  std::weak_ptr<store::Datenbank> quelle = w.db->DB;
+  stand.reset();
   auto r = datenexport::Schreiben(senke, *kopie, angaben);
   if (auto a = hilfe::teilAbschliessen(fd, teil, r ? Ergebnis<>() : Fehlschlag(r.error())); !a)
     return Fehlschlag(a.error());
@@ -186,8 +193,11 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   Json ergebnis{{"pfad", ziel}, {"groesse", senke.Anzahl()}, {"sha256", sha}};
   Json zahlen = datenexport::ZuJson(*r);
   for (auto& [schluessel, wert] : zahlen.items()) ergebnis[schluessel] = wert;
-  systemProtokoll("export_erstellt", r->abweichungen.empty() ? "ok" : "hinweis",
-                  JsonSortiert{{"datei", ziel},
+  protokoll::Eintrag eintrag;
+  eintrag.Aktion = "export_erstellt";
+  eintrag.Objekt = "system";
+  eintrag.Ergebnis = r->abweichungen.empty() ? "ok" : "hinweis";
+  eintrag.Details = JsonSortiert{{"datei", ziel},
                                {"groesse", senke.Anzahl()},
                                {"sha256", sha},
                                {"vorgaenge", r->vorgaenge},
@@ -196,7 +206,9 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
                                {"abweichungen", r->abweichungen.empty() ? JsonSortiert(nullptr)
                                                                          : JsonSortiert(r->abweichungen)},
                                {"mandant", angaben.mandant},
-                               {"programmversion", version::Version}});
+                               {"programmversion", version::Version}};
+  // A failure to record it does not undo the export.
+  if (auto db = quelle.lock(); db && db->Offen()) (void)protokoll::Schreiben(*db, zeit::Jetzt(), eintrag);
   return ergebnis;
 }
 

@@ -42,6 +42,14 @@ def main():
         erwartet = zipfile.ZIP_STORED if beleg_pdf else zipfile.ZIP_DEFLATED
         if i.compress_type != erwartet:
             fehler("Kompression %d statt %d: %s" % (i.compress_type, erwartet, i.filename))
+    # Every entry carries the export time (local wall clock, in DOS's steps of two seconds).
+    erstellt = json.loads(z.read("manifest.json"))["erstellt"]
+    wann = tuple(int(x) for x in (erstellt[0:4], erstellt[5:7], erstellt[8:10], erstellt[11:13], erstellt[14:16],
+                                  erstellt[17:19]))
+    wann = wann[:5] + (wann[5] // 2 * 2,)
+    for i in infos:
+        if i.date_time != wann:
+            fehler("Zeit %s statt %s: %s" % (i.date_time, wann, i.filename))
     if namen[-1] != "manifest.json":
         fehler("manifest.json ist nicht der letzte Eintrag")
     manifest = json.loads(z.read("manifest.json"))

@@ -477,6 +477,7 @@ void App::registrieren() {
 
   vorgangRegistrieren();
   registrierenZuordnung();
+  registrierenPartner();
   registrierenFreigabe();
   vorlageRegistrieren();
   sicherungRegistrieren();

@@ -303,6 +303,16 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> PartnerNeuZuordnen(int64_t vorgangId, int64_t version, const std::string& richtung,
                                     const std::string& rolle, const Json& daten) const;
   Ergebnis<Json> StammdatenErgaenzen(int64_t vorgangId, int64_t version) const;
+  // --- bound methods of the partner page (app_partner.cpp)
+  Ergebnis<Json> PartnerSuchen(const std::string& suche, const std::string& rolle) const;
+  // {"partner", "historie": its audit entries, newest first}
+  Ergebnis<Json> PartnerLaden(int64_t id) const;
+  // Id 0 creates. The answer is one of {"partner"}, {"felder", "meldung"} or
+  // {"meldung"} (changed meanwhile); other failures are errors.
+  Ergebnis<Json> PartnerSpeichern(int64_t id, int64_t version, const Json& daten) const;
+  Ergebnis<Json> PartnerRolleErgaenzen(int64_t id, int64_t version, const std::string& rolle) const;
+  Ergebnis<Json> PartnerZusammenfuehren(int64_t zielId, int64_t zielVersion, int64_t quelleId,
+                                        int64_t quelleVersion) const;
 
   // --- bound methods of the release (app_freigabe.cpp)
   Ergebnis<Json> FreigabePruefen(int64_t vorgangId, const std::string& art, const std::string& profil) const;
@@ -340,6 +350,7 @@ class App : public plattform::Gebunden {
   void registrieren();
   void vorgangRegistrieren();
   void registrierenZuordnung();
+  void registrierenPartner();
   void registrierenFreigabe();
   void vorlageRegistrieren();
   void sicherungRegistrieren();

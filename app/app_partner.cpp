@@ -1,10 +1,12 @@
-// The case page's partner steps: the proposal of direction and partner, the
-// assignment of an existing or a newly created partner, and the completion
-// of the draft from master data. Refusals the page can act on come back as
-// messages in the answer, not as errors.
+// The partner page's methods and the case page's partner steps: search, load
+// with history, save, role and merge; the proposal of direction and partner,
+// the assignment of an existing or a newly created partner, and the
+// completion of the draft from master data. Refusals the page can act on come
+// back as messages in the answer, not as errors.
 #include "app/app.h"
 #include "app/argumente.h"
 #include "internal/basis/format.h"
+#include "internal/protokoll/protokoll.h"
 #include "internal/zuordnung/zuordnung.h"
 
 namespace zelto::app {
@@ -26,7 +28,118 @@ Json zuordnungsergebnis(const Ergebnis<vorgang::Vorgang>& r) {
   return j;
 }
 
+Json partnerListe(const std::vector<partner::Partner>& liste) {
+  Json j = Json::array();
+  for (const auto& p : liste) j.push_back(partner::ZuJson(p));
+  return j;
+}
+
 }  // namespace
+
+// ------------------------------------------------------------ partner page
+
+Ergebnis<Json> App::PartnerSuchen(const std::string& suche, const std::string& rolle) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto r = (*s)->partner->Suchen(suche, rolle);
+  if (!r) return Fehlschlag(r.error());
+  return partnerListe(*r);
+}
+
+Ergebnis<Json> App::PartnerLaden(int64_t id) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto p = (*s)->partner->Laden(id);
+  if (!p) return Fehlschlag(p.error());
+  auto eintraege = protokoll::Liste(*(*s)->db->DB, "partner", id, 0, 200);
+  if (!eintraege) return Fehlschlag(eintraege.error());
+  Json historie = Json::array();
+  for (const auto& e : *eintraege) historie.push_back(protokoll::ZuJson(e));
+  return Json{{"partner", partner::ZuJson(*p)}, {"historie", std::move(historie)}};
+}
+
+Ergebnis<Json> App::PartnerSpeichern(int64_t id, int64_t version, const Json& daten) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto d = partner::DatenAusJson(daten);
+  if (!d) return Fehlschlag(d.error());
+  auto g = id == 0 ? (*s)->partner->Anlegen(std::move(*d), "manuell")
+                   : (*s)->partner->Aendern(id, version, std::move(*d));
+  partner::Speicherergebnis antwort;
+  if (!g) {
+    // Changed meanwhile: the page shows the sentence and stays open.
+    if (!g.error().Ist(partner::ErrVersion)) return Fehlschlag(g.error());
+    antwort.Meldung = g.error().Text();
+  } else if (!g->Ok()) {
+    antwort.Felder = g->Pruefung.Felder;
+    antwort.Meldung = BitteMarkiertePruefen;
+  } else {
+    antwort.partner = std::move(g->partner);
+  }
+  return partner::ZuJson(antwort);
+}
+
+Ergebnis<Json> App::PartnerRolleErgaenzen(int64_t id, int64_t version, const std::string& rolle) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto p = (*s)->partner->RolleErgaenzen(id, version, rolle);
+  if (!p) return Fehlschlag(p.error());
+  return partner::ZuJson(*p);
+}
+
+Ergebnis<Json> App::PartnerZusammenfuehren(int64_t zielId, int64_t zielVersion, int64_t quelleId,
+                                           int64_t quelleVersion) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto z = (*s)->partner->Zusammenfuehren(zielId, zielVersion, quelleId, quelleVersion);
+  if (!z) return Fehlschlag(z.error());
+  return partner::ZuJson(*z);
+}
+
+void App::registrierenPartner() {
+  methoden_["PartnerSuchen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto suche = ArgOder<std::string>(a, 0, "PartnerSuchen", "");
+    auto rolle = ArgOder<std::string>(a, 1, "PartnerSuchen", "");
+    if (!suche) return Fehlschlag(suche.error());
+    if (!rolle) return Fehlschlag(rolle.error());
+    return PartnerSuchen(*suche, *rolle);
+  };
+  methoden_["PartnerLaden"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "PartnerLaden");
+    if (!id) return Fehlschlag(id.error());
+    return PartnerLaden(*id);
+  };
+  methoden_["PartnerSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "PartnerSpeichern");
+    auto version = Arg<int64_t>(a, 1, "PartnerSpeichern");
+    auto daten = Arg<Json>(a, 2, "PartnerSpeichern");
+    for (const Fehler* f : {id ? nullptr : &id.error(), version ? nullptr : &version.error(),
+                            daten ? nullptr : &daten.error()})
+      if (f) return Fehlschlag(*f);
+    return PartnerSpeichern(*id, *version, *daten);
+  };
+  methoden_["PartnerRolleErgaenzen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "PartnerRolleErgaenzen");
+    auto version = Arg<int64_t>(a, 1, "PartnerRolleErgaenzen");
+    auto rolle = Arg<std::string>(a, 2, "PartnerRolleErgaenzen");
+    for (const Fehler* f : {id ? nullptr : &id.error(), version ? nullptr : &version.error(),
+                            rolle ? nullptr : &rolle.error()})
+      if (f) return Fehlschlag(*f);
+    return PartnerRolleErgaenzen(*id, *version, *rolle);
+  };
+  methoden_["PartnerZusammenfuehren"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto zielId = Arg<int64_t>(a, 0, "PartnerZusammenfuehren");
+    auto zielVersion = Arg<int64_t>(a, 1, "PartnerZusammenfuehren");
+    auto quelleId = Arg<int64_t>(a, 2, "PartnerZusammenfuehren");
+    auto quelleVersion = Arg<int64_t>(a, 3, "PartnerZusammenfuehren");
+    for (const Fehler* f : {zielId ? nullptr : &zielId.error(), zielVersion ? nullptr : &zielVersion.error(),
+                            quelleId ? nullptr : &quelleId.error(), quelleVersion ? nullptr : &quelleVersion.error()})
+      if (f) return Fehlschlag(*f);
+    return PartnerZusammenfuehren(*zielId, *zielVersion, *quelleId, *quelleVersion);
+  };
+}
+
+// ------------------------------------------------------------ case page
 
 Ergebnis<Json> App::ZuordnungVorschlagen(int64_t vorgangId, const std::string& vorgabe) const {
   auto s = bereit();

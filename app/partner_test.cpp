@@ -140,11 +140,73 @@ TEST_F(PartnerBrueckeTest, OhneDatenbankNichtBereit) {
            {"ZuordnungVorschlagen", Json::array({1, ""})},
            {"Zuordnen", Json::array({1, 1, "offen", 0, "", ""})},
            {"PartnerNeuZuordnen", Json::array({1, 1, "ausgang", "debitor", Json::object()})},
-           {"StammdatenErgaenzen", Json::array({1, 1})}}) {
+           {"StammdatenErgaenzen", Json::array({1, 1})},
+           {"PartnerSuchen", Json::array({"", ""})},
+           {"PartnerLaden", Json::array({1})},
+           {"PartnerSpeichern", Json::array({0, 0, Json::object()})},
+           {"PartnerRolleErgaenzen", Json::array({1, 1, "kreditor"})},
+           {"PartnerZusammenfuehren", Json::array({1, 1, 2, 1})}}) {
     auto r = rufe(app, name, args);
     ASSERT_FALSE(r) << name;
     EXPECT_TRUE(r.error().Ist(ErrNichtBereit)) << name;
   }
+}
+
+TEST_F(PartnerBrueckeTest, PartnerSeiteSpeichernLadenRolleUndZusammenfuehren) {
+  App app;
+  app.starten();
+  LaufendeBruecke bruecke(app);
+
+  // The three shapes of a save: field messages, the partner, the sentence alone.
+  auto leer = post(*bruecke, "PartnerSpeichern", Json::array({0, 0, Json{{"name", " "}, {"istDebitor", true}}}));
+  ASSERT_EQ(leer.status, 200) << leer.rumpf.dump();
+  EXPECT_EQ(leer.rumpf, (Json{{"felder", {{"name", "Bitte einen Namen angeben."}}},
+                              {"meldung", "Bitte die markierten Angaben prüfen."}}));
+  auto neu = post(*bruecke, "PartnerSpeichern", Json::array({0, 0, Json{{"name", "Alpha"}, {"istDebitor", true}}}));
+  ASSERT_EQ(neu.status, 200) << neu.rumpf.dump();
+  ASSERT_EQ(neu.rumpf.size(), 1u) << neu.rumpf.dump();
+  Json alpha = neu.rumpf["partner"];
+  EXPECT_EQ(alpha["debitorNr"], 10000);
+  EXPECT_EQ(alpha["herkunft"], "manuell");
+  auto alt = post(*bruecke, "PartnerSpeichern", Json::array({alpha["id"], 7, Json{{"name", "A"}, {"istDebitor", true}}}));
+  ASSERT_EQ(alt.status, 200);
+  EXPECT_EQ(alt.rumpf, (Json{{"meldung", partner::ErrVersion.Text()}}));
+  auto fremd = post(*bruecke, "PartnerSpeichern", Json::array({999, 1, Json{{"name", "A"}, {"istDebitor", true}}}));
+  EXPECT_EQ(fremd.status, 422);
+  EXPECT_EQ(fremd.rumpf["fehler"], "Geschäftspartner nicht gefunden");
+
+  // Loading answers the history, newest first; a role adds the next number.
+  auto rolle = post(*bruecke, "PartnerRolleErgaenzen", Json::array({alpha["id"], 1, "kreditor"}));
+  ASSERT_EQ(rolle.status, 200) << rolle.rumpf.dump();
+  EXPECT_EQ(rolle.rumpf["kreditorNr"], 70000);
+  auto geladen = post(*bruecke, "PartnerLaden", Json::array({alpha["id"]}));
+  ASSERT_EQ(geladen.status, 200);
+  EXPECT_EQ(geladen.rumpf["partner"]["version"], 2);
+  ASSERT_EQ(geladen.rumpf["historie"].size(), 2u);
+  EXPECT_EQ(geladen.rumpf["historie"][0]["aktion"], "partner_geaendert");
+
+  auto beta = post(*bruecke, "PartnerSpeichern", Json::array({0, 0, Json{{"name", "Alpha Zwei"}, {"istDebitor", true}}}));
+  int64_t betaId = beta.rumpf["partner"]["id"];
+  auto m = post(*bruecke, "PartnerZusammenfuehren", Json::array({alpha["id"], 2, betaId, 1}));
+  ASSERT_EQ(m.status, 200) << m.rumpf.dump();
+  EXPECT_EQ(m.rumpf["vorgaenge"], 0);
+  EXPECT_EQ(m.rumpf["quelle"]["zusammengefuehrtIn"], alpha["id"]);
+  auto suche = post(*bruecke, "PartnerSuchen", Json::array({"alpha", ""}));
+  ASSERT_EQ(suche.status, 200);
+  ASSERT_EQ(suche.rumpf.size(), 1u);
+  EXPECT_EQ(suche.rumpf[0]["id"], alpha["id"]);
+  // A merged partner is refused as an error, which the form shows as it is.
+  auto gesperrt = post(*bruecke, "PartnerSpeichern", Json::array({betaId, 2, Json{{"name", "B"}, {"istDebitor", true}}}));
+  EXPECT_EQ(gesperrt.status, 422);
+  EXPECT_EQ(gesperrt.rumpf["fehler"], partner::ErrZusammengefuehrt.Text());
+  auto selbst = post(*bruecke, "PartnerZusammenfuehren", Json::array({betaId, 2, betaId, 2}));
+  EXPECT_EQ(selbst.rumpf["fehler"], "Ein Geschäftspartner kann nicht mit sich selbst zusammengeführt werden");
+  // A partner without entries (none here: inserted straight) answers an empty history.
+  ASSERT_TRUE(app.stand()->db->DB->Exec(
+      "INSERT INTO partner (name, ist_debitor, debitor_nr, herkunft, bestaetigt, angelegt, geaendert) "
+      "VALUES ('Still', 1, 20000, 'manuell', 1, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+  auto still = post(*bruecke, "PartnerLaden", Json::array({app.stand()->db->DB->QueryRow("SELECT max(id) FROM partner").value()->Ganz(0)}));
+  EXPECT_EQ(still.rumpf["historie"], Json::array());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { gehe, rufe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../werkzeuge/pruefstand.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
@@ -23,19 +23,7 @@ after(async () => {
 
 const mitSeite = (t, optionen = {}) => seiteMitBruecke(t, browser, { viewport: { width: 1280, height: 900 }, ...optionen });
 
-const gehe = (seite, adresse) =>
-  seite.evaluate((a) => {
-    location.hash = a;
-  }, adresse);
 const meldungen = (seite) => seite.locator('#meldungen .meldung');
-const rufe = (seite, name, ...args) =>
-  seite.evaluate(
-    async ([n, a]) => {
-      const api = await import('/js/api.js');
-      return api.rufe(n, ...a);
-    },
-    [name, args],
-  );
 
 test('Einstellungen: Unternehmen mit Feldmeldungen, Speichern mit Protokoll, Bereiche', async (t) => {
   const { seite } = await mitSeite(t);

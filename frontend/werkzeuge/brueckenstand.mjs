@@ -116,3 +116,19 @@ export async function seiteMitBruecke(t, browser, { viewport = { width: 1280, he
   await seite.waitForFunction(() => !document.body.classList.contains('startet'));
   return { bruecke, seite, schliessen, antworten };
 }
+
+/** Goes to an address of the page ("#/archiv"). */
+export const gehe = (seite, adresse) =>
+  seite.evaluate((a) => {
+    location.hash = a;
+  }, adresse);
+
+/** Calls a bound method from the page, as its own modules do. */
+export const rufe = (seite, name, ...args) =>
+  seite.evaluate(
+    async ([n, a]) => {
+      const api = await import('/js/api.js');
+      return api.rufe(n, ...a);
+    },
+    [name, args],
+  );

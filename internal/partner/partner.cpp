@@ -258,6 +258,10 @@ Json ZuJson(const Partner& p) {
   return j;
 }
 
+Json ZuJson(const Zusammenfuehrung& z) {
+  return Json{{"ziel", ZuJson(z.Ziel)}, {"quelle", ZuJson(z.Quelle)}, {"vorgaenge", z.Vorgaenge}};
+}
+
 Json ZuJson(const Speicherergebnis& s) {
   Json j = Json::object();
   if (s.partner) j["partner"] = ZuJson(*s.partner);
@@ -612,6 +616,126 @@ Ergebnis<std::vector<Partner>> Dienst::Aktive() const {
     liste.push_back(std::move(p));
   }
   return liste;
+}
+
+// ------------------------------------------------------------ merge and roles
+
+Ergebnis<Zusammenfuehrung> Dienst::Zusammenfuehren(int64_t zielId, int64_t zielVersion, int64_t quelleId,
+                                                   int64_t quelleVersion) const {
+  if (zielId == quelleId) return Fehlschlag(ErrSelbst);
+  if (!DB) return Fehlschlag(Fehler("partner: Dienst nicht eingerichtet"));
+  auto tx = DB->Begin();
+  if (!tx) return Fehlschlag(tx.error());
+  auto ziel = laden(**tx, zielId);
+  if (!ziel) return Fehlschlag(ziel.error());
+  auto quelle = laden(**tx, quelleId);
+  if (!quelle) return Fehlschlag(quelle.error());
+  if (ziel->Version != zielVersion || quelle->Version != quelleVersion) return Fehlschlag(ErrVersion);
+  if (ziel->ZusammengefuehrtIn != 0 || quelle->ZusammengefuehrtIn != 0) return Fehlschlag(ErrZusammengefuehrt);
+
+  // Only what the target lacks comes from the source; name, country and note
+  // are the target's own.
+  Daten d = *ziel;
+  Json ergaenzt = Json::array();
+  auto fuellen = [&](const char* schluessel, std::string& an, const std::string& von) {
+    if (an.empty() && !von.empty()) {
+      an = von;
+      ergaenzt.push_back(schluessel);
+    }
+  };
+  fuellen("strasse", d.Strasse, quelle->Strasse);
+  fuellen("plz", d.PLZ, quelle->PLZ);
+  fuellen("ort", d.Ort, quelle->Ort);
+  fuellen("ansprechpartner", d.Ansprechpartner, quelle->Ansprechpartner);
+  fuellen("email", d.Email, quelle->Email);
+  fuellen("telefon", d.Telefon, quelle->Telefon);
+  fuellen("ustId", d.UStID, quelle->UStID);
+  fuellen("steuernummer", d.Steuernummer, quelle->Steuernummer);
+  fuellen("wIdNr", d.WIdNr, quelle->WIdNr);
+  fuellen("leitwegId", d.LeitwegID, quelle->LeitwegID);
+  // A role the target gains: its own resting number of that role (kept in
+  // DebitorNr/KreditorNr) comes back, else nummernVergeben takes the next.
+  if (quelle->IstDebitor) d.IstDebitor = true;
+  if (quelle->IstKreditor) d.IstKreditor = true;
+  d.Referenzen.insert(d.Referenzen.end(), quelle->Referenzen.begin(), quelle->Referenzen.end());
+  if (quelle->DebitorNr != 0)
+    d.Referenzen.push_back({"sonstige", Format("frühere Debitorennummer %d (zusammengeführt)", quelle->DebitorNr)});
+  if (quelle->KreditorNr != 0)
+    d.Referenzen.push_back({"sonstige", Format("frühere Kreditorennummer %d (zusammengeführt)", quelle->KreditorNr)});
+  d = normalisieren(std::move(d));
+  if (auto n = nummernVergeben(**tx, d); !n) return Fehlschlag(n.error());
+
+  std::string jetzt = zeit();
+  auto u = (*tx)->Exec(
+      "UPDATE partner SET ist_debitor = ?, ist_kreditor = ?, debitor_nr = ?, kreditor_nr = ?, strasse = ?, plz = ?, "
+      "ort = ?, ansprechpartner = ?, email = ?, telefon = ?, ust_id = ?, steuernummer = ?, leitweg_id = ?, "
+      "w_idnr = ?, geaendert = ?, version = version + 1 WHERE id = ? AND version = ?",
+      d.IstDebitor, d.IstKreditor, nummer(d.DebitorNr), nummer(d.KreditorNr), d.Strasse, d.PLZ, d.Ort,
+      d.Ansprechpartner, d.Email, d.Telefon, d.UStID, d.Steuernummer, d.LeitwegID, d.WIdNr, jetzt, zielId,
+      zielVersion);
+  if (!u) {
+    auto feld = eindeutigkeit(u.error());
+    if (!feld.Leer()) return Fehlschlag(Fehler(feld.Text()));
+    return Fehlschlag(u.error());
+  }
+  if (u->geaendert != 1) return Fehlschlag(ErrVersion);
+  if (auto del = (*tx)->Exec("DELETE FROM partner_referenz WHERE partner_id = ?", zielId); !del)
+    return Fehlschlag(del.error());
+  if (auto r = referenzenSchreiben(**tx, zielId, d.Referenzen, "manuell", jetzt); !r) return Fehlschlag(r.error());
+  auto q = (*tx)->Exec(
+      "UPDATE partner SET zusammengefuehrt_in = ?, geaendert = ?, version = version + 1 WHERE id = ? AND version = ?",
+      zielId, jetzt, quelleId, quelleVersion);
+  if (!q) return Fehlschlag(q.error());
+  if (q->geaendert != 1) return Fehlschlag(ErrVersion);
+  auto v = (*tx)->Exec("UPDATE vorgang SET partner_id = ?, geaendert = ?, version = version + 1 WHERE partner_id = ?",
+                       zielId, jetzt, quelleId);
+  if (!v) return Fehlschlag(v.error());
+  int64_t vorgaenge = v->geaendert;
+
+  JsonSortiert details{{"ziel", ziel->Name},
+                       {"zielId", zielId},
+                       {"quelle", quelle->Name},
+                       {"quelleId", quelleId},
+                       {"quelleDebitorNr", quelle->DebitorNr},
+                       {"quelleKreditorNr", quelle->KreditorNr},
+                       {"zielDebitorNr", d.DebitorNr},
+                       {"zielKreditorNr", d.KreditorNr},
+                       {"ergaenzt", ergaenzt},
+                       {"vorgaenge", vorgaenge}};
+  for (int64_t id : {zielId, quelleId}) {
+    if (auto a = audit(**tx, jetzt, "partner_zusammengefuehrt", id, details); !a) return Fehlschlag(a.error());
+  }
+  if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+
+  Zusammenfuehrung z;
+  z.Vorgaenge = vorgaenge;
+  auto neuZiel = Laden(zielId);
+  if (!neuZiel) return Fehlschlag(neuZiel.error());
+  z.Ziel = std::move(*neuZiel);
+  auto neuQuelle = Laden(quelleId);
+  if (!neuQuelle) return Fehlschlag(neuQuelle.error());
+  z.Quelle = std::move(*neuQuelle);
+  return z;
+}
+
+Ergebnis<Partner> Dienst::RolleErgaenzen(int64_t id, int64_t version, std::string_view rolle) const {
+  auto p = Laden(id);
+  if (!p) return Fehlschlag(p.error());
+  Daten d = *p;
+  if (rolle == "debitor") {
+    if (d.IstDebitor) return *p;
+    d.IstDebitor = true;
+  } else if (rolle == "kreditor") {
+    if (d.IstKreditor) return *p;
+    d.IstKreditor = true;
+  } else {
+    return Fehlschlag(Fehlerf("unbekannte Rolle %q", rolle));
+  }
+  auto g = Aendern(id, version, std::move(d));
+  if (!g) return Fehlschlag(g.error());
+  // The stored data is checked again; data that no longer passes is named.
+  if (!g->Ok()) return Fehlschlag(Fehler(g->Pruefung.Text()));
+  return std::move(g->partner);
 }
 
 }  // namespace zelto::partner

@@ -33,6 +33,8 @@ inline const Fehler ErrVersion = Fehler::Kennung(
     "Der Geschäftspartner wurde zwischenzeitlich geändert. Bitte neu laden und erneut bearbeiten.");
 inline const Fehler ErrZusammengefuehrt = Fehler::Kennung(
     "Dieser Geschäftspartner wurde mit einem anderen zusammengeführt und ist nur noch zur Ansicht vorhanden.");
+inline const Fehler ErrSelbst =
+    Fehler::Kennung("Ein Geschäftspartner kann nicht mit sich selbst zusammengeführt werden");
 // Returned wrapped as "%w (%s)" with the kind of the range ("debitor", "kreditor").
 inline const Fehler ErrNummernkreisAusgeschoepft = Fehler::Kennung("Der Nummernkreis ist ausgeschöpft");
 
@@ -101,6 +103,14 @@ struct Speicherergebnis {
   std::string Meldung;
 };
 
+// The result of a merge: both partners as stored afterwards and the number
+// of cases moved from the source to the target.
+struct Zusammenfuehrung {
+  Partner Ziel;
+  Partner Quelle;
+  int64_t Vorgaenge = 0;
+};
+
 // JSON keys in the order of the fields; Partner: "id", the data, "herkunft",
 // "bestaetigt", "angelegt", "geaendert", "version", "zusammengefuehrtIn"
 // (left out when 0).
@@ -108,6 +118,7 @@ Json ZuJson(const Referenz& r);
 Json ZuJson(const Daten& d);
 Json ZuJson(const Partner& p);
 Json ZuJson(const Speicherergebnis& s);
+Json ZuJson(const Zusammenfuehrung& z);  // "ziel", "quelle", "vorgaenge"
 // Missing or null keys keep the defaults; a value of the wrong type is an error.
 Ergebnis<Daten> DatenAusJson(const Json& j);
 
@@ -144,6 +155,20 @@ class Dienst {
   Ergebnis<std::vector<Partner>> Suchen(std::string_view suche, std::string_view rolle) const;
   // Every partner that is not merged, in ascending id order, with references.
   Ergebnis<std::vector<Partner>> Aktive() const;
+
+  // Merges a partner entered twice (the source) into the one kept (the
+  // target), in one transaction: the target fills its empty fields from the
+  // source, gains the source's roles (a resting number of its own comes back,
+  // else the counter gives one), takes the source's references and its former
+  // own numbers as references, and every case of the source (each case's
+  // version raised, so that a page holding the old one is refused). The
+  // source stays as a read-only record pointing to the target; its numbers
+  // are never handed out again.
+  Ergebnis<Zusammenfuehrung> Zusammenfuehren(int64_t zielId, int64_t zielVersion, int64_t quelleId,
+                                             int64_t quelleVersion) const;
+  // Gives a partner the role "debitor" or "kreditor" through Aendern; a
+  // partner that has it already comes back unchanged.
+  Ergebnis<Partner> RolleErgaenzen(int64_t id, int64_t version, std::string_view rolle) const;
 
   // Inner steps, shared with merging and role changes.
   Ergebnis<Partner> laden(store::Abfrager& a, int64_t id) const;

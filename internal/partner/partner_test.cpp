@@ -351,5 +351,136 @@ TEST_F(PartnerTest, SuchenUndAktive) {
   EXPECT_EQ((*aktiv)[1].Referenzen.size(), 1u);
 }
 
+
+// A case of the partner, straight in the table (the case service is not needed here).
+int64_t vorgangAnlegen(store::Store& st, int64_t partnerId) {
+  static int n = 0;
+  ++n;
+  auto d = st.DB->Exec(
+      "INSERT INTO archiv_datei (sha256, groesse, originalname, medientyp, ablage, aufgenommen) "
+      "VALUES (?, 1, 'a.pdf', 'application/pdf', ?, '2026-01-01T00:00:00Z')",
+      std::string(63, 'a') + std::to_string(n % 10), Format("aa/%d.pdf", n));
+  EXPECT_TRUE(d) << d.error().Text();
+  auto v = st.DB->Exec(
+      "INSERT INTO vorgang (partner_id, original_id, angelegt, geaendert) "
+      "VALUES (?, ?, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+      partnerId, d->letzteId);
+  EXPECT_TRUE(v) << v.error().Text();
+  return v->letzteId;
+}
+
+TEST_F(PartnerTest, ZusammenfuehrenUebernimmtRolleVorgaengeUndReferenzen) {
+  Daten q = debitor("Muster GmbH");
+  q.DebitorNr = 10005;
+  q.Strasse = "Andere Str. 2";
+  q.Telefon = "0221 1";
+  q.Referenzen = {{"unsere_lieferantennr", "L-7"}, {"sonstige", "X1"}};
+  Partner quelle = anlegen(q);
+  Daten z;
+  z.Name = "Muster GmbH & Co";
+  z.IstKreditor = true;
+  z.Strasse = "Hauptstr. 1";
+  z.Referenzen = {{"sonstige", "X1"}};
+  Partner ziel = anlegen(z);
+  int64_t v1 = vorgangAnlegen(*st, quelle.ID), v2 = vorgangAnlegen(*st, quelle.ID);
+  int64_t fremd = vorgangAnlegen(*st, ziel.ID);
+
+  // Stale versions of either side, or the partner itself, change nothing.
+  EXPECT_TRUE(dienst.Zusammenfuehren(ziel.ID, 2, quelle.ID, 1).error().Ist(ErrVersion));
+  EXPECT_TRUE(dienst.Zusammenfuehren(ziel.ID, 1, quelle.ID, 2).error().Ist(ErrVersion));
+  EXPECT_TRUE(dienst.Zusammenfuehren(ziel.ID, 1, ziel.ID, 1).error().Ist(ErrSelbst));
+  EXPECT_TRUE(dienst.Zusammenfuehren(ziel.ID, 1, 999, 1).error().Ist(ErrNichtGefunden));
+  EXPECT_EQ(eintraege().size(), 2u);
+  EXPECT_EQ(dienst.Laden(ziel.ID)->Version, 1);
+
+  auto m = dienst.Zusammenfuehren(ziel.ID, 1, quelle.ID, 1);
+  ASSERT_TRUE(m) << m.error().Text();
+  EXPECT_EQ(m->Vorgaenge, 2);
+  EXPECT_TRUE(m->Ziel.IstDebitor);
+  EXPECT_EQ(m->Ziel.DebitorNr, 10000);  // the next free one; 10005 stays with the source
+  EXPECT_EQ(m->Ziel.Strasse, "Hauptstr. 1");
+  EXPECT_EQ(m->Ziel.Telefon, "0221 1");
+  EXPECT_EQ(m->Ziel.Name, "Muster GmbH & Co");
+  EXPECT_EQ(m->Ziel.Version, 2);
+  EXPECT_EQ(m->Ziel.Referenzen, (std::vector<Referenz>{{"sonstige", "X1"},
+                                                        {"unsere_lieferantennr", "L-7"},
+                                                        {"sonstige", "frühere Debitorennummer 10005 (zusammengeführt)"}}));
+  EXPECT_EQ(m->Quelle.ZusammengefuehrtIn, ziel.ID);
+  EXPECT_EQ(m->Quelle.DebitorNr, 10005);
+  EXPECT_EQ(m->Quelle.Version, 2);
+  for (int64_t v : {v1, v2}) {
+    auto r = *st->DB->QueryRow("SELECT partner_id, version FROM vorgang WHERE id = ?", v);
+    EXPECT_EQ(r->Ganz(0), ziel.ID);
+    EXPECT_EQ(r->Ganz(1), 2);
+  }
+  EXPECT_EQ((*st->DB->QueryRow("SELECT version FROM vorgang WHERE id = ?", fremd))->Ganz(0), 1);
+
+  auto e = eintraege();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[0].ObjektID, quelle.ID);
+  EXPECT_EQ(e[1].ObjektID, ziel.ID);
+  EXPECT_EQ(e[0].Details, e[1].Details);
+  EXPECT_EQ(e[1].Aktion, "partner_zusammengefuehrt");
+  EXPECT_EQ(e[1].Details["ergaenzt"], JsonSortiert::array({"telefon"}));
+  EXPECT_EQ(e[1].Details["vorgaenge"], 2);
+  EXPECT_EQ(e[1].Details["zielDebitorNr"], 10000);
+  EXPECT_EQ(e[1].Details["quelleDebitorNr"], 10005);
+
+  // The source is read-only now: no merge, change or role any more, and it is
+  // neither found nor offered.
+  EXPECT_TRUE(dienst.Zusammenfuehren(quelle.ID, 2, ziel.ID, 2).error().Ist(ErrZusammengefuehrt));
+  EXPECT_TRUE(dienst.RolleErgaenzen(quelle.ID, 2, "kreditor").error().Ist(ErrZusammengefuehrt));
+  EXPECT_EQ(dienst.Suchen("Muster", "")->size(), 1u);
+  // Its number is never handed out again.
+  Daten neu = debitor("Neu");
+  neu.DebitorNr = 10005;
+  auto belegt = dienst.Anlegen(neu, "manuell");
+  ASSERT_TRUE(belegt);
+  EXPECT_EQ(belegt->Pruefung.Felder.count("debitorNr"), 1u);
+}
+
+TEST_F(PartnerTest, ZusammenfuehrenOhneErgaenzungUndMitRuhenderNummer) {
+  // The target's debitor role rests with 10000; gaining the role from the
+  // source brings that number back and takes nothing from the counter.
+  Partner ziel = anlegen(debitor("Ziel"));
+  Daten ohne = ziel;
+  ohne.IstDebitor = false;
+  ohne.IstKreditor = true;
+  ziel = dienst.Aendern(ziel.ID, 1, ohne)->partner;
+  Partner quelle = anlegen(debitor("Quelle"));
+  int64_t zaehlerVorher = zaehler("debitor");
+  vorgangAnlegen(*st, quelle.ID);
+  auto m = dienst.Zusammenfuehren(ziel.ID, ziel.Version, quelle.ID, 1);
+  ASSERT_TRUE(m) << m.error().Text();
+  EXPECT_TRUE(m->Ziel.IstDebitor);
+  EXPECT_EQ(m->Ziel.DebitorNr, 10000);
+  EXPECT_EQ(zaehler("debitor"), zaehlerVorher);
+  EXPECT_EQ(m->Vorgaenge, 1);
+  EXPECT_EQ(eintraege()[0].Details["ergaenzt"], JsonSortiert::array());
+}
+
+TEST_F(PartnerTest, RolleErgaenzen) {
+  Partner p = anlegen(debitor("Kunde"));
+  // The role it has already: unchanged, nothing written.
+  auto gleich = dienst.RolleErgaenzen(p.ID, 1, "debitor");
+  ASSERT_TRUE(gleich);
+  EXPECT_EQ(gleich->Version, 1);
+  EXPECT_EQ(eintraege().size(), 1u);
+  EXPECT_EQ(dienst.RolleErgaenzen(p.ID, 1, "lieferant\"").error().Text(), "unbekannte Rolle \"lieferant\\\"\"");
+  EXPECT_TRUE(dienst.RolleErgaenzen(p.ID, 2, "kreditor").error().Ist(ErrVersion));
+  EXPECT_TRUE(dienst.RolleErgaenzen(999, 1, "kreditor").error().Ist(ErrNichtGefunden));
+
+  auto k = dienst.RolleErgaenzen(p.ID, 1, "kreditor");
+  ASSERT_TRUE(k) << k.error().Text();
+  EXPECT_TRUE(k->IstKreditor);
+  EXPECT_EQ(k->KreditorNr, 70000);
+  EXPECT_EQ(k->Version, 2);
+  auto e = eintraege();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].Aktion, "partner_geaendert");
+  EXPECT_TRUE(e[0].Details["aenderungen"].contains("istKreditor"));
+  EXPECT_TRUE(e[0].Details["aenderungen"].contains("kreditorNr"));
+}
+
 }  // namespace
 }  // namespace zelto::partner

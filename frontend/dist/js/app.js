@@ -13,6 +13,7 @@ import { archivVerlassen, zeigeArchiv } from './seite-archiv.js';
 import { zeigeEinstellungen } from './seite-einstellungen.js';
 import { zeigeHilfe } from './seite-hilfe.js';
 import { importErgebnis, uebersichtGezeigt, zeigeNeu } from './seite-neu.js';
+import { zeigePartner } from './seite-partner.js';
 import { zeigeProtokoll } from './seite-protokoll.js';
 import { uebungBeenden, zeigeUeben } from './seite-ueben.js';
 import { zeigeRechtliches } from './seiten-weitere.js';
@@ -23,7 +24,7 @@ const SEITEN = {
   neu: zeigeNeu,
   archiv: zeigeArchiv,
   pruefen: (ziel) => platzhalter(ziel, 'E-Rechnung prüfen'),
-  partner: (ziel) => platzhalter(ziel, 'Kreditoren & Debitoren'),
+  partner: zeigePartner,
   protokoll: zeigeProtokoll,
   ueben: zeigeUeben,
   einstellungen: zeigeEinstellungen,

@@ -243,3 +243,71 @@ export function eingabeDialog(frage, vorgabe = '', { titel = 'Eingabe', maxLaeng
   feld.select();
   return d.ergebnis.then((w) => (typeof w === 'string' ? w : null));
 }
+
+// ------------------------------------------------------------ list pages
+
+/**
+ * Toggle buttons of a filter: one per {wert, text}; the one whose value is
+ * `aktiv` is pressed. Pressing one marks it alone and calls `waehlen(wert)`.
+ */
+export function filterKnoepfe(optionen, aktiv, waehlen) {
+  const knoepfe = optionen.map((f) =>
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'filter',
+        'aria-pressed': String(f.wert === aktiv),
+        onclick: (ev) => {
+          for (const k of knoepfe) k.setAttribute('aria-pressed', String(k === ev.currentTarget));
+          waehlen(f.wert);
+        },
+      },
+      f.text,
+    ),
+  );
+  return knoepfe;
+}
+
+/**
+ * A search field that calls `eingabe(text)` at once on every keystroke (to
+ * store the text) and `suchen()` `verzoegerung` ms after the last one. The
+ * returned `abbrechen` drops a pending search (a filter change reloads at once).
+ */
+export function suchfeld({ wert = '', platzhalter = '', label = 'Suchen', id = null, verzoegerung = 200, eingabe, suchen }) {
+  let wartet = null;
+  const feld = el('input', {
+    type: 'search',
+    class: 'eingabe suchfeld',
+    id,
+    value: wert,
+    placeholder: platzhalter,
+    'aria-label': label,
+    oninput: (e) => {
+      eingabe?.(e.currentTarget.value);
+      clearTimeout(wartet);
+      wartet = setTimeout(suchen, verzoegerung);
+    },
+  });
+  return { feld, abbrechen: () => clearTimeout(wartet) };
+}
+
+/**
+ * The search row of a list page: the search field (text kept through
+ * `eingabe`, `laden` after the delay) and the filter group `gruppe` (the
+ * value kept through `waehlen`, `laden` at once, a pending search dropped).
+ */
+export function suchzeile({ wert, platzhalter, id = null, verzoegerung, eingabe, optionen, aktiv, gruppe, waehlen, laden }) {
+  const s = suchfeld({ wert, platzhalter, id, verzoegerung, eingabe, suchen: laden });
+  const knoepfe = filterKnoepfe(optionen, aktiv, (w) => {
+    waehlen(w);
+    s.abbrechen();
+    laden();
+  });
+  return el(
+    'div',
+    { class: 'suchzeile' },
+    el('label', { class: 'suche' }, symbol('suchen'), s.feld),
+    el('div', { class: 'filterzeile', role: 'group', 'aria-label': gruppe }, knoepfe),
+  );
+}

@@ -444,3 +444,398 @@ export function bruttoJeWaehrung(vorgaenge) {
   }
   return [...summen].map(([waehrung, cent]) => ({ waehrung, cent }));
 }
+
+// ------------------------------------------------------------ more labels
+
+export const STEUERKATEGORIEN = {
+  S: 'Normalsatz (S)',
+  Z: 'Nullsatz (Z)',
+  E: 'Steuerbefreit (E)',
+  AE: 'Steuerschuldnerschaft des Leistungsempfängers (AE)',
+  K: 'Innergemeinschaftliche Lieferung (K)',
+  G: 'Ausfuhr außerhalb der EU (G)',
+  O: 'Nicht steuerbar (O)',
+  L: 'Kanarische Inseln (L)',
+  M: 'Ceuta und Melilla (M)',
+};
+
+// Sources of recognition runs and of field values.
+export const QUELLEN = {
+  xml: 'Eingebettete E-Rechnung',
+  text: 'Text der PDF',
+  ocr: 'Texterkennung (Scan)',
+  gemischt: 'Text und Texterkennung',
+  keine: 'Kein lesbarer Inhalt',
+  berechnet: 'Berechnet',
+  vorlage: 'Absender-Vorlage',
+  manuell: 'Von Hand erfasst',
+  stammdaten: 'Stammdaten',
+  deepscan: 'Deep Scan',
+};
+
+export const AUSGABEARTEN = {
+  zugferd: 'ZUGFeRD-PDF (PDF/A-3 mit XML)',
+  xml: 'XML (XRechnung)',
+  beide: 'ZUGFeRD-PDF und XML',
+  kopie: 'Verarbeitungskopie (XML)',
+  original_xml: 'Eingebettete XML des Originals',
+};
+
+export const ZUGFERD_PROFILE = {
+  xrechnung: 'XRECHNUNG',
+  en16931: 'EN 16931 (Comfort)',
+};
+
+export const DARSTELLUNGEN = {
+  original: 'Original als PDF/A-3',
+  seitenbild: 'Aus Seitenbildern neu aufgebaut',
+};
+
+export const REFERENZARTEN = {
+  unsere_kundennr: 'Unsere Kundennummer beim Partner',
+  unsere_lieferantennr: 'Unsere Lieferantennummer beim Partner',
+  sonstige: 'Sonstige Nummer',
+};
+
+/** The empty partner of a new entry: a debitor in Germany, nothing else set. */
+export function leererPartner() {
+  return {
+    name: '',
+    istDebitor: true,
+    istKreditor: false,
+    debitorNr: 0,
+    kreditorNr: 0,
+    strasse: '',
+    plz: '',
+    ort: '',
+    land: 'DE',
+    ansprechpartner: '',
+    email: '',
+    telefon: '',
+    ustId: '',
+    wIdNr: '',
+    steuernummer: '',
+    leitwegId: '',
+    notiz: '',
+    referenzen: [],
+  };
+}
+
+// ------------------------------------------------------------ field statuses
+
+const ADRESSTEILE = new Set(['strasse', 'plz', 'ort', 'land', 'zusatz']);
+
+/**
+ * The key of the field status a data path is judged by: rows of positions and
+ * tax lines by their row, every allowance by "nachlaesse", a party's address
+ * parts by its address, the cash-discount parts by "zahlung.skonto". The case
+ * service keys its statuses the same way.
+ */
+export function statusSchluessel(pfad) {
+  const p = String(pfad ?? '');
+  const teile = p.split('.');
+  if (teile.length === 1) return p;
+  if (teile[0] === 'positionen' || teile[0] === 'steuern') return `${teile[0]}.${teile[1]}`;
+  if (teile[0] === 'nachlaesse') return 'nachlaesse';
+  if (teile.length === 2 && (teile[0] === 'verkaeufer' || teile[0] === 'kaeufer') && ADRESSTEILE.has(teile[1])) {
+    return `${teile[0]}.anschrift`;
+  }
+  if (teile[0] === 'zahlung' && teile[1] === 'skonto') return 'zahlung.skonto';
+  return p;
+}
+
+const KRITISCH = new Set(['nummer', 'datum', 'summen.netto', 'summen.steuer', 'summen.brutto', 'summen.zahlbetrag', 'zahlung.iban']);
+
+/** Whether a status key names a value that must be confirmed before release. */
+export function istKritisch(schluessel) {
+  const k = String(schluessel ?? '');
+  return KRITISCH.has(k) || (k.startsWith('steuern.') && k.length > 'steuern.'.length);
+}
+
+const kritisch = (schluessel, st) => st?.kritisch === true || istKritisch(schluessel);
+
+/** The chip of a field status: {art, text}. */
+export function gueteAnzeige(st) {
+  if (!st) return { art: 'fehlt', text: 'Fehlt' };
+  if (st.bestaetigt) return { art: 'ok', text: st.quelle === 'manuell' ? 'Erfasst' : 'Bestätigt' };
+  if (st.quelle === 'vorlage') return { art: 'info', text: 'Aus Vorlage' };
+  switch (st.guete) {
+    case 'sicher':
+      return { art: 'ok', text: 'Sicher' };
+    case 'wahrscheinlich':
+      return { art: 'info', text: 'Wahrscheinlich' };
+    case 'unsicher':
+      return { art: 'warn', text: 'Unsicher' };
+    default:
+      return { art: 'fehlt', text: 'Fehlt' };
+  }
+}
+
+const REIHENFOLGE = new Map(Object.keys(RECHNUNGSFELDER).map((k, i) => [k, i]));
+
+// Rank in the guided check: the key's place, or that of the key without its
+// row number ("positionen.2" → "positionen"); unknown keys after all known.
+function rang(schluessel) {
+  if (REIHENFOLGE.has(schluessel)) return [REIHENFOLGE.get(schluessel), -1];
+  const m = /^(.*)\.(\d+)$/.exec(schluessel);
+  if (m && REIHENFOLGE.has(m[1])) return [REIHENFOLGE.get(m[1]), Number(m[2])];
+  return [REIHENFOLGE.size, m ? Number(m[2]) : -1];
+}
+
+/**
+ * The open items of the guided check, in its order: {schluessel, grund, hinweis}.
+ * Unconfirmed statuses "fehlt" or "unsicher" (grund: the quality), unconfirmed
+ * critical ones that are not "sicher" ("bestaetigen"), and the status keys of
+ * every error finding ("fehler"), confirmed or not. Skipped keys come last, in
+ * the order they were skipped.
+ */
+export function offenePunkte(felder, befunde, uebersprungen) {
+  const punkte = new Map();
+  for (const [schluessel, st] of Object.entries(felder ?? {})) {
+    if (!st || st.bestaetigt) continue;
+    if (st.guete === 'fehlt' || st.guete === 'unsicher') {
+      punkte.set(schluessel, { schluessel, grund: st.guete, hinweis: st.hinweis ?? '' });
+    } else if (kritisch(schluessel, st) && st.guete !== 'sicher') {
+      punkte.set(schluessel, { schluessel, grund: 'bestaetigen', hinweis: st.hinweis ?? '' });
+    }
+  }
+  for (const b of befunde ?? []) {
+    if (b?.stufe !== 'fehler') continue;
+    for (const pfad of b.felder ?? []) {
+      const schluessel = statusSchluessel(pfad);
+      const alt = punkte.get(schluessel);
+      punkte.set(schluessel, { schluessel, grund: 'fehler', hinweis: alt?.hinweis || b.text || '' });
+    }
+  }
+  const spaeter = [...(uebersprungen ?? [])];
+  const spaeterRang = new Map(spaeter.map((k, i) => [k, i]));
+  const vorn = [];
+  const hinten = [];
+  for (const p of punkte.values()) (spaeterRang.has(p.schluessel) ? hinten : vorn).push(p);
+  vorn.sort((a, b) => {
+    const [ra, za] = rang(a.schluessel);
+    const [rb, zb] = rang(b.schluessel);
+    return ra - rb || za - zb;
+  });
+  hinten.sort((a, b) => spaeterRang.get(a.schluessel) - spaeterRang.get(b.schluessel));
+  return [...vorn, ...hinten];
+}
+
+// Columns of the tables: required (an empty cell is "pflicht") and to check
+// (an empty cell is "pruefen" unless the row was confirmed).
+const TABELLEN = {
+  positionen: { pflicht: ['beschreibung', 'netto'], pruefen: ['menge', 'einheit', 'einzelpreis', 'steuersatz'] },
+  steuern: { pflicht: ['kategorie', 'basis'], pruefen: ['satz', 'betrag'] },
+  nachlaesse: { pflicht: ['betrag'], pruefen: ['grund', 'kategorie'] },
+};
+
+const leer = (w) => w === undefined || w === null || String(w).trim() === '';
+
+/**
+ * The marks of the form: path, table cell ("positionen.0.netto"), row or
+ * status key → "pflicht" or "pruefen"; "pflicht" always wins.
+ */
+export function markierungen(daten, felder, befunde) {
+  const marken = {};
+  const setzen = (k, art) => {
+    if (marken[k] !== 'pflicht') marken[k] = art;
+  };
+  for (const b of befunde ?? []) {
+    const art = b?.stufe === 'fehler' ? 'pflicht' : b?.stufe === 'warnung' ? 'pruefen' : null;
+    if (!art) continue;
+    for (const pfad of b.felder ?? []) {
+      setzen(pfad, art);
+      setzen(statusSchluessel(pfad), art);
+    }
+  }
+  for (const [schluessel, st] of Object.entries(felder ?? {})) {
+    if (!st || st.bestaetigt) continue;
+    if (st.guete === 'fehlt' || st.guete === 'unsicher') setzen(schluessel, kritisch(schluessel, st) ? 'pflicht' : 'pruefen');
+    else if (st.guete === 'wahrscheinlich' && kritisch(schluessel, st)) setzen(schluessel, 'pruefen');
+  }
+  for (const [tabelle, spalten] of Object.entries(TABELLEN)) {
+    const zeilen = Array.isArray(daten?.[tabelle]) ? daten[tabelle] : [];
+    zeilen.forEach((zeile, i) => {
+      const reihe = `${tabelle}.${i}`;
+      const bestaetigt = felder?.[tabelle === 'nachlaesse' ? 'nachlaesse' : reihe]?.bestaetigt === true;
+      for (const s of spalten.pflicht) {
+        if (leer(zeile?.[s])) {
+          setzen(`${reihe}.${s}`, 'pflicht');
+          setzen(reihe, 'pflicht');
+        }
+      }
+      if (bestaetigt) return;
+      for (const s of spalten.pruefen) {
+        if (leer(zeile?.[s])) {
+          setzen(`${reihe}.${s}`, 'pruefen');
+          setzen(reihe, 'pruefen');
+        }
+      }
+    });
+  }
+  return marken;
+}
+
+
+/**
+ * What a customer lacks for an e-invoice: {feld, art, text} per blank field.
+ * The e-mail address is required for XRechnung without Leitweg-ID (the
+ * electronic address needs it), else recommended; with a Leitweg-ID the
+ * routing carries the invoice.
+ */
+export function kundenPflicht(kunde, { xrechnung = false, leitweg = false } = {}) {
+  const k = kunde ?? {};
+  const fehlt = [];
+  for (const [feld, text] of [
+    ['name', 'Name'],
+    ['strasse', 'Straße und Hausnummer'],
+    ['plz', 'PLZ'],
+    ['ort', 'Ort'],
+    ['land', 'Land (z. B. DE)'],
+  ]) {
+    if (leer(k[feld])) fehlt.push({ feld, art: 'pflicht', text });
+  }
+  if (leer(k.email) && !leitweg) {
+    fehlt.push(
+      xrechnung
+        ? { feld: 'email', art: 'pflicht', text: 'E-Mail-Adresse (für XRechnung Pflicht)' }
+        : { feld: 'email', art: 'pruefen', text: 'E-Mail-Adresse (empfohlen)' },
+    );
+  }
+  return fehlt;
+}
+
+/**
+ * The state of the release check with the warnings the user ticked: the
+ * errors, the first warning of each code, the open and missing items, the
+ * warnings still unconfirmed and whether release is possible.
+ */
+export function freigabeStand(pruefung, bestaetigt) {
+  const befunde = pruefung?.befunde ?? [];
+  const fehler = befunde.filter((b) => b?.stufe === 'fehler');
+  const codes = new Set();
+  const warnungen = [];
+  for (const b of befunde) {
+    if (b?.stufe !== 'warnung' || codes.has(b.code)) continue;
+    codes.add(b.code);
+    warnungen.push(b);
+  }
+  const ja = new Set(bestaetigt ?? []);
+  const unbestaetigt = warnungen.filter((w) => !ja.has(w.code));
+  return {
+    fehler,
+    warnungen,
+    offen: pruefung?.offen ?? [],
+    fehlt: pruefung?.fehlt ?? [],
+    unbestaetigt,
+    kann: pruefung?.kann === true && unbestaetigt.length === 0,
+  };
+}
+
+// ------------------------------------------------------------ numbers and dates
+
+const ZAHL_FEHLER = 'Bitte eine Zahl eingeben, z. B. 1.234,56.';
+
+/**
+ * A canonical decimal ("-1234.5") in German form ("−1.234,50") with at least
+ * `stellen` decimals; anything that is no canonical decimal stays as it is.
+ */
+export function zahlAnzeige(text, stellen = 0) {
+  const s = String(text ?? '');
+  const m = /^(-?)(\d+)(?:\.(\d+))?$/.exec(s);
+  if (!m) return s;
+  const ganz = m[2].replace(/^0+(?=\d)/, '').replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+  const bruch = (m[3] ?? '').padEnd(stellen, '0');
+  const null_ = /^0*$/.test(m[2]) && /^0*$/.test(m[3] ?? '');
+  return `${m[1] && !null_ ? MINUS : ''}${ganz}${bruch ? `,${bruch}` : ''}`;
+}
+
+/**
+ * Input of a number, German ("1.234,56") or dotted ("1234.56"), into a
+ * canonical decimal; blank gives "". Without a comma a single dot is the
+ * decimal point, several dots group thousands.
+ */
+export function zahlEingabe(text) {
+  let s = String(text ?? '').replace(/[\s\u00a0\u202f]/g, '');
+  if (s === '') return '';
+  let minus = false;
+  if (/^[-\u2212+]/.test(s)) {
+    minus = s[0] !== '+';
+    s = s.slice(1);
+  }
+  let ganz;
+  let bruch = '';
+  if (s.includes(',')) {
+    const m = /^(\d{1,3}(?:\.\d{3})+|\d+)?,(\d+)$/.exec(s) ?? /^(\d{1,3}(?:\.\d{3})+|\d+),?$/.exec(s);
+    if (!m) throw new Error(ZAHL_FEHLER);
+    ganz = (m[1] ?? '0').replaceAll('.', '');
+    bruch = m[2] ?? '';
+  } else if (/^\d{1,3}(\.\d{3}){2,}$/.test(s)) {
+    ganz = s.replaceAll('.', '');
+  } else {
+    const m = /^(\d*)(?:\.(\d+))?$/.exec(s);
+    if (!m || (m[1] === '' && m[2] === undefined)) throw new Error(ZAHL_FEHLER);
+    ganz = m[1] || '0';
+    bruch = m[2] ?? '';
+  }
+  ganz = ganz.replace(/^0+(?=\d)/, '');
+  bruch = bruch.replace(/0+$/, '');
+  const null_ = ganz === '0' && bruch === '';
+  return `${minus && !null_ ? '-' : ''}${ganz}${bruch ? `.${bruch}` : ''}`;
+}
+
+const DATUM_FORMAT = 'Bitte das Datum als TT.MM.JJJJ eingeben.';
+
+/**
+ * Input of a date ("d.m.yy", "d.m.yyyy" or "yyyy-m-d") as "yyyy-mm-dd"; blank
+ * gives "". Two-digit years are of this century.
+ */
+export function datumEingabe(text) {
+  const s = String(text ?? '').trim();
+  if (s === '') return '';
+  let j;
+  let m;
+  let t;
+  let r = /^(\d{1,2})\.(\d{1,2})\.(\d{2}|\d{4})$/.exec(s);
+  if (r) {
+    [t, m, j] = [Number(r[1]), Number(r[2]), r[3].length === 2 ? 2000 + Number(r[3]) : Number(r[3])];
+  } else if ((r = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(s))) {
+    [j, m, t] = [Number(r[1]), Number(r[2]), Number(r[3])];
+  } else {
+    throw new Error(DATUM_FORMAT);
+  }
+  const d = new Date(Date.UTC(j, m - 1, t));
+  if (j < 1 || m < 1 || m > 12 || t < 1 || d.getUTCMonth() !== m - 1 || d.getUTCDate() !== t) {
+    throw new Error('Dieses Datum gibt es nicht.');
+  }
+  return `${String(j).padStart(4, '0')}-${zwei(m)}-${zwei(t)}`;
+}
+
+// ------------------------------------------------------------ dotted paths
+
+const teileVon = (pfad) => String(pfad ?? '').split('.').filter((t) => t !== '');
+
+/** The value at a dotted path ("positionen.0.netto"); undefined when absent. */
+export function wertLesen(objekt, pfad) {
+  let w = objekt;
+  for (const t of teileVon(pfad)) {
+    if (w === null || typeof w !== 'object' || !Object.hasOwn(w, t)) return undefined;
+    w = w[t];
+  }
+  return w;
+}
+
+/** Sets the value at a dotted path; missing objects (lists before a row number) are created. */
+export function wertSetzen(objekt, pfad, wert) {
+  const teile = teileVon(pfad);
+  if (!teile.length || objekt === null || typeof objekt !== 'object') return objekt;
+  // Paths come from the program's own forms; these keys would reach the prototype.
+  if (teile.some((t) => t === '__proto__' || t === 'constructor' || t === 'prototype')) return objekt;
+  let w = objekt;
+  teile.slice(0, -1).forEach((t, i) => {
+    if (w[t] === null || typeof w[t] !== 'object') w[t] = /^\d+$/.test(teile[i + 1]) ? [] : {};
+    w = w[t];
+  });
+  w[teile.at(-1)] = wert;
+  return objekt;
+}

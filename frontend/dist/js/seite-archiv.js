@@ -1,7 +1,7 @@
 // The archive page: every case with search and filters, the archive check,
 // the import, and the case dialog with its audit entries.
 import { api } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen, status, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, status, suchzeile, symbol } from './dom.js';
 import {
   RICHTUNGEN,
   aktionText,
@@ -136,12 +136,11 @@ export async function vorgangAnzeigen(id, danach) {
           {
             type: 'button',
             class: 'knopf knopf--gefahr',
-            onclick: async () => {
-              if (await verwerfenDialog(v, '')) {
+            onclick: () =>
+              verwerfenDialog(v, '', () => {
                 d.schliessen();
                 neuLaden?.();
-              }
-            },
+              }),
           },
           'Verwerfen …',
         )
@@ -246,7 +245,6 @@ export function zeigeArchiv(ziel) {
   const fuss = el('p', { class: 'tabellenfuss', role: 'status' });
   const spalten = 8;
   let anfrage = 0;
-  let wartet = null;
 
   function zeilenText(text, klasse = 'leise') {
     ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: klasse }, text)));
@@ -304,35 +302,21 @@ export function zeigeArchiv(ziel) {
   }
   listeNeuLaden = laden;
 
-  const suchfeld = el('input', {
-    type: 'search',
-    class: 'eingabe suchfeld',
-    value: suche,
-    placeholder: 'Rechnungsnummer, Partner, Betrag, Dateiname',
-    'aria-label': 'Suchen',
-    oninput: (e) => {
-      suche = e.currentTarget.value;
-      clearTimeout(wartet);
-      wartet = setTimeout(laden, SUCH_VERZOEGERUNG_MS);
+  const zeileSuche = suchzeile({
+    wert: suche,
+    platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname',
+    verzoegerung: SUCH_VERZOEGERUNG_MS,
+    eingabe: (text) => {
+      suche = text;
     },
+    optionen: FILTER,
+    aktiv: filter,
+    gruppe: 'Filter',
+    waehlen: (wert) => {
+      filter = wert;
+    },
+    laden,
   });
-  const knoepfe = FILTER.map((f) =>
-    el(
-      'button',
-      {
-        type: 'button',
-        class: 'filter',
-        'aria-pressed': String(f.wert === filter),
-        onclick: (ev) => {
-          filter = f.wert;
-          for (const k of knoepfe) k.setAttribute('aria-pressed', String(k === ev.currentTarget));
-          clearTimeout(wartet);
-          laden();
-        },
-      },
-      f.text,
-    ),
-  );
 
   ersetzen(
     ziel,
@@ -350,12 +334,7 @@ export function zeigeArchiv(ziel) {
       ),
     ),
     hinweis,
-    el(
-      'div',
-      { class: 'suchzeile' },
-      el('label', { class: 'suche' }, symbol('suchen'), suchfeld),
-      el('div', { class: 'filterzeile', role: 'group', 'aria-label': 'Filter' }, knoepfe),
-    ),
+    zeileSuche,
     el(
       'div',
       { class: 'tabellenrahmen' },

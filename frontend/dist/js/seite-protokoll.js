@@ -1,7 +1,7 @@
 // The audit-log page: the newest entries of the data area, filtered by object
 // kind, and the check of the hash chain.
 import { api } from './api.js';
-import { banner, el, ersetzen, status } from './dom.js';
+import { banner, el, ersetzen, filterKnoepfe, status } from './dom.js';
 import { OBJEKTE, aktionText, detailZeilen, ergebnisArt, zeitpunkt } from './logik.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 
@@ -85,22 +85,10 @@ export function zeigeProtokoll(ziel) {
     }
   }
 
-  const knoepfe = FILTER.map((f) =>
-    el(
-      'button',
-      {
-        type: 'button',
-        class: 'filter',
-        'aria-pressed': String(f.wert === filter),
-        onclick: (ev) => {
-          filter = f.wert;
-          for (const k of knoepfe) k.setAttribute('aria-pressed', String(k === ev.currentTarget));
-          laden();
-        },
-      },
-      f.text,
-    ),
-  );
+  const knoepfe = filterKnoepfe(FILTER, filter, (wert) => {
+    filter = wert;
+    laden();
+  });
 
   ersetzen(
     ziel,

@@ -285,7 +285,7 @@ test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async
 test('Datenexport: Abbruch still, Ergebnisdialog mit Zahlen und Prüfsumme', async (t) => {
   const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-export-'));
   t.after(() => rm(ordner, { recursive: true, force: true }));
-  const { seite } = await mitSeite(t, { dialoge: ['', join(ordner, 'Bericht')] });
+  const { seite } = await mitSeite(t, { dialoge: ['', join(ordner, 'Bericht'), join(ordner, 'archiv.zip')] });
   await gehe(seite, '#/einstellungen?bereich=sicherung');
   const knopf = seite.getByRole('button', { name: 'Export erstellen …' });
   await knopf.click();
@@ -300,8 +300,14 @@ test('Datenexport: Abbruch still, Ergebnisdialog mit Zahlen und Prüfsumme', asy
   await d.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
   await d.waitFor({ state: 'detached' });
   assert.deepEqual(await readdir(ordner), ['Bericht.zip']);
+  // The archive page's button runs the same flow.
+  await gehe(seite, '#/archiv');
+  await seite.getByRole('button', { name: 'Exportieren …' }).click();
+  await d.waitFor({ timeout: 30000 });
+  await d.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
+  assert.deepEqual((await readdir(ordner)).sort(), ['Bericht.zip', 'archiv.zip']);
   const protokoll = await rufe(seite, 'ProtokollListe', '', 50);
-  assert.ok(protokoll.some((e) => e.aktion === 'export_erstellt'));
+  assert.equal(protokoll.filter((e) => e.aktion === 'export_erstellt').length, 2);
 });
 
 // A learned template as the card shows it, and a switch through the card that

@@ -8,6 +8,7 @@
 #include "app/oeffnen.h"
 #include "app/signaturen.h"
 #include "internal/basis/format.h"
+#include "internal/export/export.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/version/version.h"
 
@@ -306,6 +307,7 @@ Json App::Status() const {
   j["supportBis"] = version::SupportBis(version::Freigabe);
   j["sicherheitsseite"] = version::Sicherheitsseite();
   j["wiederaufnahme"] = ZuJson(s->wiederaufnahme);
+  j["exportDTD"] = datenexport::MitDTD();
   j["uebung"] = s->uebungAktiv;
   j["mandant"] = s->mandant.Anzeigename();
   j["mandantId"] = s->uebungAktiv ? 0 : s->mandant.id;
@@ -479,6 +481,7 @@ void App::registrieren() {
   registrierenFreigabe();
   vorlageRegistrieren();
   sicherungRegistrieren();
+  exportRegistrieren();
   zuruecksetzenRegistrieren();
   registrierenSignatur();
   registrierenAusgabe();

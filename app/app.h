@@ -270,6 +270,11 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> SicherungWiederherstellen(const std::string& pfad, const std::string& passwort,
                                            bool andererMandantBestaetigt);
   Ergebnis<Json> sicherungErstellenNach(const std::string& ziel, const std::string& passwort);
+  // The full data export (app_export.cpp): the save dialog, the proposed
+  // name and the export into a chosen path.
+  Ergebnis<Json> ExportErstellen();
+  std::string exportName() const;
+  Ergebnis<Json> exportNach(const std::string& ziel);
   // Reset of data areas (app_zuruecksetzen.cpp).
   Ergebnis<Json> ZuruecksetzenUmfang() const;
   Ergebnis<> ZuruecksetzenPasswortPruefen(const std::string& passwort, const Json& bereiche);
@@ -349,6 +354,7 @@ class App : public plattform::Gebunden {
   void registrierenFreigabe();
   void vorlageRegistrieren();
   void sicherungRegistrieren();
+  void exportRegistrieren();
   void zuruecksetzenRegistrieren();
   Ergebnis<> zuruecksetzenFreigabe(const std::string& passwort, const std::vector<std::string>& bereiche);
   void registrierenSignatur();

@@ -60,6 +60,17 @@ Ergebnis<> datenbankPruefen(const std::string& pfad) {
   return {};
 }
 
+Ergebnis<> teilAbschliessen(int fd, const std::string& teil, Ergebnis<> geschrieben) {
+  std::optional<Fehler> fehler;
+  if (!geschrieben) fehler = geschrieben.error();
+  if (!fehler && ::fsync(fd) != 0) fehler = SystemFehler(errno);
+  if (::close(fd) != 0 && !fehler) fehler = SystemFehler(errno);
+  if (!fehler) return {};
+  std::error_code ec;
+  fs::remove(teil, ec);
+  return Fehlschlag(*fehler);
+}
+
 std::string anzeigename(const Verdrahtung& w) {
   return w.uebungAktiv ? std::string("Übungsumgebung") : w.mandant.Anzeigename();
 }
@@ -148,15 +159,8 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   if (fd < 0) return Fehlschlag(Fehlerf("Die Sicherungsdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
   sicherung::FdSenke senke(fd);
   auto m = sicherung::Erstellen(senke, passwort, schnapp, w.orte.Archiv, version::Version, schema, hilfe::anzeigename(w));
-  std::optional<Fehler> fehler;
-  if (!m) fehler = m.error();
-  if (!fehler && ::fsync(fd) != 0) fehler = SystemFehler(errno);
-  if (::close(fd) != 0 && !fehler) fehler = SystemFehler(errno);
+  if (auto a = hilfe::teilAbschliessen(fd, teil, m ? Ergebnis<>() : Fehlschlag(m.error())); !a) return Fehlschlag(a.error());
   std::error_code ec;
-  if (fehler) {
-    fs::remove(teil, ec);
-    return Fehlschlag(*fehler);
-  }
   // The rename replaces an existing backup in one step: removing it first
   // would lose both files when the rename then failed. The written file
   // stays and is named when it cannot be put in place.

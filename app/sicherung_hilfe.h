@@ -22,6 +22,10 @@ void loeschenErzwungen(const std::string& pfad);
 Ergebnis<> datenbankPruefen(const std::string& pfad);
 // The tenant's name as backups carry it ("Übungsumgebung" while practising).
 std::string anzeigename(const Verdrahtung& w);
+// Finishes a part file that a writer filled: synced when the writing went
+// well, closed in every case, removed on any failure. The first failure of
+// writing, syncing and closing comes back.
+Ergebnis<> teilAbschliessen(int fd, const std::string& teil, Ergebnis<> geschrieben);
 
 // The moves of one exchange, in the order done, so that they can be undone.
 struct Verschiebungen {

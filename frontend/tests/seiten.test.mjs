@@ -280,6 +280,36 @@ test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async
   await z.waitFor({ state: 'detached' });
 });
 
+// The export card: a cancelled save dialog ends quietly, a chosen path shows
+// the result dialog with counts, path and digest.
+test('Datenexport: Abbruch still, Ergebnisdialog mit Zahlen und Prüfsumme', async (t) => {
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-export-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const { seite } = await mitSeite(t, { dialoge: ['', join(ordner, 'Bericht'), join(ordner, 'archiv.zip')] });
+  await gehe(seite, '#/einstellungen?bereich=sicherung');
+  const knopf = seite.getByRole('button', { name: 'Export erstellen …' });
+  await knopf.click();
+  await seite.waitForTimeout(500);
+  assert.equal(await seite.locator('dialog[open]').count(), 0);
+  await knopf.click();
+  const d = seite.getByRole('dialog', { name: 'Datenexport erstellt' });
+  await d.waitFor({ timeout: 30000 });
+  assert.match(await d.locator('.banner--ok').innerText(), /^0 Vorgänge, 0 Belege, 12 Tabellen · \d+,\d MB$/);
+  await d.getByText(join(ordner, 'Bericht.zip')).waitFor();
+  await d.getByText(/^SHA-256 [0-9a-f]{64}$/).waitFor();
+  await d.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
+  await d.waitFor({ state: 'detached' });
+  assert.deepEqual(await readdir(ordner), ['Bericht.zip']);
+  // The archive page's button runs the same flow.
+  await gehe(seite, '#/archiv');
+  await seite.getByRole('button', { name: 'Exportieren …' }).click();
+  await d.waitFor({ timeout: 30000 });
+  await d.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
+  assert.deepEqual((await readdir(ordner)).sort(), ['Bericht.zip', 'archiv.zip']);
+  const protokoll = await rufe(seite, 'ProtokollListe', '', 50);
+  assert.equal(protokoll.filter((e) => e.aktion === 'export_erstellt').length, 2);
+});
+
 // A learned template as the card shows it, and a switch through the card that
 // the audit log records. The template is written into the data area's database
 // between two starts (learning needs a release).

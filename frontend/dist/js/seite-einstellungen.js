@@ -8,7 +8,7 @@ import { mandantenKarte } from './mandant.js';
 import { meldung } from './meldung.js';
 import { NICHT_VERFUEGBAR } from './platzhalter.js';
 import { hilfeKnopf } from './seite-hilfe.js';
-import { exportErstellen, sicherungErstellen } from './sicherung.js';
+import { exportKarte, sicherungErstellen } from './sicherung.js';
 import { vorlagenKarte } from './vorlagen.js';
 
 /** The areas in display order. */
@@ -555,21 +555,6 @@ function sicherungKarten() {
     },
     'Sicherung erstellen …',
   );
-  const exportKnopf = el(
-    'button',
-    {
-      type: 'button',
-      class: 'knopf',
-      onclick: async () => {
-        try {
-          await exportErstellen({});
-        } catch (e) {
-          meldung(e?.message ?? String(e), 'warn');
-        }
-      },
-    },
-    'Export erstellen …',
-  );
   return [
     el(
       'section',
@@ -588,22 +573,7 @@ function sicherungKarten() {
         'Tipp: Sicherung regelmäßig auf einem anderen Laufwerk oder NAS ablegen. Für Updates ist nichts zu tun – Zelto fragt selbst nach einer Sicherung, bevor es die Datenbank umstellt.',
       ),
     ),
-    el(
-      'section',
-      { class: 'karte' },
-      el('h2', {}, 'Datenexport'),
-      el(
-        'p',
-        {},
-        'Vollständiger Export aller Daten dieses Mandanten als ZIP-Datei – lesbar ohne Zelto: Originale und erzeugte Dateien je Vorgang, Tabellen als CSV mit Beschreibung nach GDPdU-Standard (index.xml, z. B. für die Datenträgerüberlassung an die Betriebsprüfung), alle Daten zusätzlich als JSON und ein Manifest mit Prüfsummen.',
-      ),
-      banner(
-        'info',
-        el('strong', {}, 'Export oder Sicherung? '),
-        'Der Export ist nicht verschlüsselt und für Steuerberatung, Betriebsprüfung oder einen Wechsel der Software gedacht. Nur die verschlüsselte Sicherung lässt sich wieder in Zelto einspielen. Passwörter und API-Schlüssel sind nie Teil des Exports.',
-      ),
-      el('div', { class: 'knopfzeile' }, exportKnopf),
-    ),
+    exportKarte(),
     el(
       'section',
       { class: 'karte' },

@@ -21,6 +21,7 @@ export const DRITTKOMPONENTEN = [
   ['utf8proc', 'MIT', null],
   ['nlohmann/json', 'MIT', null],
   ['OpenSSL (libcrypto)', 'Apache-2.0', null],
+  ['zlib', 'Zlib', null],
   ['libsecret', 'LGPL-2.1-or-later', null],
   ['GTK 3', 'LGPL-2.1-or-later', null],
   ['WebKitGTK', 'LGPL-2.1-or-later / BSD-2-Clause', null],
@@ -28,6 +29,9 @@ export const DRITTKOMPONENTEN = [
   ['Tesseract.js', 'Apache-2.0', 'vendor/tesseract/LICENSE.md'],
   ['Tesseract-Sprachmodell Deutsch (tessdata)', 'Apache-2.0', null],
 ];
+
+/** The DTD of the GDPdU description standard that every data export carries, when this build has it. */
+export const GDPDU_DTD = ['GDPdU-Beschreibungsstandard: DTD Version 1.1 vom 01.08.2002 (im Datenexport)', 'Apache-2.0', null];
 
 const STRICH = '–';
 
@@ -362,8 +366,19 @@ function datenschutzKarte() {
   );
 }
 
+function drittZeile([name, lizenz, datei]) {
+  return el(
+    'tr',
+    {},
+    el('td', {}, name),
+    el('td', {}, lizenz),
+    el('td', {}, datei && el('button', { type: 'button', class: 'knopf knopf--klein', onclick: () => dateiDialog(`Lizenz: ${name}`, datei) }, 'Lizenztext')),
+  );
+}
+
 function drittKarte() {
-  return karte(
+  const zeilen = el('tbody', {}, DRITTKOMPONENTEN.map(drittZeile));
+  const element = karte(
     'Drittkomponenten',
     el('p', {}, 'Zelto enthält die folgenden Bausteine anderer Projekte. Wir danken ihren Autorinnen und Autoren.'),
     el(
@@ -373,22 +388,12 @@ function drittKarte() {
         'table',
         { class: 'tabelle' },
         el('thead', {}, el('tr', {}, el('th', { scope: 'col' }, 'Baustein'), el('th', { scope: 'col' }, 'Lizenz'), el('th', { scope: 'col' }, el('span', { class: 'nur-vorleser' }, 'Lizenztext')))),
-        el(
-          'tbody',
-          {},
-          DRITTKOMPONENTEN.map(([name, lizenz, datei]) =>
-            el(
-              'tr',
-              {},
-              el('td', {}, name),
-              el('td', {}, lizenz),
-              el('td', {}, datei && el('button', { type: 'button', class: 'knopf knopf--klein', onclick: () => dateiDialog(`Lizenz: ${name}`, datei) }, 'Lizenztext')),
-            ),
-          ),
-        ),
+        zeilen,
       ),
     ),
   );
+  // The DTD is part of the build only where its reference copy was present.
+  return { element, zeigen: (s) => s?.exportDTD && zeilen.append(drittZeile(GDPDU_DTD)) };
 }
 
 // ------------------------------------------------------------ the page
@@ -397,6 +402,7 @@ export function zeigeRechtliches(ziel) {
   const herausgeber = herausgeberKarte();
   const start = startpruefungKarte();
   const konform = konformitaetKarte();
+  const dritt = drittKarte();
   ersetzen(
     ziel,
     el('div', { class: 'seitenkopf' }, el('h1', {}, 'Rechtliches und Über diese App')),
@@ -406,7 +412,7 @@ export function zeigeRechtliches(ziel) {
     nutzungKarte(),
     hinweisKarte(),
     datenschutzKarte(),
-    drittKarte(),
+    dritt.element,
   );
   if (!transportArt()) {
     start.nurImFenster();
@@ -417,6 +423,7 @@ export function zeigeRechtliches(ziel) {
       herausgeber.fuellen(s.hersteller ?? {});
       start.zeigen(s);
       konform.zeigen(s);
+      dritt.zeigen(s);
     })
     .catch((e) => start.fehlgeschlagen(e));
 }

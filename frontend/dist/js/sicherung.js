@@ -4,7 +4,6 @@ import { rufe } from './api.js';
 import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
-import { NICHT_VERFUEGBAR } from './platzhalter.js';
 
 const STRICH = '–';
 
@@ -409,9 +408,80 @@ export async function datenZuruecksetzen() {
   return (await d.ergebnis) ?? null;
 }
 
-/** The export flow. */
+/** The result line of a finished export: counts and size in MB. */
+export function exportZeile(r) {
+  return `${r?.vorgaenge ?? 0} Vorgänge, ${r?.belege ?? 0} Belege, ${r?.tabellen ?? 0} Tabellen · ${megabyte(r?.groesse)} MB`;
+}
+
+/**
+ * The export flow (settings card and the archive page's "Exportieren …"):
+ * the save dialog and the export run behind a dialog that cannot be closed;
+ * a cancel ends quietly, an error closes it and shows a warning. Resolves
+ * with the result, or null.
+ */
 export async function exportErstellen() {
-  meldung(NICHT_VERFUEGBAR, 'warn');
-  return null;
+  const warten = dialogOeffnen({
+    titel: 'Datenexport',
+    schliessKnopf: false,
+    klasse: 'sicherung-dialog',
+    inhalt: [el('p', { class: 'leise', 'aria-live': 'polite' }, 'Export wird erstellt – das kann bei großen Archiven etwas dauern …')],
+  });
+  // The export cannot be stopped halfway; Escape must not hide that it runs.
+  warten.dialog.addEventListener('cancel', (e) => e.preventDefault());
+  let r;
+  try {
+    r = await rufe('ExportErstellen');
+  } catch (e) {
+    warten.schliessen(null);
+    meldung(e?.message ?? String(e), 'warn');
+    return null;
+  }
+  warten.schliessen(null);
+  if (!r?.pfad) return null;
+  const abweichungen = r.abweichungen ?? [];
+  let d;
+  d = dialogOeffnen({
+    titel: 'Datenexport erstellt',
+    klasse: 'sicherung-dialog',
+    inhalt: [
+      banner(abweichungen.length ? 'warn' : 'ok', exportZeile(r)),
+      el('p', { class: 'pfad' }, r.pfad),
+      el('p', { class: 'leise' }, `SHA-256 ${r.sha256}`),
+      abweichungen.length > 0 && el('ul', { class: 'abweichungen' }, abweichungen.map((a) => el('li', {}, a))),
+      el(
+        'p',
+        {},
+        'Der Export ist nicht verschlüsselt – bitte geschützt aufbewahren bzw. weitergeben. Für die Wiederherstellung in Zelto dient die verschlüsselte Datensicherung.',
+      ),
+    ],
+    fuss: [el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => d.schliessen(r) }, 'Schließen')],
+  });
+  await d.ergebnis;
+  return r;
+}
+
+/** The export card of the area "Sicherung & Export". */
+export function exportKarte() {
+  const knopf = el(
+    'button',
+    { type: 'button', class: 'knopf', onclick: () => exportErstellen().catch((e) => meldung(e?.message ?? String(e), 'warn')) },
+    'Export erstellen …',
+  );
+  return el(
+    'section',
+    { class: 'karte' },
+    el('h2', {}, 'Datenexport'),
+    el(
+      'p',
+      {},
+      'Vollständiger Export aller Daten dieses Mandanten als ZIP-Datei – lesbar ohne Zelto: Originale und erzeugte Dateien je Vorgang, Tabellen als CSV mit Beschreibung nach GDPdU-Standard (index.xml, z. B. für die Datenträgerüberlassung an die Betriebsprüfung), alle Daten zusätzlich als JSON und ein Manifest mit Prüfsummen.',
+    ),
+    banner(
+      'info',
+      el('strong', {}, 'Export oder Sicherung? '),
+      'Der Export ist nicht verschlüsselt und für Steuerberater, Prüfer oder einen Softwarewechsel gedacht. Zum Wiederherstellen in Zelto dient nur die verschlüsselte Datensicherung. Passwörter und API-Schlüssel sind im Export nie enthalten.',
+    ),
+    el('div', { class: 'knopfzeile' }, knopf),
+  );
 }
 

@@ -92,6 +92,46 @@ struct Seitenbild {
 };
 Ergebnis<std::string> SeitenbildPDF(const std::vector<Seitenbild>& seiten);
 
+// The stamp a duplicate carries on every page, drawn as filled outlines (no
+// font, no selectable text) and centred on the page's diagonal.
+struct Stempeltext {
+  std::string Titel;   // the large line; empty draws nothing
+  std::string Zeile1;  // small lines, left out when empty
+  std::string Zeile2;
+  double TitelPt = 0;    // 15 when not above 0
+  double ZeilePt = 0;    // 7.5 when not above 0
+  double Deckkraft = 0;  // 0.3 when not above 0 or above 1
+  // The effective values; a value that is not a number counts as unset.
+  double titelPt() const;
+  double zeilePt() const;
+  double deckkraft() const;
+};
+
+// A duplicate of a hybrid: the embedded XML taken out, the stamp drawn on
+// every page, the result checked for PDF/A-3 and the very same XML attached
+// again with Factur-X metadata. Returns the stamped hybrid and the XML.
+// `profil` is the Factur-X profile ("XRECHNUNG", "EN 16931"), `titel` the
+// document title of the metadata.
+Ergebnis<std::pair<std::string, std::string>> Duplikat(std::string_view pdf, std::string_view profil,
+                                                        std::string_view titel, const Stempeltext& stempel);
+// Draws the stamp on every page; with `anhaengeEntfernen` every embedded file
+// and the catalog's associated-file list go as well.
+Ergebnis<std::string> Stempeln(std::string_view pdf, const Stempeltext& stempel, bool anhaengeEntfernen);
+
+namespace detail {
+// The characters the stamp font draws; every other one is drawn as "?".
+bool stempelZeichen(char32_t c);
+// Path operators of `text` at `groesse` points from the stamp font, and the
+// text's width (sum of the advances) in points.
+struct Textpfad {
+  std::string operatoren;
+  double breite = 0;
+};
+Ergebnis<Textpfad> textPfad(std::string_view text, double groesse);
+// The stamp's content for a page box (x0 y0 x1 y1) and rotation.
+Ergebnis<std::string> stempelInhalt(const Stempeltext& stempel, const double box[4], long long rotation);
+}  // namespace detail
+
 namespace detail {
 // Bewerten with the repair given (tests put in repairs of their own).
 using Reparierer = std::function<Ergebnis<Reparatur>(std::string_view)>;

@@ -11,7 +11,12 @@
 #       left in qpdf --json, every font embedded and subset (pdffonts), and
 #       for lzw-* pages that pdftoppm renders pixel-equal to the original's;
 #       for ORDNER/umgewandelt/NAME.pdf (converted received hybrids) the XML
-#       NAME.xml back from pdfdetach and fx:ConformanceLevel as in NAME.stufe.
+#       NAME.xml back from pdfdetach and fx:ConformanceLevel as in NAME.stufe;
+#       for ORDNER/duplikat/NAME.pdf (stamped from NAME.original.pdf) the XML
+#       of the original back from pdfdetach, no "DUPLIKAT" in pdftotext's text
+#       (the stamp is drawn, not written) while every page that pdftoppm
+#       renders differs from the original's, and from pdfsig exactly one valid
+#       signature for NAME ending "-signiert", none for any other name.
 #   pdfpruefung.sh validator ORDNER
 #       the Java e-invoice validator (ZELTO_MUSTANG_JAR, with the PDF/A
 #       validator inside) over ORDNER/hybrid in one run: every file valid.
@@ -28,6 +33,8 @@ seitenbilder=("$ordner"/seitenbild/*.pdf)
 repariert=()
 for f in "$ordner"/repariert/*.pdf; do [[ $f == *.vorher.pdf ]] || repariert+=("$f"); done
 umgewandelt=("$ordner"/umgewandelt/*.pdf)
+duplikate=()
+for f in "$ordner"/duplikat/*.pdf; do [[ $f == *.original.pdf ]] || duplikate+=("$f"); done
 fehler=0
 falsch() { echo "FEHLER $(basename "$1"): $2"; fehler=$((fehler + 1)); }
 
@@ -39,7 +46,7 @@ case "${1:-}" in
     (( ${#hybride[@]} > 0 )) || { echo "pdfpruefung: keine Hybride in $ordner/hybrid" >&2; exit 1; }
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
-    for f in "${hybride[@]}" "${seitenbilder[@]}" "${repariert[@]}" "${umgewandelt[@]}"; do
+    for f in "${hybride[@]}" "${seitenbilder[@]}" "${repariert[@]}" "${umgewandelt[@]}" "${duplikate[@]}"; do
       qpdf --check "$f" >"$tmp/check" 2>&1 || falsch "$f" "qpdf --check: $(tail -3 "$tmp/check" | tr '\n' ' ')"
     done
     for f in "${hybride[@]}"; do
@@ -106,7 +113,30 @@ case "${1:-}" in
       stufe=$(xmllint --xpath "string(//*[local-name()='ConformanceLevel'])" "$tmp/xmp" 2>/dev/null)
       [[ $stufe == "$(cat "${f%.pdf}.stufe")" ]] || falsch "$f" "fx:ConformanceLevel $stufe ≠ $(cat "${f%.pdf}.stufe")"
     done
-    echo "${#hybride[@]} Hybride, ${#seitenbilder[@]} Seitenbild-PDFs, ${#repariert[@]} reparierte und ${#umgewandelt[@]} umgewandelte PDFs geprüft, $fehler Fehler."
+    for f in "${duplikate[@]}"; do
+      original=${f%.pdf}.original.pdf
+      rm -f "$tmp/anhang" "$tmp/original-anhang"
+      pdfdetach -save 1 -o "$tmp/anhang" "$f" >/dev/null 2>&1
+      pdfdetach -save 1 -o "$tmp/original-anhang" "$original" >/dev/null 2>&1
+      [[ -s $tmp/anhang ]] && cmp -s "$tmp/anhang" "$tmp/original-anhang" ||
+        falsch "$f" "pdfdetach -save liefert nicht die XML des Originals"
+      pdftotext "$f" "$tmp/text" 2>/dev/null
+      grep -qi duplikat "$tmp/text" && falsch "$f" "pdftotext findet den Stempel als Text"
+      pdftoppm -r 30 "$original" "$tmp/vorher"
+      pdftoppm -r 30 "$f" "$tmp/nachher"
+      for v in "$tmp"/vorher*.ppm; do
+        cmp -s "$v" "${v/vorher/nachher}" && falsch "$f" "Seite $(basename "$v") ohne sichtbaren Stempel"
+      done
+      rm -f "$tmp"/vorher*.ppm "$tmp"/nachher*.ppm
+      signaturen=$(pdfsig "$f" 2>/dev/null | grep -c '^Signature #')
+      gueltig=$(pdfsig "$f" 2>/dev/null | grep -c 'Signature Validation: Signature is Valid')
+      if [[ $(basename "$f" .pdf) == *-signiert ]]; then
+        (( signaturen == 1 && gueltig == 1 )) || falsch "$f" "pdfsig: $signaturen Signaturen, $gueltig gültig"
+      else
+        (( signaturen == 0 )) || falsch "$f" "pdfsig: $signaturen Signaturen, erwartet keine"
+      fi
+    done
+    echo "${#hybride[@]} Hybride, ${#seitenbilder[@]} Seitenbild-PDFs, ${#repariert[@]} reparierte, ${#umgewandelt[@]} umgewandelte PDFs und ${#duplikate[@]} Duplikate geprüft, $fehler Fehler."
     (( fehler == 0 ))
     ;;
   validator)

@@ -37,8 +37,10 @@ Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view pro
       if (name.empty()) name = klein(schluessel);
       if (name != bevorzugt && name != "factur-x.xml" && name != "xrechnung.xml" && name != "zugferd-invoice.xml")
         continue;
+      // Through the toolkit's decode cap: a received file's attachment can
+      // inflate far beyond memory.
       auto inhalt = pdfwerk::Entpacken(datei->getEmbeddedFileStream());
-      if (!inhalt) return Fehlschlag(inhalt.error());
+      if (!inhalt) return Fehlschlag(Fehlerf("Anhänge lesen: %w", inhalt.error()));
       if (name == bevorzugt) return std::move(*inhalt);
       kandidat = std::move(*inhalt);
     }

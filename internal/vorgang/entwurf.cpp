@@ -144,14 +144,6 @@ Ergebnis<> Dienst::entwurfSchreibenTx(store::Abfrager& tx, int64_t id, int64_t v
   return {};
 }
 
-Ergebnis<> Dienst::bezugVorbelegen(store::Abfrager&, const Vorgang&, rechnung::Daten&,
-                                   rechnung::Feldstatusse&) const {
-  // Only the correction import links a case to the invoice it corrects. This
-  // version has no such import, so no case carries a reference and there is
-  // nothing to pre-fill.
-  return {};
-}
-
 Ergebnis<erkennung::Rohdaten> Dienst::Rohdaten(int64_t id) const {
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   return rohdaten(*DB, id);

@@ -8,6 +8,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/vorgang/intern.h"
 #include "internal/vorgang/vorgang.h"
 
 namespace zelto::vorgang {
@@ -43,6 +44,8 @@ Validierung scanValidierung(const store::Zeile& r, bool mitAntwort) {
   return v;
 }
 
+}  // namespace
+
 std::string sha256Hex(std::string_view daten) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
@@ -56,7 +59,7 @@ std::string sha256Hex(std::string_view daten) {
   return s;
 }
 
-Ergebnis<std::string> lesen(const std::filesystem::path& pfad) {
+Ergebnis<std::string> dateiLesen(const std::filesystem::path& pfad) {
   std::ifstream ein(pfad, std::ios::binary);
   if (!ein) return Fehlschlag(Fehlerf("Archivdatei %s nicht lesbar", pfad.string()));
   std::stringstream s;
@@ -64,8 +67,6 @@ Ergebnis<std::string> lesen(const std::filesystem::path& pfad) {
   if (ein.bad()) return Fehlschlag(Fehlerf("Archivdatei %s nicht lesbar", pfad.string()));
   return s.str();
 }
-
-}  // namespace
 
 Json ZuJson(const Validierung& v) {
   Json j{{"id", v.ID}, {"vorgangId", v.VorgangID}, {"dateiId", v.DateiID}};
@@ -127,7 +128,7 @@ Ergebnis<std::pair<vorgang::Pruefdatei, std::string>> Dienst::Pruefdatei(int64_t
     if (p.Datei.ID != dateiId) continue;
     // Read straight from its place: the checksum test below is the one that
     // must speak when the file changed on disk.
-    auto inhalt = lesen(Archiv->Pfad(p.Datei));
+    auto inhalt = dateiLesen(Archiv->Pfad(p.Datei));
     if (!inhalt) return Fehlschlag(inhalt.error());
     if (sha256Hex(*inhalt) != p.Datei.SHA256)
       return Fehlschlag(

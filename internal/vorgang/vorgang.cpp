@@ -6,6 +6,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/vorgang/intern.h"
 #include "internal/vorgang/text.h"
 
 namespace zelto::vorgang {
@@ -68,21 +69,6 @@ std::string letztesElement(std::string_view pfad) {
   return std::string(pos == std::string_view::npos ? pfad : pfad.substr(pos + 1));
 }
 
-Ergebnis<> audit(store::Abfrager& tx, const std::string& zeit, std::string aktion, std::string ergebnis,
-                 int64_t id, JsonSortiert details) {
-  protokoll::Eintrag e;
-  e.Zeit = zeit;
-  e.Aktion = std::move(aktion);
-  e.Objekt = "vorgang";
-  e.ObjektID = id;
-  e.VorgangID = id;
-  e.Ergebnis = std::move(ergebnis);
-  e.Details = std::move(details);
-  auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
-  if (!r) return Fehlschlag(r.error());
-  return {};
-}
-
 // The text a search word must occur in.
 std::string suchtext(const Vorgang& v) {
   std::vector<std::string> teile{v.Rechnungsnummer, v.Rechnungsdatum, v.PartnerName, v.Kurz, v.Waehrung,
@@ -108,6 +94,21 @@ bool behalten(const Vorgang& v, std::string_view filter) {
 }
 
 }  // namespace
+
+Ergebnis<> audit(store::Abfrager& tx, const std::string& zeit, std::string aktion, std::string ergebnis,
+                 int64_t id, JsonSortiert details) {
+  protokoll::Eintrag e;
+  e.Zeit = zeit;
+  e.Aktion = std::move(aktion);
+  e.Objekt = "vorgang";
+  e.ObjektID = id;
+  e.VorgangID = id;
+  e.Ergebnis = std::move(ergebnis);
+  e.Details = std::move(details);
+  auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
+  if (!r) return Fehlschlag(r.error());
+  return {};
+}
 
 std::string Betrag(int64_t cent) {
   // Unsigned, so that the most negative value has a magnitude as well.
@@ -221,6 +222,14 @@ Ergebnis<Vorgang> Dienst::ladenTx(store::Abfrager& tx, int64_t id) const {
   if (!z) return Fehlschlag(z.error());
   if (!*z) return Fehlschlag(nichtGefunden());
   return scanVorgang(**z);
+}
+
+Ergebnis<std::vector<Vorgang>> Dienst::korrekturen(store::Abfrager& a, int64_t id) const {
+  auto zeilen = a.Query(std::string(VorgangSQL) + " WHERE v.bezug_vorgang_id = ? ORDER BY v.id", id);
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  std::vector<Vorgang> l;
+  for (const auto& z : *zeilen) l.push_back(scanVorgang(z));
+  return l;
 }
 
 Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter) const {

@@ -19,6 +19,7 @@
 #include "internal/erkennung/rohdaten.h"
 #include "internal/rechnung/daten.h"
 #include "internal/store/db.h"
+#include "internal/vorgang/ausfertigung.h"
 #include "internal/vorgang/ausgabe.h"
 #include "internal/vorgang/entwurf.h"
 #include "internal/vorgang/freigabe.h"
@@ -225,6 +226,51 @@ class Dienst {
   Ergebnis<std::optional<Validierung>> letzteValidierung(int64_t id, const std::string& sha256) const;
   // Reached online checks of every case at or after `seit`.
   Ergebnis<int64_t> APIPruefungenSeit(zeit::Zeitpunkt seit) const;
+
+  // ---- Issued copies and duplicates (ausfertigung.cpp)
+
+  // Which copy is next, the copies of the current release, every handover,
+  // earlier outputs and linked corrections. Reads only.
+  Ergebnis<Ausfertigungsstand> AusfertigungsstandLaden(int64_t id) const;
+  // The copy to hand over next; issues its duplicate when it does not exist yet.
+  Ergebnis<Ausfertigung> AusfertigungBereitstellen(int64_t id, const std::string& programmversion) const;
+  // One file of a current copy of the case, read from the archive with its
+  // checksum tested; the Original's entry wins for a file shared by copies.
+  Ergebnis<std::pair<Ausfertigungsdatei, std::string>> AusfertigungsdateiLesen(int64_t id, int64_t dateiId) const;
+  // Copies a file of an issued copy to `ziel` as Speichern does.
+  Ergebnis<std::string> AusfertigungSpeichern(int64_t id, int64_t dateiId, const std::string& ziel,
+                                              std::string* geschrieben = nullptr) const;
+  // Issues duplicate `nr`: the files are stamped (and signed) before the
+  // transaction, which then refuses unless `nr` is still the next number.
+  Ergebnis<Ausfertigung> duplikatAusstellen(int64_t id, int64_t nr, const std::string& programmversion) const;
+  // The stored duplicates of a release by number, their files resolved.
+  Ergebnis<std::vector<Ausfertigung>> duplikate(store::Abfrager& a, int64_t freigabeId) const;
+  // An archived file whose bytes must still match its checksum.
+  Ergebnis<std::string> archivLesen(const archiv::Datei& d) const;
+
+  // ---- Handovers, new versions and corrections (uebergabe.cpp)
+
+  // Records the handover of copy `neu.AusfertigungNr` inside the caller's
+  // transaction, with its audit entry; neither begins nor commits. The copy
+  // must be the one expected next (a duplicate must be issued first).
+  // Returns the new row's id.
+  Ergebnis<int64_t> UebergabeEintragen(store::Abfrager& tx, const UebergabeNeu& neu) const;
+  // A handover made outside the program, in a transaction of its own.
+  Ergebnis<Ausfertigungsstand> UebergabeVermerken(int64_t id, int64_t nr, std::string_view weg,
+                                                  std::string_view notiz, const std::string& programmversion) const;
+  // Every handover of the case, of every release, newest first.
+  Ergebnis<std::vector<Uebergabe>> uebergaben(store::Abfrager& a, int64_t id) const;
+  // The release has a handover that counts.
+  Ergebnis<bool> uebergeben(store::Abfrager& a, int64_t freigabeId) const;
+  Ergebnis<bool> Uebergeben(int64_t id) const;
+  // Revokes the release of an output case nobody has received yet and
+  // returns it to editing; the old files stay archived.
+  Ergebnis<> NeueFassung(int64_t id, std::string_view grund) const;
+  // Imports a correction ("korrektur") or cancellation ("storno") of the
+  // issued invoice `id` as a new case linked to it.
+  Ergebnis<Importergebnis> KorrekturImportieren(int64_t id, const std::string& pfad, std::string_view art) const;
+  // The cases linked to case `id`, ascending.
+  Ergebnis<std::vector<Vorgang>> korrekturen(store::Abfrager& a, int64_t id) const;
 
   // The service clock as RFC 3339 text to the second with offset.
   std::string zeit() const;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/store/store.h"
@@ -497,6 +499,89 @@ TEST_F(VersandTest, KlaerenEinmal) {
   std::tie(rc, aus) = shell(Format("DELETE FROM versand WHERE id = %d", r->ID));
   EXPECT_NE(aus.find("Versandeinträge können nicht gelöscht werden"), std::string::npos) << aus;
   EXPECT_EQ(versand.Laden(v.ID, r->ID)->Status, "nicht_gesendet");
+}
+
+// With a real SMTP server on loopback: what the server received, once
+// unstuffed, is byte for byte the archived message.
+class VersandServerTest : public VersandTest {
+ protected:
+  void SetUp() override {
+    if (!mailer::test::serverMoeglich()) GTEST_SKIP() << "/usr/bin/python3 mit aiosmtpd (python3-aiosmtpd) fehlt";
+    VersandTest::SetUp();
+    versand.Uebertragen = nullptr;  // the real dialogue
+    konto.Host = "127.0.0.1";
+    konto.Encryption = "none";
+    konto.AuthEnabled = false;
+    konto.TimeoutSeconds = 5;
+  }
+};
+
+TEST_F(VersandServerTest, AngenommenUndGleicheBytes) {
+  mailer::test::Server s("smtp_server.py", {}, ordner.pfad / "smtp");
+  ASSERT_GT(s.port(), 0);
+  konto.Port = s.port();
+  auto v = ausgegeben();
+  auto r = versand.Senden(v.ID, auftrag(entwurf(v.ID)), konto, "1.0.0");
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Status, "angenommen") << r->Fehler;
+  EXPECT_EQ(r->ServerAntwort, "250 2.0.0 Ok: queued as 1");
+  auto datei = *dienst.Archiv->Laden(r->NachrichtID);
+  auto archiviert = *dienst.Archiv->Lesen(datei);
+  EXPECT_EQ(s.nachricht(1), archiviert);
+  EXPECT_NE(archiviert.find("\r\n.anbei"), std::string::npos) << "a line that needed dot-stuffing";
+  EXPECT_EQ(eintraege("versand_gestartet")[0].Details["nachricht"], datei.SHA256);
+  EXPECT_EQ(anzahl(Format("SELECT count(*) FROM uebergabe WHERE versand_id = %d", r->ID)), 1);
+  auto stand = dienst.AusfertigungsstandLaden(v.ID);
+  EXPECT_TRUE(stand->Uebergeben);
+}
+
+// A program killed while the server holds the dialogue leaves the dispatch
+// running; the next opening of the store turns it unclear.
+TEST_F(VersandServerTest, AbgebrochenerProzessBleibtLaufend) {
+  mailer::test::Server s("stoerserver.py", {"--nach-punkt", "stille"}, ordner.pfad / "stoer");
+  ASSERT_GT(s.port(), 0);
+  konto.Port = s.port();
+  auto v = ausgegeben("xml");
+  auto a = auftrag(entwurf(v.ID));
+  auto pfad = ordner.pfad / "zelto.db";
+  pid_t kind = fork();
+  if (kind == 0) {
+    // Its own connection and services, as a second run of the program has.
+    auto db = store::Oeffnen(pfad.string());
+    if (!db) _exit(2);
+    auto ar = std::make_shared<archiv::Dienst>();
+    ar->DB = (*db)->DB;
+    ar->Ordner = ordner.pfad / "archiv";
+    auto vg = std::make_shared<vorgang::Dienst>();
+    vg->DB = (*db)->DB;
+    vg->Archiv = ar;
+    Dienst d{(*db)->DB, nullptr, ar, vg, nullptr};
+    (void)d.Senden(v.ID, a, konto, "1.0.0");
+    _exit(0);
+  }
+  ASSERT_GT(kind, 0);
+  // Until the server has the whole message and holds its reply back.
+  for (int i = 0; i < 200 && s.befehle().find("DATA") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(kind, SIGKILL);
+  int status = 0;
+  waitpid(kind, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the send was still waiting for the server";
+  auto liste = versand.Liste(v.ID);
+  ASSERT_EQ(liste->size(), 1u);
+  EXPECT_EQ((*liste)[0].Status, "laeuft");
+
+  st.reset();
+  auto neu = store::Oeffnen(pfad.string());
+  ASSERT_TRUE(neu) << neu.error().Text();
+  versand.DB = (*neu)->DB;
+  EXPECT_EQ(*versand.Wiederanlauf(), 1);
+  auto u = versand.Laden(v.ID, (*liste)[0].ID);
+  EXPECT_EQ(u->Status, "unklar");
+  EXPECT_EQ(u->Fehler, TextAbgebrochen);
+  auto e = protokoll::Liste(*(*neu)->DB, "vorgang", v.ID, 0, 0);
+  EXPECT_EQ(e->front().Aktion, "versand_unklar");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "internal/basis/format.h"
 #include "internal/einstellung/einstellung.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/versand/intern.h"
 #include "internal/versand/versand.h"
 #include "internal/vorgang/ausfertigung.h"
 #include "internal/vorgang/text.h"
@@ -44,12 +45,6 @@ Ergebnis<std::vector<std::string>> adressen(const std::vector<std::string>& eint
   return aus;
 }
 
-
-Json texte(const std::vector<std::string>& v) {
-  Json j = Json::array();
-  for (const auto& s : v) j.push_back(s);
-  return j;
-}
 
 }  // namespace
 
@@ -184,13 +179,7 @@ Ergebnis<Versand> Dienst::Senden(int64_t vorgangId, const Auftrag& auftrag, cons
     u.Zeit = v.Gestartet;
     u.Programmversion = programmversion;
     if (auto r = Vorgang->UebergabeEintragen(tx, u); !r) return Fehlschlag(r.error());
-    protokoll::Eintrag eintrag;
-    eintrag.Zeit = v.Gestartet;
-    eintrag.Aktion = "versand_gestartet";
-    eintrag.Objekt = "vorgang";
-    eintrag.ObjektID = vorgangId;
-    eintrag.VorgangID = vorgangId;
-    eintrag.Ergebnis = "ok";
+    auto eintrag = vorgangEintrag("versand_gestartet", vorgangId, v.Gestartet, "ok");
     JsonSortiert namen = JsonSortiert::array();
     for (const auto& a : anlagen) namen.push_back(a.Dateiname);
     eintrag.Details = {{"versand", v.ID},

@@ -3,6 +3,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/versand/intern.h"
 #include "internal/vorgang/text.h"
 
 namespace zelto::versand {
@@ -18,12 +19,6 @@ template <class T>
 Json liste(const std::vector<T>& v) {
   Json j = Json::array();
   for (const auto& x : v) j.push_back(ZuJson(x));
-  return j;
-}
-
-Json texte(const std::vector<std::string>& v) {
-  Json j = Json::array();
-  for (const auto& s : v) j.push_back(s);
   return j;
 }
 
@@ -246,13 +241,7 @@ Ergebnis<Versand> Dienst::Klaeren(int64_t vorgangId, int64_t versandId, bool ang
         status, text + " (" + zeit + ")", zeit, versandId, vorgangId);
     if (!u) return Fehlschlag(u.error());
     if (u->geaendert != 1) return Fehlschlag(nichtUnklar);
-    protokoll::Eintrag e;
-    e.Zeit = zeit;
-    e.Aktion = "versand_geklaert";
-    e.Objekt = "vorgang";
-    e.ObjektID = vorgangId;
-    e.VorgangID = vorgangId;
-    e.Ergebnis = "ok";
+    auto e = vorgangEintrag("versand_geklaert", vorgangId, zeit, "ok");
     e.Details["versand"] = versandId;
     e.Details["status"] = status;
     e.Details["klaerung"] = text;
@@ -275,13 +264,7 @@ Ergebnis<> Dienst::ausgangSpeichern(int64_t versandId, int64_t vorgangId, const 
         "WHERE id = ? AND status = 'laeuft'",
         a.Status, ende, a.ServerAntwort, *abgelehntText, a.Phase, a.Fehler, versandId);
     if (!u) return Fehlschlag(u.error());
-    protokoll::Eintrag e;
-    e.Zeit = ende;
-    e.Aktion = "versand_" + a.Status;
-    e.Objekt = "vorgang";
-    e.ObjektID = vorgangId;
-    e.VorgangID = vorgangId;
-    e.Ergebnis = a.Status == "angenommen" ? "ok" : "fehler";
+    auto e = vorgangEintrag("versand_" + a.Status, vorgangId, ende, a.Status == "angenommen" ? "ok" : "fehler");
     e.Details["versand"] = versandId;
     e.Details["status"] = a.Status;
     if (!a.ServerAntwort.empty()) e.Details["serverAntwort"] = a.ServerAntwort;

@@ -53,10 +53,7 @@ bool nurAscii(std::string_view s) {
 }
 
 std::string base64Zeilen(std::string_view daten) {
-  std::string b64(4 * ((daten.size() + 2) / 3), '\0');
-  if (!daten.empty())
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), reinterpret_cast<const unsigned char*>(daten.data()),
-                    static_cast<int>(daten.size()));
+  std::string b64 = detail::base64(daten);
   std::string aus;
   aus.reserve(b64.size() + b64.size() / 76 * 2 + 2);
   for (size_t i = 0; i < b64.size(); i += 76) {
@@ -117,6 +114,14 @@ std::string verbinden(const std::vector<std::string>& v) {
 }  // namespace
 
 namespace detail {
+
+std::string base64(std::string_view s) {
+  std::string aus(4 * ((s.size() + 2) / 3), '\0');
+  if (!s.empty())
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(aus.data()), reinterpret_cast<const unsigned char*>(s.data()),
+                    static_cast<int>(s.size()));
+  return aus;
+}
 
 // Text mode of RFC 2045: line breaks go out as CR LF, white space before a
 // line break is encoded, lines stay within 76 characters by soft breaks.

@@ -145,6 +145,7 @@ std::string quotedPrintable(std::string_view text);
 std::string encodeWord(std::string_view text);  // RFC 2047 Q words when anything is above U+007F
 std::string contentDisposition(std::string_view filename);
 std::string dateHeader(zeit::Zeitpunkt t);  // local zone
+std::string base64(std::string_view daten);  // standard alphabet with padding, one line
 }  // namespace detail
 
 }  // namespace zelto::mailer

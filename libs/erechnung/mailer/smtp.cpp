@@ -50,14 +50,6 @@ std::string osslFehlertext() {
   return text.empty() ? "TLS-Fehler" : text;
 }
 
-std::string base64(std::string_view s) {
-  std::string aus(4 * ((s.size() + 2) / 3), '\0');
-  if (!s.empty())
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(aus.data()), reinterpret_cast<const unsigned char*>(s.data()),
-                    static_cast<int>(s.size()));
-  return aus;
-}
-
 Ergebnis<std::string> base64Lesen(std::string_view s) {
   std::string t(s);
   t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n'; }), t.end());
@@ -424,7 +416,7 @@ Ergebnis<> anmeldenMit(const Account& k, Sitzung& s) {
          reinterpret_cast<const unsigned char*>(herausforderung->data()), herausforderung->size(), mac, &laenge);
     std::string hex;
     for (unsigned i = 0; i < laenge; ++i) hex += Format("%02x", static_cast<int>(mac[i]));
-    auto b = s.befehl(base64(k.Username + " " + hex), 235);
+    auto b = s.befehl(detail::base64(k.Username + " " + hex), 235);
     if (!b) return Fehlschlag(b.error());
     return {};
   }
@@ -440,9 +432,9 @@ Ergebnis<> anmeldenMit(const Account& k, Sitzung& s) {
       while (!f.empty() && std::isspace(static_cast<unsigned char>(f.front()))) f.erase(0, 1);
       for (auto& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (f.find("user") != std::string::npos) {
-        a = s.befehl(base64(k.Username));
+        a = s.befehl(detail::base64(k.Username));
       } else if (f.find("pass") != std::string::npos) {
-        a = s.befehl(base64(k.Password));
+        a = s.befehl(detail::base64(k.Password));
       } else {
         (void)s.befehl("*");
         return Fehlschlag(Format("mailer: unerwartete server-anfrage bei LOGIN-anmeldung: %q", *frage));
@@ -461,8 +453,8 @@ Ergebnis<> anmeldenMit(const Account& k, Sitzung& s) {
   ausweis += k.Username;
   ausweis += '\0';
   ausweis += k.Password;
-  auto a = s.befehl("AUTH PLAIN " + base64(ausweis));
-  if (a && a->code == 334) a = s.befehl(base64(ausweis));
+  auto a = s.befehl("AUTH PLAIN " + detail::base64(ausweis));
+  if (a && a->code == 334) a = s.befehl(detail::base64(ausweis));
   if (!a) return Fehlschlag(a.error());
   if (a->code != 235) return Fehlschlag(a->alsText());
   return {};

@@ -186,6 +186,7 @@ class Verbindung {
       if (ok != 1) return Fehlschlag(osslFehlertext());
     }
     ERR_clear_error();
+    OhneSigpipe schutz;  // the handshake writes too
     for (;;) {
       int rc = SSL_connect(ssl_);
       if (rc == 1) return {};
@@ -251,6 +252,7 @@ class Verbindung {
       ssize_t n;
       if (ssl_) {
         ERR_clear_error();
+        OhneSigpipe schutz;  // a read may answer the peer (alerts, key updates)
         int rc = SSL_read(ssl_, b, sizeof b);
         if (rc <= 0) {
           int e = SSL_get_error(ssl_, rc);

@@ -173,7 +173,13 @@ std::string quotedPrintable(std::string_view text) {
 }
 
 std::string encodeWord(std::string_view text) {
-  if (nurAscii(text)) return std::string(text);
+  // A line break (or any other control character but tab) written bare
+  // would end the header line and let the text add headers of its own, so
+  // such a text is encoded as well.
+  bool steuerzeichen = false;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') steuerzeichen = true;
+  if (nurAscii(text) && !steuerzeichen) return std::string(text);
   // 75 characters per word: "=?UTF-8?q?" and "?=" leave 63 for the content;
   // a multi-byte character is never split across words.
   constexpr size_t Inhalt = 75 - 12;

@@ -220,6 +220,9 @@ TEST(Baustein, WoerterNachRFC2047) {
   }
   EXPECT_EQ(woerter, 3u);
   EXPECT_EQ(detail::encodeWord("a_b=c?ü"), "=?UTF-8?q?a=5Fb=3Dc=3F=C3=BC?=");
+  EXPECT_EQ(detail::encodeWord("R-1\r\nBcc: x@y.de"), "=?UTF-8?q?R-1=0D=0ABcc:_x@y.de?=")
+      << "a line break never ends the header line";
+  EXPECT_EQ(detail::encodeWord("a\tb"), "a\tb");
 }
 
 TEST(Baustein, Dateinamen) {

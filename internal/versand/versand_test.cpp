@@ -243,6 +243,20 @@ TEST(Meldungen, JePhase) {
   EXPECT_EQ(Meldung({"", false, {}, Fehler("eigener Fehler")}), "eigener Fehler");
 }
 
+TEST(Auftrag, AusJson) {
+  auto a = AuftragAusJson(Json::parse(
+      R"({"an":["a@b.de; c@d.de"],"cc":[],"betreff":"R","text":"T","ausgabeIds":[3,4],"kopieAnMich":true,)"
+      R"("bestaetigt":["erneut"],"antwortAn":"nie@gelesen.de"})"));
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_EQ(a->An, std::vector<std::string>{"a@b.de; c@d.de"});
+  EXPECT_EQ(a->AusgabeIDs, (std::vector<int64_t>{3, 4}));
+  EXPECT_TRUE(a->KopieAnMich);
+  EXPECT_EQ(a->AntwortAn, "") << "the reply address comes from the settings only";
+  auto f = AuftragAusJson(Json::parse(R"({"ausgabeIds":"drei"})"));
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().Text().rfind("versand: Auftrag unlesbar: ", 0), 0u);
+}
+
 TEST(Namen, ArchivUndServer) {
   EXPECT_EQ(archivName(17, "2026-03-03T14:05:09+01:00"), "Versand_17_2026-03-03T14-05-09_01-00.eml");
   EXPECT_EQ(archivName(3, "2026-03-03T13:05:09Z"), "Versand_3_2026-03-03T13-05-09Z.eml");

@@ -211,6 +211,11 @@ TEST_F(Smtp, Verbindungstest) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Phase, "verbindung");
   EXPECT_EQ(f->Err.Text().rfind("mailer: Verbindung zu localhost:1 fehlgeschlagen: ", 0), 0u) << f->Err.Text();
+  k.Host = "::1";
+  k.Encryption = "ssl";
+  f = Check(k);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Err.Text().rfind("mailer: TLS-Verbindung zu [::1]:1 fehlgeschlagen: ", 0), 0u) << f->Err.Text();
 }
 
 }  // namespace

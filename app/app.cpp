@@ -140,9 +140,6 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto einstellungDienst = std::make_shared<einstellung::Dienst>();
   einstellungDienst->DB = db->DB;
   w.einstellung = einstellungDienst;
-  auto versandDienst = std::make_shared<versand::Dienst>();
-  versandDienst->DB = db->DB;
-  w.versand = versandDienst;
   auto vorgangDienst = std::make_shared<vorgang::Dienst>();
   vorgangDienst->DB = db->DB;
   vorgangDienst->Archiv = archivDienst;
@@ -152,6 +149,11 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   vorgangDienst->Signierer =
       signaturen::Signierer(einstellungDienst, signaturGeheim(w), [this] { return jetzt(); });
   w.vorgang = vorgangDienst;
+  auto versandDienst = std::make_shared<versand::Dienst>();
+  versandDienst->DB = db->DB;
+  versandDienst->Archiv = archivDienst;
+  versandDienst->Vorgang = vorgangDienst;
+  w.versand = versandDienst;
   auto partnerDienst = std::make_shared<partner::Dienst>();
   partnerDienst->DB = db->DB;
   w.partner = partnerDienst;

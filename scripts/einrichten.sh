@@ -51,6 +51,8 @@ pakete=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils python3-argon2 python3-cryptography
+  # the SMTP server the mail tests talk to
+  python3-aiosmtpd
   libsaxonhe-java default-jre-headless maven
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model

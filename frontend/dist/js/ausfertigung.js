@@ -231,6 +231,7 @@ export async function uebergabeDialog(vorgangId, stand, neuLaden) {
   let erledigt = false;
   let d;
   const vermerken = async () => {
+    fehler.hidden = true;
     const gewaehlt = wahl.querySelector('input:checked');
     if (!gewaehlt) {
       zeigeFehler('Bitte den Weg der Übergabe wählen.');

@@ -5,28 +5,14 @@
 #include "internal/erkennung/erkennung.h"
 #include "internal/partner/partner.h"
 #include "internal/pdfwerk/testpdf.h"
+#include "internal/vorgang/ausgabe_testhilfe.h"
 
 namespace zelto::app::test {
 
+// The invoice of the case-service tests under a number of its own.
 inline rechnung::Daten daten() {
-  rechnung::Daten d;
-  d.dokumentart = "rechnung";
+  rechnung::Daten d = vorgang::test::basis();
   d.nummer = "R-2026-007";
-  d.datum = "2026-03-01";
-  d.leistungsdatum = "2026-02-27";
-  d.verkaeufer = {.name = "Zelto Werkstatt GmbH", .strasse = "Ringstraße 1", .plz = "50667", .ort = "Köln",
-                  .land = "DE", .ustIdNr = "DE123456789", .email = "info@zelto.example", .telefon = "0221 123456",
-                  .ansprechpartner = "Erika Muster"};
-  d.kaeufer = {.name = "Kunde AG", .strasse = "Nebenweg 2", .plz = "80331", .ort = "München", .land = "DE",
-               .email = "einkauf@kunde.example"};
-  d.kaeuferreferenz = "Kostenstelle 12";
-  d.positionen = {{.nr = "1", .beschreibung = "Beratung", .menge = "2", .einheit = "Std", .einzelpreis = "50",
-                   .steuersatz = "19", .kategorie = "S", .netto = "100.00"}};
-  d.steuern = {{.kategorie = "S", .satz = "19", .basis = "100.00", .betrag = "19.00"}};
-  d.summen = {.positionen = "100.00", .netto = "100.00", .steuer = "19.00", .brutto = "119.00",
-              .zahlbetrag = "119.00"};
-  d.zahlung.iban = "DE89370400440532013000";
-  d.zahlung.faellig = "2026-03-31";
   return d;
 }
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -31,21 +31,7 @@ test('Ausfertigungen und Übergaben im Browser', async (t) => {
     return;
   }
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[RECHNUNG], KORREKTUR] });
-  const wert = async (name, ...args) => {
-    const r = await seite.evaluate(
-      async ([n, a]) => {
-        const api = await import('/js/api.js');
-        try {
-          return { wert: await api.rufe(n, ...a) };
-        } catch (e) {
-          return { fehler: String(e?.message ?? e) };
-        }
-      },
-      [name, args],
-    );
-    assert.equal(r.fehler, undefined, `${name}: ${r.fehler}`);
-    return r.wert;
-  };
+  const { wert } = brueckenAufrufe(seite);
 
   // An outgoing hybrid: import, recognition from the embedded XML, a new
   // customer, release and output with page images as the case page makes them.
@@ -140,6 +126,18 @@ test('Ausfertigungen und Übergaben im Browser', async (t) => {
   const zeile = probe.locator('.ausfertigung').nth(1);
   await zeile.getByText('Übergeben', { exact: true }).waitFor();
   assert.equal(await probe.locator('.uebergabe').count(), 2);
+
+  await probe.getByText('Persönlich übergeben').waitFor();
+
+  // Issuing the next duplicate by hand, then on to its handover dialog.
+  await probe.getByRole('button', { name: 'Duplikat ausstellen …' }).click();
+  await dialog.getByRole('heading', { name: 'Duplikat 2' }).waitFor();
+  await dialog.getByText('Für die nächste Übergabe ist „Duplikat 2“ bereitgestellt.', { exact: false }).waitFor();
+  assert.ok((await dialog.locator('.ausfertigung-datei .siegel').count()) >= 1, 'the PDF shows its seal');
+  await dialog.getByRole('button', { name: 'Übergabe vermerken …' }).click();
+  await dialog.getByText('Übergeben wird: Duplikat 2.').waitFor();
+  await dialog.getByRole('button', { name: 'Abbrechen' }).click();
+  await dialog.waitFor({ state: 'detached' });
 
   // A correction opens its new case with the linking sentence.
   await probe.getByRole('button', { name: 'Korrektur importieren …' }).click();

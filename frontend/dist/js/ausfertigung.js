@@ -47,7 +47,7 @@ function dateiZeile(vorgangId, d) {
     chip('info', artText(d.art)),
     /\.pdf$/i.test(String(d.dateiname ?? '')) && datei.id ? siegel({ dateiId: datei.id }) : null,
     el('span', { class: 'dateiname' }, d.dateiname ?? ''),
-    el('span', { class: 'gedaempft' }, `${dateigroesse(datei.groesse)} · SHA-256 ${sha.slice(0, 12)}…`),
+    el('span', { class: 'leise' }, `${dateigroesse(datei.groesse)} · SHA-256 ${sha.slice(0, 12)}…`),
     knopf('Öffnen / Drucken', () => rufe('AusfertigungOeffnen', vorgangId, datei.id).catch(warnen)),
     knopf('Speichern unter …', async () => {
       try {
@@ -91,7 +91,7 @@ function uebergabeZeile(u) {
     u.versandId ? versandChip(u.versandStatus) : chip('ok', 'Vermerkt'),
     el('span', {}, `${zeitpunkt(u.zeitpunkt)} · ${u.bezeichnung ?? ''}`),
     zeile ? el('span', {}, zeile) : null,
-    u.versandId && !u.zaehlt ? el('span', { class: 'gedaempft' }, 'Zählt nicht als Übergabe (nicht gesendet).') : null,
+    u.versandId && !u.zaehlt ? el('span', { class: 'leise' }, 'Zählt nicht als Übergabe (nicht gesendet).') : null,
   );
 }
 
@@ -102,7 +102,7 @@ function korrekturZeile(v) {
     {},
     chip('info', v.bezugArt === 'storno' ? 'Storno' : 'Korrektur'),
     el('a', { href: `#/neu?vorgang=${encodeURIComponent(v.id)}` }, `Vorgang ${v.id}${nummer}`),
-    el('span', { class: 'gedaempft' }, v.original?.originalname ?? ''),
+    el('span', { class: 'leise' }, v.original?.originalname ?? ''),
   );
 }
 
@@ -112,7 +112,7 @@ function fruehereZeile(vorgangId, a) {
     {},
     chip('leer', artText(a.art)),
     el('span', { class: 'dateiname' }, a.dateiname ?? ''),
-    el('span', { class: 'gedaempft' }, `erzeugt ${zeitpunkt(a.zeitpunkt)} · nur im Archiv`),
+    el('span', { class: 'leise' }, `erzeugt ${zeitpunkt(a.zeitpunkt)} · nur im Archiv`),
     knopf('Öffnen', () => rufe('AusgabeOeffnen', vorgangId, a.id).catch(warnen)),
   );
 }
@@ -184,7 +184,7 @@ async function duplikatDialog(vorgangId, neuLaden) {
       dateiZeilen(vorgangId, a.dateien),
       el(
         'p',
-        { class: 'gedaempft' },
+        { class: 'leise' },
         'Nach der Übergabe bitte „Übergabe vermerken …“ – erst dann gilt das Duplikat als übergeben. Ein nicht übergebenes Duplikat wird beim nächsten Mal wiederverwendet.',
       ),
     ],
@@ -226,7 +226,7 @@ export async function uebergabeDialog(vorgangId, stand, neuLaden) {
     'fieldset',
     { class: 'wahl' },
     el('legend', {}, 'Wie wurde übergeben?'),
-    WEGE.map((k) => el('label', { class: 'wahl-eintrag' }, el('input', { type: 'radio', name: gruppe, value: k }), ` ${wege[k] || k}`)),
+    WEGE.map((k) => el('label', { class: 'auswahl' }, el('input', { type: 'radio', name: gruppe, value: k }), ` ${wege[k] || k}`)),
   );
   let erledigt = false;
   let d;
@@ -259,7 +259,7 @@ export async function uebergabeDialog(vorgangId, stand, neuLaden) {
       wahl,
       el('label', { class: 'feld' }, el('span', { class: 'feld-name' }, 'Notiz (bei „Sonstiges“ erforderlich)'), notiz),
       fehler,
-      el('p', { class: 'gedaempft' }, 'Der Vermerk wird unveränderlich protokolliert. Für E-Mails aus Zelto ist kein Vermerk nötig.'),
+      el('p', { class: 'leise' }, 'Der Vermerk wird unveränderlich protokolliert. Für E-Mails aus Zelto ist kein Vermerk nötig.'),
     ],
     fuss: [knopf('Abbrechen', () => d.schliessen()), knopf('Übergabe vermerken', vermerken, true)],
   });
@@ -282,7 +282,7 @@ export function ausfertigungBereich(vorgangId, stand, neuLaden, nachNeuerFassung
     el('h3', {}, 'Ausfertigungen & Übergaben ', hilfeKnopf('duplikate', 'Ausfertigungen')),
   );
   if (stand === null || stand === undefined) {
-    bereich.append(el('p', { class: 'gedaempft' }, 'Wird geladen …'));
+    bereich.append(el('p', { class: 'leise' }, 'Wird geladen …'));
     return bereich;
   }
   if (!stand.moeglich) {
@@ -312,14 +312,14 @@ export function ausfertigungBereich(vorgangId, stand, neuLaden, nachNeuerFassung
   bereich.append(
     el('h4', {}, 'Übergaben'),
     uebergaben.length === 0
-      ? el('p', { class: 'gedaempft' }, 'Noch keine Übergabe.')
+      ? el('p', { class: 'leise' }, 'Noch keine Übergabe.')
       : el('ul', { class: 'uebergaben' }, aktuelle.map(uebergabeZeile)),
   );
 
   bereich.append(
     el(
       'div',
-      { class: 'knopfleiste' },
+      { class: 'knopfzeile' },
       knopf('Übergabe vermerken …', () => uebergabeDialog(vorgangId, stand, neuLaden)),
       stand.uebergeben ? knopf('Duplikat ausstellen …', () => duplikatDialog(vorgangId, neuLaden)) : null,
       stand.neueFassung ? knopf('Neue Fassung …', () => neueFassung(vorgangId, nachNeuerFassung)) : null,

@@ -52,6 +52,8 @@ pakete=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils python3-argon2 python3-cryptography
   libsaxonhe-java default-jre-headless maven
+  # javac and jar for the stand-in of the local checker's process tests
+  default-jdk-headless
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model
   chromium tesseract-ocr-deu poppler-utils

@@ -93,7 +93,8 @@ TEST_F(EchtTest, ValidOutputsOfTheBusinessCases) {
   auto x = pruefer.Pruefen({}, xml.filename().string(), lesen(xml));
   ASSERT_EQ(x.Status, "gueltig") << x.Meldung << (x.Antwort ? x.Antwort->MustangReport : "");
   EXPECT_EQ(x.Antwort->FileType, "xml");
-  EXPECT_TRUE(x.Antwort->DocumentTypeLabel.starts_with("E-Rechnung (XML)")) << x.Antwort->DocumentTypeLabel;
+  // The business cases are released with the XRechnung profile.
+  EXPECT_EQ(x.Antwort->DocumentTypeLabel, "E-Rechnung (XML) · XRechnung");
   EXPECT_GT(x.Antwort->RulesFired, 0);
   EXPECT_TRUE(x.Antwort->Errors.empty());
   meldungenLesbar(*x.Antwort);

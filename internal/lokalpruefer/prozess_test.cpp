@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/version/version.h"
 
 namespace zelto::lokalpruefer {
 namespace {
@@ -294,6 +295,29 @@ TEST_F(ProzessTest, SilentFailureNamesTheRunError) {
   auto e = pruefer.Pruefen({}, "r.xml", "<x/>");
   EXPECT_EQ(e.Fehlerart, "lokal");
   EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert. Java endete mit Rückgabewert 4");
+}
+
+}  // namespace
+}  // namespace zelto::lokalpruefer
+
+namespace zelto::lokalpruefer {
+namespace {
+
+TEST(StandardBasis, DevelopmentBuildHonoursTheEnvironment) {
+  const char* alt = std::getenv("ZELTO_PRUEFER");
+  std::string vorher = alt ? alt : "";
+  ::setenv("ZELTO_PRUEFER", "/anderswo/pruefer", 1);
+  Pruefer p;
+  std::string jar = p.JarPfad();
+  ::unsetenv("ZELTO_PRUEFER");
+  std::string ohne = StandardBasis();
+  if (!vorher.empty()) ::setenv("ZELTO_PRUEFER", vorher.c_str(), 1);
+  // Beside the running program otherwise (here: the test program).
+  EXPECT_EQ(ohne, (fs::read_symlink("/proc/self/exe").parent_path() / "pruefer").string());
+  if (version::Entwicklung())
+    EXPECT_EQ(jar, "/anderswo/pruefer/Mustang-CLI.jar");
+  else
+    EXPECT_EQ(jar, ohne + "/Mustang-CLI.jar");
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(ProzessTest, SilentFailureNamesTheRunError) {
   fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
   auto e = pruefer.Pruefen({}, "r.xml", "<x/>");
   EXPECT_EQ(e.Fehlerart, "lokal");
-  EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert. Java endete mit Rückgabewert 4");
+  EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert. Java: Rückgabewert 4");
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +14,11 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
+#include "internal/basis/prozess.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/version/version.h"
 
-extern char** environ;
+extern char** environ;  // the program's own environment, handed on to Java
 
 namespace zelto::lokalpruefer {
 
@@ -34,21 +31,6 @@ constexpr std::chrono::seconds StandardZeitlimit{180};
 bool ausfuehrbar(const fs::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-}
-
-// The first executable `name` in PATH; the current folder is never searched.
-std::string imPfad(const std::string& name) {
-  const char* pfad = std::getenv("PATH");
-  std::string_view rest = pfad ? pfad : "";
-  while (!rest.empty()) {
-    auto pos = rest.find(':');
-    std::string_view teil = rest.substr(0, pos);
-    rest = pos == std::string_view::npos ? std::string_view() : rest.substr(pos + 1);
-    if (teil.empty() || teil.front() != '/') continue;
-    fs::path kandidat = fs::path(teil) / name;
-    if (ausfuehrbar(kandidat)) return kandidat.string();
-  }
-  return "";
 }
 
 std::string textFeld(const Json& j, const char* schluessel) {
@@ -73,122 +55,6 @@ struct Arbeitsordner {
     fs::remove_all(pfad, ec);
   }
 };
-
-struct Rohr {
-  int fd[2] = {-1, -1};
-  ~Rohr() {
-    for (int f : fd)
-      if (f >= 0) ::close(f);
-  }
-  void schliessen(int i) {
-    if (fd[i] >= 0) ::close(fd[i]);
-    fd[i] = -1;
-  }
-};
-
-// Reads what is there without blocking; false at the end of the stream.
-bool abholen(int fd, std::string& aus) {
-  char puffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, puffer, sizeof puffer);
-    if (n > 0) {
-      aus.append(puffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK;
-  }
-}
-
-struct Lauf {
-  std::string ausgabe, fehlerausgabe;
-  bool abgelaufen = false, abgebrochen = false;
-  std::string fehler;  // could not be run, or ended with an error; else empty
-};
-
-// Runs the program in `ordner` with the environment given, standard output
-// and error apart, until it ends, the deadline passes or `halt` is asked;
-// then its whole process group is killed, so nothing it started stays.
-Lauf ausfuehren(const std::vector<std::string>& argv, const fs::path& ordner, const std::vector<std::string>& umgebung,
-                std::chrono::steady_clock::time_point frist, const std::stop_token& halt) {
-  Lauf lauf;
-  Rohr aus, fehl;
-  if (::pipe2(aus.fd, O_CLOEXEC) != 0 || ::pipe2(fehl.fd, O_CLOEXEC) != 0) {
-    lauf.fehler = Format("Ausgabekanal nicht anlegbar: %s", std::strerror(errno));
-    return lauf;
-  }
-  posix_spawn_file_actions_t aktionen;
-  posix_spawn_file_actions_init(&aktionen);
-  posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&aktionen, aus.fd[1], 1);
-  posix_spawn_file_actions_adddup2(&aktionen, fehl.fd[1], 2);
-  posix_spawn_file_actions_addchdir_np(&aktionen, ordner.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t alle, keine;
-  sigemptyset(&keine);
-  sigfillset(&alle);
-  posix_spawnattr_setsigmask(&attr, &keine);
-  posix_spawnattr_setsigdefault(&attr, &alle);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> args, env;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : umgebung) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0].c_str(), &aktionen, &attr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&aktionen);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    lauf.fehler = Format("Java konnte nicht gestartet werden: %s", std::strerror(rc));
-    return lauf;
-  }
-  aus.schliessen(1);
-  fehl.schliessen(1);
-  for (int fd : {aus.fd[0], fehl.fd[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-
-  bool offen[2] = {true, true};
-  for (;;) {
-    // Seen without reaping: while the program is a zombie its number cannot
-    // be reused, so ending its process group below hits no stranger.
-    siginfo_t info{};
-    int w = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if (w == 0 && info.si_pid == pid) break;
-    if (w < 0 && errno != EINTR) break;
-    auto jetzt = std::chrono::steady_clock::now();
-    if (jetzt >= frist) {
-      lauf.abgelaufen = true;
-      break;
-    }
-    if (halt.stop_requested()) {
-      lauf.abgebrochen = true;
-      break;
-    }
-    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - jetzt).count();
-    int warten = static_cast<int>(std::min<long long>(rest, 50));
-    pollfd p[2] = {{offen[0] ? aus.fd[0] : -1, POLLIN, 0}, {offen[1] ? fehl.fd[0] : -1, POLLIN, 0}};
-    if (::poll(p, 2, warten) > 0) {
-      if (offen[0] && p[0].revents) offen[0] = abholen(aus.fd[0], lauf.ausgabe);
-      if (offen[1] && p[1].revents) offen[1] = abholen(fehl.fd[0], lauf.fehlerausgabe);
-    }
-  }
-  ::kill(-pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (offen[0]) abholen(aus.fd[0], lauf.ausgabe);
-  if (offen[1]) abholen(fehl.fd[0], lauf.fehlerausgabe);
-  if (!lauf.abgelaufen && !lauf.abgebrochen) {
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-      lauf.fehler = Format("Java endete mit Rückgabewert %d", WEXITSTATUS(status));
-    else if (WIFSIGNALED(status))
-      lauf.fehler = Format("Java wurde durch Signal %d beendet", WTERMSIG(status));
-  }
-  return lauf;
-}
 
 // The last six lines of the output, joined with " · ".
 std::string letzteZeilen(std::string_view text) {
@@ -278,7 +144,7 @@ std::string Pruefer::JarPfad() const { return (fs::path(basis()) / "Mustang-CLI.
 std::string Pruefer::JavaPfad() const {
   fs::path eigene = fs::path(basis()) / "jre" / "bin" / "java";
   if (ausfuehrbar(eigene)) return eigene.string();
-  return imPfad("java");
+  return prozess::Finden("java");
 }
 
 Ergebnis<Ausstattung> Pruefer::Stand() const {
@@ -358,16 +224,27 @@ validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name
                                    "validate",
                                    "--source",
                                    datei};
-  Lauf lauf = ausfuehren(argv, ordner.pfad, javaUmgebung(), frist, halt);
-
-  if (lauf.abgelaufen)
+  prozess::Optionen optionen;
+  optionen.frist = frist;
+  optionen.halt = halt;
+  optionen.ordner = ordner.pfad.string();
+  optionen.umgebung = javaUmgebung();
+  optionen.getrennt = true;
+  optionen.suchen = false;
+  auto lauf = prozess::Ausfuehren(argv, optionen);
+  if (!lauf) {
+    // Not started at all: no output, so the reason is the start failure.
+    return validator::Fehlgeschlagen(validator::FehlerLokal,
+                                     "Der lokale Prüfer hat keinen Bericht geliefert. " + lauf.error().Text());
+  }
+  if (lauf->abgelaufen)
     return validator::Fehlgeschlagen(
         validator::FehlerZeit,
         Format("Die lokale Prüfung dauerte länger als %d Sekunden und wurde beendet.",
                static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count())));
-  if (lauf.abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
+  if (lauf->abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
 
-  if (auto bericht = BerichtAusschneiden(lauf.ausgabe)) {
+  if (auto bericht = BerichtAusschneiden(lauf->ausgabe)) {
     auto antwort = Auswerten(*bericht, name, stand->mustang);
     if (!antwort)
       return validator::Fehlgeschlagen(validator::FehlerAntwort,
@@ -380,8 +257,8 @@ validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name
     e.Versuche = 1;
     return e;
   }
-  std::string rest = letzteZeilen(NachUTF8(lauf.fehlerausgabe + "\n" + lauf.ausgabe));
-  if (rest.empty()) rest = lauf.fehler;
+  std::string rest = letzteZeilen(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
+  if (rest.empty() && !lauf->Ok()) rest = "Java: " + lauf->Beschreibung();
   return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);
 }
 

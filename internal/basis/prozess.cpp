@@ -1,4 +1,4 @@
-#include "app/prozess.h"
+#include "internal/basis/prozess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,9 @@
 
 extern char** environ;
 
-namespace zelto::app::prozess {
+namespace zelto::prozess {
 
 namespace {
-
-constexpr size_t HoechstAusgabe = 1 << 20;
 
 struct Rohr {
   int fd[2] = {-1, -1};
@@ -35,13 +34,13 @@ struct Rohr {
 };
 
 // Reads what is there without blocking; false at the end of the stream.
-bool abholen(int fd, std::string& aus) {
-  char puffer[8192];
+bool abholen(int fd, std::string& aus, size_t hoechst) {
+  char puffer[16384];
   for (;;) {
     ssize_t n = ::read(fd, puffer, sizeof puffer);
     if (n > 0) {
-      if (aus.size() < HoechstAusgabe)
-        aus.append(puffer, std::min(static_cast<size_t>(n), HoechstAusgabe - aus.size()));
+      size_t platz = hoechst == 0 ? static_cast<size_t>(n) : (aus.size() < hoechst ? hoechst - aus.size() : 0);
+      aus.append(puffer, std::min(static_cast<size_t>(n), platz));
       continue;
     }
     if (n == 0) return false;
@@ -54,6 +53,7 @@ bool abholen(int fd, std::string& aus) {
 
 std::string Ende::Beschreibung() const {
   if (abgelaufen) return "Zeitlimit überschritten, abgebrochen";
+  if (abgebrochen) return "abgebrochen";
   if (signal != 0) return Format("beendet durch Signal %d", signal);
   if (status != 0) return Format("Rückgabewert %d", status);
   return "<nil>";
@@ -76,16 +76,18 @@ std::string Finden(const std::string& name) {
   return "";
 }
 
-Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::steady_clock::time_point frist) {
+Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& o) {
   if (argv.empty()) return Fehlschlag("Kein Programm angegeben.");
-  Rohr rohr;
-  if (::pipe2(rohr.fd, O_CLOEXEC) != 0) return Fehlschlag(Format("Ausgabekanal: %s", std::strerror(errno)));
+  Rohr aus, fehl;
+  if (::pipe2(aus.fd, O_CLOEXEC) != 0 || (o.getrennt && ::pipe2(fehl.fd, O_CLOEXEC) != 0))
+    return Fehlschlag(Format("Ausgabekanal: %s", std::strerror(errno)));
 
   posix_spawn_file_actions_t aktionen;
   posix_spawn_file_actions_init(&aktionen);
   posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&aktionen, rohr.fd[1], 1);
-  posix_spawn_file_actions_adddup2(&aktionen, rohr.fd[1], 2);
+  posix_spawn_file_actions_adddup2(&aktionen, aus.fd[1], 1);
+  posix_spawn_file_actions_adddup2(&aktionen, o.getrennt ? fehl.fd[1] : aus.fd[1], 2);
+  if (!o.ordner.empty()) posix_spawn_file_actions_addchdir_np(&aktionen, o.ordner.c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t standard, leer;
@@ -97,19 +99,29 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::ste
   posix_spawnattr_setpgroup(&attr, 0);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  std::vector<char*> zeiger;
+  std::vector<char*> zeiger, umgebung;
   for (const auto& a : argv) zeiger.push_back(const_cast<char*>(a.c_str()));
   zeiger.push_back(nullptr);
+  if (o.umgebung) {
+    for (const auto& e : *o.umgebung) umgebung.push_back(const_cast<char*>(e.c_str()));
+    umgebung.push_back(nullptr);
+  }
+  char** env = o.umgebung ? umgebung.data() : environ;
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0].c_str(), &aktionen, &attr, zeiger.data(), environ);
+  int rc = o.suchen ? posix_spawnp(&pid, argv[0].c_str(), &aktionen, &attr, zeiger.data(), env)
+                    : posix_spawn(&pid, argv[0].c_str(), &aktionen, &attr, zeiger.data(), env);
   posix_spawn_file_actions_destroy(&aktionen);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return Fehlschlag(Format("%s konnte nicht gestartet werden: %s", argv[0], std::strerror(rc)));
-  rohr.schliessen(1);
-  ::fcntl(rohr.fd[0], F_SETFL, ::fcntl(rohr.fd[0], F_GETFL) | O_NONBLOCK);
+  aus.schliessen(1);
+  fehl.schliessen(1);
+  int fds[2] = {aus.fd[0], fehl.fd[0]};
+  for (int fd : fds)
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 
   Ende ende;
-  bool offen = true;
+  std::string* ziele[2] = {&ende.ausgabe, &ende.fehlerausgabe};
+  bool offen[2] = {true, fds[1] >= 0};
   for (;;) {
     // Seen without reaping: while the program is a zombie its number cannot be
     // reused, so ending its process group below hits no stranger.
@@ -118,17 +130,22 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::ste
     if (w == 0 && info.si_pid == pid) break;
     if (w < 0 && errno != EINTR) break;
     auto jetzt = std::chrono::steady_clock::now();
-    if (jetzt >= frist) {
+    if (jetzt >= o.frist) {
       ende.abgelaufen = true;
       break;
     }
-    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - jetzt).count();
-    int warten = static_cast<int>(std::min<long long>(rest, 100));
-    if (offen) {
-      pollfd p{rohr.fd[0], POLLIN, 0};
-      if (::poll(&p, 1, warten) > 0) offen = abholen(rohr.fd[0], ende.ausgabe);
-    } else {
+    if (o.halt.stop_requested()) {
+      ende.abgebrochen = true;
+      break;
+    }
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(o.frist - jetzt).count();
+    int warten = static_cast<int>(std::min<long long>(rest, 50));
+    pollfd p[2] = {{offen[0] ? fds[0] : -1, POLLIN, 0}, {offen[1] ? fds[1] : -1, POLLIN, 0}};
+    if (!offen[0] && !offen[1]) {
       ::usleep(static_cast<useconds_t>(warten) * 1000);
+    } else if (::poll(p, 2, warten) > 0) {
+      for (int i = 0; i < 2; ++i)
+        if (offen[i] && p[i].revents) offen[i] = abholen(fds[i], *ziele[i], o.hoechstAusgabe);
     }
   }
   // The program and every helper it left behind.
@@ -136,8 +153,9 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::ste
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (offen) abholen(rohr.fd[0], ende.ausgabe);
-  if (!ende.abgelaufen) {
+  for (int i = 0; i < 2; ++i)
+    if (offen[i]) abholen(fds[i], *ziele[i], o.hoechstAusgabe);
+  if (!ende.abgelaufen && !ende.abgebrochen) {
     if (WIFEXITED(status))
       ende.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -146,4 +164,4 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::ste
   return ende;
 }
 
-}  // namespace zelto::app::prozess
+}  // namespace zelto::prozess

@@ -16,27 +16,6 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-class Speicherdialog : public plattform::Dialoge {
- public:
-  std::string antwort, vorschlag, titel;
-  std::vector<plattform::DateiFilter> filter;
-  Ergebnis<std::string> DateiOeffnen(const std::string&, const std::vector<plattform::DateiFilter>&) override {
-    return std::string();
-  }
-  Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string&,
-                                                    const std::vector<plattform::DateiFilter>&) override {
-    return std::vector<std::string>{};
-  }
-  Ergebnis<std::string> OrdnerWaehlen(const std::string&, const std::string&) override { return std::string(); }
-  Ergebnis<std::string> SpeichernUnter(const std::string& t, const std::string&, const std::string& v,
-                                       const std::vector<plattform::DateiFilter>& f) override {
-    titel = t;
-    vorschlag = v;
-    filter = f;
-    return antwort;
-  }
-};
-
 class PrueferAppTest : public AusgabeAppTest {
  protected:
   void SetUp() override {
@@ -300,7 +279,7 @@ TEST_F(PrueferAppTest, RawAnswerSavedAsNewFileOnly) {
   EXPECT_EQ(dialog.filter[0].name, "Prüfbericht (JSON)");
 
   fs::path ziel = t.pfad / "bericht.json";
-  dialog.antwort = ziel.string();
+  dialog.antworten = {ziel.string()};
   auto ok = rufe(app, "ValidierungBerichtSpeichern", Json::array({id, mit->ID}));
   ASSERT_TRUE(ok) << ok.error().Text();
   EXPECT_EQ(*ok, ziel.string());
@@ -313,6 +292,7 @@ TEST_F(PrueferAppTest, RawAnswerSavedAsNewFileOnly) {
 
   // Never over an existing file.
   schreiben(ziel, "alt");
+  dialog.antworten = {ziel.string()};
   auto doppelt = rufe(app, "ValidierungBerichtSpeichern", Json::array({id, mit->ID}));
   ASSERT_FALSE(doppelt);
   EXPECT_EQ(doppelt.error().Text(), "Die Datei gibt es schon – bitte einen anderen Namen wählen.");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/ausgabe_testhilfe.h"
+#include "app/bruecke_testhilfe.h"
 #include "internal/validator/validator.h"
 #include "internal/version/version.h"
 
@@ -54,16 +55,26 @@ TEST_F(PrueferAppTest, FirstOutputIsCheckedOnceInTheBackground) {
   app.SetzePruefer(pruefer);
   app.starten();
   Mitschnitt m(app);
+  // The page hears of it on the bridge's event stream.
+  LaufendeBruecke bruecke(app);
+  Verbindung strom((*bruecke).Port());
+  ASSERT_TRUE(strom.Verbunden());
+  strom.Senden(Format("GET /ereignisse?token=%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n", (*bruecke).Token(),
+                      (*bruecke).Port()));
+  ASSERT_TRUE(strom.LesenBis("\r\n\r\n", 3s)) << strom.puffer;
   int64_t id = freigegeben(app);
   Json r = ausgeben(app, id);
   ASSERT_EQ(r["ausgaben"].size(), 2u);
-  ASSERT_TRUE(m.Warten("zelto:geprueft", 1, 60s));
+  ASSERT_TRUE(strom.LesenBis("event: zelto:geprueft", 60s)) << strom.puffer;
+  ASSERT_TRUE(strom.LesenBis("\n\n", 3s));
+  auto ab = strom.puffer.find("data: ", strom.puffer.find("event: zelto:geprueft"));
+  ASSERT_NE(ab, std::string::npos);
+  Json ereignis = Json::parse(strom.puffer.substr(ab + 6, strom.puffer.find('\n', ab) - ab - 6));
   app.hintergrundWarten();
 
-  auto ereignisse = m.Von("zelto:geprueft");
-  ASSERT_EQ(ereignisse.size(), 1u);
-  EXPECT_EQ(ereignisse[0]["vorgangId"], id);
-  const Json& ergebnisse = ereignisse[0]["ergebnisse"];
+  EXPECT_EQ(m.Von("zelto:geprueft").size(), 1u);
+  EXPECT_EQ(ereignis["vorgangId"], id);
+  const Json& ergebnisse = ereignis["ergebnisse"];
   ASSERT_EQ(ergebnisse.size(), 2u);
   auto gespeichert = rufe(app, "Validierungen", Json::array({id}));
   ASSERT_TRUE(gespeichert);

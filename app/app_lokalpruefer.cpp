@@ -103,10 +103,11 @@ Ergebnis<> neuSchreiben(const std::string& pfad, std::string_view inhalt) {
     }
     fertig += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    Fehler f = SystemFehler(errno);
+  int fehler = ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && fehler == 0) fehler = errno;
+  if (fehler != 0) {
     ::unlink(pfad.c_str());
-    return Fehlschlag(f);
+    return Fehlschlag(SystemFehler(fehler));
   }
   return {};
 }

@@ -185,13 +185,17 @@ TEST_F(ProzessTest, CancellationEndsTheRun) {
 }
 
 TEST_F(ProzessTest, TwoChecksRunOneAfterTheOtherEachWithItsOwnLimit) {
-  // Each run takes 1.5 s under a limit of 2 s: together they would overrun
-  // the limit if the second one's time started with its call.
-  pruefer.Zeitlimit = 2s;
+  // Each run takes 1.5 s under a limit of 2.5 s: together they would overrun
+  // the limit if the second one's time started with its call. A checker of
+  // the folder's own (a script) keeps the runs free of a runtime's start-up.
+  fs::create_directories(ordner / "jre" / "bin");
+  std::ofstream(ordner / "jre" / "bin" / "java") << "#!/bin/sh\nsleep 1.5\necho '<validation></validation>'\n";
+  fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
+  pruefer.Zeitlimit = 2500ms;
   validator::Ergebnis a, b;
   auto start = std::chrono::steady_clock::now();
-  std::thread t1([&] { a = pruefer.Pruefen({}, "a.xml", "ATTRAPPE:langsam"); });
-  std::thread t2([&] { b = pruefer.Pruefen({}, "b.xml", "ATTRAPPE:langsam"); });
+  std::thread t1([&] { a = pruefer.Pruefen({}, "a.xml", "<a/>"); });
+  std::thread t2([&] { b = pruefer.Pruefen({}, "b.xml", "<b/>"); });
   t1.join();
   t2.join();
   EXPECT_EQ(a.Status, "gueltig") << a.Meldung;

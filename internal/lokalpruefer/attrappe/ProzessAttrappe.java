@@ -91,10 +91,6 @@ public class ProzessAttrappe {
       case "kaputt":
         aus.print("<validation><xml><messages><error>x</warning></xml></validation>");
         break;
-      case "langsam":
-        Thread.sleep(1500);
-        aus.print(GUELTIG);
-        break;
       case "schlafen": {
         // A helper of its own as well: ending the run must end both.
         new ProcessBuilder("/bin/sh", "-c", "sleep 300; : " + kennung).start();

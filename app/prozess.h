@@ -15,11 +15,6 @@ using ::zelto::prozess::Ende;
 using ::zelto::prozess::Finden;
 
 // Fails only when the program cannot be started.
-inline Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::steady_clock::time_point frist) {
-  ::zelto::prozess::Optionen o;
-  o.frist = frist;
-  o.hoechstAusgabe = 1 << 20;
-  return ::zelto::prozess::Ausfuehren(argv, o);
-}
+Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, std::chrono::steady_clock::time_point frist);
 
 }  // namespace zelto::app::prozess

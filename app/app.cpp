@@ -59,6 +59,9 @@ App::App()
 }
 
 App::~App() {
+  halt_.request_stop();
+  hintergrundAbbrechen(nullptr);
+  hintergrundWarten();
   ordnerUeberwachen(false, "");
   notbremse_.Stoppen();
 }
@@ -75,6 +78,9 @@ void App::veroeffentlichen(Stand neu) {
     alt = std::move(stand_);
     stand_ = std::move(neu);
   }
+  // Background checks on a database that is left end now and store nothing
+  // more, so that none writes into the next one and none keeps it open.
+  if (alt && alt->db && alt->db != stand()->db) hintergrundAbbrechen(alt->db.get());
   // `alt` is released here, outside the lock: when it held the last reference
   // to the old database, the connection closes now.
 }
@@ -488,6 +494,7 @@ void App::registrieren() {
   registrierenSignatur();
   registrierenAusgabe();
   registrierenAusfertigung();
+  registrierenLokalpruefer();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

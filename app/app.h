@@ -11,11 +11,14 @@
 // still holds it has finished, so no call ever touches a closed handle.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
 #include "internal/einstellung/einstellung.h"
+#include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/mandant/mandant.h"
 #include "internal/partner/partner.h"
 #include "internal/store/store.h"
@@ -111,6 +115,11 @@ struct OrdnerWaechter {
   // it is unchanged since (a writer may pause for longer than the rest time).
   std::map<std::string, Stand> gesehen;
 };
+
+// The view of one stored validation for the page: the record without its raw
+// answer, the answer's messages with the fields they concern, the rule counts
+// and the checker's own report.
+Json Validierungsansicht(const vorgang::Validierung& v);
 
 class App : public plattform::Gebunden {
  public:
@@ -348,6 +357,26 @@ class App : public plattform::Gebunden {
   // Writes the practice documents into a folder of their own and returns it.
   Ergebnis<std::string> uebungsbelegeSchreiben() const;
 
+  // The background check on the wiring the output was made on: it writes
+  // into that database or not at all.
+  void autoPruefen(const Stand& w, int64_t vorgangId, const std::vector<vorgang::Ausgabe>& ausgaben) const;
+
+  // --- the local checker and the checks of a case's files (app_lokalpruefer.cpp)
+  // The local checker's handle, made once at start (without one, the checker
+  // counts as not installed).
+  void SetzePruefer(std::shared_ptr<lokalpruefer::Pruefer> p) { lokal_ = std::move(p); }
+  const std::shared_ptr<lokalpruefer::Pruefer>& lokal() const { return lokal_; }
+  Ergebnis<Json> LokalPrueferStand() const;
+  Ergebnis<Json> LokalPruefen(int64_t vorgangId, int64_t dateiId) const;
+  Ergebnis<Json> PruefbareDateien(int64_t vorgangId) const;
+  Ergebnis<Json> ValidierungLaden(int64_t vorgangId, int64_t validierungId) const;
+  Ergebnis<Json> Validierungen(int64_t vorgangId) const;
+  Ergebnis<std::string> ValidierungBerichtSpeichern(int64_t vorgangId, int64_t validierungId);
+  // The local check of one file of a case, stored through `dienst`.
+  Ergebnis<vorgang::Validierung> lokalPruefenIntern(std::stop_token halt, const vorgang::Dienst& dienst,
+                                                    int64_t vorgangId, int64_t dateiId) const;
+  // Waits until every background check has ended (tests; shutdown).
+  void hintergrundWarten() const;
   // --- bound methods of the sender templates (app_vorlage.cpp); each change
   // answers the fresh list
   Ergebnis<Json> Vorlagen() const;
@@ -382,6 +411,17 @@ class App : public plattform::Gebunden {
   // The save dialog of a copy or output: the output folder as start, one
   // filter by the proposed name's extension.
   Ergebnis<std::string> speichernDialog(const Verdrahtung& w, const std::string& titel, const std::string& vorschlag);
+  void registrierenLokalpruefer();
+  // Background checks: each holds the wiring it started on; an exchange of
+  // that database or the end of the program cancels it.
+  struct Hintergrund {
+    std::stop_source halt;
+    const store::Store* db = nullptr;
+  };
+  void hintergrundLauf(std::shared_ptr<Hintergrund> h, Stand w, int64_t vorgangId,
+                       std::vector<vorgang::Ausgabe> ausgaben) const;
+  // Cancels the checks on `db` (every check when null); does not wait.
+  void hintergrundAbbrechen(const store::Store* db) const;
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
@@ -418,6 +458,14 @@ class App : public plattform::Gebunden {
   std::function<Ergebnis<Json>(const std::string&)> dateiPruefung_;
   const eingebettet::Dateien* frontend_ = nullptr;
   std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> autoPruefen_;
+
+  // The local checker and the program's own context: cancelled only when the
+  // program ends; the checks themselves never cancel it.
+  std::shared_ptr<lokalpruefer::Pruefer> lokal_;
+  std::stop_source halt_;
+  mutable std::mutex hintergrundMutex_;
+  mutable std::condition_variable hintergrundEnde_;
+  mutable std::list<std::shared_ptr<Hintergrund>> hintergrund_;
 
   // The drop target of the check page.
   mutable std::mutex ablageMutex_;

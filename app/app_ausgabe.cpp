@@ -80,7 +80,7 @@ Ergebnis<Json> App::AusgabePlanen(int64_t vorgangId) const {
 }
 
 void App::autoPruefen(int64_t vorgangId, const std::vector<vorgang::Ausgabe>& ausgaben) const {
-  if (autoPruefen_) autoPruefen_(vorgangId, ausgaben);
+  autoPruefen(stand(), vorgangId, ausgaben);
 }
 
 Ergebnis<Json> App::Ausgeben(int64_t vorgangId, const Json& seitenbilder) const {
@@ -104,7 +104,7 @@ Ergebnis<Json> App::Ausgeben(int64_t vorgangId, const Json& seitenbilder) const 
   auto ausgaben = (*s)->vorgang->Ausgeben(vorgangId, bilder, std::string(version::Version));
   if (!ausgaben) return Fehlschlag(ausgaben.error());
   // 4.
-  if (erste) autoPruefen(vorgangId, *ausgaben);
+  if (erste) autoPruefen(*s, vorgangId, *ausgaben);
   // 5.
   std::string ordner;
   if (auto a = (*s)->einstellung->AusgabeLaden()) ordner = a->Ordner;

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the tests of the output and copy methods: a released outgoing
-// case ("beide") with a fit one-page original, ready to be output.
+// Shared by the tests of the output and copy methods and of the checks that
+// follow a first output: a released outgoing case ("beide") with a fit
+// one-page original, ready to be output.
 #include "app/testhilfe.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/partner/partner.h"

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -41,6 +43,48 @@ class LaufendeBruecke {
   eingebettet::Dateien frontend_ = {{"index.html", "<!doctype html>"}};
   plattform::Bruecke bruecke_;
   std::thread server_;
+};
+
+// One raw connection to the bridge, for the event stream.
+class Verbindung {
+ public:
+  explicit Verbindung(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adr{};
+    adr.sin_family = AF_INET;
+    adr.sin_port = htons(port);
+    adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    verbunden_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&adr), sizeof adr) == 0;
+  }
+  ~Verbindung() { ::close(fd_); }
+  bool Verbunden() const { return verbunden_; }
+  void Senden(std::string_view s) {
+    while (!s.empty()) {
+      ssize_t n = ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      s.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  // Reads until `marke` has come (or the connection ends, or the time is up).
+  bool LesenBis(std::string_view marke, std::chrono::milliseconds frist) {
+    auto ende = std::chrono::steady_clock::now() + frist;
+    while (puffer.find(marke) == std::string::npos) {
+      auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+      if (rest.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) return false;
+      char b[65536];
+      ssize_t n = ::recv(fd_, b, sizeof b, 0);
+      if (n <= 0) return puffer.find(marke) != std::string::npos;
+      puffer.append(b, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  std::string puffer;
+
+ private:
+  int fd_ = -1;
+  bool verbunden_ = false;
 };
 
 struct Antwort {

@@ -19,33 +19,6 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-// A save dialog that remembers what it was offered and answers from a list.
-class Speichern : public plattform::Dialoge {
- public:
-  std::vector<std::string> antworten;
-  std::string start, vorschlag, titel;
-  std::vector<plattform::DateiFilter> filter;
-  Ergebnis<std::string> DateiOeffnen(const std::string&, const std::vector<plattform::DateiFilter>&) override {
-    return std::string();
-  }
-  Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string&,
-                                                     const std::vector<plattform::DateiFilter>&) override {
-    return std::vector<std::string>{};
-  }
-  Ergebnis<std::string> OrdnerWaehlen(const std::string&, const std::string&) override { return std::string(); }
-  Ergebnis<std::string> SpeichernUnter(const std::string& t, const std::string& s, const std::string& v,
-                                       const std::vector<plattform::DateiFilter>& f) override {
-    titel = t;
-    start = s;
-    vorschlag = v;
-    filter = f;
-    if (antworten.empty()) return std::string();
-    std::string a = antworten.front();
-    antworten.erase(antworten.begin());
-    return a;
-  }
-};
-
 const eingebettet::Dateien Frontend = {{"app.css", "body{font-family:Test}"},
                                        {"schriften.css", "@font-face{font-family:Test;src:url(schriften/t.woff2)}"},
                                        {"schriften/t.woff2", "wOF2"},
@@ -121,7 +94,7 @@ TEST_F(DruckTest, OhneChromiumDeutscherSatzUndProtokoll) {
   App app;
   app.starten();
   app.SetzeFrontend(&Frontend);
-  Speichern dialoge;
+  Speicherdialog dialoge;
   app.SetzeDialoge(&dialoge);
   fs::create_directories(t.pfad / "leer");
   Pfad pfad((t.pfad / "leer").string());
@@ -202,7 +175,7 @@ TEST_F(DruckTest, EchterDruckMitChromium) {
   App app;
   app.starten();
   app.SetzeFrontend(&Frontend);
-  Speichern dialoge;
+  Speicherdialog dialoge;
   fs::path ziel = t.pfad / "Ablage mit Leerzeichen, Komma & #" / "Prüfbericht.PDF";
   fs::create_directories(ziel.parent_path());
   dialoge.antworten = {ziel.string()};

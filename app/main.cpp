@@ -18,6 +18,8 @@
 #include "internal/basis/format.h"
 #include "plattform/bruecke.h"
 #include "plattform/fenster.h"
+#include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/version/version.h"
 #include "plattform/skript_dialoge.h"
 
 namespace zelto::eingebettet {
@@ -54,8 +56,17 @@ Ergebnis<Optionen> lesen(const std::vector<std::string>& args) {
   return o;
 }
 
+// The local checker's handle, made once at start: the default folder, the
+// default time limit and the digest of the validator this build installs.
+std::shared_ptr<lokalpruefer::Pruefer> lokalerPruefer() {
+  auto p = std::make_shared<lokalpruefer::Pruefer>();
+  p->ErwarteteJarSHA256 = version::MustangSHA256;
+  return p;
+}
+
 int brueckeBetreiben(const Optionen& o) {
   app::App anwendung;
+  anwendung.SetzePruefer(lokalerPruefer());
   anwendung.SetzeFrontend(&eingebettet::frontend());
   std::unique_ptr<plattform::SkriptDialoge> dialoge;
   if (!o.dialoge.empty()) {
@@ -86,6 +97,7 @@ int brueckeBetreiben(const Optionen& o) {
 
 int fensterBetreiben() {
   app::App anwendung;
+  anwendung.SetzePruefer(lokalerPruefer());
   anwendung.SetzeFrontend(&eingebettet::frontend());
   plattform::FensterHaken haken;
   haken.starten = [&anwendung] { anwendung.starten(); };

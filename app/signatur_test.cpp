@@ -14,26 +14,6 @@ namespace {
 
 using namespace test;
 
-class Speicherdialog : public plattform::Dialoge {
- public:
-  std::string antwort;
-  std::string vorschlag, titel;
-  Ergebnis<std::string> DateiOeffnen(const std::string&, const std::vector<plattform::DateiFilter>&) override {
-    return std::string();
-  }
-  Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string&,
-                                                    const std::vector<plattform::DateiFilter>&) override {
-    return std::vector<std::string>{};
-  }
-  Ergebnis<std::string> OrdnerWaehlen(const std::string&, const std::string&) override { return std::string(); }
-  Ergebnis<std::string> SpeichernUnter(const std::string& t, const std::string&, const std::string& v,
-                                       const std::vector<plattform::DateiFilter>&) override {
-    titel = t;
-    vorschlag = v;
-    return antwort;
-  }
-};
-
 class SignaturFixture : public AppFixture {
  protected:
   void SetUp() override {
@@ -166,19 +146,19 @@ TEST_F(SignaturFixture, ZertifikatExportieren) {
   EXPECT_EQ(app.SignaturZertifikatSpeichern().error().Text(), "Es ist noch kein Signaturzertifikat erzeugt.");
   firma(app, "Muster GmbH");
   ASSERT_TRUE(app.SignaturZertifikatErzeugen());
-  d.antwort = "";
-  EXPECT_EQ(*app.SignaturZertifikatSpeichern(), "");
-  d.antwort = (t.pfad / "z.cer").string();
+  EXPECT_EQ(*app.SignaturZertifikatSpeichern(), "");  // cancelled
+  const std::string ziel = (t.pfad / "z.cer").string();
+  d.antworten = {ziel};
   auto p = rufe(app, "SignaturZertifikatSpeichern");
   ASSERT_TRUE(p) << p.error().Text();
-  EXPECT_EQ(*p, d.antwort);
+  EXPECT_EQ(*p, ziel);
   EXPECT_EQ(d.titel, "Signaturzertifikat speichern unter");
   EXPECT_EQ(d.vorschlag, "Signaturzertifikat-Muster-GmbH.cer");
-  std::string der = lesen(d.antwort);
+  std::string der = lesen(ziel);
   auto z = signatur::ZertifikatLesen(der);
   ASSERT_TRUE(z);
   EXPECT_EQ(signatur::CommonName(X509_get_subject_name(z->get())), "Muster GmbH");
-  EXPECT_EQ(fs::status(d.antwort).permissions() & fs::perms::all, fs::perms(0644));
+  EXPECT_EQ(fs::status(ziel).permissions() & fs::perms::all, fs::perms(0644));
 }
 
 TEST_F(SignaturFixture, AmpelArchivierterDateien) {

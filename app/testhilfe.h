@@ -82,6 +82,33 @@ class Mitschnitt {
   std::vector<std::pair<std::string, Json>> liste_;
 };
 
+// A save dialog that remembers what it was offered and answers from a list.
+class Speicherdialog : public plattform::Dialoge {
+ public:
+  std::vector<std::string> antworten;
+  std::string start, vorschlag, titel;
+  std::vector<plattform::DateiFilter> filter;
+  Ergebnis<std::string> DateiOeffnen(const std::string&, const std::vector<plattform::DateiFilter>&) override {
+    return std::string();
+  }
+  Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string&,
+                                                     const std::vector<plattform::DateiFilter>&) override {
+    return std::vector<std::string>{};
+  }
+  Ergebnis<std::string> OrdnerWaehlen(const std::string&, const std::string&) override { return std::string(); }
+  Ergebnis<std::string> SpeichernUnter(const std::string& t, const std::string& s, const std::string& v,
+                                       const std::vector<plattform::DateiFilter>& f) override {
+    titel = t;
+    start = s;
+    vorschlag = v;
+    filter = f;
+    if (antworten.empty()) return std::string();
+    std::string a = antworten.front();
+    antworten.erase(antworten.begin());
+    return a;
+  }
+};
+
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -66,6 +66,16 @@ if(NOT ZELTO_MUSTANG_JAR AND EXISTS "${CMAKE_BINARY_DIR}/werkzeuge/Mustang-CLI-$
   set(ZELTO_MUSTANG_JAR "${CMAKE_BINARY_DIR}/werkzeuge/Mustang-CLI-${zelto_mustang_version}.jar"
       CACHE FILEPATH "Mustang-CLI jar (empty: not available)" FORCE)
 endif()
+# The digest of that pinned jar, fixed in the build as the local checker's
+# expected digest; empty only where a build has no checker (no digest check).
+file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/werkzeuge.sha256 zelto_mustang_zeile
+     REGEX "  Mustang-CLI-${zelto_mustang_version}\\.jar$")
+string(REGEX MATCH "^[0-9a-f]+" zelto_mustang_sha "${zelto_mustang_zeile}")
+set(ZELTO_MUSTANG_SHA256 "" CACHE STRING "SHA-256 of the installed checker jar (empty: no checker, no digest check)")
+if(NOT ZELTO_MUSTANG_SHA256 AND ZELTO_MUSTANG_JAR)
+  set(ZELTO_MUSTANG_SHA256 "${zelto_mustang_sha}" CACHE STRING
+      "SHA-256 of the installed checker jar (empty: no checker, no digest check)" FORCE)
+endif()
 if(NOT ZELTO_MUSTANG_JAR)
   message(STATUS "Mustang-CLI fehlt (scripts/einrichten.sh holt es): die Prüfungen damit werden übersprungen")
 endif()

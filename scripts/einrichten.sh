@@ -54,6 +54,8 @@ pakete=(
   # the SMTP server the mail tests talk to
   python3-aiosmtpd
   libsaxonhe-java default-jre-headless maven
+  # javac and jar for the stand-in of the local checker's process tests
+  default-jdk-headless
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
   # printing HTML to PDF, front-end tests, OCR model
   chromium tesseract-ocr-deu poppler-utils

@@ -15,11 +15,13 @@ schritt "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/baue
 # with database exchanges.
 tsan_bauen() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_SANITIZER=thread
-  cmake --build build-tsan --target app_test app_import_test
+  cmake --build build-tsan --target app_test app_import_test app_lokalpruefer_test
 }
 tsan_pruefen() {
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_test --gtest_filter='*Nebenlaeufig*:*Beenden*'
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_import_test --gtest_filter='OrdnerTest.*'
+  # Background checks against a database exchange and the end of the program.
+  TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_lokalpruefer_test --gtest_filter='*Exchanged*:*Altered*'
 }
 schritt "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min)" build/protokolle/tsan-bauen.log tsan_bauen
 schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen

@@ -10,6 +10,7 @@ const std::string Version = ZELTO_ENTWICKLUNG ? "entwicklung" : ZELTO_VERSION;
 bool Entwicklung() { return Version == "entwicklung"; }
 const std::string Build = ZELTO_BUILD;
 const std::string Freigabe = ZELTO_FREIGABE;
+const std::string MustangSHA256 = ZELTO_MUSTANG_SHA256;
 
 std::string SupportBis(std::string_view freigabe) {
   int j, m, t;

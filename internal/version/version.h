@@ -12,6 +12,11 @@ extern const std::string Version;
 extern const std::string Build;     // build identification
 extern const std::string Freigabe;  // release date "yyyy-mm-dd"
 
+// Lower-case hex SHA-256 of the validator program ("Mustang-CLI.jar") that
+// this build installs as the local checker; empty where a build has none
+// (then the checker's program is not digest-checked).
+extern const std::string MustangSHA256;
+
 // True in a development build, which honours environment overrides such as
 // ZELTO_PRUEFER and ZELTO_VALIDATOR_ADRESSE.
 bool Entwicklung();

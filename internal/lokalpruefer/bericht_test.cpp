@@ -1,0 +1,117 @@
+// Reading the validator's report, without running anything.
+#include <gtest/gtest.h>
+
+#include "internal/lokalpruefer/lokalpruefer.h"
+
+namespace zelto::lokalpruefer {
+namespace {
+
+TEST(BerichtAusschneiden, Table) {
+  struct Fall {
+    std::string ausgabe;
+    std::optional<std::string> bericht;
+  };
+  const Fall faelle[] = {
+      {"Hinweis\n<validation a=\"1\"><x/></validation>\nINFO fertig", "<validation a=\"1\"><x/></validation>"},
+      // The first opening and the last closing tag.
+      {"<validation>1</validation> log <validation>2</validation>!", "<validation>1</validation> log <validation>2</validation>"},
+      {"</validation> davor <validation> danach", std::nullopt},
+      {"nur Text", std::nullopt},
+      {"<validation> ohne Ende", std::nullopt},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.ausgabe);
+    EXPECT_EQ(BerichtAusschneiden(f.ausgabe), f.bericht);
+  }
+}
+
+TEST(NachUTF8, ValidKeptElseWindows1252) {
+  EXPECT_EQ(NachUTF8("Prüfung „x“ €"), "Prüfung „x“ €");
+  // "Prüfung" and the euro sign in Windows-1252; 0x81 is undefined there.
+  EXPECT_EQ(NachUTF8("Pr\xfc" "fung \x80 \x81 \x93x\x94"), "Prüfung € \uFFFD “x”");
+}
+
+TEST(Auswerten, MessagesCountsAndVerdict) {
+  const std::string bericht =
+      "<validation><pdf><summary status=\"valid\"/></pdf>"
+      "<xml><info><profile>\n urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0 </profile></info>"
+      "<rules><fired>31</fired><failed>x</failed></rules>"
+      "<messages>"
+      "<error type=\"26\" location=\"/rsm:X\" criterion=\"[BR-DE-15] Leitweg\">Käuferreferenz\n\t fehlt  &amp; <i>mehr</i></error>"
+      "<error type=\"3\" criterion=\"[BR-CO-25]\">Regel [ID fx-1.2] verletzt</error>"
+      "<warning type=\"7\">ohne Kennung</warning>"
+      "<notice>Hinweis PEPPOL-EN16931-R001</notice>"
+      "<info>Info in Meldungen</info>"
+      "</messages><summary status=\"invalid\"/></xml>"
+      "<info>Info außerhalb</info>"
+      "<summary status=\"invalid\"/></validation>";
+  auto a = Auswerten(bericht, "r.pdf", "2.26.0");
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_FALSE(a->Valid);
+  EXPECT_EQ(a->FileName, "r.pdf");
+  EXPECT_EQ(a->FileType, "pdf");
+  EXPECT_EQ(a->DocumentTypeLabel, "ZUGFeRD/Factur-X (PDF/A-3 mit XML) · XRechnung");
+  EXPECT_EQ(a->Engine.Name, "Mustang (lokal)");
+  EXPECT_EQ(a->Engine.Version, "2.26.0");
+  EXPECT_EQ(a->RulesFired, 31);
+  EXPECT_EQ(a->RulesFailed, 0);  // not a number
+  EXPECT_EQ(a->MustangReport, bericht);
+  ASSERT_EQ(a->Errors.size(), 2u);
+  EXPECT_EQ(a->Errors[0].Message, "Käuferreferenz fehlt & mehr");
+  EXPECT_EQ(a->Errors[0].Code, "BR-DE-15");  // from the criterion
+  EXPECT_EQ(a->Errors[0].Location, "/rsm:X");
+  EXPECT_EQ(a->Errors[0].Severity, "error");
+  // "[ID ...]" in the text wins over a rule in the criterion.
+  EXPECT_EQ(a->Errors[1].Code, "fx-1.2");
+  ASSERT_EQ(a->Warnings.size(), 1u);
+  EXPECT_EQ(a->Warnings[0].Code, "Typ 7");
+  // A notice and an info inside "messages" are notes; an info elsewhere is not.
+  ASSERT_EQ(a->Info.size(), 2u);
+  EXPECT_EQ(a->Info[0].Code, "PEPPOL-EN16931-R001");
+  EXPECT_EQ(a->Info[0].Severity, "info");
+  EXPECT_EQ(a->Info[1].Message, "Info in Meldungen");
+}
+
+TEST(Auswerten, VerdictAndKind) {
+  struct Fall {
+    const char* bericht;
+    bool gueltig;
+    const char* typ;
+    const char* label;
+  };
+  const Fall faelle[] = {
+      // A "valid" summary with one error is still invalid.
+      {"<validation><xml><messages><error>x</error></messages></xml><summary status=\"valid\"/></validation>", false,
+       "xml", "E-Rechnung (XML)"},
+      // No summary and no error: valid.
+      {"<validation><xml/></validation>", true, "xml", "E-Rechnung (XML)"},
+      {"<validation><summary status=\"INVALID\"/></validation>", false, "xml", "E-Rechnung (XML)"},
+      // A summary deeper down is not the report's.
+      {"<validation><xml><summary status=\"invalid\"/></xml></validation>", true, "xml", "E-Rechnung (XML)"},
+      {"<validation><pdf/></validation>", true, "pdf", "PDF"},
+      {"<Validation><PDF/><XML/></Validation>", true, "pdf", "ZUGFeRD/Factur-X (PDF/A-3 mit XML)"},
+      // Lenient: an unclosed element inside is closed with its parent.
+      {"<validation><xml><messages><error>x</messages></xml></validation>", false, "xml", "E-Rechnung (XML)"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.bericht);
+    auto a = Auswerten(f.bericht, "d", "");
+    ASSERT_TRUE(a) << a.error().Text();
+    EXPECT_EQ(a->Valid, f.gueltig);
+    EXPECT_EQ(a->FileType, f.typ);
+    EXPECT_EQ(a->DocumentTypeLabel, f.label);
+  }
+}
+
+TEST(Auswerten, SyntaxErrors) {
+  for (const char* b : {"<validation><error>x</warning></validation>", "<validation><<x/></validation>",
+                        "<validation><a b=\"offen></validation>", "<validation><xml>"}) {
+    SCOPED_TRACE(b);
+    auto a = Auswerten(b, "d", "");
+    ASSERT_FALSE(a);
+    EXPECT_TRUE(a.error().Text().starts_with("XML-Syntaxfehler")) << a.error().Text();
+  }
+}
+
+}  // namespace
+}  // namespace zelto::lokalpruefer

@@ -1,0 +1,81 @@
+#pragma once
+// The local checker: the open-source e-invoice validator command line
+// ("Mustang-CLI.jar") run in a Java runtime on the user's own machine,
+// offline. Its XML report becomes an `Ergebnis` with an `Antwort` of
+// `validator`. `Pruefen` never fails with an error value: a check that cannot
+// be carried out is a result with status "fehlgeschlagen", a failure kind and
+// a German sentence.
+//
+// Concurrency: one validator run at a time in the whole program. The handle's
+// lock is held for the whole of `Pruefen`, so a second caller waits until the
+// first run (report reading included) has finished; its time limit starts only
+// when its own run starts. `Stand`, `Installiert` and `JarPfad` take no lock
+// and only look at the file system, afresh on every call.
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "internal/basis/fehler.h"
+#include "internal/validator/validator.h"
+
+namespace zelto::lokalpruefer {
+
+inline constexpr std::string_view TextNichtInstalliert =
+    "Der lokale Prüfer ist nicht installiert. Bitte Zelto mit dem aktuellen Setup neu installieren.";
+inline constexpr std::string_view TextVeraendert =
+    "Der lokale Prüfer wurde verändert (Prüfsumme stimmt nicht). Bitte Zelto mit dem Setup neu installieren.";
+
+// The description "pruefer.json" that the set-up writes into the checker
+// folder. Only `mustang` and `java` are used; the rest is read and kept.
+struct Ausstattung {
+  std::string mustang;  // validator version, also the engine version
+  std::string java;     // Java runtime version
+  std::string jarSha256;
+  std::string quelle;
+  std::string eingerichtet;
+  std::string lizenzhinweis;
+};
+
+// The default checker folder: in a development build a non-empty
+// ZELTO_PRUEFER; otherwise "pruefer" beside the running program, or just
+// "pruefer" when the program's path is unknown.
+std::string StandardBasis();
+
+class Pruefer {
+ public:
+  std::string Basis;               // empty: StandardBasis()
+  std::string ErwarteteJarSHA256;  // 64 hex digits; empty: no digest check
+  std::chrono::milliseconds Zeitlimit{0};  // one run; 0: 180 s
+
+  std::string JarPfad() const;
+  // "jre/bin/java" in the checker folder when it is there, else the system's
+  // java from PATH; empty when there is neither.
+  std::string JavaPfad() const;
+  // Fails with TextNichtInstalliert when the runtime or the jar is missing. A
+  // missing or unreadable description leaves the fields empty.
+  Ergebnis<Ausstattung> Stand() const;
+  bool Installiert() const { return Stand().has_value(); }
+
+  // One validation of `bytes`; `name` gives the file type and the answer's
+  // file name. `halt` lets the caller cancel the run.
+  validator::Ergebnis Pruefen(std::stop_token halt, std::string_view name, std::string_view bytes);
+
+ private:
+  std::string basis() const;
+  Ergebnis<> jarPruefen() const;
+  std::mutex mu_;
+};
+
+// The report cut out of the validator's output (notices and log lines before
+// and after dropped), repaired to UTF-8; none when there is no report.
+std::optional<std::string> BerichtAusschneiden(std::string_view ausgabe);
+// Valid UTF-8 unchanged; anything else decoded as Windows-1252.
+std::string NachUTF8(std::string_view bytes);
+// Reads the validator's XML report into an answer.
+Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_view dateiname,
+                                       std::string_view mustangVersion);
+
+}  // namespace zelto::lokalpruefer

@@ -1,0 +1,328 @@
+// How the local checker runs its program and reads what comes back, with a
+// stand-in for the validator's command line run by a real Java runtime. The
+// stand-in judges no invoice: a marker in the checked file picks which output
+// it produces, and it fails when started with other arguments or with
+// JAVA_TOOL_OPTIONS not empty.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/version/version.h"
+
+namespace zelto::lokalpruefer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string lesen(const fs::path& p) {
+  std::ifstream ein(p, std::ios::binary);
+  std::stringstream s;
+  s << ein.rdbuf();
+  return s.str();
+}
+
+std::string sha256(const std::string& bytes) {
+  unsigned char d[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(bytes.data(), bytes.size(), d, &n, EVP_sha256(), nullptr);
+  std::string hex;
+  char b[3];
+  for (unsigned int i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02x", d[i]);
+    hex += b;
+  }
+  return hex;
+}
+
+// Whether any running process has `text` in its command line.
+bool prozessMit(const std::string& text) {
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string cmd = lesen(e.path() / "cmdline");
+    for (char& c : cmd)
+      if (c == '\0') c = ' ';
+    if (cmd.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class ProzessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(ZELTO_PRUEFER_ATTRAPPE).empty() || !fs::exists(ZELTO_PRUEFER_ATTRAPPE))
+      GTEST_SKIP() << "javac/jar fehlen (Debian default-jdk-headless): Attrappe nicht gebaut";
+    std::string muster = (fs::temp_directory_path() / "zelto-prozesstest-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(muster.data()));
+    wurzel = muster;
+    // The runs' temp folders land here, so that none left behind goes unseen.
+    tmp = wurzel / "tmp";
+    fs::create_directories(tmp);
+    alterTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    ordner = wurzel / "pruefer";
+    fs::create_directories(ordner);
+    fs::copy_file(ZELTO_PRUEFER_ATTRAPPE, ordner / "Mustang-CLI.jar");
+    pruefer.Basis = ordner.string();
+  }
+  void TearDown() override {
+    if (wurzel.empty()) return;
+    if (alterTmp.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", alterTmp.c_str(), 1);
+    fs::remove_all(wurzel);
+  }
+  bool tempOrdnerUebrig() const { return !fs::is_empty(tmp); }
+
+  fs::path wurzel, tmp, ordner;
+  std::string alterTmp;
+  Pruefer pruefer;
+};
+
+TEST_F(ProzessTest, Scenarios) {
+  struct Fall {
+    std::string inhalt, name, status, fehlerart, meldung;
+  };
+  const Fall faelle[] = {
+      {"<x>ATTRAPPE:gueltig</x>", "r.xml", "gueltig", "", ""},
+      {"<x>ATTRAPPE:umschlag</x>", "r.xml", "gueltig", "", ""},
+      {"<x>ATTRAPPE:fehler-trotz-gueltig</x>", "r.xml", "ungueltig", "", ""},
+      {"<x>ATTRAPPE:ohne-summary</x>", "r.xml", "gueltig", "", ""},
+      {"<x>ATTRAPPE:cp1252</x>", "r.xml", "ungueltig", "", ""},
+      // The exit code decides nothing: a report is read all the same.
+      {"<x>ATTRAPPE:exit1</x>", "r.xml", "gueltig", "", ""},
+      // Standard error, a line break, standard output: the last six lines.
+      // The runtime announces the (empty) JAVA_TOOL_OPTIONS on standard error.
+      {"<x>ATTRAPPE:kein-bericht</x>", "r.xml", "fehlgeschlagen", "lokal",
+       "Der lokale Prüfer hat keinen Bericht geliefert. stderr 4 ·  · stdout 1 · stdout 2 · stdout 3 · stdout 4"},
+      {"<x>ATTRAPPE:verkehrt</x>", "r.xml", "fehlgeschlagen", "lokal",
+       "Der lokale Prüfer hat keinen Bericht geliefert. Picked up JAVA_TOOL_OPTIONS:  ·  · Vorspann </validation> · "
+       "<validation><summary status=\"valid\"/> · abgeschnitten"},
+      {"<x>ATTRAPPE:stumm-exit1</x>", "r.xml", "fehlgeschlagen", "lokal",
+       "Der lokale Prüfer hat keinen Bericht geliefert. Picked up JAVA_TOOL_OPTIONS:"},
+      {"<x>ATTRAPPE:kaputt</x>", "r.xml", "fehlgeschlagen", "antwort",
+       "Der Bericht des lokalen Prüfers war nicht auswertbar: XML-Syntaxfehler in Zeile 1: unerwartetes "
+       "Ende-Element </warning>"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.inhalt);
+    auto e = pruefer.Pruefen({}, f.name, f.inhalt);
+    EXPECT_EQ(e.Status, f.status) << e.Meldung;
+    EXPECT_EQ(e.Fehlerart, f.fehlerart);
+    EXPECT_EQ(e.Meldung, f.meldung);
+    EXPECT_EQ(e.Versuche, 1);
+    EXPECT_FALSE(e.Erreicht);
+    EXPECT_EQ(e.HTTPStatus, 0);
+    EXPECT_EQ(e.Antwort.has_value(), f.status != "fehlgeschlagen");
+    EXPECT_EQ(e.Roh.empty(), f.status == "fehlgeschlagen");
+  }
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
+TEST_F(ProzessTest, AnswerOfWrappedAndEncodedReports) {
+  auto e = pruefer.Pruefen({}, "rechnung.pdf", "%PDF-1.7 ATTRAPPE:umschlag");
+  ASSERT_TRUE(e.Antwort) << e.Meldung;
+  EXPECT_EQ(e.Antwort->FileName, "rechnung.pdf");
+  EXPECT_EQ(e.Antwort->DocumentTypeLabel, "ZUGFeRD/Factur-X (PDF/A-3 mit XML) · XRechnung");
+  EXPECT_EQ(e.Antwort->RulesFired, 27);
+  ASSERT_EQ(e.Antwort->Warnings.size(), 1u);
+  EXPECT_EQ(e.Antwort->Warnings[0].Code, "BR-DE-21");
+  EXPECT_EQ(e.Antwort->Warnings[0].Message, "Die Spezifikationskennung passt nicht");
+  EXPECT_TRUE(e.Antwort->MustangReport.starts_with("<validation filename="));
+  EXPECT_TRUE(e.Antwort->MustangReport.ends_with("</validation>"));
+  // The raw answer is the answer as JSON.
+  auto roh = validator::AntwortLesen(std::string_view(e.Roh));
+  ASSERT_TRUE(roh);
+  EXPECT_EQ(validator::ZuJson(*roh), validator::ZuJson(*e.Antwort));
+
+  auto c = pruefer.Pruefen({}, "r.xml", "ATTRAPPE:cp1252");
+  ASSERT_TRUE(c.Antwort);
+  ASSERT_EQ(c.Antwort->Errors.size(), 1u);
+  EXPECT_EQ(c.Antwort->Errors[0].Message, "Prüfung für „Käufer“");
+
+  auto f = pruefer.Pruefen({}, "r.xml", "ATTRAPPE:fehler-trotz-gueltig");
+  ASSERT_TRUE(f.Antwort);
+  EXPECT_EQ(f.Antwort->Errors.at(0).Code, "BR-CO-25");
+  EXPECT_EQ(f.Antwort->Errors.at(0).Message, "Fälligkeitsdatum fehlt");
+}
+
+TEST_F(ProzessTest, TimeLimitEndsEveryProcessAndLeavesNoFolder) {
+  pruefer.Zeitlimit = 2s;
+  std::string kennung = "zeltotest" + std::to_string(::getpid());
+  auto start = std::chrono::steady_clock::now();
+  auto e = pruefer.Pruefen({}, "r.xml", "ATTRAPPE:schlafen:" + kennung);
+  auto dauer = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(e.Status, "fehlgeschlagen");
+  EXPECT_EQ(e.Fehlerart, "zeit");
+  EXPECT_EQ(e.Meldung, "Die lokale Prüfung dauerte länger als 2 Sekunden und wurde beendet.");
+  EXPECT_FALSE(e.Antwort);
+  EXPECT_LT(dauer, 5s);
+  EXPECT_FALSE(prozessMit(kennung)) << "the helper the run started is still there";
+  EXPECT_FALSE(prozessMit(ordner.string())) << "the Java process is still there";
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
+TEST_F(ProzessTest, CancellationEndsTheRun) {
+  std::stop_source halt;
+  std::thread abbrechen([&] {
+    std::this_thread::sleep_for(1s);
+    halt.request_stop();
+  });
+  std::string kennung = "zeltoabbruch" + std::to_string(::getpid());
+  auto e = pruefer.Pruefen(halt.get_token(), "r.xml", "ATTRAPPE:schlafen:" + kennung);
+  abbrechen.join();
+  EXPECT_EQ(e.Fehlerart, "abgebrochen");
+  EXPECT_EQ(e.Meldung, "Prüfung abgebrochen.");
+  EXPECT_FALSE(prozessMit(kennung));
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
+TEST_F(ProzessTest, TwoChecksRunOneAfterTheOtherEachWithItsOwnLimit) {
+  // Each run takes 1.5 s under a limit of 2.5 s: together they would overrun
+  // the limit if the second one's time started with its call. A checker of
+  // the folder's own (a script) keeps the runs free of a runtime's start-up.
+  fs::create_directories(ordner / "jre" / "bin");
+  std::ofstream(ordner / "jre" / "bin" / "java") << "#!/bin/sh\nsleep 1.5\necho '<validation></validation>'\n";
+  fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
+  pruefer.Zeitlimit = 2500ms;
+  validator::Ergebnis a, b;
+  auto start = std::chrono::steady_clock::now();
+  std::thread t1([&] { a = pruefer.Pruefen({}, "a.xml", "<a/>"); });
+  std::thread t2([&] { b = pruefer.Pruefen({}, "b.xml", "<b/>"); });
+  t1.join();
+  t2.join();
+  EXPECT_EQ(a.Status, "gueltig") << a.Meldung;
+  EXPECT_EQ(b.Status, "gueltig") << b.Meldung;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+}
+
+TEST_F(ProzessTest, FileTypeByNameElseByContent) {
+  // A checker of its own in the folder is preferred; this one reports the
+  // file it was given instead of running anything.
+  fs::create_directories(ordner / "jre" / "bin");
+  std::ofstream(ordner / "jre" / "bin" / "java")
+      << "#!/bin/sh\nfor a; do f=$a; done\n"
+         "test -f \"$f\" && echo \"<validation><xml><messages><info>$f</info></messages></xml></validation>\"\n";
+  fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
+  struct Fall {
+    const char *name, *inhalt, *datei;
+  };
+  const Fall faelle[] = {
+      {"R.PDF", "<x/>", "pruefling.pdf"},
+      {"r.xml", "%PDF-1.7", "pruefling.xml"},
+      {"r.txt", "%PDF-1.7", "pruefling.pdf"},
+      {"r.txt", "%PD", "pruefling.xml"},
+      {"ordner.pdf/rechnung", "<x/>", "pruefling.xml"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    auto e = pruefer.Pruefen({}, f.name, f.inhalt);
+    ASSERT_TRUE(e.Antwort) << e.Meldung;
+    ASSERT_EQ(e.Antwort->Info.size(), 1u);
+    EXPECT_EQ(e.Antwort->Info[0].Message, f.datei);
+  }
+}
+
+TEST_F(ProzessTest, DigestCheck) {
+  const std::string echt = sha256(lesen(ordner / "Mustang-CLI.jar"));
+  std::string upper = echt;
+  for (char& c : upper) c = static_cast<char>(std::toupper(c));
+  std::string anders = echt;
+  anders[10] = anders[10] == '0' ? '1' : '0';
+  struct Fall {
+    std::string erwartet, status;
+  };
+  const Fall faelle[] = {{"", "gueltig"}, {echt, "gueltig"}, {"  " + upper + "\n", "gueltig"}, {anders, "fehlgeschlagen"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.erwartet);
+    pruefer.ErwarteteJarSHA256 = f.erwartet;
+    auto e = pruefer.Pruefen({}, "r.xml", "ATTRAPPE:gueltig");
+    EXPECT_EQ(e.Status, f.status) << e.Meldung;
+    if (f.status == "fehlgeschlagen") {
+      EXPECT_EQ(e.Fehlerart, "nicht_installiert");
+      EXPECT_EQ(e.Meldung, TextVeraendert);
+    }
+  }
+  // One changed byte of the program itself.
+  pruefer.ErwarteteJarSHA256 = echt;
+  std::string jar = lesen(ordner / "Mustang-CLI.jar");
+  jar[jar.size() / 2] ^= 1;
+  std::ofstream(ordner / "Mustang-CLI.jar", std::ios::binary | std::ios::trunc) << jar;
+  EXPECT_EQ(pruefer.Pruefen({}, "r.xml", "x").Meldung, TextVeraendert);
+}
+
+TEST_F(ProzessTest, StateOfTheInstallation) {
+  std::ofstream(ordner / "pruefer.json") << R"({"mustang":"2.26.0","java":"17","jarSha256":"ab","quelle":"q"})";
+  auto s = pruefer.Stand();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->mustang, "2.26.0");
+  EXPECT_EQ(s->java, "17");
+  EXPECT_EQ(s->quelle, "q");
+  EXPECT_EQ(pruefer.JarPfad(), (ordner / "Mustang-CLI.jar").string());
+  // The engine version of the answer is the description's.
+  auto e = pruefer.Pruefen({}, "r.xml", "ATTRAPPE:gueltig");
+  ASSERT_TRUE(e.Antwort);
+  EXPECT_EQ(e.Antwort->Engine.Version, "2.26.0");
+
+  // An unreadable description is no error.
+  std::ofstream(ordner / "pruefer.json", std::ios::trunc) << "{kaputt";
+  s = pruefer.Stand();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->mustang, "");
+
+  // Without the program: not installed, and nothing is run.
+  fs::remove(ordner / "Mustang-CLI.jar");
+  EXPECT_FALSE(pruefer.Installiert());
+  EXPECT_EQ(pruefer.Stand().error().Text(), TextNichtInstalliert);
+  auto n = pruefer.Pruefen({}, "r.xml", "x");
+  EXPECT_EQ(n.Fehlerart, "nicht_installiert");
+  EXPECT_EQ(n.Meldung, TextNichtInstalliert);
+}
+
+}  // namespace
+}  // namespace zelto::lokalpruefer
+
+namespace zelto::lokalpruefer {
+namespace {
+
+TEST_F(ProzessTest, SilentFailureNamesTheRunError) {
+  fs::create_directories(ordner / "jre" / "bin");
+  std::ofstream(ordner / "jre" / "bin" / "java") << "#!/bin/sh\nexit 4\n";
+  fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
+  auto e = pruefer.Pruefen({}, "r.xml", "<x/>");
+  EXPECT_EQ(e.Fehlerart, "lokal");
+  EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert. Java: Rückgabewert 4");
+}
+
+}  // namespace
+}  // namespace zelto::lokalpruefer
+
+namespace zelto::lokalpruefer {
+namespace {
+
+TEST(StandardBasis, DevelopmentBuildHonoursTheEnvironment) {
+  const char* alt = std::getenv("ZELTO_PRUEFER");
+  std::string vorher = alt ? alt : "";
+  ::setenv("ZELTO_PRUEFER", "/anderswo/pruefer", 1);
+  Pruefer p;
+  std::string jar = p.JarPfad();
+  ::unsetenv("ZELTO_PRUEFER");
+  std::string ohne = StandardBasis();
+  if (!vorher.empty()) ::setenv("ZELTO_PRUEFER", vorher.c_str(), 1);
+  // Beside the running program otherwise (here: the test program).
+  EXPECT_EQ(ohne, (fs::read_symlink("/proc/self/exe").parent_path() / "pruefer").string());
+  if (version::Entwicklung())
+    EXPECT_EQ(jar, "/anderswo/pruefer/Mustang-CLI.jar");
+  else
+    EXPECT_EQ(jar, ohne + "/Mustang-CLI.jar");
+}
+
+}  // namespace
+}  // namespace zelto::lokalpruefer

@@ -1,0 +1,265 @@
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "internal/basis/format.h"
+#include "internal/basis/json.h"
+#include "internal/basis/prozess.h"
+#include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/version/version.h"
+
+extern char** environ;  // the program's own environment, handed on to Java
+
+namespace zelto::lokalpruefer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds StandardZeitlimit{180};
+
+bool ausfuehrbar(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+std::string textFeld(const Json& j, const char* schluessel) {
+  auto it = j.find(schluessel);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string kleinOhneRand(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  std::string k(s);
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k;
+}
+
+// The temp folder of one run; removed with everything in it, whatever the outcome.
+struct Arbeitsordner {
+  fs::path pfad;
+  ~Arbeitsordner() {
+    if (pfad.empty()) return;
+    std::error_code ec;
+    fs::remove_all(pfad, ec);
+  }
+};
+
+// The last six lines of the output, joined with " · ".
+std::string letzteZeilen(std::string_view text) {
+  auto rand = [](std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+  };
+  text = rand(text);
+  std::vector<std::string_view> zeilen;
+  while (true) {
+    auto pos = text.find('\n');
+    std::string_view z = text.substr(0, pos);
+    if (!z.empty() && z.back() == '\r') z.remove_suffix(1);
+    zeilen.push_back(z);
+    if (pos == std::string_view::npos) break;
+    text.remove_prefix(pos + 1);
+  }
+  size_t ab = zeilen.size() > 6 ? zeilen.size() - 6 : 0;
+  std::string aus;
+  for (size_t i = ab; i < zeilen.size(); ++i) {
+    if (i > ab) aus += " · ";
+    aus += zeilen[i];
+  }
+  return std::string(rand(aus));
+}
+
+// The extension the file is written with: the name's own when it is ".pdf"
+// or ".xml" (any case), else by content.
+std::string endung(std::string_view name, std::string_view bytes) {
+  auto punkt = name.rfind('.');
+  if (punkt != std::string_view::npos && name.find_first_of("/\\", punkt) == std::string_view::npos) {
+    std::string e = kleinOhneRand(name.substr(punkt));
+    if (e == ".pdf" || e == ".xml") return e;
+  }
+  return bytes.size() >= 4 && bytes.substr(0, 4) == "%PDF" ? ".pdf" : ".xml";
+}
+
+Ergebnis<> schreiben(const fs::path& pfad, std::string_view bytes) {
+  int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return Fehlschlag(SystemFehler(errno));
+  size_t geschrieben = 0;
+  while (geschrieben < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + geschrieben, bytes.size() - geschrieben);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fehler f = SystemFehler(errno);
+      ::close(fd);
+      return Fehlschlag(f);
+    }
+    geschrieben += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return Fehlschlag(SystemFehler(errno));
+  return {};
+}
+
+// The program's own environment with JAVA_TOOL_OPTIONS empty, so that no
+// user-wide Java options interfere with the run.
+std::vector<std::string> javaUmgebung() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view eintrag(*e);
+    if (eintrag.starts_with("JAVA_TOOL_OPTIONS=")) continue;
+    env.emplace_back(eintrag);
+  }
+  env.emplace_back("JAVA_TOOL_OPTIONS=");
+  return env;
+}
+
+}  // namespace
+
+std::string StandardBasis() {
+  if (version::Entwicklung()) {
+    const char* v = std::getenv("ZELTO_PRUEFER");
+    if (v && *v) return v;
+  }
+  std::error_code ec;
+  fs::path programm = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || programm.empty()) return "pruefer";
+  return (programm.parent_path() / "pruefer").string();
+}
+
+std::string Pruefer::basis() const { return Basis.empty() ? StandardBasis() : Basis; }
+
+std::string Pruefer::JarPfad() const { return (fs::path(basis()) / "Mustang-CLI.jar").string(); }
+
+std::string Pruefer::JavaPfad() const {
+  fs::path eigene = fs::path(basis()) / "jre" / "bin" / "java";
+  if (ausfuehrbar(eigene)) return eigene.string();
+  return prozess::Finden("java");
+}
+
+Ergebnis<Ausstattung> Pruefer::Stand() const {
+  std::error_code ec;
+  if (JavaPfad().empty() || !fs::is_regular_file(JarPfad(), ec)) return Fehlschlag(std::string(TextNichtInstalliert));
+  Ausstattung a;
+  std::ifstream ein(fs::path(basis()) / "pruefer.json", std::ios::binary);
+  if (!ein) return a;
+  std::stringstream text;
+  text << ein.rdbuf();
+  auto j = JsonLesen(text.str());
+  if (!j || !j->is_object()) return a;
+  a.mustang = textFeld(*j, "mustang");
+  a.java = textFeld(*j, "java");
+  a.jarSha256 = textFeld(*j, "jarSha256");
+  a.quelle = textFeld(*j, "quelle");
+  a.eingerichtet = textFeld(*j, "eingerichtet");
+  a.lizenzhinweis = textFeld(*j, "lizenzhinweis");
+  return a;
+}
+
+Ergebnis<> Pruefer::jarPruefen() const {
+  std::string erwartet = kleinOhneRand(ErwarteteJarSHA256);
+  if (erwartet.empty()) return {};
+  std::ifstream ein(JarPfad(), std::ios::binary);
+  if (!ein) return Fehlschlag(std::string(TextNichtInstalliert));
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    return Fehlschlag(Fehler("lokalpruefer: SHA-256 nicht verfügbar"));
+  std::vector<char> puffer(1 << 16);
+  while (ein) {
+    ein.read(puffer.data(), static_cast<std::streamsize>(puffer.size()));
+    if (ein.gcount() > 0) EVP_DigestUpdate(ctx.get(), puffer.data(), static_cast<size_t>(ein.gcount()));
+  }
+  if (ein.bad()) return Fehlschlag(Fehlerf("lokalpruefer: %s nicht lesbar", JarPfad()));
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int laenge = 0;
+  EVP_DigestFinal_ex(ctx.get(), digest, &laenge);
+  std::string hex;
+  for (unsigned int i = 0; i < laenge; ++i) hex += Format("%02x", static_cast<unsigned>(digest[i]));
+  if (hex != erwartet) return Fehlschlag(std::string(TextVeraendert));
+  return {};
+}
+
+validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name, std::string_view bytes) {
+  std::lock_guard<std::mutex> sperre(mu_);
+  auto stand = Stand();
+  if (!stand) return validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, stand.error().Text());
+  if (auto j = jarPruefen(); !j) return validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, j.error().Text());
+
+  Arbeitsordner ordner;
+  std::error_code ec;
+  std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
+  if (ec || ::mkdtemp(muster.data()) == nullptr) {
+    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    return validator::Fehlgeschlagen(validator::FehlerLokal, "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund);
+  }
+  ordner.pfad = muster;
+  std::string datei = "pruefling" + endung(name, bytes);
+  if (auto s = schreiben(ordner.pfad / datei, bytes); !s)
+    return validator::Fehlgeschlagen(validator::FehlerLokal, "Prüfdatei nicht schreibbar: " + s.error().Text());
+
+  auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
+  auto frist = std::chrono::steady_clock::now() + limit;
+  std::vector<std::string> argv = {JavaPfad(),
+                                   "-Xmx1g",
+                                   "-Djava.awt.headless=true",
+                                   "-Dfile.encoding=UTF-8",
+                                   "-Dstdout.encoding=UTF-8",
+                                   "-Dstderr.encoding=UTF-8",
+                                   "-Dsun.stdout.encoding=UTF-8",
+                                   "-Dsun.stderr.encoding=UTF-8",
+                                   "-jar",
+                                   fs::absolute(JarPfad(), ec).string(),
+                                   "--no-notices",
+                                   "--action",
+                                   "validate",
+                                   "--source",
+                                   datei};
+  prozess::Optionen optionen;
+  optionen.frist = frist;
+  optionen.halt = halt;
+  optionen.ordner = ordner.pfad.string();
+  optionen.umgebung = javaUmgebung();
+  optionen.getrennt = true;
+  optionen.suchen = false;
+  auto lauf = prozess::Ausfuehren(argv, optionen);
+  if (!lauf) {
+    // Not started at all: no output, so the reason is the start failure.
+    return validator::Fehlgeschlagen(validator::FehlerLokal,
+                                     "Der lokale Prüfer hat keinen Bericht geliefert. " + lauf.error().Text());
+  }
+  if (lauf->abgelaufen)
+    return validator::Fehlgeschlagen(
+        validator::FehlerZeit,
+        Format("Die lokale Prüfung dauerte länger als %d Sekunden und wurde beendet.",
+               static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count())));
+  if (lauf->abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
+
+  if (auto bericht = BerichtAusschneiden(lauf->ausgabe)) {
+    auto antwort = Auswerten(*bericht, name, stand->mustang);
+    if (!antwort)
+      return validator::Fehlgeschlagen(validator::FehlerAntwort,
+                                       "Der Bericht des lokalen Prüfers war nicht auswertbar: " + antwort.error().Text());
+    validator::Ergebnis e;
+    e.Status = antwort->Valid ? validator::StatusGueltig : validator::StatusUngueltig;
+    auto roh = JsonText(validator::ZuJson(*antwort));
+    e.Roh = roh ? *roh : "";
+    e.Antwort = std::move(*antwort);
+    e.Versuche = 1;
+    return e;
+  }
+  std::string rest = letzteZeilen(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
+  if (rest.empty() && !lauf->Ok()) rest = "Java: " + lauf->Beschreibung();
+  return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);
+}
+
+}  // namespace zelto::lokalpruefer

@@ -304,7 +304,7 @@ Json App::Status() const {
   Stand s = stand();
   Json j;
   j["produkt"] = "Zelto";
-  j["version"] = version::Version;
+  j["version"] = laufendeVersion();
   j["build"] = version::Build;
   j["datenordner"] = s->orte.Daten;
   j["datenbank"] = s->orte.Datenbank;

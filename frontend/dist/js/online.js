@@ -108,14 +108,15 @@ export function ersterStart(hinweis = true, einwilligung = true) {
     fehlerZeile.textContent = '';
     try {
       if (hinweis) await rufe('HinweisBestaetigen');
+      if (einwilligung) await rufe('EinwilligungSetzen', erlaubt.checked);
+      // Closed first, so that the message shows on the page, not in the dialog.
+      d.schliessen(true);
       if (einwilligung) {
-        await rufe('EinwilligungSetzen', erlaubt.checked);
         meldung(
           erlaubt.checked ? 'Danke! Die anonyme Installationsmeldung ist erlaubt.' : 'In Ordnung – Zelto meldet nichts.',
           'ok',
         );
       }
-      d.schliessen(true);
     } catch (e) {
       fehlerZeile.textContent = e.message;
       meldung(e.message, 'warn');

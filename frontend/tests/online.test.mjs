@@ -54,18 +54,34 @@ before(async () => {
     { cwd: dienstOrdner, stdio: 'ignore' },
   );
   await writeFile(join(dienstOrdner, 'routen.json'), '{}');
-  dienst = spawn(
-    '/usr/bin/python3',
-    [join(QUELLE, 'internal/online/testdienst.py'), 'tls.crt', 'tls.key', 'routen.json', 'anfragen.jsonl'],
-    { cwd: dienstOrdner, stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  const port = await new Promise((fertig, fehler) => {
-    dienst.stdout.on('data', (d) => {
-      const m = /PORT (\d+)/.exec(String(d));
-      if (m) fertig(m[1]);
+  // The server says its port on its first line; a start that stays silent
+  // (seen rarely on a loaded machine) is ended and tried once more.
+  let port;
+  for (let versuch = 0; versuch < 3 && !port; versuch += 1) {
+    dienst = spawn(
+      '/usr/bin/python3',
+      [join(QUELLE, 'internal/online/testdienst.py'), 'tls.crt', 'tls.key', 'routen.json', 'anfragen.jsonl'],
+      { cwd: dienstOrdner, stdio: ['ignore', 'pipe', 'inherit'] },
+    );
+    port = await new Promise((fertig, fehler) => {
+      const frist = setTimeout(() => fertig(null), 15000);
+      let puffer = '';
+      dienst.stdout.on('data', (d) => {
+        puffer += d;
+        const m = /PORT (\d+)/.exec(puffer);
+        if (m) {
+          clearTimeout(frist);
+          fertig(m[1]);
+        }
+      });
+      dienst.on('exit', (c) => {
+        clearTimeout(frist);
+        fehler(new Error(`Testdienst endete mit ${c}`));
+      });
     });
-    dienst.on('exit', (c) => fehler(new Error(`Testdienst endete mit ${c}`)));
-  });
+    if (!port) dienst.kill('SIGKILL');
+  }
+  assert.ok(port, 'Der Testdienst meldet sich nicht.');
   dienstBasis = `https://127.0.0.1:${port}`;
 });
 

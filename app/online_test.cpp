@@ -91,6 +91,15 @@ TEST_F(OnlineTest, ErsterStartHinweisEinwilligungUndNeuigkeiten) {
   s = neuer->Status();
   EXPECT_EQ(s["neuigkeitenOffen"], true);
   EXPECT_EQ(s["neuigkeitenSeit"], "0.9.32");
+  {
+    // While practising the news wait.
+    auto sperre = neuer->datenSperreVersuchen();
+    auto orte = neuer->stand()->orte;
+    ASSERT_TRUE(neuer->austauschen(sperre, orte, false, [](Verdrahtung& w) { w.uebungAktiv = true; }));
+    EXPECT_EQ(neuer->Status()["neuigkeitenOffen"], false);
+    ASSERT_TRUE(neuer->austauschen(sperre, orte, false, [](Verdrahtung& w) { w.uebungAktiv = false; }));
+    EXPECT_EQ(neuer->Status()["neuigkeitenOffen"], true);
+  }
   ASSERT_TRUE(rufe(*neuer, "NeuigkeitenGesehen"));
   EXPECT_EQ(neuer->Status()["neuigkeitenOffen"], false);
 

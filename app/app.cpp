@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "app/argumente.h"
@@ -51,10 +52,26 @@ std::string systemText() {
 
 }  // namespace
 
+namespace {
+
+// The running version; a development build may stand in for a numbered
+// release (ZELTO_TESTVERSION), so that test runs reach the update paths.
+std::string laufend() {
+  if (version::Entwicklung()) {
+    if (const char* v = std::getenv("ZELTO_TESTVERSION"); v && *v) return v;
+  }
+  return version::Version;
+}
+
+}  // namespace
+
 App::App()
     : stand_(std::make_shared<Verdrahtung>()),
       urlOeffnen_(oeffnen::UrlOeffnen),
-      dateiOeffnen_(oeffnen::MitStandardprogrammOeffnen) {
+      dateiOeffnen_(oeffnen::MitStandardprogrammOeffnen),
+      onlineVersion_(laufend()),
+      updateSchluessel_(online::UpdateSchluessel()),
+      klient_(online::GemeinsamerKlient()) {
   registrieren();
 }
 
@@ -62,6 +79,7 @@ App::~App() {
   halt_.request_stop();
   hintergrundAbbrechen(nullptr);
   hintergrundWarten();
+  aufgabenBeenden();
   ordnerUeberwachen(false, "");
   notbremse_.Stoppen();
 }
@@ -123,7 +141,8 @@ void App::starten() {
     wurzel_ = orte->Daten;
   }
   neu->orte = *orte;
-  // The online services hook in here once they exist.
+  // The installation's online state lies in the root, shared by all tenants.
+  onlineStarten(orte->Daten);
   auto verzeichnis = mandant::Laden(orte->Daten);
   if (!verzeichnis) return fehlschlag(verzeichnis.error());
   neu->mandanten = *verzeichnis;
@@ -294,7 +313,7 @@ Json App::Status() const {
   Stand s = stand();
   Json j;
   j["produkt"] = "Zelto";
-  j["version"] = version::Version;
+  j["version"] = laufendeVersion();
   j["build"] = version::Build;
   j["datenordner"] = s->orte.Daten;
   j["datenbank"] = s->orte.Datenbank;
@@ -320,11 +339,7 @@ Json App::Status() const {
   j["mandant"] = s->mandant.Anzeigename();
   j["mandantId"] = s->uebungAktiv ? 0 : s->mandant.id;
   j["mandanten"] = static_cast<int64_t>(s->mandanten.mandanten.size());
-  // Consent, update offer and news come from the online services once they
-  // exist; until then there is nothing to report.
-  j["einwilligung"] = "";
-  j["hinweisOffen"] = false;
-  j["neuigkeitenOffen"] = false;
+  onlineStatusEintragen(j);
   return j;
 }
 
@@ -495,12 +510,8 @@ void App::registrieren() {
   registrierenAusgabe();
   registrierenAusfertigung();
   registrierenLokalpruefer();
-
-  // Bound methods of features that later parts of the program bring; the page
-  // may already call them and gets a clear answer instead of "unknown".
-  for (const char* name : {"OnlineStandLaden", "UpdateJetztPruefen", "SeiteOeffnen", "SicherheitsinfoLesen"}) {
-    methoden_[name] = [](const Json&) -> Ergebnis<Json> { return Fehlschlag(ErrNichtVerfuegbar); };
-  }
+  onlineRegistrieren();
+  aktualisierungRegistrieren();
 }
 
 }  // namespace zelto::app

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <thread>
 #include <functional>
 #include <list>
 #include <map>
@@ -32,6 +33,7 @@
 #include "internal/einstellung/einstellung.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/mandant/mandant.h"
+#include "internal/online/online.h"
 #include "internal/partner/partner.h"
 #include "internal/store/store.h"
 #include "internal/versand/versand.h"
@@ -389,6 +391,44 @@ class App : public plattform::Gebunden {
   void vorlageProtokoll(const Verdrahtung& w, const std::string& aktion, int64_t vorlageId,
                         JsonSortiert details) const;
 
+  // --- online services (app_online.cpp) and self-update (app_aktualisierung.cpp)
+  Ergebnis<Json> OnlineStandLaden() const;
+  Ergebnis<Json> EinwilligungSetzen(bool erteilt);
+  Ergebnis<Json> HinweisBestaetigen();
+  Ergebnis<Json> UpdatePruefenEinstellen(bool an);
+  Ergebnis<Json> UpdateJetztPruefen();
+  void UpdateHerunterladen();
+  void SeiteOeffnen(const std::string& schluessel);
+  Ergebnis<std::string> SicherheitsinfoLesen() const;
+  Ergebnis<> NeuigkeitenGesehen();
+  // The offer at start (null when there is none).
+  Ergebnis<Json> UpdateBeimStart();
+  // No error: the helper runs and the program quits 0.8 s later.
+  Ergebnis<> UpdateInstallieren();
+  void UpdateUeberspringen(const std::string& verfuegbar);
+  // Creates the installation store in the root data folder and schedules the
+  // first online round.
+  void onlineStarten(const std::string& wurzel);
+  // One online round; rounds never overlap.
+  Ergebnis<online::Zustand> onlineRunde(bool erzwungen);
+  struct OnlineStatus {
+    std::string einwilligung;
+    std::optional<online::Versionsinfo> neu;
+    bool hinweisOffen = false;
+  };
+  OnlineStatus onlineStatus() const;
+  online::Neuigkeiten neuigkeitenStatus() const;
+  // The address of a maker's page by its key; empty for an unknown key.
+  static std::string seitenAdresse(const std::string& schluessel);
+  // Tests: the running version, the offers' public key and the HTTP client;
+  // the helper start; the delays of the first round and of the quit after an
+  // installation; the folder that holds the security information.
+  void SetzeOnline(std::string version, std::string schluessel, online::Klient klient);
+  void SetzeHelferStarten(std::function<Ergebnis<>(const std::string&)> f) { helferStarten_ = std::move(f); }
+  void SetzeOnlineVerzoegerung(std::chrono::milliseconds d) { onlineVerzoegerung_ = d; }
+  void SetzeProgrammOrdner(std::string o) { programmOrdner_ = std::move(o); }
+  std::string laufendeVersion() const;
+
   // For tests of the shutdown control: the emergency timer's time left.
   Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
 
@@ -422,6 +462,16 @@ class App : public plattform::Gebunden {
                        std::vector<vorgang::Ausgabe> ausgaben) const;
   // Cancels the checks on `db` (every check when null); does not wait.
   void hintergrundAbbrechen(const store::Store* db) const;
+  void onlineRegistrieren();
+  void aktualisierungRegistrieren();
+  std::shared_ptr<online::Speicher> onlineSpeicher() const;
+  Json onlineStand(const online::Zustand& z) const;
+  void onlineStatusEintragen(Json& j) const;
+  Json angebot(const online::Versionsinfo& v) const;
+  // Background tasks of the online services; `warten` sleeps unless the
+  // program ends first. They are joined when the App goes.
+  void hintergrund(std::function<void(const std::function<bool(std::chrono::milliseconds)>&)> aufgabe);
+  void aufgabenBeenden();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
@@ -480,6 +530,24 @@ class App : public plattform::Gebunden {
   bool laeuft_ = false;
   bool notbremseGestellt_ = false;
   Zeitgeber notbremse_;
+
+  // Online services: the installation store (set once the root data folder
+  // is known), the running version, the offers' key and the HTTP client.
+  mutable std::mutex onlineMutex_;
+  std::shared_ptr<online::Speicher> online_;
+  std::string onlineVersion_;
+  std::string updateSchluessel_;
+  online::Klient klient_;
+  std::mutex rundeMutex_;   // one online round at a time
+  std::mutex updateMutex_;  // one installation at a time
+  std::function<Ergebnis<>(const std::string&)> helferStarten_;
+  std::chrono::milliseconds onlineVerzoegerung_{4000};
+  std::chrono::milliseconds beendenVerzoegerung_{800};
+  std::string programmOrdner_;
+  std::mutex aufgabenMutex_;
+  std::condition_variable aufgabenCv_;
+  bool aufgabenEnde_ = false;
+  std::vector<std::thread> aufgaben_;
 };
 
 }  // namespace zelto::app

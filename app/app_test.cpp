@@ -62,7 +62,8 @@ TEST_F(AppTest, OhneStartKeineDatenbank) {
   EXPECT_FALSE(app.Rufe("GibtEsNicht", Json::array()));
   EXPECT_TRUE(rufe(app, "PDFImportieren").error().Ist(ErrNichtBereit));
   EXPECT_TRUE(rufe(app, "SignaturStand").error().Ist(ErrNichtBereit));
-  EXPECT_TRUE(rufe(app, "OnlineStandLaden").error().Ist(ErrNichtVerfuegbar));
+  // Without a root data folder there is no installation store.
+  EXPECT_EQ(rufe(app, "OnlineStandLaden").error().Text(), "Online-Einstellungen nicht verfügbar (Datenordner fehlt).");
 }
 
 TEST_F(AppTest, TiefVerschachtelteArgumenteOhneAbsturz) {

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/oeffnen.h"
+#include "internal/aktualisierung/aktualisierung.h"
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/format.h"
 #include "plattform/bruecke.h"
@@ -129,11 +130,16 @@ int fensterBetreiben() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "--aktualisieren") {
-    // The self-update comes with the online services; until then the helper
-    // reports that and ends like a failed update.
-    std::cerr << Format("Aktualisierung: %v", app::ErrNichtVerfuegbar) << std::endl;
+    // The update helper: it runs the setup once this program has ended and
+    // starts the program again; it never opens a window.
+    if (auto r = aktualisierung::Helfer(args[1], args[2]); !r) {
+      std::cerr << Format("Aktualisierung: %v", r.error()) << std::endl;
+      return 1;
+    }
     return 0;
   }
+  // What a finished update left behind (setup, helper copy) goes now.
+  aktualisierung::Aufraeumen();
   auto o = lesen(args);
   if (!o) {
     std::cerr << o.error().Text() << std::endl;

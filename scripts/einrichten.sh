@@ -46,6 +46,8 @@ pakete=(
   libsqlite3-dev libre2-dev libgmp-dev libutf8proc-dev nlohmann-json3-dev
   libexpat1-dev libqpdf-dev libfreetype-dev libssl-dev libargon2-dev
   libarchive-dev zlib1g-dev libpng-dev libjpeg-dev
+  # the online services: HTTPS client; the self-update asks pkexec for rights
+  libcurl4-openssl-dev pkexec
   # the Liberation fonts the repair embeds for missing Arial/Helvetica/Times/Courier
   fonts-liberation2
   libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev

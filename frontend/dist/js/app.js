@@ -4,7 +4,8 @@ import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, tr
 import { banner, dialogOffen, el, ersetzen, symbol } from './dom.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
-import { ersteStartFragen, neuigkeitenZeigen, updateSuchen } from './online.js';
+import { neuigkeitenBeimStart } from './neuigkeiten.js';
+import { ersterStart, updateBeimStart } from './online.js';
 import { platzhalter } from './platzhalter.js';
 import { pruefungVerlassen } from './pruefansicht.js';
 import { titelSetzen } from './rahmen.js';
@@ -277,10 +278,11 @@ async function starten() {
   if (hinweise.length) wennKeinVideo(500, { tun: () => hinweise.forEach((t) => meldung(t, 'warn')) });
   mandantenwahlZeigen(stand);
   if (!stand.uebung && (stand.hinweisOffen || stand.einwilligung === 'offen')) {
-    wennKeinVideo(700, { ohneDialog: true, tun: () => ersteStartFragen(stand) }, 900);
+    // Exactly the parts still open: the notice and/or the consent question.
+    wennKeinVideo(700, { ohneDialog: true, tun: () => ersterStart(stand.hinweisOffen === true, stand.einwilligung === 'offen') }, 900);
   }
-  updateSuchen(stand);
-  if (stand.neuigkeitenOffen) neuigkeitenZeigen(stand);
+  updateBeimStart();
+  neuigkeitenBeimStart(stand);
   if (stand.uebung) uebungsbandZeigen();
 }
 

@@ -5,8 +5,8 @@ import { NUR_IM_FENSTER, rufe, transportArt } from './api.js';
 import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
 import { datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
+import { NEUIGKEITEN, neuigkeitenZeigen } from './neuigkeiten.js';
 import * as online from './online.js';
-import { NICHT_VERFUEGBAR } from './platzhalter.js';
 import { HINWEIS_ABSAETZE, HINWEIS_TITEL } from './rechtstexte.js';
 import { hilfeAdresse } from './routen.js';
 
@@ -190,7 +190,7 @@ function startpruefungKarte() {
           const o = await rufe('UpdateJetztPruefen');
           if (o?.neu?.aktuell) {
             updateZeile.textContent = `Zelto ${o.neu.aktuell} ist verfügbar – siehe Hinweis oben.`;
-            if (typeof online.updateHinweis === 'function') online.updateHinweis(o.neu);
+            online.updateHinweis(o.neu);
           } else {
             updateZeile.textContent = `Zelto ${o?.version || version} ist aktuell.`;
           }
@@ -207,11 +207,7 @@ function startpruefungKarte() {
       type: 'button',
       class: 'knopf',
       onclick: () => {
-        if (typeof online.neuigkeitenZeigen === 'function' && Array.isArray(online.NEUIGKEITEN)) {
-          online.neuigkeitenZeigen(online.NEUIGKEITEN.slice(0, 3));
-        } else {
-          meldung(NICHT_VERFUEGBAR, 'info');
-        }
+        neuigkeitenZeigen(NEUIGKEITEN.slice(0, 3));
       },
     },
     'Was ist neu?',

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "internal/basis/json.h"
+#include "internal/basis/testdaten.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/werkzeug_testhilfe.h"
 
 namespace zelto::pruefbericht {
 namespace {
@@ -259,6 +263,70 @@ TEST(Diagnose, XMPWerteUndProfile) {
   EXPECT_EQ(erzeugerText(p), " (laut Datei: Writer)");
   p.Produzent = "qpdf";
   EXPECT_EQ(erzeugerText(p), " (laut Datei: Writer, qpdf)");
+}
+
+// The first AFRelationship of the catalog's AF array as qpdf's JSON shows it.
+std::string afAusQpdf(const std::string& json) {
+  auto j = JsonSortiert::parse(json, nullptr, false);
+  if (j.is_discarded()) return "";
+  JsonSortiert objekte;
+  for (auto& teil : j["qpdf"])
+    if (teil.contains("trailer")) objekte = teil;
+  auto wert = [&](const JsonSortiert& v) -> JsonSortiert {
+    if (v.is_string() && v.get<std::string>().ends_with(" R")) {
+      auto k = "obj:" + v.get<std::string>();
+      return objekte.contains(k) ? objekte[k].value("value", JsonSortiert()) : JsonSortiert();
+    }
+    return v;
+  };
+  auto katalog = wert(objekte["trailer"]["value"]["/Root"]);
+  if (!katalog.contains("/AF")) return "";
+  for (auto& e : wert(katalog["/AF"])) {
+    auto d = wert(e);
+    if (d.is_object() && d.contains("/AFRelationship")) return d["/AFRelationship"].get<std::string>().substr(1);
+  }
+  return "";
+}
+
+// Our reading of the public hybrids against poppler and qpdf.
+TEST(Diagnose, KorpusWieDieWerkzeuge) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus");
+  for (auto w : {"qpdf", "pdfinfo", "pdfdetach"})
+    if (!test::vorhanden(w)) GTEST_SKIP() << w << " fehlt";
+  int geprueft = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(ZELTO_TESTDATEN) + "/zugferd-corpus")) {
+    if (f.path().extension() != ".pdf") continue;
+    const std::string pdf = test::lesen(f.path());
+    const std::string q = test::zitiert(f.path());
+    auto info = test::ausfuehren("pdfinfo " + q);
+    if (info.rc != 0) continue;  // poppler cannot read it either
+    ++geprueft;
+    SCOPED_TRACE(f.path().string());
+
+    int seiten = 0;
+    if (auto p = info.text.find("Pages:"); p != std::string::npos) seiten = std::atoi(info.text.c_str() + p + 6);
+    auto e = eigenschaftenLesen(pdf);
+    EXPECT_EQ(e.Seiten, seiten);
+
+    // pdfdetach lists "n: name" per attachment.
+    std::set<std::string> namen;
+    std::istringstream liste(test::ausfuehren("pdfdetach -list " + q).text);
+    for (std::string zeile; std::getline(liste, zeile);)
+      if (auto p = zeile.find(": "); p != std::string::npos && std::isdigit(static_cast<unsigned char>(zeile[0])))
+        namen.insert(zeile.substr(p + 2));
+    EXPECT_EQ(std::set<std::string>(e.Anhaenge.begin(), e.Anhaenge.end()), namen);
+
+    auto g = pdfLesen(pdf);
+    auto meta = test::ausfuehren("pdfinfo -meta " + q).text;
+    if (!meta.empty()) {
+      EXPECT_NE(meta.find(g.XMP), std::string::npos);
+      auto d = diagnose(pdf, "", "", "");
+      for (auto* wert : {&d.PDFInfo.FxDateiname, &d.PDFInfo.FxProfil, &d.PDFInfo.FxDateityp})
+        if (!wert->empty()) EXPECT_NE(meta.find(*wert), std::string::npos) << *wert;
+    }
+    EXPECT_EQ(g.Info.AFBeziehung, afAusQpdf(test::ausfuehren("qpdf --json=2 --json-key=qpdf " + q).text));
+  }
+  EXPECT_GT(geprueft, 10);
 }
 
 }  // namespace

@@ -68,6 +68,51 @@ TEST(Ampel, DreiZahlenUndFormularfelder) {
   EXPECT_TRUE(a.Text.starts_with("Die Signatur deckt nicht"));
 }
 
+TEST(Ampel, EigenschaftenDesDokuments) {
+  // Fields nested seven deep (top level 0) are neither counted nor examined.
+  std::vector<std::string> kette;
+  for (int i = 0; i < 8; ++i)
+    kette.push_back(i < 7 ? "<< /T (k" + std::to_string(i) + ") /FT /Tx /Kids [" + std::to_string(i + 7) + " 0 R] >>"
+                          : "<< /T (tief) /FT /Sig /V << /ByteRange [0 1 2 3] >> >>");
+  std::vector<std::string> weitere = {
+      "<< /Creator (Schreiber) /Producer <FEFF00DC0062> /Author ( Meier ) /CreationDate (D:20240315093000+01'00') "
+      "/ModDate (frei) >>",
+      "<< /Type /Annot /Subtype /Redact /Rect [0 0 1 1] >>"};
+  weitere.insert(weitere.end(), kette.begin(), kette.end());
+  std::string pdf = EineSeite({.inhalt = "BT /JS(x) ET\n",
+                               .seitenZusatz = "/Annots [6 0 R << /Subtype /Link >>]",
+                               .katalogZusatz = "/AcroForm << /Fields [7 0 R] >>",
+                               .weitere = weitere,
+                               .trailerZusatz = "/Info 5 0 R"});
+  auto e = eigenschaftenLesen(pdf);
+  EXPECT_EQ(e.Seiten, 1);
+  EXPECT_EQ(e.Formularfelder, 7);
+  EXPECT_TRUE(e.Signaturen.empty());
+  EXPECT_TRUE(e.JavaScript);
+  EXPECT_EQ(e.Schwaerzungen, 1);
+  EXPECT_EQ(e.Ersteller.Programm, "Schreiber");
+  EXPECT_EQ(e.Ersteller.Bibliothek, "Üb");
+  EXPECT_EQ(e.Ersteller.Autor, "Meier");
+  EXPECT_EQ(e.Ersteller.Erstellt, "15.03.2024 09:30:00 (UTC+01:00)");
+  EXPECT_EQ(e.Ersteller.Geaendert, "frei");
+  EXPECT_TRUE(e.Hinweise.empty());
+  EXPECT_FALSE(eigenschaftenLesen(EineSeite({})).JavaScript);
+
+  auto kaputt = eigenschaftenLesen("%PDF-1.7\nnichts");
+  ASSERT_EQ(kaputt.Hinweise.size(), 1u);
+  EXPECT_TRUE(kaputt.Hinweise[0].starts_with("Die Dateistruktur ist nicht vollständig lesbar: "));
+  EXPECT_FALSE(schutzUrsache(kaputt));
+}
+
+TEST(Ampel, Verfahren) {
+  struct Fall {
+    int v, r, laenge;
+    std::string name;
+  } faelle[] = {{5, 6, 256, "AES-256"}, {4, 4, 128, "AES-128 oder RC4-128"}, {2, 3, 128, "RC4-128"},
+                {2, 2, 128, "RC4-128"}, {1, 2, 40, "RC4-40"},  {3, 6, 0, "AES-256"}, {3, 1, 40, "V3/R1"}};
+  for (const auto& f : faelle) EXPECT_EQ(verfahren(f.v, f.r, f.laenge), f.name) << f.v << "/" << f.r;
+}
+
 TEST(Ampel, PDFDatum) {
   for (auto [ein, aus] : std::vector<std::pair<std::string, std::string>>{
            {"D:20240315093000+01'00'", "15.03.2024 09:30:00 (UTC+01:00)"},

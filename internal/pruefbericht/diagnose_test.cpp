@@ -17,12 +17,7 @@ namespace {
 using pdfwerk::test::EineSeite;
 using pdfwerk::test::Strom;
 
-std::string rechnungXML() {
-  std::ifstream ein(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/rechnung.xml", std::ios::binary);
-  std::stringstream s;
-  s << ein.rdbuf();
-  return s.str();
-}
+std::string rechnungXML() { return test::lesen(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/rechnung.xml"); }
 
 // A hybrid as our own output makes it.
 const std::string& eigenesHybrid() {
@@ -322,7 +317,9 @@ TEST(Diagnose, KorpusWieDieWerkzeuge) {
       EXPECT_NE(meta.find(g.XMP), std::string::npos);
       auto d = diagnose(pdf, "", "", "");
       for (auto* wert : {&d.PDFInfo.FxDateiname, &d.PDFInfo.FxProfil, &d.PDFInfo.FxDateityp})
-        if (!wert->empty()) EXPECT_NE(meta.find(*wert), std::string::npos) << *wert;
+        if (!wert->empty()) {
+          EXPECT_NE(meta.find(*wert), std::string::npos) << *wert;
+        }
     }
     EXPECT_EQ(g.Info.AFBeziehung, afAusQpdf(test::ausfuehren("qpdf --json=2 --json-key=qpdf " + q).text));
   }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "internal/basis/testdaten.h"
 #include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/werkzeug_testhilfe.h"
 
 namespace zelto::pruefbericht {
 namespace {
@@ -34,12 +33,6 @@ void zipSchreiben(const fs::path& pfad, const Eintraege& eintraege) {
   archive_write_free(a);
 }
 
-std::string lesen(const fs::path& p) {
-  std::ifstream ein(p, std::ios::binary);
-  std::stringstream s;
-  s << ein.rdbuf();
-  return s.str();
-}
 
 struct Formate_ : ::testing::Test {
   fs::path ordner = fs::temp_directory_path() /
@@ -55,9 +48,9 @@ TEST_F(Formate_, RegelstandAusOeffentlichenRegeln) {
   const fs::path daten = ZELTO_TESTDATEN;
   auto jar = ordner / "pruefer.jar";
   zipSchreiben(jar, {{"xslt/en16931schematron/EN16931-CII-validation.xslt",
-                      lesen(daten / "en16931/cii/xslt/EN16931-CII-validation.xslt")},
+                      test::lesen(daten / "en16931/cii/xslt/EN16931-CII-validation.xslt")},
                      {"xslt/XR_30/XRechnung-CII-validation.xslt",
-                      lesen(daten / "xrechnung-schematron/xslt/XRechnung-CII-validation.xsl")},
+                      test::lesen(daten / "xrechnung-schematron/xslt/XRechnung-CII-validation.xsl")},
                      {"xslt/XR_23/XRechnung-CII-validation.xslt", "XRechnung 2.3.1 compatible"}});
   auto r = regelstandLesen(jar.string());
   EXPECT_EQ(r.EN16931, "CEN-Schematron 1.3.16 (Stand 2026-03-30)");

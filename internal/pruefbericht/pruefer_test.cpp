@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
@@ -72,7 +70,7 @@ TEST_F(Pruefer, RegelstandWieDerBerichtDesPruefers) {
   EXPECT_TRUE(r.ZUGFeRD.starts_with("Regelsatz ZF_")) << r.ZUGFeRD;
   EXPECT_FALSE(r.VeraPDF.empty());
   // The checker names the XRechnung stylesheet it ran and the engine version.
-  auto b = bericht("xr.xml", lesen(fs::path(ZELTO_QUELLE) / "internal/erzeugung/testdaten/rechnung.xml"));
+  auto b = bericht("rechnung.xml", rechnungXML());
   std::string xr = lesen(fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite/technical-cases/cius/01.06_minimal_test_uncefact.xml");
   if (!xr.empty()) {
     auto bx = bericht("xr.xml", xr);

@@ -485,6 +485,7 @@ void App::registrieren() {
   zuruecksetzenRegistrieren();
   registrierenSignatur();
   registrierenAusgabe();
+  registrierenAusfertigung();
 
   // Bound methods of features that later parts of the program bring; the page
   // may already call them and gets a clear answer instead of "unknown".

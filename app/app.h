@@ -330,6 +330,24 @@ class App : public plattform::Gebunden {
   void SetzeAutoPruefen(std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> f) {
     autoPruefen_ = std::move(f);
   }
+  // --- bound methods of issued copies, handovers and the output files
+  // (app_ausfertigung.cpp)
+  Ergebnis<Json> Ausfertigungen(int64_t vorgangId) const;
+  Ergebnis<Json> AusfertigungBereitstellen(int64_t vorgangId) const;
+  Ergebnis<Json> UebergabeVermerken(int64_t vorgangId, int64_t nr, const std::string& weg,
+                                    const std::string& notiz) const;
+  Ergebnis<> NeueFassung(int64_t vorgangId, const std::string& grund) const;
+  // "" when the dialog was cancelled.
+  Ergebnis<std::string> AusfertigungSpeichernUnter(int64_t vorgangId, int64_t dateiId);
+  Ergebnis<> AusfertigungOeffnen(int64_t vorgangId, int64_t dateiId);
+  // An empty Importmeldung when the dialog was cancelled.
+  Ergebnis<Json> KorrekturImportieren(int64_t vorgangId, const std::string& art);
+  Ergebnis<std::string> AusgabeSpeichernUnter(int64_t vorgangId, int64_t ausgabeId);
+  Ergebnis<std::string> AusgabeInOrdnerSpeichern(int64_t vorgangId, int64_t ausgabeId) const;
+  Ergebnis<> AusgabeOeffnen(int64_t vorgangId, int64_t ausgabeId);
+  // Writes the practice documents into a folder of their own and returns it.
+  Ergebnis<std::string> uebungsbelegeSchreiben() const;
+
   // --- bound methods of the sender templates (app_vorlage.cpp); each change
   // answers the fresh list
   Ergebnis<Json> Vorlagen() const;
@@ -360,6 +378,10 @@ class App : public plattform::Gebunden {
   void registrierenSignatur();
   zeit::Uhr uhr_;
   void registrierenAusgabe();
+  void registrierenAusfertigung();
+  // The save dialog of a copy or output: the output folder as start, one
+  // filter by the proposed name's extension.
+  Ergebnis<std::string> speichernDialog(const Verdrahtung& w, const std::string& titel, const std::string& vorschlag);
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);

@@ -169,7 +169,12 @@ std::vector<std::string> GtkDialoge::zeigen(Auftrag auftrag) {
 }
 
 Ergebnis<std::string> GtkDialoge::DateiOeffnen(const std::string& titel, const std::vector<DateiFilter>& filter) {
-  auto p = zeigen({Art::Oeffnen, titel, "", "", filter});
+  return DateiOeffnenIn(titel, "", filter);
+}
+
+Ergebnis<std::string> GtkDialoge::DateiOeffnenIn(const std::string& titel, const std::string& start,
+                                                 const std::vector<DateiFilter>& filter) {
+  auto p = zeigen({Art::Oeffnen, titel, start, "", filter});
   return p.empty() ? std::string() : p.front();
 }
 

@@ -26,6 +26,8 @@ class GtkDialoge final : public Dialoge {
   void Schliessen();
 
   Ergebnis<std::string> DateiOeffnen(const std::string& titel, const std::vector<DateiFilter>& filter) override;
+  Ergebnis<std::string> DateiOeffnenIn(const std::string& titel, const std::string& start,
+                                       const std::vector<DateiFilter>& filter) override;
   Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string& titel,
                                                      const std::vector<DateiFilter>& filter) override;
   Ergebnis<std::string> OrdnerWaehlen(const std::string& titel, const std::string& start) override;

@@ -95,6 +95,13 @@ class Dialoge {
  public:
   virtual ~Dialoge() = default;
   virtual Ergebnis<std::string> DateiOeffnen(const std::string& titel, const std::vector<DateiFilter>& filter) = 0;
+  // The open-file dialog starting in the folder `start` ("": wherever the
+  // desktop chooses). Dialogs that know no start folder ignore it.
+  virtual Ergebnis<std::string> DateiOeffnenIn(const std::string& titel, const std::string& start,
+                                               const std::vector<DateiFilter>& filter) {
+    (void)start;
+    return DateiOeffnen(titel, filter);
+  }
   virtual Ergebnis<std::vector<std::string>> DateienOeffnen(const std::string& titel,
                                                              const std::vector<DateiFilter>& filter) = 0;
   virtual Ergebnis<std::string> OrdnerWaehlen(const std::string& titel, const std::string& start) = 0;

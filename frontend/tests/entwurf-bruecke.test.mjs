@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -32,23 +32,7 @@ test('Erkennung und Entwurf über die Brücke', async (t) => {
   }
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]] });
 
-  const rufe = (name, ...args) =>
-    seite.evaluate(
-      async ([n, a]) => {
-        const api = await import('/js/api.js');
-        try {
-          return { wert: await api.rufe(n, ...a) };
-        } catch (e) {
-          return { fehler: String(e?.message ?? e) };
-        }
-      },
-      [name, args],
-    );
-  const wert = async (name, ...args) => {
-    const r = await rufe(name, ...args);
-    assert.equal(r.fehler, undefined, `${name}: ${r.fehler}`);
-    return r.wert;
-  };
+  const { wert } = brueckenAufrufe(seite);
   const protokoll = async (id) => (await wert('VorgangLaden', id)).protokoll;
 
   const [meldung] = await wert('PDFImportieren');

@@ -132,3 +132,29 @@ export const rufe = (seite, name, ...args) =>
     },
     [name, args],
   );
+
+/**
+ * Bound calls made from inside `seite`, as the page makes them: `rufe`
+ * answers {wert} or {fehler} (the error text); `wert` answers the result and
+ * fails the test on an error.
+ */
+export function brueckenAufrufe(seite) {
+  const rufe = (name, ...args) =>
+    seite.evaluate(
+      async ([n, a]) => {
+        const api = await import('/js/api.js');
+        try {
+          return { wert: await api.rufe(n, ...a) };
+        } catch (e) {
+          return { fehler: String(e?.message ?? e) };
+        }
+      },
+      [name, args],
+    );
+  const wert = async (name, ...args) => {
+    const r = await rufe(name, ...args);
+    assert.equal(r.fehler, undefined, `${name}: ${r.fehler}`);
+    return r.wert;
+  };
+  return { rufe, wert };
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Shared by the tests of the output and copy methods: a released outgoing
+// case ("beide") with a fit one-page original, ready to be output.
+#include "app/testhilfe.h"
+#include "internal/erkennung/erkennung.h"
+#include "internal/partner/partner.h"
+#include "internal/pdfwerk/testpdf.h"
+#include "internal/vorgang/ausgabe_testhilfe.h"
+
+namespace zelto::app::test {
+
+// The invoice of the case-service tests under a number of its own.
+inline rechnung::Daten daten() {
+  rechnung::Daten d = vorgang::test::basis();
+  d.nummer = "R-2026-007";
+  return d;
+}
+
+class AusgabeAppTest : public AppFixture {
+ protected:
+  // A released "beide" case with a fit one-page original.
+  int64_t freigegeben(App& app) {
+    auto s = app.stand();
+    fs::path p = t.pfad / "ein" / "Beleg.pdf";
+    schreiben(p, pdfwerk::test::EineSeite({}));
+    auto imp = s->vorgang->Importieren(p.string());
+    EXPECT_TRUE(imp) << imp.error().Text();
+    int64_t id = imp->vorgang.ID;
+    erkennung::Ergebnis e;
+    e.daten = daten();
+    e.quelle = "text";
+    e.version = "1";
+    auto l = s->db->DB->Exec(
+        "INSERT INTO erkennung (vorgang_id, zeitpunkt, quelle, regelversion, programmversion, rohdaten, ergebnis) "
+        "VALUES (?, '2026-10-07T19:00:00+02:00', 'text', '1', 'test', '{\"seiten\":[],\"anhaenge\":[]}', ?)",
+        id, *JsonText(erkennung::ErgebnisJson(e)));
+    EXPECT_TRUE(l) << l.error().Text();
+    EXPECT_TRUE(s->db->DB->Exec(
+        "INSERT INTO entwurf (vorgang_id, erkennung_id, daten, felder, geaendert) VALUES (?, ?, ?, '{}', "
+        "'2026-10-07T19:00:00+02:00')",
+        id, l->letzteId, *rechnung::DatenText(daten())));
+    partner::Daten k;
+    k.Name = "Kunde AG";
+    k.IstDebitor = true;
+    k.Email = "einkauf@kunde.example";
+    auto g = s->partner->Anlegen(std::move(k), "manuell");
+    EXPECT_TRUE(g && g->Ok());
+    EXPECT_TRUE(s->vorgang->Zuordnen(id, imp->vorgang.Version, "ausgang", g->partner.ID, "debitor", ""));
+    auto f = s->vorgang->Freigeben(id, 1, "beide", "en16931", {});
+    EXPECT_TRUE(f) << f.error().Text();
+    return id;
+  }
+};
+
+}  // namespace zelto::app::test

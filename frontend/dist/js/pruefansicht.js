@@ -120,6 +120,8 @@ export async function pruefungVerlassen() {
   aktuell = null;
   z.abmelden?.();
   z.dokAnsicht?.schliessen?.();
+  const dok = z.dok;
+  if (dok) Promise.resolve(dok).then((d) => d?.destroy?.(), () => {});
   if (z.kette.offen > 0 && !z.konflikt) {
     // The chain checks the current view; a leaving save runs for this one.
     z.verlassen = true;
@@ -138,6 +140,11 @@ function warnen(e) {
 
 function knopf(text, aktion, { klasse = '', deaktiviert = false, titel } = {}) {
   return el('button', { type: 'button', class: `knopf ${klasse}`.trim(), disabled: deaktiviert, title: titel, onclick: aktion }, text);
+}
+
+// The case record; the answer also carries its audit entries, which this page does not show.
+async function vorgangHolen(id) {
+  return (await rufe('VorgangLaden', id))?.vorgang;
 }
 
 function neuerZustand(ziel, id) {
@@ -196,7 +203,7 @@ export async function zeigePruefung(ziel, id) {
   aktuell = z;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
   try {
-    z.vorgang = await rufe('VorgangLaden', z.id);
+    z.vorgang = await vorgangHolen(z.id);
     if (!gilt(z)) return;
     if (z.vorgang?.verworfen) {
       verworfenZeigen(z);
@@ -261,7 +268,7 @@ async function erkennen(z, ersetzenFlag) {
     const entwurf = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
     if (!gilt(z)) return;
     entwurfUebernehmen(z, entwurf, true);
-    z.vorgang = await rufe('VorgangLaden', z.id);
+    z.vorgang = await vorgangHolen(z.id);
   } finally {
     karte.remove();
   }
@@ -303,7 +310,7 @@ async function teileLaden(z) {
 
 async function vorgangNeu(z) {
   try {
-    const v = await rufe('VorgangLaden', z.id);
+    const v = await vorgangHolen(z.id);
     if (gilt(z)) z.vorgang = v;
   } catch {
     // The display keeps the case as it was.
@@ -436,7 +443,7 @@ function ableiten(z) {
 
 function richtung(z) {
   const r = z.vorgang?.richtung;
-  return r && r !== 'offen' ? r : (z.vorschlag?.richtung ?? 'offen');
+  return r && r !== 'offen' ? r : z.vorschlag?.richtung || 'offen';
 }
 
 function kopf(z) {
@@ -551,7 +558,7 @@ function zuordnungKarte(z) {
     );
   }
   const vs = z.vorschlag ?? {};
-  const r = z.vorgabeRichtung || (v.richtung !== 'offen' ? v.richtung : vs.richtung) || 'offen';
+  const r = z.vorgabeRichtung || richtung(z);
   const guete = r === 'offen' ? 'Offen' : `Richtung ${String(vs.richtungGuete ? gueteAnzeige({ guete: vs.richtungGuete }).text : '').toLowerCase()}`.trim();
   const radio = (wert, titel, text) =>
     el(
@@ -799,7 +806,8 @@ function empfaengerBlock(z) {
     el('legend', {}, 'Empfänger'),
     el('label', { class: 'auswahl' }, el('input', { type: 'radio', name: 'pruef-empfaenger', checked: !behoerde, onchange: () => wechseln(false) }), 'Firmenkunde / Privatkunde', ' ', el('span', { class: 'leise' }, '(Käuferreferenz BT-10)')),
     el('label', { class: 'auswahl' }, el('input', { type: 'radio', name: 'pruef-empfaenger', checked: behoerde, onchange: () => wechseln(true) }), 'Behörde / öffentlicher Auftraggeber', ' ', el('span', { class: 'leise' }, '(Leitweg-ID erforderlich)')),
-    behoerde ? feld(z, 'leitwegId') : feld(z, 'kaeuferreferenz'),
+    // The same fields stand in the invoice card; these inputs carry ids of their own.
+    behoerde ? feld(z, 'leitwegId', { id: 'e-leitwegId' }) : feld(z, 'kaeuferreferenz', { id: 'e-kaeuferreferenz' }),
   );
 }
 
@@ -813,8 +821,7 @@ function feldId(pfad) {
   return `f-${pfad}`;
 }
 
-function eingabeGeaendert(z, pfad, text, still = false) {
-  const id = feldId(pfad);
+function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)) {
   let wert;
   try {
     wert = eingabeWert(pfad, text);
@@ -863,8 +870,7 @@ function zielVon(schluessel, ausFeld) {
   return { schluessel, titel: z?.titel ?? titelVon(schluessel), typ: z?.typ ?? 'text', ausFeld };
 }
 
-function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = true } = {}) {
-  const id = feldId(pfad);
+function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = true, id = feldId(pfad) } = {}) {
   const wert = wertLesen(z.daten, pfad);
   const los = gesperrt(z.vorgang);
   let eingabe;
@@ -895,9 +901,9 @@ function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = true } =
           e.target.classList.remove('eingabe--wartet');
           dokZustand(z);
         }
-        eingabeGeaendert(z, pfad, e.target.value, true);
+        eingabeGeaendert(z, pfad, e.target.value, true, id);
       },
-      onchange: (e) => eingabeGeaendert(z, pfad, e.target.value),
+      onchange: (e) => eingabeGeaendert(z, pfad, e.target.value, false, id),
       onfocus: (e) => wartenAufStelle(z, pfad, e.target),
     });
     eingabe.value = anzeigeWert(pfad, wert);
@@ -961,7 +967,7 @@ function pruefKarte(z) {
     punkt.hinweis ? el('p', {}, punkt.hinweis) : null,
     st?.quelle ? el('p', { class: 'leise' }, `Herkunft: ${QUELLEN[st.quelle] ?? st.quelle}`) : null,
     box ? el('p', {}, el('a', { href: '#', onclick: (e) => (e.preventDefault(), z.dokAnsicht?.zeigeBox(box)) }, `Im Original: Seite ${box.seite}`)) : null,
-    einfach ? feld(z, k, { chip: false }) : el('p', {}, String(wertLesen(z.daten, k) ?? ''), ' ', knopf('Bearbeiten', () => zumFeld(k))),
+    einfach ? feld(z, k, { chip: false, id: `c-${k}` }) : el('p', {}, String(wertLesen(z.daten, k) ?? ''), ' ', knopf('Bearbeiten', () => zumFeld(k))),
     el(
       'div',
       { class: 'knopfzeile' },
@@ -1018,14 +1024,14 @@ function zumFeld(pfad) {
 function bestaetigen(z, punkt, einfach) {
   const k = punkt.schluessel;
   if (einfach) {
-    const eingabe = document.getElementById(feldId(k));
-    const text = eingabe?.value ?? '';
+    const id = `c-${k}`;
+    const text = document.getElementById(id)?.value ?? '';
     if (punkt.grund === 'fehler' && text.trim() === '') {
-      z.fehler[feldId(k)] = 'Diese Angabe ist Pflicht – bitte ausfüllen.';
+      z.fehler[id] = 'Diese Angabe ist Pflicht – bitte ausfüllen.';
       zeichnen(z);
       return;
     }
-    if (!eingabeGeaendert(z, k, text, true)) {
+    if (!eingabeGeaendert(z, k, text, true, id)) {
       zeichnen(z);
       return;
     }
@@ -1827,12 +1833,17 @@ function dokZustand(z) {
           wert: markenWert(z, k),
           aktiv: k === aktiv,
         }));
-  a.setzeZustand({
+  const neu = {
     markierungen: marken,
-    teile: z.teile ?? [],
     zuweisen: los ? null : z.zuweisen,
     ziele: los ? null : zuweisZiele(z.daten, z.offen),
-  });
+  };
+  // The text pieces are prepared once per list: they change only with a recognition.
+  if (a.teileVon !== z.teile) {
+    neu.teile = z.teile ?? [];
+    a.teileVon = z.teile;
+  }
+  a.setzeZustand(neu);
 }
 
 function markenWert(z, k) {

@@ -60,7 +60,8 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
 
   // The seller is the own company: the proposal then says "outgoing".
   const v = entwurf.daten.verkaeufer;
-  await wert('FirmaSpeichern', { name: v.name, strasse: v.strasse, plz: v.plz, ort: v.ort, land: v.land || 'DE', ustIdNr: v.ustIdNr ?? '' });
+  await wert('FirmaSpeichern', { name: v.name, strasse: v.strasse, plz: v.plz, ort: v.ort, land: v.land || 'DE', ustIdNr: v.ustIdNr ?? '',
+    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
   await gehe(seite, '#/neu');
   await gehe(seite, `#/neu?vorgang=${id}`);
   const zuordnung = seite.locator('#pruef-zuordnung');

@@ -154,14 +154,14 @@ export function vorwahl(vorschlag) {
 export { statusSchluessel };
 
 /**
- * The save chain. `speichern()` runs one save and resolves when it is done;
+ * The save chain. `sichern()` runs one save and resolves when it is done;
  * saves never overlap. `aendern()` counts a change and restarts the timer;
  * `jetzt()` appends a save at once; `warten()` resolves when every save
  * appended so far is done. `uhr` (setTimeout/clearTimeout) may be replaced.
  */
 export class Speicherkette {
-  constructor(speichern, { verzoegerung = SPEICHER_VERZOEGERUNG_MS, uhr = globalThis } = {}) {
-    this.speichern = speichern;
+  constructor(sichern, { verzoegerung = SPEICHER_VERZOEGERUNG_MS, uhr = globalThis } = {}) {
+    this.sichern = sichern;
     this.verzoegerung = verzoegerung;
     this.uhr = uhr;
     this.offen = 0;
@@ -185,7 +185,7 @@ export class Speicherkette {
       this.zeitgeber = null;
     }
     if (this.gestoppt) return this.kette;
-    this.kette = this.kette.then(() => (this.gestoppt ? undefined : this.speichern())).catch(() => {});
+    this.kette = this.kette.then(() => (this.gestoppt ? undefined : this.sichern())).catch(() => {});
     return this.kette;
   }
 

@@ -192,7 +192,7 @@ function neuerZustand(ziel, id) {
     dokAnsicht: null,
     verlassen: false,
   };
-  z.kette = new Speicherkette(() => speichern(z));
+  z.kette = new Speicherkette(() => entwurfSichern(z));
   return z;
 }
 
@@ -324,7 +324,7 @@ function aendern(z) {
   z.kette.aendern();
 }
 
-async function speichern(z) {
+async function entwurfSichern(z) {
   if (!gilt(z) && !z.verlassen) return;
   if (z.konflikt || z.kette.offen === 0) return;
   const offenVorher = z.kette.offen;

@@ -167,3 +167,73 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   if (pruefer.status === 77) t.diagnostic('Java-Prüfer fehlt: Urteil übersprungen');
   else assert.equal(pruefer.status, 0, pruefer.stdout + pruefer.stderr);
 });
+
+// A plain invoice as the headless browser prints it.
+const RECHNUNG_HTML = `<!doctype html><html lang="de"><meta charset="utf-8"><body style="font-family:sans-serif;font-size:11pt">
+<p>Muster Beratung GmbH · Hauptstraße 1 · 10115 Berlin</p>
+<p>Kunde Handel KG<br>Marktplatz 5<br>80331 München</p>
+<h1>Rechnung Nr. R-2025-100</h1><p>Rechnungsdatum: 03.02.2025 · Leistungsdatum: 03.02.2025</p>
+<table><tr><td>1</td><td>Beratung</td><td>1 Stk.</td><td>100,00 EUR</td><td>100,00 EUR</td></tr></table>
+<p>Nettobetrag 100,00 EUR · Umsatzsteuer 19 % 19,00 EUR · Bruttobetrag 119,00 EUR</p>
+<p>IBAN DE89 3704 0044 0532 0130 00 · USt-IdNr. DE123456789</p></body></html>`;
+
+test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original übernommen', { timeout: 180000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-druck-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const pdf = join(ordner, 'gedruckt.pdf');
+  const druck = await browser.newPage();
+  await druck.setContent(RECHNUNG_HTML);
+  await druck.pdf({ path: pdf, format: 'A4' });
+  await druck.close();
+
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]], viewport: { width: 1400, height: 900 } });
+  const { wert } = brueckenAufrufe(seite);
+  const firma = { name: 'Muster Beratung GmbH', strasse: 'Hauptstraße 1', plz: '10115', ort: 'Berlin', land: 'DE', ustIdNr: 'DE123456789',
+    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@muster.example' };
+  await wert('FirmaSpeichern', firma);
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
+
+  // The data of the printed invoice, complete and confirmed, as the user would leave them.
+  let { entwurf } = await wert('EntwurfLaden', id);
+  const daten = {
+    ...entwurf.daten,
+    dokumentart: 'rechnung', nummer: 'R-2025-100', datum: '2025-02-03', leistungsdatum: '2025-02-03', waehrung: 'EUR',
+    verkaeufer: { ...firma, ustIdNr: 'DE123456789' },
+    kaeufer: { name: 'Kunde Handel KG', strasse: 'Marktplatz 5', plz: '80331', ort: 'München', land: 'DE', email: 'einkauf@kunde.example' },
+    positionen: [{ nr: '1', beschreibung: 'Beratung', menge: '1', einheit: 'Stk.', einzelpreis: '100', steuersatz: '19', kategorie: 'S', netto: '100' }],
+    nachlaesse: [],
+    steuern: [{ kategorie: 'S', satz: '19', basis: '100', betrag: '19' }],
+    summen: { positionen: '100', netto: '100', steuer: '19', brutto: '119', zahlbetrag: '119' },
+    zahlung: { iban: 'DE89370400440532013000', faellig: '2025-03-05' },
+    kaeuferreferenz: 'K-1',
+  };
+  const felder = {};
+  for (const k of [...Object.keys(entwurf.felder), 'nummer', 'datum', 'summen.netto', 'summen.steuer', 'summen.brutto', 'summen.zahlbetrag', 'zahlung.iban', 'steuern.0']) {
+    felder[k] = { guete: 'sicher', quelle: 'manuell', bestaetigt: true };
+  }
+  entwurf = (await wert('EntwurfSpeichern', id, entwurf.version, daten, felder)).entwurf;
+  const { vorgang } = await wert('VorgangLaden', id);
+  await wert('PartnerNeuZuordnen', id, vorgang.version, 'ausgang', 'debitor', { ...daten.kaeufer, istDebitor: true });
+  entwurf = (await wert('EntwurfLaden', id)).entwurf;
+  const pruefung = await wert('FreigabePruefen', id, 'zugferd', 'en16931');
+  assert.equal(pruefung.kann, true, JSON.stringify(pruefung.befunde));
+  await wert('Freigeben', id, entwurf.version, 'zugferd', 'en16931', pruefung.befunde.filter((b) => b.stufe === 'warnung').map((b) => b.code));
+
+  // The page: the preflight keeps the original, no page images are rendered.
+  await gehe(seite, '#/neu');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  const ausgabe = seite.locator('#pruef-ausgabe');
+  await ausgabe.getByText('Das Original wird übernommen.').waitFor({ timeout: 60000 });
+  assert.equal(await ausgabe.getByRole('button', { name: /Vorschau der Seitenbilder/ }).count(), 0);
+  await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();
+  await ausgabe.getByText('Erzeugt').waitFor({ timeout: 120000 });
+  const plan = await wert('AusgabePlanen', id);
+  assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
+});

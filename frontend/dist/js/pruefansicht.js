@@ -385,6 +385,9 @@ function zeichnen(z) {
   const fokus = document.activeElement;
   const fokusId = fokus && z.ziel.contains(fokus) ? fokus.id : '';
   const auswahl = fokusId && 'selectionStart' in fokus ? [fokus.selectionStart, fokus.selectionEnd] : null;
+  // The field being typed in keeps its raw text: a half-typed number ("1.234,")
+  // is not in the working copy yet and must not be overwritten by a redraw.
+  const fokusText = fokusId && typeof fokus.value === 'string' && fokus.tagName !== 'SELECT' ? fokus.value : null;
   const scroll = [globalThis.scrollX ?? 0, globalThis.scrollY ?? 0];
   const rechtsScroll = z.rechts.scrollTop;
 
@@ -405,6 +408,7 @@ function zeichnen(z) {
   if (fokusId) {
     const neu = document.getElementById(fokusId);
     if (neu) {
+      if (fokusText !== null && typeof neu.value === 'string' && neu.type !== 'checkbox' && neu.type !== 'radio') neu.value = fokusText;
       z.fokusWiederherstellen = true;
       neu.focus({ preventScroll: true });
       z.fokusWiederherstellen = false;
@@ -827,7 +831,7 @@ function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)) {
     wert = eingabeWert(pfad, text);
   } catch (e) {
     z.fehler[id] = fehlerText(e);
-    if (!still) zeichnen(z);
+    if (!still) spaeterZeichnen(z);
     return false;
   }
   delete z.fehler[id];
@@ -836,8 +840,19 @@ function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)) {
   wertSetzen(z.daten, pfad, wert);
   if (z.zuweisen?.ausFeld && z.zuweisen.schluessel === pfad) z.zuweisen = null;
   aendern(z);
-  if (!still) zeichnen(z);
+  if (!still) spaeterZeichnen(z);
   return true;
+}
+
+// A change is committed when the field loses the focus; the redraw waits until
+// the focus has reached the next field, so that the redraw keeps it there.
+function spaeterZeichnen(z) {
+  if (z.zeichnenGeplant) return;
+  z.zeichnenGeplant = true;
+  setTimeout(() => {
+    z.zeichnenGeplant = false;
+    zeichnen(z);
+  }, 0);
 }
 
 function statusChip(z, pfad, schluessel = statusSchluessel(pfad)) {

@@ -101,6 +101,18 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   assert.equal(saves(antworten) - vorher, 1);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.daten.bestellnummer, 'B-1');
 
+  // Assignment from the document: "⌖" at a field, then a click on a text piece.
+  const bestellung = seite.locator('.feld', { has: seite.locator('#f-bestellnummer') });
+  await bestellung.getByRole('button', { name: '⌖' }).click();
+  await seite.locator('.dokument-teil', { hasText: 'Handelsrechnung' }).first().click();
+  await seite.waitForFunction(() => /Handelsrechnung/.test(document.getElementById('f-bestellnummer')?.value ?? ''));
+  await bestellung.getByText('Erfasst').waitFor();
+  await ruhig(seite, antworten);
+  const zugewiesen = (await wert('EntwurfLaden', id)).entwurf;
+  assert.match(zugewiesen.daten.bestellnummer, /Handelsrechnung/);
+  assert.equal(zugewiesen.felder.bestellnummer.quelle, 'manuell');
+  assert.equal(zugewiesen.felder.bestellnummer.box.seite, 1);
+
   // An emptied required field: "Fehlt – Pflichtangabe" whatever its status says.
   const nummer = entwurf.daten.nummer;
   await seite.locator('#f-nummer').fill('');

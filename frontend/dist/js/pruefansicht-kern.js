@@ -2,7 +2,7 @@
 // how statuses move when a row is removed, what a field shows as its status,
 // the recipient switch, and the save chain that keeps saves in order. Kept
 // apart so that they can be tested without a browser.
-import { kundenPflicht, statusSchluessel } from './logik.js';
+import { kundenPflicht } from './logik.js';
 
 /** A save starts this long after the last change (ms). */
 export const SPEICHER_VERZOEGERUNG_MS = 450;
@@ -149,9 +149,6 @@ export function vorwahl(vorschlag) {
   if (k.length) return null;
   return 'neu';
 }
-
-/** The status key a form path is judged by (re-exported for the page's callers). */
-export { statusSchluessel };
 
 /**
  * The save chain. `sichern()` runs one save and resolves when it is done;

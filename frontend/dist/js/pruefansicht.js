@@ -257,8 +257,7 @@ async function erkennen(z, ersetzenFlag) {
   if (ersetzenFlag) z.ziel.prepend(karte);
   else ersetzen(z.ziel, karte);
   try {
-    const dok = await dokumentLaden(z.id);
-    z.dok = dok;
+    const dok = await originalDok(z);
     const modell = await einlesen(dok, ({ text: t, anteil }) => {
       text.textContent = t;
       balken.value = Math.round((anteil ?? 0) * 100);
@@ -542,7 +541,7 @@ function zuordnungKarte(z) {
         ? el('p', { class: 'leise' }, 'Eine daraus erzeugte E-Rechnung ist eine interne Verarbeitungskopie, keine Original-E-Rechnung des Lieferanten.')
         : [
             empfaengerBlock(z),
-            los ? null : kundenHinweis(z, null, 'Bitte unten im Abschnitt „Käufer“ eintragen (rot markiert) oder beim Partner in den Stammdaten ergänzen.'),
+            los ? null : kundenHinweis(z, z.partner, 'Bitte unten im Abschnitt „Käufer“ eintragen (rot markiert) oder beim Partner in den Stammdaten ergänzen.'),
           ],
       los
         ? null
@@ -1312,6 +1311,18 @@ function hintergrundLaden(z) {
         z.planFehler = fehlerText(e);
         zeichnen(z);
       },
+    );
+  }
+  // The assigned customer's master data, for the hint of what the e-invoice still lacks.
+  if (!gesperrt(v) && v.richtung === 'ausgang' && v.partnerId && z.partnerVon !== v.partnerId) {
+    z.partnerVon = v.partnerId;
+    rufe('PartnerLaden', v.partnerId).then(
+      (a) => {
+        if (!gilt(z) || z.partnerVon !== v.partnerId) return;
+        z.partner = a?.partner ?? null;
+        zeichnen(z);
+      },
+      () => {},
     );
   }
   if (v.status === 'ausgegeben' && v.richtung !== 'eingang' && z.stand === null && !z.standLaeuft) {

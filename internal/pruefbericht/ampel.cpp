@@ -1,14 +1,17 @@
+#include <re2/re2.h>
+
 #include <ctime>
 
 #include "internal/basis/format.h"
 #include "internal/pdfwerk/pdfwerk.h"
+#include "internal/pruefbericht/erklaerung.h"
 #include "internal/pruefbericht/pruefbericht.h"
 
 namespace zelto::pruefbericht {
 
 namespace {
 
-std::string infoText(QPDFObjectHandle o) { return pdfwerk::TextLesen(o).value_or(""); }
+const RE2 EncryptVerweis(R"(/Encrypt\s+\d+\s+\d+\s+R)");
 
 std::string kurz(const std::string& s, size_t n) {
   // Cut at a code point, never inside one.
@@ -37,10 +40,10 @@ void felderLesen(QPDF& dok, std::string_view datei, const std::vector<QPDFObject
     auto v = f.getKey("/V");
     if (!v.isDictionary()) continue;
     Signatur s;
-    s.Name = infoText(v.getKey("/Name"));
-    s.Zeitpunkt = pdfDatum(infoText(v.getKey("/M")));
-    s.Grund = infoText(v.getKey("/Reason"));
-    s.Ort = infoText(v.getKey("/Location"));
+    s.Name = infoText(v, "/Name");
+    s.Zeitpunkt = pdfDatum(infoText(v, "/M"));
+    s.Grund = infoText(v, "/Reason");
+    s.Ort = infoText(v, "/Location");
     s.Verfahren = pdfwerk::Name(v, "/SubFilter");
     std::vector<int64_t> br;
     if (auto a = v.getKey("/ByteRange"); a.isArray())
@@ -121,24 +124,135 @@ std::string pdfDatum(std::string_view roh) {
   return aus;
 }
 
+std::string verfahren(int v, int r, int laenge) {
+  if (v >= 5 || r >= 6) return "AES-256";
+  if (v == 4 && r == 4) return "AES-128 oder RC4-128";
+  if (laenge >= 128 || r == 3) return "RC4-128";
+  if (v == 1 || r == 2) return "RC4-40";
+  return Format("V%d/R%d", v, r);
+}
+
 Eigenschaften eigenschaftenLesen(std::string_view pdf) {
   Eigenschaften e;
   auto dok = pdfwerk::Lesen(pdf);
   if (!dok) {
-    e.Hinweise.push_back("Die Dateistruktur ist nicht vollständig lesbar: " + kurz(dok.error().Text(), 160));
+    if (RE2::PartialMatch(re2::StringPiece(pdf.data(), pdf.size()), EncryptVerweis)) {
+      e.Verschluesselt = e.PasswortOeffnen = true;
+      e.Drucken = e.Kopieren = e.Bearbeiten = e.Kommentieren = e.Formulare = false;
+      e.Hinweise.push_back(
+          "Die Datei lässt sich ohne Kennwort nicht öffnen; Inhalt und Rechnungs-XML sind nicht auslesbar.");
+    } else {
+      e.Hinweise.push_back("Die Dateistruktur ist nicht vollständig lesbar: " + kurz(dok.error().Text(), 160));
+    }
     return e;
   }
+  QPDF& q = **dok;
   try {
-    auto katalog = (*dok)->getRoot();
+    const auto seiten = q.getAllPages();
+    e.Seiten = static_cast<int>(seiten.size());
+
+    auto trailer = q.getTrailer();
+    int r = 0, p = 0, v = 0;
+    QPDF::encryption_method_e strom{}, text{}, datei{};
+    bool parameter = q.isEncrypted(r, p, v, strom, text, datei);
+    if (parameter || trailer.hasKey("/Encrypt")) e.Verschluesselt = true;
+    if (parameter) {
+      e.Verfahren = verfahren(v, r, static_cast<int>(pdfwerk::Ganzzahl(trailer.getKey("/Encrypt"), "/Length")));
+      const auto bits = static_cast<uint32_t>(p);
+      e.Drucken = bits & 4;
+      e.Bearbeiten = bits & 8;
+      e.Kopieren = bits & 16;
+      e.Kommentieren = bits & 32;
+      e.Formulare = (bits & 32) || (bits & 256);
+    }
+
+    if (auto info = trailer.getKey("/Info"); info.isDictionary()) {
+      auto& c = e.Ersteller;
+      c.Programm = infoText(info, "/Creator");
+      c.Bibliothek = infoText(info, "/Producer");
+      c.Autor = infoText(info, "/Author");
+      c.Titel = infoText(info, "/Title");
+      c.Betreff = infoText(info, "/Subject");
+      c.Stichworte = infoText(info, "/Keywords");
+      c.Erstellt = pdfDatum(infoText(info, "/CreationDate"));
+      c.Geaendert = pdfDatum(infoText(info, "/ModDate"));
+    }
+
+    auto katalog = q.getRoot();
+    if (!katalog.isDictionary()) return e;
+
+    auto namen = katalog.getKey("/Names");
+    auto oeffnen = katalog.getKey("/OpenAction");
+    e.JavaScript = (namen.isDictionary() && namen.hasKey("/JavaScript")) ||
+                   (oeffnen.isDictionary() && pdfwerk::Name(oeffnen, "/S") == "JavaScript") ||
+                   pdf.find("/JavaScript") != std::string_view::npos || pdf.find("/JS ") != std::string_view::npos ||
+                   pdf.find("/JS(") != std::string_view::npos;
+
     auto form = katalog.getKey("/AcroForm");
     if (form.isDictionary())
-      if (auto felder = form.getKey("/Fields"); felder.isArray())
-        felderLesen(**dok, pdf, felder.getArrayAsVector(), e, 0);
+      if (auto felder = form.getKey("/Fields"); felder.isArray()) felderLesen(q, pdf, felder.getArrayAsVector(), e, 0);
+
+    for (auto seite : seiten) {
+      try {
+        auto annots = seite.getKey("/Annots");
+        if (!annots.isArray()) continue;
+        for (auto& a : annots.getArrayAsVector()) {
+          try {
+            if (a.isDictionary() && pdfwerk::Name(a, "/Subtype") == "Redact") ++e.Schwaerzungen;
+          } catch (const std::exception&) {
+          }
+        }
+      } catch (const std::exception&) {
+        // A page that cannot be read is skipped.
+      }
+    }
   } catch (const std::exception& ex) {
-    e.Hinweise.push_back(
-        Format("Die Dateistruktur ist fehlerhaft und nur teilweise auswertbar (%v).", ex.what()));
+    e.Hinweise.push_back(Format("Die Dateistruktur ist fehlerhaft und nur teilweise auswertbar (%v).", ex.what()));
   }
+
+  for (const auto& [name, _] : eingebetteteDateien(pdf).Inhalte) e.Anhaenge.push_back(name);
   return e;
+}
+
+std::optional<Ursache> schutzUrsache(const Eigenschaften& e) {
+  if (!e.Verschluesselt) return std::nullopt;
+  std::string befund = "Das PDF ist verschlüsselt";
+  if (!e.Verfahren.empty()) befund += " (" + e.Verfahren + ")";
+  if (e.PasswortOeffnen) {
+    befund += " und nur mit Kennwort zu öffnen.";
+  } else {
+    befund += "; zum Öffnen ist kein Kennwort nötig";
+    std::string gesperrt;
+    for (auto [erlaubt, wort] : {std::pair{e.Drucken, "Drucken"}, std::pair{e.Kopieren, "Kopieren"},
+                                 std::pair{e.Bearbeiten, "Bearbeiten"}, std::pair{e.Kommentieren, "Kommentieren"}})
+      if (!erlaubt) gesperrt += (gesperrt.empty() ? "" : ", ") + std::string(wort);
+    if (!gesperrt.empty()) befund += ", gesperrt sind: " + gesperrt;
+    befund += ".";
+  }
+  Ursache u;
+  u.Schwere = "fehler";
+  u.Titel = "PDF ist verschlüsselt bzw. kennwortgeschützt";
+  u.Befund = std::move(befund);
+  auto& k = u.Erklaerung;
+  k.Titel = "Verschlüsselung in PDF/A und ZUGFeRD nicht erlaubt";
+  k.Genau = true;
+  k.Wer = std::string(WerHersteller);
+  k.Warum =
+      "PDF/A verbietet jede Verschlüsselung – auch einen Rechteschutz gegen Kopieren oder Bearbeiten ohne Kennwort "
+      "zum Öffnen. Eine archivierte Rechnung muss über die gesamte Aufbewahrungsfrist ohne Kennwort lesbar und "
+      "maschinell auswertbar sein (GoBD: Lesbarkeit und maschinelle Auswertbarkeit). Empfangssysteme können die XML "
+      "aus verschlüsselten Dateien oft nicht auslesen.";
+  k.Loesung =
+      "Die Rechnung ohne Verschlüsselung und ohne Kennwort erzeugen. Schutz vor unbemerkter Änderung bietet "
+      "stattdessen eine digitale Signatur – sie ist mit PDF/A vereinbar.";
+  k.Rechtsgrundlage = {
+      "ISO 19005-3 (PDF/A-3), Abschnitt 6.1.3: Der Trailer darf keinen Encrypt-Eintrag enthalten",
+      "ZUGFeRD 2.x / Factur-X 1.0: Das PDF einer hybriden E-Rechnung muss PDF/A-3 (ISO 19005-3) erfüllen",
+      "GoBD: Lesbarkeit und maschinelle Auswertbarkeit während der Aufbewahrungsfrist (§ 147 Abs. 2 AO)"};
+  k.Folge =
+      "Kein gültiges PDF/A-3 und damit kein spezifikationsgerechtes ZUGFeRD-PDF. Bei Kennwort zum Öffnen ist die "
+      "E-Rechnung für den Empfänger ohne Kennwort nicht verarbeitbar.";
+  return u;
 }
 
 Ampel ampelAus(const Eigenschaften& e) {

@@ -1,18 +1,66 @@
 #pragma once
-// What a PDF is as a document, beside the checker's verdict: here its
-// digital signatures and the signature traffic light computed from them.
-// Everything works on the file's bytes in memory; nothing is written. The
-// functions are pure and may run on several threads at once.
+// What a PDF is as a container and as a document, beside the checker's
+// verdict: the container diagnosis (XMP announcements against the embedded
+// invoice), the properties (protection, signatures, scripts, fields), the
+// signature traffic light, the checker's PDF/A findings per rule and the
+// formats and rule-set versions of a report. Everything works on bytes in
+// memory; nothing is written. The functions never fail: what cannot be read
+// is left out or becomes a German note. They are pure (the rule-set cache
+// has its own lock) and may run on several threads at once.
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "internal/pruefbericht/bericht.h"
 
 namespace zelto::pruefbericht {
 
-// The properties a signature light is computed from: the signatures in field
-// order and the count of other form fields (the rest stays fresh).
+// Container diagnosis -----------------------------------------------------------
+
+struct Diagnose {
+  std::vector<Ursache> Ursachen;
+  pruefbericht::PDFInfo PDFInfo;
+};
+// `xmlName` the examined embedded XML's name, `kennung` its guideline ID
+// (BT-24), `flavour` the PDF/A flavour the checker used; each may be empty.
+Diagnose diagnose(std::string_view pdf, std::string_view xmlName, std::string_view kennung,
+                  std::string_view flavour);
+
+// The short profile name of a guideline ID ("EN 16931", "XRECHNUNG", …) or "".
+std::string profilAusKennung(std::string_view kennung);
+// " (laut Datei: Creator, Producer)" or "".
+std::string erzeugerText(const PDFInfo& p);
+
+struct Anhaenge {
+  std::map<std::string, std::string> Inhalte;     // decoded content by file name
+  std::map<std::string, std::string> Beziehungen;  // AFRelationship by file name
+  std::vector<std::string> Hinweise;               // packaging faults
+};
+Anhaenge eingebetteteDateien(std::string_view pdf);
+
+// A text entry of a dictionary as UTF-8 and trimmed; "" when missing or no string.
+std::string infoText(QPDFObjectHandle dict, const std::string& schluessel);
+
+// Internal, exposed for tests.
+struct PDFGelesen {
+  std::string XMP;
+  pruefbericht::PDFInfo Info;  // Erzeuger, Produzent, AFBeziehung, PDFVersion, PDFKopf
+};
+PDFGelesen pdfLesen(std::string_view pdf);
+std::optional<std::string> xmpRoh(std::string_view bytes);
+// Keys: "DocumentType", "DocumentFileName", "Version", "ConformanceLevel",
+// "part", "conformance".
+std::string xmpWert(std::string_view schluessel, std::string_view xmp);
+
+// Properties and signature light ----------------------------------------------
+
 Eigenschaften eigenschaftenLesen(std::string_view pdf);
+// The cause for an encrypted file; none when it is not encrypted.
+std::optional<Ursache> schutzUrsache(const Eigenschaften& e);
 
 Ampel ampelAus(const Eigenschaften& e);
 // Any file's bytes: a non-PDF gives "keine" with `PDF` false.
@@ -20,5 +68,27 @@ Ampel SignaturAmpel(std::string_view bytes);
 
 // A PDF date as "15.03.2024 09:30:00 (UTC+01:00)"; other texts unchanged.
 std::string pdfDatum(std::string_view text);
+// The encryption method's name from V, R and the key length in bits.
+std::string verfahren(int v, int r, int laenge);
+
+// PDF/A findings of the checker -------------------------------------------------
+
+// The flavour the checker's PDF/A validation used, lower case ("3b"), or "".
+std::string veraPDFFlavour(std::string_view bericht);
+// One entry per violated rule, sorted by clause, each with its explanation.
+std::vector<PDFARegel> pdfaRegeln(std::string_view bericht);
+
+// Internal, exposed for tests.
+std::string entitaeten(std::string_view s);
+bool klauselKleiner(std::string_view a, std::string_view b);
+Erklaerung pdfaErklaeren(const PDFARegel& r);
+std::string pdfaBereich(const PDFARegel& r);
+
+// Formats and rule-set versions ----------------------------------------------
+
+// `jar` the checker's program file (may be empty), `engine` its version.
+Formate formateErmitteln(bool istPDF, const std::string& jar, const std::string& engine, const Bericht& b);
+// The rule-set versions inside the checker's archive; one path cached.
+Regelstand regelstandLesen(const std::string& jar);
 
 }  // namespace zelto::pruefbericht

@@ -21,11 +21,22 @@ inline std::string_view getrimmt(std::string_view s) {
 }
 
 // A rule code as the tables key it: trimmed and in upper case.
-inline std::string schluessel(std::string_view code) {
-  std::string r(getrimmt(code));
+inline std::string gross(std::string_view s);
+inline std::string schluessel(std::string_view code) { return gross(getrimmt(code)); }
+
+inline std::string gross(std::string_view s) {
+  std::string r(s);
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return r;
+}
+
+// Profile names compare without blanks and case ("EN16931" is "EN 16931").
+inline std::string profilSchluessel(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ') r.push_back(c);
+  return klein(r);
 }
 
 }  // namespace zelto::pruefbericht::text

@@ -3,7 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "internal/pruefbericht/pruefbericht.h"
 
@@ -129,6 +132,46 @@ TEST(Codeliste, ListenArtUndVorschlaege) {
       {"ZZZ", einheiten, {}},
   };
   for (const auto& f : faelle) EXPECT_EQ(vorschlagen(f.wert, f.erlaubt), f.vorschlag) << f.wert;
+}
+
+// The code-list files of the real checker: each one is found and read, and
+// the currency list resolves from a criterion as the checker reports it.
+TEST(Codeliste, EchterPruefer) {
+  const char* j = std::getenv("ZELTO_MUSTANG_JAR");
+  if (!j || !fs::exists(j)) GTEST_SKIP() << "Mustang-CLI fehlt (scripts/einrichten.sh holt es)";
+  archive* a = archive_read_new();
+  archive_read_support_format_zip_seekable(a);
+  ASSERT_EQ(archive_read_open_filename(a, j, 1 << 16), ARCHIVE_OK);
+  std::set<std::string> dateien;
+  archive_entry* e = nullptr;
+  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    const std::string name = archive_entry_pathname(e);
+    if (name.ends_with("_codedb.xml") && name.find('/') != std::string::npos)
+      dateien.insert(name.substr(name.rfind('/') + 1));
+  }
+  archive_read_free(a);
+  ASSERT_FALSE(dateien.empty());
+  bool waehrung = false;
+  for (const auto& d : dateien) {
+    const auto listen = codedbLesen(j, d);
+    EXPECT_FALSE(listen.empty()) << d;
+    for (const auto& [id, werte] : listen)
+      if (std::find(werte.begin(), werte.end(), "EUR") != werte.end() &&
+          std::find(werte.begin(), werte.end(), "USD") != werte.end()) {
+        auto l = codelisteAusKriterium(j, kriterium(d, id));
+        ASSERT_TRUE(l) << d << " " << id;
+        Punkt p;
+        p.Kriterium = kriterium(d, id);
+        p.Fundstelle.emplace();
+        p.Fundstelle->Element = "ram:InvoiceCurrencyCode";
+        p.Fundstelle->Wert = "eur";
+        erwartet(p, j);
+        EXPECT_TRUE(p.Erwartet.ends_with("Währungscodes nach ISO 4217 (z. B. EUR).")) << p.Erwartet;
+        EXPECT_EQ(p.Vorschlag, std::vector<std::string>{"EUR"});
+        waehrung = true;
+      }
+  }
+  EXPECT_TRUE(waehrung);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 
+#include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/werkzeug_testhilfe.h"
 
 namespace zelto::pruefbericht {
 namespace {
@@ -134,11 +136,12 @@ TEST(Codeliste, ListenArtUndVorschlaege) {
   for (const auto& f : faelle) EXPECT_EQ(vorschlagen(f.wert, f.erlaubt), f.vorschlag) << f.wert;
 }
 
-// The code-list files of the real checker: each one is found and read, and
-// the currency list resolves from a criterion as the checker reports it.
+// The code-list files of the real checker: each one is read, and a real
+// message of the checker about a currency code resolves against them.
 TEST(Codeliste, EchterPruefer) {
   const char* j = std::getenv("ZELTO_MUSTANG_JAR");
   if (!j || !fs::exists(j)) GTEST_SKIP() << "Mustang-CLI fehlt (scripts/einrichten.sh holt es)";
+  if (!test::vorhanden("java")) GTEST_SKIP() << "java fehlt";
   archive* a = archive_read_new();
   archive_read_support_format_zip_seekable(a);
   ASSERT_EQ(archive_read_open_filename(a, j, 1 << 16), ARCHIVE_OK);
@@ -151,27 +154,32 @@ TEST(Codeliste, EchterPruefer) {
   }
   archive_read_free(a);
   ASSERT_FALSE(dateien.empty());
-  bool waehrung = false;
-  for (const auto& d : dateien) {
-    const auto listen = codedbLesen(j, d);
-    EXPECT_FALSE(listen.empty()) << d;
-    for (const auto& [id, werte] : listen)
-      if (std::find(werte.begin(), werte.end(), "EUR") != werte.end() &&
-          std::find(werte.begin(), werte.end(), "USD") != werte.end()) {
-        auto l = codelisteAusKriterium(j, kriterium(d, id));
-        ASSERT_TRUE(l) << d << " " << id;
-        Punkt p;
-        p.Kriterium = kriterium(d, id);
-        p.Fundstelle.emplace();
-        p.Fundstelle->Element = "ram:InvoiceCurrencyCode";
-        p.Fundstelle->Wert = "eur";
-        erwartet(p, j);
-        EXPECT_TRUE(p.Erwartet.ends_with("Währungscodes nach ISO 4217 (z. B. EUR).")) << p.Erwartet;
-        EXPECT_EQ(p.Vorschlag, std::vector<std::string>{"EUR"});
-        waehrung = true;
-      }
-  }
-  EXPECT_TRUE(waehrung);
+  for (const auto& d : dateien) EXPECT_FALSE(codedbLesen(j, d).empty()) << d;
+
+  std::string xml = test::lesen(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/rechnung.xml");
+  const std::string alt = "<ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>";
+  ASSERT_NE(xml.find(alt), std::string::npos);
+  xml.replace(xml.find(alt), alt.size(), "<ram:InvoiceCurrencyCode>eur</ram:InvoiceCurrencyCode>");
+  const fs::path datei = fs::temp_directory_path() / ("zelto-waehrung-" + std::to_string(::getpid()) + ".xml");
+  test::schreiben(datei, xml);
+  const auto aus = test::ausfuehren("java -jar " + test::zitiert(j) + " --action validate --no-notices --source " +
+                                    test::zitiert(datei));
+  fs::remove(datei);
+  const auto roh = lokalpruefer::BerichtAusschneiden(aus.text);
+  ASSERT_TRUE(roh);
+  auto antwort = lokalpruefer::Auswerten(*roh, "waehrung.xml", "");
+  ASSERT_TRUE(antwort);
+  validator::Ergebnis ergebnis;
+  ergebnis.Status = "ungueltig";
+  ergebnis.Antwort = *antwort;
+  const auto b = Erstellen(ergebnis, "waehrung.xml", xml, {}, j);
+  const Punkt* gefunden = nullptr;
+  for (const auto& p : b.Fehler)
+    if (p.Kriterium.find("_codedb.xml") != std::string::npos && p.Text.find("InvoiceCurrencyCode") != std::string::npos)
+      gefunden = &p;
+  ASSERT_TRUE(gefunden);
+  EXPECT_TRUE(gefunden->Erwartet.ends_with("Währungscodes nach ISO 4217 (z. B. EUR).")) << gefunden->Erwartet;
+  EXPECT_EQ(gefunden->Vorschlag, std::vector<std::string>{"EUR"});
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST(SVRL, BerichteAusEchtenMeldungen) {
   EXPECT_GT(gueltige, 3);
   std::cout << punkte << " Meldungen berichtet, " << gueltige << " gültige Beispiele, " << profile
             << " Hybride mit unzulässigem Profil\n";
-  if (std::filesystem::exists(std::filesystem::path(ZELTO_TESTDATEN) / "en16931/cii/examples/CII_example1.xml")) {
+  // Only the CII run carries the changed example.
+  if (std::string_view(paare).find("svrl-berichte/eingaben") != std::string_view::npos) {
     EXPECT_TRUE(geaendert);
   }
 }

@@ -1,7 +1,10 @@
 // Every location of a failed rule that an outside checker reports over
 // public invoice files must resolve in the file it came from. Not a unit
 // test: fundstellen_svrl.sh runs Saxon-HE first and then this program.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/pruefbericht/erklaerung.h"
 #include "internal/pruefbericht/fundstelle.h"
+#include "internal/pruefbericht/pruefbericht.h"
 
 namespace zelto::pruefbericht {
 namespace {
@@ -61,6 +66,93 @@ TEST(SVRL, JedeFundstelleLiegtInDerDatei) {
   EXPECT_GT(dateien, 100);
   EXPECT_GT(orte, 50);
   std::cout << dateien << " Dateien, " << orte << " Fundstellen aufgelöst\n";
+}
+
+// The failed assertions of one SVRL report as a checker's result.
+validator::Ergebnis ergebnisAusSVRL(const xmlDok& svrl) {
+  validator::Ergebnis e;
+  e.Antwort.emplace();
+  auto& a = *e.Antwort;
+  a.Engine = {"Saxon-HE", "CEN"};
+  for (const knoten& k : svrl.knotenSpeicher) {
+    if (k.Name != "failed-assert") continue;
+    validator::Meldung m;
+    std::string flag;
+    for (const auto& at : k.Attribute) {
+      if (at.Name == "id") m.Code = at.Wert;
+      if (at.Name == "location") m.Location = at.Wert;
+      if (at.Name == "flag") flag = at.Wert;
+    }
+    for (const knoten* kind : k.Kinder)
+      if (kind->Name == "text") m.Message = kind->Text;
+    m.Severity = flag == "warning" ? "warning" : flag == "information" ? "info" : "error";
+    (flag == "warning" ? a.Warnings : flag == "information" ? a.Info : a.Errors).push_back(m);
+  }
+  a.RulesFailed = static_cast<int64_t>(a.Errors.size());
+  a.Valid = a.Errors.empty();
+  e.Status = a.Valid ? "gueltig" : "ungueltig";
+  return e;
+}
+
+// Every real rule message becomes a report item with an explanation and a
+// located place; the verdicts of the changed example and of the hybrids of
+// inadmissible profiles follow from those messages.
+TEST(SVRL, BerichteAusEchtenMeldungen) {
+  const char* paare = std::getenv("ZELTO_SVRL");
+  ASSERT_TRUE(paare) << "ZELTO_SVRL fehlt: das Programm läuft über fundstellen_svrl.sh";
+  std::stringstream liste(paare);
+  int punkte = 0, gueltige = 0, profile = 0;
+  bool geaendert = false;
+  for (std::string paar; std::getline(liste, paar, '|');) {
+    const auto gleich = paar.find('=');
+    const std::filesystem::path quelle = paar.substr(0, gleich), berichte = paar.substr(gleich + 1);
+    for (const auto& e : std::filesystem::directory_iterator(quelle)) {
+      if (e.path().extension() != ".xml") continue;
+      const auto svrl = xmlLesen(lesen(berichte / e.path().filename()));
+      ASSERT_TRUE(svrl) << e.path();
+      const auto ergebnis = ergebnisAusSVRL(*svrl);
+      const std::string name = e.path().filename().string();
+      SCOPED_TRACE(name);
+      const auto b = Erstellen(ergebnis, name, lesen(e.path()), std::chrono::system_clock::now());
+      for (const auto* gruppe : {&b.Fehler, &b.Warnungen, &b.Infos})
+        for (const auto& p : *gruppe) {
+          EXPECT_FALSE(p.Erklaerung.Titel.empty()) << p.Code;
+          ASSERT_TRUE(p.Fundstelle) << p.Code << " " << p.Ort;
+          EXPECT_GT(p.Fundstelle->Zeile, 0) << p.Code;
+          ++punkte;
+        }
+      if (quelle.filename() == "examples" && ergebnis.Status == "gueltig") {
+        EXPECT_EQ(b.Bewertung.Einstufung, "Technisch gültige E-Rechnung");
+        ++gueltige;
+      }
+      if (name == "CII_example1_plus45.xml") {
+        geaendert = true;
+        std::set<std::string> codes;
+        for (const auto& p : b.Fehler) codes.insert(p.Code);
+        EXPECT_TRUE(codes.contains("BR-CO-15") && codes.contains("BR-CO-16"));
+        EXPECT_EQ(b.Bewertung.Einstufung, "E-Rechnung mit Mängeln bei Pflichtangaben");
+        EXPECT_TRUE(std::any_of(b.Bewertung.Gruende.begin(), b.Bewertung.Gruende.end(), [](const std::string& g) {
+          return g.find("§ 14 Abs. 4 Satz 1 Nr. 7 und 8 UStG") != std::string::npos;
+        }));
+      }
+      if (name.find("_MINIMUM") != std::string::npos || name.find("_BASICWL") != std::string::npos) {
+        const auto pdf = std::filesystem::path(ZELTO_TESTDATEN) / "zugferd-corpus/ZUGFeRDv2/correct/FNFE-factur-x-examples" /
+                         (e.path().stem().string() + ".pdf");
+        const auto hb = Erstellen(ergebnis, pdf.filename().string(), lesen(pdf), std::chrono::system_clock::now());
+        EXPECT_EQ(hb.Dateiart, "ZUGFeRD/Factur-X-PDF");
+        EXPECT_EQ(hb.Bewertung.Einstufung, "Keine E-Rechnung (Profil nicht zulässig)");
+        ++profile;
+      }
+    }
+  }
+  EXPECT_GT(punkte, 50);
+  EXPECT_GT(gueltige, 3);
+  std::cout << punkte << " Meldungen berichtet, " << gueltige << " gültige Beispiele, " << profile
+            << " Hybride mit unzulässigem Profil\n";
+  // Only the CII run carries the changed example.
+  if (std::string_view(paare).find("svrl-berichte/eingaben") != std::string_view::npos) {
+    EXPECT_TRUE(geaendert);
+  }
 }
 
 }  // namespace

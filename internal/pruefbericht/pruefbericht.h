@@ -9,11 +9,17 @@
 // has its own lock) and may run on several threads at once.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
+
+#include "internal/basis/fehler.h"
+#include "internal/basis/zeit.h"
+#include "internal/pruefbericht/fundstelle.h"
+#include "internal/validator/validator.h"
 
 #include "internal/pruefbericht/bericht.h"
 
@@ -90,5 +96,62 @@ std::string pdfaBereich(const PDFARegel& r);
 Formate formateErmitteln(bool istPDF, const std::string& jar, const std::string& engine, const Bericht& b);
 // The rule-set versions inside the checker's archive; one path cached.
 Regelstand regelstandLesen(const std::string& jar);
+
+// Report assembly -------------------------------------------------------------
+
+// The whole report of one check of one file. Never fails: what cannot be read
+// is left out. `jar` names the local checker's program file (may be empty);
+// it is only read for code lists and rule-set versions.
+Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei, std::string_view bytes,
+                  zeit::Zeitpunkt zeitpunkt, const std::string& jar = {});
+
+// The readable name of a profile identifier (BT-24 / CustomizationID).
+std::string ProfilName(std::string_view kennung);
+// "yyyy-mm-dd" as "DD.MM.YYYY"; any other text unchanged.
+std::string datumDE(std::string_view text);
+// The document type name of a type code (BT-3), or "".
+std::string artName(std::string_view typcode);
+
+struct Anhang {
+  std::string Name;
+  std::string Inhalt;
+};
+// The invoice XML attached to a PDF; none when there is none or the file
+// cannot be read at all. No attachment is decoded beyond the decode cap.
+std::optional<Anhang> anhang(std::string_view pdf);
+
+// The texts of the PDF part of a raw checker report (errors, warnings, notices).
+std::set<std::string> pdfMeldungen(std::string_view roh);
+// Checker messages as report items; `jar` and `dok` for code lists and places.
+std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldungen, std::string_view schwere,
+                                  const std::set<std::string>& pdfTexte, const xmlDok* dok,
+                                  std::string_view xmlDatei, const std::string& jar);
+PDFA pdfBefund(std::string_view roh, PDFA p);
+void folgefehlerMarkieren(Bericht& b);
+void pdfaUrsache(Bericht& b);
+std::string hinweis(const Bericht& b);
+std::vector<Schritt> schritte(bool istPDF, const Bericht& b);
+
+// Code lists and expected values ------------------------------------------------
+
+struct codeliste {
+  std::string Datei;
+  std::string ID;
+  std::vector<std::string> Werte;
+};
+// Fills `Erwartet` and `Vorschlag` of an XML item from the code list its
+// criterion names. Lists are read from `jar` once and then cached.
+void erwartet(Punkt& p, const std::string& jar);
+std::optional<codeliste> codelisteAusKriterium(const std::string& jar, std::string_view kriterium);
+// List id → values of one code-list file of the archive (the highest
+// numbered folder wins); reads at most 8 MiB of it; empty when unreadable.
+std::map<std::string, std::vector<std::string>> codedbLesen(const std::string& jar, std::string_view datei);
+std::string listenArt(std::string_view name);
+std::vector<std::string> vorschlagen(std::string_view wert, const std::vector<std::string>& erlaubt);
+
+// Export ------------------------------------------------------------------------
+
+// The report as a UTF-8 XML document; `programm` is "Zelto " and the version.
+Ergebnis<std::string> XML(std::string_view programm, const Bericht& b);
 
 }  // namespace zelto::pruefbericht

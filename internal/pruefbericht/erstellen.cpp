@@ -1,0 +1,498 @@
+#include <openssl/evp.h>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "internal/basis/format.h"
+#include "internal/exml/lesen.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "internal/pruefbericht/erklaerung.h"
+#include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/text.h"
+#include "internal/pruefbericht/tokens.h"
+
+namespace zelto::pruefbericht {
+
+namespace {
+
+const RE2 PruefNummer(R"((\d+(?:\.\d+)+-\d+))");
+const RE2 KlauselNummer(R"((\d+(?:\.\d+)+(?:-\d+)?))");
+const RE2 PDFAVersionElement(R"(<pdfAVersion>\s*([^<\s]+))");
+const RE2 PDFAStufe(R"((?i)PDF/?A[- ]?([123][abu]?))");
+const RE2 Zusammenfassung(R"(<summary\b[^>]*\bstatus\s*=\s*["']([^"']*)["'])");
+const RE2 XRVersion(R"(xrechnung_(\d+\.\d+))");
+const RE2 ISODatum(R"((\d{4})-(\d{2})-(\d{2}))");
+
+std::string sha256Hex(std::string_view daten) {
+  unsigned char d[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(daten.data(), daten.size(), d, &n, EVP_sha256(), nullptr);
+  std::string hex;
+  char puf[3];
+  for (unsigned int i = 0; i < n; ++i) {
+    std::snprintf(puf, sizeof puf, "%02x", d[i]);
+    hex += puf;
+  }
+  return hex;
+}
+
+// Runs of white space as one blank, trimmed.
+std::string zusammengezogen(std::string_view s) {
+  std::string r;
+  bool leer = false;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      leer = true;
+      continue;
+    }
+    if (leer && !r.empty()) r.push_back(' ');
+    leer = false;
+    r.push_back(c);
+  }
+  return r;
+}
+
+bool istRechnungsname(std::string_view klein) {
+  return klein == "factur-x.xml" || klein == "zugferd-invoice.xml" || klein == "xrechnung.xml" ||
+         klein == "zugferd.xml";
+}
+
+std::optional<Anhang> auswaehlen(const std::vector<Anhang>& liste) {
+  for (const auto& a : liste)
+    if (istRechnungsname(text::klein(a.Name))) return a;
+  for (const auto& a : liste)
+    if (text::klein(a.Name).ends_with(".xml")) return a;
+  return std::nullopt;
+}
+
+// The attachments in the library's order, each read through the decode cap;
+// none when the library cannot list them.
+std::optional<std::vector<Anhang>> bibliothekAnhaenge(std::string_view pdf) {
+  auto dok = pdfwerk::Lesen(pdf);
+  if (!dok) return std::nullopt;
+  try {
+    QPDFEmbeddedFileDocumentHelper efh(**dok);
+    std::vector<Anhang> liste;
+    for (const auto& [schluessel, spez] : efh.getEmbeddedFiles()) {
+      try {
+        std::string name = spez->getFilename();
+        if (name.empty()) name = schluessel;
+        auto inhalt = pdfwerk::Entpacken(spez->getEmbeddedFileStream());
+        if (inhalt) liste.push_back({std::move(name), std::move(*inhalt)});
+      } catch (const std::exception&) {
+        // an attachment that cannot be read is skipped
+      }
+    }
+    return liste;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string ProfilName(std::string_view kennung) {
+  const std::string k = text::klein(kennung);
+  if (k.empty()) return {};
+  if (k.find("xrechnung") != std::string::npos) {
+    std::string version;
+    if (!RE2::PartialMatch(k, XRVersion, &version)) return "XRechnung";
+    std::string n = "XRechnung " + version;
+    if (k.find("factur-x") != std::string::npos || k.find("extension") != std::string::npos) n += " (Erweiterung)";
+    return n;
+  }
+  if (k.find("extended") != std::string::npos) return "Factur-X / ZUGFeRD EXTENDED";
+  if (k.find("basicwl") != std::string::npos) return "Factur-X / ZUGFeRD BASIC WL";
+  if (k.find("basic") != std::string::npos) return "Factur-X / ZUGFeRD BASIC";
+  if (k.find("minimum") != std::string::npos) return "Factur-X / ZUGFeRD MINIMUM";
+  if (k.find("en16931") != std::string::npos) return "EN 16931 (ZUGFeRD COMFORT)";
+  return std::string(kennung);
+}
+
+std::string datumDE(std::string_view eingabe) {
+  const std::string_view t = text::getrimmt(eingabe);
+  std::string j, m, d;
+  if (RE2::FullMatch(t, ISODatum, &j, &m, &d)) return d + "." + m + "." + j;
+  return std::string(eingabe);
+}
+
+std::string artName(std::string_view typcode) {
+  static const std::map<std::string, std::string, std::less<>> namen = {
+      {"380", "Rechnung"},
+      {"381", "Gutschrift / Rechnungskorrektur"},
+      {"384", "Rechnungskorrektur"},
+      {"389", "Gutschrift (Selbstfakturierung)"},
+      {"326", "Teilrechnung"},
+      {"875", "Abschlagsrechnung (Bau)"},
+      {"876", "Teilschlussrechnung (Bau)"},
+      {"877", "Schlussrechnung (Bau)"},
+      {"386", "Vorauszahlungsrechnung"},
+  };
+  auto it = namen.find(typcode);
+  return it == namen.end() ? std::string() : it->second;
+}
+
+std::optional<Anhang> anhang(std::string_view pdf) {
+  // Damaged files can make the PDF library fail in unforeseen ways; the
+  // report then treats the file as a PDF without invoice XML.
+  try {
+    auto liste = bibliothekAnhaenge(pdf);
+    if (!liste) {
+      liste.emplace();
+      // the raw scan gives its finds sorted by name (std::map, byte order)
+      for (auto& [name, inhalt] : eingebetteteDateien(pdf).Inhalte) liste->push_back({name, std::move(inhalt)});
+    }
+    return auswaehlen(*liste);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::set<std::string> pdfMeldungen(std::string_view roh) {
+  std::set<std::string> texte;
+  tokens::Leser leser(roh);
+  tokens::Token t;
+  int tiefe = 0;
+  int pdfTiefe = -1;  // depth of the open PDF part, -1 outside
+  bool pdfGesehen = false;
+  bool sammeln = false;
+  std::string puffer;
+  while (leser.naechstes(t)) {
+    switch (t.Art) {
+      case tokens::Art::Start: {
+        ++tiefe;
+        const std::string name = text::klein(t.Name);
+        if (!pdfGesehen && name == "pdf") {
+          pdfGesehen = true;
+          pdfTiefe = tiefe;
+        } else if (pdfTiefe > 0 && (name == "error" || name == "warning" || name == "notice")) {
+          sammeln = true;
+          puffer.clear();
+        }
+        if (t.Leer) {
+          // a self-closing element is its own end tag
+          if (sammeln) {
+            texte.insert(zusammengezogen(puffer));
+            sammeln = false;
+          }
+          if (tiefe == pdfTiefe) pdfTiefe = -1;
+          --tiefe;
+        }
+        break;
+      }
+      case tokens::Art::Ende:
+        if (sammeln) {
+          texte.insert(zusammengezogen(puffer));
+          sammeln = false;
+        }
+        if (tiefe == pdfTiefe) pdfTiefe = -1;
+        if (tiefe > 0) --tiefe;
+        break;
+      case tokens::Art::Text:
+        if (sammeln) puffer += t.Text;
+        break;
+    }
+  }
+  return texte;
+}
+
+PDFA pdfBefund(std::string_view roh, PDFA p) {
+  p.Geprueft = roh.find("<pdf") != std::string_view::npos;
+  if (!p.Geprueft) return p;
+  std::string stufe;
+  if (RE2::PartialMatch(roh, PDFAVersionElement, &stufe) || RE2::PartialMatch(roh, PDFAStufe, &stufe))
+    p.Version = "PDF/A-" + text::gross(stufe);
+  const auto texte = pdfMeldungen(roh);
+  std::set<std::string> nummern;
+  for (const auto& t : texte) {
+    std::string n;
+    if (RE2::PartialMatch(t, KlauselNummer, &n)) nummern.insert(n);
+  }
+  p.Abweichung = static_cast<int>(texte.size());
+  p.Regeln = nummern.empty() ? p.Abweichung : static_cast<int>(nummern.size());
+  p.Gueltig = texte.empty();
+  if (p.Gueltig) {
+    if (auto pos = roh.find("<pdf>"); pos != std::string_view::npos) {
+      std::string status;
+      if (RE2::PartialMatch(roh.substr(pos), Zusammenfassung, &status)) p.Gueltig = status == "valid";
+    }
+  }
+  return p;
+}
+
+std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldungen, std::string_view schwere,
+                                  const std::set<std::string>& pdfTexte, const xmlDok* dok,
+                                  std::string_view xmlDatei, const std::string& jar) {
+  std::vector<Punkt> punkte;
+  std::map<std::string, size_t> ersteMitCode;  // PDF items only
+  for (const auto& m : meldungen) {
+    Punkt p;
+    p.Schwere = std::string(schwere);
+    p.Code = m.Code;
+    p.Text = m.Message;
+    p.Ort = m.Location;
+    p.Kriterium = m.Kriterium;
+    p.Regelwerk = Regelwerk(m.Code);
+    p.Betrifft = validator::Feldbezug(m);
+    p.Erklaerung = Erklaeren(m.Code, m.Message);
+    p.Bereich = "xml";
+    if (pdfTexte.contains(m.Message)) {
+      p.Bereich = "pdf";
+      p.Regelwerk = "PDF/A (veraPDF)";
+      std::string nummer;
+      if (RE2::PartialMatch(m.Message, PruefNummer, &nummer))
+        p.Code = "PDF/A " + nummer;
+      else if (p.Code.starts_with("Typ "))
+        p.Code.clear();
+      p.Erklaerung = pdfMeldungErklaeren(m.Message, std::move(p.Erklaerung));
+      if (!p.Code.empty()) {
+        if (auto it = ersteMitCode.find(p.Code); it != ersteMitCode.end()) {
+          ++punkte[it->second].Anzahl;
+          continue;
+        }
+        ersteMitCode.emplace(p.Code, punkte.size());
+        p.Anzahl = 1;
+      }
+    } else {
+      p.Fundstelle = fundstelleXML(dok, xmlDatei, p.Ort);
+      erwartet(p, jar);
+    }
+    punkte.push_back(std::move(p));
+  }
+  return punkte;
+}
+
+void folgefehlerMarkieren(Bericht& b) {
+  if (!b.PDFInfo || !b.PDFInfo->XMPVorhanden || b.PDFInfo->XMPLesbar) return;
+  const bool pdfa1 = b.Flavour.starts_with("1");
+  for (auto& r : b.PDFRegeln) {
+    std::string t = r.Text;
+    for (const auto& bsp : r.Beispiele) t += " " + bsp;
+    t = text::klein(t);
+    auto hat = [&](std::string_view s) { return t.find(s) != std::string::npos; };
+    if (pdfa1 && (hat("embeddedfiles") || hat("ef key")))
+      r.Folgefehler =
+          "Folgefehler: Weil die XMP-Metadaten unlesbar sind, wurde gegen PDF/A-1 geprüft. PDF/A-3 erlaubt "
+          "eingebettete Dateien.";
+    else if (hat("document information dictionary") || (hat("info dictionary") && hat("xmp")))
+      r.Folgefehler =
+          "Folgefehler der unlesbaren XMP-Metadaten: Die XMP-Werte gelten als leer („null“), deshalb weichen alle "
+          "Angaben ab.";
+    else if (hat("pdf/a identification"))
+      r.Folgefehler = "Folgefehler der unlesbaren XMP-Metadaten: Die Kennzeichnung ist vorhanden (" +
+                      b.PDFInfo->PDFAKennung + "), aber nicht lesbar.";
+  }
+}
+
+void pdfaUrsache(Bericht& b) {
+  if (b.PDFRegeln.empty()) return;
+  std::set<std::string> titel;
+  std::string befunde;
+  for (const auto& r : b.PDFRegeln) {
+    if (!r.Folgefehler.empty()) continue;
+    if (text::klein(r.Erklaerung.Titel).find("xmp") != std::string::npos) continue;
+    if (!titel.insert(r.Erklaerung.Titel).second) continue;
+    befunde += (befunde.empty() ? "" : "; ") + Format("%s (%s, %d×)", r.Erklaerung.Titel, r.Klausel, r.Anzahl);
+  }
+  if (befunde.empty()) return;
+  Ursache u;
+  u.Schwere = "fehler";
+  u.Titel = "PDF erfüllt das Archivformat PDF/A nicht";
+  u.Befund = "Unabhängig von den Metadaten: " + befunde + ". Einzelheiten unter „PDF-Container und Archivformat“.";
+  auto& e = u.Erklaerung;
+  e.Titel = "Kein PDF/A-3";
+  e.Warum =
+      "ZUGFeRD verlangt, dass das sichtbare PDF ein PDF/A-3 ist: alle Schriften eingebettet, ein Farbprofil "
+      "(OutputIntent), eine Datei-ID und vollständige Metadaten. So bleibt die Rechnung über die gesamte "
+      "Aufbewahrungszeit unverändert darstellbar. Das erzeugende Programm schreibt ein gewöhnliches PDF.";
+  e.Loesung =
+      "Im Rechnungsprogramm die PDF/A-3-Ausgabe einschalten bzw. eine PDF/A-fähige Bibliothek verwenden. Mit Zelto "
+      "lässt sich aus dem PDF eine neue, PDF/A-3-konforme ZUGFeRD-Rechnung erzeugen.";
+  e.Wer = std::string(WerHersteller);
+  if (b.PDFInfo) e.Wer += erzeugerText(*b.PDFInfo);
+  e.Genau = true;
+  e.Rechtsgrundlage = {
+      "ZUGFeRD 2.x / Factur-X 1.0: Das PDF einer hybriden E-Rechnung muss PDF/A-3 (ISO 19005-3) erfüllen",
+      "ISO 19005-3 (PDF/A-3)", "Abschn. 14.4 Abs. 3 UStAE: Bei hybriden Rechnungen ist der XML-Teil führend"};
+  e.Folge =
+      "Die XML bleibt steuerlich maßgeblich. Empfangssysteme und Archivlösungen können das PDF aber als nicht konform "
+      "ablehnen.";
+  b.Ursachen.push_back(std::move(u));
+}
+
+std::string hinweis(const Bericht& b) {
+  if (b.Status == "fehlgeschlagen")
+    return "Die Prüfung konnte technisch nicht durchgeführt werden – das ist kein Prüfergebnis. " + b.Meldung;
+  if (b.Dateiart == "PDF" && b.PDFA.OhneAnhang)
+    return "Das PDF enthält keine Rechnungs-XML. Es ist damit keine E-Rechnung, sondern eine „sonstige Rechnung“. "
+           "Mit Zelto lässt sich daraus eine E-Rechnung erzeugen.";
+  if (b.PDFA.Geprueft && !b.PDFA.Gueltig)
+    return "Das PDF entspricht nicht dem ZUGFeRD-Standard (PDF/A-3). Empfangssysteme erkennen es unter Umständen "
+           "nicht automatisch als E-Rechnung. Einzelheiten unter „PDF-Container und Archivformat“.";
+  if (b.Status == "ungueltig")
+    return "Die E-Rechnung verletzt Regeln der Norm. Unten steht zu jedem Fehler, was er bedeutet und wer ihn "
+           "beheben kann.";
+  if (!b.Warnungen.empty())
+    return "Die E-Rechnung ist gültig. Die Warnungen sollten Sie kennen, sie verhindern die Annahme in der Regel "
+           "nicht.";
+  return "Die E-Rechnung ist nach den geprüften Regeln gültig. Das bestätigt die technische Form, nicht die "
+         "sachliche oder steuerliche Richtigkeit.";
+}
+
+std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
+  std::vector<Schritt> s = {{"XML-Schema (XSD)"},
+                            {"EN 16931 (CEN-Schematron)"},
+                            {"XRechnung (KoSIT)"},
+                            {"Factur-X/ZUGFeRD-Profil"},
+                            {"PDF/A (veraPDF)"}};
+  auto zaehlen = [&](const std::vector<Punkt>& punkte, int Schritt::* feld) {
+    for (const auto& p : punkte) {
+      size_t i = 1;
+      const std::string code = text::gross(p.Code);
+      if (p.Bereich == "pdf")
+        i = 4;
+      else if (p.Erklaerung.Kategorie == "format")
+        i = 0;
+      else if (code.starts_with("BR-DE") || code.starts_with("XR-"))
+        i = 2;
+      else if (code.starts_with("FX-"))
+        i = 3;
+      s[i].*feld += std::max(p.Anzahl, 1);
+    }
+  };
+  zaehlen(b.Fehler, &Schritt::Fehler);
+  zaehlen(b.Warnungen, &Schritt::Warnungen);
+  zaehlen(b.Infos, &Schritt::Hinweise);
+  if (istPDF && !b.PDFRegeln.empty()) s[4].Fehler = b.PDFA.Abweichung;
+
+  const std::string profil = text::klein(b.Dokument.Profil);
+  auto hat = [&](std::string_view w) { return profil.find(w) != std::string::npos; };
+  std::vector<Schritt> liste = {s[0], s[1]};
+  if (hat("xrechnung") || s[2].Fehler || s[2].Warnungen || s[2].Hinweise) liste.push_back(s[2]);
+  if (istPDF || hat("factur-x") || hat("zugferd") || s[3].Fehler || s[3].Warnungen) liste.push_back(s[3]);
+  if (istPDF) liste.push_back(s[4]);
+  return liste;
+}
+
+Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei, std::string_view bytes,
+                  zeit::Zeitpunkt zeitpunkt, const std::string& jar) {
+  Bericht b;
+  // 1. file data
+  b.Datei = datei;
+  b.Groesse = static_cast<int64_t>(bytes.size());
+  b.SHA256 = sha256Hex(bytes);
+  b.Zeitpunkt = zeit::RFC3339(zeitpunkt);
+  b.Status = ergebnis.Status;
+  b.Meldung = ergebnis.Meldung;
+
+  // 2. kind of file and the XML to check
+  const bool istPDF = bytes.size() >= 4 && bytes.starts_with("%PDF");
+  std::string_view xml;
+  std::optional<Anhang> anh;
+  if (istPDF) {
+    b.Dateiart = "PDF";
+    anh = anhang(bytes);
+    if (anh) {
+      b.PDFA.XMLAnhang = anh->Name;
+      b.XMLDatei = anh->Name;
+      b.Dateiart = "ZUGFeRD/Factur-X-PDF";
+      xml = anh->Inhalt;
+    } else {
+      b.PDFA.OhneAnhang = true;
+    }
+  } else {
+    b.Dateiart = "XML";
+    b.XMLDatei = datei;
+    xml = bytes;
+  }
+  const bool mitXML = istPDF ? anh.has_value() : true;
+
+  // 3. the parsed XML for locating messages
+  std::optional<xmlDok> dok;
+  if (mitXML) dok = xmlLesen(xml);
+
+  // 4. the invoice data
+  if (mitXML) {
+    if (auto gelesen = exml::Lesen(xml)) {
+      const auto& d = gelesen->Daten;
+      auto& doc = b.Dokument;
+      doc.Syntax = gelesen->Syntax;
+      doc.Profil = gelesen->Profil;
+      doc.ProfilName = ProfilName(gelesen->Profil);
+      doc.Verkaeufer = d.verkaeufer.name;
+      doc.Ort = std::string(text::getrimmt(d.verkaeufer.plz + " " + d.verkaeufer.ort));
+      doc.Kaeufer = d.kaeufer.name;
+      doc.Nummer = d.nummer;
+      doc.Datum = datumDE(d.datum);
+      doc.Betrag = d.summen.brutto;
+      doc.Waehrung = d.waehrung;
+      doc.Art = artName(gelesen->Typcode);
+      if (!istPDF) {
+        b.Dateiart = gelesen->Syntax + "-XML";
+        if (text::klein(gelesen->Profil).find("xrechnung") != std::string::npos)
+          b.Dateiart = "XRechnung (" + gelesen->Syntax + ")";
+      }
+    }
+  }
+
+  // 5. the checker's answer
+  const auto& antwort = ergebnis.Antwort;
+  if (antwort) {
+    b.Engine = std::string(text::getrimmt(antwort->Engine.Name + " " + antwort->Engine.Version));
+    b.RegelnGeprueft = static_cast<int>(antwort->RulesFired);
+    b.RegelnVerletzt = static_cast<int>(antwort->RulesFailed);
+    b.Rohbericht = antwort->MustangReport;
+    const auto pdfTexte = pdfMeldungen(b.Rohbericht);
+    const xmlDok* d = dok ? &*dok : nullptr;
+    b.Fehler = zusammenfassen(antwort->Errors, "fehler", pdfTexte, d, b.XMLDatei, jar);
+    b.Warnungen = zusammenfassen(antwort->Warnings, "warnung", pdfTexte, d, b.XMLDatei, jar);
+    b.Infos = zusammenfassen(antwort->Info, "info", pdfTexte, d, b.XMLDatei, jar);
+
+    // 6. the PDF/A part
+    if (istPDF) {
+      b.PDFA = pdfBefund(b.Rohbericht, b.PDFA);
+      b.Flavour = veraPDFFlavour(b.Rohbericht);
+      b.PDFRegeln = pdfaRegeln(b.Rohbericht);
+      if (!b.PDFRegeln.empty()) {
+        int summe = 0;
+        for (const auto& r : b.PDFRegeln) summe += r.Anzahl;
+        b.PDFA.Abweichung = summe;
+        b.PDFA.Regeln = static_cast<int>(b.PDFRegeln.size());
+        if (!b.Flavour.empty()) b.PDFA.Version = "PDF/A-" + text::gross(b.Flavour);
+      }
+    }
+  }
+
+  // 7. the PDF container, its properties and signatures
+  if (istPDF) {
+    try {
+      auto diag = diagnose(bytes, b.PDFA.XMLAnhang, b.Dokument.Profil, b.Flavour);
+      b.Ursachen = std::move(diag.Ursachen);
+      b.PDFInfo = std::move(diag.PDFInfo);
+    } catch (const std::exception&) {
+      // a container that defeats the diagnosis simply has none
+    }
+    folgefehlerMarkieren(b);
+    pdfaUrsache(b);
+    try {
+      b.Eigenschaften = eigenschaftenLesen(bytes);
+      b.Signatur = ampelAus(*b.Eigenschaften);
+      if (auto schutz = schutzUrsache(*b.Eigenschaften)) b.Ursachen.insert(b.Ursachen.begin(), std::move(*schutz));
+    } catch (const std::exception&) {
+      b.Eigenschaften.reset();
+      b.Signatur.reset();
+    }
+  }
+
+  // 8.–11. verdict, steps and formats
+  b.Hinweis = hinweis(b);
+  b.Bewertung = bewerten(b);
+  b.Schritte = schritte(istPDF, b);
+  b.Formate = formateErmitteln(istPDF, jar, antwort ? antwort->Engine.Version : std::string(), b);
+  return b;
+}
+
+}  // namespace zelto::pruefbericht

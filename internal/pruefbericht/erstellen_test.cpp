@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "internal/basis/testdaten.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "internal/pdfwerk/testpdf.h"
+#include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/werkzeug_testhilfe.h"
+
+namespace zelto::pruefbericht {
+namespace {
+
+using pdfwerk::test::EineSeite;
+using pdfwerk::test::Strom;
+
+std::string quelle(std::string_view datei) {
+  return test::lesen(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/" + std::string(datei));
+}
+
+// A one-page PDF with the given attachments, in this order in the name tree.
+std::string mitAnhaengen(const std::vector<std::pair<std::string, std::string>>& anhaenge) {
+  pdfwerk::test::Seite s;
+  std::string namen;
+  for (size_t i = 0; i < anhaenge.size(); ++i) {
+    const int spez = 5 + 2 * static_cast<int>(i);
+    namen += "(" + anhaenge[i].first + ") " + std::to_string(spez) + " 0 R ";
+    s.weitere.push_back("<< /Type /Filespec /F (" + anhaenge[i].first + ") /EF << /F " + std::to_string(spez + 1) +
+                        " 0 R >> >>");
+    s.weitere.push_back(Strom("/Type /EmbeddedFile", anhaenge[i].second));
+  }
+  s.katalogZusatz = "/Names << /EmbeddedFiles << /Names [" + namen + "] >> >>";
+  return EineSeite(s);
+}
+
+validator::Ergebnis mitAntwort(std::string status, validator::Antwort a) {
+  validator::Ergebnis e;
+  e.Status = std::move(status);
+  e.Antwort = std::move(a);
+  return e;
+}
+
+validator::Meldung meldung(std::string code, std::string text) { return {code, text, "", "error", ""}; }
+
+TEST(Erstellen, NamenUndDaten) {
+  struct Fall {
+    std::string_view kennung, name;
+  } faelle[] = {
+      {"", ""},
+      {"urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0", "XRechnung 3.0"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0#conformant#urn:xeinkauf.de:kosit:"
+       "extension:xrechnung_3.0",
+       "XRechnung 3.0 (Erweiterung)"},
+      {"urn:xeinkauf.de:kosit:xrechnung", "XRechnung"},
+      {"urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended", "Factur-X / ZUGFeRD EXTENDED"},
+      {"urn:factur-x.eu:1p0:basicwl", "Factur-X / ZUGFeRD BASIC WL"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic", "Factur-X / ZUGFeRD BASIC"},
+      {"urn:factur-x.eu:1p0:minimum", "Factur-X / ZUGFeRD MINIMUM"},
+      {"urn:cen.eu:en16931:2017", "EN 16931 (ZUGFeRD COMFORT)"},
+      {"urn:etwas:anderes", "urn:etwas:anderes"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(ProfilName(f.kennung), f.name) << f.kennung;
+  EXPECT_EQ(datumDE(" 2024-03-15 "), "15.03.2024");
+  EXPECT_EQ(datumDE("15.03.2024"), "15.03.2024");
+  EXPECT_EQ(datumDE("20240315"), "20240315");
+  EXPECT_EQ(artName("381"), "Gutschrift / Rechnungskorrektur");
+  EXPECT_EQ(artName("383"), "");
+}
+
+TEST(Erstellen, AnhangWahl) {
+  struct Fall {
+    std::vector<std::pair<std::string, std::string>> anhaenge;
+    std::string erwartet;  // "" for none
+  } faelle[] = {
+      {{{"Rechnung.XML", "<r/>"}, {"factur-x.xml", "<fx/>"}}, "factur-x.xml"},
+      {{{"a.xml", "<a/>"}, {"b.xml", "<b/>"}}, "a.xml"},
+      {{{"Anlage.pdf", "%PDF"}, {"ZUGFeRD-invoice.xml", "<z/>"}}, "ZUGFeRD-invoice.xml"},
+      {{{"bild.png", "x"}}, ""},
+      {{}, ""},
+  };
+  for (const auto& f : faelle) {
+    auto a = anhang(mitAnhaengen(f.anhaenge));
+    EXPECT_EQ(a ? a->Name : "", f.erwartet);
+  }
+  EXPECT_EQ(anhang(mitAnhaengen({{"factur-x.xml", "<fx>inhalt</fx>"}}))->Inhalt, "<fx>inhalt</fx>");
+  EXPECT_FALSE(anhang("%PDF-1.7 kaputt"));
+}
+
+TEST(Erstellen, AnhangUeberDerEntpackgrenzeWirdNichtGelesen) {
+  // A small file whose attachment inflates beyond the cap: refused, not read whole.
+  const std::string bombe = pdfwerk::Flate(std::string(pdfwerk::kEntpackGrenze + 1024, '\0'));
+  pdfwerk::test::Seite s;
+  s.katalogZusatz = "/Names << /EmbeddedFiles << /Names [(factur-x.xml) 5 0 R] >> >>";
+  s.weitere = {"<< /Type /Filespec /F (factur-x.xml) /EF << /F 6 0 R >> >>",
+               Strom("/Type /EmbeddedFile /Filter /FlateDecode", bombe)};
+  EXPECT_FALSE(anhang(EineSeite(s)));
+}
+
+constexpr std::string_view Roh =
+    "<report><xml><error>XML-Fehler</error></xml><pdf><summary status=\"invalid\"/>"
+    "<error>Schrift fehlt 6.2.11.4.1-1</error><error>\n  Schrift   fehlt 6.2.11.4.1-1 </error>"
+    "<warning>Farbraum &unbekannt; 6.2.4.3-2</warning><notice>Typ ohne Nummer</notice></pdf>"
+    "<error>draussen</error></report>";
+
+TEST(Erstellen, PDFMeldungenUndBefund) {
+  EXPECT_EQ(pdfMeldungen(Roh), (std::set<std::string>{"Schrift fehlt 6.2.11.4.1-1", "Farbraum &unbekannt; 6.2.4.3-2",
+                                                      "Typ ohne Nummer"}));
+  auto p = pdfBefund(Roh, {});
+  EXPECT_TRUE(p.Geprueft);
+  EXPECT_FALSE(p.Gueltig);
+  EXPECT_EQ(p.Abweichung, 3);
+  EXPECT_EQ(p.Regeln, 2);
+
+  struct Fall {
+    std::string_view roh;
+    bool geprueft, gueltig;
+    std::string_view version;
+  } faelle[] = {
+      {"<report><xml/></report>", false, false, ""},
+      {"<report><pdf><pdfAVersion> 3b</pdfAVersion></pdf></report>", true, true, "PDF/A-3B"},
+      {"<report><pdf><summary status=\"invalid\"/></pdf> PDFA 2u</report>", true, false, "PDF/A-2U"},
+      {"<report><pdf><summary status=\"valid\"/></pdf></report>", true, true, ""},
+  };
+  for (const auto& f : faelle) {
+    auto q = pdfBefund(f.roh, {});
+    EXPECT_EQ(q.Geprueft, f.geprueft) << f.roh;
+    EXPECT_EQ(q.Gueltig, f.gueltig) << f.roh;
+    EXPECT_EQ(q.Version, f.version) << f.roh;
+  }
+}
+
+TEST(Erstellen, ZusammenfassenVerschmilztPDFMeldungen) {
+  const auto texte = pdfMeldungen(Roh);
+  std::vector<validator::Meldung> m = {
+      meldung("Typ 1", "Schrift fehlt 6.2.11.4.1-1"),  meldung("BR-CO-15", "Summe falsch"),
+      meldung("Typ 2", "Schrift fehlt 6.2.11.4.1-1"),  meldung("Typ 3", "Farbraum &unbekannt; 6.2.4.3-2"),
+      meldung("Typ 1", "Schrift fehlt 6.2.11.4.1-1"),  meldung("BR-CO-15", "Summe falsch"),
+      meldung("Typ 4", "Typ ohne Nummer"),             meldung("Typ 4", "Typ ohne Nummer"),
+  };
+  auto p = zusammenfassen(m, "fehler", texte, nullptr, "", "");
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_EQ(p[0].Code, "PDF/A 6.2.11.4.1-1");
+  EXPECT_EQ(p[0].Anzahl, 3);
+  EXPECT_EQ(p[0].Bereich, "pdf");
+  EXPECT_EQ(p[0].Regelwerk, "PDF/A (veraPDF)");
+  EXPECT_EQ(p[1].Bereich, "xml");
+  EXPECT_EQ(p[1].Anzahl, 0);
+  EXPECT_EQ(p[2].Code, "PDF/A 6.2.4.3-2");
+  EXPECT_EQ(p[2].Anzahl, 1);
+  EXPECT_EQ(p[3].Code, "BR-CO-15");
+  EXPECT_EQ(p[4].Code, "");  // "Typ " without a number is cleared and never merged
+  EXPECT_EQ(p[5].Code, "");
+  EXPECT_EQ(p[4].Anzahl, 0);
+}
+
+TEST(Erstellen, SchritteUndHinweis) {
+  Bericht b;
+  b.Dokument.Profil = "urn:cen.eu:en16931:2017";
+  Punkt fx{.Schwere = "info", .Code = "FX-SCH-A-000001", .Bereich = "xml"};
+  b.Infos = {fx};
+  auto namen = [](const std::vector<Schritt>& s) {
+    std::vector<std::string> n;
+    for (const auto& x : s) n.push_back(x.Name);
+    return n;
+  };
+  EXPECT_EQ(namen(schritte(false, b)), (std::vector<std::string>{"XML-Schema (XSD)", "EN 16931 (CEN-Schematron)"}));
+  b.Warnungen = {fx};
+  EXPECT_EQ(schritte(false, b).back().Name, "Factur-X/ZUGFeRD-Profil");
+  EXPECT_EQ(schritte(false, b).back().Warnungen, 1);
+  EXPECT_EQ(schritte(false, b).back().Hinweise, 1);
+
+  // A PDF's PDF/A step counts the deviations of the rules, not the messages.
+  Bericht p;
+  p.Fehler = {Punkt{.Code = "PDF/A 6.1.1-1", .Bereich = "pdf", .Anzahl = 40}};
+  for (int n : {2, 5, 1, 1}) p.PDFRegeln.push_back(PDFARegel{.Anzahl = n});
+  p.PDFA.Abweichung = 9;
+  auto s = schritte(true, p);
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[3].Name, "PDF/A (veraPDF)");
+  EXPECT_EQ(s[3].Fehler, 9);
+
+  Bericht f;
+  f.Status = "fehlgeschlagen";
+  f.Meldung = "Der Prüfdienst ist nicht erreichbar.";
+  f.Dateiart = "PDF";
+  f.PDFA.OhneAnhang = true;
+  EXPECT_EQ(hinweis(f),
+            "Die Prüfung konnte technisch nicht durchgeführt werden – das ist kein Prüfergebnis. Der Prüfdienst ist "
+            "nicht erreichbar.");
+  f.Status = "gueltig";
+  EXPECT_TRUE(hinweis(f).starts_with("Das PDF enthält keine Rechnungs-XML."));
+}
+
+TEST(Erstellen, FolgefehlerUndPDFAUrsache) {
+  auto regel = [](std::string text, std::string titel, int n) {
+    PDFARegel r{.Klausel = "6.1", .Anzahl = n, .Text = std::move(text)};
+    r.Erklaerung.Titel = std::move(titel);
+    return r;
+  };
+  for (auto [flavour, folge] : {std::pair{"1b", true}, std::pair{"3b", false}}) {
+    Bericht b;
+    b.Flavour = flavour;
+    b.PDFInfo = PDFInfo{.XMPLesbar = false, .XMPVorhanden = true};
+    b.PDFRegeln = {regel("The EmbeddedFiles key shall not be present", "Eingebettete Dateien", 1),
+                   regel("Schrift nicht eingebettet", "Schrift fehlt", 3),
+                   regel("Schrift nicht eingebettet 2", "Schrift fehlt", 2),
+                   regel("XMP packet", "XMP-Metadaten fehlerhaft", 1)};
+    folgefehlerMarkieren(b);
+    EXPECT_EQ(!b.PDFRegeln[0].Folgefehler.empty(), folge) << flavour;
+    pdfaUrsache(b);
+    ASSERT_EQ(b.Ursachen.size(), 1u);
+    EXPECT_EQ(b.Ursachen[0].Befund,
+              std::string("Unabhängig von den Metadaten: ") + (folge ? "" : "Eingebettete Dateien (6.1, 1×); ") +
+                  "Schrift fehlt (6.1, 3×). Einzelheiten unter „PDF-Container und Archivformat“.");
+  }
+}
+
+TEST(Erstellen, XRechnungAlsXML) {
+  const std::string xml = quelle("xrechnung.xml");
+  validator::Antwort a;
+  a.Engine = {"Mustang", "2.16.0"};
+  a.Warnings = {{"BR-DE-21", "Kennung", "", "warning", ""}};
+  auto b = Erstellen(mitAntwort("gueltig", a), "x.xml", xml, zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Dateiart, "XRechnung (CII)");
+  EXPECT_EQ(b.XMLDatei, "x.xml");
+  EXPECT_EQ(b.Engine, "Mustang 2.16.0");
+  EXPECT_FALSE(b.PDFA.Geprueft);
+  EXPECT_FALSE(b.Eigenschaften);
+  ASSERT_EQ(b.Schritte.size(), 3u);
+  EXPECT_EQ(b.Schritte[2].Warnungen, 1);
+  EXPECT_FALSE(b.Dokument.Nummer.empty());
+  EXPECT_EQ(b.SHA256.size(), 64u);
+  // Three bytes are never a PDF.
+  EXPECT_EQ(Erstellen(mitAntwort("gueltig", {}), "k", "%PD", {}).Dateiart, "XML");
+}
+
+TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
+  auto e = validator::Fehlgeschlagen(validator::FehlerNetz, "Keine Verbindung.");
+  auto b = Erstellen(e, "scan.pdf", EineSeite({}), zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Dateiart, "PDF");
+  EXPECT_TRUE(b.PDFA.OhneAnhang);
+  EXPECT_EQ(b.Groesse, static_cast<int64_t>(EineSeite({}).size()));
+  EXPECT_TRUE(b.PDFInfo);
+  EXPECT_TRUE(b.Eigenschaften);
+  ASSERT_TRUE(b.Signatur);
+  EXPECT_EQ(b.Signatur->Status, "keine");
+  EXPECT_FALSE(b.Bewertung.Einstufung.empty());
+  EXPECT_EQ(b.Schritte.size(), 4u);
+  EXPECT_EQ(b.Formate.PDFKopf, "1.7");
+  EXPECT_TRUE(b.Hinweis.ends_with("Keine Verbindung."));
+}
+
+// Every hybrid of the public corpus: the picked XML is the one the corpus
+// extracted, byte for byte.
+TEST(Erstellen, AnhangDerOeffentlichenHybride) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus");
+  namespace fs = std::filesystem;
+  const fs::path wurzel = testdaten::Wurzel() / "zugferd-corpus";
+  int geprueft = 0;
+  for (const auto& e : fs::recursive_directory_iterator(wurzel)) {
+    if (e.path().extension() != ".pdf") continue;
+    const auto rel = fs::relative(e.path(), wurzel);
+    if (rel.begin()->string() == "embedded-xml") continue;
+    const fs::path ordner = wurzel / "embedded-xml" / rel.parent_path() / rel.stem();
+    if (!fs::is_directory(ordner)) continue;
+    auto a = anhang(test::lesen(e.path()));
+    ASSERT_TRUE(a) << rel;
+    ASSERT_TRUE(fs::exists(ordner / a->Name)) << rel << ": " << a->Name;
+    EXPECT_EQ(a->Inhalt, test::lesen(ordner / a->Name)) << rel;
+    ++geprueft;
+  }
+  EXPECT_GT(geprueft, 30);
+}
+
+}  // namespace
+}  // namespace zelto::pruefbericht

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+int main_platzhalter = 0;

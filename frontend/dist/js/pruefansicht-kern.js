@@ -1,0 +1,200 @@
+// The rules of the case page that need no page: which step a case stands at,
+// how statuses move when a row is removed, what a field shows as its status,
+// the recipient switch, and the save chain that keeps saves in order. Kept
+// apart so that they can be tested without a browser.
+import { kundenPflicht } from './logik.js';
+
+/** A save starts this long after the last change (ms). */
+export const SPEICHER_VERZOEGERUNG_MS = 450;
+
+export const SCHRITTE = ['Importiert', 'Richtung & Partner', 'Bearbeiten', 'Vorschau', 'Freigeben', 'Prüfen', 'Ausgeben'];
+
+const leer = (w) => w === undefined || w === null || String(w).trim() === '';
+
+/** Released and issued cases keep their data: nothing on the page changes them. */
+export function gesperrt(vorgang) {
+  return vorgang?.status === 'freigegeben' || vorgang?.status === 'ausgegeben';
+}
+
+/** Whether the case has a partner and a direction. */
+export function zugeordnet(vorgang) {
+  return Boolean(vorgang?.partnerId) && Boolean(vorgang?.richtung) && vorgang.richtung !== 'offen';
+}
+
+/**
+ * The current step of the strip, counted from 0; 7 means all done.
+ */
+export function aktuellerSchritt(vorgang, offeneAnzahl) {
+  if (vorgang?.status === 'ausgegeben') return SCHRITTE.length;
+  if (vorgang?.status === 'freigegeben') return 5;
+  if (!zugeordnet(vorgang)) return 1;
+  return offeneAnzahl > 0 ? 2 : 3;
+}
+
+/**
+ * The working copy of invoice data: a deep copy whose lists are lists even
+ * when the service left them out.
+ */
+export function arbeitskopie(daten) {
+  const d = structuredClone(daten ?? {});
+  for (const k of ['positionen', 'steuern', 'nachlaesse', 'hinweise']) if (!Array.isArray(d[k])) d[k] = [];
+  d.verkaeufer ??= {};
+  d.kaeufer ??= {};
+  d.summen ??= {};
+  d.zahlung ??= {};
+  d.zahlung.skonto ??= {};
+  return d;
+}
+
+/**
+ * Field statuses after row `i` of `tabelle` ("positionen" or "steuern") was
+ * removed: the row's status goes, those behind it move down by one. The
+ * allowances share one status, so removing one of them moves nothing.
+ */
+export function statusNachEntfernen(felder, tabelle, i) {
+  if (tabelle === 'nachlaesse') return { ...felder };
+  const neu = {};
+  const muster = new RegExp(`^${tabelle}\\.(\\d+)$`);
+  for (const [k, st] of Object.entries(felder ?? {})) {
+    const m = muster.exec(k);
+    if (!m) {
+      neu[k] = st;
+      continue;
+    }
+    const n = Number(m[1]);
+    if (n < i) neu[k] = st;
+    else if (n > i) neu[`${tabelle}.${n - 1}`] = st;
+  }
+  return neu;
+}
+
+/** Memo text of the hints: blocks separated by a blank line. */
+export function memoText(hinweise) {
+  return (hinweise ?? []).join('\n\n');
+}
+
+/** The hints from the memo text: split at blank lines, trimmed, empty blocks dropped. */
+export function memoLesen(text) {
+  return String(text ?? '')
+    .split(/\n[ \t]*\n/)
+    .map((b) => b.trim())
+    .filter(Boolean);
+}
+
+/**
+ * The chip of a form field: an empty required field never counts as taken,
+ * whatever its status says.
+ */
+export function feldAnzeige(gueteText, wert, pflicht) {
+  if (pflicht && leer(wert)) return { art: 'fehler', text: 'Fehlt – Pflichtangabe' };
+  return gueteText;
+}
+
+/** Whether an outgoing invoice must follow XRechnung (Leitweg-ID, public buyer, check or setting). */
+export function xrechnungRegel(daten, pruefung, xrStandard) {
+  if (!leer(daten?.leitwegId) || daten?.oeffentlich === true) return true;
+  if (pruefung) return pruefung.zugferdProfil === 'xrechnung';
+  return Boolean(xrStandard);
+}
+
+/**
+ * The recipient choice: authority (`behoerde` true) or company. Returns the
+ * new data and statuses; the company choice clears the Leitweg-ID and, with
+ * no buyer reference but a customer number, proposes that number.
+ */
+export function empfaengerSetzen(daten, felder, behoerde) {
+  const d = structuredClone(daten);
+  const f = { ...felder };
+  d.oeffentlich = behoerde;
+  if (!behoerde) {
+    d.leitwegId = '';
+    if (leer(d.kaeuferreferenz) && !leer(d.kundennummer)) {
+      d.kaeuferreferenz = d.kundennummer;
+      f.kaeuferreferenz = {
+        guete: 'wahrscheinlich',
+        quelle: 'berechnet',
+        hinweis: 'Vorschlag: Kundennummer als Käuferreferenz.',
+      };
+    }
+  }
+  return { daten: d, felder: f };
+}
+
+/**
+ * The buyer as the invoice would carry it after completion: the draft's value
+ * when it has one, else the partner's master data.
+ */
+export function kundeNachErgaenzung(kaeufer, partner) {
+  const k = kaeufer ?? {};
+  const p = partner ?? {};
+  const von = (feld, pf = feld) => (leer(k[feld]) ? (p[pf] ?? '') : k[feld]);
+  return { name: von('name'), strasse: von('strasse'), plz: von('plz'), ort: von('ort'), land: von('land'), email: von('email') };
+}
+
+/** The customer's missing items for the hint, or [] when complete. */
+export function kundenLuecken(kaeufer, partner, optionen) {
+  return kundenPflicht(kundeNachErgaenzung(kaeufer, partner), optionen);
+}
+
+/** The warning codes still confirmed after a new check: codes no longer warned about go. */
+export function bestaetigteBehalten(bestaetigt, pruefung) {
+  const codes = new Set((pruefung?.befunde ?? []).filter((b) => b?.stufe === 'warnung').map((b) => b.code));
+  return new Set([...(bestaetigt ?? [])].filter((c) => codes.has(c)));
+}
+
+/** The choice preselected from a proposal: a strong first candidate, else none, else the new partner. */
+export function vorwahl(vorschlag) {
+  const k = vorschlag?.kandidaten ?? [];
+  if (k.length && k[0].stufe === 'stark') return { kandidat: k[0] };
+  if (k.length) return null;
+  return 'neu';
+}
+
+/**
+ * The save chain. `sichern()` runs one save and resolves when it is done;
+ * saves never overlap. `aendern()` counts a change and restarts the timer;
+ * `jetzt()` appends a save at once; `warten()` resolves when every save
+ * appended so far is done. `uhr` (setTimeout/clearTimeout) may be replaced.
+ */
+export class Speicherkette {
+  constructor(sichern, { verzoegerung = SPEICHER_VERZOEGERUNG_MS, uhr = globalThis } = {}) {
+    this.sichern = sichern;
+    this.verzoegerung = verzoegerung;
+    this.uhr = uhr;
+    this.offen = 0;
+    this.zeitgeber = null;
+    this.kette = Promise.resolve();
+    this.gestoppt = false;
+  }
+
+  aendern() {
+    this.offen++;
+    if (this.zeitgeber !== null) this.uhr.clearTimeout(this.zeitgeber);
+    this.zeitgeber = this.uhr.setTimeout(() => {
+      this.zeitgeber = null;
+      this.jetzt();
+    }, this.verzoegerung);
+  }
+
+  jetzt() {
+    if (this.zeitgeber !== null) {
+      this.uhr.clearTimeout(this.zeitgeber);
+      this.zeitgeber = null;
+    }
+    if (this.gestoppt) return this.kette;
+    this.kette = this.kette.then(() => (this.gestoppt ? undefined : this.sichern())).catch(() => {});
+    return this.kette;
+  }
+
+  /** Waits for the chain; a change still waiting for its timer is saved first. */
+  warten() {
+    if (this.zeitgeber !== null || this.offen > 0) return this.jetzt();
+    return this.kette;
+  }
+
+  stoppen() {
+    if (this.zeitgeber !== null) this.uhr.clearTimeout(this.zeitgeber);
+    this.zeitgeber = null;
+    this.gestoppt = true;
+  }
+}

@@ -1,0 +1,251 @@
+// The case page in Chromium against the program's loopback bridge: a sample
+// hybrid goes from the import to the generated e-invoice through the page
+// alone (recognition, a new customer, the guided check, release, output), and
+// on the way the page shows its save chain, a conflict with a second writer,
+// the recipient switch and an emptied required field.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
+
+const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
+const HYBRID = join(TESTDATEN, 'zugferd-corpus', 'ZUGFeRDv2', 'correct', 'intarsys', 'EN16931',
+  'zugferd_2p0_EN16931_Einfach.pdf');
+
+let browser;
+
+before(async () => {
+  if (existsSync(HYBRID)) browser = await browserStarten();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const saves = (antworten) => antworten.filter((a) => a.adresse.endsWith('/rufe/EntwurfSpeichern')).length;
+
+async function ruhig(seite, antworten) {
+  // The chain is idle when no save came for a while.
+  let n = -1;
+  while (n !== saves(antworten)) {
+    n = saves(antworten);
+    await seite.waitForTimeout(700);
+  }
+}
+
+test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  const { seite, antworten, bruecke } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]], viewport: { width: 1400, height: 900 } });
+  const { wert } = brueckenAufrufe(seite);
+  const dialog = seite.locator('dialog[open]');
+
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+
+  // First visit: recognition with its progress card, then the page.
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
+  const { entwurf } = await wert('EntwurfLaden', id);
+  assert.equal(entwurf.erkennung.quelle, 'xml');
+  assert.equal(saves(antworten), 0, 'opening saves nothing');
+
+  // The seller is the own company: the proposal then says "outgoing".
+  const v = entwurf.daten.verkaeufer;
+  await wert('FirmaSpeichern', { name: v.name, strasse: v.strasse, plz: v.plz, ort: v.ort, land: v.land || 'DE', ustIdNr: v.ustIdNr ?? '',
+    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  await gehe(seite, '#/neu');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  const zuordnung = seite.locator('#pruef-zuordnung');
+  await zuordnung.getByText(/^Neu anlegen: /).waitFor();
+  const vs = await wert('ZuordnungVorschlagen', id, '');
+  assert.equal(vs.richtung, 'ausgang', JSON.stringify(vs));
+  await seite.waitForFunction(() => document.querySelector('#pruef-zuordnung input[value="ausgang"]')?.checked === true);
+  assert.equal(await zuordnung.getByRole('radio', { name: /^Neu anlegen/ }).isChecked(), true);
+
+  // A new partner through the partner form; completion follows the assignment.
+  await zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }).click();
+  await dialog.locator('#pf-email').fill('einkauf@kunde.example');
+  await dialog.getByRole('button', { name: 'Partner anlegen' }).click();
+  await zuordnung.getByText('Zugeordnet').waitFor();
+  assert.equal((await wert('VorgangLaden', id)).vorgang.richtung, 'ausgang');
+
+  // Authority to company with a Leitweg-ID asks first; "Nein" changes nothing.
+  await zuordnung.getByRole('radio', { name: /Behörde/ }).check();
+  await seite.locator('#e-leitwegId').fill('991-12345-67');
+  await seite.locator('#e-leitwegId').press('Tab');
+  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).check();
+  await dialog.getByText('Die Leitweg-ID 991-12345-67 entfernen?').waitFor();
+  await dialog.getByRole('button', { name: 'Nein' }).click();
+  assert.equal(await seite.locator('#e-leitwegId').inputValue(), '991-12345-67');
+  assert.equal(await zuordnung.getByRole('radio', { name: /Behörde/ }).isChecked(), true);
+  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).check();
+  await dialog.getByRole('button', { name: 'Ja' }).click();
+  await seite.locator('#e-kaeuferreferenz').waitFor();
+  await ruhig(seite, antworten);
+
+  // Three fields within 450 ms: one save.
+  const vorher = saves(antworten);
+  await seite.locator('#f-bestellnummer').fill('B-1');
+  await seite.locator('#f-kundennummer').fill('K-1');
+  await seite.locator('#f-bezug').fill('R-0');
+  await ruhig(seite, antworten);
+  assert.equal(saves(antworten) - vorher, 1);
+  assert.equal((await wert('EntwurfLaden', id)).entwurf.daten.bestellnummer, 'B-1');
+
+  // Assignment from the document: "⌖" at a field, then a click on a text piece.
+  const bestellung = seite.locator('.feld', { has: seite.locator('#f-bestellnummer') });
+  await bestellung.getByRole('button', { name: '⌖' }).click();
+  await seite.locator('.dokument-teil', { hasText: 'Handelsrechnung' }).first().click();
+  await seite.waitForFunction(() => /Handelsrechnung/.test(document.getElementById('f-bestellnummer')?.value ?? ''));
+  await bestellung.getByText('Erfasst').waitFor();
+  await ruhig(seite, antworten);
+  const zugewiesen = (await wert('EntwurfLaden', id)).entwurf;
+  assert.match(zugewiesen.daten.bestellnummer, /Handelsrechnung/);
+  assert.equal(zugewiesen.felder.bestellnummer.quelle, 'manuell');
+  assert.equal(zugewiesen.felder.bestellnummer.box.seite, 1);
+
+  // An emptied required field: "Fehlt – Pflichtangabe" whatever its status says.
+  const nummer = entwurf.daten.nummer;
+  await seite.locator('#f-nummer').fill('');
+  await seite.locator('#f-nummer').press('Tab');
+  await seite.locator('.feld', { has: seite.locator('#f-nummer') }).getByText('Fehlt – Pflichtangabe').waitFor();
+  await seite.locator('#f-nummer').fill(nummer);
+  await seite.locator('#f-nummer').press('Tab');
+  await ruhig(seite, antworten);
+
+  // A second writer changes the draft: the next save shows the conflict.
+  const stand = (await wert('EntwurfLaden', id)).entwurf;
+  await wert('EntwurfSpeichern', id, stand.version, { ...stand.daten, kurz: 'Zweites Fenster' }, stand.felder);
+  await seite.locator('#f-kurz').fill('Erstes Fenster');
+  await seite.getByText('Die Rechnungsdaten wurden zwischenzeitlich geändert. Bitte neu laden.').waitFor();
+  await seite.getByRole('button', { name: 'Neu laden' }).click();
+  await seite.locator('#pruef-zuordnung').waitFor();
+  assert.equal(await seite.locator('#f-kurz').inputValue(), 'Zweites Fenster');
+
+  // The guided check: confirm every open item.
+  const check = seite.locator('#pruef-check');
+  for (let i = 0; i < 60; i++) {
+    const titel = await check.locator('h2').textContent();
+    if (titel === 'Alle Angaben geprüft') break;
+    await check.getByRole('button', { name: /und weiter$/ }).click();
+    await ruhig(seite, antworten);
+  }
+  assert.equal(await check.locator('h2').textContent(), 'Alle Angaben geprüft');
+
+  // Release with every warning ticked.
+  const freigabe = seite.locator('#pruef-freigabe');
+  await freigabe.getByRole('radio', { name: /^ZUGFeRD-PDF \(PDF\/A-3 mit XML\)/ }).check();
+  await freigabe.getByRole('button', { name: 'Freigeben' }).waitFor();
+  await seite.waitForTimeout(500);
+  for (const box of await freigabe.getByRole('checkbox').all()) await box.check();
+  await freigabe.getByRole('button', { name: 'Freigeben', disabled: false }).click();
+  await dialog.getByRole('button', { name: 'Ja' }).click();
+  const ausgabe = seite.locator('#pruef-ausgabe');
+  await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).waitFor();
+  // The attachment makes the original unfit: the page renders page images.
+  await ausgabe.getByText(/PDF aus Seitenbildern/).waitFor();
+  await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();
+  await ausgabe.getByText('Erzeugt').waitFor({ timeout: 120000 });
+  // Locked: no guided check, no findings, no "Neu erkennen".
+  assert.equal(await seite.locator('#pruef-check').count(), 0);
+  assert.equal(await seite.getByRole('button', { name: 'Neu erkennen' }).count(), 0);
+  assert.equal(await seite.locator('fieldset.pruef-gesperrt[disabled]').count(), 1);
+
+  // The hybrid from "/ausgabe/": qpdf, pdfdetach and the Java validator.
+  const plan = await wert('AusgabePlanen', id);
+  const hybrid = plan.ausgaben.find((a) => a.art === 'zugferd');
+  assert.ok(hybrid, 'a ZUGFeRD output');
+  const bytes = await seite.evaluate(async ([vid, aid, token]) => {
+    const r = await fetch(`/ausgabe/${vid}/${aid}`, { headers: { 'X-Zelto-Token': token } });
+    return [...new Uint8Array(await r.arrayBuffer())];
+  }, [id, hybrid.id, bruecke.token]);
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-pruef-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const datei = join(ordner, hybrid.dateiname);
+  await writeFile(datei, Buffer.from(bytes));
+  execFileSync('qpdf', ['--check', datei]);
+  const anhaenge = execFileSync('pdfdetach', ['-list', datei], { encoding: 'utf8' });
+  assert.match(anhaenge, /factur-x\.xml|xrechnung\.xml|zugferd-invoice\.xml/i);
+  const pruefer = spawnSync('bash', [join(FRONTEND, '..', 'scripts', 'mustang_pruefen.sh'), '--gueltig', datei], { encoding: 'utf8' });
+  if (pruefer.status === 77) t.diagnostic('Java-Prüfer fehlt: Urteil übersprungen');
+  else assert.equal(pruefer.status, 0, pruefer.stdout + pruefer.stderr);
+});
+
+// A plain invoice as the headless browser prints it.
+const RECHNUNG_HTML = `<!doctype html><html lang="de"><meta charset="utf-8"><body style="font-family:sans-serif;font-size:11pt">
+<p>Muster Beratung GmbH · Hauptstraße 1 · 10115 Berlin</p>
+<p>Kunde Handel KG<br>Marktplatz 5<br>80331 München</p>
+<h1>Rechnung Nr. R-2025-100</h1><p>Rechnungsdatum: 03.02.2025 · Leistungsdatum: 03.02.2025</p>
+<table><tr><td>1</td><td>Beratung</td><td>1 Stk.</td><td>100,00 EUR</td><td>100,00 EUR</td></tr></table>
+<p>Nettobetrag 100,00 EUR · Umsatzsteuer 19 % 19,00 EUR · Bruttobetrag 119,00 EUR</p>
+<p>IBAN DE89 3704 0044 0532 0130 00 · USt-IdNr. DE123456789</p></body></html>`;
+
+test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original übernommen', { timeout: 180000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  const ordner = await mkdtemp(join(tmpdir(), 'zelto-druck-'));
+  t.after(() => rm(ordner, { recursive: true, force: true }));
+  const pdf = join(ordner, 'gedruckt.pdf');
+  const druck = await browser.newPage();
+  await druck.setContent(RECHNUNG_HTML);
+  await druck.pdf({ path: pdf, format: 'A4' });
+  await druck.close();
+
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]], viewport: { width: 1400, height: 900 } });
+  const { wert } = brueckenAufrufe(seite);
+  const firma = { name: 'Muster Beratung GmbH', strasse: 'Hauptstraße 1', plz: '10115', ort: 'Berlin', land: 'DE', ustIdNr: 'DE123456789',
+    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@muster.example' };
+  await wert('FirmaSpeichern', firma);
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
+
+  // The data of the printed invoice, complete and confirmed, as the user would leave them.
+  let { entwurf } = await wert('EntwurfLaden', id);
+  const daten = {
+    ...entwurf.daten,
+    dokumentart: 'rechnung', nummer: 'R-2025-100', datum: '2025-02-03', leistungsdatum: '2025-02-03', waehrung: 'EUR',
+    verkaeufer: { ...firma, ustIdNr: 'DE123456789' },
+    kaeufer: { name: 'Kunde Handel KG', strasse: 'Marktplatz 5', plz: '80331', ort: 'München', land: 'DE', email: 'einkauf@kunde.example' },
+    positionen: [{ nr: '1', beschreibung: 'Beratung', menge: '1', einheit: 'Stk.', einzelpreis: '100', steuersatz: '19', kategorie: 'S', netto: '100' }],
+    nachlaesse: [],
+    steuern: [{ kategorie: 'S', satz: '19', basis: '100', betrag: '19' }],
+    summen: { positionen: '100', netto: '100', steuer: '19', brutto: '119', zahlbetrag: '119' },
+    zahlung: { iban: 'DE89370400440532013000', faellig: '2025-03-05' },
+    kaeuferreferenz: 'K-1',
+  };
+  const felder = {};
+  for (const k of [...Object.keys(entwurf.felder), 'nummer', 'datum', 'summen.netto', 'summen.steuer', 'summen.brutto', 'summen.zahlbetrag', 'zahlung.iban', 'steuern.0']) {
+    felder[k] = { guete: 'sicher', quelle: 'manuell', bestaetigt: true };
+  }
+  entwurf = (await wert('EntwurfSpeichern', id, entwurf.version, daten, felder)).entwurf;
+  const { vorgang } = await wert('VorgangLaden', id);
+  await wert('PartnerNeuZuordnen', id, vorgang.version, 'ausgang', 'debitor', { ...daten.kaeufer, istDebitor: true });
+  entwurf = (await wert('EntwurfLaden', id)).entwurf;
+  const pruefung = await wert('FreigabePruefen', id, 'zugferd', 'en16931');
+  assert.equal(pruefung.kann, true, JSON.stringify(pruefung.befunde));
+  await wert('Freigeben', id, entwurf.version, 'zugferd', 'en16931', pruefung.befunde.filter((b) => b.stufe === 'warnung').map((b) => b.code));
+
+  // The page: the preflight keeps the original, no page images are rendered.
+  await gehe(seite, '#/neu');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  const ausgabe = seite.locator('#pruef-ausgabe');
+  await ausgabe.getByText('Das Original wird übernommen.').waitFor({ timeout: 60000 });
+  assert.equal(await ausgabe.getByRole('button', { name: /Vorschau der Seitenbilder/ }).count(), 0);
+  await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();
+  await ausgabe.getByText('Erzeugt').waitFor({ timeout: 120000 });
+  const plan = await wert('AusgabePlanen', id);
+  assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
+});

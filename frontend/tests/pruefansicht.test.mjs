@@ -1,0 +1,120 @@
+// Rules of the case page that need no browser: steps, the status shift when a
+// row goes, the recipient switch, the field chip of an emptied required field
+// and the save chain's coalescing and ordering.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+const k = await import('../dist/js/pruefansicht-kern.js');
+
+test('Schritt der Leiste je nach Status, Zuordnung und offenen Angaben', () => {
+  const fall = [
+    [{ status: 'ausgegeben' }, 0, 7],
+    [{ status: 'freigegeben', partnerId: 1, richtung: 'ausgang' }, 0, 5],
+    [{ status: 'entwurf', richtung: 'offen', partnerId: 1 }, 0, 1],
+    [{ status: 'entwurf', richtung: 'ausgang' }, 0, 1],
+    [{ status: 'entwurf', richtung: 'ausgang', partnerId: 2 }, 3, 2],
+    [{ status: 'entwurf', richtung: 'eingang', partnerId: 2 }, 0, 3],
+  ];
+  for (const [v, offen, erwartet] of fall) assert.equal(k.aktuellerSchritt(v, offen), erwartet, JSON.stringify(v));
+});
+
+test('Entfernen von Position 2 von 4 verschiebt die Status von 3 und 4 auf 2 und 3', () => {
+  const felder = { 'positionen.0': 'a', 'positionen.1': 'b', 'positionen.2': 'c', 'positionen.3': 'd', nummer: 'n', 'steuern.1': 's' };
+  assert.deepEqual(k.statusNachEntfernen(felder, 'positionen', 1), {
+    'positionen.0': 'a',
+    'positionen.1': 'c',
+    'positionen.2': 'd',
+    nummer: 'n',
+    'steuern.1': 's',
+  });
+  // Allowances share one status: nothing moves.
+  assert.deepEqual(k.statusNachEntfernen({ nachlaesse: 'x' }, 'nachlaesse', 0), { nachlaesse: 'x' });
+});
+
+test('Leeres Pflichtfeld zeigt „Fehlt – Pflichtangabe“ trotz Bestätigung', () => {
+  const erfasst = { art: 'ok', text: 'Erfasst' };
+  assert.deepEqual(k.feldAnzeige(erfasst, '  ', true), { art: 'fehler', text: 'Fehlt – Pflichtangabe' });
+  assert.deepEqual(k.feldAnzeige(erfasst, '', false), erfasst);
+  assert.deepEqual(k.feldAnzeige(erfasst, 'R-1', true), erfasst);
+});
+
+test('Empfänger: Firmenkunde löscht die Leitweg-ID und schlägt die Kundennummer als Käuferreferenz vor', () => {
+  const d = { leitwegId: '991-1-23', oeffentlich: true, kundennummer: 'K7', kaeuferreferenz: '' };
+  const r = k.empfaengerSetzen(d, {}, false);
+  assert.equal(r.daten.leitwegId, '');
+  assert.equal(r.daten.oeffentlich, false);
+  assert.equal(r.daten.kaeuferreferenz, 'K7');
+  assert.deepEqual(r.felder.kaeuferreferenz, { guete: 'wahrscheinlich', quelle: 'berechnet', hinweis: 'Vorschlag: Kundennummer als Käuferreferenz.' });
+  assert.equal(d.leitwegId, '991-1-23', 'the working copy is not touched');
+  // A buyer reference of its own stays.
+  assert.equal(k.empfaengerSetzen({ ...d, kaeuferreferenz: 'X' }, {}, false).daten.kaeuferreferenz, 'X');
+});
+
+test('Bestätigte Warnung, die verschwindet und wiederkommt, ist nicht mehr bestätigt', () => {
+  let bestaetigt = new Set(['w1', 'w2']);
+  bestaetigt = k.bestaetigteBehalten(bestaetigt, { befunde: [{ stufe: 'warnung', code: 'w2' }] });
+  assert.deepEqual([...bestaetigt], ['w2']);
+  bestaetigt = k.bestaetigteBehalten(bestaetigt, { befunde: [{ stufe: 'warnung', code: 'w1' }, { stufe: 'warnung', code: 'w2' }] });
+  assert.deepEqual([...bestaetigt], ['w2']);
+});
+
+test('Memo: Blöcke an Leerzeilen, getrimmt, leere fallen weg', () => {
+  assert.deepEqual(k.memoLesen(' a \n b\n\n\n  \n c '), ['a \n b', 'c']);
+  assert.equal(k.memoText(['a', 'b']), 'a\n\nb');
+});
+
+// A hand-driven clock for the save chain.
+function uhr() {
+  let n = 0;
+  const laufend = new Map();
+  return {
+    setTimeout: (f) => (laufend.set(++n, f), n),
+    clearTimeout: (id) => laufend.delete(id),
+    ablaufen() {
+      const f = [...laufend.values()];
+      laufend.clear();
+      for (const g of f) g();
+    },
+    anzahl: () => laufend.size,
+  };
+}
+
+test('Speicherkette: drei Änderungen vor Ablauf geben einen Speichervorgang; Speichern überlappt nie', async () => {
+  const u = uhr();
+  let laeuft = 0;
+  let maximal = 0;
+  const aufrufe = [];
+  let freigeben;
+  const kette = new k.Speicherkette(
+    async () => {
+      // As the page's save: nothing pending, nothing sent.
+      if (kette.offen === 0) return;
+      const vorher = kette.offen;
+      laeuft++;
+      maximal = Math.max(maximal, laeuft);
+      aufrufe.push(vorher);
+      await new Promise((r) => (freigeben = r));
+      kette.offen -= vorher;
+      laeuft--;
+    },
+    { uhr: u },
+  );
+  kette.aendern();
+  kette.aendern();
+  kette.aendern();
+  assert.equal(u.anzahl(), 1, 'one timer, restarted');
+  u.ablaufen();
+  await Promise.resolve();
+  await Promise.resolve();
+  assert.deepEqual(aufrufe, [3]);
+  // A change while the save runs waits for it.
+  kette.aendern();
+  u.ablaufen();
+  const gewartet = kette.warten();
+  freigeben();
+  await new Promise((r) => setTimeout(r, 0));
+  freigeben();
+  await gewartet;
+  assert.deepEqual(aufrufe, [3, 1]);
+  assert.equal(maximal, 1);
+});

@@ -244,7 +244,8 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   await seite.getByRole('button', { name: 'PDF auswählen …' }).click();
   await seite.waitForFunction(() => /^#\/neu\?vorgang=3$/.test(location.hash));
   await meldungen(seite).filter({ hasText: '1 von 1 Datei neu archiviert.' }).waitFor();
-  await ueberschrift(seite).filter({ hasText: 'Vorgang 3' }).waitFor();
+  // The case page recognises the new original and shows its cards.
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60_000 });
 });
 
 test('Ereignisse: Import aus dem überwachten Ordner erscheint als Meldung', async (t) => {

@@ -175,6 +175,7 @@ function neuerZustand(ziel, id) {
     fpProfil: '',
     fpVersion: -1,
     fpLaeuft: false,
+    fpFehlerVersion: -1,
     bestaetigt: new Set(),
     ergaenzungen: null,
     plan: null,
@@ -1287,6 +1288,8 @@ function datenKarten(z) {
 // ------------------------------------------------------------ release
 
 function fpVeraltet(z) {
+  // A failed check is tried again only for a newer draft, not on every redraw.
+  if (z.fpFehlerVersion === z.version) return false;
   if (!z.fp) return true;
   return z.fpVersion !== z.version || (z.fpArt && z.fpArt !== z.fp.ausgabeart) || (z.fpProfil && z.fpProfil !== z.fp.zugferdProfil);
 }
@@ -1311,7 +1314,7 @@ function hintergrundLaden(z) {
       },
       (e) => {
         z.fpLaeuft = false;
-        z.fpVersion = z.version;
+        z.fpFehlerVersion = version;
         if (gilt(z)) warnen(e);
       },
     );

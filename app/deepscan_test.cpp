@@ -106,6 +106,30 @@ TEST_F(DeepScanTest, VorschauLaufUndUebernahme) {
   EXPECT_FALSE(alt.rumpf.contains("entwurf"));
 }
 
+TEST_F(DeepScanTest, Schaetzung) {
+  erkennen();
+  struct Fall {
+    int seiten;
+    size_t zeilenLaenge;
+    int64_t sekunden;
+  };
+  // Two stages: pages × 10 + 20; the large model alone: 35 per page.
+  for (const auto& f : std::vector<Fall>{{1, 40, 30}, {3, 40, 105}, {1, 12000, 35}}) {
+    Json modell = Seitenmodell;
+    Json seite = modell["seiten"][0];
+    seite["zeilen"][0]["teile"][0]["text"] = std::string(f.zeilenLaenge, 'x');
+    modell["seiten"] = Json::array();
+    for (int i = 1; i <= f.seiten; ++i) {
+      seite["nr"] = i;
+      modell["seiten"].push_back(seite);
+    }
+    ASSERT_TRUE(rufe(*app, "ErkennungSpeichern", Json::array({id, modell, true})));
+    auto v = rufe(*app, "DeepScanVorbereiten", Json::array({id, ""}));
+    ASSERT_TRUE(v) << v.error().Text();
+    EXPECT_EQ((*v)["sekunden"], f.sekunden) << f.seiten << " Seiten";
+  }
+}
+
 TEST_F(DeepScanTest, KontingentAufgebraucht) {
   int64_t version = erkennen();
   Json skript;

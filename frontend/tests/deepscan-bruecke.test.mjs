@@ -91,7 +91,9 @@ test('Einwilligung erst nach dem Haken, aufgebrauchtes Kontingent', async (t) =>
   const start = dialog.getByRole('button', { name: 'Deep Scan starten' });
   assert.equal(await start.isDisabled(), true);
   assert.match(await dialog.innerText(), /1 Seite, [\d.]+ Zeichen\) – Namen/);
-  assert.match(await dialog.innerText(), /Danach bleiben 2 von 5 kostenlosen Deep Scans/);
+  assert.match(await dialog.innerText(), /Dauer etwa 30 Sekunden\. Danach bleiben 2 von 5 kostenlosen Deep Scans/);
+  // Three pages are estimated at 105 s; the dialog rounds to tens.
+  assert.deepEqual(await seite.evaluate(async () => (await import('/js/deepscan.js')).dauerText(105)), 110);
   assert.doesNotMatch(await dialog.locator('pre').innerText(), /Anna/);
   await dialog.getByLabel(/Ich stimme zu/).check();
   assert.equal(await start.isDisabled(), false);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/argumente.h"
+#include "internal/basis/base64.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/version/version.h"
@@ -61,8 +62,7 @@ Ergebnis<deepscan::Text> App::deepScanText(const Verdrahtung& w, int64_t id, con
   if (!b.empty()) {
     if (b.starts_with("data:") && b.find(',') != std::string::npos) b.erase(0, b.find(',') + 1);
     // An image that cannot be used only means that none goes along.
-    std::string png;
-    if (deepscan::Base64Lesen(b, png)) (void)t->BildSchwaerzen(png, r->Seiten.front());
+    if (auto png = Base64Lesen(b)) (void)t->BildSchwaerzen(*png, r->Seiten.front());
   }
   return t;
 }
@@ -100,7 +100,7 @@ Ergebnis<Json> App::DeepScanVorbereiten(int64_t id, const std::string& bild) con
   j["zeichen"] = zeichen(t->text);
   j["platzhalter"] = t->ersetzungen.size();
   j["text"] = t->text;
-  if (!t->bild.empty()) j["bild"] = deepscan::Base64(t->bild);
+  if (!t->bild.empty()) j["bild"] = Base64(t->bild);
   j["geschwaerzt"] = t->geschwaerzt;
   j["sekunden"] = dauerSchaetzen(*t);
   return j;

@@ -66,10 +66,6 @@ bool grossKlein(std::string_view wort);
 
 Ergebnis<Text> TextAufbereiten(const std::vector<erkennung::Seite>& seiten);
 
-// Standard Base64 with padding, and its reading (false on anything else).
-std::string Base64(std::string_view daten);
-bool Base64Lesen(std::string_view text, std::string& aus);
-
 // ---- Answer evaluation
 
 struct Auswertung {

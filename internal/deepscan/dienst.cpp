@@ -2,6 +2,7 @@
 // the answer, and decides whether a second, larger model must look again.
 #include <thread>
 
+#include "internal/basis/base64.h"
 #include "internal/basis/format.h"
 #include "internal/deepscan/deepscan.h"
 

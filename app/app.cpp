@@ -512,6 +512,7 @@ void App::registrieren() {
   registrierenLokalpruefer();
   onlineRegistrieren();
   aktualisierungRegistrieren();
+  deepScanRegistrieren();
 }
 
 }  // namespace zelto::app

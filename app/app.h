@@ -30,6 +30,7 @@
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
+#include "internal/deepscan/deepscan.h"
 #include "internal/einstellung/einstellung.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/mandant/mandant.h"
@@ -428,6 +429,13 @@ class App : public plattform::Gebunden {
   void SetzeOnlineVerzoegerung(std::chrono::milliseconds d) { onlineVerzoegerung_ = d; }
   void SetzeProgrammOrdner(std::string o) { programmOrdner_ = std::move(o); }
   std::string laufendeVersion() const;
+  // Tests: the poll interval of Deep Scan jobs (0: the relay client's own).
+  void SetzeDeepScanTakt(std::chrono::milliseconds d) { deepScanTakt_ = d; }
+
+  // --- Deep Scan (app_deepscan.cpp)
+  Json DeepScanStand() const;
+  Ergebnis<Json> DeepScanVorbereiten(int64_t id, const std::string& bild) const;
+  Ergebnis<Json> DeepScanStarten(int64_t id, int64_t version, const std::string& bild, bool mitBild);
 
   // For tests of the shutdown control: the emergency timer's time left.
   Zeitgeber::Dauer notbremseRest() const { return notbremse_.Rest(); }
@@ -452,6 +460,10 @@ class App : public plattform::Gebunden {
   // filter by the proposed name's extension.
   Ergebnis<std::string> speichernDialog(const Verdrahtung& w, const std::string& titel, const std::string& vorschlag);
   void registrierenLokalpruefer();
+  void deepScanRegistrieren();
+  Ergebnis<deepscan::Dienst> deepScanDienst() const;
+  Ergebnis<deepscan::Text> deepScanText(const Verdrahtung& w, int64_t id, const std::string& bild) const;
+  std::chrono::milliseconds deepScanTakt_{0};
   // Background checks: each holds the wiring it started on; an exchange of
   // that database or the end of the program cancels it.
   struct Hintergrund {

@@ -7,43 +7,13 @@
 
 #include "app/app.h"
 #include "app/argumente.h"
+#include "internal/basis/base64.h"
 #include "internal/basis/format.h"
 #include "internal/version/version.h"
 
 namespace zelto::app {
 
 namespace {
-
-// Standard Base64 with fill characters (RFC 4648 section 4); anything else
-// is refused rather than skipped.
-std::optional<std::string> base64(std::string_view s) {
-  auto wert = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  if (s.size() % 4 != 0) return std::nullopt;
-  std::string aus;
-  aus.reserve(s.size() / 4 * 3);
-  for (size_t i = 0; i < s.size(); i += 4) {
-    bool letzter = i + 4 == s.size();
-    int fuell = 0;
-    if (letzter && s[i + 3] == '=') fuell = s[i + 2] == '=' ? 2 : 1;
-    uint32_t block = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      int w = k >= 4 - static_cast<size_t>(fuell) ? 0 : wert(s[i + k]);
-      if (w < 0) return std::nullopt;
-      block = block << 6 | static_cast<uint32_t>(w);
-    }
-    aus += static_cast<char>(block >> 16);
-    if (fuell < 2) aus += static_cast<char>(block >> 8 & 0xff);
-    if (fuell < 1) aus += static_cast<char>(block & 0xff);
-  }
-  return aus;
-}
 
 // One page image of the front end; nullopt when it is not usable.
 std::optional<pdfa::Seitenbild> seitenbild(const Json& j) {
@@ -56,7 +26,7 @@ std::optional<pdfa::Seitenbild> seitenbild(const Json& j) {
     auto komma = text.find(',', 1);
     if (komma != std::string_view::npos) text.remove_prefix(komma + 1);
   }
-  auto bytes = base64(text);
+  auto bytes = Base64Lesen(text);
   if (!bytes) return std::nullopt;
   pdfa::Seitenbild b;
   b.JPEG = std::move(*bytes);

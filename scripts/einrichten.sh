@@ -55,6 +55,8 @@ pakete=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils python3-argon2 python3-cryptography
   # the SMTP server the mail tests talk to
   python3-aiosmtpd
+  # reads the blacked-out Deep Scan page image back
+  python3-pil
   libsaxonhe-java default-jre-headless maven
   # javac and jar for the stand-in of the local checker's process tests
   default-jdk-headless

@@ -7,6 +7,7 @@
 import { ereignis as ereignisAbonnieren, rufe } from './api.js';
 import { banner, el, ersetzen, eingabeDialog, frageDialog, status } from './dom.js';
 import { ausfertigungBereich, bezugBanner } from './ausfertigung.js';
+import { deepScanAusfuehren, deepScanKnopf as deepScanKnopfBauen } from './deepscan.js';
 import { dokumentAnsicht } from './dokument.js';
 import { dokumentLaden, ausgabeLaden, einlesen, seiteZeichnen, seitenbilder, SEITENBILD_DPI } from './lesen.js';
 import {
@@ -476,7 +477,6 @@ function kopf(z) {
       { class: 'knopfzeile' },
       el('a', { class: 'knopf', href: '#/neu' }, 'Übersicht'),
       los ? null : knopf('Neu erkennen', () => neuErkennen(z)),
-      // Seam for the Deep Scan button: shows nothing until the Deep Scan front end exists.
       los || !lauf?.seiten || lauf.quelle === 'xml' ? null : deepScanKnopf(z),
       knopf(hauptText, () => (z.rechts.querySelector('#pruef-freigabe, #pruef-ausgabe')?.scrollIntoView?.()), { klasse: 'knopf--primaer' }),
     ),
@@ -490,10 +490,30 @@ function kopf(z) {
   ];
 }
 
-// The Deep Scan button and its runner belong to the online services; until
-// they are part of the program this seam draws nothing.
-function deepScanKnopf() {
-  return null;
+// The Deep Scan button: pending edits are saved and the original loaded
+// before the flow starts; a run's draft replaces the one on screen.
+function deepScanKnopf(z) {
+  return deepScanKnopfBauen(() => deepScanStarten(z));
+}
+
+async function deepScanStarten(z) {
+  await z.kette.warten();
+  if (!gilt(z)) return;
+  let dok = null;
+  try {
+    dok = await originalDok(z);
+  } catch {
+    dok = null;
+  }
+  if (!gilt(z)) return;
+  const ergebnis = await deepScanAusfuehren({ id: z.id, version: z.version, dok });
+  if (!ergebnis?.entwurf || !gilt(z)) return;
+  entwurfUebernehmen(z, ergebnis.entwurf, true);
+  z.fpVersion = -1;
+  const modell = ergebnis.modell ? ` (${ergebnis.modell})` : '';
+  const fehler = ergebnis.fehler ? ` – ${ergebnis.fehler} Prüffehler, bitte die markierten Angaben prüfen` : '';
+  meldung(`Deep Scan übernommen${modell}${fehler}.`, ergebnis.fehler ? 'warn' : 'ok');
+  zeichnen(z);
 }
 
 function quellBanner(z) {

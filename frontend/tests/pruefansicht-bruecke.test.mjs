@@ -154,7 +154,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   // The attachment makes the original unfit: the page renders page images.
   await ausgabe.getByText(/PDF aus Seitenbildern/).waitFor();
   await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();
-  await ausgabe.getByText('Erzeugt').waitFor({ timeout: 120000 });
+  await ausgabe.getByText('Erzeugt', { exact: true }).waitFor({ timeout: 120000 });
   // Locked: no guided check, no findings, no "Neu erkennen".
   assert.equal(await seite.locator('#pruef-check').count(), 0);
   assert.equal(await seite.getByRole('button', { name: 'Neu erkennen' }).count(), 0);

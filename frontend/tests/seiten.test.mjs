@@ -70,7 +70,8 @@ test('Einstellungen: Unternehmen mit Feldmeldungen, Speichern mit Protokoll, Ber
 
   // Areas whose features come later show a note; templates and tenants have their cards.
   await gehe(seite, '#/einstellungen?bereich=email');
-  await seite.getByText('Diese Einstellungen sind in dieser Version von Zelto noch nicht enthalten.').waitFor();
+  await seite.getByRole('heading', { name: 'E-Mail-Versand (SMTP)' }).waitFor();
+  await seite.getByText('Noch nicht eingerichtet', { exact: true }).waitFor();
   await gehe(seite, '#/einstellungen?bereich=mandanten');
   await seite.locator('#inhalt h1', { hasText: 'Einstellungen · Mandanten' }).waitFor();
   await gehe(seite, '#/einstellungen?bereich=sicherung');

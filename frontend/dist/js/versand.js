@@ -140,7 +140,7 @@ function klaerenDialog(vorgangId, v, neuLaden) {
   const notiz = el('input', { type: 'text', maxlength: 500 });
   const fehler = el('p', { class: 'fehlertext', role: 'alert', hidden: true });
   let d;
-  const speichern = async () => {
+  const kontoSichern = async () => {
     fehler.hidden = true;
     if (!ja.checked && !nein.checked) {
       fehler.textContent = 'Bitte ein Ergebnis wählen.';
@@ -432,7 +432,7 @@ function kartenInhalt(s, laden) {
     fehler.hidden = !t;
   };
   // Saves what is on screen; true when it was stored.
-  const speichern = async () => {
+  const kontoSichern = async () => {
     zeigeFehler('');
     const konto = {
       server: server.value,
@@ -466,14 +466,15 @@ function kartenInhalt(s, laden) {
       return false;
     }
   };
-  const pruefen = (titel, methode, ...args) => async () => {
+  // Saves first, so that the test uses what is on screen.
+  const nachSpeichern = (titel, testLauf) => async () => {
     ergebnis.textContent = `${titel} …`;
-    if (!(await speichern())) {
+    if (!(await kontoSichern())) {
       ergebnis.textContent = '';
       return;
     }
     try {
-      ergebnis.textContent = await rufe(methode, ...args.map((a) => (typeof a === 'function' ? a() : a)));
+      ergebnis.textContent = await testLauf();
     } catch (e) {
       ergebnis.textContent = '';
       zeigeFehler(String(e?.message ?? e));
@@ -519,14 +520,14 @@ function kartenInhalt(s, laden) {
       knopf(
         'Speichern',
         async () => {
-          if (await speichern()) {
+          if (await kontoSichern()) {
             meldung('E-Mail-Versand gespeichert.', 'ok');
             laden();
           }
         },
         { klasse: 'knopf knopf--primaer' },
       ),
-      knopf('Verbindung testen', pruefen('Verbindung testen', 'VersandVerbindungTesten')),
+      knopf('Verbindung testen', nachSpeichern('Verbindung testen', () => rufe('VersandVerbindungTesten'))),
       s.passwortHinterlegt
         ? knopf('Passwort entfernen', async () => {
             try {
@@ -539,7 +540,7 @@ function kartenInhalt(s, laden) {
           })
         : null,
     ),
-    el('div', { class: 'knopfzeile' }, feld('Testnachricht an', testAn), knopf('Testnachricht senden', pruefen('Testnachricht senden', 'VersandTestnachricht', () => testAn.value))),
+    el('div', { class: 'knopfzeile' }, feld('Testnachricht an', testAn), knopf('Testnachricht senden', nachSpeichern('Testnachricht senden', () => rufe('VersandTestnachricht', testAn.value)))),
     ergebnis,
   ];
 }

@@ -282,14 +282,6 @@ Ergebnis<> App::VersandNachrichtOeffnen(int64_t vorgangId, int64_t versandId) {
 }
 
 void App::registrierenVersand() {
-  auto ohneErgebnis = [](Ergebnis<> r) -> Ergebnis<Json> {
-    if (!r) return Fehlschlag(r.error());
-    return Json(nullptr);
-  };
-  auto text = [](Ergebnis<std::string> r) -> Ergebnis<Json> {
-    if (!r) return Fehlschlag(r.error());
-    return Json(*r);
-  };
   methoden_["VersandEinstellungLaden"] = [this](const Json&) { return VersandEinstellungLaden(); };
   methoden_["VersandEinstellungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
     auto konto = Arg<Json>(a, 0, "VersandEinstellungSpeichern");
@@ -298,14 +290,14 @@ void App::registrierenVersand() {
     if (!passwort) return Fehlschlag(passwort.error());
     return VersandEinstellungSpeichern(*konto, *passwort);
   };
-  methoden_["VersandPasswortEntfernen"] = [this, ohneErgebnis](const Json&) {
-    return ohneErgebnis(VersandPasswortEntfernen());
+  methoden_["VersandPasswortEntfernen"] = [this](const Json&) {
+    return OhneErgebnis(VersandPasswortEntfernen());
   };
-  methoden_["VersandVerbindungTesten"] = [this, text](const Json&) { return text(VersandVerbindungTesten()); };
-  methoden_["VersandTestnachricht"] = [this, text](const Json& a) -> Ergebnis<Json> {
+  methoden_["VersandVerbindungTesten"] = [this](const Json&) { return AlsText(VersandVerbindungTesten()); };
+  methoden_["VersandTestnachricht"] = [this](const Json& a) -> Ergebnis<Json> {
     auto an = ArgOder<std::string>(a, 0, "VersandTestnachricht", "");
     if (!an) return Fehlschlag(an.error());
-    return text(VersandTestnachricht(*an));
+    return AlsText(VersandTestnachricht(*an));
   };
   methoden_["VersandVorbereiten"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "VersandVorbereiten");
@@ -335,12 +327,12 @@ void App::registrierenVersand() {
     if (!notiz) return Fehlschlag(notiz.error());
     return VersandKlaeren(*id, *vid, *angekommen, *notiz);
   };
-  methoden_["VersandNachrichtOeffnen"] = [this, ohneErgebnis](const Json& a) -> Ergebnis<Json> {
+  methoden_["VersandNachrichtOeffnen"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "VersandNachrichtOeffnen");
     auto vid = Arg<int64_t>(a, 1, "VersandNachrichtOeffnen");
     if (!id) return Fehlschlag(id.error());
     if (!vid) return Fehlschlag(vid.error());
-    return ohneErgebnis(VersandNachrichtOeffnen(*id, *vid));
+    return OhneErgebnis(VersandNachrichtOeffnen(*id, *vid));
   };
 }
 

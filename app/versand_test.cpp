@@ -156,10 +156,19 @@ TEST_F(VersandAppTest, SendenHaeltDieDatensperre) {
   ASSERT_TRUE(sperre.owns_lock());
   EXPECT_EQ(fehlerVon(ruf("VersandSenden", Json::array({1, Json::object()}))),
             "Es wird bereits gesendet. Bitte warten.");
+  auto neu = app.MandantAnlegen("Zweite GmbH");
+  ASSERT_TRUE(neu) << neu.error().Text();
+  EXPECT_FALSE(app.MandantWechseln(2)) << "a tenant switch is refused meanwhile";
+  EXPECT_EQ(app.stand()->mandant.id, 1);
   sperre.unlock();
   // Once it is free, the next send goes ahead (here to the missing setup).
   EXPECT_EQ(fehlerVon(ruf("VersandSenden", Json::array({1, Json{{"an", {"a@b.de"}}}}))),
             "Der E-Mail-Versand ist noch nicht eingerichtet (Einstellungen → E-Mail-Versand).");
+  // The switch refused above was possible: the lock alone stopped it. The
+  // new tenant has its own password name.
+  auto wechsel = app.MandantWechseln(2);
+  ASSERT_TRUE(wechsel) << wechsel.error().Text();
+  EXPECT_EQ(App::versandGeheim(*app.stand()), "smtp-passwort-mandant-2");
 }
 
 TEST_F(VersandAppTest, AiosmtpdMitStarttls) {

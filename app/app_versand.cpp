@@ -229,8 +229,15 @@ Ergebnis<Json> App::VersandSenden(int64_t vorgangId, const Json& auftragJson) {
   auto k = versandKonto(w);
   if (!k) return Fehlschlag(k.error());
   auftrag->AntwortAn = k->einstellung.AntwortAn;
+  // While practising the whole send runs (archive, record, handover, audit)
+  // but no server is contacted.
+  versand::Dienst dienst = *w.versand;
+  if (w.uebungAktiv)
+    dienst.Uebertragen = [](const mailer::Account&, const std::vector<std::string>& empfaenger, std::string_view) {
+      return simuliert(empfaenger);
+    };
   versand::Sendeergebnis se;
-  auto r = w.versand->Senden(vorgangId, *auftrag, k->account, std::string(version::Version), &se);
+  auto r = dienst.Senden(vorgangId, *auftrag, k->account, std::string(version::Version), &se);
   if (!r) {
     if (r.error().Ist(versand::ErrBestaetigung) && se.bestaetigen) {
       Json liste = Json::array();

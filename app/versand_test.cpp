@@ -149,6 +149,22 @@ TEST_F(VersandAppTest, UebungSimuliertUndEigenesPasswort) {
   EXPECT_TRUE(n->get<std::string>().starts_with("Testnachricht an a@kunde.example vom Server angenommen ("));
   EXPECT_EQ(fehlerVon(ruf("VersandTestnachricht", Json::array({"kein-at"}))),
             "„kein-at“ ist keine gültige E-Mail-Adresse.");
+
+  // A case sent while practising goes through every step but reaches no
+  // server (port 1 is closed).
+  int64_t id = freigegeben(app);
+  ASSERT_TRUE(ruf("Ausgeben", Json::array({id, Json::array()})));
+  auto vorschlag = ruf("VersandVorbereiten", Json::array({id}));
+  ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
+  Json ids = Json::array(), codes = Json::array();
+  for (const auto& a : (*vorschlag)["anlagen"]) ids.push_back(a["ausgabeId"]);
+  for (const auto& h : (*vorschlag)["hinweise"])
+    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
+  Json auftrag{{"an", {"a@kunde.example"}}, {"betreff", "R"}, {"text", "T"}, {"ausgabeIds", ids}, {"bestaetigt", codes}};
+  auto r = ruf("VersandSenden", Json::array({id, auftrag}));
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(r->contains("versand")) << r->dump();
+  EXPECT_EQ((*r)["versand"]["status"], "angenommen");
 }
 
 TEST_F(VersandAppTest, SendenHaeltDieDatensperre) {

@@ -509,6 +509,7 @@ void App::registrieren() {
   registrierenSignatur();
   registrierenAusgabe();
   registrierenAusfertigung();
+  registrierenVersand();
   registrierenLokalpruefer();
   onlineRegistrieren();
   aktualisierungRegistrieren();

@@ -357,6 +357,20 @@ class App : public plattform::Gebunden {
   Ergebnis<std::string> AusgabeSpeichernUnter(int64_t vorgangId, int64_t ausgabeId);
   Ergebnis<std::string> AusgabeInOrdnerSpeichern(int64_t vorgangId, int64_t ausgabeId) const;
   Ergebnis<> AusgabeOeffnen(int64_t vorgangId, int64_t ausgabeId);
+
+  // --- e-mail dispatch
+  Ergebnis<Json> VersandEinstellungLaden() const;
+  Ergebnis<Json> VersandEinstellungSpeichern(const Json& konto, const std::string& passwort);
+  Ergebnis<> VersandPasswortEntfernen();
+  Ergebnis<std::string> VersandVerbindungTesten();
+  Ergebnis<std::string> VersandTestnachricht(const std::string& adresse);
+  Ergebnis<Json> VersandVorbereiten(int64_t vorgangId) const;
+  Ergebnis<Json> VersandSenden(int64_t vorgangId, const Json& auftrag);
+  Ergebnis<Json> VersandListe(int64_t vorgangId) const;
+  Ergebnis<Json> VersandKlaeren(int64_t vorgangId, int64_t versandId, bool angekommen, const std::string& notiz) const;
+  Ergebnis<> VersandNachrichtOeffnen(int64_t vorgangId, int64_t versandId);
+  // The keyring name of the SMTP password of the data area in use.
+  static std::string versandGeheim(const Verdrahtung& w);
   // Writes the practice documents into a folder of their own and returns it.
   Ergebnis<std::string> uebungsbelegeSchreiben() const;
 
@@ -456,6 +470,13 @@ class App : public plattform::Gebunden {
   zeit::Uhr uhr_;
   void registrierenAusgabe();
   void registrierenAusfertigung();
+  void registrierenVersand();
+  // The mail account of the settings with the stored password.
+  struct Konto {
+    einstellung::Versand einstellung;
+    mailer::Account account;
+  };
+  Ergebnis<Konto> versandKonto(const Verdrahtung& w) const;
   // The save dialog of a copy or output: the output folder as start, one
   // filter by the proposed name's extension.
   Ergebnis<std::string> speichernDialog(const Verdrahtung& w, const std::string& titel, const std::string& vorschlag);

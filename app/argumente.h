@@ -43,4 +43,16 @@ Ergebnis<T> ArgOder(const Json& args, size_t i, std::string_view methode, T stan
   return Arg<T>(args, i, methode);
 }
 
+// The answer of a method without a result: null, or its error.
+inline Ergebnis<Json> OhneErgebnis(Ergebnis<> r) {
+  if (!r) return Fehlschlag(r.error());
+  return Json(nullptr);
+}
+
+// The answer of a method whose result is a text.
+inline Ergebnis<Json> AlsText(Ergebnis<std::string> r) {
+  if (!r) return Fehlschlag(r.error());
+  return Json(*r);
+}
+
 }  // namespace zelto::app

@@ -70,7 +70,25 @@ test('Einstellungen: Unternehmen mit Feldmeldungen, Speichern mit Protokoll, Ber
 
   // Areas whose features come later show a note; templates and tenants have their cards.
   await gehe(seite, '#/einstellungen?bereich=email');
-  await seite.getByText('Diese Einstellungen sind in dieser Version von Zelto noch nicht enthalten.').waitFor();
+  await seite.getByRole('heading', { name: 'E-Mail-Versand (SMTP)' }).waitFor();
+  await seite.getByText('Noch nicht eingerichtet', { exact: true }).waitFor();
+  // Only the usual port pairs follow the encryption; 25 stays.
+  const port = seite.getByLabel('Port', { exact: true });
+  const art = seite.getByLabel('Verschlüsselung', { exact: true });
+  await port.fill('25');
+  await art.selectOption('ssl');
+  assert.equal(await port.inputValue(), '25');
+  await art.selectOption('starttls');
+  await port.fill('587');
+  await art.selectOption('ssl');
+  assert.equal(await port.inputValue(), '465');
+  // An invalid sender stops the connection test before any test runs.
+  await seite.getByLabel('Server', { exact: true }).fill('smtp.example');
+  await seite.getByLabel('Absenderadresse', { exact: true }).fill('kein-at');
+  await seite.getByRole('button', { name: 'Verbindung testen' }).click();
+  await seite.getByText('Bitte eine gültige Absenderadresse angeben.').waitFor();
+  const nachTest = await rufe(seite, 'ProtokollListe', '', 50);
+  assert.ok(!nachTest.some((e) => e.aktion === 'smtp_verbindungstest'));
   await gehe(seite, '#/einstellungen?bereich=mandanten');
   await seite.locator('#inhalt h1', { hasText: 'Einstellungen · Mandanten' }).waitFor();
   await gehe(seite, '#/einstellungen?bereich=sicherung');

@@ -11,6 +11,7 @@ import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 import { siegel } from './siegel.js';
+import { versandChip } from './versand.js';
 
 const ART_TEXTE = { zugferd: 'ZUGFeRD-PDF', xml: 'XRechnung (XML)' };
 
@@ -29,12 +30,6 @@ function warnen(e) {
 
 function knopf(text, beiKlick, primaer = false) {
   return el('button', { type: 'button', class: primaer ? 'knopf knopf--primaer' : 'knopf', onclick: beiKlick }, text);
-}
-
-// The status chip of a dispatch. The dispatch front end brings the real one;
-// until then the chip names the dispatch and its state.
-function versandChip(versandStatus) {
-  return chip('neutral', versandStatus ? `E-Mail: ${versandStatus}` : 'E-Mail');
 }
 
 // One file of a copy with its seal (PDFs), size, checksum and its buttons.

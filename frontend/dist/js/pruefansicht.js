@@ -8,6 +8,7 @@ import { ereignis as ereignisAbonnieren, rufe } from './api.js';
 import { banner, el, ersetzen, eingabeDialog, frageDialog, status } from './dom.js';
 import { ausfertigungBereich, bezugBanner } from './ausfertigung.js';
 import { deepScanAusfuehren, deepScanKnopf as deepScanKnopfBauen } from './deepscan.js';
+import { verlaufListe, versandDialog } from './versand.js';
 import { dokumentAnsicht } from './dokument.js';
 import { dokumentLaden, ausgabeLaden, einlesen, seiteZeichnen, seitenbilder, SEITENBILD_DPI } from './lesen.js';
 import {
@@ -1700,7 +1701,7 @@ function ausgabeKarte(z) {
       v.richtung === 'eingang'
         ? el('p', {}, 'Eingangsrechnungen werden nicht versendet: Die erzeugte Datei ist eine interne Verarbeitungskopie.')
         : [
-            // The dispatch list and "Per E-Mail senden …" are a seam of the e-mail dispatch front end.
+            versandBereich(z),
             ausfertigungBereich(
               z.id,
               z.stand,
@@ -1727,6 +1728,33 @@ function ausgabeKarte(z) {
     );
   }
   return el('section', { class: 'karte', id: 'pruef-ausgabe' }, teile);
+}
+
+// The e-mail dispatches of the case and "Per E-Mail senden …"; a recorded
+// dispatch or a clarification redraws the case with its copies.
+function versandBereich(z) {
+  const neuLaden = () => {
+    z.stand = null;
+    z.versaende = null;
+    zeichnen(z);
+  };
+  const liste = el('div', { class: 'versand-verlauf' }, el('p', { class: 'leise' }, 'Wird geladen …'));
+  // Loaded once per case view; every redraw in between shows the kept list.
+  if (z.versaende) ersetzen(liste, verlaufListe(z.id, z.versaende, neuLaden));
+  else
+    rufe('VersandListe', z.id)
+      .then((l) => {
+        if (!gilt(z)) return;
+        z.versaende = l ?? [];
+        ersetzen(liste, verlaufListe(z.id, z.versaende, neuLaden));
+      })
+      .catch((e) => ersetzen(liste, el('p', { class: 'fehlertext' }, String(e?.message ?? e))));
+  return el(
+    'div',
+    { class: 'versand-bereich' },
+    el('div', { class: 'knopfzeile' }, el('button', { type: 'button', class: 'knopf', onclick: () => versandDialog(z.id, neuLaden) }, 'Per E-Mail senden …')),
+    liste,
+  );
 }
 
 async function naechste(z) {

@@ -510,6 +510,7 @@ void App::registrieren() {
   registrierenAusgabe();
   registrierenAusfertigung();
   registrierenLokalpruefer();
+  registrierenPruefen();
   onlineRegistrieren();
   aktualisierungRegistrieren();
 }

@@ -19,6 +19,7 @@
 #include "internal/dateiname/dateiname.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pruefbericht/pruefbericht.h"
+#include "internal/uebung/uebung.h"
 #include "internal/validator/validator.h"
 #include "internal/version/version.h"
 
@@ -96,10 +97,15 @@ Ergebnis<pruefbericht::Bericht> App::pruefeDatei(const std::string& pfad) {
 Ergebnis<pruefbericht::Bericht> App::pruefeDaten(const std::string& name, std::string bytes) {
   validator::Ergebnis e;
   std::string jar;
+  auto w = stand();
   if (lokal_ && lokal_->Installiert()) {
     // The program's own stop token: a check ends early only when the program does.
     e = lokal_->Pruefen(halt_.get_token(), name, bytes);
     jar = lokal_->JarPfad();
+  } else if (w->uebungAktiv) {
+    // Practising without the local checker: the program's own rules.
+    e = uebung::Pruefen(name, bytes);
+    if (lokal_) jar = lokal_->JarPfad();
   } else {
     // A check that cannot be carried out is no error: the report says why.
     e.Status = "fehlgeschlagen";
@@ -114,6 +120,7 @@ Ergebnis<pruefbericht::Bericht> App::pruefeDaten(const std::string& name, std::s
     letzterBericht_ = bericht;
     letzteBytes_ = daten;
   }
+  if (w->uebungAktiv && w->db) uebung::PruefungVermerken(*w->db->DB, jetzt(), *bericht);
   return *bericht;
 }
 
@@ -140,6 +147,10 @@ Ergebnis<std::string> App::PruefBerichtSpeichern() {
   if (ziel->empty()) return std::string();
   // Written only as a new file: an existing one is never replaced.
   if (auto w = dateien::NeuSchreiben(*ziel, *xml); !w) return Fehlschlag(w.error());
+  // Only the exercises of the practice environment look for this entry.
+  if (auto w = stand(); w->uebungAktiv && w->db)
+    uebung::vermerken(*w->db->DB, jetzt(), "pruefbericht_gespeichert",
+                      JsonSortiert{{"datei", bericht->Datei}, {"sha256", bericht->SHA256}, {"status", bericht->Status}});
   return *ziel;
 }
 
@@ -230,8 +241,8 @@ void App::registrierenPruefen() {
     if (!v) return Fehlschlag(v.error());
     return bericht(ValidierungBericht(*id, *v));
   };
-  // The practice documents are checked only in the practice environment; the
-  // simulated check that goes with them is not part of this version.
+  // The practice documents are checked only in the practice environment;
+  // the documents themselves are not part of this version yet.
   methoden_["UebungBelegPruefen"] = [this](const Json&) -> Ergebnis<Json> {
     if (!stand()->uebungAktiv)
       return Fehlschlag("Übungsbelege lassen sich nur in der Übungsumgebung prüfen.");

@@ -107,5 +107,31 @@ TEST_F(PruefenTest, AblageAufDerPruefseite) {
   EXPECT_EQ(g[3], (Json{{"fehler", "Bitte eine Datei wählen, keinen Ordner."}}));
 }
 
+TEST_F(PruefenTest, UebungOhnePrueferSimuliertUndVermerkt) {
+  App app;
+  app.starten();
+  auto sperre = app.datenSperreVersuchen();
+  auto ziel = app.stand()->orte.MitDaten((t.pfad / "uebung").string());
+  ASSERT_TRUE(app.austauschen(sperre, ziel, false, [](Verdrahtung& w) { w.uebungAktiv = true; }));
+  sperre.unlock();
+  fs::path xml = t.pfad / "ein" / "rechnung.xml";
+  fs::create_directories(xml.parent_path());
+  fs::copy_file(fs::path(ZELTO_QUELLE) / "internal" / "erzeugung" / "testdaten" / "rechnung.xml", xml);
+  auto b = app.pruefeDatei(xml.string());
+  ASSERT_TRUE(b) << b.error().Text();
+  EXPECT_EQ(b->Status, "gueltig");
+  EXPECT_EQ(b->Meldung.rfind("Übungsprüfung: 0 Fehler, ", 0), 0u) << b->Meldung;
+  auto vermerkt = protokollVon(app, "datei_geprueft");
+  ASSERT_EQ(vermerkt.size(), 1u);
+  EXPECT_EQ(vermerkt[0].Details["codes"], JsonSortiert::array()) << "no error points: an empty list";
+  EXPECT_EQ(vermerkt[0].Details["datei"], "rechnung.xml");
+
+  Speicherdialog dialog;
+  app.SetzeDialoge(&dialog);
+  dialog.antworten = {(t.pfad / "b.xml").string()};
+  ASSERT_TRUE(rufe(app, "PruefBerichtSpeichern"));
+  EXPECT_EQ(protokollVon(app, "pruefbericht_gespeichert").size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelto::app

@@ -129,15 +129,13 @@ export function berichtAnsicht(b, aktionen = {}) {
     );
   };
   const ersteZeile = knopfzeile();
+  // The status line of "Als PDF speichern": one element, reused, empty until used.
+  statuszeile = el('p', { class: 'statuszeile', role: 'status' });
   async function alsPDF(knopf) {
     const text = knopf.textContent;
     knopf.disabled = true;
-    knopf.textContent = 'PDF wird erstellt …';
-    if (!statuszeile) {
-      statuszeile = el('p', { class: 'statuszeile', role: 'status' });
-      ersteZeile.after(statuszeile);
-    }
-    statuszeile.textContent = 'PDF wird erstellt – das kann einige Sekunden dauern …';
+    knopf.replaceChildren('PDF wird erstellt …');
+    statuszeile.replaceChildren('PDF wird erstellt – das kann einige Sekunden dauern …');
     let satz, satzArt;
     try {
       const html = berichtDokument(b, { programm: await programm() });
@@ -148,11 +146,11 @@ export function berichtAnsicht(b, aktionen = {}) {
       // Here the way out is the system print dialog's "Print to file" (PDF).
       [satz, satzArt] = [`PDF konnte nicht erstellt werden: ${f?.message ?? f} – Ausweg: „Drucken“ und im Druckdialog „In Datei drucken“ (PDF) wählen.`, 'warn'];
     }
-    statuszeile.textContent = satz;
-    statuszeile.dataset.art = satzArt;
+    statuszeile.replaceChildren(satz);
+    statuszeile.setAttribute('data-art', satzArt);
     meldung(satz, satzArt);
     knopf.disabled = false;
-    knopf.textContent = text;
+    knopf.replaceChildren(text);
   }
 
   const fehler = b.fehler ?? [], warnungen = b.warnungen ?? [], infos = b.infos ?? [];
@@ -164,7 +162,7 @@ export function berichtAnsicht(b, aktionen = {}) {
     symbol(symbolArt), el('h2', {}, titel),
     el('p', {}, [[b.datei, b.dateiart, b.engine].filter(Boolean).join(' · '), b.zeitpunkt ? ` · ${new Date(b.zeitpunkt).toLocaleString('de-DE')}` : ''].join('')),
   ));
-  teile.push(ersteZeile);
+  teile.push(ersteZeile, statuszeile);
   if (bew.einstufung) {
     const st = ['ok', 'warn', 'fehler'].includes(bew.stufe) ? bew.stufe : 'warn';
     const liste = (xs) => (xs?.length ? el('ul', {}, xs.map((x) => el('li', {}, x))) : null);
@@ -278,7 +276,7 @@ export function zeigePruefen(ziel) {
       umwandeln: async (knopf) => {
         const text = knopf.textContent;
         knopf.disabled = true;
-        knopf.textContent = 'Wird umgewandelt …';
+        knopf.replaceChildren('Wird umgewandelt …');
         try {
           const neu = await rufe('PruefPDFAUmwandeln');
           if (neu) {
@@ -289,7 +287,7 @@ export function zeigePruefen(ziel) {
           meldung(f?.message ?? String(f), 'warn');
         } finally {
           knopf.disabled = false;
-          knopf.textContent = text;
+          knopf.replaceChildren(text);
         }
       },
     }));

@@ -184,8 +184,8 @@ const STIL = `
   @bottom-left { content: "Zelto · Prüfbericht E-Rechnung"; font: 8pt var(--schrift, sans-serif); color: #555; }
   @bottom-right { content: "Seite " counter(page) " von " counter(pages); font: 8pt var(--schrift, sans-serif); color: #555; } }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; box-sizing: border-box; }
-body { font-family: "Inter", "Zelto Sans", sans-serif; font-size: 9.5pt; line-height: 1.42; color: #1b1b1b; margin: 0; }
-.mono, pre { font-family: "JetBrains Mono", "Zelto Mono", monospace; font-size: 8.5pt; }
+body { font-family: var(--schrift, sans-serif); font-size: 9.5pt; line-height: 1.42; color: #1b1b1b; margin: 0; }
+.mono, pre { font-family: var(--schrift-mono, monospace); font-size: 8.5pt; }
 h1, h2, h3 { color: #1d3a6e; break-after: avoid; page-break-after: avoid; }
 h1 { font-size: 17pt; margin: 0; } h2 { font-size: 11.5pt; border-bottom: 1px solid #1d3a6e; margin: 14pt 0 5pt; }
 table { width: 100%; table-layout: fixed; border-collapse: collapse; margin: 3pt 0; }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "app/testhilfe.h"
+#include "internal/basis/testdaten.h"
+#include "internal/pruefbericht/pruefbericht.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "plattform/skript_dialoge.h"
 
@@ -105,6 +107,36 @@ TEST_F(PruefenTest, AblageAufDerPruefseite) {
   g = m.Von("zelto:datei-geprueft");
   ASSERT_EQ(g.size(), 4u);
   EXPECT_EQ(g[3], (Json{{"fehler", "Bitte eine Datei wählen, keinen Ordner."}}));
+}
+
+// A sample hybrid turned into a PDF/A-3 copy: the same invoice XML inside,
+// the original untouched, the copy's report the last one.
+TEST_F(PruefenTest, PDFA3KopieBehaeltDieXML) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus");
+  const fs::path pdf = fs::path(ZELTO_TESTDATEN) / "zugferd-corpus" / "ZUGFeRDv2" / "correct" / "intarsys" /
+                       "EN16931" / "zugferd_2p0_EN16931_Einfach.pdf";
+  if (!fs::exists(pdf)) GTEST_SKIP() << "fehlt: " << pdf.string();
+  App app;
+  app.starten();
+  Speicherdialog dialog;
+  app.SetzeDialoge(&dialog);
+  std::string vorher = lesen(pdf);
+  ASSERT_TRUE(app.pruefeDatei(pdf.string()));
+  fs::path ziel = t.pfad / "kopie";  // no extension: ".pdf" is added
+  dialog.antworten = {ziel.string()};
+  auto neu = rufe(app, "PruefPDFAUmwandeln");
+  ASSERT_TRUE(neu) << neu.error().Text();
+  EXPECT_EQ(dialog.titel, "PDF/A-3-Kopie speichern unter");
+  EXPECT_EQ(dialog.vorschlag, "zugferd_2p0_EN16931_Einfach_PDFA-3.pdf");
+  EXPECT_EQ((*neu)["datei"], "kopie.pdf");
+  EXPECT_EQ(app.letzterBericht()->Datei, "kopie.pdf");
+  auto alt = pruefbericht::anhang(vorher), kopie = pruefbericht::anhang(lesen(t.pfad / "kopie.pdf"));
+  ASSERT_TRUE(alt && kopie);
+  EXPECT_EQ(kopie->Inhalt, alt->Inhalt) << "the invoice XML byte for byte";
+  EXPECT_EQ(lesen(pdf), vorher);
+  auto eintraege = protokollVon(app, "pdfa_umwandeln");
+  ASSERT_EQ(eintraege.size(), 1u);
+  EXPECT_EQ(eintraege[0].Ergebnis, "ok");
 }
 
 TEST_F(PruefenTest, UebungOhnePrueferSimuliertUndVermerkt) {

@@ -511,6 +511,7 @@ void App::registrieren() {
   registrierenAusfertigung();
   registrierenVersand();
   registrierenLokalpruefer();
+  registrierenPruefen();
   onlineRegistrieren();
   aktualisierungRegistrieren();
   deepScanRegistrieren();

@@ -36,6 +36,7 @@
 #include "internal/mandant/mandant.h"
 #include "internal/online/online.h"
 #include "internal/partner/partner.h"
+#include "internal/pruefbericht/bericht.h"
 #include "internal/store/store.h"
 #include "internal/versand/versand.h"
 #include "internal/vorgang/vorgang.h"
@@ -141,9 +142,6 @@ class App : public plattform::Gebunden {
   void SetzeDateiOeffnen(std::function<Ergebnis<>(const std::string&)> f) { dateiOeffnen_ = std::move(f); }
   // The embedded front-end files; printing copies the style sheets and fonts.
   void SetzeFrontend(const eingebettet::Dateien* d) { frontend_ = d; }
-  // The check of a file dropped on the check page (the inspection report as
-  // JSON); until it is set such a drop answers that checking is unavailable.
-  void SetzeDateiPruefung(std::function<Ergebnis<Json>(const std::string&)> f) { dateiPruefung_ = std::move(f); }
   plattform::Ereignisse& Ereignisse() { return ereignisse_; }
   TrailerKonfig& Trailerkonfiguration() { return trailer_; }
 
@@ -270,6 +268,18 @@ class App : public plattform::Gebunden {
   // The clock of the signature methods (tests set another).
   void SetzeUhr(zeit::Uhr u) { uhr_ = std::move(u); }
   zeit::Zeitpunkt jetzt() const { return uhr_ ? uhr_() : zeit::Jetzt(); }
+
+  // The check page (app_pruefen.cpp): any e-invoice file checked without
+  // storing anything; the last report is kept for saving and converting.
+  Ergebnis<pruefbericht::Bericht> pruefeDatei(const std::string& pfad);
+  Ergebnis<pruefbericht::Bericht> pruefeDaten(const std::string& name, std::string bytes);
+  // None when the dialog was cancelled.
+  Ergebnis<std::optional<pruefbericht::Bericht>> PruefDateiWaehlen();
+  Ergebnis<std::string> PruefBerichtSpeichern();
+  Ergebnis<pruefbericht::Bericht> ValidierungBericht(int64_t vorgangId, int64_t validierungId);
+  Ergebnis<std::optional<pruefbericht::Bericht>> PruefPDFAUmwandeln();
+  // The last report, if any (read under the check-state lock).
+  std::shared_ptr<const pruefbericht::Bericht> letzterBericht() const;
 
   Ergebnis<std::string> BerichtPDFSpeichern(const std::string& html, const std::string& klasse,
                                             const std::string& name);
@@ -485,6 +495,7 @@ class App : public plattform::Gebunden {
   Ergebnis<deepscan::Dienst> deepScanDienst() const;
   Ergebnis<deepscan::Text> deepScanText(const Verdrahtung& w, int64_t id, const std::string& bild) const;
   std::chrono::milliseconds deepScanTakt_{0};
+  void registrierenPruefen();
   // Background checks: each holds the wiring it started on; an exchange of
   // that database or the end of the program cancels it.
   struct Hintergrund {
@@ -538,7 +549,6 @@ class App : public plattform::Gebunden {
   std::function<void()> quit_;
   std::function<Ergebnis<>(const std::string&)> urlOeffnen_;
   std::function<Ergebnis<>(const std::string&)> dateiOeffnen_;
-  std::function<Ergebnis<Json>(const std::string&)> dateiPruefung_;
   const eingebettet::Dateien* frontend_ = nullptr;
   std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> autoPruefen_;
 
@@ -550,9 +560,13 @@ class App : public plattform::Gebunden {
   mutable std::condition_variable hintergrundEnde_;
   mutable std::list<std::shared_ptr<Hintergrund>> hintergrund_;
 
-  // The drop target of the check page.
-  mutable std::mutex ablageMutex_;
+  // The check state: the drop target of the check page, the last report and
+  // the bytes it describes. The lock is held only to read or swap these
+  // values, never during a check, a dialog or a write.
+  mutable std::mutex pruefMutex_;
   std::string ablageZiel_;
+  std::shared_ptr<const pruefbericht::Bericht> letzterBericht_;
+  std::shared_ptr<const std::string> letzteBytes_;
 
   OrdnerWaechter waechter_;
 

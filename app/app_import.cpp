@@ -133,12 +133,12 @@ Ergebnis<> App::OriginalOeffnen(int64_t id) {
 // ------------------------------------------------------------ drop
 
 void App::AblageZielSetzen(const std::string& ziel) {
-  std::lock_guard<std::mutex> l(ablageMutex_);
+  std::lock_guard<std::mutex> l(pruefMutex_);
   ablageZiel_ = ziel == "pruefen" ? ziel : "";
 }
 
 std::string App::ablageZiel() const {
-  std::lock_guard<std::mutex> l(ablageMutex_);
+  std::lock_guard<std::mutex> l(pruefMutex_);
   return ablageZiel_;
 }
 
@@ -146,15 +146,11 @@ void App::pruefAblage(const std::vector<std::string>& pfade) {
   if (pfade.empty()) return;
   const std::string& pfad = pfade.front();
   ereignisse_.Senden("zelto:datei-geprueft", Json{{"laeuft", true}, {"datei", basisname(pfad)}});
-  if (!dateiPruefung_) {
-    ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", ErrNichtVerfuegbar.Text()}});
-    return;
-  }
-  auto bericht = dateiPruefung_(pfad);
+  auto bericht = pruefeDatei(pfad);
   if (!bericht)
     ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", bericht.error().Text()}});
   else
-    ereignisse_.Senden("zelto:datei-geprueft", Json{{"bericht", *bericht}});
+    ereignisse_.Senden("zelto:datei-geprueft", Json{{"bericht", pruefbericht::ZuJson(*bericht)}});
 }
 
 void App::dateienAbgelegt(int, int, const std::vector<std::string>& pfade) {

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/argumente.h"
+#include "app/dateien.h"
 #include "app/oeffnen.h"
 #include "internal/basis/format.h"
 #include "internal/dateiname/dateiname.h"
@@ -75,42 +76,6 @@ Json pruefmeldungen(const validator::Meldungen& liste) {
   return j;
 }
 
-// The record's file name without its extension (the text from the last dot
-// that no path separator follows).
-std::string ohneEndung(const std::string& name) {
-  auto punkt = name.rfind('.');
-  if (punkt == std::string::npos || name.find_first_of("/\\", punkt) != std::string::npos) return name;
-  return name.substr(0, punkt);
-}
-
-// Writes a new file; an existing one (or a link in its place) is never
-// written over. A half-written file is removed again.
-Ergebnis<> neuSchreiben(const std::string& pfad, std::string_view inhalt) {
-  int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return Fehlschlag("Die Datei gibt es schon – bitte einen anderen Namen wählen.");
-    return Fehlschlag(SystemFehler(errno));
-  }
-  size_t fertig = 0;
-  while (fertig < inhalt.size()) {
-    ssize_t n = ::write(fd, inhalt.data() + fertig, inhalt.size() - fertig);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fehler f = SystemFehler(errno);
-      ::close(fd);
-      ::unlink(pfad.c_str());
-      return Fehlschlag(f);
-    }
-    fertig += static_cast<size_t>(n);
-  }
-  int fehler = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && fehler == 0) fehler = errno;
-  if (fehler != 0) {
-    ::unlink(pfad.c_str());
-    return Fehlschlag(SystemFehler(fehler));
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -223,7 +188,7 @@ Ergebnis<std::string> App::ValidierungBerichtSpeichern(int64_t vorgangId, int64_
     if (c == ':') c = '-';
     if (c == 'T') c = '_';
   }
-  std::string vorschlag = dateiname::Bereinigen(ohneEndung(v->Dateiname) + "_Pruefbericht_" + zeit + ".json");
+  std::string vorschlag = dateiname::Bereinigen(dateien::OhneEndung(v->Dateiname) + "_Pruefbericht_" + zeit + ".json");
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
   auto ziel = dialoge_->SpeichernUnter("Prüfbericht speichern unter", oeffnen::Sicherungsordner(), vorschlag,
                                        {{"Prüfbericht (JSON)", {"*.json"}}});
@@ -232,7 +197,7 @@ Ergebnis<std::string> App::ValidierungBerichtSpeichern(int64_t vorgangId, int64_
   std::error_code ec;
   if (fs::exists(fs::symlink_status(*ziel, ec)))
     return Fehlschlag("Die Datei gibt es schon – bitte einen anderen Namen wählen.");
-  if (auto w = neuSchreiben(*ziel, v->Antwort); !w) return Fehlschlag(w.error());
+  if (auto w = dateien::NeuSchreiben(*ziel, v->Antwort); !w) return Fehlschlag(w.error());
   protokoll::Eintrag e;
   e.Aktion = "pruefbericht_gespeichert";
   e.Objekt = "vorgang";

@@ -118,4 +118,41 @@ Ergebnis<> KopieSchreiben(const std::string& pfad, std::string_view inhalt) {
   return {};
 }
 
+// The record's file name without its extension (the text from the last dot
+// that no path separator follows).
+std::string OhneEndung(const std::string& name) {
+  auto punkt = name.rfind('.');
+  if (punkt == std::string::npos || name.find_first_of("/\\", punkt) != std::string::npos) return name;
+  return name.substr(0, punkt);
+}
+
+// Writes a new file; an existing one (or a link in its place) is never
+// written over. A half-written file is removed again.
+Ergebnis<> NeuSchreiben(const std::string& pfad, std::string_view inhalt) {
+  int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return Fehlschlag("Die Datei gibt es schon – bitte einen anderen Namen wählen.");
+    return Fehlschlag(SystemFehler(errno));
+  }
+  size_t fertig = 0;
+  while (fertig < inhalt.size()) {
+    ssize_t n = ::write(fd, inhalt.data() + fertig, inhalt.size() - fertig);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fehler f = SystemFehler(errno);
+      ::close(fd);
+      ::unlink(pfad.c_str());
+      return Fehlschlag(f);
+    }
+    fertig += static_cast<size_t>(n);
+  }
+  int fehler = ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && fehler == 0) fehler = errno;
+  if (fehler != 0) {
+    ::unlink(pfad.c_str());
+    return Fehlschlag(SystemFehler(fehler));
+  }
+  return {};
+}
+
 }  // namespace zelto::app::dateien

@@ -26,4 +26,12 @@ Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned m
 // overwritten; a symbolic link in its place is not followed.
 Ergebnis<> KopieSchreiben(const std::string& pfad, std::string_view inhalt);
 
+// A file name without its extension (the text from the last dot that no path
+// separator follows).
+std::string OhneEndung(const std::string& name);
+
+// Writes a new file; an existing one (or a link in its place) is never
+// written over. A half-written file is removed again.
+Ergebnis<> NeuSchreiben(const std::string& pfad, std::string_view inhalt);
+
 }  // namespace zelto::app::dateien

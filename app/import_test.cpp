@@ -100,7 +100,7 @@ TEST_F(ImportTest, AblegenMeldetJedeDatei) {
   auto g = m.Von("zelto:datei-geprueft");
   ASSERT_EQ(g.size(), 2u);
   EXPECT_EQ(g[0], (Json{{"laeuft", true}, {"datei", "drei.pdf"}}));
-  EXPECT_EQ(g[1]["fehler"], ErrNichtVerfuegbar.Text());
+  EXPECT_EQ(g[1]["bericht"]["status"], "fehlgeschlagen") << "no checker here: the report says so";
   EXPECT_EQ(anzahl(app, "vorgang"), 2);
   EXPECT_EQ(m.Von("zelto:importiert").size(), 2u);
 

@@ -6,7 +6,6 @@ import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
 import { ersterStart, updateBeimStart } from './online.js';
-import { platzhalter } from './platzhalter.js';
 import { pruefungVerlassen } from './pruefansicht.js';
 import { titelSetzen } from './rahmen.js';
 import { adresseLesen, hilfeAdresse, hilfeZurueck } from './routen.js';
@@ -15,6 +14,7 @@ import { zeigeEinstellungen } from './seite-einstellungen.js';
 import { zeigeHilfe } from './seite-hilfe.js';
 import { importErgebnis, uebersichtGezeigt, zeigeNeu } from './seite-neu.js';
 import { zeigePartner } from './seite-partner.js';
+import { zeigePruefen } from './seite-pruefen.js';
 import { zeigeProtokoll } from './seite-protokoll.js';
 import { uebungBeenden, zeigeUeben } from './seite-ueben.js';
 import { zeigeRechtliches } from './seiten-weitere.js';
@@ -24,7 +24,7 @@ import { videoLaeuft, videosStarten } from './video.js';
 const SEITEN = {
   neu: zeigeNeu,
   archiv: zeigeArchiv,
-  pruefen: (ziel) => platzhalter(ziel, 'E-Rechnung prüfen'),
+  pruefen: zeigePruefen,
   partner: zeigePartner,
   protokoll: zeigeProtokoll,
   ueben: zeigeUeben,

@@ -1,0 +1,253 @@
+// The check page: any e-invoice file, also a supplier's, checked on this
+// machine without storing anything (no case, no archive entry, no validation
+// record). The last report and the bytes it describes stay in the check state
+// so that the page can save it as XML or turn the checked PDF into a PDF/A-3
+// copy; the report of a stored validation of a case lands there as well.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/argumente.h"
+#include "app/dateien.h"
+#include "app/oeffnen.h"
+#include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/pruefbericht/pruefbericht.h"
+#include "internal/uebung/uebung.h"
+#include "internal/validator/validator.h"
+#include "internal/version/version.h"
+
+namespace zelto::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t MaxPruefGroesse = 52'428'800;  // 50 MiB
+
+const char* const TextKeineDatei = "Bitte eine Datei wählen, keinen Ordner.";
+const char* const TextFalscheArt =
+    "Geprüft werden PDF-Dateien (ZUGFeRD/Factur-X) und XML-Dateien (XRechnung, CII, UBL).";
+const char* const TextZuGross = "Die Datei ist größer als 50 MB.";
+const char* const TextKeinBericht = "Es liegt kein Prüfbericht vor.";
+const char* const TextKeinPDF = "Bitte zuerst eine ZUGFeRD-PDF-Datei prüfen.";
+const char* const TextGibtEsSchon = "Die Datei gibt es schon – bitte einen anderen Namen wählen.";
+
+// The extension from the last dot that no path separator follows, in lower case.
+std::string endung(const std::string& pfad) {
+  auto punkt = pfad.rfind('.');
+  if (punkt == std::string::npos || pfad.find_first_of("/\\", punkt) != std::string::npos) return "";
+  std::string e = pfad.substr(punkt);
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+// Reads at most `grenze` bytes; a file that grew past it meanwhile is refused
+// like one that was too large from the start.
+Ergebnis<std::string> lesenBis(const std::string& pfad, int64_t grenze) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fehlschlag(SystemFehler(errno));
+  std::string inhalt;
+  char puffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, puffer, sizeof puffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fehler f = SystemFehler(errno);
+      ::close(fd);
+      return Fehlschlag(f);
+    }
+    if (n == 0) break;
+    inhalt.append(puffer, static_cast<size_t>(n));
+    if (static_cast<int64_t>(inhalt.size()) > grenze) {
+      ::close(fd);
+      return Fehlschlag(TextZuGross);
+    }
+  }
+  ::close(fd);
+  return inhalt;
+}
+
+}  // namespace
+
+std::shared_ptr<const pruefbericht::Bericht> App::letzterBericht() const {
+  std::lock_guard<std::mutex> l(pruefMutex_);
+  return letzterBericht_;
+}
+
+Ergebnis<pruefbericht::Bericht> App::pruefeDatei(const std::string& pfad) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0) return Fehlschlag(SystemFehler(errno));
+  if (S_ISDIR(st.st_mode)) return Fehlschlag(TextKeineDatei);
+  // The kind is judged by the name alone, so a wrong file is refused unread.
+  std::string e = endung(pfad);
+  if (e != ".pdf" && e != ".xml") return Fehlschlag(TextFalscheArt);
+  if (st.st_size > MaxPruefGroesse) return Fehlschlag(TextZuGross);
+  auto bytes = lesenBis(pfad, MaxPruefGroesse);
+  if (!bytes) return Fehlschlag(bytes.error());
+  return pruefeDaten(fs::path(pfad).filename().string(), std::move(*bytes));
+}
+
+Ergebnis<pruefbericht::Bericht> App::pruefeDaten(const std::string& name, std::string bytes) {
+  validator::Ergebnis e;
+  std::string jar;
+  auto w = stand();
+  if (lokal_ && lokal_->Installiert()) {
+    // The program's own stop token: a check ends early only when the program does.
+    e = lokal_->Pruefen(halt_.get_token(), name, bytes);
+    jar = lokal_->JarPfad();
+  } else if (w->uebungAktiv) {
+    // Practising without the local checker: the program's own rules.
+    e = uebung::Pruefen(name, bytes);
+    if (lokal_) jar = lokal_->JarPfad();
+  } else {
+    // A check that cannot be carried out is no error: the report says why.
+    e.Status = "fehlgeschlagen";
+    e.Versuche = 1;
+    e.Meldung = std::string(lokalpruefer::TextNichtInstalliert);
+    if (lokal_) jar = lokal_->JarPfad();
+  }
+  auto bericht = std::make_shared<const pruefbericht::Bericht>(pruefbericht::Erstellen(e, name, bytes, jetzt(), jar));
+  auto daten = std::make_shared<const std::string>(std::move(bytes));
+  {
+    std::lock_guard<std::mutex> l(pruefMutex_);
+    letzterBericht_ = bericht;
+    letzteBytes_ = daten;
+  }
+  if (w->uebungAktiv && w->db) uebung::PruefungVermerken(*w->db->DB, jetzt(), *bericht);
+  return *bericht;
+}
+
+Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefDateiWaehlen() {
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto pfad = dialoge_->DateiOeffnen("E-Rechnung zum Prüfen wählen", {{"E-Rechnung (PDF, XML)", {"*.pdf", "*.xml"}}});
+  if (!pfad) return Fehlschlag(pfad.error());
+  if (pfad->empty()) return std::optional<pruefbericht::Bericht>();
+  auto b = pruefeDatei(*pfad);
+  if (!b) return Fehlschlag(b.error());
+  return std::optional<pruefbericht::Bericht>(std::move(*b));
+}
+
+Ergebnis<std::string> App::PruefBerichtSpeichern() {
+  auto bericht = letzterBericht();
+  if (!bericht) return Fehlschlag(TextKeinBericht);
+  auto xml = pruefbericht::XML("Zelto " + version::Version, *bericht);
+  if (!xml) return Fehlschlag(xml.error());
+  std::string vorschlag = dateiname::Bereinigen(dateien::OhneEndung(bericht->Datei) + "_Pruefbericht.xml");
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto ziel = dialoge_->SpeichernUnter("Prüfbericht speichern unter", oeffnen::Sicherungsordner(), vorschlag,
+                                       {{"Prüfbericht (XML)", {"*.xml"}}});
+  if (!ziel) return Fehlschlag(ziel.error());
+  if (ziel->empty()) return std::string();
+  // Written only as a new file: an existing one is never replaced.
+  if (auto w = dateien::NeuSchreiben(*ziel, *xml); !w) return Fehlschlag(w.error());
+  // Only the exercises of the practice environment look for this entry.
+  if (auto w = stand(); w->uebungAktiv && w->db)
+    uebung::vermerken(*w->db->DB, jetzt(), "pruefbericht_gespeichert",
+                      JsonSortiert{{"datei", bericht->Datei}, {"sha256", bericht->SHA256}, {"status", bericht->Status}});
+  return *ziel;
+}
+
+Ergebnis<pruefbericht::Bericht> App::ValidierungBericht(int64_t vorgangId, int64_t validierungId) {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto v = (*s)->vorgang->ValidierungLaden(vorgangId, validierungId);
+  if (!v) return Fehlschlag(v.error());
+  auto datei = (*s)->vorgang->Pruefdatei(vorgangId, v->DateiID);
+  if (!datei) return Fehlschlag(datei.error());
+  validator::Ergebnis e;
+  e.Status = v->Status;
+  e.Meldung = v->Meldung;
+  e.Fehlerart = v->Fehlerart;
+  e.HTTPStatus = v->HTTPStatus;
+  e.Roh = v->Antwort;
+  if (!v->Antwort.empty()) {
+    if (auto a = validator::AntwortLesen(std::string_view(v->Antwort))) e.Antwort = std::move(*a);
+  }
+  zeit::Zeitpunkt t{};
+  if (auto gelesen = zeit::RFC3339Lesen(v->Zeitpunkt)) t = *gelesen;
+  std::string jar = lokal_ ? lokal_->JarPfad() : std::string();
+  auto b = pruefbericht::Erstellen(e, v->Dateiname, datei->second, t, jar);
+  if (!e.Antwort || e.Antwort->Engine.Name.empty()) b.Engine = v->Engine;
+  if (b.Engine.empty()) b.Engine = v->Dienst;
+  auto bericht = std::make_shared<const pruefbericht::Bericht>(std::move(b));
+  auto daten = std::make_shared<const std::string>(std::move(datei->second));
+  {
+    std::lock_guard<std::mutex> l(pruefMutex_);
+    letzterBericht_ = bericht;
+    letzteBytes_ = daten;
+  }
+  return *bericht;
+}
+
+Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln() {
+  std::shared_ptr<const pruefbericht::Bericht> bericht;
+  std::shared_ptr<const std::string> bytes;
+  {
+    std::lock_guard<std::mutex> l(pruefMutex_);
+    bericht = letzterBericht_;
+    bytes = letzteBytes_;
+  }
+  if (!bericht || !bytes || !bytes->starts_with("%PDF")) return Fehlschlag(TextKeinPDF);
+  auto u = pdfa::Umwandeln(*bytes);
+  if (u.fehler) {
+    systemProtokoll("pdfa_umwandeln", "fehler", JsonSortiert{{"datei", bericht->Datei}, {"fehler", u.fehler->Text()}});
+    return Fehlschlag(Fehlerf("Umwandeln nicht möglich: %w", *u.fehler));
+  }
+  std::string vorschlag = dateiname::Bereinigen(dateien::OhneEndung(bericht->Datei) + "_PDFA-3.pdf");
+  if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
+  auto ziel = dialoge_->SpeichernUnter("PDF/A-3-Kopie speichern unter", oeffnen::Sicherungsordner(), vorschlag,
+                                       {{"PDF-Datei", {"*.pdf"}}});
+  if (!ziel) return Fehlschlag(ziel.error());
+  if (ziel->empty()) return std::optional<pruefbericht::Bericht>();
+  std::string pfad = *ziel;
+  if (endung(pfad) != ".pdf") pfad += ".pdf";
+  // The checked file itself is never touched; the copy is always a new file.
+  if (auto w = dateien::NeuSchreiben(pfad, u.pdf); !w) return Fehlschlag(w.error());
+  systemProtokoll("pdfa_umwandeln", "ok",
+                  JsonSortiert{{"datei", bericht->Datei}, {"ziel", pfad}, {"schritte", u.pruefung.Reparatur}});
+  auto neu = pruefeDatei(pfad);
+  if (!neu) return Fehlschlag(neu.error());
+  return std::optional<pruefbericht::Bericht>(std::move(*neu));
+}
+
+void App::registrierenPruefen() {
+  auto bericht = [](Ergebnis<pruefbericht::Bericht> b) -> Ergebnis<Json> {
+    if (!b) return Fehlschlag(b.error());
+    return pruefbericht::ZuJson(*b);
+  };
+  auto vielleicht = [](Ergebnis<std::optional<pruefbericht::Bericht>> b) -> Ergebnis<Json> {
+    if (!b) return Fehlschlag(b.error());
+    if (!*b) return Json(nullptr);
+    return pruefbericht::ZuJson(**b);
+  };
+  methoden_["PruefDateiWaehlen"] = [this, vielleicht](const Json&) { return vielleicht(PruefDateiWaehlen()); };
+  methoden_["PruefPDFAUmwandeln"] = [this, vielleicht](const Json&) { return vielleicht(PruefPDFAUmwandeln()); };
+  methoden_["PruefBerichtSpeichern"] = [this](const Json&) -> Ergebnis<Json> {
+    auto pfad = PruefBerichtSpeichern();
+    if (!pfad) return Fehlschlag(pfad.error());
+    return Json(*pfad);
+  };
+  methoden_["ValidierungBericht"] = [this, bericht](const Json& a) -> Ergebnis<Json> {
+    auto id = Arg<int64_t>(a, 0, "ValidierungBericht");
+    auto v = Arg<int64_t>(a, 1, "ValidierungBericht");
+    if (!id) return Fehlschlag(id.error());
+    if (!v) return Fehlschlag(v.error());
+    return bericht(ValidierungBericht(*id, *v));
+  };
+  // The practice documents are checked only in the practice environment;
+  // the documents themselves are not part of this version yet.
+  methoden_["UebungBelegPruefen"] = [this](const Json&) -> Ergebnis<Json> {
+    if (!stand()->uebungAktiv)
+      return Fehlschlag("Übungsbelege lassen sich nur in der Übungsumgebung prüfen.");
+    return Fehlschlag(ErrNichtVerfuegbar);
+  };
+}
+
+}  // namespace zelto::app

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "internal/basis/json.h"
+#include "internal/basis/testserver.h"
 
 namespace zelto::deepscan::test {
 
@@ -22,39 +23,20 @@ class Relais {
  public:
   // Null when Debian's python3 is missing (the caller skips).
   static std::unique_ptr<Relais> Starten(const Json& skript, const std::string& quelle) {
-    if (access("/usr/bin/python3", X_OK) != 0) return nullptr;
+    if (!zelto::test::PythonServer::Vorhanden()) return nullptr;
     auto r = std::unique_ptr<Relais>(new Relais());
     char muster[] = "/tmp/zelto-relais-XXXXXX";
     if (!mkdtemp(muster)) return nullptr;
     r->ordner_ = muster;
     r->Skript(skript);
-    int rohr[2];
-    if (pipe(rohr) != 0) return nullptr;
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(rohr[1], 1);
-      close(rohr[0]);
-      std::string py = quelle + "/internal/deepscan/testrelais.py";
-      execl("/usr/bin/python3", "python3", py.c_str(), (r->ordner_ + "/skript.json").c_str(),
-            (r->ordner_ + "/anfragen.jsonl").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(rohr[1]);
-    r->pid_ = pid;
-    FILE* f = fdopen(rohr[0], "r");
-    char zeile[64] = {};
-    int port = 0;
-    if (f && fgets(zeile, sizeof zeile, f)) std::sscanf(zeile, "PORT %d", &port);
-    if (f) fclose(f);
+    int port = r->server_.Starten(quelle + "/internal/deepscan/testrelais.py",
+                                  {r->ordner_ + "/skript.json", r->ordner_ + "/anfragen.jsonl"});
     if (port <= 0) return nullptr;
     r->basis_ = "http://127.0.0.1:" + std::to_string(port);
     return r;
   }
   ~Relais() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    server_.Stoppen();  // before its folder goes
     std::error_code ec;
     if (!ordner_.empty()) std::filesystem::remove_all(ordner_, ec);
   }
@@ -74,7 +56,7 @@ class Relais {
  private:
   Relais() = default;
   std::string ordner_, basis_;
-  pid_t pid_ = -1;
+  zelto::test::PythonServer server_;
 };
 
 }  // namespace zelto::deepscan::test

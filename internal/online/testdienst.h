@@ -20,6 +20,7 @@
 #include <openssl/evp.h>
 
 #include "internal/basis/json.h"
+#include "internal/basis/testserver.h"
 #include "internal/online/online.h"
 
 namespace zelto::online::test {
@@ -28,7 +29,7 @@ class Testdienst {
  public:
   // Null when python3 or openssl are missing (the caller skips).
   static std::unique_ptr<Testdienst> Starten() {
-    if (access("/usr/bin/python3", X_OK) != 0 || access("/usr/bin/openssl", X_OK) != 0) return nullptr;
+    if (!zelto::test::PythonServer::Vorhanden() || access("/usr/bin/openssl", X_OK) != 0) return nullptr;
     auto d = std::unique_ptr<Testdienst>(new Testdienst());
     char muster[] = "/tmp/zelto-dienst-XXXXXX";
     if (!mkdtemp(muster)) return nullptr;
@@ -43,34 +44,15 @@ class Testdienst {
     if (std::system(befehl.c_str()) != 0) return nullptr;
     d->schluessel_ = lesen(o("oeffentlich.txt"));
     d->Routen(Json::object());
-    int rohr[2];
-    if (pipe(rohr) != 0) return nullptr;
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(rohr[1], 1);
-      close(rohr[0]);
-      std::string skript = std::string(ZELTO_QUELLE) + "/internal/online/testdienst.py";
-      execl("/usr/bin/python3", "python3", skript.c_str(), o("tls.crt").c_str(), o("tls.key").c_str(),
-            o("routen.json").c_str(), o("anfragen.jsonl").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(rohr[1]);
-    d->pid_ = pid;
-    FILE* f = fdopen(rohr[0], "r");
-    char zeile[64] = {};
-    int port = 0;
-    if (f && fgets(zeile, sizeof zeile, f)) std::sscanf(zeile, "PORT %d", &port);
-    if (f) fclose(f);
+    int port = d->server_.Starten(std::string(ZELTO_QUELLE) + "/internal/online/testdienst.py",
+                                  {o("tls.crt"), o("tls.key"), o("routen.json"), o("anfragen.jsonl")});
     if (port <= 0) return nullptr;
     d->basis_ = "https://127.0.0.1:" + std::to_string(port);
     return d;
   }
 
   ~Testdienst() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    server_.Stoppen();  // before its folder goes
     std::error_code ec;
     if (!ordner_.empty()) std::filesystem::remove_all(ordner_, ec);
   }
@@ -154,7 +136,7 @@ class Testdienst {
   }
   std::string ordner_, basis_, schluessel_;
   Json routen_ = Json::object();
-  pid_t pid_ = 0;
+  zelto::test::PythonServer server_;
 };
 
 }  // namespace zelto::online::test

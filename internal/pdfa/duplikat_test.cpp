@@ -175,10 +175,10 @@ std::string mitAnhaengen(const std::vector<std::string>& namen) {
                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"};
   std::string baum;
   for (size_t i = 0; i < namen.size(); ++i) {
-    int spec = static_cast<int>(o.size()) + 1;
-    baum += "(" + std::to_string(100 + i) + ") " + std::to_string(spec) + " 0 R ";
+    int dateiObjekt = static_cast<int>(o.size()) + 1;
+    baum += "(" + std::to_string(100 + i) + ") " + std::to_string(dateiObjekt) + " 0 R ";
     o.push_back("<< /Type /Filespec /F (" + namen[i] + ") /UF (" + namen[i] + ") /EF << /F " +
-                std::to_string(spec + 1) + " 0 R >> >>");
+                std::to_string(dateiObjekt + 1) + " 0 R >> >>");
     o.push_back(Strom("/Type /EmbeddedFile", "<" + namen[i] + "/>"));
   }
   o[0] = "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + baum + "] >> >> >>";

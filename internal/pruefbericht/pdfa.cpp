@@ -233,7 +233,7 @@ std::vector<PDFARegel> pdfaRegeln(std::string_view bericht) {
   auto ende = bericht.find("isCompliant=", anfang);
   std::string_view rest = bericht.substr(anfang, ende == std::string_view::npos ? std::string_view::npos : ende - anfang);
 
-  // Rules by specification (untrimmed, as matched) and clause.
+  // Rules by the standard they belong to (untrimmed, as matched) and clause.
   std::map<std::pair<std::string, std::string>, size_t> index;
   auto pos = rest.find(Trenner);
   while (pos != std::string_view::npos) {

@@ -1,0 +1,107 @@
+// Checks that recognition reads the practice documents as the exercises
+// need them: for each page model (built from the committed PDFs with the
+// front end's reading modules) the text is recognised and the fields below
+// must come out exactly. Prints one line per difference.
+//
+//   uebungsbelege_lesen MODELLORDNER
+//
+// Exit code 1 on a difference or a missing model, 2 on wrong arguments.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "internal/basis/json.h"
+#include "internal/erkennung/erkennung.h"
+#include "internal/rechnung/daten.h"
+
+namespace fs = std::filesystem;
+using namespace zelto;
+
+namespace {
+
+struct Soll {
+  std::string beleg;  // model name: the PDF's name without ".pdf"
+  std::string feld;   // dot-separated path in the invoice record's JSON
+  std::string wert;
+};
+
+// Number and date of every document; beyond that what the exercises build
+// on: the customer of exercise 1, the Leitweg-ID of exercise 2, the wrong VAT
+// of exercise 4 (the user corrects it), the dealer of exercise 5 and the
+// reference of the correction of exercise 8.
+const std::vector<Soll> erwartet = {
+    {"U1_Ausgangsrechnung_UE-2026-001", "nummer", "UE-2026-001"},
+    {"U1_Ausgangsrechnung_UE-2026-001", "datum", "2026-09-14"},
+    {"U1_Ausgangsrechnung_UE-2026-001", "kaeufer.name", "Beispiel Bau KG"},
+    {"U1_Ausgangsrechnung_UE-2026-001", "verkaeufer.ustIdNr", "DE123456789"},
+    {"U2_Behoerde_XRechnung_UE-2026-002", "nummer", "UE-2026-002"},
+    {"U2_Behoerde_XRechnung_UE-2026-002", "datum", "2026-09-21"},
+    {"U2_Behoerde_XRechnung_UE-2026-002", "leitwegId", "12345000-0002-81"},
+    {"U4_Steuerfehler_UE-2026-004", "nummer", "UE-2026-004"},
+    {"U4_Steuerfehler_UE-2026-004", "datum", "2026-10-12"},
+    {"U4_Steuerfehler_UE-2026-004", "summen.netto", "500.00"},
+    {"U4_Steuerfehler_UE-2026-004", "summen.steuer", "59.00"},
+    {"U5_Eingangsrechnung_BS-77801", "nummer", "BS-77801"},
+    {"U5_Eingangsrechnung_BS-77801", "datum", "2026-10-08"},
+    {"U5_Eingangsrechnung_BS-77801", "verkaeufer.name", "Büromarkt Sonnental GmbH"},
+    {"U5_Eingangsrechnung_BS-77801", "kaeufer.name", "Übungsfirma Muster GmbH (fiktiv)"},
+    {"U8_Rechnungskorrektur_UE-2026-005", "nummer", "UE-2026-005"},
+    {"U8_Rechnungskorrektur_UE-2026-005", "datum", "2026-10-20"},
+    {"U8_Rechnungskorrektur_UE-2026-005", "dokumentart", "korrektur"},
+    {"U8_Rechnungskorrektur_UE-2026-005", "bezug", "UE-2026-001"},
+};
+
+std::string dateiLesen(const fs::path& pfad) {
+  std::ifstream f(pfad, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The text at a dot-separated path, "" when it is not a text.
+std::string feld(const Json& j, const std::string& pfad) {
+  const Json* k = &j;
+  std::stringstream s(pfad);
+  for (std::string teil; std::getline(s, teil, '.');) {
+    if (!k->is_object() || !k->contains(teil)) return "";
+    k = &(*k)[teil];
+  }
+  return k->is_string() ? k->get<std::string>() : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "Aufruf: uebungsbelege_lesen MODELLORDNER\n";
+    return 2;
+  }
+  int fehler = 0;
+  std::string beleg;
+  Json daten;
+  for (const Soll& s : erwartet) {
+    if (s.beleg != beleg) {
+      beleg = s.beleg;
+      daten = Json();
+      auto r = erkennung::RohdatenLesen(dateiLesen(fs::path(argv[1]) / (beleg + ".json")));
+      if (!r) {
+        std::cout << beleg << ": kein Seitenmodell (" << r.error().Text() << ")\n";
+        ++fehler;
+        continue;
+      }
+      daten = rechnung::ZuJson(erkennung::Auswerten(*r).daten);
+    }
+    if (daten.is_null()) continue;
+    const std::string ist = feld(daten, s.feld);
+    if (ist != s.wert) {
+      std::cout << beleg << ": " << s.feld << " ist „" << ist << "“, erwartet „" << s.wert << "“\n";
+      ++fehler;
+    }
+  }
+  std::cout << (fehler ? "Übungsbelege: " + std::to_string(fehler) + " Abweichungen\n"
+                       : "Übungsbelege: alle Angaben erkannt\n");
+  return fehler ? 1 : 0;
+}

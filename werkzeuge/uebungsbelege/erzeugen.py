@@ -194,7 +194,7 @@ BELEGE = {
             position(2, "Ersatzteil Brühgruppe", "1", "Stück", "170.00"),
         ],
         zahlung="Zahlbar innerhalb von 14 Tagen ohne Abzug.",
-        hinweis="Hinweis: Die Wartung wurde am 02.10.2026 bei Ihnen vor Ort durchgeführt.",
+        fusshinweis="Hinweis: Die Wartung haben wir am 02.10.2026 bei Ihnen vor Ort erbracht.",
     ),
     # 19 % of 500,00 printed as 59,00 instead of 95,00.
     "U4": beleg(
@@ -307,6 +307,7 @@ h1 { font-size: 15pt; margin: 0 0 4mm 0; }
 .hinweis { margin-top: 6mm; }
 .fuss { position: absolute; left: 25mm; right: 20mm; bottom: 10mm; font-size: 7.5pt; color: #333;
         display: flex; justify-content: space-between; border-top: 1px solid #999; padding-top: 2mm; }
+.fusshinweis { position: absolute; left: 25mm; right: 20mm; bottom: 24mm; }
 .uebung { position: absolute; left: 25mm; right: 20mm; bottom: 4mm; font-size: 6.5pt; color: #777; text-align: center; }
 """
 
@@ -353,6 +354,7 @@ def html(b):
     bank_html = (f'<div>Bankverbindung: {e(bank["bank"])}<br>IBAN: {iban_gruppen(bank["iban"])}</div>'
                  if bank else "")
     hinweis = f'<p class="hinweis">{e(b["hinweis"])}</p>' if b.get("hinweis") else ""
+    fusshinweis = f'<div class="fusshinweis">{e(b["fusshinweis"])}</div>' if b.get("fusshinweis") else ""
 
     return f"""<!doctype html><html lang="de"><head><meta charset="utf-8"><title>{e(b["titel"])} {e(b["nummer"])}</title>
 <style>{STIL}</style></head><body><div class="blatt">
@@ -373,6 +375,7 @@ def html(b):
 <p>{e(b["zahlung"])}</p>
 {hinweis}
 </div>
+{fusshinweis}
 <div class="fuss">
 <div>{e(v["name"])}<br>{e(v["strasse"])}<br>{e(v["plz"])} {e(v["ort"])}</div>
 <div>{"<br>".join(e(x) for x in steuer)}</div>

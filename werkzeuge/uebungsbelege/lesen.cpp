@@ -29,9 +29,12 @@ struct Soll {
 };
 
 // Number and date of every document; beyond that what the exercises build
-// on: the customer of exercise 1, the Leitweg-ID of exercise 2, the wrong VAT
-// of exercise 4 (the user corrects it), the dealer of exercise 5 and the
-// reference of the correction of exercise 8.
+// on: the customer of exercise 1, the Leitweg-ID of exercise 2, the scan read
+// by text recognition without service date and IBAN (exercise 3 has the user
+// add them), the wrong VAT of exercise 4 (the user corrects it), the dealer of
+// exercise 5, the wrong gross amount taken from the hybrid's XML (exercise 6)
+// and the reference of the correction of exercise 8. "quelle" is the road
+// recognition took.
 const std::vector<Soll> erwartet = {
     {"U1_Ausgangsrechnung_UE-2026-001", "nummer", "UE-2026-001"},
     {"U1_Ausgangsrechnung_UE-2026-001", "datum", "2026-09-14"},
@@ -40,6 +43,12 @@ const std::vector<Soll> erwartet = {
     {"U2_Behoerde_XRechnung_UE-2026-002", "nummer", "UE-2026-002"},
     {"U2_Behoerde_XRechnung_UE-2026-002", "datum", "2026-09-21"},
     {"U2_Behoerde_XRechnung_UE-2026-002", "leitwegId", "12345000-0002-81"},
+    {"U3_Scan_UE-2026-003", "quelle", "ocr"},
+    {"U3_Scan_UE-2026-003", "nummer", "UE-2026-003"},
+    {"U3_Scan_UE-2026-003", "datum", "2026-10-05"},
+    {"U3_Scan_UE-2026-003", "kaeufer.name", "Gasthaus Beispielhof GmbH"},
+    {"U3_Scan_UE-2026-003", "leistungsdatum", ""},
+    {"U3_Scan_UE-2026-003", "zahlung.iban", ""},
     {"U4_Steuerfehler_UE-2026-004", "nummer", "UE-2026-004"},
     {"U4_Steuerfehler_UE-2026-004", "datum", "2026-10-12"},
     {"U4_Steuerfehler_UE-2026-004", "summen.netto", "500.00"},
@@ -48,6 +57,10 @@ const std::vector<Soll> erwartet = {
     {"U5_Eingangsrechnung_BS-77801", "datum", "2026-10-08"},
     {"U5_Eingangsrechnung_BS-77801", "verkaeufer.name", "Büromarkt Sonnental GmbH"},
     {"U5_Eingangsrechnung_BS-77801", "kaeufer.name", "Übungsfirma Muster GmbH (fiktiv)"},
+    {"U6_Eingang_ZUGFeRD_TN-2026-311", "quelle", "xml"},
+    {"U6_Eingang_ZUGFeRD_TN-2026-311", "nummer", "TN-2026-311"},
+    {"U6_Eingang_ZUGFeRD_TN-2026-311", "datum", "2026-10-14"},
+    {"U6_Eingang_ZUGFeRD_TN-2026-311", "summen.brutto", "461.50"},
     {"U8_Rechnungskorrektur_UE-2026-005", "nummer", "UE-2026-005"},
     {"U8_Rechnungskorrektur_UE-2026-005", "datum", "2026-10-20"},
     {"U8_Rechnungskorrektur_UE-2026-005", "dokumentart", "korrektur"},
@@ -92,7 +105,9 @@ int main(int argc, char** argv) {
         ++fehler;
         continue;
       }
-      daten = rechnung::ZuJson(erkennung::Auswerten(*r).daten);
+      const auto e = erkennung::Auswerten(*r);
+      daten = rechnung::ZuJson(e.daten);
+      daten["quelle"] = e.quelle;
     }
     if (daten.is_null()) continue;
     const std::string ist = feld(daten, s.feld);

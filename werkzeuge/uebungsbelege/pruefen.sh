@@ -2,8 +2,9 @@
 # Independent checks of the committed practice documents.
 #
 #   sh pruefen.sh erkennung PROGRAMM BELEGORDNER
-#       page models of U1, U2, U4, U5 and U8 built with the front end's reading
-#       modules, then PROGRAMM (uebungsbelege_lesen) checks what recognition reads
+#       page models of U1 to U6 and U8 built with the front end's reading
+#       modules (the scan through text recognition), then PROGRAMM
+#       (uebungsbelege_lesen) checks what recognition reads
 #   sh pruefen.sh scan PDF
 #       the scan holds no text, only page pictures (poppler)
 #   sh pruefen.sh regeln SAXON_JAR STYLESHEET PDF
@@ -18,12 +19,7 @@ case ${1:-} in
 erkennung)
   programm=$2
   belege=$3
-  mkdir "$tmp/pdf"
-  for name in U1_Ausgangsrechnung_UE-2026-001 U2_Behoerde_XRechnung_UE-2026-002 U4_Steuerfehler_UE-2026-004 \
-              U5_Eingangsrechnung_BS-77801 U8_Rechnungskorrektur_UE-2026-005; do
-    ln -s "$belege/$name.pdf" "$tmp/pdf/$name.pdf"
-  done
-  node "$hier/../../internal/erkennung/messung/seitenmodelle.mjs" --korpus "$tmp/pdf" --ausgabe "$tmp/modelle"
+  node "$hier/../../internal/erkennung/messung/seitenmodelle.mjs" --korpus "$belege" --ausgabe "$tmp/modelle"
   "$programm" "$tmp/modelle"
   ;;
 scan)

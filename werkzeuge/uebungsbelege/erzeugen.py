@@ -55,7 +55,7 @@ BEISPIEL_BAU = {
 
 STADT = {
     "name": "Stadt Musterstadt",
-    "abteilung": "Amt für Gebäudewirtschaft",
+    "abteilung": "Rechnungseingang",
     "strasse": "Rathausplatz 1",
     "plz": "12345",
     "ort": "Musterstadt",
@@ -164,7 +164,7 @@ BELEGE = {
             position(2, "Aufmaß vor Ort", "1", "Psch.", "150.00"),
             position(3, "Anfahrtspauschale", "1", "Psch.", "40.00"),
         ],
-        zahlung="Zahlbar bis zum 28.09.2026 ohne Abzug.",
+        zahlung="Zahlbar bis 28.09.2026 ohne Abzug.",
     ),
     "U2": beleg(
         datei="U2_Behoerde_XRechnung_UE-2026-002.pdf",
@@ -173,7 +173,7 @@ BELEGE = {
         verkaeufer=UEBUNGSFIRMA, bank=UEBUNGSFIRMA_BANK, kaeufer=STADT,
         kundennummer="D-10002", bestellung="AGW-2026-0815",
         leitweg=leitweg("12345000", "0002"),
-        einleitung="für die Schulung Ihrer Mitarbeitenden berechnen wir Ihnen:",
+        einleitung="für die Schulung der Mitarbeitenden des Amtes für Gebäudewirtschaft berechnen wir Ihnen:",
         positionen=[
             position(1, "Schulung „E-Rechnung in der Verwaltung“, ganztägig", "1", "Tag", "640.00"),
             position(2, "Schulungsunterlagen, gedruckt", "8", "Stück", "20.00"),
@@ -209,7 +209,7 @@ BELEGE = {
             position(2, "Hosting-Paket, 1 Monat", "1", "Monat", "100.00"),
         ],
         steuer_gedruckt=Decimal("59.00"),
-        zahlung="Zahlbar bis zum 26.10.2026 ohne Abzug.",
+        zahlung="Zahlbar bis 26.10.2026 ohne Abzug.",
     ),
     "U5": beleg(
         datei="U5_Eingangsrechnung_BS-77801.pdf",
@@ -237,7 +237,7 @@ BELEGE = {
             position(2, "Netzwerkkabel 5 m", "12", "Stück", "7.50"),
             position(3, "Einrichtung vor Ort", "1", "Std.", "90.00"),
         ],
-        zahlung="Zahlbar bis zum 28.10.2026 ohne Abzug.",
+        zahlung="Zahlbar bis 28.10.2026 ohne Abzug.",
         hinweis="Diese Rechnung enthält eine elektronische Rechnung (XML) nach EN 16931.",
     ),
     "U8": beleg(
@@ -295,10 +295,12 @@ td { padding: 1.2mm 1.5mm; vertical-align: top; }
 .kopf { text-align: right; height: 27mm; }
 .kopf .name { font-size: 15pt; font-weight: bold; }
 .kopf .zeile { font-size: 8pt; color: #333; }
-.fenster { position: absolute; top: 45mm; left: 25mm; width: 85mm; }
-.absender { font-size: 7pt; text-decoration: underline; margin-bottom: 3mm; white-space: nowrap; }
-.info { position: absolute; top: 48mm; left: 120mm; width: 75mm; }
-.info td { padding: 0.5mm 1mm; }
+/* The rows of the information block stand level with the address lines, so
+   that a slightly tilted scan does not run two half-shifted lines together. */
+.fenster { position: absolute; top: 45mm; left: 25mm; width: 85mm; line-height: 4.5mm; }
+.absender { font-size: 7pt; line-height: 3mm; height: 6mm; text-decoration: underline; white-space: nowrap; }
+.info { position: absolute; top: 51mm; left: 120mm; width: 75mm; }
+.info td { padding: 0 1mm; line-height: 4.5mm; height: 4.5mm; }
 .haupt { margin-top: 82mm; }
 h1 { font-size: 15pt; margin: 0 0 4mm 0; }
 .summen { width: 85mm; margin-left: auto; margin-top: 4mm; }
@@ -344,6 +346,9 @@ def html(b):
     kontakt = [f'Tel. {v["telefon"]}'] if v.get("telefon") else []
     if v.get("email"):
         kontakt.append(v["email"])
+    kontakt_fuss = [f'Telefon: {v["telefon"]}'] if v.get("telefon") else []
+    if v.get("email"):
+        kontakt_fuss.append(f'E-Mail: {v["email"]}')
     steuer = []
     if v.get("ustIdNr"):
         steuer.append(f'USt-IdNr.: {v["ustIdNr"]}')
@@ -378,7 +383,7 @@ def html(b):
 {fusshinweis}
 <div class="fuss">
 <div>{e(v["name"])}<br>{e(v["strasse"])}<br>{e(v["plz"])} {e(v["ort"])}</div>
-<div>{"<br>".join(e(x) for x in steuer)}</div>
+<div>{"<br>".join(e(x) for x in kontakt_fuss + steuer)}</div>
 {bank_html}
 </div>
 <div class="uebung">Übungsbeleg mit fiktiven Daten</div>
@@ -404,7 +409,7 @@ def drucken(html_datei, pdf_datei):
         sys.exit(f"Chromium hat {pdf_datei} nicht geschrieben.")
 
 
-def gescannt(pdf_datei, ziel, dpi=150):
+def gescannt(pdf_datei, ziel, dpi=200):
     """The printed pages as grey pictures, slightly tilted as a scanner gives
     them, in a PDF that holds nothing but those pictures."""
     with tempfile.TemporaryDirectory() as ordner:
@@ -413,7 +418,7 @@ def gescannt(pdf_datei, ziel, dpi=150):
         seiten = []
         for name in sorted(os.listdir(ordner)):
             bild = Image.open(os.path.join(ordner, name)).convert("L")
-            bild = bild.rotate(0.6, resample=Image.BICUBIC, expand=False, fillcolor=255)
+            bild = bild.rotate(0.4, resample=Image.BICUBIC, expand=False, fillcolor=255)
             # A scanner's paper is never pure white.
             bild = bild.point(lambda g: min(g, 244))
             puffer = io.BytesIO()

@@ -3,7 +3,10 @@
 // front end's reading modules) the text is recognised and the fields below
 // must come out exactly. Prints one line per difference.
 //
-//   uebungsbelege_lesen MODELLORDNER
+//   uebungsbelege_lesen MODELLORDNER [--zeigen]
+//
+// With --zeigen every invoice record read is printed as well (to see what a
+// changed layout does).
 //
 // Exit code 1 on a difference or a missing model, 2 on wrong arguments.
 #include <filesystem>
@@ -88,8 +91,9 @@ std::string feld(const Json& j, const std::string& pfad) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "Aufruf: uebungsbelege_lesen MODELLORDNER\n";
+  const bool zeigen = argc == 3 && std::string(argv[2]) == "--zeigen";
+  if (argc != 2 && !zeigen) {
+    std::cerr << "Aufruf: uebungsbelege_lesen MODELLORDNER [--zeigen]\n";
     return 2;
   }
   int fehler = 0;
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
       const auto e = erkennung::Auswerten(*r);
       daten = rechnung::ZuJson(e.daten);
       daten["quelle"] = e.quelle;
+      if (zeigen) std::cout << beleg << ": " << daten.dump(1) << "\n";
     }
     if (daten.is_null()) continue;
     const std::string ist = feld(daten, s.feld);

@@ -10,6 +10,9 @@
 #   sh pruefen.sh regeln SAXON_JAR STYLESHEET PDF
 #       the XML that pdfdetach takes out of the hybrid fails the EN 16931
 #       rules (Saxon-HE) with BR-CO-15 as the only fatal rule
+#   sh pruefen.sh mustang PDF
+#       the outside validator (scripts/mustang_pruefen.sh) finds the hybrid a
+#       sound PDF/A-3 whose only fault is BR-CO-15; 77 (skipped) without it
 set -eu
 hier=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
@@ -57,8 +60,21 @@ regeln)
     exit 1
   fi
   ;;
+mustang)
+  pdf=$2
+  set +e
+  urteil=$(bash "$hier/../../scripts/mustang_pruefen.sh" "$pdf")
+  code=$?
+  set -e
+  [ $code -eq 0 ] || exit $code
+  echo "$urteil"
+  if [ "$(printf '%s' "$urteil" | cut -f1,2)" != "$(printf 'invalid\tBR-CO-15')" ]; then
+    echo "Erwartet war allein BR-CO-15." >&2
+    exit 1
+  fi
+  ;;
 *)
-  echo "Aufruf: sh pruefen.sh erkennung PROGRAMM BELEGORDNER | scan PDF | regeln SAXON_JAR STYLESHEET PDF" >&2
+  echo "Aufruf: sh pruefen.sh erkennung PROGRAMM BELEGORDNER | scan PDF | regeln SAXON_JAR STYLESHEET PDF | mustang PDF" >&2
   exit 2
   ;;
 esac

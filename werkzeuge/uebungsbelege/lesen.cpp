@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "internal/basis/json.h"
+#include "internal/einstellung/einstellung.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/rechnung/daten.h"
+#include "internal/zuordnung/zuordnung.h"
 
 namespace fs = std::filesystem;
 using namespace zelto;
@@ -37,38 +39,61 @@ struct Soll {
 // add them), the wrong VAT of exercise 4 (the user corrects it), the dealer of
 // exercise 5, the wrong gross amount taken from the hybrid's XML (exercise 6)
 // and the reference of the correction of exercise 8. "quelle" is the road
-// recognition took.
+// recognition took, "richtung" the direction the partner proposal judges
+// from the practice company's master data.
 const std::vector<Soll> erwartet = {
+    {"U1_Ausgangsrechnung_UE-2026-001", "richtung", "ausgang"},
     {"U1_Ausgangsrechnung_UE-2026-001", "nummer", "UE-2026-001"},
     {"U1_Ausgangsrechnung_UE-2026-001", "datum", "2026-09-14"},
     {"U1_Ausgangsrechnung_UE-2026-001", "kaeufer.name", "Beispiel Bau KG"},
     {"U1_Ausgangsrechnung_UE-2026-001", "verkaeufer.ustIdNr", "DE123456789"},
+    {"U2_Behoerde_XRechnung_UE-2026-002", "richtung", "ausgang"},
     {"U2_Behoerde_XRechnung_UE-2026-002", "nummer", "UE-2026-002"},
     {"U2_Behoerde_XRechnung_UE-2026-002", "datum", "2026-09-21"},
     {"U2_Behoerde_XRechnung_UE-2026-002", "leitwegId", "12345000-0002-81"},
     {"U3_Scan_UE-2026-003", "quelle", "ocr"},
+    {"U3_Scan_UE-2026-003", "richtung", "ausgang"},
     {"U3_Scan_UE-2026-003", "nummer", "UE-2026-003"},
     {"U3_Scan_UE-2026-003", "datum", "2026-10-05"},
     {"U3_Scan_UE-2026-003", "kaeufer.name", "Gasthaus Beispielhof GmbH"},
     {"U3_Scan_UE-2026-003", "leistungsdatum", ""},
     {"U3_Scan_UE-2026-003", "zahlung.iban", ""},
+    {"U4_Steuerfehler_UE-2026-004", "richtung", "ausgang"},
     {"U4_Steuerfehler_UE-2026-004", "nummer", "UE-2026-004"},
     {"U4_Steuerfehler_UE-2026-004", "datum", "2026-10-12"},
     {"U4_Steuerfehler_UE-2026-004", "summen.netto", "500.00"},
     {"U4_Steuerfehler_UE-2026-004", "summen.steuer", "59.00"},
+    {"U5_Eingangsrechnung_BS-77801", "richtung", "eingang"},
     {"U5_Eingangsrechnung_BS-77801", "nummer", "BS-77801"},
     {"U5_Eingangsrechnung_BS-77801", "datum", "2026-10-08"},
     {"U5_Eingangsrechnung_BS-77801", "verkaeufer.name", "Büromarkt Sonnental GmbH"},
     {"U5_Eingangsrechnung_BS-77801", "kaeufer.name", "Übungsfirma Muster GmbH (fiktiv)"},
     {"U6_Eingang_ZUGFeRD_TN-2026-311", "quelle", "xml"},
+    {"U6_Eingang_ZUGFeRD_TN-2026-311", "richtung", "eingang"},
     {"U6_Eingang_ZUGFeRD_TN-2026-311", "nummer", "TN-2026-311"},
     {"U6_Eingang_ZUGFeRD_TN-2026-311", "datum", "2026-10-14"},
     {"U6_Eingang_ZUGFeRD_TN-2026-311", "summen.brutto", "461.50"},
+    {"U8_Rechnungskorrektur_UE-2026-005", "richtung", "ausgang"},
     {"U8_Rechnungskorrektur_UE-2026-005", "nummer", "UE-2026-005"},
     {"U8_Rechnungskorrektur_UE-2026-005", "datum", "2026-10-20"},
     {"U8_Rechnungskorrektur_UE-2026-005", "dokumentart", "korrektur"},
     {"U8_Rechnungskorrektur_UE-2026-005", "bezug", "UE-2026-001"},
 };
+
+// The practice company as the practice environment stores it.
+einstellung::Firma uebungsfirma() {
+  einstellung::Firma f;
+  f.Name = "Übungsfirma Muster GmbH (fiktiv)";
+  f.Strasse = "Übungsweg 1";
+  f.PLZ = "12345";
+  f.Ort = "Musterstadt";
+  f.UStIdNr = "DE123456789";
+  f.Steuernummer = "123/456/78901";
+  f.IBAN = "DE02120300000000202051";
+  f.Telefon = "+49 30 1234567";
+  f.Ansprechpartner = "Team Übungsfirma";
+  return f;
+}
 
 std::string dateiLesen(const fs::path& pfad) {
   std::ifstream f(pfad, std::ios::binary);
@@ -112,6 +137,7 @@ int main(int argc, char** argv) {
       const auto e = erkennung::Auswerten(*r);
       daten = rechnung::ZuJson(e.daten);
       daten["quelle"] = e.quelle;
+      daten["richtung"] = zuordnung::Vorschlagen(e.daten, uebungsfirma(), {}, "").Richtung;
       if (zeigen) std::cout << beleg << ": " << daten.dump(1) << "\n";
     }
     if (daten.is_null()) continue;

@@ -72,8 +72,20 @@ test('Prüfdialog ohne Prüfer und ohne Schlüssel, einfache Ansicht bei veränd
   await karte.getByRole('button', { name: 'Schlüssel speichern' }).click();
   await karte.getByText('Bitte den API-Schlüssel vollständig und ohne Leerzeichen einfügen.').waitFor();
 
-  // A stored online result of the original, then the archived file altered.
+  // A web check is always shown in the simple view, with its note and
+  // without a service report to save.
   const [datei] = await wert('PruefbareDateien', id);
+  await wert('WebpruefungErfassen', id, datei.datei.id, 'gueltig', '  Keine Fehler, Prüf-ID 4711 ');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.getByText('Gültig (Webprüfung)').waitFor({ timeout: 60000 });
+  await seite.locator('button[title="Ergebnis anzeigen"]').click();
+  await dialog.getByRole('heading', { name: 'Prüfergebnis: Gültig' }).waitFor();
+  await dialog.getByText('Keine Fehler, Prüf-ID 4711', { exact: true }).waitFor();
+  await dialog.getByText('Manuell erfasstes Ergebnis einer Webprüfung – ohne Bericht des Dienstes.').waitFor();
+  assert.equal(await dialog.getByRole('button', { name: 'Bericht speichern …' }).count(), 0);
+  await dialog.getByRole('button', { name: 'Schließen' }).last().click();
+
+  // A stored online result of the original, then the archived file altered.
   const antwort = JSON.stringify({ valid: false, rulesFired: 12, rulesFailed: 1,
     errors: [{ code: 'BR-DE-15', message: 'Die Leitweg-ID fehlt.', location: '/rsm:CrossIndustryInvoice' }] });
   execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(bruecke.datenordner, 'Zelto', 'zelto.db'),
@@ -87,6 +99,7 @@ test('Prüfdialog ohne Prüfer und ohne Schlüssel, einfache Ansicht bei veränd
   assert.match(bericht.fehler ?? '', /stimmt nicht mehr mit ihrer Prüfsumme überein/);
 
   // The case page shows the result; a click on its chip opens the simple view.
+  await gehe(seite, '#/neu');
   await gehe(seite, `#/neu?vorgang=${id}`);
   const chip = seite.locator('button[title="Ergebnis anzeigen"]');
   await chip.waitFor({ timeout: 60000 });

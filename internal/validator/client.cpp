@@ -9,6 +9,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/utf8.h"
+#include "internal/online/klient.h"
 
 namespace zelto::validator {
 
@@ -59,24 +60,6 @@ struct Lauf {
     if (m) curl_multi_cleanup(m);
   }
 };
-
-struct Sammler {
-  std::string daten;
-  size_t grenze = 0;
-  bool voll = false;
-};
-
-size_t sammeln(char* p, size_t, size_t n, void* u) {
-  auto* s = static_cast<Sammler*>(u);
-  size_t platz = s->grenze - s->daten.size();
-  if (n > platz) {
-    s->daten.append(p, platz);
-    s->voll = true;
-    return 0;  // stops the transfer: the rest is not read
-  }
-  s->daten.append(p, n);
-  return n;
-}
 
 }  // namespace
 
@@ -230,9 +213,9 @@ Ergebnis Client::versuch(std::stop_token halt, std::string_view schluessel, std:
   curl_easy_setopt(c, CURLOPT_POST, 1L);
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, rumpf.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rumpf.size()));
-  Sammler s;
+  online::Sammler s;
   s.grenze = static_cast<size_t>(MaxAntwortGroesse);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, sammeln);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, online::Sammler::Schreiben);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &s);
 
   // The transfer runs on the multi interface so that a stop request wakes it

@@ -1718,6 +1718,8 @@ function ausgabeKarte(z) {
                 z.ergebnis = null;
                 z.stand = null;
                 z.ansicht = null;
+                z.pruefdateien = null;
+                z.pruefdateienFuer = null;
                 vorgangNeu(z).then(async () => {
                   if (!gilt(z)) return;
                   const e = await rufe('EntwurfLaden', z.id).catch(() => null);

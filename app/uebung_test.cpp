@@ -8,6 +8,8 @@
 #include "app/bruecke_testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/pdfa/pdfa.h"
+#include "internal/uebung/uebung.h"
 #include "internal/uebung/uebungen.h"
 
 namespace zelto::app {
@@ -218,6 +220,188 @@ TEST_F(UebungAppTest, SendenSimuliertOhneVerbindung) {
   auto test = ruf("VersandTestnachricht", Json::array({""}));
   ASSERT_TRUE(test) << test.error().Text();
   EXPECT_NE(test->get<std::string>().find("(250 2.0.0 Übung: Nachricht simuliert angenommen ("), std::string::npos);
+}
+
+// The steps the exercises ask for, done over the bridge as the pages do them;
+// the page's reading of a document is stood in for by the invoice data the
+// user would confirm.
+class UebungAblaufTest : public UebungAppTest {
+ protected:
+  int64_t laden(const std::string& k) {
+    auto r = ruf("UebungBelegLaden", Json::array({k}));
+    EXPECT_TRUE(r) << r.error().Text();
+    return r ? (*r)["vorgangId"].get<int64_t>() : 0;
+  }
+  int64_t version(int64_t id) { return app.stand()->vorgang->Laden(id)->Version; }
+  // Recognition of the page model, then the data the user corrects.
+  void bearbeiten(int64_t id, const Json& roh, const std::function<void(Json&)>& aendern) {
+    auto e = ruf("ErkennungSpeichern", Json::array({id, roh, false}));
+    ASSERT_TRUE(e) << e.error().Text();
+    Json daten = (*e)["daten"];
+    aendern(daten);
+    auto g = ruf("EntwurfSpeichern", Json::array({id, (*e)["version"], daten}));
+    ASSERT_TRUE(g) << g.error().Text();
+    ASSERT_TRUE(g->contains("entwurf")) << g->dump();
+  }
+  void zuordnen(int64_t id, const std::string& richtung, const std::string& name) {
+    bool kunde = richtung == "ausgang";
+    auto p = ruf("PartnerSpeichern",
+                 Json::array({0, 0, Json{{"name", name}, {kunde ? "istDebitor" : "istKreditor", true}}}));
+    ASSERT_TRUE(p) << p.error().Text();
+    auto z = ruf("Zuordnen", Json::array({id, version(id), richtung, (*p)["partner"]["id"],
+                                          kunde ? "debitor" : "kreditor", ""}));
+    ASSERT_TRUE(z) << z.error().Text();
+    ASSERT_FALSE(z->contains("meldung")) << z->dump();
+  }
+  void freigeben(int64_t id, const std::string& art) {
+    auto p = ruf("FreigabePruefen", Json::array({id, art, "en16931"}));
+    ASSERT_TRUE(p) << p.error().Text();
+    ASSERT_TRUE((*p)["kann"].get<bool>()) << p->dump(1);
+    Json warnungen = Json::array();
+    for (const auto& b : (*p)["befunde"])
+      if (b["stufe"] == "warnung") warnungen.push_back(b["code"]);
+    auto f = ruf("Freigeben", Json::array({id, (*p)["version"], art, "en16931", warnungen}));
+    ASSERT_TRUE(f) << f.error().Text();
+  }
+  Json ausgeben(int64_t id) {
+    auto r = ruf("Ausgeben", Json::array({id, Json::array()}));
+    EXPECT_TRUE(r) << r.error().Text();
+    return r ? *r : Json();
+  }
+  // A stored check of one of the case's files, as the case page's check
+  // stores it while practising: the simulated check of the file's bytes.
+  void pruefen(int64_t id, int64_t dateiId) {
+    const auto& dienst = *app.stand()->vorgang;
+    auto d = dienst.Pruefdatei(id, dateiId);
+    ASSERT_TRUE(d) << d.error().Text();
+    auto& [datei, bytes] = *d;
+    auto e = uebung::Pruefen(datei.Name, bytes);
+    vorgang::Validierung v;
+    v.VorgangID = id;
+    v.DateiID = dateiId;
+    v.AusgabeID = datei.AusgabeID;
+    v.SHA256 = datei.Datei.SHA256;
+    v.Dateiname = datei.Name;
+    v.Weg = "api";
+    v.Dienst = "Übung";
+    v.Status = e.Status;
+    v.Erreicht = true;
+    v.Programmversion = "test";
+    ASSERT_TRUE(dienst.ValidierungSpeichern(v));
+  }
+  std::vector<bool> ziele(int nr) {
+    auto u = ruf("Uebungen");
+    std::vector<bool> r;
+    for (const auto& t : (*u)["liste"][nr - 1]["teilziele"]) r.push_back(t["erreicht"]);
+    return r;
+  }
+  static Json summen(Json& d, const std::string& netto, const std::string& steuer, const std::string& brutto) {
+    d["positionen"] = Json::array({Json{{"nr", "1"}, {"beschreibung", "Leistung"}, {"menge", "1"}, {"einheit", "C62"},
+                                        {"einzelpreis", netto}, {"steuersatz", "19"}, {"kategorie", "S"},
+                                        {"netto", netto}}});
+    d["steuern"] = Json::array({Json{{"kategorie", "S"}, {"satz", "19"}, {"basis", netto}, {"betrag", steuer}}});
+    d["summen"] = Json{{"positionen", netto}, {"netto", netto}, {"steuer", steuer}, {"brutto", brutto},
+                       {"zahlbetrag", brutto}};
+    return d;
+  }
+  // An invoice of the practice company with everything a release needs, in
+  // place of what was read.
+  static void ausgangsrechnung(Json& d, const std::string& nummer) {
+    d = rechnung::ZuJson(vorgang::test::basis());
+    d["nummer"] = nummer;
+    d["verkaeufer"]["name"] = "Übungsfirma Muster GmbH (fiktiv)";
+    d["zahlung"]["iban"] = "DE02120300000000202051";
+  }
+  const Json leer{{"seiten", Json::array()}, {"anhaenge", Json::array()}};
+};
+
+TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_10) {
+  ASSERT_TRUE(ruf("UebungStarten"));
+
+  // 1: an outgoing invoice becomes a ZUGFeRD PDF.
+  int64_t u1 = laden("U1");
+  EXPECT_EQ(ziele(1), (std::vector<bool>{true, false, false, false}));
+  bearbeiten(u1, leer, [](Json& d) { ausgangsrechnung(d, "UE-2026-001"); });
+  zuordnen(u1, "ausgang", "Beispiel Bau KG");
+  freigeben(u1, "zugferd");
+  Json aus = ausgeben(u1);
+  EXPECT_EQ(ziele(1), (std::vector<bool>{true, true, true, true}));
+
+  // 7: saved, sent (simulated) and handed over through the own mail program.
+  int64_t ausgabeId = aus["ausgaben"][0]["id"];
+  fs::path ziel = t.pfad / "gespeichert.pdf";
+  dialog.antworten = {ziel.string()};
+  auto gespeichert = ruf("AusgabeSpeichernUnter", Json::array({u1, ausgabeId}));
+  ASSERT_TRUE(gespeichert) << gespeichert.error().Text();
+  auto vorschlag = ruf("VersandVorbereiten", Json::array({u1}));
+  ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
+  Json ids = Json::array(), codes = Json::array();
+  for (const auto& a : (*vorschlag)["anlagen"]) ids.push_back(a["ausgabeId"]);
+  for (const auto& h : (*vorschlag)["hinweise"])
+    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
+  auto gesendet = ruf("VersandSenden", Json::array({u1, Json{{"an", {"einkauf@beispiel-bau.example"}},
+                                                              {"betreff", "Rechnung"},
+                                                              {"text", "Anbei"},
+                                                              {"ausgabeIds", ids},
+                                                              {"bestaetigt", codes}}}));
+  ASSERT_TRUE(gesendet) << gesendet.error().Text();
+  EXPECT_EQ((*gesendet)["versand"]["status"], "angenommen") << gesendet->dump();
+  auto stand = ruf("Ausfertigungen", Json::array({u1}));
+  ASSERT_TRUE(stand) << stand.error().Text();
+  int64_t naechste = (*stand)["naechste"];
+  if (naechste > 0) {
+    ASSERT_TRUE(ruf("AusfertigungBereitstellen", Json::array({u1})));
+  }
+  auto uebergabe = ruf("UebergabeVermerken", Json::array({u1, naechste, "mailprogramm", ""}));
+  ASSERT_TRUE(uebergabe) << uebergabe.error().Text();
+  EXPECT_EQ(ziele(7), (std::vector<bool>{true, true, true, true}));
+
+  // 4: the tax printed wrongly is corrected before the release.
+  int64_t u4 = laden("U4");
+  bearbeiten(u4, leer, [](Json& d) {
+    ausgangsrechnung(d, "UE-2026-004");
+    summen(d, "500.00", "59.00", "559.00");
+  });
+  zuordnen(u4, "ausgang", "Kunde Vier GmbH");
+  EXPECT_EQ(ziele(4), (std::vector<bool>{true, false, false, false}));
+  auto e = app.stand()->vorgang->EntwurfLaden(u4);
+  ASSERT_TRUE(e);
+  Json d = rechnung::ZuJson(e->Daten);
+  summen(d, "500.00", "95.00", "595.00");
+  ASSERT_TRUE(ruf("EntwurfSpeichern", Json::array({u4, e->Version, d})));
+  freigeben(u4, "zugferd");
+  EXPECT_EQ(ziele(4), (std::vector<bool>{true, true, true, true}));
+
+  // 6: the supplier's e-invoice, read from its attachment, checked, corrected
+  // into a processing copy that checks valid.
+  int64_t u6 = laden("U6");
+  auto beleg = uebung::BelegDaten("U6");
+  auto xml = pdfa::EingebetteteXML(beleg->Inhalt, "EN 16931");
+  ASSERT_TRUE(xml) << xml.error().Text();
+  Json roh{{"seiten", Json::array()}, {"anhaenge", Json::array({Json{{"name", "factur-x.xml"}, {"xml", *xml}}})}};
+  auto original = app.stand()->vorgang->Laden(u6);
+  bearbeiten(u6, roh, [](Json& d) { summen(d, "350.00", "66.50", "416.50"); });
+  pruefen(u6, original->Original.ID);  // checkable once read from its XML
+  zuordnen(u6, "eingang", "Lieferant Sechs GmbH");
+  freigeben(u6, "kopie");
+  Json kopie = ausgeben(u6);
+  ASSERT_FALSE(kopie["ausgaben"].empty()) << kopie.dump();
+  pruefen(u6, kopie["ausgaben"][0]["datei"]["id"]);
+  EXPECT_EQ(ziele(6), (std::vector<bool>{true, true, true, true, true}));
+
+  // 10: the same document on the check page, and its report saved.
+  auto bericht = ruf("UebungBelegPruefen", Json::array({"U6"}));
+  ASSERT_TRUE(bericht) << bericht.error().Text();
+  EXPECT_EQ((*bericht)["status"], "ungueltig");
+  fs::path xmlZiel = t.pfad / "bericht.xml";
+  dialog.antworten = {xmlZiel.string()};
+  ASSERT_TRUE(ruf("PruefBerichtSpeichern"));
+  EXPECT_EQ(ziele(10), (std::vector<bool>{true, true, true}));
+
+  auto u = ruf("Uebungen");
+  for (int nr : {1, 4, 6, 7, 10}) EXPECT_EQ((*u)["liste"][nr - 1]["erledigt"], true) << nr;
+  EXPECT_EQ((*u)["erledigt"], 5);
+  kettePruefen();
 }
 
 }  // namespace

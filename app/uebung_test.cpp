@@ -203,12 +203,7 @@ TEST_F(UebungAppTest, SendenSimuliertOhneVerbindung) {
   ASSERT_TRUE(ruf("Ausgeben", Json::array({id, Json::array()})));
   auto vorschlag = ruf("VersandVorbereiten", Json::array({id}));
   ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
-  Json ids = Json::array(), codes = Json::array();
-  for (const auto& a : (*vorschlag)["anlagen"]) ids.push_back(a["ausgabeId"]);
-  for (const auto& h : (*vorschlag)["hinweise"])
-    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
-  Json auftrag{{"an", {"a@kunde.example"}}, {"betreff", "R"}, {"text", "T"}, {"ausgabeIds", ids}, {"bestaetigt", codes}};
-  auto r = ruf("VersandSenden", Json::array({id, auftrag}));
+  auto r = ruf("VersandSenden", Json::array({id, versandAuftrag(*vorschlag, "a@kunde.example")}));
   ASSERT_TRUE(r) << r.error().Text();
   ASSERT_TRUE(r->contains("versand")) << r->dump();
   EXPECT_EQ((*r)["versand"]["status"], "angenommen");
@@ -335,15 +330,7 @@ TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_10) {
   ASSERT_TRUE(gespeichert) << gespeichert.error().Text();
   auto vorschlag = ruf("VersandVorbereiten", Json::array({u1}));
   ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
-  Json ids = Json::array(), codes = Json::array();
-  for (const auto& a : (*vorschlag)["anlagen"]) ids.push_back(a["ausgabeId"]);
-  for (const auto& h : (*vorschlag)["hinweise"])
-    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
-  auto gesendet = ruf("VersandSenden", Json::array({u1, Json{{"an", {"einkauf@beispiel-bau.example"}},
-                                                              {"betreff", "Rechnung"},
-                                                              {"text", "Anbei"},
-                                                              {"ausgabeIds", ids},
-                                                              {"bestaetigt", codes}}}));
+  auto gesendet = ruf("VersandSenden", Json::array({u1, versandAuftrag(*vorschlag, "einkauf@beispiel-bau.example")}));
   ASSERT_TRUE(gesendet) << gesendet.error().Text();
   EXPECT_EQ((*gesendet)["versand"]["status"], "angenommen") << gesendet->dump();
   auto stand = ruf("Ausfertigungen", Json::array({u1}));

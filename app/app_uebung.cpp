@@ -4,6 +4,7 @@
 // lock. While it is open, mail is handed to a simulated transmission that
 // opens no connection, and the practice documents can be loaded as cases or
 // laid out in a folder.
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 

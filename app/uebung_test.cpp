@@ -166,6 +166,23 @@ TEST_F(UebungAppTest, ZuruecksetzenMitUndOhneUebung) {
   kettePruefen();
 }
 
+TEST_F(UebungAppTest, UebungsdatenbankNichtLesbar) {
+  // A folder where the practice database should be: it cannot be opened.
+  fs::create_directories(wurzel / "uebung" / "zelto.db");
+  ASSERT_TRUE(ruf("UebungStarten")) << "the entry itself succeeds";
+  auto s = ruf("Status");
+  EXPECT_EQ((*s)["uebung"], true);
+  EXPECT_NE((*s)["fehler"], "");
+  EXPECT_EQ(fehlerVon(ruf("UebungBelegLaden", Json::array({"U1"}))),
+            "Die Datenbank ist nicht bereit. Details unter „Rechtliches und Über diese App“.");
+  // Leaving opens the business data again.
+  ASSERT_TRUE(ruf("UebungBeenden"));
+  s = ruf("Status");
+  EXPECT_EQ((*s)["uebung"], false);
+  EXPECT_EQ((*s)["fehler"], "");
+  EXPECT_EQ(protokollVon(app, "uebung_beendet").size(), 1u);
+}
+
 TEST_F(UebungAppTest, BelegeLadenUndBereitlegen) {
   EXPECT_EQ(fehlerVon(ruf("UebungBelegLaden", Json::array({"U1"}))),
             "Übungsbelege lassen sich nur in der Übungsumgebung laden.");

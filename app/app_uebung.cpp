@@ -182,13 +182,15 @@ Ergebnis<> App::UebungZuruecksetzen() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Archived files are read-only; only regular files are touched, never what
-  // a link points to.
+  // a link points to (a link in place of the folder itself is removed alone).
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(*ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
-    std::error_code ec2;
-    if (it->symlink_status(ec2).type() == fs::file_type::regular)
-      fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
-                      fs::perm_options::replace | fs::perm_options::nofollow, ec2);
+  if (fs::symlink_status(*ordner, ec).type() == fs::file_type::directory) {
+    for (fs::recursive_directory_iterator it(*ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+      std::error_code ec2;
+      if (it->symlink_status(ec2).type() == fs::file_type::regular)
+        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace | fs::perm_options::nofollow, ec2);
+    }
   }
   ec.clear();
   fs::remove_all(*ordner, ec);

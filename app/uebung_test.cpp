@@ -166,6 +166,18 @@ TEST_F(UebungAppTest, ZuruecksetzenMitUndOhneUebung) {
   kettePruefen();
 }
 
+TEST_F(UebungAppTest, ZuruecksetzenFolgtKeinerVerknuepfung) {
+  // A link in place of the practice folder: the link goes, what it points to
+  // stays as it was.
+  fs::path fremd = t.pfad / "fremd";
+  schreiben(fremd / "wichtig.txt", "x");
+  fs::permissions(fremd / "wichtig.txt", fs::perms::owner_read);
+  fs::create_directory_symlink(fremd, wurzel / "uebung");
+  ASSERT_TRUE(ruf("UebungZuruecksetzen"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(wurzel / "uebung")));
+  EXPECT_EQ(fs::status(fremd / "wichtig.txt").permissions(), fs::perms::owner_read);
+}
+
 TEST_F(UebungAppTest, UebungsdatenbankNichtLesbar) {
   // A folder where the practice database should be: it cannot be opened.
   fs::create_directories(wurzel / "uebung" / "zelto.db");

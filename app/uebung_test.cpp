@@ -17,6 +17,22 @@ namespace {
 
 using namespace test;
 
+// The save dialog of the tests that also answers the open dialog and notes
+// the folder it was to start in.
+class Dialoge : public Speicherdialog {
+ public:
+  std::vector<std::string> oeffnen;
+  std::string oeffnenStart;
+  Ergebnis<std::string> DateiOeffnenIn(const std::string&, const std::string& s,
+                                       const std::vector<plattform::DateiFilter>&) override {
+    oeffnenStart = s;
+    if (oeffnen.empty()) return std::string();
+    std::string a = oeffnen.front();
+    oeffnen.erase(oeffnen.begin());
+    return a;
+  }
+};
+
 class UebungAppTest : public AusgabeAppTest {
  protected:
   void SetUp() override {
@@ -49,7 +65,7 @@ class UebungAppTest : public AusgabeAppTest {
   }
 
   App app;
-  Speicherdialog dialog;
+  Dialoge dialog;
   std::optional<LaufendeBruecke> bruecke;
   std::vector<std::string> geoeffnet;
 };
@@ -339,7 +355,7 @@ class UebungAblaufTest : public UebungAppTest {
   const Json leer{{"seiten", Json::array()}, {"anhaenge", Json::array()}};
 };
 
-TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_10) {
+TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_8_10) {
   ASSERT_TRUE(ruf("UebungStarten"));
 
   // 1: an outgoing invoice becomes a ZUGFeRD PDF.
@@ -371,6 +387,16 @@ TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_10) {
   auto uebergabe = ruf("UebergabeVermerken", Json::array({u1, naechste, "mailprogramm", ""}));
   ASSERT_TRUE(uebergabe) << uebergabe.error().Text();
   EXPECT_EQ(ziele(7), (std::vector<bool>{true, true, true, true}));
+
+  // 8: the handover made a duplicate; the correction is taken from the folder
+  // the import dialog opens in, and is only drafted so far.
+  fs::path belege = t.pfad / "heim" / "Documents" / "Zelto-Übungsbelege";
+  dialog.oeffnen = {(belege / "U8_Rechnungskorrektur_UE-2026-005.pdf").string()};
+  auto korrektur = ruf("KorrekturImportieren", Json::array({u1, "korrektur"}));
+  ASSERT_TRUE(korrektur) << korrektur.error().Text();
+  EXPECT_EQ(dialog.oeffnenStart, belege.string());
+  EXPECT_EQ(ziele(8), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ((*ruf("Uebungen"))["liste"][7]["vorgaenge"]["U8"], (*korrektur)["vorgangId"]);
 
   // 4: the tax printed wrongly is corrected before the release.
   int64_t u4 = laden("U4");

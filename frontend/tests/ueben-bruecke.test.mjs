@@ -64,9 +64,15 @@ test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { t
   assert.match(await erreicht.first().textContent(), /\(erreicht\)$/);
   assert.equal(await zehn.locator('details').evaluate((d) => d.open), true, 'started exercises show their steps');
 
-  // Exercise 1: a document with no case offers to load it.
+  // Exercise 1: a document with no case is loaded and its case page opens;
+  // back on the practice page the card links to the case.
   const eins = inhalt.locator('section[data-uebung="1"]');
-  await eins.getByRole('button', { name: 'Beleg laden' }).waitFor();
+  await eins.getByRole('button', { name: 'Beleg laden' }).click();
+  await seite.waitForFunction(() => location.hash === '#/neu?vorgang=1');
+  await seite.getByText('Übungsbeleg geladen: U1_Ausgangsrechnung_UE-2026-001.pdf').waitFor();
+  await gehe(seite, '#/ueben');
+  await eins.locator('h2 .chip', { hasText: '1 von 4' }).waitFor();
+  assert.equal(await eins.getByRole('link', { name: 'Öffnen' }).getAttribute('href'), '#/neu?vorgang=1');
   const acht = inhalt.locator('section[data-uebung="8"]');
   await acht.getByText('über „Korrektur importieren …“ bei Rechnung UE-2026-001 laden').waitFor();
 
@@ -79,6 +85,7 @@ test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { t
   await kopf.getByRole('button', { name: 'Übungsumgebung zurücksetzen …' }).click();
   await klickUndNeuLaden(seite, dialog.getByRole('button', { name: 'Zurücksetzen' }));
   await zehn.locator('h2 .chip', { hasText: 'Offen' }).waitFor();
+  await eins.getByRole('button', { name: 'Beleg laden' }).waitFor();
   assert.equal((await wert('Status')).uebung, true);
   assert.equal((await wert('ProtokollPruefen')).intakt, true);
 

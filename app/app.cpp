@@ -69,6 +69,7 @@ App::App()
     : stand_(std::make_shared<Verdrahtung>()),
       urlOeffnen_(oeffnen::UrlOeffnen),
       dateiOeffnen_(oeffnen::MitStandardprogrammOeffnen),
+      imOrdnerZeigen_(oeffnen::ImOrdnerZeigen),
       onlineVersion_(laufend()),
       updateSchluessel_(online::UpdateSchluessel()),
       klient_(online::GemeinsamerKlient()) {
@@ -513,6 +514,7 @@ void App::registrieren() {
   registrierenAusfertigung();
   registrierenVersand();
   registrierenLokalpruefer();
+  registrierenValidierung();
   registrierenPruefen();
   onlineRegistrieren();
   aktualisierungRegistrieren();

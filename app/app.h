@@ -124,6 +124,12 @@ struct OrdnerWaechter {
 // answer, the answer's messages with the fields they concern, the rule counts
 // and the checker's own report.
 Json Validierungsansicht(const vorgang::Validierung& v);
+// The record of one check of a case file: the checked file and the result,
+// with the way ("lokal", "api", "web"), the checker or service and whether the
+// check may have reached an outside service.
+vorgang::Validierung Validierungsdatensatz(int64_t vorgangId, const vorgang::Pruefdatei& datei,
+                                          const validator::Ergebnis& e, const std::string& weg,
+                                          const std::string& dienst, bool erreicht);
 
 class App : public plattform::Gebunden {
  public:
@@ -421,6 +427,17 @@ class App : public plattform::Gebunden {
                                                     int64_t vorgangId, int64_t dateiId) const;
   // Waits until every background check has ended (tests; shutdown).
   void hintergrundWarten() const;
+  // --- the online check and the web check of a case file (app_validierung.cpp)
+  Ergebnis<Json> ValidatorStand() const;
+  Ergebnis<> ValidatorSchluesselSpeichern(const std::string& schluessel);
+  Ergebnis<> ValidatorSchluesselEntfernen();
+  Ergebnis<Json> ValidierungStarten(int64_t vorgangId, int64_t dateiId);
+  void ValidierungAbbrechen();
+  Ergebnis<std::string> WebpruefungVorbereiten(int64_t vorgangId, int64_t dateiId);
+  Ergebnis<Json> WebpruefungErfassen(int64_t vorgangId, int64_t dateiId, const std::string& status,
+                                     const std::string& notiz);
+  // How to show a file selected in the file manager (tests replace it).
+  void SetzeImOrdnerZeigen(std::function<Ergebnis<>(const std::string&)> f) { imOrdnerZeigen_ = std::move(f); }
   // --- bound methods of the sender templates (app_vorlage.cpp); each change
   // answers the fresh list
   Ergebnis<Json> Vorlagen() const;
@@ -508,6 +525,7 @@ class App : public plattform::Gebunden {
   // filter by the proposed name's extension.
   Ergebnis<std::string> speichernDialog(const Verdrahtung& w, const std::string& titel, const std::string& vorschlag);
   void registrierenLokalpruefer();
+  void registrierenValidierung();
   void deepScanRegistrieren();
   Ergebnis<deepscan::Dienst> deepScanDienst() const;
   Ergebnis<deepscan::Text> deepScanText(const Verdrahtung& w, int64_t id, const std::string& bild) const;
@@ -579,6 +597,14 @@ class App : public plattform::Gebunden {
   mutable std::mutex hintergrundMutex_;
   mutable std::condition_variable hintergrundEnde_;
   mutable std::list<std::shared_ptr<Hintergrund>> hintergrund_;
+
+  // The running online check: one at a time in the whole program (the lock
+  // is only ever tried), and the way to cancel it, which ValidierungAbbrechen
+  // reaches from another thread under its own lock; empty when none runs.
+  std::mutex onlinePruefung_;
+  std::mutex abbruchMutex_;
+  std::optional<std::stop_source> abbruch_;
+  std::function<Ergebnis<>(const std::string&)> imOrdnerZeigen_;
 
   // The check state: the drop target of the check page, the last report and
   // the bytes it describes. The lock is held only to read or swap these

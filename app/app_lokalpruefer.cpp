@@ -38,33 +38,6 @@ std::string ohneRand(std::string s) {
   return s.substr(i);
 }
 
-// The record of one local check, filled from the checked file and the result.
-vorgang::Validierung lokalerDatensatz(int64_t vorgangId, const vorgang::Pruefdatei& datei,
-                                      const validator::Ergebnis& e, const std::string& mustangVersion) {
-  vorgang::Validierung v;
-  v.VorgangID = vorgangId;
-  v.DateiID = datei.Datei.ID;
-  v.AusgabeID = datei.AusgabeID;
-  v.SHA256 = datei.Datei.SHA256;
-  v.Dateiname = datei.Name;
-  v.Weg = "lokal";
-  v.Dienst = ohneRand("Zelto lokal (Mustang) " + mustangVersion);
-  v.Status = e.Status;
-  if (e.Antwort) {
-    v.Dokumenttyp = e.Antwort->DocumentTypeLabel;
-    v.Engine = ohneRand(e.Antwort->Engine.Name + " " + e.Antwort->Engine.Version);
-    v.Fehler = static_cast<int64_t>(e.Antwort->Errors.size());
-    v.Warnungen = static_cast<int64_t>(e.Antwort->Warnings.size());
-  }
-  v.HTTPStatus = e.HTTPStatus;
-  v.Erreicht = false;
-  v.Fehlerart = e.Fehlerart;
-  v.Meldung = e.Meldung;
-  v.Antwort = e.Roh;
-  v.Programmversion = version::Version;
-  return v;
-}
-
 Json pruefmeldungen(const validator::Meldungen& liste) {
   Json j = Json::array();
   for (const auto& m : liste) {
@@ -78,6 +51,33 @@ Json pruefmeldungen(const validator::Meldungen& liste) {
 
 
 }  // namespace
+
+vorgang::Validierung Validierungsdatensatz(int64_t vorgangId, const vorgang::Pruefdatei& datei,
+                                          const validator::Ergebnis& e, const std::string& weg,
+                                          const std::string& dienst, bool erreicht) {
+  vorgang::Validierung v;
+  v.VorgangID = vorgangId;
+  v.DateiID = datei.Datei.ID;
+  v.AusgabeID = datei.AusgabeID;
+  v.SHA256 = datei.Datei.SHA256;
+  v.Dateiname = datei.Name;
+  v.Weg = weg;
+  v.Dienst = dienst;
+  v.Status = e.Status;
+  if (e.Antwort) {
+    v.Dokumenttyp = e.Antwort->DocumentTypeLabel;
+    v.Engine = ohneRand(e.Antwort->Engine.Name + " " + e.Antwort->Engine.Version);
+    v.Fehler = static_cast<int64_t>(e.Antwort->Errors.size());
+    v.Warnungen = static_cast<int64_t>(e.Antwort->Warnings.size());
+  }
+  v.HTTPStatus = e.HTTPStatus;
+  v.Erreicht = erreicht;
+  v.Fehlerart = e.Fehlerart;
+  v.Meldung = e.Meldung;
+  v.Antwort = e.Roh;
+  v.Programmversion = version::Version;
+  return v;
+}
 
 Json Validierungsansicht(const vorgang::Validierung& v) {
   vorgang::Validierung kopie = v;
@@ -133,7 +133,8 @@ Ergebnis<vorgang::Validierung> App::lokalPruefenIntern(std::stop_token halt, con
   if (e.Fehlerart == validator::FehlerAbgebrochen) return Fehlschlag(e.Meldung);
   std::string mustang;
   if (auto stand = lokal_->Stand()) mustang = stand->mustang;
-  auto gespeichert = dienst.ValidierungSpeichern(lokalerDatensatz(vorgangId, datei->first, e, mustang));
+  auto gespeichert = dienst.ValidierungSpeichern(
+      Validierungsdatensatz(vorgangId, datei->first, e, "lokal", ohneRand("Zelto lokal (Mustang) " + mustang), false));
   if (!gespeichert) return Fehlschlag(Fehlerf("Das Prüfergebnis konnte nicht gespeichert werden: %w", gespeichert.error()));
   return gespeichert;
 }

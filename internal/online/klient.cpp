@@ -67,6 +67,18 @@ Fehler transportFehler(const Griff& g, CURLcode rc) {
 
 }  // namespace
 
+size_t Sammler::Schreiben(char* p, size_t, size_t n, void* sammler) {
+  auto* s = static_cast<Sammler*>(sammler);
+  size_t platz = s->grenze - s->daten.size();
+  if (n > platz) {
+    s->daten.append(p, platz);
+    s->voll = true;
+    return 0;  // stops the transfer: the rest is not read
+  }
+  s->daten.append(p, n);
+  return n;
+}
+
 const Klient& GemeinsamerKlient() {
   static const Klient k = [] {
     Klient neu;
@@ -89,23 +101,9 @@ Ergebnis<Antwort> Anfrage(const Klient& k, Frist frist, std::string_view adresse
     curl_easy_setopt(g.c, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(g.c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   }
-  struct Sammler {
-    std::string daten;
-    size_t grenze;
-    bool voll = false;
-  } s{{}, hoechstens};
-  auto schreiben = +[](char* p, size_t, size_t n, void* u) -> size_t {
-    auto* s = static_cast<Sammler*>(u);
-    size_t platz = s->grenze - s->daten.size();
-    if (n > platz) {
-      s->daten.append(p, platz);
-      s->voll = true;
-      return 0;  // stops the transfer: the rest is not read
-    }
-    s->daten.append(p, n);
-    return n;
-  };
-  curl_easy_setopt(g.c, CURLOPT_WRITEFUNCTION, schreiben);
+  Sammler s;
+  s.grenze = hoechstens;
+  curl_easy_setopt(g.c, CURLOPT_WRITEFUNCTION, Sammler::Schreiben);
   curl_easy_setopt(g.c, CURLOPT_WRITEDATA, &s);
   CURLcode rc = curl_easy_perform(g.c);
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && s.voll)) return Fehlschlag(transportFehler(g, rc));

@@ -46,6 +46,17 @@ struct Antwort {
   std::string rumpf;  // at most the bound given
 };
 
+// An answer body collected up to a bound, as libcurl's write callback
+// (CURLOPT_WRITEFUNCTION = Sammler::Schreiben, CURLOPT_WRITEDATA = the
+// Sammler): at the bound the transfer stops with a write error and `voll`
+// tells that this was the bound, not a failure; the rest is not read.
+struct Sammler {
+  std::string daten;
+  size_t grenze = 0;
+  bool voll = false;
+  static size_t Schreiben(char* p, size_t, size_t n, void* sammler);
+};
+
 // GET (rumpf empty and post false) or POST. The answer's body is read to at
 // most `hoechstens` bytes; the rest is not read.
 Ergebnis<Antwort> Anfrage(const Klient& k, Frist frist, std::string_view adresse, const Kopfzeilen& kopf,

@@ -8,6 +8,7 @@ import { ereignis as ereignisAbonnieren, rufe } from './api.js';
 import { banner, el, ersetzen, eingabeDialog, frageDialog, status } from './dom.js';
 import { ausfertigungBereich, bezugBanner } from './ausfertigung.js';
 import { deepScanAusfuehren, deepScanKnopf as deepScanKnopfBauen } from './deepscan.js';
+import { berichtDialog, pruefChip, pruefDialog } from './validierung.js';
 import { verlaufListe, versandDialog } from './versand.js';
 import { dokumentAnsicht } from './dokument.js';
 import { dokumentLaden, ausgabeLaden, einlesen, seiteZeichnen, seitenbilder, SEITENBILD_DPI } from './lesen.js';
@@ -194,6 +195,9 @@ function neuerZustand(ziel, id) {
     xrStandard: true,
     dokAnsicht: null,
     verlassen: false,
+    pruefdateien: null,
+    pruefdateienFuer: null,
+    pruefdateienLaeuft: false,
   };
   z.kette = new Speicherkette(() => entwurfSichern(z));
   return z;
@@ -530,7 +534,7 @@ function quellBanner(z) {
     ` · ${anzahl(l.seiten ?? 0, 'Seite', 'Seiten')}`,
     l.regelversion ? ` · Regeln v${l.regelversion}` : '',
     hinweise.length ? el('ul', {}, hinweise.map((h) => el('li', {}, h))) : null,
-    // The check chip of the embedded e-invoice is a seam of the validation front end.
+    l.quelle === 'xml' ? pruefNaht(z, pruefdateienHolen(z).find((p) => !p.ausgabeId), 'Eingebettete E-Rechnung prüfen …') : null,
   );
 }
 
@@ -1645,10 +1649,10 @@ function ausgabeZeile(z, a) {
     ` · SHA-256 ${String(a.datei?.sha256 ?? '').slice(0, 12)}…`,
     g?.pfad ? el('div', { class: 'leise' }, `Gespeichert: ${g.pfad}`) : null,
     g?.fehler ? el('div', { class: 'fehlertext' }, `Nicht gespeichert: ${g.fehler}`) : null,
-    // The check chip and "Prüfen …" of this file are a seam of the validation front end.
     el(
       'div',
       { class: 'knopfzeile' },
+      pruefNaht(z, pruefdateienHolen(z).find((p) => p.ausgabeId === a.id)),
       a.art === 'zugferd'
         ? knopf(z.ansicht === a.id ? 'Original zeigen' : 'Hier ansehen', () => {
             z.ansicht = z.ansicht === a.id ? null : a.id;
@@ -1714,6 +1718,8 @@ function ausgabeKarte(z) {
                 z.ergebnis = null;
                 z.stand = null;
                 z.ansicht = null;
+                z.pruefdateien = null;
+                z.pruefdateienFuer = null;
                 vorgangNeu(z).then(async () => {
                   if (!gilt(z)) return;
                   const e = await rufe('EntwurfLaden', z.id).catch(() => null);
@@ -1809,7 +1815,56 @@ function geprueft(z, d) {
   if (ungueltig.length) meldung(`Lokale Prüfung: ${ungueltig.map((e) => e.datei).join(', ')} ungültig – Bericht in der Prüfansicht.`, 'warn');
   else if (ergebnisse.some((e) => e.status === 'fehlgeschlagen')) meldung('Die lokale Prüfung konnte nicht durchgeführt werden – Details beim Prüfstatus der Datei.', 'warn');
   else meldung(`Lokale Prüfung: ${ergebnisse.length === 1 ? 'Datei' : 'alle Dateien'} gültig.`, 'ok');
-  // The checkable files of the open case are reloaded by the validation front end's seam.
+  if (d?.vorgangId === z.id) pruefdateienNeu(z);
+}
+
+// ------------------------------------------------------------ checkable files
+
+// The case's checkable files, loaded once per case status when the original
+// is an e-invoice or the case has its outputs; until they arrive the list is
+// empty and the page draws again when it comes.
+function pruefdateienHolen(z) {
+  const v = z.vorgang;
+  const pruefbar = z.entwurf?.erkennung?.quelle === 'xml' || v?.status === 'ausgegeben';
+  if (!pruefbar || z.pruefdateienLaeuft || z.pruefdateienFuer === v.status) return z.pruefdateien ?? [];
+  const fuer = v.status;
+  z.pruefdateienLaeuft = true;
+  rufe('PruefbareDateien', z.id).then(
+    (l) => {
+      if (!gilt(z)) return;
+      z.pruefdateienLaeuft = false;
+      z.pruefdateien = l ?? [];
+      z.pruefdateienFuer = fuer;
+      zeichnen(z);
+    },
+    (e) => {
+      if (!gilt(z)) return;
+      z.pruefdateienLaeuft = false;
+      z.pruefdateienFuer = fuer;
+      warnen(e);
+    },
+  );
+  return z.pruefdateien ?? [];
+}
+
+function pruefdateienNeu(z) {
+  if (!gilt(z)) return;
+  z.pruefdateienFuer = null;
+  zeichnen(z);
+}
+
+// The check chip of a checkable file (its latest result opens on a click) and
+// the button of the check dialog.
+function pruefNaht(z, datei, text = 'Prüfen …') {
+  if (!datei) return null;
+  const chip = pruefChip(datei.letzte);
+  return [
+    datei.letzte
+      ? el('button', { type: 'button', class: 'knopf knopf--link', title: 'Ergebnis anzeigen', onclick: () => berichtDialog(z.id, datei.letzte.id) }, chip)
+      : chip,
+    ' ',
+    knopf(text, () => pruefDialog(z.id, datei, () => pruefdateienNeu(z))),
+  ];
 }
 
 // ------------------------------------------------------------ viewer

@@ -620,7 +620,7 @@ function karten(key, daten) {
     case 'email':
       return [fremdeKarte('E-Mail-Versand', './versand.js', 'versandKarte')];
     case 'pruefdienst':
-      return [fremdeKarte('Prüfdienst', './validator.js', 'validatorKarte')];
+      return [fremdeKarte('Prüfdienst', './validierung.js', 'validatorKarte')];
     case 'sicherung':
       return sicherungKarten();
     case 'mandanten':

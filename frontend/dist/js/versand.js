@@ -11,6 +11,7 @@ import { banner, dialogOeffnen, el, status as chip, symbol } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
+import { pruefChip } from './validierung.js';
 
 /** Status of a dispatch -> chip kind and label. */
 export const VERSANDSTATUS = {
@@ -21,26 +22,12 @@ export const VERSANDSTATUS = {
   unklar: { art: 'warn', text: 'Ungeklärt' },
 };
 
-// The labels of a file's newest check, as far as the send dialog needs them;
-// the validation front end owns the full set.
-const PRUEFSTATUS = {
-  gueltig: { art: 'ok', text: 'Gültig' },
-  ungueltig: { art: 'fehler', text: 'Ungültig' },
-  fehlgeschlagen: { art: 'warn', text: 'Prüfung fehlgeschlagen' },
-};
-
 const ART_TEXTE = { zugferd: 'ZUGFeRD-PDF', xml: 'XRechnung (XML)' };
 
 /** The status chip of a dispatch. */
 export function versandChip(status) {
   const s = VERSANDSTATUS[status];
   return s ? chip(s.art, s.text) : chip('neutral', String(status ?? ''));
-}
-
-function pruefChip(a) {
-  if (!a.pruefstatus) return chip('leer', 'Nicht geprüft');
-  const s = PRUEFSTATUS[a.pruefstatus] ?? { art: 'neutral', text: a.pruefstatus };
-  return chip(s.art, s.text + (a.pruefweg === 'web' ? ' (Webprüfung)' : ''));
 }
 
 function warnen(e) {
@@ -283,7 +270,7 @@ export async function versandDialog(vorgangId, neuLaden) {
       x.box,
       ' ',
       el('strong', { class: 'dateiname' }, x.a.dateiname ?? ''),
-      el('div', { class: 'leise' }, `${ART_TEXTE[x.a.art] ?? x.a.art ?? ''} · ${dateigroesse(x.a.groesse)} · `, pruefChip(x.a)),
+      el('div', { class: 'leise' }, `${ART_TEXTE[x.a.art] ?? x.a.art ?? ''} · ${dateigroesse(x.a.groesse)} · `, pruefChip(x.a.pruefstatus ? { status: x.a.pruefstatus, weg: x.a.pruefweg } : null)),
     );
   }
   zeichneHinweise();

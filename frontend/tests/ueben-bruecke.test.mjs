@@ -1,9 +1,12 @@
 // The practice page in Chromium against the program's loopback bridge:
 // entering the practice environment, the progress chip, a practice document
-// opened on the check page with its report, the reset dialog, and leaving
-// back to the business data.
+// opened on the check page with its report, the reset dialog, leaving back to
+// the business data, and the case check dialog's practice variant.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../werkzeuge/pruefstand.mjs';
@@ -96,4 +99,39 @@ test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { t
   assert.equal(stand.uebung, false);
   assert.equal(stand.mandantId, 1);
   assert.equal(await seite.locator('.uebungsband').count(), 0);
+});
+
+test('Übungsumgebung: der Prüfdialog einer Eingangsrechnung prüft simuliert', { timeout: 180000 }, async (t) => {
+  // No local checker: the dialog offers the simulated check alone.
+  const leer = await mkdtemp(join(tmpdir(), 'zelto-ohne-pruefer-'));
+  t.after(() => rm(leer, { recursive: true, force: true }));
+  const { seite } = await seiteMitBruecke(t, browser, { viewport: { width: 1400, height: 900 }, umgebung: { ZELTO_PRUEFER: leer } });
+  const { wert } = brueckenAufrufe(seite);
+  const inhalt = seite.locator('#inhalt');
+  await wert('UebungStarten');
+  await gehe(seite, '#/ueben');
+
+  // Exercise 6: the supplier's hybrid loaded; its case page reads the e-invoice.
+  const sechs = inhalt.locator('section[data-uebung="6"]');
+  await sechs.getByRole('button', { name: 'Beleg laden' }).click();
+  await seite.waitForFunction(() => /^#\/neu\?vorgang=\d+$/.test(location.hash));
+  const pruefen = seite.getByRole('button', { name: 'Eingebettete E-Rechnung prüfen …' });
+  await pruefen.waitFor({ timeout: 90000 });
+  await pruefen.click();
+
+  // The practice variant: nothing is sent, the check runs on this machine.
+  const dialog = seite.locator('dialog[open]');
+  await dialog.getByText(/^Übungsumgebung: Die Prüfung wird lokal simuliert\./).waitFor();
+  assert.equal(await dialog.getByRole('button', { name: 'Kostenlose Webprüfung …' }).count(), 0);
+  const simuliert = dialog.getByRole('button', { name: 'Jetzt prüfen (Übung, simuliert)' });
+  assert.equal(await simuliert.isDisabled(), false);
+  await simuliert.click();
+  await seite.getByText('BR-CO-15').first().waitFor({ timeout: 30000 });
+
+  // The stored result ticks the exercise's check sub-goal.
+  const u = await wert('Uebungen');
+  assert.deepEqual(u.liste[5].teilziele.slice(0, 2).map((z) => z.erreicht), [true, true]);
+  await seite.keyboard.press('Escape');
+  await gehe(seite, '#/ueben');
+  await sechs.locator('h2 .chip', { hasText: '2 von 5' }).waitFor();
 });

@@ -242,26 +242,6 @@ TEST_F(UebungAppTest, BelegeLadenUndBereitlegen) {
   }
 }
 
-TEST_F(UebungAppTest, SendenSimuliertOhneVerbindung) {
-  ASSERT_TRUE(ruf("UebungStarten"));
-  int64_t id = freigegeben(app);
-  ASSERT_TRUE(ruf("Ausgeben", Json::array({id, Json::array()})));
-  auto vorschlag = ruf("VersandVorbereiten", Json::array({id}));
-  ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
-  auto r = ruf("VersandSenden", Json::array({id, versandAuftrag(*vorschlag, "a@kunde.example")}));
-  ASSERT_TRUE(r) << r.error().Text();
-  ASSERT_TRUE(r->contains("versand")) << r->dump();
-  EXPECT_EQ((*r)["versand"]["status"], "angenommen");
-  // The host is a reserved example name that no resolver answers: an
-  // accepted send shows no connection was tried.
-  std::string antwort = (*r)["versand"]["serverAntwort"];
-  EXPECT_TRUE(antwort.starts_with("250 2.0.0 Übung: Nachricht simuliert angenommen (")) << antwort;
-  EXPECT_EQ(antwort.size(), std::string("250 2.0.0 Übung: Nachricht simuliert angenommen (12:34:56)").size());
-  auto test = ruf("VersandTestnachricht", Json::array({""}));
-  ASSERT_TRUE(test) << test.error().Text();
-  EXPECT_NE(test->get<std::string>().find("(250 2.0.0 Übung: Nachricht simuliert angenommen ("), std::string::npos);
-}
-
 // The steps the exercises ask for, done over the bridge as the pages do them;
 // the page's reading of a document is stood in for by the invoice data the
 // user would confirm.
@@ -378,6 +358,15 @@ TEST_F(UebungAblaufTest, TeilzieleDerUebungen1_4_6_7_8_10) {
   auto gesendet = ruf("VersandSenden", Json::array({u1, versandAuftrag(*vorschlag, "einkauf@beispiel-bau.example")}));
   ASSERT_TRUE(gesendet) << gesendet.error().Text();
   EXPECT_EQ((*gesendet)["versand"]["status"], "angenommen") << gesendet->dump();
+  // The seeded account's host is a reserved example name that no resolver
+  // answers: an accepted send shows that no connection was tried.
+  std::string antwort = (*gesendet)["versand"]["serverAntwort"];
+  EXPECT_TRUE(antwort.starts_with("250 2.0.0 Übung: Nachricht simuliert angenommen (")) << antwort;
+  EXPECT_EQ(antwort.size(), std::string("250 2.0.0 Übung: Nachricht simuliert angenommen (12:34:56)").size());
+  auto testnachricht = ruf("VersandTestnachricht", Json::array({""}));
+  ASSERT_TRUE(testnachricht) << testnachricht.error().Text();
+  EXPECT_NE(testnachricht->get<std::string>().find("(250 2.0.0 Übung: Nachricht simuliert angenommen ("),
+            std::string::npos);
   auto stand = ruf("Ausfertigungen", Json::array({u1}));
   ASSERT_TRUE(stand) << stand.error().Text();
   int64_t naechste = (*stand)["naechste"];

@@ -179,6 +179,8 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   versandDienst->DB = db->DB;
   versandDienst->Archiv = archivDienst;
   versandDienst->Vorgang = vorgangDienst;
+  // Nothing leaves the machine while practising.
+  if (w.uebungAktiv) versandDienst->Uebertragen = simulierterVersand;
   w.versand = versandDienst;
   auto partnerDienst = std::make_shared<partner::Dienst>();
   partnerDienst->DB = db->DB;
@@ -517,6 +519,7 @@ void App::registrieren() {
   onlineRegistrieren();
   aktualisierungRegistrieren();
   deepScanRegistrieren();
+  uebungRegistrieren();
 }
 
 }  // namespace zelto::app

@@ -387,8 +387,25 @@ class App : public plattform::Gebunden {
   Ergebnis<> VersandNachrichtOeffnen(int64_t vorgangId, int64_t versandId);
   // The keyring name of the SMTP password of the data area in use.
   static std::string versandGeheim(const Verdrahtung& w);
-  // Writes the practice documents into a folder of their own and returns it.
+  // --- the practice environment (app_uebung.cpp)
+  Json Uebungen() const;
+  Ergebnis<> UebungStarten();
+  Ergebnis<> UebungBeenden();
+  Ergebnis<> UebungZuruecksetzen();
+  Ergebnis<Json> UebungBelegLaden(const std::string& schluessel);
+  Ergebnis<std::string> UebungsbelegeBereitlegen();
+  // Writes the practice documents into a folder of their own and returns it
+  // (also the start folder of the correction import while practising).
   Ergebnis<std::string> uebungsbelegeSchreiben() const;
+  // Exchanges the open data area for the one in `ordner`, under the exclusive
+  // data lock the caller holds. A database that does not open is no error
+  // here: it becomes the start error that the status page shows.
+  Ergebnis<> datenbereichOeffnen(const std::unique_lock<std::mutex>& sperre, const std::string& ordner,
+                                 const std::function<void(Verdrahtung&)>& aendern);
+  // The transmission of the dispatch service while practising: every
+  // recipient is taken, no connection is opened.
+  static mailer::Transmission simulierterVersand(const mailer::Account& konto,
+                                                 const std::vector<std::string>& empfaenger, std::string_view roh);
 
   // The background check on the wiring the output was made on: it writes
   // into that database or not at all.
@@ -514,6 +531,9 @@ class App : public plattform::Gebunden {
   Ergebnis<deepscan::Text> deepScanText(const Verdrahtung& w, int64_t id, const std::string& bild) const;
   std::chrono::milliseconds deepScanTakt_{0};
   void registrierenPruefen();
+  void uebungRegistrieren();
+  // Opens (and on its first opening seeds) the practice area, under the lock.
+  Ergebnis<> uebungBetreten(const std::unique_lock<std::mutex>& sperre);
   // Background checks: each holds the wiring it started on; an exchange of
   // that database or the end of the program cancels it.
   struct Hintergrund {

@@ -49,10 +49,6 @@ Fehler nichtBereitgestellt(const Fehler& ursache) {
 
 }  // namespace
 
-// The practice documents are written by the practice environment, which this
-// version does not carry yet; the correction dialog then has no start folder.
-Ergebnis<std::string> App::uebungsbelegeSchreiben() const { return Fehlschlag(ErrNichtVerfuegbar); }
-
 Ergebnis<std::string> App::speichernDialog(const Verdrahtung& w, const std::string& titel,
                                            const std::string& vorschlag) {
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");

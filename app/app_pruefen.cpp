@@ -20,6 +20,7 @@
 #include "internal/pdfa/pdfa.h"
 #include "internal/pruefbericht/pruefbericht.h"
 #include "internal/uebung/uebung.h"
+#include "internal/uebung/uebungen.h"
 #include "internal/validator/validator.h"
 #include "internal/version/version.h"
 
@@ -241,12 +242,15 @@ void App::registrierenPruefen() {
     if (!v) return Fehlschlag(v.error());
     return bericht(ValidierungBericht(*id, *v));
   };
-  // The practice documents are checked only in the practice environment;
-  // the documents themselves are not part of this version yet.
-  methoden_["UebungBelegPruefen"] = [this](const Json&) -> Ergebnis<Json> {
+  // The practice documents are checked only in the practice environment.
+  methoden_["UebungBelegPruefen"] = [this, bericht](const Json& a) -> Ergebnis<Json> {
+    auto name = Arg<std::string>(a, 0, "UebungBelegPruefen");
+    if (!name) return Fehlschlag(name.error());
     if (!stand()->uebungAktiv)
       return Fehlschlag("Übungsbelege lassen sich nur in der Übungsumgebung prüfen.");
-    return Fehlschlag(ErrNichtVerfuegbar);
+    auto beleg = uebung::BelegDaten(*name);
+    if (!beleg) return Fehlschlag(beleg.error());
+    return bericht(pruefeDaten(beleg->Datei, std::string(beleg->Inhalt)));
   };
 }
 

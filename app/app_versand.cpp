@@ -55,14 +55,6 @@ std::string getrimmt(std::string s) {
   return s.substr(i);
 }
 
-// The practice environment contacts no server: every recipient is taken.
-mailer::Transmission simuliert(const std::vector<std::string>& empfaenger) {
-  mailer::Transmission t;
-  t.result.Accepted = empfaenger;
-  t.result.ServerReply = "250 Übung: simuliert, nicht gesendet";
-  return t;
-}
-
 }  // namespace
 
 std::string App::versandGeheim(const Verdrahtung& w) {
@@ -189,7 +181,7 @@ Ergebnis<std::string> App::VersandTestnachricht(const std::string& adresse) {
   auto b = mailer::Build(k->account, m);
   if (!b) return Fehlschlag(b.error());
   auto empfaenger = mailer::Recipients(m);
-  mailer::Transmission t = w.uebungAktiv ? simuliert(empfaenger)
+  mailer::Transmission t = w.uebungAktiv ? simulierterVersand(k->account, empfaenger, b->Raw)
                                          : mailer::Transmit(k->account, empfaenger, b->Raw);
   if (t.error) {
     std::string text = versand::Meldung(*t.error);
@@ -229,15 +221,11 @@ Ergebnis<Json> App::VersandSenden(int64_t vorgangId, const Json& auftragJson) {
   auto k = versandKonto(w);
   if (!k) return Fehlschlag(k.error());
   auftrag->AntwortAn = k->einstellung.AntwortAn;
-  // While practising the whole send runs (archive, record, handover, audit)
-  // but no server is contacted.
-  versand::Dienst dienst = *w.versand;
-  if (w.uebungAktiv)
-    dienst.Uebertragen = [](const mailer::Account&, const std::vector<std::string>& empfaenger, std::string_view) {
-      return simuliert(empfaenger);
-    };
+  // While practising the wiring gave the service the simulated transmission:
+  // the whole send runs (archive, record, handover, audit), no server is
+  // contacted.
   versand::Sendeergebnis se;
-  auto r = dienst.Senden(vorgangId, *auftrag, k->account, std::string(version::Version), &se);
+  auto r = w.versand->Senden(vorgangId, *auftrag, k->account, std::string(version::Version), &se);
   if (!r) {
     if (r.error().Ist(versand::ErrBestaetigung) && se.bestaetigen) {
       Json liste = Json::array();

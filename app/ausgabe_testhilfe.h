@@ -17,6 +17,16 @@ inline rechnung::Daten daten() {
   return d;
 }
 
+// A send order over every attachment the dispatch draft proposes, with the
+// hints it asks to confirm confirmed.
+inline Json versandAuftrag(const Json& vorschlag, const std::string& an) {
+  Json ids = Json::array(), codes = Json::array();
+  for (const auto& a : vorschlag["anlagen"]) ids.push_back(a["ausgabeId"]);
+  for (const auto& h : vorschlag["hinweise"])
+    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
+  return Json{{"an", {an}}, {"betreff", "R"}, {"text", "T"}, {"ausgabeIds", ids}, {"bestaetigt", codes}};
+}
+
 class AusgabeAppTest : public AppFixture {
  protected:
   // A released "beide" case with a fit one-page original.

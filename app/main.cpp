@@ -20,6 +20,7 @@
 #include "plattform/bruecke.h"
 #include "plattform/fenster.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/uebung/uebungen.h"
 #include "internal/version/version.h"
 #include "plattform/skript_dialoge.h"
 
@@ -140,6 +141,12 @@ int main(int argc, char** argv) {
   }
   // What a finished update left behind (setup, helper copy) goes now.
   aktualisierung::Aufraeumen();
+  // A practice document missing from the program is a defect of the build:
+  // the program does not start without it.
+  if (auto b = uebung::BelegePruefen(); !b) {
+    std::cerr << b.error().Text() << std::endl;
+    return 1;
+  }
   auto o = lesen(args);
   if (!o) {
     std::cerr << o.error().Text() << std::endl;

@@ -156,12 +156,7 @@ TEST_F(VersandAppTest, UebungSimuliertUndEigenesPasswort) {
   ASSERT_TRUE(ruf("Ausgeben", Json::array({id, Json::array()})));
   auto vorschlag = ruf("VersandVorbereiten", Json::array({id}));
   ASSERT_TRUE(vorschlag) << vorschlag.error().Text();
-  Json ids = Json::array(), codes = Json::array();
-  for (const auto& a : (*vorschlag)["anlagen"]) ids.push_back(a["ausgabeId"]);
-  for (const auto& h : (*vorschlag)["hinweise"])
-    if (h["bestaetigen"] == true) codes.push_back(h["code"]);
-  Json auftrag{{"an", {"a@kunde.example"}}, {"betreff", "R"}, {"text", "T"}, {"ausgabeIds", ids}, {"bestaetigt", codes}};
-  auto r = ruf("VersandSenden", Json::array({id, auftrag}));
+  auto r = ruf("VersandSenden", Json::array({id, versandAuftrag(*vorschlag, "a@kunde.example")}));
   ASSERT_TRUE(r) << r.error().Text();
   ASSERT_TRUE(r->contains("versand")) << r->dump();
   EXPECT_EQ((*r)["versand"]["status"], "angenommen");

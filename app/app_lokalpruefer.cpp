@@ -21,6 +21,7 @@
 #include "internal/basis/format.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/rechnung/text.h"
 #include "internal/validator/validator.h"
 #include "internal/version/version.h"
 
@@ -29,14 +30,6 @@ namespace zelto::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ohneRand(std::string s) {
-  auto leer = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!s.empty() && leer(static_cast<unsigned char>(s.back()))) s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && leer(static_cast<unsigned char>(s[i]))) ++i;
-  return s.substr(i);
-}
 
 Json pruefmeldungen(const validator::Meldungen& liste) {
   Json j = Json::array();
@@ -66,7 +59,7 @@ vorgang::Validierung Validierungsdatensatz(int64_t vorgangId, const vorgang::Pru
   v.Status = e.Status;
   if (e.Antwort) {
     v.Dokumenttyp = e.Antwort->DocumentTypeLabel;
-    v.Engine = ohneRand(e.Antwort->Engine.Name + " " + e.Antwort->Engine.Version);
+    v.Engine = std::string(rechnung::text::Trimmen(e.Antwort->Engine.Name + " " + e.Antwort->Engine.Version));
     v.Fehler = static_cast<int64_t>(e.Antwort->Errors.size());
     v.Warnungen = static_cast<int64_t>(e.Antwort->Warnings.size());
   }
@@ -134,7 +127,7 @@ Ergebnis<vorgang::Validierung> App::lokalPruefenIntern(std::stop_token halt, con
   std::string mustang;
   if (auto stand = lokal_->Stand()) mustang = stand->mustang;
   auto gespeichert = dienst.ValidierungSpeichern(
-      Validierungsdatensatz(vorgangId, datei->first, e, "lokal", ohneRand("Zelto lokal (Mustang) " + mustang), false));
+      Validierungsdatensatz(vorgangId, datei->first, e, "lokal", std::string(rechnung::text::Trimmen("Zelto lokal (Mustang) " + mustang)), false));
   if (!gespeichert) return Fehlschlag(Fehlerf("Das Prüfergebnis konnte nicht gespeichert werden: %w", gespeichert.error()));
   return gespeichert;
 }

@@ -23,6 +23,7 @@
 #include "internal/geheim/geheim.h"
 #include "internal/online/klient.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/rechnung/text.h"
 #include "internal/uebung/uebung.h"
 #include "internal/validator/client.h"
 #include "internal/version/version.h"
@@ -41,13 +42,6 @@ const Fehler ErrLaeuftBereits = Fehler::Kennung("Es läuft bereits eine Prüfung
 const Fehler ErrKeinSchluessel = Fehler::Kennung(
     "Kein API-Schlüssel hinterlegt. Bitte unter Einstellungen → Prüfdienst eintragen oder die kostenlose "
     "Webprüfung verwenden.");
-
-std::string ohneRand(std::string_view s) {
-  auto leer = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!s.empty() && leer(s.front())) s.remove_prefix(1);
-  while (!s.empty() && leer(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 // The first day of the current month at 00:00 local time.
 zeit::Zeitpunkt monatsanfang(zeit::Zeitpunkt jetzt) {
@@ -89,7 +83,7 @@ Ergebnis<Json> App::ValidatorStand() const {
 
 Ergebnis<> App::ValidatorSchluesselSpeichern(const std::string& schluessel) {
   if (stand()->uebungAktiv) return Fehlschlag(UebungGesperrt);
-  std::string k = ohneRand(schluessel);
+  std::string k(rechnung::text::Trimmen(schluessel));
   if (k.size() < 8 || k.size() > 512 || k.find_first_of(" \t\r\n") != std::string::npos)
     return Fehlschlag("Bitte den API-Schlüssel vollständig und ohne Leerzeichen einfügen.");
   if (auto g = geheim::Speichern(SchluesselName, k); !g)
@@ -231,7 +225,7 @@ Ergebnis<Json> App::WebpruefungErfassen(int64_t vorgangId, int64_t dateiId, cons
   if (!datei) return Fehlschlag(datei.error());
   validator::Ergebnis e;
   e.Status = status;
-  e.Meldung = ohneRand(validator::ErsteZeichen(ohneRand(notiz), 2000));
+  e.Meldung = rechnung::text::Trimmen(validator::ErsteZeichen(rechnung::text::Trimmen(notiz), 2000));
   auto v = w.vorgang->ValidierungSpeichern(Validierungsdatensatz(
       vorgangId, datei->first, e, "web", validator::Dienst().name + " (Webprüfung, manuell erfasst)", false));
   if (!v) return Fehlschlag(v.error());

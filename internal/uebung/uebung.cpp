@@ -6,6 +6,7 @@
 #include "internal/exml/lesen.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/rechnung/text.h"
 #include "internal/rechnung/pruefung.h"
 
 namespace zelto::uebung {
@@ -27,21 +28,13 @@ const std::map<std::string, std::pair<std::string, std::string>, std::less<>> Re
                   "sein."}},
 };
 
-std::string ohneRand(std::string s) {
-  auto leer = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!s.empty() && leer(s.back())) s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && leer(s[i])) ++i;
-  return s.substr(i);
-}
-
 validator::Ergebnis ergebnis(std::string_view name, const std::string& art, const std::string& label,
                              int64_t regeln, validator::Meldungen fehler, validator::Meldungen warnungen) {
   validator::Antwort a;
   a.Valid = fehler.empty();
   a.FileName = std::string(name);
   a.FileType = art == "PDF" ? "pdf" : "xml";
-  a.DocumentTypeLabel = ohneRand("Übung – " + label);
+  a.DocumentTypeLabel = rechnung::text::Trimmen("Übung – " + label);
   a.Engine = {std::string(EngineName), "1"};
   a.RulesFired = regeln;
   a.RulesFailed = static_cast<int64_t>(fehler.size());

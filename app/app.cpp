@@ -339,6 +339,9 @@ Json App::Status() const {
   j["wiederaufnahme"] = ZuJson(s->wiederaufnahme);
   j["exportDTD"] = datenexport::MitDTD();
   j["uebung"] = s->uebungAktiv;
+  // False only in the browser mode without a dialog script: the page then
+  // disables what would open a file dialog.
+  j["dateidialoge"] = dialoge_ != nullptr;
   j["mandant"] = s->mandant.Anzeigename();
   j["mandantId"] = s->uebungAktiv ? 0 : s->mandant.id;
   j["mandanten"] = static_cast<int64_t>(s->mandanten.mandanten.size());

@@ -80,6 +80,14 @@ int brueckeBetreiben(const Optionen& o) {
     dialoge = std::move(*d);
     anwendung.SetzeDialoge(dialoge.get());
   }
+  // Without a dialog script the browser has no file dialogs: say so at start,
+  // beside the address, instead of letting the page promise them.
+  if (!dialoge)
+    std::cerr << "Browser-Modus: Die Oberfläche läuft im Browser, ohne Dateidialoge und ohne Ziehen und Ablegen. "
+                 "PDF-Rechnungen kommen über den überwachten Ordner herein (Einstellungen → Dokumente). "
+                 "Datei auswählen, Speichern unter, Prüfen einer Datei, Sicherung, Wiederherstellung und Export "
+                 "gehen nur im Programmfenster, dem normalen Betrieb von Zelto."
+              << std::endl;
   plattform::Bruecke bruecke(anwendung, anwendung.Ereignisse(), anwendung.AssetQuelle(), eingebettet::frontend(),
                              o.port);
   anwendung.SetzeBeenden([&bruecke] { bruecke.Stoppen(); });
@@ -159,7 +167,8 @@ int main(int argc, char** argv) {
   }
   if (!plattform::AnzeigeVerfuegbar()) {
     std::cerr << "Kein Bildschirm gefunden: Zelto startet ohne Fenster. Die Oberfläche ist über die folgende "
-                 "Adresse in einem Browser auf diesem Rechner erreichbar."
+                 "Adresse in einem Browser auf diesem Rechner erreichbar (mit einem Bildschirm öffnet Zelto sein "
+                 "Programmfenster)."
               << std::endl;
     return brueckeBetreiben(*o);
   }

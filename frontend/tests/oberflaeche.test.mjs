@@ -267,7 +267,9 @@ test('Ereignisse: Import aus dem überwachten Ordner erscheint als Meldung', asy
 });
 
 test('Ablegen: Overlay mit den Texten des Bereichs; im Browser wird nichts übernommen', async (t) => {
-  const { seite } = await mitSeite(t);
+  // A dialog script (even an empty one) gives the bridge file dialogs; the
+  // overlay belongs to that mode only.
+  const { seite } = await mitSeite(t, { dialoge: [] });
   const ziehen = async (art) => {
     const daten = await seite.evaluateHandle(() => {
       const dt = new DataTransfer();

@@ -1,6 +1,7 @@
 // The frame of the page: routes of the nine areas, keyboard, the drop
 // overlay, the import event and the start sequence.
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
+import { OHNE_DIALOG_GRUND, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOffen, el, ersetzen, symbol } from './dom.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
@@ -127,9 +128,12 @@ function ablageEinrichten() {
   // The whole window takes the drop; the window hands the paths to the
   // program, the page only shows where to drop and keeps the browser from
   // opening the file.
+  // Without file dialogs (the browser mode) nothing can take a drop: no
+  // overlay promises it, the drop only says where files come in.
   globalThis.addEventListener('dragenter', (e) => {
     if (!mitDateien(e)) return;
     e.preventDefault();
+    if (ohneDateidialoge()) return;
     ziehen += 1;
     ablageZeigen(true);
   });
@@ -152,7 +156,8 @@ function ablageEinrichten() {
     const dateien = mitDateien(e);
     e.preventDefault();
     ende();
-    if (dateien && transportArt() !== 'fenster') meldung(NUR_IM_FENSTER, 'warn');
+    if (dateien && ohneDateidialoge()) meldung(`${OHNE_DIALOG_GRUND}.`, 'warn');
+    else if (dateien && transportArt() !== 'fenster') meldung(NUR_IM_FENSTER, 'warn');
   });
 }
 
@@ -252,15 +257,19 @@ async function starten() {
   globalThis.addEventListener('hashchange', () => anzeigen());
   ereignis('zelto:importiert', importiert);
 
+  // The status is asked for at once; in a local browser the first page needs
+  // it to know whether there are file dialogs.
+  const standAbfrage = api.status().then(
+    (s) => s,
+    () => null,
+  );
+  if (transportArt() === 'bruecke') dateidialogeSetzen((await standAbfrage)?.dateidialoge);
+
   await anzeigen();
   videosStarten();
 
-  let stand;
-  try {
-    stand = await api.status();
-  } catch {
-    return;
-  }
+  const stand = await standAbfrage;
+  if (!stand) return;
   if (stand.sicherungErforderlich) {
     wennKeinVideo(500, {
       tun: async () => {

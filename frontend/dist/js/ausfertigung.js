@@ -6,6 +6,7 @@
 // over) lives in the back end. Texts from invoices and files are text nodes.
 
 import { rufe } from './api.js';
+import { dialogKnopf } from './dateidialoge.js';
 import { banner, dialogOeffnen, eingabeDialog, el, status as chip } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -44,14 +45,14 @@ function dateiZeile(vorgangId, d) {
     el('span', { class: 'dateiname' }, d.dateiname ?? ''),
     el('span', { class: 'leise' }, `${dateigroesse(datei.groesse)} · SHA-256 ${sha.slice(0, 12)}…`),
     knopf('Öffnen / Drucken', () => rufe('AusfertigungOeffnen', vorgangId, datei.id).catch(warnen)),
-    knopf('Speichern unter …', async () => {
+    dialogKnopf(knopf('Speichern unter …', async () => {
       try {
         const pfad = await rufe('AusfertigungSpeichernUnter', vorgangId, datei.id);
         if (pfad) meldung(`Gespeichert: ${pfad}`, 'ok');
       } catch (e) {
         warnen(e);
       }
-    }),
+    })),
   );
 }
 
@@ -318,8 +319,8 @@ export function ausfertigungBereich(vorgangId, stand, neuLaden, nachNeuerFassung
       knopf('Übergabe vermerken …', () => uebergabeDialog(vorgangId, stand, neuLaden)),
       stand.uebergeben ? knopf('Duplikat ausstellen …', () => duplikatDialog(vorgangId, neuLaden)) : null,
       stand.neueFassung ? knopf('Neue Fassung …', () => neueFassung(vorgangId, nachNeuerFassung)) : null,
-      stand.korrektur ? knopf('Korrektur importieren …', () => korrekturImportieren(vorgangId, 'korrektur')) : null,
-      stand.korrektur ? knopf('Storno importieren …', () => korrekturImportieren(vorgangId, 'storno')) : null,
+      stand.korrektur ? dialogKnopf(knopf('Korrektur importieren …', () => korrekturImportieren(vorgangId, 'korrektur'))) : null,
+      stand.korrektur ? dialogKnopf(knopf('Storno importieren …', () => korrekturImportieren(vorgangId, 'storno'))) : null,
     ),
   );
 

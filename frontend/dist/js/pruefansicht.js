@@ -5,6 +5,7 @@
 // case service answers; the service decides everything again when it saves.
 // Only one view state is current: answers for an older one are dropped.
 import { ereignis as ereignisAbonnieren, rufe } from './api.js';
+import { dialogKnopf } from './dateidialoge.js';
 import { banner, el, ersetzen, eingabeDialog, frageDialog, status } from './dom.js';
 import { ausfertigungBereich, bezugBanner } from './ausfertigung.js';
 import { deepScanAusfuehren, deepScanKnopf as deepScanKnopfBauen } from './deepscan.js';
@@ -1660,7 +1661,7 @@ function ausgabeZeile(z, a) {
           })
         : null,
       knopf('Öffnen', aufruf('AusgabeOeffnen')),
-      knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter')),
+      dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter'))),
       knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern')),
     ),
   );

@@ -2,6 +2,7 @@
 // cards. Company, import and output belong to this page; the other areas
 // place the cards of their features.
 import { rufe } from './api.js';
+import { dialogKnopf } from './dateidialoge.js';
 import { banner, el, ersetzen, frageDialog, status, symbol } from './dom.js';
 import { datum, datumAnzeige, zeitpunkt } from './logik.js';
 import { mandantenKarte } from './mandant.js';
@@ -269,7 +270,7 @@ function ordnerZeile(praefix, key, label, wert0, platzhalterText, methode, gewae
     'div',
     { class: 'feld' },
     el('label', { class: 'feld-name', for: id }, label),
-    el('div', { class: 'zeile' }, eingabe, knopf),
+    el('div', { class: 'zeile' }, eingabe, dialogKnopf(knopf)),
     el('p', { class: 'feldfehler', id: `${id}-fehler`, role: 'alert', hidden: true }),
   );
 }
@@ -378,7 +379,7 @@ function zertifikatBlock() {
     );
     const sichern =
       s?.vorhanden &&
-      el(
+      dialogKnopf(el(
         'button',
         {
           type: 'button',
@@ -393,7 +394,7 @@ function zertifikatBlock() {
           },
         },
         'Zertifikat speichern (.cer) …',
-      );
+      ));
     ersetzen(
       zustand,
       zeilen
@@ -539,7 +540,7 @@ function sicherungKarten() {
         stand.textContent = '';
       });
   standLaden();
-  const erstellen = el(
+  const erstellen = dialogKnopf(el(
     'button',
     {
       type: 'button',
@@ -554,7 +555,7 @@ function sicherungKarten() {
       },
     },
     'Sicherung erstellen …',
-  );
+  ));
   return [
     el(
       'section',
@@ -566,7 +567,7 @@ function sicherungKarten() {
         'Sichert Datenbank und Archiv in eine verschlüsselte Datei (AES-256, Schlüssel per Argon2id aus dem Passwort). Zelto erzeugt dafür ein 12-stelliges Passwort, das Sie notieren müssen.',
       ),
       stand,
-      el('div', { class: 'knopfzeile' }, erstellen, flussKnopf('Sicherung wiederherstellen …', 'sicherungWiederherstellen', standLaden)),
+      el('div', { class: 'knopfzeile' }, erstellen, dialogKnopf(flussKnopf('Sicherung wiederherstellen …', 'sicherungWiederherstellen', standLaden))),
       el(
         'p',
         { class: 'leise' },

@@ -1,6 +1,7 @@
 // The page "Neue Rechnung": importing PDF invoices and the cases still in
 // work; with a case id in the address, the case page.
 import { api } from './api.js';
+import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangStatus } from './logik.js';
 import { meldung } from './meldung.js';
@@ -35,12 +36,45 @@ function artText(v) {
   return RICHTUNGEN[v.richtung] ?? v.richtung ?? '';
 }
 
+// In the browser mode files come in only through the watched folder: the
+// card says which folder that is, or where to set one up.
+function ordnerHinweis() {
+  const text = el('p', { class: 'ordnerhinweis' }, 'Im Browser-Modus kommen PDF-Rechnungen über den überwachten Ordner herein …');
+  api
+    .einstellungenLaden()
+    .then((e) => {
+      const imp = e?.import ?? {};
+      const einrichten = el('a', { href: '#/einstellungen?bereich=dokumente' }, 'Einstellungen → Dokumente');
+      if (imp.ordner && imp.ordnerAktiv) {
+        ersetzen(
+          text,
+          'Im Browser-Modus kommen PDF-Rechnungen über den überwachten Ordner herein: Legen Sie die Dateien in ',
+          el('code', {}, imp.ordner),
+          ' ab, Zelto übernimmt sie von dort. Ändern lässt sich der Ordner unter ',
+          einrichten,
+          '.',
+        );
+      } else {
+        ersetzen(
+          text,
+          'Im Browser-Modus kommen PDF-Rechnungen nur über den überwachten Ordner herein. Noch ist keiner eingerichtet: Tragen Sie ihn unter ',
+          einrichten,
+          ' ein und schalten Sie die Überwachung ein.',
+        );
+      }
+    })
+    .catch(() => {});
+  return text;
+}
+
 function importKarte(neuZeichnen) {
+  const ohneDialog = ohneDateidialoge();
   return el(
     'section',
     { class: 'karte importkarte', 'aria-labelledby': 'import-titel' },
     el('h2', { id: 'import-titel' }, 'PDF-Rechnungen importieren'),
-    el(
+    ohneDialog ? ordnerHinweis() : null,
+    dialogKnopf(el(
       'button',
       {
         type: 'button',
@@ -59,11 +93,12 @@ function importKarte(neuZeichnen) {
       },
       symbol('importieren'),
       'PDF auswählen …',
-    ),
+    )),
     el(
       'p',
       {},
-      'Oder PDF-Dateien einfach in dieses Fenster ziehen. Die Originale werden unverändert mit Prüfsumme archiviert; ',
+      ohneDialog ? '' : 'Oder PDF-Dateien einfach in dieses Fenster ziehen. ',
+      'Die Originale werden unverändert mit Prüfsumme archiviert; ',
       'dieselbe Datei wird nur einmal übernommen. Eingescannte Rechnungen werden per Texterkennung gelesen, eingebettete E-Rechnungen (ZUGFeRD/XRechnung) direkt ausgewertet.',
     ),
     el(

@@ -1,6 +1,7 @@
 // Backup, restore and reset dialogs. The backup dialog also serves as the
 // mandatory backup before a schema change, which cannot be dismissed.
 import { rufe } from './api.js';
+import { OHNE_DIALOG_GRUND, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -127,8 +128,8 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     pflicht ? 'Sicherung speichern und Daten umstellen …' : 'Sicherung speichern …',
   );
   const fuss = pflicht
-    ? [speichern]
-    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), speichern];
+    ? [dialogKnopf(speichern)]
+    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern)];
   d = dialogOeffnen({
     titel: pflicht ? 'Datensicherung vor der Umstellung' : 'Datensicherung erstellen',
     schliessKnopf: !pflicht,
@@ -338,7 +339,12 @@ export async function datenZuruecksetzen() {
   };
   for (const b of [stamm.box, einst.box, verlauf.box]) b.addEventListener('change', aktualisieren);
   aktualisieren();
-  const vorher = kontrollkaestchen('Vorher eine Datensicherung erstellen (empfohlen)', true);
+  // A backup needs a save dialog: without one the box stays off and says why.
+  const vorher = kontrollkaestchen('Vorher eine Datensicherung erstellen (empfohlen)', !ohneDateidialoge());
+  if (ohneDateidialoge()) {
+    vorher.box.disabled = true;
+    vorher.zeile.append(el('span', { class: 'ohne-dialog-grund' }, OHNE_DIALOG_GRUND));
+  }
   const pw = el('input', { type: 'password', class: 'eingabe', autocomplete: 'off' });
   const fehler = fehlerZeile();
   const stand = statusZeile();
@@ -462,11 +468,11 @@ export async function exportErstellen() {
 
 /** The export card of the area "Sicherung & Export". */
 export function exportKarte() {
-  const knopf = el(
+  const knopf = dialogKnopf(el(
     'button',
     { type: 'button', class: 'knopf', onclick: () => exportErstellen().catch((e) => meldung(e?.message ?? String(e), 'warn')) },
     'Export erstellen …',
-  );
+  ));
   return el(
     'section',
     { class: 'karte' },

@@ -8,6 +8,7 @@
 // the file only after an explicit action, and the dialog names file and
 // service before. A result holds only for exactly that state of the file.
 import { rufe } from './api.js';
+import { dialogKnopf } from './dateidialoge.js';
 import { banner, dialogOeffnen, el, ersetzen, externerLink, status } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -320,14 +321,14 @@ export function einfacheAnsicht(vorgangId, v, adresse = '') {
   let d;
   const speichern =
     v.weg === 'api' && v.httpStatus
-      ? knopf('Bericht speichern …', async () => {
+      ? dialogKnopf(knopf('Bericht speichern …', async () => {
           try {
             const pfad = await rufe('ValidierungBerichtSpeichern', vorgangId, v.id);
             if (pfad) meldung(`Bericht gespeichert: ${pfad}`, 'ok');
           } catch (e) {
             meldung(fehlerText(e), 'warn');
           }
-        })
+        }))
       : null;
   d = dialogOeffnen({
     titel: `Prüfergebnis: ${anzeige.text}`,

@@ -1,0 +1,35 @@
+// Whether the page can ask for files. The program window always can; in a
+// local browser the loopback bridge has file dialogs only when it was started
+// with a dialog script (tests). Without them every control that would open a
+// file, folder or save dialog is shown disabled with one line why, and files
+// come in through the watched folder.
+import { el } from './dom.js';
+
+export const OHNE_DIALOG_GRUND = 'Im Browser-Modus nicht verfügbar – im Programmfenster oder über den überwachten Ordner';
+
+let vorhanden = true;
+
+/** Set once at start from the program's status ("dateidialoge"). */
+export function dateidialogeSetzen(ja) {
+  vorhanden = ja !== false;
+}
+
+/** True in the browser mode without file dialogs. */
+export function ohneDateidialoge() {
+  return !vorhanden;
+}
+
+/**
+ * A control that opens a file, folder or save dialog. Where there are no
+ * dialogs it is disabled and carries the reason as a line beneath it (and as
+ * its description for screen readers); otherwise it is returned unchanged.
+ */
+export function dialogKnopf(knopf) {
+  if (vorhanden || !knopf) return knopf;
+  knopf.disabled = true;
+  knopf.setAttribute('aria-disabled', 'true');
+  knopf.dataset.ohneDialog = '';
+  const id = `ohne-dialog-${Math.random().toString(36).slice(2, 10)}`;
+  knopf.setAttribute('aria-describedby', id);
+  return el('span', { class: 'ohne-dialog' }, knopf, el('span', { class: 'ohne-dialog-grund', id }, OHNE_DIALOG_GRUND));
+}

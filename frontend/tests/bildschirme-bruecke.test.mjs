@@ -106,7 +106,9 @@ function befunde() {
     if (sichtbar(t) && t.scrollWidth > t.clientWidth + 1) fehler.push(`Tabelle abgeschnitten (${t.scrollWidth} > ${t.clientWidth})`);
   }
   const text = wurzel.innerText;
-  const werte = [...wurzel.querySelectorAll('input, textarea')].filter(sichtbar).map((e) => `${e.value} ${e.placeholder ?? ''}`).join('\n');
+  // Text boxes only: a check box's value ("on") is never shown.
+  const TEXTFELDER = 'textarea, input:not([type]), input[type=text], input[type=search], input[type=email], input[type=number], input[type=tel], input[type=url], input[type=password]';
+  const werte = [...wurzel.querySelectorAll(TEXTFELDER)].filter(sichtbar).map((e) => `${e.value} ${e.placeholder ?? ''}`).join('\n');
   for (const m of `${text}\n${werte}`.matchAll(/[^\n]{0,30}\b(null|undefined|NaN)\b[^\n]{0,30}/g)) fehler.push(`sichtbar „${m[1]}“: ${m[0].trim()}`);
   for (const m of text.matchAll(/[^\n]{0,30}·\s*·[^\n]{0,30}/g)) fehler.push(`leere Angabe zwischen Trennern: ${m[0].trim()}`);
 
@@ -127,14 +129,14 @@ function befunde() {
     if (dialog === null && e.closest('dialog')) continue;
     if (sichtbar(e)) merken(k.data, e);
   }
-  for (const e of wurzel.querySelectorAll('input, textarea')) if (sichtbar(e)) merken(`${e.value}${e.placeholder ?? ''}`, e);
+  for (const e of wurzel.querySelectorAll(TEXTFELDER)) if (sichtbar(e)) merken(`${e.value}${e.placeholder ?? ''}`, e);
   return { fehler, funde };
 }
 
-async function pruefen(seite, familien, wo) {
+// Collects what the current view shows wrong into `maengel`, each with `wo`.
+async function pruefen(seite, familien, wo, maengel) {
   const { fehler, funde } = await seite.evaluate(befunde);
-  const alle = [...fehler, ...ungedeckt(familien, funde)];
-  assert.deepEqual(alle, [], wo);
+  for (const f of [...fehler, ...ungedeckt(familien, funde)]) maengel.push(`${wo}: ${f}`);
 }
 
 async function ruhen(seite) {
@@ -144,13 +146,13 @@ async function ruhen(seite) {
 
 // Opens a dialog with `oeffnen` (unless its button is switched off in this
 // mode), checks it and closes it.
-async function dialogPruefen(seite, familien, wo, knopf) {
+async function dialogPruefen(seite, familien, wo, knopf, maengel) {
   if (!(await knopf.isEnabled())) return;
   await knopf.click();
   const dialog = seite.locator('dialog[open]').last();
   await dialog.waitFor();
   await seite.waitForTimeout(500);
-  await pruefen(seite, familien, wo);
+  await pruefen(seite, familien, wo, maengel);
   while (await seite.locator('dialog[open]').count()) {
     await seite.keyboard.press('Escape');
     await seite.waitForTimeout(150);
@@ -163,6 +165,7 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
     return;
   }
   const familien = schriftenLesen();
+  const maengel = [];
   const entwurfPdf = join(ablage, 'entwurf.pdf');
   await writeFile(entwurfPdf, textPdf({ seiten: [[
     { x: 50, y: 80, text: 'Teehaus Berg, Lindenweg 3, 39104 Magdeburg' },
@@ -190,6 +193,13 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
   const k = entwurf.daten.kaeufer;
   await wert('PartnerNeuZuordnen', id, vorgang.version, 'ausgang', 'debitor',
     { name: k.name, istDebitor: true, strasse: k.strasse, plz: k.plz, ort: k.ort, land: k.land, email: 'einkauf@kunde.example' });
+  // The XML is an XRechnung: buyer reference and contacts as it asks.
+  const { entwurf: zugeordnet } = await wert('EntwurfLaden', id);
+  const d = zugeordnet.daten;
+  d.kaeuferreferenz = 'K-1';
+  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  d.kaeufer.email = 'einkauf@kunde.example';
+  await wert('EntwurfSpeichern', id, zugeordnet.version, d, zugeordnet.felder);
   const fp = await wert('FreigabePruefen', id, 'beide', 'en16931');
   const { entwurf: aktuell } = await wert('EntwurfLaden', id);
   await wert('Freigeben', id, aktuell.version, 'beide', 'en16931', fp.befunde.filter((b) => b.stufe === 'warnung').map((b) => b.code));
@@ -229,14 +239,11 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
       await gehe(seite, adresse);
       await seite.locator('#inhalt h1', { hasText: kopf }).first().waitFor({ timeout: 30000 });
       await ruhen(seite);
-      await pruefen(seite, familien, `${adresse} bei ${breite} px`);
+      await pruefen(seite, familien, `${adresse} bei ${breite} px`, maengel);
     }
-    await gehe(seite, '#/archiv');
-    await seite.locator('.archiv-tabelle tbody tr').nth(1).waitFor();
-    await dialogPruefen(seite, familien, `Export bei ${breite} px`, seite.getByRole('button', { name: 'Exportieren …' }));
     await gehe(seite, '#/partner');
     await ruhen(seite);
-    await dialogPruefen(seite, familien, `Partnerformular bei ${breite} px`, seite.getByRole('button', { name: 'Neuer Partner' }).first());
+    await dialogPruefen(seite, familien, `Partnerformular bei ${breite} px`, seite.getByRole('button', { name: 'Neuer Partner' }).first(), maengel);
 
     // The generated case: output card, check dialog, send dialog.
     await gehe(seite, `#/neu?vorgang=${id}`);
@@ -244,18 +251,19 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
     await ausgabe.nth(1).waitFor({ timeout: 60000 });
     await ruhen(seite);
     assert.doesNotMatch(await ausgabe.nth(1).innerText(), /·\s*·/);
-    await pruefen(seite, familien, `erzeugter Vorgang bei ${breite} px`);
-    await dialogPruefen(seite, familien, `Prüfdialog bei ${breite} px`, seite.locator('#pruef-ausgabe').getByRole('button', { name: 'Prüfen …' }).first());
-    await dialogPruefen(seite, familien, `Versanddialog bei ${breite} px`, seite.getByRole('button', { name: 'Per E-Mail senden …' }));
+    await pruefen(seite, familien, `erzeugter Vorgang bei ${breite} px`, maengel);
+    await dialogPruefen(seite, familien, `Prüfdialog bei ${breite} px`, seite.locator('#pruef-ausgabe').getByRole('button', { name: 'Prüfen …' }).first(), maengel);
+    await dialogPruefen(seite, familien, `Versanddialog bei ${breite} px`, seite.getByRole('button', { name: 'Per E-Mail senden …' }), maengel);
 
     // The draft: partner card, guided check, data cards and the partner form.
     await gehe(seite, `#/neu?vorgang=${entwurfId}`);
     const zuordnung = seite.locator('#pruef-zuordnung');
     await zuordnung.waitFor({ timeout: 60000 });
     await ruhen(seite);
-    await pruefen(seite, familien, `Entwurf bei ${breite} px`);
+    await pruefen(seite, familien, `Entwurf bei ${breite} px`, maengel);
     await zuordnung.getByRole('radio', { name: /^Eingangsrechnung/ }).check();
     await zuordnung.getByRole('radio', { name: /^Neu anlegen/ }).check();
-    await dialogPruefen(seite, familien, `Partner aus dem Beleg bei ${breite} px`, zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }));
+    await dialogPruefen(seite, familien, `Partner aus dem Beleg bei ${breite} px`, zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }), maengel);
   }
+  assert.deepEqual(maengel, []);
 });

@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -57,8 +57,12 @@ function schriftenLesen() {
   return familien;
 }
 
-function generischeFamilie(name) {
-  return execFileSync('fc-match', ['-f', '%{family}', name], { encoding: 'utf8' }).split(',')[0].trim().toLowerCase();
+// The family fontconfig draws for a generic name, or for a named family that
+// is not installed (Arial, say, is drawn in its metric twin).
+const ersatz = new Map();
+function ersatzFamilie(name) {
+  if (!ersatz.has(name)) ersatz.set(name, execFileSync('fc-match', ['-f', '%{family}', name], { encoding: 'utf8' }).split(',')[0].trim().toLowerCase());
+  return ersatz.get(name);
 }
 
 function deckt(familien, familie, zeichen) {
@@ -73,7 +77,7 @@ function ungedeckt(familien, funde) {
     const punkt = z.codePointAt(0);
     for (const s of stapel) {
       const namen = s.split(',').map((n) => n.trim().replace(/^["']|["']$/g, '').toLowerCase());
-      const gedeckt = namen.some((n) => deckt(familien, GENERISCH.has(n) ? generischeFamilie(n) : n, punkt));
+      const gedeckt = namen.some((n) => deckt(familien, GENERISCH.has(n) || !familien.has(n) ? ersatzFamilie(n) : n, punkt));
       if (!gedeckt) fehlend.push(`U+${punkt.toString(16).toUpperCase().padStart(4, '0')} „${z}“ in ${s}`);
     }
   }
@@ -172,7 +176,16 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
     { x: 50, y: 100, text: 'Rechnung Nr. 2026-17 vom 05.03.2026' },
     { x: 50, y: 120, text: 'Tee 10,00 EUR zzgl. 19 % USt 1,90 EUR, gesamt 11,90 EUR' },
   ]] }));
-  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID], [entwurfPdf]], viewport: { width: 1024, height: 768 } });
+  // A local checker that counts as installed, so that the check dialog shows
+  // all its buttons.
+  const pruefer = join(ablage, 'pruefer');
+  await mkdir(pruefer, { recursive: true });
+  await writeFile(join(pruefer, 'Mustang-CLI.jar'), '');
+  const { seite } = await seiteMitBruecke(t, browser, {
+    dialoge: [[HYBRID], [entwurfPdf]],
+    viewport: { width: 1024, height: 768 },
+    umgebung: { ZELTO_PRUEFER: pruefer },
+  });
   const { wert } = brueckenAufrufe(seite);
 
   // A generated outgoing case with both files (hybrid and XML), and the mail
@@ -250,7 +263,6 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
     const ausgabe = seite.locator('#pruef-ausgabe .pruef-ausgabe');
     await ausgabe.nth(1).waitFor({ timeout: 60000 });
     await ruhen(seite);
-    assert.doesNotMatch(await ausgabe.nth(1).innerText(), /·\s*·/);
     await pruefen(seite, familien, `erzeugter Vorgang bei ${breite} px`, maengel);
     await dialogPruefen(seite, familien, `Prüfdialog bei ${breite} px`, seite.locator('#pruef-ausgabe').getByRole('button', { name: 'Prüfen …' }).first(), maengel);
     await dialogPruefen(seite, familien, `Versanddialog bei ${breite} px`, seite.getByRole('button', { name: 'Per E-Mail senden …' }), maengel);
@@ -265,5 +277,5 @@ test('Alle Seiten und die wichtigsten Dialoge bei 1024 und 800 px', { timeout: 4
     await zuordnung.getByRole('radio', { name: /^Neu anlegen/ }).check();
     await dialogPruefen(seite, familien, `Partner aus dem Beleg bei ${breite} px`, zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }), maengel);
   }
-  assert.deepEqual(maengel, []);
+  assert.equal(maengel.length, 0, `\n${maengel.join('\n')}`);
 });

@@ -99,7 +99,11 @@ test('Prüfdialog bei 1280, 1024 und 800 px; eine Änderung während einer Speic
   await seite.locator('#f-bestellnummer').press('Tab');
   await seite.waitForTimeout(300);
   freigeben();
-  await seite.waitForFunction(() => true);
+  // The second edit's save follows; the chain is idle after it.
+  await seite.waitForFunction(async (vid) => {
+    const { rufe } = await import('/js/api.js');
+    return (await rufe('EntwurfLaden', vid)).entwurf.daten.bestellnummer === 'B-2';
+  }, id, { timeout: 30000, polling: 500 });
   await ruhig(seite, antworten);
   await seite.unroute('**/rufe/EntwurfSpeichern');
   const gesetzt = ersteAntwort.entwurf.felder.nummer;

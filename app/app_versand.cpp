@@ -158,6 +158,8 @@ Ergebnis<std::string> App::VersandVerbindungTesten() {
     return Fehlschlag(text);
   }
   systemProtokoll("smtp_verbindungstest", "ok", JsonSortiert{{"server", v.Server}, {"port", v.Port}});
+  // Without login nothing was logged in to, and the sentence must not claim it.
+  if (!v.Anmeldung) return Format("Verbindung zu %s ohne Anmeldung erfolgreich.", serverText(v));
   return Format("Verbindung zu %s und Anmeldung erfolgreich.", serverText(v));
 }
 

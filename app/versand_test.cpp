@@ -197,6 +197,12 @@ TEST_F(VersandAppTest, AiosmtpdMitStarttls) {
   auto v = ruf("VersandVerbindungTesten");
   ASSERT_TRUE(v) << v.error().Text();
   EXPECT_EQ(*v, Format("Verbindung zu 127.0.0.1:%d (STARTTLS) und Anmeldung erfolgreich.", server.port()));
+  // With login switched off the sentence claims no login.
+  ASSERT_TRUE(ruf("VersandEinstellungSpeichern", Json::array({konto(server.port(), false), ""})));
+  auto ohne = ruf("VersandVerbindungTesten");
+  ASSERT_TRUE(ohne) << ohne.error().Text();
+  EXPECT_EQ(*ohne, Format("Verbindung zu 127.0.0.1:%d (STARTTLS) ohne Anmeldung erfolgreich.", server.port()));
+  ASSERT_TRUE(ruf("VersandEinstellungSpeichern", Json::array({konto(server.port()), ""})));
 
   auto n = ruf("VersandTestnachricht", Json::array({""}));
   ASSERT_TRUE(n) << n.error().Text();

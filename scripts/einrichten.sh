@@ -69,6 +69,8 @@ pakete=(
   ca-certificates
   # the font the generated measurement invoices are set in
   fonts-dejavu-core
+  # signs of the interface that the text fonts lack (the position sign U+2316)
+  fonts-symbola
 )
 # Debian's nodejs and npm are only needed to fetch a newer node when none is
 # there at all; a node from elsewhere (e.g. a newer one) is kept.

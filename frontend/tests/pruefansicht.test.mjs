@@ -118,3 +118,25 @@ test('Speicherkette: drei Änderungen vor Ablauf geben einen Speichervorgang; Sp
   assert.deepEqual(aufrufe, [3, 1]);
   assert.equal(maximal, 1);
 });
+
+test('Statusse nach einer Speicherung, während der weiter geändert wurde: die des Dienstes, darüber nur die Änderungen seither', () => {
+  const gesendet = { nummer: { guete: 'sicher', quelle: 'xml' }, datum: { guete: 'unsicher', quelle: 'text' }, 'positionen.1': { guete: 'fehlt' } };
+  const dienst = { nummer: { guete: 'sicher', quelle: 'manuell', bestaetigt: true }, datum: { guete: 'unsicher', quelle: 'text' }, 'positionen.1': { guete: 'fehlt' } };
+  const fall = [
+    // No status changed on the page since: the service's stand wholly.
+    [structuredClone(gesendet), dienst],
+    // A confirmation since: that key keeps the page's status, the number the service's.
+    [{ ...gesendet, datum: { guete: 'unsicher', quelle: 'text', bestaetigt: true } }, { ...dienst, datum: { guete: 'unsicher', quelle: 'text', bestaetigt: true } }],
+    // A row removed since: its status stays gone.
+    [{ nummer: gesendet.nummer, datum: gesendet.datum }, { nummer: dienst.nummer, datum: dienst.datum }],
+    // A status new on the page: added.
+    [{ ...gesendet, bic: { guete: 'sicher', quelle: 'manuell' } }, { ...dienst, bic: { guete: 'sicher', quelle: 'manuell' } }],
+  ];
+  for (const [jetzt, erwartet] of fall) assert.deepEqual(k.felderNachSpeichern(gesendet, jetzt, dienst), erwartet, JSON.stringify(jetzt));
+});
+
+test('Meldung nach dem Deep Scan: ganze Sekunden, unsichere Angaben nur wenn gemeldet', () => {
+  const satz = 'Deep Scan abgeschlossen (%s s): Daten übernommen – die markierten Angaben bitte mit dem Original vergleichen';
+  assert.equal(k.deepScanMeldung({ sekunden: 41.6, unsicher: ['a', 'b'] }), `${satz.replace('%s', '42')}, 2 davon meldet die KI als unsicher.`);
+  assert.equal(k.deepScanMeldung({}), `${satz.replace('%s', '0')}.`);
+});

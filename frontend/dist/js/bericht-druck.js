@@ -310,13 +310,24 @@ function eigenschaftenHtml(e) {
   ])}${(e.hinweise ?? []).map((h) => `<p class="klein">${esc(h)}</p>`).join('')}`;
 }
 
-/** Prints the report alone through an invisible frame. */
+/**
+ * Prints the report alone through an invisible frame. The focus comes back to
+ * where it was (the report's button) once printing is handed over, so that
+ * keys such as Escape reach the report again.
+ */
 export function berichtDrucken(b, { programm = 'Zelto' } = {}) {
+  const vorher = document.activeElement;
   const rahmen = document.createElement('iframe');
   rahmen.setAttribute('aria-hidden', 'true');
+  rahmen.tabIndex = -1;
   rahmen.style.cssText = 'position:fixed;width:0;height:0;border:0;visibility:hidden';
   const basis = new URL('./', document.baseURI).href;
   rahmen.srcdoc = berichtDokument(b, { programm, basis });
+  const zurueck = () => {
+    if (!vorher || !vorher.isConnected || document.activeElement === vorher) return;
+    globalThis.focus?.();
+    vorher.focus({ preventScroll: true });
+  };
   rahmen.addEventListener('load', async () => {
     const fenster = rahmen.contentWindow;
     try {
@@ -324,8 +335,12 @@ export function berichtDrucken(b, { programm = 'Zelto' } = {}) {
     } catch {
       // Printed without the web fonts.
     }
+    fenster.addEventListener('afterprint', zurueck);
     fenster.focus();
     fenster.print();
+    // print() returns when the print dialog is closed, or at once where
+    // printing runs on its own; either way the report takes the focus back.
+    zurueck();
     setTimeout(() => rahmen.remove(), 60000);
   });
   document.body.append(rahmen);

@@ -5,6 +5,7 @@
 // calls no bound method. Every text from the document is set as a text node.
 import { el, ersetzen } from './dom.js';
 import { seiteZeichnen } from './lesen.js';
+import { meldung } from './meldung.js';
 import {
   aktuelleSeite,
   boxAnzeige,
@@ -33,6 +34,9 @@ const BLITZ_MS = 1600;
 const MAX_VORSCHLAEGE = 6;
 /** The popovers keep at least this distance (CSS pixels) from the right edge. */
 const POPOVER_ABSTAND = 340;
+
+/** A frame around no text piece says so. */
+export const LEERER_RAHMEN = 'Im Rahmen steht kein Text. Bitte den Rahmen um den Text im Dokument ziehen oder den Wert eintippen.';
 
 const ART_NAME = { vorschlag: 'Vorschlag', ok: 'Bestätigt' };
 
@@ -386,7 +390,10 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
   function rahmenFertig(p, r) {
     const bereich = boxAusAnzeige(r, { breite: p.breite, hoehe: p.hoehe, drehung, s: p.s });
     const drin = (zustand.teile.get(p.nr) ?? []).filter((t) => mitteInnen(t.box, bereich));
-    if (drin.length === 0) return;
+    if (drin.length === 0) {
+      meldung(LEERER_RAHMEN, 'warn');
+      return;
+    }
     const { texte, box } = zeilenTexte(drin);
     box.seite = p.nr;
     if (zustand.zuweisen) melden({ typ: 'rahmen', texte, box });

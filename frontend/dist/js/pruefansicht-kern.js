@@ -198,3 +198,32 @@ export class Speicherkette {
     this.gestoppt = true;
   }
 }
+
+/**
+ * The field statuses after a save answered while newer edits were pending:
+ * the service's statuses `dienst`, over which the keys whose status in `jetzt`
+ * differs from `gesendet` (what the save sent) are laid again; a key removed
+ * since then stays removed.
+ */
+export function felderNachSpeichern(gesendet, jetzt, dienst) {
+  const ergebnis = structuredClone(dienst ?? {});
+  const schluessel = new Set([...Object.keys(gesendet ?? {}), ...Object.keys(jetzt ?? {})]);
+  for (const k of schluessel) {
+    const neu = jetzt?.[k];
+    if (JSON.stringify(neu) === JSON.stringify(gesendet?.[k])) continue;
+    if (neu === undefined) delete ergebnis[k];
+    else ergebnis[k] = structuredClone(neu);
+  }
+  return ergebnis;
+}
+
+/** The message after a Deep Scan takeover. */
+export function deepScanMeldung(ergebnis) {
+  const sekunden = Math.round(Number(ergebnis?.sekunden) || 0);
+  const unsicher = ergebnis?.unsicher?.length ?? 0;
+  return (
+    `Deep Scan abgeschlossen (${sekunden} s): Daten übernommen – die markierten Angaben bitte mit dem Original vergleichen` +
+    (unsicher ? `, ${unsicher} davon meldet die KI als unsicher` : '') +
+    '.'
+  );
+}

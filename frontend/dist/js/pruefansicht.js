@@ -46,6 +46,8 @@ import { meldung } from './meldung.js';
 import {
   SCHRITTE,
   Speicherkette,
+  deepScanMeldung,
+  felderNachSpeichern,
   aktuellerSchritt,
   arbeitskopie,
   bestaetigteBehalten,
@@ -357,9 +359,11 @@ async function entwurfSichern(z) {
     z.felder = structuredClone(e.felder ?? {});
     z.kette.offen = 0;
   } else {
-    // Newer edits stay in the working copy and bring the next save.
+    // Newer edits stay in the working copy and bring the next save. The
+    // statuses are the service's; only the keys the user changed while this
+    // save ran keep the page's newer status (or its removal).
     z.kette.offen -= offenVorher;
-    z.felder = { ...structuredClone(e.felder ?? {}), ...z.felder };
+    z.felder = felderNachSpeichern(felder, z.felder, e.felder);
   }
   if (!gilt(z)) return;
   await vorgangNeu(z);
@@ -515,10 +519,21 @@ async function deepScanStarten(z) {
   const ergebnis = await deepScanAusfuehren({ id: z.id, version: z.version, dok });
   if (!ergebnis?.entwurf || !gilt(z)) return;
   entwurfUebernehmen(z, ergebnis.entwurf, true);
+  z.uebersprungen = [];
   z.fpVersion = -1;
-  const modell = ergebnis.modell ? ` (${ergebnis.modell})` : '';
-  const fehler = ergebnis.fehler ? ` – ${ergebnis.fehler} Prüffehler, bitte die markierten Angaben prüfen` : '';
-  meldung(`Deep Scan übernommen${modell}${fehler}.`, ergebnis.fehler ? 'warn' : 'ok');
+  // The takeover changed the case too: its version, and with it what the
+  // assignment and the proposal rest on.
+  await vorgangNeu(z);
+  if (!gilt(z)) return;
+  try {
+    await vorschlagLaden(z);
+  } catch (e) {
+    warnen(e);
+  }
+  if (!gilt(z)) return;
+  await teileLaden(z);
+  if (!gilt(z)) return;
+  meldung(deepScanMeldung(ergebnis), ergebnis.fehler ? 'warn' : 'ok');
   zeichnen(z);
 }
 
@@ -786,7 +801,7 @@ async function nachZuordnung(z, text) {
     z.vorgabeRichtung = '';
     z.partnerSuche = [];
     meldung(text, 'ok');
-    await ergaenzen(z, false);
+    await ergaenzen(z);
   }
   try {
     await vorschlagLaden(z);
@@ -796,7 +811,7 @@ async function nachZuordnung(z, text) {
   zeichnen(z);
 }
 
-async function ergaenzen(z, mitMeldung) {
+async function ergaenzen(z) {
   await z.kette.warten();
   if (!gilt(z) || z.konflikt) return;
   try {
@@ -805,7 +820,7 @@ async function ergaenzen(z, mitMeldung) {
     entwurfUebernehmen(z, r.entwurf, true);
     z.ergaenzungen = r.ergaenzungen ?? [];
     z.fpVersion = -1;
-    if (mitMeldung) await vorgangNeu(z);
+    await vorgangNeu(z);
   } catch (e) {
     meldung(`Stammdaten konnten nicht ergänzt werden: ${fehlerText(e)}`, 'warn');
   }
@@ -1108,7 +1123,7 @@ function befundZeile(b) {
     status(b.stufe === 'fehler' ? 'fehler' : 'warn', b.stufe === 'fehler' ? 'Fehler' : 'Warnung'),
     ' ',
     b.text,
-    b.hilfe ? [' ', el('a', { class: 'hilfeknopf', href: `#/hilfe?thema=${encodeURIComponent(b.hilfe)}` }, 'Hilfe')] : null,
+    b.hilfe ? [' ', el('a', { class: 'hilfeknopf', href: `#/hilfe?thema=${encodeURIComponent(b.hilfe)}`, title: 'Hilfe zu diesem Befund', 'aria-label': 'Hilfe' }, '?')] : null,
     pfad ? [' ', knopf('Zum Feld', () => zumFeld(pfad), { klasse: 'knopf--link' })] : null,
   );
 }
@@ -1450,7 +1465,7 @@ function freigabeKarte(z) {
       ? el('p', { class: 'leise' }, 'Aus einer Eingangsrechnung entsteht nur eine interne Verarbeitungskopie; nichts wird im Namen des Lieferanten ausgestellt oder versandt.')
       : null,
     knopf('Fehlende Angaben aus Stammdaten ergänzen', async () => {
-      await ergaenzen(z, true);
+      await ergaenzen(z);
       zeichnen(z);
     }),
     ergaenzt
@@ -1629,9 +1644,12 @@ function ausgabeZeile(z, a) {
   const g = (z.ergebnis?.gespeichert ?? []).find((x) => x.ausgabeId === a.id);
   const repariert = a.pruefung?.vorpruefung?.repariert === true;
   const zweiIds = [z.id, a.id];
+  // Saving answers the path written (a free name when the old one is taken);
+  // a cancelled save dialog answers nothing.
   const aufruf = (name) => async () => {
     try {
-      await rufe(name, ...zweiIds);
+      const pfad = await rufe(name, ...zweiIds);
+      if (typeof pfad === 'string' && pfad) meldung(`Gespeichert: ${pfad}`, 'ok');
     } catch (e) {
       warnen(e);
     }
@@ -1643,11 +1661,15 @@ function ausgabeZeile(z, a) {
     ' ',
     a.art === 'xml' ? null : siegel({ dateiId: a.datei?.id }),
     ' ',
-    a.dateiname,
-    a.profil ? ` · ${ZUGFERD_PROFILE[a.profil] ?? a.profil}` : '',
-    ` · ${repariert ? 'Original, für PDF/A-3 repariert' : (DARSTELLUNGEN[a.darstellung] ?? a.darstellung ?? '')}`,
-    ` · ${dateigroesse(a.datei?.groesse ?? 0)}`,
-    ` · SHA-256 ${String(a.datei?.sha256 ?? '').slice(0, 12)}…`,
+    [
+      a.dateiname,
+      a.profil ? ZUGFERD_PROFILE[a.profil] ?? a.profil : '',
+      repariert ? 'Original, für PDF/A-3 repariert' : (DARSTELLUNGEN[a.darstellung] ?? a.darstellung ?? ''),
+      dateigroesse(a.datei?.groesse ?? 0),
+      `SHA-256 ${String(a.datei?.sha256 ?? '').slice(0, 12)}…`,
+    ]
+      .filter(Boolean)
+      .join(' · '),
     g?.pfad ? el('div', { class: 'leise' }, `Gespeichert: ${g.pfad}`) : null,
     g?.fehler ? el('div', { class: 'fehlertext' }, `Nicht gespeichert: ${g.fehler}`) : null,
     el(

@@ -341,7 +341,7 @@ export function zeigeArchiv(ziel) {
       { class: 'tabellenrahmen' },
       el(
         'table',
-        { class: 'tabelle' },
+        { class: 'tabelle archiv-tabelle' },
         el('caption', { class: 'nur-vorleser' }, 'Vorgänge im Archiv'),
         el(
           'thead',

@@ -106,7 +106,7 @@ export function zeigeProtokoll(ziel) {
       { class: 'tabellenrahmen' },
       el(
         'table',
-        { class: 'tabelle' },
+        { class: 'tabelle protokoll-tabelle' },
         el('caption', { class: 'nur-vorleser' }, 'Protokolleinträge'),
         el(
           'thead',

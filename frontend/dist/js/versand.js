@@ -49,10 +49,18 @@ function neueId(name) {
   return `versand-${name}-${zaehler}`;
 }
 
+// A labelled input in the style of the other forms.
 function feld(label, eingabe, hilfe = null) {
   const id = eingabe.id || neueId('feld');
   eingabe.id = id;
-  return el('div', { class: 'feld' }, el('label', { for: id }, label), eingabe, hilfe ? el('small', { class: 'leise' }, hilfe) : null);
+  eingabe.classList.add('eingabe');
+  return el(
+    'div',
+    { class: 'feld' },
+    el('label', { class: 'feld-name', for: id }, label),
+    eingabe,
+    hilfe ? el('small', { class: 'leise' }, hilfe) : null,
+  );
 }
 
 function haken(label, an, weitere = {}) {
@@ -127,7 +135,7 @@ function klaerenDialog(vorgangId, v, neuLaden) {
   const notiz = el('input', { type: 'text', maxlength: 500 });
   const fehler = el('p', { class: 'fehlertext', role: 'alert', hidden: true });
   let d;
-  const kontoSichern = async () => {
+  const speichern = async () => {
     fehler.hidden = true;
     if (!ja.checked && !nein.checked) {
       fehler.textContent = 'Bitte ein Ergebnis wählen.';
@@ -374,7 +382,7 @@ export function versandKarte() {
   const laden = async () => {
     try {
       const s = await rufe('VersandEinstellungLaden');
-      inhalt.replaceChildren(...kartenInhalt(s, laden));
+      inhalt.replaceChildren(el('form', { class: 'formular', novalidate: true, onsubmit: (e) => e.preventDefault() }, kartenInhalt(s, laden)));
     } catch (e) {
       inhalt.replaceChildren(el('p', { class: 'fehlertext' }, String(e?.message ?? e)));
     }
@@ -469,6 +477,7 @@ function kartenInhalt(s, laden) {
   };
   const platzhalter = (s.platzhalter ?? []).map((p) => `{${p}}`).join(' ');
   const gruppe = (titel, ...kinder) => el('fieldset', {}, el('legend', {}, titel), kinder);
+  const raster = (...felder) => el('div', { class: 'feldraster' }, felder);
   return [
     s.simuliert ? banner('warn', el('strong', {}, 'Übungsumgebung: '), 'Der Versand wird simuliert – Zelto spricht keinen Mailserver an, es wird nichts gesendet.') : null,
     el(
@@ -477,14 +486,19 @@ function kartenInhalt(s, laden) {
       s.eingerichtet ? chip('ok', 'Eingerichtet') : chip('leer', 'Noch nicht eingerichtet'),
       s.passwortHinterlegt ? chip('ok', 'Passwort hinterlegt') : chip('leer', 'Kein Passwort hinterlegt'),
     ),
-    gruppe('Mailserver (SMTP)', feld('Server', server), feld('Port', port), feld('Verschlüsselung', art), feld('Zeitlimit Verbindung (Sekunden)', zeitlimit)),
+    gruppe(
+      'Mailserver (SMTP)',
+      raster(feld('Server', server), feld('Port', port), feld('Verschlüsselung', art), feld('Zeitlimit Verbindung (Sekunden)', zeitlimit)),
+    ),
     gruppe(
       'Anmeldung',
       anmeldung.zeile,
-      feld('Benutzername', benutzer),
-      feld('Passwort', passwort, `Wird in der ${s.speicherort ?? ''} gespeichert – nicht in der Datenbank, nicht in Sicherungen.`),
+      raster(
+        feld('Benutzername', benutzer),
+        feld('Passwort', passwort, `Wird in der ${s.speicherort ?? ''} gespeichert – nicht in der Datenbank, nicht in Sicherungen.`),
+      ),
     ),
-    gruppe('Absender', feld('Absenderadresse', absender), feld('Absendername', absenderName), feld('Antworten an', antwortAn), kopie.zeile),
+    gruppe('Absender', raster(feld('Absenderadresse', absender), feld('Absendername', absenderName), feld('Antworten an', antwortAn)), kopie.zeile),
     el('details', {}, el('summary', {}, 'Erweitert'), zertifikat.zeile),
     gruppe(
       'E-Mail-Vorlage',
@@ -527,7 +541,7 @@ function kartenInhalt(s, laden) {
           })
         : null,
     ),
-    el('div', { class: 'knopfzeile' }, feld('Testnachricht an', testAn), knopf('Testnachricht senden', nachSpeichern('Testnachricht senden', () => rufe('VersandTestnachricht', testAn.value)))),
+    el('div', { class: 'knopfzeile versand-test' }, feld('Testnachricht an', testAn), knopf('Testnachricht senden', nachSpeichern('Testnachricht senden', () => rufe('VersandTestnachricht', testAn.value)))),
     ergebnis,
   ];
 }

@@ -1,7 +1,9 @@
 // The real local checker as witness: the rule-set versions read from its
-// archive agree with what its own report names, and the PDF/A part of its
-// raw report on hybrids broken on purpose is grouped and explained. Runs the
-// checker once per file; skipped without the checker or Java.
+// archive agree with what its own report names, the PDF/A part of its raw
+// report on hybrids broken on purpose is grouped and explained, and reports
+// of its real output read truly (its exceptions, the legal class by rule id,
+// the checked level, suffixed rule ids). Runs the checker once per file;
+// skipped without the checker or Java.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDFWriter.hh>

@@ -77,6 +77,8 @@ TEST_F(ValidierungTest, KeyLivesOnlyInTheKeyring) {
   EXPECT_EQ((*s)["dienst"], validator::Dienst().name);
   EXPECT_EQ((*s)["maxGroesse"], 10485760);
   EXPECT_FALSE(s->contains("simuliert"));
+  // The example build states nothing about operation, hosting or storage.
+  EXPECT_FALSE(s->contains("betreiber"));
 
   ASSERT_TRUE(rufe(app, "ValidatorSchluesselEntfernen"));
   EXPECT_EQ((*rufe(app, "ValidatorStand"))["hinterlegt"], false);

@@ -117,7 +117,8 @@ test('Prüfbericht: Dateieigenschaften und Signatursiegel eines signierten und e
   await siegel.click();
   const details = seite.getByRole('dialog', { name: 'Digitale Signatur in Ordnung' });
   await details.getByText('Muster GmbH', { exact: true }).first().waitFor();
-  await details.getByRole('button', { name: 'Schließen' }).click();
+  await details.getByRole('button', { name: 'Schließen' }).last().click();
+  await details.waitFor({ state: 'detached' });
 
   await bericht.getByRole('button', { name: 'Neue Datei prüfen' }).first().click();
   await seite.getByRole('button', { name: 'Datei auswählen …' }).click();

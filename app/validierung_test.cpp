@@ -77,8 +77,6 @@ TEST_F(ValidierungTest, KeyLivesOnlyInTheKeyring) {
   EXPECT_EQ((*s)["dienst"], validator::Dienst().name);
   EXPECT_EQ((*s)["maxGroesse"], 10485760);
   EXPECT_FALSE(s->contains("simuliert"));
-  // The example build states nothing about operation, hosting or storage.
-  EXPECT_FALSE(s->contains("betreiber"));
 
   ASSERT_TRUE(rufe(app, "ValidatorSchluesselEntfernen"));
   EXPECT_EQ((*rufe(app, "ValidatorStand"))["hinterlegt"], false);
@@ -141,6 +139,8 @@ TEST_F(ValidierungTest, OnlineChecksAreStoredWithTheirOutcome) {
   ASSERT_TRUE(stand);
   EXPECT_EQ((*stand)["pruefungenMonat"], 4);
   EXPECT_EQ((*stand)["adresse"], validator::Dienst().adresse) << "the override is not shown";
+  // The example build states nothing about operation, hosting or storage.
+  EXPECT_FALSE(stand->contains("betreiber"));
 }
 
 TEST_F(ValidierungTest, OneOnlineCheckAtATimeAndCancel) {

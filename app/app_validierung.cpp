@@ -78,6 +78,13 @@ Ergebnis<Json> App::ValidatorStand() const {
   if (w->uebungAktiv) j["simuliert"] = true;
   // The operator's price, terms and data-processing pages for the settings card.
   j["kosten"] = Json{{"preise", d.preise}, {"agb", d.agb}, {"avv", d.avv}};
+  // The operator's statements on operation, hosting and storage: only those
+  // the build sets, none at all when it sets none.
+  Json betreiber = Json::object();
+  if (!d.betrieb.empty()) betreiber["betrieb"] = d.betrieb;
+  if (!d.hosting.empty()) betreiber["hosting"] = d.hosting;
+  if (!d.speicherung.empty()) betreiber["speicherung"] = d.speicherung;
+  if (!betreiber.empty()) j["betreiber"] = std::move(betreiber);
   return j;
 }
 

@@ -139,6 +139,8 @@ TEST_F(ValidierungTest, OnlineChecksAreStoredWithTheirOutcome) {
   ASSERT_TRUE(stand);
   EXPECT_EQ((*stand)["pruefungenMonat"], 4);
   EXPECT_EQ((*stand)["adresse"], validator::Dienst().adresse) << "the override is not shown";
+  // The example build states nothing about operation, hosting or storage.
+  EXPECT_FALSE(stand->contains("betreiber"));
 }
 
 TEST_F(ValidierungTest, OneOnlineCheckAtATimeAndCancel) {

@@ -61,6 +61,9 @@ test('Prüfdialog ohne Prüfer und ohne Schlüssel, einfache Ansicht bei veränd
   assert.equal(await dialog.getByRole('button', { name: 'Kostenlose Webprüfung …' }).count(), 1);
   await dialog.getByText(/^Kein API-Schlüssel hinterlegt –/).waitFor();
   await dialog.getByText(/Über Zelto in diesem Monat: 0 \(lokale Zählung/).waitFor();
+  // The example build states nothing about operation, hosting or storage of
+  // a service that does not exist.
+  assert.doesNotMatch(await dialog.innerText(), /Laut Betreiber|betrieben|gehostet|gelöscht/);
 
   // The link leads to the settings area and closes the dialog.
   await dialog.getByRole('link', { name: 'Einstellungen → Prüfdienst' }).click();

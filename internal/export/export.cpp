@@ -9,12 +9,10 @@
 #include "internal/basis/utf8.h"
 #include "internal/export/intern.h"
 
-#ifdef ZELTO_GDPDU_DTD
 #include "internal/basis/eingebettet.h"
 namespace zelto::eingebettet {
 const Dateien& gdpdu();
 }
-#endif
 
 namespace zelto::datenexport {
 
@@ -61,10 +59,8 @@ Json ZuJson(const Resultat& r) {
 bool MitDTD() { return !DTD().empty(); }
 
 std::string_view DTD() {
-#ifdef ZELTO_GDPDU_DTD
   const auto& d = eingebettet::gdpdu();
   if (auto it = d.find(DTDName); it != d.end()) return it->second;
-#endif
   return {};
 }
 
@@ -130,10 +126,7 @@ std::string liesmich(const Resultat& r, const Angaben& a, std::time_t zeit) {
            "                 überlassung an die Betriebsprüfung.",
        })
     z.push_back(s);
-  if (MitDTD())
-    z.push_back(Format("                 Die DTD des Standards (%s) liegt bei.", DTDName));
-  else
-    z.push_back(Format("                 Die DTD des Standards (%s) liegt diesem Export nicht bei.", DTDName));
+  z.push_back(Format("                 Die DTD des Standards (%s) liegt bei.", DTDName));
   for (const char* s : {
            "  daten/         Alle Tabellen der Datenbank vollständig als JSON, auch jede",
            "                 Freigabe, jeder Erkennungslauf und jede Einstellung.",
@@ -189,8 +182,7 @@ Ergebnis<Resultat> Schreiben(sicherung::Senke& ziel, store::Abfrager& db, const 
   }
   std::string index = indexXML(angaben.datenlieferant, angaben.mandant, angaben.ort, angaben.programmversion, t);
   if (auto b = s.bytes("tabellen/index.xml", index); !b) return Fehlschlag(b.error());
-  if (MitDTD())
-    if (auto b = s.bytes(std::string("tabellen/") + DTDName, DTD()); !b) return Fehlschlag(b.error());
+  if (auto b = s.bytes(std::string("tabellen/") + DTDName, DTD()); !b) return Fehlschlag(b.error());
 
   if (auto j = jsonSchreiben(s, db); !j) return Fehlschlag(j.error());
   if (auto b = s.bytes("LIESMICH.txt", liesmich(r, angaben, t)); !b) return Fehlschlag(b.error());

@@ -11,7 +11,6 @@
 
 #include "internal/archiv/archiv.h"
 #include "internal/basis/format.h"
-#include "internal/basis/testdaten.h"
 #include "internal/export/intern.h"
 #include "internal/store/testhilfe.h"
 
@@ -313,12 +312,15 @@ TEST_F(ExportTest, FehlendeUndVeraenderteDateien) {
                           r->abweichungen[1] + "\r\n"));
 }
 
+// Every build carries the DTD: the export holds the repository's copy
+// unchanged, and its index.xml is valid against the DTD beside it.
 TEST_F(ExportTest, IndexXmlGegenDieDTD) {
-  ZELTO_TESTDATEN_NOETIG("gdpdu");
-  ASSERT_TRUE(MitDTD()) << "der Build hat die DTD nicht eingebettet";
+  const fs::path kopie = fs::path(ZELTO_QUELLE) / "internal/export/gdpdu" / DTDName;
+  ASSERT_TRUE(MitDTD());
+  EXPECT_EQ(DTD().size(), fs::file_size(kopie));
   fallAnlegen();
   ASSERT_TRUE(exportieren());
-  pruefen((testdaten::Wurzel() / "gdpdu" / DTDName).string());
+  pruefen(kopie.string());
 }
 
 TEST_F(ExportTest, FehlerDerQuelleBeendetDenExport) {

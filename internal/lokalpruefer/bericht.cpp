@@ -305,9 +305,19 @@ std::optional<std::string> BerichtAusschneiden(std::string_view ausgabe) {
   return NachUTF8(ausgabe.substr(anfang, ende + zu.size() - anfang));
 }
 
-Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_view dateiname,
-                                       std::string_view mustangVersion) {
-  validator::Antwort a;
+namespace {
+
+// What the reading gathers beyond the answer: the validator's exceptions (its
+// own failures, written as <exception>) and whether it checked anything at all.
+struct Gelesen {
+  validator::Antwort antwort;
+  std::vector<std::string> ausnahmen;
+  bool geprueft = false;
+};
+
+Ergebnis<Gelesen> lesen(std::string_view bericht, std::string_view dateiname, std::string_view mustangVersion) {
+  Gelesen g;
+  validator::Antwort& a = g.antwort;
   a.FileName = dateiname;
   a.Engine = {"Mustang (lokal)", std::string(mustangVersion)};
   a.MustangReport = bericht;
@@ -316,6 +326,7 @@ Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_vie
   std::string summary, profil;
   bool xmlTeil = false, pdf = false;
   std::optional<validator::Meldung> offen;
+  bool offenAusnahme = false;
   std::string gesammelt;
   size_t offenTiefe = 0;
 
@@ -334,6 +345,8 @@ Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_vie
     if (offen && stapel.size() <= offenTiefe) {
       offen->Message = leerraumZusammen(gesammelt);
       codeBestimmen(*offen);
+      if (offenAusnahme) g.ausnahmen.push_back(offen->Message);
+      else g.geprueft = true;
       auto& liste = offen->Severity == "error" ? a.Errors : offen->Severity == "warning" ? a.Warnings : a.Info;
       liste.push_back(std::move(*offen));
       offen.reset();
@@ -352,13 +365,17 @@ Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_vie
       if (t.name == "xml" && zweiteEbene) xmlTeil = true;
       if (t.name == "pdf") pdf = true;
       bool inMessages = std::find(stapel.begin(), stapel.end(), "messages") != stapel.end();
-      bool meldung =
-          t.name == "error" || t.name == "warning" || t.name == "notice" || (t.name == "info" && inMessages);
+      // An exception is the validator's own failure; it counts as an error
+      // so that it can never pass for a verdict without reason.
+      bool ausnahme = t.name == "exception";
+      bool meldung = ausnahme || t.name == "error" || t.name == "warning" || t.name == "notice" ||
+                     (t.name == "info" && inMessages);
       if (meldung && !offen) {
         validator::Meldung m;
         m.Location = attribut(t, "location");
         m.Kriterium = attribut(t, "criterion");
-        m.Severity = t.name == "error" ? "error" : t.name == "warning" ? "warning" : "info";
+        m.Severity = t.name == "error" || ausnahme ? "error" : t.name == "warning" ? "warning" : "info";
+        offenAusnahme = ausnahme;
         if (auto typ = attribut(t, "type"); !typ.empty()) m.Code = "Typ " + typ;
         offen = std::move(m);
         offenTiefe = stapel.size();
@@ -381,6 +398,7 @@ Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_vie
   if (!stapel.empty())
     return Fehlschlag(Fehlerf("XML-Syntaxfehler: unerwartetes Ende im Element <%s>", stapel.back()));
 
+  g.geprueft = g.geprueft || pdf || xmlTeil || a.RulesFired > 0;
   a.Valid = a.Errors.empty() && summary != "invalid";
   if (!pdf) {
     a.FileType = "xml";
@@ -393,7 +411,39 @@ Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_vie
     a.DocumentTypeLabel = "PDF";
   }
   if (klein(profil).find("xrechnung") != std::string::npos) a.DocumentTypeLabel += " · XRechnung";
-  return a;
+  return g;
+}
+
+}  // namespace
+
+Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_view dateiname,
+                                       std::string_view mustangVersion) {
+  auto g = lesen(bericht, dateiname, mustangVersion);
+  if (!g) return Fehlschlag(g.error());
+  return std::move(g->antwort);
+}
+
+validator::Ergebnis BerichtErgebnis(std::string_view bericht, std::string_view dateiname,
+                                    std::string_view mustangVersion) {
+  auto g = lesen(bericht, dateiname, mustangVersion);
+  if (!g)
+    return validator::Fehlgeschlagen(validator::FehlerAntwort,
+                                     "Der Bericht des lokalen Prüfers war nicht auswertbar: " + g.error().Text());
+  // Only exceptions and nothing checked: the report holds no statement on
+  // the file, so the check failed; its reason is the validator's own text.
+  if (!g->geprueft && !g->ausnahmen.empty()) {
+    std::string grund;
+    for (const auto& t : g->ausnahmen) grund += (grund.empty() ? "" : " · ") + t;
+    return validator::Fehlgeschlagen(validator::FehlerAntwort,
+                                     "Der lokale Prüfer konnte die Datei nicht prüfen: " + grund);
+  }
+  validator::Ergebnis e;
+  e.Status = g->antwort.Valid ? validator::StatusGueltig : validator::StatusUngueltig;
+  auto roh = JsonText(validator::ZuJson(g->antwort));
+  e.Roh = roh ? *roh : "";
+  e.Antwort = std::move(g->antwort);
+  e.Versuche = 1;
+  return e;
 }
 
 }  // namespace zelto::lokalpruefer

@@ -113,5 +113,48 @@ TEST(Auswerten, SyntaxErrors) {
   }
 }
 
+// The validator's exceptions, in reports as it writes them: a truncated XML
+// (nothing checked) and an encrypted PDF (its PDF part checked, its XML not
+// extractable).
+TEST(BerichtErgebnis, Ausnahmen) {
+  const std::string nichts =
+      "<validation filename=\"pruefling.xml\" datetime=\"2026-12-15 04:57:01\">\n  <messages>\n"
+      "    <exception type=\"8\">File does not look like PDF nor XML (contains neither %PDF nor &lt;?xml)</exception> \n"
+      "  </messages>\n  <summary status=\"invalid\"/>\n</validation>";
+  auto e = BerichtErgebnis(nichts, "r.xml", "2.26.0");
+  EXPECT_EQ(e.Status, "fehlgeschlagen");
+  EXPECT_EQ(e.Fehlerart, "antwort");
+  EXPECT_EQ(e.Meldung,
+            "Der lokale Prüfer konnte die Datei nicht prüfen: File does not look like PDF nor XML (contains neither "
+            "%PDF nor <?xml)");
+  EXPECT_FALSE(e.Antwort);
+
+  const std::string teils =
+      "<validation filename=\"pruefling.pdf\">\n  <pdf>ValidationResult [flavour=0, totalAssertions=0, "
+      "assertions=[], isCompliant=false]\n    <messages>\n      <error type=\"17\">Invalid XMP Metadata not "
+      "found</error>\n      <error type=\"23\">Not a PDF/A-3</error>\n    </messages>\n    <summary "
+      "status=\"invalid\"/>\n  </pdf>\n  <messages>\n    <exception type=\"17\">XML could not be "
+      "extracted</exception>\n  </messages>\n  <summary status=\"invalid\"/>\n</validation>";
+  e = BerichtErgebnis(teils, "r.pdf", "2.26.0");
+  EXPECT_EQ(e.Status, "ungueltig");
+  ASSERT_TRUE(e.Antwort);
+  ASSERT_EQ(e.Antwort->Errors.size(), 3u);
+  EXPECT_EQ(e.Antwort->Errors[2].Message, "XML could not be extracted");
+  EXPECT_EQ(e.Antwort->Errors[2].Code, "Typ 17");
+  EXPECT_FALSE(e.Roh.empty());
+
+  // An exception beside a summary "valid" still makes the answer invalid.
+  auto a = Auswerten("<validation><xml><rules><fired>3</fired></rules></xml><messages><exception>kaputt</exception>"
+                     "</messages><summary status=\"valid\"/></validation>",
+                     "d", "");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->Valid);
+  ASSERT_EQ(a->Errors.size(), 1u);
+
+  e = BerichtErgebnis("<validation><a b=\"offen></validation>", "d", "");
+  EXPECT_EQ(e.Fehlerart, "antwort");
+  EXPECT_TRUE(e.Meldung.starts_with("Der Bericht des lokalen Prüfers war nicht auswertbar: XML-Syntaxfehler"));
+}
+
 }  // namespace
 }  // namespace zelto::lokalpruefer

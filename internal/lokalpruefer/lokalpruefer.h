@@ -74,8 +74,15 @@ class Pruefer {
 std::optional<std::string> BerichtAusschneiden(std::string_view ausgabe);
 // Valid UTF-8 unchanged; anything else decoded as Windows-1252.
 std::string NachUTF8(std::string_view bytes);
-// Reads the validator's XML report into an answer.
+// Reads the validator's XML report into an answer. The validator's
+// exceptions are errors of the answer.
 Ergebnis<validator::Antwort> Auswerten(std::string_view bericht, std::string_view dateiname,
                                        std::string_view mustangVersion);
+// The result of one cut-out report: "gueltig" or "ungueltig" with the answer;
+// "fehlgeschlagen" (kind "antwort") when the report cannot be read, or when
+// the validator checked nothing and only reports exceptions, whose texts are
+// then the reason.
+validator::Ergebnis BerichtErgebnis(std::string_view bericht, std::string_view dateiname,
+                                    std::string_view mustangVersion);
 
 }  // namespace zelto::lokalpruefer

@@ -244,19 +244,7 @@ validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name
                static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count())));
   if (lauf->abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
 
-  if (auto bericht = BerichtAusschneiden(lauf->ausgabe)) {
-    auto antwort = Auswerten(*bericht, name, stand->mustang);
-    if (!antwort)
-      return validator::Fehlgeschlagen(validator::FehlerAntwort,
-                                       "Der Bericht des lokalen Prüfers war nicht auswertbar: " + antwort.error().Text());
-    validator::Ergebnis e;
-    e.Status = antwort->Valid ? validator::StatusGueltig : validator::StatusUngueltig;
-    auto roh = JsonText(validator::ZuJson(*antwort));
-    e.Roh = roh ? *roh : "";
-    e.Antwort = std::move(*antwort);
-    e.Versuche = 1;
-    return e;
-  }
+  if (auto bericht = BerichtAusschneiden(lauf->ausgabe)) return BerichtErgebnis(*bericht, name, stand->mustang);
   std::string rest = letzteZeilen(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
   if (rest.empty() && !lauf->Ok()) rest = "Java: " + lauf->Beschreibung();
   return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);

@@ -540,12 +540,22 @@ Erklaerung gruppe(std::string_view familie, std::string_view code) {
 Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
   // RE2 patterns are compiled once and are safe to share between threads.
   static const RE2 Token("'((?:[A-Za-z0-9]+:)?[A-Za-z0-9]+|@[A-Za-z0-9]+)'");
-  static const RE2 PDFA("(?i)iso[ _]?19005|6\\.[0-9]|pdf/?a|verapdf");
+  // A PDF/A clause only where one is written: after "clause" or "Abschnitt",
+  // or as a clause with its test number (6.2.11.4.1-1); a bare "6.<digit>"
+  // also sits inside amounts such as -686.10.
+  static const RE2 PDFA(
+      "(?i)iso[ _]?19005|(?:clause|abschnitt)[ =:]*6\\.[0-9]|(?:^|[^0-9.])6(?:\\.[0-9]+)+-[0-9]+|pdf/?a|verapdf");
+  static const RE2 Variante("(.+-[0-9]+)-[A-Z]");
   static const RE2 Regelcode("([A-Z]+(?:-[A-Z]+)*)-[A-Z0-9]+");
 
   const std::string schluessel = text::schluessel(code);
   const std::string klein = text::klein(meldung);
   if (const auto& t = tabelle(); t.contains(schluessel)) return genau(t.find(schluessel)->second);
+  // Variants of one rule carry a letter suffix (BR-DE-23-a, BR-DE-23-b): the
+  // rule's own row explains them when none is written for the variant.
+  std::string stamm;
+  if (RE2::FullMatch(schluessel, Variante, &stamm))
+    if (const auto& t = tabelle(); t.contains(stamm)) return genau(t.find(stamm)->second);
 
   if (enthaelt(klein, "xmp") || enthaelt(schluessel, "XMP"))
     return ungefaehr(
@@ -592,7 +602,9 @@ Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
                      "Das PDF mit einem PDF/A-fähigen Programm erzeugen (in Zelto: Darstellung „Seitenbild“ wählt "
                      "automatisch eine PDF/A-taugliche Ausgabe).",
                      H);
-  if (std::string familie; RE2::FullMatch(schluessel, Regelcode, &familie)) return gruppe(familie, schluessel);
+  if (std::string familie; RE2::FullMatch(schluessel, Regelcode, &familie) ||
+                            (!stamm.empty() && RE2::FullMatch(stamm, Regelcode, &familie)))
+    return gruppe(familie, schluessel);
   return ungefaehr("Hinweis des Prüfprogramms",
                    "Für diese Meldung liegt keine eigene Erklärung vor. Maßgeblich ist der Originaltext oben.",
                    "Originaltext und Fundstelle mit dem Rechnungsprogramm abgleichen.", R);

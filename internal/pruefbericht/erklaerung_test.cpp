@@ -35,10 +35,23 @@ TEST(Rechtlich, OrdnetMeldungenEin) {
       {"", "cvc-complex-type.2.4.a: Invalid content", "format", "", 3, "XML-Schema (XSD) der Syntax CII bzw. UBL",
        "Formatfehler: Nach Rz. 6a"},
       {"SCHEMA", "Schema validation failed", "format", "", 3, "XML-Schema", "Formatfehler"},
-      // The Factur-X test comes before the EN 16931 one.
-      {"BR-CO-15", "Factur-X profile rule", "geschaeftsregel",
+      // The rule id decides before the rule set's folder that every message
+      // of the Factur-X stylesheets names, and before any other wording.
+      {"BR-CO-15", "[BR-CO-15]-Invoice total amount with VAT (BT-112) = … [ID BR-CO-15] from "
+       "/xslt/ZF_250/FACTUR-X_EN16931.xslt)", "geschaeftsregel",
        "§ 14 Abs. 4 Satz 1 Nr. 7 und 8 UStG – Entgelt und Steuerbetrag (widersprüchliche Beträge)", 5,
-       "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel BR-CO-15 (Profilregeln mit Codelisten)", "Betrifft"},
+       "EN 16931-1:2017+A1:2019 (europäische Norm für die elektronische Rechnung), Geschäftsregel BR-CO-15",
+       "Betrifft"},
+      {"PEPPOL-EN16931-R008", "[PEPPOL-EN16931-R008]-Document MUST not contain empty elements. (still status "
+       "warning) [ID PEPPOL-EN16931-R008] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)", "hinweis", "", 1,
+       "Peppol BIS Billing 3.0, Regel PEPPOL-EN16931-R008", "Nur relevant"},
+      {"Typ 25", "Unsupported profile type urn:cen.eu:en16931:2017:compliant:factur-x.eu:1p0:basic", "hinweis", "",
+       0, "", ""},
+      {"FX-SCH-A-001084", "[FX-SCH-A-001084]-… [ID FX-SCH-A-001084] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)",
+       "geschaeftsregel", "", 3, "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel FX-SCH-A-001084", keinePflicht},
+      // A rule of that set without an id of its own is a Factur-X rule.
+      {"Typ 4", "Element must not be empty from /xslt/ZF_250/FACTUR-X_BASIC.xslt)", "geschaeftsregel", "", 3,
+       "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel TYP 4", keinePflicht},
       {"PEPPOL-EN16931-R010", "", "geschaeftsregel", "", 3,
        "XRechnung-Standard (KoSIT), deutsche Nutzungsspezifikation (CIUS) der EN 16931, übernommene Regel "
        "PEPPOL-EN16931-R010 (elektronische Adresse BT-49 bzw. BT-34)",
@@ -209,13 +222,22 @@ TEST(Erklaeren, TabelleMusterUndFamilien) {
       {"", "ISO 19005-3 clause failed", "PDF erfüllt PDF/A nicht", false, "PDF/A-3"},
       {"", "Specification ISO_19005-3:2012 violated", "PDF erfüllt PDF/A nicht", false, ""},
       {"", "clause 6.2.11.4.1 failed", "PDF erfüllt PDF/A nicht", false, ""},
-      {"", "Total 116.50 EUR", "PDF erfüllt PDF/A nicht", false, ""},  // a dot after a 6, as it comes
+      {"", "Abschnitt 6.1.3 verletzt", "PDF erfüllt PDF/A nicht", false, ""},
+      {"", "ISO 19005-3:2012, 6.2.11.4.1-1: font not embedded", "PDF erfüllt PDF/A nicht", false, ""},
+      // A 6 and a dot inside an amount is no clause: the checker's arithmetic
+      // warnings are no PDF/A finding.
+      {"", "Total 116.50 EUR", "Hinweis des Prüfprogramms", false, ""},
+      {"Typ 10", "Arithmetical issue:Payable total in XML is 480.22, but calculated total is 1256.70 with tax basis "
+       "-686.10", "Hinweis des Prüfprogramms", false, ""},
       {"", "reported by veraPDF", "PDF erfüllt PDF/A nicht", false, ""},
       // A BR- rule mentioning PDF/A keeps its family.
       {"BR-53", "found by veraPDF", "Grundregel der EN 16931 verletzt", false, ""},
       // XMP in the code in any case, whatever its family.
       {"zf-Xmp-7", "", "ZUGFeRD-Kennzeichnung in den PDF-Metadaten fehlt oder ist fehlerhaft", false, "XMP"},
-      {"BR-DE-23-a", "", "Hinweis des Prüfprogramms", false, "keine eigene Erklärung"},
+      // A rule's variants share its row unless one of their own is written.
+      {"BR-DE-23-b", "[BR-DE-23-b] Wenn BT-81 …", "Angaben zur Überweisung unvollständig (XRechnung)", true, ""},
+      {"br-de-25-a", "", "Angaben zur Lastschrift unvollständig (XRechnung)", true, ""},
+      {"BR-DE-99-a", "", "Pflicht der XRechnung (Deutschland) verletzt", false, "BR-DE"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.code + " / " + f.text);

@@ -21,7 +21,6 @@ namespace {
 const RE2 PruefNummer(R"((\d+(?:\.\d+)+-\d+))");
 const RE2 KlauselNummer(R"((\d+(?:\.\d+)+(?:-\d+)?))");
 const RE2 PDFAVersionElement(R"(<pdfAVersion>\s*([^<\s]+))");
-const RE2 PDFAStufe(R"((?i)PDF/?A[- ]?([123][abu]?))");
 const RE2 Zusammenfassung(R"(<summary\b[^>]*\bstatus\s*=\s*["']([^"']*)["'])");
 const RE2 XRVersion(R"(xrechnung_(\d+\.\d+))");
 const RE2 ISODatum(R"((\d{4})-(\d{2})-(\d{2}))");
@@ -202,9 +201,11 @@ std::set<std::string> pdfMeldungen(std::string_view roh) {
 PDFA pdfBefund(std::string_view roh, PDFA p) {
   p.Geprueft = roh.find("<pdf") != std::string_view::npos;
   if (!p.Geprueft) return p;
+  // The level the check ran against, as the checker states it; never read
+  // out of a message ("Not a PDF/A-3" names the level the file is not).
   std::string stufe;
-  if (RE2::PartialMatch(roh, PDFAVersionElement, &stufe) || RE2::PartialMatch(roh, PDFAStufe, &stufe))
-    p.Version = "PDF/A-" + text::gross(stufe);
+  if (!RE2::PartialMatch(roh, PDFAVersionElement, &stufe)) stufe = veraPDFFlavour(roh);
+  if (!stufe.empty()) p.Version = "PDF/A-" + text::gross(stufe);
   const auto texte = pdfMeldungen(roh);
   std::set<std::string> nummern;
   for (const auto& t : texte) {

@@ -118,7 +118,13 @@ TEST(Erstellen, PDFMeldungenUndBefund) {
   } faelle[] = {
       {"<report><xml/></report>", false, false, ""},
       {"<report><pdf><pdfAVersion> 3b</pdfAVersion></pdf></report>", true, true, "PDF/A-3B"},
-      {"<report><pdf><summary status=\"invalid\"/></pdf> PDFA 2u</report>", true, false, "PDF/A-2U"},
+      {"<report><pdf>ValidationResult [flavour=2u, assertions=[]]<summary status=\"invalid\"/></pdf></report>", true,
+       false, "PDF/A-2U"},
+      // The level the check ran against, never one a message names: with
+      // flavour 0 the checker recognised none.
+      {"<report><pdf>ValidationResult [flavour=0, totalAssertions=0, assertions=[], isCompliant=false]<messages>"
+       "<error type=\"23\">Not a PDF/A-3</error></messages></pdf></report>",
+       true, false, ""},
       {"<report><pdf><summary status=\"valid\"/></pdf></report>", true, true, ""},
   };
   for (const auto& f : faelle) {

@@ -93,7 +93,7 @@ Regelstand regelstandLesen(const std::string& jar) {
       s.XRechnung = "XRechnung " + version;
   for (auto pom : Pom)
     if (auto it = inhalte.find(std::string(pom)); it != inhalte.end() && RE2::PartialMatch(it->second, PomVersion, &version)) {
-      s.VeraPDF = version;
+      s.VeraPDF = "veraPDF " + version;
       break;
     }
   cachePfad = jar;

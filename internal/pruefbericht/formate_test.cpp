@@ -68,14 +68,14 @@ TEST_F(Formate_, OrdnerNachTextUndCache) {
   // A path that could not be opened is tried again.
   auto r = regelstandLesen(jar.string());
   EXPECT_EQ(r.ZUGFeRD, "Regelsatz ZF_24");  // text order, not number order
-  EXPECT_EQ(r.VeraPDF, "1.26.5");
+  EXPECT_EQ(r.VeraPDF, "veraPDF 1.26.5");
   // The same path is read once: a replaced archive keeps the cached versions.
   zipSchreiben(jar, {{"xslt/ZF_99/a.xslt", "x"}});
   EXPECT_EQ(regelstandLesen(jar.string()).ZUGFeRD, "Regelsatz ZF_24");
   auto zweites = ordner / "zweites.jar";
   zipSchreiben(zweites, {{"META-INF/maven/org.verapdf/validation-model-jakarta/pom.properties", "version=2.0"},
                          {"META-INF/maven/org.verapdf/validation-model/pom.properties", "version=1.0"}});
-  EXPECT_EQ(regelstandLesen(zweites.string()).VeraPDF, "2.0");
+  EXPECT_EQ(regelstandLesen(zweites.string()).VeraPDF, "veraPDF 2.0");
   EXPECT_EQ(regelstandLesen(jar.string()).ZUGFeRD, "Regelsatz ZF_99");  // the one entry was replaced
   EXPECT_EQ(ZuJson(regelstandLesen("")), ZuJson(Regelstand{}));
 }

@@ -142,6 +142,8 @@ long zahl(std::string_view s) {
 std::string veraPDFFlavour(std::string_view bericht) {
   std::string f;
   if (!RE2::PartialMatch(re2::StringPiece(bericht.data(), bericht.size()), Flavour, &f)) return "";
+  // Flavour 0 is the validator's "none": it recognised no PDF/A level.
+  if (f == "0") return "";
   return text::klein(f);
 }
 

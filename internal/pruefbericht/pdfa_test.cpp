@@ -25,6 +25,7 @@ std::string bericht(const std::string& zusicherungen) {
 TEST(PDFA, Flavour) {
   EXPECT_EQ(veraPDFFlavour(bericht("")), "3b");
   EXPECT_EQ(veraPDFFlavour("<validation><xml/></validation>"), "");
+  EXPECT_EQ(veraPDFFlavour("<pdf>ValidationResult [flavour=0, totalAssertions=0, assertions=[]"), "");
   EXPECT_TRUE(pdfaRegeln("<validation><xml/></validation>").empty());
 }
 

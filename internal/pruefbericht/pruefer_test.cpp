@@ -1,16 +1,23 @@
 // The real local checker as witness: the rule-set versions read from its
-// archive agree with what its own report names, and the PDF/A part of its
-// raw report on hybrids broken on purpose is grouped and explained. Runs the
-// checker once per file; skipped without the checker or Java.
+// archive agree with what its own report names, the PDF/A part of its raw
+// report on hybrids broken on purpose is grouped and explained, and reports
+// of its real output read truly (its exceptions, the legal class by rule id,
+// the checked level, suffixed rule ids). Runs the checker once per file;
+// skipped without the checker or Java.
 #include <gtest/gtest.h>
+
+#include <qpdf/QPDFWriter.hh>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "internal/basis/testdaten.h"
+#include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "internal/pruefbericht/pruefbericht.h"
+#include "internal/pruefbericht/text.h"
 #include "internal/pruefbericht/werkzeug_testhilfe.h"
 
 namespace zelto::pruefbericht {
@@ -68,7 +75,7 @@ TEST_F(Pruefer, RegelstandWieDerBerichtDesPruefers) {
   auto r = regelstandLesen(jar());
   EXPECT_TRUE(r.EN16931.starts_with("CEN-Schematron ")) << r.EN16931;
   EXPECT_TRUE(r.ZUGFeRD.starts_with("Regelsatz ZF_")) << r.ZUGFeRD;
-  EXPECT_FALSE(r.VeraPDF.empty());
+  EXPECT_TRUE(r.VeraPDF.starts_with("veraPDF 1.")) << r.VeraPDF;
   // The checker names the XRechnung stylesheet it ran and the engine version.
   auto b = bericht("rechnung.xml", rechnungXML());
   std::string xr = lesen(fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite/technical-cases/cius/01.06_minimal_test_uncefact.xml");
@@ -119,6 +126,95 @@ TEST_F(Pruefer, PDFARegelnAusDemRohbericht) {
   auto p = titel(pdfaRegeln(ohnePart));
   EXPECT_FALSE(p.empty()) << ohnePart;
   EXPECT_TRUE(enthaelt(p, "PDF/A-Kennzeichnung fehlt") || enthaelt(p, "XMP-Metadaten fehlerhaft")) << ohnePart;
+}
+
+// The report of a file as the local checker's run makes it: the checker's
+// output cut and read as the program does, then assembled.
+Bericht pruefbericht(Pruefer& p, const std::string& name, const std::string& inhalt) {
+  auto roh = lokalpruefer::BerichtAusschneiden(p.bericht(name, inhalt));
+  EXPECT_TRUE(roh) << name;
+  auto e = roh ? lokalpruefer::BerichtErgebnis(*roh, name, "2.26.0")
+               : validator::Fehlgeschlagen("lokal", "kein Bericht");
+  return Erstellen(e, name, inhalt, zeit::Zeitpunkt{}, jar());
+}
+
+const Punkt* mitText(const std::vector<Punkt>& punkte, std::string_view teil) {
+  for (const auto& p : punkte)
+    if (p.Text.find(teil) != std::string::npos) return &p;
+  return nullptr;
+}
+
+TEST_F(Pruefer, AusnahmenDesPruefers) {
+  // A truncated XML: the checker checks nothing and throws. No verdict.
+  auto b = pruefbericht(*this, "abgeschnitten.xml", rechnungXML().substr(0, 1500));
+  EXPECT_EQ(b.Status, "fehlgeschlagen");
+  EXPECT_EQ(b.Bewertung.Einstufung, "Keine Aussage möglich");
+  EXPECT_NE(b.Hinweis.find("File does not look like PDF nor XML"), std::string::npos) << b.Hinweis;
+  EXPECT_TRUE(b.Fehler.empty());
+
+  // An encrypted hybrid: the PDF part is checked, the XML cannot be
+  // extracted. The exception is a finding; the check ran against no PDF/A
+  // level (flavour 0), whatever "Not a PDF/A-3" names.
+  auto e = pdfa::Einrichten(pdfwerk::test::EineSeite({}), rechnungXML(), "EN 16931", "Rechnung");
+  auto dok = pdfwerk::Lesen(e.pdf);
+  QPDFWriter w(**dok);
+  w.setOutputMemory();
+  w.setR6EncryptionParameters("benutzer", "eigner", true, true, true, true, true, true, qpdf_r3p_full, true);
+  w.write();
+  auto puffer = w.getBufferSharedPointer();
+  const std::string verschluesselt(reinterpret_cast<const char*>(puffer->getBuffer()), puffer->getSize());
+  auto v = pruefbericht(*this, "verschluesselt.pdf", verschluesselt);
+  EXPECT_EQ(v.Status, "ungueltig");
+  EXPECT_TRUE(mitText(v.Fehler, "XML could not be extracted")) << v.Rohbericht;
+  EXPECT_TRUE(v.PDFA.Geprueft);
+  EXPECT_EQ(v.PDFA.Version, "") << v.Rohbericht;
+  EXPECT_EQ(v.Flavour, "");
+  EXPECT_EQ(v.Formate.PDFAGeprueft, "");
+
+  // The unchanged hybrid: checked as the flavour the checker names.
+  auto o = pruefbericht(*this, "rechnung.pdf", e.pdf);
+  ASSERT_FALSE(o.Flavour.empty()) << o.Rohbericht;
+  EXPECT_EQ(o.PDFA.Version, "PDF/A-" + text::gross(o.Flavour));
+}
+
+TEST_F(Pruefer, EinordnungNachRegelId) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
+  // Every message of the Factur-X stylesheets names their folder; the rule id
+  // decides all the same.
+  auto b = pruefbericht(*this, "extended.xml",
+                        lesen(testdaten::Wurzel() / "zugferd-corpus/embedded-xml/ZUGFeRDv2/correct/intarsys/EXTENDED/"
+                                                    "zugferd_2p0_EXTENDED_Warenrechnung/zugferd-invoice.xml"));
+  const Punkt* r008 = mitText(b.Warnungen, "PEPPOL-EN16931-R008");
+  ASSERT_TRUE(r008) << b.Rohbericht;
+  EXPECT_NE(r008->Text.find("/xslt/ZF_"), std::string::npos);
+  EXPECT_EQ(r008->Erklaerung.Kategorie, "hinweis");
+  EXPECT_EQ(r008->Regelwerk, "Peppol");
+  const Punkt* fx = mitText(b.Fehler, "FX-SCH-A-");
+  ASSERT_TRUE(fx) << b.Rohbericht;
+  EXPECT_EQ(fx->Erklaerung.Kategorie, "geschaeftsregel");
+}
+
+TEST_F(Pruefer, RechenhinweisIstKeinPDFABefund) {
+  ZELTO_TESTDATEN_NOETIG("en16931/cii/examples");
+  std::string xml = lesen(testdaten::Wurzel() / "en16931/cii/examples/CII_example1.xml");
+  auto b = pruefbericht(*this, "beispiel.xml", xml);
+  const Punkt* rechnung = mitText(b.Warnungen, "Arithmetical issue");
+  ASSERT_TRUE(rechnung) << b.Rohbericht;
+  EXPECT_NE(rechnung->Erklaerung.Titel, "PDF erfüllt PDF/A nicht");
+  for (const auto* liste : {&b.Fehler, &b.Warnungen, &b.Infos})
+    for (const auto& p : *liste) EXPECT_NE(p.Erklaerung.Titel, "PDF erfüllt PDF/A nicht") << p.Text;
+}
+
+TEST_F(Pruefer, VariantenEinerRegel) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-schematron/test-instances/cii");
+  auto b = pruefbericht(*this, "br-de-23.xml",
+                        lesen(testdaten::Wurzel() /
+                              "xrechnung-schematron/test-instances/cii/cii-br-de-23-test-bg-17-with-bg-18.xml"));
+  const Punkt* p = mitText(b.Fehler, "BR-DE-23-b");
+  ASSERT_TRUE(p) << b.Rohbericht;
+  EXPECT_EQ(p->Code, "BR-DE-23-b");
+  EXPECT_EQ(p->Erklaerung.Titel, "Angaben zur Überweisung unvollständig (XRechnung)");
+  EXPECT_TRUE(p->Erklaerung.Genau);
 }
 
 }  // namespace

@@ -108,7 +108,14 @@ Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e)
         "nicht; der Empfänger darf sie zurückweisen und eine korrekte E-Rechnung verlangen.";
     return e;
   }
-  if (code.starts_with("FX-") || enthaelt("factur-x")) {
+  // The rule id's prefix decides. Every message of the Factur-X rule set
+  // names the stylesheet it came from ("… from /xslt/ZF_250/FACTUR-X_….xslt"),
+  // whatever rule set the id belongs to, so that folder only marks a Factur-X
+  // rule that carries no id of its own.
+  const bool facturX = code.starts_with("FX-") ||
+                       (!code.starts_with("BR-") && !code.starts_with("PEPPOL") && !code.starts_with("UBL-") &&
+                        !code.starts_with("CII-") && !code.starts_with("PDF/A") && enthaelt("/xslt/zf_"));
+  if (facturX) {
     e.Kategorie = "geschaeftsregel";
     hinzu(e.Rechtsgrundlage,
           "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel " + std::string(code) + " (Profilregeln mit Codelisten)",

@@ -29,6 +29,9 @@ struct Pruefdienst {
   std::string adresse;      // the check endpoint, path "/api/validate"
   std::string webpruefung;  // the free web check page
   std::string preise, agb, avv;  // the operator's price, terms and data-processing pages
+  // The operator's own statements on operation, hosting and storage of
+  // checked files, as the build sets them; empty when the build states none.
+  std::string betrieb, hosting, speicherung;
 };
 const Pruefdienst& Dienst();
 

@@ -6,7 +6,8 @@ import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
-import { betragText, berichtDokument, berichtDrucken, betroffenText, formatZeilen, groesseText, regelstandText, statusStufe } from './bericht-druck.js';
+import { betragText, berichtDokument, berichtDrucken, groesseText, regelstandText, statusStufe, zugferdVersion } from './bericht-druck.js';
+import { siegel } from './siegel.js';
 
 const KOPF = {
   ok: ['ok', 'Gültig'],
@@ -107,6 +108,87 @@ function regelKarte(r) {
 }
 
 /**
+ * The rows of "Formate und Versionen" as the view words them: [label, value,
+ * requirement or note, verdict] with the verdict true, false or undefined
+ * (undecided), and for the checked level the words "erfüllt" / "nicht
+ * erfüllt" in place of "passt" / "abweichend".
+ */
+export function formatZeilenAnsicht(b) {
+  const f = b.formate ?? {};
+  const zeilen = [];
+  if (String(b.dateiart ?? '').includes('PDF')) {
+    const v = String(f.pdfVersion ?? '');
+    const kopf = String(f.pdfKopf ?? '');
+    const n = Number(v);
+    zeilen.push(['PDF-Version', v ? `PDF ${v}${kopf && kopf !== v ? ` (Dateikopf ${kopf})` : ''}` : '',
+      'PDF/A-3 beruht auf PDF 1.7 (ISO 32000-1); Kennung 1.0 bis 1.7 zulässig', v ? n >= 1.0 && n <= 1.7 : undefined]);
+    zeilen.push(['PDF/A laut Datei', f.pdfaAngabe || 'keine Angabe', 'PDF/A-3a, -3b oder -3u (ISO 19005-3)', f.pdfaPasst]);
+    if (f.pdfaGeprueft) {
+      const abweichend = f.pdfaAngabe && !f.pdfaGeprueft.startsWith(f.pdfaAngabe.slice(0, 7));
+      zeilen.push(['PDF/A geprüft als', f.pdfaGeprueft,
+        abweichend ? 'Abweichend von der Angabe – Kennzeichnung nicht lesbar' : 'veraPDF prüft gegen die angegebene Stufe',
+        f.pdfaErfuellt, ['erfüllt', 'nicht erfüllt']]);
+    }
+    zeilen.push(['ZUGFeRD laut PDF-Metadaten', zugferdVersion(f), f.fxNamensraum || 'Factur-X-Erweiterungsschema in der XMP',
+      f.fxNamensraum ? true : f.pdfaAngabe ? false : undefined]);
+    zeilen.push(['Profil laut PDF-Metadaten', f.profilXmp ?? '', f.profilXml ? `muss zur XML passen (${f.profilXml})` : '', f.profilPasst]);
+    zeilen.push(['Name der XML', f.xmlDatei ?? '', 'factur-x.xml (ZUGFeRD 2.x) bzw. xrechnung.xml', Boolean(f.xmlDatei)]);
+  }
+  zeilen.push(['XML-Syntax', f.syntax ?? '', 'CII oder UBL', undefined]);
+  zeilen.push(['Profil der XML', f.profilXml ?? '', 'als E-Rechnung zulässig: alle außer MINIMUM und BASIC WL (Abschn. 14.1 Abs. 14 UStAE)', f.profilZulaessig]);
+  zeilen.push(['Spezifikationskennung (BT-24)', f.spezifikation ?? '', '', undefined]);
+  return zeilen.filter(([, wert, gefordert]) => wert || gefordert);
+}
+
+function formatTabelle(b) {
+  const zeilen = formatZeilenAnsicht(b).map(([k, w, g, urteil, worte = ['passt', 'abweichend']]) =>
+    el('tr', {}, el('th', {}, k), el('td', {}, w), el('td', {}, g),
+      el('td', {}, urteil === true ? status('ok', worte[0]) : urteil === false ? status('fehler', worte[1]) : null)));
+  return el('section', { class: 'karte' }, el('h3', {}, 'Formate und Versionen'),
+    el('table', { class: 'tabelle' }, el('thead', {}, el('tr', {}, ['Angabe', 'In der Datei', 'Gefordert / Hinweis', 'Ergebnis'].map((t) => el('th', {}, t)))), el('tbody', {}, zeilen)),
+    el('p', { class: 'klein' }, `Regelstand des Prüfprogramms: ${regelstandText(b.formate.regelstand)}. Die genaue ZUGFeRD-Unterversion (z. B. 2.3 oder 2.5) steht nicht in der Datei; geprüft wird mit dem genannten Regelsatz.`));
+}
+
+/** One line of a signature in "Dateieigenschaften". */
+export function signaturZeile(s) {
+  const kopf = [s.unterzeichner || s.name || 'Unbekannter Unterzeichner', s.zeitpunkt, s.verfahren, s.grund].filter(Boolean).join(' · ');
+  const deckt = s.ganzeDatei ? 'deckt die ganze Datei ab' : 'deckt NICHT die ganze Datei ab (nachträglich geändert)';
+  const gueltig = s.gueltig === true ? ' · kryptografisch gültig' : s.gueltig === false ? ' · UNGÜLTIG' : '';
+  return `${kopf} – ${deckt}${gueltig}`;
+}
+
+function eigenschaftenKarte(e) {
+  const jaNein = (wert, zusatz = '') => (wert ? status('warn', `ja${zusatz}`) : status('ok', 'nein'));
+  const erlaubt = (wert) => (wert ? status('ok', 'erlaubt') : status('warn', 'gesperrt'));
+  const signaturen = e.signaturen ?? [];
+  const signaturenHeil = signaturen.every((s) => s.gueltig !== false && s.ganzeDatei);
+  const paare = [
+    ['Verschlüsselt', jaNein(e.verschluesselt, e.verfahren ? ` (${e.verfahren})` : '')],
+    ['Kennwort zum Öffnen', jaNein(e.passwortOeffnen)],
+    ['Drucken', erlaubt(e.drucken)],
+    ['Kopieren von Inhalten', erlaubt(e.kopieren)],
+    ['Bearbeiten', erlaubt(e.bearbeiten)],
+    ['Kommentieren', erlaubt(e.kommentieren)],
+    ['Schwärzungen (Anmerkungen)', e.schwaerzungen ? status('warn', `${e.schwaerzungen} nicht angewendet`) : status('ok', 'keine')],
+    ['Digitale Signatur', signaturen.length ? status(signaturenHeil ? 'ok' : 'warn', `${signaturen.length} vorhanden`) : status('neutral', 'keine')],
+    ['JavaScript', e.javascript ? status('warn', 'enthalten') : status('ok', 'keines')],
+    ['Formularfelder', String(e.formularfelder ?? 0)],
+    ['Seiten', e.seiten ? String(e.seiten) : '–'],
+    ['Anhänge', e.anhaenge?.length ? e.anhaenge.join(', ') : 'keine'],
+  ];
+  const er = e.ersteller ?? {};
+  const ersteller = werte([['Programm (Creator)', er.programm], ['PDF-Erzeugung (Producer)', er.bibliothek], ['Autor', er.autor],
+    ['Titel', er.titel], ['Betreff', er.betreff], ['Stichwörter', er.stichworte], ['Erstellt', er.erstellt], ['Geändert', er.geaendert]]);
+  return el('section', { class: 'karte eigenschaften' }, el('h3', {}, 'Dateieigenschaften'),
+    werte(paare),
+    signaturen.length ? el('ul', { class: 'signaturen' }, signaturen.map((s) => el('li', {}, signaturZeile(s)))) : null,
+    ersteller ? [el('h4', {}, 'Ersteller'), ersteller] : null,
+    e.schwaerzungen ? el('p', { class: 'klein' }, 'Nicht angewendete Schwärzungen verdecken den Inhalt nur optisch – der Text darunter ist noch vorhanden.') : null,
+    el('p', { class: 'klein' }, 'Bereits angewendete Schwärzungen sind als solche nicht erkennbar. PDF/A und ZUGFeRD verbieten Verschlüsselung; vor Änderungen schützt eine digitale Signatur.'),
+    (e.hinweise ?? []).map((h) => el('p', { class: 'klein' }, h)));
+}
+
+/**
  * The on-screen report. Actions: neu (optional), speichern, umwandeln
  * (optional, given the pressed button).
  */
@@ -161,6 +243,7 @@ export function berichtAnsicht(b, aktionen = {}) {
   const teile = [];
   teile.push(el('header', { class: `bericht-kopf bericht-kopf--${art}` },
     symbol(symbolArt), el('h2', {}, titel),
+    b.signatur?.pdf ? siegel({ ampel: b.signatur, text: true }) : null,
     el('p', {}, [[b.datei, b.dateiart, b.engine].filter(Boolean).join(' · '), b.zeitpunkt ? ` · ${new Date(b.zeitpunkt).toLocaleString('de-DE')}` : ''].join('')),
   ));
   teile.push(ersteZeile, statuszeile);
@@ -173,8 +256,8 @@ export function berichtAnsicht(b, aktionen = {}) {
       bew.empfaenger?.length ? [el('h4', {}, 'Was ist zu tun – Empfänger'), liste(bew.empfaenger)] : null,
       bew.quellen?.length ? el('details', {}, el('summary', {}, 'Rechtsgrundlagen und Quellen'), liste(bew.quellen)) : null));
   }
-  if (b.status === 'fehlgeschlagen' && b.hinweis) teile.push(banner('warn', b.hinweis));
-  if (b.status === 'fehlgeschlagen' && b.meldung) teile.push(banner('warn', b.meldung));
+  // The one-line verdict of a failed check already carries its reason.
+  if (b.status === 'fehlgeschlagen' && (b.hinweis || b.meldung)) teile.push(banner('warn', b.hinweis || b.meldung));
   teile.push(el('div', { class: 'zaehler' }, [[fehler, 'Fehler'], [warnungen, 'Warnungen'], [infos, 'Hinweise']].map(([l, n]) =>
     el('span', { class: l.length ? 'zahl' : 'zahl gedaempft' }, el('strong', {}, String(l.length)), ' ', n))));
   if (doc.nummer || doc.profilName || doc.verkaeufer)
@@ -185,14 +268,8 @@ export function berichtAnsicht(b, aktionen = {}) {
       ['Erstellt mit (laut PDF)', [info.erzeuger, info.produzent].filter(Boolean).join(' · ')],
       ['Kennzeichnung laut PDF', [info.pdfaKennung, info.fxProfil ? `ZUGFeRD ${info.fxProfil}` : '', info.fxDateiname].filter(Boolean).join(' · ')],
     ])));
-  if (b.formate) {
-    const zeilen = formatZeilen(b).map(([k, w, g, m]) => el('tr', {}, el('th', {}, k), el('td', {}, w), el('td', {}, g),
-      el('td', {}, m.includes('✓') ? status('ok', m.includes('erfüllt') ? 'erfüllt' : 'passt') : m.includes('✗') ? status('fehler', m.includes('erfüllt') ? 'nicht erfüllt' : 'abweichend') : null)));
-    if (b.formate.spezifikation) zeilen.push(el('tr', {}, el('th', {}, 'Spezifikationskennung (BT-24)'), el('td', { colspan: 3 }, el('code', {}, b.formate.spezifikation))));
-    teile.push(el('section', { class: 'karte' }, el('h3', {}, 'Formate und Versionen'),
-      el('table', { class: 'tabelle' }, el('thead', {}, el('tr', {}, ['Angabe', 'In der Datei', 'Gefordert / Hinweis', 'Ergebnis'].map((t) => el('th', {}, t)))), el('tbody', {}, zeilen)),
-      el('p', { class: 'klein' }, `Regelstand des Prüfprogramms: ${regelstandText(b.formate.regelstand)}. Die genaue ZUGFeRD-Unterversion (z. B. 2.3 oder 2.5) steht nicht in der Datei; geprüft wird mit dem genannten Regelsatz.`)));
-  }
+  if (b.formate) teile.push(formatTabelle(b));
+  if (b.eigenschaften) teile.push(eigenschaftenKarte(b.eigenschaften));
   if (b.ursachen?.length)
     teile.push(el('section', {}, el('h3', {}, `Ursachen (${b.ursachen.length})`),
       el('p', { class: 'klein' }, 'Von Zelto aus der Datei selbst ermittelt. Eine Ursache erklärt oft viele Meldungen des Prüfprogramms.'),

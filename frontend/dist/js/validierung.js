@@ -54,11 +54,19 @@ export function hilfeText(fehlerart, adresse = '') {
   return HILFE[fehlerart] ?? '';
 }
 
-// What the operator of the outside service states about operation, hosting
-// and storage, and the terms of its offer. They describe the service this
-// build names; a build for another service changes them with its settings.
-const BETREIBER =
-  'Laut Betreiber wird der Dienst in Deutschland betrieben und in einem Rechenzentrum in der EU gehostet; die Datei wird nur für die Prüfung verarbeitet und danach gelöscht, nicht gespeichert.';
+/**
+ * What the operator of the outside service states about operation, hosting
+ * and storage, as the build sets it (`betreiber` of ValidatorStand); empty
+ * when the build states nothing.
+ */
+export function betreiberText(betreiber) {
+  const angaben = [betreiber?.betrieb, betreiber?.hosting, betreiber?.speicherung]
+    .map((t) => String(t ?? '').trim())
+    .filter(Boolean);
+  return angaben.length ? `Laut Betreiber: ${angaben.join(' ')} ` : '';
+}
+
+// The terms of the service's offer.
 const KOSTEN_TEXT =
   'Kosten: Kostenlose Webprüfungen begrenzt der Betreiber (derzeit 10 Prüfungen pro Tag); die Programmierschnittstelle (API) ist nach einer kostenlosen Testphase kostenpflichtig. ';
 
@@ -205,7 +213,7 @@ export async function pruefDialog(vorgangId, datei, nachher = () => {}) {
       : banner(
           'warn',
           `Bei „Über den Prüfdienst prüfen“ oder der Webprüfung wird die Datei an den Prüfdienst „${stand?.dienst ?? ''}“ übertragen. `,
-          `${BETREIBER} `,
+          betreiberText(stand?.betreiber),
           'Jede Prüfung zählt auf Ihr API-Kontingent und kann nach der Testphase Kosten verursachen. ',
           `Über Zelto in diesem Monat: ${stand?.pruefungenMonat ?? 0} (lokale Zählung, kein Abrechnungsstand).`,
         ),

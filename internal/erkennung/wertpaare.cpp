@@ -7,6 +7,7 @@
 // section give the totals and the tax lines.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -52,7 +53,12 @@ std::vector<std::pair<std::string, std::string>> paare(const std::vector<const T
   for (size_t k = 0; k < teile.size(); ++k) {
     const std::string_view text = trimmen(teile[k]->Text);
     const bool label = endetMitDoppelpunkt(text) || (bekannt && passt(*bekannt, labelKern(text)));
-    if (label && k + 1 < teile.size() && !endetMitDoppelpunkt(teile[k + 1]->Text)) {
+    // The part after a label is its value unless it is a label itself (a
+    // column of labels without colons beside it).
+    const bool naechstesLabel =
+        k + 1 < teile.size() && (endetMitDoppelpunkt(teile[k + 1]->Text) ||
+                                 (bekannt && passt(*bekannt, labelKern(teile[k + 1]->Text))));
+    if (label && k + 1 < teile.size() && !naechstesLabel) {
       aus.emplace_back(labelKern(text), std::string(trimmen(teile[k + 1]->Text)));
       ++k;
     } else if (const size_t d = text.find(": "); !label && d != std::string_view::npos && d > 0) {
@@ -90,9 +96,12 @@ void leser::wertpaareLesen() {
 
 // Party sections, one per heading; headings on one line ("Informationen zum
 // Käufer | Informationen zum Verkäufer") divide the lines below into columns.
-// The first name label of a section gives the name of a role still without one.
+// The first name label of the first section of a role gives its name.
 void leser::parteienAusWertpaaren() {
   static const RE2 nameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re");
+  // The name a party section states replaces what the other clues took (a
+  // payee, an account holder); the first section of a role counts.
+  std::set<std::string, std::less<>> erledigt;
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     std::vector<std::pair<std::string, double>> rollen;  // role and the column's left edge
@@ -106,7 +115,7 @@ void leser::parteienAusWertpaaren() {
     for (size_t k = 0; k < rollen.size(); ++k) {
       const auto& [rolle, x0] = rollen[k];
       rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
-      if (!partei.name.empty()) continue;
+      if (erledigt.contains(rolle)) continue;
       const double x1 = k + 1 < rollen.size() ? rollen[k + 1].second : 1e9;
       for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
         const zeile& u = zeilen[j];
@@ -125,6 +134,7 @@ void leser::parteienAusWertpaaren() {
           if (!passt(nameLabel, label) || wert.empty()) continue;
           partei.name = einfach(wert);
           setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
+          erledigt.insert(rolle);
           gefunden = true;
           break;
         }
@@ -208,7 +218,11 @@ void leser::positionenAusBloecken() {
         }
       }
     }
-    if (p.beschreibung.empty()) p.beschreibung = titel.empty() ? beschreibung : einfach(titel);
+    // The item's name, and its description after it where both are printed.
+    if (p.beschreibung.empty()) p.beschreibung = titel.empty() ? "" : einfach(titel);
+    if (!beschreibung.empty() && beschreibung != p.beschreibung) {
+      p.beschreibung = p.beschreibung.empty() ? beschreibung : p.beschreibung + "\n" + beschreibung;
+    }
     if (p.netto.empty()) return;  // not a block of an item
     bloecke.push_back(std::move(p));
     herkunft.push_back(&z);
@@ -255,6 +269,7 @@ void leser::summenAusAbschnitt() {
         herkunft[k] = &u;
       };
       if (passt(m.nachlass, label) || passt(m.zuschlag, label) || passt(m.skonto, label) ||
+          label.find("nachläss") != std::string::npos || label.find("zuschläg") != std::string::npos ||
           label.find("rundung") != std::string::npos || label.find("fremd") != std::string::npos) {
         continue;
       } else if (passt(m.abzug, label) || label.find("gezahlt") != std::string::npos) {
@@ -321,7 +336,7 @@ void leser::steuernAusAbschnitt() {
       if (zeilenNeu.empty()) zeilenNeu.push_back(rechnung::Steuerzeile{.kategorie = "S"});
       if (zeilenNeu.empty()) continue;
       rechnung::Steuerzeile& s = zeilenNeu.back();
-      if (label.find("satz") != std::string::npos) {
+      if (label.find("steuersatz") != std::string::npos || label == "satz" || label.ends_with(" satz")) {
         if (auto t = suchen(m.satz, u.text)) {
           if (auto r = dezimal::Lesen(t->gruppe(1))) s.satz = r->String();
         }

@@ -85,6 +85,38 @@ bool ueberschriftBei(const zeile& z, double x) {
   return true;
 }
 
+// The value of a label alone on its line (line j): the lines directly above
+// and below without a label at the label's place, at most three each way,
+// from the column right of the label.
+std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
+  const zeile& z = zeilen[j];
+  const double labelX = z.teile.front().X;
+  const double labelEnde = labelX + z.teile.front().B;
+  auto wertteil = [&](const zeile& u) -> const Teil* {
+    if (u.seite != z.seite || u.teile.empty() || u.teile.front().X <= labelEnde) return nullptr;
+    return &u.teile.front();
+  };
+  std::vector<std::string> oben, unten;
+  for (size_t k = j; k-- > 0 && j - k <= 3;) {
+    const Teil* t = wertteil(zeilen[k]);
+    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+  }
+  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
+    const Teil* t = wertteil(zeilen[k]);
+    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    unten.emplace_back(trimmen(t->Text));
+  }
+  std::string wert;
+  for (const auto* liste : {&oben, &unten}) {
+    for (const std::string& w : *liste) {
+      if (!wert.empty()) wert.push_back(' ');
+      wert += w;
+    }
+  }
+  return wert;
+}
+
 }  // namespace
 
 void leser::wertpaareLesen() {
@@ -175,6 +207,9 @@ void leser::positionenAusBloecken() {
     std::string titel(trimmen(a->gruppe(3)));
     if (titel.starts_with(':')) {
       titel = std::string(trimmen(std::string_view(titel).substr(1)));
+      // "Position: 3" names the number, not the item.
+      if (!titel.empty() && titel.find_first_not_of("0123456789") == std::string::npos) p.nr = std::move(titel);
+      if (!p.nr.empty()) titel.clear();
     } else {
       const size_t leer = titel.find(' ');
       p.nr = titel.substr(0, leer);
@@ -187,7 +222,10 @@ void leser::positionenAusBloecken() {
       if (u.teile.empty()) continue;
       if (suchen(anfang, trimmen(u.teile.front().Text)) && u.teile.size() <= 3) break;
       if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
-      for (const auto& [label, wert] : paare(alleTeile(u), &bekannt)) {
+      for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
+        // A description label whose value cell holds several lines: the
+        // lines stand centred around the label, above and below it.
+        if (wert.empty() && (passt(name, label) || passt(text, label))) wert = wertUmLabel(zeilen, j);
         if (wert.empty()) continue;
         if (passt(menge, label) && p.menge.empty()) {
           if (auto t = suchen(tm.mengenzelle, wert)) {

@@ -19,7 +19,7 @@ Muster::Muster()
       labelNummer(
           R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re"),
       labelDatum(
-          R"re((?i)^(rechnungsdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
+          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
       labelLeistung(
           R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit)\s*[:.]?)re"),
       labelKundennummer(

@@ -178,8 +178,8 @@ void leser::parteienAusWertpaaren() {
 
 // Items printed as blocks: a line "Position 1" or "Position: Name" opens a
 // block, whose labelled lines give the values; the block ends at the next one
-// or at a heading of the document's own sections. Taken when every block has
-// a net amount and the table gave no more positions.
+// or at a heading of the document's own sections. Taken when every block is
+// one and no item table gave positions.
 void leser::positionenAusBloecken() {
   static const RE2 anfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re");
   static const RE2 ende(
@@ -216,6 +216,7 @@ void leser::positionenAusBloecken() {
       titel = leer == std::string::npos ? "" : std::string(trimmen(std::string_view(titel).substr(leer)));
     }
     std::string beschreibung;
+    bool benannt = false;  // a labelled name or description
     size_t j = i + 1;
     for (; j < zeilen.size() && j <= i + 60; ++j) {
       const zeile& u = zeilen[j];
@@ -242,8 +243,10 @@ void leser::positionenAusBloecken() {
           if (auto b = betragLesen(wert)) p.netto = b->Text(2);
         } else if (passt(name, label) && p.beschreibung.empty()) {
           p.beschreibung = einfach(wert);
+          benannt = true;
         } else if (passt(text, label) && beschreibung.empty()) {
           beschreibung = einfach(wert);
+          benannt = true;
         } else if (passt(artikel, label) && p.artikel.empty()) {
           p.artikel = wert;
         } else if (passt(satz, label) && p.steuersatz.empty()) {
@@ -261,12 +264,14 @@ void leser::positionenAusBloecken() {
     if (!beschreibung.empty() && beschreibung != p.beschreibung) {
       p.beschreibung = p.beschreibung.empty() ? beschreibung : p.beschreibung + "\n" + beschreibung;
     }
-    if (p.netto.empty()) return;  // not a block of an item
+    // A block of an item names its net amount and at least its quantity,
+    // unit price or name; else the line was no block ("Position 2 entfällt").
+    if (p.netto.empty() || (p.menge.empty() && p.einzelpreis.empty() && !benannt)) return;
     bloecke.push_back(std::move(p));
     herkunft.push_back(&z);
     i = j - 1;
   }
-  if (bloecke.empty() || bloecke.size() < daten.positionen.size()) return;
+  if (bloecke.empty() || !daten.positionen.empty()) return;
   daten.positionen = std::move(bloecke);
   for (size_t k = 0; k < daten.positionen.size(); ++k) {
     setzen("positionen." + std::to_string(k), rechnung::GueteWahrscheinlich, "", herkunft[k]);

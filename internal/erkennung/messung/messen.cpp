@@ -24,6 +24,7 @@
 // its share; 2 on wrong arguments.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -192,6 +193,14 @@ std::string anteil(size_t gleich, size_t alle) {
          " %";
 }
 
+// The processor time of this thread: on a busy machine the wall-clock time
+// also counts the waits for a processor.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int nutzung() {
   std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
                "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]\n";
@@ -254,6 +263,7 @@ int main(int argc, char** argv) {
   Stand deutsch, franz;
   size_t gemessen = 0;
   std::chrono::steady_clock::duration dauer{};
+  double cpu = 0;
   for (const fs::path& pfad : modelle) {
     const std::string name = fs::relative(pfad, ordner).replace_extension().string();
     auto modell = erkennung::RohdatenLesen(dateiLesen(pfad));
@@ -290,8 +300,10 @@ int main(int argc, char** argv) {
     }
     modell->Anhaenge.clear();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMs();
     const erkennung::Ergebnis e = erkennung::Auswerten(*modell);
     dauer += std::chrono::steady_clock::now() - start;
+    cpu += cpuMs() - cpuStart;
 
     const auto v = vergleichen(*soll, e.daten);
     Stand& stand = franzoesisch(*modell) ? franz : deutsch;
@@ -357,7 +369,8 @@ int main(int argc, char** argv) {
   const size_t gleichGesamt = deutsch.gleich, alleGesamt = deutsch.alle;
   if (gemessen > 0) {
     const double ms = std::chrono::duration<double, std::milli>(dauer).count() / static_cast<double>(gemessen);
-    std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg\n";
+    std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg ("
+              << cpu / static_cast<double>(gemessen) << " ms Rechenzeit)\n";
   }
   if (alleGesamt == 0) return 1;
   auto prozent = [](size_t gleich, size_t alle) {

@@ -72,7 +72,8 @@ Muster::Muster()
       skontoProzent(R"re((?i)(\d{1,2}(?:[,.]\d{1,2})?)\s*%\s*skonto)re"),
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
-      faelligLabel(R"re((?i)(zahlbar|fällig|zahlungsziel)\s*(bis|am|zum)?\s*:?\s*)re"),
+      faelligLabel(
+          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},

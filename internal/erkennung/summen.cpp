@@ -46,7 +46,8 @@ void leser::bankLesen() {
             if (iban.size() >= 22 || w.size() > 4) break;
             iban += rechnung::IBANNormal(w);
             if (rechnung::IBANGueltig(iban)) {
-              grossText += " " + iban;
+              // In place of the started piece, which would otherwise join it.
+              grossText = grossText.substr(0, t->anfang) + iban;
               break;
             }
           }

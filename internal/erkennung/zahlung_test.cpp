@@ -35,6 +35,8 @@ TEST(Bank, IbanUndBic) {
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
       {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
+      {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

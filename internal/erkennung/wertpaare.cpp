@@ -331,13 +331,17 @@ void leser::summenAusAbschnitt() {
     }
     if (s.netto.empty() && s.brutto.empty() && s.zahlbetrag.empty()) continue;
     rechnung::Summen& d = daten.summen;
-    const std::pair<std::string*, std::string*> felder[] = {
+    const std::pair<std::string*, std::string*> ziele[] = {
         {&d.positionen, &s.positionen}, {&d.netto, &s.netto}, {&d.steuer, &s.steuer},
         {&d.brutto, &s.brutto},         {&d.zahlbetrag, &s.zahlbetrag}};
     const char* pfade[] = {"summen.positionen", "summen.netto", "summen.steuer", "summen.brutto", "summen.zahlbetrag"};
     for (int k = 0; k < 5; ++k) {
-      *felder[k].first = *felder[k].second;
-      if (herkunft[k]) setzen(pfade[k], rechnung::GueteWahrscheinlich, "", herkunft[k]);
+      *ziele[k].first = *ziele[k].second;
+      if (herkunft[k]) {
+        setzen(pfade[k], rechnung::GueteWahrscheinlich, "", herkunft[k]);
+      } else {
+        this->felder.erase(pfade[k]);  // what the walk under the table took is gone
+      }
     }
     if (!s.gezahlt.empty()) d.gezahlt = s.gezahlt;
     return;

@@ -114,6 +114,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
     tabellenende = kopfgrenze;
   }
   l.summenLesen(tabellenende + 1);
+  l.wertpaareLesen();
   l.steuerschuldUebergang();
   l.kleinunternehmer();
   l.ergaenzen();

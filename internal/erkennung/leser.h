@@ -183,6 +183,13 @@ class leser {
   // A small tax table (rate, base, tax, gross) from line `ab` on.
   void steuertabelleLesen(int ab);
   void steuerschuldUebergang();
+  // Label–value documents: party sections, item blocks, the totals section
+  // and the VAT breakdown section, each printed as "Label: Wert" pairs.
+  void wertpaareLesen();
+  void parteienAusWertpaaren();
+  void positionenAusBloecken();
+  void summenAusAbschnitt();
+  void steuernAusAbschnitt();
   void ergaenzen();
   void leistungAusPositionen();
 };

@@ -267,6 +267,22 @@ struct wertzellen {
   bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
 };
 
+// Whether the header names the quantity before the description.
+bool mengeLinksVomText(const std::vector<std::string>& rollen) {
+  for (const std::string& r : rollen) {
+    if (r == "menge") return true;
+    if (r == "text" || r == "artikel") return false;
+  }
+  return false;
+}
+
+// A word in a unit column: a unit of the list, or any short word of letters
+// (an unknown unit keeps its text).
+bool einheitInSpalte(std::string_view wort) {
+  static const RE2 kurz(R"re(^[\pL][\pL.²³]{0,11}$)re");
+  return passt("einheit", wort) || suchen(kurz, wort).has_value();
+}
+
 // Number, article number and description from the descriptive words, and
 // the values from the cells.
 rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vector<std::string>& rollen,
@@ -278,6 +294,13 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     std::string_view nr = vorn[ab];
     if (nr.ends_with('.')) nr.remove_suffix(1);
     p.nr = std::string(nr);
+    ++ab;
+  }
+  // A quantity column left of the description: "4,00 Stk Monitor" is the
+  // quantity with its unit, then the description.
+  std::string mengeVorn;
+  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passt("menge", vorn[ab])) {
+    mengeVorn = vorn[ab];
     ++ab;
   }
   if (vorn.size() - ab >= 2) {
@@ -297,7 +320,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     p.beschreibung += vorn[i];
   }
 
-  if (auto mg = mengeLesen(c.menge)) {
+  if (auto mg = mengeLesen(c.menge.empty() ? mengeVorn : c.menge)) {
     p.menge = mg->first.String();
     p.einheit = mg->second;
   }
@@ -413,7 +436,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {
       for (size_t i = w.size(); i-- > 0;) {
-        if (!w[i].empty() && passt(rolle, w[i])) {
+        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : passt(rolle, w[i]))) {
           c.zu(rolle) = w[i];
           w[i].clear();
           break;

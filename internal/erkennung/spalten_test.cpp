@@ -92,11 +92,12 @@ TEST(Spalten, PasstWortZurSpalte) {
   };
   const Fall faelle[] = {
       {"menge", "2,5", true},          {"menge", "3 Karton", true},      {"menge", "3 Kartons", false},
-      {"menge", "1.000.000", false},   {"menge", "999.999,5", true},     {"menge", "5*", true},
+      {"menge", "1.000.000", false},   {"menge", "999.999,5", true},     {"menge", "5*", true},          {"menge", "10 %", false},         {"menge", "1,5 Std.", true},
+      {"menge", "12 Kart.", true},     {"einheit", "Monitor", false},
       {"einzel", "95,00", true},       {"einzel", "19,00 %", false},     {"gesamt", "1.234,56 €", true},
       {"gesamt", "pauschal", false},   {"steuer", "19 %", true},         {"steuer", "7,5", true},
       {"steuer", "befreit", true},     {"steuer", "A", true},            {"steuer", "190", false},
-      {"einheit", "Stk.", true},       {"einheit", "Kiste", false},      {"text", "Beratung", false},
+      {"einheit", "Stk.", true},       {"einheit", "Kiste", true},      {"text", "Beratung", false},
   };
   for (const auto& f : faelle) EXPECT_EQ(passt(f.rolle, f.wort), f.passt) << f.rolle << " " << f.wort;
 }
@@ -167,11 +168,17 @@ TEST(Spalten, EineZeileLesen) {
        &mitSteuer,
        false,
        rechnung::Position{.beschreibung = "Beratung", .menge = "2", .einzelpreis = "95.00", .netto = "190.00"}},
-      // Quantity left of the description: never read as the quantity.
+      // Quantity left of the description, with its unit or without: the
+      // quantity, and the description without it.
       {"2 | Beratung | 95,00 | 190,00",
        &mengeVorn,
        false,
-       rechnung::Position{.beschreibung = "2 Beratung", .einzelpreis = "95.00", .netto = "190.00"}},
+       rechnung::Position{.beschreibung = "Beratung", .menge = "2", .einzelpreis = "95.00", .netto = "190.00"}},
+      {"4,00 Stk | Monitor 27\" | 189,00 | 756,00",
+       &mengeVorn,
+       false,
+       rechnung::Position{
+           .beschreibung = "Monitor 27\"", .menge = "4", .einheit = "Stk", .einzelpreis = "189.00", .netto = "756.00"}},
       {"A-4711 Schraube M6 | 10 | 0,50 | 5,00",
        &mitArtikel,
        false,

@@ -1,15 +1,35 @@
 // Payment: IBAN and BIC, due date, cash discount, direct debit and the text
 // of the payment conditions, wherever they stand in the document.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
+#include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
 #include "internal/rechnung/kennungen.h"
 
 namespace zelto::erkennung {
 
+namespace {
+
+// The date n days after a date "yyyy-mm-dd".
+std::optional<std::string> tageSpaeter(std::string_view datum, int n) {
+  if (datum.size() != 10) return std::nullopt;
+  const std::chrono::year_month_day tag{std::chrono::year(std::stoi(std::string(datum.substr(0, 4)))),
+                                        std::chrono::month(static_cast<unsigned>(std::stoi(std::string(datum.substr(5, 2))))),
+                                        std::chrono::day(static_cast<unsigned>(std::stoi(std::string(datum.substr(8, 2)))))};
+  if (!tag.ok()) return std::nullopt;
+  const std::chrono::year_month_day spaeter{std::chrono::sys_days(tag) + std::chrono::days(n)};
+  return Format("%04d-%02u-%02u", static_cast<int>(spaeter.year()), static_cast<unsigned>(spaeter.month()),
+                static_cast<unsigned>(spaeter.day()));
+}
+
+}  // namespace
+
 void leser::bankLesen() {
   const Muster& m = muster();
   std::vector<std::string> ibans;
+  std::vector<std::pair<std::string, const zeile*>> bics;
   const zeile* ersteIban = nullptr;
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -26,7 +46,8 @@ void leser::bankLesen() {
             if (iban.size() >= 22 || w.size() > 4) break;
             iban += rechnung::IBANNormal(w);
             if (rechnung::IBANGueltig(iban)) {
-              grossText += " " + iban;
+              // In place of the started piece, which would otherwise join it.
+              grossText = grossText.substr(0, t->anfang) + iban;
               break;
             }
           }
@@ -56,12 +77,23 @@ void leser::bankLesen() {
         ibans.push_back(std::move(gueltig.front()));
       }
     }
-    if (daten.zahlung.bic.empty()) {
-      if (auto t = suchen(m.bic, text)) {
-        daten.zahlung.bic = gross(t->gruppe(1));
-        setzen("zahlung.bic", rechnung::GueteWahrscheinlich, "", &z);
+    if (auto t = suchen(m.bic, text)) bics.emplace_back(gross(t->gruppe(1)), &z);
+  }
+  // The BIC of the account taken: the one nearest to the first IBAN's line
+  // (the same block), else the first in the document. A BIC of another
+  // account (the buyer's direct debit) does not go with the seller's IBAN.
+  if (!bics.empty()) {
+    size_t beste = 0;
+    if (ersteIban) {
+      for (size_t k = 1; k < bics.size(); ++k) {
+        auto abstand = [&](const zeile* b) {
+          return b->seite != ersteIban->seite ? 1 << 20 : std::abs(b->idx - ersteIban->idx);
+        };
+        if (abstand(bics[k].second) < abstand(bics[beste].second)) beste = k;
       }
     }
+    daten.zahlung.bic = bics[beste].first;
+    setzen("zahlung.bic", rechnung::GueteWahrscheinlich, "", bics[beste].second);
   }
   if (ibans.empty()) return;
   daten.zahlung.iban = ibans.front();
@@ -82,12 +114,25 @@ void leser::skontoLesen() {
 
     if (zahlung.faellig.empty()) {
       if (auto t = suchen(m.faelligLabel, text)) {
-        // Only the first word behind the label: "zahlbar bis zum 15.04." gives nothing.
+        // The first word behind the label ("zahlbar bis zum 15.04.2026",
+        // "Fälligkeitsdatum: 22.01.2016"), or a term in days from the invoice
+        // date ("Zahlungsziel: 14 Tage", "zahlbar innerhalb von 30 Tagen")
+        // where the line names no cash discount with its own term.
         const auto w = woerter(text.substr(t->ende));
         if (!w.empty()) {
           if (auto d = datumLesen(w.front())) {
             zahlung.faellig = *d;
             setzen("zahlung.faellig", rechnung::GueteWahrscheinlich, "", &z);
+          }
+        }
+        if (zahlung.faellig.empty() && !daten.datum.empty() && klein(text).find("skonto") == std::string::npos) {
+          static const RE2 frist(R"re((?i)^(?:innerhalb\s+(?:von\s+)?)?(\d{1,3})\s+tage?n?\b)re");
+          if (auto f = suchen(frist, text.substr(t->ende))) {
+            if (auto d = tageSpaeter(daten.datum, std::stoi(std::string(f->gruppe(1))))) {
+              zahlung.faellig = *d;
+              setzen("zahlung.faellig", rechnung::GueteWahrscheinlich,
+                     "Aus dem Zahlungsziel in Tagen ab dem Rechnungsdatum berechnet.", &z);
+            }
           }
         }
       }

@@ -35,6 +35,8 @@ TEST(Bank, IbanUndBic) {
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
       {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
+      {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
@@ -91,8 +93,9 @@ TEST(Zahlungsbedingungen, FaelligkeitUndSkonto) {
        zahlung("", "2.5", "2026-03-20", "bis 20.03.2026 2,5 % Skonto")},
       {"fällig am", textseite({"Fällig am: 31.03.2026", "Zahlungsziel: 15.04.2026"}),
        zahlung("2026-03-31", "", "", "")},
-      {"nur das erste Wort nach dem Label", textseite({"zahlbar bis zum 15.04.2026", "zahlbar bis 16.04.2026"}),
-       zahlung("2026-04-16", "", "", "zahlbar bis zum 15.04.2026 zahlbar bis 16.04.2026")},
+      {"bis zum", textseite({"zahlbar bis zum 15.04.2026", "zahlbar bis 16.04.2026"}),
+       zahlung("2026-04-15", "", "", "zahlbar bis zum 15.04.2026 zahlbar bis 16.04.2026")},
+      {"Fälligkeitsdatum", textseite({"Fälligkeitsdatum: 22.01.2016"}), zahlung("2016-01-22", "", "", "")},
       {"Lastschrift", textseite({"Zahlung per   Lastschrift"}), zahlung("", "", "", "Zahlung per Lastschrift", true)},
       {"eingezogen ist kein Einzug", textseite({"Der Betrag wird eingezogen."}), zahlung("", "", "", "")},
       {"Bankeinzug", textseite({"Bankeinzug zum Monatsende"}), zahlung("", "", "", "", true)},
@@ -113,6 +116,37 @@ TEST(Zahlungsbedingungen, FaelligkeitUndSkonto) {
                             .quelle = "text",
                             .hinweis = "Skonto ist eine bedingte Vereinbarung und mindert den Rechnungsbetrag nicht.",
                             .seite = 1}));
+}
+
+// A term in days counts from the invoice date; a line with a cash discount
+// names the discount's term, not the due date.
+TEST(Zahlungsbedingungen, ZahlungszielInTagen) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"Zahlungsziel: 14 Tage netto", "2025-09-20"},
+      {"Zahlbar innerhalb von 30 Tagen ohne Abzug.", "2025-10-06"},
+      {"Zahlbar innerhalb 8 Tagen mit 2 % Skonto", ""},
+      {"Zahlbar sofort ohne Abzug", ""},
+  };
+  for (const auto& [zeile, faellig] : faelle) {
+    leser l = test::leserAus(textseite({zeile}));
+    l.daten.datum = "2025-09-06";
+    l.skontoLesen();
+    EXPECT_EQ(l.daten.zahlung.faellig, faellig) << zeile;
+  }
+  leser ohneDatum = test::leserAus(textseite({"Zahlungsziel: 14 Tage"}));
+  ohneDatum.skontoLesen();
+  EXPECT_EQ(ohneDatum.daten.zahlung.faellig, "");
+}
+
+// The BIC that goes with the IBAN is the one of its block, not a BIC of
+// another account further up (the buyer's direct-debit account).
+TEST(Bank, BicAusDemBlockDerIban) {
+  leser l = test::leserAus(textseite({"Wir buchen von Ihrem Konto ab, BIC GENODEF1S10", "Vielen Dank für Ihren Auftrag.",
+                                      "Text", "Text", "Musterbank", "IBAN DE89 3704 0044 0532 0130 00",
+                                      "BIC COBADEFFXXX"}));
+  l.bankLesen();
+  EXPECT_EQ(l.daten.zahlung.iban, "DE89370400440532013000");
+  EXPECT_EQ(l.daten.zahlung.bic, "COBADEFFXXX");
 }
 
 TEST(Zahlungsbedingungen, SkontobetragUndZahlbetrag) {

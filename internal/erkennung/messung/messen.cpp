@@ -6,16 +6,25 @@
 // come out exactly is printed per sample and in total. With --soll the answer
 // is an invoice record (JSON) at the model's relative path below SOLLORDNER
 // instead, for a generated set whose truth is known without an attachment.
-// The recognition time per document is printed too.
+// (or, where no JSON lies there, an e-invoice XML of the same name). The
+// line details (quantity, unit, unit price, description) are measured apart
+// from the key fields. Shares are printed per field, per layout (the name
+// of a model up to its last "-") and in total; the recognition time per
+// document is printed too.
 //
 //   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
-//                    [--feld-mindestens PROZENT] [--einzeln]
+//                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]
+//                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]
 //
+// --einzeln lists the fields that differ, --zeigen the whole recognised record.
 // Exit code 1 when the total share of the German samples lies below
-// --mindestens, or the share of one of their fields below --feld-mindestens
-// (or nothing could be measured), 2 on wrong arguments.
+// --mindestens, the share of one of their fields below --feld-mindestens or
+// the share of their line details below --details-mindestens (or nothing
+// could be measured), or the key fields of a layout named with --layout below
+// its share; 2 on wrong arguments.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -29,6 +38,7 @@
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erzeugung/abbildung.h"
 #include "internal/exml/lesen.h"
 #include "internal/rechnung/daten.h"
 #include "internal/rechnung/kennungen.h"
@@ -60,7 +70,32 @@ struct Vergleich {
   std::string soll;
   std::string ist;
   bool gleich = false;
+  bool detail = false;
 };
+
+bool gleicheMengen(const std::string& soll, const std::string& ist) {
+  auto a = dezimal::Kanonisch(soll);
+  auto b = dezimal::Kanonisch(erkennung::trimmen(ist).empty() ? std::string("x") : ist);
+  return a && b && a->Gleich(*b);
+}
+
+// Units agree when both map to the same code, or, where the code table does
+// not know the word, when the words agree. The codes for a piece count as one:
+// an e-invoice's reader gives them all as "Stk.".
+bool gleicheEinheiten(const std::string& soll, const std::string& ist) {
+  auto stueck = [](std::string c) { return c == "H87" || c == "XPP" || c == "EA" ? std::string("C62") : c; };
+  auto [a, bekanntA] = erzeugung::Einheitencode(soll);
+  auto [b, bekanntB] = erzeugung::Einheitencode(ist);
+  if (bekanntA && bekanntB) return stueck(a) == stueck(b);
+  return gleicheTexte(soll, ist);
+}
+
+// A description printed over several lines may go on after the words of the
+// truth (a note, a delivery date); it must begin with them.
+bool gleicheBeschreibung(const std::string& soll, const std::string& ist) {
+  const std::string a = erkennung::einfach(soll), b = erkennung::einfach(ist);
+  return !a.empty() && (a == b || (b.starts_with(a) && b.size() > a.size() && b[a.size()] == ' '));
+}
 
 // The fields measured; a field the XML leaves empty is not counted.
 std::vector<Vergleich> vergleichen(const rechnung::Daten& x, const rechnung::Daten& t) {
@@ -92,6 +127,18 @@ std::vector<Vergleich> vergleichen(const rechnung::Daten& x, const rechnung::Dat
       v.push_back({Format("positionen.%d.netto", i), x.positionen[i].netto, ist,
                    gleicheBetraege(x.positionen[i].netto, ist)});
     }
+    for (size_t i = 0; i < x.positionen.size(); ++i) {
+      const rechnung::Position& s = x.positionen[i];
+      const rechnung::Position leer;
+      const rechnung::Position& e = i < t.positionen.size() ? t.positionen[i] : leer;
+      auto detail = [&](const char* feld, const std::string& soll, const std::string& ist, bool gleich) {
+        if (!erkennung::trimmen(soll).empty()) v.push_back({Format("positionen.%d.%s", i, feld), soll, ist, gleich, true});
+      };
+      detail("menge", s.menge, e.menge, gleicheMengen(s.menge, e.menge));
+      detail("einheit", s.einheit, e.einheit, gleicheEinheiten(s.einheit, e.einheit));
+      detail("einzelpreis", s.einzelpreis, e.einzelpreis, gleicheBetraege(s.einzelpreis, e.einzelpreis));
+      detail("beschreibung", s.beschreibung, e.beschreibung, gleicheBeschreibung(s.beschreibung, e.beschreibung));
+    }
   }
   return v;
 }
@@ -119,8 +166,23 @@ bool franzoesisch(const erkennung::Rohdaten& modell) {
 
 struct Stand {
   size_t gleich = 0, alle = 0, belege = 0;
+  size_t detailsGleich = 0, detailsAlle = 0;
   std::map<std::string, std::pair<size_t, size_t>> proFeld;
+  std::map<std::string, std::pair<size_t, size_t>> proLayout;
+  std::map<std::string, std::pair<size_t, size_t>> detailsProLayout;
 };
+
+// The layout of a generated invoice is its name up to the last "-"; other
+// sets name their folder.
+std::string layoutVon(const std::string& name) {
+  const std::string datei = fs::path(name).filename().string();
+  if (const size_t strich = datei.rfind('-'); strich != std::string::npos && strich + 1 < datei.size() &&
+                                            datei.find_first_not_of("0123456789", strich + 1) == std::string::npos) {
+    return datei.substr(0, strich);
+  }
+  const std::string ordner = fs::path(name).parent_path().string();
+  return ordner.empty() ? "(ohne Layout)" : ordner;
+}
 
 std::string anteil(size_t gleich, size_t alle) {
   if (alle == 0) return "–";
@@ -131,9 +193,17 @@ std::string anteil(size_t gleich, size_t alle) {
          " %";
 }
 
+// The processor time of this thread: on a busy machine the wall-clock time
+// also counts the waits for a processor.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int nutzung() {
   std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
-               "[--feld-mindestens PROZENT] [--einzeln]\n";
+               "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]\n";
   return 2;
 }
 
@@ -142,8 +212,9 @@ int nutzung() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   fs::path ordner, sollOrdner;
-  std::optional<dezimal::Zahl> mindestens, feldMindestens;
-  bool einzeln = false;
+  std::optional<dezimal::Zahl> mindestens, feldMindestens, detailsMindestens;
+  std::map<std::string, dezimal::Zahl> layoutMindestens;
+  bool einzeln = false, zeigen = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--mindestens" && i + 1 < args.size()) {
       auto z = dezimal::Kanonisch(args[++i]);
@@ -153,8 +224,21 @@ int main(int argc, char** argv) {
       auto z = dezimal::Kanonisch(args[++i]);
       if (!z) return nutzung();
       feldMindestens = *z;
+    } else if (args[i] == "--details-mindestens" && i + 1 < args.size()) {
+      auto z = dezimal::Kanonisch(args[++i]);
+      if (!z) return nutzung();
+      detailsMindestens = *z;
+    } else if (args[i] == "--layout" && i + 1 < args.size()) {
+      const std::string& a = args[++i];
+      const size_t gleich = a.find('=');
+      if (gleich == std::string::npos) return nutzung();
+      auto z = dezimal::Kanonisch(a.substr(gleich + 1));
+      if (!z) return nutzung();
+      layoutMindestens.emplace(a.substr(0, gleich), *z);
     } else if (args[i] == "--soll" && i + 1 < args.size()) {
       sollOrdner = args[++i];
+    } else if (args[i] == "--zeigen") {
+      zeigen = true;
     } else if (args[i] == "--einzeln") {
       einzeln = true;
     } else if (ordner.empty() && !args[i].starts_with("--")) {
@@ -179,6 +263,7 @@ int main(int argc, char** argv) {
   Stand deutsch, franz;
   size_t gemessen = 0;
   std::chrono::steady_clock::duration dauer{};
+  double cpu = 0;
   for (const fs::path& pfad : modelle) {
     const std::string name = fs::relative(pfad, ordner).replace_extension().string();
     auto modell = erkennung::RohdatenLesen(dateiLesen(pfad));
@@ -188,11 +273,18 @@ int main(int argc, char** argv) {
     }
     std::optional<rechnung::Daten> soll;
     if (!sollOrdner.empty()) {
-      try {
-        soll = Json::parse(dateiLesen(sollOrdner / fs::relative(pfad, ordner))).get<rechnung::Daten>();
-      } catch (const std::exception& ex) {
-        std::cout << name << ": nicht messbar (Sollwerte nicht lesbar: " << ex.what() << ")\n";
-        continue;
+      const fs::path json = sollOrdner / fs::relative(pfad, ordner);
+      fs::path xml = json;
+      xml.replace_extension(".xml");
+      if (!fs::exists(json) && fs::exists(xml)) {
+        if (auto gelesen = exml::Lesen(dateiLesen(xml))) soll = std::move(gelesen->Daten);
+      } else {
+        try {
+          soll = Json::parse(dateiLesen(json)).get<rechnung::Daten>();
+        } catch (const std::exception& ex) {
+          std::cout << name << ": nicht messbar (Sollwerte nicht lesbar: " << ex.what() << ")\n";
+          continue;
+        }
       }
     } else {
       for (const erkennung::Anhang& a : modell->Anhaenge) {
@@ -208,24 +300,45 @@ int main(int argc, char** argv) {
     }
     modell->Anhaenge.clear();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMs();
     const erkennung::Ergebnis e = erkennung::Auswerten(*modell);
     dauer += std::chrono::steady_clock::now() - start;
+    cpu += cpuMs() - cpuStart;
 
     const auto v = vergleichen(*soll, e.daten);
     Stand& stand = franzoesisch(*modell) ? franz : deutsch;
-    size_t gleich = 0;
+    size_t gleich = 0, felder = 0, detailsGleich = 0, details = 0;
+    const std::string layout = layoutVon(name);
     for (const Vergleich& f : v) {
-      gleich += f.gleich ? 1 : 0;
-      const std::string feld = f.feld.starts_with("positionen.") ? "positionen.n.netto" : f.feld;
+      std::string feld = f.feld;
+      if (feld.starts_with("positionen.") && feld.find('(') == std::string::npos) {
+        feld = "positionen.n" + feld.substr(feld.find('.', 11));
+      }
       stand.proFeld[feld].first += f.gleich ? 1 : 0;
       stand.proFeld[feld].second += 1;
+      if (f.detail) {
+        detailsGleich += f.gleich ? 1 : 0;
+        ++details;
+      } else {
+        gleich += f.gleich ? 1 : 0;
+        ++felder;
+      }
     }
     ++gemessen;
     ++stand.belege;
     stand.gleich += gleich;
-    stand.alle += v.size();
-    std::cout << name << (&stand == &franz ? " (französisch)" : "") << ": " << gleich << " von " << v.size() << " ("
-              << anteil(gleich, v.size()) << ")\n";
+    stand.alle += felder;
+    stand.detailsGleich += detailsGleich;
+    stand.detailsAlle += details;
+    stand.proLayout[layout].first += gleich;
+    stand.proLayout[layout].second += felder;
+    stand.detailsProLayout[layout].first += detailsGleich;
+    stand.detailsProLayout[layout].second += details;
+    std::cout << name << (&stand == &franz ? " (französisch)" : "") << ": " << gleich << " von " << felder << " ("
+              << anteil(gleich, felder) << ")";
+    if (details > 0) std::cout << ", Positionsdetails " << detailsGleich << " von " << details;
+    std::cout << "\n";
+    if (zeigen) std::cout << Json(e.daten).dump(1) << "\n";
     if (einzeln) {
       for (const Vergleich& f : v) {
         if (!f.gleich) std::cout << "    " << f.feld << ": soll " << Quote(f.soll) << ", ist " << Quote(f.ist) << "\n";
@@ -239,13 +352,25 @@ int main(int argc, char** argv) {
     for (const auto& [feld, z] : stand->proFeld) {
       std::cout << "  " << feld << ": " << z.first << " von " << z.second << " (" << anteil(z.first, z.second) << ")\n";
     }
+    if (stand->proLayout.size() > 1) {
+      std::cout << titel << ", je Layout (Felder; Positionsdetails):\n";
+      for (const auto& [layout, z] : stand->proLayout) {
+        const auto& d = stand->detailsProLayout[layout];
+        std::cout << "  " << layout << ": " << anteil(z.first, z.second) << "; " << anteil(d.first, d.second) << "\n";
+      }
+    }
+    if (stand->detailsAlle > 0) {
+      std::cout << titel << ", Positionsdetails (Menge, Einheit, Einzelpreis, Beschreibung): " << stand->detailsGleich
+                << " von " << stand->detailsAlle << " (" << anteil(stand->detailsGleich, stand->detailsAlle) << ")\n";
+    }
     std::cout << titel << ", gesamt: " << stand->gleich << " von " << stand->alle << " Feldern in " << stand->belege
               << " Belegen (" << anteil(stand->gleich, stand->alle) << ")\n";
   }
   const size_t gleichGesamt = deutsch.gleich, alleGesamt = deutsch.alle;
   if (gemessen > 0) {
     const double ms = std::chrono::duration<double, std::milli>(dauer).count() / static_cast<double>(gemessen);
-    std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg\n";
+    std::cout << "Erkennung: " << std::fixed << std::setprecision(3) << ms << " ms je Beleg ("
+              << cpu / static_cast<double>(gemessen) << " ms Rechenzeit)\n";
   }
   if (alleGesamt == 0) return 1;
   auto prozent = [](size_t gleich, size_t alle) {
@@ -254,9 +379,22 @@ int main(int argc, char** argv) {
         .Durch(dezimal::Ganz(static_cast<int64_t>(alle)))
         .first;
   };
+  for (const auto& [layout, grenze] : layoutMindestens) {
+    const auto& z = deutsch.proLayout[layout];
+    if (z.second == 0 || prozent(z.first, z.second).Vergleich(grenze) < 0) {
+      std::cout << "Das Layout " << layout << " liegt unter " << grenze.Deutsch(2) << " %.\n";
+      return 1;
+    }
+  }
+  if (detailsMindestens && deutsch.detailsAlle > 0 &&
+      prozent(deutsch.detailsGleich, deutsch.detailsAlle).Vergleich(*detailsMindestens) < 0) {
+    std::cout << "Die Positionsdetails liegen unter " << detailsMindestens->Deutsch(2) << " %.\n";
+    return 1;
+  }
   if (feldMindestens) {
     bool darunter = false;
     for (const auto& [feld, z] : deutsch.proFeld) {
+      if (feld.find("positionen.n.") == 0 && feld != "positionen.n.netto") continue;
       if (prozent(z.first, z.second).Vergleich(*feldMindestens) < 0) {
         std::cout << "Das Feld " << feld << " liegt unter " << feldMindestens->Deutsch(2) << " %.\n";
         darunter = true;

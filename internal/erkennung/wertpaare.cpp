@@ -1,0 +1,409 @@
+// Label–value documents: documents that print every datum as a "Label: Wert"
+// pair under section headings instead of a letter with an item table. Party
+// sections ("Verkäufer", "Informationen zum Käufer"), also side by side, give
+// the name behind "Name:", "Firma:" or "Firmenname:"; items printed as blocks
+// ("Position 1", "Position: Zeitschrift") give one position each from their
+// labelled lines; the totals section ("Gesamtbeträge") and the VAT breakdown
+// section give the totals and the tax lines.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/tabellenmuster.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
+
+// A label without its colon, parenthesised additions ("(netto)") and blanks
+// around, in lower case.
+std::string labelKern(std::string_view text) {
+  static const RE2 klammer(R"re(\s*\([^)]*\))re");
+  std::string k = klein(trimmen(text));
+  RE2::GlobalReplace(&k, klammer, "");
+  while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
+  return k;
+}
+
+bool endetMitDoppelpunkt(std::string_view text) { return trimmen(text).ends_with(':'); }
+
+// A party heading: "Verkäufer", "Käufer/Leistungsempfänger", "Informationen
+// zum Verkäufer"; "" when the text is none.
+std::string parteiUeberschrift(std::string_view text) {
+  static const RE2 vorsatz(R"re((?i)^(informationen|angaben|daten)\s+(zum|zur|zu\s+den|über\s+den|des|der)\s+)re");
+  std::string t(trimmen(text));
+  if (t.empty() || t.size() > 60 || t.find_first_of("0123456789") != std::string::npos) return "";
+  if (t.ends_with(':')) t.pop_back();
+  if (t.find(':') != std::string::npos) return "";
+  RE2::Replace(&t, vorsatz, "");
+  const Muster& m = muster();
+  if (passt(m.verkaeuferLabel, t)) return "verkaeufer";
+  if (passt(m.kaeuferLabel, t)) return "kaeufer";
+  return "";
+}
+
+// The labelled pairs of some parts of a line: a part ending with a colon (or
+// naming a known label) and the part after it, or "Label: Wert" in one part.
+std::vector<std::pair<std::string, std::string>> paare(const std::vector<const Teil*>& teile,
+                                                       const RE2* bekannt = nullptr) {
+  std::vector<std::pair<std::string, std::string>> aus;
+  for (size_t k = 0; k < teile.size(); ++k) {
+    const std::string_view text = trimmen(teile[k]->Text);
+    const bool label = endetMitDoppelpunkt(text) || (bekannt && passt(*bekannt, labelKern(text)));
+    // The part after a label is its value unless it is a label itself (a
+    // column of labels without colons beside it).
+    const bool naechstesLabel =
+        k + 1 < teile.size() && (endetMitDoppelpunkt(teile[k + 1]->Text) ||
+                                 (bekannt && passt(*bekannt, labelKern(teile[k + 1]->Text))));
+    if (label && k + 1 < teile.size() && !naechstesLabel) {
+      aus.emplace_back(labelKern(text), std::string(trimmen(teile[k + 1]->Text)));
+      ++k;
+    } else if (const size_t d = text.find(": "); !label && d != std::string_view::npos && d > 0) {
+      aus.emplace_back(labelKern(text.substr(0, d)), std::string(trimmen(text.substr(d + 2))));
+    } else if (label) {
+      aus.emplace_back(labelKern(text), "");
+    }
+  }
+  return aus;
+}
+
+std::vector<const Teil*> alleTeile(const zeile& z) {
+  std::vector<const Teil*> t;
+  for (const Teil& teil : z.teile) t.push_back(&teil);
+  return t;
+}
+
+// A heading at the left edge of its section: no colon, no amount.
+bool ueberschriftBei(const zeile& z, double x) {
+  if (z.teile.empty() || z.teile.front().X > x + 2.5) return false;
+  for (const Teil& t : z.teile) {
+    if (t.Text.find(':') != std::string::npos || betragLesen(t.Text)) return false;
+  }
+  return true;
+}
+
+// The value of a label alone on its line (line j): the lines directly above
+// and below without a label at the label's place, at most three each way,
+// from the column right of the label.
+std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
+  const zeile& z = zeilen[j];
+  const double labelX = z.teile.front().X;
+  const double labelEnde = labelX + z.teile.front().B;
+  auto wertteil = [&](const zeile& u) -> const Teil* {
+    if (u.seite != z.seite || u.teile.empty() || u.teile.front().X <= labelEnde) return nullptr;
+    return &u.teile.front();
+  };
+  std::vector<std::string> oben, unten;
+  for (size_t k = j; k-- > 0 && j - k <= 3;) {
+    const Teil* t = wertteil(zeilen[k]);
+    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+  }
+  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
+    const Teil* t = wertteil(zeilen[k]);
+    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    unten.emplace_back(trimmen(t->Text));
+  }
+  std::string wert;
+  for (const auto* liste : {&oben, &unten}) {
+    for (const std::string& w : *liste) {
+      if (!wert.empty()) wert.push_back(' ');
+      wert += w;
+    }
+  }
+  return wert;
+}
+
+}  // namespace
+
+void leser::wertpaareLesen() {
+  parteienAusWertpaaren();
+  positionenAusBloecken();
+  summenAusAbschnitt();
+  steuernAusAbschnitt();
+}
+
+// Party sections, one per heading; headings on one line ("Informationen zum
+// Käufer | Informationen zum Verkäufer") divide the lines below into columns.
+// The first name label of the first section of a role gives its name.
+void leser::parteienAusWertpaaren() {
+  static const RE2 nameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re");
+  // The name a party section states replaces what the other clues took (a
+  // payee, an account holder); the first section of a role counts.
+  std::set<std::string, std::less<>> erledigt;
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
+    std::vector<std::pair<std::string, double>> rollen;  // role and the column's left edge
+    bool nurUeberschriften = true;
+    for (const Teil& t : z.teile) {
+      const std::string r = parteiUeberschrift(t.Text);
+      if (!r.empty()) rollen.emplace_back(r, t.X);
+      if (t.Text.find(':') != std::string::npos && !trimmen(t.Text).ends_with(':')) nurUeberschriften = false;
+    }
+    if (rollen.empty() || !nurUeberschriften) continue;
+    for (size_t k = 0; k < rollen.size(); ++k) {
+      const auto& [rolle, x0] = rollen[k];
+      rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
+      if (erledigt.contains(rolle)) continue;
+      const double x1 = k + 1 < rollen.size() ? rollen[k + 1].second : 1e9;
+      for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
+        const zeile& u = zeilen[j];
+        if (u.seite != z.seite) break;
+        std::vector<const Teil*> spalte;
+        for (const Teil& t : u.teile) {
+          if (t.X >= x0 - 2.5 && t.X < x1 - 2.5) spalte.push_back(&t);
+        }
+        if (spalte.empty()) continue;
+        zeile nur = u;
+        nur.teile.clear();
+        for (const Teil* t : spalte) nur.teile.push_back(*t);
+        if (ueberschriftBei(nur, x0) && spalte.front()->X <= x0 + 2.5) break;
+        bool gefunden = false;
+        for (const auto& [label, wert] : paare(spalte)) {
+          if (!passt(nameLabel, label) || wert.empty()) continue;
+          partei.name = einfach(wert);
+          setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
+          erledigt.insert(rolle);
+          gefunden = true;
+          break;
+        }
+        if (gefunden) break;
+      }
+    }
+  }
+}
+
+// Items printed as blocks: a line "Position 1" or "Position: Name" opens a
+// block, whose labelled lines give the values; the block ends at the next one
+// or at a heading of the document's own sections. Taken when every block is
+// one and no item table gave positions.
+void leser::positionenAusBloecken() {
+  static const RE2 anfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re");
+  static const RE2 ende(
+      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|umsatzsteuer|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
+  static const RE2 bekannt(
+      R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re");
+  static const RE2 menge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re");
+  static const RE2 einheit(R"re(^(einheit|mengeneinheit|me)$)re");
+  static const RE2 preis(R"re(^(einzelpreis|preis pro einheit|stückpreis|nettopreis|preis|e-?preis)$)re");
+  static const RE2 netto(R"re(^(gesamtpreis|nettobetrag|positionsbetrag|betrag|gesamtbetrag|gesamt|summe|nettowert)$)re");
+  static const RE2 name(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re");
+  static const RE2 text(R"re(^(beschreibung|artikelbeschreibung)$)re");
+  static const RE2 artikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re");
+  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust-?satz|mwst-?satz)$)re");
+  const TabellenMuster& tm = tabellenMuster();
+
+  std::vector<rechnung::Position> bloecke;
+  std::vector<const zeile*> herkunft;
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
+    if (z.teile.empty() || z.teile.size() > 3) continue;
+    auto a = suchen(anfang, trimmen(z.teile.front().Text));
+    if (!a) continue;
+    rechnung::Position p;
+    std::string titel(trimmen(a->gruppe(3)));
+    if (titel.starts_with(':')) {
+      titel = std::string(trimmen(std::string_view(titel).substr(1)));
+      // "Position: 3" names the number, not the item.
+      if (!titel.empty() && titel.find_first_not_of("0123456789") == std::string::npos) p.nr = std::move(titel);
+      if (!p.nr.empty()) titel.clear();
+    } else {
+      const size_t leer = titel.find(' ');
+      p.nr = titel.substr(0, leer);
+      titel = leer == std::string::npos ? "" : std::string(trimmen(std::string_view(titel).substr(leer)));
+    }
+    std::string beschreibung;
+    bool benannt = false;  // a labelled name or description
+    size_t j = i + 1;
+    for (; j < zeilen.size() && j <= i + 60; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.teile.empty()) continue;
+      if (suchen(anfang, trimmen(u.teile.front().Text)) && u.teile.size() <= 3) break;
+      if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
+      for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
+        // A description label whose value cell holds several lines: the
+        // lines stand centred around the label, above and below it.
+        if (wert.empty() && (passt(name, label) || passt(text, label))) wert = wertUmLabel(zeilen, j);
+        if (wert.empty()) continue;
+        if (passt(menge, label) && p.menge.empty()) {
+          if (auto t = suchen(tm.mengenzelle, wert)) {
+            if (auto zahl = dezimal::Lesen(t->gruppe(1))) {
+              p.menge = zahl->String();
+              if (p.einheit.empty()) p.einheit = std::string(t->gruppe(2));
+            }
+          }
+        } else if (passt(einheit, label)) {
+          p.einheit = wert;
+        } else if (passt(preis, label) && p.einzelpreis.empty()) {
+          if (auto b = betragLesen(wert)) p.einzelpreis = b->Text(2);
+        } else if (passt(netto, label) && p.netto.empty()) {
+          if (auto b = betragLesen(wert)) p.netto = b->Text(2);
+        } else if (passt(name, label) && p.beschreibung.empty()) {
+          p.beschreibung = einfach(wert);
+          benannt = true;
+        } else if (passt(text, label) && beschreibung.empty()) {
+          beschreibung = einfach(wert);
+          benannt = true;
+        } else if (passt(artikel, label) && p.artikel.empty()) {
+          p.artikel = wert;
+        } else if (passt(satz, label) && p.steuersatz.empty()) {
+          if (auto t = suchen(tm.satz, wert)) {
+            if (auto s = dezimal::Lesen(t->gruppe(1))) {
+              p.steuersatz = s->String();
+              p.kategorie = s->IstNull() ? "" : "S";
+            }
+          }
+        }
+      }
+    }
+    // The item's name, and its description after it where both are printed.
+    if (p.beschreibung.empty()) p.beschreibung = titel.empty() ? "" : einfach(titel);
+    if (!beschreibung.empty() && beschreibung != p.beschreibung) {
+      p.beschreibung = p.beschreibung.empty() ? beschreibung : p.beschreibung + "\n" + beschreibung;
+    }
+    // A block of an item names its net amount and at least its quantity,
+    // unit price or name; else the line was no block ("Position 2 entfällt").
+    if (p.netto.empty() || (p.menge.empty() && p.einzelpreis.empty() && !benannt)) return;
+    bloecke.push_back(std::move(p));
+    herkunft.push_back(&z);
+    i = j - 1;
+  }
+  if (bloecke.empty() || !daten.positionen.empty()) return;
+  daten.positionen = std::move(bloecke);
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    setzen("positionen." + std::to_string(k), rechnung::GueteWahrscheinlich, "", herkunft[k]);
+  }
+}
+
+// The section of the document's totals ("Gesamtbeträge", "Gesamtbeträge der
+// Rechnung"): its labelled amounts replace what the walk below an item table
+// took, which assumes the totals under the table.
+void leser::summenAusAbschnitt() {
+  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|beträge)\b)re");
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
+    if (z.teile.size() != 1 || !passt(titel, klein(trimmen(z.teile.front().Text))) || letzterBetrag(z)) continue;
+    rechnung::Summen s;
+    const zeile* herkunft[5] = {};
+    for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
+      const zeile& u = zeilen[j];
+      if (ueberschriftBei(u, z.teile.front().X)) break;
+      auto betrag = letzterBetrag(u);
+      if (!betrag) continue;
+      std::string label;
+      for (const Teil& t : u.teile) {
+        if (betragLesen(t.Text)) break;
+        if (!label.empty()) label.push_back(' ');
+        label += labelKern(t.Text);
+      }
+      // A label wrapped onto the next line ("Summe der" / "Nettobeträge:").
+      if (j + 1 < zeilen.size() && zeilen[j + 1].teile.size() == 1 && endetMitDoppelpunkt(zeilen[j + 1].text) &&
+          std::abs(zeilen[j + 1].teile.front().X - u.teile.front().X) <= 2.5 && !endetMitDoppelpunkt(u.teile.front().Text)) {
+        label += " " + labelKern(zeilen[j + 1].text);
+      }
+      const bool nettoWort = passt(m.nettoVorrang, label) && !passt(m.nichtNetto, label);
+      auto fuellen = [&](std::string& feld, int k) {
+        if (!feld.empty()) return;
+        feld = betrag->Text(2);
+        herkunft[k] = &u;
+      };
+      if (passt(m.nachlass, label) || passt(m.zuschlag, label) || passt(m.skonto, label) ||
+          label.find("nachläss") != std::string::npos || label.find("zuschläg") != std::string::npos ||
+          label.find("rundung") != std::string::npos || label.find("fremd") != std::string::npos) {
+        continue;
+      } else if (passt(m.abzug, label) || label.find("gezahlt") != std::string::npos) {
+        if (s.gezahlt.empty()) s.gezahlt = betrag->Abs().Text(2);
+      } else if (passt(m.zahlbetrag, label)) {
+        fuellen(s.zahlbetrag, 4);
+      } else if (passt(m.umsatzsteuer, label) && !passt(m.brutto, label) && !nettoWort) {
+        if (label.find("abrechnungswährung") == std::string::npos) fuellen(s.steuer, 2);
+      } else if (label.find("position") != std::string::npos || passt(m.positionssumme, label)) {
+        fuellen(s.positionen, 0);
+      } else if (nettoWort || passt(m.netto, label)) {
+        fuellen(s.netto, 1);
+      } else if (passt(m.brutto, label)) {
+        fuellen(s.brutto, 3);
+      }
+    }
+    if (s.netto.empty() && s.brutto.empty() && s.zahlbetrag.empty()) continue;
+    rechnung::Summen& d = daten.summen;
+    const std::pair<std::string*, std::string*> ziele[] = {
+        {&d.positionen, &s.positionen}, {&d.netto, &s.netto}, {&d.steuer, &s.steuer},
+        {&d.brutto, &s.brutto},         {&d.zahlbetrag, &s.zahlbetrag}};
+    const char* pfade[] = {"summen.positionen", "summen.netto", "summen.steuer", "summen.brutto", "summen.zahlbetrag"};
+    for (int k = 0; k < 5; ++k) {
+      *ziele[k].first = *ziele[k].second;
+      if (herkunft[k]) {
+        setzen(pfade[k], rechnung::GueteWahrscheinlich, "", herkunft[k]);
+      } else {
+        this->felder.erase(pfade[k]);  // what the walk under the table took is gone
+      }
+    }
+    if (!s.gezahlt.empty()) d.gezahlt = s.gezahlt;
+    return;
+  }
+}
+
+// The VAT breakdown as a labelled section ("Aufschlüsselung der Umsatzsteuer
+// …"): per category a group of "Umsatzsteuerkategorie", the taxable amount
+// ("Gesamtsumme netto"), the rate and the tax. Taken when the totals gave no
+// tax lines.
+void leser::steuernAusAbschnitt() {
+  static const RE2 titel(R"re(^(aufschlüsselung der umsatzsteuer|umsatzsteueraufschlüsselung|aufschlüsselung der mehrwertsteuer))re");
+  const TabellenMuster& m = tabellenMuster();
+  if (!daten.steuern.empty() && steuertabelle) return;
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const zeile& z = zeilen[i];
+    if (z.teile.empty() || !passt(titel, klein(trimmen(z.teile.front().Text)))) continue;
+    std::vector<rechnung::Steuerzeile> zeilenNeu;
+    for (size_t j = i + 1; j < zeilen.size() && j <= i + 40; ++j) {
+      const zeile& u = zeilen[j];
+      if (ueberschriftBei(u, z.teile.front().X)) break;
+      std::string label;
+      for (const Teil& t : u.teile) {
+        if (betragLesen(t.Text) || t.Text.find('%') != std::string::npos) break;
+        if (!label.empty()) label.push_back(' ');
+        label += labelKern(t.Text);
+      }
+      // "Umsatzsteuerkategorie: S" opens the group of one category.
+      if (label.find("kategorie") != std::string::npos) {
+        rechnung::Steuerzeile s;
+        s.kategorie = "S";
+        if (const size_t d = u.text.rfind(':'); d != std::string::npos) {
+          const std::string code = gross(trimmen(std::string_view(u.text).substr(d + 1)));
+          if (!code.empty() && code.size() <= 2) s.kategorie = code;
+        }
+        zeilenNeu.push_back(std::move(s));
+        continue;
+      }
+      if (zeilenNeu.empty()) zeilenNeu.push_back(rechnung::Steuerzeile{.kategorie = "S"});
+      if (zeilenNeu.empty()) continue;
+      rechnung::Steuerzeile& s = zeilenNeu.back();
+      if (label.find("steuersatz") != std::string::npos || label == "satz" || label.ends_with(" satz")) {
+        if (auto t = suchen(m.satz, u.text)) {
+          if (auto r = dezimal::Lesen(t->gruppe(1))) s.satz = r->String();
+        }
+      } else if (auto b = letzterBetrag(u)) {
+        if (passt(m.umsatzsteuer, label) && s.betrag.empty()) {
+          s.betrag = b->Text(2);
+        } else if ((passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
+          s.basis = b->Text(2);
+        }
+      }
+    }
+    std::erase_if(zeilenNeu, [](const rechnung::Steuerzeile& s) { return s.betrag.empty() && s.basis.empty(); });
+    if (zeilenNeu.empty()) return;
+    daten.steuern = std::move(zeilenNeu);
+    steuertabelle = true;
+    for (size_t k = 0; k < daten.steuern.size(); ++k) {
+      setzen("steuern." + std::to_string(k), rechnung::GueteWahrscheinlich, "", &z);
+    }
+    return;
+  }
+}
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,179 @@
+// Label–value documents: party sections, item blocks, the totals and the VAT
+// sections, read through the whole text path.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/erkennung.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::layout;
+using test::T;
+using test::Z;
+
+// Lines 12 points apart from y = 60, each given as its parts.
+std::vector<Z> zeilen(const std::vector<std::vector<T>>& teile) {
+  std::vector<Z> z;
+  double y = 60;
+  for (const auto& t : teile) {
+    z.push_back({y, t});
+    y += 12;
+  }
+  return z;
+}
+
+// A document as the public visualisation prints it: two party sections side
+// by side, the totals section above the items, the VAT breakdown by category,
+// items as blocks with a column of labels without colons on the right.
+TEST(Wertpaare, NebeneinanderGesamtbetraegeUndPositionsbloecke) {
+  const auto r = layout(zeilen({
+      {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}},
+      {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof Feinkost GmbH"}},
+      {{27, "Ort:"}, {162, "Uelzen"}, {322, "Ort:"}, {457, "Hamburg"}},
+      {{322, "Name:"}, {457, "Jana Roth"}},
+      {{20, "Rechnungsdaten"}},
+      {{27, "Rechnungsnummer:"}, {162, "R-2024-17"}},
+      {{27, "Rechnungsdatum:"}, {162, "04.04.2024"}},
+      {{20, "Gesamtbeträge der Rechnung"}},
+      {{27, "Summe aller Positionen"}, {379, "netto"}, {531, "300,00"}},
+      {{27, "Summe Nachlässe"}, {379, "netto"}, {545, "0,00"}},
+      {{27, "Gesamtsumme"}, {379, "netto"}, {531, "300,00"}},
+      {{27, "Summe Umsatzsteuer"}, {538, "43,00"}},
+      {{27, "Gesamtsumme"}, {379, "brutto"}, {531, "343,00"}},
+      {{27, "Fälliger Betrag"}, {379, "brutto"}, {531, "343,00"}},
+      {{20, "Aufschlüsselung der Umsatzsteuer auf Ebene der Rechnung"}},
+      {{27, "Umsatzsteuerkategorie: S"}},
+      {{27, "Gesamtsumme"}, {379, "netto"}, {531, "200,00"}},
+      {{27, "Umsatzsteuersatz"}, {547, "19 %"}},
+      {{27, "Umsatzsteuerbetrag"}, {538, "38,00"}},
+      {{27, "Umsatzsteuerkategorie: S"}},
+      {{27, "Gesamtsumme"}, {379, "netto"}, {531, "100,00"}},
+      {{27, "Umsatzsteuersatz"}, {547, "5 %"}},
+      {{27, "Umsatzsteuerbetrag"}, {538, "5,00"}},
+      {{20, "Überweisung"}},
+      {{27, "Kontoinhaber:"}, {162, "Zahlstelle Nord"}},
+      {{20, "Position: 1"}, {305, "Preiseinzelheiten"}},
+      {{313, "Menge"}, {548, "2,00"}},
+      {{313, "Einheit"}, {547, "Std."}},
+      {{27, "Objektkennung:"}, {313, "Preis pro Einheit (netto)"}, {536, "100,00"}},
+      {{313, "Gesamtpreis (netto)"}, {536, "200,00"}},
+      {{313, "Umsatzsteuersatz:"}, {448, "19,00 %"}},
+      {{162, "Erstellung Lastenheft bis"}},
+      {{26, "Beschreibung:"}},
+      {{162, "Abnahme"}},
+      {{26, "Bezeichnung:"}, {161, "Lastenheft"}},
+      {{20, "Position: 2"}, {305, "Preiseinzelheiten"}},
+      {{313, "Menge"}, {548, "4,00"}},
+      {{313, "Preis pro Einheit (netto)"}, {536, "25,00"}},
+      {{313, "Gesamtpreis (netto)"}, {536, "100,00"}},
+      {{26, "Bezeichnung:"}, {161, "Porto"}},
+  }));
+  const Ergebnis e = Auswerten(r);
+  const rechnung::Daten& d = e.daten;
+  EXPECT_EQ(d.kaeufer.name, "Stadtwerke Uelzen GmbH");
+  // The section's company name, not the contact below it or the account holder.
+  EXPECT_EQ(d.verkaeufer.name, "Lindenhof Feinkost GmbH");
+  EXPECT_EQ(d.summen.positionen, "300.00");
+  EXPECT_EQ(d.summen.netto, "300.00");  // not the allowances' 0,00
+  EXPECT_EQ(d.summen.steuer, "43.00");
+  EXPECT_EQ(d.summen.brutto, "343.00");
+  EXPECT_EQ(d.summen.zahlbetrag, "343.00");
+  ASSERT_EQ(d.steuern.size(), 2u);
+  EXPECT_EQ(d.steuern[0].satz, "19");
+  EXPECT_EQ(d.steuern[0].basis, "200.00");
+  EXPECT_EQ(d.steuern[0].betrag, "38.00");
+  EXPECT_EQ(d.steuern[1].satz, "5");
+  EXPECT_EQ(d.steuern[1].betrag, "5.00");
+  ASSERT_EQ(d.positionen.size(), 2u);
+  const rechnung::Position& p = d.positionen[0];
+  EXPECT_EQ(p.nr, "1");
+  EXPECT_EQ(p.menge, "2");
+  EXPECT_EQ(p.einheit, "Std.");
+  EXPECT_EQ(p.einzelpreis, "100.00");  // beside a label with colon on the left
+  EXPECT_EQ(p.netto, "200.00");
+  EXPECT_EQ(p.steuersatz, "19");
+  EXPECT_EQ(p.beschreibung, "Lastenheft\nErstellung Lastenheft bis Abnahme");
+  EXPECT_EQ(d.positionen[1].beschreibung, "Porto");
+  EXPECT_EQ(d.positionen[1].netto, "100.00");
+}
+
+// Items as blocks under "Position N" in a document of "Label: Wert" lines:
+// quantity and unit in one value, further lines (article number, GTIN) kept
+// out of the description; the totals section with a label wrapped over two lines.
+TEST(Wertpaare, BloeckeUnterPositionUndSummenabschnitt) {
+  const auto r = layout(zeilen({
+      {{70, "Rechnung"}},
+      {{73, "Rechnungsnummer:"}, {201, "R2025-3031"}},
+      {{73, "Rechnungsdatum:"}, {201, "22.11.2024"}},
+      {{70, "Lieferant"}},
+      {{73, "Firmenname:"}, {201, "Nordlicht Medien GmbH"}},
+      {{73, "Straße:"}, {201, "Industriestraße 7"}},
+      {{70, "Leistungsempfänger"}},
+      {{73, "Firmenname:"}, {201, "Gasthaus zur Linde GmbH"}},
+      {{73, "Abteilung:"}, {201, "Rechnungseingang"}},
+      {{70, "Positionen"}},
+      {{70, "Position 1"}},
+      {{73, "Bezeichnung:"}, {201, "Schrauben 4x40"}},
+      {{73, "Art-Nr:"}, {201, "K98045"}},
+      {{73, "GTIN:"}, {201, "4037274214934"}},
+      {{73, "Menge:"}, {201, "5,00 Pack"}},
+      {{73, "Einzelpreis (netto):"}, {201, "20,00 EUR"}},
+      {{73, "Nettobetrag:"}, {201, "100,00 EUR"}},
+      {{70, "Position 2"}},
+      {{73, "Bezeichnung:"}, {201, "Montage vor Ort"}},
+      {{73, "Menge:"}, {201, "1,50 Std."}},
+      {{73, "Einzelpreis (netto):"}, {201, "60,00 EUR"}},
+      {{73, "Nettobetrag:"}, {201, "90,00 EUR"}},
+      {{70, "Gesamtbeträge"}},
+      {{73, "Summe der"}, {201, "190,00 EUR"}},
+      {{73, "Nettobeträge:"}},
+      {{73, "Summe Umsatzsteuer:"}, {201, "36,10 EUR"}},
+      {{73, "Gesamtbetrag brutto:"}, {201, "226,10 EUR"}},
+      {{73, "Zahlbetrag:"}, {201, "226,10 EUR"}},
+  }));
+  const rechnung::Daten d = Auswerten(r).daten;
+  EXPECT_EQ(d.verkaeufer.name, "Nordlicht Medien GmbH");
+  EXPECT_EQ(d.kaeufer.name, "Gasthaus zur Linde GmbH");
+  ASSERT_EQ(d.positionen.size(), 2u);
+  EXPECT_EQ(d.positionen[0].beschreibung, "Schrauben 4x40");
+  EXPECT_EQ(d.positionen[0].artikel, "K98045");
+  EXPECT_EQ(d.positionen[0].menge, "5");
+  EXPECT_EQ(d.positionen[0].einheit, "Pack");
+  EXPECT_EQ(d.positionen[0].einzelpreis, "20.00");
+  EXPECT_EQ(d.positionen[0].netto, "100.00");
+  EXPECT_EQ(d.positionen[1].menge, "1.5");
+  EXPECT_EQ(d.positionen[1].einheit, "Std.");
+  EXPECT_EQ(d.summen.netto, "190.00");
+  EXPECT_EQ(d.summen.steuer, "36.10");
+  EXPECT_EQ(d.summen.brutto, "226.10");
+  EXPECT_EQ(d.summen.zahlbetrag, "226.10");
+}
+
+// A "Position" line without labelled values under it is no item block, and
+// a letter with an item table keeps its table's positions.
+TEST(Wertpaare, OhneBloeckeBleibtDieTabelle) {
+  const auto r = layout(zeilen({
+      {{50, "Muster GmbH · Hauptstr. 1 · 20095 Hamburg"}},
+      {{50, "Beispiel AG"}},
+      {{50, "Ringstraße 5"}},
+      {{50, "80331 München"}},
+      {{50, "Rechnung Nr. 4711"}},
+      {{50, "Datum: 01.02.2024"}},
+      {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}},
+      {{50, "1"}, {90, "Beratung"}, {300, "2"}, {380, "50,00"}, {480, "100,00"}},
+      {{50, "Position 2 entfällt"}},
+      {{50, "Nettobetrag"}, {480, "100,00"}},
+      {{50, "zzgl. 19 % USt"}, {480, "19,00"}},
+      {{50, "Rechnungsbetrag"}, {480, "119,00"}},
+  }));
+  const rechnung::Daten d = Auswerten(r).daten;
+  ASSERT_EQ(d.positionen.size(), 1u);
+  EXPECT_TRUE(d.positionen[0].beschreibung.starts_with("Beratung")) << d.positionen[0].beschreibung;
+  EXPECT_EQ(d.positionen[0].menge, "2");
+  EXPECT_EQ(d.summen.netto, "100.00");
+  EXPECT_EQ(d.summen.brutto, "119.00");
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

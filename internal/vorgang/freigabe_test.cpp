@@ -227,6 +227,41 @@ TEST_F(FreigabeTest, PruefungNachRichtung) {
   EXPECT_EQ(p->Befunde, pruefung);
 }
 
+// An invoice number or partner name of which the file-name rule keeps
+// nothing could never be output ("Rechnungsnummer fehlt" at the output):
+// the release refuses it with a finding.
+TEST_F(FreigabeTest, NummerOderPartnerOhneDateinamenWirdNichtFreigegeben) {
+  int nr = 0;
+  for (const char* nummer : {".", "..", " -_. / "}) {
+    SCOPED_TRACE(nummer);
+    rechnung::Daten d = basis();
+    d.nummer = nummer;
+    Vorgang v = ausgang(d, "N" + std::to_string(nr++));
+    auto p = dienst.FreigabePruefen(v.ID, "xml", "");
+    ASSERT_TRUE(p) << p.error().Text();
+    EXPECT_FALSE(p->Kann);
+    auto b = std::find_if(p->Befunde.begin(), p->Befunde.end(),
+                          [](const rechnung::Befund& x) { return x.code == "dateiname_nummer"; });
+    ASSERT_NE(b, p->Befunde.end()) << ZuJson(*p).dump();
+    EXPECT_EQ(b->stufe, rechnung::StufeFehler);
+    EXPECT_EQ(b->felder, std::vector<std::string>{"nummer"});
+    EXPECT_EQ(b->text, "Die Rechnungsnummer „" + std::string(rechnung::text::Trimmen(nummer)) +
+                           "“ besteht nur aus Punkten oder Trennzeichen und ergibt keinen Dateinamen. Bitte die "
+                           "Rechnungsnummer berichtigen.");
+    EXPECT_FALSE(dienst.Freigeben(v.ID, p->Version, "xml", "", {}));
+  }
+  // The partner's name likewise; a proper number passes.
+  Vorgang v = ausgang(basis(), "P");
+  ASSERT_TRUE(st->DB->Exec("UPDATE partner SET name = '..' WHERE id = ?", v.PartnerID));
+  auto p = dienst.FreigabePruefen(v.ID, "xml", "");
+  ASSERT_TRUE(p) << p.error().Text();
+  EXPECT_FALSE(p->Kann);
+  std::vector<std::string> codes;
+  for (const auto& b : p->Befunde) codes.push_back(b.code);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "dateiname_partner"), codes.end()) << ZuJson(*p).dump();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "dateiname_nummer"), codes.end());
+}
+
 TEST_F(FreigabeTest, LeitwegIDErzwingtXRechnungUndBeideLaeuftEinmal) {
   rechnung::Daten d = basis();
   d.leitwegId = " 04011000-1234512345-06 ";

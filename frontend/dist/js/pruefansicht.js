@@ -804,6 +804,7 @@ async function ergaenzen(z, mitMeldung) {
     entwurfUebernehmen(z, r.entwurf, true);
     z.ergaenzungen = r.ergaenzungen ?? [];
     z.fpVersion = -1;
+    if (r.hinweis) meldung(r.hinweis, 'warn');
     if (mitMeldung) await vorgangNeu(z);
   } catch (e) {
     meldung(`Stammdaten konnten nicht ergänzt werden: ${fehlerText(e)}`, 'warn');

@@ -261,15 +261,17 @@ TEST_F(SicherungApp, AbgebrocheneWiederherstellung) {
     fs::path lokal = t.pfad / ("lauf" + std::to_string(nach));
     setenv("LOCALAPPDATA", lokal.c_str(), 1);
     int umbenennungen = 2;  // the backup's database and archive move in
+    fs::path bisher;
     {
       App app;
       app.starten();
       importiere(app, "b.pdf", PDF + "b");
       importiere(app, "c.pdf", PDF + "c");
-      app.beenden();
-      for (const char* n : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
-        if (fs::exists(fs::path(app.stand()->orte.Daten) / n)) ++umbenennungen;
+      bisher = app.stand()->orte.Daten;
     }
+    // What goes aside: the entries of the closed data area.
+    for (const char* n : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
+      if (fs::exists(bisher / n)) ++umbenennungen;
     pid_t kind = fork();
     ASSERT_GE(kind, 0);
     if (kind == 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "internal/partner/partner.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/pruefung.h"
+#include "internal/rechnung/text.h"
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"

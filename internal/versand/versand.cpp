@@ -261,7 +261,7 @@ Ergebnis<bool> Dienst::ausgangSpeichern(int64_t versandId, int64_t vorgangId, co
   // Another run of the recovery (a second instance, a restart) may have
   // closed the dispatch meanwhile: then nothing is written, no audit entry
   // either, and the stored outcome stands.
-  const Fehler nichtMehrLaufend("versand: nicht mehr laufend");
+  const Fehler nichtMehrLaufend = Fehler::Kennung("versand: nicht mehr laufend");
   bool gespeichert = false;
   auto r = store::InTransaktion(*DB, [&](store::Transaktion& tx) -> Ergebnis<> {
     auto u = tx.Exec(

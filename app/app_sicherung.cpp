@@ -88,6 +88,8 @@ void Verschiebungen::zurueck(std::vector<std::string>* gebliebene) {
 
 Ergebnis<> syncen(const std::string& pfad) {
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A symbolic link itself holds nothing to flush.
+  if (fd < 0 && errno == ELOOP) return {};
   if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
   int rc = ::fsync(fd);
   int e = errno;

@@ -212,7 +212,8 @@ TEST_F(Smtp, AnhangHinterStarttlsWirdAbgewiesen) {
   EXPECT_EQ(t.error->Phase, "verbindung") << t.error->Text();
   EXPECT_FALSE(t.error->Uncertain);
   EXPECT_NE(t.error->Err.Text().find("STARTTLS fehlgeschlagen"), std::string::npos) << t.error->Err.Text();
-  EXPECT_EQ(s->befehle().find("MAIL FROM"), std::string::npos) << s->befehle();
+  // Not a single command went out under TLS.
+  EXPECT_TRUE(s->befehle().ends_with("EHLO localhost\nSTARTTLS\n")) << s->befehle();
   EXPECT_TRUE(Check(k)) << "the connection test refuses it too";
 }
 

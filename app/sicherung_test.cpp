@@ -360,7 +360,10 @@ TEST_F(SicherungApp, ZuruecksetzenVerliertKeineGleichzeitigenSchreibvorgaenge) {
   EXPECT_GT(zurueckgesetzt.load(), 0);
   ASSERT_TRUE(app.stand()->db);
   for (int64_t id : importiert) EXPECT_TRUE(rufe(app, "VorgangLaden", Json::array({id}))) << "Vorgang " << id;
-  EXPECT_EQ(static_cast<int64_t>(protokollVon(app, "versand_gestartet").size()), gesendet);
+  EXPECT_EQ(app.stand()->db->DB->QueryRow("SELECT count(*) FROM protokoll WHERE aktion = 'versand_gestartet'")
+                .value()
+                ->Ganz(0),
+            gesendet);
   EXPECT_TRUE((*rufe(app, "ArchivPruefen"))["abweichungen"].empty());
   intakt(app);
 }

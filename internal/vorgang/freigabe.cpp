@@ -395,18 +395,21 @@ Ergebnis<> Dienst::vorlageLernen(store::Abfrager& tx, int64_t id, std::string_vi
     if (auto felder = rechnung::FeldstatusseAusJson(*fj); felder) {
       Json ziel = rechnung::ZuJson(freigegeben);
       const Json quelle = rechnung::ZuJson(erg->daten);
-      bool geaendert = false;
+      std::vector<std::pair<std::string, std::string>> pfade = {
+          {"zahlung", "iban"}, {"zahlung", "bic"}, {"zahlung", "kontoinhaber"}};
       for (const char* partei : {"verkaeufer", "kaeufer"})
         for (const char* feld : {"name", "strasse", "plz", "ort", "land", "ustIdNr", "steuernummer", "register",
-                                 "email", "telefon", "ansprechpartner"}) {
-          std::string pfad = std::string(partei) + "." + feld;
-          auto st = felder->find(feldSchluessel(pfad));
-          if (st == felder->end() || st->second.quelle != rechnung::QuelleStammdaten) continue;
-          Json::json_pointer zeiger("/" + std::string(partei) + "/" + feld);
-          if (!ziel.contains(zeiger)) continue;
-          ziel[zeiger] = quelle.contains(zeiger) ? quelle[zeiger] : Json("");
-          geaendert = true;
-        }
+                                 "email", "telefon", "ansprechpartner"})
+          pfade.emplace_back(partei, feld);
+      bool geaendert = false;
+      for (const auto& [teil, feld] : pfade) {
+        auto st = felder->find(feldSchluessel(teil + "." + feld));
+        if (st == felder->end() || st->second.quelle != rechnung::QuelleStammdaten) continue;
+        Json::json_pointer zeiger("/" + teil + "/" + feld);
+        if (!ziel.contains(zeiger)) continue;
+        ziel[zeiger] = quelle.contains(zeiger) ? quelle[zeiger] : Json("");
+        geaendert = true;
+      }
       if (geaendert)
         if (auto d = rechnung::DatenAusJson(ziel); d) gelernt = std::move(*d);
     }

@@ -454,6 +454,41 @@ TEST_F(FreigabeTest, VorlageLerntNurAusTexterkennung) {
   }
 }
 
+// What the master-data completion filled in is no correction of the
+// recognition: the template of an incoming invoice learns the buyer field the
+// user corrected, not the one the completion filled.
+TEST_F(FreigabeTest, VorlageLerntNichtsAusDenStammdaten) {
+  rechnung::Daten erkannt = basis();
+  erkannt.kaeufer.ustIdNr.clear();
+  erkannt.kaeufer.email = "falsch@kunde.example";
+  rechnung::Daten d = basis();
+  d.kaeufer.ustIdNr = "DE987654321";  // filled by the completion
+  rechnung::Feldstatusse felder;
+  felder["kaeufer.ustIdNr"] = rechnung::Feldstatus{.guete = std::string(rechnung::GueteSicher),
+                                                   .quelle = std::string(rechnung::QuelleStammdaten)};
+  Vorgang v = vorgang("lernen");
+  entwurf(v.ID, d, felder, erkannt, "text");
+  partner::Daten k;
+  k.Name = "Zelto Werkstatt GmbH";
+  k.IstKreditor = true;
+  auto g = register_.Anlegen(std::move(k), "manuell");
+  ASSERT_TRUE(g && g->Ok());
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "eingang", g->partner.ID, "kreditor", ""));
+  auto p = dienst.FreigabePruefen(v.ID, "kopie", "en16931");
+  ASSERT_TRUE(p) << p.error().Text();
+  std::vector<std::string> warnungen;
+  for (const auto& b : p->Befunde)
+    if (b.stufe == rechnung::StufeWarnung) warnungen.push_back(b.code);
+  auto f = dienst.Freigeben(v.ID, p->Version, "kopie", "en16931", warnungen);
+  ASSERT_TRUE(f) << f.error().Text() << " " << ZuJson(*p).dump();
+  auto liste = vorlage::liste(*st->DB);
+  ASSERT_TRUE(liste);
+  ASSERT_EQ(liste->size(), 1u);
+  std::vector<std::string> pfade;
+  for (const auto& r : (*liste)[0].Regeln) pfade.push_back(r.Pfad);
+  EXPECT_EQ(pfade, std::vector<std::string>{"kaeufer.email"});
+}
+
 // ------------------------------------------------------------ the checksum, checked from outside
 
 TEST_F(FreigabeTest, PruefsummeMitSqliteUndSha256sum) {

@@ -111,13 +111,14 @@ int brueckeBetreiben(const Optionen& o) {
 }
 
 int fensterBetreiben() {
+  // Held past the App's own end, as in the bridge.
+  std::unique_ptr<app::Instanzsperre> sperre;
   app::App anwendung;
   anwendung.SetzePruefer(lokalerPruefer());
   anwendung.SetzeFrontend(&eingebettet::frontend());
   plattform::FensterHaken haken;
   // Only the first window of a session gets here (a second start hands over
   // to it); without a session bus a second program on the same data ends.
-  std::unique_ptr<app::Instanzsperre> sperre;
   bool zweite = false;
   haken.starten = [&anwendung, &sperre, &zweite] {
     if (instanzAllein(sperre)) return anwendung.starten();

@@ -3,10 +3,12 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "app/argumente.h"
 #include "app/oeffnen.h"
+#include "app/sicherung_hilfe.h"
 #include "app/signaturen.h"
 #include "internal/basis/format.h"
 #include "internal/export/export.h"
@@ -20,10 +22,12 @@ const Fehler ErrNichtBereit =
 const Fehler ErrNichtVerfuegbar = Fehler::Kennung("Diese Funktion ist in dieser Version noch nicht verfügbar.");
 
 Json ZuJson(const Wiederaufnahme& w) {
-  return Json{{"archivTemp", w.archivTemp},
-              {"archivVerwaist", w.archivVerwaist},
-              {"ausgabeTemp", w.ausgabeTemp},
-              {"versandUnklar", w.versandUnklar}};
+  Json j{{"archivTemp", w.archivTemp},
+         {"archivVerwaist", w.archivVerwaist},
+         {"ausgabeTemp", w.ausgabeTemp},
+         {"versandUnklar", w.versandUnklar}};
+  if (!w.wiederherstellung.empty()) j["wiederherstellung"] = w.wiederherstellung;
+  return j;
 }
 
 Json ZuJson(const TrailerKonfig& t) {
@@ -149,11 +153,24 @@ void App::starten() {
   neu->mandanten = *verzeichnis;
   neu->mandant = *verzeichnis->Finden(verzeichnis->aktiv);
   neu->orte = orte->MitDaten(mandant::Pfad(orte->Daten, neu->mandant));
+  // A restore that a kill interrupted is finished or undone before the
+  // database opens (a finished one may still need its migration).
+  auto fortsetzung = hilfe::wiederherstellungFortsetzen(neu->orte.Daten);
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
-  auto db = store::Oeffnen(neu->orte.Datenbank);
-  if (!db) return fehlschlag(db.error());
+  bool fertig = fortsetzung && fortsetzung->abgeschlossen;
+  auto db = fertig ? store::OeffnenNachSicherung(neu->orte.Datenbank) : store::Oeffnen(neu->orte.Datenbank);
+  if (!db) {
+    if (fortsetzung) std::cerr << fortsetzung->Text() << std::endl;
+    return fehlschlag(db.error());
+  }
   einrichten(*neu, *db);
+  if (fortsetzung) {
+    if (fertig) wiederherstellungVermerken(fortsetzung->vermerk);
+    auto w = std::make_shared<Verdrahtung>(*stand());
+    w->wiederaufnahme.wiederherstellung = fortsetzung->Text();
+    veroeffentlichen(w);
+  }
 }
 
 void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {

@@ -44,6 +44,10 @@
 
 namespace zelto::app {
 
+namespace hilfe {
+struct Wiederherstellungsvermerk;
+}
+
 // The one shared not-ready error (callers may test for it with Fehler::Ist).
 extern const Fehler ErrNichtBereit;
 // The answer of a bound method whose feature is not part of this version yet.
@@ -51,6 +55,8 @@ extern const Fehler ErrNichtVerfuegbar;
 
 struct Wiederaufnahme {
   int64_t archivTemp = 0, archivVerwaist = 0, ausgabeTemp = 0, versandUnklar = 0;
+  // What the start did with a restore that a kill interrupted (empty: none).
+  std::string wiederherstellung;
 };
 Json ZuJson(const Wiederaufnahme& w);
 
@@ -118,6 +124,11 @@ struct OrdnerWaechter {
   // Every PDF of the last scan as it was then: a file is imported only when
   // it is unchanged since (a writer may pause for longer than the rest time).
   std::map<std::string, Stand> gesehen;
+  // PDFs not complete yet (no end marker) and since when a scan saw them so.
+  std::map<std::string, std::chrono::steady_clock::time_point> unvollstaendig;
+  // The tick of the loop, the rest time of a file and how long an incomplete
+  // PDF is waited for (tests shorten them).
+  std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};
 };
 
 // The view of one stored validation for the page: the record without its raw
@@ -194,6 +205,14 @@ class App : public plattform::Gebunden {
   void pruefAblage(const std::vector<std::string>& pfade);
   // One scan of the watched folder.
   void ordnerEinlesen(const std::string& ordner) { ordnerEinlesen(ordner, nullptr); }
+  // Tests: the tick, the rest time and the time an incomplete PDF is waited for.
+  void SetzeOrdnerFristen(std::chrono::milliseconds takt, std::chrono::milliseconds ruhe,
+                          std::chrono::milliseconds aufgabe) {
+    std::lock_guard<std::mutex> l(waechter_.festMu);
+    waechter_.takt = takt;
+    waechter_.ruhe = ruhe;
+    waechter_.aufgabe = aufgabe;
+  }
   // Whether a watched-folder loop runs, and on which folder.
   std::optional<std::string> ordnerLaeuft() {
     std::lock_guard<std::mutex> l(waechter_.mu);
@@ -315,10 +334,13 @@ class App : public plattform::Gebunden {
   // The pause after a wrong reset password (tests shorten it only where they
   // do not measure it).
   void SetzeZuruecksetzenPause(std::chrono::milliseconds p) { resetPause_ = p; }
-  // Tests disturb single file moves of a restore or reset with it.
+  // Tests disturb single file moves of a restore, reset, backup or export
+  // with it (called before the move).
   void SetzeTauschStoerung(std::function<Ergebnis<>(const std::string&, const std::string&)> f) {
     tauschStoerung_ = std::move(f);
   }
+  // Tests: called once the backup's files are in place and recorded so.
+  void SetzeWiederherstellungsHaken(std::function<void()> f) { wiederherstellungsHaken_ = std::move(f); }
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();
   void EndeVideoLaeuft(double sekunden);
@@ -558,6 +580,9 @@ class App : public plattform::Gebunden {
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
   Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
+  // The anchor, the last-backup note and the audit entry of a restore whose
+  // database is open now.
+  void wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v);
   // The watched folder; started and stopped with the wiring. Stopping waits
   // until the loop has ended, so that no scan uses a database being closed.
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);
@@ -580,6 +605,7 @@ class App : public plattform::Gebunden {
   std::string resetSalz_, resetHash_;
   std::chrono::milliseconds resetPause_{1500};
   std::function<Ergebnis<>(const std::string&, const std::string&)> tauschStoerung_;
+  std::function<void()> wiederherstellungsHaken_;
 
   std::map<std::string, Methode, std::less<>> methoden_;
   plattform::Ereignisse ereignisse_;

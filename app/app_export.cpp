@@ -189,6 +189,7 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
     fs::remove(teil, ec2);
     return Fehlschlag(Fehlerf("%s: %w", ziel, Fehler(ec.message())));
   }
+  (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   std::string sha = senke.Hex();
   Json ergebnis{{"pfad", ziel}, {"groesse", senke.Anzahl()}, {"sha256", sha}};
   Json zahlen = datenexport::ZuJson(*r);

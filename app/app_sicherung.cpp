@@ -9,9 +9,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "app/app.h"
 #include "app/argumente.h"
+#include "app/dateien.h"
 #include "app/oeffnen.h"
 #include "app/sicherung_hilfe.h"
 #include "internal/basis/format.h"
@@ -76,12 +78,102 @@ std::string anzeigename(const Verdrahtung& w) {
 }
 
 void Verschiebungen::zurueck(std::vector<std::string>* gebliebene) {
-  for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
-    std::error_code ec;
-    fs::rename(it->second, it->first, ec);
-    if (ec && gebliebene) gebliebene->push_back(it->second);
-  }
+  for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+    if (auto r = umbenennenDauerhaft(it->second, it->first); !r && gebliebene) {
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(it->second, ec))) gebliebene->push_back(it->second);
+    }
   liste.clear();
+}
+
+Ergebnis<> syncen(const std::string& pfad) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A symbolic link itself holds nothing to flush.
+  if (fd < 0 && errno == ELOOP) return {};
+  if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+  int rc = ::fsync(fd);
+  int e = errno;
+  ::close(fd);
+  // A file system that cannot sync (EINVAL) has nothing to flush.
+  if (rc != 0 && e != EINVAL) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(e)));
+  return {};
+}
+
+Ergebnis<> umbenennenDauerhaft(const fs::path& von, const fs::path& nach) {
+  if (auto s = syncen(von.string()); !s) return s;
+  std::error_code ec;
+  fs::rename(von, nach, ec);
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  if (auto s = syncen(nach.parent_path().string()); !s) return s;
+  if (von.parent_path() != nach.parent_path())
+    if (auto s = syncen(von.parent_path().string()); !s) return s;
+  return {};
+}
+
+Ergebnis<> vermerkSchreiben(const std::string& daten, const Wiederherstellungsvermerk& v) {
+  Json j{{"stand", v.stand},     {"beiseite", v.beiseite}, {"auspack", v.auspack},
+         {"datei", v.datei},     {"erstellt", v.erstellt}, {"dateien", v.dateien}};
+  std::string pfad = (fs::path(daten) / kWiederherstellungsvermerk).string();
+  if (auto w = dateien::Ersetzen(pfad, j.dump() + "\n", 0600); !w) return w;
+  return syncen(daten);
+}
+
+void vermerkEntfernen(const std::string& daten) {
+  std::error_code ec;
+  if (fs::remove(fs::path(daten) / kWiederherstellungsvermerk, ec)) (void)syncen(daten);
+}
+
+std::string Fortsetzung::Text() const {
+  if (abgeschlossen)
+    return Format(
+        "Eine unterbrochene Wiederherstellung wurde abgeschlossen: Die Daten der Sicherung sind in Gebrauch, die "
+        "bisherigen Daten liegen unter %s.",
+        vermerk.beiseite);
+  return "Eine unterbrochene Wiederherstellung wurde rückgängig gemacht: Die bisherigen Daten sind wieder in Gebrauch.";
+}
+
+std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten) {
+  const fs::path d(daten);
+  std::optional<Fortsetzung> f;
+  std::error_code ec;
+  std::ifstream ein(d / kWiederherstellungsvermerk, std::ios::binary);
+  if (ein) {
+    std::string text{std::istreambuf_iterator<char>(ein), {}};
+    ein.close();
+    auto j = JsonLesen(text);
+    Wiederherstellungsvermerk v;
+    if (j && j->is_object()) {
+      v.stand = j->value("stand", "");
+      v.beiseite = j->value("beiseite", "");
+      v.auspack = j->value("auspack", "");
+      v.datei = j->value("datei", "");
+      v.erstellt = j->value("erstellt", "");
+      v.dateien = j->value("dateien", int64_t{0});
+    }
+    f = Fortsetzung{v.stand == "eingesetzt", v};
+    if (!f->abgeschlossen && !v.beiseite.empty()) {
+      const fs::path b(v.beiseite);
+      // The backup's own files moved in after every previous one went aside:
+      // where both exist, the one in the data folder is the backup's.
+      for (const char* name : {"zelto.db", "archiv"})
+        if (fs::exists(fs::symlink_status(b / name, ec)) && fs::exists(fs::symlink_status(d / name, ec)))
+          loeschenErzwungen((d / name).string());
+      for (const char* name : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
+        if (fs::exists(fs::symlink_status(b / name, ec)) && !fs::exists(fs::symlink_status(d / name, ec)))
+          (void)umbenennenDauerhaft(b / name, d / name);
+      fs::remove(b, ec);  // only when empty
+    }
+    vermerkEntfernen(daten);
+  }
+  // Unpack folders of restores that did not end (killed while unpacking,
+  // too) are of no use any more.
+  for (fs::directory_iterator it(d.parent_path(), ec), ende; !ec && it != ende; it.increment(ec)) {
+    std::error_code ec2;
+    if (it->path().filename().string().starts_with("Zelto-wiederherstellung-") && it->is_directory(ec2) &&
+        !it->is_symlink(ec2))
+      loeschenErzwungen(it->path().string());
+  }
+  return f;
 }
 
 Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach) {
@@ -89,9 +181,13 @@ Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach
   if (!fs::exists(fs::symlink_status(von, ec))) return {};
   if (stoerung)
     if (auto s = stoerung(von.string(), nach.string()); !s) return s;
+  // Recorded once the rename itself is done, even when a sync after it failed.
+  if (auto s = syncen(von.string()); !s) return s;
   fs::rename(von, nach, ec);
   if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
   liste.emplace_back(von.string(), nach.string());
+  if (auto s = syncen(nach.parent_path().string()); !s) return s;
+  if (auto s = syncen(von.parent_path().string()); !s) return s;
   return {};
 }
 
@@ -129,7 +225,8 @@ Ergebnis<sicherung::Manifest> sicherungLesenUndVerwerfen(const std::string& pfad
 }
 
 // Snapshot, container, placement, read-back.
-Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string& ziel, const std::string& passwort) {
+Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string& ziel, const std::string& passwort,
+                                         const std::function<Ergebnis<>(const std::string&, const std::string&)>& stoerung) {
   if (auto o = OrdnerAnlegen(w.orte.Temp, 0700); !o) return Fehlschlag(o.error());
   auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
@@ -161,6 +258,17 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   auto m = sicherung::Erstellen(senke, passwort, schnapp, w.orte.Archiv, version::Version, schema, hilfe::anzeigename(w));
   if (auto a = hilfe::teilAbschliessen(fd, teil, m ? Ergebnis<>() : Fehlschlag(m.error())); !a) return Fehlschlag(a.error());
   std::error_code ec;
+  if (stoerung)
+    if (auto st = stoerung(teil, ziel); !st) {
+      fs::remove(teil, ec);
+      return Fehlschlag(st.error());
+    }
+  // Read back before it takes the target's place: a backup that does not
+  // verify never replaces the earlier one, which stays as it was.
+  if (auto g = sicherungLesenUndVerwerfen(teil, passwort); !g) {
+    fs::remove(teil, ec);
+    return Fehlschlag(Fehlerf("Die Sicherung wurde geschrieben, ließ sich aber nicht fehlerfrei zurücklesen: %w", g.error()));
+  }
   // The rename replaces an existing backup in one step: removing it first
   // would lose both files when the rename then failed. The written file
   // stays and is named when it cannot be put in place.
@@ -168,8 +276,7 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   if (ec)
     return Fehlschlag(Fehlerf("Die Sicherung liegt fertig unter %s, ließ sich aber nicht nach %s umbenennen: %w", teil,
                               ziel, Fehler(ec.message())));
-  if (auto g = sicherungLesenUndVerwerfen(ziel, passwort); !g)
-    return Fehlschlag(Fehlerf("Die Sicherung wurde geschrieben, ließ sich aber nicht fehlerfrei zurücklesen: %w", g.error()));
+  (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   Geschrieben g;
   g.pfad = ziel;
   g.groesse = static_cast<int64_t>(fs::file_size(ziel, ec));
@@ -217,7 +324,7 @@ Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::s
   Stand s = stand();
   bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
-  auto g = sicherungSchreiben(*s, ziel, passwort);
+  auto g = sicherungSchreiben(*s, ziel, passwort, tauschStoerung_);
   if (!g) return Fehlschlag(g.error());
   bool aktualisiert = false;
   if (wartet) {
@@ -356,40 +463,61 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   hilfe::Verschiebungen zug;
   zug.stoerung = tauschStoerung_;
   bool eingesetzt = false;
+  // Where the exchange stands is written down before the first move and
+  // again once the backup is in place: a start after a kill finishes it or
+  // returns to the previous data.
+  hilfe::Wiederherstellungsvermerk vermerk{"tauschen", beiseite.string(), auspack.string(), pfad, m->erstellt,
+                                           static_cast<int64_t>(m->dateien.size())};
   Dateitausch tausch;
   tausch.tauschen = [&]() -> Ergebnis<> {
     if (auto o = OrdnerAnlegen(beiseite, 0700); !o) return Fehlschlag(o.error());
+    if (auto o = OrdnerAnlegen(auspack / "archiv", 0700); !o) return Fehlschlag(o.error());
+    if (auto v = hilfe::vermerkSchreiben(daten.string(), vermerk); !v)
+      return Fehlschlag(Fehlerf("Die bisherigen Daten konnten nicht beiseitegelegt werden: %w", v.error()));
     for (const char* name : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
       if (auto v = zug.verschieben(daten / name, beiseite / name); !v)
         return Fehlschlag(Fehlerf("Die bisherigen Daten konnten nicht beiseitegelegt werden: %w", v.error()));
-    if (auto o = OrdnerAnlegen(auspack / "archiv", 0700); !o) return Fehlschlag(o.error());
     for (const char* name : {"zelto.db", "archiv"})
       if (auto v = zug.verschieben(auspack / name, daten / name); !v)
         return Fehlschlag(Fehlerf("Die Sicherung konnte nicht eingesetzt werden: %w", v.error()));
+    vermerk.stand = "eingesetzt";
+    if (auto v = hilfe::vermerkSchreiben(daten.string(), vermerk); !v)
+      return Fehlschlag(Fehlerf("Die Sicherung konnte nicht eingesetzt werden: %w", v.error()));
     eingesetzt = true;
+    if (wiederherstellungsHaken_) wiederherstellungsHaken_();
     hilfe::loeschenErzwungen(auspack.string());
     return {};
   };
-  tausch.zurueck = [&] { zug.zurueck(nullptr); };
+  tausch.zurueck = [&] {
+    zug.zurueck(nullptr);
+    hilfe::vermerkEntfernen(daten.string());
+  };
   auto r = austauschen(sperre, orte, true, nullptr, tausch);
   if (!r) {
-    if (eingesetzt)
+    if (eingesetzt) {
+      hilfe::vermerkEntfernen(daten.string());
       return Fehlschlag(Fehlerf("Die wiederhergestellte Datenbank lässt sich nicht öffnen: %w (bisherige Daten liegen unter %s)",
                                 r.error(), beiseite.string()));
+    }
     return Fehlschlag(r.error());
   }
+  ergebnis["vorherOrdner"] = beiseite.string();
+  wiederherstellungVermerken(vermerk);
+  hilfe::vermerkEntfernen(daten.string());
+  return ergebnis;
+}
+
+void App::wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v) {
   Stand neu = stand();
   // The restored log is the one the anchor now stands for.
   if (neu->db) (void)protokoll::AnkerSetzen(*neu->db->DB);
-  ergebnis["vorherOrdner"] = beiseite.string();
-  if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({m->erstellt, pfad});
+  if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({v.erstellt, v.datei});
   systemProtokoll("sicherung_wiederhergestellt", "ok",
-                  JsonSortiert{{"datei", pfad},
-                               {"erstellt", m->erstellt},
-                               {"dateien", static_cast<int64_t>(m->dateien.size())},
-                               {"vorherOrdner", beiseite.string()},
+                  JsonSortiert{{"datei", v.datei},
+                               {"erstellt", v.erstellt},
+                               {"dateien", v.dateien},
+                               {"vorherOrdner", v.beiseite},
                                {"programmversion", version::Version}});
-  return ergebnis;
 }
 
 void App::sicherungRegistrieren() {

@@ -1,6 +1,7 @@
-// Reset of chosen data areas: the password gate, the rebuild beside the live
-// database and the swap of the files under the exclusive data lock, with the
-// previous files kept until the new database is open.
+// Reset of chosen data areas: the password gate, then under the exclusive
+// data lock and with the database closed the snapshot, the rebuild beside the
+// live file and the swap of the files, with the previous files kept until
+// the new database is open.
 #include <filesystem>
 #include <thread>
 
@@ -56,10 +57,15 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
   if ((*s)->uebungAktiv) return Fehlschlag(kUebung);
   if (auto p = b->Pruefen(); !p) return Fehlschlag(p.error());
   if (auto f = zuruecksetzenFreigabe(passwort, b->Liste()); !f) return Fehlschlag(f.error());
-  auto vorher = zuruecksetzen::Zaehlen(*(*s)->db->DB);
-  if (!vorher) return Fehlschlag(vorher.error());
+  // The data lock first: no send, switch or other exchange runs from here
+  // on. The snapshot is taken from the closed database inside the exchange,
+  // once the watched folder has stopped and every call has let go of the
+  // database, so that nothing written meanwhile is lost with the old file.
+  auto sperre = datenSperreVersuchen();
+  if (!sperre.owns_lock()) return Fehlschlag(kSperre);
 
   const appdirs::Orte orte = (*s)->orte;
+  s->reset();
   fs::path daten(orte.Daten);
   fs::path arbeit = daten.parent_path() / ("Zelto-zuruecksetzen-" + hilfe::stempel("%Y-%m-%d_%H%M%S"));
   if (auto o = OrdnerAnlegen(arbeit / "alt", 0700); !o) return Fehlschlag(o.error());
@@ -75,14 +81,8 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
   } aufraeumen{arbeit, behalten};
 
   std::string schnapp = (arbeit / "schnappschuss.db").string();
-  if (auto r = (*s)->db->Schnappschuss(schnapp); !r)
-    return Fehlschlag(Fehlerf("Zurücksetzen: Momentaufnahme fehlgeschlagen: %w", r.error()));
   std::string neu = (arbeit / "zelto.db").string();
-  if (auto r = zuruecksetzen::Aufbauen(schnapp, neu, *b); !r) return Fehlschlag(r.error());
-  s->reset();
-
-  auto sperre = datenSperreVersuchen();
-  if (!sperre.owns_lock()) return Fehlschlag(kSperre);
+  zuruecksetzen::Umfang vorher;
   hilfe::Verschiebungen zug;
   zug.stoerung = tauschStoerung_;
   std::vector<std::string> gebliebene;
@@ -90,6 +90,18 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
   Dateitausch tausch;
   tausch.zurueckWennNichtOffen = true;
   tausch.tauschen = [&]() -> Ergebnis<> {
+    if (auto r = store::SchnappschussDatei(orte.Datenbank, schnapp); !r)
+      return Fehlschlag(Fehlerf("Zurücksetzen: Momentaufnahme fehlgeschlagen: %w", r.error()));
+    {
+      // The counts before: those of the very state that is rebuilt.
+      auto db = store::Verbinden(schnapp);
+      if (!db) return Fehlschlag(db.error());
+      auto u = zuruecksetzen::Zaehlen(**db);
+      (void)(*db)->Schliessen();
+      if (!u) return Fehlschlag(u.error());
+      vorher = *u;
+    }
+    if (auto r = zuruecksetzen::Aufbauen(schnapp, neu, *b); !r) return Fehlschlag(r.error());
     std::vector<const char*> namen = {"zelto.db", "zelto.db-wal", "zelto.db-shm"};
     if (b->verlauf) namen.push_back("archiv");
     for (const char* n : namen)
@@ -118,7 +130,7 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
     // The log left by the reset is the one the anchor stands for now.
     (void)protokoll::AnkerSetzen(*jetzt->db->DB);
     if (auto nachher = zuruecksetzen::Zaehlen(*jetzt->db->DB); nachher)
-      entfernt = zuruecksetzen::Differenz(*vorher, *nachher);
+      entfernt = zuruecksetzen::Differenz(vorher, *nachher);
   }
   systemProtokoll("daten_zurueckgesetzt", "ok",
                   JsonSortiert{{"bereiche", b->Liste()},

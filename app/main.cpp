@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/instanz.h"
 #include "app/oeffnen.h"
 #include "internal/aktualisierung/aktualisierung.h"
 #include "internal/basis/eingebettet.h"
@@ -66,7 +67,19 @@ std::shared_ptr<lokalpruefer::Pruefer> lokalerPruefer() {
   return p;
 }
 
+// One program per data area: a second one says so and ends. Any other
+// failure to take the lock leaves the start to report its own error.
+bool instanzAllein(std::unique_ptr<app::Instanzsperre>& sperre) {
+  auto s = app::InstanzSperren();
+  if (s) sperre = std::move(*s);
+  if (s || !s.error().Ist(app::ErrLaeuftBereits)) return true;
+  std::cerr << s.error().Text() << std::endl;
+  return false;
+}
+
 int brueckeBetreiben(const Optionen& o) {
+  std::unique_ptr<app::Instanzsperre> sperre;
+  if (!instanzAllein(sperre)) return 1;
   app::App anwendung;
   anwendung.SetzePruefer(lokalerPruefer());
   anwendung.SetzeFrontend(&eingebettet::frontend());
@@ -106,11 +119,20 @@ int brueckeBetreiben(const Optionen& o) {
 }
 
 int fensterBetreiben() {
+  // Held past the App's own end, as in the bridge.
+  std::unique_ptr<app::Instanzsperre> sperre;
   app::App anwendung;
   anwendung.SetzePruefer(lokalerPruefer());
   anwendung.SetzeFrontend(&eingebettet::frontend());
   plattform::FensterHaken haken;
-  haken.starten = [&anwendung] { anwendung.starten(); };
+  // Only the first window of a session gets here (a second start hands over
+  // to it); without a session bus a second program on the same data ends.
+  bool zweite = false;
+  haken.starten = [&anwendung, &sperre, &zweite] {
+    if (instanzAllein(sperre)) return anwendung.starten();
+    zweite = true;
+    anwendung.Beenden();
+  };
   haken.vorDemSchliessen = [&anwendung] { return anwendung.vorDemSchliessen(); };
   haken.beenden = [&anwendung] { anwendung.beenden(); };
   haken.abgelegt = [&anwendung](const std::vector<std::string>& pfade) { anwendung.dateienAbgelegt(0, 0, pfade); };
@@ -131,7 +153,7 @@ int fensterBetreiben() {
     std::cerr << Format("Zelto konnte nicht gestartet werden: %v", r.error()) << std::endl;
     return 1;
   }
-  return 0;
+  return zweite ? 1 : 0;
 }
 
 }  // namespace

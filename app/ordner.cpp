@@ -1,8 +1,10 @@
 // The watched import folder. Other programs (a scanner, an accounting
 // program, a mail filter) drop PDF invoices into a folder; a background loop
-// imports every PDF that two scans found unchanged and that has rested for
-// 3 seconds, and moves it into "importiert" or, with a reason file beside
-// it, into "nicht importiert".
+// imports every PDF that two scans found unchanged, that has rested for
+// 3 seconds and that is complete (its end marker "%%EOF" in the last 1,024
+// bytes), and moves it into "importiert" or, with a reason file beside it,
+// into "nicht importiert". A PDF still incomplete after 10 minutes goes
+// there too.
 //
 // The folder may be shared with other users: only regular files are taken
 // (symbolic links, pipes and folders are skipped), the archive reads the very
@@ -31,8 +33,7 @@ using SysUhr = std::chrono::system_clock;
 
 namespace {
 
-constexpr auto Takt = std::chrono::seconds(5);
-constexpr auto Ruhezeit = std::chrono::seconds(3);
+using Steady = std::chrono::steady_clock;
 
 bool istPdf(const std::string& name) {
   auto punkt = name.rfind('.');
@@ -53,6 +54,43 @@ int64_t nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) 
 OrdnerWaechter::Stand standVon(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
           nanos(st.st_mtim), nanos(st.st_ctim)};
+}
+
+// What the start and the end of a file say: whether it is on its way to be
+// a PDF (its start holds the header, or is too short to tell) and whether it
+// is complete as one (the end marker in its last 1,024 bytes). A file that
+// cannot be read counts as complete: the import reports why.
+struct Vollstaendigkeit {
+  bool pdf = true, fertig = true;
+};
+Vollstaendigkeit vollstaendigkeit(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+  Vollstaendigkeit v;
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return v;
+  struct stat st {};
+  auto lesen = [&](off_t ab, size_t n) {
+    std::string b(n, '\0');
+    size_t gelesen = 0;
+    while (gelesen < n) {
+      ssize_t r = ::pread(fd, b.data() + gelesen, n - gelesen, ab + static_cast<off_t>(gelesen));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      gelesen += static_cast<size_t>(r);
+    }
+    b.resize(gelesen);
+    return b;
+  };
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && standVon(st) == stand) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(st.st_size, 1024));
+    std::string anfang = lesen(0, n);
+    std::string ende = lesen(st.st_size - static_cast<off_t>(n), n);
+    const std::string_view kopf = "%PDF-";
+    v.pdf = anfang.empty() || anfang.find(kopf) != std::string::npos ||
+            (anfang.size() < kopf.size() && kopf.starts_with(anfang));
+    v.fertig = ende.find("%%EOF") != std::string::npos;
+  }
+  ::close(fd);
+  return v;
 }
 
 std::vector<std::string> eintraege(const std::string& ordner, bool& lesbar) {
@@ -114,11 +152,16 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
   };
   // Every tick, and no scan in between: a file is taken only when two scans
   // a tick apart found it unchanged.
-  auto naechsterTakt = std::chrono::steady_clock::now() + Takt;
+  std::chrono::milliseconds takt;
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    takt = waechter_.takt;
+  }
+  auto naechsterTakt = std::chrono::steady_clock::now() + takt;
   einlesen();
   for (;;) {
     auto jetzt = std::chrono::steady_clock::now();
-    while (naechsterTakt <= jetzt) naechsterTakt += Takt;
+    while (naechsterTakt <= jetzt) naechsterTakt += takt;
     {
       std::unique_lock<std::mutex> m(lauf->m);
       if (lauf->cv.wait_until(m, naechsterTakt, [&] { return lauf->stopp.load(); })) return;
@@ -134,19 +177,27 @@ void App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* 
 
   // What the previous scan saw; this scan's sightings replace it at the end.
   std::map<std::string, OrdnerWaechter::Stand> vorher, jetztGesehen;
+  std::map<std::string, Steady::time_point> unvollstaendig, jetztUnvollstaendig;
+  std::chrono::milliseconds ruhe, aufgabe;
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     vorher = std::move(waechter_.gesehen);
     waechter_.gesehen.clear();
+    unvollstaendig = std::move(waechter_.unvollstaendig);
+    waechter_.unvollstaendig.clear();
+    ruhe = waechter_.ruhe;
+    aufgabe = waechter_.aufgabe;
   }
   struct Ende {
     OrdnerWaechter& w;
     std::map<std::string, OrdnerWaechter::Stand>& neu;
+    std::map<std::string, Steady::time_point>& offen;
     ~Ende() {
       std::lock_guard<std::mutex> f(w.festMu);
       w.gesehen = std::move(neu);
+      w.unvollstaendig = std::move(offen);
     }
-  } ende{waechter_, jetztGesehen};
+  } ende{waechter_, jetztGesehen, jetztUnvollstaendig};
 
   std::vector<Importmeldung> meldungen;
   const std::string importiert = (fs::path(ordner) / "importiert").string();
@@ -158,12 +209,47 @@ void App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* 
     if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const OrdnerWaechter::Stand stand = standVon(st);
     jetztGesehen[pfad] = stand;
+    // A PDF without its end marker is still being written, however long its
+    // writer pauses; it is waited for, but not for ever.
+    auto voll = vollstaendigkeit(pfad, stand);
+    if (voll.pdf && !voll.fertig) {
+      auto seit = unvollstaendig.find(pfad);
+      auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
+      jetztUnvollstaendig[pfad] = erst;
+      if (Steady::now() - erst < aufgabe) continue;
+      {
+        std::lock_guard<std::mutex> f(waechter_.festMu);
+        auto it = waechter_.festgehalten.find(pfad);
+        if (it != waechter_.festgehalten.end() && it->second == stand) continue;
+      }
+      if ((lauf && lauf->stopp.load()) || !bereit()) break;
+      auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
+      Importmeldung m;
+      m.Datei = name;
+      m.Text = Format(
+          "Die Datei ist keine vollständige PDF-Datei: Auch nach %s fehlt ihr Dateiende („%%%%EOF“). Sie wurde nicht "
+          "importiert.",
+          minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten));
+      Ergebnis<std::string> ziel = dateien::Verschieben(pfad, nichtImportiert);
+      if (!ziel) {
+        m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+        std::lock_guard<std::mutex> f(waechter_.festMu);
+        waechter_.festgehalten[pfad] = stand;
+      } else {
+        jetztGesehen.erase(pfad);
+        jetztUnvollstaendig.erase(pfad);
+        (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
+                                0644);
+      }
+      meldungen.push_back(std::move(m));
+      continue;
+    }
     // Still being written, or not yet seen unchanged by an earlier scan: a
     // writer that pauses for longer than the rest time must not have half a
     // file archived.
     auto alt = vorher.find(pfad);
     if (alt == vorher.end() || !(alt->second == stand)) continue;
-    if (SysUhr::now() - zeitpunkt(st.st_mtim) < Ruhezeit) continue;
+    if (SysUhr::now() - zeitpunkt(st.st_mtim) < ruhe) continue;
     {
       // A file that could not be moved away stays until it changes; taking
       // it again every few seconds would only repeat its message and add an

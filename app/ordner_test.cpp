@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "app/bruecke_testhilfe.h"
 #include "app/dateien.h"
 #include "app/testhilfe.h"
@@ -133,17 +135,21 @@ TEST_F(OrdnerTest, UnverschiebbareDateiNurEinmal) {
   EXPECT_FALSE(fs::exists(p));
 }
 
-// A writer that pauses for longer than the rest time: the part written so far
-// is already 3 seconds old, but it is not taken until two scans found the
-// file unchanged, so the whole file is archived, never its first half.
+// A writer that pauses for 8 to 20 seconds: the part written so far is old
+// enough and two scans find it unchanged, but it is no complete PDF (its end
+// marker is missing), so it is not taken; the whole file is archived once
+// the writer has finished, never its first half.
 TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
   App app;
   app.starten();
   Mitschnitt m(app);
-  const std::string ganz = PDF + std::string(4000, 'x');
+  const std::string ganz = "%PDF-1.4\n" + std::string(4000, 'x') + "\ntrailer <<>>\n%%EOF\n";
   fs::path p = alt("scan.pdf", ganz.substr(0, ganz.size() / 2));
-  app.ordnerEinlesen(W().string());
+  // The pause: scans a tick apart see the same half, long past its rest time.
+  for (int i = 0; i < 4; ++i) app.ordnerEinlesen(W().string());
   EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
+  EXPECT_TRUE(fs::exists(p));
 
   // The writer goes on after its pause.
   {
@@ -152,14 +158,49 @@ TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
   }
   altern(p, std::chrono::seconds(30));
   app.ordnerEinlesen(W().string());
-  EXPECT_TRUE(m.Von("zelto:importiert").empty());
-  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
-
+  EXPECT_TRUE(m.Von("zelto:importiert").empty()) << "changed: seen once more first";
   app.ordnerEinlesen(W().string());
   ASSERT_EQ(m.Von("zelto:importiert").size(), 1u);
   EXPECT_EQ(lesen(W() / "importiert" / "scan.pdf"), ganz);
   auto groesse = app.stand()->db->DB->QueryRow("SELECT groesse FROM archiv_datei");
   EXPECT_EQ((*groesse)->Ganz(0), static_cast<int64_t>(ganz.size()));
+  EXPECT_EQ(protokollVon(app, "reimport_erkannt").size(), 0u);
+}
+
+// A PDF that never gets its end marker is given up after the waiting time
+// (shortened here): it goes to "nicht importiert" with its reason, while a
+// file that is no PDF at all is refused at once as before.
+TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
+  App app;
+  app.starten();
+  app.SetzeOrdnerFristen(std::chrono::milliseconds(5000), std::chrono::milliseconds(3000),
+                         std::chrono::milliseconds(300));
+  Mitschnitt m(app);
+  alt("halb.pdf", "%PDF-1.4\n1 0 obj <<>> endobj\n");
+  alt("leer.pdf", "");
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  app.ordnerEinlesen(W().string());
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  const Json& ml = e[0]["meldungen"];
+  ASSERT_EQ(ml.size(), 2u) << ml.dump();
+  const std::string grund =
+      "Die Datei ist keine vollständige PDF-Datei: Auch nach einer Minute fehlt ihr Dateiende („%%EOF“). Sie "
+      "wurde nicht importiert.";
+  for (const auto& x : ml) {
+    EXPECT_EQ(x["ok"], false);
+    EXPECT_EQ(x["text"], grund);
+  }
+  EXPECT_EQ(lesen(W() / "nicht importiert" / "halb.pdf.grund.txt"), grund + "\r\n");
+  EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "leer.pdf"));
+  EXPECT_FALSE(fs::exists(W() / "halb.pdf"));
+  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
+  auto p = protokollVon(app, "ordner_import");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 2}, {"importiert", 0}}));
 }
 
 // The scan saw a regular file; before the intake opened it, someone put a

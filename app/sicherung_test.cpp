@@ -3,9 +3,13 @@
 // the reset password gate, and the audit chain after every exchange.
 #include <argon2.h>
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "app/testhilfe.h"
 #include "internal/mandant/mandant.h"
@@ -27,6 +31,14 @@ std::string b64(const std::string& roh) {
 
 class SicherungApp : public AppFixture {
  protected:
+  // Archived files are read-only; the run's folder goes as a whole.
+  static void hilfeLoeschen(const fs::path& p) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(p, ec);
+  }
   void importiere(App& app, const std::string& name, const std::string& inhalt) {
     schreiben(t.pfad / "ein" / name, inhalt);
     auto m = app.importieren({(t.pfad / "ein" / name).string()});
@@ -177,6 +189,182 @@ TEST_F(SicherungApp, AndererMandantFragtZuerst) {
   w = rufe(app, "SicherungWiederherstellen", Json::array({s, PW, true}));
   ASSERT_TRUE(w) << w.error().Text();
   EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  intakt(app);
+}
+
+// A backup that fails its read-back never takes the place of the earlier
+// one: the check runs on the finished part file, before the rename.
+TEST_F(SicherungApp, ScheiterndeGegenprobeLaesstDieAlteSicherungStehen) {
+  App app;
+  app.starten();
+  importiere(app, "a.pdf", PDF);
+  std::string ziel = sichern(app, (t.pfad / "s.zelto-sicherung").string())["pfad"];
+  const std::string alt = lesen(ziel);
+  ASSERT_FALSE(alt.empty());
+  // The written file is spoiled on the disk before it is read back.
+  app.SetzeTauschStoerung([&](const std::string& von, const std::string& nach) -> Ergebnis<> {
+    EXPECT_EQ(nach, ziel);
+    std::string inhalt = lesen(von);
+    inhalt[inhalt.size() / 2] ^= 0x55;
+    schreiben(von, inhalt);
+    return {};
+  });
+  importiere(app, "b.pdf", PDF + "b");
+  plattform::SkriptDialoge d({ziel});
+  app.SetzeDialoge(&d);
+  auto r = rufe(app, "SicherungErstellen", Json::array({PW}));
+  app.SetzeDialoge(nullptr);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Text().starts_with("Die Sicherung wurde geschrieben, ließ sich aber nicht fehlerfrei "
+                                           "zurücklesen: "))
+      << r.error().Text();
+  EXPECT_EQ(lesen(ziel), alt);
+  EXPECT_FALSE(fs::exists(ziel + ".teil"));
+  app.SetzeTauschStoerung(nullptr);
+  auto inhalt = rufe(app, "SicherungPruefen", Json::array({ziel, PW}));
+  ASSERT_TRUE(inhalt) << inhalt.error().Text();
+  EXPECT_EQ((*inhalt)["archivdateien"], 1);
+}
+
+// Runs only as the child of the test below: restores the backup it is given
+// into the data area of its environment and is killed after the given
+// number of renames (or once the backup's files are in place).
+TEST(WiederherstellungAbbruch, Kind) {
+  const char* sicherung = std::getenv("ZELTO_ABBRUCH_SICHERUNG");
+  const char* nach = std::getenv("ZELTO_ABBRUCH_NACH");
+  if (!sicherung || !nach) GTEST_SKIP() << "nur als Kindprozess von AbgebrocheneWiederherstellung";
+  App app;
+  app.starten();
+  int grenze = std::atoi(nach), zug = 0;
+  app.SetzeTauschStoerung([&](const std::string&, const std::string&) -> Ergebnis<> {
+    if (zug++ == grenze) ::raise(SIGKILL);
+    return {};
+  });
+  app.SetzeWiederherstellungsHaken([] { ::raise(SIGKILL); });
+  (void)app.SicherungWiederherstellen(sicherung, PW, true);
+  _exit(3);
+}
+
+// A restore killed (SIGKILL) after each of its renames: the next start
+// returns to the previous data, or finishes the restore once the backup's
+// files were all in place, says which, and leaves no unpack folder behind.
+TEST_F(SicherungApp, AbgebrocheneWiederherstellung) {
+  std::string sicherung;
+  {
+    App app;
+    app.starten();
+    importiere(app, "a.pdf", PDF);
+    sicherung = sichern(app, (t.pfad / "eins.zelto-sicherung").string())["pfad"];
+  }
+  for (int nach = 0;; ++nach) {
+    SCOPED_TRACE(nach);
+    fs::path lokal = t.pfad / ("lauf" + std::to_string(nach));
+    setenv("LOCALAPPDATA", lokal.c_str(), 1);
+    int umbenennungen = 2;  // the backup's database and archive move in
+    fs::path bisher;
+    {
+      App app;
+      app.starten();
+      importiere(app, "b.pdf", PDF + "b");
+      importiere(app, "c.pdf", PDF + "c");
+      bisher = app.stand()->orte.Daten;
+    }
+    // What goes aside: the entries of the closed data area.
+    for (const char* n : {"zelto.db", "zelto.db-wal", "zelto.db-shm", "archiv"})
+      if (fs::exists(bisher / n)) ++umbenennungen;
+    pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      setenv("ZELTO_ABBRUCH_SICHERUNG", sicherung.c_str(), 1);
+      setenv("ZELTO_ABBRUCH_NACH", std::to_string(nach).c_str(), 1);
+      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=WiederherstellungAbbruch.Kind", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    App app;
+    app.starten();
+    ASSERT_TRUE(app.stand()->db) << app.Status().dump();
+    const bool fertig = nach >= umbenennungen;
+    EXPECT_EQ(anzahl(app, "vorgang"), fertig ? 1 : 2);
+    Json w = app.Status()["wiederaufnahme"];
+    std::string text = w.value("wiederherstellung", "");
+    EXPECT_TRUE(text.starts_with(fertig ? "Eine unterbrochene Wiederherstellung wurde abgeschlossen: "
+                                        : "Eine unterbrochene Wiederherstellung wurde rückgängig gemacht: "))
+        << text;
+    EXPECT_EQ(w["archivVerwaist"], 0);
+    auto arch = rufe(app, "ArchivPruefen");
+    ASSERT_TRUE(arch) << arch.error().Text();
+    EXPECT_TRUE((*arch)["abweichungen"].empty()) << arch->dump();
+    intakt(app);
+    EXPECT_EQ(protokollVon(app, "sicherung_wiederhergestellt").size(), fertig ? 1u : 0u);
+    fs::path daten = app.stand()->orte.Daten;
+    EXPECT_FALSE(fs::exists(daten / "zelto.wiederherstellung"));
+    for (auto& e : fs::directory_iterator(daten.parent_path()))
+      EXPECT_FALSE(e.path().filename().string().starts_with("Zelto-wiederherstellung-")) << e.path();
+    // The next start has nothing more to say.
+    app.beenden();
+    App danach;
+    danach.starten();
+    EXPECT_FALSE(danach.Status()["wiederaufnahme"].contains("wiederherstellung"));
+    danach.beenden();
+    hilfeLoeschen(lokal);
+    if (fertig) break;
+    ASSERT_LT(nach, 10);
+  }
+}
+
+// A reset races writes: imports from another thread, and a send, which
+// holds the data lock for its whole run. Every write that reported success
+// is still there afterwards (the reset keeps the history here), and no send
+// gets the lock while the reset runs.
+TEST_F(SicherungApp, ZuruecksetzenVerliertKeineGleichzeitigenSchreibvorgaenge) {
+  App app;
+  app.starten();
+  resetPasswort(app);
+  importiere(app, "a.pdf", PDF);
+  std::atomic<bool> ende{false};
+  std::atomic<int> zurueckgesetzt{0};
+  std::vector<int64_t> importiert;
+  int64_t gesendet = 0;
+  std::thread schreiber([&] {
+    for (int i = 0; !ende.load(); ++i) {
+      fs::path p = t.pfad / "ein" / ("x" + std::to_string(i) + ".pdf");
+      schreiben(p, PDF + std::to_string(i));
+      auto m = app.importieren({p.string()});
+      if (m[0].OK && m[0].Neu) importiert.push_back(m[0].VorgangID);
+      // What a send writes, under the lock it holds.
+      auto sperre = app.datenSperreVersuchen();
+      if (sperre.owns_lock()) {
+        Stand s = app.stand();
+        if (s->db) {
+          protokoll::Eintrag e;
+          e.Aktion = "versand_gestartet";
+          e.Objekt = "system";
+          e.Ergebnis = "ok";
+          e.Details = JsonSortiert{{"lauf", zurueckgesetzt.load()}};
+          if (protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), e)) ++gesendet;
+        }
+      }
+    }
+  });
+  for (int versuch = 0; zurueckgesetzt.load() < 3 && versuch < 60; ++versuch) {
+    auto r = rufe(app, "Zuruecksetzen", Json::array({"Hersteller-1", Json{{"einstellungen", true}}}));
+    EXPECT_TRUE(r || r.error().Text().starts_with("Gerade läuft")) << (r ? "" : r.error().Text());
+    if (r) ++zurueckgesetzt;
+  }
+  ende = true;
+  schreiber.join();
+  EXPECT_GT(zurueckgesetzt.load(), 0);
+  ASSERT_TRUE(app.stand()->db);
+  for (int64_t id : importiert) EXPECT_TRUE(rufe(app, "VorgangLaden", Json::array({id}))) << "Vorgang " << id;
+  EXPECT_EQ(app.stand()->db->DB->QueryRow("SELECT count(*) FROM protokoll WHERE aktion = 'versand_gestartet'")
+                .value()
+                ->Ganz(0),
+            gesendet);
+  EXPECT_TRUE((*rufe(app, "ArchivPruefen"))["abweichungen"].empty());
   intakt(app);
 }
 

@@ -226,6 +226,16 @@ Ergebnis<Versand> Dienst::Senden(int64_t vorgangId, const Auftrag& auftrag, cons
     if (ergebnis) ergebnis->versand = v;
     return Fehlschlag(zweite.error());
   }
+  if (!*zweite) {
+    // Closed meanwhile by a recovery: its record is the one that stands.
+    auto gespeichert = Laden(vorgangId, v.ID);
+    if (!gespeichert) {
+      if (ergebnis) ergebnis->versand = v;
+      return Fehlschlag(gespeichert.error());
+    }
+    if (ergebnis) ergebnis->versand = *gespeichert;
+    return *gespeichert;
+  }
   v.Status = a.Status;
   v.Abgeschlossen = ende;
   v.ServerAntwort = a.ServerAntwort;

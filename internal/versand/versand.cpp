@@ -252,18 +252,24 @@ Ergebnis<Versand> Dienst::Klaeren(int64_t vorgangId, int64_t versandId, bool ang
   return Laden(vorgangId, versandId);
 }
 
-Ergebnis<> Dienst::ausgangSpeichern(int64_t versandId, int64_t vorgangId, const Ausgang& a,
-                                    const std::string& ende) const {
+Ergebnis<bool> Dienst::ausgangSpeichern(int64_t versandId, int64_t vorgangId, const Ausgang& a,
+                                        const std::string& ende) const {
   JsonSortiert abgelehnt = JsonSortiert::object();
   for (const auto& [adresse, antwort] : a.Abgelehnt) abgelehnt[adresse] = antwort;
   auto abgelehntText = JsonText(abgelehnt);
   if (!abgelehntText) return Fehlschlag(abgelehntText.error());
+  // Another run of the recovery (a second instance, a restart) may have
+  // closed the dispatch meanwhile: then nothing is written, no audit entry
+  // either, and the stored outcome stands.
+  const Fehler nichtMehrLaufend = Fehler::Kennung("versand: nicht mehr laufend");
+  bool gespeichert = false;
   auto r = store::InTransaktion(*DB, [&](store::Transaktion& tx) -> Ergebnis<> {
     auto u = tx.Exec(
         "UPDATE versand SET status = ?, abgeschlossen = ?, server_antwort = ?, abgelehnt = ?, phase = ?, fehler = ? "
         "WHERE id = ? AND status = 'laeuft'",
         a.Status, ende, a.ServerAntwort, *abgelehntText, a.Phase, a.Fehler, versandId);
     if (!u) return Fehlschlag(u.error());
+    if (u->geaendert != 1) return Fehlschlag(nichtMehrLaufend);
     auto e = vorgangEintrag("versand_" + a.Status, vorgangId, ende, a.Status == "angenommen" ? "ok" : "fehler");
     e.Details["versand"] = versandId;
     e.Details["status"] = a.Status;
@@ -274,11 +280,13 @@ Ergebnis<> Dienst::ausgangSpeichern(int64_t versandId, int64_t vorgangId, const 
     }
     if (!a.Abgelehnt.empty()) e.Details["abgelehnt"] = abgelehnt;
     if (auto p = protokoll::Schreiben(tx, jetzt(), e); !p) return Fehlschlag(p.error());
+    gespeichert = true;
     return {};
   });
+  if (!r && r.error().Ist(nichtMehrLaufend)) return false;
   if (!r)
     return Fehlschlag(Fehlerf("Das Versandergebnis (%s) konnte nicht gespeichert werden: %w", a.Status, r.error()));
-  return {};
+  return gespeichert;
 }
 
 Ergebnis<int64_t> Dienst::Wiederanlauf() const {
@@ -289,8 +297,9 @@ Ergebnis<int64_t> Dienst::Wiederanlauf() const {
     Ausgang a;
     a.Status = "unklar";
     a.Fehler = TextAbgebrochen;
-    if (auto r = ausgangSpeichern(z.Ganz(0), z.Ganz(1), a, zeit::RFC3339(jetzt())); !r) return Fehlschlag(r.error());
-    ++anzahl;
+    auto r = ausgangSpeichern(z.Ganz(0), z.Ganz(1), a, zeit::RFC3339(jetzt()));
+    if (!r) return Fehlschlag(r.error());
+    if (*r) ++anzahl;
   }
   return anzahl;
 }

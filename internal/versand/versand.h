@@ -196,8 +196,9 @@ class Dienst {
   Ergebnis<std::map<int64_t, std::string>> Uebersicht() const;
 
   // Records the outcome of a running dispatch with its audit entry in one
-  // transaction; a dispatch that is no longer running is left alone.
-  Ergebnis<> ausgangSpeichern(int64_t versandId, int64_t vorgangId, const Ausgang& a,
+  // transaction; a dispatch that is no longer running is left alone and the
+  // answer is false.
+  Ergebnis<bool> ausgangSpeichern(int64_t versandId, int64_t vorgangId, const Ausgang& a,
                               const std::string& ende) const;
 
  private:

@@ -469,6 +469,28 @@ TEST_F(VersandTest, ErgebnisNichtGespeichertBleibtLaufend) {
   EXPECT_EQ(u->Fehler, TextAbgebrochen);
 }
 
+// A second instance on the same data ran its recovery while the mail was on
+// its way: the dispatch is "unklar" already. The outcome is not written over
+// it, no audit entry claims it, and the answer is the stored record.
+TEST_F(VersandTest, ErgebnisNachFremdemWiederanlaufNichtUeberschrieben) {
+  auto v = ausgegeben("xml");
+  versand.Uebertragen = [this](const mailer::Account&, const std::vector<std::string>&, std::string_view) {
+    EXPECT_EQ(*versand.Wiederanlauf(), 1);
+    return antwort;
+  };
+  Sendeergebnis s;
+  auto r = versand.Senden(v.ID, auftrag(entwurf(v.ID)), konto, "1.0.0", &s);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Status, "unklar");
+  EXPECT_EQ(r->Fehler, TextAbgebrochen);
+  ASSERT_TRUE(s.versand);
+  EXPECT_EQ(s.versand->Status, "unklar");
+  EXPECT_EQ(ZuJson(*versand.Laden(v.ID, r->ID)), ZuJson(*r));
+  EXPECT_TRUE(eintraege("versand_angenommen").empty());
+  EXPECT_EQ(eintraege("versand_unklar").size(), 1u);
+  EXPECT_EQ(*versand.Wiederanlauf(), 0) << "nothing runs any more";
+}
+
 TEST_F(VersandTest, KlaerenEinmal) {
   auto v = ausgegeben("xml");
   antwort.error = mailer::TransmitError{"bestaetigung", true, {}, Fehler("Zeitüberschreitung")};

@@ -299,6 +299,11 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
   auto imTx = ladenTx(**tx, id);
   if (!imTx) return Fehlschlag(imTx.error());
   if (imTx->Status != "freigegeben") return Fehlschlag(ErrNichtFreigegeben);
+  // The files were made from the release loaded before: revoked (and
+  // perhaps released anew) meanwhile, they belong to no current release.
+  auto fTx = freigabeLaden(**tx, id);
+  if (!fTx) return Fehlschlag(fTx.error());
+  if (!*fTx || (*fTx)->ID != f.ID) return Fehlschlag(ErrNichtFreigegeben);
   // 7.
   zeit::Zeitpunkt t = jetztZeit();
   std::string zeitText = zeit::RFC3339(t);

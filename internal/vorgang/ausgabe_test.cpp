@@ -127,6 +127,41 @@ TEST_F(AusgabeTest, SignaturUndFehlerVorDemSpeichern) {
   EXPECT_TRUE(plan->Dateien.empty());
 }
 
+// Another window revokes the release and releases again while this one
+// makes the files: they were made from the revoked release and are not
+// recorded under it; the next output uses the current one.
+TEST_F(AusgabeTest, WiderrufeneFreigabeWaehrendDerErzeugung) {
+  Vorgang v = freigegeben(fit(), "zugferd");
+  auto alt = dienst.AusgabePlanen(v.ID);
+  ASSERT_TRUE(alt && alt->Freigabe);
+  bool einmal = false;
+  dienst.Signierer = [&](std::string_view pdf) -> Ergebnis<Signiert> {
+    if (!einmal) {
+      einmal = true;
+      EXPECT_TRUE(dienst.FreigabeAufheben(v.ID, "im zweiten Fenster"));
+      auto p = dienst.FreigabePruefen(v.ID, "zugferd", "en16931");
+      EXPECT_TRUE(p);
+      std::vector<std::string> warnungen;
+      for (const auto& b : p->Befunde)
+        if (b.stufe == "warnung") warnungen.push_back(b.code);
+      auto f = dienst.Freigeben(v.ID, p->Version, "zugferd", "en16931", warnungen);
+      EXPECT_TRUE(f) << f.error().Text();
+    }
+    return Signiert{std::string(pdf), JsonSortiert::object()};
+  };
+  auto a = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_FALSE(a);
+  EXPECT_EQ(a.error().Text(), "Der Vorgang ist nicht freigegeben");
+  EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 0);
+  EXPECT_TRUE(eintraege("ausgegeben").empty());
+  auto neu = dienst.AusgabePlanen(v.ID);
+  ASSERT_TRUE(neu && neu->Freigabe);
+  EXPECT_NE(neu->Freigabe->ID, alt->Freigabe->ID);
+  auto b = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_TRUE(b) << b.error().Text();
+  EXPECT_EQ((*b)[0].FreigabeID, neu->Freigabe->ID);
+}
+
 TEST_F(AusgabeTest, EingangOriginalXMLUndKopie) {
   Vorgang v = freigegeben(fit(), "original_xml", "eingang", "xml");
   auto a = dienst.Ausgeben(v.ID, {}, "1");

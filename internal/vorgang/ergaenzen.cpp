@@ -10,6 +10,7 @@
 #include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/text.h"
 #include "internal/vorgang/vorgang.h"
+#include "internal/zuordnung/zuordnung.h"
 
 namespace zelto::vorgang {
 
@@ -67,7 +68,9 @@ Json ZuJson(const Ergaenzung& e) { return Json{{"pfad", e.Pfad}, {"wert", e.Wert
 Json ZuJson(const Ergaenzungsergebnis& e) {
   Json liste = Json::array();
   for (const auto& x : e.Ergaenzungen) liste.push_back(ZuJson(x));
-  return Json{{"entwurf", ZuJson(e.entwurf)}, {"ergaenzungen", std::move(liste)}};
+  Json j{{"entwurf", ZuJson(e.entwurf)}, {"ergaenzungen", std::move(liste)}};
+  if (!e.Hinweis.empty()) j["hinweis"] = e.Hinweis;
+  return j;
 }
 
 Ergebnis<> Dienst::entwurfUebernehmenTx(store::Abfrager& tx, int64_t id, int64_t version,
@@ -113,11 +116,24 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
   if (!stand) return Fehlschlag(stand.error());
   if (stand->Version != version) return Fehlschlag(ErrEntwurfVeraltet);
 
-  // 5. Fill.
+  // 5. Fill. The own company goes only into a party that is the own company
+  // or still names nobody: a document addressed to (or issued by) another
+  // firm keeps that firm's data, and the answer says why.
   rechnung::Daten d = stand->Daten;
   Fueller f;
+  std::string hinweis;
+  auto eigeneSeite = [&](const rechnung::Beteiligter& b, const char* rolle, const char* satz) {
+    bool niemand = rtext::Leer(b.name) && rtext::Leer(b.ustIdNr) && rtext::Leer(b.steuernummer);
+    if (niemand || zuordnung::IstEigenesUnternehmen(b, *firma)) return true;
+    std::string wer = std::string(rtext::Trimmen(b.name));
+    if (wer.empty()) wer = std::string(rtext::Trimmen(!rtext::Leer(b.ustIdNr) ? b.ustIdNr : b.steuernummer));
+    hinweis = Format("%s Als %s ist „%s“ erkannt; diese Angaben wurden nicht aus den eigenen Stammdaten ergänzt.",
+                     satz, rolle, wer);
+    return false;
+  };
   if (v->Richtung == "ausgang") {
-    f.firma(d.verkaeufer, "verkaeufer", *firma);
+    const bool wir = eigeneSeite(d.verkaeufer, "Verkäufer", "Die Rechnung stammt nicht vom eigenen Unternehmen.");
+    if (wir) f.firma(d.verkaeufer, "verkaeufer", *firma);
     if (partner) f.partner(d.kaeufer, "kaeufer", *partner);
     // a. A partner with a routing ID is a public-sector buyer.
     if (partner && !rtext::Leer(partner->LeitwegID) && !d.oeffentlich && rtext::Leer(d.leitwegId)) {
@@ -130,14 +146,15 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
     if (!d.oeffentlich && rtext::Leer(d.leitwegId))
       f.fuellen(d.kaeuferreferenz, d.kundennummer, "kaeuferreferenz", "Kundennummer");
     // d. A draft with any IBAN of its own keeps its whole bank data.
-    if (!d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
+    if (wir && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
       f.fuellen(d.zahlung.iban, firma->IBAN, "zahlung.iban", "Unternehmen");
       f.fuellen(d.zahlung.bic, firma->BIC, "zahlung.bic", "Unternehmen");
       f.fuellen(d.zahlung.kontoinhaber, firma->Name, "zahlung.kontoinhaber", "Unternehmen");
     }
   } else {
     if (partner) f.partner(d.verkaeufer, "verkaeufer", *partner);
-    f.firma(d.kaeufer, "kaeufer", *firma);
+    if (eigeneSeite(d.kaeufer, "Käufer", "Die Rechnung ist nicht an das eigene Unternehmen gerichtet."))
+      f.firma(d.kaeufer, "kaeufer", *firma);
   }
 
   // 6. Nothing to fill: nothing written, no version moves.
@@ -145,7 +162,7 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
     (*tx)->Rollback();
     auto e = EntwurfLaden(id);
     if (!e) return Fehlschlag(e.error());
-    return Ergaenzungsergebnis{std::move(*e), {}};
+    return Ergaenzungsergebnis{std::move(*e), {}, hinweis};
   }
 
   // 7. The statuses say where each filled value came from; a later
@@ -186,7 +203,7 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
   auto e = EntwurfLaden(id);
   if (!e) return Fehlschlag(e.error());
-  return Ergaenzungsergebnis{std::move(*e), std::move(f.liste)};
+  return Ergaenzungsergebnis{std::move(*e), std::move(f.liste), hinweis};
 }
 
 }  // namespace zelto::vorgang

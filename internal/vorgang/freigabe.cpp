@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/rohdaten.h"
 #include "internal/erzeugung/abbildung.h"
@@ -322,6 +323,29 @@ Ergebnis<Freigabepruefung> Dienst::FreigabePruefen(int64_t id, std::string_view 
     }
   }
 
+  // A number or partner name of which the file-name rule keeps nothing
+  // (".", "..", only separators) could never be output: no release is made.
+  if (!rtext::Leer(e->Daten.nummer) && dateiname::bereinigen(e->Daten.nummer, 40, false).empty())
+    p.Befunde.push_back(rechnung::Befund{
+        .code = "dateiname_nummer",
+        .stufe = std::string(rechnung::StufeFehler),
+        .text = "Die Rechnungsnummer „" + std::string(rtext::Trimmen(e->Daten.nummer)) +
+                "“ besteht nur aus Punkten oder Trennzeichen und ergibt keinen Dateinamen. Bitte die Rechnungsnummer "
+                "berichtigen.",
+        .felder = {"nummer"}});
+  if (v->PartnerID != 0) {
+    partner::Dienst partnerDienst;
+    partnerDienst.DB = DB;
+    if (auto g = partnerDienst.Laden(v->PartnerID);
+        g && !rtext::Leer(g->Name) && dateiname::bereinigen(g->Name, 60, false).empty())
+      p.Befunde.push_back(rechnung::Befund{
+          .code = "dateiname_partner",
+          .stufe = std::string(rechnung::StufeFehler),
+          .text = "Der Name des Geschäftspartners „" + std::string(rtext::Trimmen(g->Name)) +
+                  "“ besteht nur aus Punkten oder Trennzeichen und ergibt keinen Dateinamen. Bitte den Namen in den "
+                  "Stammdaten berichtigen."});
+  }
+
   // 7. The trial generation shows mapping problems before anything is fixed.
   auto fehlerDa = [&] {
     return std::any_of(p.Befunde.begin(), p.Befunde.end(),
@@ -352,7 +376,8 @@ Ergebnis<> Dienst::vorlageLernen(store::Abfrager& tx, int64_t id, std::string_vi
                                  const std::string& zeitText, const rechnung::Daten& freigegeben) const {
   // 1.
   auto z = tx.QueryRow(
-      "SELECT e.ergebnis, e.rohdaten FROM entwurf w JOIN erkennung e ON e.id = w.erkennung_id WHERE w.vorgang_id = ?",
+      "SELECT e.ergebnis, e.rohdaten, w.felder FROM entwurf w JOIN erkennung e ON e.id = w.erkennung_id "
+      "WHERE w.vorgang_id = ?",
       id);
   if (!z) return Fehlschlag(z.error());
   if (!*z) return {};
@@ -363,7 +388,33 @@ Ergebnis<> Dienst::vorlageLernen(store::Abfrager& tx, int64_t id, std::string_vi
   auto erg = erkennung::ErgebnisAusJson(*ej);
   if (!erg || erg->quelle == "xml") return {};
   // 3.–4.
-  std::vector<vorlage::Regel> regeln = vorlage::Lernen(richtung, erg->daten, freigegeben);
+  // What the master-data completion filled in is no correction of the
+  // recognition: the template learns the recognised value there instead.
+  rechnung::Daten gelernt = freigegeben;
+  if (auto fj = JsonLesen((**z).Text(2), "vorgang: Feldstatus: "); fj) {
+    if (auto felder = rechnung::FeldstatusseAusJson(*fj); felder) {
+      Json ziel = rechnung::ZuJson(freigegeben);
+      const Json quelle = rechnung::ZuJson(erg->daten);
+      std::vector<std::pair<std::string, std::string>> pfade = {
+          {"zahlung", "iban"}, {"zahlung", "bic"}, {"zahlung", "kontoinhaber"}};
+      for (const char* partei : {"verkaeufer", "kaeufer"})
+        for (const char* feld : {"name", "strasse", "plz", "ort", "land", "ustIdNr", "steuernummer", "register",
+                                 "email", "telefon", "ansprechpartner"})
+          pfade.emplace_back(partei, feld);
+      bool geaendert = false;
+      for (const auto& [teil, feld] : pfade) {
+        auto st = felder->find(feldSchluessel(teil + "." + feld));
+        if (st == felder->end() || st->second.quelle != rechnung::QuelleStammdaten) continue;
+        Json::json_pointer zeiger("/" + teil + "/" + feld);
+        if (!ziel.contains(zeiger)) continue;
+        ziel[zeiger] = quelle.contains(zeiger) ? quelle[zeiger] : Json("");
+        geaendert = true;
+      }
+      if (geaendert)
+        if (auto d = rechnung::DatenAusJson(ziel); d) gelernt = std::move(*d);
+    }
+  }
+  std::vector<vorlage::Regel> regeln = vorlage::Lernen(richtung, erg->daten, gelernt);
   std::vector<std::string> kennungen = vorlage::Kennungen(erg->daten);
   for (auto& k : vorlage::Kennungen(freigegeben))
     if (!enthalten(kennungen, k)) kennungen.push_back(std::move(k));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "internal/partner/partner.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/pruefung.h"
+#include "internal/rechnung/text.h"
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
 #include "internal/vorgang/vorgang.h"
@@ -227,6 +229,41 @@ TEST_F(FreigabeTest, PruefungNachRichtung) {
   EXPECT_EQ(p->Befunde, pruefung);
 }
 
+// An invoice number or partner name of which the file-name rule keeps
+// nothing could never be output ("Rechnungsnummer fehlt" at the output):
+// the release refuses it with a finding.
+TEST_F(FreigabeTest, NummerOderPartnerOhneDateinamenWirdNichtFreigegeben) {
+  int nr = 0;
+  for (const char* nummer : {".", "..", " -_. / "}) {
+    SCOPED_TRACE(nummer);
+    rechnung::Daten d = basis();
+    d.nummer = nummer;
+    Vorgang v = ausgang(d, "N" + std::to_string(nr++));
+    auto p = dienst.FreigabePruefen(v.ID, "xml", "");
+    ASSERT_TRUE(p) << p.error().Text();
+    EXPECT_FALSE(p->Kann);
+    auto b = std::find_if(p->Befunde.begin(), p->Befunde.end(),
+                          [](const rechnung::Befund& x) { return x.code == "dateiname_nummer"; });
+    ASSERT_NE(b, p->Befunde.end()) << ZuJson(*p).dump();
+    EXPECT_EQ(b->stufe, rechnung::StufeFehler);
+    EXPECT_EQ(b->felder, std::vector<std::string>{"nummer"});
+    EXPECT_EQ(b->text, "Die Rechnungsnummer „" + std::string(rechnung::text::Trimmen(nummer)) +
+                           "“ besteht nur aus Punkten oder Trennzeichen und ergibt keinen Dateinamen. Bitte die "
+                           "Rechnungsnummer berichtigen.");
+    EXPECT_FALSE(dienst.Freigeben(v.ID, p->Version, "xml", "", {}));
+  }
+  // The partner's name likewise; a proper number passes.
+  Vorgang v = ausgang(basis(), "P");
+  ASSERT_TRUE(st->DB->Exec("UPDATE partner SET name = '..' WHERE id = ?", v.PartnerID));
+  auto p = dienst.FreigabePruefen(v.ID, "xml", "");
+  ASSERT_TRUE(p) << p.error().Text();
+  EXPECT_FALSE(p->Kann);
+  std::vector<std::string> codes;
+  for (const auto& b : p->Befunde) codes.push_back(b.code);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "dateiname_partner"), codes.end()) << ZuJson(*p).dump();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "dateiname_nummer"), codes.end());
+}
+
 TEST_F(FreigabeTest, LeitwegIDErzwingtXRechnungUndBeideLaeuftEinmal) {
   rechnung::Daten d = basis();
   d.leitwegId = " 04011000-1234512345-06 ";
@@ -415,6 +452,41 @@ TEST_F(FreigabeTest, VorlageLerntNurAusTexterkennung) {
     EXPECT_EQ((*liste)[0].Regeln[0].Pfad, "verkaeufer.telefon");
     EXPECT_EQ((*liste)[0].Kennungen.back(), "kopf:00ff00ff00ff00ff");
   }
+}
+
+// What the master-data completion filled in is no correction of the
+// recognition: the template of an incoming invoice learns the buyer field the
+// user corrected, not the one the completion filled.
+TEST_F(FreigabeTest, VorlageLerntNichtsAusDenStammdaten) {
+  rechnung::Daten erkannt = basis();
+  erkannt.kaeufer.ustIdNr.clear();
+  erkannt.kaeufer.email = "falsch@kunde.example";
+  rechnung::Daten d = basis();
+  d.kaeufer.ustIdNr = "DE987654321";  // filled by the completion
+  rechnung::Feldstatusse felder;
+  felder["kaeufer.ustIdNr"] = rechnung::Feldstatus{.guete = std::string(rechnung::GueteSicher),
+                                                   .quelle = std::string(rechnung::QuelleStammdaten)};
+  Vorgang v = vorgang("lernen");
+  entwurf(v.ID, d, felder, erkannt, "text");
+  partner::Daten k;
+  k.Name = "Zelto Werkstatt GmbH";
+  k.IstKreditor = true;
+  auto g = register_.Anlegen(std::move(k), "manuell");
+  ASSERT_TRUE(g && g->Ok());
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "eingang", g->partner.ID, "kreditor", ""));
+  auto p = dienst.FreigabePruefen(v.ID, "kopie", "en16931");
+  ASSERT_TRUE(p) << p.error().Text();
+  std::vector<std::string> warnungen;
+  for (const auto& b : p->Befunde)
+    if (b.stufe == rechnung::StufeWarnung) warnungen.push_back(b.code);
+  auto f = dienst.Freigeben(v.ID, p->Version, "kopie", "en16931", warnungen);
+  ASSERT_TRUE(f) << f.error().Text() << " " << ZuJson(*p).dump();
+  auto liste = vorlage::liste(*st->DB);
+  ASSERT_TRUE(liste);
+  ASSERT_EQ(liste->size(), 1u);
+  std::vector<std::string> pfade;
+  for (const auto& r : (*liste)[0].Regeln) pfade.push_back(r.Pfad);
+  EXPECT_EQ(pfade, std::vector<std::string>{"kaeufer.email"});
 }
 
 // ------------------------------------------------------------ the checksum, checked from outside

@@ -33,6 +33,9 @@ struct Ergaenzung {
 struct Ergaenzungsergebnis {
   Entwurf entwurf;                        // as stored afterwards
   std::vector<Ergaenzung> Ergaenzungen;  // in the order of filling
+  // Why the own side was left as it is (it names another firm); empty when
+  // it was not.
+  std::string Hinweis;
 };
 
 // {"pfad","wert","quelle"}

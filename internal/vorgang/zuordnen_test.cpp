@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <set>
@@ -325,6 +327,61 @@ TEST_F(ZuordnenTest, ErgaenzenOeffentlichBankUndEingang) {
       EXPECT_EQ(e.Quelle, "Stadt Musterstadt");
     }
   EXPECT_TRUE(gefunden);
+}
+
+// The own company goes only into its own side: a party that names another
+// firm keeps its data, and the answer says why.
+TEST_F(ZuordnenTest, ErgaenzenNurWennDieEigeneSeiteUnsMeint) {
+  firmaSpeichern();
+  struct Fall {
+    const char* name;
+    std::string richtung;
+    std::string parteiName, parteiUst;
+    bool ergaenzt;
+  };
+  const std::vector<Fall> faelle = {
+      {"Eingang an eine fremde Firma", "eingang", "Fremdfirma AG", "", false},
+      {"Eingang an eine fremde USt-IdNr.", "eingang", "", "DE999999999", false},
+      {"Eingang an uns, nur der Name", "eingang", "Zelto Werkstatt GmbH", "", true},
+      {"Eingang an uns, nur die USt-IdNr.", "eingang", "", "DE 123 456 789", true},
+      {"Eingang ohne Käufer", "eingang", "", "", true},
+      {"Ausgang einer fremden Firma", "ausgang", "Fremdfirma AG", "", false},
+  };
+  int nr = 0;
+  for (const auto& f : faelle) {
+    Vorgang v = vorgang("S" + std::to_string(nr++));
+    rechnung::Daten d;
+    bool eingang = f.richtung == "eingang";
+    rechnung::Beteiligter& partei = eingang ? d.kaeufer : d.verkaeufer;
+    partei.name = f.parteiName;
+    partei.ustIdNr = f.parteiUst;
+    entwurf(v.ID, d);
+    ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, f.richtung, 0, eingang ? "kreditor" : "debitor", ""));
+    auto r = dienst.Ergaenzen(v.ID, 1);
+    ASSERT_TRUE(r) << f.name << ": " << r.error().Text();
+    const rechnung::Beteiligter& nachher = eingang ? r->entwurf.Daten.kaeufer : r->entwurf.Daten.verkaeufer;
+    const std::string praefix = eingang ? "kaeufer." : "verkaeufer.";
+    bool gefuellt = std::any_of(r->Ergaenzungen.begin(), r->Ergaenzungen.end(),
+                                [&](const Ergaenzung& e) { return e.Pfad.starts_with(praefix); });
+    EXPECT_EQ(gefuellt, f.ergaenzt) << f.name;
+    Json j = ZuJson(*r);
+    if (f.ergaenzt) {
+      EXPECT_TRUE(r->Hinweis.empty()) << f.name << ": " << r->Hinweis;
+      EXPECT_FALSE(j.contains("hinweis")) << f.name;
+      EXPECT_FALSE(nachher.ustIdNr.empty()) << f.name;
+      continue;
+    }
+    EXPECT_EQ(nachher.name, f.parteiName) << f.name;
+    EXPECT_EQ(nachher.ustIdNr, f.parteiUst) << f.name;
+    EXPECT_TRUE(nachher.email.empty() && nachher.strasse.empty()) << f.name;
+    const std::string wer = f.parteiName.empty() ? f.parteiUst : f.parteiName;
+    EXPECT_EQ(r->Hinweis,
+              std::string(eingang ? "Die Rechnung ist nicht an das eigene Unternehmen gerichtet. Als Käufer"
+                                  : "Die Rechnung stammt nicht vom eigenen Unternehmen. Als Verkäufer") +
+                  " ist „" + wer + "“ erkannt; diese Angaben wurden nicht aus den eigenen Stammdaten ergänzt.")
+        << f.name;
+    EXPECT_EQ(j.value("hinweis", ""), r->Hinweis);
+  }
 }
 
 TEST_F(ZuordnenTest, ErgaenzenVerweigert) {

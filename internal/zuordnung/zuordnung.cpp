@@ -261,6 +261,13 @@ double namensAehnlichkeit(std::string_view a, std::string_view b) {
 
 bool istFreemail(std::string_view d) { return freemailDomaenen().contains(d); }
 
+bool IstEigenesUnternehmen(const rechnung::Beteiligter& partei, const einstellung::Firma& firma) {
+  if (rtext::Trimmen(firma.Name).empty() && rtext::Trimmen(firma.UStIdNr).empty() &&
+      rtext::Trimmen(firma.Steuernummer).empty())
+    return false;
+  return eigenesUnternehmen("", partei, firma).punkte >= 30;
+}
+
 // ------------------------------------------------------------ proposal
 
 Vorschlag Vorschlagen(const rechnung::Daten& daten, const einstellung::Firma& firma,

@@ -52,6 +52,10 @@ Json ZuJson(const Vorschlag& v);
 Vorschlag Vorschlagen(const rechnung::Daten& daten, const einstellung::Firma& firma,
                       const std::vector<partner::Partner>& partner, std::string_view vorgabe);
 
+// Whether a party of a document is the own company, by the same measure the
+// direction is recognised with (VAT id, tax number, name, postcode).
+bool IstEigenesUnternehmen(const rechnung::Beteiligter& partei, const einstellung::Firma& firma);
+
 // ---- The normal forms and measures the proposal compares with.
 
 // All white space removed, upper case.

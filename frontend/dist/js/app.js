@@ -199,6 +199,7 @@ function wennKeinVideo(abstandMs, aufgabe, ersteVerzoegerung = 0) {
 /** The notes about an interrupted last run. */
 export function wiederaufnahmeTexte(w) {
   const texte = [];
+  if (w?.wiederherstellung) texte.push(String(w.wiederherstellung));
   const versand = Number(w?.versandUnklar ?? 0);
   if (versand > 0) {
     texte.push(

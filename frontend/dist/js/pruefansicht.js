@@ -820,6 +820,7 @@ async function ergaenzen(z) {
     entwurfUebernehmen(z, r.entwurf, true);
     z.ergaenzungen = r.ergaenzungen ?? [];
     z.fpVersion = -1;
+    if (r.hinweis) meldung(r.hinweis, 'warn');
     await vorgangNeu(z);
   } catch (e) {
     meldung(`Stammdaten konnten nicht ergänzt werden: ${fehlerText(e)}`, 'warn');

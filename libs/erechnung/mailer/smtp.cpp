@@ -167,6 +167,13 @@ class Verbindung {
   // the system's CAs and against `host` (a name, or an address literal);
   // only the opt-in switch skips that check. The name goes out as SNI.
   Ergebnis<> tls(const std::string& host, bool ohnePruefung) {
+    // Nothing read in plain text may count as said under TLS: bytes that came
+    // with (or after) the answer to STARTTLS were not protected, and a
+    // server that says anything before the handshake is not followed.
+    if (!puffer_.empty()) {
+      puffer_.clear();
+      return Fehlschlag("der Server sandte vor dem TLS-Aufbau weitere Daten");
+    }
     ctx_ = SSL_CTX_new(TLS_client_method());
     if (!ctx_) return Fehlschlag(osslFehlertext());
     SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);

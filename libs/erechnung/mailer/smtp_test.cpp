@@ -198,6 +198,25 @@ TEST_F(Smtp, EmpfangeneBytesGleichDenGesendeten) {
   }
 }
 
+// A man in the middle appends the replies of a whole dialogue to the answer
+// to STARTTLS; the real server behind refuses everything under TLS. Nothing
+// that arrived in plain text may be taken as an answer: the connection is
+// refused before a single command goes out under TLS.
+TEST_F(Smtp, AnhangHinterStarttlsWirdAbgewiesen) {
+  auto s = stoer({"--starttls-anhang", "250 ok|250 ok|250 ok|354 los|250 angenommen", "--cert",
+                  (ordner / "localhost.pem").string(), "--key", (ordner / "localhost.key").string()});
+  auto k = konto(s->port(), "starttls");
+  k.AuthEnabled = false;
+  auto t = detail::transmit(k, {"a@kunde.example"}, Nachricht, 5s);
+  ASSERT_TRUE(t.error) << "dispatch counted as accepted";
+  EXPECT_EQ(t.error->Phase, "verbindung") << t.error->Text();
+  EXPECT_FALSE(t.error->Uncertain);
+  EXPECT_NE(t.error->Err.Text().find("STARTTLS fehlgeschlagen"), std::string::npos) << t.error->Err.Text();
+  // Not a single command went out under TLS.
+  EXPECT_TRUE(s->befehle().ends_with("EHLO localhost\nSTARTTLS\n")) << s->befehle();
+  EXPECT_TRUE(Check(k)) << "the connection test refuses it too";
+}
+
 TEST_F(Smtp, Verbindungstest) {
   auto s = aiosmtpd({"--art", "starttls"});
   auto k = konto(s->port(), "starttls");

@@ -1,9 +1,11 @@
 """A small scripted SMTP server that misbehaves on purpose, for the cases a
 well-behaved server never shows: no STARTTLS, CRAM-MD5 only, a connection
 closed or held silent after the final dot, a reset in the middle of the data,
-QUIT left unanswered. Prints "PORT <n>"; every command line it receives (not
+QUIT left unanswered, replies smuggled in behind the answer to STARTTLS (the
+server behind them refuses every command once TLS runs). Prints "PORT <n>"; every command line it receives (not
 the message data) goes to befehle.txt."""
 import argparse
+import ssl
 import base64
 import hashlib
 import hmac
@@ -21,6 +23,9 @@ p.add_argument("--benutzer", default="kunde")
 p.add_argument("--passwort", default="geheim")
 p.add_argument("--nach-punkt", default="ok", choices=["ok", "schliessen", "stille", "quit-schliessen"])
 p.add_argument("--reset-im-data", action="store_true")
+p.add_argument("--starttls-anhang", default="", help="replies sent with the 220 to STARTTLS, separated by '|'")
+p.add_argument("--cert", default="")
+p.add_argument("--key", default="")
 a = p.parse_args()
 
 l = socket.socket()
@@ -46,11 +51,27 @@ def sitzung(c):
         return z
 
     senden("220 stoerserver bereit")
+    unter_tls = False
     while True:
         z = zeile()
         befehl = z.split(" ")[0].upper()
-        if befehl == "EHLO":
+        if unter_tls:
+            if befehl == "QUIT":
+                senden("221 tschuess")
+                return
+            senden("554 abgelehnt")
+        elif befehl == "STARTTLS" and a.starttls_anhang:
+            anhang = "".join(x + "\r\n" for x in a.starttls_anhang.split("|"))
+            c.sendall(("220 los\r\n" + anhang).encode())
+            kontext = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            kontext.load_cert_chain(a.cert, a.key)
+            c = kontext.wrap_socket(c, server_side=True)
+            f = c.makefile("rb")
+            unter_tls = True
+        elif befehl == "EHLO":
             zeilen = ["250-stoerserver", "250-8BITMIME"]
+            if a.starttls_anhang:
+                zeilen.append("250-STARTTLS")
             if a.auth:
                 zeilen.append("250-AUTH " + a.auth)
             zeilen.append("250 HELP")

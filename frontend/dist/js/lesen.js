@@ -49,6 +49,25 @@ function rendererLaden() {
   return renderer;
 }
 
+// One worker of the renderer for the whole run: starting one costs about a
+// tenth of a second, opening a document on a running one a few milliseconds.
+// Documents are opened and destroyed on it; destroying a document leaves the
+// worker running. A worker that has ended (it failed to start, or the page
+// destroyed it) is replaced by a new one on the next opening.
+let pdfArbeiter = null;
+
+function arbeiter(pdfjs) {
+  if (!pdfArbeiter || pdfArbeiter.destroyed) {
+    const neu = new pdfjs.PDFWorker({ name: 'zelto-pdf' });
+    neu.promise.catch(() => {
+      if (pdfArbeiter === neu) pdfArbeiter = null;
+      neu.destroy();
+    });
+    pdfArbeiter = neu;
+  }
+  return pdfArbeiter;
+}
+
 // Errors of this module carry a German text meant for the user; anything else
 // (the renderer's own English messages) is wrapped into one.
 class Lesefehler extends Error {}
@@ -88,6 +107,7 @@ export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
   const aufgabe = pdfjs.getDocument({
     data: bytes,
+    worker: arbeiter(pdfjs),
     isEvalSupported: false,
     enableXfa: false,
     cMapUrl: vendor('pdfjs/cmaps/'),

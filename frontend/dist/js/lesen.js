@@ -318,6 +318,11 @@ export async function einlesen(dok, fortschritt) {
   const n = dok.numPages;
   const seiten = [];
   let motor = null;
+  // The letterhead strip is drawn while the pages after the first are read
+  // and the attachments are fetched: the page's fonts are parsed by then, and
+  // drawing overlaps the renderer's work instead of following it. Without
+  // pages there is nothing to draw.
+  let kopf = Promise.resolve('');
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
@@ -326,15 +331,17 @@ export async function einlesen(dok, fortschritt) {
         if (e instanceof Lesefehler) throw e;
         throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
       }
+      if (nr === 1) kopf = kopfLesen(dok);
     }
   } finally {
     if (motor) await (await motor.catch(() => null))?.beenden();
+    // A failed reading leaves no drawing running behind it.
+    await kopf;
   }
   melden('Eingebettete E-Rechnung suchen …', 1);
-  const anhaenge = await anhaengeLesen(dok);
-  const kopf = await kopfLesen(dok);
+  const [anhaenge, kopfwert] = await Promise.all([anhaengeLesen(dok), kopf]);
   const modell = { seiten, anhaenge };
-  if (kopf) modell.kopf = kopf;
+  if (kopfwert) modell.kopf = kopfwert;
   return modell;
 }
 

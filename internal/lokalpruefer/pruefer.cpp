@@ -370,6 +370,12 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     }
     std::vector<std::string> argv = {JavaPfad()};
     argv.insert(argv.end(), javaOptionen().begin(), javaOptionen().end());
+    // A batch is over in seconds: the quick compiler alone and the simple
+    // collector keep the runtime's own threads from taking most of the CPU
+    // (the optimising compiler would pay off only in a long run). Neither
+    // changes what the validator computes.
+    argv.push_back("-XX:TieredStopAtLevel=1");
+    argv.push_back("-XX:+UseSerialGC");
     argv.push_back("-cp");
     argv.push_back(klassenpfad);
     argv.push_back("Stapelpruefung");

@@ -31,6 +31,8 @@ struct Seitengang {
 };
 // The preflight (`Vorpruefen`), reporting its page walk into `gang`.
 Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang);
+// The same on a document read already (it only reads from it).
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang);
 
 // The same for one decoded content stream.
 bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt);

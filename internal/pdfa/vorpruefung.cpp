@@ -387,15 +387,22 @@ Vorpruefung Vorpruefen(std::string_view pdf) { return detail::vorpruefen(pdf, nu
 namespace detail {
 
 Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) {
+    Vorpruefung u;
+    u.Gruende = {kUnlesbar};
+    return u;
+  }
+  return vorpruefenIn(**gelesen, gang);
+}
+
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   Vorpruefung v;
   auto unlesbar = [] {
     Vorpruefung u;
     u.Gruende = {kUnlesbar};
     return u;
   };
-  auto gelesen = pdfwerk::Lesen(pdf);
-  if (!gelesen) return unlesbar();
-  QPDF& q = **gelesen;
   int version = 0;
   bool verschluesselt = false;
   try {

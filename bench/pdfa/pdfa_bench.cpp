@@ -31,6 +31,7 @@
 
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/testpdf.h"
+#include "libs/erechnung/facturx/facturx.h"
 
 namespace {
 
@@ -112,11 +113,13 @@ void Boden(benchmark::State& state) {
 BENCHMARK(Boden)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The ratio to the floor in one run: set-up and floor in turn on the same
-// original, so that both see the same load; medians of the rounds. Run with
+// original, so that both see the same load; medians of the rounds. "Vorher"
+// is the way with two parses of the original (preflight on its own, then the
+// attachment), as the set-up went before it shared one. Run with
 // --benchmark_filter=Verhaeltnis on a busy machine.
 void Verhaeltnis(benchmark::State& state) {
   const std::string& pdf = original(static_cast<int>(state.range(0)));
-  std::vector<double> zelto, boden, vor;
+  std::vector<double> zelto, boden, vor, vorher;
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -126,6 +129,10 @@ void Verhaeltnis(benchmark::State& state) {
     auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(pdfa::Vorpruefen(pdf).Tauglich);
     auto t3 = std::chrono::steady_clock::now();
+    if (pdfa::Vorpruefen(pdf).Tauglich)
+      benchmark::DoNotOptimize(facturx::AttachXMLWithMetadata(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107"));
+    auto t4 = std::chrono::steady_clock::now();
+    vorher.push_back(ms(t3, t4));
     benchmark::DoNotOptimize(e.pdf.data());
     zelto.push_back(ms(t0, t1));
     boden.push_back(ms(t1, t2));
@@ -139,6 +146,8 @@ void Verhaeltnis(benchmark::State& state) {
   state.counters["Boden_ms"] = median(boden);
   state.counters["Vorpruefung_ms"] = median(vor);
   state.counters["Verhaeltnis"] = median(boden) > 0 ? median(zelto) / median(boden) : 0;
+  state.counters["Vorher_ms"] = median(vorher);
+  state.counters["Vorher_x"] = median(boden) > 0 ? median(vorher) / median(boden) : 0;
 }
 BENCHMARK(Verhaeltnis)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
 

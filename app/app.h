@@ -447,6 +447,11 @@ class App : public plattform::Gebunden {
   // The local check of one file of a case, stored through `dienst`.
   Ergebnis<vorgang::Validierung> lokalPruefenIntern(std::stop_token halt, const vorgang::Dienst& dienst,
                                                     int64_t vorgangId, int64_t dateiId) const;
+  // The local check of several files of one case in one run of the checker,
+  // one result per file id in the same order.
+  std::vector<Ergebnis<vorgang::Validierung>> lokalPruefenStapel(std::stop_token halt, const vorgang::Dienst& dienst,
+                                                                 int64_t vorgangId,
+                                                                 const std::vector<int64_t>& dateiIds) const;
   // Waits until every background check has ended (tests; shutdown).
   void hintergrundWarten() const;
   // --- the online check and the web check of a case file (app_validierung.cpp)

@@ -116,20 +116,55 @@ Ergebnis<Json> App::LokalPrueferStand() const {
 
 Ergebnis<vorgang::Validierung> App::lokalPruefenIntern(std::stop_token halt, const vorgang::Dienst& dienst,
                                                        int64_t vorgangId, int64_t dateiId) const {
-  auto datei = dienst.Pruefdatei(vorgangId, dateiId);
-  if (!datei) return Fehlschlag(datei.error());
-  if (!lokal_) return Fehlschlag(std::string(lokalpruefer::TextNichtInstalliert));
-  auto e = lokal_->Pruefen(halt, datei->first.Name, datei->second);
-  if (e.Fehlerart == validator::FehlerNichtInstalliert) return Fehlschlag(e.Meldung);
-  // A check cancelled by the end of the program or by an exchange of the
-  // database says nothing about the file: it is not recorded.
-  if (e.Fehlerart == validator::FehlerAbgebrochen) return Fehlschlag(e.Meldung);
+  return std::move(lokalPruefenStapel(halt, dienst, vorgangId, {dateiId}).front());
+}
+
+std::vector<Ergebnis<vorgang::Validierung>> App::lokalPruefenStapel(std::stop_token halt,
+                                                                    const vorgang::Dienst& dienst, int64_t vorgangId,
+                                                                    const std::vector<int64_t>& dateiIds) const {
+  std::vector<Ergebnis<vorgang::Validierung>> aus(dateiIds.size(), Fehlschlag(std::string()));
+  std::vector<vorgang::Pruefdatei> dateien;
+  std::vector<lokalpruefer::Pruefling> pruefling;
+  std::vector<size_t> platz;
+  for (size_t i = 0; i < dateiIds.size(); ++i) {
+    auto datei = dienst.Pruefdatei(vorgangId, dateiIds[i]);
+    if (!datei) {
+      aus[i] = Fehlschlag(datei.error());
+    } else if (!lokal_) {
+      aus[i] = Fehlschlag(std::string(lokalpruefer::TextNichtInstalliert));
+    } else {
+      pruefling.push_back({datei->first.Name, std::move(datei->second)});
+      dateien.push_back(std::move(datei->first));
+      platz.push_back(i);
+    }
+  }
+  if (pruefling.empty()) return aus;
+  // All files of the case in one start of the checker.
+  auto ergebnisse = lokal_->PruefenStapel(halt, pruefling);
   std::string mustang;
   if (auto stand = lokal_->Stand()) mustang = stand->mustang;
-  auto gespeichert = dienst.ValidierungSpeichern(
-      Validierungsdatensatz(vorgangId, datei->first, e, "lokal", std::string(rechnung::text::Trimmen("Zelto lokal (Mustang) " + mustang)), false));
-  if (!gespeichert) return Fehlschlag(Fehlerf("Das Prüfergebnis konnte nicht gespeichert werden: %w", gespeichert.error()));
-  return gespeichert;
+  for (size_t k = 0; k < ergebnisse.size(); ++k) {
+    const auto& e = ergebnisse[k];
+    auto& ziel = aus[platz[k]];
+    if (e.Fehlerart == validator::FehlerNichtInstalliert) {
+      ziel = Fehlschlag(e.Meldung);
+      continue;
+    }
+    // A check cancelled by the end of the program or by an exchange of the
+    // database says nothing about the file: it is not recorded.
+    if (e.Fehlerart == validator::FehlerAbgebrochen) {
+      ziel = Fehlschlag(e.Meldung);
+      continue;
+    }
+    auto gespeichert = dienst.ValidierungSpeichern(Validierungsdatensatz(
+        vorgangId, dateien[k], e, "lokal", std::string(rechnung::text::Trimmen("Zelto lokal (Mustang) " + mustang)),
+        false));
+    if (!gespeichert)
+      ziel = Fehlschlag(Fehlerf("Das Prüfergebnis konnte nicht gespeichert werden: %w", gespeichert.error()));
+    else
+      ziel = std::move(*gespeichert);
+  }
+  return aus;
 }
 
 Ergebnis<Json> App::LokalPruefen(int64_t vorgangId, int64_t dateiId) const {
@@ -225,9 +260,14 @@ void App::autoPruefen(const Stand& w, int64_t vorgangId, const std::vector<vorga
 void App::hintergrundLauf(std::shared_ptr<Hintergrund> h, Stand w, int64_t vorgangId,
                           std::vector<vorgang::Ausgabe> ausgaben) const {
   Json ergebnisse = Json::array();
-  for (const auto& a : ausgaben) {
-    if (h->halt.stop_requested()) break;
-    auto v = lokalPruefenIntern(h->halt.get_token(), *w->vorgang, vorgangId, a.Datei.ID);
+  // The outputs one after the other in one start of the checker.
+  std::vector<int64_t> ids;
+  for (const auto& a : ausgaben) ids.push_back(a.Datei.ID);
+  auto alle = h->halt.stop_requested() ? std::vector<Ergebnis<vorgang::Validierung>>()
+                                       : lokalPruefenStapel(h->halt.get_token(), *w->vorgang, vorgangId, ids);
+  for (size_t i = 0; i < alle.size(); ++i) {
+    const auto& a = ausgaben[i];
+    const auto& v = alle[i];
     if (h->halt.stop_requested()) break;
     if (!v) {
       protokoll::Eintrag e;

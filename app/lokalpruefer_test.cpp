@@ -104,6 +104,40 @@ TEST_F(PrueferAppTest, FirstOutputIsCheckedOnceInTheBackground) {
   EXPECT_EQ(anzahl(app, "validierung"), 2);
 }
 
+// With the batch launcher beside the validator, the outputs of a case are
+// checked in one start of the runtime: the stand-in names its process in
+// every report.
+TEST_F(PrueferAppTest, TheOutputsOfACaseAreCheckedInOneStart) {
+  if (!attrappe() || std::string(ZELTO_PRUEFER_STAPEL).empty() || !fs::exists(ZELTO_PRUEFER_STAPEL))
+    GTEST_SKIP() << "javac/jar fehlen (Debian default-jdk-headless): Attrappe oder Stapelprüfer nicht gebaut";
+  fs::copy_file(ZELTO_PRUEFER_STAPEL, ordner / "Stapelpruefung.class", fs::copy_options::overwrite_existing);
+  pruefer->ErwarteteStapelSHA256 = std::string(lokalpruefer::StapelSHA256());
+  App app;
+  app.SetzePruefer(pruefer);
+  app.starten();
+  Mitschnitt m(app);
+  int64_t id = freigegeben(app);
+  Json r = ausgeben(app, id);
+  ASSERT_EQ(r["ausgaben"].size(), 2u);
+  for (int i = 0; i < 600 && m.Von("zelto:geprueft").empty(); ++i) std::this_thread::sleep_for(100ms);
+  app.hintergrundWarten();
+  ASSERT_EQ(m.Von("zelto:geprueft").size(), 1u);
+  auto gespeichert = rufe(app, "Validierungen", Json::array({id}));
+  ASSERT_TRUE(gespeichert);
+  ASSERT_EQ(gespeichert->size(), 2u);
+  std::set<std::string> prozesse;
+  for (const Json& v : *gespeichert) {
+    EXPECT_EQ(v["status"], "gueltig") << v.dump();
+    auto ansicht = rufe(app, "ValidierungLaden", Json::array({id, v["id"]}));
+    ASSERT_TRUE(ansicht);
+    std::string bericht = ansicht->value("rohbericht", "");
+    auto a = bericht.find("prozess=\"");
+    ASSERT_NE(a, std::string::npos) << bericht;
+    prozesse.insert(bericht.substr(a + 9, bericht.find('"', a + 9) - a - 9));
+  }
+  EXPECT_EQ(prozesse.size(), 1u);
+}
+
 TEST_F(PrueferAppTest, WithoutCheckerNothingRunsAndNothingIsStored) {
   App app;  // no checker handle: not installed
   app.starten();

@@ -60,10 +60,12 @@ Ergebnis<Optionen> lesen(const std::vector<std::string>& args) {
 }
 
 // The local checker's handle, made once at start: the default folder, the
-// default time limit and the digest of the validator this build installs.
+// default time limit and the digests of the validator and of the batch
+// launcher this build installs.
 std::shared_ptr<lokalpruefer::Pruefer> lokalerPruefer() {
   auto p = std::make_shared<lokalpruefer::Pruefer>();
   p->ErwarteteJarSHA256 = version::MustangSHA256;
+  p->ErwarteteStapelSHA256 = std::string(lokalpruefer::StapelSHA256());
   return p;
 }
 

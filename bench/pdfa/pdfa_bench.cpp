@@ -11,7 +11,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QUtil.hh>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@
 
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/testpdf.h"
+#include "libs/erechnung/facturx/facturx.h"
 
 namespace {
 
@@ -107,6 +111,45 @@ void Boden(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, xml10()));
 }
 BENCHMARK(Boden)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The ratio to the floor in one run: set-up and floor in turn on the same
+// original, so that both see the same load; medians of the rounds. "Vorher"
+// is the way with two parses of the original (preflight on its own, then the
+// attachment), as the set-up went before it shared one. Run with
+// --benchmark_filter=Verhaeltnis on a busy machine.
+void Verhaeltnis(benchmark::State& state) {
+  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  std::vector<double> zelto, boden, vor, vorher;
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto e = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, xml10()));
+    auto t2 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(pdfa::Vorpruefen(pdf).Tauglich);
+    auto t3 = std::chrono::steady_clock::now();
+    if (pdfa::Vorpruefen(pdf).Tauglich)
+      benchmark::DoNotOptimize(facturx::AttachXMLWithMetadata(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107"));
+    auto t4 = std::chrono::steady_clock::now();
+    vorher.push_back(ms(t3, t4));
+    benchmark::DoNotOptimize(e.pdf.data());
+    zelto.push_back(ms(t0, t1));
+    boden.push_back(ms(t1, t2));
+    vor.push_back(ms(t2, t3));
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["Zelto_ms"] = median(zelto);
+  state.counters["Boden_ms"] = median(boden);
+  state.counters["Vorpruefung_ms"] = median(vor);
+  state.counters["Verhaeltnis"] = median(boden) > 0 ? median(zelto) / median(boden) : 0;
+  state.counters["Vorher_ms"] = median(vorher);
+  state.counters["Vorher_x"] = median(boden) > 0 ? median(vorher) / median(boden) : 0;
+}
+BENCHMARK(Verhaeltnis)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // A page rendered at 200 dpi (A4: 1654 × 2339 pixels), grey with some texture.
 const std::vector<pdfa::Seitenbild>& seitenbilder() {

@@ -210,6 +210,20 @@ test('Anhänge der Hybrid-Beispielrechnungen gleichen Byte für Byte der pdfdeta
   assert.ok(verglichen >= 40);
 });
 
+// The sender templates keep letterhead keys; a change of the strip's drawing
+// that moved a single pixel could change them. The keys of the corpus as the
+// program stored them before the strip was drawn alongside the page reading.
+test('Briefkopf: die Schlüssel des Korpus bleiben Bit für Bit gleich', async () => {
+  const erwartet = JSON.parse(readFileSync(join(FRONTEND, 'tests', 'daten', 'kopf-korpus.json'), 'utf8'));
+  assert.deepEqual(Object.keys(erwartet).sort(), korpus.map((p) => relative(KORPUS, p)).sort());
+  for (const id of Object.keys(erwartet)) {
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.equal(modell.kopf ?? '', erwartet[id], id);
+    assert.equal(await mitDokument(id, (lesen, dok) => lesen.kopfLesen(dok)), erwartet[id], id);
+  }
+});
+
 test('Anhänge: Namen, Größengrenze, UTF-8 und Byte-Order-Mark', async () => {
   const anhaenge = await mitDokument('anhaenge', async (lesen, dok) =>
     (await lesen.anhaengeLesen(dok)).map((a) => [a.name, a.xml.length, a.xml.slice(0, 12)]),

@@ -86,6 +86,9 @@ const NACH_ABSTURZ_MS = 20_000;
 export async function browserStarten() {
   const { chromium } = await import('playwright-core');
   const browser = await chromium.launch({
+    // No time limit on the start: on a busy machine Chromium may take longer
+    // than playwright's 30 s, and a slow start is waited for, not failed.
+    timeout: 0,
     executablePath: process.env.ZELTO_CHROMIUM ?? '/usr/bin/chromium',
     args: [
       '--no-sandbox',
@@ -133,6 +136,9 @@ export function browserLaeuft(browser) {
 /** A new page on the server's empty start page, ready to import modules. */
 export async function seiteOeffnen(browser, server) {
   const seite = await browser.newPage();
+  // Steps wait as long as they take: a busy machine makes them slow, not wrong.
+  seite.setDefaultTimeout(0);
+  seite.setDefaultNavigationTimeout(0);
   await seite.goto(server.adresse);
   return seite;
 }
@@ -141,7 +147,8 @@ const meldende = new WeakSet();
 
 /**
  * Reads the original of case `id` in the page with the reading module.
- * Answers {modell, fortschritt} or {fehler} (the message the user would see).
+ * Answers {modell, fortschritt} or {fehler, ursache} (the message the user
+ * would see, and the renderer's or engine's own reason behind it, if any).
  * `melden`, when given, receives each progress record as it happens.
  */
 export async function seitenmodellLesen(seite, id, melden) {
@@ -161,7 +168,9 @@ export async function seitenmodellLesen(seite, id, melden) {
       });
       return { modell, fortschritt };
     } catch (e) {
-      return { fehler: String(e?.message ?? e), fortschritt };
+      const ursachen = [];
+      for (let u = e?.cause; u && ursachen.length < 4; u = u.cause) ursachen.push(String(u?.message ?? u));
+      return { fehler: String(e?.message ?? e), ursache: ursachen.join(' · '), fortschritt };
     } finally {
       await dok?.destroy();
     }

@@ -46,7 +46,7 @@ try {
   const seite = await seiteOeffnen(browser, server);
   const ergebnis = await seitenmodellLesen(seite, 'eingabe', (f) => console.error(f.text));
   if (ergebnis.fehler) {
-    console.error(ergebnis.fehler);
+    console.error(ergebnis.ursache ? `${ergebnis.fehler} (${ergebnis.ursache})` : ergebnis.fehler);
     code = 1;
   } else {
     const text = `${JSON.stringify(ergebnis.modell, null, werte.kompakt ? undefined : 2)}\n`;

@@ -120,6 +120,7 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
     if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 
   Ende ende;
+  auto frist = o.frist;
   std::string* ziele[2] = {&ende.ausgabe, &ende.fehlerausgabe};
   bool offen[2] = {true, fds[1] >= 0};
   for (;;) {
@@ -130,7 +131,13 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
     if (w == 0 && info.si_pid == pid) break;
     if (w < 0 && errno != EINTR) break;
     auto jetzt = std::chrono::steady_clock::now();
-    if (jetzt >= o.frist) {
+    if (jetzt >= frist && o.fristNachAusgabe && offen[0]) {
+      // A step may have reported its end just in time: read that first.
+      size_t vorher = ende.ausgabe.size();
+      offen[0] = abholen(fds[0], ende.ausgabe, o.hoechstAusgabe);
+      if (ende.ausgabe.size() != vorher) frist = o.fristNachAusgabe(ende.ausgabe);
+    }
+    if (jetzt >= frist) {
       ende.abgelaufen = true;
       break;
     }
@@ -138,14 +145,16 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
       ende.abgebrochen = true;
       break;
     }
-    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(o.frist - jetzt).count();
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - jetzt).count();
     int warten = static_cast<int>(std::min<long long>(rest, 50));
     pollfd p[2] = {{offen[0] ? fds[0] : -1, POLLIN, 0}, {offen[1] ? fds[1] : -1, POLLIN, 0}};
     if (!offen[0] && !offen[1]) {
       ::usleep(static_cast<useconds_t>(warten) * 1000);
     } else if (::poll(p, 2, warten) > 0) {
+      size_t vorher = ende.ausgabe.size();
       for (int i = 0; i < 2; ++i)
         if (offen[i] && p[i].revents) offen[i] = abholen(fds[i], *ziele[i], o.hoechstAusgabe);
+      if (o.fristNachAusgabe && ende.ausgabe.size() != vorher) frist = o.fristNachAusgabe(ende.ausgabe);
     }
   }
   // The program and every helper it left behind.

@@ -4,6 +4,7 @@
 // process group, which is killed as a whole when the program ends, the
 // deadline passes or the caller cancels, so that nothing it started stays.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -21,6 +22,10 @@ struct Optionen {
   bool getrennt = false;                             // standard error apart from standard output
   size_t hoechstAusgabe = 0;                         // per stream; 0: all of it
   bool suchen = true;                                // a bare program name is looked up in PATH
+  // When set: called with the standard output read so far whenever more of
+  // it arrived; its answer is the deadline from then on (for programs that
+  // report steps, each with a time limit of its own).
+  std::function<std::chrono::steady_clock::time_point(const std::string& ausgabe)> fristNachAusgabe;
 };
 
 struct Ende {

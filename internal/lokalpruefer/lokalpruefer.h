@@ -17,6 +17,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/basis/fehler.h"
 #include "internal/validator/validator.h"
@@ -44,10 +45,21 @@ struct Ausstattung {
 // "pruefer" when the program's path is unknown.
 std::string StandardBasis();
 
+// The SHA-256 of the batch launcher this build made (empty when it made none).
+std::string_view StapelSHA256();
+
+// One file of a batch check.
+struct Pruefling {
+  std::string name;   // gives the file type and the answer's file name
+  std::string bytes;
+};
+
 class Pruefer {
  public:
   std::string Basis;               // empty: StandardBasis()
   std::string ErwarteteJarSHA256;  // 64 hex digits; empty: no digest check
+  // The batch launcher "Stapelpruefung.class" beside the jar; empty: no check.
+  std::string ErwarteteStapelSHA256;
   std::chrono::milliseconds Zeitlimit{0};  // one run; 0: 180 s
 
   std::string JarPfad() const;
@@ -63,9 +75,21 @@ class Pruefer {
   // file name. `halt` lets the caller cancel the run.
   validator::Ergebnis Pruefen(std::stop_token halt, std::string_view name, std::string_view bytes);
 
+  // The files of one case in one Java start (the batch launcher in the
+  // checker folder), one result per file in the same order, each exactly as
+  // `Pruefen` would give it. Every file has its own time limit, counted from
+  // the end of the file before; a file that runs out of time, or a runtime
+  // that ends during a file, fails that file alone, and the files after it
+  // are checked in a new start. Cancelling fails the file being checked and
+  // all after it. The digests of the jar and the launcher are checked before
+  // every start. Without the launcher, each file is checked by `Pruefen`.
+  std::vector<validator::Ergebnis> PruefenStapel(std::stop_token halt, const std::vector<Pruefling>& dateien);
+  std::string StapelPfad() const;
+
  private:
   std::string basis() const;
   Ergebnis<> jarPruefen() const;
+  validator::Ergebnis pruefenEinzeln(std::stop_token halt, std::string_view name, std::string_view bytes);
   std::mutex mu_;
 };
 

@@ -324,5 +324,127 @@ TEST(StandardBasis, DevelopmentBuildHonoursTheEnvironment) {
     EXPECT_EQ(jar, ohne + "/Mustang-CLI.jar");
 }
 
+// ------------------------------------------------------------ batch of files
+
+// The batch launcher beside the stand-in: its checks go through the stand-in
+// of the validator's programming interface, which names its process in every
+// report, so that the tests see which files shared one Java start.
+class StapelTest : public ProzessTest {
+ protected:
+  void SetUp() override {
+    ProzessTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(ZELTO_PRUEFER_STAPEL).empty() || !fs::exists(ZELTO_PRUEFER_STAPEL))
+      GTEST_SKIP() << "javac fehlt (Debian default-jdk-headless): Stapelprüfer nicht gebaut";
+    fs::copy_file(ZELTO_PRUEFER_STAPEL, ordner / "Stapelpruefung.class");
+    pruefer.ErwarteteStapelSHA256 = std::string(StapelSHA256());
+  }
+  static std::string prozess(const validator::Ergebnis& e) {
+    if (!e.Antwort) return "";
+    const std::string& b = e.Antwort->MustangReport;
+    auto a = b.find("prozess=\"");
+    return a == std::string::npos ? "" : b.substr(a + 9, b.find('"', a + 9) - a - 9);
+  }
+};
+
+TEST_F(StapelTest, OneStartChecksEveryFileEachWithItsOwnResult) {
+  auto erg = pruefer.PruefenStapel({}, {{"a.xml", "<a>ATTRAPPE:gueltig</a>"},
+                                        {"B.PDF", "%PDF-1.7 ATTRAPPE:ungueltig"},
+                                        {"c.xml", "<c>ATTRAPPE:ausnahme</c>"},
+                                        {"d.txt", "%PDF-1.7 ATTRAPPE:gueltig"}});
+  ASSERT_EQ(erg.size(), 4u);
+  EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
+  EXPECT_EQ(erg[1].Status, "ungueltig") << erg[1].Meldung;
+  EXPECT_EQ(erg[2].Fehlerart, "lokal");
+  // What the validator printed for this file alone, as a single check reports it.
+  EXPECT_EQ(erg[2].Meldung,
+            "Der lokale Prüfer hat keinen Bericht geliefert. Datei nicht lesbar: pruefling.xml · "
+            " · INFO Validator - beginne");
+  EXPECT_EQ(erg[3].Status, "gueltig") << erg[3].Meldung;
+  // The answers name the caller's files; the reports the checked copies.
+  ASSERT_TRUE(erg[1].Antwort);
+  EXPECT_EQ(erg[1].Antwort->FileName, "B.PDF");
+  EXPECT_EQ(erg[1].Antwort->Errors.at(0).Code, "BR-CO-25");
+  EXPECT_EQ(erg[1].Antwort->Errors.at(0).Message, "Fälligkeitsdatum fehlt");
+  EXPECT_TRUE(erg[1].Antwort->MustangReport.starts_with("<validation filename=\"pruefling.pdf\""));
+  EXPECT_TRUE(erg[0].Antwort->MustangReport.starts_with("<validation filename=\"pruefling.xml\""));
+  EXPECT_FALSE(prozess(erg[0]).empty());
+  EXPECT_EQ(prozess(erg[0]), prozess(erg[1]));
+  EXPECT_EQ(prozess(erg[0]), prozess(erg[3]));
+  for (const auto& e : erg) {
+    EXPECT_EQ(e.Versuche, 1);
+    EXPECT_EQ(e.Roh.empty(), !e.Antwort.has_value());
+  }
+  EXPECT_FALSE(tempOrdnerUebrig());
+  EXPECT_TRUE(pruefer.PruefenStapel({}, {}).empty());
+}
+
+TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
+  pruefer.Zeitlimit = 3s;
+  auto start = std::chrono::steady_clock::now();
+  auto erg = pruefer.PruefenStapel({}, {{"a.xml", "ATTRAPPE:gueltig"},
+                                        {"b.xml", "ATTRAPPE:schlafen"},
+                                        {"c.xml", "ATTRAPPE:absturz"},
+                                        {"d.xml", "ATTRAPPE:gueltig"}});
+  auto dauer = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(erg.size(), 4u);
+  EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
+  EXPECT_EQ(erg[1].Fehlerart, "zeit");
+  EXPECT_EQ(erg[1].Meldung, "Die lokale Prüfung dauerte länger als 3 Sekunden und wurde beendet.");
+  EXPECT_EQ(erg[2].Fehlerart, "lokal");
+  EXPECT_TRUE(erg[2].Meldung.starts_with("Der lokale Prüfer hat keinen Bericht geliefert. Absturz bei pruefling.xml"))
+      << erg[2].Meldung;
+  EXPECT_EQ(erg[3].Status, "gueltig") << erg[3].Meldung;
+  // Three starts: the first ended by the time limit, the second by the crash.
+  EXPECT_NE(prozess(erg[0]), prozess(erg[3]));
+  EXPECT_LT(dauer, 20s);
+  EXPECT_FALSE(prozessMit(ordner.string())) << "a Java process is still there";
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
+TEST_F(StapelTest, CancellingFailsTheCurrentFileAndTheRest) {
+  std::stop_source halt;
+  std::thread abbrechen([&] {
+    std::this_thread::sleep_for(1500ms);
+    halt.request_stop();
+  });
+  auto erg = pruefer.PruefenStapel(halt.get_token(), {{"a.xml", "ATTRAPPE:gueltig"},
+                                                      {"b.xml", "ATTRAPPE:schlafen"},
+                                                      {"c.xml", "ATTRAPPE:gueltig"}});
+  abbrechen.join();
+  ASSERT_EQ(erg.size(), 3u);
+  EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(erg[i].Fehlerart, "abgebrochen");
+    EXPECT_EQ(erg[i].Meldung, "Prüfung abgebrochen.");
+  }
+  EXPECT_FALSE(prozessMit(ordner.string()));
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
+TEST_F(StapelTest, DigestsOfJarAndLauncherBeforeEveryStart) {
+  // The build fixed the digest of the launcher it placed.
+  EXPECT_EQ(std::string(StapelSHA256()), sha256(lesen(ordner / "Stapelpruefung.class")));
+  const std::vector<Pruefling> zwei = {{"a.xml", "ATTRAPPE:gueltig"}, {"b.xml", "ATTRAPPE:gueltig"}};
+  pruefer.ErwarteteJarSHA256 = sha256(lesen(ordner / "Mustang-CLI.jar"));
+  for (const auto& e : pruefer.PruefenStapel({}, zwei)) EXPECT_EQ(e.Status, "gueltig") << e.Meldung;
+
+  std::string klasse = lesen(ordner / "Stapelpruefung.class");
+  klasse[klasse.size() / 2] ^= 1;
+  std::ofstream(ordner / "Stapelpruefung.class", std::ios::binary | std::ios::trunc) << klasse;
+  for (const auto& e : pruefer.PruefenStapel({}, zwei)) {
+    EXPECT_EQ(e.Fehlerart, "nicht_installiert");
+    EXPECT_EQ(e.Meldung, TextVeraendert);
+  }
+  // A launcher that is not there: one Java start per file, as a single check.
+  fs::remove(ordner / "Stapelpruefung.class");
+  auto erg = pruefer.PruefenStapel({}, zwei);
+  for (const auto& e : erg) {
+    EXPECT_EQ(e.Status, "gueltig") << e.Meldung;
+    EXPECT_EQ(prozess(e), "");  // the command line's stand-in names no process
+  }
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
 }  // namespace
 }  // namespace zelto::lokalpruefer

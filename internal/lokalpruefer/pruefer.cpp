@@ -16,6 +16,7 @@
 #include "internal/basis/json.h"
 #include "internal/basis/prozess.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
+#include "internal/lokalpruefer/stapel_sha256.h"
 #include "internal/version/version.h"
 
 extern char** environ;  // the program's own environment, handed on to Java
@@ -124,7 +125,84 @@ std::vector<std::string> javaUmgebung() {
   return env;
 }
 
+// The lower-case hexadecimal SHA-256 of a file's whole content; fails with
+// the "nicht installiert" sentence when it cannot be opened.
+Ergebnis<std::string> dateiSHA256(const std::string& pfad) {
+  std::ifstream ein(pfad, std::ios::binary);
+  if (!ein) return Fehlschlag(std::string(TextNichtInstalliert));
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    return Fehlschlag(Fehler("lokalpruefer: SHA-256 nicht verfügbar"));
+  std::vector<char> puffer(1 << 16);
+  while (ein) {
+    ein.read(puffer.data(), static_cast<std::streamsize>(puffer.size()));
+    if (ein.gcount() > 0) EVP_DigestUpdate(ctx.get(), puffer.data(), static_cast<size_t>(ein.gcount()));
+  }
+  if (ein.bad()) return Fehlschlag(Fehlerf("lokalpruefer: %s nicht lesbar", pfad));
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int laenge = 0;
+  EVP_DigestFinal_ex(ctx.get(), digest, &laenge);
+  std::string hex;
+  for (unsigned int i = 0; i < laenge; ++i) hex += Format("%02x", static_cast<unsigned>(digest[i]));
+  return hex;
+}
+
+Ergebnis<> digestPruefen(const std::string& pfad, std::string_view erwartetRoh) {
+  std::string erwartet = kleinOhneRand(erwartetRoh);
+  if (erwartet.empty()) return {};
+  auto ist = dateiSHA256(pfad);
+  if (!ist) return Fehlschlag(ist.error());
+  if (*ist != erwartet) return Fehlschlag(std::string(TextVeraendert));
+  return {};
+}
+
+// The Java runtime's options of every run: bounded heap, headless, UTF-8.
+const std::vector<std::string>& javaOptionen() {
+  static const std::vector<std::string> o = {"-Xmx1g",
+                                             "-Djava.awt.headless=true",
+                                             "-Dfile.encoding=UTF-8",
+                                             "-Dstdout.encoding=UTF-8",
+                                             "-Dstderr.encoding=UTF-8",
+                                             "-Dsun.stdout.encoding=UTF-8",
+                                             "-Dsun.stderr.encoding=UTF-8"};
+  return o;
+}
+
+std::string zeitText(std::chrono::milliseconds limit) {
+  return Format("Die lokale Prüfung dauerte länger als %d Sekunden und wurde beendet.",
+                static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+}
+
+// The result of one file from what the validator wrote for it: its report
+// when there is one, else the last lines of its output; `laufFehler`, when
+// not empty, stands in for an output without any lines.
+validator::Ergebnis ergebnisAusAusgabe(const std::string& ausgabe, const std::string& fehlerausgabe,
+                                       std::string_view name, const std::string& mustang,
+                                       const std::string& laufFehler) {
+  if (auto bericht = BerichtAusschneiden(ausgabe)) return BerichtErgebnis(*bericht, name, mustang);
+  std::string rest = letzteZeilen(NachUTF8(fehlerausgabe + "\n" + ausgabe));
+  if (rest.empty() && !laufFehler.empty()) rest = "Java: " + laufFehler;
+  return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);
+}
+
+std::string dateiLesen(const fs::path& p) {
+  std::ifstream ein(p, std::ios::binary);
+  std::stringstream text;
+  text << ein.rdbuf();
+  return text.str();
+}
+
+// How many files the batch launcher reported done in its output.
+size_t gemeldet(const std::string& ausgabe) {
+  static constexpr std::string_view zeile = "zelto-stapel:fertig ";
+  size_t n = 0;
+  for (size_t pos = ausgabe.find(zeile); pos != std::string::npos; pos = ausgabe.find(zeile, pos + zeile.size())) ++n;
+  return n;
+}
+
 }  // namespace
+
+std::string_view StapelSHA256() { return erzeugt::StapelSHA256; }
 
 std::string StandardBasis() {
   if (version::Entwicklung()) {
@@ -166,31 +244,16 @@ Ergebnis<Ausstattung> Pruefer::Stand() const {
   return a;
 }
 
-Ergebnis<> Pruefer::jarPruefen() const {
-  std::string erwartet = kleinOhneRand(ErwarteteJarSHA256);
-  if (erwartet.empty()) return {};
-  std::ifstream ein(JarPfad(), std::ios::binary);
-  if (!ein) return Fehlschlag(std::string(TextNichtInstalliert));
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-    return Fehlschlag(Fehler("lokalpruefer: SHA-256 nicht verfügbar"));
-  std::vector<char> puffer(1 << 16);
-  while (ein) {
-    ein.read(puffer.data(), static_cast<std::streamsize>(puffer.size()));
-    if (ein.gcount() > 0) EVP_DigestUpdate(ctx.get(), puffer.data(), static_cast<size_t>(ein.gcount()));
-  }
-  if (ein.bad()) return Fehlschlag(Fehlerf("lokalpruefer: %s nicht lesbar", JarPfad()));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int laenge = 0;
-  EVP_DigestFinal_ex(ctx.get(), digest, &laenge);
-  std::string hex;
-  for (unsigned int i = 0; i < laenge; ++i) hex += Format("%02x", static_cast<unsigned>(digest[i]));
-  if (hex != erwartet) return Fehlschlag(std::string(TextVeraendert));
-  return {};
-}
+Ergebnis<> Pruefer::jarPruefen() const { return digestPruefen(JarPfad(), ErwarteteJarSHA256); }
+
+std::string Pruefer::StapelPfad() const { return (fs::path(basis()) / "Stapelpruefung.class").string(); }
 
 validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name, std::string_view bytes) {
   std::lock_guard<std::mutex> sperre(mu_);
+  return pruefenEinzeln(halt, name, bytes);
+}
+
+validator::Ergebnis Pruefer::pruefenEinzeln(std::stop_token halt, std::string_view name, std::string_view bytes) {
   auto stand = Stand();
   if (!stand) return validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, stand.error().Text());
   if (auto j = jarPruefen(); !j) return validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, j.error().Text());
@@ -209,21 +272,11 @@ validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name
 
   auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
   auto frist = std::chrono::steady_clock::now() + limit;
-  std::vector<std::string> argv = {JavaPfad(),
-                                   "-Xmx1g",
-                                   "-Djava.awt.headless=true",
-                                   "-Dfile.encoding=UTF-8",
-                                   "-Dstdout.encoding=UTF-8",
-                                   "-Dstderr.encoding=UTF-8",
-                                   "-Dsun.stdout.encoding=UTF-8",
-                                   "-Dsun.stderr.encoding=UTF-8",
-                                   "-jar",
-                                   fs::absolute(JarPfad(), ec).string(),
-                                   "--no-notices",
-                                   "--action",
-                                   "validate",
-                                   "--source",
-                                   datei};
+  std::vector<std::string> argv = {JavaPfad()};
+  argv.insert(argv.end(), javaOptionen().begin(), javaOptionen().end());
+  for (std::string a : {std::string("-jar"), fs::absolute(JarPfad(), ec).string(), std::string("--no-notices"),
+                        std::string("--action"), std::string("validate"), std::string("--source"), datei})
+    argv.push_back(std::move(a));
   prozess::Optionen optionen;
   optionen.frist = frist;
   optionen.halt = halt;
@@ -237,17 +290,135 @@ validator::Ergebnis Pruefer::Pruefen(std::stop_token halt, std::string_view name
     return validator::Fehlgeschlagen(validator::FehlerLokal,
                                      "Der lokale Prüfer hat keinen Bericht geliefert. " + lauf.error().Text());
   }
-  if (lauf->abgelaufen)
-    return validator::Fehlgeschlagen(
-        validator::FehlerZeit,
-        Format("Die lokale Prüfung dauerte länger als %d Sekunden und wurde beendet.",
-               static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count())));
+  if (lauf->abgelaufen) return validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
   if (lauf->abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
+  return ergebnisAusAusgabe(lauf->ausgabe, lauf->fehlerausgabe, name, stand->mustang,
+                            lauf->Ok() ? "" : lauf->Beschreibung());
+}
 
-  if (auto bericht = BerichtAusschneiden(lauf->ausgabe)) return BerichtErgebnis(*bericht, name, stand->mustang);
-  std::string rest = letzteZeilen(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
-  if (rest.empty() && !lauf->Ok()) rest = "Java: " + lauf->Beschreibung();
-  return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);
+std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, const std::vector<Pruefling>& dateien) {
+  std::vector<validator::Ergebnis> erg(dateien.size());
+  if (dateien.empty()) return erg;
+  std::lock_guard<std::mutex> sperre(mu_);
+  auto alleOffenen = [&](const std::vector<size_t>& offen, const validator::Ergebnis& e) {
+    for (size_t i : offen) erg[i] = e;
+  };
+  std::error_code ec;
+  if (!fs::is_regular_file(StapelPfad(), ec)) {
+    // An installation without the launcher: one Java start per file.
+    for (size_t i = 0; i < dateien.size(); ++i) erg[i] = pruefenEinzeln(halt, dateien[i].name, dateien[i].bytes);
+    return erg;
+  }
+  std::vector<size_t> offen(dateien.size());
+  for (size_t i = 0; i < offen.size(); ++i) offen[i] = i;
+  auto stand = Stand();
+  if (!stand) {
+    alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, stand.error().Text()));
+    return erg;
+  }
+
+  Arbeitsordner ordner;
+  std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
+  if (ec || ::mkdtemp(muster.data()) == nullptr) {
+    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal,
+                                                 "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund));
+    return erg;
+  }
+  ordner.pfad = muster;
+  // Each file in a folder of its own under the same name as a single check
+  // gives it, so that its report is the same.
+  auto teilordner = [&](size_t i) { return ordner.pfad / std::to_string(i); };
+  std::vector<size_t> bereit;
+  for (size_t i : offen) {
+    fs::create_directory(teilordner(i), ec);
+    Ergebnis<> s = ec ? Ergebnis<>(Fehlschlag(Fehler(ec.message())))
+                      : schreiben(teilordner(i) / ("pruefling" + endung(dateien[i].name, dateien[i].bytes)),
+                                  dateien[i].bytes);
+    if (!s)
+      erg[i] = validator::Fehlgeschlagen(validator::FehlerLokal, "Prüfdatei nicht schreibbar: " + s.error().Text());
+    else
+      bereit.push_back(i);
+  }
+  offen = std::move(bereit);
+
+  auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
+  std::string klassenpfad = fs::absolute(JarPfad(), ec).string() + ":" + fs::absolute(basis(), ec).string();
+  while (!offen.empty()) {
+    if (halt.stop_requested()) {
+      alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen."));
+      break;
+    }
+    // Before every start: the validator and the launcher as installed.
+    auto digest = jarPruefen();
+    if (digest) digest = digestPruefen(StapelPfad(), ErwarteteStapelSHA256);
+    if (!digest) {
+      alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerNichtInstalliert, digest.error().Text()));
+      break;
+    }
+    std::vector<std::string> argv = {JavaPfad()};
+    argv.insert(argv.end(), javaOptionen().begin(), javaOptionen().end());
+    // A batch is over in seconds: the quick compiler alone and the simple
+    // collector keep the runtime's own threads from taking most of the CPU
+    // (the optimising compiler would pay off only in a long run). Neither
+    // changes what the validator computes.
+    argv.push_back("-XX:TieredStopAtLevel=1");
+    argv.push_back("-XX:+UseSerialGC");
+    argv.push_back("-cp");
+    argv.push_back(klassenpfad);
+    argv.push_back("Stapelpruefung");
+    for (size_t i : offen) argv.push_back(teilordner(i).string());
+
+    // Each file has the whole limit, from the end of the one before (the
+    // first from the start of the runtime).
+    size_t gesehen = 0;
+    auto frist = std::chrono::steady_clock::now() + limit;
+    prozess::Optionen optionen;
+    optionen.frist = frist;
+    optionen.fristNachAusgabe = [&](const std::string& ausgabe) {
+      if (size_t n = gemeldet(ausgabe); n > gesehen) {
+        gesehen = n;
+        frist = std::chrono::steady_clock::now() + limit;
+      }
+      return frist;
+    };
+    optionen.halt = halt;
+    optionen.ordner = ordner.pfad.string();
+    optionen.umgebung = javaUmgebung();
+    optionen.getrennt = true;
+    optionen.suchen = false;
+    auto lauf = prozess::Ausfuehren(argv, optionen);
+    if (!lauf) {
+      alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " +
+                                                                               lauf.error().Text()));
+      break;
+    }
+    size_t fertig = std::min(gemeldet(lauf->ausgabe), offen.size());
+    for (size_t k = 0; k < fertig; ++k) {
+      size_t i = offen[k];
+      erg[i] = ergebnisAusAusgabe(dateiLesen(teilordner(i) / "ausgabe"), dateiLesen(teilordner(i) / "fehlerausgabe"),
+                                  dateien[i].name, stand->mustang, "");
+    }
+    if (fertig == offen.size()) break;
+    size_t i = offen[fertig];
+    if (lauf->abgebrochen) {
+      alleOffenen(std::vector<size_t>(offen.begin() + static_cast<std::ptrdiff_t>(fertig), offen.end()),
+                  validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen."));
+      break;
+    }
+    if (lauf->abgelaufen) {
+      erg[i] = validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
+    } else {
+      // The runtime ended during this file: what it wrote for the file, and
+      // what the runtime itself said last.
+      erg[i] = ergebnisAusAusgabe(dateiLesen(teilordner(i) / "ausgabe"),
+                                  dateiLesen(teilordner(i) / "fehlerausgabe") + "\n" + lauf->fehlerausgabe,
+                                  dateien[i].name, stand->mustang, lauf->Ok() ? "" : lauf->Beschreibung());
+    }
+    // The files after it get a runtime of their own.
+    offen.erase(offen.begin(), offen.begin() + static_cast<std::ptrdiff_t>(fertig) + 1);
+  }
+  return erg;
 }
 
 }  // namespace zelto::lokalpruefer

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "internal/basis/format.h"
+#include "internal/pdfa/intern.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
 #include "libs/erechnung/facturx/facturx.h"
@@ -27,8 +28,12 @@ Bewertung Bewerten(std::string_view pdf) { return detail::bewertenMit(pdf, Repar
 
 namespace detail {
 Bewertung bewertenMit(std::string_view pdf, const Reparierer& reparieren) {
+  return bewertenNach(pdf, Vorpruefen(pdf), reparieren);
+}
+
+Bewertung bewertenNach(std::string_view pdf, Vorpruefung erste, const Reparierer& reparieren) {
   Bewertung b;
-  b.pruefung = Vorpruefen(pdf);
+  b.pruefung = std::move(erste);
   if (b.pruefung.Tauglich) return b;
   auto rep = reparieren(pdf);
   if (!rep) {
@@ -56,10 +61,29 @@ Bewertung bewertenMit(std::string_view pdf, const Reparierer& reparieren) {
 Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::string_view profil, std::string_view titel,
                           std::string_view kennung) {
   Einrichtung e;
-  Bewertung b = Bewerten(pdf);
+  // The original is parsed once: the preflight looks at it, and when it is
+  // fit as it is (nothing repaired, nothing adjusted, no identification to
+  // set), the attachment goes into that same parsed document.
+  auto gelesen = pdfwerk::Lesen(pdf);
+  Vorpruefung erste;
+  if (gelesen) {
+    erste = detail::vorpruefenIn(**gelesen, nullptr);
+  } else {
+    erste = Vorpruefen(pdf);
+  }
+  Bewertung b = detail::bewertenNach(pdf, std::move(erste), Reparieren);
   e.pruefung = std::move(b.pruefung);
   if (!e.pruefung.Tauglich) {
     e.fehler = ErrNichtEinrichtbar;
+    return e;
+  }
+  if (gelesen && !b.repariert && e.pruefung.Anpassungen.empty() && kennung.empty()) {
+    auto hybrid = facturx::AttachXMLWithMetadataIn(**gelesen, xml, profil, titel);
+    if (!hybrid) {
+      e.fehler = hybrid.error();
+      return e;
+    }
+    e.pdf = std::move(*hybrid);
     return e;
   }
   std::string dokument = b.repariert ? std::move(*b.repariert) : std::string(pdf);

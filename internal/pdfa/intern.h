@@ -10,15 +10,30 @@
 
 #include "internal/basis/fehler.h"
 
+namespace zelto::pdfa {
+struct Vorpruefung;
+}
+
 namespace zelto::pdfa::detail {
 
 // Resource names of the fonts that some content stream shows visible text
 // with (render mode other than 3), document-wide; true when an inline image
 // names the LZW filter.
-// Streams named in `behalten` keep their decoded content there, so that a
-// later look at the same stream costs no second decoding.
-bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt,
-                       std::map<QPDFObjGen, std::string>* behalten = nullptr);
+// Streams named in `auslassen` are left out: the caller reads them itself
+// (the preflight's page walk, one page at a time).
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen = nullptr);
+
+// What the preflight's page walk held and did: the largest decoded content of
+// one page kept at once, in bytes, and the number of content streams decoded.
+struct Seitengang {
+  size_t hoechstGehalten = 0;
+  size_t entpackt = 0;
+};
+// The preflight (`Vorpruefen`), reporting its page walk into `gang`.
+Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang);
+// The same on a document read already (it only reads from it).
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang);
+
 // The same for one decoded content stream.
 bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt);
 // Position behind the inline image whose "BI" ends at `pos`, npos when its end

@@ -136,6 +136,8 @@ namespace detail {
 // Bewerten with the repair given (tests put in repairs of their own).
 using Reparierer = std::function<Ergebnis<Reparatur>(std::string_view)>;
 Bewertung bewertenMit(std::string_view pdf, const Reparierer& reparieren);
+// The same with the preflight of `pdf` done already.
+Bewertung bewertenNach(std::string_view pdf, Vorpruefung erste, const Reparierer& reparieren);
 // Sets the print flag of every annotation but popups.
 Ergebnis<std::string> anpassen(std::string_view pdf);
 // Creator and Keywords of the document information become `kennung`.

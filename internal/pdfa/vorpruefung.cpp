@@ -195,16 +195,20 @@ void schriftPruefen(QPDFObjectHandle font, Sammler& s) {
                  detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
 }
 
-void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, Sammler& s, int tiefe = 0) {
+// `geprueft` holds the fonts looked at already: the pages of a document mostly
+// share their fonts, and each is looked at once.
+void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, Sammler& s,
+                      std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
   if (tiefe < 2) {
     auto res = pdfwerk::Dict(d, "/Resources");
-    if (res.isDictionary()) schriftenPruefen(res, benutzt, s, tiefe + 1);
+    if (res.isDictionary()) schriftenPruefen(res, benutzt, s, geprueft, tiefe + 1);
   }
   auto fonts = pdfwerk::Dict(d, "/Font");
   if (!fonts.isDictionary()) return;
   for (auto& [name, wert] : fonts.ditems()) {
     if (!benutzt.contains(name.substr(1))) continue;
     try {
+      if (wert.isIndirect() && !geprueft.insert(wert.getObjGen()).second) continue;
       if (wert.isDictionary()) schriftPruefen(wert, s);
     } catch (const std::exception&) {
     }
@@ -218,25 +222,26 @@ std::vector<QPDFObjectHandle> inhaltsstroeme(QPDFObjectHandle seite) {
   return {};
 }
 
-// All content streams of a page, decoded and joined; taken from `schon`
-// where the font scan decoded them already.
-std::string seiteninhalt(QPDFObjectHandle seite, const std::map<QPDFObjGen, std::string>& schon, bool& gut) {
-  gut = false;
+// All content streams of a page, decoded and joined. `gut` is false when one
+// of them cannot be decoded (the rest is still there for the font scan).
+std::string seiteninhalt(std::vector<QPDFObjectHandle>& stroeme, bool& gut, detail::Seitengang* gang) {
+  gut = !stroeme.empty();
   std::string aus;
-  auto stroeme = inhaltsstroeme(seite);
-  if (stroeme.empty()) return aus;
   for (auto& st : stroeme) {
-    if (!aus.empty()) aus += '\n';
-    auto it = st.isIndirect() ? schon.find(st.getObjGen()) : schon.end();
-    if (it != schon.end() && !it->second.empty()) {
-      aus += it->second;
+    auto daten = st.isStream() ? pdfwerk::Entpacken(st) : Ergebnis<std::string>(Fehlschlag("kein Datenstrom"));
+    if (gang) ++gang->entpackt;
+    if (!daten) {
+      gut = false;
       continue;
     }
-    auto daten = pdfwerk::Entpacken(st);
-    if (!daten) return aus;
-    aus += *daten;
+    if (aus.empty()) {
+      aus = std::move(*daten);
+    } else {
+      aus += '\n';
+      aus += *daten;
+    }
   }
-  gut = true;
+  if (gang) gang->hoechstGehalten = std::max(gang->hoechstGehalten, aus.size());
   return aus;
 }
 
@@ -350,7 +355,7 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
   return lzw;
 }
 
-bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObjGen, std::string>* behalten) {
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen) {
   bool lzw = false;
   std::vector<QPDFObjectHandle> objekte;
   try {
@@ -360,6 +365,7 @@ bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObj
   for (auto& o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0 || !o.isStream()) continue;
+      if (auslassen && auslassen->contains(o.getObjGen())) continue;
       auto d = o.getDict();
       std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype");
       if (typ == "XRef" || typ == "ObjStm" || typ == "Metadata" || typ == "EmbeddedFile" || sub == "Image" ||
@@ -368,8 +374,6 @@ bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObj
       auto inhalt = pdfwerk::Entpacken(o);
       if (!inhalt) continue;
       if (textSchriften(*inhalt, benutzt)) lzw = true;
-      if (behalten)
-        if (auto it = behalten->find(o.getObjGen()); it != behalten->end()) it->second = std::move(*inhalt);
     } catch (const std::exception&) {
     }
   }
@@ -378,16 +382,27 @@ bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, std::map<QPDFObj
 
 }  // namespace detail
 
-Vorpruefung Vorpruefen(std::string_view pdf) {
+Vorpruefung Vorpruefen(std::string_view pdf) { return detail::vorpruefen(pdf, nullptr); }
+
+namespace detail {
+
+Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang) {
+  auto gelesen = pdfwerk::Lesen(pdf);
+  if (!gelesen) {
+    Vorpruefung u;
+    u.Gruende = {kUnlesbar};
+    return u;
+  }
+  return vorpruefenIn(**gelesen, gang);
+}
+
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   Vorpruefung v;
   auto unlesbar = [] {
     Vorpruefung u;
     u.Gruende = {kUnlesbar};
     return u;
   };
-  auto gelesen = pdfwerk::Lesen(pdf);
-  if (!gelesen) return unlesbar();
-  QPDF& q = **gelesen;
   int version = 0;
   bool verschluesselt = false;
   try {
@@ -433,22 +448,44 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
   }
   bool intent = katalog.isInitialized() && katalog.isDictionary() && pdfaIntent(katalog);
 
-  // Without a PDF/A intent the pages are scanned for CMYK operators below;
-  // their content streams are kept from the font scan for that.
+  // The pages' content streams are read by the page walk below, one page at
+  // a time; every other stream by the document-wide font scan.
   std::vector<QPDFPageObjectHelper> seiten;
-  std::map<QPDFObjGen, std::string> seitenstroeme;
-  if (!intent) {
+  std::set<QPDFObjGen> seitenstroeme;
+  try {
+    seiten = QPDFPageDocumentHelper(q).getAllPages();
+    for (auto& seite : seiten)
+      for (auto& st : inhaltsstroeme(seite.getObjectHandle()))
+        if (st.isIndirect()) seitenstroeme.insert(st.getObjGen());
+  } catch (const std::exception&) {
+  }
+  std::set<std::string> benutzt;
+  bool lzw = detail::benutzteSchriften(q, benutzt, &seitenstroeme);
+
+  // Each page's content is decoded once, scanned for its fonts, for LZW
+  // inline images and (without a PDF/A intent) for CMYK colour operators, and
+  // dropped before the next page: a document of many large pages never holds
+  // more than one of them. Content that pages share is read once.
+  bool cmyk = false;
+  std::set<QPDFObjGen> schonGelesen;
+  for (auto& seite : seiten) {
     try {
-      seiten = QPDFPageDocumentHelper(q).getAllPages();
-      for (auto& seite : seiten)
-        for (auto& st : inhaltsstroeme(seite.getObjectHandle()))
-          if (st.isIndirect()) seitenstroeme.emplace(st.getObjGen(), std::string());
+      auto stroeme = inhaltsstroeme(seite.getObjectHandle());
+      bool neu = false;
+      for (auto& st : stroeme) neu |= !st.isIndirect() || schonGelesen.insert(st.getObjGen()).second;
+      if (!neu) continue;
+      bool gut = false;
+      std::string inhalt = seiteninhalt(stroeme, gut, gang);
+      if (detail::textSchriften(inhalt, benutzt)) lzw = true;
+      if (!intent && !cmyk && gut && RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
+        cmyk = true;
     } catch (const std::exception&) {
     }
   }
-  std::set<std::string> benutzt;
-  if (detail::benutzteSchriften(q, benutzt, &seitenstroeme)) s.grund(kLZW);
+  if (lzw) s.grund(kLZW);
+  if (cmyk) s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
 
+  std::set<QPDFObjGen> schriftenGeprueft;
   std::vector<QPDFObjectHandle> objekte;
   try {
     objekte = q.getAllObjects();
@@ -458,11 +495,11 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
     try {
       if (o.getObjGen().getObj() == 0) continue;
       if (o.isDictionary()) {
-        schriftenPruefen(o, benutzt, s);
+        schriftenPruefen(o, benutzt, s, schriftenGeprueft);
         dictPruefen(o, intent, s);
       } else if (o.isStream()) {
         auto d = o.getDict();
-        schriftenPruefen(d, benutzt, s);
+        schriftenPruefen(d, benutzt, s, schriftenGeprueft);
         dictPruefen(d, intent, s);
         auto filter = d.getKey("/Filter");
         std::vector<QPDFObjectHandle> kette;
@@ -477,27 +514,14 @@ Vorpruefung Vorpruefen(std::string_view pdf) {
     }
   }
 
-  if (!intent) {
-    try {
-      for (auto& seite : seiten) {
-        bool gut = false;
-        std::string inhalt = seiteninhalt(seite.getObjectHandle(), seitenstroeme, gut);
-        if (!gut) continue;
-        if (RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk)) {
-          s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
-          break;
-        }
-      }
-    } catch (const std::exception&) {
-    }
-  }
-
   // std::set orders by bytes, which is the order the record promises.
   v.Gruende.assign(s.gruende.begin(), s.gruende.end());
   v.Anpassungen.assign(s.anpassungen.begin(), s.anpassungen.end());
   v.Tauglich = v.Gruende.empty();
   return v;
 }
+
+}  // namespace detail
 
 Json ZuJson(const Vorpruefung& v) {
   Json j;

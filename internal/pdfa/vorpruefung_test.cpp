@@ -238,5 +238,40 @@ TEST(Vorpruefen, Korpus) {
   EXPECT_GT(n, 0);
 }
 
+// The page walk holds one page's decoded content at a time and decodes each
+// content stream once, also where pages share one; what it finds on any page
+// (fonts, CMYK) is still found.
+TEST(Vorpruefen, PagesOneAtATimeEachContentDecodedOnce) {
+  const size_t groesse = 2 << 20;  // decoded bytes per page
+  auto fuellung = [&](const std::string& ende) {
+    std::string s;
+    while (s.size() + ende.size() < groesse) s += "0 0 1 rg 10 10 5 5 re f\n";
+    return s + ende;
+  };
+  std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R] /Count 6 >>"};
+  // Pages 3–8 with contents 9–13; the last two pages share content 13.
+  const int inhalt[] = {9, 10, 11, 12, 13, 13};
+  for (int i = 0; i < 6; ++i)
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 14 0 R >> >> "
+                "/Contents " + std::to_string(inhalt[i]) + " 0 R >>");
+  const std::string enden[] = {"", "BT /F1 9 Tf (Summe) Tj ET\n", "", "", "0 0 0 1 k\n"};
+  for (const auto& ende : enden) o.push_back(Strom("/Filter /FlateDecode", pdfwerk::Flate(fuellung(ende))));
+  o.push_back(kHelvetica);
+  std::string pdf = PDF(o);
+  ASSERT_LT(pdf.size(), groesse);
+
+  detail::Seitengang gang;
+  Vorpruefung v = detail::vorpruefen(pdf, &gang);
+  EXPECT_EQ(v.Seiten, 6);
+  EXPECT_EQ(v.Gruende, (Liste{"Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.",
+                             "Schrift „Helvetica“ ist nicht eingebettet."}));
+  EXPECT_EQ(gang.entpackt, 5u);
+  EXPECT_GE(gang.hoechstGehalten, groesse - 64);
+  EXPECT_LE(gang.hoechstGehalten, groesse + 64);  // one page, never two
+  // The same findings through the public entry.
+  EXPECT_EQ(Vorpruefen(pdf).Gruende, v.Gruende);
+}
+
 }  // namespace
 }  // namespace zelto::pdfa

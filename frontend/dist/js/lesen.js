@@ -49,6 +49,25 @@ function rendererLaden() {
   return renderer;
 }
 
+// One worker of the renderer for the whole run: starting one costs about a
+// tenth of a second, opening a document on a running one a few milliseconds.
+// Documents are opened and destroyed on it; destroying a document leaves the
+// worker running. A worker that has ended (it failed to start, or the page
+// destroyed it) is replaced by a new one on the next opening.
+let pdfArbeiter = null;
+
+function arbeiter(pdfjs) {
+  if (!pdfArbeiter || pdfArbeiter.destroyed) {
+    const neu = new pdfjs.PDFWorker({ name: 'zelto-pdf' });
+    neu.promise.catch(() => {
+      if (pdfArbeiter === neu) pdfArbeiter = null;
+      neu.destroy();
+    });
+    pdfArbeiter = neu;
+  }
+  return pdfArbeiter;
+}
+
 // Errors of this module carry a German text meant for the user; anything else
 // (the renderer's own English messages) is wrapped into one.
 class Lesefehler extends Error {}
@@ -88,6 +107,7 @@ export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
   const aufgabe = pdfjs.getDocument({
     data: bytes,
+    worker: arbeiter(pdfjs),
     isEvalSupported: false,
     enableXfa: false,
     cMapUrl: vendor('pdfjs/cmaps/'),
@@ -298,6 +318,11 @@ export async function einlesen(dok, fortschritt) {
   const n = dok.numPages;
   const seiten = [];
   let motor = null;
+  // The letterhead strip is drawn while the pages after the first are read
+  // and the attachments are fetched: the page's fonts are parsed by then, and
+  // drawing overlaps the renderer's work instead of following it. Without
+  // pages there is nothing to draw.
+  let kopf = Promise.resolve('');
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
@@ -306,15 +331,17 @@ export async function einlesen(dok, fortschritt) {
         if (e instanceof Lesefehler) throw e;
         throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
       }
+      if (nr === 1) kopf = kopfLesen(dok);
     }
   } finally {
     if (motor) await (await motor.catch(() => null))?.beenden();
+    // A failed reading leaves no drawing running behind it.
+    await kopf;
   }
   melden('Eingebettete E-Rechnung suchen …', 1);
-  const anhaenge = await anhaengeLesen(dok);
-  const kopf = await kopfLesen(dok);
+  const [anhaenge, kopfwert] = await Promise.all([anhaengeLesen(dok), kopf]);
   const modell = { seiten, anhaenge };
-  if (kopf) modell.kopf = kopf;
+  if (kopfwert) modell.kopf = kopfwert;
   return modell;
 }
 

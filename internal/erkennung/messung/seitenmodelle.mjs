@@ -50,7 +50,7 @@ try {
     const rel = relative(werte.korpus, datei);
     const ergebnis = await seitenmodellLesen(seite, String(i));
     if (ergebnis.fehler) {
-      console.error(`${rel}: ${ergebnis.fehler}`);
+      console.error(`${rel}: ${ergebnis.fehler}${ergebnis.ursache ? ` (${ergebnis.ursache})` : ''}`);
       fehler++;
       continue;
     }

@@ -254,7 +254,11 @@ Ergebnis<Versuch> attachOnce(std::string_view pdf, std::string_view xml, std::st
                              std::string_view title, const zeit::Uhr& jetzt) {
   auto gelesen = pdfwerk::Lesen(pdf);
   if (!gelesen) return Fehlschlag(aussen("facturx: pdf lesen: %w", gelesen.error()));
-  QPDF& q = **gelesen;
+  return attachOnceIn(**gelesen, xml, profile, title, jetzt);
+}
+
+Ergebnis<Versuch> attachOnceIn(QPDF& q, std::string_view xml, std::string_view profile, std::string_view title,
+                               const zeit::Uhr& jetzt) {
   try {
     if (q.isEncrypted()) return Fehlschlag("facturx: PDF ist verschlüsselt");
     if (pdfwerk::EffektiveVersion(q) > 17) return Fehlschlag("facturx: PDF 2.0 kann nicht PDF/A-3 werden");
@@ -333,6 +337,16 @@ Ergebnis<std::string> AttachXMLWithMetadata(std::string_view pdf, std::string_vi
     if (r->abgestimmt) return std::move(r->pdf);
   }
   return Fehlschlag("facturx: Zeitstempel konnten nicht abgestimmt werden");
+}
+
+Ergebnis<std::string> AttachXMLWithMetadataIn(QPDF& q, std::string_view xml, std::string_view profile,
+                                              std::string_view title) {
+  std::string p = profile.empty() ? "EN 16931" : std::string(profile);
+  auto r = detail::attachOnceIn(q, xml, p, title, zeit::Jetzt);
+  if (!r) return Fehlschlag(r.error());
+  // One attempt always agrees with itself (it stamps its own dates).
+  if (!r->abgestimmt) return Fehlschlag("facturx: Zeitstempel konnten nicht abgestimmt werden");
+  return std::move(r->pdf);
 }
 
 }  // namespace zelto::facturx

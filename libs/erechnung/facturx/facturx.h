@@ -14,6 +14,8 @@
 #include "internal/basis/fehler.h"
 #include "internal/basis/zeit.h"
 
+class QPDF;
+
 namespace zelto::facturx {
 
 // profile: "" means "EN 16931"; it becomes fx:ConformanceLevel unchanged, and
@@ -21,6 +23,12 @@ namespace zelto::facturx {
 // "factur-x.xml". title: "" keeps the document's own title.
 Ergebnis<std::string> AttachXMLWithMetadata(std::string_view pdf, std::string_view xml, std::string_view profile,
                                             std::string_view title);
+
+// The same on a document that was read already (by `pdfwerk::Lesen`), which
+// it changes: for a caller that has looked at the document before, so that it
+// is parsed once.
+Ergebnis<std::string> AttachXMLWithMetadataIn(QPDF& q, std::string_view xml, std::string_view profile,
+                                              std::string_view title);
 
 // The attachment name a profile gives.
 std::string AttachmentName(std::string_view profile);
@@ -36,6 +44,8 @@ struct Versuch {
 // One complete attempt; `jetzt` is the clock (tests fix it).
 Ergebnis<Versuch> attachOnce(std::string_view pdf, std::string_view xml, std::string_view profile,
                              std::string_view title, const zeit::Uhr& jetzt);
+Ergebnis<Versuch> attachOnceIn(QPDF& q, std::string_view xml, std::string_view profile, std::string_view title,
+                               const zeit::Uhr& jetzt);
 
 struct InfoTexte {
   std::string title, author, subject, keywords, creator;

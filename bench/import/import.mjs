@@ -1,0 +1,102 @@
+#!/usr/bin/env node
+// Import → page model → recognition → draft of a plain one-page PDF through
+// the program's loopback bridge, as the case page does it, against the floor
+// `pdftotext -bbox` of the same PDF, in one run: each round imports a new PDF
+// (an invoice number of its own), reads it in the page with the front end's
+// module, hands the model to recognition; the floor runs in the same round.
+// "vorher" reads the same PDF as the module did before it kept one renderer
+// worker for the whole run (a new worker per document), side by side.
+//
+//   node bench/import/import.mjs [--runden 7]      (needs build/app/zelto)
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { brueckenAufrufe, seiteMitBruecke } from '../../frontend/werkzeuge/brueckenstand.mjs';
+import { browserStarten } from '../../frontend/werkzeuge/pruefstand.mjs';
+import { textPdf } from '../../frontend/tests/pdf-bau.mjs';
+
+const { values } = parseArgs({ options: { runden: { type: 'string', default: '7' } } });
+const runden = Math.max(1, Number(values.runden));
+
+const ordner = mkdtempSync(join(tmpdir(), 'zelto-bench-import-'));
+// One PDF per import (the bridge refuses a second import of the same file).
+const pdfs = Array.from({ length: 2 * runden + 1 }, (_, r) => {
+  const pfad = join(ordner, `rechnung-${r}.pdf`);
+  const zeilen = [
+    { x: 50, y: 60, text: 'Muster Bürobedarf GmbH · Hauptstraße 1 · 10115 Berlin', groesse: 14 },
+    { x: 50, y: 150, text: `Rechnung Nr. RE-2026-${1000 + r}` },
+    { x: 400, y: 150, text: 'Datum: 12.03.2026' },
+    ...Array.from({ length: 12 }, (_, i) => [
+      { x: 50, y: 220 + i * 16, text: `Position ${i + 1} Büroartikel` },
+      { x: 450, y: 220 + i * 16, text: `${(i * 7.5 + 3).toFixed(2).replace('.', ',')} EUR` },
+    ]).flat(),
+    { x: 50, y: 450, text: 'Summe brutto' },
+    { x: 450, y: 450, text: '1.234,56 EUR' },
+  ];
+  writeFileSync(pfad, textPdf({ seiten: [zeilen] }));
+  return pfad;
+});
+
+const nachher = [];
+const vorher = [];
+const boden = [];
+const browser = await browserStarten();
+const enden = [];
+try {
+  const t = { after: (f) => enden.push(f) };
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: pdfs.map((p) => [p]) });
+  const { wert } = brueckenAufrufe(seite);
+  // One whole import; `neuerArbeiter` reads as before (a worker per document).
+  const importieren = async (neuerArbeiter) => {
+    const t0 = performance.now();
+    const [meldung] = await wert('PDFImportieren');
+    if (!meldung.ok) throw new Error(meldung.text);
+    const modell = await seite.evaluate(
+      async ([id, neu]) => {
+        const lesen = await import('/js/lesen.js');
+        let dok;
+        if (neu) {
+          const pdfjs = await import('/vendor/pdfjs/pdf.min.mjs');
+          const bytes = new Uint8Array(await (await fetch(`/original/${id}`, { headers: { 'X-Zelto-Token': (await import('/js/api.js')).brueckenToken() } })).arrayBuffer());
+          dok = await pdfjs.getDocument({ data: bytes, isEvalSupported: false, enableXfa: false }).promise;
+        } else {
+          dok = await lesen.dokumentLaden(id);
+        }
+        try {
+          return await lesen.einlesen(dok, () => {});
+        } finally {
+          await dok.destroy();
+        }
+      },
+      [meldung.vorgangId, neuerArbeiter],
+    );
+    await wert('ErkennungSpeichern', meldung.vorgangId, modell, false);
+    return performance.now() - t0;
+  };
+  await importieren(false); // warm-up: modules loaded, worker started
+  for (let r = 1; r <= runden; r++) {
+    const t0 = performance.now();
+    spawnSync('pdftotext', ['-bbox', pdfs[r], '-'], { stdio: 'ignore' });
+    boden.push(performance.now() - t0);
+    if (r % 2) {
+      nachher.push(await importieren(false));
+      vorher.push(await importieren(true));
+    } else {
+      vorher.push(await importieren(true));
+      nachher.push(await importieren(false));
+    }
+  }
+} finally {
+  for (const f of enden) await f().catch(() => {});
+  await browser.close();
+  rmSync(ordner, { recursive: true, force: true });
+}
+const median = (w) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
+const b = median(boden);
+console.log(`Import → Entwurf über die Brücke, einseitige PDF, ${runden} Runden, Mediane, Verhältnis zu pdftotext -bbox (gleicher Lauf)`);
+console.log(`pdftotext -bbox (Boden)           ${b.toFixed(1).padStart(7)} ms  1.00×`);
+console.log(`Zelto (ein Worker für alles)      ${median(nachher).toFixed(1).padStart(7)} ms  ${(median(nachher) / b).toFixed(2)}×`);
+console.log(`vorher (ein Worker je Dokument)   ${median(vorher).toFixed(1).padStart(7)} ms  ${(median(vorher) / b).toFixed(2)}×`);

@@ -1,0 +1,52 @@
+// A stand-in for the validator's programming interface, for testing the batch
+// launcher and how Zelto runs it: a marker "ATTRAPPE:<scenario>" in the
+// checked file picks the answer. It judges no invoice.
+package org.mustangproject.validator;
+
+import java.lang.management.ManagementFactory;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+public class ZUGFeRDValidator {
+  private boolean ohneHinweise;
+
+  public void disableNotices() {
+    ohneHinweise = true;
+  }
+
+  public String validate(String dateiname) throws Exception {
+    if (!ohneHinweise) throw new IllegalStateException("Hinweise nicht abgeschaltet");
+    Path datei = Path.of(dateiname);
+    String inhalt = new String(Files.readAllBytes(datei), StandardCharsets.ISO_8859_1);
+    Matcher m = Pattern.compile("ATTRAPPE:([a-z0-9-]+)").matcher(inhalt);
+    String szenario = m.find() ? m.group(1) : "gueltig";
+    // The process: one per batch, so every file of a batch names the same one.
+    String prozess = ManagementFactory.getRuntimeMXBean().getName();
+    String name = datei.getFileName().toString();
+    switch (szenario) {
+      case "gueltig":
+        System.out.println("INFO Validator - beginne");
+        return "<validation filename=\"" + name + "\" prozess=\"" + prozess + "\"><xml><summary status=\"valid\"/>"
+            + "<messages></messages></xml><summary status=\"valid\"/></validation>";
+      case "ungueltig":
+        return "<validation filename=\"" + name + "\" prozess=\"" + prozess + "\"><xml><messages>"
+            + "<error type=\"4\" criterion=\"[BR-CO-25] F\u00e4lligkeit\">F\u00e4lligkeitsdatum fehlt</error>"
+            + "</messages></xml><summary status=\"invalid\"/></validation>";
+      case "ausnahme":
+        System.out.println("INFO Validator - beginne");
+        throw new IllegalArgumentException("Datei nicht lesbar: " + name);
+      case "schlafen":
+        Thread.sleep(300_000);
+        return "";
+      case "absturz":
+        System.err.println("Absturz bei " + name);
+        Runtime.getRuntime().halt(3);
+        return "";
+      default:
+        throw new IllegalStateException("unbekanntes Szenario " + szenario);
+    }
+  }
+}

@@ -7,6 +7,7 @@
 // space is capped (ZELTO_GRENZE_GIB, 6 by default) so that a case that would
 // take the machine's memory ends early instead ("abgebrochen").
 // Run by hand: build/bench/grenzen/bench_grenzen [Seiten] [MiB je Seite]
+// (ZELTO_FALL=Bombe runs only the cases whose name holds that text).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +59,8 @@ std::string flateWiederholt(std::string_view muster, size_t n) {
 }
 
 // One page, and one attachment stream that inflates to 512 MiB referenced by
-// `verweise` file specifications named "anlage-N.xml".
-std::string bombe(int verweise, const std::string& strom) {
+// `verweise` file specifications named "anlage-N.xml" (or all `name`).
+std::string bombe(int verweise, const std::string& strom, const std::string& name = "") {
   std::vector<std::string> o = {"", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
                                 pdfwerk::test::Strom("", "0 0 1 rg 100 100 200 150 re f\n"),
@@ -67,10 +68,10 @@ std::string bombe(int verweise, const std::string& strom) {
   std::string namen;
   for (int i = 1; i <= verweise; ++i) {
     const int nr = static_cast<int>(o.size()) + 1;
+    const std::string datei = name.empty() ? Format("anlage-%d.xml", i) : name;
     namen += Format("(anlage-%d.xml) %d 0 R ", i, nr);
-    o.push_back(Format("<< /Type /Filespec /F (anlage-%d.xml) /UF (anlage-%d.xml) /EF << /F 5 0 R >> "
-                       "/AFRelationship /Data >>",
-                       i, i, nr));
+    o.push_back(Format("<< /Type /Filespec /F (%s) /UF (%s) /EF << /F 5 0 R >> /AFRelationship /Data >>", datei,
+                       datei));
   }
   o[0] = "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + namen + "] >> >> >>";
   return pdfwerk::test::PDF(o);
@@ -93,6 +94,8 @@ std::string vieleSeiten(int seiten, const std::string& inhalt) {
 }
 
 void fall(const std::string& name, size_t eingabe, const std::function<std::string()>& lauf) {
+  // ZELTO_FALL: only the cases whose name contains it.
+  if (const char* nur = std::getenv("ZELTO_FALL"); nur && name.find(nur) == std::string::npos) return;
   std::fflush(stdout);
   const pid_t kind = fork();
   if (kind == 0) {
@@ -154,8 +157,8 @@ int main(int argc, char** argv) {
     fall(Format("Bombe %d×: Vorprüfung", verweise), pdf.size(), [&] { return vorpruefung(pdf); });
   }
   {
-    const std::string pdf = bombe(8, strom);
-    fall("Bombe 8×: PDF/A-3 umwandeln", pdf.size(), [&] {
+    const std::string pdf = bombe(8, strom, "zugferd-invoice.xml");
+    fall("Bombe 8× zugferd-invoice.xml: umwandeln", pdf.size(), [&] {
       auto u = pdfa::Umwandeln(pdf);
       return u.fehler ? "Fehler: " + u.fehler->Text() : Format("%d Bytes", u.pdf.size());
     });

@@ -403,6 +403,7 @@ std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argum
   // Every transport parses within the bounds; this holds them for any other
   // caller too, before a method copies its arguments (recursively).
   if (auto umfang = JsonUmfangPruefen(argumente); !umfang) return Ergebnis<Json>(Fehlschlag(umfang.error()));
+  if (auto laenge = ArgumenteBegrenzen(name, argumente); !laenge) return Ergebnis<Json>(Fehlschlag(laenge.error()));
   try {
     return it->second(argumente);
   } catch (const std::exception& e) {

@@ -229,6 +229,44 @@ TEST_F(AppTest, FirmaBenenntUnbenanntenMandanten) {
   EXPECT_EQ(geladen["import"]["ordnerAktiv"], false);
 }
 
+// A text beyond the bound of its field is refused with a sentence naming
+// field and limit, before anything is stored or logged: a 98 MB company
+// name, a long street in the same record, a tenant's name, a note.
+TEST_F(AppTest, ZuLangeTexteWerdenAbgelehnt) {
+  App app;
+  app.starten();
+  ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Muster GmbH"}}})));
+  const auto vorher = aktionen(wurzel / "zelto.db").size();
+  struct Fall {
+    const char* methode;
+    Json args;
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {"FirmaSpeichern", Json::array({Json{{"name", std::string(98'000'000, 'x')}}}),
+       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"FirmaSpeichern", Json::array({Json{{"name", "Kurz"}, {"strasse", std::string(201, 's')}}}),
+       "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"MandantAnlegen", Json::array({std::string(201, 'm')}),
+       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"FreigabeAufheben", Json::array({1, std::string(10'001, 'g')}),
+       "Die Angabe „Grund“ ist zu lang: höchstens 10000 Zeichen sind möglich."},
+  };
+  for (const auto& f : faelle) {
+    auto r = rufe(app, f.methode, f.args);
+    ASSERT_FALSE(r) << f.methode;
+    EXPECT_EQ(r.error().Text(), f.text) << f.methode;
+  }
+  EXPECT_EQ(aktionen(wurzel / "zelto.db").size(), vorher);
+  EXPECT_EQ((*rufe(app, "EinstellungenLaden"))["firma"]["name"], "Muster GmbH");
+  // 200 characters of two bytes each are 200 characters, not 400.
+  std::string zweiHundert;
+  for (int i = 0; i < 200; ++i) zweiHundert += "ü";
+  auto ok = rufe(app, "FirmaSpeichern", Json::array({Json{{"name", zweiHundert}}}));
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ((*rufe(app, "EinstellungenLaden"))["firma"]["name"], zweiHundert);
+}
+
 // Each data area keeps its own anchor beside its database; the audit page's
 // check reports a log whose newest entries were deleted past the triggers.
 TEST_F(AppTest, ProtokollpruefungMitAnkerJeDatenbereich) {

@@ -12,6 +12,11 @@ inline Fehler falscheAngaben(std::string_view methode) {
   return Fehler(Format("Ungültige Angaben beim Aufruf von %s.", methode));
 }
 
+// The length bounds of the texts a method stores (one table for all
+// methods, app/argumentgrenzen.cpp); a text beyond its bound is refused
+// with a sentence naming the field and the limit.
+Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente);
+
 template <class T>
 Ergebnis<T> Arg(const Json& args, size_t i, std::string_view methode) {
   if (!args.is_array() || i >= args.size()) return Fehlschlag(falscheAngaben(methode));

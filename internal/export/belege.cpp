@@ -81,9 +81,16 @@ struct Verwendung {
   std::string art, name;
 };
 
+// At most `n` bytes of UTF-8, cut before a continuation byte never.
+std::string_view ganzeZeichen(std::string_view s, size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
 }  // namespace
 
-std::string sicher(std::string_view text) {
+std::string sicher(std::string_view text, size_t bytesMax) {
   std::u32string z;
   bool inLauf = false;
   for (char32_t c : zeichen(text)) {
@@ -107,7 +114,14 @@ std::string sicher(std::string_view text) {
     if (size_t p = z.rfind(U'.'); p != std::u32string::npos && z.size() - p <= EndungMax) endung = z.substr(p);
     z = z.substr(0, NameMax - endung.size()) + endung;
   }
-  return utf8(z);
+  std::string aus = utf8(z);
+  if (aus.size() <= bytesMax) return aus;
+  // Then the bytes: the extension stays when it leaves room for a name.
+  std::string endung;
+  if (size_t p = aus.rfind('.'); p != std::string::npos && p > 0 && zeichen(aus.substr(p)).size() <= EndungMax &&
+                                  aus.size() - p < bytesMax / 2)
+    endung = aus.substr(p);
+  return std::string(ganzeZeichen(aus, bytesMax - endung.size())) + endung;
 }
 
 std::string Pfade::eindeutig(const std::string& pfad) {
@@ -117,8 +131,14 @@ std::string Pfade::eindeutig(const std::string& pfad) {
   if (punkt != std::string::npos && trenner != std::string::npos && punkt < trenner) punkt = std::string::npos;
   std::string basis = punkt == std::string::npos ? pfad : pfad.substr(0, punkt);
   std::string endung = punkt == std::string::npos ? "" : pfad.substr(punkt);
+  const size_t trennerBasis = basis.find_last_of("/\\");
+  const size_t nameAnfang = trennerBasis == std::string::npos ? 0 : trennerBasis + 1;
   for (int64_t n = 2;; ++n) {
-    std::string k = Format("%s (%d)%s", basis, n, endung);
+    const std::string zusatz = Format(" (%d)%s", n, endung);
+    std::string_view name = std::string_view(basis).substr(nameAnfang);
+    if (name.size() + zusatz.size() > NamenBytesMax)
+      name = ganzeZeichen(name, NamenBytesMax - std::min(zusatz.size(), NamenBytesMax));
+    std::string k = basis.substr(0, nameAnfang) + std::string(name) + zusatz;
     if (vergeben_.insert(k).second) return k;
   }
 }
@@ -144,11 +164,11 @@ Ergebnis<Belegstand> belegeSchreiben(Schreiber& s, Zusatz& zusatz, store::Abfrag
     bool leer = true;
     for (char32_t c : zeichen(nummer))
       if (!IstLeerraum(c)) leer = false;
-    if (!leer) o += "_" + sicher(nummer);
+    if (!leer) o += "_" + sicher(nummer, NamenBytesMax - (o.size() - o.rfind('/')));
     ordner[z.Ganz(0)] = o;
     auto it = archiv.find(z.Ganz(2));
     std::string name = it == archiv.end() ? "" : it->second.originalname;
-    verwendungen.push_back({z.Ganz(0), z.Ganz(2), "original", "Original_" + sicher(name)});
+    verwendungen.push_back({z.Ganz(0), z.Ganz(2), "original", "Original_" + sicher(name, NamenBytesMax - 9)});
   }
   auto ausgaben = db.Query("SELECT vorgang_id, datei_id, dateiname FROM ausgabe ORDER BY id");
   if (!ausgaben) return Fehlschlag(ausgaben.error());

@@ -40,6 +40,38 @@ TEST(Sicher, Dateinamen) {
   for (const auto& f : faelle) EXPECT_EQ(sicher(f.ein), f.aus) << f.ein;
 }
 
+std::string mal(std::string_view s, size_t n) {
+  std::string aus;
+  for (size_t i = 0; i < n; ++i) aus += s;
+  return aus;
+}
+
+// Linux takes at most 255 bytes per name: 120 characters of three bytes each
+// are cut further, at a whole character, the extension kept; so is a name
+// with a prefix and one that a number makes unique.
+TEST(Sicher, HoechstensZweihundertfuenfundfuenfzigBytes) {
+  struct Fall {
+    std::string ein;
+    size_t max;
+    std::string aus;
+  } faelle[] = {
+      {mal("ä", 130), 255, mal("ä", 120)},                     // 240 bytes: characters only
+      {mal("€", 130), 255, mal("€", 85)},                      // 255 bytes
+      {mal("€", 130) + ".pdf", 255, mal("€", 83) + ".pdf"},    // 253 bytes
+      {mal("€", 130), 246, mal("€", 82)},                      // room left for "Original_"
+      {"ab" + mal("€", 118), 255, "ab" + mal("€", 84)},        // never inside a character
+  };
+  for (const auto& f : faelle) {
+    const std::string s = sicher(f.ein, f.max);
+    EXPECT_EQ(s, f.aus) << f.ein;
+    EXPECT_LE(s.size(), f.max);
+  }
+  Pfade p;
+  const std::string voll = "belege/V00001/" + mal("€", 85);
+  EXPECT_EQ(p.eindeutig(voll), voll);
+  EXPECT_EQ(p.eindeutig(voll), "belege/V00001/" + mal("€", 83) + " (2)");
+}
+
 TEST(Pfade, GleicheNamenBekommenNummern) {
   Pfade p;
   EXPECT_EQ(p.eindeutig("belege/V00001/Rechnung.pdf"), "belege/V00001/Rechnung.pdf");

@@ -75,11 +75,18 @@ class Speicherquelle : public sicherung::Quelle {
 
 // ------------------------------------------------------------ documents
 
-// A file-name part that is safe on Windows and in ZIP names.
-std::string sicher(std::string_view text);
+// The longest file name (one path component) that Linux file systems take,
+// in bytes of UTF-8.
+inline constexpr size_t NamenBytesMax = 255;
+
+// A file-name part that is safe on Windows and in ZIP names: at most 120
+// characters and `bytesMax` bytes, cut at a whole character with the
+// extension kept. Callers that put a prefix before it pass what is left.
+std::string sicher(std::string_view text, size_t bytesMax = NamenBytesMax);
 
 // Every path assigned during one export; a taken path gets " (2)", " (3)", …
-// before its extension.
+// before its extension, its name shortened at a whole character where the
+// number would make it longer than NamenBytesMax.
 class Pfade {
  public:
   std::string eindeutig(const std::string& pfad);

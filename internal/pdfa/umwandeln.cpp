@@ -29,7 +29,14 @@ Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view pro
   auto gelesen = pdfwerk::Lesen(pdf);
   if (!gelesen) return Fehlschlag(Fehlerf("Anhänge lesen: %w", gelesen.error()));
   std::string bevorzugt = profil == "XRECHNUNG" ? "xrechnung.xml" : "factur-x.xml";
-  std::optional<std::string> kandidat;
+  // The candidates in the library's order; the first of the preferred name
+  // wins, else the last one. Only the winner's content is taken: those
+  // before it are decoded merely to see that they read (a failure ends the
+  // extraction, as reading them whole would), and a stream that several
+  // file specifications share is decoded once. All of it stays within the
+  // decode cap of each stream and the budget of one file.
+  std::vector<QPDFObjectHandle> kandidaten;
+  std::optional<size_t> gewaehlt;
   try {
     QPDFEmbeddedFileDocumentHelper anhaenge(**gelesen);
     for (auto& [schluessel, datei] : anhaenge.getEmbeddedFiles()) {
@@ -37,18 +44,26 @@ Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view pro
       if (name.empty()) name = klein(schluessel);
       if (name != bevorzugt && name != "factur-x.xml" && name != "xrechnung.xml" && name != "zugferd-invoice.xml")
         continue;
-      // Through the toolkit's decode cap: a received file's attachment can
-      // inflate far beyond memory.
-      auto inhalt = pdfwerk::Entpacken(datei->getEmbeddedFileStream());
-      if (!inhalt) return Fehlschlag(Fehlerf("Anhänge lesen: %w", inhalt.error()));
-      if (name == bevorzugt) return std::move(*inhalt);
-      kandidat = std::move(*inhalt);
+      kandidaten.push_back(datei->getEmbeddedFileStream());
+      if (name == bevorzugt) {
+        gewaehlt = kandidaten.size() - 1;
+        break;
+      }
     }
+    if (kandidaten.empty()) return Fehlschlag("im ZUGFeRD-PDF ist keine eingebettete Rechnungs-XML");
+    if (!gewaehlt) gewaehlt = kandidaten.size() - 1;
+    pdfwerk::Entpacker entpacker;
+    const QPDFObjGen sieger = kandidaten[*gewaehlt].getObjGen();
+    for (size_t i = 0; i < *gewaehlt; ++i) {
+      if (kandidaten[i].getObjGen() == sieger) continue;
+      if (auto g = entpacker.Groesse(kandidaten[i]); !g) return Fehlschlag(Fehlerf("Anhänge lesen: %w", g.error()));
+    }
+    auto inhalt = entpacker.Entnehmen(kandidaten[*gewaehlt]);
+    if (!inhalt) return Fehlschlag(Fehlerf("Anhänge lesen: %w", inhalt.error()));
+    return std::move(*inhalt);
   } catch (const std::exception& e) {
     return Fehlschlag(Fehlerf("Anhänge lesen: %w", Fehler(e.what())));
   }
-  if (!kandidat) return Fehlschlag("im ZUGFeRD-PDF ist keine eingebettete Rechnungs-XML");
-  return std::move(*kandidat);
 }
 
 namespace detail {

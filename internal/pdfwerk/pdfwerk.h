@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,51 @@ inline constexpr size_t kEntpackGrenze = size_t{512} << 20;
 // Flate, RunLength), at most `grenze` bytes. A chain with another filter
 // (DCT, JBIG2 …), a decoding error or too much data is an error.
 Ergebnis<std::string> Entpacken(QPDFObjectHandle strom, size_t grenze = kEntpackGrenze);
+
+// All decoding of one piece of work over one received file (one check, one
+// conversion) together stays within this many bytes.
+inline constexpr size_t kDokumentBudget = size_t{1} << 30;
+
+// Wrapped by every error of a stream that decodes beyond a cap or a budget.
+inline const Fehler ErrZuGross = Fehler::Kennung("Datenstrom entpackt zu groß");
+
+// Decodes the streams of one file for one piece of work: each stream (by its
+// object number, which is the same in every reading of the same bytes) at
+// most once, no stream beyond `jeStrom`, and all of them together within
+// `budget`; what lies beyond fails with ErrZuGross. Contents are kept for the
+// life of the decoder, so a second reader of a stream shares the first one's
+// bytes; a mere check of size keeps nothing. One decoder belongs to one thread.
+class Entpacker {
+ public:
+  explicit Entpacker(size_t budget = kDokumentBudget, size_t jeStrom = kEntpackGrenze)
+      : budget_(budget), jeStrom_(jeStrom) {}
+  Entpacker(const Entpacker&) = delete;
+  Entpacker& operator=(const Entpacker&) = delete;
+
+  // The decoded content.
+  Ergebnis<std::shared_ptr<const std::string>> Inhalt(QPDFObjectHandle strom);
+  // The decoded content handed over and not kept (for one reader only).
+  Ergebnis<std::string> Entnehmen(QPDFObjectHandle strom);
+  // The decoded size, without keeping the content.
+  Ergebnis<size_t> Groesse(QPDFObjectHandle strom);
+  // Bytes decoded so far, failed attempts included.
+  size_t Verbraucht() const { return verbraucht_; }
+
+ private:
+  struct Stand {
+    std::optional<Fehler> fehler;
+    std::shared_ptr<const std::string> inhalt;
+    size_t groesse = 0;
+  };
+  // `aus` null: count only; `aus` == &behalten_: keep; else hand over.
+  const Stand& entpacken(QPDFObjectHandle strom, std::string* aus);
+
+  size_t budget_, jeStrom_;
+  size_t verbraucht_ = 0;
+  std::map<std::pair<int, int>, Stand> staende_;
+  std::optional<Stand> keinStrom_;
+  std::string behalten_;
+};
 
 // zlib format at the default level.
 std::string Flate(std::string_view daten);

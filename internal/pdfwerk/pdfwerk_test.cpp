@@ -88,6 +88,45 @@ TEST(Entpacken, KetteUndGrenze) {
   EXPECT_EQ(*Entpacken(strom(6)), "roh");
 }
 
+// One decoder per piece of work: a stream is decoded once however often it
+// is asked for, in this or another reading of the same bytes, and all
+// streams together stay within the budget.
+TEST(Entpacker, EinmalJeStromUndBudgetFuerDieDatei) {
+  const std::string daten(3 << 20, 'x');
+  const std::string pdf = test::PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                                     test::Strom("/Filter /FlateDecode", Flate(daten)),
+                                     test::Strom("/Filter /FlateDecode", Flate(daten)),
+                                     test::Strom("/Filter /FlateDecode", Flate(daten))});
+  auto q1 = Lesen(pdf), q2 = Lesen(pdf);
+  ASSERT_TRUE(q1 && q2);
+  Entpacker e(size_t{8} << 20, size_t{4} << 20);
+  auto a = e.Inhalt((*q1)->getObjectByID(3, 0));
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_EQ((*a)->size(), daten.size());
+  auto b = e.Inhalt((*q2)->getObjectByID(3, 0));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->get(), b->get());  // the same bytes, shared
+  EXPECT_EQ(*e.Groesse((*q2)->getObjectByID(3, 0)), daten.size());
+  EXPECT_EQ(*e.Entnehmen((*q1)->getObjectByID(3, 0)), daten);
+  EXPECT_EQ(e.Verbraucht(), daten.size());
+  // Second stream: 6 of 8 MiB used; the third finds only 2 MiB left.
+  EXPECT_EQ(*e.Groesse((*q1)->getObjectByID(4, 0)), daten.size());
+  auto c = e.Inhalt((*q1)->getObjectByID(5, 0));
+  ASSERT_FALSE(c);
+  EXPECT_TRUE(c.error().Ist(ErrZuGross)) << c.error().Text();
+  EXPECT_LE(e.Verbraucht(), size_t{8} << 20);
+  // A failure is remembered, not tried again.
+  const size_t vorher = e.Verbraucht();
+  EXPECT_FALSE(e.Groesse((*q2)->getObjectByID(5, 0)));
+  EXPECT_EQ(e.Verbraucht(), vorher);
+  // The per-stream cap, with the text the single decoding gives.
+  Entpacker klein(size_t{8} << 20, size_t{1} << 20);
+  auto d = klein.Inhalt((*q1)->getObjectByID(3, 0));
+  ASSERT_FALSE(d);
+  EXPECT_TRUE(d.error().Ist(ErrZuGross));
+  EXPECT_EQ(d.error().Text(), "Datenstrom entpackt größer als 1 MiB");
+}
+
 TEST(Lesen, UnlesbaresIstFehler) {
   EXPECT_FALSE(Lesen("kein PDF"));
   EXPECT_FALSE(Lesen(""));

@@ -215,12 +215,37 @@ Ergebnis<> pruefeGeheimnisse(const JsonSortiert& wert) {
   return {};
 }
 
+// An entry records what happened, not the data itself: every text of the
+// details is kept to its first DetailTextMax characters, cut at a whole
+// character and marked with "…", so no value a user sent can swell the log.
+void detailsKuerzen(JsonSortiert& details) {
+  std::vector<JsonSortiert*> offen = {&details};
+  while (!offen.empty()) {
+    JsonSortiert* w = offen.back();
+    offen.pop_back();
+    if (w->is_string()) {
+      auto& t = w->get_ref<std::string&>();
+      if (t.size() <= DetailTextMax) continue;
+      size_t zeichen = 0;
+      for (size_t i = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && zeichen++ == DetailTextMax) {
+          t.resize(i);
+          t += "…";
+          break;
+        }
+    } else if (w->is_structured()) {
+      for (auto& kind : *w) offen.push_back(&kind);
+    }
+  }
+}
+
 Ergebnis<Eintrag> Schreiben(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag e) {
   if (e.Aktion.empty() || e.Objekt.empty() || e.Ergebnis.empty())
     return Fehlschlag("protokoll: Aktion, Objekt und Ergebnis sind Pflicht");
   if (e.Details.is_null()) e.Details = JsonSortiert::object();
   if (!e.Details.is_object())
     return Fehlschlag(Fehlerf("protokoll: Details: %w", Fehler("die Details sind kein JSON-Objekt")));
+  detailsKuerzen(e.Details);
   // The stored text is the hashed text: keys sorted, compact. Integers keep
   // their full 64-bit value.
   auto text = JsonText(e.Details);

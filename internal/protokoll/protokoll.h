@@ -40,6 +40,10 @@ struct Pruefergebnis {
 };
 Json ZuJson(const Pruefergebnis& p);
 
+// Texts in the details are kept to this many characters.
+inline constexpr size_t DetailTextMax = 1000;
+void detailsKuerzen(JsonSortiert& details);
+
 // Writes one entry. `a` is an open transaction (the entry joins it) or the
 // database handle itself (the entry gets a short transaction of its own).
 Ergebnis<Eintrag> Schreiben(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag e);

@@ -111,6 +111,25 @@ TEST_F(ProtokollTest, DetailsSortiertUndGanzzahlenVoll) {
   EXPECT_TRUE(Pruefen(*db)->intakt);
 }
 
+// An entry carries no text of more than 1,000 characters, however long the
+// value it records: cut at a whole character and marked, the chain intact.
+TEST_F(ProtokollTest, LangeTexteWerdenGekuerzt) {
+  std::string lang;
+  for (int i = 0; i < 3000; ++i) lang += "ä";
+  JsonSortiert d = JsonSortiert::object();
+  d["name"] = lang;
+  d["liste"] = JsonSortiert::array({std::string(5000, 'x'), "kurz"});
+  auto r = Schreiben(*db, zeit::Jetzt(), eintrag("x", d));
+  ASSERT_TRUE(r) << r.error().Text();
+  auto gelesen = Liste(*db, "", 0, 0, 0)->front().Details;
+  std::string erwartet;
+  for (int i = 0; i < 1000; ++i) erwartet += "ä";
+  EXPECT_EQ(gelesen["name"], erwartet + "…");
+  EXPECT_EQ(gelesen["liste"][0], std::string(1000, 'x') + "…");
+  EXPECT_EQ(gelesen["liste"][1], "kurz");
+  EXPECT_TRUE(Pruefen(*db)->intakt);
+}
+
 TEST_F(ProtokollTest, PflichtfelderUndFehlerSchreibenNichts) {
   auto ohne = eintrag();
   ohne.Objekt = "";

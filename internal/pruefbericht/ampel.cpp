@@ -1,6 +1,7 @@
 #include <re2/re2.h>
 
 #include <ctime>
+#include <set>
 
 #include "internal/basis/format.h"
 #include "internal/pdfwerk/pdfwerk.h"
@@ -132,7 +133,28 @@ std::string verfahren(int v, int r, int laenge) {
   return Format("V%d/R%d", v, r);
 }
 
-Eigenschaften eigenschaftenLesen(std::string_view pdf) {
+// The names of the embedded files whose content decodes, each once. Only
+// their size is taken (a stream that the check decoded before is not decoded
+// again); a file beyond the decode cap or the document's budget is named in
+// a note instead.
+static void anhangNamen(std::string_view pdf, pdfwerk::Entpacker* entpacker, Eigenschaften& e) {
+  pdfwerk::Entpacker eigener;
+  pdfwerk::Entpacker& ent = entpacker ? *entpacker : eigener;
+  auto funde = anhangStroeme(pdf);
+  std::set<std::string> lesbar, zuGross;
+  for (const auto& [name, strom] : funde.Stroeme) {
+    if (lesbar.contains(name)) continue;
+    auto g = ent.Groesse(strom);
+    if (g) lesbar.insert(name);
+    else if (g.error().Ist(pdfwerk::ErrZuGross)) zuGross.insert(name);
+  }
+  e.Anhaenge.assign(lesbar.begin(), lesbar.end());
+  for (const auto& name : zuGross)
+    if (!lesbar.contains(name))
+      e.Hinweise.push_back(Format("Der Anhang „%s“ ist entpackt zu groß und wurde nicht gelesen.", name));
+}
+
+Eigenschaften eigenschaftenLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker) {
   Eigenschaften e;
   auto dok = pdfwerk::Lesen(pdf);
   if (!dok) {
@@ -210,7 +232,7 @@ Eigenschaften eigenschaftenLesen(std::string_view pdf) {
     e.Hinweise.push_back(Format("Die Dateistruktur ist fehlerhaft und nur teilweise auswertbar (%v).", ex.what()));
   }
 
-  for (const auto& [name, _] : eingebetteteDateien(pdf).Inhalte) e.Anhaenge.push_back(name);
+  anhangNamen(pdf, entpacker, e);
   return e;
 }
 

@@ -96,21 +96,6 @@ XMLPruefung wohlgeformt(std::string_view xml) {
           zeile};
 }
 
-std::vector<std::string> zeilenAus(std::string_view s) {
-  std::string t;
-  t.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i)
-    if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) t.push_back(s[i]);
-  std::vector<std::string> z;
-  size_t a = 0;
-  for (size_t i = 0; i <= t.size(); ++i)
-    if (i == t.size() || t[i] == '\n') {
-      z.push_back(t.substr(a, i - a));
-      a = i + 1;
-    }
-  return z;
-}
-
 std::string beiElement(const std::string& element) {
   if (element.empty()) return "";
   static const std::map<std::string, std::string, std::less<>> zusatz = {{"dc:creator", " (Autor)"},
@@ -129,11 +114,11 @@ Ursache xmpUnlesbar(const std::string& xmp, const XMLPruefung& pr, const PDFInfo
   Fundstelle f;
   f.Datei = "XMP-Metadaten des PDF";
   if (pr.zeile >= 1) {
-    auto zeilen = zeilenAus(xmp);
+    const Zeilen zeilen(xmp);
     f.Zeile = static_cast<int>(pr.zeile);
     f.Ausschnitt = ausschnitt(zeilen, f.Zeile, 1);
     if (static_cast<size_t>(pr.zeile) <= zeilen.size()) {
-      const std::string& zeile = zeilen[pr.zeile - 1];
+      const std::string zeile = zeilen[pr.zeile - 1];
       re2::StringPiece rest(zeile), treffer;
       if (RE2::PartialMatch(rest, Ampersand, &treffer)) {
         f.Spalte = static_cast<int>(treffer.data() - zeile.data()) + 1;
@@ -193,7 +178,7 @@ Ursache ursache(std::string schwere, std::string titel, std::string befund, std:
 // Walks one node of the EmbeddedFiles name tree. `gesehen` keeps a node that
 // is reachable twice from being walked twice: a cyclic tree ends at once
 // instead of multiplying up to the depth limit.
-void namenBaum(QPDFObjectHandle knoten, int tiefe, Anhaenge& a, std::set<QPDFObjGen>& gesehen) {
+void namenBaum(QPDFObjectHandle knoten, int tiefe, AnhangStroeme& a, std::set<QPDFObjGen>& gesehen) {
   if (tiefe > 8 || !knoten.isDictionary()) return;
   if (knoten.isIndirect() && !gesehen.insert(knoten.getObjGen()).second) return;
   if (auto kids = knoten.getKey("/Kids"); kids.isArray())
@@ -225,7 +210,7 @@ void namenBaum(QPDFObjectHandle knoten, int tiefe, Anhaenge& a, std::set<QPDFObj
                    t));
       }
     }
-    if (auto inhalt = pdfwerk::Entpacken(strom)) a.Inhalte[name] = std::move(*inhalt);
+    a.Stroeme.emplace_back(std::move(name), strom);
   }
 }
 
@@ -278,8 +263,10 @@ std::string erzeugerText(const PDFInfo& p) {
   return " (laut Datei: " + t + ")";
 }
 
-PDFGelesen pdfLesen(std::string_view pdf) {
+PDFGelesen pdfLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker) {
   PDFGelesen g;
+  pdfwerk::Entpacker eigener;
+  pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
   auto dok = pdfwerk::Lesen(pdf);
   if (!dok) {
     std::string v;
@@ -297,7 +284,7 @@ PDFGelesen pdfLesen(std::string_view pdf) {
     g.Info.Erzeuger = infoText(info, "/Creator");
     g.Info.Produzent = infoText(info, "/Producer");
     if (auto md = katalog.getKey("/Metadata"); md.isStream())
-      if (auto x = pdfwerk::Entpacken(md)) g.XMP = std::move(*x);
+      if (auto x = e.Entnehmen(md)) g.XMP = std::move(*x);
     if (auto af = katalog.getKey("/AF"); af.isArray())
       for (auto& e : af.getArrayAsVector())
         if (auto b = pdfwerk::Name(e, "/AFRelationship"); e.isDictionary() && !b.empty()) {
@@ -311,12 +298,13 @@ PDFGelesen pdfLesen(std::string_view pdf) {
   return g;
 }
 
-Anhaenge eingebetteteDateien(std::string_view pdf) {
-  Anhaenge a;
+AnhangStroeme anhangStroeme(std::string_view pdf) {
+  AnhangStroeme a;
   auto dok = pdfwerk::Lesen(pdf);
   if (!dok) return a;
+  a.Dokument = std::move(*dok);
   try {
-    auto namen = (*dok)->getRoot().getKey("/Names");
+    auto namen = a.Dokument->getRoot().getKey("/Names");
     if (!namen.isDictionary()) return a;
     auto ef = namen.getKey("/EmbeddedFiles");
     if (ef.isNull()) return a;
@@ -328,10 +316,23 @@ Anhaenge eingebetteteDateien(std::string_view pdf) {
   return a;
 }
 
+Anhaenge eingebetteteDateien(std::string_view pdf, pdfwerk::Entpacker* entpacker) {
+  pdfwerk::Entpacker eigener;
+  pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
+  auto s = anhangStroeme(pdf);
+  Anhaenge a;
+  a.Beziehungen = std::move(s.Beziehungen);
+  a.Hinweise = std::move(s.Hinweise);
+  // A later file of the same name replaces an earlier one that decoded.
+  for (const auto& [name, strom] : s.Stroeme)
+    if (auto inhalt = e.Inhalt(strom)) a.Inhalte[name] = **inhalt;
+  return a;
+}
+
 Diagnose diagnose(std::string_view pdf, std::string_view xmlName, std::string_view kennung,
-                  std::string_view flavour) {
+                  std::string_view flavour, pdfwerk::Entpacker* entpacker) {
   Diagnose d;
-  auto g = pdfLesen(pdf);
+  auto g = pdfLesen(pdf, entpacker);
   auto& info = d.PDFInfo;
   info = g.Info;
   if (g.XMP.empty()) {
@@ -389,7 +390,8 @@ Diagnose diagnose(std::string_view pdf, std::string_view xmlName, std::string_vi
         "Rechnung mit einem ZUGFeRD-fähigen Programm neu erzeugen."));
   }
 
-  if (auto anh = eingebetteteDateien(pdf); !anh.Hinweise.empty()) {
+  // Only the packaging notes count here: no attachment is decoded for them.
+  if (auto anh = anhangStroeme(pdf); !anh.Hinweise.empty()) {
     std::string befund;
     for (const auto& h : anh.Hinweise) befund += (befund.empty() ? "" : " ") + h;
     auto u = ursache("warnung", "Eingebettete Rechnungs-XML formal fehlerhaft verpackt", befund,

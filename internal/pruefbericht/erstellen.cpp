@@ -59,28 +59,43 @@ bool istRechnungsname(std::string_view klein) {
          klein == "zugferd.xml";
 }
 
-std::optional<Anhang> auswaehlen(const std::vector<Anhang>& liste) {
-  for (const auto& a : liste)
-    if (istRechnungsname(text::klein(a.Name))) return a;
-  for (const auto& a : liste)
-    if (text::klein(a.Name).ends_with(".xml")) return a;
+// One attachment as listed: its name and the streams that may hold its
+// content, tried from the first to the last.
+struct Eintrag {
+  std::string Name;
+  std::vector<QPDFObjectHandle> Stroeme;
+};
+
+// The pick over the listed attachments: the usual invoice names first, then
+// any ".xml"; an attachment whose content cannot be read does not count.
+// Only the candidates are decoded, in the order of the pick, and through the
+// check's decoder, so a stream that many file specifications share is
+// decoded once.
+std::optional<GeteilterAnhang> auswaehlen(const std::vector<Eintrag>& liste, pdfwerk::Entpacker& entpacker) {
+  auto lesbar = [&](const Eintrag& e) -> std::optional<GeteilterAnhang> {
+    for (const auto& strom : e.Stroeme)
+      if (auto inhalt = entpacker.Inhalt(strom)) return GeteilterAnhang{e.Name, std::move(*inhalt)};
+    return std::nullopt;
+  };
+  for (const auto& e : liste)
+    if (istRechnungsname(text::klein(e.Name)))
+      if (auto a = lesbar(e)) return a;
+  for (const auto& e : liste)
+    if (text::klein(e.Name).ends_with(".xml"))
+      if (auto a = lesbar(e)) return a;
   return std::nullopt;
 }
 
-// The attachments in the library's order, each read through the decode cap;
-// none when the library cannot list them.
-std::optional<std::vector<Anhang>> bibliothekAnhaenge(std::string_view pdf) {
-  auto dok = pdfwerk::Lesen(pdf);
-  if (!dok) return std::nullopt;
+// The attachments in the library's order; none when the library cannot list them.
+std::optional<std::vector<Eintrag>> bibliothekAnhaenge(QPDF& dok) {
   try {
-    QPDFEmbeddedFileDocumentHelper efh(**dok);
-    std::vector<Anhang> liste;
+    QPDFEmbeddedFileDocumentHelper efh(dok);
+    std::vector<Eintrag> liste;
     for (const auto& [schluessel, spez] : efh.getEmbeddedFiles()) {
       try {
         std::string name = spez->getFilename();
         if (name.empty()) name = schluessel;
-        auto inhalt = pdfwerk::Entpacken(spez->getEmbeddedFileStream());
-        if (inhalt) liste.push_back({std::move(name), std::move(*inhalt)});
+        liste.push_back({std::move(name), {spez->getEmbeddedFileStream()}});
       } catch (const std::exception&) {
         // an attachment that cannot be read is skipped
       }
@@ -134,20 +149,32 @@ std::string artName(std::string_view typcode) {
   return it == namen.end() ? std::string() : it->second;
 }
 
-std::optional<Anhang> anhang(std::string_view pdf) {
+std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker) {
   // Damaged files can make the PDF library fail in unforeseen ways; the
   // report then treats the file as a PDF without invoice XML.
   try {
-    auto liste = bibliothekAnhaenge(pdf);
-    if (!liste) {
-      liste.emplace();
-      // the raw scan gives its finds sorted by name (std::map, byte order)
-      for (auto& [name, inhalt] : eingebetteteDateien(pdf).Inhalte) liste->push_back({name, std::move(inhalt)});
-    }
-    return auswaehlen(*liste);
+    auto dok = pdfwerk::Lesen(pdf);
+    std::optional<std::vector<Eintrag>> liste;
+    if (dok) liste = bibliothekAnhaenge(**dok);
+    if (liste) return auswaehlen(*liste, entpacker);
+    // The raw scan gives its finds sorted by name (byte order); of several
+    // files of one name the last that decodes counts.
+    auto funde = anhangStroeme(pdf);
+    std::map<std::string, std::vector<QPDFObjectHandle>> namen;
+    for (const auto& [name, strom] : funde.Stroeme) namen[name].insert(namen[name].begin(), strom);
+    std::vector<Eintrag> sortiert;
+    for (auto& [name, stroeme] : namen) sortiert.push_back({name, std::move(stroeme)});
+    return auswaehlen(sortiert, entpacker);
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::optional<Anhang> anhang(std::string_view pdf) {
+  pdfwerk::Entpacker entpacker;
+  auto a = anhang(pdf, entpacker);
+  if (!a) return std::nullopt;
+  return Anhang{std::move(a->Name), *a->Inhalt};
 }
 
 std::set<std::string> pdfMeldungen(std::string_view roh) {
@@ -392,15 +419,18 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   // 2. kind of file and the XML to check
   const bool istPDF = bytes.size() >= 4 && bytes.starts_with("%PDF");
   std::string_view xml;
-  std::optional<Anhang> anh;
+  std::optional<GeteilterAnhang> anh;
+  // One decoder for the whole check: each stream decoded at most once, and
+  // all of them together within the document's budget.
+  pdfwerk::Entpacker entpacker;
   if (istPDF) {
     b.Dateiart = "PDF";
-    anh = anhang(bytes);
+    anh = anhang(bytes, entpacker);
     if (anh) {
       b.PDFA.XMLAnhang = anh->Name;
       b.XMLDatei = anh->Name;
       b.Dateiart = "ZUGFeRD/Factur-X-PDF";
-      xml = anh->Inhalt;
+      xml = *anh->Inhalt;
     } else {
       b.PDFA.OhneAnhang = true;
     }
@@ -470,7 +500,7 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   // 7. the PDF container, its properties and signatures
   if (istPDF) {
     try {
-      auto diag = diagnose(bytes, b.PDFA.XMLAnhang, b.Dokument.Profil, b.Flavour);
+      auto diag = diagnose(bytes, b.PDFA.XMLAnhang, b.Dokument.Profil, b.Flavour, &entpacker);
       b.Ursachen = std::move(diag.Ursachen);
       b.PDFInfo = std::move(diag.PDFInfo);
     } catch (const std::exception&) {
@@ -479,7 +509,7 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
     folgefehlerMarkieren(b);
     pdfaUrsache(b);
     try {
-      b.Eigenschaften = eigenschaftenLesen(bytes);
+      b.Eigenschaften = eigenschaftenLesen(bytes, &entpacker);
       b.Signatur = ampelAus(*b.Eigenschaften);
       if (auto schutz = schutzUrsache(*b.Eigenschaften)) b.Ursachen.insert(b.Ursachen.begin(), std::move(*schutz));
     } catch (const std::exception&) {

@@ -96,6 +96,42 @@ TEST(Erstellen, AnhangUeberDerEntpackgrenzeWirdNichtGelesen) {
   EXPECT_FALSE(anhang(EineSeite(s)));
 }
 
+// One stream behind eight file specifications (names ending in ".xml", so
+// that each is a candidate): the check decodes it once, the pick, the
+// diagnosis and the properties together; and beyond the document's budget
+// an attachment is named as too large instead of being read.
+TEST(Erstellen, GeteilterStromWirdEinmalEntpackt) {
+  const std::string inhalt(2 << 20, ' ');
+  pdfwerk::test::Seite s;
+  std::string namen;
+  for (int i = 1; i <= 8; ++i) {
+    namen += "(a" + std::to_string(i) + ".xml) " + std::to_string(5 + i) + " 0 R ";
+    s.weitere.push_back("");
+  }
+  s.weitere.insert(s.weitere.begin(), Strom("/Type /EmbeddedFile /Filter /FlateDecode", pdfwerk::Flate(inhalt)));
+  for (int i = 1; i <= 8; ++i)
+    s.weitere[i] = "<< /Type /Filespec /F (a" + std::to_string(i) + ".xml) /EF << /F 5 0 R >> >>";
+  s.katalogZusatz = "/Names << /EmbeddedFiles << /Names [" + namen + "] >> >>";
+  const std::string pdf = EineSeite(s);
+
+  pdfwerk::Entpacker e;
+  auto a = anhang(pdf, e);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Name, "a1.xml");
+  diagnose(pdf, a->Name, "", "", &e);
+  const auto eig = eigenschaftenLesen(pdf, &e);
+  EXPECT_EQ(eig.Anhaenge.size(), 8u);
+  EXPECT_EQ(e.Verbraucht(), inhalt.size());
+
+  pdfwerk::Entpacker knapp(size_t{1} << 20);
+  EXPECT_FALSE(anhang(pdf, knapp));
+  const auto zuGross = eigenschaftenLesen(pdf, &knapp);
+  EXPECT_TRUE(zuGross.Anhaenge.empty());
+  ASSERT_EQ(zuGross.Hinweise.size(), 8u);
+  EXPECT_EQ(zuGross.Hinweise[0], "Der Anhang „a1.xml“ ist entpackt zu groß und wurde nicht gelesen.");
+  EXPECT_LE(knapp.Verbraucht(), size_t{1} << 20);
+}
+
 constexpr std::string_view Roh =
     "<report><xml><error>XML-Fehler</error></xml><pdf><summary status=\"invalid\"/>"
     "<error>Schrift fehlt 6.2.11.4.1-1</error><error>\n  Schrift   fehlt 6.2.11.4.1-1 </error>"

@@ -46,7 +46,34 @@ std::string btVon(const knoten* k) {
 
 }  // namespace
 
-std::vector<Zeile> ausschnitt(const std::vector<std::string>& zeilen, int zeile, int radius) {
+Zeilen::Zeilen(std::string_view text) : text_(text) {
+  if (text_.empty()) return;
+  for (size_t p = 0; p < text_.size();) {
+    if (anzahl_ % Abstand == 0) marken_.push_back(p);
+    ++anzahl_;
+    const size_t lf = text_.find('\n', p);
+    if (lf == std::string::npos) break;
+    p = lf + 1;
+  }
+}
+
+Zeilen::Zeilen(const std::vector<std::string>& zeilen) : Zeilen([&] {
+  std::string t;
+  for (const auto& z : zeilen) t += z + "\n";
+  return t;
+}()) {}
+
+std::string Zeilen::operator[](size_t i) const {
+  if (i >= anzahl_) return {};
+  size_t p = marken_[i / Abstand];
+  for (size_t k = i % Abstand; k > 0; --k) p = text_.find('\n', p) + 1;
+  size_t e = text_.find('\n', p);
+  if (e == std::string::npos) return text_.substr(p);
+  if (e > p && text_[e - 1] == '\r') --e;  // CR LF is one line end
+  return text_.substr(p, e - p);
+}
+
+std::vector<Zeile> ausschnitt(const Zeilen& zeilen, int zeile, int radius) {
   std::vector<Zeile> aus;
   const int anzahl = static_cast<int>(zeilen.size());
   if (zeile < 1 || zeile > anzahl) return aus;

@@ -41,12 +41,37 @@ struct knoten {
   knoten* Eltern = nullptr;
 };
 
+// The lines of a text (CR LF read as LF, split at LF; a final LF opens no
+// empty line) without a string per line: the text once and the start of
+// every 1,024th line, so that a line is found by a short scan and a file of
+// millions of empty lines costs no more than its own bytes.
+class Zeilen {
+ public:
+  Zeilen() = default;
+  explicit Zeilen(std::string_view text);
+  explicit Zeilen(const std::vector<std::string>& zeilen);  // lines without LF
+  size_t size() const { return anzahl_; }
+  // Line `i` counted from 0, without its line end.
+  std::string operator[](size_t i) const;
+
+ private:
+  static constexpr size_t Abstand = 1024;
+  std::string text_;
+  std::vector<size_t> marken_;  // start of line k * Abstand
+  size_t anzahl_ = 0;
+};
+
+// Bounds of the element tree, those of the e-invoice reader for outside
+// input: reading ends at the element beyond them, what was read stays.
+inline constexpr size_t XMLElementeMax = 1'000'000;
+inline constexpr size_t XMLNamensraeumeMax = 10'000;  // declarations in scope
+
 // The element tree of one XML document and its lines. The tree owns its
 // nodes in one flat container, so neither building nor destroying it
 // recurses however deep the document nests.
 struct xmlDok {
   const knoten* wurzel = nullptr;
-  std::vector<std::string> zeilen;  // CR LF read as LF, split at LF
+  Zeilen zeilen;
   std::deque<knoten> knotenSpeicher;
 
   struct Treffer {
@@ -88,7 +113,10 @@ std::optional<Fundstelle> fundstelleXML(const xmlDok* dok, std::string_view date
 
 // Lines `zeile` ± `radius` (counted from 1) with trailing blanks cut, long
 // lines shortened, the asked line marked; empty when the line does not exist.
-std::vector<Zeile> ausschnitt(const std::vector<std::string>& zeilen, int zeile, int radius);
+std::vector<Zeile> ausschnitt(const Zeilen& zeilen, int zeile, int radius);
+inline std::vector<Zeile> ausschnitt(const std::vector<std::string>& zeilen, int zeile, int radius) {
+  return ausschnitt(Zeilen(zeilen), zeile, radius);
+}
 
 // A German label and its EN 16931 business term.
 struct begriff {

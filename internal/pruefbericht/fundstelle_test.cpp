@@ -195,6 +195,47 @@ TEST(XmlLesen, NachsichtigUndSicher) {
   EXPECT_TRUE(xmlLesen(tief));
 }
 
+// Lines are found without a string per line: across the index's marks, with
+// CR LF as one line end and a final LF opening no empty line.
+TEST(XmlLesen, ZeilenOhneStringJeZeile) {
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += (i % 7 == 0 ? "" : "z" + std::to_string(i)) + (i % 2 ? "\r\n" : "\n");
+  const Zeilen z(text);
+  ASSERT_EQ(z.size(), 3000u);
+  for (size_t i : {0, 1, 6, 1023, 1024, 1025, 2047, 2048, 2999})
+    EXPECT_EQ(z[i], (i + 1) % 7 == 0 ? "" : "z" + std::to_string(i + 1)) << i;
+  EXPECT_EQ(Zeilen("a\nb").size(), 2u);
+  EXPECT_EQ(Zeilen("a\r\n").size(), 1u);
+  EXPECT_EQ(Zeilen("a\r\r\n")[0], "a\r");
+  EXPECT_EQ(Zeilen("").size(), 0u);
+
+  // 40 MiB of line feeds cost their bytes; the element after them knows its line.
+  auto dok = xmlLesen("<r>" + std::string(size_t{40} << 20, '\n') + "<k>w</k></r>");
+  ASSERT_TRUE(dok);
+  EXPECT_EQ(dok->zeilen.size(), (size_t{40} << 20) + 1);
+  auto f = fundstelleXML(&*dok, "", "/r/k");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Zeile, (40 << 20) + 1);
+  EXPECT_EQ(f->Spalte, 1);
+  ASSERT_EQ(f->Ausschnitt.size(), 3u);
+  EXPECT_EQ(f->Ausschnitt[2].Text, "<k>w</k></r>");
+}
+
+// Reading ends at the element bound of the e-invoice reader, and at too
+// many namespace declarations in scope; what was read by then stays.
+TEST(XmlLesen, GrenzeDerElemente) {
+  std::string viele = "<r>";
+  for (size_t i = 0; i < XMLElementeMax + 10; ++i) viele += "<b/>";
+  auto dok = xmlLesen(viele + "</r>");
+  ASSERT_TRUE(dok);
+  EXPECT_EQ(dok->knotenSpeicher.size(), XMLElementeMax);
+
+  std::string ns = "<r";
+  for (size_t i = 0; i <= XMLNamensraeumeMax; ++i) ns += " xmlns:p" + std::to_string(i) + "='u'";
+  dok = xmlLesen(ns + "><k/></r>");
+  EXPECT_FALSE(dok);
+}
+
 TEST(XmlLesen, PraefixeUndAusschnitt) {
   const auto p = praefixeLesen(
       "<r xmlns=\"urn:default\" xmlns:a = 'urn:eins' xmlns:b=\"urn:eins\" xmlns:c.d-e=\"urn:zwei\">");

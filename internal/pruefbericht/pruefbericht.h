@@ -8,6 +8,7 @@
 // is left out or becomes a German note. They are pure (the rule-set cache
 // has its own lock) and may run on several threads at once.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "internal/basis/fehler.h"
+#include "internal/pdfwerk/pdfwerk.h"
 #include "internal/basis/zeit.h"
 #include "internal/pruefbericht/fundstelle.h"
 #include "internal/validator/validator.h"
@@ -33,8 +35,9 @@ struct Diagnose {
 };
 // `xmlName` the examined embedded XML's name, `kennung` its guideline ID
 // (BT-24), `flavour` the PDF/A flavour the checker used; each may be empty.
+// `entpacker` is the decoder of the whole check (a fresh one when none).
 Diagnose diagnose(std::string_view pdf, std::string_view xmlName, std::string_view kennung,
-                  std::string_view flavour);
+                  std::string_view flavour, pdfwerk::Entpacker* entpacker = nullptr);
 
 // The short profile name of a guideline ID ("EN 16931", "XRECHNUNG", …) or "".
 std::string profilAusKennung(std::string_view kennung);
@@ -46,7 +49,20 @@ struct Anhaenge {
   std::map<std::string, std::string> Beziehungen;  // AFRelationship by file name
   std::vector<std::string> Hinweise;               // packaging faults
 };
-Anhaenge eingebetteteDateien(std::string_view pdf);
+Anhaenge eingebetteteDateien(std::string_view pdf, pdfwerk::Entpacker* entpacker = nullptr);
+
+// The embedded files as the name tree lists them, not yet decoded: the open
+// document, each file's name and stream in the walk's order (a name may
+// occur more than once; the last one that decodes counts), the relationships
+// and the packaging notes. What the check needs of a file is decoded from
+// here on demand, so that a stream is decoded only where its content matters.
+struct AnhangStroeme {
+  std::unique_ptr<QPDF> Dokument;
+  std::vector<std::pair<std::string, QPDFObjectHandle>> Stroeme;
+  std::map<std::string, std::string> Beziehungen;
+  std::vector<std::string> Hinweise;
+};
+AnhangStroeme anhangStroeme(std::string_view pdf);
 
 // A text entry of a dictionary as UTF-8 and trimmed; "" when missing or no string.
 std::string infoText(QPDFObjectHandle dict, const std::string& schluessel);
@@ -56,7 +72,7 @@ struct PDFGelesen {
   std::string XMP;
   pruefbericht::PDFInfo Info;  // Erzeuger, Produzent, AFBeziehung, PDFVersion, PDFKopf
 };
-PDFGelesen pdfLesen(std::string_view pdf);
+PDFGelesen pdfLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker = nullptr);
 std::optional<std::string> xmpRoh(std::string_view bytes);
 // Keys: "DocumentType", "DocumentFileName", "Version", "ConformanceLevel",
 // "part", "conformance".
@@ -64,7 +80,7 @@ std::string xmpWert(std::string_view schluessel, std::string_view xmp);
 
 // Properties and signature light ----------------------------------------------
 
-Eigenschaften eigenschaftenLesen(std::string_view pdf);
+Eigenschaften eigenschaftenLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker = nullptr);
 // The cause for an encrypted file; none when it is not encrypted.
 std::optional<Ursache> schutzUrsache(const Eigenschaften& e);
 
@@ -117,8 +133,15 @@ struct Anhang {
   std::string Inhalt;
 };
 // The invoice XML attached to a PDF; none when there is none or the file
-// cannot be read at all. No attachment is decoded beyond the decode cap.
+// cannot be read at all. No attachment is decoded beyond the decode cap, and
+// only the candidates are decoded, in the order of the pick, until one reads.
 std::optional<Anhang> anhang(std::string_view pdf);
+// The same through the check's decoder, whose content it shares.
+struct GeteilterAnhang {
+  std::string Name;
+  std::shared_ptr<const std::string> Inhalt;
+};
+std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker);
 
 // The texts of the PDF part of a raw checker report (errors, warnings, notices).
 std::set<std::string> pdfMeldungen(std::string_view roh);

@@ -82,9 +82,7 @@ QName zerlegen(std::string_view name) {
 class Leser {
  public:
   Leser(std::string_view s, xmlDok& dok, const std::map<std::string, std::string>& praefixe)
-      : s_(s), dok_(dok), praefixe_(praefixe) {
-    for (size_t i = s.find('\n'); i != std::string_view::npos; i = s.find('\n', i + 1)) lfs_.push_back(i);
-  }
+      : s_(s), dok_(dok), praefixe_(praefixe) {}
 
   void lesen() {
     while (p_ < s_.size()) {
@@ -212,12 +210,15 @@ class Leser {
     }
     p_ = i;
 
+    // Beyond the bounds reading ends, as at a syntax error.
+    if (dok_.knotenSpeicher.size() >= XMLElementeMax) return false;
     // Namespace declarations of this element open a new scope.
     bereiche_.push_back(namensraeume_.size());
     for (const auto& a : roh) {
       if (a.name == "xmlns") namensraeume_.emplace_back("", a.wert);
       else if (a.name.starts_with("xmlns:")) namensraeume_.emplace_back(std::string(a.name.substr(6)), a.wert);
     }
+    if (namensraeume_.size() > XMLNamensraeumeMax) return false;
     knoten& k = dok_.knotenSpeicher.emplace_back();
     const QName q = zerlegen(qname);
     k.Name = std::string(q.lokal);
@@ -228,11 +229,17 @@ class Leser {
       if (a.name == "xmlns") ns = "xmlns";
       k.Attribute.push_back({std::move(ns), std::string(aq.lokal), std::move(a.wert)});
     }
-    // Line by bisection over the LF positions, column in bytes from the line's start.
-    const auto lf = std::lower_bound(lfs_.begin(), lfs_.end(), lt);
-    k.Zeile = static_cast<int>(lf - lfs_.begin()) + 1;
-    const size_t zeilenbeginn = lf == lfs_.begin() ? 0 : *(lf - 1) + 1;
-    k.Spalte = static_cast<int>(lt - zeilenbeginn) + 1;
+    // Start tags come in the order of the text, so the line ends before
+    // each are counted once from the previous one; column in bytes from the
+    // line's start.
+    const std::string_view davor = s_.substr(gezaehlt_, lt - gezaehlt_);
+    for (size_t lf = davor.find('\n'); lf != std::string_view::npos; lf = davor.find('\n', lf + 1)) {
+      ++zeile_;
+      zeilenbeginn_ = gezaehlt_ + lf + 1;
+    }
+    gezaehlt_ = lt;
+    k.Zeile = static_cast<int>(zeile_);
+    k.Spalte = static_cast<int>(lt - zeilenbeginn_) + 1;
     k.Eltern = aktuell_;
     if (aktuell_) aktuell_->Kinder.push_back(&k);
     else if (!dok_.wurzel) dok_.wurzel = &k;
@@ -282,7 +289,9 @@ class Leser {
   std::string_view s_;
   xmlDok& dok_;
   const std::map<std::string, std::string>& praefixe_;
-  std::vector<size_t> lfs_;
+  size_t gezaehlt_ = 0;  // line ends before this position are counted
+  size_t zeile_ = 1;
+  size_t zeilenbeginn_ = 0;
   size_t p_ = 0;
   knoten* aktuell_ = nullptr;
   std::vector<Offen> offen_;
@@ -309,17 +318,7 @@ std::optional<xmlDok> xmlLesen(std::string_view bytes) {
   const auto praefixe = praefixeLesen(bytes);
   Leser(bytes, dok, praefixe).lesen();
   if (!dok.wurzel) return std::nullopt;
-  std::string zeile;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') {
-      dok.zeilen.push_back(std::move(zeile));
-      zeile.clear();
-    } else if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-      zeile += bytes[i];
-    }
-  }
-  // A final LF ends the last line; it opens no empty one.
-  if (!zeile.empty() || bytes.back() != '\n') dok.zeilen.push_back(std::move(zeile));
+  dok.zeilen = Zeilen(bytes);
   return dok;
 }
 

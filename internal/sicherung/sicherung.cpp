@@ -26,8 +26,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char Magie[17] = "ZELTO-SICHERUNG\n";
-constexpr uint32_t ZeitkostenMax = 20;
-constexpr uint32_t SpeicherMin = 8192, SpeicherMax = 1048576;
+// The header is read before anything is authenticated, so its key-derivation
+// costs are taken only within what this program writes (3 passes, 64 MiB,
+// 4 lanes) and a small margin above; the low end stays open for the cheap
+// files of tests and tools.
+constexpr uint32_t ZeitkostenMax = 4;
+constexpr uint32_t SpeicherMin = 8192, SpeicherMax = 131072;
+constexpr uint8_t ParallelMax = 8;
 constexpr size_t ManifestMax = 64u << 20;
 
 void schreibeBE32(uint8_t* p, uint32_t v) {
@@ -184,8 +189,9 @@ class Leser {
     if (kopf_[16] > 1) return Fehlschlag(ErrNeuereVersion);
     uint32_t zeit = leseBE32(kopf_ + 17), speicher = leseBE32(kopf_ + 21);
     uint8_t parallel = kopf_[25];
-    if (zeit < 1 || zeit > ZeitkostenMax || speicher < SpeicherMin || speicher > SpeicherMax || parallel == 0)
-      return Fehlschlag(ErrUnvollstaendig);
+    if (zeit < 1 || zeit > ZeitkostenMax || speicher < SpeicherMin || speicher > SpeicherMax || parallel == 0 ||
+        parallel > ParallelMax)
+      return Fehlschlag(ErrKeineSicherung);
     std::memcpy(basis_, kopf_ + 42, 12);
     return aeadAus(s_, passwort, kopf_ + 26, zeit, speicher, parallel);
   }
@@ -629,6 +635,10 @@ Ergebnis<Manifest> Lesen(Quelle& quelle, const std::string& passwort, const std:
     }
     bool erlaubt = name == "zelto.db" || (name.starts_with("archiv/") && name.find("..") == std::string::npos);
     if (!erlaubt) return fertig(ErrUnvollstaendig);
+    // A name twice in one archive: the file is damaged or made up, and says so
+    // in words rather than with the file system's complaint about the copy.
+    if (ausgepackt.contains(name))
+      return fertig(Fehlerf("%w Die Datei „%s“ ist darin mehrfach enthalten.", ErrUnvollstaendig, name));
     fs::path ziel = fs::path(zielOrdner) / name;
     if (auto o = OrdnerAnlegen(ziel.parent_path(), 0700); !o) return fertig(o.error());
     int fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);

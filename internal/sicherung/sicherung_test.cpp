@@ -150,8 +150,9 @@ TEST_F(SicherungTest, Manipulationsmatrix) {
   };
   std::string format2 = gut;
   format2[16] = 2;
-  std::string lanes0 = gut;
+  std::string lanes0 = gut, lanes9 = gut;
   lanes0[25] = 0;
+  lanes9[25] = 9;
   struct Fall {
     const char* name;
     std::string daten;
@@ -161,11 +162,19 @@ TEST_F(SicherungTest, Manipulationsmatrix) {
   std::vector<Fall> faelle = {
       {"falsches Passwort", gut, &ErrPasswortFalsch, "Abcdefgh2#xz"},
       {"Format 2", format2, &ErrNeuereVersion},
-      {"Zeitkosten 0", setze32(gut, 17, 0), &ErrUnvollstaendig},
-      {"Zeitkosten 21", setze32(gut, 17, 21), &ErrUnvollstaendig},
-      {"Speicher 8191", setze32(gut, 21, 8191), &ErrUnvollstaendig},
-      {"Speicher 1048577", setze32(gut, 21, 1048577), &ErrUnvollstaendig},
-      {"Lanes 0", lanes0, &ErrUnvollstaendig},
+      // Costs from the unauthenticated header beyond what the writer uses
+      // (3 passes, 64 MiB, 4 lanes) and a small margin: refused before any
+      // key derivation, so a wrong password is never what they answer.
+      {"Zeitkosten 0", setze32(gut, 17, 0), &ErrKeineSicherung},
+      {"Zeitkosten 5", setze32(gut, 17, 5), &ErrKeineSicherung},
+      {"Zeitkosten 20", setze32(gut, 17, 20), &ErrKeineSicherung},
+      {"Speicher 8191", setze32(gut, 21, 8191), &ErrKeineSicherung},
+      {"Speicher 131073", setze32(gut, 21, 131073), &ErrKeineSicherung},
+      {"Speicher 1 GiB", setze32(gut, 21, 1048576), &ErrKeineSicherung},
+      {"Lanes 0", lanes0, &ErrKeineSicherung},
+      {"Lanes 9", lanes9, &ErrKeineSicherung},
+      {"Zeitkosten 4", setze32(gut, 17, 4), &ErrPasswortFalsch},
+      {"Speicher 128 MiB", setze32(gut, 21, 131072), &ErrPasswortFalsch},
       {"Salz", kippe(gut, 30), &ErrPasswortFalsch},
       {"Noncebasis", kippe(gut, 50), &ErrPasswortFalsch},
       {"Zeitkosten 2", setze32(gut, 17, 2), &ErrPasswortFalsch},
@@ -328,7 +337,8 @@ TEST_F(ReferenzTest, BoeseTarsInGueltigenContainern) {
            {"/zelto.db", false, unv},
            {"archiv/x..y", false, unv},
            {"daten/x", false, unv},
-           {"doppelt", false, (dir / "aus/zelto.db").string()},
+           // A German sentence, not the file system's "…/zelto.db: File exists".
+           {"doppelt", false, unv + " Die Datei „zelto.db“ ist darin mehrfach enthalten."},
            {"links", true, ""},
            {"gesaeubert", true, ""},
       {"format0", false, unv},

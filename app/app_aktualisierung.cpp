@@ -28,7 +28,7 @@ Json App::angebot(const online::Versionsinfo& v) const {
 Ergebnis<Json> App::UpdateBeimStart() {
   auto speicher = onlineSpeicher();
   std::string version = laufendeVersion();
-  if (!speicher || !online::Release(version)) return Json(nullptr);
+  if (!speicher || !online::MitDienst(version)) return Json(nullptr);
   online::Klient klient;
   {
     std::lock_guard<std::mutex> l(onlineMutex_);

@@ -78,6 +78,8 @@ void App::onlineStarten(const std::string& wurzel) {
     std::cerr << Format("online: %v", z.error()) << std::endl;
     return;
   }
+  // A build without the maker's service has no round to run.
+  if (!online::MitDienst(laufendeVersion())) return;
   hintergrund([this](const auto& warten) {
     if (!warten(onlineVerzoegerung_)) return;
     (void)onlineRunde(false);
@@ -99,6 +101,7 @@ Ergebnis<online::Zustand> App::onlineRunde(bool erzwungen) {
   auto frist = online::FristIn(std::chrono::seconds(30));
   auto jetzt = zeit::Jetzt();
   online::Zustand zustand = *z;
+  if (!online::MitDienst(version)) return zustand;
   if (auto anlass = online::Anlass(version, jetzt, zustand); !anlass.empty()) {
     auto m = online::Melden(klient, frist, version, online::SystemVersion(), anlass, zustand);
     if (!m) {
@@ -135,7 +138,7 @@ App::OnlineStatus App::onlineStatus() const {
   if (!z) return s;
   std::string version = laufendeVersion();
   bool release = online::Release(version);
-  s.einwilligung = !release ? "entfaellt" : (z->Einwilligung.empty() ? "offen" : z->Einwilligung);
+  s.einwilligung = !online::MitDienst(version) ? "entfaellt" : (z->Einwilligung.empty() ? "offen" : z->Einwilligung);
   if (z->Neu && online::Neuer(z->Neu->Aktuell, version)) s.neu = z->Neu;
   s.hinweisOffen = release && z->HinweisStand != HinweisAktuell;
   return s;
@@ -170,7 +173,7 @@ Json App::onlineStand(const online::Zustand& z) const {
   if (z.Neu && online::Neuer(z.Neu->Aktuell, version)) j["neu"] = online::ZuJson(*z.Neu);
   j["dienst"] = online::Dienst();
   j["version"] = version;
-  j["release"] = online::Release(version);
+  j["release"] = online::MitDienst(version);
   j["windows"] = online::SystemVersion();
   wennGesetzt(j, "hinweisStand", z.HinweisStand);
   wennGesetzt(j, "hinweisAm", z.HinweisAm);
@@ -229,7 +232,7 @@ Ergebnis<Json> App::UpdatePruefenEinstellen(bool an) {
 
 Ergebnis<Json> App::UpdateJetztPruefen() {
   if (!onlineSpeicher()) return Fehlschlag(ohneSpeicher());
-  if (!online::Release(laufendeVersion())) return Fehlschlag("Entwicklerversion – keine Update-Prüfung.");
+  if (!online::MitDienst(laufendeVersion())) return Fehlschlag("Entwicklerversion – keine Update-Prüfung.");
   auto z = onlineRunde(true);
   if (!z) {
     // A store that cannot be read says so; a failed query gets the sentence

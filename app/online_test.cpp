@@ -111,6 +111,29 @@ TEST_F(OnlineTest, ErsterStartHinweisEinwilligungUndNeuigkeiten) {
   EXPECT_EQ(rufe(*entwicklung, "UpdateJetztPruefen").error().Text(), "Entwicklerversion – keine Update-Prüfung.");
 }
 
+// A release build that still carries the invented service address has no
+// service: no consent to ask, no report, no version query, and no line on
+// the error output, even after consent and with a round forced.
+TEST_F(OnlineTest, PlatzhalterDienstSendetNichts) {
+  unsetenv("ZELTO_DIENST");
+  if (online::Eingerichtet(online::Dienst())) GTEST_SKIP() << "Build mit echter Dienstadresse";
+  auto app = starten();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app->Status()["einwilligung"], "entfaellt");
+  EXPECT_EQ(app->Status()["hinweisOffen"], true) << "the notice belongs to the release, not to the service";
+  ASSERT_TRUE(rufe(*app, "EinwilligungSetzen", Json::array({true})));
+  auto runde = app->onlineRunde(true);
+  ASSERT_TRUE(runde) << runde.error().Text();
+  EXPECT_TRUE(rufe(*app, "UpdateBeimStart")->is_null());
+  EXPECT_EQ(rufe(*app, "UpdateJetztPruefen").error().Text(), "Entwicklerversion – keine Update-Prüfung.");
+  EXPECT_EQ((*rufe(*app, "OnlineStandLaden"))["release"], false);
+  app.reset();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  auto z = zustand();
+  EXPECT_TRUE(z.LetzteMeldung.empty());
+  EXPECT_TRUE(z.LetztePruefung.empty());
+}
+
 TEST_F(OnlineTest, EinwilligungMeldetImHintergrund) {
   dienst->Route("/api/meldung.php", Json{{"body", R"({"ok":true})"}});
   dienst->Version(info("0.9.32"));

@@ -5,6 +5,9 @@
 # dark theme, a second start ends at once with status 0, and
 # SIGTERM ends the program in order (status 0, database closed).
 set -euo pipefail
+# xwininfo prints the UTF-8 window title, and grep matches it, only in a
+# UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 zelto="$1"
 daten="$(mktemp -d)"
 trap 'if [[ -n "${pid:-}" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$daten"' EXIT

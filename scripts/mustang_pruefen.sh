@@ -28,6 +28,9 @@
 #   set_tests_properties(meine_pruefung PROPERTIES SKIP_RETURN_CODE 77)
 #   zelto_test_umgebung(meine_pruefung)
 set -euo pipefail
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 
 gueltig=0
 protokoll=""

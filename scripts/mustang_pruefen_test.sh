@@ -10,6 +10,9 @@
 #     KORPUS      zugferd-corpus of the public test data
 #     QUELLE      where the corpus comes from (named when it is absent)
 set -euo pipefail
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 
 hier=$(cd "$(dirname "$0")" && pwd)
 xml_ordner=$1

@@ -2,28 +2,98 @@
 # progress line per long phase, its output kept in a log file and shown
 # only when the phase fails.
 
-# schritt TEXT LOG BEFEHL [ARGUMENTE ...]
+# German texts, file names and messages are UTF-8. Where no UTF-8 locale is
+# set (a fresh system, a container or a remote shell often has none), what
+# the scripts run gets C.UTF-8, which every Debian system has; javac, java
+# and the X tools would misread the German texts otherwise.
+if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
+  export LC_ALL=C.UTF-8
+fi
+
+# The usual causes of a failed download, shown under the tool's own error.
+SCHRITT_DOWNLOAD_HINWEIS="Herunterladen fehlgeschlagen. Häufige Ursachen: kein Netz oder keine Namensauflösung; ein Proxy, der nicht eingetragen ist (apt und npm lesen http_proxy und https_proxy, Maven die <proxies> in ~/.m2/settings.xml); ein Zertifikat, dem nicht vertraut wird (die Zertifizierungsstelle eines TLS-Proxys nach /usr/local/share/ca-certificates/ legen und update-ca-certificates ausführen)."
+
+# schritt [--stand FUNKTION] [--download] TEXT LOG BEFEHL [ARGUMENTE ...]
+#   --stand FUNKTION  FUNKTION LOG prints "DONE TOTAL UNIT" for the phase so
+#                     far; a line is shown at every tenth, as the tests do.
+#   --download        the phase downloads: a failure ends with a line on the
+#                     usual causes.
 schritt() {
+  local stand="" download=0
+  while (($#)); do
+    case $1 in
+      --stand) stand=$2; shift 2 ;;
+      --download) download=1; shift ;;
+      *) break ;;
+    esac
+  done
   local text=$1 log=$2
   shift 2
   mkdir -p "$(dirname "$log")"
-  local beginn=$SECONDS status=0 pid
+  local beginn=$SECONDS status=0 pid einzug=""
   printf '%s … ' "$text"
   # In the background so that `set -e` holds inside a shell function given as
   # BEFEHL (it would not after `||`); Ctrl-C ends it along with the script.
   "$@" >"$log" 2>&1 &
   pid=$!
   trap 'kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; echo; exit 130' INT TERM
+  if [[ -n $stand ]]; then
+    local naechste=1 fertig gesamt einheit letzte=""
+    while kill -0 "$pid" 2>/dev/null; do
+      sleep 1
+      fertig="" gesamt="" einheit=""
+      read -r fertig gesamt einheit < <("$stand" "$log" 2>/dev/null || true) || true
+      [[ $fertig =~ ^[0-9]+$ && $gesamt =~ ^[0-9]+$ ]] && ((gesamt > 0 && fertig < gesamt)) || continue
+      if [[ $einheit != "$letzte" ]]; then
+        letzte=$einheit
+        naechste=1
+      fi
+      if ((fertig * 10 >= naechste * gesamt)); then
+        [[ -n $einzug ]] || echo
+        einzug="  "
+        echo "  … $fertig von $gesamt $einheit"
+        naechste=$((fertig * 10 / gesamt + 1))
+      fi
+    done
+  fi
   wait "$pid" || status=$?
   trap - INT TERM
   if ((status == 0)); then
-    echo "fertig ($((SECONDS - beginn)) s)"
+    echo "${einzug}fertig ($((SECONDS - beginn)) s)"
     return 0
   fi
-  echo "FEHLGESCHLAGEN"
+  echo "${einzug}FEHLGESCHLAGEN"
   tail -n 40 "$log" >&2
+  if ((download)); then
+    echo "$SCHRITT_DOWNLOAD_HINWEIS" >&2
+  fi
   echo "(ganzes Protokoll: $log)" >&2
   exit "$status"
+}
+
+# stand_bauen LOG: the build steps done and all of them, from ninja's last
+# "[N/M]" line.
+stand_bauen() {
+  local z
+  z=$(grep -a -o '^\[[0-9]*/[0-9]*\]' "$1" | tail -n 1)
+  [[ -n $z ]] || return 0
+  z=${z#\[}
+  z=${z%]}
+  echo "${z%/*} ${z#*/} Bauschritten fertig"
+}
+
+# stand_debian LOG: the packages fetched, then those set up, of all that apt
+# installs (apt's English messages: the set-up runs it in C.UTF-8).
+stand_debian() {
+  awk '
+    /newly installed/ { gesamt = $1 + $3; zaehlen = 1; next }
+    zaehlen && /^Get:/ { geholt++ }
+    zaehlen && /^Setting up / { eingerichtet++ }
+    END {
+      if (!gesamt) exit
+      if (eingerichtet) print eingerichtet + 0, gesamt, "Paketen eingerichtet"
+      else print geholt + 0, gesamt, "Paketen geholt"
+    }' "$1"
 }
 
 # The node that the set-up put into the build (only where the system's is

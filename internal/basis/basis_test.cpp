@@ -178,11 +178,24 @@ TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
   EXPECT_EQ(Quelle("zugferd-corpus"), "github.com/ZUGFeRD/corpus, Commit 47b61be");
   EXPECT_EQ(Quelle("gdpdu"), "github.com/opencore/gdpdu-java, Commit 33ec2fe");
   EXPECT_EQ(Quelle("zugferd"), "siehe SOURCES.md der Testdaten");
-  const std::string grund = Fehlt("xrechnung-testsuite/gibt-es-nicht");
-  EXPECT_EQ(grund, "Testdaten fehlen: " + (Wurzel() / "xrechnung-testsuite/gibt-es-nicht").string() +
-                       " (öffentliche Quelle: github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3;"
-                       " Einstellung ZELTO_TESTDATEN)");
   EXPECT_EQ(Fehlt(".").empty(), std::filesystem::is_directory(Wurzel()));
+
+  // The first missing folder on the way is named, so that tests needing
+  // different subfolders of absent data give one line.
+  namespace fs = std::filesystem;
+  const fs::path wurzel = fs::path(::testing::TempDir()) / "testdaten-grund";
+  fs::remove_all(wurzel);
+  const std::string quelle =
+      " (öffentliche Quelle: github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3;"
+      " Einstellung ZELTO_TESTDATEN)";
+  const std::string ohneAlles = "Testdaten fehlen: " + (wurzel / "xrechnung-testsuite").string() + quelle;
+  EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases/standard", wurzel), ohneAlles);
+  EXPECT_EQ(Fehlt("xrechnung-testsuite", wurzel), ohneAlles);
+  fs::create_directories(wurzel / "xrechnung-testsuite" / "business-cases");
+  EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases/standard", wurzel),
+            "Testdaten fehlen: " + (wurzel / "xrechnung-testsuite/business-cases/standard").string() + quelle);
+  EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases", wurzel), "");
+  fs::remove_all(wurzel);
 }
 
 }  // namespace

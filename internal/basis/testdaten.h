@@ -37,12 +37,18 @@ inline std::string Quelle(std::string_view ordner) {
 }
 
 // The reason to skip when the folder (relative to the test data, e.g.
-// "zugferd-corpus/embedded-xml") is absent; empty when it is there.
-inline std::string Fehlt(std::string_view ordner) {
-  const std::filesystem::path pfad = Wurzel() / ordner;
+// "zugferd-corpus/embedded-xml") is absent; empty when it is there. It names
+// the first folder on the way that is missing, at least the top folder, so
+// that all tests missing the same data give the same line.
+inline std::string Fehlt(std::string_view ordner, const std::filesystem::path& wurzel = Wurzel()) {
   std::error_code fehler;
-  if (std::filesystem::is_directory(pfad, fehler)) return {};
+  if (std::filesystem::is_directory(wurzel / ordner, fehler)) return {};
   const std::string_view oben = ordner.substr(0, ordner.find('/'));
+  std::filesystem::path pfad = wurzel / oben;
+  const std::filesystem::path rest = std::filesystem::path(ordner).lexically_relative(oben);
+  for (auto teil = rest.begin(); teil != rest.end() && std::filesystem::is_directory(pfad, fehler); ++teil) {
+    if (*teil != ".") pfad /= *teil;
+  }
   return "Testdaten fehlen: " + pfad.string() + " (öffentliche Quelle: " + Quelle(oben) +
          "; Einstellung ZELTO_TESTDATEN)";
 }

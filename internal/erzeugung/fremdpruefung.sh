@@ -7,6 +7,9 @@
 #       then every failed assertion with flag "fatal" or "error" (or none)
 #       fails the check; warnings are listed.
 set -euo pipefail
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 
 fehlt() { echo "fremdpruefung: $1 fehlt ($2)" >&2; exit 2; }
 dateien() {

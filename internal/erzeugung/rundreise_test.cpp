@@ -176,8 +176,8 @@ std::string ersetzen(std::string xml, std::string_view von, std::string_view bis
 // period (a delivery date in its start moved it, and one after its end broke
 // BR-29), and the outside checks find no fatal rule in any of them.
 TEST(Rundreise, LieferdatumNebenLeistungszeitraum) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-testsuite/business-cases/standard");
   const fs::path fall = fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases" / "standard";
-  if (!fs::exists(fall)) GTEST_SKIP() << "Testdaten fehlen: " << fall.string();
   const std::string cii = dateiLesen(fall / "01.14a-INVOICE_uncefact.xml");
   const std::string ubl = dateiLesen(fall / "01.14a-INVOICE_ubl.xml");
   ASSERT_FALSE(cii.empty());

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -238,6 +239,26 @@ std::string Dienst() {
   }
   return ZELTO_DIENST_ADRESSE;
 }
+
+bool Eingerichtet(std::string_view adresse) {
+  std::string_view rest = adresse;
+  if (const size_t schema = rest.find("://"); schema != std::string_view::npos) rest.remove_prefix(schema + 3);
+  std::string host(rest.substr(0, rest.find_first_of("/?#")));
+  if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  if (host.empty()) return false;
+  for (std::string_view reserviert : {"example", "invalid", "example.com", "example.net", "example.org"}) {
+    if (host == reserviert) return false;
+    if (host.size() > reserviert.size() && host.ends_with(reserviert) &&
+        host[host.size() - reserviert.size() - 1] == '.')
+      return false;
+  }
+  return true;
+}
+
+bool MitDienst(std::string_view version) { return Release(version) && Eingerichtet(Dienst()); }
 
 std::string ProduktAdresse() { return ZELTO_PRODUKT_ADRESSE; }
 std::string HerstellerAdresse() { return ZELTO_HERSTELLER_ADRESSE; }

@@ -72,6 +72,10 @@ class Speicher {
 // The base address of the maker's service: ZELTO_DIENST without trailing "/"
 // when that leaves something, else the build's address.
 std::string Dienst();
+// Whether `adresse` names a real service: false for a host under the
+// reserved example names ("example", "invalid", example.com/.net/.org), the
+// invented values a build carries until it is given its maker's addresses.
+bool Eingerichtet(std::string_view adresse);
 // The product's web address and the maker's (settings of the build).
 std::string ProduktAdresse();
 std::string HerstellerAdresse();
@@ -81,6 +85,10 @@ std::string HerstellerAdresse();
 std::string UpdateSchluessel();
 
 bool Release(std::string_view version);
+// Whether the running build talks to the maker's service at all: a release
+// build whose service (`Dienst`) is a real one. Otherwise it neither reports
+// nor asks for versions, like a build that is no release.
+bool MitDienst(std::string_view version);
 bool Neuer(std::string_view a, std::string_view b);
 std::string Anlass(std::string_view version, zeit::Zeitpunkt jetzt, const Zustand& z);
 bool PruefungFaellig(std::string_view version, zeit::Zeitpunkt jetzt, const Zustand& z);

@@ -191,6 +191,25 @@ TEST(Adressen, SichereAdresse) {
     EXPECT_EQ(SichereAdresse(a), ok) << a;
 }
 
+// The invented addresses a build carries until it gets its maker's name no
+// service; any other host does, loopback included.
+TEST(Adressen, Eingerichtet) {
+  for (auto [a, ok] : std::vector<std::pair<std::string, bool>>{{"https://dienst.zelto.example", false},
+                                                                 {"https://DIENST.Zelto.Example./api", false},
+                                                                 {"https://example.com", false},
+                                                                 {"https://pruefdienst.example.org:8443/v1", false},
+                                                                 {"https://nutzer@x.example.net/", false},
+                                                                 {"https://host.invalid", false},
+                                                                 {"https://", false},
+                                                                 {"", false},
+                                                                 {"https://dienst.zelto.de", true},
+                                                                 {"https://example.company.de", true},
+                                                                 {"https://notexample.com/", true},
+                                                                 {"http://127.0.0.1:40123", true},
+                                                                 {"https://[::1]:8443", true}})
+    EXPECT_EQ(Eingerichtet(a), ok) << a;
+}
+
 // ------------------------------------------------------------ against the stand-in service
 
 class DienstTest : public ::testing::Test {

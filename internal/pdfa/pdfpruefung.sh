@@ -23,6 +23,9 @@
 #       When ZELTO_VERAPDF names the veraPDF command line, it judges the same
 #       files as PDF/A-3B as well. Without either: skipped (exit 77).
 set -uo pipefail
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 
 fehlt() { echo "pdfpruefung: $1 fehlt ($2)" >&2; exit 2; }
 ordner=${2:-}

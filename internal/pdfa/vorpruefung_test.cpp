@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "internal/basis/testdaten.h"
 #include "internal/pdfa/intern.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
@@ -223,8 +224,8 @@ TEST(Vorpruefen, BeschaedigteDateien) {
 // The sample hybrids of the test data: no crash, and each is read.
 TEST(Vorpruefen, Korpus) {
   namespace fs = std::filesystem;
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus");
   fs::path ordner = fs::path(ZELTO_TESTDATEN) / "zugferd-corpus";
-  if (!fs::is_directory(ordner)) GTEST_SKIP() << "Testdaten fehlen: " << ordner;
   int n = 0;
   for (auto& e : fs::recursive_directory_iterator(ordner)) {
     if (e.path().extension() != ".pdf") continue;

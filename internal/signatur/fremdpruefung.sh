@@ -7,6 +7,9 @@
 # from Contents pass openssl cms -verify; the certificate has the profile;
 # qpdf --check passes; Info and XMP dates name the same second.
 set -uo pipefail
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 d=$1
 fehler=0
 falsch() { echo "FEHLER: $1"; fehler=$((fehler + 1)); }

@@ -14,6 +14,9 @@
 #       the outside validator (scripts/mustang_pruefen.sh) finds the hybrid a
 #       sound PDF/A-3 whose only fault is BR-CO-15; 77 (skipped) without it
 set -eu
+# Java (file names, its messages) and the text tools read the German texts as
+# UTF-8 only in a UTF-8 locale, whatever the caller has set.
+export LC_ALL=C.UTF-8
 hier=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one fuzz harness under AFL++ for a given time on one core.
+# Runs one fuzz harness under AFL++ for a given time (one process, nice 19).
 #   fuzz/lauf.sh NAME MINUTEN [AUSGABE]
 # NAME is one of vorpruefung reparieren einrichten duplikat signatur
 # pruefseite; the harness fuzz_NAME must be built in build-fuzz (README.md).
@@ -26,8 +26,13 @@ done < <(find "$testdaten" -iname '*.pdf' -size -100k -print0 2>/dev/null
          find "$quelle/build/pdfpruefung" "$quelle/fuzz/funde" -iname '*.pdf' -size -64k -print0 2>/dev/null)
 (( i > 0 )) || { echo "fuzz: keine Saat gefunden" >&2; exit 2; }
 
-export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1
+# A second call with the same NAME continues the run in AUSGABE/NAME.
+export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_AUTORESUME=1
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
-exec nice -n 19 afl-fuzz -i "$saat" -o "$ausgabe/$name" -m none -t 3000+ -V $((minuten * 60)) \
+# ZELTO_FUZZ_KERNE (a taskset CPU list, e.g. 5-7) keeps all runs on a few
+# cores of a shared machine.
+binden=()
+[[ -n ${ZELTO_FUZZ_KERNE:-} ]] && binden=(taskset -c "$ZELTO_FUZZ_KERNE")
+exec "${binden[@]}" nice -n 19 afl-fuzz -i "$saat" -o "$ausgabe/$name" -m none -t 3000+ -V $((minuten * 60)) \
   -x "$quelle/fuzz/pdf.dict" -- "$programm" @@

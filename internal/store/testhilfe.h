@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "internal/basis/fehler.h"
@@ -14,6 +16,28 @@
 #include "internal/store/store.h"
 
 namespace zelto::store::test {
+
+// Contents the tests damaged on purpose (hashes); they are no output of the
+// program and stay out of the PDF/A collection below.
+struct Beschaedigte {
+  std::mutex sperre;
+  std::set<size_t> inhalte;
+};
+inline Beschaedigte& beschaedigte() {
+  static Beschaedigte b;
+  return b;
+}
+inline std::string dateiInhalt(const std::filesystem::path& pfad) {
+  std::ifstream ein(pfad, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+}
+// Appends a blank to a (writable) file, as a change on disk would.
+inline void Beschaedigen(const std::filesystem::path& pfad) {
+  std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
+  auto& b = beschaedigte();
+  std::lock_guard<std::mutex> l(b.sperre);
+  b.inhalte.insert(std::hash<std::string>{}(dateiInhalt(pfad)));
+}
 
 // Before a test's folder goes, the PDFs in it that declare PDF/A (a pdfaid
 // part in their metadata) are copied to $ZELTO_PDFA_SAMMLUNG when that is
@@ -27,12 +51,17 @@ inline void PDFASammeln(const std::filesystem::path& ordner) {
   for (auto it = fs::recursive_directory_iterator(ordner, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->file_size(ec) > (size_t{64} << 20)) continue;
-    std::ifstream ein(it->path(), std::ios::binary);
-    std::string inhalt((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+    std::string inhalt = dateiInhalt(it->path());
     if (!inhalt.starts_with("%PDF-") || inhalt.find("pdfaid:part") == std::string::npos) continue;
+    size_t summe = std::hash<std::string>{}(inhalt);
+    {
+      auto& b = beschaedigte();
+      std::lock_guard<std::mutex> l(b.sperre);
+      if (b.inhalte.contains(summe)) continue;
+    }
     fs::create_directories(ziel, ec);
     char name[40];
-    std::snprintf(name, sizeof name, "%016zx.pdf", std::hash<std::string>{}(inhalt));
+    std::snprintf(name, sizeof name, "%016zx.pdf", summe);
     std::ofstream aus(fs::path(ziel) / (it->path().stem().string().substr(0, 40) + "-" + name), std::ios::binary);
     aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
   }

@@ -257,12 +257,9 @@ TEST_F(AusgabeTest, Pruefergebnisse) {
   // A changed archive file is not handed out.
   fs::path pfad = dienst.Archiv->Pfad((*a)[1].Datei);
   fs::permissions(pfad, fs::perms::owner_write, fs::perm_options::add);
-  auto groesse = fs::file_size(pfad);
-  std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
+  store::test::Beschaedigen(pfad);
   EXPECT_EQ(dienst.Pruefdatei(v.ID, (*a)[1].Datei.ID).error().Text(),
             "Die archivierte Datei stimmt nicht mehr mit ihrer Prüfsumme überein – Archiv prüfen.");
-  // The damage was the test's own; the outside PDF/A check sees the file as written.
-  fs::resize_file(pfad, groesse);
 }
 
 // What a release adds to a CII record read from XML, because the reader does

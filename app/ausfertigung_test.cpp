@@ -144,7 +144,7 @@ TEST_F(AusfertigungAppTest, AusgabenSpeichernUndOeffnen) {
   auto a = *s->vorgang->AusgabeLaden(id, xml);
   fs::path archiviert = s->archiv->Pfad(a.Datei);
   fs::permissions(archiviert, fs::perms::owner_write, fs::perm_options::add);
-  std::ofstream(archiviert, std::ios::binary | std::ios::app) << " ";
+  store::test::Beschaedigen(archiviert);
   auto offen = ruf("AusgabeOeffnen", Json::array({id, xml}));
   ASSERT_TRUE(offen) << offen.error().Text();
   ASSERT_EQ(geoeffnet.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(AusfertigungAppTest, AusfertigungenUebergabeUndKorrektur) {
   auto a = *s->vorgang->AusgabeLaden(id, ausgaben[1]["id"]);
   fs::path archiviert = s->archiv->Pfad(a.Datei);
   fs::permissions(archiviert, fs::perms::owner_write, fs::perm_options::add);
-  std::ofstream(archiviert, std::ios::binary | std::ios::app) << " ";
+  store::test::Beschaedigen(archiviert);
   auto kaputt = ruf("AusfertigungOeffnen", Json::array({id, (*xml)["datei"]["id"]}));
   ASSERT_FALSE(kaputt);
   EXPECT_EQ(kaputt.error().Text(), "Die archivierte Datei " + a.Datei.Originalname +

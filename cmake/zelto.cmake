@@ -114,6 +114,13 @@ function(zelto_test_umgebung)
   endif()
 endfunction()
 
+# The PDFs that declare PDF/A, collected from the tests' temporary folders
+# (store::test::TempOrdner) for the PDF/A validator's one run over all of them
+# (internal/pdfa/CMakeLists.txt): the folder, and the test properties that
+# empty it before and judge it after the tests.
+set(zelto_pdfa_sammlung ${CMAKE_BINARY_DIR}/pdfpruefung/sammlung)
+set(zelto_pdfa_sammeln FIXTURES_REQUIRED zelto_pdf_leer FIXTURES_SETUP zelto_pdf_erzeugt)
+
 # zelto_komponente(NAME SOURCES a.cpp b.cpp DEPS x y LIBS ext TESTS a_test.cpp)
 # makes the static library zelto_NAME (include root: the project folder) and,
 # when TESTS are given, the test program NAME_test registered with CTest.
@@ -137,9 +144,10 @@ function(zelto_komponente name)
     # falls apart into property names), so the further variables come with
     # the command that starts each test.
     set_property(TARGET ${name}_test PROPERTY CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env "ZELTO_TESTDATEN=${ZELTO_TESTDATEN}" "ZELTO_MUSTANG_JAR=${ZELTO_MUSTANG_JAR}")
+      ${CMAKE_COMMAND} -E env "ZELTO_TESTDATEN=${ZELTO_TESTDATEN}" "ZELTO_MUSTANG_JAR=${ZELTO_MUSTANG_JAR}"
+      "ZELTO_PDFA_SAMMLUNG=${zelto_pdfa_sammlung}")
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ZELTO_QUELLE=${CMAKE_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "ZELTO_QUELLE=${CMAKE_SOURCE_DIR}" ${zelto_pdfa_sammeln})
   endif()
 endfunction()
 

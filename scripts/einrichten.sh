@@ -65,6 +65,8 @@ pakete=(
   chromium tesseract-ocr-deu poppler-utils
   # the sRGB profile of PDF/A output intents (compiled in); qpdf --check
   icc-profiles-free qpdf
+  # CMYK and gray output intents for the duplicate tests
+  libgs-common
   # downloads over HTTPS
   ca-certificates
   # the font the generated measurement invoices are set in

@@ -34,6 +34,11 @@ namespace {
 // stempelZeichen are ever drawn from it.
 std::string_view stempelschriftDaten() { return eingebettet::stempelschrift().at("DejaVuSans-Bold.ttf"); }
 
+// The stamp's greyish blue, and its like in the other device spaces.
+constexpr std::string_view kStempelRGB = "0.45 0.5 0.6 rg";
+constexpr std::string_view kStempelCMYK = "0.25 0.17 0 0.4 k";
+constexpr std::string_view kStempelGrau = "0.5 g";
+
 // One parsed copy of the stamp font; FreeType faces are not shared between
 // threads, so every stamping parses its own.
 class Schrift {
@@ -179,7 +184,7 @@ Ergebnis<detail::Textpfad> textPfadMit(const Schrift& schrift, std::string_view 
 }
 
 Ergebnis<std::string> stempelInhaltMit(const Schrift& schrift, const Stempeltext& stempel, const double box[4],
-                                       long long rotation) {
+                                       long long rotation, std::string_view farbe = kStempelRGB) {
   using pdfwerk::Zahl;
   // 1.–2.
   double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
@@ -214,7 +219,7 @@ Ergebnis<std::string> stempelInhaltMit(const Schrift& schrift, const Stempeltext
   std::string aus = "q\n" + matrix + " cm\n";
   aus += Zahl(std::cos(t)) + " " + Zahl(std::sin(t)) + " " + Zahl(-std::sin(t)) + " " + Zahl(std::cos(t)) + " " +
          Zahl(W / 2) + " " + Zahl(H / 2) + " cm\n";
-  aus += "/ZeltoDup gs 0.45 0.5 0.6 rg\n";
+  aus += "/ZeltoDup gs " + std::string(farbe) + "\n";
   double grund = T * 4 / 15 / 2;
   auto block = [&](const detail::Textpfad& p, double y) {
     aus += "q 1 0 0 1 " + Zahl(-p.breite / 2) + " " + Zahl(y) + " cm\n" + p.operatoren + "Q\n";
@@ -224,6 +229,43 @@ Ergebnis<std::string> stempelInhaltMit(const Schrift& schrift, const Stempeltext
   if (!stempel.Zeile2.empty()) block(*zeile2, -grund - 2.1 * Z);
   aus += "Q\n";
   return aus;
+}
+
+// The stamp's fill colour in the colour space of the document's PDF/A output
+// intent: PDF/A allows a device colour only where the intent's profile has
+// that space (the gray of DeviceGray goes with any intent). Without an intent
+// the Factur-X step adds sRGB, so RGB holds then too.
+Ergebnis<std::string_view> stempelfarbe(QPDF& q) {
+  QPDFObjectHandle profil;
+  try {
+    auto intents = q.getRoot().getKey("/OutputIntents");
+    if (!intents.isArray()) return kStempelRGB;
+    for (auto& e : intents.aitems())
+      if (e.isDictionary() && pdfwerk::Name(e, "/S") == "GTS_PDFA1") {
+        profil = e.getKey("/DestOutputProfile");
+        break;
+      }
+    if (!profil.isInitialized()) return kStempelRGB;
+    std::string raum;
+    if (profil.isStream()) {
+      // The colour space signature of the ICC header (bytes 16 to 19), else
+      // the stream's component count.
+      if (auto daten = pdfwerk::Entpacken(profil, size_t{64} << 20); daten && daten->size() >= 20)
+        raum = daten->substr(16, 4);
+      else if (long long n = pdfwerk::Ganzzahl(profil.getDict(), "/N"); n == 1 || n == 3 || n == 4)
+        raum = n == 1 ? "GRAY" : n == 3 ? "RGB " : "CMYK";
+    }
+    if (raum == "RGB ") return kStempelRGB;
+    if (raum == "CMYK") return kStempelCMYK;
+    if (raum == "GRAY") return kStempelGrau;
+    std::string gezeigt;
+    for (char c : raum)
+      if (c > ' ' && c < 127) gezeigt += c;
+    return Fehlschlag(Format("Duplikat: Das Farbprofil der PDF/A-Ausgabebedingung (%s) lässt keine Stempelfarbe zu.",
+                             gezeigt.empty() ? std::string("unlesbar") : gezeigt));
+  } catch (const std::exception& e) {
+    return Fehlschlag(Fehlerf("Duplikat: Ausgabebedingung: %w", Fehler(e.what())));
+  }
 }
 
 // A new indirect stream holding `daten`, compressed with FlateDecode.
@@ -324,6 +366,8 @@ Ergebnis<std::string> Stempeln(std::string_view pdf, const Stempeltext& stempel,
   }
   try {
     if (anhaengeEntfernen) q.getRoot().removeKey("/AF");
+    auto farbe = stempelfarbe(q);
+    if (!farbe) return Fehlschlag(farbe.error());
     // 4.
     auto zustand = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
     zustand.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
@@ -343,7 +387,7 @@ Ergebnis<std::string> Stempeln(std::string_view pdf, const Stempeltext& stempel,
       if (!box) return Fehlschlag(Format("Seite %d ohne Seitengröße", nr));
       QPDFObjectHandle rotate = seite.getAttribute("/Rotate", false);
       long long rotation = rotate.isInteger() ? rotate.getIntValue() : 0;
-      auto inhalt = stempelInhaltMit(**schrift, stempel, box->data(), rotation);
+      auto inhalt = stempelInhaltMit(**schrift, stempel, box->data(), rotation, *farbe);
       if (!inhalt) return Fehlschlag(inhalt.error());
       auto vorne = neuerStrom(q, "q\n");
       auto hinten = neuerStrom(q, "Q\n" + *inhalt);

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -239,6 +240,56 @@ TEST(Duplikat, XMLBleibtByteGleich) {
     pdfwerk::test::HybridAusgeben(f.name, d->first, x);
     pdfwerk::test::Ausgeben("duplikat", f.name + ".pdf", d->first);
     pdfwerk::test::Ausgeben("duplikat", f.name + ".original.pdf", *hybrid);
+  }
+}
+
+// PDF/A allows a device colour only in the space of the output intent's
+// profile: the stamp follows the intent a hybrid already has.
+TEST(Duplikat, StempelfarbeNachAusgabebedingung) {
+  auto lesen = [](const std::string& pfad) {
+    std::ifstream ein(pfad, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+  };
+  const std::string icc = "/usr/share/color/icc/";
+  for (const char* p : {"ghostscript/ps_cmyk.icc", "ghostscript/lab.icc", "Gray.icc"})
+    if (!std::filesystem::exists(icc + p)) GTEST_SKIP() << icc + p << " fehlt (Pakete libgs-common, icc-profiles-free)";
+  struct {
+    std::string name, profil, inhalt, farbe;
+    int n;
+  } faelle[] = {
+      {"duplikat_cmyk", "ghostscript/ps_cmyk.icc", "0 0 0 1 k 100 100 200 150 re f\n", "0.25 0.17 0 0.4 k", 4},
+      {"duplikat_grau", "Gray.icc", "0.2 g 100 100 200 150 re f\n", "0.5 g", 1},
+      {"duplikat_lab", "ghostscript/lab.icc", "0.2 g 100 100 200 150 re f\n", "", 3},
+  };
+  const std::string x = xml();
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::string original = EineSeite(
+        {.inhalt = f.inhalt,
+         .katalogZusatz = "/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (" + f.name +
+                          ") /Info (" + f.name + ") /DestOutputProfile 5 0 R >>]",
+         .weitere = {Strom("/N " + std::to_string(f.n), lesen(icc + f.profil))}});
+    auto hybrid = facturx::AttachXMLWithMetadata(original, x, "EN 16931", "Rechnung 18");
+    ASSERT_TRUE(hybrid) << hybrid.error().Text();
+    auto d = Duplikat(*hybrid, "EN 16931", "Rechnung 18", {.Titel = "DUPLIKAT 2"});
+    if (f.farbe.empty()) {
+      ASSERT_FALSE(d);
+      EXPECT_EQ(d.error().Text(),
+                "Duplikat: Das Farbprofil der PDF/A-Ausgabebedingung (Lab) lässt keine Stempelfarbe zu.");
+      continue;
+    }
+    ASSERT_TRUE(d) << d.error().Text();
+    auto q = pdfwerk::Lesen(d->first);
+    QPDFObjectHandle seite = (*q)->getAllPages().at(0);
+    auto inhalt = seite.getKey("/Contents");
+    auto stempel = pdfwerk::Entpacken(inhalt.getArrayItem(inhalt.getArrayNItems() - 1));
+    ASSERT_TRUE(stempel);
+    EXPECT_NE(stempel->find("/ZeltoDup gs " + f.farbe + "\n"), std::string::npos) << *stempel;
+    EXPECT_EQ(stempel->find(" rg"), std::string::npos);
+    pdfwerk::test::HybridAusgeben(f.name, d->first, x);
+    pdfwerk::test::Ausgeben("duplikat", f.name + ".pdf", d->first);
+    pdfwerk::test::Ausgeben("duplikat", f.name + ".original.pdf", *hybrid);
+    pdfwerk::test::HybridAusgeben(f.name + "_original", *hybrid, x);
   }
 }
 

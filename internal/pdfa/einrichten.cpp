@@ -119,18 +119,24 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
   auto gelesen = pdfwerk::Lesen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
+  auto druckbar = [](QPDFObjectHandle o) {
+    std::string typ = pdfwerk::Name(o, "/Type"), sub = pdfwerk::Name(o, "/Subtype");
+    bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && o.hasKey("/Rect"));
+    if (!annotation || sub == "Popup") return;
+    long long f = pdfwerk::Ganzzahl(o, "/F");
+    if (!(f & 4)) o.replaceKey("/F", QPDFObjectHandle::newInteger(f | 4));
+  };
   try {
-    for (auto& o : q.getAllObjects()) {
-      if (o.getObjGen().getObj() == 0 || !o.isDictionary()) continue;
-      std::string typ = pdfwerk::Name(o, "/Type"), sub = pdfwerk::Name(o, "/Subtype");
-      bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && o.hasKey("/Rect"));
-      if (!annotation || sub == "Popup") continue;
-      long long f = pdfwerk::Ganzzahl(o, "/F");
-      if (!(f & 4)) o.replaceKey("/F", QPDFObjectHandle::newInteger(f | 4));
-    }
+    for (auto& o : q.getAllObjects())
+      if (o.getObjGen().getObj() != 0 && o.isDictionary()) druckbar(o);
   } catch (const std::exception& e) {
     return Fehlschlag(Fehler(e.what()));
   }
+  // Annotations written directly into a page's /Annots, as the preflight
+  // finds them.
+  detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
+    if (direkt) druckbar(d);
+  });
   return pdfwerk::Schreiben(q);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +65,54 @@ TEST(Einrichten, VerweiseWerdenDruckbar) {
   auto liste = seite2.getKey("/Annots");
   EXPECT_EQ(liste.getArrayItem(0).getKey("/F").getIntValue(), 20);
   EXPECT_FALSE(liste.getArrayItem(1).hasKey("/F"));
+}
+
+// Annotations and actions written directly inside the page or the catalog
+// are judged and adjusted like those stored on their own.
+TEST(Einrichten, DirekteWoerterbuecher) {
+  Einrichtung e = Einrichten(
+      EineSeite({.seitenZusatz = "/Annots [<< /Type /Annot /Subtype /Link /Rect [100 100 200 120] /Border [0 0 0] "
+                                 "/A << /S /URI /URI (https://example.org) >> >>]"}),
+      xml(), "EN 16931", "");
+  ASSERT_FALSE(e.fehler) << e.fehler->Text();
+  pdfwerk::test::HybridAusgeben("einrichten_verweis_direkt", e.pdf, xml());
+  auto q = pdfwerk::Lesen(e.pdf);
+  QPDFObjectHandle seite = (*q)->getAllPages().at(0);
+  EXPECT_EQ(seite.getKey("/Annots").getArrayItem(0).getKey("/F").getIntValue(), 4);
+
+  for (std::string zusatz : {"/OpenAction << /S /JavaScript /JS (app.alert(1)) >>",
+                             "/OpenAction [3 0 R /Fit] /AcroForm << /Fields [<< /FT /Tx /T (a) /AA << /K << /S /JavaScript /JS (1) >> >> >>] >>"}) {
+    Einrichtung js = Einrichten(EineSeite({.katalogZusatz = zusatz}), xml(), "EN 16931", "");
+    ASSERT_TRUE(js.fehler) << zusatz;
+    EXPECT_TRUE(js.fehler->Ist(ErrNichtEinrichtbar)) << zusatz;
+    EXPECT_NE(std::find(js.pruefung.Gruende.begin(), js.pruefung.Gruende.end(), kJS), js.pruefung.Gruende.end()) << zusatz;
+  }
+}
+
+// A long original: every page's own link written inside the page, one
+// shared resource dictionary.
+TEST(Einrichten, VieleSeiten) {
+  const int n = 120;
+  std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>", "", "<< /ExtGState << /G0 << /Type /ExtGState /CA 1 >> >> >>"};
+  std::string kinder;
+  for (int i = 0; i < n; ++i) {
+    int seite = 4 + 2 * i;
+    kinder += std::to_string(seite) + " 0 R ";
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources 3 0 R /Contents " +
+                std::to_string(seite + 1) + " 0 R /Annots [<< /Subtype /Link /Rect [10 10 60 30] /Border [0 0 0] /P " +
+                std::to_string(seite) + " 0 R /Dest [" + std::to_string(4 + 2 * ((i + 1) % n)) + " 0 R /Fit] >>] >>");
+    o.push_back(pdfwerk::test::Strom("", "/G0 gs 0 0 1 rg " + std::to_string(10 + i) + " 100 200 150 re f\n"));
+  }
+  o[1] = "<< /Type /Pages /Kids [" + kinder + "] /Count " + std::to_string(n) + " >>";
+  Einrichtung e = Einrichten(pdfwerk::test::PDF(o), xml(), "EN 16931", "Rechnung 120");
+  ASSERT_FALSE(e.fehler) << e.fehler->Text();
+  EXPECT_EQ(e.pruefung.Seiten, n);
+  pdfwerk::test::HybridAusgeben("einrichten_viele_seiten", e.pdf, xml());
+  auto q = pdfwerk::Lesen(e.pdf);
+  int druckbar = 0;
+  for (QPDFObjectHandle seite : (*q)->getAllPages())
+    if (seite.getKey("/Annots").getArrayItem(0).getKey("/F").getIntValue() == 4) ++druckbar;
+  EXPECT_EQ(druckbar, n);
 }
 
 TEST(Einrichten, KennungUndSignatur) {

@@ -2,6 +2,7 @@
 // Steps of the preflight that the repair shares.
 #include <qpdf/QPDF.hh>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,13 @@ bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt);
 // Position behind the inline image whose "BI" ends at `pos`, npos when its end
 // cannot be found; sets `lzw` when its header names LZW.
 size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw);
+
+// Calls `besuch` once for every dictionary reachable from the catalog (the
+// pages, their annotations, actions, resources …), whether stored on its own
+// or written inside another object; `direkt` tells the latter, which the walk
+// over the cross-reference table never sees. A stream's dictionary counts as
+// stored on its own. Damaged parts are passed over.
+void erreichbareWoerterbuecher(QPDF& q, const std::function<void(QPDFObjectHandle d, bool direkt)>& besuch);
 
 // Repair of inline images inside decoded content.
 struct InlineKopf {

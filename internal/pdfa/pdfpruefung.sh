@@ -17,6 +17,12 @@
 #       (the stamp is drawn, not written) while every page that pdftoppm
 #       renders differs from the original's, and from pdfsig exactly one valid
 #       signature for NAME ending "-signiert", none for any other name.
+#   pdfpruefung.sh pdfa ORDNER
+#       every PDF below ORDNER whose metadata declares PDF/A (a pdfaid part),
+#       each distinct file once and copies of the public test files left
+#       out, judged by veraPDF (inside ZELTO_MUSTANG_JAR) against the flavour
+#       it declares, in one Java start: every file valid; the count is
+#       printed. Without the jar: skipped (exit 77).
 #   pdfpruefung.sh validator ORDNER
 #       the Java e-invoice validator (ZELTO_MUSTANG_JAR, with the PDF/A
 #       validator inside) over ORDNER/hybrid in one run: every file valid.
@@ -142,6 +148,36 @@ case "${1:-}" in
     echo "${#hybride[@]} Hybride, ${#seitenbilder[@]} Seitenbild-PDFs, ${#repariert[@]} reparierte, ${#umgewandelt[@]} umgewandelte PDFs und ${#duplikate[@]} Duplikate geprüft, $fehler Fehler."
     (( fehler == 0 ))
     ;;
+  pdfa)
+    mustang=${ZELTO_MUSTANG_JAR:-}
+    if [[ -z $mustang ]]; then
+      echo "übersprungen: ZELTO_MUSTANG_JAR ist leer"
+      exit 77
+    fi
+    [[ -f $mustang ]] || fehlt "$mustang" "ZELTO_MUSTANG_JAR"
+    command -v java >/dev/null || fehlt java "Paket default-jdk-headless"
+    command -v pdfinfo >/dev/null || fehlt pdfinfo "Paket poppler-utils"
+    # Copies of the public test files are inputs, not what the tests wrote.
+    declare -A fremd=() gesehen=()
+    testdaten=${ZELTO_TESTDATEN:-}
+    if [[ -d $testdaten ]]; then
+      while read -r summe _; do fremd[$summe]=1; done < <(find "$testdaten" -iname '*.pdf' -exec sha256sum {} +)
+    fi
+    dateien=()
+    while IFS= read -r -d '' f; do
+      summe=$(sha256sum <"$f" | cut -d' ' -f1)
+      [[ -n ${fremd[$summe]:-} || -n ${gesehen[$summe]:-} ]] && continue
+      gesehen[$summe]=1
+      pdfinfo -meta "$f" 2>/dev/null | grep -q pdfaid || continue
+      dateien+=("$f")
+    done < <(find "$ordner" -name '*.pdf' -print0 | sort -z)
+    (( ${#dateien[@]} > 0 )) || { echo "pdfpruefung: keine PDF/A-Dateien in $ordner" >&2; exit 1; }
+    # The failures and the count; the valid files stay out of the log.
+    urteil=$(java -cp "$mustang" "$(dirname "$0")/VeraPDFUrteil.java" "${dateien[@]}" 2>/dev/null)
+    rc=$?
+    grep -v '^gültig ' <<<"$urteil"
+    exit $rc
+    ;;
   validator)
     mustang=${ZELTO_MUSTANG_JAR:-}
     verapdf=${ZELTO_VERAPDF:-}
@@ -176,7 +212,7 @@ case "${1:-}" in
     (( fehler == 0 ))
     ;;
   *)
-    echo "Aufruf: pdfpruefung.sh werkzeuge ORDNER | validator ORDNER" >&2
+    echo "Aufruf: pdfpruefung.sh werkzeuge ORDNER | pdfa ORDNER | validator ORDNER" >&2
     exit 2
     ;;
 esac

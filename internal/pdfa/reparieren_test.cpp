@@ -796,7 +796,7 @@ TEST(Umwandeln, Korpus) {
   for (auto& e : fs::recursive_directory_iterator(wurzel))
     if (e.path().extension() == ".pdf") dateien.push_back(e.path());
   std::sort(dateien.begin(), dateien.end());
-  int umgewandelt = 0;
+  int umgewandelt = 0, alsDaten = 0;
   for (auto& pfad : dateien) {
     std::ifstream ein(pfad, std::ios::binary);
     std::string pdf((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
@@ -812,6 +812,15 @@ TEST(Umwandeln, Korpus) {
     ++umgewandelt;
     ASSERT_TRUE(xml);
     EXPECT_EQ(*EingebetteteXML(u.pdf, "EN 16931"), *xml) << name;
+    // MINIMUM and BASIC WL are no complete invoices: their XML is "Data".
+    std::string stufe = detail::profilAusXML(*xml);
+    bool daten = stufe == "MINIMUM" || stufe == "BASIC WL";
+    auto q = pdfwerk::Lesen(u.pdf);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(pdfwerk::Name((*q)->getRoot().getKey("/AF").getArrayItem(0), "/AFRelationship"),
+              daten ? "Data" : "Alternative")
+        << name;
+    if (daten) ++alsDaten;
     std::string datei = name;
     std::replace(datei.begin(), datei.end(), '/', '_');
     datei = datei.substr(0, datei.size() - 4);
@@ -823,6 +832,7 @@ TEST(Umwandeln, Korpus) {
   }
   std::cout << umgewandelt << " von " << dateien.size() << " Hybriden umgewandelt\n";
   EXPECT_GT(umgewandelt, 0);
+  EXPECT_GT(alsDaten, 0);
 }
 
 }  // namespace

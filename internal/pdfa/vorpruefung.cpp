@@ -144,6 +144,9 @@ void dictPruefen(QPDFObjectHandle d, bool intent, Sammler& s) {
   if (auto it = aktionen.find(art); it != aktionen.end())
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
   if (d.hasKey("/JS")) s.grund("Die Datei enthält JavaScript.");
+  // Pages, annotations and form fields may carry automatic actions as well
+  // as the catalog.
+  if (d.hasKey("/AA")) s.grund("Die Datei enthält automatische Aktionen.");
 
   if (sub == "Image") {
     auto cs = d.getKey("/ColorSpace");
@@ -513,6 +516,13 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
     } catch (const std::exception&) {
     }
   }
+
+  // Dictionaries written inside other objects get the same rules.
+  detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
+    if (!direkt) return;
+    schriftenPruefen(d, benutzt, s, schriftenGeprueft);
+    dictPruefen(d, intent, s);
+  });
 
   // std::set orders by bytes, which is the order the record promises.
   v.Gruende.assign(s.gruende.begin(), s.gruende.end());

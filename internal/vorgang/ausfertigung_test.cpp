@@ -341,7 +341,7 @@ TEST_F(AusfertigungTest, GeaenderteArchivdateiStopptDasAusstellen) {
   auto a = *dienst.AktuelleAusgaben(v.ID);
   fs::path pfad = dienst.Archiv->Pfad(a[0].Datei);
   fs::permissions(pfad, fs::perms::owner_write, fs::perm_options::add);
-  std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
+  store::test::Beschaedigen(pfad);
   auto r = dienst.AusfertigungBereitstellen(v.ID, "1.0.0");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(), "Die archivierte Datei " + a[0].Datei.Originalname +

@@ -109,13 +109,19 @@ TEST_F(AusgabeTest, SignaturUndFehlerVorDemSpeichern) {
   ASSERT_FALSE(f);
   EXPECT_EQ(f.error().Text(), "Digitale Signatur: Zertifikat abgelaufen");
   EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 0);
-  dienst.Signierer = [](std::string_view pdf) -> Ergebnis<Signiert> {
-    return Signiert{std::string(pdf) + "%signiert\n", JsonSortiert{{"zertifikat", "Test"}}};
+  // The stand-in appends a mark the way an incremental update does: behind
+  // the last end-of-file marker, ending with one again, so that the file
+  // stays the PDF/A it was.
+  const std::string marke = "%signiert\nstartxref\n";
+  dienst.Signierer = [&](std::string_view pdf) -> Ergebnis<Signiert> {
+    size_t s = pdf.rfind("startxref\n");
+    std::string zeiger(pdf.substr(s + 10, pdf.find('\n', s + 10) - s - 10));
+    return Signiert{std::string(pdf) + marke + zeiger + "\n%%EOF\n", JsonSortiert{{"zertifikat", "Test"}}};
   };
   auto a = dienst.Ausgeben(v.ID, {}, "1");
   ASSERT_TRUE(a) << a.error().Text();
   EXPECT_EQ((*a)[0].Pruefung["signatur"]["zertifikat"], "Test");
-  EXPECT_TRUE(dienst.Archiv->Lesen((*a)[0].Datei)->ends_with("%signiert\n"));
+  EXPECT_NE(dienst.Archiv->Lesen((*a)[0].Datei)->find(marke), std::string::npos);
 
   // A case not released.
   Vorgang w = freigegeben(fit(1), "xml");
@@ -286,7 +292,7 @@ TEST_F(AusgabeTest, Pruefergebnisse) {
   // A changed archive file is not handed out.
   fs::path pfad = dienst.Archiv->Pfad((*a)[1].Datei);
   fs::permissions(pfad, fs::perms::owner_write, fs::perm_options::add);
-  std::ofstream(pfad, std::ios::binary | std::ios::app) << " ";
+  store::test::Beschaedigen(pfad);
   EXPECT_EQ(dienst.Pruefdatei(v.ID, (*a)[1].Datei.ID).error().Text(),
             "Die archivierte Datei stimmt nicht mehr mit ihrer Prüfsumme überein – Archiv prüfen.");
 }

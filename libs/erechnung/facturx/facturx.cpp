@@ -75,7 +75,7 @@ Ergebnis<InfoTexte> infoLesen(QPDF& q, std::string_view title) {
 }
 
 Ergebnis<> embedXMLWithAFRelationship(QPDF& q, QPDFObjectHandle katalog, std::string_view xml,
-                                      const std::string& name, zeit::Zeitpunkt jetzt) {
+                                      const std::string& name, std::string_view beziehung, zeit::Zeitpunkt jetzt) {
   QPDFObjectHandle baum;
   if (auto r = schritt([&]() -> Ergebnis<> {
         auto names = katalog.getKey("/Names");
@@ -123,7 +123,7 @@ Ergebnis<> embedXMLWithAFRelationship(QPDF& q, QPDFObjectHandle katalog, std::st
         std::string desc = pdfwerk::UTF16BE("Factur-X Electronic Invoice");
         spec.replaceKey("/Desc", QPDFObjectHandle::newString(desc));
         spec.replaceKey("/CI", QPDFObjectHandle::newDictionary());
-        spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+        spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + std::string(beziehung)));
         return {};
       });
       !r)
@@ -243,6 +243,13 @@ std::string AttachmentName(std::string_view profile) {
   return profile == "XRECHNUNG" ? "xrechnung.xml" : "factur-x.xml";
 }
 
+std::string_view AFRelationship(std::string_view profile) {
+  // MINIMUM and BASIC WL carry no complete invoice: their XML is data beside
+  // the visible invoice, not an alternative to it.
+  if (profile == "MINIMUM" || profile == "BASIC WL" || profile == "BASIC-WL") return "Data";
+  return "Alternative";
+}
+
 std::string_view SRGBProfil() {
   static const std::string_view profil = eingebettet::facturx_icc().at("sRGB.icc");
   return profil;
@@ -291,7 +298,8 @@ Ergebnis<Versuch> attachOnceIn(QPDF& q, std::string_view xml, std::string_view p
       !r)
     return Fehlschlag(aussen("facturx: info: %w", r.error()));
 
-  if (auto r = embedXMLWithAFRelationship(q, katalog, xml, AttachmentName(profile), jetzt()); !r)
+  if (auto r = embedXMLWithAFRelationship(q, katalog, xml, AttachmentName(profile), AFRelationship(profile), jetzt());
+      !r)
     return Fehlschlag(aussen("facturx: xml einbetten: %w", r.error()));
 
   if (!hatPDFAOutputIntent(katalog))

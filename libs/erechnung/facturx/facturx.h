@@ -32,6 +32,9 @@ Ergebnis<std::string> AttachXMLWithMetadataIn(QPDF& q, std::string_view xml, std
 
 // The attachment name a profile gives.
 std::string AttachmentName(std::string_view profile);
+// The attachment's AFRelationship: "Data" for the profiles that are no
+// complete invoice (MINIMUM, BASIC WL), else "Alternative".
+std::string_view AFRelationship(std::string_view profile);
 
 // The sRGB profile of the output intent (Debian's icc-profiles-free sRGB.icc).
 std::string_view SRGBProfil();

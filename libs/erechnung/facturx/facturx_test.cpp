@@ -127,10 +127,15 @@ TEST(Anhaengen, ProfilUndName) {
     const char* profil;
     const char* name;
     const char* stufe;
+    const char* beziehung = "Alternative";
   } faelle[] = {{"", "factur-x.xml", "EN 16931"},
                 {"XRECHNUNG", "xrechnung.xml", "XRECHNUNG"},
                 {"xrechnung", "factur-x.xml", "xrechnung"},
-                {"BASIC", "factur-x.xml", "BASIC"}};
+                {"BASIC", "factur-x.xml", "BASIC"},
+                {"EXTENDED", "factur-x.xml", "EXTENDED"},
+                // Not complete invoices: the XML is data beside the PDF.
+                {"MINIMUM", "factur-x.xml", "MINIMUM", "Data"},
+                {"BASIC WL", "factur-x.xml", "BASIC WL", "Data"}};
   for (auto f : faelle) {
     auto r = AttachXMLWithMetadata(EineSeite({}), "<x/>", f.profil, "");
     ASSERT_TRUE(r) << r.error().Text();
@@ -139,6 +144,7 @@ TEST(Anhaengen, ProfilUndName) {
               f.name);
     EXPECT_NE(h.xmp.find(std::string("<fx:ConformanceLevel>") + f.stufe + "<"), std::string::npos) << f.profil;
     EXPECT_NE(h.xmp.find(std::string("<fx:DocumentFileName>") + f.name + "<"), std::string::npos) << f.profil;
+    EXPECT_EQ(pdfwerk::Name(h.katalog.getKey("/AF").getArrayItem(0), "/AFRelationship"), f.beziehung) << f.profil;
   }
   std::string xml = datei("internal/erzeugung/testdaten/xrechnung.xml");
   auto r = AttachXMLWithMetadata(EineSeite({}), xml, "XRECHNUNG", "Rechnung XR-1");

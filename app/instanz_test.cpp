@@ -74,6 +74,16 @@ struct Programm {
     char b[1024] = {};
     return aus && fgets(b, sizeof b, aus) ? std::string(b) : std::string();
   }
+  // The bridge's address line; the lines before it (notes on standard
+  // error) are kept for the message of a failed test.
+  std::string adresse(std::string& davor) {
+    for (int i = 0; i < 20; ++i) {
+      std::string z = zeile();
+      if (z.empty() || z.find("http://127.0.0.1:") != std::string::npos) return z;
+      davor += z;
+    }
+    return {};
+  }
   std::string rest() {
     std::string s;
     char b[1024];
@@ -98,8 +108,9 @@ struct Programm {
 
 TEST_F(Instanz, ZweiterStartAufDemselbenDatenbereichEndet) {
   Programm erstes({"--bruecke"});
-  std::string z = erstes.zeile();
-  ASSERT_NE(z.find("http://127.0.0.1:"), std::string::npos) << z << erstes.rest();
+  std::string davor;
+  std::string z = erstes.adresse(davor);
+  ASSERT_NE(z.find("http://127.0.0.1:"), std::string::npos) << davor;
 
   Programm zweites({"--bruecke"});
   std::string text = zweites.rest();
@@ -110,8 +121,9 @@ TEST_F(Instanz, ZweiterStartAufDemselbenDatenbereichEndet) {
   // Another data area is no obstacle.
   setenv("LOCALAPPDATA", (t.pfad / "anderer").c_str(), 1);
   Programm drittes({"--bruecke"});
-  z = drittes.zeile();
-  EXPECT_NE(z.find("http://127.0.0.1:"), std::string::npos) << z << drittes.rest();
+  davor.clear();
+  z = drittes.adresse(davor);
+  EXPECT_NE(z.find("http://127.0.0.1:"), std::string::npos) << davor;
 }
 
 }  // namespace

@@ -94,9 +94,15 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
 
   // Three fields within 450 ms: one save.
   const vorher = saves(antworten);
-  await seite.locator('#f-bestellnummer').fill('B-1');
-  await seite.locator('#f-kundennummer').fill('K-1');
-  await seite.locator('#f-bezug').fill('R-0');
+  // Typed in one go inside the page, so that a busy machine cannot stretch
+  // the three edits past the pause.
+  await seite.evaluate(() => {
+    for (const [id, wert] of [['f-bestellnummer', 'B-1'], ['f-kundennummer', 'K-1'], ['f-bezug', 'R-0']]) {
+      const feld = document.getElementById(id);
+      feld.value = wert;
+      feld.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+  });
   await ruhig(seite, antworten);
   assert.equal(saves(antworten) - vorher, 1);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.daten.bestellnummer, 'B-1');

@@ -128,9 +128,16 @@ test('Übungsumgebung: der Prüfdialog einer Eingangsrechnung prüft simuliert',
   await simuliert.click();
   await seite.getByText('BR-CO-15').first().waitFor({ timeout: 30000 });
 
-  // The stored result ticks the exercise's check sub-goal.
-  const u = await wert('Uebungen');
-  assert.deepEqual(u.liste[5].teilziele.slice(0, 2).map((z) => z.erreicht), [true, true]);
+  // The stored result ticks the exercise's check sub-goal. The rule id also
+  // stands in the practice banner, so the result is waited for itself.
+  let erreicht = [];
+  for (let i = 0; i < 60; i++) {
+    const u = await wert('Uebungen');
+    erreicht = u.liste[5].teilziele.slice(0, 2).map((z) => z.erreicht);
+    if (erreicht.every(Boolean)) break;
+    await seite.waitForTimeout(500);
+  }
+  assert.deepEqual(erreicht, [true, true]);
   await seite.keyboard.press('Escape');
   await gehe(seite, '#/ueben');
   await sechs.locator('h2 .chip', { hasText: '2 von 5' }).waitFor();

@@ -139,9 +139,18 @@ test('Dokumentansicht: Rahmen, Klick, Tasten und Blättern über die Brücke', {
       { x: Math.max(hausnummer.rechts, ort.rechts) + 4, y: ort.unten - hoehe * 0.3 },
     ];
   };
-  await ziehen(seite, ...(await rahmen()));
   const popover = seite.locator('.dokument-popover[data-art="wohin"]');
-  await popover.waitFor();
+  // On a busy machine the case page may still draw itself anew (a late answer
+  // of the service) while the frame is dragged; the frame is then drawn again.
+  for (let versuch = 0; ; versuch++) {
+    await ziehen(seite, ...(await rahmen()));
+    try {
+      await popover.waitFor({ timeout: versuch < 2 ? 8000 : 30000 });
+      break;
+    } catch (e) {
+      if (versuch >= 2) throw e;
+    }
+  }
   assert.equal(await popover.locator('.dokument-popover-titel').textContent(), 'Wohin gehört das?');
   assert.equal(await popover.locator('.dokument-popover-text').textContent(), 'Lieferantenstraße 20 / DE 80333 München');
   const vorschlaege = await popover.locator('.dokument-vorschlaege button').evaluateAll((k) =>

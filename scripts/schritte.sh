@@ -114,7 +114,7 @@ ctest_laufen() {
   local bau=$1 status=0
   local log=$bau/protokolle/ctest.log
   mkdir -p "$bau/protokolle"
-  echo "Tests laufen (mit den öffentlichen Testdaten etwa 7 min auf 8 Kernen, ohne sie etwa 1 min) …"
+  echo "Tests laufen (mit den öffentlichen Testdaten etwa 5 min auf 8 Kernen, ohne sie etwa 1 min) …"
   ctest --test-dir "$bau" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" 2>&1 | tee "$log" | awk '
     /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+:/ {
       split($1, t, "/"); fertig = t[1] + 0; gesamt = t[2] + 0

@@ -108,22 +108,22 @@ Ergebnis<> embedXMLWithAFRelationship(QPDF& q, QPDFObjectHandle katalog, std::st
       !r)
     return Fehlschlag(aussen("embedded stream: %w", r.error()));
 
-  QPDFObjectHandle spec;
+  QPDFObjectHandle dateiangabe;
   if (auto r = schritt([&]() -> Ergebnis<> {
-        spec = QPDFObjectHandle::newDictionary();
-        spec.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
+        dateiangabe = QPDFObjectHandle::newDictionary();
+        dateiangabe.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
         // UTF-16BE with byte-order mark in both, as readers of hybrids expect.
         std::string utf16 = pdfwerk::UTF16BE(name);
-        spec.replaceKey("/F", QPDFObjectHandle::newString(utf16));
-        spec.replaceKey("/UF", QPDFObjectHandle::newString(utf16));
+        dateiangabe.replaceKey("/F", QPDFObjectHandle::newString(utf16));
+        dateiangabe.replaceKey("/UF", QPDFObjectHandle::newString(utf16));
         auto ef = QPDFObjectHandle::newDictionary();
         ef.replaceKey("/F", strom);
         ef.replaceKey("/UF", strom);
-        spec.replaceKey("/EF", ef);
+        dateiangabe.replaceKey("/EF", ef);
         std::string desc = pdfwerk::UTF16BE("Factur-X Electronic Invoice");
-        spec.replaceKey("/Desc", QPDFObjectHandle::newString(desc));
-        spec.replaceKey("/CI", QPDFObjectHandle::newDictionary());
-        spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + std::string(beziehung)));
+        dateiangabe.replaceKey("/Desc", QPDFObjectHandle::newString(desc));
+        dateiangabe.replaceKey("/CI", QPDFObjectHandle::newDictionary());
+        dateiangabe.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + std::string(beziehung)));
         return {};
       });
       !r)
@@ -131,7 +131,7 @@ Ergebnis<> embedXMLWithAFRelationship(QPDF& q, QPDFObjectHandle katalog, std::st
 
   QPDFObjectHandle ref;
   if (auto r = schritt([&]() -> Ergebnis<> {
-        ref = q.makeIndirectObject(spec);
+        ref = q.makeIndirectObject(dateiangabe);
         return {};
       });
       !r)

@@ -14,6 +14,7 @@ struct treffer {
   const zeile* z = nullptr;
   bool unten = false;  // in the footer (below 75 % of the page height)
   bool ihre = false;   // the line speaks of the buyer
+  std::string block;   // the party block it stands in ("verkaeufer", "kaeufer"), else empty
 };
 
 bool enthaelt(std::string_view text, std::string_view wort) { return text.find(wort) != std::string_view::npos; }
@@ -38,8 +39,19 @@ bool istKennungKontext(std::string_view kleinerText) {
 void leser::kennungenLesen() {
   const Muster& m = muster();
   std::vector<treffer> ust, steuer;
+  // Stacked party blocks ("Verkäufer:" over name, address and identifiers):
+  // a block runs from its label to the next heading that ends in a colon.
+  std::string block;
   for (const zeile& z : zeilen) {
     const std::string k = klein(z.text);
+    const std::string e = einfach(z.text);
+    if (auto t = suchen(m.verkaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
+      block = "verkaeufer";
+    } else if (auto t = suchen(m.kaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
+      block = "kaeufer";
+    } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      block.clear();
+    }
     const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger");
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
@@ -48,7 +60,7 @@ void leser::kennungenLesen() {
       std::string wert = ohneLeerraum(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
-      aufnehmen(ust, {std::move(wert), &z, unten, ihre});
+      aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
     }
     // OCR reads "DE51…" as "DES1…" or "DEO6…": beside a word that names a VAT
     // id, a German number whose look-alikes give digits with the right check
@@ -62,14 +74,14 @@ void leser::kennungenLesen() {
                                                            std::string(t.gruppe(3)))) {
           if (deutscheUStIdGueltig("DE" + v)) gueltig.push_back("DE" + v);
         }
-        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre});
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre, block});
       }
     }
 
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
-        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihre && !leistend});
+        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihre && !leistend, block});
       }
     }
   }
@@ -79,7 +91,7 @@ void leser::kennungenLesen() {
     if (liste.empty()) return;
     if (liste.size() == 1) {
       const treffer& t = liste.front();
-      if (!t.ihre || t.unten) {
+      if ((!t.ihre || t.unten) && t.block != "kaeufer") {
         daten.verkaeufer.*feld = t.wert;
         setzen(verkaeuferPfad, rechnung::GueteWahrscheinlich, "", t.z);
       } else {
@@ -88,12 +100,17 @@ void leser::kennungenLesen() {
       }
       return;
     }
-    // Several: the seller's stands in the footer or beside "leistend"; else the last one.
-    auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
-      return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre;
-    });
+    // Several: the seller's stands in the seller's block, in the footer or
+    // beside "leistend"; else the last one.
+    auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "verkaeufer"; });
+    if (verkaeufer == liste.end()) {
+      verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
+        return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
+      });
+    }
     if (verkaeufer == liste.end()) verkaeufer = liste.end() - 1;
-    auto kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
+    auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
+    if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
     constexpr std::string_view hinweis = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
     daten.verkaeufer.*feld = verkaeufer->wert;
     setzen(verkaeuferPfad, rechnung::GueteUnsicher, hinweis, verkaeufer->z);

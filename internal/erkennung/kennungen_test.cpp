@@ -60,6 +60,19 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{50, "USt-IdNr. des leistenden Unternehmers DE111111111"}}}, {Kopf + 14, {{50, "VAT DE222222222"}}}},
        {"DE111111111", "unsicher", mehrere},
        {"DE222222222", "unsicher", mehrere}},
+      {"gestapelte Blöcke: die Kennung unter \"Verkäufer:\", ein anderer Abschnitt endet den Block",
+       {{Kopf, {{50, "Verkäufer:"}}},
+        {Kopf + 14, {{50, "USt.-Id.-Nr."}, {128, ": GB999999999"}}},
+        {Kopf + 28, {{50, "Käufer/Leistungsempfänger:"}}},
+        {Kopf + 42, {{50, "USt.-Id.-Nr."}, {128, ": DE123456789"}}},
+        {Kopf + 56, {{50, "Steuerbevollmächtigter des Verkäufers:"}}},
+        {Kopf + 70, {{50, "USt.-Id.-Nr."}, {128, ": DE987654321"}}}},
+       {"GB999999999", "unsicher", mehrere},
+       {"DE123456789", "unsicher", mehrere}},
+      {"allein im Käuferblock",
+       {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
+       nichts,
+       {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));

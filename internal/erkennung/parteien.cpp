@@ -494,7 +494,9 @@ void leser::anschriftfeld(int kopfgrenze) {
         beschriftet = true;
         break;
       }
-      if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || labelVorhanden(u) ||
+      // Some programs spread the few lines of an address over the window's
+      // height: lines of the same column count up to four line heights apart.
+      if (u.seite != z.seite || letzte->y - u.y > 4.0 * std::max(u.h, letzte->h) || labelVorhanden(u) ||
           passt(m.absenderzeile, ersterTeil(u))) {
         break;
       }

@@ -72,6 +72,26 @@ const RE2& abschnittssummeMuster() {
   return re;
 }
 
+// A row without quantity under an item whose net lies below quantity times
+// price, naming that gross amount as its base and a negative amount within
+// the difference: an allowance on the item that its net already includes
+// ("Abschlag Direktbelieferung   1000,00   -50,00"), no item of its own.
+bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte) {
+  if (!p.menge.empty()) return false;
+  auto betrag = dezimal::Kanonisch(p.netto);
+  auto menge = dezimal::Kanonisch(letzte.menge);
+  auto preis = dezimal::Kanonisch(letzte.einzelpreis);
+  auto netto = dezimal::Kanonisch(letzte.netto);
+  if (!betrag || !menge || !preis || !netto || betrag->Vorzeichen() >= 0) return false;
+  const dezimal::Zahl brutto = menge->Mal(*preis).Runden(2);
+  const dezimal::Zahl luecke = brutto.Minus(*netto);
+  if (luecke.Vorzeichen() <= 0 || betrag->Abs().Vergleich(luecke) > 0) return false;
+  for (const std::string& w : woerter(z)) {
+    if (auto b = betragLesen(w); b && b->Gleich(brutto)) return true;
+  }
+  return false;
+}
+
 // Quantity times unit price gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p) {
   auto menge = dezimal::Kanonisch(p.menge);
@@ -91,6 +111,39 @@ size_t zeichenZahl(std::string_view s) {
 std::string ohneVorn(std::string_view text, std::string_view vorn) {
   if (!vorn.empty() && text.starts_with(vorn)) text.remove_prefix(vorn.size());
   return std::string(trimmen(text));
+}
+
+// A line of the price calculation printed under an item ("Bruttopreis : 9,90",
+// "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
+// "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
+bool preiszeile(std::string_view text) {
+  static const RE2 re(
+      R"re((?i)^(?:brutto|netto|listen|einzel|grund)?preis(?:basis|einheit)?\s*:|^(?:artikel|positions)(?:rabatt|abschlag|zuschlag)\s*\d*\s*:|^(?:abschlag|zuschlag|basis)\s*:|^rabatt\s*:\s*[-−]?[\d.,]+\s*(?:€|eur))re");
+  return passtMuster(re, text);
+}
+
+// The text of a continuation line that belongs to the description. When
+// the header has a column between the position number and the description
+// (article numbers, GTIN set on lines of their own), the parts in that column
+// are left out, and a part reaching from there into the description loses its
+// leading long digit runs.
+std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte) {
+  if (!artikelSpalte || textX == -1) return z.text;
+  std::string text;
+  for (const Teil& t : z.teile) {
+    std::string_view teil = trimmen(t.Text);
+    if (t.X < textX - 3) {
+      if (t.X + t.B <= textX + 3) continue;
+      for (std::string_view w : woerter(teil)) {
+        if (w.size() < 8 || w.find_first_not_of("0123456789") != std::string_view::npos) break;
+        teil = trimmen(teil.substr(teil.find(w) + w.size()));
+      }
+    }
+    if (teil.empty()) continue;
+    if (!text.empty()) text += "   ";
+    text += teil;
+  }
+  return text;
 }
 
 }  // namespace
@@ -113,6 +166,8 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
 bool istTextposition(const rechnung::Position& p) {
   auto netto = dezimal::Kanonisch(p.netto);
   if (!netto || !netto->IstNull()) return false;
+  // A quantity at a price of nought is an item given free of charge.
+  if (auto menge = dezimal::Kanonisch(p.menge); menge && !menge->IstNull()) return false;
   auto einzel = dezimal::Kanonisch(leerAlsNull(p.einzelpreis));
   return einzel && einzel->IstNull();
 }
@@ -214,6 +269,7 @@ int leser::tabelleLesen() {
   std::vector<Teil> kopfZellen;
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
+  bool artikelSpalte = false;  // a column between position number and description
   int kopfSeite = 0;
   bool aktiv = false, aufSeite = false;
   int skipSeite = -1;
@@ -266,6 +322,7 @@ int leser::tabelleLesen() {
           if (t.X > posX && (nrGrenze == -1 || t.X < nrGrenze)) nrGrenze = t.X;
         }
       }
+      artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - 3;
       kopfSeite = z.seite;
       const std::vector<Teil>& zellen = kopf->teile;
       artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
@@ -341,7 +398,9 @@ int leser::tabelleLesen() {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
       }
-      if (istTextposition(p)) {
+      if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
+        // Passed over: the item's net already holds it.
+      } else if (istTextposition(p)) {
         memoHinzu(pending);
         pending = textpos{.nr = p.nr, .text = p.beschreibung, .ohneBetrag = true};
       } else if (alsNachlass(z, p)) {
@@ -407,20 +466,24 @@ int leser::tabelleLesen() {
     }
 
     memoHinzu(pending);
+    // Article numbers in a column of their own and the lines of the price
+    // calculation belong to the item but not to its description.
+    const std::string beschreibung = beschreibungsText(z, textX, artikelSpalte);
+    const bool ohneText = beschreibung.empty() || preiszeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else {
-        letzte.beschreibung = anhaengen(letzte.beschreibung, z.text, false);
+      } else if (!ohneText) {
+        letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       }
       last = idx;
       prev = &z;
     } else if (!daten.positionen.empty() && prev && prev->seite == z.seite && textX != -1 &&
                z.teile.front().X >= textX - 3 && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
       rechnung::Position& letzte = daten.positionen.back();
-      letzte.beschreibung = anhaengen(letzte.beschreibung, z.text, true);
+      if (!ohneText) letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, true);
       last = idx;
       prev = &z;
     } else if (naheUnter(z, 3)) {

@@ -263,10 +263,53 @@ TEST(Tabelle, GestapelterKopfZusatzzellenUndFolgeseite) {
       {{60, {{150, "Abschlag Rechnungsrabatt"}, {250, "280,00"}, {350, "2 Stk"}, {430, "19 % UST (S)"}, {490, "-5,60"}}}},
   });
   EXPECT_EQ(netto(l), (std::vector<std::string>{"198.00", "275.00"}));
-  EXPECT_EQ(l.daten.positionen.at(0).beschreibung, "Trennblätter\n2031\nBruttopreis : 9,90");
+  // The article number in its column and the gross price line are not description.
+  EXPECT_EQ(l.daten.positionen.at(0).beschreibung, "Trennblätter");
   EXPECT_EQ(l.daten.positionen.at(1).steuersatz, "7");
   EXPECT_TRUE(l.daten.hinweise.empty());
   EXPECT_EQ(ende, 7);
+}
+
+TEST(Tabelle, ArtikelspalteUndPreiszeilenUnterDerPosition) {
+  // Article number and GTIN in a column between number and description, one
+  // GTIN run into the description's first word, and the price calculation
+  // under the row: only the description column's words remain.
+  auto [l, ende] = lesen({{
+      {100, {{50, "Pos"}, {70, "Art-Nr"}, {150, "Beschreibung"}, {240, "Nettopreis"}, {350, "Menge"}, {490, "Betrag"}}},
+      {114, {{52, "1"}, {150, "Kommissionierer"}, {250, "10,50"}, {350, "27,5 Std"}, {490, "288,75"}}},
+      {125, {{72, "TB100A4"}, {150, "D."}}},
+      {136, {{72, "4260331811362 Muster"}}},
+      {147, {{72, "(GTIN)"}}},
+      {158, {{150, "Bruttopreis : 15,00"}, {290, "Abschlag : 4,50"}}},
+      {169, {{150, "Artikelrabatt 1: -2,00%"}}},
+      {180, {{150, "Rabatt: 0,02 €/Stk."}}},
+      {191, {{150, "Verpackung: Karton"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), "Kommissionierer D. Muster Verpackung: Karton");
+  EXPECT_EQ(ende, 8);
+
+  // Without a column between number and description every part is text.
+  auto [ohne, ohneEnde] = lesen({{kopf(100), reihe(114, "1", "Beratung", "1", "95,00", "95,00"),
+                                  {125, {{Nr, "vor Ort"}, {Text, "beim Kunden"}}}}});
+  ASSERT_EQ(ohne.daten.positionen.size(), 1u);
+  EXPECT_EQ(einfach(ohne.daten.positionen[0].beschreibung), "Beratung vor Ort beim Kunden");
+}
+
+TEST(Tabelle, KostenloseUndAbschlagszeilen) {
+  // A quantity at a price of nought is an item; an allowance row under an
+  // item that names its gross as the base and lies within what the item's
+  // net already took off is no item of its own.
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Stahlcoil", "10", "100,00", "850,00"),
+      {126, {{Text, "Abschlag Direktbelieferung"}, {Einzel, "1.000,00"}, {Gesamt, "-50,00"}}},
+      reihe(138, "2", "Gelierzucker", "10 Stk", "0,00", "0,00"),
+      reihe(150, "3", "Skonto-Vorschau", "", "1.000,00", "-200,00"),
+  }});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"850.00", "0.00", "-200.00"}));
+  EXPECT_TRUE(l.daten.hinweise.empty());
+  EXPECT_EQ(ende, 4);
 }
 
 TEST(Tabelle, RabattInDerBeschreibung) {

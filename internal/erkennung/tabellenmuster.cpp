@@ -10,7 +10,7 @@ TabellenMuster::TabellenMuster()
       kopfEinzel(R"re((?i)einzel|e-?preis)re"),
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
-          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|ltr\.?|km|paar|satz|set|pck\.?|pack|pak\.?|pkg\.?|packung|karton|ktn\.?|kart\.?|krt\.?|kiste|kst\.?|kisten|eimer|beutel|btl\.?|dose|dosen|flasche|fl\.?|rolle|rollen|palette|pal\.?|sack|säcke|bund|tüte|x|einh\.?|pc|pcs)$)re"),
+          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|ltr\.?|km|paar|satz|set|pck\.?|pack|pak\.?|pkg\.?|packung|karton|ktn\.?|kart\.?|krt\.?|kiste|kst\.?|kisten|kwh|mwh|kw|cbm|t|ml|cm|mm|woche(n)?|eimer|beutel|btl\.?|dose|dosen|flasche|fl\.?|rolle|rollen|palette|pal\.?|sack|säcke|bund|tüte|x|einh\.?|pc|pcs)$)re"),
       mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?)[#+*]?$)re"),
       befreiung(R"re((?i)^(befreit|steuerfrei|frei|§\s?19|0\s?%\s?\(?befreit\)?|ohne)$)re"),
       prozentzelle(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%$)re"),

@@ -72,12 +72,12 @@ const RE2& abschnittssummeMuster() {
   return re;
 }
 
-// A row without quantity under an item whose net lies below quantity times
+// A row without quantity or price under an item whose net lies below quantity times
 // price, naming that gross amount as its base and a negative amount within
 // the difference: an allowance on the item that its net already includes
 // ("Abschlag Direktbelieferung   1000,00   -50,00"), no item of its own.
 bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte) {
-  if (!p.menge.empty()) return false;
+  if (!p.menge.empty() && !p.einzelpreis.empty()) return false;
   auto betrag = dezimal::Kanonisch(p.netto);
   auto menge = dezimal::Kanonisch(letzte.menge);
   auto preis = dezimal::Kanonisch(letzte.einzelpreis);
@@ -126,12 +126,18 @@ bool preiszeile(std::string_view text) {
 // the header has a column between the position number and the description
 // (article numbers, GTIN set on lines of their own), the parts in that column
 // are left out, and a part reaching from there into the description loses its
-// leading long digit runs.
-std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte) {
+// leading long digit runs; a quantity or price alone under a value column
+// is left out too.
+std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf) {
   if (!artikelSpalte || textX == -1) return z.text;
   std::string text;
   for (const Teil& t : z.teile) {
     std::string_view teil = trimmen(t.Text);
+    // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
+    if (t.X > textX + 3 && !kopf.empty()) {
+      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, t)].Text);
+      if (!rollen.empty() && rollen.front() != "text" && (passt("menge", teil) || passt("einzel", teil))) continue;
+    }
     if (t.X < textX - 3) {
       if (t.X + t.B <= textX + 3) continue;
       for (std::string_view w : woerter(teil)) {
@@ -190,6 +196,12 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   if (alt.empty()) return n;
   if (n.empty()) return std::string(alt);
   const std::string a(alt);
+  // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again.
+  if (!hart && alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] != ' ' && alt[alt.size() - 2] != '\n' &&
+      !passtMuster(tabellenMuster().neuerAbsatz, n) && static_cast<unsigned char>(n.front()) >= 'A' &&
+      !(n.front() >= '0' && n.front() <= '9')) {
+    return a + n;
+  }
   if (hart || passtMuster(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
@@ -398,6 +410,18 @@ int leser::tabelleLesen() {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
       }
+      // The row's words in the article column are its article number.
+      if (artikelSpalte && p.artikel.empty()) {
+        std::string artikel;
+        for (const Teil& t : z.teile) {
+          if (t.X >= nrGrenze - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+        }
+        if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
+            p.beschreibung[artikel.size()] == ' ') {
+          p.artikel = artikel;
+          p.beschreibung = ohneVorn(p.beschreibung, artikel);
+        }
+      }
       if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
         // Passed over: the item's net already holds it.
       } else if (istTextposition(p)) {
@@ -468,7 +492,7 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
-    const std::string beschreibung = beschreibungsText(z, textX, artikelSpalte);
+    const std::string beschreibung = beschreibungsText(z, textX, artikelSpalte, kopfZellen);
     const bool ohneText = beschreibung.empty() || preiszeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();

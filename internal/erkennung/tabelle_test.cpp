@@ -213,6 +213,9 @@ TEST(Tabelle, Anhaengen) {
        "Lieferung laut Auftrag vom\n03.05.2024 und 04.05.2024"},
       {"erste\nLieferung laut Auftrag vom", "Mai", false, "erste\nLieferung laut Auftrag vom Mai"},
       {"Größenänderung äöü ßxy", "z", false, "Größenänderung äöü ßxy z"},
+      {"Unsere Art.-", "Nr.: TB100A4", false, "Unsere Art.-Nr.: TB100A4"},
+      {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
+      {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
   };
   for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;
 }

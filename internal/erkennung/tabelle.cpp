@@ -517,6 +517,13 @@ int leser::tabelleLesen() {
     }
   }
   memoHinzu(pending);
+  // A colon at the very end of a description introduced text that never came
+  // ("Heiße Luft pro Liter:").
+  for (rechnung::Position& p : daten.positionen) {
+    while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
+      p.beschreibung.pop_back();
+    }
+  }
   return last;
 }
 

@@ -308,9 +308,10 @@ TEST(Tabelle, KostenloseUndAbschlagszeilen) {
       reihe(114, "1", "Stahlcoil", "10", "100,00", "850,00"),
       {126, {{Text, "Abschlag Direktbelieferung"}, {Einzel, "1.000,00"}, {Gesamt, "-50,00"}}},
       reihe(138, "2", "Gelierzucker", "10 Stk", "0,00", "0,00"),
-      reihe(150, "3", "Skonto-Vorschau", "", "1.000,00", "-200,00"),
+      reihe(150, "3", "Skonto-Vorschau:", "", "1.000,00", "-200,00"),
   }});
   EXPECT_EQ(netto(l), (std::vector<std::string>{"850.00", "0.00", "-200.00"}));
+  EXPECT_EQ(l.daten.positionen.back().beschreibung, "Skonto-Vorschau");  // no colon left at the end
   EXPECT_TRUE(l.daten.hinweise.empty());
   EXPECT_EQ(ende, 4);
 }

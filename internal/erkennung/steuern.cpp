@@ -231,9 +231,10 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   // One totals line by its label; answers whether the label named anything.
   auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
     const dezimal::Zahl& betrag = wert.betrag;
-    const bool abzug = passtMuster(m.abzug, label);
     const bool nachlass = passtMuster(m.nachlass, label) ||
                           (passtMuster(m.abschlag, label) && label.find('%') != std::string::npos);
+    // "abzgl. 10 % Rabatt" is an allowance, not a payment made.
+    const bool abzug = passtMuster(m.abzug, label) && !passtMuster(m.nachlass, label);
     const bool zuschlag = passtMuster(m.zuschlag, label);
     const bool nebenkosten = passtMuster(m.nebenkosten, label);
     if (gruppe && (abzug || nachlass || zuschlag || nebenkosten)) return true;

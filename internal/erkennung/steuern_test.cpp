@@ -79,10 +79,13 @@ TEST(Summen, NachlaesseUndZuschlaege) {
       {"Rabatt 3 % | -30,00", {.grund = "Rabatt 3 %", .prozent = "3", .betrag = "30.00"}},
       {"Sonder-Nachlass | 12,00", {.grund = "Sonder-Nachlass", .betrag = "12.00"}},
       {"Mindermengenzuschlag | 10,00", {.grund = "Mindermengenzuschlag", .betrag = "-10.00"}},
+      // A discount behind "abzgl." is no payment made.
+      {"abzgl. 10 % Rabatt | -123,46", {.grund = "abzgl. 10 % Rabatt", .prozent = "10", .betrag = "123.46"}},
   };
   for (const auto& f : faelle) {
     leser l = summen({f.zeile});
     EXPECT_EQ(l.daten.nachlaesse, std::vector<rechnung::Nachlass>{f.nachlass}) << f.zeile;
+    EXPECT_EQ(l.daten.summen.gezahlt, "") << f.zeile;
   }
 }
 

@@ -14,7 +14,8 @@ namespace {
 bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
 
 // A tax line under the items that the totals labels miss: "zzgl. 19 % MwSt.",
-// "+ 7 % USt", "19 % Umsatzsteuer". It ends the table like a totals line.
+// "+ 7 % USt", "19 % Umsatzsteuer", or an allowance "abzgl. 10 % Rabatt".
+// It ends the table like a totals line.
 bool steuerzeileNachTabelle(std::string_view erster) {
   const TabellenMuster& m = tabellenMuster();
   std::string_view e = erster;
@@ -24,6 +25,11 @@ bool steuerzeileNachTabelle(std::string_view erster) {
       e = trimmen(e.substr(vorsatz.size()));
       break;
     }
+  }
+  // "abzgl. 10 % Rabatt": a rate between the prefix and the label.
+  if (e != erster) {
+    static const RE2 satzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re");
+    if (auto t = suchen(satzVorn, e)) e = trimmen(e.substr(t->ende));
   }
   if (e != erster && passtMuster(m.summenlabel, e)) return true;
   return passtMuster(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;

@@ -75,9 +75,9 @@ TEST(Tabelle, ZeilenBisZurSummenzeile) {
 }
 
 TEST(Tabelle, SteuerzeileBeendetDieTabelle) {
-  // After a group subtotal a tax line that no totals label names ends the
+  // After a group subtotal a tax or allowance line that no totals label names ends the
   // table; it is neither a row nor text of the last item.
-  for (const char* steuer : {"+ 19 % MwSt.", "zzgl. 19 % USt", "19 % Umsatzsteuer"}) {
+  for (const char* steuer : {"+ 19 % MwSt.", "zzgl. 19 % USt", "19 % Umsatzsteuer", "abzgl. 10 % Rabatt"}) {
     Lauf r = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
                      {128, {{Text, "Zwischensumme"}, {Gesamt, "190,00 €"}}},
                      {142, {{Text, steuer}, {Gesamt, "36,10 €"}}},

@@ -90,7 +90,9 @@ size_t zeichenZahl(std::string_view s) {
 
 // A line that may carry the rest of the header's column titles.
 bool kopfergaenzung(const zeile& z) {
-  if (hatBetrag(z)) return false;
+  // A date is a value: the number and date of the invoice printed under
+  // their labels right above the table are no column titles.
+  if (hatBetrag(z) || datumLesen(z.text)) return false;
   for (const Teil& t : z.teile) {
     if (zeichenZahl(trimmen(t.Text)) > KopfzelleHoechstens) return false;
   }

@@ -268,6 +268,17 @@ TEST(Spalten, KopfUeberMehrereZeilen) {
   EXPECT_EQ(kopf->von, 0u);
   EXPECT_EQ(kopf->bis, 1u);
   EXPECT_EQ(kopf->rollen, (Rollen{"pos", "text", "einzel", "menge", "einheit", "steuer", "gesamt"}));
+
+  // Number and date under their labels right above the table are values,
+  // not titles: the header begins at its own line and leaves them to the head.
+  const std::vector<zeile> werte = zeilen({
+      {100, {{57, "Rechnungsnummer:"}, {200, "Datum:"}}},
+      {110, {{57, "RE-2024-17"}, {200, "01.03.2024"}}},
+      {120, {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}}},
+  });
+  kopf = kopfzeileIn(werte, 2);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->von, 2u);
 }
 
 TEST(Spalten, ZeileNachDerLageDerZellen) {

@@ -164,6 +164,24 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       zusatz.emplace_back(t);
       continue;
     }
+    // A department glued to the company's line ("Beispiel AG, Abteilung
+    // Einkauf", "Beispiel GmbH – z. Hd. Frau Muster") is an addition too.
+    if (namen.empty()) {
+      bool geteilt = false;
+      for (std::string_view trenner : {", ", " - ", " – ", " · ", " | ", " / "}) {
+        const size_t stelle = t.find(trenner);
+        if (stelle == std::string_view::npos) continue;
+        const std::string_view links = trimmen(t.substr(0, stelle));
+        const std::string_view rechts = trimmen(t.substr(stelle + trenner.size()));
+        if (passt(m.rechtsform, links) && (passt(m.abteilung, rechts) || passt(m.zuHaenden, rechts))) {
+          namen.emplace_back(links);
+          zusatz.emplace_back(rechts);
+          geteilt = true;
+          break;
+        }
+      }
+      if (geteilt) continue;
+    }
     namen.emplace_back(t);
   }
   b.name = verbinden(namen, " ");

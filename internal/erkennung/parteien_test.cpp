@@ -401,6 +401,13 @@ TEST(Parteien, AdresseLesen) {
        partei("Kanzlei Roth und Partner", "Ring 5", "12345", "Stadt", "DE", "Rechnungseingang")},
       {{"Beispiel SA", "Rue 4", "1000 Bruxelles", "Belgien"},
        partei("Beispiel SA", "Rue 4", "1000", "Bruxelles", "BE")},
+      // ... also when glued to the name's line; a name with a comma stays whole.
+      {{"Kunde AG, Abteilung Einkauf", "Ring 3", "54321 Köln"},
+       partei("Kunde AG", "Ring 3", "54321", "Köln", "DE", "Abteilung Einkauf")},
+      {{"Beispiel GmbH – z. Hd. Frau Muster", "Ring 3", "54321 Köln"},
+       partei("Beispiel GmbH", "Ring 3", "54321", "Köln", "DE", "z. Hd. Frau Muster")},
+      {{"Müller, Schmidt & Partner GmbH", "Ring 3", "54321 Köln"},
+       partei("Müller, Schmidt & Partner GmbH", "Ring 3", "54321", "Köln", "DE")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
 }

@@ -156,6 +156,7 @@ class leser {
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
+  void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
   void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);

@@ -104,6 +104,10 @@ bool langeZiffernfolge(std::string_view s) {
 
 }  // namespace
 
+namespace {
+bool kleinerBuchstabeAm(std::string_view s, size_t i);
+}  // namespace
+
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   const Muster& m = muster();
   rechnung::Beteiligter b;
@@ -161,6 +165,14 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     // GmbH" / "Einkauf") is an addition: the name ends with the company form.
     const bool fortsetzung = t.starts_with("&") || k.starts_with("co.") || k.starts_with("und co");  // "& Co. KG"
     if (!namen.empty() && !fortsetzung && (passt(m.abteilung, t) || passt(m.rechtsform, namen.back()))) {
+      zusatz.emplace_back(t);
+      continue;
+    }
+    // Under a full name without a company form, a line that neither carries
+    // one nor goes on in lower case is a trade or title ("Maria Beispiel" /
+    // "Grafikdesign"), not more name.
+    if (namen.size() == 1 && !fortsetzung && woerter(namen.front()).size() >= 2 && !passt(m.rechtsform, namen.front()) &&
+        !passt(m.rechtsform, t) && !kleinerBuchstabeAm(t, 0) && !hatZiffer(t)) {
       zusatz.emplace_back(t);
       continue;
     }
@@ -281,6 +293,49 @@ void leser::parteienLesen(int kopfgrenze) {
     }
   }
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
+  if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
+}
+
+// Last resort for the seller: an address block right of the page's middle at
+// the top of the first page (name, addition, street, postcode and town) that
+// is not the buyer's, as freelancers set their letterhead beside the window.
+void leser::briefkopfBlock(int kopfgrenze) {
+  const Muster& m = muster();
+  const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
+  if (ende == 0) return;
+  const int ersteSeite = zeilen.front().seite;
+  for (size_t i = 0; i < ende; ++i) {
+    const zeile& z = zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
+    for (const Teil& plzTeil : z.teile) {
+      if (z.breite <= 0 || plzTeil.X <= 0.45 * z.breite || !passt(m.plzOrt, trimmen(plzTeil.Text))) continue;
+      std::deque<std::string> block{std::string(trimmen(plzTeil.Text))};
+      const zeile* letzte = &z;
+      bool abbruch = false;
+      for (size_t k = i; k-- > 0 && block.size() < 6 && !abbruch;) {
+        const zeile& u = zeilen[k];
+        if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h)) break;
+        for (const Teil& t : u.teile) {
+          if (std::abs(t.X - plzTeil.X) > Fluchtweite) continue;
+          std::string rest;
+          const std::string text = einfach(t.Text);
+          if (blockLabel(text, rest) || text.find(':') != std::string::npos) {
+            abbruch = true;
+            break;
+          }
+          block.push_front(text);
+          letzte = &u;
+          break;
+        }
+      }
+      if (abbruch) continue;
+      const rechnung::Beteiligter b = adresseLesen(std::vector<std::string>(block.begin(), block.end()));
+      if (b.name.empty() || b.strasse.empty() || (b.plz == daten.kaeufer.plz && b.ort == daten.kaeufer.ort)) continue;
+      parteiSetzen("verkaeufer", &z, rechnung::GueteUnsicher, b);
+      felder["verkaeufer.name"].hinweis = "Aus dem Briefkopf übernommen – bitte prüfen.";
+      return;
+    }
+  }
 }
 
 // Last resort for the seller: the letterhead's name, the line set in the
@@ -490,9 +545,15 @@ void leser::anschriftfeld(int kopfgrenze) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
   const int ersteSeite = zeilen.front().seite;
+  struct gefunden {
+    rechnung::Beteiligter b;
+    const zeile* z;
+    size_t i;
+  };
+  std::optional<gefunden> erster;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
     const std::string plzZeile = adressTeil(z);
@@ -525,10 +586,25 @@ void leser::anschriftfeld(int kopfgrenze) {
     const std::vector<std::string> zeilenDesBlocks(block.begin(), block.end());
     const rechnung::Beteiligter b = adresseLesen(zeilenDesBlocks);
     if (!b.name.empty() && (passt(m.anrede, trimmen(block.front())) || !b.strasse.empty())) {
-      parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, b);
-      return;
+      if (!erster) {
+        erster = {b, &z, i};
+        continue;
+      }
+      // A second address block lower in the same column: the upper one is the
+      // letterhead (the seller's own address), the lower one the window.
+      const bool briefkopfOben = daten.verkaeufer.name.empty() || klein(einfach(daten.verkaeufer.name)) == klein(einfach(erster->b.name));
+      if (briefkopfOben && std::abs(z.teile.front().X - erster->z->teile.front().X) <= Fluchtweite) {
+        if (daten.verkaeufer.name.empty()) {
+          parteiSetzen("verkaeufer", erster->z, rechnung::GueteUnsicher, erster->b);
+          felder["verkaeufer.name"].hinweis = "Aus dem Briefkopf übernommen – bitte prüfen.";
+        }
+        parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, b);
+        return;
+      }
+      break;
     }
   }
+  if (erster) parteiSetzen("kaeufer", erster->z, rechnung::GueteWahrscheinlich, erster->b);
 }
 
 // A party block written as a key-value list under its label: "Name:" (or

@@ -352,6 +352,40 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
 }
 
+TEST(Parteien, BriefkopfAlsAnschriftsblock) {
+  // Without a sender line the letterhead's address block is the seller's:
+  // stacked above the window in the same column, or right of the page's
+  // middle beside it. The trade under the name is its addition.
+  const rechnung::Beteiligter maria = partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign");
+  const rechnung::Beteiligter kunde = partei("Kunde AG", "Ring 3", "54321", "Köln", "DE");
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+  };
+  const Fall faelle[] = {
+      {"darüber",
+       {{60, {{57, "Maria Beispiel"}}},
+        {72, {{57, "Grafikdesign"}}},
+        {84, {{57, "Hauptstraße 5"}}},
+        {96, {{57, "12345 Berlin"}}},
+        {150, {{57, "Kunde AG"}}},
+        {162, {{57, "Ring 3"}}},
+        {174, {{57, "54321 Köln"}}}}},
+      {"daneben",
+       {{150, {{57, "Kunde AG"}, {380, "Maria Beispiel"}}},
+        {162, {{57, "Ring 3"}, {380, "Grafikdesign"}}},
+        {174, {{57, "54321 Köln"}, {380, "Hauptstraße 5"}}},
+        {186, {{380, "12345 Berlin"}}},
+        {198, {{380, "Tel. 030 123456"}}}}},
+  };
+  for (const auto& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen));
+    EXPECT_EQ(l.daten.verkaeufer, maria) << f.name;
+    EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher") << f.name;
+    EXPECT_EQ(l.daten.kaeufer, kunde) << f.name;
+  }
+}
+
 TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
   const std::pair<const char*, const char*> faelle[] = {
       {"Liefer ant GmbH", "Lieferant GmbH"},
@@ -408,6 +442,9 @@ TEST(Parteien, AdresseLesen) {
        partei("Beispiel GmbH", "Ring 3", "54321", "Köln", "DE", "z. Hd. Frau Muster")},
       {{"Müller, Schmidt & Partner GmbH", "Ring 3", "54321 Köln"},
        partei("Müller, Schmidt & Partner GmbH", "Ring 3", "54321", "Köln", "DE")},
+      // A trade under a person's full name is no more name.
+      {{"Maria Beispiel", "Grafikdesign", "Hauptstraße 5", "12345 Berlin"},
+       partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
 }

@@ -10,7 +10,11 @@
 // line details (quantity, unit, unit price, description) are measured apart
 // from the key fields. Shares are printed per field, per layout (the name
 // of a model up to its last "-") and in total; the recognition time per
-// document is printed too.
+// document is printed too. Samples in another language (French, English)
+// and samples whose attachment is another invoice than the printed one are
+// reported apart; a truth that cannot stand on the page (an IBAN with wrong
+// check digits, a VAT identifier of no valid form that the page lacks) is not
+// counted.
 //
 //   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
 //                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]

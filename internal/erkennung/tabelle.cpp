@@ -202,10 +202,13 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   if (alt.empty()) return n;
   if (n.empty()) return std::string(alt);
   const std::string a(alt);
-  // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again.
+  // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
+  // a hyphen standing for a word's second part ("Liefer-" over "und
+  // Montagekosten") keeps its blank.
+  static const RE2 ergaenzung(R"re((?i)^(?:und|oder|bzw\.?|sowie|u\.|&)(?:\s|$))re");
   if (!hart && alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] != ' ' && alt[alt.size() - 2] != '\n' &&
-      !passtMuster(tabellenMuster().neuerAbsatz, n) && static_cast<unsigned char>(n.front()) >= 'A' &&
-      !(n.front() >= '0' && n.front() <= '9')) {
+      !passtMuster(tabellenMuster().neuerAbsatz, n) && !passtMuster(ergaenzung, n) &&
+      static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
   if (hart || passtMuster(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;

@@ -215,6 +215,7 @@ TEST(Tabelle, Anhaengen) {
       {"Größenänderung äöü ßxy", "z", false, "Größenänderung äöü ßxy z"},
       {"Unsere Art.-", "Nr.: TB100A4", false, "Unsere Art.-Nr.: TB100A4"},
       {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
+      {"Pauschale für Liefer-", "und Montagekosten", false, "Pauschale für Liefer- und Montagekosten"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
   };
   for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;

@@ -91,10 +91,12 @@ size_t zeichenZahl(std::string_view s) {
 // A line that may carry the rest of the header's column titles.
 bool kopfergaenzung(const zeile& z) {
   // A date is a value: the number and date of the invoice printed under
-  // their labels right above the table are no column titles.
+  // their labels right above the table are no column titles, and neither is
+  // a label with its colon ("Kundennummer:").
   if (hatBetrag(z) || datumLesen(z.text)) return false;
   for (const Teil& t : z.teile) {
-    if (zeichenZahl(trimmen(t.Text)) > KopfzelleHoechstens) return false;
+    const std::string_view zelle = trimmen(t.Text);
+    if (zeichenZahl(zelle) > KopfzelleHoechstens || zelle.ends_with(':')) return false;
   }
   return true;
 }

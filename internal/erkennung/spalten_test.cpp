@@ -279,6 +279,13 @@ TEST(Spalten, KopfUeberMehrereZeilen) {
   kopf = kopfzeileIn(werte, 2);
   ASSERT_TRUE(kopf);
   EXPECT_EQ(kopf->von, 2u);
+  const std::vector<zeile> label = zeilen({
+      {100, {{350, "Kundennummer:"}, {450, "K-4711"}}},
+      {110, {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}}},
+  });
+  kopf = kopfzeileIn(label, 1);
+  ASSERT_TRUE(kopf);
+  EXPECT_EQ(kopf->von, 1u);
 }
 
 TEST(Spalten, ZeileNachDerLageDerZellen) {

@@ -216,7 +216,20 @@ void leser::titelzeileLesen(int kopfgrenze) {
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
     std::string text = einfach(z.text);  // the match's groups point into this text
-    auto t = suchen(m.titelzeile, text);
+    // The title word alone before the number ("Rechnung 2024-0017", "Gutschrift
+    // G-17 vom 01.03.2024"): the number has a digit and is no amount.
+    static const RE2 ohneNr(
+        R"re((?i)^(?:rechnung|gutschrift|rechnungskorrektur)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re");
+    static const RE2 betragArtig(R"re(^\d+[.,]\d{2}$)re");
+    auto titel = [&](std::string_view x) {
+      auto treffer = suchen(m.titelzeile, x);
+      if (!treffer) {
+        treffer = suchen(ohneNr, x);
+        if (treffer && suchen(betragArtig, treffer->gruppe(1))) treffer.reset();
+      }
+      return treffer;
+    };
+    auto t = titel(text);
     // A title behind a short preface ("Muster GmbH - Rechnung Nr. …",
     // "Buchungshilfe - KEINE Rechnung Nr. …", "Selbst ausgestellte Rechnung
     // (389) Nr. …", "Proforma-Rechnung Nr. …"): the preface before a dash,
@@ -224,7 +237,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
     // points to another invoice ("zur Rechnung Nr. …").
     if (const size_t strich = text.find(" - "); !t && strich != std::string::npos && strich <= 30) {
       text = text.substr(strich + 3);
-      t = suchen(m.titelzeile, text);
+      t = titel(text);
     }
     for (int w = 0; !t && w < 2; ++w) {
       const size_t trenner = text.find_first_of(" -");
@@ -234,7 +247,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
           "von", "vom", "unsere", "unserer", "ihre", "ihrer", "bezug", "storno", "korrektur", "siehe"};
       if (verweis.contains(klein(text.substr(0, trenner)))) break;
       text = text.substr(trenner + 1);
-      t = suchen(m.titelzeile, text);
+      t = titel(text);
     }
     if (!t) continue;
     auto nummer = nummerAkzeptieren(t->gruppe(1));

@@ -296,6 +296,11 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Without a date label: the letter's place and date.
       {textseite({"Rechnungsnummer: 2022-056", "Kiel, den 14.04.2023"}), "2022-056", "2023-04-14"},
       {textseite({"Rechnungsnummer: 2022-056", "Lieferung bis Kiel, den Hafen am 14.04.2023 erreicht"}), "2022-056", ""},
+      // The title word alone before the number; an amount or a date is none.
+      {textseite({"Rechnung | 2024-0017"}), "2024-0017", ""},
+      {textseite({"Gutschrift G-17 vom 05.03.2018"}), "G-17", "2018-03-05"},
+      {textseite({"Rechnungsbetrag 1234.56"}), "", ""},
+      {textseite({"Rechnung 05.03.2018"}), "", ""},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

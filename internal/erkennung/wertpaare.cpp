@@ -128,12 +128,40 @@ void leser::wertpaareLesen() {
 
 // Party sections, one per heading; headings on one line ("Informationen zum
 // Käufer | Informationen zum Verkäufer") divide the lines below into columns.
-// The first name label of the first section of a role gives its name.
+// The first name label of the first section of a role gives its name; a
+// section also says whose VAT id and tax number it states, in whichever
+// section of the role they stand (such documents repeat a party's heading
+// further down for its further data, also across a page break).
 void leser::parteienAusWertpaaren() {
   static const RE2 nameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re");
+  static const RE2 ustLabel(
+      R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re");
+  static const RE2 steuerLabel(R"re(^(steuernummer|steuer-?\s?nr\.?|st\.?-?\s?nr\.?)$)re");
+  // An identifier as printed: country letters, then digits and letters with
+  // at most a few separators.
+  static const RE2 kennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re");
   // The name a party section states replaces what the other clues took (a
   // payee, an account holder); the first section of a role counts.
   std::set<std::string, std::less<>> erledigt;
+  std::set<std::string, std::less<>> kennungen;  // role + field already taken from a section
+  auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
+    if (kennungen.contains(rolle + feld)) return;
+    kennungen.insert(rolle + feld);
+    const bool ust = std::string_view(feld) == "ustIdNr";
+    rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
+    rechnung::Beteiligter& andere = rolle == "verkaeufer" ? daten.kaeufer : daten.verkaeufer;
+    const std::string andereRolle = rolle == "verkaeufer" ? "kaeufer" : "verkaeufer";
+    std::string& ziel = ust ? partei.ustIdNr : partei.steuernummer;
+    std::string& dort = ust ? andere.ustIdNr : andere.steuernummer;
+    // What the search over the whole text gave the other party goes when
+    // this party's section states it, unless that section states it too.
+    if (dort == wert && !kennungen.contains(andereRolle + feld)) {
+      dort.clear();
+      felder.erase(andereRolle + "." + feld);
+    }
+    ziel = std::move(wert);
+    setzen(rolle + "." + feld, rechnung::GueteWahrscheinlich, "", u);
+  };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     std::vector<std::pair<std::string, double>> rollen;  // role and the column's left edge
@@ -147,11 +175,11 @@ void leser::parteienAusWertpaaren() {
     for (size_t k = 0; k < rollen.size(); ++k) {
       const auto& [rolle, x0] = rollen[k];
       rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
-      if (erledigt.contains(rolle)) continue;
+      bool nameOffen = !erledigt.contains(rolle);
       const double x1 = k + 1 < rollen.size() ? rollen[k + 1].second : 1e9;
       for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
         const zeile& u = zeilen[j];
-        if (u.seite != z.seite) break;
+        if (u.seite > z.seite + 1) break;
         std::vector<const Teil*> spalte;
         for (const Teil& t : u.teile) {
           if (t.X >= x0 - 2.5 && t.X < x1 - 2.5) spalte.push_back(&t);
@@ -161,16 +189,24 @@ void leser::parteienAusWertpaaren() {
         nur.teile.clear();
         for (const Teil* t : spalte) nur.teile.push_back(*t);
         if (ueberschriftBei(nur, x0) && spalte.front()->X <= x0 + 2.5) break;
-        bool gefunden = false;
         for (const auto& [label, wert] : paare(spalte)) {
-          if (!passt(nameLabel, label) || wert.empty()) continue;
-          partei.name = einfach(wert);
-          setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
-          erledigt.insert(rolle);
-          gefunden = true;
-          break;
+          if (wert.empty()) continue;
+          if (nameOffen && passt(nameLabel, label)) {
+            partei.name = einfach(wert);
+            setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
+            erledigt.insert(rolle);
+            nameOffen = false;
+          } else if (passt(ustLabel, label) && passt(kennung, wert)) {
+            std::string w = einfach(wert);
+            // "DE 123 456 789" as the number it is.
+            std::string ohne = w;
+            std::erase(ohne, ' ');
+            if (suchen(muster().ustIdNr, ohne)) w = ohne;
+            kennungSetzen(rolle, "ustIdNr", std::move(w), &u);
+          } else if (passt(steuerLabel, label) && wert.find_first_of("0123456789") != std::string::npos) {
+            kennungSetzen(rolle, "steuernummer", einfach(wert), &u);
+          }
         }
-        if (gefunden) break;
       }
     }
   }

@@ -175,5 +175,49 @@ TEST(Wertpaare, OhneBloeckeBleibtDieTabelle) {
   EXPECT_EQ(d.summen.brutto, "119.00");
 }
 
+// The VAT id and tax number belong to the party whose section states them,
+// wherever it repeats its heading, also across a page break; a tax
+// representative's column beside it and an id that no pattern knows change
+// nothing of that. Numbers the whole-text search gave to the wrong party go.
+TEST(Wertpaare, KennungenAusParteiabschnitten) {
+  struct Fall {
+    const char* name;
+    std::string verkaeuferUst;  // printed in the seller's second section
+    std::string kaeuferUst;     // printed in the buyer's section
+    std::string sollVerkaeufer;
+    std::string sollKaeufer;
+  };
+  const Fall faelle[] = {
+      {"fremde Form", "ATU123456789", "DE12345ABC", "ATU123456789", "DE12345ABC"},
+      {"deutsch mit Leerzeichen", "DE 136 695 976", "", "DE136695976", ""},
+      {"Käufer nennt eine deutsche", "NO123456789MVA", "DE811569869", "NO123456789MVA", "DE811569869"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> seite1 = zeilen({
+        {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}},
+        {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof Feinkost GmbH"}},
+        {{20, "Rechnungsdaten"}},
+        {{27, "Rechnungsnummer:"}, {162, "R-2024-17"}},
+        {{20, "Informationen zum Verkäufer"}, {315, "Steuervertreter des Verkäufers"}},
+        {{27, "Handelsname:"}, {162, "Lindenhof"}, {322, "Name:"}, {457, "Steuerbüro Nord"}},
+    });
+    std::vector<Z> seite2 = {
+        {40, {{27, "Umsatzsteuer-ID:"}, {162, f.verkaeuferUst}, {322, "Umsatzsteuer-ID:"}, {457, "DE124567897"}}},
+        {52, {{27, "Steuernummer:"}, {162, "123/456/78901"}}},
+        {80, {{20, "Informationen zum Käufer"}}},
+        {92, {{27, "Umsatzsteuer-ID:"}, {162, f.kaeuferUst}}},
+    };
+    if (f.kaeuferUst.empty()) seite2.pop_back();
+    const auto r = test::modell(
+        Json({{"seiten", {test::layoutSeite(seite1, 1), test::layoutSeite(seite2, 2)}}}).dump());
+    const Ergebnis e = Auswerten(r);
+    EXPECT_EQ(e.daten.verkaeufer.ustIdNr, f.sollVerkaeufer);
+    EXPECT_EQ(e.daten.kaeufer.ustIdNr, f.sollKaeufer);
+    EXPECT_EQ(e.daten.verkaeufer.steuernummer, "123/456/78901");
+    EXPECT_EQ(e.felder.count("verkaeufer.ustIdNr"), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

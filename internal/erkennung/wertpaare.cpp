@@ -87,7 +87,7 @@ bool ueberschriftBei(const zeile& z, double x) {
 
 // The value of a label alone on its line (line j): the lines directly above
 // and below without a label at the label's place, at most three each way,
-// from the column right of the label.
+// from the column right of the label, spaced as the lines of one cell.
 std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
   const zeile& z = zeilen[j];
   const double labelX = z.teile.front().X;
@@ -96,15 +96,16 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
     if (u.seite != z.seite || u.teile.empty() || u.teile.front().X <= labelEnde) return nullptr;
     return &u.teile.front();
   };
+  auto nah = [](const zeile& a, const zeile& b) { return std::abs(a.y - b.y) <= 1.5 * std::max(a.h, b.h); };
   std::vector<std::string> oben, unten;
   for (size_t k = j; k-- > 0 && j - k <= 3;) {
     const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    if (!t || endetMitDoppelpunkt(t->Text) || !nah(zeilen[k], zeilen[k + 1])) break;
     oben.insert(oben.begin(), std::string(trimmen(t->Text)));
   }
   for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
     const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text)) break;
+    if (!t || endetMitDoppelpunkt(t->Text) || !nah(zeilen[k], zeilen[k - 1])) break;
     unten.emplace_back(trimmen(t->Text));
   }
   std::string wert;
@@ -115,6 +116,60 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
     }
   }
   return wert;
+}
+
+// A value cell of several lines whose middle line stands beside the label
+// (line j, the label's own part first, its value second): the lines of the
+// cell above and below, in the value's column and spaced as lines of one
+// cell, at most three each way, as many above as below (a cell printed
+// centred on its label) unless the label stands on its first line.
+std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j) {
+  const zeile& z = zeilen[j];
+  const double spalte = z.teile[1].X;
+  const double labelEnde = z.teile.front().X + z.teile.front().B;
+  auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
+    if (u.seite != z.seite || u.teile.empty() || std::abs(u.teile.front().X - spalte) > 3 ||
+        u.teile.front().X <= labelEnde || endetMitDoppelpunkt(u.teile.front().Text)) {
+      return nullptr;
+    }
+    if (std::abs(u.y - nachbar.y) > 1.5 * std::max(u.h, nachbar.h)) return nullptr;
+    return &u.teile.front();
+  };
+  std::vector<std::string> oben, unten;
+  for (size_t k = j; k-- > 0 && j - k <= 3;) {
+    const Teil* t = zelle(zeilen[k], zeilen[k + 1]);
+    if (!t) break;
+    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+  }
+  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
+    const Teil* t = zelle(zeilen[k], zeilen[k - 1]);
+    if (!t) break;
+    unten.emplace_back(trimmen(t->Text));
+  }
+  if (!oben.empty()) {
+    // Centred: the lines above are as many as those below, one more below at most.
+    const size_t n = std::min(oben.size(), unten.size());
+    oben.erase(oben.begin(), oben.end() - static_cast<long>(n));
+    unten.resize(std::min(unten.size(), n + 1));
+    if (n == 0) unten.clear();
+  }
+  std::string wert;
+  for (const std::string& w : oben) wert += w + " ";
+  wert += std::string(trimmen(z.teile[1].Text));
+  for (const std::string& w : unten) wert += " " + w;
+  return wert;
+}
+
+// A labelled price: an amount, or a plain number with any count of decimals
+// ("100", "1,5", "0,01146"), as unit prices of label–value documents print.
+std::optional<dezimal::Zahl> preisLesen(std::string_view wert) {
+  if (auto b = betragLesen(wert)) return b;
+  static const RE2 zahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re");
+  auto t = suchen(zahl, trimmen(wert));
+  if (!t) return std::nullopt;
+  auto z = dezimal::Lesen(t->gruppe(1));
+  if (!z) return std::nullopt;
+  return *z;
 }
 
 }  // namespace
@@ -262,7 +317,14 @@ void leser::positionenAusBloecken() {
       for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
         // A description label whose value cell holds several lines: the
         // lines stand centred around the label, above and below it.
-        if (wert.empty() && (passt(name, label) || passt(text, label))) wert = wertUmLabel(zeilen, j);
+        if (passt(name, label) || passt(text, label)) {
+          if (wert.empty()) {
+            wert = wertUmLabel(zeilen, j);
+          } else if (u.teile.size() >= 2 && endetMitDoppelpunkt(u.teile.front().Text) &&
+                     trimmen(u.teile[1].Text) == wert) {
+            wert = zelleUmLabel(zeilen, j);
+          }
+        }
         if (wert.empty()) continue;
         if (passt(menge, label) && p.menge.empty()) {
           if (auto t = suchen(tm.mengenzelle, wert)) {
@@ -274,7 +336,7 @@ void leser::positionenAusBloecken() {
         } else if (passt(einheit, label)) {
           p.einheit = wert;
         } else if (passt(preis, label) && p.einzelpreis.empty()) {
-          if (auto b = betragLesen(wert)) p.einzelpreis = b->Text(2);
+          if (auto b = preisLesen(wert)) p.einzelpreis = b->Text(2);
         } else if (passt(netto, label) && p.netto.empty()) {
           if (auto b = betragLesen(wert)) p.netto = b->Text(2);
         } else if (passt(name, label) && p.beschreibung.empty()) {

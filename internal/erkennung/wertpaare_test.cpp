@@ -219,5 +219,55 @@ TEST(Wertpaare, KennungenAusParteiabschnitten) {
   }
 }
 
+// Item blocks whose cells print a plain number as the unit price and a
+// description over several lines centred on its label: the whole cell, no
+// line of the next cell, the price with all its decimals.
+TEST(Wertpaare, MehrzeiligeZellenUndPreiseOhneBetragsform) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;  // the block's lines after "Position: 1"
+    std::string beschreibung;
+    std::string preis;
+  };
+  const Fall faelle[] = {
+      {"Wert neben der Mitte der Zelle",
+       {{112, {{313, "Preis pro Einheit (netto)"}, {540, "0,01146"}}},
+        {124, {{313, "Gesamtpreis (netto)"}, {540, "1.146,00"}}},
+        {136, {{313, "Menge"}, {540, "100000"}}},
+        {160, {{20, "Artikelinformationen"}}},
+        {190, {{152, "Zentrale"}, {305, "Artikelkennung:"}}},
+        {202, {{152, "Administrationslösung"}}},
+        {214, {{26, "Bezeichnung:"}, {152, "Bereitstellung von"}}},
+        {226, {{152, "Werkzeugen zur"}, {305, "Schema der Artikelkennung:"}}},
+        {238, {{152, "Administration"}}},
+        {266, {{26, "Beschreibung:"}}}},
+       "Zentrale Administrationslösung Bereitstellung von Werkzeugen zur Administration",
+       "0.01146"},
+      {"Label zwischen den Zeilen, die nächste Zelle mit Abstand darunter",
+       {{112, {{313, "Preis pro Einheit (netto)"}, {540, "100"}}},
+        {124, {{313, "Gesamtpreis (netto)"}, {540, "200,00"}}},
+        {136, {{313, "Menge"}, {540, "2"}}},
+        {160, {{20, "Artikelinformationen"}}},
+        {190, {{196, "Fahrzeug XY der"}}},
+        {194, {{24, "Bezeichnung:"}}},
+        {200, {{196, "Klasse Z"}}},
+        {219, {{196, "Gruppe von"}}},
+        {228, {{24, "Beschreibung:"}, {196, "Fahrzeugen XY"}}},
+        {238, {{196, "der Klasse Z"}}},
+        {260, {{24, "Artikelnummer:"}, {196, "1034"}}}},
+       "Fahrzeug XY der Klasse Z\nGruppe von Fahrzeugen XY der Klasse Z",
+       "100.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> z = {{60, {{20, "Rechnungsnummer:"}, {162, "R-1"}}}, {90, {{20, "Position: 1"}, {305, "Preiseinzelheiten"}}}};
+    z.insert(z.end(), f.zeilen.begin(), f.zeilen.end());
+    const rechnung::Daten d = Auswerten(layout(z)).daten;
+    ASSERT_EQ(d.positionen.size(), 1u);
+    EXPECT_EQ(d.positionen[0].beschreibung, f.beschreibung);
+    EXPECT_EQ(d.positionen[0].einzelpreis, f.preis);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -85,28 +85,50 @@ bool ueberschriftBei(const zeile& z, double x) {
   return true;
 }
 
-// The value of a label alone on its line (line j): the lines directly above
-// and below without a label at the label's place, at most three each way,
-// from the column right of the label, spaced as the lines of one cell.
-std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
-  const zeile& z = zeilen[j];
-  const double labelX = z.teile.front().X;
-  const double labelEnde = labelX + z.teile.front().B;
-  auto wertteil = [&](const zeile& u) -> const Teil* {
-    if (u.seite != z.seite || u.teile.empty() || u.teile.front().X <= labelEnde) return nullptr;
-    return &u.teile.front();
-  };
-  auto nah = [](const zeile& a, const zeile& b) { return std::abs(a.y - b.y) <= 1.5 * std::max(a.h, b.h); };
-  std::vector<std::string> oben, unten;
-  for (size_t k = j; k-- > 0 && j - k <= 3;) {
-    const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text) || !nah(zeilen[k], zeilen[k + 1])) break;
-    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+// The part of line u that stands in the value column of a label (the first
+// part right of the label, left of `bis`), or none when the line is on
+// another page or holds something at the label's own place.
+const Teil* wertteilBei(const zeile& u, int seite, const Teil& label, double bis) {
+  if (u.seite != seite) return nullptr;
+  const Teil* w = nullptr;
+  for (const Teil& t : u.teile) {
+    if (t.X >= bis - 2.5) break;
+    if (t.X < label.X - 2.5) continue;
+    if (t.X <= label.X + label.B) return nullptr;
+    if (!w) w = &t;
   }
-  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
-    const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text) || !nah(zeilen[k], zeilen[k - 1])) break;
+  return w;
+}
+
+bool naheZeilen(const zeile& a, const zeile& b) { return std::abs(a.y - b.y) <= 1.5 * std::max(a.h, b.h); }
+
+// Line u holds nothing in the label's column (only parts of other columns).
+bool spalteLeer(const zeile& u, const Teil& label, double bis) {
+  return std::none_of(u.teile.begin(), u.teile.end(),
+                      [&](const Teil& t) { return t.X >= label.X - 2.5 && t.X < bis - 2.5; });
+}
+
+// The value of a label alone on its line (line j, the label's part, the
+// column ending at `bis`): the lines directly above and below without a label
+// at the label's place, at most three each way, from the column right of the
+// label, spaced as the lines of one cell.
+std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis = 1e9) {
+  const zeile& z = zeilen[j];
+  // Lines of other columns only lie between the lines of the cell.
+  std::vector<std::string> oben, unten;
+  for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
+    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
+    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+    letzte = k;
+  }
+  for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
+    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
     unten.emplace_back(trimmen(t->Text));
+    letzte = k;
   }
   std::string wert;
   for (const auto* liste : {&oben, &unten}) {
@@ -119,32 +141,34 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
 }
 
 // A value cell of several lines whose middle line stands beside the label
-// (line j, the label's own part first, its value second): the lines of the
-// cell above and below, in the value's column and spaced as lines of one
-// cell, at most three each way, as many above as below (a cell printed
-// centred on its label) unless the label stands on its first line.
-std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j) {
+// (line j, the label's part and its value's part): the lines of the cell
+// above and below, in the value's column and spaced as lines of one cell, at
+// most three each way, as many above as below (a cell printed centred on its
+// label) unless the label stands on its first line.
+std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, const Teil& wertteil,
+                         double bis = 1e9) {
   const zeile& z = zeilen[j];
-  const double spalte = z.teile[1].X;
-  const double labelEnde = z.teile.front().X + z.teile.front().B;
   auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
-    if (u.seite != z.seite || u.teile.empty() || std::abs(u.teile.front().X - spalte) > 3 ||
-        u.teile.front().X <= labelEnde || endetMitDoppelpunkt(u.teile.front().Text)) {
+    const Teil* t = wertteilBei(u, z.seite, label, bis);
+    if (!t || std::abs(t->X - wertteil.X) > 3 || endetMitDoppelpunkt(t->Text) || !naheZeilen(u, nachbar)) {
       return nullptr;
     }
-    if (std::abs(u.y - nachbar.y) > 1.5 * std::max(u.h, nachbar.h)) return nullptr;
-    return &u.teile.front();
+    return t;
   };
   std::vector<std::string> oben, unten;
-  for (size_t k = j; k-- > 0 && j - k <= 3;) {
-    const Teil* t = zelle(zeilen[k], zeilen[k + 1]);
+  for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
     if (!t) break;
     oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+    letzte = k;
   }
-  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
-    const Teil* t = zelle(zeilen[k], zeilen[k - 1]);
+  for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
     if (!t) break;
     unten.emplace_back(trimmen(t->Text));
+    letzte = k;
   }
   if (!oben.empty()) {
     // Centred: the lines above are as many as those below, one more below at most.
@@ -155,7 +179,7 @@ std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j) {
   }
   std::string wert;
   for (const std::string& w : oben) wert += w + " ";
-  wert += std::string(trimmen(z.teile[1].Text));
+  wert += std::string(trimmen(wertteil.Text));
   for (const std::string& w : unten) wert += " " + w;
   return wert;
 }
@@ -244,7 +268,17 @@ void leser::parteienAusWertpaaren() {
         nur.teile.clear();
         for (const Teil* t : spalte) nur.teile.push_back(*t);
         if (ueberschriftBei(nur, x0) && spalte.front()->X <= x0 + 2.5) break;
-        for (const auto& [label, wert] : paare(spalte)) {
+        for (auto [label, wert] : paare(spalte)) {
+          if (nameOffen && passt(nameLabel, label)) {
+            // A name printed over several lines around its label.
+            for (size_t a = 0; a < spalte.size(); ++a) {
+              if (!endetMitDoppelpunkt(spalte[a]->Text) || labelKern(spalte[a]->Text) != label) continue;
+              const bool daneben = a + 1 < spalte.size() && !endetMitDoppelpunkt(spalte[a + 1]->Text);
+              wert = daneben ? zelleUmLabel(zeilen, j, *spalte[a], *spalte[a + 1], x1)
+                             : wertUmLabel(zeilen, j, *spalte[a], x1);
+              break;
+            }
+          }
           if (wert.empty()) continue;
           if (nameOffen && passt(nameLabel, label)) {
             partei.name = einfach(wert);
@@ -319,10 +353,10 @@ void leser::positionenAusBloecken() {
         // lines stand centred around the label, above and below it.
         if (passt(name, label) || passt(text, label)) {
           if (wert.empty()) {
-            wert = wertUmLabel(zeilen, j);
+            wert = wertUmLabel(zeilen, j, u.teile.front());
           } else if (u.teile.size() >= 2 && endetMitDoppelpunkt(u.teile.front().Text) &&
                      trimmen(u.teile[1].Text) == wert) {
-            wert = zelleUmLabel(zeilen, j);
+            wert = zelleUmLabel(zeilen, j, u.teile.front(), u.teile[1]);
           }
         }
         if (wert.empty()) continue;

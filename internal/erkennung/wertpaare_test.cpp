@@ -269,5 +269,41 @@ TEST(Wertpaare, MehrzeiligeZellenUndPreiseOhneBetragsform) {
   }
 }
 
+// A party's name printed over several lines around its label, beside the
+// other party's column: the lines of the name's own column only, across
+// lines that hold only the other column.
+TEST(Wertpaare, MehrzeiligeNamenInParteispalten) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::string kaeufer, verkaeufer;
+  };
+  const Fall faelle[] = {
+      {"beide mehrzeilig, Labels versetzt",
+       {{168.0, {{27, "Käuferreferenz:"}, {124, "992-80013-14"}}},
+        {196.5, {{124, "HIL"}, {457, "DKV Euro Service"}}},
+        {201.7, {{322, "Firmenname:"}}},
+        {207.7, {{27, "Name:"}, {124, "Heeresinstandsetzungslogistik"}, {457, "GmbH + Co. KG"}}},
+        {220.5, {{124, "GmbH"}}},
+        {235.5, {{322, "Adresszeile 1:"}, {457, "Balcke-Dürr-Allee 3"}}}},
+       "HIL Heeresinstandsetzungslogistik GmbH", "DKV Euro Service GmbH + Co. KG"},
+      {"Label leer zwischen den Zeilen des Namens",
+       {{168.0, {{27, "Käuferreferenz:"}}},
+        {196.5, {{27, "Name:"}, {153, "Buyercompany"}, {432, "The Sellercompany"}}},
+        {201.7, {{322, "Firmenname:"}}},
+        {208.5, {{432, "Incorporated"}}},
+        {232.5, {{27, "Adresszeile 1:"}, {153, "Anystreet 8"}, {322, "Adresszeile 1:"}, {432, "Main street 2"}}}},
+       "Buyercompany", "The Sellercompany Incorporated"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> z = {{128.2, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}}};
+    z.insert(z.end(), f.zeilen.begin(), f.zeilen.end());
+    const rechnung::Daten d = Auswerten(layout(z)).daten;
+    EXPECT_EQ(d.kaeufer.name, f.kaeufer);
+    EXPECT_EQ(d.verkaeufer.name, f.verkaeufer);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

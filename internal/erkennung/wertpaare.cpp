@@ -318,18 +318,31 @@ void leser::positionenAusBloecken() {
   static const RE2 name(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re");
   static const RE2 text(R"re(^(beschreibung|artikelbeschreibung)$)re");
   static const RE2 artikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re");
-  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust-?satz|mwst-?satz)$)re");
+  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust\.?-?satz|mwst\.?-?satz)$)re");
   const TabellenMuster& tm = tabellenMuster();
+
+  // "Pos.-Nr.: 1" as the first pair of a block's first row, further pairs beside it.
+  static const RE2 anfangLabel(R"re((?i)^(pos(ition)?\.?[-\s]*(nr\.?|nummer)|positionsnummer)\s*:$)re");
+  static const RE2 nummer(R"re(^\d{1,4}(\.\d{1,3})*$)re");
+  auto nummerLabel = [&](const zeile& u) {
+    return u.teile.size() >= 2 && passt(anfangLabel, trimmen(u.teile[0].Text)) &&
+           passt(nummer, trimmen(u.teile[1].Text));
+  };
+  auto blockAnfang = [&](const zeile& u) {
+    return (u.teile.size() <= 3 && !u.teile.empty() && suchen(anfang, trimmen(u.teile.front().Text))) ||
+           nummerLabel(u);
+  };
 
   std::vector<rechnung::Position> bloecke;
   std::vector<const zeile*> herkunft;
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
-    if (z.teile.empty() || z.teile.size() > 3) continue;
-    auto a = suchen(anfang, trimmen(z.teile.front().Text));
-    if (!a) continue;
+    if (z.teile.empty()) continue;
+    const bool alsLabel = nummerLabel(z);
+    auto a = z.teile.size() <= 3 ? suchen(anfang, trimmen(z.teile.front().Text)) : std::nullopt;
+    if (!a && !alsLabel) continue;
     rechnung::Position p;
-    std::string titel(trimmen(a->gruppe(3)));
+    std::string titel(alsLabel && !a ? ":" + std::string(trimmen(z.teile[1].Text)) : std::string(trimmen(a->gruppe(3))));
     if (titel.starts_with(':')) {
       titel = std::string(trimmen(std::string_view(titel).substr(1)));
       // "Position: 3" names the number, not the item.
@@ -342,11 +355,12 @@ void leser::positionenAusBloecken() {
     }
     std::string beschreibung;
     bool benannt = false;  // a labelled name or description
-    size_t j = i + 1;
+    // The first row's further pairs belong to the block when it opens with its number's label.
+    size_t j = alsLabel ? i : i + 1;
     for (; j < zeilen.size() && j <= i + 60; ++j) {
       const zeile& u = zeilen[j];
       if (u.teile.empty()) continue;
-      if (suchen(anfang, trimmen(u.teile.front().Text)) && u.teile.size() <= 3) break;
+      if (j > i && blockAnfang(u)) break;
       if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
       for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
         // A description label whose value cell holds several lines: the
@@ -415,6 +429,10 @@ void leser::positionenAusBloecken() {
 // took, which assumes the totals under the table.
 void leser::summenAusAbschnitt() {
   static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|beträge)\b)re");
+  // The tax is what is totalled ("Gesamtbetrag der Umsatzsteuer"), not what
+  // qualifies a gross total ("Gesamtbetrag einschließlich Umsatzsteuer").
+  static const RE2 steuerSumme(
+      R"re(^(summe|gesamt|gesamtbetrag|gesamtsumme|betrag)\s+(der\s+|aller\s+)?(rechnungs)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?)(beträge)?$)re");
   const TabellenMuster& m = tabellenMuster();
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -451,7 +469,7 @@ void leser::summenAusAbschnitt() {
         if (s.gezahlt.empty()) s.gezahlt = betrag->Abs().Text(2);
       } else if (passt(m.zahlbetrag, label)) {
         fuellen(s.zahlbetrag, 4);
-      } else if (passt(m.umsatzsteuer, label) && !passt(m.brutto, label) && !nettoWort) {
+      } else if (passt(m.umsatzsteuer, label) && (!passt(m.brutto, label) || passt(steuerSumme, label)) && !nettoWort) {
         if (label.find("abrechnungswährung") == std::string::npos) fuellen(s.steuer, 2);
       } else if (label.find("position") != std::string::npos || passt(m.positionssumme, label)) {
         fuellen(s.positionen, 0);
@@ -520,9 +538,11 @@ void leser::steuernAusAbschnitt() {
           if (auto r = dezimal::Lesen(t->gruppe(1))) s.satz = r->String();
         }
       } else if (auto b = letzterBetrag(u)) {
-        if (passt(m.umsatzsteuer, label) && s.betrag.empty()) {
+        // "Steuerbasisbetrag", "Bemessungsgrundlage": the taxable amount.
+        const bool basis = label.find("basis") != std::string::npos || label.find("grundlage") != std::string::npos;
+        if (!basis && (passt(m.umsatzsteuer, label) || label.ends_with("steuerbetrag")) && s.betrag.empty()) {
           s.betrag = b->Text(2);
-        } else if ((passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
+        } else if ((basis || passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
           s.basis = b->Text(2);
         }
       }

@@ -305,5 +305,63 @@ TEST(Wertpaare, MehrzeiligeNamenInParteispalten) {
   }
 }
 
+// Items as blocks whose first row opens with "Pos.-Nr.:" and carries a
+// further pair; totals named by the standard's terms, where the tax is what
+// "Gesamtbetrag der Umsatzsteuer" totals and the gross amount names the tax
+// only as included; the VAT breakdown with "Steuerbasisbetrag".
+TEST(Wertpaare, PositionsdatenUndBegriffeDerNorm) {
+  const auto r = layout(zeilen({
+      {{75, "Rechnungsnummer:"}, {245, "RE-2023-3132"}},
+      {{70, "Positionsdaten"}},
+      {{75, "Pos.-Nr.:"}, {183, "1"}, {350, "Artikel-Nr.:"}, {458, "B90668"}},
+      {{75, "Bezeichnung:"}, {183, "Bürostuhl Comfort"}},
+      {{75, "Menge:"}, {183, "17,00 Stück"}},
+      {{75, "Einzelpreis (netto):"}, {183, "31,30 EUR"}, {350, "USt.-Satz:"}, {458, "19,00 %"}},
+      {{75, "Gesamtpreis (netto):"}, {183, "532,10 EUR"}},
+      {{75, "Pos.-Nr.:"}, {183, "2"}, {350, "Artikel-Nr.:"}, {458, "K58561"}},
+      {{75, "Bezeichnung:"}, {183, "Dübel 8 mm"}},
+      {{75, "Menge:"}, {183, "6,00"}, {350, "Einheit:"}, {458, "Pack"}},
+      {{75, "Einzelpreis (netto):"}, {183, "15,18 EUR"}, {350, "USt.-Satz:"}, {458, "7,00 %"}},
+      {{75, "Gesamtpreis (netto):"}, {183, "91,08 EUR"}},
+      {{70, "Gesamtbeträge"}},
+      {{75, "Gesamtbetrag ohne"}, {245, "623,18 EUR"}},
+      {{75, "Umsatzsteuer:"}},
+      {{75, "Gesamtbetrag der Umsatzsteuer:"}, {245, "107,48 EUR"}},
+      {{75, "Gesamtbetrag einschließlich"}, {245, "730,66 EUR"}},
+      {{75, "Umsatzsteuer:"}},
+      {{75, "Fälliger Zahlungsbetrag:"}, {245, "730,66 EUR"}},
+      {{70, "Aufschlüsselung der Umsatzsteuer"}},
+      {{75, "Umsatzsteuerkategorie:"}, {245, "S"}},
+      {{75, "Umsatzsteuersatz:"}, {245, "19,00 %"}},
+      {{75, "Steuerbasisbetrag:"}, {245, "532,10 EUR"}},
+      {{75, "Steuerbetrag:"}, {245, "101,10 EUR"}},
+      {{75, "Umsatzsteuerkategorie:"}, {245, "S"}},
+      {{75, "Umsatzsteuersatz:"}, {245, "7,00 %"}},
+      {{75, "Steuerbasisbetrag:"}, {245, "91,08 EUR"}},
+      {{75, "Steuerbetrag:"}, {245, "6,38 EUR"}},
+  }));
+  const rechnung::Daten d = Auswerten(r).daten;
+  ASSERT_EQ(d.positionen.size(), 2u);
+  EXPECT_EQ(d.positionen[0].nr, "1");
+  EXPECT_EQ(d.positionen[0].artikel, "B90668");  // beside the number on the first row
+  EXPECT_EQ(d.positionen[0].beschreibung, "Bürostuhl Comfort");
+  EXPECT_EQ(d.positionen[0].menge, "17");
+  EXPECT_EQ(d.positionen[0].einheit, "Stück");
+  EXPECT_EQ(d.positionen[0].steuersatz, "19");
+  EXPECT_EQ(d.positionen[1].menge, "6");
+  EXPECT_EQ(d.positionen[1].einheit, "Pack");
+  EXPECT_EQ(d.positionen[1].netto, "91.08");
+  EXPECT_EQ(d.summen.netto, "623.18");
+  EXPECT_EQ(d.summen.steuer, "107.48");
+  EXPECT_EQ(d.summen.brutto, "730.66");
+  EXPECT_EQ(d.summen.zahlbetrag, "730.66");
+  ASSERT_EQ(d.steuern.size(), 2u);
+  EXPECT_EQ(d.steuern[0].basis, "532.10");
+  EXPECT_EQ(d.steuern[0].betrag, "101.10");
+  EXPECT_EQ(d.steuern[1].satz, "7");
+  EXPECT_EQ(d.steuern[1].basis, "91.08");
+  EXPECT_EQ(d.steuern[1].betrag, "6.38");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

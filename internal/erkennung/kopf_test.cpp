@@ -296,6 +296,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Without a date label: the letter's place and date.
       {textseite({"Rechnungsnummer: 2022-056", "Kiel, den 14.04.2023"}), "2022-056", "2023-04-14"},
       {textseite({"Rechnungsnummer: 2022-056", "Lieferung bis Kiel, den Hafen am 14.04.2023 erreicht"}), "2022-056", ""},
+      // The title alone in a cell, the number in the next; never a word or two words there.
+      {textseite({"Rechnung | 413733", "Datum: | 08.11.2025"}), "413733", "2025-11-08"},
+      {textseite({"Rechnung | Seite 1"}), "", ""},
+      {textseite({"Rechnung | folgt"}), "", ""},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

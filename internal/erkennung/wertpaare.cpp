@@ -196,6 +196,35 @@ std::optional<dezimal::Zahl> preisLesen(std::string_view wert) {
   return *z;
 }
 
+// The base quantity of an item's price named on line j ("Basismenge zum
+// Artikelpreis: 100", or the label wrapped over two lines with its value set
+// between them): its value, right of the label, on the label's lines.
+std::optional<dezimal::Zahl> basismengeBei(const std::vector<zeile>& zeilen, size_t j) {
+  const zeile& u = zeilen[j];
+  for (size_t k = 0; k < u.teile.size(); ++k) {
+    const Teil& label = u.teile[k];
+    if (!labelKern(label.Text).starts_with("basismenge")) continue;
+    if (k + 1 < u.teile.size()) return preisLesen(u.teile[k + 1].Text);
+    if (endetMitDoppelpunkt(label.Text)) continue;
+    // "Basismenge zum" / value / "Artikelpreis:": the value on a line below, before the label's end.
+    for (size_t n = j + 1; n < zeilen.size() && n <= j + 3; ++n) {
+      const zeile& w = zeilen[n];
+      if (w.seite != u.seite || w.y - u.y > 2.5 * std::max(u.h, w.h)) break;
+      for (const Teil& t : w.teile) {
+        if (t.X > label.X + label.B && std::abs(t.X - label.X) < 300) {
+          if (auto b = preisLesen(t.Text)) return b;
+        }
+      }
+      if (!w.teile.empty() && std::any_of(w.teile.begin(), w.teile.end(), [&](const Teil& t) {
+            return std::abs(t.X - label.X) <= 2.5 && endetMitDoppelpunkt(t.Text);
+          })) {
+        break;  // the label's last line
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void leser::wertpaareLesen() {
@@ -355,6 +384,7 @@ void leser::positionenAusBloecken() {
     }
     std::string beschreibung;
     bool benannt = false;  // a labelled name or description
+    std::optional<dezimal::Zahl> basismenge;  // the quantity the printed price is for
     // The first row's further pairs belong to the block when it opens with its number's label.
     size_t j = alsLabel ? i : i + 1;
     for (; j < zeilen.size() && j <= i + 60; ++j) {
@@ -362,6 +392,7 @@ void leser::positionenAusBloecken() {
       if (u.teile.empty()) continue;
       if (j > i && blockAnfang(u)) break;
       if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
+      if (!basismenge) basismenge = basismengeBei(zeilen, j);
       for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
         // A description label whose value cell holds several lines: the
         // lines stand centred around the label, above and below it.
@@ -403,6 +434,13 @@ void leser::positionenAusBloecken() {
             }
           }
         }
+      }
+    }
+    // A price for a base quantity ("Basismenge zum Artikelpreis: 100"): the
+    // unit price is the price divided by it.
+    if (basismenge && !basismenge->IstNull() && !p.einzelpreis.empty()) {
+      if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
+        p.einzelpreis = preis->Durch(*basismenge).first.Runden(6).Text(2);
       }
     }
     // The item's name, and its description after it where both are printed.

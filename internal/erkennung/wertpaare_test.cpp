@@ -363,5 +363,37 @@ TEST(Wertpaare, PositionsdatenUndBegriffeDerNorm) {
   EXPECT_EQ(d.steuern[1].betrag, "6.38");
 }
 
+// A price for a base quantity: the unit price is the price divided by it,
+// whether the label stands on one line or wraps around its value.
+TEST(Wertpaare, PreisJeBasismenge) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::string preis;
+  };
+  const Fall faelle[] = {
+      {"eine Zeile", {{148, {{313, "Basismenge zum Artikelpreis:"}, {448, "100,00"}}}}, "361.09"},
+      {"umbrochen, Wert dazwischen neben einem anderen Label",
+       {{148, {{313, "Basismenge zum"}}},
+        {154, {{27, "Abrechnungszeitraum:"}, {448, "0,5"}}},
+        {160, {{313, "Artikelpreis:"}}}},
+       "72218.00"},
+      {"ohne Basismenge", {{148, {{313, "Umsatzsteuer:"}, {448, "S"}}}}, "36109.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> z = {{60, {{20, "Rechnungsnummer:"}, {162, "R-1"}}},
+                        {90, {{20, "Position: 1"}, {305, "Preiseinzelheiten"}}},
+                        {112, {{313, "Menge"}, {540, "2"}}},
+                        {124, {{313, "Preis pro Einheit (netto)"}, {520, "36.109,00"}}},
+                        {136, {{313, "Gesamtpreis (netto)"}, {530, "722,18"}}}};
+    z.insert(z.end(), f.zeilen.begin(), f.zeilen.end());
+    z.push_back({190, {{26, "Bezeichnung:"}, {161, "Diesel"}}});
+    const rechnung::Daten d = Auswerten(layout(z)).daten;
+    ASSERT_EQ(d.positionen.size(), 1u);
+    EXPECT_EQ(d.positionen[0].einzelpreis, f.preis);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -477,6 +477,20 @@ void leser::summenAusAbschnitt() {
     if (z.teile.size() != 1 || !passt(titel, klein(trimmen(z.teile.front().Text))) || letzterBetrag(z)) continue;
     rechnung::Summen s;
     const zeile* herkunft[5] = {};
+    // A total named only "Gesamtsumme" before the tax: the net amount when
+    // the same label comes again after the tax, else the gross amount.
+    struct offen {
+      std::string label, betrag;
+      const zeile* z;
+    };
+    std::optional<offen> vorSteuer;
+    auto offenAlsBrutto = [&] {
+      if (vorSteuer && s.brutto.empty()) {
+        s.brutto = vorSteuer->betrag;
+        herkunft[3] = vorSteuer->z;
+      }
+      vorSteuer.reset();
+    };
     for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
       const zeile& u = zeilen[j];
       if (ueberschriftBei(u, z.teile.front().X)) break;
@@ -514,9 +528,23 @@ void leser::summenAusAbschnitt() {
       } else if (nettoWort || passt(m.netto, label)) {
         fuellen(s.netto, 1);
       } else if (passt(m.brutto, label)) {
-        fuellen(s.brutto, 3);
+        const bool ausdruecklich = passt(m.nichtNetto, label) || label.find("einschl") != std::string::npos;
+        if (vorSteuer && vorSteuer->label == label && !s.steuer.empty()) {
+          if (s.netto.empty()) {
+            s.netto = vorSteuer->betrag;
+            herkunft[1] = vorSteuer->z;
+          }
+          vorSteuer.reset();
+          fuellen(s.brutto, 3);
+        } else if (!vorSteuer && s.steuer.empty() && s.brutto.empty() && !ausdruecklich) {
+          vorSteuer = offen{label, betrag->Text(2), &u};
+        } else {
+          offenAlsBrutto();
+          fuellen(s.brutto, 3);
+        }
       }
     }
+    offenAlsBrutto();
     if (s.netto.empty() && s.brutto.empty() && s.zahlbetrag.empty()) continue;
     rechnung::Summen& d = daten.summen;
     const std::pair<std::string*, std::string*> ziele[] = {

@@ -395,5 +395,42 @@ TEST(Wertpaare, PreisJeBasismenge) {
   }
 }
 
+// Net and gross both labelled "Gesamtsumme", told apart by their order around
+// the tax; a single "Gesamtsumme" stays the gross amount.
+TEST(Wertpaare, GesamtsummeVorUndNachDerSteuer) {
+  struct Fall {
+    const char* name;
+    std::vector<std::vector<T>> zeilen;
+    std::string netto, steuer, brutto;
+  };
+  const Fall faelle[] = {
+      {"zweimal",
+       {{{27, "Summe aller Positionen"}, {528, "1.000,00"}},
+        {{27, "Gesamtsumme"}, {528, "1.000,00"}},
+        {{27, "Summe Umsatzsteuer"}, {533, "190,00"}},
+        {{27, "Gesamtsumme"}, {528, "1.190,00"}},
+        {{27, "Fälliger Betrag"}, {528, "1.190,00"}}},
+       "1000.00", "190.00", "1190.00"},
+      {"einmal, nach dem Netto",
+       {{{27, "Nettobetrag"}, {528, "1.000,00"}},
+        {{27, "Umsatzsteuer 19 %"}, {533, "190,00"}},
+        {{27, "Gesamtsumme"}, {528, "1.190,00"}}},
+       "1000.00", "190.00", "1190.00"},
+      {"einmal, vor der Steuer",
+       {{{27, "Gesamtsumme"}, {528, "1.190,00"}},
+        {{27, "darin Umsatzsteuer"}, {533, "190,00"}}},
+       "", "190.00", "1190.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::vector<T>> z = {{{27, "Rechnungsnummer:"}, {162, "R-1"}}, {{20, "Gesamtbeträge der Rechnung"}}};
+    z.insert(z.end(), f.zeilen.begin(), f.zeilen.end());
+    const rechnung::Daten d = Auswerten(layout(zeilen(z))).daten;
+    if (!f.netto.empty()) EXPECT_EQ(d.summen.netto, f.netto);
+    EXPECT_EQ(d.summen.steuer, f.steuer);
+    EXPECT_EQ(d.summen.brutto, f.brutto);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

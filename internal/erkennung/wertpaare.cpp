@@ -351,7 +351,8 @@ void leser::positionenAusBloecken() {
   const TabellenMuster& tm = tabellenMuster();
 
   // "Pos.-Nr.: 1" as the first pair of a block's first row, further pairs beside it.
-  static const RE2 anfangLabel(R"re((?i)^(pos(ition)?\.?[-\s]*(nr\.?|nummer)|positionsnummer)\s*:$)re");
+  static const RE2 anfangLabel(
+      R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re");
   static const RE2 nummer(R"re(^\d{1,4}(\.\d{1,3})*$)re");
   auto nummerLabel = [&](const zeile& u) {
     return u.teile.size() >= 2 && passt(anfangLabel, trimmen(u.teile[0].Text)) &&

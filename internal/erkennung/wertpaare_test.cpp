@@ -432,5 +432,24 @@ TEST(Wertpaare, GesamtsummeVorUndNachDerSteuer) {
   }
 }
 
+// The labels that open an item block when its number stands beside them.
+TEST(Wertpaare, LabelsDerPositionsnummer) {
+  const std::pair<const char*, bool> faelle[] = {
+      {"Pos.-Nr.:", true}, {"Positionsnummer:", true}, {"Pos.:", true},      {"Positions-Nr.:", true},
+      {"Lfd. Nr.:", true}, {"Position:", true},        {"Postfach:", false}, {"Nummer:", false},
+  };
+  for (const auto& [label, block] : faelle) {
+    SCOPED_TRACE(label);
+    const auto r = layout(zeilen({
+        {{75, "Rechnungsnummer:"}, {245, "R-1"}},
+        {{75, label}, {183, "1"}},
+        {{75, "Bezeichnung:"}, {183, "Toner schwarz"}},
+        {{75, "Menge:"}, {183, "2,00 Stück"}},
+        {{75, "Gesamtpreis (netto):"}, {183, "40,00 EUR"}},
+    }));
+    EXPECT_EQ(Auswerten(r).daten.positionen.size(), block ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

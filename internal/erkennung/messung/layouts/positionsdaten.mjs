@@ -7,7 +7,8 @@ import { betrag, esc, ibanGruppen, seite } from './grund.mjs';
 // block of two pairs per row (position number and article number,
 // description, quantity and unit or the quantity with its unit, price and
 // rate, net amount); then the totals, the VAT breakdown per rate and the
-// payment data, each under its own heading.
+// payment data, each under its own heading, worded in one of the ways such
+// toolkits word them.
 function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
@@ -44,6 +45,12 @@ ${zeile('Steuerbetrag', zahl(s.steuer))}
 </table>`)
     .join('');
   const tage = r.wahl([14, 30]);
+  // Section headings as the toolkits word them.
+  const [summenTitel, steuerTitel, zahlungTitel] = [
+    r.wahl(['Gesamtbeträge', 'Summen', 'Rechnungssummen', 'Beträge der Rechnung']),
+    r.wahl(['Aufschlüsselung der Umsatzsteuer', 'Steueraufschlüsselung', 'Umsatzsteueraufschlüsselung']),
+    r.wahl(['Zahlungsdaten', 'Zahlungsinformationen', 'Zahlungsanweisungen']),
+  ];
   return seite(
     `.kopf { font-size: 13pt; font-weight: bold; margin: 4mm 0 1.5mm 0; border-bottom: 1px solid #777; }
      .kv td, .pos td { padding: 0.4mm 1.5mm; } .kv td.l { width: 60mm; color: #333; }
@@ -73,7 +80,7 @@ ${zeile('Anschrift', anschrift(k, re.abteilung))}
 </table>
 <div class="kopf">Positionsdaten</div>
 ${bloecke}
-<div class="kopf">Gesamtbeträge</div>
+<div class="kopf">${summenTitel}</div>
 <table class="kv">
 ${zeile('Summe der Nettobeträge aller Positionen', zahl(re.netto))}
 ${zeile('Gesamtbetrag ohne Umsatzsteuer', zahl(re.netto))}
@@ -81,9 +88,9 @@ ${zeile('Gesamtbetrag der Umsatzsteuer', zahl(re.steuer))}
 ${zeile('Gesamtbetrag einschließlich Umsatzsteuer', zahl(re.brutto))}
 ${zeile('Fälliger Zahlungsbetrag', zahl(re.brutto))}
 </table>
-<div class="kopf">Aufschlüsselung der Umsatzsteuer</div>
+<div class="kopf">${steuerTitel}</div>
 ${steuern}
-<div class="kopf">Zahlungsdaten</div>
+<div class="kopf">${zahlungTitel}</div>
 <table class="kv">
 ${zeile('Zahlungsart', 'Überweisung (58)')}
 ${zeile('Kontoinhaber', esc(v.name))}

@@ -337,7 +337,7 @@ void leser::parteienAusWertpaaren() {
 void leser::positionenAusBloecken() {
   static const RE2 anfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re");
   static const RE2 ende(
-      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|umsatzsteuer|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
+      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
   static const RE2 bekannt(
       R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re");
   static const RE2 menge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re");
@@ -392,7 +392,11 @@ void leser::positionenAusBloecken() {
       const zeile& u = zeilen[j];
       if (u.teile.empty()) continue;
       if (j > i && blockAnfang(u)) break;
-      if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
+      // A heading of the document's own sections (no label) at the block's left edge ends it.
+      if (u.teile.front().X <= z.teile.front().X + 2.5 && u.teile.front().Text.find(':') == std::string::npos &&
+          passt(ende, klein(trimmen(u.teile.front().Text)))) {
+        break;
+      }
       if (!basismenge) basismenge = basismengeBei(zeilen, j);
       for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
         // A description label whose value cell holds several lines: the
@@ -467,7 +471,7 @@ void leser::positionenAusBloecken() {
 // Rechnung"): its labelled amounts replace what the walk below an item table
 // took, which assumes the totals under the table.
 void leser::summenAusAbschnitt() {
-  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|beträge)\b)re");
+  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re");
   // The tax is what is totalled ("Gesamtbetrag der Umsatzsteuer"), not what
   // qualifies a gross total ("Gesamtbetrag einschließlich Umsatzsteuer").
   static const RE2 steuerSumme(
@@ -570,7 +574,8 @@ void leser::summenAusAbschnitt() {
 // ("Gesamtsumme netto"), the rate and the tax. Taken when the totals gave no
 // tax lines.
 void leser::steuernAusAbschnitt() {
-  static const RE2 titel(R"re(^(aufschlüsselung der umsatzsteuer|umsatzsteueraufschlüsselung|aufschlüsselung der mehrwertsteuer))re");
+  static const RE2 titel(
+      R"re(^(aufschlüsselung der (umsatzsteuer|mehrwertsteuer|steuern?|mwst\.?)|(umsatz|mehrwert)?steueraufschlüsselung|mwst\.?-?aufschlüsselung))re");
   const TabellenMuster& m = tabellenMuster();
   if (!daten.steuern.empty() && steuertabelle) return;
   for (size_t i = 0; i < zeilen.size(); ++i) {

@@ -451,5 +451,45 @@ TEST(Wertpaare, LabelsDerPositionsnummer) {
   }
 }
 
+// The totals and VAT sections under the headings toolkits give them; a
+// block's labels at its own left edge do not end it, a heading there does.
+TEST(Wertpaare, UeberschriftenDerAbschnitte) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"Gesamtbeträge", "Aufschlüsselung der Umsatzsteuer"},
+      {"Rechnungssummen", "Steueraufschlüsselung"},
+      {"Summen", "Umsatzsteueraufschlüsselung"},
+      {"Beträge der Rechnung", "MwSt-Aufschlüsselung"},
+  };
+  for (const auto& [summen, steuern] : faelle) {
+    SCOPED_TRACE(summen);
+    const auto r = layout(zeilen({
+        {{75, "Rechnungsnummer:"}, {245, "R-1"}},
+        {{70, "Positionsdaten"}},
+        {{75, "Pos.-Nr.:"}, {183, "1"}},
+        {{75, "Bezeichnung:"}, {183, "Toner schwarz"}},
+        {{75, "Umsatzsteuersatz:"}, {183, "19 %"}},
+        {{75, "Menge:"}, {183, "2,00 Stück"}},
+        {{75, "Gesamtpreis (netto):"}, {183, "40,00 EUR"}},
+        {{70, summen}},
+        {{75, "Gesamtbetrag ohne Umsatzsteuer:"}, {245, "40,00 EUR"}},
+        {{75, "Gesamtbetrag der Umsatzsteuer:"}, {245, "7,60 EUR"}},
+        {{75, "Gesamtbetrag einschließlich Umsatzsteuer:"}, {245, "47,60 EUR"}},
+        {{70, steuern}},
+        {{75, "Umsatzsteuersatz:"}, {245, "19,00 %"}},
+        {{75, "Steuerbasisbetrag:"}, {245, "40,00 EUR"}},
+        {{75, "Steuerbetrag:"}, {245, "7,60 EUR"}},
+    }));
+    const rechnung::Daten d = Auswerten(r).daten;
+    ASSERT_EQ(d.positionen.size(), 1u);
+    EXPECT_EQ(d.positionen[0].menge, "2");
+    EXPECT_EQ(d.positionen[0].steuersatz, "19");
+    EXPECT_EQ(d.summen.netto, "40.00");
+    EXPECT_EQ(d.summen.steuer, "7.60");
+    EXPECT_EQ(d.summen.brutto, "47.60");
+    ASSERT_EQ(d.steuern.size(), 1u);
+    EXPECT_EQ(d.steuern[0].basis, "40.00");
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

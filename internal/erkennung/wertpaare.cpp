@@ -211,7 +211,7 @@ std::optional<dezimal::Zahl> basismengeBei(const std::vector<zeile>& zeilen, siz
       const zeile& w = zeilen[n];
       if (w.seite != u.seite || w.y - u.y > 2.5 * std::max(u.h, w.h)) break;
       for (const Teil& t : w.teile) {
-        if (t.X > label.X + label.B && std::abs(t.X - label.X) < 300) {
+        if (t.X > label.X + label.B) {
           if (auto b = preisLesen(t.Text)) return b;
         }
       }

@@ -6,9 +6,9 @@ import { betrag, esc, ibanGruppen, seite } from './grund.mjs';
 // several lines and the VAT id; the items under "Positionsdaten", each a
 // block of two pairs per row (position number and article number,
 // description, quantity and unit or the quantity with its unit, price and
-// rate, net amount); then the totals, the VAT breakdown per rate and the
-// payment data, each under its own heading, worded in one of the ways such
-// toolkits word them.
+// rate, net amount), or headed by its number and name with the pairs below;
+// then the totals, the VAT breakdown per rate and the payment data, each
+// under its own heading, worded in one of the ways such toolkits word them.
 function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
@@ -17,6 +17,9 @@ function html(re, r) {
   const euro = r.ja(0.5);
   const geld = (c) => (euro ? `${betrag(c)} EUR` : betrag(c));
   const mengeGetrennt = r.ja(0.5);
+  // Some toolkits head each block with its number and name instead of a
+  // "Pos.-Nr." pair (chosen from the record, as the draws here run alike).
+  const nummerKopf = Number(re.kundennummer) % 5 < 2;
   const paar = (l, w) => `<td class="l">${l}:</td><td>${w}</td>`;
   const zeile = (l, w) => `<tr>${paar(l, w)}</tr>`;
   const anschrift = (p, abteilung) =>
@@ -27,6 +30,15 @@ function html(re, r) {
       const mengeZeile = mengeGetrennt
         ? `<tr>${paar('Menge', m)}${paar('Einheit', esc(p.einheit))}</tr>`
         : `<tr>${paar('Menge', `${m} ${esc(p.einheit)}`)}<td></td><td></td></tr>`;
+      if (nummerKopf) {
+        // The block headed by its number and the item's name, the pairs indented below.
+        return `<table class="pos">
+<tr><td class="nr">${p.nr}</td><td colspan="4"><b>${esc(p.text)}</b></td></tr>
+<tr><td></td>${paar('Artikel-Nr.', p.artikel)}${paar('Menge', `${m} ${esc(p.einheit)}`)}</tr>
+<tr><td></td>${paar('Einzelpreis (netto)', geld(p.preis))}${paar('USt.-Satz', `${p.satz},00 %`)}</tr>
+<tr><td></td>${paar('Gesamtpreis (netto)', geld(p.netto))}<td></td><td></td></tr>
+</table>`;
+      }
       return `<table class="pos">
 <tr>${paar('Pos.-Nr.', p.nr)}${paar('Artikel-Nr.', p.artikel)}</tr>
 <tr>${paar('Bezeichnung', esc(p.text))}<td></td><td></td></tr>
@@ -55,7 +67,7 @@ ${zeile('Steuerbetrag', zahl(s.steuer))}
     `.kopf { font-size: 13pt; font-weight: bold; margin: 4mm 0 1.5mm 0; border-bottom: 1px solid #777; }
      .kv td, .pos td { padding: 0.4mm 1.5mm; } .kv td.l { width: 60mm; color: #333; }
      .pos { margin-bottom: 3mm; border: 1px solid #bbb; page-break-inside: avoid; }
-     .pos td.l { width: 38mm; color: #333; } .abschnitt { margin-bottom: 2mm; }`,
+     .pos td.l { width: 38mm; color: #333; } .pos td.nr { width: 8mm; font-weight: bold; } .abschnitt { margin-bottom: 2mm; }`,
     `<div class="blatt">
 <h1>Rechnung</h1>
 <table class="kv">

@@ -358,9 +358,34 @@ void leser::positionenAusBloecken() {
     return u.teile.size() >= 2 && passt(anfangLabel, trimmen(u.teile[0].Text)) &&
            passt(nummer, trimmen(u.teile[1].Text));
   };
+  // Under a heading of the items ("Positionsdaten"), a block may open with its
+  // number and the item's name ("1 | Bürostuhl Comfort"), its pairs below.
+  static const RE2 positionenTitel(
+      R"re(^(positionsdaten|positionen|rechnungspositionen|einzelpositionen|leistungspositionen|artikel|leistungen)$)re");
+  static const RE2 nurNummer(R"re(^\d{1,4}$)re");
+  static const RE2 buchstabe(R"re(\pL)re");
+  std::vector<bool> unterPositionen(zeilen.size(), false);
+  for (size_t k = 0, drin = 0; k < zeilen.size(); ++k) {
+    const zeile& u = zeilen[k];
+    if (u.teile.size() == 1 && u.teile.front().Text.find(':') == std::string::npos) {
+      const std::string t = klein(trimmen(u.teile.front().Text));
+      if (passt(positionenTitel, t)) {
+        drin = 1;
+        continue;
+      }
+      if (passt(ende, t)) drin = 0;
+    }
+    unterPositionen[k] = drin == 1;
+  }
+  auto nummerKopf = [&](const zeile& u) {
+    if (!unterPositionen[static_cast<size_t>(u.idx)] || u.teile.size() < 2 || u.teile.size() > 3) return false;
+    const std::string_view name = trimmen(u.teile[1].Text);
+    return passt(nurNummer, trimmen(u.teile[0].Text)) && name.find(':') == std::string_view::npos &&
+           !betragLesen(name) && passt(buchstabe, name);
+  };
   auto blockAnfang = [&](const zeile& u) {
     return (u.teile.size() <= 3 && !u.teile.empty() && suchen(anfang, trimmen(u.teile.front().Text))) ||
-           nummerLabel(u);
+           nummerLabel(u) || nummerKopf(u);
   };
 
   std::vector<rechnung::Position> bloecke;
@@ -370,9 +395,12 @@ void leser::positionenAusBloecken() {
     if (z.teile.empty()) continue;
     const bool alsLabel = nummerLabel(z);
     auto a = z.teile.size() <= 3 ? suchen(anfang, trimmen(z.teile.front().Text)) : std::nullopt;
-    if (!a && !alsLabel) continue;
+    const bool alsKopf = !a && !alsLabel && nummerKopf(z);
+    if (!a && !alsLabel && !alsKopf) continue;
     rechnung::Position p;
-    std::string titel(alsLabel && !a ? ":" + std::string(trimmen(z.teile[1].Text)) : std::string(trimmen(a->gruppe(3))));
+    std::string titel = a ? std::string(trimmen(a->gruppe(3)))
+                        : alsLabel ? ":" + std::string(trimmen(z.teile[1].Text))
+                                   : std::string(trimmen(z.teile[0].Text)) + " " + std::string(trimmen(z.teile[1].Text));
     if (titel.starts_with(':')) {
       titel = std::string(trimmen(std::string_view(titel).substr(1)));
       // "Position: 3" names the number, not the item.

@@ -491,5 +491,37 @@ TEST(Wertpaare, UeberschriftenDerAbschnitte) {
   }
 }
 
+// Under the items' heading a block may open with its number and name; the
+// same lines under another heading are no blocks.
+TEST(Wertpaare, BloeckeMitNummerUndNameAlsKopf) {
+  for (const auto& [titel, bloecke] : {std::pair{"Positionsdaten", 2u}, std::pair{"Hinweise", 0u}}) {
+    SCOPED_TRACE(titel);
+    const auto r = layout(zeilen({
+        {{75, "Rechnungsnummer:"}, {245, "R-1"}},
+        {{70, titel}},
+        {{75, "1"}, {98, "Bürostuhl Comfort"}},
+        {{98, "Artikel-Nr.:"}, {205, "B90668"}, {299, "Menge:"}, {407, "17,00 Stück"}},
+        {{98, "Einzelpreis (netto):"}, {205, "31,30"}, {299, "USt.-Satz:"}, {407, "19,00 %"}},
+        {{98, "Gesamtpreis (netto):"}, {205, "532,10"}},
+        {{75, "2"}, {98, "Malerarbeiten Flur"}},
+        {{98, "Menge:"}, {205, "12,00 m²"}},
+        {{98, "Einzelpreis (netto):"}, {205, "85,92"}},
+        {{98, "Gesamtpreis (netto):"}, {205, "1.031,04"}},
+        {{70, "Gesamtbeträge"}},
+        {{75, "Gesamtbetrag ohne Umsatzsteuer:"}, {245, "1.563,14"}},
+    }));
+    const rechnung::Daten d = Auswerten(r).daten;
+    ASSERT_EQ(d.positionen.size(), bloecke);
+    if (bloecke == 0) continue;
+    EXPECT_EQ(d.positionen[0].nr, "1");
+    EXPECT_EQ(d.positionen[0].beschreibung, "Bürostuhl Comfort");
+    EXPECT_EQ(d.positionen[0].artikel, "B90668");
+    EXPECT_EQ(d.positionen[0].menge, "17");
+    EXPECT_EQ(d.positionen[0].einzelpreis, "31.30");
+    EXPECT_EQ(d.positionen[1].einheit, "m²");
+    EXPECT_EQ(d.positionen[1].netto, "1031.04");
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -426,7 +426,9 @@ TEST(Wertpaare, GesamtsummeVorUndNachDerSteuer) {
     std::vector<std::vector<T>> z = {{{27, "Rechnungsnummer:"}, {162, "R-1"}}, {{20, "Gesamtbeträge der Rechnung"}}};
     z.insert(z.end(), f.zeilen.begin(), f.zeilen.end());
     const rechnung::Daten d = Auswerten(layout(zeilen(z))).daten;
-    if (!f.netto.empty()) EXPECT_EQ(d.summen.netto, f.netto);
+    if (!f.netto.empty()) {
+      EXPECT_EQ(d.summen.netto, f.netto);
+    }
     EXPECT_EQ(d.summen.steuer, f.steuer);
     EXPECT_EQ(d.summen.brutto, f.brutto);
   }

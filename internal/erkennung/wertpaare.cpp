@@ -112,7 +112,7 @@ bool spalteLeer(const zeile& u, const Teil& label, double bis) {
 // column ending at `bis`): the lines directly above and below without a label
 // at the label's place, at most three each way, from the column right of the
 // label, spaced as the lines of one cell.
-std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis = 1e9) {
+std::vector<std::string> zeilenUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis) {
   const zeile& z = zeilen[j];
   // Lines of other columns only lie between the lines of the cell.
   std::vector<std::string> oben, unten;
@@ -130,14 +130,21 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& 
     unten.emplace_back(trimmen(t->Text));
     letzte = k;
   }
+  oben.insert(oben.end(), unten.begin(), unten.end());
+  return oben;
+}
+
+std::string verbunden(const std::vector<std::string>& teile) {
   std::string wert;
-  for (const auto* liste : {&oben, &unten}) {
-    for (const std::string& w : *liste) {
-      if (!wert.empty()) wert.push_back(' ');
-      wert += w;
-    }
+  for (const std::string& w : teile) {
+    if (!wert.empty()) wert.push_back(' ');
+    wert += w;
   }
   return wert;
+}
+
+std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis = 1e9) {
+  return verbunden(zeilenUmLabel(zeilen, j, label, bis));
 }
 
 // A value cell of several lines whose middle line stands beside the label
@@ -145,8 +152,8 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& 
 // above and below, in the value's column and spaced as lines of one cell, at
 // most three each way, as many above as below (a cell printed centred on its
 // label) unless the label stands on its first line.
-std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, const Teil& wertteil,
-                         double bis = 1e9) {
+std::vector<std::string> zellenZeilen(const std::vector<zeile>& zeilen, size_t j, const Teil& label,
+                                      const Teil& wertteil, double bis) {
   const zeile& z = zeilen[j];
   auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
     const Teil* t = wertteilBei(u, z.seite, label, bis);
@@ -177,11 +184,14 @@ std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil&
     unten.resize(std::min(unten.size(), n + 1));
     if (n == 0) unten.clear();
   }
-  std::string wert;
-  for (const std::string& w : oben) wert += w + " ";
-  wert += std::string(trimmen(wertteil.Text));
-  for (const std::string& w : unten) wert += " " + w;
-  return wert;
+  oben.emplace_back(trimmen(wertteil.Text));
+  oben.insert(oben.end(), unten.begin(), unten.end());
+  return oben;
+}
+
+std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, const Teil& wertteil,
+                         double bis = 1e9) {
+  return verbunden(zellenZeilen(zeilen, j, label, wertteil, bis));
 }
 
 // A labelled price: an amount, or a plain number with any count of decimals
@@ -248,9 +258,19 @@ void leser::parteienAusWertpaaren() {
   // An identifier as printed: country letters, then digits and letters with
   // at most a few separators.
   static const RE2 kennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re");
+  // The postal address: one cell of several lines, or its parts apart.
+  static const RE2 anschriftLabel(R"re(^(anschrift|adresse|postanschrift|postadresse)$)re");
+  static const RE2 strasseLabel(R"re(^(straße|strasse|str\.|adresszeile 1|adresszeile|straße und hausnummer)$)re");
+  static const RE2 plzLabel(R"re(^(plz|postleitzahl)$)re");
+  static const RE2 ortLabel(R"re(^(ort|stadt)$)re");
+  static const RE2 plzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re");
+  static const RE2 landLabel(R"re(^(land|ländercode|staat)$)re");
+  static const RE2 landCode(R"re(^[A-Z]{2}$)re");
   // The name a party section states replaces what the other clues took (a
-  // payee, an account holder); the first section of a role counts.
+  // payee, an account holder); the first section of a role counts, for its
+  // address as well.
   std::set<std::string, std::less<>> erledigt;
+  std::set<std::string, std::less<>> adresseErledigt;
   std::set<std::string, std::less<>> kennungen;  // role + field already taken from a section
   auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
     if (kennungen.contains(rolle + feld)) return;
@@ -285,6 +305,8 @@ void leser::parteienAusWertpaaren() {
       rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
       bool nameOffen = !erledigt.contains(rolle);
       const double x1 = k + 1 < rollen.size() ? rollen[k + 1].second : 1e9;
+      rechnung::Beteiligter adresse;
+      const zeile* adresseZeile = nullptr;
       for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
         const zeile& u = zeilen[j];
         if (u.seite > z.seite + 1) break;
@@ -298,6 +320,48 @@ void leser::parteienAusWertpaaren() {
         for (const Teil* t : spalte) nur.teile.push_back(*t);
         if (ueberschriftBei(nur, x0) && spalte.front()->X <= x0 + 2.5) break;
         for (auto [label, wert] : paare(spalte)) {
+          if (passt(anschriftLabel, label)) {
+            // The address cell's lines, read behind the party's name.
+            for (size_t a = 0; a < spalte.size(); ++a) {
+              if (!endetMitDoppelpunkt(spalte[a]->Text) || labelKern(spalte[a]->Text) != label) continue;
+              const bool daneben = a + 1 < spalte.size() && !endetMitDoppelpunkt(spalte[a + 1]->Text);
+              std::vector<std::string> block = {partei.name.empty() ? std::string("-") : partei.name};
+              for (std::string& l : daneben ? zellenZeilen(zeilen, j, *spalte[a], *spalte[a + 1], x1)
+                                            : zeilenUmLabel(zeilen, j, *spalte[a], x1)) {
+                block.push_back(std::move(l));
+              }
+              const rechnung::Beteiligter b = adresseLesen(block);
+              if (adresse.strasse.empty() && adresse.ort.empty() && (!b.strasse.empty() || !b.ort.empty())) {
+                adresse.strasse = b.strasse;
+                adresse.plz = b.plz;
+                adresse.ort = b.ort;
+                adresse.land = b.land;
+                adresseZeile = &u;
+              }
+              break;
+            }
+            continue;
+          }
+          if (!wert.empty() && (passt(strasseLabel, label) || passt(plzLabel, label) || passt(ortLabel, label) ||
+                                passt(plzOrtLabel, label) || passt(landLabel, label))) {
+            const std::string w = einfach(wert);
+            if (passt(strasseLabel, label) && adresse.strasse.empty()) {
+              adresse.strasse = w;
+            } else if (passt(plzLabel, label) && adresse.plz.empty()) {
+              adresse.plz = w;
+            } else if (passt(ortLabel, label) && adresse.ort.empty()) {
+              adresse.ort = w;
+            } else if (passt(plzOrtLabel, label)) {
+              if (auto t = suchen(muster().plzOrt, w)) {
+                adresse.plz = std::string(t->gruppe(2));
+                adresse.ort = std::string(trimmen(t->gruppe(3)));
+              }
+            } else if (passt(landLabel, label) && passt(landCode, w)) {
+              adresse.land = w;
+            }
+            if (!adresseZeile) adresseZeile = &u;
+            continue;
+          }
           if (nameOffen && passt(nameLabel, label)) {
             // A name printed over several lines around its label.
             for (size_t a = 0; a < spalte.size(); ++a) {
@@ -326,6 +390,17 @@ void leser::parteienAusWertpaaren() {
           }
         }
       }
+      if (adresseErledigt.contains(rolle) || (adresse.strasse.empty() && adresse.ort.empty())) continue;
+      if (adresse.land.empty() && adresse.plz.size() == 5 &&
+          adresse.plz.find_first_not_of("0123456789") == std::string::npos) {
+        adresse.land = "DE";
+      }
+      partei.strasse = adresse.strasse;
+      partei.plz = adresse.plz;
+      partei.ort = adresse.ort;
+      partei.land = adresse.land;
+      setzen(rolle + ".anschrift", rechnung::GueteWahrscheinlich, "", adresseZeile);
+      adresseErledigt.insert(rolle);
     }
   }
 }

@@ -525,5 +525,59 @@ TEST(Wertpaare, BloeckeMitNummerUndNameAlsKopf) {
   }
 }
 
+// A party section's postal address: one cell of several lines under
+// "Anschrift:" (a department line first), or its parts under labels of their own.
+TEST(Wertpaare, AnschriftAusParteiabschnitten) {
+  const auto r = layout({
+      {57, {{70, "Rechnung"}}},
+      {149, {{70, "Verkäufer"}}},
+      {167, {{75, "Nummer:"}, {245, "L7650"}}},
+      {181, {{75, "Name:"}, {245, "Gerber Werkzeuge GmbH"}}},
+      {194, {{75, "Anschrift:"}, {245, "Hauptstraße 87"}}},
+      {205, {{245, "90402 Nürnberg"}}},
+      {217, {{245, "DE"}}},
+      {230, {{75, "USt.-Id.-Nr.:"}, {245, "DE959514539"}}},
+      {271, {{70, "Käufer/Leistungsempfänger"}}},
+      {289, {{75, "Name:"}, {245, "Stadtwerke Uelzen GmbH"}}},
+      {302, {{75, "Anschrift:"}, {245, "Rechnungseingang"}}},
+      {313, {{245, "Bahnhofstr. 61"}}},
+      {324, {{245, "29525 Uelzen"}}},
+      {364, {{70, "Informationen zum Verkäufer"}}},
+      {380, {{75, "Adresszeile 1:"}, {245, "Lindenweg 3"}}},
+      {392, {{75, "PLZ:"}, {245, "1010"}}},
+      {404, {{75, "Ort:"}, {245, "Wien"}}},
+      {416, {{75, "Ländercode:"}, {245, "AT"}}},
+  });
+  const Ergebnis e = Auswerten(r);
+  const rechnung::Beteiligter& v = e.daten.verkaeufer;
+  EXPECT_EQ(v.strasse, "Hauptstraße 87");  // the first section of the role
+  EXPECT_EQ(v.plz, "90402");
+  EXPECT_EQ(v.ort, "Nürnberg");
+  EXPECT_EQ(v.land, "DE");
+  const rechnung::Beteiligter& k = e.daten.kaeufer;
+  EXPECT_EQ(k.name, "Stadtwerke Uelzen GmbH");
+  EXPECT_EQ(k.strasse, "Bahnhofstr. 61");
+  EXPECT_EQ(k.plz, "29525");
+  EXPECT_EQ(k.ort, "Uelzen");
+  EXPECT_EQ(e.felder.count("kaeufer.anschrift"), 1u);
+
+  // Parts under labels of their own, a foreign country.
+  const auto r2 = layout({
+      {60, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
+      {72, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof KG"}}},
+      {84, {{27, "Adresszeile 1:"}, {162, "Bahnhofstr. 61"}, {322, "Adresszeile 1:"}, {457, "Lindenweg 3"}}},
+      {96, {{27, "PLZ:"}, {162, "29525"}, {322, "PLZ:"}, {457, "1010"}}},
+      {108, {{27, "Ort:"}, {162, "Uelzen"}, {322, "Ort:"}, {457, "Wien"}}},
+      {120, {{27, "Ländercode:"}, {162, "DE"}, {322, "Ländercode:"}, {457, "AT"}}},
+  });
+  const rechnung::Daten d2 = Auswerten(r2).daten;
+  EXPECT_EQ(d2.verkaeufer.strasse, "Lindenweg 3");
+  EXPECT_EQ(d2.verkaeufer.plz, "1010");
+  EXPECT_EQ(d2.verkaeufer.ort, "Wien");
+  EXPECT_EQ(d2.verkaeufer.land, "AT");
+  EXPECT_EQ(d2.kaeufer.strasse, "Bahnhofstr. 61");
+  EXPECT_EQ(d2.kaeufer.land, "DE");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -249,7 +249,20 @@ void leser::titelzeileLesen(int kopfgrenze) {
       text = text.substr(trenner + 1);
       t = titel(text);
     }
-    if (!t) continue;
+    if (!t) {
+      // The title alone in one cell and the number in the next ("Rechnung |
+      // 413733"), as header tables of order software print them.
+      static const RE2 titelAllein(R"re((?i)^(rechnung|gutschrift|rechnungskorrektur)$)re");
+      if (daten.nummer.empty() && z.teile.size() == 2 && suchen(titelAllein, trimmen(z.teile[0].Text)) &&
+          woerter(z.teile[1].Text).size() == 1) {
+        if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
+          daten.nummer = *nummer;
+          setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+          return;
+        }
+      }
+      continue;
+    }
     auto nummer = nummerAkzeptieren(t->gruppe(1));
     if (!nummer) continue;
     if (daten.nummer.empty()) {

@@ -301,6 +301,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Gutschrift G-17 vom 05.03.2018"}), "G-17", "2018-03-05"},
       {textseite({"Rechnungsbetrag 1234.56"}), "", ""},
       {textseite({"Rechnung 05.03.2018"}), "", ""},
+      // The title alone in a cell, the number in the next; never a word or two words there.
+      {textseite({"Rechnung | 413733", "Datum: | 08.11.2025"}), "413733", "2025-11-08"},
+      {textseite({"Rechnung | Seite 1"}), "", ""},
+      {textseite({"Rechnung | folgt"}), "", ""},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

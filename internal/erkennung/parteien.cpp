@@ -353,21 +353,47 @@ void leser::briefkopfName(int kopfgrenze) {
   std::nth_element(hoehen.begin(), hoehen.begin() + static_cast<long>(hoehen.size() / 2), hoehen.end());
   const double ueblich = hoehen[hoehen.size() / 2];
   const Muster& m = muster();
+  auto namenstext = [&](std::string_view t) {
+    const std::string text = einfach(t);
+    std::string rest;
+    return !(text.size() > 60 || hatZiffer(text) || !hatBuchstabe(text) || text.find(':') != std::string::npos ||
+             passt(m.titel, text) || blockLabel(text, rest) || passt(m.email, text));
+  };
   const zeile* bester = nullptr;
+  size_t besterIdx = 0;
+  std::string name;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
     if (z.h < 1.4 * ueblich || (bester && z.h <= bester->h)) continue;
-    const std::string text = einfach(z.text);
-    std::string rest;
-    if (text.size() > 60 || hatZiffer(text) || !hatBuchstabe(text) || text.find(':') != std::string::npos ||
-        passt(m.titel, text) || blockLabel(text, rest) || passt(m.email, text)) {
+    // The whole line, or its first cell beside the sender's small address lines.
+    std::string text;
+    if (namenstext(z.text)) {
+      text = einfach(z.text);
+    } else if (z.teile.size() > 1 && namenstext(z.teile.front().Text)) {
+      text = einfach(z.teile.front().Text);
+    } else {
       continue;
     }
     bester = &z;
+    besterIdx = i;
+    name = std::move(text);
   }
   if (!bester) return;
-  daten.verkaeufer.name = einfach(bester->text);
+  // A name in large type wrapped onto the next line of the same type, at the same left edge.
+  const zeile* letzte = bester;
+  for (size_t k = besterIdx + 1; k < ende && k <= besterIdx + 3; ++k) {
+    const zeile& u = zeilen[k];
+    if (u.seite != bester->seite || u.teile.empty()) break;
+    if (std::abs(u.h - bester->h) > 0.1 * bester->h) continue;
+    if (u.y - letzte->y > 1.6 * bester->h || std::abs(u.teile.front().X - bester->teile.front().X) > 2.5 ||
+        !namenstext(u.teile.front().Text)) {
+      break;
+    }
+    name += " " + einfach(u.teile.front().Text);
+    letzte = &u;
+  }
+  daten.verkaeufer.name = name;
   setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", bester);
 }
 
@@ -574,8 +600,11 @@ void leser::anschriftfeld(int kopfgrenze) {
         break;
       }
       // Some programs spread the few lines of an address over the window's
-      // height: lines of the same column count up to four line heights apart.
-      if (u.seite != z.seite || letzte->y - u.y > 4.0 * std::max(u.h, letzte->h) || labelVorhanden(u) ||
+      // height: lines of the same column count up to four line heights apart
+      // (heights of the smaller type: a large letterhead line above the window
+      // does not stretch the reach).
+      const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
+      if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           passt(m.absenderzeile, ersterTeil(u))) {
         break;
       }

@@ -386,6 +386,38 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
   }
 }
 
+// A company's name in large type wrapped over two lines in a narrow box,
+// the sender's address in small type beside it: the whole name; a second
+// large line far below or at another left edge is not part of it.
+TEST(Parteien, NameAusDemBriefkopfUeberZweiZeilen) {
+  struct Fall {
+    const char* name;
+    double y2, x2;
+    std::string soll;
+  };
+  const Fall faelle[] = {
+      {"umbrochen", 76.5, 71, "Rheinland Papier OHG"},
+      {"zu weit darunter", 100, 71, "Rheinland"},
+      {"andere Kante", 76.5, 120, "Rheinland"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    Json s = test::layoutSeite({{50.2, {{210, "Schillerplatz 88"}}},
+                                {57.7, {{71, "Rheinland"}, {210, "44135 Dortmund"}}},
+                                {69.7, {{210, "USt-ID: DE607335984"}}},
+                                {f.y2, {{f.x2, "Papier OHG"}}},
+                                {160, {{71, "Brauerei Hartmann AG"}}},
+                                {171, {{71, "Mühlenweg 54"}}},
+                                {182, {{71, "01067 Dresden"}}},
+                                {400, {{71, "Vielen Dank für den Auftrag."}}}});
+    s["zeilen"][1]["h"] = 16;
+    s["zeilen"][3]["h"] = 16;
+    leser l = parteienAus(test::modell(Json({{"seiten", {s}}}).dump()));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.soll);
+    EXPECT_EQ(l.daten.kaeufer.name, "Brauerei Hartmann AG");
+  }
+}
+
 TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
   const std::pair<const char*, const char*> faelle[] = {
       {"Liefer ant GmbH", "Lieferant GmbH"},

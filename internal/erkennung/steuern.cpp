@@ -227,6 +227,15 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   bool direktGezahlt = false;
   std::vector<dezimal::Zahl> abzuege;
   std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
+  // The first gross total, in case its bare label ("Gesamtsumme") comes again
+  // after the tax: then it was the net amount.
+  struct ersteSumme {
+    std::string label, betrag;
+    const zeile* z;
+    size_t steuern;
+    bool ohneSteuer;
+  };
+  std::optional<ersteSumme> ersterBrutto;
 
   // One totals line by its label; answers whether the label named anything.
   auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
@@ -309,10 +318,18 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
         setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, "", &z);
       }
     } else if (passtMuster(m.brutto, label) && !netto) {
+      const bool ausdruecklich = passtMuster(m.nichtNetto, label);
       if (summen.brutto.empty() || bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
         bruttoAusTabelle = false;
         setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
+        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, daten.steuern.size(), summen.steuer.empty()};
+      } else if (ersterBrutto && ersterBrutto->label == label &&
+                 (daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
+        nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
+        summen.brutto = betrag.Text(2);
+        setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
+        ersterBrutto.reset();
       }
     } else if (netto || passtMuster(m.netto, label) || passtMuster(m.summeSchlicht, kurz)) {
       nettoKandidaten.emplace_back(betrag.Text(2), &z);

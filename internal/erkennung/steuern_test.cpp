@@ -205,6 +205,27 @@ TEST(Summen, NettoKandidaten) {
   EXPECT_EQ(e.daten.summen.netto, "90.00");
 }
 
+// "Gesamtsumme" before the tax and again after it: the first is the net
+// amount; once, or with the gross word, it stays the gross amount.
+TEST(Summen, GesamtsummeVorUndNachDerSteuer) {
+  struct Fall {
+    std::vector<std::string_view> zeilen;
+    std::string netto, brutto;
+  };
+  const Fall faelle[] = {
+      {{"Gesamtsumme | 200,00", "zzgl. 19 % MwSt. | 38,00", "Gesamtsumme | 238,00"}, "200.00", "238.00"},
+      {{"Nettobetrag | 200,00", "zzgl. 19 % MwSt. | 38,00", "Gesamtsumme | 238,00"}, "200.00", "238.00"},
+      {{"Gesamtsumme | 238,00", "Gesamtsumme | 238,00"}, "", "238.00"},
+      {{"Gesamtsumme brutto | 238,00", "zzgl. 19 % MwSt. | 38,00", "Gesamtsumme brutto | 300,00"}, "", "238.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.zeilen.front());
+    leser l = summen(f.zeilen);
+    EXPECT_EQ(l.daten.summen.netto, f.netto);
+    EXPECT_EQ(l.daten.summen.brutto, f.brutto);
+  }
+}
+
 TEST(Summen, BezeichnungenAusDerPraxis) {
   struct Fall {
     std::string_view name;

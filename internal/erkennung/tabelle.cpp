@@ -220,6 +220,34 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   return a + "\n" + n;
 }
 
+// A line of an item's description that only names its article number
+// ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
+// name in the description cell: the article number, not description.
+void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
+  static const RE2 artikelZeile(
+      R"re((?i)^(?:art(?:ikel)?\.?\s?-?\s?nr\.?|artikelnummer)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re");
+  for (rechnung::Position& p : positionen) {
+    if (p.beschreibung.find('\n') == std::string::npos) continue;
+    std::string rest;
+    std::string artikel;
+    size_t ab = 0;
+    while (ab <= p.beschreibung.size()) {
+      const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
+      const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
+      if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
+        artikel = std::string(t->gruppe(1));
+      } else if (!zeile.empty()) {
+        if (!rest.empty()) rest.push_back('\n');
+        rest.append(zeile);
+      }
+      ab = bis + 1;
+    }
+    if (artikel.empty() || rest.empty()) continue;
+    p.beschreibung = std::move(rest);
+    if (p.artikel.empty()) p.artikel = std::move(artikel);
+  }
+}
+
 bool reichtBisGesamt(const zeile& z, double gesamtX) {
   if (gesamtX == -1) return true;
   if (z.teile.empty()) return false;
@@ -526,6 +554,7 @@ int leser::tabelleLesen() {
     }
   }
   memoHinzu(pending);
+  artikelAusBeschreibungen(daten.positionen);
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:").
   for (rechnung::Position& p : daten.positionen) {

@@ -383,5 +383,37 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   EXPECT_EQ(ohne.l.daten.positionen.size(), 1u);
 }
 
+// A line of the description cell that only names the article number, above
+// or below the name: the article number, kept out of the description; a
+// description that merely mentions one stays as it is.
+TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::string beschreibung, artikel;
+  };
+  const Fall faelle[] = {
+      {"über dem Namen, Nummer vorn",
+       {reihe(114, "1", "Art.-Nr. M39297", "", "", ""), reihe(128, "", "Toner schwarz", "16", "186,23", "2.979,68")},
+       "Toner schwarz", "M39297"},
+      {"unter dem Namen",
+       {reihe(114, "1", "Kabelkanal 2 m", "16", "141,93", "2.270,88"), reihe(125, "", "Art.-Nr.: K65205", "", "", "")},
+       "Kabelkanal 2 m", "K65205"},
+      {"im Text erwähnt",
+       {reihe(114, "1", "Ersatzteil wie Art.-Nr. K65205", "1", "10,00", "10,00")},
+       "Ersatzteil wie Art.-Nr. K65205", ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> seite = {kopf(100)};
+    seite.insert(seite.end(), f.zeilen.begin(), f.zeilen.end());
+    seite.push_back({160, {{Menge, "Nettobetrag"}, {Gesamt, "100,00"}}});
+    auto [l, ende] = lesen({seite});
+    ASSERT_EQ(l.daten.positionen.size(), 1u);
+    EXPECT_EQ(l.daten.positionen[0].beschreibung, f.beschreibung);
+    EXPECT_EQ(l.daten.positionen[0].artikel, f.artikel);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

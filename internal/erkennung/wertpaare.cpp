@@ -85,36 +85,154 @@ bool ueberschriftBei(const zeile& z, double x) {
   return true;
 }
 
-// The value of a label alone on its line (line j): the lines directly above
-// and below without a label at the label's place, at most three each way,
-// from the column right of the label.
-std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j) {
+// The part of line u that stands in the value column of a label (the first
+// part right of the label, left of `bis`), or none when the line is on
+// another page or holds something at the label's own place.
+const Teil* wertteilBei(const zeile& u, int seite, const Teil& label, double bis) {
+  if (u.seite != seite) return nullptr;
+  const Teil* w = nullptr;
+  for (const Teil& t : u.teile) {
+    if (t.X >= bis - 2.5) break;
+    if (t.X < label.X - 2.5) continue;
+    if (t.X <= label.X + label.B) return nullptr;
+    if (!w) w = &t;
+  }
+  return w;
+}
+
+bool naheZeilen(const zeile& a, const zeile& b) { return std::abs(a.y - b.y) <= 1.5 * std::max(a.h, b.h); }
+
+// Line u holds nothing in the label's column (only parts of other columns).
+bool spalteLeer(const zeile& u, const Teil& label, double bis) {
+  return std::none_of(u.teile.begin(), u.teile.end(),
+                      [&](const Teil& t) { return t.X >= label.X - 2.5 && t.X < bis - 2.5; });
+}
+
+// The value of a label alone on its line (line j, the label's part, the
+// column ending at `bis`): the lines directly above and below without a label
+// at the label's place, at most three each way, from the column right of the
+// label, spaced as the lines of one cell.
+std::vector<std::string> zeilenUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis) {
   const zeile& z = zeilen[j];
-  const double labelX = z.teile.front().X;
-  const double labelEnde = labelX + z.teile.front().B;
-  auto wertteil = [&](const zeile& u) -> const Teil* {
-    if (u.seite != z.seite || u.teile.empty() || u.teile.front().X <= labelEnde) return nullptr;
-    return &u.teile.front();
-  };
+  // Lines of other columns only lie between the lines of the cell.
   std::vector<std::string> oben, unten;
-  for (size_t k = j; k-- > 0 && j - k <= 3;) {
-    const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text)) break;
+  for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
+    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
     oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+    letzte = k;
   }
-  for (size_t k = j + 1; k < zeilen.size() && k - j <= 3; ++k) {
-    const Teil* t = wertteil(zeilen[k]);
-    if (!t || endetMitDoppelpunkt(t->Text)) break;
+  for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
+    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
     unten.emplace_back(trimmen(t->Text));
+    letzte = k;
   }
+  oben.insert(oben.end(), unten.begin(), unten.end());
+  return oben;
+}
+
+std::string verbunden(const std::vector<std::string>& teile) {
   std::string wert;
-  for (const auto* liste : {&oben, &unten}) {
-    for (const std::string& w : *liste) {
-      if (!wert.empty()) wert.push_back(' ');
-      wert += w;
-    }
+  for (const std::string& w : teile) {
+    if (!wert.empty()) wert.push_back(' ');
+    wert += w;
   }
   return wert;
+}
+
+std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis = 1e9) {
+  return verbunden(zeilenUmLabel(zeilen, j, label, bis));
+}
+
+// A value cell of several lines whose middle line stands beside the label
+// (line j, the label's part and its value's part): the lines of the cell
+// above and below, in the value's column and spaced as lines of one cell, at
+// most three each way, as many above as below (a cell printed centred on its
+// label) unless the label stands on its first line.
+std::vector<std::string> zellenZeilen(const std::vector<zeile>& zeilen, size_t j, const Teil& label,
+                                      const Teil& wertteil, double bis) {
+  const zeile& z = zeilen[j];
+  auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
+    const Teil* t = wertteilBei(u, z.seite, label, bis);
+    if (!t || std::abs(t->X - wertteil.X) > 3 || endetMitDoppelpunkt(t->Text) || !naheZeilen(u, nachbar)) {
+      return nullptr;
+    }
+    return t;
+  };
+  std::vector<std::string> oben, unten;
+  for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
+    if (!t) break;
+    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
+    letzte = k;
+  }
+  for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
+    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
+    if (!t) break;
+    unten.emplace_back(trimmen(t->Text));
+    letzte = k;
+  }
+  if (!oben.empty()) {
+    // Centred: the lines above are as many as those below, one more below at most.
+    const size_t n = std::min(oben.size(), unten.size());
+    oben.erase(oben.begin(), oben.end() - static_cast<long>(n));
+    unten.resize(std::min(unten.size(), n + 1));
+    if (n == 0) unten.clear();
+  }
+  oben.emplace_back(trimmen(wertteil.Text));
+  oben.insert(oben.end(), unten.begin(), unten.end());
+  return oben;
+}
+
+std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, const Teil& wertteil,
+                         double bis = 1e9) {
+  return verbunden(zellenZeilen(zeilen, j, label, wertteil, bis));
+}
+
+// A labelled price: an amount, or a plain number with any count of decimals
+// ("100", "1,5", "0,01146"), as unit prices of label–value documents print.
+std::optional<dezimal::Zahl> preisLesen(std::string_view wert) {
+  if (auto b = betragLesen(wert)) return b;
+  static const RE2 zahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re");
+  auto t = suchen(zahl, trimmen(wert));
+  if (!t) return std::nullopt;
+  auto z = dezimal::Lesen(t->gruppe(1));
+  if (!z) return std::nullopt;
+  return *z;
+}
+
+// The base quantity of an item's price named on line j ("Basismenge zum
+// Artikelpreis: 100", or the label wrapped over two lines with its value set
+// between them): its value, right of the label, on the label's lines.
+std::optional<dezimal::Zahl> basismengeBei(const std::vector<zeile>& zeilen, size_t j) {
+  const zeile& u = zeilen[j];
+  for (size_t k = 0; k < u.teile.size(); ++k) {
+    const Teil& label = u.teile[k];
+    if (!labelKern(label.Text).starts_with("basismenge")) continue;
+    if (k + 1 < u.teile.size()) return preisLesen(u.teile[k + 1].Text);
+    if (endetMitDoppelpunkt(label.Text)) continue;
+    // "Basismenge zum" / value / "Artikelpreis:": the value on a line below, before the label's end.
+    for (size_t n = j + 1; n < zeilen.size() && n <= j + 3; ++n) {
+      const zeile& w = zeilen[n];
+      if (w.seite != u.seite || w.y - u.y > 2.5 * std::max(u.h, w.h)) break;
+      for (const Teil& t : w.teile) {
+        if (t.X > label.X + label.B) {
+          if (auto b = preisLesen(t.Text)) return b;
+        }
+      }
+      if (!w.teile.empty() && std::any_of(w.teile.begin(), w.teile.end(), [&](const Teil& t) {
+            return std::abs(t.X - label.X) <= 2.5 && endetMitDoppelpunkt(t.Text);
+          })) {
+        break;  // the label's last line
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -128,12 +246,50 @@ void leser::wertpaareLesen() {
 
 // Party sections, one per heading; headings on one line ("Informationen zum
 // Käufer | Informationen zum Verkäufer") divide the lines below into columns.
-// The first name label of the first section of a role gives its name.
+// The first name label of the first section of a role gives its name; a
+// section also says whose VAT id and tax number it states, in whichever
+// section of the role they stand (such documents repeat a party's heading
+// further down for its further data, also across a page break).
 void leser::parteienAusWertpaaren() {
   static const RE2 nameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re");
+  static const RE2 ustLabel(
+      R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re");
+  static const RE2 steuerLabel(R"re(^(steuernummer|steuer-?\s?nr\.?|st\.?-?\s?nr\.?)$)re");
+  // An identifier as printed: country letters, then digits and letters with
+  // at most a few separators.
+  static const RE2 kennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re");
+  // The postal address: one cell of several lines, or its parts apart.
+  static const RE2 anschriftLabel(R"re(^(anschrift|adresse|postanschrift|postadresse)$)re");
+  static const RE2 strasseLabel(R"re(^(straße|strasse|str\.|adresszeile 1|adresszeile|straße und hausnummer)$)re");
+  static const RE2 plzLabel(R"re(^(plz|postleitzahl)$)re");
+  static const RE2 ortLabel(R"re(^(ort|stadt)$)re");
+  static const RE2 plzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re");
+  static const RE2 landLabel(R"re(^(land|ländercode|staat)$)re");
+  static const RE2 landCode(R"re(^[A-Z]{2}$)re");
   // The name a party section states replaces what the other clues took (a
-  // payee, an account holder); the first section of a role counts.
+  // payee, an account holder); the first section of a role counts, for its
+  // address as well.
   std::set<std::string, std::less<>> erledigt;
+  std::set<std::string, std::less<>> adresseErledigt;
+  std::set<std::string, std::less<>> kennungen;  // role + field already taken from a section
+  auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
+    if (kennungen.contains(rolle + feld)) return;
+    kennungen.insert(rolle + feld);
+    const bool ust = std::string_view(feld) == "ustIdNr";
+    rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
+    rechnung::Beteiligter& andere = rolle == "verkaeufer" ? daten.kaeufer : daten.verkaeufer;
+    const std::string andereRolle = rolle == "verkaeufer" ? "kaeufer" : "verkaeufer";
+    std::string& ziel = ust ? partei.ustIdNr : partei.steuernummer;
+    std::string& dort = ust ? andere.ustIdNr : andere.steuernummer;
+    // What the search over the whole text gave the other party goes when
+    // this party's section states it, unless that section states it too.
+    if (dort == wert && !kennungen.contains(andereRolle + feld)) {
+      dort.clear();
+      felder.erase(andereRolle + "." + feld);
+    }
+    ziel = std::move(wert);
+    setzen(rolle + "." + feld, rechnung::GueteWahrscheinlich, "", u);
+  };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     std::vector<std::pair<std::string, double>> rollen;  // role and the column's left edge
@@ -147,11 +303,13 @@ void leser::parteienAusWertpaaren() {
     for (size_t k = 0; k < rollen.size(); ++k) {
       const auto& [rolle, x0] = rollen[k];
       rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
-      if (erledigt.contains(rolle)) continue;
+      bool nameOffen = !erledigt.contains(rolle);
       const double x1 = k + 1 < rollen.size() ? rollen[k + 1].second : 1e9;
+      rechnung::Beteiligter adresse;
+      const zeile* adresseZeile = nullptr;
       for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
         const zeile& u = zeilen[j];
-        if (u.seite != z.seite) break;
+        if (u.seite > z.seite + 1) break;
         std::vector<const Teil*> spalte;
         for (const Teil& t : u.teile) {
           if (t.X >= x0 - 2.5 && t.X < x1 - 2.5) spalte.push_back(&t);
@@ -161,17 +319,88 @@ void leser::parteienAusWertpaaren() {
         nur.teile.clear();
         for (const Teil* t : spalte) nur.teile.push_back(*t);
         if (ueberschriftBei(nur, x0) && spalte.front()->X <= x0 + 2.5) break;
-        bool gefunden = false;
-        for (const auto& [label, wert] : paare(spalte)) {
-          if (!passt(nameLabel, label) || wert.empty()) continue;
-          partei.name = einfach(wert);
-          setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
-          erledigt.insert(rolle);
-          gefunden = true;
-          break;
+        for (auto [label, wert] : paare(spalte)) {
+          if (passt(anschriftLabel, label)) {
+            // The address cell's lines, read behind the party's name.
+            for (size_t a = 0; a < spalte.size(); ++a) {
+              if (!endetMitDoppelpunkt(spalte[a]->Text) || labelKern(spalte[a]->Text) != label) continue;
+              const bool daneben = a + 1 < spalte.size() && !endetMitDoppelpunkt(spalte[a + 1]->Text);
+              std::vector<std::string> block = {partei.name.empty() ? std::string("-") : partei.name};
+              for (std::string& l : daneben ? zellenZeilen(zeilen, j, *spalte[a], *spalte[a + 1], x1)
+                                            : zeilenUmLabel(zeilen, j, *spalte[a], x1)) {
+                block.push_back(std::move(l));
+              }
+              const rechnung::Beteiligter b = adresseLesen(block);
+              if (adresse.strasse.empty() && adresse.ort.empty() && (!b.strasse.empty() || !b.ort.empty())) {
+                adresse.strasse = b.strasse;
+                adresse.plz = b.plz;
+                adresse.ort = b.ort;
+                adresse.land = b.land;
+                adresseZeile = &u;
+              }
+              break;
+            }
+            continue;
+          }
+          if (!wert.empty() && (passt(strasseLabel, label) || passt(plzLabel, label) || passt(ortLabel, label) ||
+                                passt(plzOrtLabel, label) || passt(landLabel, label))) {
+            const std::string w = einfach(wert);
+            if (passt(strasseLabel, label) && adresse.strasse.empty()) {
+              adresse.strasse = w;
+            } else if (passt(plzLabel, label) && adresse.plz.empty()) {
+              adresse.plz = w;
+            } else if (passt(ortLabel, label) && adresse.ort.empty()) {
+              adresse.ort = w;
+            } else if (passt(plzOrtLabel, label)) {
+              if (auto t = suchen(muster().plzOrt, w)) {
+                adresse.plz = std::string(t->gruppe(2));
+                adresse.ort = std::string(trimmen(t->gruppe(3)));
+              }
+            } else if (passt(landLabel, label) && passt(landCode, w)) {
+              adresse.land = w;
+            }
+            if (!adresseZeile) adresseZeile = &u;
+            continue;
+          }
+          if (nameOffen && passt(nameLabel, label)) {
+            // A name printed over several lines around its label.
+            for (size_t a = 0; a < spalte.size(); ++a) {
+              if (!endetMitDoppelpunkt(spalte[a]->Text) || labelKern(spalte[a]->Text) != label) continue;
+              const bool daneben = a + 1 < spalte.size() && !endetMitDoppelpunkt(spalte[a + 1]->Text);
+              wert = daneben ? zelleUmLabel(zeilen, j, *spalte[a], *spalte[a + 1], x1)
+                             : wertUmLabel(zeilen, j, *spalte[a], x1);
+              break;
+            }
+          }
+          if (wert.empty()) continue;
+          if (nameOffen && passt(nameLabel, label)) {
+            partei.name = einfach(wert);
+            setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
+            erledigt.insert(rolle);
+            nameOffen = false;
+          } else if (passt(ustLabel, label) && passt(kennung, wert)) {
+            std::string w = einfach(wert);
+            // "DE 123 456 789" as the number it is.
+            std::string ohne = w;
+            std::erase(ohne, ' ');
+            if (suchen(muster().ustIdNr, ohne)) w = ohne;
+            kennungSetzen(rolle, "ustIdNr", std::move(w), &u);
+          } else if (passt(steuerLabel, label) && wert.find_first_of("0123456789") != std::string::npos) {
+            kennungSetzen(rolle, "steuernummer", einfach(wert), &u);
+          }
         }
-        if (gefunden) break;
       }
+      if (adresseErledigt.contains(rolle) || (adresse.strasse.empty() && adresse.ort.empty())) continue;
+      if (adresse.land.empty() && adresse.plz.size() == 5 &&
+          adresse.plz.find_first_not_of("0123456789") == std::string::npos) {
+        adresse.land = "DE";
+      }
+      partei.strasse = adresse.strasse;
+      partei.plz = adresse.plz;
+      partei.ort = adresse.ort;
+      partei.land = adresse.land;
+      setzen(rolle + ".anschrift", rechnung::GueteWahrscheinlich, "", adresseZeile);
+      adresseErledigt.insert(rolle);
     }
   }
 }
@@ -183,7 +412,7 @@ void leser::parteienAusWertpaaren() {
 void leser::positionenAusBloecken() {
   static const RE2 anfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re");
   static const RE2 ende(
-      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|umsatzsteuer|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
+      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
   static const RE2 bekannt(
       R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re");
   static const RE2 menge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re");
@@ -193,18 +422,60 @@ void leser::positionenAusBloecken() {
   static const RE2 name(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re");
   static const RE2 text(R"re(^(beschreibung|artikelbeschreibung)$)re");
   static const RE2 artikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re");
-  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust-?satz|mwst-?satz)$)re");
+  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust\.?-?satz|mwst\.?-?satz)$)re");
   const TabellenMuster& tm = tabellenMuster();
+
+  // "Pos.-Nr.: 1" as the first pair of a block's first row, further pairs beside it.
+  static const RE2 anfangLabel(
+      R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re");
+  static const RE2 nummer(R"re(^\d{1,4}(\.\d{1,3})*$)re");
+  auto nummerLabel = [&](const zeile& u) {
+    return u.teile.size() >= 2 && passt(anfangLabel, trimmen(u.teile[0].Text)) &&
+           passt(nummer, trimmen(u.teile[1].Text));
+  };
+  // Under a heading of the items ("Positionsdaten"), a block may open with its
+  // number and the item's name ("1 | Bürostuhl Comfort"), its pairs below.
+  static const RE2 positionenTitel(
+      R"re(^(positionsdaten|positionen|rechnungspositionen|einzelpositionen|leistungspositionen|artikel|leistungen)$)re");
+  static const RE2 nurNummer(R"re(^\d{1,4}$)re");
+  static const RE2 buchstabe(R"re(\pL)re");
+  std::vector<bool> unterPositionen(zeilen.size(), false);
+  for (size_t k = 0, drin = 0; k < zeilen.size(); ++k) {
+    const zeile& u = zeilen[k];
+    if (u.teile.size() == 1 && u.teile.front().Text.find(':') == std::string::npos) {
+      const std::string t = klein(trimmen(u.teile.front().Text));
+      if (passt(positionenTitel, t)) {
+        drin = 1;
+        continue;
+      }
+      if (passt(ende, t)) drin = 0;
+    }
+    unterPositionen[k] = drin == 1;
+  }
+  auto nummerKopf = [&](const zeile& u) {
+    if (!unterPositionen[static_cast<size_t>(u.idx)] || u.teile.size() < 2 || u.teile.size() > 3) return false;
+    const std::string_view name = trimmen(u.teile[1].Text);
+    return passt(nurNummer, trimmen(u.teile[0].Text)) && name.find(':') == std::string_view::npos &&
+           !betragLesen(name) && passt(buchstabe, name);
+  };
+  auto blockAnfang = [&](const zeile& u) {
+    return (u.teile.size() <= 3 && !u.teile.empty() && suchen(anfang, trimmen(u.teile.front().Text))) ||
+           nummerLabel(u) || nummerKopf(u);
+  };
 
   std::vector<rechnung::Position> bloecke;
   std::vector<const zeile*> herkunft;
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
-    if (z.teile.empty() || z.teile.size() > 3) continue;
-    auto a = suchen(anfang, trimmen(z.teile.front().Text));
-    if (!a) continue;
+    if (z.teile.empty()) continue;
+    const bool alsLabel = nummerLabel(z);
+    auto a = z.teile.size() <= 3 ? suchen(anfang, trimmen(z.teile.front().Text)) : std::nullopt;
+    const bool alsKopf = !a && !alsLabel && nummerKopf(z);
+    if (!a && !alsLabel && !alsKopf) continue;
     rechnung::Position p;
-    std::string titel(trimmen(a->gruppe(3)));
+    std::string titel = a ? std::string(trimmen(a->gruppe(3)))
+                        : alsLabel ? ":" + std::string(trimmen(z.teile[1].Text))
+                                   : std::string(trimmen(z.teile[0].Text)) + " " + std::string(trimmen(z.teile[1].Text));
     if (titel.starts_with(':')) {
       titel = std::string(trimmen(std::string_view(titel).substr(1)));
       // "Position: 3" names the number, not the item.
@@ -217,16 +488,30 @@ void leser::positionenAusBloecken() {
     }
     std::string beschreibung;
     bool benannt = false;  // a labelled name or description
-    size_t j = i + 1;
+    std::optional<dezimal::Zahl> basismenge;  // the quantity the printed price is for
+    // The first row's further pairs belong to the block when it opens with its number's label.
+    size_t j = alsLabel ? i : i + 1;
     for (; j < zeilen.size() && j <= i + 60; ++j) {
       const zeile& u = zeilen[j];
       if (u.teile.empty()) continue;
-      if (suchen(anfang, trimmen(u.teile.front().Text)) && u.teile.size() <= 3) break;
-      if (u.teile.front().X <= z.teile.front().X + 2.5 && passt(ende, klein(trimmen(u.teile.front().Text)))) break;
+      if (j > i && blockAnfang(u)) break;
+      // A heading of the document's own sections (no label) at the block's left edge ends it.
+      if (u.teile.front().X <= z.teile.front().X + 2.5 && u.teile.front().Text.find(':') == std::string::npos &&
+          passt(ende, klein(trimmen(u.teile.front().Text)))) {
+        break;
+      }
+      if (!basismenge) basismenge = basismengeBei(zeilen, j);
       for (auto [label, wert] : paare(alleTeile(u), &bekannt)) {
         // A description label whose value cell holds several lines: the
         // lines stand centred around the label, above and below it.
-        if (wert.empty() && (passt(name, label) || passt(text, label))) wert = wertUmLabel(zeilen, j);
+        if (passt(name, label) || passt(text, label)) {
+          if (wert.empty()) {
+            wert = wertUmLabel(zeilen, j, u.teile.front());
+          } else if (u.teile.size() >= 2 && endetMitDoppelpunkt(u.teile.front().Text) &&
+                     trimmen(u.teile[1].Text) == wert) {
+            wert = zelleUmLabel(zeilen, j, u.teile.front(), u.teile[1]);
+          }
+        }
         if (wert.empty()) continue;
         if (passt(menge, label) && p.menge.empty()) {
           if (auto t = suchen(tm.mengenzelle, wert)) {
@@ -238,7 +523,7 @@ void leser::positionenAusBloecken() {
         } else if (passt(einheit, label)) {
           p.einheit = wert;
         } else if (passt(preis, label) && p.einzelpreis.empty()) {
-          if (auto b = betragLesen(wert)) p.einzelpreis = b->Text(2);
+          if (auto b = preisLesen(wert)) p.einzelpreis = b->Text(2);
         } else if (passt(netto, label) && p.netto.empty()) {
           if (auto b = betragLesen(wert)) p.netto = b->Text(2);
         } else if (passt(name, label) && p.beschreibung.empty()) {
@@ -257,6 +542,13 @@ void leser::positionenAusBloecken() {
             }
           }
         }
+      }
+    }
+    // A price for a base quantity ("Basismenge zum Artikelpreis: 100"): the
+    // unit price is the price divided by it.
+    if (basismenge && !basismenge->IstNull() && !p.einzelpreis.empty()) {
+      if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
+        p.einzelpreis = preis->Durch(*basismenge).first.Runden(6).Text(2);
       }
     }
     // The item's name, and its description after it where both are printed.
@@ -282,13 +574,31 @@ void leser::positionenAusBloecken() {
 // Rechnung"): its labelled amounts replace what the walk below an item table
 // took, which assumes the totals under the table.
 void leser::summenAusAbschnitt() {
-  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|beträge)\b)re");
+  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re");
+  // The tax is what is totalled ("Gesamtbetrag der Umsatzsteuer"), not what
+  // qualifies a gross total ("Gesamtbetrag einschließlich Umsatzsteuer").
+  static const RE2 steuerSumme(
+      R"re(^(summe|gesamt|gesamtbetrag|gesamtsumme|betrag)\s+(der\s+|aller\s+)?(rechnungs)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?)(beträge)?$)re");
   const TabellenMuster& m = tabellenMuster();
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     if (z.teile.size() != 1 || !passt(titel, klein(trimmen(z.teile.front().Text))) || letzterBetrag(z)) continue;
     rechnung::Summen s;
     const zeile* herkunft[5] = {};
+    // A total named only "Gesamtsumme" before the tax: the net amount when
+    // the same label comes again after the tax, else the gross amount.
+    struct offen {
+      std::string label, betrag;
+      const zeile* z;
+    };
+    std::optional<offen> vorSteuer;
+    auto offenAlsBrutto = [&] {
+      if (vorSteuer && s.brutto.empty()) {
+        s.brutto = vorSteuer->betrag;
+        herkunft[3] = vorSteuer->z;
+      }
+      vorSteuer.reset();
+    };
     for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
       const zeile& u = zeilen[j];
       if (ueberschriftBei(u, z.teile.front().X)) break;
@@ -319,16 +629,30 @@ void leser::summenAusAbschnitt() {
         if (s.gezahlt.empty()) s.gezahlt = betrag->Abs().Text(2);
       } else if (passt(m.zahlbetrag, label)) {
         fuellen(s.zahlbetrag, 4);
-      } else if (passt(m.umsatzsteuer, label) && !passt(m.brutto, label) && !nettoWort) {
+      } else if (passt(m.umsatzsteuer, label) && (!passt(m.brutto, label) || passt(steuerSumme, label)) && !nettoWort) {
         if (label.find("abrechnungswährung") == std::string::npos) fuellen(s.steuer, 2);
       } else if (label.find("position") != std::string::npos || passt(m.positionssumme, label)) {
         fuellen(s.positionen, 0);
       } else if (nettoWort || passt(m.netto, label)) {
         fuellen(s.netto, 1);
       } else if (passt(m.brutto, label)) {
-        fuellen(s.brutto, 3);
+        const bool ausdruecklich = passt(m.nichtNetto, label) || label.find("einschl") != std::string::npos;
+        if (vorSteuer && vorSteuer->label == label && !s.steuer.empty()) {
+          if (s.netto.empty()) {
+            s.netto = vorSteuer->betrag;
+            herkunft[1] = vorSteuer->z;
+          }
+          vorSteuer.reset();
+          fuellen(s.brutto, 3);
+        } else if (!vorSteuer && s.steuer.empty() && s.brutto.empty() && !ausdruecklich) {
+          vorSteuer = offen{label, betrag->Text(2), &u};
+        } else {
+          offenAlsBrutto();
+          fuellen(s.brutto, 3);
+        }
       }
     }
+    offenAlsBrutto();
     if (s.netto.empty() && s.brutto.empty() && s.zahlbetrag.empty()) continue;
     rechnung::Summen& d = daten.summen;
     const std::pair<std::string*, std::string*> ziele[] = {
@@ -353,7 +677,8 @@ void leser::summenAusAbschnitt() {
 // ("Gesamtsumme netto"), the rate and the tax. Taken when the totals gave no
 // tax lines.
 void leser::steuernAusAbschnitt() {
-  static const RE2 titel(R"re(^(aufschlüsselung der umsatzsteuer|umsatzsteueraufschlüsselung|aufschlüsselung der mehrwertsteuer))re");
+  static const RE2 titel(
+      R"re(^(aufschlüsselung der (umsatzsteuer|mehrwertsteuer|steuern?|mwst\.?)|(umsatz|mehrwert)?steueraufschlüsselung|mwst\.?-?aufschlüsselung))re");
   const TabellenMuster& m = tabellenMuster();
   if (!daten.steuern.empty() && steuertabelle) return;
   for (size_t i = 0; i < zeilen.size(); ++i) {
@@ -388,9 +713,11 @@ void leser::steuernAusAbschnitt() {
           if (auto r = dezimal::Lesen(t->gruppe(1))) s.satz = r->String();
         }
       } else if (auto b = letzterBetrag(u)) {
-        if (passt(m.umsatzsteuer, label) && s.betrag.empty()) {
+        // "Steuerbasisbetrag", "Bemessungsgrundlage": the taxable amount.
+        const bool basis = label.find("basis") != std::string::npos || label.find("grundlage") != std::string::npos;
+        if (!basis && (passt(m.umsatzsteuer, label) || label.ends_with("steuerbetrag")) && s.betrag.empty()) {
           s.betrag = b->Text(2);
-        } else if ((passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
+        } else if ((basis || passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
           s.basis = b->Text(2);
         }
       }

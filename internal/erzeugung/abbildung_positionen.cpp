@@ -40,7 +40,7 @@ const std::unordered_map<std::string, std::string>& einheiten() {
         {"PR", {"paar"}},
         {"XPK", {"pck", "pkt", "paket"}},
         {"XRO", {"rolle"}},
-        {"XCT", {"karton", "ktn"}},
+        {"XCT", {"karton", "ktn", "kart"}},
         {"XCX", {"dose"}},
         {"XBO", {"fl", "flasche"}},
     };

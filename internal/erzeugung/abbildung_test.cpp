@@ -561,6 +561,7 @@ TEST(Positionen, Einheitencode) {
       {"Stk", "H87", true},  {" STÜCK ", "H87", true}, {"tg.", "DAY", true},  {"Std.", "HUR", true},
       {"kg.", "KGM", true},  {"m²", "MTK", true},      {"XYZ", "XYZ", true},  {"h87", "C62", false},
       {"Kiste", "C62", false}, {"", "C62", false},     {"  ", "C62", false}, {"ABCD", "C62", false},
+      {"Kart.", "XCT", true},  {"Kart", "XCT", true},
   };
   for (const auto& f : faelle) {
     auto [code, bekannt] = Einheitencode(f.einheit);

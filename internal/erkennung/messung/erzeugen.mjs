@@ -33,13 +33,15 @@ import mengeneinheit from './layouts/mengeneinheit.mjs';
 import nebeneinander from './layouts/nebeneinander.mjs';
 import person from './layouts/person.mjs';
 import positionsbloecke from './layouts/positionsbloecke.mjs';
+import positionsdaten from './layouts/positionsdaten.mjs';
 import schluesselwert from './layouts/schluesselwert.mjs';
+import werkstatt from './layouts/werkstatt.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
 const LAYOUTS = [
   din5008, schluesselwert, nebeneinander, handwerk, freiberuf, grosshandel, gutschrift, bau, mehrzeilig, kopfleiste,
-  positionsbloecke, mengeneinheit, person, mehrsatz,
+  positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt,
 ];
 const JE_LAYOUT = 5;
 

@@ -269,6 +269,12 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
     [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],
     [[wort('5', 120, 125), wort('m?', 128, 140), wort('Teil', 200, 220), wort('I', 223, 225)], ['5', 'm²', 'Teil', 'I']],
+    // an unsure bar close behind a number is a litre, not a rule
+    [[wort('10', 0, 10), wort('|', 14, 15, 77), wort('1', 100, 105)], ['10', 'l', '1']],
+    // marks stuck behind a number at the start of a cell go, a dot only before a unit;
+    // a unit's dot read as a colon is put back
+    [[wort('7:', 0, 8), wort('Psch:', 20, 45), wort('5.', 100, 106), wort('Std.', 114, 130)], ['7', 'Psch.', '5', 'Std.']],
+    [[wort('18°', 0, 12), wort('1.', 100, 106), wort('Rate', 110, 130), wort('am', 200, 210), wort('5.', 214, 220), wort('Mai', 224, 240)], ['18', '1.', 'Rate', 'am', '5.', 'Mai']],
     // a bar between a house number and a postcode separates
     [[wort('Ring', 0, 20), wort('75', 24, 34), wort('|', 38, 40), wort('28195', 44, 70), wort('Bremen', 74, 110)], ['Ring', '75', '|', '28195', 'Bremen']],
   ];

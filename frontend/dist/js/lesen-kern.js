@@ -185,6 +185,23 @@ function vorneBereinigt(text) {
   return rest !== text && !/['`´‘’]/u.test(rest) ? rest : text;
 }
 
+// A number at the start of a cell with a mark stuck behind it: a speck or
+// the engine's guess at one ("7:", "18°"). The mark goes; a dot only before
+// a unit (an abbreviation with its dot, or a unit word) or nothing, since
+// "1. Rate" is an ordinal.
+const NUMMER_MIT_MARKE = /^(\d+(?:[.,]\d+)*)([.:;,'`´°]+)$/u;
+const EINHEITSWORT = /^(?:\p{L}{1,5}[.:]|m|m²|m³|km|kg|g|t|l|h|Stk|Stück|Pack|Pck|Kiste|Eimer|Karton|Tag|Tage)$/u;
+
+function zahlBereinigt(text, nahLinks, rechtsText) {
+  const m = nahLinks ? null : NUMMER_MIT_MARKE.exec(text);
+  if (!m) return text;
+  if (m[2] === '.' && rechtsText !== '' && !EINHEITSWORT.test(rechtsText)) return text;
+  return m[1];
+}
+
+// A unit behind a number whose dot the engine read as a colon ("Std:").
+const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
+
 // Units the engine reads as a look-alike when they stand behind a number
 // and no other number follows close by (a bar between a house number and a
 // postcode is a separator): the litre as "I" or a bar, the gram as "q", the
@@ -236,12 +253,14 @@ export function ocrStuecke(zeilen, massstab) {
       const k = wort.bbox;
       const kasten = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
-      if (sicher && fleck(wort.text, g, links, rechts, hoehe)) return; // a word without confidence stays
-      let text = vorneBereinigt(wort.text);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
-      if (vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste) && EINHEIT_VERWECHSLUNG.has(text)) {
-        text = EINHEIT_VERWECHSLUNG.get(text);
-      }
+      let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
+      // A unit first: a bar close behind a number is a litre, not a rule.
+      const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
+      const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
+      if (einheit && (text !== '|' || links < hoehe)) text = einheit;
+      else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
+      else if (sicher && fleck(text, g, links, rechts, hoehe)) return; // a word without confidence stays
       vorige = text;
       stuecke.push({
         x: k.x0 / massstab,

@@ -9,7 +9,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
-import { gescannt, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
+import { bildPdf, gescannt, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -178,6 +178,43 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
   assert.ok(texte.some((x) => /^Seite 2 von 2: Texterkennung \(Scan\) … \d{1,3} %$/.test(x)));
   assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
+});
+
+test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {
+  // Page 1 of the plain scan, drawn at 150 dpi and turned by 1.5 degrees
+  // clockwise on white paper, as a scanner gives a sheet put in askew.
+  const jpeg = await mitDokument('einfach', async (lesen, dok) => {
+    const c = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, c, Math.round((595 * 150) / 72));
+    const schraeg = document.createElement('canvas');
+    schraeg.width = c.width;
+    schraeg.height = c.height;
+    const ctx = schraeg.getContext('2d');
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, c.width, c.height);
+    ctx.translate(c.width / 2, c.height / 2);
+    ctx.rotate((1.5 * Math.PI) / 180);
+    ctx.drawImage(c, -c.width / 2, -c.height / 2);
+    return schraeg.toDataURL('image/jpeg', 0.85).split(',')[1];
+  });
+  server.originale.set('schraeg', bildPdf([Buffer.from(jpeg, 'base64')], 150));
+  const gerade = (await seitenmodellLesen(seite, 'scan')).modell.seiten[0];
+  const schraeg = await seitenmodellLesen(seite, 'schraeg');
+  assert.equal(schraeg.fehler, undefined);
+  const [o] = schraeg.modell.seiten;
+  assert.equal(o.quelle, 'ocr');
+  // Words at the top, far right and bottom left lie where the straight scan
+  // has them: left turned about the middle, the last would be 6 to 8 points off.
+  const lage = (s, wort) => {
+    const z = s.zeilen.find((zeile) => zeile.teile.some((t) => t.text.includes(wort)));
+    assert.ok(z, wort);
+    return { y: z.y, x: z.teile.find((t) => t.text.includes(wort)).x };
+  };
+  for (const wort of ['471102', 'Positions-', '4012345001235']) {
+    const a = lage(gerade, wort);
+    const b = lage(o, wort);
+    assert.ok(Math.abs(a.y - b.y) < 2 && Math.abs(a.x - b.x) < 2, `${wort}: ${JSON.stringify(a)} / ${JSON.stringify(b)}`);
+  }
 });
 
 test('Anhänge der Hybrid-Beispielrechnungen gleichen Byte für Byte der pdfdetach-Extraktion', async () => {

@@ -234,3 +234,51 @@ test('Briefkopf-Hash', () => {
   assert.equal(kopfHash(bild(B, H, (x) => (x < 90 ? 200 : 212)), B, H), '0000000000000000');
   assert.equal(kopfHash(bild(9, 8, (x) => 255 - x * 30), 9, 8), 'ffffffffffffffff');
 });
+
+test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter Zahlen', () => {
+  const s = 1;
+  const wort = (text, x0, x1, confidence = 95) => ({ text, bbox: { x0, y0: 100, x1, y1: 110 }, confidence });
+  const zeile = (words, mehr = {}) => ({
+    bbox: { x0: 0, y0: 100, x1: 600, y1: 110 },
+    baseline: { x0: 0, y0: 110, x1: 600, y1: 110 },
+    rowAttributes: { rowHeight: 14 },
+    words,
+    ...mehr,
+  });
+  // A line of digits has a low glyph box; the larger row height keeps a word
+  // gap of 6 points inside one part, as the text layer's font size would.
+  const plz = ocrStuecke([zeile([wort('28195', 0, 30), wort('Bremen', 36, 80)])], s);
+  assert.deepEqual(plz.map((p) => p.h), [14, 14]);
+  assert.deepEqual(texte(zeilenBilden(plz)), [['28195 Bremen']]);
+  // Without row attributes, or with a lower row height, the line's box.
+  assert.equal(ocrStuecke([zeile([wort('x', 0, 5)], { rowAttributes: undefined })], s)[0].h, 10);
+  assert.equal(ocrStuecke([zeile([wort('x', 0, 5)], { rowAttributes: { rowHeight: 8 } })], s)[0].h, 10);
+
+  const faelle = [
+    // isolated unsure specks between columns go, also bare marks
+    [[wort('18', 0, 12), wort('Ge', 60, 70, 1), wort(';', 100, 102, 0), wort(':', 140, 142, 60), wort('34,95', 200, 230)], ['18', '34,95']],
+    // sure words, marks with a meaning and digits stay, however alone
+    [[wort('A', 0, 8, 93), wort('€', 60, 66, 20), wort('7', 100, 106, 10), wort('-', 140, 146, 10)], ['A', '€', '7', '-']],
+    // strokes and quotes at the edge of a part and a dot before a word go
+    [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
+    // stuck to the front of a word, without a closing quote
+    [[wort('‚Heizkörperventil', 0, 80, 8), wort('__A27999', 100, 140), wort("'Spezial'", 160, 200)], ['Heizkörperventil', 'A27999', "'Spezial'"]],
+    // a colon behind a label and a short word with a neighbour stay
+    [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
+    // unit look-alikes behind a number, not elsewhere
+    [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
+    [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],
+    [[wort('5', 120, 125), wort('m?', 128, 140), wort('Teil', 200, 220), wort('I', 223, 225)], ['5', 'm²', 'Teil', 'I']],
+    // an unsure bar close behind a number is a litre, not a rule
+    [[wort('10', 0, 10), wort('|', 14, 15, 77), wort('1', 100, 105)], ['10', 'l', '1']],
+    // marks stuck behind a number at the start of a cell go, a dot only before a unit;
+    // a unit's dot read as a colon is put back
+    [[wort('7:', 0, 8), wort('Psch:', 20, 45), wort('5.', 100, 106), wort('Std.', 114, 130)], ['7', 'Psch.', '5', 'Std.']],
+    [[wort('18°', 0, 12), wort('1.', 100, 106), wort('Rate', 110, 130), wort('am', 200, 210), wort('5.', 214, 220), wort('Mai', 224, 240)], ['18', '1.', 'Rate', 'am', '5.', 'Mai']],
+    // a bar between a house number and a postcode separates
+    [[wort('Ring', 0, 20), wort('75', 24, 34), wort('|', 38, 40), wort('28195', 44, 70), wort('Bremen', 74, 110)], ['Ring', '75', '|', '28195', 'Bremen']],
+  ];
+  for (const [woerter, erwartet] of faelle) {
+    assert.deepEqual(ocrStuecke([zeile(woerter)], s).map((p) => p.text), erwartet);
+  }
+});

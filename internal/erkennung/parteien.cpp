@@ -519,8 +519,9 @@ void leser::parteienAusFenster(int kopfgrenze) {
   }
   // A return address whose pieces and separators stand apart in the line, or
   // whose separators have other shapes ("●", "■") or were read by OCR as ":",
-  // ";" or "»": the parts from each one on, joined with the separators made
-  // middle dots, up to the first that matches.
+  // ";" or "»", or as a dash stuck to the word before it ("GmbH- Hauptstr."):
+  // the parts from each one on, joined with the separators made middle dots,
+  // up to the first that matches.
   auto punkte = [](std::string_view t, bool ocr) {
     std::string aus;
     for (std::string_view w : woerter(t)) {
@@ -528,6 +529,11 @@ void leser::parteienAusFenster(int kopfgrenze) {
       for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
       for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
       if (!aus.empty()) aus += ' ';
+      if (!trenner && ocr && w.size() > 2 && w.back() == '-') {
+        aus += w.substr(0, w.size() - 1);
+        aus += " ·";
+        continue;
+      }
       aus += trenner ? std::string_view("·") : w;
     }
     return aus;

@@ -315,6 +315,12 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   klammer[0].teile[0].text = "Alpha UG (haftungsbeschränkt] - Hauptstr. 1 - 12345 Musterstadt";
   EXPECT_EQ(parteienAus(layout(klammer, 90)).daten.verkaeufer.name, "Alpha UG (haftungsbeschränkt)");
   EXPECT_EQ(ocr.daten.kaeufer.name, "Beispiel AG");
+  // The first dot read as a dash stuck to the name.
+  std::vector<Z> angehaengt = zeilen;
+  angehaengt[0].teile[0].text = "Muster GmbH- Hauptstr. 1 - 12345 Musterstadt";
+  leser haengt = parteienAus(layout(angehaengt, 90));
+  EXPECT_EQ(haengt.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(haengt.daten.kaeufer.name, "Beispiel AG");
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
 

@@ -63,9 +63,10 @@ void leser::bankLesen() {
       ibans.push_back(std::move(iban));
     }
     // A German IBAN is "DE" and 20 digits: on an OCR line the look-alikes of
-    // digits are taken as digits when the check digits then agree.
+    // digits are taken as digits when the check digits then agree, and a
+    // blank between two groups may have been read as a dash.
     if (z.ocr) {
-      static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:\s?[0-9OQDILZSGB|]{4}){4}\s?[0-9OQDILZSGB|]{2}\b)re");
+      static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:[\s-]?[0-9OQDILZSGB|]{4}){4}[\s-]?[0-9OQDILZSGB|]{2}\b)re");
       for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
         // Taken only when exactly one reading has the right check digits.
         std::vector<std::string> gueltig;

@@ -61,7 +61,7 @@ TEST(Bank, IbanUndBic) {
   // never on a text line or with wrong check digits.
   const std::pair<const char*, std::optional<int>> aehnlich[] = {
       {"IBAN DE89 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44 O532 O13O OO", std::nullopt},
-      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}};
+      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44-O532 O13O OO", 90}};
   for (const auto& [zeile, g] : aehnlich) {
     leser l = test::leserAus(textseite({zeile}, g));
     l.bankLesen();

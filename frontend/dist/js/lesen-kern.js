@@ -146,12 +146,86 @@ function hatKasten(k) {
   return !!k && endlich(k.x0) && endlich(k.y0) && endlich(k.x1) && endlich(k.y1);
 }
 
+// A word of at most this many characters without a digit, read with a
+// confidence below the bound, may be a speck the engine took for a letter.
+const FLECK_ZEICHEN = 2;
+const FLECK_KONFIDENZ = 40;
+// Marks that stand for something on their own and stay, however unsure.
+const ZEICHEN_MIT_SINN = /[€$%&§@#+\-–·/*=]/u;
+
+// Marks that never stand between two words of their own: strokes, quotes,
+// bars. And marks that end a word or a label but never begin one.
+const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
+const SATZZEICHEN = /^[.,:;!?]+$/u;
+
+// Whether an OCR word is a speck of dust or a stroke of a rule rather than
+// text; digits and marks with a meaning of their own always stay. A short,
+// unsure word with no other word within a row height on either side is a
+// speck; so is, below the confidence of real text, a stroke or quote that
+// does not stand between two close words (a bar between the parts of a
+// return address does) and a dot, comma or colon that follows no close word
+// (a colon behind a label does). `links` and `rechts` are the gaps to the
+// neighbours in the OCR line (Infinity where there is none), `hoehe` the
+// row height.
+function fleck(text, konfidenz, links, rechts, hoehe) {
+  if (ZEICHEN_MIT_SINN.test(text) || /\d/u.test(text)) return false;
+  const nahLinks = links < hoehe;
+  const nahRechts = rechts < hoehe;
+  if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
+  if (konfidenz >= 2 * FLECK_KONFIDENZ) return false;
+  if (STRICHE.test(text)) return !(nahLinks && nahRechts);
+  if (SATZZEICHEN.test(text)) return !nahLinks;
+  return false;
+}
+
+// Strokes and single quotes stuck to the front of a word that has no quote
+// to close them: a speck or a rule the engine joined to the word.
+function vorneBereinigt(text) {
+  const rest = text.replace(/^[_'`´‚]+(?=[\p{L}\d])/u, '');
+  return rest !== text && !/['`´‘’]/u.test(rest) ? rest : text;
+}
+
+// A number at the start of a cell with a mark stuck behind it: a speck or
+// the engine's guess at one ("7:", "18°"). The mark goes; a dot only before
+// a unit (an abbreviation with its dot, or a unit word) or nothing, since
+// "1. Rate" is an ordinal.
+const NUMMER_MIT_MARKE = /^(\d+(?:[.,]\d+)*)([.:;,'`´°]+)$/u;
+const EINHEITSWORT = /^(?:\p{L}{1,5}[.:]|m|m²|m³|km|kg|g|t|l|h|Stk|Stück|Pack|Pck|Kiste|Eimer|Karton|Tag|Tage)$/u;
+
+function zahlBereinigt(text, nahLinks, rechtsText) {
+  const m = nahLinks ? null : NUMMER_MIT_MARKE.exec(text);
+  if (!m) return text;
+  if (m[2] === '.' && rechtsText !== '' && !EINHEITSWORT.test(rechtsText)) return text;
+  return m[1];
+}
+
+// A unit behind a number whose dot the engine read as a colon ("Std:").
+const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
+
+// Units the engine reads as a look-alike when they stand behind a number
+// and no other number follows close by (a bar between a house number and a
+// postcode is a separator): the litre as "I" or a bar, the gram as "q", the
+// square metre's small two as a question mark.
+const EINHEIT_VERWECHSLUNG = new Map([
+  ['I', 'l'],
+  ['|', 'l'],
+  ['q', 'g'],
+  ['m?', 'm²'],
+  ['m?.', 'm².'],
+]);
+
 /**
  * Turns the OCR engine's lines into text pieces in points. `massstab` is the
  * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
- * x1, y1}, baseline: {x0, y0, x1, y1, has_baseline}, words: [{text, bbox,
- * confidence}]}. All words of a line share its baseline, so that punctuation
- * and descenders stay on the line.
+ * x1, y1}, baseline: {x0, y0, x1, y1, has_baseline}, rowAttributes:
+ * {rowHeight}, words: [{text, bbox, confidence}]}. All words of a line share
+ * its baseline, so that punctuation and descenders stay on the line. The
+ * height of a piece is the line's box, or the engine's row height (ascender
+ * to descender, as the font size of a text layer) where that is larger: the
+ * box of a line of digits is lower than the font, and a word gap there
+ * would otherwise count as a gap between columns. Specks are left out; a
+ * unit read as a look-alike behind a number is put right, and a stroke
+ * stuck to the front of a word is taken off.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
@@ -165,19 +239,38 @@ export function ocrStuecke(zeilen, massstab) {
       grundlinie = zeile.bbox.y1;
     }
     const zeilenKasten = hatKasten(zeile.bbox) ? zeile.bbox : null;
-    for (const wort of zeile.words ?? []) {
-      if (!wort || typeof wort.text !== 'string' || wort.text === '' || !hatKasten(wort.bbox)) continue;
+    const reihe = zeile.rowAttributes?.rowHeight;
+    const reihenHoehe = endlich(reihe) && reihe > 0 ? reihe : null;
+    const woerter = (zeile.words ?? []).filter(
+      (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
+    );
+    let vorige = null;
+    woerter.forEach((wort, i) => {
+      const sicher = endlich(wort.confidence);
+      const g = sicher ? Math.round(wort.confidence) : 0;
+      const links = i > 0 ? wort.bbox.x0 - woerter[i - 1].bbox.x1 : Infinity;
+      const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
       const k = wort.bbox;
-      const hoehe = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const kasten = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const hoehe = Math.max(kasten, reihenHoehe ?? 0);
+      const naechste = rechts < hoehe ? woerter[i + 1].text : '';
+      let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
+      // A unit first: a bar close behind a number is a litre, not a rule.
+      const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
+      const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
+      if (einheit && (text !== '|' || links < hoehe)) text = einheit;
+      else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
+      else if (sicher && fleck(text, g, links, rechts, hoehe)) return; // a word without confidence stays
+      vorige = text;
       stuecke.push({
         x: k.x0 / massstab,
         y: (grundlinie !== null ? grundlinie : k.y1) / massstab,
         b: (k.x1 - k.x0) / massstab,
         h: Math.max(4, hoehe / massstab),
-        text: wort.text,
-        g: endlich(wort.confidence) ? Math.round(wort.confidence) : 0,
+        text,
+        g,
       });
-    }
+    });
   }
   return stuecke;
 }

@@ -13,6 +13,7 @@ import {
   runden1,
   zeilenBilden,
 } from './lesen-kern.js';
+import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js';
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
@@ -236,11 +237,10 @@ async function ocrStarten() {
   motor.erkennen = async (canvas, dpi) => {
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
-      // A scanned page lies a little askew: the engine measures the angle of
-      // its text lines and reads the page turned straight, so that table rows
-      // stay one line and decimal commas are not lost.
+      // The page comes straightened (see `geraderichten`); the engine's own
+      // turning would only measure the angle again.
       const { data } = await Promise.race([
-        motor.worker.recognize(canvas, { rotateAuto: true }, { blocks: true, text: false }),
+        motor.worker.recognize(canvas, { rotateAuto: false }, { blocks: true, text: false }),
         gescheitert,
       ]);
       return data;
@@ -268,12 +268,50 @@ function ocrZeilen(daten) {
   return zeilen;
 }
 
+// A scanned page lies a little askew. Its skew is measured on a small grey
+// copy; when there is one, a new canvas of the same size gets the page turned
+// back about its middle (paper white where the corners come in) and the old
+// canvas is released. Gives the canvas to read: the same one for a straight
+// page. Straight text lines keep table rows one line for the engine.
+function geraderichten(c) {
+  const f = Math.min(1, SCHRAEG_MAX_PIXEL / Math.max(c.width, c.height));
+  const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
+  let grad;
+  try {
+    const kctx = klein.getContext('2d', { willReadFrequently: true });
+    kctx.imageSmoothingQuality = 'high';
+    kctx.drawImage(c, 0, 0, klein.width, klein.height);
+    const bild = grauVerkleinert(kctx.getImageData(0, 0, klein.width, klein.height).data, klein.width, klein.height);
+    grad = schraeglage(bild.grau, bild.breite, bild.hoehe);
+  } finally {
+    freigeben(klein);
+  }
+  if (grad === 0) return c;
+  const gerade = leinwand(c.width, c.height);
+  const ctx = gerade.getContext('2d');
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, gerade.width, gerade.height);
+  ctx.translate(gerade.width / 2, gerade.height / 2);
+  ctx.rotate((-grad * Math.PI) / 180);
+  ctx.translate(-gerade.width / 2, -gerade.height / 2);
+  ctx.imageSmoothingQuality = 'high';
+  ctx.drawImage(c, 0, 0);
+  freigeben(c);
+  return gerade;
+}
+
+// The OCR's boxes, and with them the page model's lines, lie in the frame of
+// the straightened page: the rendered page turned about its middle by its
+// skew. On the page as drawn, a word lies where that turn puts it back: the
+// same place at the middle, off by up to skew × distance from the middle
+// towards the edges (about 9 points at a corner of A4 for one degree).
 async function seiteOcr(seite, grund, motor) {
   const s = Math.min(OCR_DPI / 72, OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
-  const c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
+  let c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
   let daten;
   try {
     await zeichnen(seite, c, seite.getViewport({ scale: s }));
+    c = geraderichten(c);
     daten = await motor.erkennen(c, Math.round(s * 72));
   } finally {
     freigeben(c);

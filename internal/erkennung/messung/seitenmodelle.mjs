@@ -46,6 +46,8 @@ try {
   browser = await browserStarten();
   const seite = await seiteOeffnen(browser, server);
   const start = performance.now();
+  let seitenZahl = 0;
+  let ocrSeiten = 0;
   for (const [i, datei] of dateien.entries()) {
     const rel = relative(werte.korpus, datei);
     const ergebnis = await seitenmodellLesen(seite, String(i));
@@ -54,13 +56,16 @@ try {
       fehler++;
       continue;
     }
+    seitenZahl += ergebnis.modell.seiten.length;
+    ocrSeiten += ergebnis.modell.seiten.filter((s) => s.quelle === 'ocr').length;
     const ziel = join(werte.ausgabe, rel.replace(/\.pdf$/i, '.json'));
     mkdirSync(dirname(ziel), { recursive: true });
     writeFileSync(ziel, `${JSON.stringify(ergebnis.modell)}\n`);
   }
   // The time to read a document, against which recognition time is judged.
   const je = (performance.now() - start) / Math.max(1, dateien.length);
-  console.error(`Seitenmodelle: ${je.toFixed(1)} ms je Dokument.`);
+  const jeSeite = (performance.now() - start) / Math.max(1, seitenZahl);
+  console.error(`Seitenmodelle: ${je.toFixed(1)} ms je Dokument, ${jeSeite.toFixed(1)} ms je Seite (${seitenZahl} Seiten, davon ${ocrSeiten} mit Texterkennung).`);
 } finally {
   await browser?.close();
   await server.schliessen();

@@ -1,0 +1,149 @@
+// Pure image steps for scanned pages: a grey copy of bounded size, the skew
+// of the page's text lines and a global threshold. Nothing here needs a
+// browser, so the same module runs in the page and in Node.
+
+/** Longest side of the grey copy on which the skew is measured, in pixels. */
+export const SCHRAEG_MAX_PIXEL = 1200;
+/** Largest skew that is looked for, in degrees either way. */
+export const SCHRAEG_MAX_GRAD = 5;
+/** A measured skew below this many degrees leaves the page as it is. */
+export const SCHRAEG_MIN_GRAD = 0.1;
+
+// Coarse search in steps of half a degree, then fine steps around the best.
+const GROB_SCHRITT = 0.5;
+const FEIN_SCHRITT = 0.05;
+// At most this many ink pixels take part in the projections.
+const MAX_TINTE = 200000;
+// Too little ink for lines: a blank or nearly blank page.
+const MIN_TINTE = 200;
+
+/**
+ * A grey copy of an RGBA image whose longer side is at most `maxSeite`
+ * pixels: each grey pixel is the mean of a square block of the original
+ * (0.299 R + 0.587 G + 0.114 B). Gives {grau, breite, hoehe, faktor} with
+ * `faktor` the block size (1 when the image was small enough).
+ */
+export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXEL) {
+  const faktor = Math.max(1, Math.ceil(Math.max(breite, hoehe) / maxSeite));
+  const kb = Math.max(1, Math.floor(breite / faktor));
+  const kh = Math.max(1, Math.floor(hoehe / faktor));
+  const summe = new Float64Array(kb * kh);
+  for (let y = 0; y < kh * faktor; y++) {
+    const zeile = Math.floor(y / faktor) * kb;
+    let i = y * breite * 4;
+    for (let x = 0; x < kb * faktor; x++, i += 4) {
+      summe[zeile + Math.floor(x / faktor)] += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+    }
+  }
+  const grau = new Uint8Array(kb * kh);
+  const flaeche = faktor * faktor;
+  for (let i = 0; i < grau.length; i++) grau[i] = Math.round(summe[i] / flaeche);
+  return { grau, breite: kb, hoehe: kh, faktor };
+}
+
+/**
+ * Otsu's threshold of grey values 0–255: the level that best splits them
+ * into a dark and a light class. Values at or below it count as ink.
+ */
+export function otsuSchwelle(grau) {
+  const verteilung = new Float64Array(256);
+  for (const w of grau) verteilung[w]++;
+  const n = grau.length;
+  let summeAlle = 0;
+  for (let w = 0; w < 256; w++) summeAlle += w * verteilung[w];
+  let dunkel = 0;
+  let summeDunkel = 0;
+  let beste = 0;
+  let schwelle = 127;
+  for (let w = 0; w < 256; w++) {
+    dunkel += verteilung[w];
+    if (dunkel === 0) continue;
+    const hell = n - dunkel;
+    if (hell === 0) break;
+    summeDunkel += w * verteilung[w];
+    const mDunkel = summeDunkel / dunkel;
+    const mHell = (summeAlle - summeDunkel) / hell;
+    const zwischen = dunkel * hell * (mDunkel - mHell) ** 2;
+    if (zwischen > beste) {
+      beste = zwischen;
+      schwelle = w;
+    }
+  }
+  return schwelle;
+}
+
+// How sharply the ink falls into rows when the page is turned back by
+// `grad`: the sum of the squared row counts, highest when the text lines lie
+// level. Rows are one pixel of the grey copy.
+function schaerfe(xs, ys, anzahl, grad, hoehe, breite, zaehler) {
+  const w = (grad * Math.PI) / 180;
+  const sin = Math.sin(w);
+  const cos = Math.cos(w);
+  // Rows may reach above the top and below the bottom by the turn.
+  const versatz = Math.ceil(breite * Math.abs(sin)) + 1;
+  zaehler.fill(0, 0, hoehe + 2 * versatz + 2);
+  // Each pixel is shared between the two rows it lies between, so that the
+  // score does not jump with where the rows happen to cut the lines.
+  for (let i = 0; i < anzahl; i++) {
+    const lage = ys[i] * cos - xs[i] * sin + versatz;
+    const r = Math.floor(lage);
+    const anteil = lage - r;
+    zaehler[r] += 1 - anteil;
+    zaehler[r + 1] += anteil;
+  }
+  let summe = 0;
+  for (let r = 0; r < hoehe + 2 * versatz + 2; r++) summe += zaehler[r] * zaehler[r];
+  return summe;
+}
+
+/**
+ * The skew of a page in degrees, measured on a grey image (one byte per
+ * pixel, as from `grauVerkleinert`): the angle by which its text lines are
+ * turned clockwise (y growing downwards), between −SCHRAEG_MAX_GRAD and
+ * +SCHRAEG_MAX_GRAD. The ink is projected onto rows for a range of angles,
+ * coarse then fine, and the angle at which the rows come out sharpest wins.
+ * 0 for a page without enough ink or whose skew lies below SCHRAEG_MIN_GRAD.
+ */
+export function schraeglage(grau, breite, hoehe) {
+  if (!grau || breite < 2 || hoehe < 2) return 0;
+  const schwelle = otsuSchwelle(grau);
+  // Ink must stand out from the paper; a page of one grey has none.
+  let hellste = 0;
+  for (const w of grau) if (w > hellste) hellste = w;
+  if (hellste - schwelle < 40) return 0;
+  let tinte = 0;
+  for (const w of grau) if (w <= schwelle) tinte++;
+  if (tinte < MIN_TINTE) return 0;
+  const schritt = Math.max(1, Math.ceil(tinte / MAX_TINTE));
+  const xs = new Float64Array(Math.ceil(tinte / schritt));
+  const ys = new Float64Array(xs.length);
+  let anzahl = 0;
+  let k = 0;
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0; x < breite; x++) {
+      if (grau[y * breite + x] > schwelle) continue;
+      if (k++ % schritt !== 0) continue;
+      xs[anzahl] = x - breite / 2;
+      ys[anzahl] = y;
+      anzahl++;
+    }
+  }
+  const zaehler = new Float64Array(hoehe + 2 * (breite + 2));
+  const suchen = (von, bis, s) => {
+    let besterWinkel = 0;
+    let beste = -1;
+    for (let n = 0; von + n * s <= bis + 1e-9; n++) {
+      const grad = von + n * s;
+      const wert = schaerfe(xs, ys, anzahl, grad, hoehe, breite, zaehler);
+      if (wert > beste) {
+        beste = wert;
+        besterWinkel = grad;
+      }
+    }
+    return besterWinkel;
+  };
+  const grob = suchen(-SCHRAEG_MAX_GRAD, SCHRAEG_MAX_GRAD, GROB_SCHRITT);
+  const fein = suchen(grob - GROB_SCHRITT, grob + GROB_SCHRITT, FEIN_SCHRITT);
+  const grad = Math.round(fein * 100) / 100;
+  return Math.abs(grad) < SCHRAEG_MIN_GRAD || Math.abs(grad) > SCHRAEG_MAX_GRAD ? 0 : grad;
+}

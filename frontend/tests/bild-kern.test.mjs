@@ -1,0 +1,99 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { SCHRAEG_MAX_PIXEL, grauVerkleinert, otsuSchwelle, schraeglage } from '../dist/js/bild-kern.js';
+
+// A grey page of `breite` × `hoehe` pixels with lines of dark words on light
+// paper, the whole content turned clockwise by `grad` about the middle.
+// Each pixel is looked up in the straight page, so the angle is exact.
+function seite(breite, hoehe, grad, { zeilen = 30, papier = 240, tinte = 30 } = {}) {
+  const grau = new Uint8Array(breite * hoehe).fill(papier);
+  const w = (grad * Math.PI) / 180;
+  const sin = Math.sin(w);
+  const cos = Math.cos(w);
+  const rand = Math.round(breite * 0.1);
+  const abstand = Math.floor((hoehe * 0.8) / zeilen);
+  const hoch = Math.max(2, Math.round(abstand * 0.45));
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0; x < breite; x++) {
+      const dx = x - breite / 2;
+      const dy = y - hoehe / 2;
+      // Back into the straight page.
+      const sx = dx * cos + dy * sin + breite / 2;
+      const sy = -dx * sin + dy * cos + hoehe / 2;
+      if (sx < rand || sx > breite - rand || sy < hoehe * 0.1) continue;
+      const zeile = Math.floor((sy - hoehe * 0.1) / abstand);
+      if (zeile >= zeilen || (sy - hoehe * 0.1) % abstand >= hoch) continue;
+      // Words of irregular length with gaps, lines of differing length.
+      const wort = Math.floor((sx - rand) / 37);
+      if ((sx - rand) % 37 > 28 + ((wort * 7 + zeile * 3) % 9)) continue;
+      if (sx > breite - rand - ((zeile * 53) % (breite / 3))) continue;
+      grau[y * breite + x] = tinte;
+    }
+  }
+  return grau;
+}
+
+test('schraeglage findet den Winkel einer schräg liegenden Seite', () => {
+  for (const grad of [0.3, -0.3, 0.7, -1, 1.85, -3.2]) {
+    const gemessen = schraeglage(seite(800, 1130, grad), 800, 1130);
+    assert.ok(Math.abs(gemessen - grad) <= 0.08, `${grad}° als ${gemessen}° gemessen`);
+  }
+});
+
+test('eine gerade, leere oder einfarbige Seite bleibt bei 0', () => {
+  assert.equal(schraeglage(seite(800, 1130, 0), 800, 1130), 0);
+  assert.equal(schraeglage(seite(800, 1130, 0.05), 800, 1130), 0); // below what is worth a turn
+  assert.equal(schraeglage(new Uint8Array(800 * 1130).fill(255), 800, 1130), 0);
+  assert.equal(schraeglage(new Uint8Array(800 * 1130).fill(128), 800, 1130), 0);
+  // Grain alone, without lines, has no ink that stands out.
+  const rauschen = new Uint8Array(400 * 500).map((_, i) => 230 + ((i * 7919) % 13));
+  assert.equal(schraeglage(rauschen, 400, 500), 0);
+});
+
+test('grauVerkleinert mittelt Blöcke und begrenzt die Größe', () => {
+  // 4 × 2 pixels: left half black, right half white, taken in blocks of 2.
+  const rgba = new Uint8Array(4 * 2 * 4).fill(255);
+  for (const i of [0, 1, 4, 5]) rgba.fill(0, i * 4, i * 4 + 3);
+  const klein = grauVerkleinert(rgba, 4, 2, 2);
+  assert.deepEqual([klein.breite, klein.hoehe, klein.faktor], [2, 1, 2]);
+  assert.deepEqual([...klein.grau], [0, 255]);
+  // Small images stay as they are; grey weights as in the letterhead hash.
+  const rot = grauVerkleinert(new Uint8Array([255, 0, 0, 255]), 1, 1);
+  assert.deepEqual([rot.faktor, rot.grau[0]], [1, 76]);
+});
+
+test('eine riesige, schräge Seite kostet begrenzt und wird erkannt', () => {
+  // 5000 × 7000 pixels RGBA, the largest OCR image, from a grey page.
+  const breite = 5000;
+  const hoehe = 7000;
+  const klein = seite(breite / 5, hoehe / 5, -0.6, { zeilen: 60 });
+  const rgba = new Uint8Array(breite * hoehe * 4);
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0; x < breite; x++) {
+      const g = klein[Math.floor(y / 5) * (breite / 5) + Math.floor(x / 5)];
+      const i = (y * breite + x) * 4;
+      rgba[i] = rgba[i + 1] = rgba[i + 2] = g;
+    }
+  }
+  const start = performance.now();
+  const grau = grauVerkleinert(rgba, breite, hoehe);
+  assert.ok(Math.max(grau.breite, grau.hoehe) <= SCHRAEG_MAX_PIXEL);
+  const grad = schraeglage(grau.grau, grau.breite, grau.hoehe);
+  const dauer = performance.now() - start;
+  assert.ok(Math.abs(grad + 0.6) <= 0.1, `${grad}°`);
+  assert.ok(dauer < 5000, `${dauer.toFixed(0)} ms`);
+
+  // All ink: the projections take a bounded sample of it.
+  const schwarz = new Uint8Array(SCHRAEG_MAX_PIXEL * SCHRAEG_MAX_PIXEL);
+  for (let i = 0; i < schwarz.length; i += 2) schwarz[i] = 255;
+  const start2 = performance.now();
+  schraeglage(schwarz, SCHRAEG_MAX_PIXEL, SCHRAEG_MAX_PIXEL);
+  assert.ok(performance.now() - start2 < 2000);
+});
+
+test('otsuSchwelle trennt Tinte und Papier', () => {
+  const grau = new Uint8Array(1000).map((_, i) => (i < 200 ? 20 + (i % 10) : 220 + (i % 20)));
+  const s = otsuSchwelle(grau);
+  assert.ok(s >= 29 && s < 220, String(s));
+});

@@ -494,6 +494,12 @@ void leser::parteienAusFenster(int kopfgrenze) {
       if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
       const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
       if (u.y - letzte->y > luecke) break;
+      // A label over the window's address ("Rechnungsanschrift", beside a
+      // delivery address) names the block, it is no line of it.
+      if (std::string rest; block.empty() && blockLabel(einfach(adressTeil(u)), rest) == "kaeufer" && rest.empty()) {
+        letzte = &u;
+        continue;
+      }
       block.push_back(adressTeil(u));
       letzte = &u;
       if (passt(m.plzOrt, block.back())) {

@@ -115,6 +115,23 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(unten.daten.kaeufer.name, "");
 }
 
+// Under the return address the window's block may be headed by its label,
+// a delivery address beside it: the label is no line of the buyer's name.
+TEST(Parteien, BeschrifteteAnschriftUnterDerAbsenderzeile) {
+  for (std::string_view label : {"Rechnungsanschrift", "Rechnungsempfänger:", "Rechnungsadresse"}) {
+    const std::vector<Z> seite = {
+        {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+        {162, {{57, std::string(label)}, {300, "Lieferanschrift"}}},
+        {174, {{57, "Beispiel AG"}, {300, "Beispiel AG – Lager"}}},
+        {186, {{57, "Ringstraße 5"}, {300, "Am Hafen 2"}}},
+        {198, {{57, "54321 Beispielstadt"}, {300, "28195 Bremen"}}},
+    };
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")) << label;
+    EXPECT_EQ(l.daten.verkaeufer.name, "Muster GmbH") << label;
+  }
+}
+
 TEST(Parteien, BriefkopfErsetztDieAbsenderzeile) {
   struct Fall {
     std::string_view kopfPlz;

@@ -38,6 +38,11 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Entgelt", {"gesamt"}},
       {"Netto", {"gesamt"}},
       {"Product", {"text"}},
+      // Short titles of merchant programs: "G-Preis" is the line total beside "E-Preis".
+      {"E-Preis", {"einzel"}},
+      {"G-Preis", {"gesamt"}},
+      {"Einh.", {"einheit"}},
+      {"Preis/Einh.", {"einzel"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -61,6 +66,7 @@ TEST(Spalten, Kopfzeile) {
       {"Bezeichnung Menge | Betrag", false, {}},
       // A role counts once, at its first place.
       {"Artikel | Menge | Preis | Gesamtbetrag | MwSt-Betrag", true, {"artikel", "menge", "einzel", "gesamt", "steuer"}},
+      {"Pos | Menge | ME | Bezeichnung | E-Preis | G-Preis", true, {"pos", "menge", "einheit", "text", "einzel", "gesamt"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));

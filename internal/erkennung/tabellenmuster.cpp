@@ -6,7 +6,7 @@
 namespace zelto::erkennung {
 
 TabellenMuster::TabellenMuster()
-    : kopfGesamt(R"re((?i)gesamt|summe|total)re"),
+    : kopfGesamt(R"re((?i)gesamt|summe|total|\bg-preis\b)re"),
       kopfEinzel(R"re((?i)einzel|e-?preis)re"),
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
@@ -88,10 +88,10 @@ TabellenMuster::TabellenMuster()
            std::pair{"text",
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
            std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity|^stunden$|^std\.?$|^umfang$))re"},
-           std::pair{"einheit", R"re((?i)^(einheit|mengeneinheit|me|eh|ve|unit)$)re"},
+           std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit)$)re"},
            std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden)?satz$))re"},
            std::pair{"gesamt",
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
+                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
        }) {
     rollen.emplace_back(name, muster);

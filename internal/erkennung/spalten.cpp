@@ -11,7 +11,8 @@ namespace zelto::erkennung {
 namespace {
 
 bool istWertrolle(std::string_view rolle) {
-  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer";
+  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
+         rolle == "rabatt";
 }
 
 bool ganz(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
@@ -246,6 +247,8 @@ bool passt(std::string_view rolle, std::string_view wort) {
            ganz(m.steuerkennbuchstabe, wort);
   }
   if (rolle == "einheit") return ganz(m.einheitwort, wort);
+  // A discount column holds a percentage, with its sign or as a bare figure ("10,00").
+  if (rolle == "rabatt") return ganz(m.rabattProzentwort, wort) || ganz(m.satzZahl, wort);
   if (rolle == "menge") {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
@@ -259,13 +262,14 @@ namespace {
 
 // The cells of the value columns of one row.
 struct wertzellen {
-  std::string menge, einheit, einzel, gesamt, steuer;
+  std::string menge, einheit, einzel, gesamt, steuer, rabatt;
 
   std::string& zu(std::string_view rolle) {
     if (rolle == "menge") return menge;
     if (rolle == "einheit") return einheit;
     if (rolle == "einzel") return einzel;
     if (rolle == "gesamt") return gesamt;
+    if (rolle == "rabatt") return rabatt;
     return steuer;
   }
   bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
@@ -285,6 +289,22 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 bool einheitInSpalte(std::string_view wort) {
   static const RE2 kurz(R"re(^[\pL][\pL.²³]{0,11}$)re");
   return passt("einheit", wort) || suchen(kurz, wort).has_value();
+}
+
+// The discount of a discount column's cell in per cent, when quantity times
+// unit price less that share gives the row's total; one that does not add up
+// gives nothing (a figure of another column, an amount).
+std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText) {
+  if (c.rabatt.empty()) return std::nullopt;
+  auto r = suchen(tabellenMuster().rabattProzentwort, c.rabatt);
+  auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
+  auto menge = mengeLesen(mengeText);
+  auto einzel = betragLesen(c.einzel);
+  auto gesamt = betragLesen(c.gesamt);
+  if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
+  const dezimal::Zahl brutto = menge->first.Mal(*einzel);
+  if (!brutto.Minus(brutto.Prozent(prozent->Abs())).Runden(2).Gleich(gesamt->Runden(2))) return std::nullopt;
+  return prozent->Abs();
 }
 
 // Number, article number and description from the descriptive words, and
@@ -331,6 +351,9 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   if (!c.einheit.empty()) p.einheit = c.einheit;
   if (auto b = betragLesen(c.einzel)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
+  if (auto r = rabattDerZeile(c, c.menge.empty() ? mengeVorn : c.menge); r && !r->IstNull()) {
+    p.rabattProzent = r->String();
+  }
   if (!c.steuer.empty()) {
     if (ganz(m.befreiung, c.steuer)) {
       p.steuersatz = "0";
@@ -350,22 +373,30 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
   const std::vector<std::string> w = woerter(z);
 
   // The value columns from the right: an optional column that the word does
-  // not fit stays empty, the total column must fit.
-  wertzellen c;
-  long k = static_cast<long>(rollen.size()) - 1;
-  long l = static_cast<long>(w.size()) - 1;
-  for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
-    const std::string& rolle = rollen[static_cast<size_t>(k)];
-    const std::string& wort = w[static_cast<size_t>(l)];
-    if (passt(rolle, wort)) {
-      c.zu(rolle) = wort;
-      --l;
-    } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
-      return {{}, false};
+  // not fit stays empty, the total column must fit. Taken from the right, a
+  // price of two figures fits an empty discount column as well: a discount
+  // that does not add up is read again with that column left empty.
+  for (const bool mitRabatt : {true, false}) {
+    wertzellen c;
+    long k = static_cast<long>(rollen.size()) - 1;
+    long l = static_cast<long>(w.size()) - 1;
+    bool gescheitert = false;
+    for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
+      const std::string& rolle = rollen[static_cast<size_t>(k)];
+      const std::string& wort = w[static_cast<size_t>(l)];
+      if ((mitRabatt || rolle != "rabatt") && passt(rolle, wort)) {
+        c.zu(rolle) = wort;
+        --l;
+      } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
+        gescheitert = true;
+        break;
+      }
     }
+    if (gescheitert || !c.position()) return {{}, false};
+    if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
+    return {fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c), true};
   }
-  if (!c.position()) return {{}, false};
-  return {fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c), true};
+  return {{}, false};
 }
 
 size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
@@ -398,7 +429,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
   std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
   for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
-  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer"}) {
+  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {
       if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;

@@ -43,6 +43,8 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"G-Preis", {"gesamt"}},
       {"Einh.", {"einheit"}},
       {"Preis/Einh.", {"einzel"}},
+      {"Rabatt %", {"rabatt"}},
+      {"Rabatt", {"rabatt"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -219,6 +221,35 @@ TEST(Spalten, EineZeileLesen) {
     if (f.position && gelesen) {
       EXPECT_EQ(p, *f.position) << f.zeile;
     }
+  }
+}
+
+// A discount column holds a percentage with or without its sign; from the
+// right a two-figure price fits it as well, so a discount counts only where
+// quantity times price less it gives the total.
+TEST(Spalten, ZeileMitRabattspalte) {
+  const Rollen rollen = {"text", "menge", "einzel", "rabatt", "gesamt", "steuer"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Dübel 8 mm | 14,00 | 160,59 | 5,00 | 2.135,85 | 1",
+       {.beschreibung = "Dübel 8 mm", .menge = "14", .einzelpreis = "160.59", .rabattProzent = "5", .steuersatz = "1",
+        .kategorie = "S", .netto = "2135.85"}},
+      {"Stühle | 2 | 50,00 | 10 % | 90,00",
+       {.beschreibung = "Stühle", .menge = "2", .einzelpreis = "50.00", .rabattProzent = "10", .netto = "90.00"}},
+      // An empty discount cell: the price of two figures is the price.
+      {"Kabelkanal 2 m | 14,00 | 24,08 | 337,12",
+       {.beschreibung = "Kabelkanal 2 m", .menge = "14", .einzelpreis = "24.08", .netto = "337.12"}},
+      // A discount of nought is none.
+      {"Kabelkanal 2 m | 14,00 | 24,08 | 0,00 | 337,12",
+       {.beschreibung = "Kabelkanal 2 m", .menge = "14", .einzelpreis = "24.08", .netto = "337.12"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
   }
 }
 

@@ -93,10 +93,11 @@ TabellenMuster::TabellenMuster()
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
+           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.|nachlass)\s*(%|in\s*%)?$)re"},
        }) {
     rollen.emplace_back(name, muster);
   }
-  optionaleRollen = {"steuer", "einheit", "einzel", "menge"};
+  optionaleRollen = {"steuer", "einheit", "einzel", "menge", "rabatt"};
 }
 
 std::vector<const RE2*> TabellenMuster::alle() const {

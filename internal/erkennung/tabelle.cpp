@@ -422,6 +422,15 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
+    // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
+    // USt-Betrag | Rechnungsbetrag"): the labels end the table.
+    if (z.teile.size() >= 2 && !hatBetrag(z) &&
+        std::all_of(z.teile.begin(), z.teile.end(),
+                    [&](const Teil& t) { return passtMuster(m.summenlabel, trimmen(t.Text)); })) {
+      memoHinzu(pending);
+      aktiv = aufSeite = false;
+      continue;
+    }
     if (z.seite != kopfSeite) {
       // A continuation page: rows are taken up again at the first complete one,
       // read by its words, or numbered and read by the place of its cells.

@@ -161,6 +161,20 @@ TEST(Tabelle, EinheitImKopfDerMengenspalte) {
   }
 }
 
+// Totals printed as labels over their values end the table at the labels:
+// the row of values is no item.
+TEST(Tabelle, SummenleisteBeendetDieTabelle) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+      {128, {{Text, "Nettobetrag"}, {Menge, "USt-Satz"}, {Einzel, "USt-Betrag"}, {Gesamt, "Rechnungsbetrag"}}},
+      {142, {{Text, "190,00 EUR"}, {Menge, "19 %"}, {Einzel, "36,10 EUR"}, {Gesamt, "226,10 EUR"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].netto, "190.00");
+  EXPECT_TRUE(l.summenZeilen.empty());
+}
+
 TEST(Tabelle, RabattzeileWirdNachlass) {
   auto [l, ende] = lesen({{
       kopf(100),

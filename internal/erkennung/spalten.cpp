@@ -12,7 +12,7 @@ namespace {
 
 bool istWertrolle(std::string_view rolle) {
   return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
-         rolle == "rabatt";
+         rolle == "rabatt" || rolle == "preiseinheit";
 }
 
 bool ganz(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
@@ -249,6 +249,11 @@ bool passt(std::string_view rolle, std::string_view wort) {
   if (rolle == "einheit") return ganz(m.einheitwort, wort);
   // A discount column holds a percentage, with its sign or as a bare figure ("10,00").
   if (rolle == "rabatt") return ganz(m.rabattProzentwort, wort) || ganz(m.satzZahl, wort);
+  // The quantity a price is given for ("PE" 1, 100, 1000).
+  if (rolle == "preiseinheit") {
+    static const RE2 basis(R"re(^(1|10|100|1000|10000)$)re");
+    return ganz(basis, wort);
+  }
   if (rolle == "menge") {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
@@ -262,7 +267,7 @@ namespace {
 
 // The cells of the value columns of one row.
 struct wertzellen {
-  std::string menge, einheit, einzel, gesamt, steuer, rabatt;
+  std::string menge, einheit, einzel, gesamt, steuer, rabatt, preiseinheit;
 
   std::string& zu(std::string_view rolle) {
     if (rolle == "menge") return menge;
@@ -270,6 +275,7 @@ struct wertzellen {
     if (rolle == "einzel") return einzel;
     if (rolle == "gesamt") return gesamt;
     if (rolle == "rabatt") return rabatt;
+    if (rolle == "preiseinheit") return preiseinheit;
     return steuer;
   }
   bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
@@ -291,6 +297,16 @@ bool einheitInSpalte(std::string_view wort) {
   return passt("einheit", wort) || suchen(kurz, wort).has_value();
 }
 
+// The unit price of a row: the price cell, divided by the price unit where
+// a column gives one (a price for 100 pieces).
+std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
+  auto preis = betragLesen(c.einzel);
+  if (!preis) return std::nullopt;
+  const auto basis = dezimal::Lesen(c.preiseinheit);
+  if (!basis || basis->IstNull()) return preis;
+  return preis->Durch(*basis).first.Runden(6);
+}
+
 // The discount of a discount column's cell in per cent, when quantity times
 // unit price less that share gives the row's total; one that does not add up
 // gives nothing (a figure of another column, an amount).
@@ -299,7 +315,7 @@ std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_vie
   auto r = suchen(tabellenMuster().rabattProzentwort, c.rabatt);
   auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
   auto menge = mengeLesen(mengeText);
-  auto einzel = betragLesen(c.einzel);
+  auto einzel = einzelpreisDerZeile(c);
   auto gesamt = betragLesen(c.gesamt);
   if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
   const dezimal::Zahl brutto = menge->first.Mal(*einzel);
@@ -349,7 +365,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     p.einheit = mg->second;
   }
   if (!c.einheit.empty()) p.einheit = c.einheit;
-  if (auto b = betragLesen(c.einzel)) p.einzelpreis = b->Text(2);
+  if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
   if (auto r = rabattDerZeile(c, c.menge.empty() ? mengeVorn : c.menge); r && !r->IstNull()) {
     p.rabattProzent = r->String();
@@ -384,7 +400,11 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
     for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
       const std::string& rolle = rollen[static_cast<size_t>(k)];
       const std::string& wort = w[static_cast<size_t>(l)];
-      if ((mitRabatt || rolle != "rabatt") && passt(rolle, wort)) {
+      // A unit column may hold a code of the billing program's own ("KAR",
+      // "KI"): a short word between a quantity and the price is its unit.
+      const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
+                                einheitInSpalte(wort) && passt("menge", w[static_cast<size_t>(l) - 1]);
+      if ((mitRabatt || rolle != "rabatt") && (passt(rolle, wort) || einheitscode)) {
         c.zu(rolle) = wort;
         --l;
       } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
@@ -429,7 +449,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
   std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
   for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
-  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt"}) {
+  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {
       if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;

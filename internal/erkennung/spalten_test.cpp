@@ -45,6 +45,8 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Preis/Einh.", {"einzel"}},
       {"Rabatt %", {"rabatt"}},
       {"Rabatt", {"rabatt"}},
+      {"Material", {"artikel"}},
+      {"PE", {"preiseinheit"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -245,6 +247,34 @@ TEST(Spalten, ZeileMitRabattspalte) {
       // A discount of nought is none.
       {"Kabelkanal 2 m | 14,00 | 24,08 | 0,00 | 337,12",
        {.beschreibung = "Kabelkanal 2 m", .menge = "14", .einzelpreis = "24.08", .netto = "337.12"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
+// Merchandise management systems: the material number in a column of its
+// own, the program's unit codes in the unit column, and a price given for a
+// price unit ("PE") of 1 or 100.
+TEST(Spalten, ZeileMitEinheitencodeUndPreiseinheit) {
+  const Rollen rollen = {"pos", "artikel", "text", "menge", "einheit", "einzel", "preiseinheit", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"10 | A12345 | Schrauben 4x40 | 39,000 | PAK | 18.639,00 | 100 | 7.269,21",
+       {.nr = "10", .artikel = "A12345", .beschreibung = "Schrauben 4x40", .menge = "39", .einheit = "PAK",
+        .einzelpreis = "186.39", .netto = "7269.21"}},
+      {"20 | K55501 | Apfelsaft naturtrüb | 25,000 | KI | 12,40 | 1 | 310,00",
+       {.nr = "20", .artikel = "K55501", .beschreibung = "Apfelsaft naturtrüb", .menge = "25", .einheit = "KI",
+        .einzelpreis = "12.40", .netto = "310.00"}},
+      // A price of 0,125 € a piece, given for 1000 pieces.
+      {"30 | M10001 | Unterlegscheiben | 2.000,000 | ST | 125,00 | 1000 | 250,00",
+       {.nr = "30", .artikel = "M10001", .beschreibung = "Unterlegscheiben", .menge = "2000", .einheit = "ST",
+        .einzelpreis = "0.125", .netto = "250.00"}},
   };
   for (const auto& f : faelle) {
     auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);

@@ -307,6 +307,18 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
   return preis->Durch(*basis).first.Runden(6);
 }
 
+// A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
+// number and a short word in the quantity column count when quantity times
+// unit price gives the row's total.
+bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
+  if (!einheitInSpalte(einheit) || !ganz(tabellenMuster().zahlwort, zahl)) return false;
+  auto menge = mengeLesen(zahl);
+  auto einzel = einzelpreisDerZeile(c);
+  auto gesamt = betragLesen(c.gesamt);
+  if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
+  return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
+}
+
 // The discount of a discount column's cell in per cent, when quantity times
 // unit price less that share gives the row's total; one that does not add up
 // gives nothing (a figure of another column, an amount).
@@ -407,6 +419,10 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       if ((mitRabatt || rolle != "rabatt") && (passt(rolle, wort) || einheitscode)) {
         c.zu(rolle) = wort;
         --l;
+      } else if (rolle == "menge" && l > 0 && !hatRolle(rollen, "einheit") &&
+                 mengeMitEigenerEinheit(c, w[static_cast<size_t>(l) - 1], wort)) {
+        c.menge = w[static_cast<size_t>(l) - 1] + " " + wort;
+        l -= 2;
       } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
         gescheitert = true;
         break;

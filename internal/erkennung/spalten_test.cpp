@@ -283,6 +283,32 @@ TEST(Spalten, ZeileMitEinheitencodeUndPreiseinheit) {
   }
 }
 
+// A quantity with a unit of the trade that the unit list lacks ("Nutzer",
+// "GB") counts where quantity times price gives the total; a number and a
+// word at the end of a description that do not add up stay in it.
+TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
+  const Rollen rollen = {"text", "menge", "einzel", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Lizenz Professional | 6 Nutzer | 49,00 € | 294,00 €",
+       {.beschreibung = "Lizenz Professional", .menge = "6", .einheit = "Nutzer", .einzelpreis = "49.00",
+        .netto = "294.00"}},
+      {"E-Mail-Postfach | 3 Postfächer | 4,09 € | 12,27 €",
+       {.beschreibung = "E-Mail-Postfach", .menge = "3", .einheit = "Postfächer", .einzelpreis = "4.09",
+        .netto = "12.27"}},
+      {"Wartung für 5 Nutzer | 12,00 | 120,00",
+       {.beschreibung = "Wartung für 5 Nutzer", .einzelpreis = "12.00", .netto = "120.00"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
 TEST(Spalten, KopfUeberMehrereZeilen) {
   using test::T;
   using test::Z;

@@ -42,6 +42,7 @@ function html(re, r) {
   return seite(
     `.logo { font-size: 20pt; font-weight: bold; color: #0a6; margin-bottom: 10mm; }
      .oben { display: flex; justify-content: space-between; height: 45mm; }
+     .fenster { width: 85mm; }
      .box { background: #eef6f2; padding: 3mm 4mm; width: 70mm; font-size: 8.5pt; align-self: flex-start; }
      .box td { padding: 0.4mm 1mm; }
      th { background: #0a6; color: #fff; border: none; }
@@ -49,7 +50,7 @@ function html(re, r) {
     `<div class="blatt">
 <div class="logo">${esc(v.name)}</div>
 <div class="oben">
-<div><span class="klein">${esc(v.name)} | ${esc(v.strasse)} | ${v.plz} ${esc(v.ort)}</span><br><br>
+<div class="fenster"><span class="klein" style="font-size:6pt">${esc(v.name)} | ${esc(v.strasse)} | ${v.plz} ${esc(v.ort)}</span><br><br>
 ${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${esc(k.strasse)}<br>${k.plz} ${esc(k.ort)}</div>
 <table class="box">
 <tr><td>Rechnungsnummer</td><td>${re.nummer}</td></tr>

@@ -64,8 +64,17 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+// A table of two columns, the service and its amount ("Leistung | Betrag"):
+// both titles alone in their cells.
+bool zweispaltigerKopf(const zeile& z) {
+  static const RE2 text(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re");
+  static const RE2 betrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re");
+  return z.teile.size() == 2 && ganz(text, trimmen(z.teile[0].Text)) && ganz(betrag, trimmen(z.teile[1].Text));
+}
+
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
+  if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
   for (const Teil& t : z.teile) {
     for (std::string& r : rollenEinesTeils(t.Text)) {
@@ -319,6 +328,37 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
   return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
 }
 
+// Quantity, unit and unit price named in an item's text, as tables without
+// columns for them write them: "Fensterreinigung, 3 Std. à 30,00 €" or
+// "3 Std. Fensterreinigung je 30,00 €". Taken where quantity times price
+// gives the item's total; the text keeps the rest.
+void mengeUndPreisImText(rechnung::Position& p) {
+  static const RE2 hinten(
+      R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  static const RE2 vorn(
+      R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto) return;
+  auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
+    if (einheit == "x" || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
+    auto m = dezimal::Lesen(menge);
+    auto e = betragLesen(preis);
+    if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
+    if (!einheit.empty() && !passt("einheit", einheit)) return false;
+    // The views point into the description: copied before it changes.
+    std::string rest(trimmen(text)), eh(einheit);
+    p.beschreibung = std::move(rest);
+    p.menge = m->String();
+    p.einheit = std::move(eh);
+    p.einzelpreis = e->Text(2);
+    return true;
+  };
+  if (auto t = suchen(hinten, p.beschreibung); t && pruefen(t->gruppe(1), t->gruppe(2), t->gruppe(3), t->gruppe(4))) {
+    return;
+  }
+  if (auto t = suchen(vorn, p.beschreibung)) pruefen(t->gruppe(3), t->gruppe(1), t->gruppe(2), t->gruppe(4));
+}
+
 // The discount of a discount column's cell in per cent, when quantity times
 // unit price less that share gives the row's total; one that does not add up
 // gives nothing (a figure of another column, an amount).
@@ -428,9 +468,12 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
         break;
       }
     }
-    if (gescheitert || !c.position()) return {{}, false};
+    const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
+    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) return {{}, false};
     if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
-    return {fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c), true};
+    rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
+    if (zweispaltig) mengeUndPreisImText(p);
+    return {p, true};
   }
   return {{}, false};
 }

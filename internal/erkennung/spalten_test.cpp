@@ -71,6 +71,11 @@ TEST(Spalten, Kopfzeile) {
       // A role counts once, at its first place.
       {"Artikel | Menge | Preis | Gesamtbetrag | MwSt-Betrag", true, {"artikel", "menge", "einzel", "gesamt", "steuer"}},
       {"Pos | Menge | ME | Bezeichnung | E-Preis | G-Preis", true, {"pos", "menge", "einheit", "text", "einzel", "gesamt"}},
+      // A table of two columns: the service and its amount, each title alone.
+      {"Leistung | Betrag", true, {"text", "gesamt"}},
+      {"Beschreibung | Betrag €", true, {"text", "gesamt"}},
+      {"Menge | Betrag", false, {}},
+      {"Leistungszeitraum | Betrag", false, {}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));
@@ -301,6 +306,32 @@ TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
         .netto = "12.27"}},
       {"Wartung für 5 Nutzer | 12,00 | 120,00",
        {.beschreibung = "Wartung für 5 Nutzer", .einzelpreis = "12.00", .netto = "120.00"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
+// In a table of service and amount only, the text may name quantity, unit
+// and unit price; they count where they give the amount.
+TEST(Spalten, MengeUndPreisImText) {
+  const Rollen rollen = {"text", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Fensterreinigung, 3 Std. à 30,00 € | 90,00 €",
+       {.beschreibung = "Fensterreinigung", .menge = "3", .einheit = "Std.", .einzelpreis = "30.00", .netto = "90.00"}},
+      {"2,5 Std. Gartenpflege je 40,00 € | 100,00 €",
+       {.beschreibung = "Gartenpflege", .menge = "2.5", .einheit = "Std.", .einzelpreis = "40.00", .netto = "100.00"}},
+      {"4 x Anfahrt je 12,50 € | 50,00 €",
+       {.beschreibung = "Anfahrt", .menge = "4", .einzelpreis = "12.50", .netto = "50.00"}},
+      // Figures that do not give the amount stay in the text.
+      {"Wartung für 3 Geräte à 30,00 € | 75,00 €", {.beschreibung = "Wartung für 3 Geräte à 30,00 €", .netto = "75.00"}},
+      {"Pauschale Reinigung | 120,00 €", {.beschreibung = "Pauschale Reinigung", .netto = "120.00"}},
   };
   for (const auto& f : faelle) {
     auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);

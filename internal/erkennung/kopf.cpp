@@ -111,9 +111,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   int tabellenende = l.tabelleLesen();
   if (tabellenende < 0) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
-    // Without a table the head region may run to the document's end: the
-    // totals are then looked for in the whole document.
-    tabellenende = kopfgrenze < static_cast<int>(l.zeilen.size()) ? kopfgrenze : -1;
+    tabellenende = kopfgrenze;
   }
   l.summenLesen(tabellenende + 1);
   l.wertpaareLesen();

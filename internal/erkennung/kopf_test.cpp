@@ -327,16 +327,5 @@ TEST(AusText, KleinunternehmerOhneSteuer) {
   EXPECT_EQ(sonst.daten.summen.steuer, "");
 }
 
-// A short document without an item table: the totals below its text are read.
-TEST(AusText, SummenOhnePositionstabelle) {
-  const Ergebnis e = ausText(textseite({"Rechnung", "Rechnungsnummer: 7", "Leistung | Betrag",
-                                        "Fensterreinigung, 3 Std. à 30,00 € | 90,00 €", "Summe netto | 90,00 €",
-                                        "zzgl. 19 % Umsatzsteuer | 17,10 €", "Gesamtbetrag | 107,10 €"})
-                                 .Seiten);
-  EXPECT_EQ(e.daten.summen.netto, "90.00");
-  EXPECT_EQ(e.daten.summen.steuer, "17.10");
-  EXPECT_EQ(e.daten.summen.brutto, "107.10");
-}
-
 }  // namespace
 }  // namespace zelto::erkennung

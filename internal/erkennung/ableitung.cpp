@@ -1,6 +1,7 @@
 // The steps that complete the record from what the readers found: reverse
 // charge, derived sums and tax bases, the arithmetic cross-check and the
 // service period taken from the text or the items.
+#include <map>
 #include <set>
 
 #include "internal/basis/format.h"
@@ -43,6 +44,41 @@ std::string monateZurueck(std::string_view datum, int n) {
   return Format("%04d-%02d-%02d", jahr, monat, tag);
 }
 
+// Items whose tax column holds a key ("1", "2") explained in the VAT table
+// rather than a rate: a figure that is none of the table's rates stands for
+// the rate whose base is the sum of its items' net amounts. The items keep
+// their figures unless every such figure finds exactly one rate.
+void steuerschluesselAufloesen(rechnung::Daten& d) {
+  std::set<std::string> tabellensaetze;
+  for (const rechnung::Steuerzeile& t : d.steuern) tabellensaetze.insert(t.satz);
+  std::map<std::string, dezimal::Zahl> summen;
+  for (const rechnung::Position& p : d.positionen) {
+    if (p.steuersatz.empty() || tabellensaetze.contains(p.steuersatz)) continue;
+    auto netto = lesbar(p.netto);
+    if (!netto) return;
+    summen[p.steuersatz] = summen[p.steuersatz].Plus(*netto);
+  }
+  if (summen.empty()) return;
+  std::map<std::string, const rechnung::Steuerzeile*> satzFuer;
+  for (const auto& [schluessel, summe] : summen) {
+    const rechnung::Steuerzeile* gefunden = nullptr;
+    for (const rechnung::Steuerzeile& t : d.steuern) {
+      auto basis = lesbar(t.basis);
+      if (!basis || !basis->Runden(2).Gleich(summe.Runden(2))) continue;
+      if (gefunden) return;
+      gefunden = &t;
+    }
+    if (!gefunden) return;
+    satzFuer[schluessel] = gefunden;
+  }
+  for (rechnung::Position& p : d.positionen) {
+    auto it = satzFuer.find(p.steuersatz);
+    if (it == satzFuer.end()) continue;
+    p.steuersatz = it->second->satz;
+    p.kategorie = it->second->kategorie;
+  }
+}
+
 }  // namespace
 
 void leser::steuerschuldUebergang() {
@@ -67,6 +103,7 @@ void leser::ergaenzen() {
   rechnung::Summen& s = d.summen;
 
   for (rechnung::Position& p : d.positionen) rabattPruefen(p);
+  steuerschluesselAufloesen(d);
 
   // The items' own rates, before anything is filled in.
   std::set<std::string> saetze;

@@ -88,6 +88,32 @@ TEST(Ableitung, SaetzeUndKategorien) {
   EXPECT_EQ(m.daten.nachlaesse[0].kategorie, "E");
 }
 
+// A tax column of keys explained in the VAT table: each key becomes the rate
+// whose base its items add up to; keys that do not add up stay as read.
+TEST(Ableitung, SteuerschluesselDerPositionen) {
+  const std::vector<Steuerzeile> tabelle = {{.kategorie = "S", .satz = "19", .basis = "300.00", .betrag = "57.00"},
+                                            {.kategorie = "S", .satz = "7", .basis = "50.00", .betrag = "3.50"}};
+  struct Fall {
+    std::string name;
+    std::vector<Position> positionen;
+    std::vector<std::string> saetze;
+  };
+  const Fall faelle[] = {
+      {"Schlüssel 1 und 2", {pos("100.00", "1"), pos("200.00", "1"), pos("50.00", "2")}, {"19", "19", "7"}},
+      {"Sätze wie die Tabelle", {pos("300.00", "19"), pos("50.00", "7")}, {"19", "7"}},
+      {"Summe passt zu keiner Basis", {pos("100.00", "1"), pos("250.00", "2")}, {"1", "2"}},
+  };
+  for (const auto& f : faelle) {
+    leser l = leerer();
+    l.daten.positionen = f.positionen;
+    l.daten.steuern = tabelle;
+    l.ergaenzen();
+    std::vector<std::string> saetze;
+    for (const Position& p : l.daten.positionen) saetze.push_back(p.steuersatz);
+    EXPECT_EQ(saetze, f.saetze) << f.name;
+  }
+}
+
 TEST(Ableitung, BasenUndSummen) {
   // Net read, no allowances, two lines without bases: the items of each rate.
   leser l = leerer();

@@ -47,6 +47,7 @@ struct Muster {
   RE2 vonLabel;  // "Von:", "Rechnung von:" over the seller's box
   RE2 anLabel;   // "An:", "Rechnung an:" over the buyer's box
   RE2 absenderzeile;
+  RE2 absenderzeileKomma;  // the same with commas: "Name, Straße 1, 12345 Ort"
   RE2 anrede;
   RE2 strasse;
   RE2 zuHaenden;

@@ -47,6 +47,14 @@ std::string adressTeil(const zeile& z) {
   return text;
 }
 
+// A return-address line over the window: name, street, postcode and town
+// parted by middle dots, dashes or bars, or by commas.
+std::optional<Treffer> absenderzeile(std::string_view text) {
+  const Muster& m = muster();
+  if (auto t = suchen(m.absenderzeile, text)) return t;
+  return suchen(m.absenderzeileKomma, text);
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -494,6 +502,12 @@ void leser::parteienAusFenster(int kopfgrenze) {
       if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
       const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
       if (u.y - letzte->y > luecke) break;
+      // A label over the window's address ("Rechnungsanschrift", beside a
+      // delivery address) names the block, it is no line of it.
+      if (std::string rest; block.empty() && blockLabel(einfach(adressTeil(u)), rest) == "kaeufer" && rest.empty()) {
+        letzte = &u;
+        continue;
+      }
       block.push_back(adressTeil(u));
       letzte = &u;
       if (passt(m.plzOrt, block.back())) {
@@ -511,7 +525,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (!oben(z)) continue;
     for (const Teil& teil : z.teile) {
-      if (auto t = suchen(m.absenderzeile, trimmen(teil.Text))) {
+      if (auto t = absenderzeile(trimmen(teil.Text))) {
         lesen(i, *t, teil.X, -1);
         return;
       }
@@ -547,7 +561,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
         if (!text.empty()) text += ' ';
         text += punkte(z.teile[q].Text, z.ocr);
         if (q == p && text == trimmen(z.teile[p].Text)) continue;  // tried above
-        auto t = suchen(m.absenderzeile, text);
+        auto t = absenderzeile(text);
         if (!t) continue;
         lesen(i, *t, z.teile[p].X, q > p ? z.teile[q].X + z.teile[q].B : -1);
         return;
@@ -611,7 +625,7 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          passt(m.absenderzeile, ersterTeil(u))) {
+          absenderzeile(ersterTeil(u))) {
         break;
       }
       block.push_front(adressTeil(u));

@@ -115,6 +115,48 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(unten.daten.kaeufer.name, "");
 }
 
+// Under the return address the window's block may be headed by its label,
+// a delivery address beside it: the label is no line of the buyer's name.
+TEST(Parteien, BeschrifteteAnschriftUnterDerAbsenderzeile) {
+  for (std::string_view label : {"Rechnungsanschrift", "Rechnungsempfänger:", "Rechnungsadresse"}) {
+    const std::vector<Z> seite = {
+        {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+        {162, {{57, std::string(label)}, {300, "Lieferanschrift"}}},
+        {174, {{57, "Beispiel AG"}, {300, "Beispiel AG – Lager"}}},
+        {186, {{57, "Ringstraße 5"}, {300, "Am Hafen 2"}}},
+        {198, {{57, "54321 Beispielstadt"}, {300, "28195 Bremen"}}},
+    };
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")) << label;
+    EXPECT_EQ(l.daten.verkaeufer.name, "Muster GmbH") << label;
+  }
+}
+
+// A return address parted by commas, as word-processing templates write it;
+// a comma inside the name stays in the name.
+TEST(Parteien, AbsenderzeileMitKommas) {
+  struct Fall {
+    std::string_view zeile, name, strasse;
+  };
+  const Fall faelle[] = {
+      {"Muster GmbH, Hauptstr. 1, 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
+      {"Roth, Klein & Partner mbB, Am Ring 5a, 12345 Musterstadt", "Roth, Klein & Partner mbB", "Am Ring 5a"},
+  };
+  for (const auto& f : faelle) {
+    const std::vector<Z> seite = {
+        {150, {{57, std::string(f.zeile)}}},
+        {162, {{57, "Firma"}}},
+        {174, {{57, "Beispiel AG"}}},
+        {186, {{57, "Ringstraße 5"}}},
+        {198, {{57, "54321 Beispielstadt"}}},
+    };
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.verkaeufer, partei(std::string(f.name), std::string(f.strasse), "12345", "Musterstadt", "DE"))
+        << f.zeile;
+    EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")) << f.zeile;
+  }
+}
+
 TEST(Parteien, BriefkopfErsetztDieAbsenderzeile) {
   struct Fall {
     std::string_view kopfPlz;

@@ -11,7 +11,8 @@ namespace zelto::erkennung {
 namespace {
 
 bool istWertrolle(std::string_view rolle) {
-  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer";
+  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
+         rolle == "rabatt" || rolle == "preiseinheit";
 }
 
 bool ganz(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
@@ -63,8 +64,17 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+// A table of two columns, the service and its amount ("Leistung | Betrag"):
+// both titles alone in their cells.
+bool zweispaltigerKopf(const zeile& z) {
+  static const RE2 text(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re");
+  static const RE2 betrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re");
+  return z.teile.size() == 2 && ganz(text, trimmen(z.teile[0].Text)) && ganz(betrag, trimmen(z.teile[1].Text));
+}
+
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
+  if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
   for (const Teil& t : z.teile) {
     for (std::string& r : rollenEinesTeils(t.Text)) {
@@ -246,6 +256,13 @@ bool passt(std::string_view rolle, std::string_view wort) {
            ganz(m.steuerkennbuchstabe, wort);
   }
   if (rolle == "einheit") return ganz(m.einheitwort, wort);
+  // A discount column holds a percentage, with its sign or as a bare figure ("10,00").
+  if (rolle == "rabatt") return ganz(m.rabattProzentwort, wort) || ganz(m.satzZahl, wort);
+  // The quantity a price is given for ("PE" 1, 100, 1000).
+  if (rolle == "preiseinheit") {
+    static const RE2 basis(R"re(^(1|10|100|1000|10000)$)re");
+    return ganz(basis, wort);
+  }
   if (rolle == "menge") {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
@@ -259,13 +276,15 @@ namespace {
 
 // The cells of the value columns of one row.
 struct wertzellen {
-  std::string menge, einheit, einzel, gesamt, steuer;
+  std::string menge, einheit, einzel, gesamt, steuer, rabatt, preiseinheit;
 
   std::string& zu(std::string_view rolle) {
     if (rolle == "menge") return menge;
     if (rolle == "einheit") return einheit;
     if (rolle == "einzel") return einzel;
     if (rolle == "gesamt") return gesamt;
+    if (rolle == "rabatt") return rabatt;
+    if (rolle == "preiseinheit") return preiseinheit;
     return steuer;
   }
   bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
@@ -285,6 +304,75 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 bool einheitInSpalte(std::string_view wort) {
   static const RE2 kurz(R"re(^[\pL][\pL.²³]{0,11}$)re");
   return passt("einheit", wort) || suchen(kurz, wort).has_value();
+}
+
+// The unit price of a row: the price cell, divided by the price unit where
+// a column gives one (a price for 100 pieces).
+std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
+  auto preis = betragLesen(c.einzel);
+  if (!preis) return std::nullopt;
+  const auto basis = dezimal::Lesen(c.preiseinheit);
+  if (!basis || basis->IstNull()) return preis;
+  return preis->Durch(*basis).first.Runden(6);
+}
+
+// A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
+// number and a short word in the quantity column count when quantity times
+// unit price gives the row's total.
+bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
+  if (!einheitInSpalte(einheit) || !ganz(tabellenMuster().zahlwort, zahl)) return false;
+  auto menge = mengeLesen(zahl);
+  auto einzel = einzelpreisDerZeile(c);
+  auto gesamt = betragLesen(c.gesamt);
+  if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
+  return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
+}
+
+// Quantity, unit and unit price named in an item's text, as tables without
+// columns for them write them: "Fensterreinigung, 3 Std. à 30,00 €" or
+// "3 Std. Fensterreinigung je 30,00 €". Taken where quantity times price
+// gives the item's total; the text keeps the rest.
+void mengeUndPreisImText(rechnung::Position& p) {
+  static const RE2 hinten(
+      R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  static const RE2 vorn(
+      R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto) return;
+  auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
+    if (einheit == "x" || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
+    auto m = dezimal::Lesen(menge);
+    auto e = betragLesen(preis);
+    if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
+    if (!einheit.empty() && !passt("einheit", einheit)) return false;
+    // The views point into the description: copied before it changes.
+    std::string rest(trimmen(text)), eh(einheit);
+    p.beschreibung = std::move(rest);
+    p.menge = m->String();
+    p.einheit = std::move(eh);
+    p.einzelpreis = e->Text(2);
+    return true;
+  };
+  if (auto t = suchen(hinten, p.beschreibung); t && pruefen(t->gruppe(1), t->gruppe(2), t->gruppe(3), t->gruppe(4))) {
+    return;
+  }
+  if (auto t = suchen(vorn, p.beschreibung)) pruefen(t->gruppe(3), t->gruppe(1), t->gruppe(2), t->gruppe(4));
+}
+
+// The discount of a discount column's cell in per cent, when quantity times
+// unit price less that share gives the row's total; one that does not add up
+// gives nothing (a figure of another column, an amount).
+std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText) {
+  if (c.rabatt.empty()) return std::nullopt;
+  auto r = suchen(tabellenMuster().rabattProzentwort, c.rabatt);
+  auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
+  auto menge = mengeLesen(mengeText);
+  auto einzel = einzelpreisDerZeile(c);
+  auto gesamt = betragLesen(c.gesamt);
+  if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
+  const dezimal::Zahl brutto = menge->first.Mal(*einzel);
+  if (!brutto.Minus(brutto.Prozent(prozent->Abs())).Runden(2).Gleich(gesamt->Runden(2))) return std::nullopt;
+  return prozent->Abs();
 }
 
 // Number, article number and description from the descriptive words, and
@@ -329,8 +417,11 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     p.einheit = mg->second;
   }
   if (!c.einheit.empty()) p.einheit = c.einheit;
-  if (auto b = betragLesen(c.einzel)) p.einzelpreis = b->Text(2);
+  if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
+  if (auto r = rabattDerZeile(c, c.menge.empty() ? mengeVorn : c.menge); r && !r->IstNull()) {
+    p.rabattProzent = r->String();
+  }
   if (!c.steuer.empty()) {
     if (ganz(m.befreiung, c.steuer)) {
       p.steuersatz = "0";
@@ -350,22 +441,41 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
   const std::vector<std::string> w = woerter(z);
 
   // The value columns from the right: an optional column that the word does
-  // not fit stays empty, the total column must fit.
-  wertzellen c;
-  long k = static_cast<long>(rollen.size()) - 1;
-  long l = static_cast<long>(w.size()) - 1;
-  for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
-    const std::string& rolle = rollen[static_cast<size_t>(k)];
-    const std::string& wort = w[static_cast<size_t>(l)];
-    if (passt(rolle, wort)) {
-      c.zu(rolle) = wort;
-      --l;
-    } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
-      return {{}, false};
+  // not fit stays empty, the total column must fit. Taken from the right, a
+  // price of two figures fits an empty discount column as well: a discount
+  // that does not add up is read again with that column left empty.
+  for (const bool mitRabatt : {true, false}) {
+    wertzellen c;
+    long k = static_cast<long>(rollen.size()) - 1;
+    long l = static_cast<long>(w.size()) - 1;
+    bool gescheitert = false;
+    for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
+      const std::string& rolle = rollen[static_cast<size_t>(k)];
+      const std::string& wort = w[static_cast<size_t>(l)];
+      // A unit column may hold a code of the billing program's own ("KAR",
+      // "KI"): a short word between a quantity and the price is its unit.
+      const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
+                                einheitInSpalte(wort) && passt("menge", w[static_cast<size_t>(l) - 1]);
+      if ((mitRabatt || rolle != "rabatt") && (passt(rolle, wort) || einheitscode)) {
+        c.zu(rolle) = wort;
+        --l;
+      } else if (rolle == "menge" && l > 0 && !hatRolle(rollen, "einheit") &&
+                 mengeMitEigenerEinheit(c, w[static_cast<size_t>(l) - 1], wort)) {
+        c.menge = w[static_cast<size_t>(l) - 1] + " " + wort;
+        l -= 2;
+      } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
+        gescheitert = true;
+        break;
+      }
     }
+    const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
+    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) return {{}, false};
+    if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
+    rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
+    if (zweispaltig) mengeUndPreisImText(p);
+    return {p, true};
   }
-  if (!c.position()) return {{}, false};
-  return {fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c), true};
+  return {{}, false};
 }
 
 size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
@@ -398,7 +508,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
   std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
   for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
-  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer"}) {
+  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {
       if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;

@@ -38,6 +38,15 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Entgelt", {"gesamt"}},
       {"Netto", {"gesamt"}},
       {"Product", {"text"}},
+      // Short titles of merchant programs: "G-Preis" is the line total beside "E-Preis".
+      {"E-Preis", {"einzel"}},
+      {"G-Preis", {"gesamt"}},
+      {"Einh.", {"einheit"}},
+      {"Preis/Einh.", {"einzel"}},
+      {"Rabatt %", {"rabatt"}},
+      {"Rabatt", {"rabatt"}},
+      {"Material", {"artikel"}},
+      {"PE", {"preiseinheit"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -61,6 +70,12 @@ TEST(Spalten, Kopfzeile) {
       {"Bezeichnung Menge | Betrag", false, {}},
       // A role counts once, at its first place.
       {"Artikel | Menge | Preis | Gesamtbetrag | MwSt-Betrag", true, {"artikel", "menge", "einzel", "gesamt", "steuer"}},
+      {"Pos | Menge | ME | Bezeichnung | E-Preis | G-Preis", true, {"pos", "menge", "einheit", "text", "einzel", "gesamt"}},
+      // A table of two columns: the service and its amount, each title alone.
+      {"Leistung | Betrag", true, {"text", "gesamt"}},
+      {"Beschreibung | Betrag €", true, {"text", "gesamt"}},
+      {"Menge | Betrag", false, {}},
+      {"Leistungszeitraum | Betrag", false, {}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));
@@ -213,6 +228,115 @@ TEST(Spalten, EineZeileLesen) {
     if (f.position && gelesen) {
       EXPECT_EQ(p, *f.position) << f.zeile;
     }
+  }
+}
+
+// A discount column holds a percentage with or without its sign; from the
+// right a two-figure price fits it as well, so a discount counts only where
+// quantity times price less it gives the total.
+TEST(Spalten, ZeileMitRabattspalte) {
+  const Rollen rollen = {"text", "menge", "einzel", "rabatt", "gesamt", "steuer"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Dübel 8 mm | 14,00 | 160,59 | 5,00 | 2.135,85 | 1",
+       {.beschreibung = "Dübel 8 mm", .menge = "14", .einzelpreis = "160.59", .rabattProzent = "5", .steuersatz = "1",
+        .kategorie = "S", .netto = "2135.85"}},
+      {"Stühle | 2 | 50,00 | 10 % | 90,00",
+       {.beschreibung = "Stühle", .menge = "2", .einzelpreis = "50.00", .rabattProzent = "10", .netto = "90.00"}},
+      // An empty discount cell: the price of two figures is the price.
+      {"Kabelkanal 2 m | 14,00 | 24,08 | 337,12",
+       {.beschreibung = "Kabelkanal 2 m", .menge = "14", .einzelpreis = "24.08", .netto = "337.12"}},
+      // A discount of nought is none.
+      {"Kabelkanal 2 m | 14,00 | 24,08 | 0,00 | 337,12",
+       {.beschreibung = "Kabelkanal 2 m", .menge = "14", .einzelpreis = "24.08", .netto = "337.12"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
+// Merchandise management systems: the material number in a column of its
+// own, the program's unit codes in the unit column, and a price given for a
+// price unit ("PE") of 1 or 100.
+TEST(Spalten, ZeileMitEinheitencodeUndPreiseinheit) {
+  const Rollen rollen = {"pos", "artikel", "text", "menge", "einheit", "einzel", "preiseinheit", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"10 | A12345 | Schrauben 4x40 | 39,000 | PAK | 18.639,00 | 100 | 7.269,21",
+       {.nr = "10", .artikel = "A12345", .beschreibung = "Schrauben 4x40", .menge = "39", .einheit = "PAK",
+        .einzelpreis = "186.39", .netto = "7269.21"}},
+      {"20 | K55501 | Apfelsaft naturtrüb | 25,000 | KI | 12,40 | 1 | 310,00",
+       {.nr = "20", .artikel = "K55501", .beschreibung = "Apfelsaft naturtrüb", .menge = "25", .einheit = "KI",
+        .einzelpreis = "12.40", .netto = "310.00"}},
+      // A price of 0,125 € a piece, given for 1000 pieces.
+      {"30 | M10001 | Unterlegscheiben | 2.000,000 | ST | 125,00 | 1000 | 250,00",
+       {.nr = "30", .artikel = "M10001", .beschreibung = "Unterlegscheiben", .menge = "2000", .einheit = "ST",
+        .einzelpreis = "0.125", .netto = "250.00"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
+// A quantity with a unit of the trade that the unit list lacks ("Nutzer",
+// "GB") counts where quantity times price gives the total; a number and a
+// word at the end of a description that do not add up stay in it.
+TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
+  const Rollen rollen = {"text", "menge", "einzel", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Lizenz Professional | 6 Nutzer | 49,00 € | 294,00 €",
+       {.beschreibung = "Lizenz Professional", .menge = "6", .einheit = "Nutzer", .einzelpreis = "49.00",
+        .netto = "294.00"}},
+      {"E-Mail-Postfach | 3 Postfächer | 4,09 € | 12,27 €",
+       {.beschreibung = "E-Mail-Postfach", .menge = "3", .einheit = "Postfächer", .einzelpreis = "4.09",
+        .netto = "12.27"}},
+      {"Wartung für 5 Nutzer | 12,00 | 120,00",
+       {.beschreibung = "Wartung für 5 Nutzer", .einzelpreis = "12.00", .netto = "120.00"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+}
+
+// In a table of service and amount only, the text may name quantity, unit
+// and unit price; they count where they give the amount.
+TEST(Spalten, MengeUndPreisImText) {
+  const Rollen rollen = {"text", "gesamt"};
+  struct Fall {
+    std::string_view zeile;
+    rechnung::Position position;
+  };
+  const Fall faelle[] = {
+      {"Fensterreinigung, 3 Std. à 30,00 € | 90,00 €",
+       {.beschreibung = "Fensterreinigung", .menge = "3", .einheit = "Std.", .einzelpreis = "30.00", .netto = "90.00"}},
+      {"2,5 Std. Gartenpflege je 40,00 € | 100,00 €",
+       {.beschreibung = "Gartenpflege", .menge = "2.5", .einheit = "Std.", .einzelpreis = "40.00", .netto = "100.00"}},
+      {"4 x Anfahrt je 12,50 € | 50,00 €",
+       {.beschreibung = "Anfahrt", .menge = "4", .einzelpreis = "12.50", .netto = "50.00"}},
+      // Figures that do not give the amount stay in the text.
+      {"Wartung für 3 Geräte à 30,00 € | 75,00 €", {.beschreibung = "Wartung für 3 Geräte à 30,00 €", .netto = "75.00"}},
+      {"Pauschale Reinigung | 120,00 €", {.beschreibung = "Pauschale Reinigung", .netto = "120.00"}},
+  };
+  for (const auto& f : faelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
   }
 }
 

@@ -327,6 +327,7 @@ int leser::tabelleLesen() {
   int last = -1;
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
+  std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
 
   // A row by its words, or else by the place of its parts under the header.
   auto zeileLesen = [&](const zeile& z) {
@@ -340,6 +341,9 @@ int leser::tabelleLesen() {
         if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
         if (zweit.second && gehtAuf(zweit.first)) return zweit;
       }
+    }
+    if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
+      gelesen.first.einheit = mengenEinheit;
     }
     return gelesen;
   };
@@ -356,9 +360,11 @@ int leser::tabelleLesen() {
       rollen = std::move(kopf->rollen);
       kopfZellen = kopf->teile;
       textX = posX = gesamtX = -1;
+      mengenEinheit.clear();
       for (const Teil& t : kopf->teile) {
         const auto r = rollenEinesTeils(t.Text);
         if (r.empty()) continue;
+        if (r.front() == "menge" && passtMuster(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;
@@ -413,6 +419,15 @@ int leser::tabelleLesen() {
         letzterBetrag(z)) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
+      aktiv = aufSeite = false;
+      continue;
+    }
+    // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
+    // USt-Betrag | Rechnungsbetrag"): the labels end the table.
+    if (z.teile.size() >= 2 && !hatBetrag(z) &&
+        std::all_of(z.teile.begin(), z.teile.end(),
+                    [&](const Teil& t) { return passtMuster(m.summenlabel, trimmen(t.Text)); })) {
+      memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;
     }

@@ -139,6 +139,42 @@ TEST(Tabelle, NummerUndBetraegeAufZweiZeilen) {
   EXPECT_EQ(ende, 2);
 }
 
+// A quantity column headed by its unit ("Std.") gives that unit to rows
+// whose quantity has none of its own.
+TEST(Tabelle, EinheitImKopfDerMengenspalte) {
+  struct Fall {
+    std::string mengenkopf, zelle, einheit;
+  };
+  const Fall faelle[] = {
+      {"Std.", "7,5", "Std."},
+      {"Stunden", "2", "Stunden"},
+      {"Std.", "3 Tage", "Tage"},
+      {"Menge", "4", ""},
+  };
+  for (const auto& f : faelle) {
+    auto [l, ende] = lesen({{
+        {100, {{Nr, "Datum"}, {Text, "Tätigkeit"}, {Menge, f.mengenkopf}, {Einzel, "Satz"}, {Gesamt, "Betrag"}}},
+        {114, {{Nr, "03.03.2025"}, {Text, "Workshop vor Ort"}, {Menge, f.zelle}, {Einzel, "90,00 €"}, {Gesamt, "675,00 €"}}},
+    }});
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << f.mengenkopf;
+    EXPECT_EQ(l.daten.positionen[0].einheit, f.einheit) << f.mengenkopf << " " << f.zelle;
+  }
+}
+
+// Totals printed as labels over their values end the table at the labels:
+// the row of values is no item.
+TEST(Tabelle, SummenleisteBeendetDieTabelle) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+      {128, {{Text, "Nettobetrag"}, {Menge, "USt-Satz"}, {Einzel, "USt-Betrag"}, {Gesamt, "Rechnungsbetrag"}}},
+      {142, {{Text, "190,00 EUR"}, {Menge, "19 %"}, {Einzel, "36,10 EUR"}, {Gesamt, "226,10 EUR"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].netto, "190.00");
+  EXPECT_TRUE(l.summenZeilen.empty());
+}
+
 TEST(Tabelle, RabattzeileWirdNachlass) {
   auto [l, ende] = lesen({{
       kopf(100),

@@ -6,7 +6,7 @@
 namespace zelto::erkennung {
 
 TabellenMuster::TabellenMuster()
-    : kopfGesamt(R"re((?i)gesamt|summe|total)re"),
+    : kopfGesamt(R"re((?i)gesamt|summe|total|\bg-preis\b)re"),
       kopfEinzel(R"re((?i)einzel|e-?preis)re"),
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
@@ -84,19 +84,21 @@ TabellenMuster::TabellenMuster()
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
-           std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku)$)re"},
+           std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|material(-?nr\.?|nummer)?)$)re"},
            std::pair{"text",
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
            std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity|^stunden$|^std\.?$|^umfang$))re"},
-           std::pair{"einheit", R"re((?i)^(einheit|mengeneinheit|me|eh|ve|unit)$)re"},
+           std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit)$)re"},
            std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden)?satz$))re"},
            std::pair{"gesamt",
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
+                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
+           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.|nachlass)\s*(%|in\s*%)?$)re"},
+           std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit)$)re"},
        }) {
     rollen.emplace_back(name, muster);
   }
-  optionaleRollen = {"steuer", "einheit", "einzel", "menge"};
+  optionaleRollen = {"steuer", "einheit", "einzel", "menge", "rabatt", "preiseinheit"};
 }
 
 std::vector<const RE2*> TabellenMuster::alle() const {

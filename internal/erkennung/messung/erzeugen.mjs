@@ -37,12 +37,21 @@ import positionsbloecke from './layouts/positionsbloecke.mjs';
 import positionsdaten from './layouts/positionsdaten.mjs';
 import schluesselwert from './layouts/schluesselwert.mjs';
 import werkstatt from './layouts/werkstatt.mjs';
+import infokasten from './layouts/infokasten.mjs';
+import stundennachweis from './layouts/stundennachweis.mjs';
+import lieferanschrift from './layouts/lieferanschrift.mjs';
+import bezugszeichen from './layouts/bezugszeichen.mjs';
+import warenwirtschaft from './layouts/warenwirtschaft.mjs';
+import schlussrechnung from './layouts/schlussrechnung.mjs';
+import abonnement from './layouts/abonnement.mjs';
+import inlinepreis from './layouts/inlinepreis.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
 const LAYOUTS = [
   din5008, schluesselwert, nebeneinander, handwerk, freiberuf, grosshandel, gutschrift, bau, mehrzeilig, kopfleiste,
-  positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt,
+  positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt, infokasten, stundennachweis, lieferanschrift,
+  bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis,
 ];
 const JE_LAYOUT = 5;
 

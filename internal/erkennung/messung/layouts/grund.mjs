@@ -171,7 +171,8 @@ export function rechnung(r, { anzahl, art = 'gemischt', saetze = [19], rabatt = 
   };
 }
 
-// The truth of a record. The line details (quantity, unit, unit price,
+// The truth of a record; the amount due is the gross amount unless a layout
+// deducts payments already made (`zahlbetrag`). The line details (quantity, unit, unit price,
 // description) are measured apart from the key fields; a layout that prints no
 // unit passes `einheit: false`, and its lines carry none.
 export function soll(re, { einheit = true } = {}) {
@@ -180,7 +181,7 @@ export function soll(re, { einheit = true } = {}) {
     datum: re.datum.iso,
     verkaeufer: { name: re.verkaeufer.name, ...(re.verkaeufer.ustIdNr ? { ustIdNr: re.verkaeufer.ustIdNr } : {}) },
     kaeufer: { name: re.kaeufer.name },
-    summen: { netto: cent(re.netto), steuer: cent(re.steuer), brutto: cent(re.brutto), zahlbetrag: cent(re.brutto) },
+    summen: { netto: cent(re.netto), steuer: cent(re.steuer), brutto: cent(re.brutto), zahlbetrag: cent(re.zahlbetrag ?? re.brutto) },
     zahlung: { iban: re.iban },
     positionen: re.positionen.map((p) => ({
       beschreibung: p.text,

@@ -14,7 +14,15 @@ namespace {
 std::optional<dezimal::Zahl> zahlAus(std::string_view text) {
   text = trimmen(text);
   if (text.empty()) return std::nullopt;
-  auto z = dezimal::Kanonisch(text);
+  // An XML decimal may end in its point ("100.") or start with it (".5",
+  // "-.5"); the canonical form wants digits on both sides.
+  std::string vollstaendig(text);
+  if (vollstaendig.size() > 1 && vollstaendig.back() == '.') vollstaendig.pop_back();
+  const size_t zeichen = vollstaendig[0] == '-' || vollstaendig[0] == '+' ? 1 : 0;
+  if (vollstaendig.size() > zeichen + 1 && vollstaendig[zeichen] == '.') {
+    vollstaendig = vollstaendig.substr(0, zeichen) + '0' + vollstaendig.substr(zeichen);
+  }
+  auto z = dezimal::Kanonisch(vollstaendig);
   if (!z) return std::nullopt;
   return std::move(*z);
 }

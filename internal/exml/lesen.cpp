@@ -154,7 +154,7 @@ namespace zelto::exml::intern {
 std::string nachlassSumme(std::string_view nachlaesse, std::string_view zuschlaege, bool umkehr) {
   if (trimmen(nachlaesse).empty() && trimmen(zuschlaege).empty()) return "";
   auto wert = [](std::string_view s) {
-    auto z = dezimal::Kanonisch(nullWenn(s));
+    auto z = zahlAus(nullWenn(s));
     return z ? *z : dezimal::Zahl();
   };
   dezimal::Zahl summe = wert(nachlaesse).Minus(wert(zuschlaege));

@@ -1,4 +1,5 @@
 #include "internal/exml/lesen.h"
+#include "internal/exml/intern.h"
 
 #include <chrono>
 #include <string>
@@ -340,6 +341,7 @@ TEST(Lesen, Umwandlungen) {
       {einheit(""), ""},
       {nullWenn(""), "0"},
       {nullWenn("4"), "4"},
+      {intern::nachlassSumme("5.", ".5", false), "4.50"},
   };
   for (const auto& f : faelle) EXPECT_EQ(f.ist, f.soll);
 

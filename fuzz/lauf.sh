@@ -34,5 +34,9 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
 # cores of a shared machine.
 binden=()
 [[ -n ${ZELTO_FUZZ_KERNE:-} ]] && binden=(taskset -c "$ZELTO_FUZZ_KERNE")
-exec "${binden[@]}" nice -n 19 afl-fuzz -i "$saat" -o "$ausgabe/$name" -m none -t 3000+ -V $((minuten * 60)) \
+# A fixed time limit of 3 s per input: with "3000+" AFL++ derives the limit from
+# the seeds' times (a few hundred ms), and a run at nice 19 on a busy machine
+# then stalls on inputs that merely wait for the CPU and saves them as hangs.
+# Seeds that exceed the limit are skipped either way.
+exec "${binden[@]}" nice -n 19 afl-fuzz -i "$saat" -o "$ausgabe/$name" -m none -t 3000 -V $((minuten * 60)) \
   -x "$quelle/fuzz/pdf.dict" -- "$programm" @@

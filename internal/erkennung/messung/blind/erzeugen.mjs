@@ -1,0 +1,81 @@
+#!/usr/bin/env node
+// The blind set: German invoices in kinds of layout that the generated set
+// beside it does not print, written by someone who neither reads nor writes
+// the recognition rules. It is kept apart from whoever writes those rules:
+// they do not open these layouts, so that the share measured here stays an
+// estimate of what recognition makes of layouts it was never tuned for. Do
+// not add rules for the words, labels or arrangements found here; a layout
+// recognition reads badly is a finding, not a task.
+//
+// Each layout (one file under layouts/) makes its own invoice records from a
+// seeded random source, with the shared helpers of ../layouts/grund.mjs, and
+// prints them as HTML; Debian's headless Chromium prints the PDF and the
+// truth is written as an invoice record (JSON of `Daten`) beside it. The set
+// is the same on every run, so its shares only change with recognition.
+//
+//   node erzeugen.mjs --ausgabe ORDNER [--html]
+//
+// ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
+// with --html the HTML is kept as ORDNER/html/NAME.html. ../messen_blind.sh
+// measures it. How the truth is set where a layout leaves room for doubt is in
+// ERGEBNISSE.md beside this file, with the shares first measured (key fields;
+// line details), which were:
+//
+//   kanzlei 30.77 %; 0.00 %       shop 69.44 %; 66.67 %
+//   telefon 76.62 %; 100.00 %     zweisprachig 97.30 %; 100.00 %
+//   seitenleiste 67.57 %; 76.32 % festbreite 88.37 %; 53.23 %
+//   total 71.80 %; 66.46 %, filled with a wrong value 30 of 461 key fields
+//   and 67 of 483 line details.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { browserStarten } from '../../../../frontend/werkzeuge/pruefstand.mjs';
+import { zufall } from '../layouts/grund.mjs';
+import kanzlei from './layouts/kanzlei.mjs';
+import shop from './layouts/shop.mjs';
+import telefon from './layouts/telefon.mjs';
+import zweisprachig from './layouts/zweisprachig.mjs';
+import seitenleiste from './layouts/seitenleiste.mjs';
+import festbreite from './layouts/festbreite.mjs';
+
+// New layouts go at the end, so that the invoices of the others stay the same.
+const LAYOUTS = [kanzlei, shop, telefon, zweisprachig, seitenleiste, festbreite];
+const JE_LAYOUT = 5;
+
+export function belege() {
+  const liste = [];
+  LAYOUTS.forEach((layout, l) => {
+    for (let i = 0; i < JE_LAYOUT; i++) {
+      const r = zufall(910000 + 1000 * l + i);
+      const { html, soll } = layout.beleg(r, i);
+      liste.push({ name: `${layout.name}-${i + 1}`, html, soll });
+    }
+  });
+  return liste;
+}
+
+const { values: werte } = parseArgs({ options: { ausgabe: { type: 'string' }, html: { type: 'boolean' } } });
+if (!werte.ausgabe) {
+  console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
+  process.exit(2);
+}
+for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
+
+const liste = belege();
+const browser = await browserStarten();
+try {
+  // Scripts off and no network, as the program prints.
+  const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
+  const seite = await kontext.newPage();
+  for (const b of liste) {
+    await seite.setContent(b.html, { waitUntil: 'load' });
+    const pdf = await seite.pdf({ preferCSSPageSize: true, printBackground: true });
+    writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
+    writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
+    if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
+  }
+} finally {
+  await browser.close();
+}
+console.error(`${liste.length} Belege in ${LAYOUTS.length} Layouts geschrieben.`);

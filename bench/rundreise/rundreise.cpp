@@ -226,10 +226,17 @@ int main(int argc, char** argv) {
     }
     if (!ein.vertrag.empty())
       vertrag.zaehlen("BT-12", aus.auftrag == ein.vertrag && ein.auftrag != ein.vertrag ? "als BT-14" : "BT-12");
-    for (const auto& b : ein.befreiung)
-      befreiung.zaehlen("Text und Code", std::find(aus.befreiung.begin(), aus.befreiung.end(), b) != aus.befreiung.end()
-                                             ? "Text und Code"
-                                             : "anders");
+    for (const auto& b : ein.befreiung) {
+      std::string gross = b;
+      for (size_t i = b.find('|'); i < gross.size(); ++i)
+        if (gross[i] >= 'a' && gross[i] <= 'z') gross[i] = static_cast<char>(gross[i] - 'a' + 'A');
+      auto da = [&](const std::string& x) { return std::find(aus.befreiung.begin(), aus.befreiung.end(), x) != aus.befreiung.end(); };
+      // A breakdown line left out with its zero allowance counts as left out.
+      befreiung.zaehlen("Text und Code", da(b) ? "Text und Code"
+                                         : da(gross) ? "Text und Code (Code groß geschrieben)"
+                                         : aus.befreiung.size() < ein.befreiung.size() ? "(weggelassen)"
+                                                                                        : "anders");
+    }
     for (const auto& z : ein.skonto)
       skonto.zaehlen(z, std::find(aus.skonto.begin(), aus.skonto.end(), z) != aus.skonto.end() ? z : "(verändert)");
   }

@@ -95,14 +95,18 @@ TEST(Auswerten, ErsterLesbarerAnhangEntscheidet) {
 }
 
 TEST(Auswerten, UnlesbareAnhaengeFuehrenZumText) {
-  Ergebnis e =
-      Auswerten(mitAnhaengen({"Rechnung", "Rechnungsnummer: R-77"}, {{"a.xml", "<kaputt"}, {"b.xml", "<Order/>"}}));
+  // An "Invoice" root of another syntax (a pre-release draft) is no UBL
+  // invoice: read as one it would give an empty record.
+  const std::string entwurf =
+      R"(<rsm:Invoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CBFBUY:5"><rsm:ID>X</rsm:ID></rsm:Invoice>)";
+  Ergebnis e = Auswerten(mitAnhaengen({"Rechnung", "Rechnungsnummer: R-77"},
+                                      {{"a.xml", "<kaputt"}, {"b.xml", "<Order/>"}, {"c.xml", entwurf}}));
   EXPECT_EQ(e.quelle, "text");
   EXPECT_EQ(e.xmlName, "");
   EXPECT_EQ(e.daten.nummer, "R-77");
   EXPECT_EQ(e.hinweise.back(),
-            "Eingebettete XML-Datei(en) a.xml, b.xml sind keine lesbare E-Rechnung; es wurde der sichtbare Text "
-            "ausgewertet.");
+            "Eingebettete XML-Datei(en) a.xml, b.xml, c.xml sind keine lesbare E-Rechnung; es wurde der sichtbare "
+            "Text ausgewertet.");
 }
 
 // The fuzzer's attachment: 10 MiB of empty line elements once unfolded into

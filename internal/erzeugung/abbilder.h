@@ -58,6 +58,10 @@ std::string land(std::string_view s);
 // Trimmed, every blank removed, upper case.
 std::string ustid(std::string_view s);
 
+// The category a line, allowance or tax line of the record stands for:
+// trimmed, upper case; an empty one with a rate above zero is "S", else "".
+std::string kategorieDerZeile(std::string_view kategorie, std::string_view satz);
+
 // Percentage and base of a document allowance, when the allowance is exactly
 // that percentage of the matching line nets.
 struct ProzentBasis {

@@ -49,6 +49,15 @@ struct Typ {
 };
 Typ Belegart(const Profil& profil, const rechnung::Daten& d);
 
+// Per tax line of the record: true when its category is that of no line and
+// of no allowance or charge with an amount (an allowance of zero is left out
+// of the mapping). A line or allowance without a category that may stand for
+// any zero rate marks no tax line. A tax line without category and rate is
+// never marked, nor is any of a record without lines.
+std::vector<bool> UnbenutzteSteuerzeilen(const rechnung::Daten& d);
+// True when the tax line's base and tax amount are both empty or zero.
+bool OhneBetraege(const rechnung::Steuerzeile& s);
+
 // The UN/ECE Rec. 20/21 code of a unit word ("Stk" → "H87") and whether it is
 // known; an unknown or empty unit gives "C62" (one) with known = false.
 std::pair<std::string, bool> Einheitencode(std::string_view einheit);

@@ -2,6 +2,8 @@
 // instructions (BG-16) with cash discount and payment terms (BT-20).
 #include <chrono>
 
+#include <re2/re2.h>
+
 #include "internal/erzeugung/abbilder.h"
 #include "internal/erzeugung/text.h"
 #include "internal/rechnung/kennungen.h"
@@ -99,7 +101,18 @@ void abbilder::summen(en16931::Invoice& inv, const rechnung::Daten& d) {
   }
 }
 
-void abbilder::zahlung(en16931::Invoice& inv, const Profil& /*profil*/, const rechnung::Daten& d) {
+namespace {
+
+// A cash discount line in XRechnung's syntax (with or without base amount):
+// "#SKONTO#TAGE=n#PROZENT=p.pp#" or "…#BASISBETRAG=b.bb#".
+bool skontoZeile(std::string_view z) {
+  static const RE2 muster("#SKONTO#TAGE=[0-9]+#PROZENT=[0-9]+\\.[0-9]{2}(#BASISBETRAG=-?[0-9]+\\.[0-9]{2})?#");
+  return RE2::FullMatch(z, muster);
+}
+
+}  // namespace
+
+void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnung::Daten& d) {
   const rechnung::Zahlung& z = d.zahlung;
   en16931::Bg16& g = inv.BG16;
   std::string iban = rechnung::IBANNormal(z.iban);
@@ -126,9 +139,11 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& /*profil*/, const re
     bic = gross(bic);
     if (!bic.empty()) konto.BT86 = en16931::Identifier{bic, "", ""};
     g.BG17.push_back(std::move(konto));
-  } else {
+  } else if (profil.IstXRechnung()) {
+    // XRechnung demands payment instructions (BR-DE-1).
     g.BT81 = "1";  // instrument not defined
   }
+  // Otherwise no payment means is named: the record knows none.
 
   std::vector<std::string> zeilen;
   // Cash discount in the structured form of the payment terms text.
@@ -144,13 +159,18 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& /*profil*/, const re
     }
   }
   // Free text, one term a line; leading "#" are removed so that no free text
-  // can pass for a discount line.
+  // can pass for a discount line. A discount line that is one already (read
+  // from a received invoice, e.g. one the record cannot hold) stays as it is.
   std::string_view rest = trimmen(z.bedingungen);
   while (!rest.empty()) {
     size_t lf = rest.find('\n');
     std::string_view zeile = trimmen(rest.substr(0, lf));
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     if (zeile.empty()) continue;
+    if (skontoZeile(zeile)) {
+      zeilen.emplace_back(zeile);
+      continue;
+    }
     zeile.remove_prefix(std::min(zeile.find_first_not_of('#'), zeile.size()));
     zeilen.emplace_back(zeile);
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "internal/erzeugung/abbilder.h"
+#include "internal/erzeugung/erzeugen.h"
+#include "internal/exml/lesen.h"
 
 namespace zelto::erzeugung {
 namespace {
@@ -409,6 +411,24 @@ TEST(Steuern, Aufschluesselung) {
        {{"E", "0", "100", "", " Steuerfrei nach § 4 Nr. 14 UStG "}},
        {Bg23{Decimal("100.00"), Decimal("0.00"), "E", Decimal("0.00"), "Steuerfrei nach § 4 Nr. 14 UStG", ""}},
        {}},
+      {"E mit Text und Code",
+       {{"E", "0", "100", "", "Steuerfrei nach § 4 Nr. 14 UStG VATEX-EU-132"}},
+       {Bg23{Decimal("100.00"), Decimal("0.00"), "E", Decimal("0.00"), "Steuerfrei nach § 4 Nr. 14 UStG",
+             "VATEX-EU-132"}},
+       {}},
+      // Split payment, the Canary and the Ceuta/Melilla taxes carry no
+      // exemption reason; standard and zero rate drop one the record has.
+      {"B, L und M ohne Grund",
+       {{"B", "22", "100", "22", ""}, {"L", "7", "100", "7", ""}, {"M", "4", "100", "4", ""}},
+       {Bg23{Decimal("100.00"), Decimal("22.00"), "B", Decimal("22.00"), "", ""},
+        Bg23{Decimal("100.00"), Decimal("7.00"), "L", Decimal("7.00"), "", ""},
+        Bg23{Decimal("100.00"), Decimal("4.00"), "M", Decimal("4.00"), "", ""}},
+       {}},
+      {"B und S mit Grund",
+       {{"B", "22", "100", "22", "Scissione dei pagamenti"}, {"S", "19", "100", "19", "VATEX-EU-79-C"}},
+       {Bg23{Decimal("100.00"), Decimal("22.00"), "B", Decimal("22.00"), "", ""},
+        Bg23{Decimal("100.00"), Decimal("19.00"), "S", Decimal("19.00"), "", ""}},
+       {}},
       {"O ohne Satz",
        {{"O", "19", "100", "0", ""}},
        {Bg23{Decimal("100.00"), Decimal("0.00"), "O", Decimal(""), "", "VATEX-EU-O"}},
@@ -443,6 +463,40 @@ TEST(Steuern, Aufschluesselung) {
       EXPECT_EQ(ist.BT121, soll.BT121);
     }
   }
+}
+
+// An allowance of zero is left out, and with it the tax line of its category
+// that nothing else uses: no breakdown line stands without its base.
+TEST(Steuern, NullnachlassMitSeinerSteuerzeile) {
+  rechnung::Daten d = rechnungMuster();
+  d.nachlaesse = {{.grund = "Rabatt", .betrag = "0.00", .steuersatz = "0", .kategorie = "E"},
+                  {.grund = "Fracht", .betrag = "-0.00", .steuersatz = "0", .kategorie = "E"}};
+  d.steuern.push_back({.kategorie = "E", .satz = "0", .basis = "0.00", .betrag = "0.00",
+                       .befreiungsgrund = "VATEX-EU-132"});
+  for (const Profil& profil : {ProfilEN16931, ProfilXRechnung}) {
+    SCOPED_TRACE(profil.Text());
+    auto erg = abbilden(d, profil);
+    ASSERT_TRUE(erg);
+    ASSERT_EQ(erg->Rechnung->BG23.size(), 1u);
+    EXPECT_EQ(erg->Rechnung->BG23[0].BT118, "S");
+    EXPECT_THAT(erg->Rechnung->BG20, IsEmpty());
+    EXPECT_THAT(erg->Rechnung->BG21, IsEmpty());
+    EXPECT_THAT(erg->Hinweise, ElementsAre("Steuerzeile 2 (Kategorie E) ohne Beträge: keine Position, kein Nachlass "
+                                           "und kein Zuschlag dieser Kategorie – nicht übertragen."));
+  }
+  // The read-back check knows the line is left out.
+  auto xml = XMLMit(ProfilEN16931, false, d);
+  ASSERT_TRUE(xml) << xml.error().Text();
+  EXPECT_EQ(xml->XML.find("<ram:CategoryCode>E</ram:CategoryCode>"), std::string::npos);
+
+  // A line of that category keeps it, as does an amount in the tax line.
+  rechnung::Daten benutzt = d;
+  benutzt.positionen[1].kategorie = "E";
+  benutzt.positionen[1].steuersatz = "0";
+  EXPECT_EQ(schritte(benutzt).inv.BG23.size(), 2u);
+  rechnung::Daten betrag = d;
+  betrag.steuern[1].basis = "10.00";
+  EXPECT_EQ(schritte(betrag).inv.BG23.size(), 2u);
 }
 
 TEST(Steuern, KategorieDerPosition) {
@@ -567,6 +621,18 @@ TEST(Positionen, Einheitencode) {
     auto [code, bekannt] = Einheitencode(f.einheit);
     EXPECT_EQ(code, f.code) << f.einheit;
     EXPECT_EQ(bekannt, f.bekannt) << f.einheit;
+  }
+}
+
+// Every unit the e-invoice reader turns into a word is written back as the
+// code it read (a code it keeps is taken as it is).
+TEST(Positionen, EinheitDesLesersKommtZurueck) {
+  for (std::string code : {"C62", "H87", "XPP", "EA", "HUR", "MIN", "DAY", "WEE", "MON", "ANN", "XBX", "KGM", "GRM",
+                           "MTR", "MTK", "MTQ", "LTR", "KMT", "SET", "LS", "PR", "XPK", "TNE", "CMT", "MMT", "KWH",
+                           "XRO", "XCT", "XCX", "XBO", "E48", "MLT"}) {
+    auto [zurueck, bekannt] = Einheitencode(exml::einheit(code));
+    EXPECT_EQ(zurueck, code) << exml::einheit(code);
+    EXPECT_TRUE(bekannt) << code;
   }
 }
 
@@ -805,7 +871,9 @@ TEST(Zahlung, Zahlungsmittel) {
        std::nullopt},
       {"Überweisung ohne BIC", {.iban = "DE89370400440532013000"}, "58",
        en16931::Bg17{{"DE89370400440532013000", "", ""}, "", std::nullopt}, std::nullopt},
-      {"nichts", {.iban = " - "}, "1", std::nullopt, std::nullopt},
+      // No payment means is made up where the record knows none; XRechnung
+      // demands one (BR-DE-1) and gets "instrument not defined".
+      {"nichts", {.iban = " - "}, "", std::nullopt, std::nullopt},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -815,6 +883,9 @@ TEST(Zahlung, Zahlungsmittel) {
     en16931::Invoice inv;
     a.zahlung(inv, ProfilEN16931, d);
     EXPECT_EQ(inv.BG16.BT81, f.bt81);
+    en16931::Invoice xr;
+    a.zahlung(xr, ProfilXRechnung, d);
+    EXPECT_EQ(xr.BG16.BT81, f.bt81.empty() ? "1" : f.bt81);
     ASSERT_EQ(inv.BG16.BG17.size(), f.ueberweisung ? 1u : 0u);
     if (f.ueberweisung) {
       const auto& k = inv.BG16.BG17[0];
@@ -852,6 +923,15 @@ TEST(Zahlung, SkontoUndBedingungen) {
       {"unlesbarer Prozentsatz", "2026-03-01", "2%", "2026-03-15", "", "",
        {"Skonto: Prozentsatz oder Frist sind nicht lesbar."}},
       {"Prozentsatz ohne Frist", "2026-03-01", "2", "", "", "", {}},
+      // Discount lines in XRechnung's syntax that the record could not hold
+      // (a second one, one with a base amount) are carried through.
+      {"Skontozeilen in den Bedingungen", "2026-03-01", "2", "2026-03-15",
+       "#SKONTO#TAGE=30#PROZENT=1.00#\n#SKONTO#TAGE=7#PROZENT=3.00#BASISBETRAG=100.00#\nZahlbar in 60 Tagen",
+       "#SKONTO#TAGE=14#PROZENT=2.00#\n#SKONTO#TAGE=30#PROZENT=1.00#\n#SKONTO#TAGE=7#PROZENT=3.00#BASISBETRAG=100.00#\n"
+       "Zahlbar in 60 Tagen",
+       {}},
+      {"Skontozeile allein in den Bedingungen", "", "", "", "#SKONTO#TAGE=7#PROZENT=2.00#",
+       "#SKONTO#TAGE=7#PROZENT=2.00#\n", {}},
       {"Rauten und Leerzeilen", "", "", "", " ##SKONTO#TAGE=99#\r\n\n  Zahlbar sofort \n#", "SKONTO#TAGE=99#\nZahlbar sofort\n",
        {}},
   };

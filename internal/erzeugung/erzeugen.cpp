@@ -4,6 +4,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/dezimal/zahl.h"
+#include "internal/erzeugung/abbildung.h"
 #include "internal/erzeugung/text.h"
 #include "internal/exml/lesen.h"
 #include "internal/rechnung/kennungen.h"
@@ -73,16 +74,22 @@ zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d)
     v.text("IBAN", rechnung::IBANNormal(d.zahlung.iban), g.zahlung.iban);
   }
 
-  if (d.steuern.size() == g.steuern.size()) {
-    for (size_t i = 0; i < d.steuern.size(); ++i) {
-      const auto& e = d.steuern[i];
+  // Tax lines without amounts that no line, allowance or charge uses are not
+  // written.
+  std::vector<rechnung::Steuerzeile> steuern;
+  const std::vector<bool> unbenutzt = UnbenutzteSteuerzeilen(d);
+  for (size_t i = 0; i < d.steuern.size(); ++i)
+    if (!unbenutzt[i] || !OhneBetraege(d.steuern[i])) steuern.push_back(d.steuern[i]);
+  if (steuern.size() == g.steuern.size()) {
+    for (size_t i = 0; i < steuern.size(); ++i) {
+      const auto& e = steuern[i];
       const auto& l = g.steuern[i];
       v.zahl(Format("Steuerzeile %d Basis", i + 1), e.basis, l.basis);
       v.zahl(Format("Steuerzeile %d Betrag", i + 1), e.betrag, l.betrag);
       v.zahl(Format("Steuerzeile %d Satz", i + 1), e.satz, l.satz);
     }
   } else {
-    v.meldungen.push_back(Format("Anzahl Steuerzeilen: erwartet %d, gelesen %d", d.steuern.size(), g.steuern.size()));
+    v.meldungen.push_back(Format("Anzahl Steuerzeilen: erwartet %d, gelesen %d", steuern.size(), g.steuern.size()));
   }
   if (d.positionen.size() == g.positionen.size()) {
     for (size_t i = 0; i < d.positionen.size(); ++i) {

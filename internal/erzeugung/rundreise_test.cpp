@@ -76,18 +76,27 @@ void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
     d.zahlung.abbuchungskonto =
         t(abrechnung, {"SpecifiedTradeSettlementPaymentMeans", "PayerPartyDebtorFinancialAccount", "IBANID"});
   }
-  std::erase_if(d.steuern, [&](const rechnung::Steuerzeile& s) {
-    auto null = [](const std::string& x) { return dezimal::Kanonisch(x.empty() ? "0" : x)->IstNull(); };
-    bool benutzt = std::any_of(d.positionen.begin(), d.positionen.end(),
-                               [&](const rechnung::Position& p) { return p.kategorie == s.kategorie; }) ||
-                   std::any_of(d.nachlaesse.begin(), d.nachlaesse.end(), [&](const rechnung::Nachlass& n) {
-                     return n.kategorie == s.kategorie && !null(n.betrag);
-                   });
-    return null(s.basis) && null(s.betrag) && !benutzt;
-  });
 }
 
-void kennzahlenVergleichen(const rechnung::Daten& a, const rechnung::Daten& b) {
+// The tax lines a round trip keeps: all but those without amounts whose
+// category no line, allowance or charge of the read-back uses (a zero
+// allowance is not written, nor is the tax line it alone stood for).
+std::vector<rechnung::Steuerzeile> bleibendeSteuern(const rechnung::Daten& d, const rechnung::Daten& zurueck) {
+  auto null = [](const std::string& x) { return dezimal::Kanonisch(x.empty() ? "0" : x)->IstNull(); };
+  std::vector<rechnung::Steuerzeile> bleibt;
+  for (const auto& s : d.steuern) {
+    bool benutzt =
+        std::any_of(zurueck.positionen.begin(), zurueck.positionen.end(),
+                    [&](const rechnung::Position& p) { return p.kategorie == s.kategorie; }) ||
+        std::any_of(zurueck.nachlaesse.begin(), zurueck.nachlaesse.end(),
+                    [&](const rechnung::Nachlass& n) { return n.kategorie == s.kategorie; });
+    if (benutzt || !null(s.basis) || !null(s.betrag)) bleibt.push_back(s);
+  }
+  return bleibt;
+}
+
+void kennzahlenVergleichen(rechnung::Daten a, const rechnung::Daten& b) {
+  a.steuern = bleibendeSteuern(a, b);
   EXPECT_TRUE(gleich(a.summen.netto, b.summen.netto));
   EXPECT_TRUE(gleich(a.summen.steuer, b.summen.steuer));
   EXPECT_TRUE(gleich(a.summen.brutto, b.summen.brutto));
@@ -229,6 +238,71 @@ TEST(Rundreise, LieferdatumNebenLeistungszeitraum) {
                             profil.IstXRechnung(), erg->XML);
       }
     }
+  }
+}
+
+
+// One of our own invoices, read and issued again with one change at a time
+// of the kind received invoices carry: what the document says keeps its
+// meaning in the written XML, or is left out where the record has no place
+// for it, never turned into something else.
+TEST(Rundreise, BedeutungBleibt) {
+  const std::string basis = dateiLesen(fs::path(ZELTO_QUELLE) / "internal/erzeugung/testdaten/rechnung.xml");
+  ASSERT_FALSE(basis.empty());
+  auto ersetzt = [&](std::string_view von, std::string_view durch) {
+    std::string xml = basis;
+    auto pos = xml.find(von);
+    EXPECT_NE(pos, std::string::npos) << von;
+    if (pos != std::string::npos) xml.replace(pos, von.size(), durch);
+    return xml;
+  };
+  const std::string mittel_ = basis.substr(basis.find("<ram:SpecifiedTradeSettlementPaymentMeans>"),
+                                           basis.find("</ram:SpecifiedTradeSettlementPaymentMeans>") -
+                                               basis.find("<ram:SpecifiedTradeSettlementPaymentMeans>") +
+                                               std::string_view("</ram:SpecifiedTradeSettlementPaymentMeans>").size());
+  struct Fall {
+    std::string name, xml;
+    std::vector<std::string> enthaelt, fehlt;
+  };
+  const Fall faelle[] = {
+      {"Versicherungsrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>575</ram:TypeCode>"),
+       {"<ram:TypeCode>380</ram:TypeCode>"}, {"<ram:TypeCode>386</ram:TypeCode>"}},
+      {"Frachtrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>780</ram:TypeCode>"),
+       {"<ram:TypeCode>380</ram:TypeCode>"}, {"<ram:TypeCode>386</ram:TypeCode>"}},
+      {"Anzahlungsrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>386</ram:TypeCode>"),
+       {"<ram:TypeCode>386</ram:TypeCode>"}, {}},
+      {"Einheit C62", ersetzt(R"(unitCode="H87")", R"(unitCode="C62")"), {R"(unitCode="C62")"}, {"H87"}},
+      {"Einheit XPP", ersetzt(R"(unitCode="H87")", R"(unitCode="XPP")"), {R"(unitCode="XPP")"}, {"H87"}},
+      {"Einheit EA", ersetzt(R"(unitCode="H87")", R"(unitCode="EA")"), {R"(unitCode="EA")"}, {"H87"}},
+      {"GLN als elektronische Adresse",
+       ersetzt(R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)",
+               R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)"),
+       // The contact's e-mail address is one, the GLN none.
+       {R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)"}, {"4000001000005"}},
+      {"Skonto",
+       ersetzt("Zahlbar innerhalb 30 Tagen ohne Abzug.",
+               "#SKONTO#TAGE=14#PROZENT=2.00#\n#SKONTO#TAGE=7#PROZENT=3.00#BASISBETRAG=1000.00#\nZahlbar in 30 Tagen."),
+       {"<ram:Description>#SKONTO#TAGE=14#PROZENT=2.00#\n#SKONTO#TAGE=7#PROZENT=3.00#BASISBETRAG=1000.00#\n"
+        "Zahlbar in 30 Tagen.</ram:Description>"},
+       {"SKONTO#TAGE=14#PROZENT=2.00#\nSKONTO"}},
+      {"Vertrag",
+       ersetzt("<ram:BuyerOrderReferencedDocument>",
+               "<ram:ContractReferencedDocument><ram:IssuerAssignedID>V-1</ram:IssuerAssignedID>"
+               "</ram:ContractReferencedDocument><ram:BuyerOrderReferencedDocument>"),
+       {}, {"V-1", "SellerOrderReferencedDocument"}},
+      {"ohne Zahlungsmittel", ersetzt(mittel_, ""), {}, {"SpecifiedTradeSettlementPaymentMeans"}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    auto gelesen = exml::Lesen(f.xml);
+    ASSERT_TRUE(gelesen) << gelesen.error().Text();
+    auto erg = XMLMit(ProfilEN16931, false, gelesen->Daten);
+    ASSERT_TRUE(erg) << erg.error().Text();
+    for (const auto& t : f.enthaelt) EXPECT_NE(erg->XML.find(t), std::string::npos) << t;
+    for (const auto& t : f.fehlt) EXPECT_EQ(erg->XML.find(t), std::string::npos) << t;
+    std::string datei = "bedeutung-" + f.name;
+    std::replace(datei.begin(), datei.end(), ' ', '-');
+    cii::test::ausgeben(datei, false, erg->XML);
   }
 }
 

@@ -53,7 +53,12 @@ TEST(Testsuite, CIIGeschaeftsfaelle) {
         EXPECT_TRUE(erg) << profil.Text() << ": " << erg.error().Text();
         if (erg) {
           EXPECT_EQ((*erg)->Rechnung->BG25.size(), gelesen->Daten.positionen.size());
-          EXPECT_EQ((*erg)->Rechnung->BG23.size(), gelesen->Daten.steuern.size());
+          // Less the tax lines without amounts of categories nothing uses.
+          const auto unbenutzt = UnbenutzteSteuerzeilen(gelesen->Daten);
+          size_t ohne = 0;
+          for (size_t i = 0; i < unbenutzt.size(); ++i)
+            ohne += unbenutzt[i] && OhneBetraege(gelesen->Daten.steuern[i]) ? 1 : 0;
+          EXPECT_EQ((*erg)->Rechnung->BG23.size(), gelesen->Daten.steuern.size() - ohne);
         }
       } else {
         ASSERT_FALSE(erg) << profil.Text();

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "internal/dezimal/zahl.h"
+#include "internal/basis/format.h"
+#include "internal/erzeugung/abbilder.h"
 #include "internal/erzeugung/text.h"
 #include "internal/rechnung/hilfe.h"
 #include "internal/rechnung/pruefung.h"
@@ -59,8 +61,27 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
            {"zahlung.faellig", "zahlung.bedingungen"});
   }
 
+  const std::vector<bool> unbenutzt = UnbenutzteSteuerzeilen(d);
+  bool splitzahlung = false;
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const std::string kategorie = gross(trimmen(d.steuern[i].kategorie));
+    if (unbenutzt[i]) {
+      const std::string feld = "steuern." + itoa(i) + ".kategorie";
+      if (OhneBetraege(d.steuern[i])) {
+        befund("steuer_ohne_bezug", rechnung::StufeHinweis,
+               Format("Die Steuerzeile der Kategorie %s ohne Beträge gehört zu keiner Position und keinem Nachlass "
+                      "oder Zuschlag; sie wird nicht übertragen.",
+                      kategorieDerZeile(d.steuern[i].kategorie, d.steuern[i].satz)),
+               {feld});
+      } else {
+        befund("steuer_ohne_bezug", rechnung::StufeFehler,
+               Format("Zur Steuerzeile der Kategorie %s gibt es keine Position und keinen Nachlass oder Zuschlag "
+                      "dieser Kategorie; Steuerzeilen und Positionen angleichen.",
+                      kategorieDerZeile(d.steuern[i].kategorie, d.steuern[i].satz)),
+               {feld});
+      }
+    }
+    if (kategorie == "B") splitzahlung = true;
     if (kategorie == "E") {
       if (leer(d.steuern[i].befreiungsgrund)) {
         const std::string feld = "steuern." + itoa(i) + ".befreiungsgrund";
@@ -83,6 +104,27 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
                "Bei Reverse-Charge und innergemeinschaftlicher Lieferung ist die USt-IdNr. des Verkäufers Pflicht.",
                {"verkaeufer.ustIdNr"});
       }
+    }
+  }
+
+  // Split payment needs no exemption reason; it is for domestic Italian
+  // invoices (BR-B-01) and excludes the standard rate (BR-B-02).
+  if (splitzahlung) {
+    if (land(v.land) != "IT" || land(k.land) != "IT") {
+      befund("steuer_split_inland", rechnung::StufeFehler,
+             "Split Payment (Kategorie B) gilt nur für Rechnungen innerhalb Italiens: Verkäufer und Käufer müssen in "
+             "Italien (IT) sitzen.",
+             {"verkaeufer.land", "kaeufer.land"});
+    }
+    bool standard = false;
+    for (const auto& p : d.positionen) standard = standard || kategorieDerZeile(p.kategorie, p.steuersatz) == "S";
+    for (const auto& n : d.nachlaesse) standard = standard || kategorieDerZeile(n.kategorie, n.steuersatz) == "S";
+    for (const auto& st : d.steuern) standard = standard || kategorieDerZeile(st.kategorie, st.satz) == "S";
+    if (standard) {
+      befund("steuer_split_standard", rechnung::StufeFehler,
+             "Split Payment (Kategorie B) und Regelsteuersatz (Kategorie S) dürfen nicht in derselben Rechnung "
+             "stehen.",
+             {"steuern"});
     }
   }
 

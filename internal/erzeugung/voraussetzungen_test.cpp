@@ -176,6 +176,36 @@ TEST(Voraussetzungen, Regeln) {
        {"xr_anzahlung/hinweis"}},
       {"Anzahlungsrechnung für EN 16931", [](rechnung::Daten& d) { d.dokumentart = "anzahlung"; }, ProfilEN16931,
        false, {}},
+      // A tax line whose category no line, allowance or charge has: with
+      // amounts it cannot be written, without it is left out.
+      {"Steuerzeile ohne Bezug", [](rechnung::Daten& d) {
+         d.positionen = {{.steuersatz = "19", .kategorie = "S", .netto = "1000.00"}};
+         d.steuern.push_back({.kategorie = "E", .satz = "0", .basis = "50.00", .befreiungsgrund = "VATEX-EU-132"});
+         d.steuern.push_back({.kategorie = "Z", .satz = "0", .basis = "0", .betrag = "0"});
+         d.nachlaesse = {{.betrag = "0.00", .kategorie = "Z"}};
+       },
+       ProfilEN16931, false, {"en_steuer_ohne_bezug/fehler", "en_steuer_ohne_bezug/hinweis"}},
+      {"Steuerzeile mit Nachlass", [](rechnung::Daten& d) {
+         d.positionen = {{.steuersatz = "19", .kategorie = "S", .netto = "1000.00"}};
+         d.steuern.push_back({.kategorie = "E", .satz = "0", .basis = "-5.00", .befreiungsgrund = "VATEX-EU-132"});
+         d.nachlaesse = {{.betrag = "5.00", .kategorie = "e"}};
+       },
+       ProfilEN16931, false, {}},
+      // Split payment needs no exemption reason, but Italy on both sides and
+      // no standard rate beside it.
+      {"Split Payment", [](rechnung::Daten& d) {
+         d.verkaeufer.land = d.kaeufer.land = "IT";
+         d.positionen = {{.steuersatz = "22", .kategorie = "B", .netto = "1000.00"}};
+         d.steuern = {{.kategorie = "B", .satz = "22", .basis = "1000.00", .betrag = "220.00"}};
+       },
+       ProfilEN16931, false, {}},
+      {"Split Payment in Deutschland neben S", [](rechnung::Daten& d) {
+         d.verkaeufer.land = "IT";
+         d.positionen = {{.steuersatz = "19", .kategorie = "S", .netto = "1000.00"},
+                         {.steuersatz = "22", .kategorie = "B", .netto = "10.00"}};
+         d.steuern.push_back({.kategorie = "B", .satz = "22", .basis = "10.00", .betrag = "2.20"});
+       },
+       ProfilEN16931, false, {"en_steuer_split_inland/fehler", "en_steuer_split_standard/fehler"}},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);

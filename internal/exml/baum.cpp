@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -215,6 +216,43 @@ Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
   }
   if (!z.hatWurzel) return Fehlschlag(ErrLeer);
   return std::move(z.wurzel);
+}
+
+namespace {
+
+struct WurzelSuche {
+  XML_Parser parser = nullptr;
+  std::string ns;
+};
+
+void XMLCALL wurzelGefunden(void* ud, const XML_Char* name, const XML_Char**) {
+  auto* w = static_cast<WurzelSuche*>(ud);
+  std::string_view s(name);
+  auto pos = s.rfind(NsTrenner);
+  if (pos != std::string_view::npos) w->ns = s.substr(0, pos);
+  XML_StopParser(w->parser, XML_FALSE);
+}
+
+void XMLCALL keineEntitaet(void* ud, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                           const XML_Char*, const XML_Char*, const XML_Char*) {
+  XML_StopParser(static_cast<WurzelSuche*>(ud)->parser, XML_FALSE);
+}
+
+}  // namespace
+
+std::string wurzelNamensraum(std::string_view xml) {
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFrei> parser(
+      XML_ParserCreateNS("UTF-8", NsTrenner));
+  if (!parser) return "";
+  WurzelSuche w;
+  w.parser = parser.get();
+  XML_SetUserData(w.parser, &w);
+  XML_SetStartElementHandler(w.parser, wurzelGefunden);
+  XML_SetEntityDeclHandler(w.parser, keineEntitaet);
+  XML_SetParamEntityParsing(w.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  // Stops at the root's start tag: only the prolog and that tag are read.
+  XML_Parse(w.parser, xml.data(), static_cast<int>(std::min(xml.size(), MaxXMLGroesse)), XML_TRUE);
+  return w.ns;
 }
 
 const knoten* k(const knoten* n, Pfad pfad) {

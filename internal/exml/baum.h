@@ -59,6 +59,10 @@ struct knoten {
 // loads anything from outside. The limits default to those for outside input.
 Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen = {});
 
+// The namespace URI of the root element ("" when it has none or the document
+// cannot be read up to its root). The tree itself keeps local names only.
+std::string wurzelNamensraum(std::string_view xml);
+
 using Pfad = std::initializer_list<std::string_view>;
 
 // Accessors. Each accepts an absent node (nullptr) and then answers absent or empty.

@@ -26,7 +26,11 @@ rechnung::Beteiligter ciiPartei(const knoten* p) {
   b.plz = t(adresse, {"PostcodeCode"});
   b.ort = t(adresse, {"CityName"});
   b.land = t(adresse, {"CountryID"});
-  b.email = t(p, {"URIUniversalCommunication", "URIID"});
+  // The electronic address is an e-mail address only under the scheme "EM"
+  // (or without a scheme, when it is one): a GLN or a routing ID is none.
+  const std::string_view adresse_ = t(p, {"URIUniversalCommunication", "URIID"});
+  const std::string_view schema = trimmen(a(p, "schemeID", {"URIUniversalCommunication", "URIID"}));
+  if (schema == "EM" || (schema.empty() && intern::istEmail(adresse_))) b.email = adresse_;
   if (b.email.empty()) b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
   b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
   for (const knoten* reg : alle(p, "SpecifiedTaxRegistration")) {
@@ -79,8 +83,9 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   d.kaeufer = ciiPartei(k(vereinbarung, {"BuyerTradeParty"}));
   d.kundennummer = t(vereinbarung, {"BuyerTradeParty", "ID"});
   d.bestellnummer = t(vereinbarung, {"BuyerOrderReferencedDocument", "IssuerAssignedID"});
+  // The sales order only: the record has no place for the contract, which
+  // would otherwise be written back as a sales order.
   d.auftrag = t(vereinbarung, {"SellerOrderReferencedDocument", "IssuerAssignedID"});
-  if (d.auftrag.empty()) d.auftrag = t(vereinbarung, {"ContractReferencedDocument", "IssuerAssignedID"});
   d.leistungsdatum = datum102(
       t(lieferung, {"ActualDeliverySupplyChainEvent", "OccurrenceDateTime", "DateTimeString"}));
   d.waehrung = t(abrechnung, {"InvoiceCurrencyCode"});
@@ -112,6 +117,7 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   if (const knoten* bedingungen = k(abrechnung, {"SpecifiedTradePaymentTerms"})) {
     d.zahlung.bedingungen = t(bedingungen, {"Description"});
     d.zahlung.faellig = datum102(t(bedingungen, {"DueDateDateTime", "DateTimeString"}));
+    skonto(d);
   }
 
   // VAT breakdown.

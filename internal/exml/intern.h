@@ -17,6 +17,10 @@ std::string beschreibung(std::string_view name, std::string_view text);
 // Two parts joined by a blank, trimmed (so either part alone stands without one).
 std::string mitLeerzeichen(std::string_view a, std::string_view b);
 
+// An e-mail address: one "@" with text on both sides, a point in the domain
+// and no white space.
+bool istEmail(std::string_view s);
+
 // The text without any blank (U+0020).
 std::string ohneLeerzeichen(std::string_view s);
 

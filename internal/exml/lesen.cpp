@@ -1,6 +1,7 @@
 #include "internal/exml/lesen.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -35,17 +36,62 @@ std::vector<std::size_t> zeichenAnfaenge(std::string_view s) {
   return anfaenge;
 }
 
+// A code becomes a word only where the word is written back as that same
+// code: "one" (C62), "each" (EA), "piece" (XPP), "box" (XBX) and "packet"
+// (XPK) keep their codes, since their words would come back as other units.
 struct Einheit {
   std::string_view code, wort;
 };
-constexpr std::array<Einheit, 22> Einheiten{{
-    {"C62", "Stk."},  {"H87", "Stk."},    {"XPP", "Stk."},   {"EA", "Stk."},
-    {"HUR", "Std."},  {"MIN", "Min."},    {"DAY", "Tag"},    {"WEE", "Woche"},
-    {"MON", "Monat"}, {"ANN", "Jahr"},    {"XBX", "Karton"}, {"KGM", "kg"},
-    {"GRM", "g"},     {"MTR", "m"},       {"MTK", "m²"},     {"MTQ", "m³"},
-    {"LTR", "l"},     {"KMT", "km"},      {"SET", "Satz"},   {"LS", "pauschal"},
-    {"PR", "Paar"},   {"XPK", "Packung"},
+constexpr std::array<Einheit, 17> Einheiten{{
+    {"H87", "Stk."}, {"HUR", "Std."}, {"MIN", "Min."}, {"DAY", "Tag"},  {"WEE", "Woche"},
+    {"MON", "Monat"}, {"ANN", "Jahr"}, {"KGM", "kg"},  {"GRM", "g"},    {"MTR", "m"},
+    {"MTK", "m²"},   {"MTQ", "m³"},   {"LTR", "l"},    {"KMT", "km"},   {"SET", "Satz"},
+    {"LS", "pauschal"}, {"PR", "Paar"},
 }};
+
+// A cash discount line of the payment terms as XRechnung writes it, without
+// a base amount (the record holds percentage and date only):
+// "#SKONTO#TAGE=" digits "#PROZENT=" digits "." two digits "#".
+bool skontoZeile(std::string_view z, std::string_view& tage, std::string_view& prozent) {
+  auto ziffern = [&](std::size_t von) {
+    std::size_t i = von;
+    while (i < z.size() && z[i] >= '0' && z[i] <= '9') ++i;
+    return i - von;
+  };
+  constexpr std::string_view A = "#SKONTO#TAGE=", B = "#PROZENT=";
+  if (!z.starts_with(A)) return false;
+  std::size_t n = ziffern(A.size());
+  if (n == 0 || n > 4) return false;
+  tage = z.substr(A.size(), n);
+  std::size_t p = A.size() + n;
+  if (z.substr(p, B.size()) != B) return false;
+  p += B.size();
+  std::size_t ganz = ziffern(p);
+  if (ganz == 0 || p + ganz + 4 != z.size() || z[p + ganz] != '.' || ziffern(p + ganz + 1) != 2 || z.back() != '#')
+    return false;
+  prozent = z.substr(p, ganz + 3);
+  return true;
+}
+
+// A date yyyy-mm-dd moved by whole days; "" when it cannot be read.
+std::string tageSpaeter(std::string_view datum, int tage) {
+  int j = 0;
+  unsigned m = 0, t = 0;
+  if (datum.size() != 10 || datum[4] != '-' || datum[7] != '-') return "";
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (datum[i] < '0' || datum[i] > '9') return "";
+  j = std::stoi(std::string(datum.substr(0, 4)));
+  m = static_cast<unsigned>(std::stoi(std::string(datum.substr(5, 2))));
+  t = static_cast<unsigned>(std::stoi(std::string(datum.substr(8, 2))));
+  std::chrono::year_month_day ymd{std::chrono::year{j}, std::chrono::month{m}, std::chrono::day{t}};
+  if (!ymd.ok()) return "";
+  std::chrono::year_month_day neu{std::chrono::sys_days(ymd) + std::chrono::days{tage}};
+  auto zwei = [](unsigned x) { return std::string(1, static_cast<char>('0' + x / 10)) + static_cast<char>('0' + x % 10); };
+  int jahr = static_cast<int>(neu.year());
+  if (jahr < 1000 || jahr > 9999) return "";
+  return std::to_string(jahr) + "-" + zwei(static_cast<unsigned>(neu.month())) + "-" +
+         zwei(static_cast<unsigned>(neu.day()));
+}
 
 }  // namespace
 
@@ -54,7 +100,13 @@ Ergebnis<Leseergebnis> Lesen(std::string_view xml, const Grenzen& grenzen) {
   if (!baum) return Fehlschlag(Fehlerf("XML nicht lesbar: %w", baum.error()));
   const std::string& wurzel = baum->name;
   if (wurzel == "CrossIndustryInvoice") return ciiLesen(*baum);
-  if (wurzel == "Invoice" || wurzel == "CreditNote") return ublLesen(*baum);
+  if (wurzel == "Invoice" || wurzel == "CreditNote") {
+    // Other documents have an "Invoice" root too (drafts of other syntaxes):
+    // read as UBL they would give an empty invoice that passes for a readable
+    // one. A root without a namespace is still taken as UBL.
+    const std::string ns = wurzelNamensraum(xml);
+    if (ns.empty() || ns == UblNamensraum + wurzel + "-2") return ublLesen(*baum);
+  }
   return Fehlschlag(ErrKeineERechnung);
 }
 
@@ -71,7 +123,9 @@ Belegart artAusTypcode(std::string_view code) {
   if (code == "384") return {"korrektur", ""};
   if (in({"389", "527"}))
     return {"gutschrift", "Belegart 389: Abrechnung durch den Leistungsempfänger (Gutschrift)."};
-  if (in({"386", "393", "394", "575", "623", "780"})) return {"anzahlung", ""};
+  if (code == "386") return {"anzahlung", ""};
+  // Factored, lease, insurer's, forwarder's and freight invoices are invoices.
+  if (in({"393", "394", "575", "623", "780"})) return {"rechnung", ""};
   return {"rechnung", Format("Unbekannte Belegart %s – als Rechnung gelesen, bitte prüfen.", code)};
 }
 
@@ -147,6 +201,29 @@ void kaeuferreferenz(rechnung::Daten& d, std::string_view referenz) {
   }
 }
 
+void skonto(rechnung::Daten& d) {
+  if (!trimmen(d.zahlung.skonto.prozent).empty()) return;
+  std::string_view rest = d.zahlung.bedingungen;
+  std::size_t anfang = 0;
+  while (anfang <= rest.size()) {
+    std::size_t ende = rest.find('\n', anfang);
+    if (ende == std::string_view::npos) ende = rest.size();
+    std::string_view zeile = trimmen(rest.substr(anfang, ende - anfang));
+    std::string_view tage, prozent;
+    if (skontoZeile(zeile, tage, prozent)) {
+      std::string bis = tageSpaeter(trimmen(d.datum), std::stoi(std::string(tage)));
+      if (bis.empty()) return;
+      d.zahlung.skonto.prozent = satz(prozent);
+      d.zahlung.skonto.bis = std::move(bis);
+      std::string ohne(rest.substr(0, anfang));
+      if (ende < rest.size()) ohne += rest.substr(ende + 1);
+      d.zahlung.bedingungen = std::string(trimmen(ohne));
+      return;
+    }
+    anfang = ende + 1;
+  }
+}
+
 }  // namespace zelto::exml
 
 namespace zelto::exml::intern {
@@ -176,6 +253,17 @@ std::string mitLeerzeichen(std::string_view a, std::string_view b) {
   s += ' ';
   s += b;
   return std::string(trimmen(s));
+}
+
+bool istEmail(std::string_view s) {
+  auto at = s.find('@');
+  if (at == 0 || at == std::string_view::npos || s.find('@', at + 1) != std::string_view::npos) return false;
+  std::string_view domain = s.substr(at + 1);
+  auto punkt = domain.find('.');
+  if (punkt == 0 || punkt == std::string_view::npos || domain.back() == '.') return false;
+  for (char c : s)
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return false;
+  return true;
 }
 
 std::string ohneLeerzeichen(std::string_view s) {

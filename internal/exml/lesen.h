@@ -13,6 +13,10 @@
 
 namespace zelto::exml {
 
+// The namespace of UBL's roots, without the root's name and version
+// ("Invoice-2", "CreditNote-2").
+inline const std::string UblNamensraum = "urn:oasis:names:specification:ubl:schema:xsd:";
+
 inline const Fehler ErrKeineERechnung = Fehler::Kennung("die XML ist keine E-Rechnung (CII oder UBL)");
 
 struct Leseergebnis {
@@ -60,5 +64,11 @@ std::string nullWenn(std::string_view text);             // "" → "0"
 // A valid Leitweg-ID becomes leitwegId (normal form, oeffentlich set); any
 // other non-empty buyer reference becomes kaeuferreferenz.
 void kaeuferreferenz(rechnung::Daten& d, std::string_view referenz);
+// The first cash discount line of the payment terms in XRechnung's form
+// ("#SKONTO#TAGE=n#PROZENT=p#") becomes the record's cash discount (percentage,
+// last day counted from the invoice date) and leaves the terms text. Nothing
+// changes when the record already has a discount, when no such line is there
+// or when the invoice date cannot be read; lines with a base amount stay text.
+void skonto(rechnung::Daten& d);
 
 }  // namespace zelto::exml

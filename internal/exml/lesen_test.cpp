@@ -36,7 +36,7 @@ const std::string CII = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ram:Name>Schraube</ram:Name><ram:Description>verzinkt</ram:Description></ram:SpecifiedTradeProduct>
    <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice>
     <ram:ChargeAmount>10</ram:ChargeAmount><ram:BasisQuantity>3</ram:BasisQuantity></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>
-   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="c62">2</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
+   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="h87">2</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
    <ram:SpecifiedLineTradeSettlement>
     <ram:ApplicableTradeTax><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>19.00</ram:RateApplicablePercent></ram:ApplicableTradeTax>
     <ram:SpecifiedTradeSettlementLineMonetarySummation><ram:LineTotalAmount>100</ram:LineTotalAmount></ram:SpecifiedTradeSettlementLineMonetarySummation>
@@ -143,9 +143,19 @@ TEST(Lesen, WurzelEntscheidet) {
   EXPECT_TRUE(kaputt.error().Ist(ErrZweiteWurzel));
   EXPECT_EQ(Lesen("<a>\n</b>").error().Text(), "XML nicht lesbar: Zeile 2, Spalte 3: End-Tag passt nicht zum Start-Tag");
 
-  // Namespaces are not checked: only the local name of the root counts.
-  EXPECT_EQ(lies(R"(<x:Invoice xmlns:x="urn:irgendwas"><ID>1</ID></x:Invoice>)").Syntax, "UBL");
-  EXPECT_EQ(lies(R"(<CreditNote xmlns="urn:fremd"/>)").Syntax, "UBL");
+  // An "Invoice" or "CreditNote" root in another namespace is no UBL (a
+  // draft of another syntax has such a root); without a namespace it is read.
+  for (std::string fremd : {R"(<x:Invoice xmlns:x="urn:irgendwas"><ID>1</ID></x:Invoice>)",
+                            R"(<CreditNote xmlns="urn:fremd"/>)",
+                            R"(<rsm:Invoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CBFBUY:5"/>)",
+                            R"(<ubl:Invoice xmlns:ubl="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"/>)"}) {
+    auto e = Lesen(fremd);
+    ASSERT_FALSE(e) << fremd;
+    EXPECT_TRUE(e.error().Ist(ErrKeineERechnung)) << fremd;
+  }
+  EXPECT_EQ(lies(R"(<ubl:Invoice xmlns:ubl="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"><ID>1</ID></ubl:Invoice>)").Syntax, "UBL");
+  EXPECT_EQ(lies(R"(<CreditNote xmlns="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"/>)").Syntax, "UBL");
+  EXPECT_EQ(lies("<Invoice><ID>1</ID></Invoice>").Syntax, "UBL");
   auto cii = lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:fremd"/>)");
   EXPECT_EQ(cii.Syntax, "CII");
   EXPECT_EQ(cii.Daten.dokumentart, "rechnung");
@@ -168,7 +178,7 @@ TEST(Lesen, CIIAlleFelder) {
   EXPECT_EQ(d.kaeuferreferenz, "");
   EXPECT_EQ(d.kundennummer, "K-77");
   EXPECT_EQ(d.bestellnummer, "B-9");
-  EXPECT_EQ(d.auftrag, "V-1");
+  EXPECT_EQ(d.auftrag, "");  // a contract (V-1) is no sales order
   EXPECT_EQ(d.leistungsdatum, "2025-01-01");  // the period's start, not the delivery date beside it
   EXPECT_EQ(d.leistungBis, "2025-01-31");
   EXPECT_EQ(d.bezug, "RE-0");
@@ -235,8 +245,13 @@ TEST(Lesen, Belegarten) {
       {"261", "korrektur", true, h381},
       {"384", "korrektur", false, ""},
       {"389", "gutschrift", false, "Belegart 389: Abrechnung durch den Leistungsempfänger (Gutschrift)."},
-      {"393", "anzahlung", false, ""},
-      {"780", "anzahlung", false, ""},
+      {"386", "anzahlung", false, ""},
+      // Factored, lease, insurer's, forwarder's and freight invoices are invoices.
+      {"393", "rechnung", false, ""},
+      {"394", "rechnung", false, ""},
+      {"575", "rechnung", false, ""},
+      {"623", "rechnung", false, ""},
+      {"780", "rechnung", false, ""},
       {"999", "rechnung", false, "Unbekannte Belegart 999 – als Rechnung gelesen, bitte prüfen."},
   };
   for (const auto& f : faelle) {
@@ -334,7 +349,12 @@ TEST(Lesen, Umwandlungen) {
       {einzelpreis("12.5", "x"), "12.50"},
       {einzelpreis("2", "3"), "0.666667"},
       {einzelpreis("", "3"), ""},
-      {einheit("c62"), "Stk."},
+      {einheit("h87"), "Stk."},
+      // Codes whose word would be written back as another unit keep the code.
+      {einheit("C62"), "C62"},
+      {einheit("EA"), "EA"},
+      {einheit("XPP"), "XPP"},
+      {einheit("XBX"), "XBX"},
       {einheit(" MTK "), "m²"},
       {einheit("ls"), "pauschal"},
       {einheit("Box"), "Box"},
@@ -369,7 +389,7 @@ const std::string UBL = R"(<?xml version="1.0" encoding="UTF-8"?>
  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
  <cbc:BuyerReference>Abteilung 7</cbc:BuyerReference>
  <cac:InvoicePeriod><cbc:StartDate>2025-01-01</cbc:StartDate><cbc:EndDate>2025-01-31</cbc:EndDate></cac:InvoicePeriod>
- <cac:OrderReference><cbc:ID>B-9</cbc:ID></cac:OrderReference>
+ <cac:OrderReference><cbc:ID>B-9</cbc:ID><cbc:SalesOrderID>A-7</cbc:SalesOrderID></cac:OrderReference>
  <cac:BillingReference><cac:InvoiceDocumentReference><cbc:ID>RE-0</cbc:ID><cbc:IssueDate>2024-12-01</cbc:IssueDate></cac:InvoiceDocumentReference></cac:BillingReference>
  <cac:ContractDocumentReference><cbc:ID>V-1</cbc:ID></cac:ContractDocumentReference>
  <cac:AccountingSupplierParty><cac:Party>
@@ -513,7 +533,7 @@ TEST(Lesen, UBLAlleFelder) {
   EXPECT_EQ(d.leitwegId, "");
   EXPECT_FALSE(d.oeffentlich);
   EXPECT_EQ(d.bestellnummer, "B-9");
-  EXPECT_EQ(d.auftrag, "V-1");
+  EXPECT_EQ(d.auftrag, "A-7");  // the sales order, not the contract V-1
   EXPECT_EQ(d.bezug, "RE-0");
   EXPECT_EQ(d.bezugDatum, "2024-12-01");
   EXPECT_EQ(d.leistungsdatum, "2025-01-01");  // the period's start, not the delivery date beside it
@@ -615,6 +635,114 @@ TEST(Lesen, UBLSteuergesamtbetrag) {
   // Without a document currency no later total is "in the document currency".
   auto ohne = lies("<Invoice>" + tt("", "1") + tt("", "2") + "</Invoice>").Daten;
   EXPECT_EQ(ohne.summen.steuer, "1.00");
+}
+
+}  // namespace
+}  // namespace zelto::exml
+
+namespace zelto::exml {
+namespace {
+
+// The party's electronic address is an e-mail address only under the scheme
+// EM, or without a scheme when it is one; else the contact's e-mail counts.
+TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
+  struct Fall {
+    std::string adresse, kontakt, email;
+  };
+  const Fall faelle[] = {
+      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
+      {R"(<ram:URIID>a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
+      {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "k@b.de", "k@b.de"},
+      {R"(<ram:URIID schemeID="9958">a@b.de</ram:URIID>)", "", ""},
+      {R"(<ram:URIID schemeID="0204">991-12345-67</ram:URIID>)", "", ""},
+      {R"(<ram:URIID>4000001000005</ram:URIID>)", "", ""},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.adresse);
+    std::string kontakt = f.kontakt.empty() ? "" :
+        "<ram:DefinedTradeContact><ram:EmailURIUniversalCommunication><ram:URIID>" + f.kontakt +
+        "</ram:URIID></ram:EmailURIUniversalCommunication></ram:DefinedTradeContact>";
+    std::string partei = "<ram:Name>X</ram:Name>" + kontakt + "<ram:URIUniversalCommunication>" + f.adresse +
+                         "</ram:URIUniversalCommunication>";
+    auto d = lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:r" xmlns:ram="urn:a"><rsm:SupplyChainTradeTransaction>)"
+                  "<ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>" + partei +
+                  "</ram:SellerTradeParty><ram:BuyerTradeParty>" + partei +
+                  "</ram:BuyerTradeParty></ram:ApplicableHeaderTradeAgreement>"
+                  "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>").Daten;
+    EXPECT_EQ(d.verkaeufer.email, f.email);
+    EXPECT_EQ(d.kaeufer.email, f.email);
+  }
+}
+
+// The contract (BT-12) is no sales order (BT-14): the record has a place for
+// the sales order only.
+TEST(Lesen, VertragIstKeinAuftrag) {
+  auto cii = [](const std::string& vereinbarung) {
+    return lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:r" xmlns:ram="urn:a"><rsm:SupplyChainTradeTransaction>)"
+                "<ram:ApplicableHeaderTradeAgreement>" + vereinbarung +
+                "</ram:ApplicableHeaderTradeAgreement></rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>")
+        .Daten.auftrag;
+  };
+  const std::string vertrag =
+      "<ram:ContractReferencedDocument><ram:IssuerAssignedID>V-1</ram:IssuerAssignedID></ram:ContractReferencedDocument>";
+  EXPECT_EQ(cii(vertrag), "");
+  EXPECT_EQ(cii("<ram:SellerOrderReferencedDocument><ram:IssuerAssignedID>A-7</ram:IssuerAssignedID>"
+                "</ram:SellerOrderReferencedDocument>" + vertrag),
+            "A-7");
+  const std::string ubl = R"(<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" )"
+                          R"(xmlns:cac="urn:c" xmlns:cbc="urn:b">)";
+  EXPECT_EQ(lies(ubl + "<cac:ContractDocumentReference><cbc:ID>V-1</cbc:ID></cac:ContractDocumentReference></Invoice>")
+                .Daten.auftrag,
+            "");
+}
+
+// XRechnung's cash discount line becomes the record's discount (percentage
+// and last day) and leaves the terms; what the record cannot hold stays text.
+TEST(Lesen, SkontoZeile) {
+  struct Fall {
+    std::string datum, bedingungen, prozent, bis, rest;
+  };
+  const Fall faelle[] = {
+      {"2025-01-31", "#SKONTO#TAGE=7#PROZENT=2.00#\n", "2", "2025-02-07", ""},
+      {"2025-02-20", "Zahlbar in 30 Tagen\n#SKONTO#TAGE=14#PROZENT=3.25#\n#SKONTO#TAGE=30#PROZENT=1.00#\n", "3.25",
+       "2025-03-06", "Zahlbar in 30 Tagen\n#SKONTO#TAGE=30#PROZENT=1.00#"},
+      // With a base amount the line does not fit the record.
+      {"2025-01-31", "#SKONTO#TAGE=7#PROZENT=2.00#BASISBETRAG=100.00#\n", "", "",
+       "#SKONTO#TAGE=7#PROZENT=2.00#BASISBETRAG=100.00#\n"},
+      // Without an invoice date there is no last day.
+      {"", "#SKONTO#TAGE=7#PROZENT=2.00#", "", "", "#SKONTO#TAGE=7#PROZENT=2.00#"},
+      // Not XRechnung's syntax.
+      {"2025-01-31", "#skonto#TAGE=7#PROZENT=2.00#", "", "", "#skonto#TAGE=7#PROZENT=2.00#"},
+      {"2025-01-31", "#SKONTO#TAGE=7#PROZENT=2#", "", "", "#SKONTO#TAGE=7#PROZENT=2#"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.bedingungen);
+    rechnung::Daten d;
+    d.datum = f.datum;
+    d.zahlung.bedingungen = f.bedingungen;
+    skonto(d);
+    EXPECT_EQ(d.zahlung.skonto.prozent, f.prozent);
+    EXPECT_EQ(d.zahlung.skonto.bis, f.bis);
+    EXPECT_EQ(d.zahlung.bedingungen, f.rest);
+  }
+
+  // Both syntaxes read it.
+  auto cii = lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:r" xmlns:ram="urn:a" xmlns:udt="urn:u">)"
+                  R"(<rsm:ExchangedDocument><ram:IssueDateTime><udt:DateTimeString format="102">20250131)"
+                  "</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument><rsm:SupplyChainTradeTransaction>"
+                  "<ram:ApplicableHeaderTradeSettlement><ram:SpecifiedTradePaymentTerms><ram:Description>"
+                  "#SKONTO#TAGE=7#PROZENT=2.00#\n</ram:Description></ram:SpecifiedTradePaymentTerms>"
+                  "</ram:ApplicableHeaderTradeSettlement></rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>")
+                 .Daten;
+  auto ubl = lies(R"(<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" )"
+                  R"(xmlns:cac="urn:c" xmlns:cbc="urn:b"><cbc:IssueDate>2025-01-31</cbc:IssueDate>)"
+                  "<cac:PaymentTerms><cbc:Note>#SKONTO#TAGE=7#PROZENT=2.00#\n</cbc:Note></cac:PaymentTerms></Invoice>")
+                 .Daten;
+  for (const auto* d : {&cii, &ubl}) {
+    EXPECT_EQ(d->zahlung.skonto.prozent, "2");
+    EXPECT_EQ(d->zahlung.skonto.bis, "2025-02-07");
+    EXPECT_EQ(d->zahlung.bedingungen, "");
+  }
 }
 
 }  // namespace

@@ -134,15 +134,12 @@ const Unterschied Erwartet[] = {
     // The syntaxes or their reading differ.
     {nullptr, "kundennummer", "CII liest die Käuferkennung (BuyerTradeParty/ID) als Kundennummer, UBL nicht"},
     {nullptr, "kaeufer.email",
-     "CII nimmt zuerst die elektronische Adresse der Partei (URIUniversalCommunication), UBL nur die "
-     "E-Mail des Kontakts (Contact/ElectronicMail)"},
+     "CII nimmt zuerst die elektronische Adresse der Partei (URIUniversalCommunication), wenn sie eine "
+     "E-Mail-Adresse ist, UBL nur die E-Mail des Kontakts (Contact/ElectronicMail)"},
     {nullptr, "verkaeufer.email", "wie kaeufer.email"},
     {nullptr, "hinweise.#",
      "UBL hat kein Feld für den Betreff einer Bemerkung; die Testfälle schreiben ihn als „#ADU#“ vor den "
      "Text, CII als eigenes Element SubjectCode"},
-    {nullptr, "auftrag",
-     "CII liest zuerst die Auftragsnummer des Verkäufers (SellerOrderReferencedDocument), dann den Vertrag; "
-     "UBL liest nur den Vertrag (ContractDocumentReference), nicht OrderReference/SalesOrderID"},
     {nullptr, "bestellnummer",
      "UBL verlangt OrderReference/ID, sobald eine Auftragsnummer des Verkäufers angegeben ist; die "
      "Testfälle füllen es mit „Dummywert“, CII lässt die Bestellnummer leer"},

@@ -53,7 +53,8 @@ Leseergebnis ublLesen(const knoten& wurzel) {
   d.waehrung = t(w, {"DocumentCurrencyCode"});
   kaeuferreferenz(d, t(w, {"BuyerReference"}));
   d.bestellnummer = t(w, {"OrderReference", "ID"});
-  d.auftrag = t(w, {"ContractDocumentReference", "ID"});
+  // The sales order only: the record has no place for the contract.
+  d.auftrag = t(w, {"OrderReference", "SalesOrderID"});
   d.zahlung.faellig = t(w, {"DueDate"});
   for (const knoten* notiz : alle(w, "Note")) {
     std::string_view inhalt = t(notiz);
@@ -88,6 +89,7 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
   }
   d.zahlung.bedingungen = t(w, {"PaymentTerms", "Note"});
+  skonto(d);
 
   // Document-level allowances (positive) and charges (negative).
   for (const knoten* ac : alle(w, "AllowanceCharge")) {

@@ -68,11 +68,11 @@ export function protokollListe(eintraege) {
     'ol',
     { class: 'protokoll-liste' },
     eintraege.map((e) => {
-      const zeilen = detailZeilen(e.details);
+      const zeilen = detailZeilen(e.details, e.aktion);
       return el(
         'li',
         {},
-        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
+        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
         zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, z))) : null,
       );
     }),

@@ -379,11 +379,12 @@ function ausgabeZeile(z, a) {
   const repariert = a.pruefung?.vorpruefung?.repariert === true;
   const zweiIds = [z.id, a.id];
   // Saving answers the path written (a free name when the old one is taken);
-  // a cancelled save dialog answers nothing.
-  const aufruf = (name) => async () => {
+  // a cancelled save dialog answers nothing. The output folder answers the
+  // file that already holds these bytes instead of a second copy.
+  const aufruf = (name, text = 'Gespeichert') => async () => {
     try {
       const pfad = await rufe(name, ...zweiIds);
-      if (typeof pfad === 'string' && pfad) meldung(`Gespeichert: ${pfad}`, 'ok');
+      if (typeof pfad === 'string' && pfad) meldung(`${text}: ${pfad}`, 'ok');
     } catch (e) {
       warnen(e);
     }
@@ -418,7 +419,9 @@ function ausgabeZeile(z, a) {
         : null,
       knopf('Öffnen', aufruf('AusgabeOeffnen')),
       dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter'))),
-      knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern')),
+      knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern', 'Im Ausgabeordner'), {
+        titel: 'Eine Kopie in den Ausgabeordner legen (eine Datei, die schon dort liegt, wird nicht noch einmal kopiert)',
+      }),
     ),
   );
 }

@@ -336,8 +336,58 @@ function aufbauen(z) {
   z.rechts = rechts;
   z.kopf = el('div', { class: 'pruef-kopf' });
   ersetzen(z.ziel, z.kopf, el('div', { class: 'pruef-raster' }, links, rechts));
+  // The control last used on this page: when a redraw or a closing dialog
+  // takes it away, the focus goes on to the next step (fokusFolgt).
+  z.ziel.addEventListener('focusin', (e) => {
+    z.letzterFokus = e.target;
+  });
   betrachterAufbauen(z);
   zeichnen(z);
+}
+
+// A control's place that survives a redraw: its card and its text. A step's
+// main button is none: what it did replaced the step, the focus follows on.
+function stelleVon(e) {
+  const karte = e.closest?.('section[id]');
+  if (!karte || !/^(BUTTON|A|SUMMARY)$/.test(e.tagName) || e.classList.contains('knopf--primaer')) return null;
+  return { karte: karte.id, text: e.textContent };
+}
+
+function stelleFinden(z, stelle) {
+  const karte = stelle && z.rechts.querySelector(`section#${CSS.escape(stelle.karte)}`);
+  if (!karte) return null;
+  return [...karte.querySelectorAll('button, a, summary')].find((e) => e.textContent === stelle.text && !e.disabled) ?? null;
+}
+
+/**
+ * The control where the work goes on: the first step's main button on the
+ * cards (taking over the assignment, the open point of the guided check,
+ * releasing, generating, the next invoice); in the guided check its field
+ * where it has one. Never the page itself.
+ */
+export function naechsterFokus(z) {
+  const knopf = z.rechts?.querySelector('.knopf--primaer:not([disabled])');
+  const pruefung = knopf?.closest('#pruef-check');
+  const eingabe = pruefung?.querySelector('input:not([type=hidden]):not([disabled]), select:not([disabled]), textarea:not([disabled])');
+  return eingabe ?? knopf ?? z.kopf?.querySelector('h1') ?? null;
+}
+
+/**
+ * Focus that follows the work: when the control the user worked with is gone
+ * (replaced by a redraw, hidden with its card) and the focus fell back to the
+ * page, it moves on to the next step's control. A dialog still open keeps it.
+ */
+export function fokusFolgt(z) {
+  if (!gilt(z) || !z.rechts) return;
+  const jetzt = document.activeElement;
+  if (jetzt && jetzt !== document.body && jetzt.isConnected) return;
+  if (!z.letzterFokus || z.letzterFokus.isConnected) return;
+  if (document.querySelector('dialog[open]')) return;
+  const ziel = naechsterFokus(z);
+  if (!ziel) return;
+  if (ziel.tagName === 'H1' && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
+  ziel.focus({ preventScroll: true });
+  ziel.scrollIntoView?.({ block: 'nearest' });
 }
 
 // Draws everything but the document; keeps focus, selection and scroll position.
@@ -345,6 +395,7 @@ export function zeichnen(z) {
   if (!gilt(z) || !z.rechts) return;
   const fokus = document.activeElement;
   const fokusId = fokus && z.ziel.contains(fokus) ? fokus.id : '';
+  const fokusStelle = fokus && !fokusId && z.rechts.contains(fokus) ? stelleVon(fokus) : null;
   const auswahl = fokusId && 'selectionStart' in fokus ? [fokus.selectionStart, fokus.selectionEnd] : null;
   // The field being typed in keeps its raw text: a half-typed number ("1.234,")
   // is not in the working copy yet and must not be overwritten by a redraw.
@@ -381,9 +432,12 @@ export function zeichnen(z) {
         }
       }
     }
+  } else if (fokusStelle) {
+    stelleFinden(z, fokusStelle)?.focus({ preventScroll: true });
   }
   z.rechts.scrollTop = rechtsScroll;
   globalThis.scrollTo?.(scroll[0], scroll[1]);
+  fokusFolgt(z);
   hintergrundLaden(z);
 }
 

@@ -1,0 +1,180 @@
+// One invoice from the case list to the generated e-invoice as a bookkeeper
+// works it, in Chromium against the program's loopback bridge: by keyboard,
+// with the focus never falling back to the page after a step; the output
+// folder keeping one copy of a file however often it is asked for one; and
+// the audit log of the whole road (import, partner, release, output, a failed
+// mail, a failed connection test, a backup) in words, on the log page and in
+// the case's dialog.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
+
+const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
+const HYBRID = join(TESTDATEN, 'zugferd-corpus', 'ZUGFeRDv2', 'correct', 'intarsys', 'EN16931',
+  'zugferd_2p0_EN16931_Einfach.pdf');
+
+let browser;
+let ablage;
+
+before(async () => {
+  if (existsSync(HYBRID)) browser = await browserStarten();
+  ablage = await mkdtemp(join(tmpdir(), 'zelto-arbeitsweg-'));
+});
+
+after(async () => {
+  await browser?.close();
+  if (ablage) await rm(ablage, { recursive: true, force: true });
+});
+
+// Where the focus is: the element's tag, id and text, "body" for the page.
+const fokus = (seite) =>
+  seite.evaluate(() => {
+    const a = document.activeElement;
+    if (!a || a === document.body) return 'body';
+    return `${a.tagName.toLowerCase()}${a.id ? `#${a.id}` : ''} ${(a.textContent || a.getAttribute('aria-label') || '').trim().slice(0, 40)}`;
+  });
+
+// Waits until the page has settled after a step (no call pending for a while).
+async function ruhen(seite) {
+  await seite.waitForTimeout(400);
+  await seite.waitForTimeout(600);
+}
+
+async function nichtAufSeite(seite, schritt) {
+  await ruhen(seite);
+  const f = await fokus(seite);
+  assert.notEqual(f, 'body', `nach „${schritt}“ liegt der Fokus auf der Seite`);
+  return f;
+}
+
+// Raw program text in what a reader sees: snake case, a key before a colon
+// in lower camel case, JSON.
+const ROH = [/\b[a-z]+_[a-z_]+\b/, /\b[a-z]+[A-Z][A-Za-z]*:/, /[{}[\]"]/];
+
+function roh(zeilen) {
+  return zeilen.filter((z) => ROH.some((r) => r.test(z)));
+}
+
+test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner, das Protokoll in Worten', { timeout: 300000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  const ausgabe = join(ablage, 'ausgabe');
+  await mkdir(ausgabe, { recursive: true });
+  const sicherung = join(ablage, 'stand.zelto-sicherung');
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID], sicherung] });
+  const { wert, rufe } = brueckenAufrufe(seite);
+  await wert('AusgabeEinstellungSpeichern', { ordner: ausgabe });
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+  // What an XRechnung asks beyond the hybrid's data, so that the release
+  // needs no more than the guided check.
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  const uebernehmen = seite.getByRole('button', { name: 'Zuordnung übernehmen' });
+  await uebernehmen.waitFor({ timeout: 90000 });
+  await ruhen(seite);
+  const { entwurf } = await wert('EntwurfLaden', id);
+  const d = entwurf.daten;
+  d.kaeuferreferenz = 'K-1';
+  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  d.kaeufer.email = 'einkauf@kunde.example';
+  await wert('EntwurfSpeichern', id, entwurf.version, d, entwurf.felder);
+  await gehe(seite, '#/neu');
+  await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await uebernehmen.waitFor({ timeout: 90000 });
+  await ruhen(seite);
+
+  // 1. The assignment by Enter; then every open point by the keyboard.
+  await uebernehmen.focus();
+  await seite.keyboard.press('Enter');
+  let f = await nichtAufSeite(seite, 'Zuordnung übernehmen');
+  const weiter = seite.locator('#pruef-check .knopf--primaer');
+  for (let i = 0; i < 30 && (await weiter.count()); i++) {
+    // The focus is on the open point: its field or its button.
+    assert.ok(await seite.evaluate(() => Boolean(document.activeElement?.closest('#pruef-check'))), `offene Angabe ohne Fokus: ${f}`);
+    await weiter.focus();
+    await seite.keyboard.press('Enter');
+    f = await nichtAufSeite(seite, 'Bestätigen und weiter');
+  }
+  const freigeben = seite.getByRole('button', { name: 'Freigeben', exact: true });
+  await freigeben.waitFor();
+  // Warnings are confirmed one by one; the button is then the next step.
+  for (const box of await seite.locator('#pruef-freigabe input[type=checkbox]:not(:checked)').all()) {
+    await box.focus();
+    await seite.keyboard.press('Space');
+  }
+  await ruhen(seite);
+  assert.ok(await freigeben.isEnabled(), 'Freigeben gesperrt');
+  await freigeben.focus();
+  await seite.keyboard.press('Enter');
+  await seite.getByRole('dialog').getByRole('button', { name: 'Ja' }).waitFor();
+  await seite.keyboard.press('Enter');
+  await seite.getByRole('button', { name: 'E-Rechnung erzeugen' }).waitFor({ timeout: 60000 });
+  f = await nichtAufSeite(seite, 'Ja');
+  assert.match(f, /E-Rechnung erzeugen/);
+  await seite.keyboard.press('Enter');
+  await seite.getByRole('button', { name: 'In Ausgabeordner' }).first().waitFor({ timeout: 120000 });
+  f = await nichtAufSeite(seite, 'E-Rechnung erzeugen');
+  assert.match(f, /Weiter mit der nächsten Rechnung/);
+
+  // 2. The output folder: the files of the generation, and no second copy.
+  const vorher = (await readdir(ausgabe)).sort();
+  assert.ok(vorher.length >= 1, 'keine Datei im Ausgabeordner');
+  for (const knopf of await seite.getByRole('button', { name: 'In Ausgabeordner' }).all()) {
+    await knopf.click();
+    await knopf.click();
+  }
+  await ruhen(seite);
+  assert.deepEqual((await readdir(ausgabe)).sort(), vorher, 'eine zweite Kopie im Ausgabeordner');
+
+  // 3. A mail that cannot go out, a failed connection test and a backup.
+  await wert('VersandEinstellungSpeichern', {
+    server: '127.0.0.1', port: 9, verschluesselung: 'starttls', anmeldung: false, benutzer: '',
+    absender: 'rechnung@firma.example', absenderName: 'Firma', antwortAn: '', kopieAnMich: true, zertifikatIgnorieren: false, zeitlimit: 5, betreff: '', text: '',
+  }, '');
+  assert.ok((await rufe('VersandVerbindungTesten')).fehler, 'der Verbindungstest ging durch');
+  const plan = await wert('VersandVorbereiten', id);
+  await rufe('VersandSenden', id, {
+    an: ['einkauf@kunde.example'], cc: [], betreff: plan.betreff ?? 'Rechnung', text: plan.text ?? '',
+    ausgabeIds: (plan.anlagen ?? []).map((a) => a.ausgabeId ?? a.id).filter(Boolean), kopieAnMich: true, bestaetigt: [],
+  });
+  await wert('SicherungErstellen', 'Probe-Pass42!');
+
+  // 4. The log page and the case dialog: every action and every detail in words.
+  await gehe(seite, '#/protokoll');
+  await seite.locator('.protokoll-tabelle tbody tr td.zahl').first().waitFor();
+  const zeilen = await seite.locator('.protokoll-tabelle tbody tr').evaluateAll((trs) =>
+    trs.flatMap((tr) => [tr.cells[1].textContent, ...[...tr.cells[3].querySelectorAll('li')].map((li) => li.textContent)]));
+  for (const erwartet of ['Richtung und Partner zugeordnet', 'Freigegeben', 'E-Rechnung erzeugt', 'E-Mail-Verbindung getestet', 'Datensicherung erstellt']) {
+    assert.ok(zeilen.includes(erwartet), `${erwartet} fehlt im Protokoll`);
+  }
+  assert.ok(zeilen.some((z) => /^E-Mail/.test(z) && /nicht gesendet|Versand gestartet/.test(z)), 'der Versand fehlt im Protokoll');
+  assert.deepEqual(roh(zeilen), [], 'Programmtext im Protokoll');
+
+  await gehe(seite, '#/archiv');
+  await seite.locator('#inhalt h1', { hasText: 'Archiv' }).waitFor();
+  await seite.evaluate(async (vid) => {
+    const m = await import('/js/seite-archiv.js');
+    m.vorgangAnzeigen(vid);
+  }, id);
+  const liste = seite.locator('dialog[open] .protokoll-liste');
+  await liste.waitFor();
+  const dialogZeilen = await liste.locator(':scope > li').evaluateAll((lis) => lis.flatMap((li) => [...li.querySelectorAll('.protokoll-kopf .chip, .details li')].map((e) => e.textContent)));
+  assert.deepEqual(roh(dialogZeilen), [], 'Programmtext im Protokoll des Vorgangs');
+  // Each chip lies right of its number, whole.
+  const ueberlappt = await liste.locator(':scope > li').evaluateAll((lis) =>
+    lis.filter((li) => {
+      const chip = li.querySelector('.protokoll-kopf > *');
+      const links = li.getBoundingClientRect().left;
+      return chip && (chip.getBoundingClientRect().left < links + 16 || chip.scrollWidth > chip.clientWidth + 1);
+    }).length);
+  assert.equal(ueberlappt, 0, 'Statuschips unter den Nummern oder abgeschnitten');
+});

@@ -74,36 +74,49 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   await wert('AusgabeEinstellungSpeichern', { ordner: ausgabe });
   const [importiert] = await wert('PDFImportieren');
   const id = importiert.vorgangId;
-  // What an XRechnung asks beyond the hybrid's data, so that the release
-  // needs no more than the guided check.
+  // The seller is the own company (the direction is then sure); what an
+  // XRechnung asks beyond the hybrid's data is there; two values are left
+  // unsure, so that the guided check has points to confirm.
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 90000 });
+  await ruhen(seite);
+  const { entwurf } = await wert('EntwurfLaden', id);
+  const d = entwurf.daten;
+  const v = d.verkaeufer;
+  await wert('FirmaSpeichern', { name: v.name, strasse: v.strasse, plz: v.plz, ort: v.ort, land: v.land || 'DE', ustIdNr: v.ustIdNr ?? '',
+    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  d.kaeuferreferenz = 'K-1';
+  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  d.kaeufer.email = 'einkauf@kunde.example';
+  const felder = { ...entwurf.felder };
+  for (const k of ['nummer', 'datum']) felder[k] = { ...felder[k], guete: 'unsicher', bestaetigt: false };
+  await wert('EntwurfSpeichern', id, entwurf.version, d, felder);
+  await gehe(seite, '#/neu');
+  await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
   await gehe(seite, `#/neu?vorgang=${id}`);
   const uebernehmen = seite.getByRole('button', { name: 'Zuordnung übernehmen' });
   await uebernehmen.waitFor({ timeout: 90000 });
   await ruhen(seite);
-  const { entwurf } = await wert('EntwurfLaden', id);
-  const d = entwurf.daten;
-  d.kaeuferreferenz = 'K-1';
-  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
-  d.kaeufer.email = 'einkauf@kunde.example';
-  await wert('EntwurfSpeichern', id, entwurf.version, d, entwurf.felder);
-  await gehe(seite, '#/neu');
-  await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
-  await gehe(seite, `#/neu?vorgang=${id}`);
-  await uebernehmen.waitFor({ timeout: 90000 });
-  await ruhen(seite);
 
-  // 1. The assignment by Enter; then every open point by the keyboard.
+  // 1. The assignment by Enter, the new partner's form by the keyboard.
   await uebernehmen.focus();
   await seite.keyboard.press('Enter');
+  const dialog = seite.locator('dialog[open]');
+  await dialog.locator('#pf-email').fill('einkauf@kunde.example');
+  await dialog.getByRole('button', { name: 'Partner anlegen' }).focus();
+  await seite.keyboard.press('Enter');
+  await seite.locator('#pruef-zuordnung').getByText('Zugeordnet').waitFor({ timeout: 30000 });
   let f = await nichtAufSeite(seite, 'Zuordnung übernehmen');
+  // Every open point by the keyboard; the focus stays on the guided check.
   const weiter = seite.locator('#pruef-check .knopf--primaer');
-  for (let i = 0; i < 30 && (await weiter.count()); i++) {
-    // The focus is on the open point: its field or its button.
+  let punkte = 0;
+  for (; punkte < 30 && (await weiter.count()); punkte++) {
     assert.ok(await seite.evaluate(() => Boolean(document.activeElement?.closest('#pruef-check'))), `offene Angabe ohne Fokus: ${f}`);
     await weiter.focus();
     await seite.keyboard.press('Enter');
     f = await nichtAufSeite(seite, 'Bestätigen und weiter');
   }
+  assert.ok(punkte >= 2, `nur ${punkte} offene Angaben bestätigt`);
   const freigeben = seite.getByRole('button', { name: 'Freigeben', exact: true });
   await freigeben.waitFor();
   // Warnings are confirmed one by one; the button is then the next step.

@@ -115,7 +115,7 @@ function spaeterZeichnen(z) {
 
 export function statusChip(z, pfad, schluessel = statusSchluessel(pfad)) {
   const st = z.felder[schluessel];
-  const anz = feldAnzeige(gueteAnzeige(st), wertLesen(z.daten, pfad), PFLICHT.has(pfad) || z.mark[pfad] === 'pflicht');
+  const anz = feldAnzeige(gueteAnzeige(st), wertLesen(z.daten, pfad), PFLICHT.has(pfad) || z.mark[pfad] === 'pflicht', st?.bestaetigt === true);
   return status(anz.art, anz.text);
 }
 

@@ -465,6 +465,15 @@ export function richtung(z) {
   return r && r !== 'offen' ? r : z.vorschlag?.richtung || 'offen';
 }
 
+// The direction as the card beside it says it: a suggestion not yet taken
+// over is named as one, never as an open direction next to a sure one.
+function richtungKopf(z) {
+  const r = z.vorgang?.richtung;
+  const vorschlag = z.vorschlag?.richtung;
+  if ((!r || r === 'offen') && vorschlag && vorschlag !== 'offen') return `Vorschlag: ${RICHTUNGEN[vorschlag] ?? vorschlag}`;
+  return RICHTUNGEN[r] ?? r;
+}
+
 function kopf(z) {
   const v = z.vorgang;
   const d = z.daten;
@@ -479,7 +488,7 @@ function kopf(z) {
     el(
       'p',
       { class: 'leise' },
-      [RICHTUNGEN[v.richtung] ?? v.richtung, d.dokumentart ? dokumentartText(d.dokumentart) : '', v.original?.originalname ?? '']
+      [richtungKopf(z), d.dokumentart ? dokumentartText(d.dokumentart) : '', v.original?.originalname ?? '']
         .filter(Boolean)
         .join(' · '),
       lauf && lauf.quelle === 'text' && !(lauf.hinweise ?? []).length ? ` · Quelle: ${QUELLEN.text}` : '',

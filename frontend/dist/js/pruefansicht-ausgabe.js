@@ -39,6 +39,7 @@ import { titelVon } from './pruefansicht-felder.js';
 import { ergaenzen } from './pruefansicht-partner.js';
 import { befundZeile, pruefdateienHolen, pruefNaht } from './pruefansicht-pruefung.js';
 import { originalDok, betrachterAufbauen } from './pruefansicht-dokument.js';
+import { ausgabeOeffnen } from './browsermodus.js';
 
 // ------------------------------------------------------------ release
 
@@ -417,7 +418,7 @@ function ausgabeZeile(z, a) {
             betrachterAufbauen(z);
           })
         : null,
-      knopf('Öffnen', aufruf('AusgabeOeffnen')),
+      knopf('Öffnen', () => ausgabeOeffnen(z.id, a.id, a.dateiname).catch(warnen)),
       dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter'))),
       knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern', 'Im Ausgabeordner'), {
         titel: 'Eine Kopie in den Ausgabeordner legen (eine Datei, die schon dort liegt, wird nicht noch einmal kopiert)',

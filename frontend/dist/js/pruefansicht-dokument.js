@@ -33,6 +33,7 @@ import {
   zielVon,
 } from './pruefansicht-felder.js';
 import { zumFeld } from './pruefansicht-pruefung.js';
+import { ausgabeOeffnen, originalOeffnen } from './browsermodus.js';
 
 // ------------------------------------------------------------ viewer
 
@@ -53,7 +54,7 @@ export function betrachterAufbauen(z) {
   const ansicht = dokumentAnsicht({
     laden: () => originalDok(z),
     ereignis: (e) => dokEreignis(z, e),
-    werkzeuge: [knopf('Extern öffnen', async () => rufe('OriginalOeffnen', z.id).catch(warnen))],
+    werkzeuge: [knopf('Extern öffnen', async () => originalOeffnen(z.id, z.vorgang?.original?.originalname).catch(warnen))],
   });
   z.dokAnsicht = ansicht;
   ersetzen(
@@ -103,7 +104,7 @@ function ausgabeBetrachter(z, ausgabeId) {
       knopf('−', stufe(-1), { titel: 'Verkleinern' }),
       anzeige,
       knopf('+', stufe(1), { titel: 'Vergrößern' }),
-      knopf('Extern öffnen', () => rufe('AusgabeOeffnen', z.id, ausgabeId).catch(warnen)),
+      knopf('Extern öffnen', () => ausgabeOeffnen(z.id, ausgabeId).catch(warnen)),
       knopf('Original zeigen', () => {
         z.ansicht = null;
         betrachterAufbauen(z);

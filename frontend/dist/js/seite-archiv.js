@@ -22,6 +22,7 @@ import { siegel } from './siegel.js';
 import { exportErstellen } from './sicherung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 import { verwerfbar, verwerfenDialog, verworfenBanner } from './verwerfen.js';
+import { originalOeffnen } from './browsermodus.js';
 
 export const FILTER = [
   { wert: '', text: 'Alle' },
@@ -122,7 +123,7 @@ export async function vorgangAnzeigen(id, danach) {
         class: 'knopf',
         onclick: async () => {
           try {
-            await api.originalOeffnen(v.id);
+            await originalOeffnen(v.id, original.originalname);
           } catch (e) {
             meldung(e.message, 'warn');
           }

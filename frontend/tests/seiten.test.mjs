@@ -428,7 +428,7 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, leere Vorlagen, Öff
 
   // The import-folder field shows a path of this system.
   await gehe(seite, '#/einstellungen?bereich=dokumente');
-  assert.equal(await seite.locator('#im-ordner').getAttribute('placeholder'), '/mnt/nas/Scans/Rechnungen');
+  assert.equal(await seite.locator('#im-ordner').getAttribute('placeholder'), 'z. B. /mnt/nas/Scans/Rechnungen');
 
   // Opening the original without a program for PDFs: the page says why.
   await gehe(seite, '#/neu');

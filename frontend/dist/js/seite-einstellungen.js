@@ -287,7 +287,7 @@ function importKarte(imp = {}) {
       ' Zusätzlich einen Ordner überwachen (z. B. Ziel von „Scan to Folder“ am Scanner oder Kopierer)',
     ),
     el('p', { class: 'feldfehler', id: 'im-ordnerAktiv-fehler', role: 'alert', hidden: true }),
-    ordnerZeile('im', 'ordner', 'Überwachter Ordner', imp.ordner, '/mnt/nas/Scans/Rechnungen', 'OrdnerWaehlen', () => {
+    ordnerZeile('im', 'ordner', 'Überwachter Ordner', imp.ordner, 'z. B. /mnt/nas/Scans/Rechnungen', 'OrdnerWaehlen', () => {
       aktiv.checked = true;
     }),
     el(

@@ -8,12 +8,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
+import { textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const HYBRID = join(TESTDATEN, 'zugferd-corpus', 'ZUGFeRDv2', 'correct', 'intarsys', 'EN16931',
@@ -190,4 +191,55 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
       return chip && (chip.getBoundingClientRect().left < links + 16 || chip.scrollWidth > chip.clientWidth + 1);
     }).length);
   assert.equal(ueberlappt, 0, 'Statuschips unter den Nummern oder abgeschnitten');
+});
+
+test('Zuweisen aus dem Dokument: die Art des Textes ordnet die Vorschläge, Tippen in der Feldliste weist nichts zu, das Fenster bleibt sichtbar', { timeout: 180000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  // A plain text invoice with the bank in its footer, at the page's foot.
+  const pdf = join(ablage, 'fusszeile.pdf');
+  await writeFile(pdf, textPdf({ seiten: [[
+    { x: 50, y: 80, text: 'Teehaus Berg, Lindenweg 3, 39104 Magdeburg' },
+    { x: 50, y: 100, text: 'Rechnung Nr. 2026-17 vom 05.03.2026' },
+    { x: 50, y: 120, text: 'Tee 10,00 EUR zzgl. 19 % USt 1,90 EUR, gesamt 11,90 EUR' },
+    { x: 50, y: 815, text: 'BIC: COBADEFFXXX' },
+  ]] }));
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]], viewport: { width: 1280, height: 800 } });
+  const { wert } = brueckenAufrufe(seite);
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  const teil = seite.locator('.dokument-teil', { hasText: 'COBADEFFXXX' });
+  await teil.waitFor({ timeout: 90000 });
+  await ruhen(seite);
+  await teil.scrollIntoViewIfNeeded();
+  await teil.click();
+  const popover = seite.locator('.dokument-popover[data-art="wohin"]');
+  await popover.waitFor();
+  // The framed text is a BIC: the BIC comes first.
+  assert.equal(await popover.locator('.dokument-vorschlaege button').first().getAttribute('data-schluessel'), 'zahlung.bic');
+  // Text at the foot of the page: the popup shows whole inside the viewer.
+  const [p, f] = await Promise.all([popover.boundingBox(), seite.locator('.dokument-flaeche').boundingBox()]);
+  assert.ok(p.y >= f.y - 1 && p.y + p.height <= f.y + f.height + 1, `Fenster ${JSON.stringify(p)} außerhalb der Ansicht ${JSON.stringify(f)}`);
+
+  // Typing into the field list only moves its choice.
+  const vorher = (await wert('EntwurfLaden', id)).entwurf.daten;
+  const liste = popover.locator('select');
+  await liste.focus();
+  await seite.keyboard.type('BIC', { delay: 120 });
+  await seite.waitForTimeout(800);
+  assert.equal(await popover.count(), 1, 'das Fenster schloss beim Tippen');
+  assert.deepEqual((await wert('EntwurfLaden', id)).entwurf.daten, vorher, 'beim Tippen wurde zugewiesen');
+  // Chosen by Enter: assigned to the field the list shows.
+  const gewaehlt = await liste.inputValue();
+  assert.notEqual(gewaehlt, '');
+  await seite.keyboard.press('Enter');
+  await popover.waitFor({ state: 'detached' });
+  await seite.waitForFunction(async ([vid, pfad]) => {
+    const { rufe } = await import('/js/api.js');
+    const d = (await rufe('EntwurfLaden', vid)).entwurf.daten;
+    return pfad.split('.').reduce((o, k) => o?.[k], d) !== undefined && JSON.stringify(pfad.split('.').reduce((o, k) => o?.[k], d)) !== '""';
+  }, [id, gewaehlt], { timeout: 30000, polling: 500 });
 });

@@ -202,7 +202,10 @@ async function dokEreignis(z, e) {
         sofortSpeichern(z);
       } catch (f) {
         const t = fehlerText(f).trim() || 'Nicht lesbar';
-        meldung(`${/[.!?]$/.test(t) ? t : `${t}.`} Bitte eine andere Stelle wählen oder den Wert eintippen.`, 'warn');
+        // The service's sentence unchanged; one that starts in lower case
+        // follows a lead-in, so that the message still opens as a sentence.
+        const satz = /^\p{Ll}/u.test(t) ? `Nicht zugeordnet: ${t}` : t;
+        meldung(`${/[.!?]$/.test(satz) ? satz : `${satz}.`} Bitte eine andere Stelle wählen oder den Wert eintippen.`, 'warn');
       }
       zeichnen(z);
       return;

@@ -87,9 +87,9 @@ test('jede geschriebene Aktion und jeder Detailschlüssel hat einen deutschen Na
 const EINTRAEGE = [
   {
     aktion: 'versand_nicht_gesendet',
-    details: { versand: 3, an: ['info@baeckerei.de'], kopieAnMich: true, messageId: '<a@b>', status: 'nicht_gesendet' },
+    details: { versand: 3, an: ['info@baeckerei.de'], kopieAnMich: true, messageId: '<a@b>', status: 'nicht_gesendet', phase: 'verbindung' },
     titel: 'E-Mail nicht gesendet',
-    zeilen: ['Versand Nr.: 3', 'Empfänger: info@baeckerei.de', 'Kopie an mich: ja', 'Nachrichtenkennung: <a@b>', 'Ergebnis: nicht gesendet'],
+    zeilen: ['Versand Nr.: 3', 'Empfänger: info@baeckerei.de', 'Kopie an mich: ja', 'Nachrichtenkennung: <a@b>', 'Ergebnis: nicht gesendet', 'Abgebrochen bei: Verbindung'],
   },
   {
     aktion: 'einstellung_updatepruefung',

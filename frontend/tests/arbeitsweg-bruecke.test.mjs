@@ -7,6 +7,7 @@
 // the case's dialog.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -70,7 +71,7 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   const ausgabe = join(ablage, 'ausgabe');
   await mkdir(ausgabe, { recursive: true });
   const sicherung = join(ablage, 'stand.zelto-sicherung');
-  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID], sicherung] });
+  const { seite, bruecke } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID], sicherung] });
   const { wert, rufe } = brueckenAufrufe(seite);
   await wert('AusgabeEinstellungSpeichern', { ordner: ausgabe });
   const [importiert] = await wert('PDFImportieren');
@@ -148,6 +149,34 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   }
   await ruhen(seite);
   assert.deepEqual((await readdir(ausgabe)).sort(), vorher, 'eine zweite Kopie im Ausgabeordner');
+
+  // The report of a stored service result of the generated file: its tables
+  // inside the dialog at both widths, and for one's own invoice no tasks of
+  // a recipient.
+  const pruefbar = await wert('PruefbareDateien', id);
+  const datei = pruefbar.find((x) => x.ausgabeId) ?? pruefbar[0];
+  const antwort = JSON.stringify({ valid: true, rulesFired: 12, rulesFailed: 0, errors: [], warnings: [] });
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(bruecke.datenordner, 'Zelto', 'zelto.db'),
+    `INSERT INTO validierung (vorgang_id, datei_id, ausgabe_id, datei_sha256, dateiname, weg, dienst, zeitpunkt, status, fehler, http_status, erreicht, antwort, programmversion)
+     VALUES (${id}, ${datei.datei.id}, ${datei.ausgabeId ?? 'NULL'}, '${datei.datei.sha256}', '${datei.name}', 'api', 'Prüfdienst (Beispiel)', '2026-12-01T10:00:00+01:00', 'gueltig', 0, 200, 1, '${antwort}', 'test');`]);
+  for (const [breite, hoehe] of [[1280, 800], [1024, 768]]) {
+    await seite.setViewportSize({ width: breite, height: hoehe });
+    await gehe(seite, '#/neu');
+    await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
+    await gehe(seite, `#/neu?vorgang=${id}`);
+    const chip = seite.locator('button[title="Ergebnis anzeigen"]').first();
+    await chip.waitFor({ timeout: 60000 });
+    await chip.click();
+    const bericht = seite.locator('dialog[open]');
+    await bericht.getByRole('heading', { name: 'Formate und Versionen' }).waitFor({ timeout: 30000 });
+    const ueber = await bericht.evaluate((d) => {
+      const rand = d.querySelector('.dialog-inhalt').getBoundingClientRect();
+      return [...d.querySelectorAll('table')].filter((t) => t.getBoundingClientRect().right > rand.right + 0.5 || t.scrollWidth > t.clientWidth + 1).length;
+    });
+    assert.equal(ueber, 0, `${breite} px: eine Tabelle ragt aus dem Bericht`);
+    assert.doesNotMatch(await bericht.innerText(), /Was ist zu tun – Empfänger/);
+    await seite.keyboard.press('Escape');
+  }
 
   // 3. A mail that cannot go out, a failed connection test and a backup.
   await wert('VersandEinstellungSpeichern', {

@@ -3,12 +3,17 @@
 // that a database is open, asks the case service and answers its record or
 // its error unchanged; what they add are the file dialogs and the view copies
 // that the default program opens.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/app.h"
 #include "app/argumente.h"
 #include "app/dateien.h"
 #include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/version/version.h"
 
 namespace zelto::app {
@@ -31,6 +36,38 @@ plattform::DateiFilter filterFuer(const std::string& name) {
 std::string ausgabeordner(const Verdrahtung& w) {
   auto a = w.einstellung->AusgabeLaden();
   return a ? a->Ordner : std::string();
+}
+
+// The bytes of a regular file (no link followed); nothing when it is none or
+// cannot be read.
+std::optional<std::string> dateiInhalt(const std::string& pfad) {
+  struct stat st;
+  if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::ifstream in(pfad, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string inhalt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return inhalt;
+}
+
+// A file of `ordner` under `name` or one of its numbered names ("base (2).ext",
+// …, as a copy would be named) that holds exactly the bytes of `quelle`; "" when
+// there is none.
+std::string gleicheKopie(const std::string& ordner, const std::string& name, const std::string& quelle) {
+  std::optional<std::string> original;
+  std::string gefunden;
+  (void)dateiname::Eindeutig(name, [&](const std::string& n) {
+    std::string pfad = (fs::path(ordner) / n).string();
+    std::error_code fehler;
+    if (!fs::exists(fs::symlink_status(pfad, fehler))) return false;
+    if (!gefunden.empty()) return true;
+    if (!original) original = dateiInhalt(quelle);
+    if (!original) return true;
+    auto kandidat = dateiInhalt(pfad);
+    if (kandidat && *kandidat == *original) gefunden = pfad;
+    return true;
+  });
+  return gefunden;
 }
 
 // Where the view copy of `name` goes; only the last part of the name counts,
@@ -166,6 +203,10 @@ Ergebnis<std::string> App::AusgabeInOrdnerSpeichern(int64_t vorgangId, int64_t a
     return Fehlschlag("Es ist kein Ausgabeordner eingestellt (Einstellungen → Dokumente).");
   auto a = w.vorgang->AusgabeLaden(vorgangId, ausgabeId);
   if (!a) return Fehlschlag(a.error());
+  // A file that the folder already holds with the same bytes (the copy made
+  // at generation, an earlier click) is not copied again: its path is the answer.
+  if (auto da = gleicheKopie(einstellung->Ordner, a->Dateiname, w.archiv->Pfad(a->Datei).string()); !da.empty())
+    return da;
   // A taken name is made free by the case service (" (2)", …).
   return w.vorgang->Speichern(vorgangId, ausgabeId, (fs::path(einstellung->Ordner) / a->Dateiname).string());
 }

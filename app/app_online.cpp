@@ -315,9 +315,18 @@ void App::onlineRegistrieren() {
     UpdateHerunterladen();
     return Json(nullptr);
   };
+  // With `nurAdresse` the page opens the address itself (the browser mode,
+  // where no desktop may be there to open it) and gets it as the answer.
   methoden_["SeiteOeffnen"] = [this](const Json& a) -> Ergebnis<Json> {
     auto s = Arg<std::string>(a, 0, "SeiteOeffnen");
     if (!s) return Fehlschlag(s.error());
+    auto nurAdresse = ArgOder<bool>(a, 1, "SeiteOeffnen", false);
+    if (!nurAdresse) return Fehlschlag(nurAdresse.error());
+    if (*nurAdresse) {
+      std::string ziel = seitenAdresse(*s);
+      if (ziel.empty()) return Fehlschlag(Format("Unbekannte Seite %q.", *s));
+      return Json(ziel);
+    }
     SeiteOeffnen(*s);
     return Json(nullptr);
   };

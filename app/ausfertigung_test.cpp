@@ -111,6 +111,14 @@ TEST_F(AusfertigungAppTest, AusgabenSpeichernUndOeffnen) {
   ASSERT_TRUE(zweite) << zweite.error().Text();
   EXPECT_EQ(*zweite, (ordner / (pdfName.substr(0, pdfName.size() - 4) + " (2).pdf")).string());
   EXPECT_EQ(lesen(ordner / pdfName), "fremd");
+  // Once more: the copy with the same bytes is there, nothing is copied again.
+  size_t nachKopie = dateienIn(ordner);
+  for (int i = 0; i < 2; ++i) {
+    auto nochmal = ruf("AusgabeInOrdnerSpeichern", Json::array({id, hybrid}));
+    ASSERT_TRUE(nochmal) << nochmal.error().Text();
+    EXPECT_EQ(*nochmal, *zweite);
+  }
+  EXPECT_EQ(dateienIn(ordner), nachKopie);
 
   // Cancelled: "" and nothing written; the dialog starts in the output folder.
   size_t vorher = dateienIn(ordner);

@@ -134,6 +134,37 @@ test('Browser-Modus: kein Overlay beim Ziehen; Import über den überwachten Ord
     .filter({ hasText: 'Überwachter Ordner: 1 von 1 PDF übernommen.' })
     .waitFor({ timeout: 30_000 });
   await seite.locator('tbody tr', { hasText: 'eingang.pdf' }).waitFor();
+
+  // The case's original: the page offers it for download instead of asking
+  // the program to hand it to a desktop that may not be there.
+  const [{ vorgangId }] = await rufe(seite, 'VorgaengeListe', '', 'offen').then((l) => (l?.vorgaenge ?? l).map((v) => ({ vorgangId: v.id })));
+  await gehe(seite, `#/neu?vorgang=${vorgangId}`);
+  const extern = seite.getByRole('button', { name: 'Extern öffnen' });
+  await extern.waitFor({ timeout: 60_000 });
+  const [laden] = await Promise.all([seite.waitForEvent('download'), extern.click()]);
+  assert.equal(laden.suggestedFilename(), 'eingang.pdf');
+  assert.doesNotMatch(await seite.locator('#meldungen').innerText(), /kein passendes Programm/);
+});
+
+test('Browser-Modus: Web-Adressen öffnen einen Tab, die Einstellungen versprechen keinen Dateidialog', async (t) => {
+  const { seite } = await ohneDialogSeite(t);
+  // The program's web pages are answered here: no network is needed to see
+  // the tab go there.
+  await seite.context().route(/^https:\/\//, (r) => r.fulfill({ status: 200, contentType: 'text/html', body: '<title>extern</title>' }));
+  await gehe(seite, '#/rechtliches');
+  const namen = ['Produktseite', 'Impressum', 'Herausgeber', 'EU-Konformitätserklärung', 'Sicherheitslücke melden', 'Datenschutzerklärung'];
+  for (const name of namen) {
+    const knopf = seite.locator('#inhalt').getByRole('button', { name, exact: true });
+    await knopf.waitFor();
+    const [tab] = await Promise.all([seite.context().waitForEvent('page'), knopf.click()]);
+    await tab.waitForURL(/^https:\/\//, { timeout: 10_000 });
+    await tab.close();
+  }
+  assert.equal(await seite.locator('#meldungen .meldung--warn').count(), 0);
+  await gehe(seite, '#/einstellungen?bereich=dokumente');
+  const karte = seite.locator('section[aria-labelledby="karte-import"]');
+  await karte.waitFor();
+  assert.doesNotMatch(await karte.locator('p').first().innerText(), /über „PDF auswählen“ oder per Drag-and-drop ins Fenster/);
 });
 
 test('Mit Dialogskript bleibt alles bedienbar', async (t) => {

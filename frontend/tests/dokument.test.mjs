@@ -41,6 +41,13 @@ test('textArt', () => {
     [['DE1234567'], 'text'], // too short for any VAT id
     [['Handelsrechnung Nr. 471102'], 'text'],
     [[' ', ''], 'text'],
+    [['BIC: COBADEFFXXX'], 'bic'],
+    [['GENODEF1S04'], 'bic'],
+    [['RECHNUNG'], 'text'], // capitals, but no country where a bank's code has it
+    [['E-Mail: info@baeckerei-schroeder.de'], 'email'],
+    [['Tel. +49 30 1234567'], 'telefon'],
+    [['030 / 12 34 56'], 'telefon'],
+    [['0815'], 'text'], // too few digits for a number to call
   ];
   for (const [texte, art] of faelle) assert.equal(textArt(texte), art, texte.join(' / '));
 });

@@ -66,7 +66,7 @@ test('Detailzeilen eines Protokolleintrags', () => {
       'Bestätigt: Käufer, E-Mail, unbekannt',
       'leer: –',
       'Rolle: debitor',
-      'x: {"y":1}',
+      'x: y: 1',
     ],
   );
   assert.deepEqual(detailZeilen(undefined), []);

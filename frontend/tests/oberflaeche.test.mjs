@@ -141,7 +141,7 @@ test('Protokoll: Einträge, Filter und die Prüfung der Kette', async (t) => {
   const zellen = await zeile.locator('td').allInnerTexts();
   assert.match(zellen[0], /^\d\d\.\d\d\.\d{4}, \d\d:\d\d$/);
   assert.equal(zellen[2], 'System');
-  assert.match(zellen[3], /mandant: 2/);
+  assert.match(zellen[3], /Mandant: 2/);
   assert.match(zellen[3], /Name: Zweite GmbH/);
   assert.equal(zellen[4], '1');
 

@@ -31,11 +31,23 @@ test('Entfernen von Position 2 von 4 verschiebt die Status von 3 und 4 auf 2 und
   assert.deepEqual(k.statusNachEntfernen({ nachlaesse: 'x' }, 'nachlaesse', 0), { nachlaesse: 'x' });
 });
 
-test('Leeres Pflichtfeld zeigt „Fehlt – Pflichtangabe“ trotz Bestätigung', () => {
+test('Der Chip eines Feldes widerspricht seinem Wert nicht', () => {
   const erfasst = { art: 'ok', text: 'Erfasst' };
-  assert.deepEqual(k.feldAnzeige(erfasst, '  ', true), { art: 'fehler', text: 'Fehlt – Pflichtangabe' });
-  assert.deepEqual(k.feldAnzeige(erfasst, '', false), erfasst);
-  assert.deepEqual(k.feldAnzeige(erfasst, 'R-1', true), erfasst);
+  const wahrscheinlich = { art: 'info', text: 'Wahrscheinlich' };
+  const fehlt = { art: 'fehlt', text: 'Fehlt' };
+  const faelle = [
+    // chip of the status, value, required, confirmed → chip shown
+    [erfasst, '  ', true, true, { art: 'fehler', text: 'Fehlt – Pflichtangabe' }],
+    [erfasst, '', false, true, erfasst], // emptied by the user on purpose
+    [erfasst, 'R-1', true, true, erfasst],
+    [wahrscheinlich, '', false, false, fehlt], // an empty "Namenszusatz"
+    [fehlt, 'Zahlbar sofort ohne Abzug', false, false, { art: 'neutral', text: 'Vorhanden' }],
+    [fehlt, '0', false, false, { art: 'neutral', text: 'Vorhanden' }], // "Bereits gezahlt" 0,00
+    [wahrscheinlich, 'Bäckerei', false, false, wahrscheinlich],
+  ];
+  for (const [chip, wert, pflicht, bestaetigt, soll] of faelle) {
+    assert.deepEqual(k.feldAnzeige(chip, wert, pflicht, bestaetigt), soll, `${chip.text} / ${JSON.stringify(wert)}`);
+  }
 });
 
 test('Empfänger: Firmenkunde löscht die Leitweg-ID und schlägt die Kundennummer als Käuferreferenz vor', () => {

@@ -86,7 +86,13 @@ test('Einstellungen: Unternehmen mit Feldmeldungen, Speichern mit Protokoll, Ber
   await seite.getByLabel('Server', { exact: true }).fill('smtp.example');
   await seite.getByLabel('Absenderadresse', { exact: true }).fill('kein-at');
   await seite.getByRole('button', { name: 'Verbindung testen' }).click();
-  await seite.getByText('Bitte eine gültige Absenderadresse angeben.').waitFor();
+  await seite.getByText('Bitte eine gültige Absenderadresse angeben.').first().waitFor();
+  // The refused field is marked and carries the sentence; the first refused
+  // field has the focus.
+  const absender = seite.getByLabel('Absenderadresse', { exact: true });
+  assert.equal(await absender.getAttribute('aria-invalid'), 'true');
+  assert.equal(await absender.evaluate((e) => e.nextElementSibling?.textContent), 'Bitte eine gültige Absenderadresse angeben.');
+  assert.equal(await seite.evaluate(() => document.activeElement?.getAttribute('aria-invalid')), 'true');
   const nachTest = await rufe(seite, 'ProtokollListe', '', 50);
   assert.ok(!nachTest.some((e) => e.aktion === 'smtp_verbindungstest'));
   await gehe(seite, '#/einstellungen?bereich=mandanten');
@@ -428,7 +434,7 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, leere Vorlagen, Öff
 
   // The import-folder field shows a path of this system.
   await gehe(seite, '#/einstellungen?bereich=dokumente');
-  assert.equal(await seite.locator('#im-ordner').getAttribute('placeholder'), '/mnt/nas/Scans/Rechnungen');
+  assert.equal(await seite.locator('#im-ordner').getAttribute('placeholder'), 'z. B. /mnt/nas/Scans/Rechnungen');
 
   // Opening the original without a program for PDFs: the page says why.
   await gehe(seite, '#/neu');

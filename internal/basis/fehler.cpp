@@ -35,6 +35,12 @@ Fehler SystemFehler(int e) {
     case EXDEV: text = "Der Zielordner liegt auf einem anderen Datenträger"; break;
     case EBUSY: text = "Die Datei ist in Benutzung"; break;
     case ELOOP: text = "Symbolischer Verweis wird nicht verfolgt"; break;
+    case ECONNREFUSED: text = "Verbindung abgelehnt"; break;
+    case ETIMEDOUT: text = "Zeitüberschreitung"; break;
+    case ENETUNREACH: text = "Netz nicht erreichbar"; break;
+    case EHOSTUNREACH: text = "Rechner nicht erreichbar"; break;
+    case ECONNRESET: text = "Verbindung von der Gegenseite getrennt"; break;
+    case EPIPE: text = "Verbindung unterbrochen"; break;
     default: text = std::strerror(e);
   }
   return Fehler(text).MitCode(e);

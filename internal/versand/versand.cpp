@@ -174,7 +174,10 @@ Fehler Bestaetigungsfehler::AlsFehler() const {
 
 std::string Meldung(const mailer::TransmitError& f) {
   if (f.Phase.empty()) return f.Err.Text();
-  const std::string& c = f.Err.Text();
+  // The cause without the mail library's technical prefix: a reader needs
+  // what failed, not which part of the program said so.
+  std::string c = f.Err.Text();
+  for (size_t i; (i = c.find("mailer: ")) != std::string::npos;) c.erase(i, 8);
   auto klammer = [&](const char* satz) { return std::string(satz) + " (" + c + ")"; };
   if (f.Uncertain)
     return klammer(

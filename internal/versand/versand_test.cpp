@@ -241,6 +241,11 @@ TEST(Meldungen, JePhase) {
     }
   }
   EXPECT_EQ(Meldung({"", false, {}, Fehler("eigener Fehler")}), "eigener Fehler");
+  // The cause in brackets carries no technical prefix.
+  EXPECT_EQ(Meldung({"verbindung", false, {},
+                     Fehler("mailer: Verbindung zu smtp.example:587 fehlgeschlagen: Servername unbekannt")}),
+            "Keine Verbindung zum Mailserver. Server, Port und Verschlüsselung prüfen (üblich: 587/STARTTLS oder "
+            "465/SSL); ggf. Firewall. (Verbindung zu smtp.example:587 fehlgeschlagen: Servername unbekannt)");
 }
 
 TEST(Auftrag, AusJson) {

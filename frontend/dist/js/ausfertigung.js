@@ -13,6 +13,7 @@ import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 import { siegel } from './siegel.js';
 import { versandChip } from './versand.js';
+import { ausgabeOeffnen } from './browsermodus.js';
 
 const ART_TEXTE = { zugferd: 'ZUGFeRD-PDF', xml: 'XRechnung (XML)' };
 
@@ -109,7 +110,7 @@ function fruehereZeile(vorgangId, a) {
     chip('leer', artText(a.art)),
     el('span', { class: 'dateiname' }, a.dateiname ?? ''),
     el('span', { class: 'leise' }, `erzeugt ${zeitpunkt(a.zeitpunkt)} · nur im Archiv`),
-    knopf('Öffnen', () => rufe('AusgabeOeffnen', vorgangId, a.id).catch(warnen)),
+    knopf('Öffnen', () => ausgabeOeffnen(vorgangId, a.id, a.dateiname).catch(warnen)),
   );
 }
 

@@ -6,6 +6,7 @@ import { ereignis, rufe } from './api.js';
 import { dialogOeffnen, el } from './dom.js';
 import { seiteZeichnen } from './lesen.js';
 import { meldung } from './meldung.js';
+import { seiteOeffnen } from './browsermodus.js';
 
 const CACHE_MS = 60000;
 const BILD_BREITE = 1200;
@@ -181,7 +182,7 @@ function einwilligungDialog(vorschau, stand) {
             href: '#',
             onclick: (e) => {
               e.preventDefault();
-              rufe('SeiteOeffnen', 'datenschutz').catch((f) => meldung(f.message, 'warn'));
+              seiteOeffnen('datenschutz').catch((f) => meldung(f.message, 'warn'));
             },
           },
           'Datenschutzerklärung',

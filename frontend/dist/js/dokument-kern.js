@@ -26,6 +26,21 @@ const RE_DATUM = /(?:^|\D)(?:\d{1,2}\.\d{1,2}\.(?:\d{4}|\d{2})|\d{4}-\d{2}-\d{2}
 const RE_BETRAG = /(?:^|[^\d.,])[-\u2212]?\s?\d{1,3}(?:[.,'\s\u00a0\u202f]?\d{3})*[.,]\d{2}(?![\d])/;
 const RE_UST = /(?:^|[^A-Z0-9])(?:DE\d{9}|ATU\d{8}|[A-Z]{2}[A-Z0-9]{8,12})(?![A-Z0-9])/g;
 
+// A bank identifier as printed: four letters of the bank, a country code,
+// two of the place, three of the branch optional; written in capitals.
+const RE_BIC = /(?:^|[^\p{L}\d])([A-Z]{4}([A-Z]{2})[A-Z\d]{2}(?:[A-Z\d]{3})?)(?![\p{L}\d])/u;
+// The countries whose banks an invoice here names; keeps words in capitals out.
+const BIC_LAENDER = new Set(['DE', 'AT', 'CH', 'LI', 'LU', 'BE', 'NL', 'FR', 'IT', 'ES', 'PT', 'GB', 'IE', 'DK', 'SE', 'NO', 'FI', 'PL', 'CZ', 'SK', 'HU', 'SI', 'HR', 'RO', 'BG', 'GR', 'EE', 'LV', 'LT', 'MT', 'CY', 'US']);
+const RE_EMAIL = /[^\s@:;,<>()]+@[^\s@:;,<>()]+\.[a-z]{2,}/i;
+// A telephone number, perhaps behind its label: a plus or a leading zero and
+// at least six digits in groups.
+const RE_TELEFON = /^(?:(?:tel(?:efon)?|fon|phone|mobil|fax)\.?:?\s*)?(?:\+|0)[\d\s/().\u2013-]{5,}$/i;
+
+function istBic(ganz) {
+  const m = RE_BIC.exec(ganz.replace(/^\s*(?:BIC|SWIFT)(?:[\s/-]*(?:Code|BIC))?\s*:?\s*/i, ''));
+  return Boolean(m) && BIC_LAENDER.has(m[2]);
+}
+
 function istUst(gross) {
   for (const m of gross.matchAll(RE_UST)) {
     const kennung = m[0].replace(/^[^A-Z]/, '');
@@ -36,7 +51,7 @@ function istUst(gross) {
 
 /**
  * The kind of value the texts of one click or frame look like: "anschrift",
- * "iban", "datum", "betrag", "ust" or "text". Decides which targets the view
+ * "iban", "email", "datum", "betrag", "ust", "bic", "telefon" or "text". Decides which targets the view
  * offers first; the case page interprets the texts again.
  */
 export function textArt(texte) {
@@ -46,9 +61,12 @@ export function textArt(texte) {
   const ganz = liste.join(' ');
   const gross = ganz.toUpperCase();
   if (RE_IBAN.test(gross) && /\d{10}/.test(gross.replace(/\s+/g, ''))) return 'iban';
+  if (RE_EMAIL.test(ganz)) return 'email';
   if (RE_DATUM.test(ganz)) return 'datum';
   if (RE_BETRAG.test(ganz)) return 'betrag';
   if (istUst(gross)) return 'ust';
+  if (istBic(ganz)) return 'bic';
+  if (RE_TELEFON.test(ganz) && (ganz.match(/\d/g) ?? []).length >= 6) return 'telefon';
   return 'text';
 }
 
@@ -159,8 +177,8 @@ function partei(wer, { registerGeteilt }) {
   ziele.push(
     [`${wer}.register`, `Registereintrag ${von}`],
     [`${wer}.ansprechpartner`, `Ansprechpartner ${von}`],
-    [`${wer}.telefon`, `Telefon ${von}`],
-    [`${wer}.email`, `E-Mail ${von}`],
+    [`${wer}.telefon`, `Telefon ${von}`, 'telefon'],
+    [`${wer}.email`, `E-Mail ${von}`, 'email'],
   );
   return ziele;
 }
@@ -186,7 +204,7 @@ const ZIELE = [
   ['summen.gezahlt', 'Bereits gezahlt (Anzahlung)', 'betrag'],
   ['summen.zahlbetrag', 'Zahlbetrag', 'betrag'],
   ['zahlung.iban', 'IBAN', 'iban'],
-  ['zahlung.bic', 'BIC'],
+  ['zahlung.bic', 'BIC', 'bic'],
   ['zahlung.faellig', 'Fällig am', 'datum'],
   ['zahlung.skonto.prozent', 'Skonto %'],
   ['zahlung.skonto.bis', 'Skonto bis', 'datum'],

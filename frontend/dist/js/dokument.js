@@ -407,7 +407,8 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
     popover = null;
   }
 
-  // Under the box, never closer than POPOVER_ABSTAND to the right edge.
+  // Under the box, never closer than POPOVER_ABSTAND to the right edge; above
+  // it where the view ends below it (text at a page's foot), so that it shows whole.
   function popoverZeigen(knoten, p, box) {
     popoverSchliessen();
     const r = anzeige(p, box);
@@ -416,8 +417,13 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
     const rechts = flaeche.scrollLeft + flaeche.clientWidth - POPOVER_ABSTAND;
     const links = Math.max(0, Math.min(seite.left - basis.left + r.x, rechts));
     knoten.style.left = `${links}px`;
-    knoten.style.top = `${seite.top - basis.top + r.y + r.h + 6}px`;
+    const oben = seite.top - basis.top + r.y;
+    knoten.style.top = `${oben + r.h + 6}px`;
     inhalt.append(knoten);
+    const hoehe = knoten.getBoundingClientRect().height;
+    const sichtUnten = Math.min(flaeche.getBoundingClientRect().bottom, globalThis.innerHeight ?? Infinity) - basis.top;
+    const sichtOben = Math.max(flaeche.getBoundingClientRect().top, 0) - basis.top;
+    if (oben + r.h + 6 + hoehe > sichtUnten && oben - 6 - hoehe >= sichtOben) knoten.style.top = `${oben - 6 - hoehe}px`;
     popover = knoten;
     knoten.querySelector('button, select')?.focus({ preventScroll: true });
   }
@@ -442,14 +448,31 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
         z.titel,
       ),
     );
+    // Typing into the closed list only moves its choice (the browser fires
+    // "change" at every letter); a choice counts when made with the mouse in
+    // the opened list, by Enter or by the button beside it.
+    let perZeiger = false;
+    const gewaehlt = () => {
+      const z = ziele.find((x) => x.schluessel === auswahl.value);
+      if (z) waehlen(z);
+    };
     const auswahl = el(
       'select',
       {
         class: 'eingabe dokument-anderes',
         'aria-label': 'Anderes Feld …',
+        onpointerdown: () => {
+          perZeiger = true;
+        },
+        onkeydown: (e) => {
+          perZeiger = false;
+          if (e.key === 'Enter') {
+            e.preventDefault();
+            gewaehlt();
+          }
+        },
         onchange: () => {
-          const z = ziele.find((x) => x.schluessel === auswahl.value);
-          if (z) waehlen(z);
+          if (perZeiger) gewaehlt();
         },
       },
       el('option', { value: '' }, 'Anderes Feld …'),
@@ -462,7 +485,7 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
         el('strong', { class: 'dokument-popover-titel' }, 'Wohin gehört das?'),
         el('p', { class: 'dokument-popover-text' }, texte.join(' / ')),
         knoepfe.length ? el('div', { class: 'dokument-vorschlaege' }, knoepfe) : null,
-        auswahl,
+        el('div', { class: 'dokument-anderes-zeile' }, auswahl, knopf('Zuordnen', 'Dem gewählten Feld zuordnen', gewaehlt)),
         el('div', { class: 'knopfzeile' }, knopf('Schließen', 'Schließen', popoverSchliessen)),
       ),
       p,

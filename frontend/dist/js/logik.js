@@ -181,10 +181,25 @@ export const AKTIONEN = {
   update_fehler: 'Aktualisierung fehlgeschlagen',
   lokale_pruefung_fehler: 'Lokale Prüfung fehlgeschlagen',
   hinweis_grenzen_bestaetigt: 'Hinweis „Grenzen der Konvertierung“ zur Kenntnis genommen',
+  deep_scan: 'Deep Scan ausgeführt',
+  bericht_pdf: 'Prüfbericht als PDF gespeichert',
+  pdfa_umwandeln: 'In PDF/A umgewandelt',
+  neuigkeiten_gesehen: 'Neuigkeiten gelesen',
+  smtp_passwort_gespeichert: 'E-Mail-Passwort gespeichert',
+  smtp_passwort_entfernt: 'E-Mail-Passwort entfernt',
+  smtp_verbindungstest: 'E-Mail-Verbindung getestet',
+  smtp_testnachricht: 'Testnachricht gesendet',
+  uebung_angelegt: 'Übungsfirma angelegt',
+  uebung_gestartet: 'Übung begonnen',
+  uebung_beendet: 'Übung beendet',
 };
 
-/** The label of an audit action; an action without a label is shown as it is. */
-export function aktionText(aktion) {
+/**
+ * The label of an audit action. A check names its way: one on this computer
+ * is no external one. An action without a label is shown as it is.
+ */
+export function aktionText(aktion, details) {
+  if (aktion === 'validierung') return details?.weg === 'lokal' ? 'Lokal geprüft' : 'Extern geprüft';
   return Object.hasOwn(AKTIONEN, aktion) ? AKTIONEN[aktion] : String(aktion ?? '');
 }
 
@@ -266,6 +281,128 @@ export const FELDNAMEN = {
   unterzeichner: 'Unterzeichner',
   codes: 'Fehlercodes',
   status: 'Ergebnis',
+  abgelehnt: 'Abgelehnt',
+  absender: 'Absender',
+  aenderungen: 'Änderungen',
+  aktiv: 'Aktiv',
+  aktualisiert: 'Aktualisiert',
+  alt: 'Bisheriger Name',
+  anlagen: 'Anlagen',
+  anmeldung: 'Anmeldung am Server',
+  art: 'Art',
+  ausfertigung: 'Ausfertigung',
+  benutzer: 'Benutzer',
+  bereiche: 'Bereiche',
+  bestaetigt: 'Bestätigt',
+  betreff: 'Betreff',
+  bezugNummer: 'Bezug auf Rechnung',
+  bezugVorgang: 'Bezug auf Vorgang',
+  bild: 'Bild',
+  bisherigeDateien: 'Bisherige Dateien',
+  browser: 'Browser',
+  cc: 'Kopie an',
+  darstellung: 'Darstellung',
+  dateiname: 'Dateiname',
+  dienst: 'Prüfdienst',
+  eingabe: 'Eingabe',
+  engine: 'Prüfprogramm',
+  entfernt: 'Entfernt',
+  erstellt: 'Erstellt',
+  fehler: 'Fehler',
+  fehlerart: 'Fehlerart',
+  firma: 'Firma',
+  hinweis: 'Hinweis',
+  httpStatus: 'HTTP-Status',
+  installiert: 'Installiert',
+  klaerung: 'Klärung',
+  kopieAnMich: 'Kopie an mich',
+  mandant: 'Mandant',
+  messageId: 'Nachrichtenkennung',
+  modell: 'Modell',
+  nach: 'Nach',
+  nachricht: 'Archivierte Nachricht',
+  neu: 'Neuer Name',
+  neueRegeln: 'Neue oder geänderte Regeln',
+  phase: 'Abgebrochen bei',
+  platzhalter: 'Platzhalter',
+  port: 'Port',
+  profil: 'Profil',
+  regelEntfernt: 'Regel entfernt',
+  regeln: 'Regeln',
+  schritte: 'Schritte',
+  sekunden: 'Dauer (Sekunden)',
+  server: 'Server',
+  serverAntwort: 'Antwort des Servers',
+  simuliert: 'Nur simuliert (Übung)',
+  stempel: 'Zeitstempel',
+  stufen: 'Stufen',
+  unsicher: 'Unsicher',
+  validierung: 'Prüfung Nr.',
+  verfuegbar: 'Verfügbar',
+  versand: 'Versand Nr.',
+  verschluesselung: 'Verschlüsselung',
+  version: 'Version',
+  von: 'Von',
+  vorherOrdner: 'Bisheriger Ordner',
+  vorlage: 'Vorlage',
+  vorlageId: 'Vorlage Nr.',
+  warnungen: 'Warnungen',
+  weg: 'Prüfweg',
+  wert: 'Wert',
+  xmlUnveraendert: 'XML unverändert übernommen',
+  zeichen: 'Zeichen',
+  zeitpunkt: 'Zeitpunkt',
+  zertifikatIgnorieren: 'Zertifikat nicht prüfen',
+  zugferdProfil: 'ZUGFeRD-Profil',
+  archivTempEntfernt: 'Unfertige Archivdateien entfernt',
+  archivVerwaist: 'Archivdateien ohne Eintrag',
+  ausgabeTempEntfernt: 'Unfertige Ausgabedateien entfernt',
+  versandUngeklaert: 'Ungeklärte E-Mail-Versände',
+  belege: 'Belege',
+  tabellen: 'Tabellen',
+  abweichungen: 'Abweichungen',
+  verfahren: 'Verfahren',
+  kopie: 'Kopie',
+};
+
+// Where one key means different things in different actions.
+const DETAILNAMEN_JE_AKTION = [
+  [/^(versand_|smtp_testnachricht)/, { an: 'Empfänger' }],
+  [/^einstellung_versand$/, { an: 'Empfänger' }],
+];
+
+// Codes that the log keeps, as the screens name them.
+const DETAILWERTE = {
+  status: {
+    angenommen: 'vom Server angenommen',
+    teilweise: 'teilweise angenommen',
+    nicht_gesendet: 'nicht gesendet',
+    unklar: 'ungeklärt',
+    laeuft: 'läuft',
+    gueltig: 'gültig',
+    ungueltig: 'ungültig',
+    fehlgeschlagen: 'Prüfung fehlgeschlagen',
+  },
+  verschluesselung: { ssl: 'SSL/TLS', starttls: 'STARTTLS', none: 'unverschlüsselt' },
+  rolle: { debitor: 'Debitor', kreditor: 'Kreditor' },
+  phase: {
+    verbindung: 'Verbindung',
+    anmeldung: 'Anmeldung',
+    absender: 'Absender',
+    empfaenger: 'Empfänger',
+    daten: 'Übertragung',
+    bestaetigung: 'Bestätigung des Servers',
+  },
+  weg: { lokal: 'auf diesem Rechner', api: 'Prüfdienst im Internet' },
+  richtung: () => RICHTUNGEN,
+  richtungVorher: () => RICHTUNGEN,
+  ausgabeart: () => AUSGABEARTEN,
+  art: () => AUSGABEARTEN,
+  zugferdProfil: () => ZUGFERD_PROFILE,
+  profil: () => ZUGFERD_PROFILE,
+  darstellung: () => DARSTELLUNGEN,
+  quelle: () => QUELLEN,
+  herkunft: () => QUELLEN,
 };
 
 export const RECHNUNGSFELDER = {
@@ -397,6 +534,43 @@ function feldName(schluessel) {
   return eigen(FELDNAMEN, schluessel) ? FELDNAMEN[schluessel] : pfadName(schluessel);
 }
 
+/** The label of a detail key: per action where it differs, else the table's, else a field path's name. */
+export function detailName(schluessel, aktion = '') {
+  for (const [muster, namen] of DETAILNAMEN_JE_AKTION) {
+    if (muster.test(aktion) && eigen(namen, schluessel)) return namen[schluessel];
+  }
+  return feldName(schluessel);
+}
+
+/** Whether a detail key has a label of its own (a field path of the invoice counts). */
+export function detailBenannt(schluessel) {
+  return eigen(FELDNAMEN, schluessel) || pfadName(schluessel) !== schluessel;
+}
+
+// A detail value in words: codes by their labels, records as their labelled parts.
+function detailWert(schluessel, w) {
+  const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
+  if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
+  if (schluessel === 'groesse' && typeof w === 'number') return dateigroesse(w);
+  if (schluessel === 'sha256' && typeof w === 'string' && w.length > 12) return `${w.slice(0, 12)}…`;
+  if (w && typeof w === 'object' && !Array.isArray(w)) return objektText(w);
+  if (Array.isArray(w) && w.some((x) => x && typeof x === 'object')) {
+    return w.map((x) => (x && typeof x === 'object' ? objektText(x) : wertText(x))).join('; ') || STRICH;
+  }
+  return wertText(w);
+}
+
+// A record of the log as words: a file by its name and kind, else its labelled parts.
+function objektText(o) {
+  if (typeof o.dateiname === 'string') {
+    const art = [o.art && detailWert('art', o.art), o.profil && detailWert('profil', o.profil)].filter(Boolean);
+    return art.length ? `${o.dateiname} (${art.join(', ')})` : o.dateiname;
+  }
+  if ('wert' in o) return o.quelle ? `${wertText(o.wert)} (${detailWert('quelle', o.quelle)})` : wertText(o.wert);
+  const teile = Object.entries(o).map(([k, v]) => `${detailName(k)}: ${detailWert(k, v)}`);
+  return teile.length ? teile.join(', ') : STRICH;
+}
+
 function aenderungsZeile(feld, aenderung) {
   let vorher = aenderung;
   let nachher;
@@ -409,8 +583,12 @@ function aenderungsZeile(feld, aenderung) {
   return `${feldName(feld)}: ${wertText(vorher)} → ${wertText(nachher)}`;
 }
 
-/** The readable lines of an audit entry's details, one per key in order. */
-export function detailZeilen(details) {
+/**
+ * The readable lines of an audit entry's details, one per key in order (one
+ * per file or per completed field where the key holds several); keys and codes
+ * by their labels, `aktion` choosing where a key means something else there.
+ */
+export function detailZeilen(details, aktion = '') {
   if (!details || typeof details !== 'object' || Array.isArray(details)) return [];
   const zeilen = [];
   for (const [schluessel, wert] of Object.entries(details)) {
@@ -420,8 +598,12 @@ export function detailZeilen(details) {
       zeilen.push(`SHA-256: ${String(wert ?? '').slice(0, 12)}…`);
     } else if (schluessel === 'groesse') {
       zeilen.push(`Größe: ${dateigroesse(wert)}`);
+    } else if (schluessel === 'ergaenzungen' && wert && typeof wert === 'object' && !Array.isArray(wert)) {
+      for (const [feld, e] of Object.entries(wert)) zeilen.push(`Ergänzt: ${pfadName(feld)}: ${detailWert(feld, e)}`);
+    } else if (schluessel === 'dateien' && Array.isArray(wert) && wert.some((x) => x && typeof x === 'object')) {
+      for (const d of wert) zeilen.push(`Datei: ${detailWert('datei', d)}`);
     } else {
-      zeilen.push(`${eigen(FELDNAMEN, schluessel) ? FELDNAMEN[schluessel] : schluessel}: ${wertText(wert)}`);
+      zeilen.push(`${detailName(schluessel, aktion)}: ${detailWert(schluessel, wert)}`);
     }
   }
   return zeilen;

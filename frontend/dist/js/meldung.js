@@ -4,6 +4,13 @@
 import { el, obersterDialog, symbol } from './dom.js';
 
 export const MELDUNG_DAUER_MS = 7000;
+/** A long message (a path, a cause) stays longer: this much per character over 60. */
+export const MELDUNG_JE_ZEICHEN_MS = 60;
+
+/** How long `text` stays: at least MELDUNG_DAUER_MS, longer texts longer. */
+export function meldungDauer(text) {
+  return MELDUNG_DAUER_MS + Math.max(0, String(text ?? '').length - 60) * MELDUNG_JE_ZEICHEN_MS;
+}
 
 const ARTEN = new Set(['info', 'ok', 'warn']);
 
@@ -30,6 +37,6 @@ export function meldung(text, art = 'info') {
   const a = ARTEN.has(art) ? art : 'info';
   const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('span', {}, text));
   bereich().append(eintrag);
-  setTimeout(() => eintrag.remove(), MELDUNG_DAUER_MS);
+  setTimeout(() => eintrag.remove(), meldungDauer(text));
   return eintrag;
 }

@@ -7,6 +7,7 @@ import { meldung } from './meldung.js';
 import { HINWEIS_ABSAETZE, HINWEIS_TITEL } from './rechtstexte.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 import { videoLaeuft } from './video.js';
+import { seiteOeffnen } from './browsermodus.js';
 
 const STANDARD_HINWEIS = 'Die neue Version enthält Verbesserungen und Korrekturen.';
 
@@ -29,7 +30,7 @@ function datenschutzLink() {
       href: '#',
       onclick: (e) => {
         e.preventDefault();
-        rufe('SeiteOeffnen', 'datenschutz').catch((f) => meldung(f.message, 'warn'));
+        seiteOeffnen('datenschutz').catch((f) => meldung(f.message, 'warn'));
       },
     },
     'Datenschutzerklärung',

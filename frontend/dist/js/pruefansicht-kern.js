@@ -82,11 +82,18 @@ export function memoLesen(text) {
 }
 
 /**
- * The chip of a form field: an empty required field never counts as taken,
- * whatever its status says.
+ * The chip of a form field, agreeing with what the field shows: an empty
+ * required field never counts as taken, whatever its status says; an empty
+ * field is missing unless the user confirmed it so (a quality of recognition
+ * belongs to a value, as "Wahrscheinlich" beside nothing would not); a value
+ * without a status of its own is there, not missing.
  */
-export function feldAnzeige(gueteText, wert, pflicht) {
-  if (pflicht && leer(wert)) return { art: 'fehler', text: 'Fehlt – Pflichtangabe' };
+export function feldAnzeige(gueteText, wert, pflicht, bestaetigt = false) {
+  if (leer(wert)) {
+    if (pflicht) return { art: 'fehler', text: 'Fehlt – Pflichtangabe' };
+    return bestaetigt ? gueteText : { art: 'fehlt', text: 'Fehlt' };
+  }
+  if (gueteText?.art === 'fehlt') return { art: 'neutral', text: 'Vorhanden' };
   return gueteText;
 }
 

@@ -22,6 +22,7 @@ import { siegel } from './siegel.js';
 import { exportErstellen } from './sicherung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 import { verwerfbar, verwerfenDialog, verworfenBanner } from './verwerfen.js';
+import { originalOeffnen } from './browsermodus.js';
 
 export const FILTER = [
   { wert: '', text: 'Alle' },
@@ -68,11 +69,11 @@ export function protokollListe(eintraege) {
     'ol',
     { class: 'protokoll-liste' },
     eintraege.map((e) => {
-      const zeilen = detailZeilen(e.details);
+      const zeilen = detailZeilen(e.details, e.aktion);
       return el(
         'li',
         {},
-        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
+        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
         zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, z))) : null,
       );
     }),
@@ -122,7 +123,7 @@ export async function vorgangAnzeigen(id, danach) {
         class: 'knopf',
         onclick: async () => {
           try {
-            await api.originalOeffnen(v.id);
+            await originalOeffnen(v.id, original.originalname);
           } catch (e) {
             meldung(e.message, 'warn');
           }

@@ -2,7 +2,7 @@
 // cards. Company, import and output belong to this page; the other areas
 // place the cards of their features.
 import { rufe } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
+import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, frageDialog, status, symbol } from './dom.js';
 import { datum, datumAnzeige, zeitpunkt } from './logik.js';
 import { mandantenKarte } from './mandant.js';
@@ -287,7 +287,7 @@ function importKarte(imp = {}) {
       ' Zusätzlich einen Ordner überwachen (z. B. Ziel von „Scan to Folder“ am Scanner oder Kopierer)',
     ),
     el('p', { class: 'feldfehler', id: 'im-ordnerAktiv-fehler', role: 'alert', hidden: true }),
-    ordnerZeile('im', 'ordner', 'Überwachter Ordner', imp.ordner, '/mnt/nas/Scans/Rechnungen', 'OrdnerWaehlen', () => {
+    ordnerZeile('im', 'ordner', 'Überwachter Ordner', imp.ordner, 'z. B. /mnt/nas/Scans/Rechnungen', 'OrdnerWaehlen', () => {
       aktiv.checked = true;
     }),
     el(
@@ -313,7 +313,11 @@ function importKarte(imp = {}) {
     'section',
     { class: 'karte', 'aria-labelledby': 'karte-import' },
     el('h2', { id: 'karte-import' }, 'Import'),
-    el('p', {}, 'PDF-Rechnungen können Sie jederzeit über „PDF auswählen“ oder per Drag-and-drop ins Fenster importieren.'),
+    // The browser mode has neither the file dialog nor the drop: there the
+    // watched folder is the way in.
+    el('p', {}, ohneDateidialoge()
+      ? 'Im Browser-Modus kommen PDF-Rechnungen über den überwachten Ordner herein; „PDF auswählen“ und Drag-and-drop gibt es nur im Programmfenster.'
+      : 'PDF-Rechnungen können Sie jederzeit über „PDF auswählen“ oder per Drag-and-drop ins Fenster importieren.'),
     form,
   );
 }

@@ -271,9 +271,9 @@ export async function partnerFormular(id, danach, optionen = {}) {
   texte.land.setAttribute('maxlength', '2');
   texte.email.setAttribute('type', 'email');
   texte.telefon.setAttribute('type', 'tel');
-  texte.ustId.setAttribute('placeholder', 'DE123456789');
-  texte.wIdNr.setAttribute('placeholder', 'DE123456789-00001');
-  texte.leitwegId.setAttribute('placeholder', '04011000-1234512345-06');
+  texte.ustId.setAttribute('placeholder', 'z. B. DE123456789');
+  texte.wIdNr.setAttribute('placeholder', 'z. B. DE123456789-00001');
+  texte.leitwegId.setAttribute('placeholder', 'z. B. 04011000-1234512345-06');
   const notiz = el('textarea', { class: 'eingabe', id: 'pf-notiz', name: 'notiz', rows: 2 });
   notiz.value = partner.notiz ?? '';
 
@@ -292,8 +292,8 @@ export async function partnerFormular(id, danach, optionen = {}) {
   for (const r of partner.referenzen ?? []) refListe.append(referenzZeile(r, refGeaendert));
   refsZeichnen();
 
-  const debitorFeld = nummernFeld('debitorNr', 'Debitorennummer (leer = automatisch)', partner.debitorNr, '10000–69999');
-  const kreditorFeld = nummernFeld('kreditorNr', 'Kreditorennummer (leer = automatisch)', partner.kreditorNr, '70000–99999');
+  const debitorFeld = nummernFeld('debitorNr', 'Debitorennummer (leer = automatisch)', partner.debitorNr, 'frei: 10000–69999');
+  const kreditorFeld = nummernFeld('kreditorNr', 'Kreditorennummer (leer = automatisch)', partner.kreditorNr, 'frei: 70000–99999');
 
   const kasten = {
     name: feldKasten('name', 'Name *', name),

@@ -36,12 +36,12 @@ function betrifft(e) {
 }
 
 function zeile(e) {
-  const details = detailZeilen(e.details);
+  const details = detailZeilen(e.details, e.aktion);
   return el(
     'tr',
     {},
     el('td', { class: 'nowrap' }, zeitpunkt(e.zeit)),
-    el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion))),
+    el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details))),
     el('td', {}, betrifft(e)),
     el('td', {}, details.length ? el('ul', { class: 'details' }, details.map((d) => el('li', {}, d))) : '–'),
     el('td', { class: 'zahl' }, String(e.id)),

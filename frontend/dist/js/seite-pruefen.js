@@ -253,7 +253,8 @@ export function berichtAnsicht(b, aktionen = {}) {
     teile.push(el('section', { class: `karte einordnung einordnung--${st}` },
       el('div', { class: 'klein' }, 'Einordnung nach § 14 UStG'), el('h3', {}, bew.einstufung), el('p', {}, bew.text ?? ''), liste(bew.gruende),
       bew.aussteller?.length ? [el('h4', {}, 'Was ist zu tun – Aussteller'), liste(bew.aussteller)] : null,
-      bew.empfaenger?.length ? [el('h4', {}, 'Was ist zu tun – Empfänger'), liste(bew.empfaenger)] : null,
+      // The report of one's own invoice: the tasks are the sender's alone.
+      bew.empfaenger?.length && !aktionen.eigeneRechnung ? [el('h4', {}, 'Was ist zu tun – Empfänger'), liste(bew.empfaenger)] : null,
       bew.quellen?.length ? el('details', {}, el('summary', {}, 'Rechtsgrundlagen und Quellen'), liste(bew.quellen)) : null));
   }
   // The one-line verdict of a failed check already carries its reason.

@@ -9,6 +9,7 @@ import { NEUIGKEITEN, neuigkeitenZeigen } from './neuigkeiten.js';
 import * as online from './online.js';
 import { HINWEIS_ABSAETZE, HINWEIS_TITEL } from './rechtstexte.js';
 import { hilfeAdresse } from './routen.js';
+import { seiteOeffnen } from './browsermodus.js';
 
 export const NUTZUNGSBEDINGUNGEN = 'rechtliches/nutzungsbedingungen.txt';
 export const NUTZUNGSBEDINGUNGEN_STAND = '01.01.2026';
@@ -134,7 +135,7 @@ function seiteKnopf(text, schluessel) {
     {
       type: 'button',
       class: 'knopf',
-      onclick: () => rufe('SeiteOeffnen', schluessel).catch((e) => meldung(e.message, 'warn')),
+      onclick: () => seiteOeffnen(schluessel).catch((e) => meldung(e.message, 'warn')),
     },
     text,
   );

@@ -8,7 +8,7 @@
 // the file only after an explicit action, and the dialog names file and
 // service before. A result holds only for exactly that state of the file.
 import { rufe } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
+import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOeffnen, el, ersetzen, externerLink, status } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -119,6 +119,9 @@ export async function pruefDialog(vorgangId, datei, nachher = () => {}) {
   const lokalKnopf = installiert ? knopf('Jetzt lokal prüfen', () => lokalPruefen(), 'knopf--primaer') : null;
   const onlineKnopf = knopf(simuliert ? 'Jetzt prüfen (Übung, simuliert)' : 'Über den Prüfdienst prüfen (API)', () => onlinePruefen(), installiert ? '' : 'knopf--primaer');
   onlineKnopf.disabled = !mitSchluessel;
+  // The web check hands the file to the desktop's file manager and browser,
+  // which the browser mode may not have: there the button is disabled with
+  // the reason, as the file dialogs are.
   const webKnopf = simuliert ? null : knopf('Kostenlose Webprüfung …', () => webVorbereiten());
   const abbrechenKnopf = knopf('Prüfung abbrechen', () => rufe('ValidierungAbbrechen').catch(() => {}));
   abbrechenKnopf.hidden = true;
@@ -130,7 +133,7 @@ export async function pruefDialog(vorgangId, datei, nachher = () => {}) {
   const knoepfeFrei = () => {
     if (lokalKnopf) lokalKnopf.disabled = false;
     onlineKnopf.disabled = !mitSchluessel;
-    if (webKnopf) webKnopf.disabled = false;
+    if (webKnopf) webKnopf.disabled = ohneDateidialoge();
   };
   const fertig = (v) => {
     d.schliessen();
@@ -163,7 +166,7 @@ export async function pruefDialog(vorgangId, datei, nachher = () => {}) {
       statuszeile.replaceChildren();
       fehlerZeigen(e);
       onlineKnopf.disabled = !mitSchluessel;
-      if (webKnopf) webKnopf.disabled = false;
+      if (webKnopf) webKnopf.disabled = ohneDateidialoge();
       abbrechenKnopf.hidden = true;
     }
   }
@@ -233,7 +236,7 @@ export async function pruefDialog(vorgangId, datei, nachher = () => {}) {
     titel: ['E-Rechnung prüfen ', hilfeKnopf('validierung', 'E-Rechnung prüfen')],
     klasse: 'dialog--breit pruef-dialog',
     inhalt,
-    fuss: [lokalKnopf, onlineKnopf, webKnopf, abbrechenKnopf, knopf('Schließen', () => d.schliessen())].filter(Boolean),
+    fuss: [lokalKnopf, onlineKnopf, webKnopf && dialogKnopf(webKnopf), abbrechenKnopf, knopf('Schließen', () => d.schliessen())].filter(Boolean),
   });
   return d;
 }
@@ -365,13 +368,14 @@ export function einfacheAnsicht(vorgangId, v, adresse = '') {
   return d;
 }
 
-function berichtZeigen(b) {
+function berichtZeigen(b, eigeneRechnung = false) {
   let d;
   d = dialogOeffnen({
     titel: ['Prüfbericht ', hilfeKnopf('validierung', 'Prüfbericht')],
     klasse: 'dialog--breit bericht-dialog',
     inhalt: [
       berichtAnsicht(b, {
+        eigeneRechnung,
         speichern: async () => {
           try {
             const pfad = await rufe('PruefBerichtSpeichern');
@@ -392,7 +396,9 @@ async function ergebnisZeigen(vorgangId, v) {
   if (v.weg === 'lokal' || v.weg === 'api') {
     try {
       const b = await rufe('ValidierungBericht', vorgangId, v.id);
-      if (b) return berichtZeigen(b);
+      // An outgoing case is one's own invoice.
+      const richtung = await rufe('VorgangLaden', vorgangId).then((a) => a?.vorgang?.richtung, () => '');
+      if (b) return berichtZeigen(b, richtung === 'ausgang');
     } catch {
       // The stored result is still shown.
     }

@@ -122,7 +122,8 @@ function ergebnisDialog(vorgangId, v, neuLaden) {
             klaerenDialog(vorgangId, v, neuLaden);
           })
         : null,
-      knopf('Gesendete Nachricht öffnen', () => nachrichtOeffnen(vorgangId, v)),
+      // A message the server never took was not sent: it is not offered as sent.
+      v.status === 'nicht_gesendet' ? null : knopf('Gesendete Nachricht öffnen', () => nachrichtOeffnen(vorgangId, v)),
       knopf('Schließen', () => d.schliessen()),
     ].filter(Boolean),
   );
@@ -199,7 +200,7 @@ export function verlaufListe(vorgangId, liste, neuLaden) {
           { class: 'knopfzeile' },
           v.status === 'unklar' && neuLaden ? knopf('Klären …', () => klaerenDialog(vorgangId, v, neuLaden), { klasse: 'knopf knopf--klein' }) : null,
           knopf('Details', () => ergebnisDialog(vorgangId, v, neuLaden), { klasse: 'knopf knopf--klein' }),
-          knopf('Nachricht öffnen', () => nachrichtOeffnen(vorgangId, v), { klasse: 'knopf knopf--klein' }),
+          v.status === 'nicht_gesendet' ? null : knopf('Nachricht öffnen', () => nachrichtOeffnen(vorgangId, v), { klasse: 'knopf knopf--klein' }),
         ),
       );
     }),
@@ -426,6 +427,26 @@ function kartenInhalt(s, laden) {
     fehler.textContent = t;
     fehler.hidden = !t;
   };
+  // A refused field is marked where it is, with its sentence beneath it, and
+  // the first one is brought into view and focused: the message beside the
+  // button alone would leave the reader searching.
+  const eingaben = { server, port, verschluesselung: art, benutzer, absender, absenderName, antwortAn, zeitlimit, betreff, text: vorlage };
+  const feldFehlerZeigen = (felder = {}) => {
+    let erstes = null;
+    for (const [schluessel, eingabe] of Object.entries(eingaben)) {
+      eingabe.removeAttribute('aria-invalid');
+      if (eingabe.nextElementSibling?.classList.contains('feldfehler')) eingabe.nextElementSibling.remove();
+      const satz = felder[schluessel];
+      if (!satz) continue;
+      eingabe.setAttribute('aria-invalid', 'true');
+      eingabe.after(el('p', { class: 'feldfehler' }, satz));
+      erstes ??= eingabe;
+    }
+    if (erstes) {
+      erstes.scrollIntoView?.({ block: 'center' });
+      erstes.focus({ preventScroll: true });
+    }
+  };
   // Saves what is on screen; true when it was stored.
   const kontoSichern = async () => {
     zeigeFehler('');
@@ -447,6 +468,7 @@ function kartenInhalt(s, laden) {
     try {
       const r = await rufe('VersandEinstellungSpeichern', konto, passwort.value);
       const felder = Object.values(r?.felder ?? {});
+      feldFehlerZeigen(r?.felder);
       if (felder.length) {
         zeigeFehler(felder.join(' '));
         return false;

@@ -121,6 +121,17 @@ class Verbindung {
   bool verschluesselt() const { return ssl_ != nullptr; }
   void frist(Uhr::time_point t) { frist_ = t; }
 
+  // The resolver's answer in the words of the screens (its own texts are English).
+  static std::string aufloesungsText(int rc) {
+    switch (rc) {
+      case EAI_NONAME: return "Servername unbekannt";
+      case EAI_AGAIN: return "Namensauflösung gerade nicht möglich (kein Netz?)";
+      case EAI_FAIL: return "Namensauflösung fehlgeschlagen";
+      case EAI_SERVICE: return "Port ungültig";
+      default: return gai_strerror(rc);
+    }
+  }
+
   Ergebnis<> verbinden(const std::string& host, int port, Uhr::time_point grenze) {
     frist_ = grenze;
     addrinfo hinweis{};
@@ -129,7 +140,7 @@ class Verbindung {
     addrinfo* liste = nullptr;
     std::string p = std::to_string(port);
     if (int rc = getaddrinfo(host.c_str(), p.c_str(), &hinweis, &liste); rc != 0)
-      return Fehlschlag(Format("Adresse nicht auflösbar: %s", gai_strerror(rc)));
+      return Fehlschlag(Format("Adresse nicht auflösbar: %s", aufloesungsText(rc)));
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> halter(liste, freeaddrinfo);
     Fehler letzter("keine Adresse");
     for (auto* a = liste; a; a = a->ai_next) {

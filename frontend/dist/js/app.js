@@ -200,6 +200,7 @@ function wennKeinVideo(abstandMs, aufgabe, ersteVerzoegerung = 0) {
 export function wiederaufnahmeTexte(w) {
   const texte = [];
   if (w?.wiederherstellung) texte.push(String(w.wiederherstellung));
+  if (w?.zuruecksetzen) texte.push(String(w.zuruecksetzen));
   const versand = Number(w?.versandUnklar ?? 0);
   if (versand > 0) {
     texte.push(

@@ -109,10 +109,10 @@ std::string App::exportName() const {
 }
 
 Ergebnis<Json> App::ExportErstellen() {
-  auto s = bereit();
-  if (!s) return Fehlschlag(s.error());
   // Refused before the dialog already; the export itself takes the lock again.
   if (!datenbereichVersuchen().owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
   auto ziel = dialoge_->SpeichernUnter("Datenexport speichern", oeffnen::Sicherungsordner(), exportName(), kFilter);
   if (!ziel) return Fehlschlag(ziel.error());

@@ -328,12 +328,12 @@ Ergebnis<Json> App::SicherungStand() const {
 }
 
 Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
+  // Refused before the dialog already; the backup itself takes the lock again.
+  if (!datenbereichVersuchen().owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   Stand s = stand();
   bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
   if (auto p = sicherung::PasswortPruefen(passwort); !p) return Fehlschlag(p.error());
-  // Refused before the dialog already; the backup itself takes the lock again.
-  if (!datenbereichVersuchen().owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
   auto ziel = dialoge_->SpeichernUnter("Datensicherung speichern", oeffnen::Sicherungsordner(),
                                        "Zelto-Sicherung_" + hilfe::stempel("%Y-%m-%d_%H%M") + kDateiendung, kFilter);

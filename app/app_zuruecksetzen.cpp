@@ -188,14 +188,15 @@ Ergebnis<> App::ZuruecksetzenPasswortPruefen(const std::string& passwort, const 
 }
 
 Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& bereicheJson) {
+  // A backup, restore, export or reset under way comes first: refused as it is.
+  auto belegt = datenbereichVersuchen();
+  if (!belegt.owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
   auto b = zuruecksetzen::BereicheAus(bereicheJson);
   if (!b) return Fehlschlag(b.error());
   if ((*s)->uebungAktiv) return Fehlschlag(kUebung);
   if (auto p = b->Pruefen(); !p) return Fehlschlag(p.error());
-  auto belegt = datenbereichVersuchen();
-  if (!belegt.owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   if (auto f = zuruecksetzenFreigabe(passwort, b->Liste()); !f) return Fehlschlag(f.error());
   // The data lock first: no send, switch or other exchange runs from here
   // on. The snapshot is taken from the closed database inside the exchange,

@@ -128,10 +128,11 @@ struct OrdnerWaechter {
   // Every PDF of the last scan as it was then: a file is imported only when
   // it is unchanged since (a writer may pause for longer than the rest time).
   std::map<std::string, Stand> gesehen;
-  // PDFs not complete yet (no end marker) and since when a scan saw them so.
+  // PDFs whose writer is not done yet or that are not whole yet, and since
+  // when a scan saw them so.
   std::map<std::string, std::chrono::steady_clock::time_point> unvollstaendig;
-  // The tick of the loop, the rest time of a file and how long an incomplete
-  // PDF is waited for (tests shorten them).
+  // The tick of the loop, the rest time of a file and how long a PDF that is
+  // not done or not whole is waited for (tests shorten them).
   std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};
 };
 
@@ -209,7 +210,8 @@ class App : public plattform::Gebunden {
   void pruefAblage(const std::vector<std::string>& pfade);
   // One scan of the watched folder.
   void ordnerEinlesen(const std::string& ordner) { ordnerEinlesen(ordner, nullptr); }
-  // Tests: the tick, the rest time and the time an incomplete PDF is waited for.
+  // Tests: the tick, the rest time and the time a PDF not done or not whole
+  // is waited for.
   void SetzeOrdnerFristen(std::chrono::milliseconds takt, std::chrono::milliseconds ruhe,
                           std::chrono::milliseconds aufgabe) {
     std::lock_guard<std::mutex> l(waechter_.festMu);
@@ -613,7 +615,7 @@ class App : public plattform::Gebunden {
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);
   void ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner);
   // One scan; `lauf` (may be null) ends it early when stopped.
-  void ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf);
+  void ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf);
   plattform::AssetAntwort ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const;
   Json mandantenStand(const Verdrahtung& w) const;
   std::string wurzel() const;

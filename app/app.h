@@ -354,7 +354,7 @@ class App : public plattform::Gebunden {
   void SetzeWiederherstellungsHaken(std::function<void()> f) { wiederherstellungsHaken_ = std::move(f); }
   // Tests: called at named steps of restore, reset and output
   // ("wiederherstellung_protokolliert", "zuruecksetzen_eingesetzt",
-  // "zuruecksetzen_protokolliert", "ausgabe_archiviert").
+  // "zuruecksetzen_protokolliert", "ausgabe_archiviert", "ausgabe_kopiert").
   void SetzeSchrittHaken(std::function<void(const std::string&)> f) { schrittHaken_ = std::move(f); }
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();

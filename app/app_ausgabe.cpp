@@ -112,6 +112,7 @@ Json App::ausgabeKopieren(const Verdrahtung& w, int64_t vorgangId, const std::ve
     if (!r) eintrag["fehler"] = r.error().Text();
     if (pfad.empty()) alle = false;
     gespeichert.push_back(std::move(eintrag));
+    if (schrittHaken_ && !pfad.empty()) schrittHaken_("ausgabe_kopiert");
   }
   if (vollstaendig) *vollstaendig = alle;
   return gespeichert;

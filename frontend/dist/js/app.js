@@ -215,6 +215,20 @@ export function wiederaufnahmeTexte(w) {
         'Ein erneuter Import verwendet sie geprüft weiter; Details unter Archiv → Archiv prüfen.',
     );
   }
+  const nachgeholt = Number(w?.ausgabeNachgeholt ?? 0);
+  if (nachgeholt > 0) {
+    texte.push(
+      `Zelto wurde während einer Ausgabe beendet: ${nachgeholt === 1 ? 'eine Datei wurde' : `${nachgeholt} Dateien wurden`} ` +
+        'jetzt aus dem Archiv in den Ausgabeordner kopiert.',
+    );
+  }
+  const offen = Number(w?.ausgabeOffen ?? 0);
+  if (offen > 0) {
+    texte.push(
+      `Zelto wurde während ${offen === 1 ? 'einer Ausgabe' : `${offen} Ausgaben`} beendet; der Ausgabeordner ist ` +
+        'nicht erreichbar. Bitte im Vorgang erneut „Ausgeben“ wählen, dann werden die Dateien kopiert.',
+    );
+  }
   return texte;
 }
 

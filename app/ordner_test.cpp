@@ -246,9 +246,10 @@ TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
   }
 }
 
-// A PDF that never becomes whole is given up after the waiting time
-// (shortened here): it goes to "nicht importiert" with its reason, while a
-// file that is no PDF at all is refused at once as before.
+// A PDF that never becomes whole, or whose writer never lets go of it, is
+// given up after the waiting time (shortened here): it goes to "nicht
+// importiert" with its reason, while a file that is no PDF at all is refused
+// at once as before.
 TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   App app;
   app.starten();
@@ -261,6 +262,16 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   // but its cross-reference points past its end.
   const std::string linear = linearisiert();
   alt("linear.pdf", linear.substr(0, nachErstemEof(linear)));
+  // A writer that never closes its file.
+  fs::path offen = W() / "offen.pdf";
+  int fd = ::open(offen.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, PDF.data(), PDF.size()), static_cast<ssize_t>(PDF.size()));
+  altern(offen);
+  struct Zu {
+    int fd;
+    ~Zu() { ::close(fd); }
+  } zu{fd};
   app.ordnerEinlesen(W().string());
   app.ordnerEinlesen(W().string());
   EXPECT_TRUE(m.Von("zelto:importiert").empty());
@@ -269,13 +280,16 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   auto e = m.Von("zelto:importiert");
   ASSERT_EQ(e.size(), 1u);
   const Json& ml = e[0]["meldungen"];
-  ASSERT_EQ(ml.size(), 3u) << ml.dump();
+  ASSERT_EQ(ml.size(), 4u) << ml.dump();
   const std::string grund =
       "Die Datei ist keine vollständige PDF-Datei: Auch nach einer Minute erreicht ihr Querverweis nicht alle "
       "Objekte. Sie wurde nicht importiert.";
   for (const auto& x : ml) {
     EXPECT_EQ(x["ok"], false);
-    EXPECT_EQ(x["text"], grund);
+    EXPECT_EQ(x["text"], x["datei"] == "offen.pdf" ? "Die Datei wird noch geschrieben: Auch nach einer Minute hält "
+                                                     "ein Programm sie zum Schreiben geöffnet. Sie wurde nicht "
+                                                     "importiert."
+                                                   : grund);
   }
   EXPECT_EQ(lesen(W() / "nicht importiert" / "halb.pdf.grund.txt"), grund + "\r\n");
   EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "leer.pdf"));
@@ -283,7 +297,7 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
   auto p = protokollVon(app, "ordner_import");
   ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 3}, {"importiert", 0}}));
+  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 4}, {"importiert", 0}}));
 }
 
 // The scan saw a regular file; before the intake opened it, someone put a

@@ -27,6 +27,9 @@ Json ZuJson(const Wiederaufnahme& w) {
          {"ausgabeTemp", w.ausgabeTemp},
          {"versandUnklar", w.versandUnklar}};
   if (!w.wiederherstellung.empty()) j["wiederherstellung"] = w.wiederherstellung;
+  if (!w.zuruecksetzen.empty()) j["zuruecksetzen"] = w.zuruecksetzen;
+  if (w.ausgabeNachgeholt) j["ausgabeNachgeholt"] = w.ausgabeNachgeholt;
+  if (w.ausgabeOffen) j["ausgabeOffen"] = w.ausgabeOffen;
   return j;
 }
 
@@ -156,19 +159,25 @@ void App::starten() {
   // A restore that a kill interrupted is finished or undone before the
   // database opens (a finished one may still need its migration).
   auto fortsetzung = hilfe::wiederherstellungFortsetzen(neu->orte.Daten);
+  auto zurueckgesetzt = hilfe::zuruecksetzenFortsetzen(neu->orte.Daten);
+  hilfe::zuruecksetzOrdnerAufraeumen(neu->orte.Daten);
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   bool fertig = fortsetzung && fortsetzung->abgeschlossen;
   auto db = fertig ? store::OeffnenNachSicherung(neu->orte.Datenbank) : store::Oeffnen(neu->orte.Datenbank);
   if (!db) {
     if (fortsetzung) std::cerr << fortsetzung->Text() << std::endl;
+    if (zurueckgesetzt) std::cerr << zurueckgesetzt->Text() << std::endl;
     return fehlschlag(db.error());
   }
+  // A reset's audit step before anything else can write.
+  if (zurueckgesetzt) hilfe::zuruecksetzenAbschliessen(*(*db)->DB, neu->orte.Daten, *zurueckgesetzt);
   einrichten(*neu, *db);
-  if (fortsetzung) {
-    if (fertig) wiederherstellungVermerken(fortsetzung->vermerk);
+  if (fortsetzung || zurueckgesetzt) {
+    if (fortsetzung && fertig) wiederherstellungVermerken(fortsetzung->vermerk);
     auto w = std::make_shared<Verdrahtung>(*stand());
-    w->wiederaufnahme.wiederherstellung = fortsetzung->Text();
+    if (fortsetzung) w->wiederaufnahme.wiederherstellung = fortsetzung->Text();
+    if (zurueckgesetzt) w->wiederaufnahme.zuruecksetzen = zurueckgesetzt->Text();
     veroeffentlichen(w);
   }
 }
@@ -313,7 +322,8 @@ Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
     }
   }
   if (auto v = w.versand->Wiederanlauf(); v) r.versandUnklar = *v;
-  if (r.archivTemp || r.archivVerwaist || r.ausgabeTemp || r.versandUnklar) {
+  ausgabenNachholen(w, r);
+  if (r.archivTemp || r.archivVerwaist || r.ausgabeTemp || r.versandUnklar || r.ausgabeNachgeholt) {
     protokoll::Eintrag e;
     e.Aktion = "wiederaufnahme";
     e.Objekt = "system";
@@ -322,6 +332,7 @@ Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
                              {"archivVerwaist", r.archivVerwaist},
                              {"ausgabeTempEntfernt", r.ausgabeTemp},
                              {"versandUngeklaert", r.versandUnklar}};
+    if (r.ausgabeNachgeholt) e.Details["ausgabeNachgeholt"] = r.ausgabeNachgeholt;
     (void)protokoll::Schreiben(*w.db->DB, zeit::Jetzt(), e);
   }
   return r;

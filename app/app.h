@@ -55,8 +55,12 @@ extern const Fehler ErrNichtVerfuegbar;
 
 struct Wiederaufnahme {
   int64_t archivTemp = 0, archivVerwaist = 0, ausgabeTemp = 0, versandUnklar = 0;
-  // What the start did with a restore that a kill interrupted (empty: none).
-  std::string wiederherstellung;
+  // What the start did with a restore or a reset that a kill interrupted
+  // (empty: none).
+  std::string wiederherstellung, zuruecksetzen;
+  // Copies into the output folder that a kill interrupted: made now from the
+  // archive, or still missing (the case's "Ausgeben" makes them).
+  int64_t ausgabeNachgeholt = 0, ausgabeOffen = 0;
 };
 Json ZuJson(const Wiederaufnahme& w);
 
@@ -124,10 +128,11 @@ struct OrdnerWaechter {
   // Every PDF of the last scan as it was then: a file is imported only when
   // it is unchanged since (a writer may pause for longer than the rest time).
   std::map<std::string, Stand> gesehen;
-  // PDFs not complete yet (no end marker) and since when a scan saw them so.
+  // PDFs whose writer is not done yet or that are not whole yet, and since
+  // when a scan saw them so.
   std::map<std::string, std::chrono::steady_clock::time_point> unvollstaendig;
-  // The tick of the loop, the rest time of a file and how long an incomplete
-  // PDF is waited for (tests shorten them).
+  // The tick of the loop, the rest time of a file and how long a PDF that is
+  // not done or not whole is waited for (tests shorten them).
   std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};
 };
 
@@ -205,7 +210,8 @@ class App : public plattform::Gebunden {
   void pruefAblage(const std::vector<std::string>& pfade);
   // One scan of the watched folder.
   void ordnerEinlesen(const std::string& ordner) { ordnerEinlesen(ordner, nullptr); }
-  // Tests: the tick, the rest time and the time an incomplete PDF is waited for.
+  // Tests: the tick, the rest time and the time a PDF not done or not whole
+  // is waited for.
   void SetzeOrdnerFristen(std::chrono::milliseconds takt, std::chrono::milliseconds ruhe,
                           std::chrono::milliseconds aufgabe) {
     std::lock_guard<std::mutex> l(waechter_.festMu);
@@ -218,6 +224,11 @@ class App : public plattform::Gebunden {
     std::lock_guard<std::mutex> l(waechter_.mu);
     if (!waechter_.lauf) return std::nullopt;
     return waechter_.ordner;
+  }
+  // Backup, restore, reset, export and the schema change before a backup run
+  // one at a time: this lock is only ever tried, and a second one is refused.
+  std::unique_lock<std::mutex> datenbereichVersuchen() {
+    return std::unique_lock<std::mutex>(datenbereich_, std::try_to_lock);
   }
   // The exclusive data lock: only ever tried, never waited for.
   std::unique_lock<std::mutex> datenSperreVersuchen() { return std::unique_lock<std::mutex>(datenSperre_, std::try_to_lock); }
@@ -341,6 +352,10 @@ class App : public plattform::Gebunden {
   }
   // Tests: called once the backup's files are in place and recorded so.
   void SetzeWiederherstellungsHaken(std::function<void()> f) { wiederherstellungsHaken_ = std::move(f); }
+  // Tests: called at named steps of restore, reset and output
+  // ("wiederherstellung_protokolliert", "zuruecksetzen_eingesetzt",
+  // "zuruecksetzen_protokolliert", "ausgabe_archiviert", "ausgabe_kopiert").
+  void SetzeSchrittHaken(std::function<void(const std::string&)> f) { schrittHaken_ = std::move(f); }
   Json Trailer() const { return ZuJson(trailer_); }
   Ergebnis<> WebseiteOeffnen();
   void EndeVideoLaeuft(double sekunden);
@@ -380,6 +395,13 @@ class App : public plattform::Gebunden {
   void SetzeAutoPruefen(std::function<void(int64_t, const std::vector<vorgang::Ausgabe>&)> f) {
     autoPruefen_ = std::move(f);
   }
+  // Copies the outputs into `ordner`, each reported on its own; with
+  // `nachholen`, one whose copy is there already is left out. `vollstaendig`
+  // tells whether every copy is in place.
+  Json ausgabeKopieren(const Verdrahtung& w, int64_t vorgangId, const std::vector<vorgang::Ausgabe>& ausgaben,
+                       const std::string& ordner, bool nachholen, bool* vollstaendig) const;
+  // The copies that a kill kept from the output folder, made at a start.
+  void ausgabenNachholen(const Verdrahtung& w, Wiederaufnahme& r) const;
   // --- bound methods of issued copies, handovers and the output files
   // (app_ausfertigung.cpp)
   Ergebnis<Json> Ausfertigungen(int64_t vorgangId) const;
@@ -593,7 +615,7 @@ class App : public plattform::Gebunden {
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);
   void ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner);
   // One scan; `lauf` (may be null) ends it early when stopped.
-  void ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf);
+  void ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf);
   plattform::AssetAntwort ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const;
   Json mandantenStand(const Verdrahtung& w) const;
   std::string wurzel() const;
@@ -607,10 +629,12 @@ class App : public plattform::Gebunden {
   std::mutex austauschMutex_;   // one exchange at a time
   std::mutex mandantMutex_;     // creating and renaming tenants
   std::mutex datenSperre_;      // the exclusive data lock
+  std::mutex datenbereich_;     // one backup, restore, reset or export at a time
   std::string resetSalz_, resetHash_;
   std::chrono::milliseconds resetPause_{1500};
   std::function<Ergebnis<>(const std::string&, const std::string&)> tauschStoerung_;
   std::function<void()> wiederherstellungsHaken_;
+  std::function<void(const std::string&)> schrittHaken_;
 
   std::map<std::string, Methode, std::less<>> methoden_;
   plattform::Ereignisse ereignisse_;

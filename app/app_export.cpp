@@ -109,6 +109,8 @@ std::string App::exportName() const {
 }
 
 Ergebnis<Json> App::ExportErstellen() {
+  // Refused before the dialog already; the export itself takes the lock again.
+  if (!datenbereichVersuchen().owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
@@ -121,6 +123,8 @@ Ergebnis<Json> App::ExportErstellen() {
 }
 
 Ergebnis<Json> App::exportNach(const std::string& ziel) {
+  auto belegt = datenbereichVersuchen();
+  if (!belegt.owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   auto bereitStand = bereit();
   if (!bereitStand) return Fehlschlag(bereitStand.error());
   Stand stand = std::move(*bereitStand);

@@ -37,6 +37,31 @@ std::string stempel(const char* muster) {
   return puf;
 }
 
+const char* const kDatenbereichBelegt =
+    "Eine Datensicherung oder Wiederherstellung läuft bereits. Bitte warten, bis sie abgeschlossen ist.";
+
+Ergebnis<fs::path> ordnerEinmalig(const fs::path& eltern, const std::string& praefix) {
+  std::string muster = (eltern / (praefix + stempel("%Y-%m-%d_%H%M%S") + "-XXXXXX")).string();
+  // mkdtemp creates the folder itself (0700) and never takes an existing one.
+  if (!::mkdtemp(muster.data())) return Fehlschlag(Fehlerf("%s: %w", muster, SystemFehler(errno)));
+  (void)syncen(eltern.string());
+  return fs::path(muster);
+}
+
+Ergebnis<int64_t> letzterEintrag(const std::string& datenbank) {
+  auto db = store::Verbinden(datenbank);
+  if (!db) return Fehlschlag(db.error());
+  auto zeile = (*db)->QueryRow("SELECT COALESCE(MAX(id), 0) FROM protokoll");
+  (void)(*db)->Schliessen();
+  if (!zeile) return Fehlschlag(zeile.error());
+  return *zeile ? (*zeile)->Ganz(0) : int64_t{0};
+}
+
+bool eingetragen(store::Abfrager& db, int64_t nach, const std::string& aktion) {
+  auto zeile = db.QueryRow("SELECT count(*) FROM protokoll WHERE id > ? AND aktion = ?", nach, aktion);
+  return zeile && *zeile && (*zeile)->Ganz(0) > 0;
+}
+
 void loeschenErzwungen(const std::string& pfad) {
   if (pfad.empty()) return;
   std::error_code ec;
@@ -112,7 +137,8 @@ Ergebnis<> umbenennenDauerhaft(const fs::path& von, const fs::path& nach) {
 
 Ergebnis<> vermerkSchreiben(const std::string& daten, const Wiederherstellungsvermerk& v) {
   Json j{{"stand", v.stand},     {"beiseite", v.beiseite}, {"auspack", v.auspack},
-         {"datei", v.datei},     {"erstellt", v.erstellt}, {"dateien", v.dateien}};
+         {"datei", v.datei},     {"erstellt", v.erstellt}, {"dateien", v.dateien},
+         {"protokollBis", v.protokollBis}};
   std::string pfad = (fs::path(daten) / kWiederherstellungsvermerk).string();
   if (auto w = dateien::Ersetzen(pfad, j.dump() + "\n", 0600); !w) return w;
   return syncen(daten);
@@ -149,6 +175,7 @@ std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten)
       v.datei = j->value("datei", "");
       v.erstellt = j->value("erstellt", "");
       v.dateien = j->value("dateien", int64_t{0});
+      v.protokollBis = j->value("protokollBis", int64_t{0});
     }
     f = Fortsetzung{v.stand == "eingesetzt", v};
     if (!f->abgeschlossen && !v.beiseite.empty()) {
@@ -301,6 +328,8 @@ Ergebnis<Json> App::SicherungStand() const {
 }
 
 Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
+  // Refused before the dialog already; the backup itself takes the lock again.
+  if (!datenbereichVersuchen().owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   Stand s = stand();
   bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
@@ -321,6 +350,8 @@ Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
 }
 
 Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::string& passwort) {
+  auto belegt = datenbereichVersuchen();
+  if (!belegt.owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   Stand s = stand();
   bool wartet = !s->db && s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   if (!s->db && !wartet) return Fehlschlag(ErrNichtBereit);
@@ -411,6 +442,8 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
                                               bool andererMandantBestaetigt) {
   Stand s = stand();
   if (s->orte.Daten.empty()) return Fehlschlag(ErrNichtBereit);
+  auto belegt = datenbereichVersuchen();
+  if (!belegt.owns_lock()) return Fehlschlag(hilfe::kDatenbereichBelegt);
   Json ergebnis{{"abgebrochen", false}, {"datei", pfad}, {"erstellt", ""}, {"dateien", 0}, {"vorherOrdner", ""}};
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
@@ -418,11 +451,11 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
     int fd;
     ~Zu() { ::close(fd); }
   } zu{fd};
-  std::string stempel = hilfe::stempel("%Y-%m-%d_%H%M%S");
   fs::path daten = fs::path(s->orte.Daten);
   fs::path eltern = daten.parent_path();
-  fs::path auspack = eltern / ("Zelto-wiederherstellung-" + stempel);
-  if (auto o = OrdnerAnlegen(auspack, 0700); !o) return Fehlschlag(o.error());
+  auto angelegt = hilfe::ordnerEinmalig(eltern, "Zelto-wiederherstellung-");
+  if (!angelegt) return Fehlschlag(angelegt.error());
+  const fs::path auspack = *angelegt;
   auto verwerfen = [&](Fehler f) -> Ergebnis<Json> {
     hilfe::loeschenErzwungen(auspack.string());
     return Fehlschlag(std::move(f));
@@ -453,24 +486,29 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   if (neuesteMigration(*mig) < m->schemaversion) return verwerfen(sicherung::ErrNeuereVersion);
   if (auto p = hilfe::datenbankPruefen((auspack / "zelto.db").string()); !p)
     return verwerfen(Fehlerf("Die Datenbank in der Sicherung ist beschädigt: %w", p.error()));
+  auto protokollBis = hilfe::letzterEintrag((auspack / "zelto.db").string());
+  if (!protokollBis) return verwerfen(Fehlerf("Die Datenbank in der Sicherung ist beschädigt: %w", protokollBis.error()));
 
   auto sperre = datenSperreVersuchen();
   if (!sperre.owns_lock()) return verwerfen(Fehler(kSperre));
   // The old database closes once no call holds it any more; this one lets go.
   const appdirs::Orte orte = s->orte;
   s.reset();
-  fs::path beiseite = eltern / ("Zelto-vor-Wiederherstellung-" + stempel);
+  fs::path beiseite;
   hilfe::Verschiebungen zug;
   zug.stoerung = tauschStoerung_;
   bool eingesetzt = false;
   // Where the exchange stands is written down before the first move and
   // again once the backup is in place: a start after a kill finishes it or
   // returns to the previous data.
-  hilfe::Wiederherstellungsvermerk vermerk{"tauschen", beiseite.string(), auspack.string(), pfad, m->erstellt,
-                                           static_cast<int64_t>(m->dateien.size())};
+  hilfe::Wiederherstellungsvermerk vermerk{"tauschen", "", auspack.string(), pfad, m->erstellt,
+                                           static_cast<int64_t>(m->dateien.size()), *protokollBis};
   Dateitausch tausch;
   tausch.tauschen = [&]() -> Ergebnis<> {
-    if (auto o = OrdnerAnlegen(beiseite, 0700); !o) return Fehlschlag(o.error());
+    auto b = hilfe::ordnerEinmalig(eltern, "Zelto-vor-Wiederherstellung-");
+    if (!b) return Fehlschlag(b.error());
+    beiseite = *b;
+    vermerk.beiseite = beiseite.string();
     if (auto o = OrdnerAnlegen(auspack / "archiv", 0700); !o) return Fehlschlag(o.error());
     if (auto v = hilfe::vermerkSchreiben(daten.string(), vermerk); !v)
       return Fehlschlag(Fehlerf("Die bisherigen Daten konnten nicht beiseitegelegt werden: %w", v.error()));
@@ -503,15 +541,23 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   }
   ergebnis["vorherOrdner"] = beiseite.string();
   wiederherstellungVermerken(vermerk);
+  if (schrittHaken_) schrittHaken_("wiederherstellung_protokolliert");
   hilfe::vermerkEntfernen(daten.string());
   return ergebnis;
 }
 
 void App::wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v) {
   Stand neu = stand();
+  if (!neu->db) return;
+  // A start after a kill may find these steps done already: what the log
+  // holds after the backup's own entries is not written again.
+  auto& db = *neu->db->DB;
+  if (hilfe::eingetragen(db, v.protokollBis, "sicherung_wiederhergestellt")) return;
   // The restored log is the one the anchor now stands for.
-  if (neu->db) (void)protokoll::AnkerSetzen(*neu->db->DB);
-  if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({v.erstellt, v.datei});
+  if (!hilfe::eingetragen(db, v.protokollBis, "sicherung_erstellt")) {
+    (void)protokoll::AnkerSetzen(db);
+    if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({v.erstellt, v.datei});
+  }
   systemProtokoll("sicherung_wiederhergestellt", "ok",
                   JsonSortiert{{"datei", v.datei},
                                {"erstellt", v.erstellt},

@@ -1,6 +1,8 @@
 // The output methods as the case page calls them: page images decoded before
 // the case is touched, the first output checked in the background and copied
 // into the output folder, a second call answering the stored outputs only.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/ausgabe_testhilfe.h"
@@ -157,6 +159,106 @@ TEST_F(AusgabeAppTest, OhneDatenbankNichtBereit) {
     auto r = rufe(app, name, Json::array({1}));
     ASSERT_FALSE(r) << name;
     EXPECT_TRUE(r.error().Ist(ErrNichtBereit)) << name << ": " << r.error().Text();
+  }
+}
+
+// Runs only as the child of the test below: outputs the case it is given and
+// is killed at the given step.
+TEST(AusgabeAbbruch, Kind) {
+  const char* vorgang = std::getenv("ZELTO_ABBRUCH_VORGANG");
+  if (!vorgang) GTEST_SKIP() << "nur als Kindprozess von AbgebrocheneAusgabe";
+  App app;
+  app.starten();
+  app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
+  std::string schritt = std::getenv("ZELTO_ABBRUCH_SCHRITT");
+  app.SetzeSchrittHaken([&](const std::string& n) {
+    if (n == schritt) ::raise(SIGKILL);
+  });
+  (void)app.Ausgeben(std::atoll(vorgang), Json::array());
+  _exit(3);
+}
+
+// An output killed (SIGKILL) once archived, before its copies or between
+// them: the next start makes the missing copies from the archive, each once;
+// where it cannot, the case's history says so and "Ausgeben" makes them.
+TEST_F(AusgabeAppTest, AbgebrocheneAusgabe) {
+  struct Fall {
+    const char* schritt;
+    bool ordnerFehlt;
+  };
+  int lauf = 0;
+  for (const Fall& fall : {Fall{"ausgabe_archiviert", false}, Fall{"ausgabe_kopiert", false},
+                           Fall{"ausgabe_archiviert", true}}) {
+    SCOPED_TRACE(std::string(fall.schritt) + (fall.ordnerFehlt ? " ohne Ordner" : ""));
+    fs::path lokal = t.pfad / ("lauf" + std::to_string(++lauf));
+    setenv("LOCALAPPDATA", lokal.c_str(), 1);
+    fs::path ordner = t.pfad / ("ausgabe" + std::to_string(lauf));
+    fs::create_directories(ordner);
+    int64_t id = 0;
+    {
+      App app;
+      app.starten();
+      id = freigegeben(app);
+      ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", ordner.string()}}})));
+    }
+    pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      setenv("ZELTO_ABBRUCH_VORGANG", std::to_string(id).c_str(), 1);
+      setenv("ZELTO_ABBRUCH_SCHRITT", fall.schritt, 1);
+      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=AusgabeAbbruch.Kind", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    if (fall.ordnerFehlt) {
+      fs::remove_all(ordner);
+      schreiben(ordner, "kein Ordner");
+    }
+
+    App app;
+    app.starten();
+    app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
+    ASSERT_EQ(app.stand()->vorgang->Laden(id)->Status, "ausgegeben");
+    auto ausgaben = app.stand()->vorgang->AktuelleAusgaben(id);
+    ASSERT_TRUE(ausgaben);
+    ASSERT_EQ(ausgaben->size(), 2u);
+    Json w = app.Status()["wiederaufnahme"];
+    auto kopienRichtig = [&] {
+      size_t dateien = 0;
+      for (auto& e : fs::directory_iterator(ordner)) {
+        (void)e;
+        ++dateien;
+      }
+      EXPECT_EQ(dateien, 2u);
+      for (const auto& a : *ausgaben)
+        EXPECT_EQ(lesen(ordner / a.Dateiname), lesen(app.stand()->archiv->Pfad(a.Datei))) << a.Dateiname;
+    };
+    if (!fall.ordnerFehlt) {
+      EXPECT_EQ(w.value("ausgabeNachgeholt", 0), std::string(fall.schritt) == "ausgabe_kopiert" ? 1 : 2) << w.dump();
+      EXPECT_FALSE(w.contains("ausgabeOffen"));
+      kopienRichtig();
+    } else {
+      EXPECT_EQ(w.value("ausgabeOffen", 0), 1) << w.dump();
+      auto hinweis = protokollVon(app, "ausgabe_kopie_offen");
+      ASSERT_EQ(hinweis.size(), 1u);
+      EXPECT_EQ(hinweis[0].VorgangID, id);
+      // The folder back, "Ausgeben" makes the copies.
+      fs::remove(ordner);
+      fs::create_directories(ordner);
+      auto r = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+      ASSERT_TRUE(r) << r.error().Text();
+      EXPECT_EQ((*r)["gespeichert"].size(), 2u) << r->dump();
+      kopienRichtig();
+    }
+    app.beenden();
+    // Nothing is owed any more.
+    App danach;
+    danach.starten();
+    Json d = danach.Status()["wiederaufnahme"];
+    EXPECT_FALSE(d.contains("ausgabeNachgeholt") || d.contains("ausgabeOffen")) << d.dump();
+    danach.beenden();
   }
 }
 

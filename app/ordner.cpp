@@ -1,10 +1,16 @@
 // The watched import folder. Other programs (a scanner, an accounting
 // program, a mail filter) drop PDF invoices into a folder; a background loop
-// imports every PDF that two scans found unchanged, that has rested for
-// 3 seconds and that is complete (its end marker "%%EOF" in the last 1,024
-// bytes), and moves it into "importiert" or, with a reason file beside it,
-// into "nicht importiert". A PDF still incomplete after 10 minutes goes
-// there too.
+// takes a PDF once its writer is done with it and it is a whole PDF, imports
+// it and moves it into "importiert" or, with a reason file beside it, into
+// "nicht importiert". A PDF still not taken after 10 minutes goes there too.
+//
+// Done: the folder watch saw the file closed after its last write (inotify);
+// where no such event can come (a file there before the watch began, a
+// network mount), two scans found it unchanged. In both cases it has rested
+// for 3 seconds and no process of this machine holds it open for writing.
+// Whole: its cross-reference reaches every object without any repair; a last
+// "%%EOF" alone proves nothing, as incremental updates and linearized files
+// carry earlier ones. Bytes after the last "%%EOF" are left as they are.
 //
 // The folder may be shared with other users: only regular files are taken
 // (symbolic links, pipes and folders are skipped), the archive reads the very
@@ -12,13 +18,19 @@
 // written into place without following a link.
 #include <dirent.h>
 #include <fcntl.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "app/app.h"
@@ -56,41 +68,121 @@ OrdnerWaechter::Stand standVon(const struct stat& st) {
           nanos(st.st_mtim), nanos(st.st_ctim)};
 }
 
-// What the start and the end of a file say: whether it is on its way to be
-// a PDF (its start holds the header, or is too short to tell) and whether it
-// is complete as one (the end marker in its last 1,024 bytes). A file that
-// cannot be read counts as complete: the import reports why.
-struct Vollstaendigkeit {
-  bool pdf = true, fertig = true;
-};
-Vollstaendigkeit vollstaendigkeit(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
-  Vollstaendigkeit v;
+// Whether a file is on its way to be a PDF: its start holds the header, or
+// is too short to tell. A file that cannot be read counts as one.
+bool wirdPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return v;
+  if (fd < 0) return true;
+  bool pdf = true;
   struct stat st {};
-  auto lesen = [&](off_t ab, size_t n) {
-    std::string b(n, '\0');
-    size_t gelesen = 0;
-    while (gelesen < n) {
-      ssize_t r = ::pread(fd, b.data() + gelesen, n - gelesen, ab + static_cast<off_t>(gelesen));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      gelesen += static_cast<size_t>(r);
-    }
-    b.resize(gelesen);
-    return b;
-  };
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && standVon(st) == stand) {
-    const size_t n = static_cast<size_t>(std::min<off_t>(st.st_size, 1024));
-    std::string anfang = lesen(0, n);
-    std::string ende = lesen(st.st_size - static_cast<off_t>(n), n);
+    std::string anfang(static_cast<size_t>(std::min<off_t>(st.st_size, 1024)), '\0');
+    ssize_t r = ::pread(fd, anfang.data(), anfang.size(), 0);
+    anfang.resize(r > 0 ? static_cast<size_t>(r) : 0);
     const std::string_view kopf = "%PDF-";
-    v.pdf = anfang.empty() || anfang.find(kopf) != std::string::npos ||
-            (anfang.size() < kopf.size() && kopf.starts_with(anfang));
-    v.fertig = ende.find("%%EOF") != std::string::npos;
+    pdf = anfang.empty() || anfang.find(kopf) != std::string::npos ||
+          (anfang.size() < kopf.size() && kopf.starts_with(anfang));
   }
   ::close(fd);
-  return v;
+  return pdf;
+}
+
+// Files larger than this are left to the import's own limits.
+constexpr off_t kGanzPruefenBis = off_t{512} << 20;
+
+// Whether the file the scan saw is a whole PDF: up to its last "%%EOF", it
+// opens without any repair, and every object its cross-reference names can
+// be read without a warning. A file that cannot be read counts as whole:
+// the import reports why.
+bool ganzesPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(standVon(st) == stand) || st.st_size > kGanzPruefenBis) {
+    ::close(fd);
+    return true;
+  }
+  std::string daten(static_cast<size_t>(st.st_size), '\0');
+  size_t gelesen = 0;
+  while (gelesen < daten.size()) {
+    ssize_t r = ::pread(fd, daten.data() + gelesen, daten.size() - gelesen, static_cast<off_t>(gelesen));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    gelesen += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  if (gelesen != daten.size()) return false;
+  size_t ende = daten.rfind("%%EOF");
+  if (ende == std::string::npos) return false;
+  ende += 5;
+  while (ende < daten.size() && (daten[ende] == '\r' || daten[ende] == '\n')) ++ende;
+  try {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.setAttemptRecovery(false);
+    q.processMemoryFile(pfad.c_str(), daten.data(), ende);
+    if (q.getRoot().isDictionary() == false) return false;
+    for (const auto& [og, eintrag] : q.getXRefTable()) {
+      if (eintrag.getType() == 0) continue;
+      // Resolving reads the object where the cross-reference points.
+      (void)q.getObjectByObjGen(og).getTypeCode();
+    }
+    return !q.anyWarnings();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The files of this machine that some process holds open for writing, among
+// `gesucht` (device, inode). Processes this user may not look into are not
+// seen; that is what the folder watch's events are for.
+std::set<std::pair<uint64_t, uint64_t>> offenZumSchreiben(const std::set<std::pair<uint64_t, uint64_t>>& gesucht) {
+  std::set<std::pair<uint64_t, uint64_t>> offen;
+  if (gesucht.empty()) return offen;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return offen;
+  while (dirent* p = ::readdir(proc)) {
+    std::string_view pid = p->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    std::string fdOrdner = "/proc/" + std::string(pid) + "/fd";
+    DIR* fds = ::opendir(fdOrdner.c_str());
+    if (!fds) continue;
+    while (dirent* f = ::readdir(fds)) {
+      if (f->d_name[0] == '.') continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(fds), f->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      std::pair<uint64_t, uint64_t> k{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+      if (!gesucht.count(k) || offen.count(k)) continue;
+      std::ifstream info("/proc/" + std::string(pid) + "/fdinfo/" + f->d_name);
+      std::string zeile;
+      while (std::getline(info, zeile)) {
+        if (!zeile.starts_with("flags:")) continue;
+        unsigned long flags = std::strtoul(zeile.c_str() + 6, nullptr, 8);
+        if ((flags & O_ACCMODE) != O_RDONLY) offen.insert(k);
+        break;
+      }
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return offen;
+}
+
+// File systems whose changes made elsewhere send no folder events here.
+bool ohneEreignisse(const std::string& ordner) {
+  struct statfs fs {};
+  if (::statfs(ordner.c_str(), &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::vector<std::string> eintraege(const std::string& ordner, bool& lesbar) {
@@ -114,6 +206,51 @@ struct OrdnerWaechter::Lauf {
   std::condition_variable cv;
   std::atomic<bool> stopp{false};
   std::thread faden;
+  // The folder watch (-1: none, the scans alone decide) and, per name, what
+  // its events said last: true once a writer closed the file, false while
+  // one has written to it and not closed it. Only the loop's thread uses them.
+  int inotify = -1;
+  std::map<std::string, bool> geschlossen;
+  ~Lauf() {
+    if (inotify >= 0) ::close(inotify);
+  }
+  void beobachten(const std::string& ordner) {
+    if (ohneEreignisse(ordner)) return;
+    inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify < 0) return;
+    if (::inotify_add_watch(inotify, ordner.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) <
+        0) {
+      ::close(inotify);
+      inotify = -1;
+    }
+  }
+  void ereignisseLesen() {
+    if (inotify < 0) return;
+    alignas(inotify_event) char puffer[16384];
+    for (;;) {
+      ssize_t n = ::read(inotify, puffer, sizeof puffer);
+      if (n <= 0) return;
+      for (ssize_t i = 0; i < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(puffer + i);
+        i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        // Events lost: what the scans see decides for every file again.
+        if (e->mask & IN_Q_OVERFLOW) {
+          geschlossen.clear();
+          continue;
+        }
+        if (e->len == 0) continue;
+        std::string name = e->name;
+        if (e->mask & (IN_DELETE | IN_MOVED_FROM)) geschlossen.erase(name);
+        if (e->mask & IN_MODIFY) geschlossen[name] = false;
+        if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) geschlossen[name] = true;
+      }
+    }
+  }
+  // Whether the events tell that a writer still has the file open.
+  bool nochOffen(const std::string& name) const {
+    auto it = geschlossen.find(name);
+    return it != geschlossen.end() && !it->second;
+  }
 };
 
 void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
@@ -157,6 +294,9 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
     std::lock_guard<std::mutex> f(waechter_.festMu);
     takt = waechter_.takt;
   }
+  // The watch begins before the first scan: a file written from here on is
+  // taken only once its writer has closed it.
+  lauf->beobachten(ordner);
   auto naechsterTakt = std::chrono::steady_clock::now() + takt;
   einlesen();
   for (;;) {
@@ -170,7 +310,7 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
   }
 }
 
-void App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* lauf) {
+void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) {
   bool lesbar = false;
   auto namen = eintraege(ordner, lesbar);
   if (!lesbar) return;  // silent; the next tick tries again
@@ -199,50 +339,81 @@ void App::ordnerEinlesen(const std::string& ordner, const OrdnerWaechter::Lauf* 
     }
   } ende{waechter_, jetztGesehen, jetztUnvollstaendig};
 
+  if (lauf) lauf->ereignisseLesen();
   std::vector<Importmeldung> meldungen;
   const std::string importiert = (fs::path(ordner) / "importiert").string();
   const std::string nichtImportiert = (fs::path(ordner) / "nicht importiert").string();
+  // The PDFs of this scan first, so that one look into the processes serves
+  // them all.
+  struct Kandidat {
+    std::string name, pfad;
+    struct stat st;
+  };
+  std::vector<Kandidat> kandidaten;
+  std::set<std::pair<uint64_t, uint64_t>> gesucht;
   for (const auto& name : namen) {
     if (!istPdf(name)) continue;
-    std::string pfad = (fs::path(ordner) / name).string();
-    struct stat st {};
-    if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    Kandidat k{name, (fs::path(ordner) / name).string(), {}};
+    if (::lstat(k.pfad.c_str(), &k.st) != 0 || !S_ISREG(k.st.st_mode)) continue;
+    gesucht.insert({static_cast<uint64_t>(k.st.st_dev), static_cast<uint64_t>(k.st.st_ino)});
+    kandidaten.push_back(std::move(k));
+  }
+  const auto schreibend = offenZumSchreiben(gesucht);
+  for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
     jetztGesehen[pfad] = stand;
-    // A PDF without its end marker is still being written, however long its
-    // writer pauses; it is waited for, but not for ever.
-    auto voll = vollstaendigkeit(pfad, stand);
-    if (voll.pdf && !voll.fertig) {
-      auto seit = unvollstaendig.find(pfad);
-      auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
-      jetztUnvollstaendig[pfad] = erst;
-      if (Steady::now() - erst < aufgabe) continue;
-      {
-        std::lock_guard<std::mutex> f(waechter_.festMu);
-        auto it = waechter_.festgehalten.find(pfad);
-        if (it != waechter_.festgehalten.end() && it->second == stand) continue;
+    // A PDF is taken once its writer is done and it is whole, however long
+    // its writer pauses; it is waited for, but not for ever. A file that is
+    // no PDF at all is handed to the import, which says so.
+    if (wirdPdf(pfad, stand)) {
+      const bool offen = (lauf && lauf->nochOffen(name)) ||
+                         schreibend.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+      auto alt = vorher.find(pfad);
+      const bool ruhig = alt != vorher.end() && alt->second == stand && SysUhr::now() - zeitpunkt(st.st_mtim) >= ruhe;
+      // Not rested yet: no verdict, the next scans look again.
+      if (!offen && !ruhig) {
+        if (auto seit = unvollstaendig.find(pfad); seit != unvollstaendig.end()) jetztUnvollstaendig[pfad] = seit->second;
+        continue;
       }
-      if ((lauf && lauf->stopp.load()) || !bereit()) break;
-      auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
-      Importmeldung m;
-      m.Datei = name;
-      m.Text = Format(
-          "Die Datei ist keine vollständige PDF-Datei: Auch nach %s fehlt ihr Dateiende („%%%%EOF“). Sie wurde nicht "
-          "importiert.",
-          minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten));
-      Ergebnis<std::string> ziel = dateien::Verschieben(pfad, nichtImportiert);
-      if (!ziel) {
-        m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
-        std::lock_guard<std::mutex> f(waechter_.festMu);
-        waechter_.festgehalten[pfad] = stand;
-      } else {
-        jetztGesehen.erase(pfad);
-        jetztUnvollstaendig.erase(pfad);
-        (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
-                                0644);
+      const bool ganz = !offen && ganzesPdf(pfad, stand);
+      if (offen || !ganz) {
+        auto seit = unvollstaendig.find(pfad);
+        auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
+        jetztUnvollstaendig[pfad] = erst;
+        if (Steady::now() - erst < aufgabe) continue;
+        {
+          std::lock_guard<std::mutex> f(waechter_.festMu);
+          auto it = waechter_.festgehalten.find(pfad);
+          if (it != waechter_.festgehalten.end() && it->second == stand) continue;
+        }
+        if ((lauf && lauf->stopp.load()) || !bereit()) break;
+        auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
+        std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
+        Importmeldung m;
+        m.Datei = name;
+        m.Text = offen ? Format(
+                             "Die Datei wird noch geschrieben: Auch nach %s hält ein Programm sie zum Schreiben "
+                             "geöffnet. Sie wurde nicht importiert.",
+                             dauer)
+                       : Format(
+                             "Die Datei ist keine vollständige PDF-Datei: Auch nach %s erreicht ihr "
+                             "Querverweis nicht alle Objekte. Sie wurde nicht importiert.",
+                             dauer);
+        Ergebnis<std::string> ziel = dateien::Verschieben(pfad, nichtImportiert);
+        if (!ziel) {
+          m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+          std::lock_guard<std::mutex> f(waechter_.festMu);
+          waechter_.festgehalten[pfad] = stand;
+        } else {
+          jetztGesehen.erase(pfad);
+          jetztUnvollstaendig.erase(pfad);
+          if (lauf) lauf->geschlossen.erase(name);
+          (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
+                                  0644);
+        }
+        meldungen.push_back(std::move(m));
+        continue;
       }
-      meldungen.push_back(std::move(m));
-      continue;
     }
     // Still being written, or not yet seen unchanged by an earlier scan: a
     // writer that pauses for longer than the rest time must not have half a

@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
 #include <thread>
 
 #include "app/bruecke_testhilfe.h"
@@ -19,6 +23,44 @@ namespace {
 
 using namespace test;
 using namespace std::chrono_literals;
+
+std::string xrefZeile(size_t versatz) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%010zu 00000 n \n", versatz);
+  return b;
+}
+
+// A small whole PDF: catalog, page tree, one page and a cross-reference that
+// reaches them.
+std::string echtesPdf() {
+  std::string s = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> versatz;
+  for (const char* koerper : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"}) {
+    versatz.push_back(s.size());
+    s += std::to_string(versatz.size()) + " 0 obj\n" + koerper + "\nendobj\n";
+  }
+  size_t xref = s.size();
+  s += "xref\n0 4\n0000000000 65535 f \n";
+  for (size_t v : versatz) s += xrefZeile(v);
+  s += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return s;
+}
+
+// `basis` with an incremental update that adds an information dictionary:
+// the file then carries two "%%EOF".
+std::string mitNachtrag(const std::string& basis, const std::string& titel) {
+  std::string s = basis;
+  size_t vorige = std::stoul(s.substr(s.rfind("startxref\n") + 10));
+  size_t versatz = s.size();
+  s += "4 0 obj\n<< /Title (" + titel + ") >>\nendobj\n";
+  size_t xref = s.size();
+  s += "xref\n4 1\n" + xrefZeile(versatz) + "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R /Prev " +
+       std::to_string(vorige) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return s;
+}
+
+const std::string PDF = echtesPdf();
 
 class OrdnerTest : public AppFixture {
  protected:
@@ -135,41 +177,79 @@ TEST_F(OrdnerTest, UnverschiebbareDateiNurEinmal) {
   EXPECT_FALSE(fs::exists(p));
 }
 
-// A writer that pauses for 8 to 20 seconds: the part written so far is old
-// enough and two scans find it unchanged, but it is no complete PDF (its end
-// marker is missing), so it is not taken; the whole file is archived once
-// the writer has finished, never its first half.
-TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
-  App app;
-  app.starten();
-  Mitschnitt m(app);
-  const std::string ganz = "%PDF-1.4\n" + std::string(4000, 'x') + "\ntrailer <<>>\n%%EOF\n";
-  fs::path p = alt("scan.pdf", ganz.substr(0, ganz.size() / 2));
-  // The pause: scans a tick apart see the same half, long past its rest time.
-  for (int i = 0; i < 4; ++i) app.ordnerEinlesen(W().string());
-  EXPECT_TRUE(m.Von("zelto:importiert").empty());
-  EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
-  EXPECT_TRUE(fs::exists(p));
-
-  // The writer goes on after its pause.
-  {
-    std::ofstream f(p, std::ios::binary | std::ios::app);
-    f << ganz.substr(ganz.size() / 2);
-  }
-  altern(p, std::chrono::seconds(30));
-  app.ordnerEinlesen(W().string());
-  EXPECT_TRUE(m.Von("zelto:importiert").empty()) << "changed: seen once more first";
-  app.ordnerEinlesen(W().string());
-  ASSERT_EQ(m.Von("zelto:importiert").size(), 1u);
-  EXPECT_EQ(lesen(W() / "importiert" / "scan.pdf"), ganz);
-  auto groesse = app.stand()->db->DB->QueryRow("SELECT groesse FROM archiv_datei");
-  EXPECT_EQ((*groesse)->Ganz(0), static_cast<int64_t>(ganz.size()));
-  EXPECT_EQ(protokollVon(app, "reimport_erkannt").size(), 0u);
+// A linearized PDF: its first page's part ends in an "%%EOF" of its own.
+std::string linearisiert() {
+  QPDF q;
+  q.processMemoryFile("basis.pdf", PDF.data(), PDF.size());
+  QPDFWriter w(q);
+  w.setOutputMemory();
+  w.setLinearization(true);
+  w.write();
+  auto b = w.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
 }
 
-// A PDF that never gets its end marker is given up after the waiting time
-// (shortened here): it goes to "nicht importiert" with its reason, while a
-// file that is no PDF at all is refused at once as before.
+size_t nachErstemEof(const std::string& s) {
+  size_t i = s.find("%%EOF") + 5;
+  while (i < s.size() && (s[i] == '\r' || s[i] == '\n')) ++i;
+  return i;
+}
+
+// A writer that pauses for 8 to 20 seconds with the file open: the part
+// written so far is old enough and two scans find it unchanged, and it may
+// even end in an "%%EOF" (an incremental update, a linearized file), but the
+// writer is not done, so it is not taken; the whole file is archived once the
+// writer has finished, never its first part.
+TEST_F(OrdnerTest, UnterbrochenesSchreibenWirdAbgewartet) {
+  const std::string nachtrag = mitNachtrag(PDF, std::string(4000, 'x'));
+  const std::string linear = linearisiert();
+  ASSERT_LT(nachErstemEof(linear), linear.size());
+  struct Fall {
+    const char* name;
+    std::string ganz;
+    size_t pause;
+  };
+  for (const Fall& fall : {Fall{"nachtrag.pdf", nachtrag, nachErstemEof(nachtrag)},
+                           Fall{"linear.pdf", linear, nachErstemEof(linear)},
+                           Fall{"mitte.pdf", nachtrag, nachtrag.size() / 2}}) {
+    SCOPED_TRACE(fall.name);
+    setenv("LOCALAPPDATA", (t.pfad / (std::string("lokal-") + fall.name)).c_str(), 1);
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    fs::create_directories(W());
+    fs::path p = W() / fall.name;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, fall.ganz.data(), fall.pause), static_cast<ssize_t>(fall.pause));
+    altern(p);
+    // The pause: scans a tick apart see the same part, long past its rest time.
+    for (int i = 0; i < 4; ++i) app.ordnerEinlesen(W().string());
+    EXPECT_TRUE(m.Von("zelto:importiert").empty());
+    EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
+    EXPECT_TRUE(fs::exists(p));
+
+    // The writer goes on after its pause and closes the file.
+    const std::string rest = fall.ganz.substr(fall.pause);
+    ASSERT_EQ(::write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    ASSERT_EQ(::close(fd), 0);
+    altern(p, std::chrono::seconds(30));
+    app.ordnerEinlesen(W().string());
+    EXPECT_TRUE(m.Von("zelto:importiert").empty()) << "changed: seen once more first";
+    app.ordnerEinlesen(W().string());
+    ASSERT_EQ(m.Von("zelto:importiert").size(), 1u);
+    EXPECT_EQ(lesen(W() / "importiert" / fall.name), fall.ganz);
+    auto groesse = app.stand()->db->DB->QueryRow("SELECT groesse FROM archiv_datei");
+    EXPECT_EQ((*groesse)->Ganz(0), static_cast<int64_t>(fall.ganz.size()));
+    app.beenden();
+    fs::remove_all(W());
+  }
+}
+
+// A PDF that never becomes whole, or whose writer never lets go of it, is
+// given up after the waiting time (shortened here): it goes to "nicht
+// importiert" with its reason, while a file that is no PDF at all is refused
+// at once as before.
 TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   App app;
   app.starten();
@@ -178,6 +258,20 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   Mitschnitt m(app);
   alt("halb.pdf", "%PDF-1.4\n1 0 obj <<>> endobj\n");
   alt("leer.pdf", "");
+  // Its writer gave up after the first page's part: nobody holds it open,
+  // but its cross-reference points past its end.
+  const std::string linear = linearisiert();
+  alt("linear.pdf", linear.substr(0, nachErstemEof(linear)));
+  // A writer that never closes its file.
+  fs::path offen = W() / "offen.pdf";
+  int fd = ::open(offen.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, PDF.data(), PDF.size()), static_cast<ssize_t>(PDF.size()));
+  altern(offen);
+  struct Zu {
+    int fd;
+    ~Zu() { ::close(fd); }
+  } zu{fd};
   app.ordnerEinlesen(W().string());
   app.ordnerEinlesen(W().string());
   EXPECT_TRUE(m.Von("zelto:importiert").empty());
@@ -186,13 +280,16 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   auto e = m.Von("zelto:importiert");
   ASSERT_EQ(e.size(), 1u);
   const Json& ml = e[0]["meldungen"];
-  ASSERT_EQ(ml.size(), 2u) << ml.dump();
+  ASSERT_EQ(ml.size(), 4u) << ml.dump();
   const std::string grund =
-      "Die Datei ist keine vollständige PDF-Datei: Auch nach einer Minute fehlt ihr Dateiende („%%EOF“). Sie "
-      "wurde nicht importiert.";
+      "Die Datei ist keine vollständige PDF-Datei: Auch nach einer Minute erreicht ihr Querverweis nicht alle "
+      "Objekte. Sie wurde nicht importiert.";
   for (const auto& x : ml) {
     EXPECT_EQ(x["ok"], false);
-    EXPECT_EQ(x["text"], grund);
+    EXPECT_EQ(x["text"], x["datei"] == "offen.pdf" ? "Die Datei wird noch geschrieben: Auch nach einer Minute hält "
+                                                     "ein Programm sie zum Schreiben geöffnet. Sie wurde nicht "
+                                                     "importiert."
+                                                   : grund);
   }
   EXPECT_EQ(lesen(W() / "nicht importiert" / "halb.pdf.grund.txt"), grund + "\r\n");
   EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "leer.pdf"));
@@ -200,7 +297,7 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
   auto p = protokollVon(app, "ordner_import");
   ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 2}, {"importiert", 0}}));
+  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 4}, {"importiert", 0}}));
 }
 
 // The scan saw a regular file; before the intake opened it, someone put a

@@ -11,11 +11,23 @@
 
 #include "app/app.h"
 #include "internal/basis/fehler.h"
+#include "internal/basis/json.h"
+#include "internal/store/db.h"
 
 namespace zelto::app::hilfe {
 
 // The local time in the strftime pattern.
 std::string stempel(const char* muster);
+// The working folder of one run beside the data folder: `praefix`, the local
+// time and a random part, created exclusively for the owner (0700), so that
+// two runs never share one, however close together they start.
+Ergebnis<std::filesystem::path> ordnerEinmalig(const std::filesystem::path& eltern, const std::string& praefix);
+// The one-at-a-time answer of backup, restore, reset and export.
+extern const char* const kDatenbereichBelegt;
+// The highest audit entry id of a closed database file (0 when none).
+Ergebnis<int64_t> letzterEintrag(const std::string& datenbank);
+// Whether the log holds an entry of `aktion` with an id above `nach`.
+bool eingetragen(store::Abfrager& db, int64_t nach, const std::string& aktion);
 // Makes everything reachable writable and removes the folder; errors ignored.
 void loeschenErzwungen(const std::string& pfad);
 // "PRAGMA integrity_check" on a separate connection: its first row "ok" or
@@ -42,6 +54,9 @@ struct Wiederherstellungsvermerk {
   std::string stand;  // "tauschen": files on their way; "eingesetzt": the backup's files are in place
   std::string beiseite, auspack, datei, erstellt;
   int64_t dateien = 0;
+  // The newest audit entry of the backup's database: what a finished
+  // restore writes comes after it, and is written only once.
+  int64_t protokollBis = 0;
 };
 // Written into place and synced, with the data folder.
 Ergebnis<> vermerkSchreiben(const std::string& daten, const Wiederherstellungsvermerk& v);
@@ -57,6 +72,49 @@ struct Fortsetzung {
 // way. The files only: a finished restore's database still needs its anchor
 // and its notes once it is open.
 std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten);
+
+// Where a reset stands, in the same way: "tauschen" while the files are on
+// their way, "eingesetzt" once the rebuilt database is in place. The counts
+// before and after are those of the closed old and the rebuilt database.
+inline constexpr const char* kZuruecksetzvermerk = "zelto.zuruecksetzen";
+struct Zuruecksetzvermerk {
+  std::string stand, arbeit;
+  std::vector<std::string> bereiche;
+  Json vorher = Json::object(), nachher = Json::object();
+  int64_t protokollBis = 0;  // the newest audit entry of the rebuilt database
+  int64_t protokollAlt = 0;  // and of the previous one
+};
+Ergebnis<> vermerkSchreiben(const std::string& daten, const Zuruecksetzvermerk& v);
+void zuruecksetzvermerkEntfernen(const std::string& daten);
+struct ZuruecksetzFortsetzung {
+  bool abgeschlossen = false;
+  Zuruecksetzvermerk vermerk;
+  std::string Text() const;
+};
+// Returns an interrupted reset of `daten` to the previous files, or leaves a
+// finished exchange as it is; the record stays until the start has written
+// the audit entry (zuruecksetzenAbschliessen). Nothing when none was under way.
+std::optional<ZuruecksetzFortsetzung> zuruecksetzenFortsetzen(const std::string& daten);
+// Removes the working folders of resets beside `daten` that ended without
+// their own clean-up (killed while rebuilding) and hold no previous files.
+void zuruecksetzOrdnerAufraeumen(const std::string& daten);
+// The audit step of a reset that a start found: for a finished one the
+// anchor and "daten_zurueckgesetzt", for an undone one
+// "zuruecksetzen_rueckgaengig", each only when not in the log yet; then the
+// record and the working folder go.
+void zuruecksetzenAbschliessen(store::Datenbank& db, const std::string& daten, const ZuruecksetzFortsetzung& f);
+
+// Copies of an output still owed to the output folder (app_ausgabe.cpp).
+inline constexpr const char* kAusgabeOffen = "ausgabe-offen";
+struct AusgabeVermerk {
+  int64_t vorgang = 0;
+  std::string ordner, original;  // the output folder; the case original's SHA-256
+  bool gemeldet = false;         // the case's history says that copies are missing
+};
+std::filesystem::path ausgabeVermerk(const Verdrahtung& w, int64_t vorgangId);
+// Nothing when there is no record; an empty one when it is unreadable.
+std::optional<AusgabeVermerk> ausgabeVermerkLesen(const std::filesystem::path& pfad);
+Ergebnis<> ausgabeVermerkSchreiben(const std::filesystem::path& pfad, const AusgabeVermerk& v);
 
 // The moves of one exchange, in the order done, so that they can be undone.
 struct Verschiebungen {

@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <thread>
 
+#include "app/sicherung_hilfe.h"
 #include "app/testhilfe.h"
 #include "internal/mandant/mandant.h"
 #include "plattform/skript_dialoge.h"
@@ -27,6 +31,29 @@ std::string b64(const std::string& roh) {
                           reinterpret_cast<const unsigned char*>(roh.data()), static_cast<int>(roh.size()));
   aus.resize(static_cast<size_t>(n));
   return aus;
+}
+
+// The reset password "Hersteller-1" with a fixed salt.
+void resetPasswortSetzen(App& app) {
+  std::string salz = "salzsalzsalzsalz", hash(32, '\0');
+  ASSERT_EQ(argon2id_hash_raw(3, 65536, 4, "Hersteller-1", 12, salz.data(), 16, hash.data(), 32), ARGON2_OK);
+  app.SetzeZuruecksetzenPasswort(b64(salz), b64(hash));
+}
+
+// Starts this test program again as a child running `filter` with the given
+// environment, and waits for it.
+int kindLaufen(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& umgebung) {
+  pid_t kind = fork();
+  if (kind < 0) return -1;
+  if (kind == 0) {
+    for (const auto& [k, v] : umgebung) setenv(k.c_str(), v.c_str(), 1);
+    std::string f = "--gtest_filter=" + filter;
+    execl("/proc/self/exe", "/proc/self/exe", f.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(kind, &status, 0) != kind) return -1;
+  return status;
 }
 
 class SicherungApp : public AppFixture {
@@ -57,10 +84,12 @@ class SicherungApp : public AppFixture {
     ASSERT_TRUE(p) << p.error().Text();
     EXPECT_EQ((*p)["intakt"], true) << p->dump();
   }
-  void resetPasswort(App& app) {
-    std::string salz = "salzsalzsalzsalz", hash(32, '\0');
-    ASSERT_EQ(argon2id_hash_raw(3, 65536, 4, "Hersteller-1", 12, salz.data(), 16, hash.data(), 32), ARGON2_OK);
-    app.SetzeZuruecksetzenPasswort(b64(salz), b64(hash));
+  void resetPasswort(App& app) { resetPasswortSetzen(app); }
+  static std::vector<fs::path> nebenDaten(App& app, const std::string& praefix) {
+    std::vector<fs::path> l;
+    for (auto& e : fs::directory_iterator(fs::path(app.stand()->orte.Daten).parent_path()))
+      if (e.path().filename().string().starts_with(praefix)) l.push_back(e.path());
+    return l;
   }
 };
 
@@ -240,7 +269,13 @@ TEST(WiederherstellungAbbruch, Kind) {
     if (zug++ == grenze) ::raise(SIGKILL);
     return {};
   });
-  app.SetzeWiederherstellungsHaken([] { ::raise(SIGKILL); });
+  if (const char* schritt = std::getenv("ZELTO_ABBRUCH_SCHRITT")) {
+    app.SetzeSchrittHaken([s = std::string(schritt)](const std::string& n) {
+      if (n == s) ::raise(SIGKILL);
+    });
+  } else {
+    app.SetzeWiederherstellungsHaken([] { ::raise(SIGKILL); });
+  }
   (void)app.SicherungWiederherstellen(sicherung, PW, true);
   _exit(3);
 }
@@ -519,6 +554,256 @@ TEST_F(SicherungApp, UebungsumgebungVerweigertZuruecksetzen) {
   sperre.unlock();
   auto r = rufe(app, "Zuruecksetzen", Json::array({"Hersteller-1", Json{{"verlauf", true}}}));
   EXPECT_EQ(r.error().Text(), "In der Übungsumgebung bitte „Üben → Übungsumgebung zurücksetzen“ verwenden.");
+}
+
+// A restore or backup under way refuses every other backup, restore, export
+// and reset at once with one sentence, and changes nothing; the first one
+// ends whole.
+TEST_F(SicherungApp, EinDatenbereichsvorgangZurZeit) {
+  const std::string belegt =
+      "Eine Datensicherung oder Wiederherstellung läuft bereits. Bitte warten, bis sie abgeschlossen ist.";
+  for (const std::string erster : {"SicherungWiederherstellen", "SicherungErstellen"}) {
+    SCOPED_TRACE(erster);
+    App app;
+    app.starten();
+    resetPasswort(app);
+    importiere(app, "a.pdf", PDF);
+    std::string s = sichern(app, (t.pfad / (erster + ".zelto-sicherung")).string())["pfad"];
+    importiere(app, "b.pdf", PDF + "b");
+    // The first one stops at its first file move until the others were tried.
+    std::mutex m;
+    std::condition_variable cv;
+    bool steht = false, weiter = false;
+    app.SetzeTauschStoerung([&](const std::string&, const std::string&) -> Ergebnis<> {
+      std::unique_lock<std::mutex> l(m);
+      if (!steht) {
+        steht = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return weiter; });
+      }
+      return {};
+    });
+    Ergebnis<Json> ergebnis = Json();
+    std::thread lauf([&] {
+      ergebnis = erster == "SicherungWiederherstellen"
+                     ? app.SicherungWiederherstellen(s, PW, false)
+                     : app.sicherungErstellenNach((t.pfad / "zweite.zelto-sicherung").string(), PW);
+    });
+    {
+      std::unique_lock<std::mutex> l(m);
+      ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return steht; }));
+    }
+    plattform::SkriptDialoge d({(t.pfad / "x.zelto-sicherung").string(), (t.pfad / "x.zip").string()});
+    app.SetzeDialoge(&d);
+    std::vector<Ergebnis<Json>> andere = {
+        rufe(app, "SicherungWiederherstellen", Json::array({s, PW, false})),
+        rufe(app, "SicherungErstellen", Json::array({PW})),
+        rufe(app, "ExportErstellen"),
+        rufe(app, "Zuruecksetzen", Json::array({"Hersteller-1", Json{{"einstellungen", true}}})),
+    };
+    for (size_t i = 0; i < andere.size(); ++i) {
+      ASSERT_FALSE(andere[i]) << i;
+      EXPECT_EQ(andere[i].error().Text(), belegt) << i;
+    }
+    EXPECT_FALSE(fs::exists(t.pfad / "x.zelto-sicherung"));
+    EXPECT_FALSE(fs::exists(t.pfad / "x.zip"));
+    {
+      std::lock_guard<std::mutex> l(m);
+      weiter = true;
+    }
+    cv.notify_all();
+    lauf.join();
+    app.SetzeDialoge(nullptr);
+    ASSERT_TRUE(ergebnis) << ergebnis.error().Text();
+    ASSERT_TRUE(app.stand()->db);
+    EXPECT_EQ(anzahl(app, "vorgang"), erster == "SicherungWiederherstellen" ? 1 : 2);
+    EXPECT_TRUE((*rufe(app, "ArchivPruefen"))["abweichungen"].empty());
+    intakt(app);
+    EXPECT_TRUE(nebenDaten(app, "Zelto-wiederherstellung-").empty());
+    // Free again afterwards.
+    app.SetzeTauschStoerung(nullptr);
+    EXPECT_TRUE(app.sicherungErstellenNach((t.pfad / "danach.zelto-sicherung").string(), PW));
+    app.beenden();
+    hilfeLoeschen(t.pfad / "lokal");
+  }
+}
+
+// Every run has folders of its own, created exclusively, even within one
+// second.
+TEST_F(SicherungApp, ArbeitsordnerJeLauf) {
+  fs::create_directories(t.pfad / "eltern");
+  std::set<std::string> namen;
+  for (int i = 0; i < 20; ++i) {
+    auto o = hilfe::ordnerEinmalig(t.pfad / "eltern", "Zelto-wiederherstellung-");
+    ASSERT_TRUE(o) << o.error().Text();
+    EXPECT_TRUE(namen.insert(o->string()).second);
+    EXPECT_EQ(fs::status(*o).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+}
+
+// Runs only as the child of the test below: resets the areas it is given in
+// the data area of its environment and is killed before the given file move
+// or at the given step.
+TEST(ZuruecksetzenAbbruch, Kind) {
+  const char* bereiche = std::getenv("ZELTO_ABBRUCH_BEREICHE");
+  if (!bereiche) GTEST_SKIP() << "nur als Kindprozess von AbgebrochenesZuruecksetzen";
+  App app;
+  app.starten();
+  resetPasswortSetzen(app);
+  int grenze = std::atoi(std::getenv("ZELTO_ABBRUCH_NACH") ? std::getenv("ZELTO_ABBRUCH_NACH") : "-1"), zug = 0;
+  app.SetzeTauschStoerung([&](const std::string&, const std::string&) -> Ergebnis<> {
+    if (zug++ == grenze) ::raise(SIGKILL);
+    return {};
+  });
+  std::string schritt = std::getenv("ZELTO_ABBRUCH_SCHRITT") ? std::getenv("ZELTO_ABBRUCH_SCHRITT") : "";
+  app.SetzeSchrittHaken([&](const std::string& n) {
+    if (n == schritt) ::raise(SIGKILL);
+  });
+  auto r = app.Zuruecksetzen("Hersteller-1", *JsonLesen(bereiche));
+  _exit(r ? 4 : 3);
+}
+
+// A reset killed (SIGKILL) before each of its file moves and after each of
+// its records: the next start has the previous data back or the reset
+// finished, says which, writes the audit entry once and leaves no working
+// folder behind.
+TEST_F(SicherungApp, AbgebrochenesZuruecksetzen) {
+  struct Fall {
+    Json bereiche;
+    int64_t vorgaengeNeu;
+  };
+  for (const Fall& fall : {Fall{Json{{"einstellungen", true}}, 2},
+                           Fall{Json{{"stammdaten", true}, {"verlauf", true}}, 0}}) {
+    // Moves first, then the steps after the last move.
+    std::vector<std::string> schritte = {"", "zuruecksetzen_eingesetzt", "zuruecksetzen_protokolliert"};
+    bool zuegeVorbei = false;
+    for (int lauf = 0; lauf < 12; ++lauf) {
+      std::string schritt = zuegeVorbei ? schritte[static_cast<size_t>(lauf) % 3] : "";
+      SCOPED_TRACE(fall.bereiche.dump() + " Lauf " + std::to_string(lauf) + " " + schritt);
+      fs::path lokal = t.pfad / ("lauf" + std::to_string(lauf));
+      setenv("LOCALAPPDATA", lokal.c_str(), 1);
+      int64_t protokollVorher = 0, einstellungenVorher = 0;
+      {
+        App app;
+        app.starten();
+        importiere(app, "b.pdf", PDF + "b");
+        importiere(app, "c.pdf", PDF + "c");
+        ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Firma"}}})));
+        protokollVorher = anzahl(app, "protokoll");
+        einstellungenVorher = anzahl(app, "einstellung");
+      }
+      int status = kindLaufen("ZuruecksetzenAbbruch.Kind",
+                              {{"ZELTO_ABBRUCH_BEREICHE", fall.bereiche.dump()},
+                               {"ZELTO_ABBRUCH_NACH", zuegeVorbei ? "-1" : std::to_string(lauf)},
+                               {"ZELTO_ABBRUCH_SCHRITT", schritt}});
+      if (!zuegeVorbei && WIFEXITED(status) && WEXITSTATUS(status) == 4) {
+        // Every move had its kill: from here on the steps after them.
+        zuegeVorbei = true;
+        lauf = 0;
+        hilfeLoeschen(lokal);
+        continue;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+      App app;
+      app.starten();
+      ASSERT_TRUE(app.stand()->db) << app.Status().dump();
+      const bool fertig = zuegeVorbei;
+      EXPECT_EQ(anzahl(app, "vorgang"), fertig ? fall.vorgaengeNeu : 2);
+      EXPECT_EQ(anzahl(app, "einstellung") == einstellungenVorher, !(fertig && fall.bereiche.contains("einstellungen")));
+      std::string text = app.Status()["wiederaufnahme"].value("zuruecksetzen", "");
+      EXPECT_TRUE(text.starts_with(fertig ? "Ein unterbrochenes Zurücksetzen wurde abgeschlossen: "
+                                          : "Ein unterbrochenes Zurücksetzen wurde rückgängig gemacht: "))
+          << text;
+      EXPECT_EQ(protokollVon(app, "daten_zurueckgesetzt").size(), fertig ? 1u : 0u);
+      EXPECT_EQ(protokollVon(app, "zuruecksetzen_rueckgaengig").size(), fertig ? 0u : 1u);
+      if (!fertig) {
+        EXPECT_EQ(anzahl(app, "protokoll"), protokollVorher + 1);
+      }
+      if (fertig) {
+        auto e = protokollVon(app, "daten_zurueckgesetzt")[0].Details["entfernt"];
+        EXPECT_EQ(e["vorgaenge"], 2 - fall.vorgaengeNeu) << e.dump();
+        EXPECT_GE(e["protokoll"].get<int64_t>(), 0) << e.dump();
+      }
+      auto arch = rufe(app, "ArchivPruefen");
+      ASSERT_TRUE(arch) << arch.error().Text();
+      EXPECT_TRUE((*arch)["abweichungen"].empty()) << arch->dump();
+      intakt(app);
+      EXPECT_FALSE(fs::exists(fs::path(app.stand()->orte.Daten) / "zelto.zuruecksetzen"));
+      EXPECT_TRUE(nebenDaten(app, "Zelto-zuruecksetzen-").empty());
+      app.beenden();
+      App danach;
+      danach.starten();
+      EXPECT_FALSE(danach.Status()["wiederaufnahme"].contains("zuruecksetzen"));
+      EXPECT_EQ(protokollVon(danach, "daten_zurueckgesetzt").size(), fertig ? 1u : 0u);
+      danach.beenden();
+      hilfeLoeschen(lokal);
+      if (schritt == "zuruecksetzen_protokolliert") break;
+    }
+    ASSERT_TRUE(zuegeVorbei);
+  }
+}
+
+// A restore killed once its audit entries are committed, before its record
+// goes: the next start finishes it without writing them again.
+TEST_F(SicherungApp, WiederherstellungNachDemProtokollAbgebrochen) {
+  std::string sicherung;
+  {
+    App app;
+    app.starten();
+    importiere(app, "a.pdf", PDF);
+    sicherung = sichern(app, (t.pfad / "eins.zelto-sicherung").string())["pfad"];
+    importiere(app, "b.pdf", PDF + "b");
+  }
+  int status = kindLaufen("WiederherstellungAbbruch.Kind", {{"ZELTO_ABBRUCH_SICHERUNG", sicherung},
+                                                            {"ZELTO_ABBRUCH_NACH", "-1"},
+                                                            {"ZELTO_ABBRUCH_SCHRITT", "wiederherstellung_protokolliert"}});
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  App app;
+  app.starten();
+  ASSERT_TRUE(app.stand()->db);
+  EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  EXPECT_TRUE(app.Status()["wiederaufnahme"].value("wiederherstellung", "").starts_with(
+      "Eine unterbrochene Wiederherstellung wurde abgeschlossen: "));
+  EXPECT_EQ(protokollVon(app, "sicherung_wiederhergestellt").size(), 1u);
+  EXPECT_EQ(protokollVon(app, "sicherung_erstellt").size(), 1u);
+  intakt(app);
+}
+
+// The counts of a reset are those of the old database before and of the
+// rebuilt one before it takes writes: what the start of the new database
+// writes itself (a clean-up note) and imports racing the reset do not count.
+TEST_F(SicherungApp, ZuruecksetzenZaehltGeschlosseneStaende) {
+  App app;
+  app.starten();
+  resetPasswort(app);
+  importiere(app, "a.pdf", PDF);
+  ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Firma"}}})));
+  int64_t einstellungen = (*rufe(app, "ZuruecksetzenUmfang"))["einstellungen"];
+  // A part file of an intake a kill left behind: the opening of the new
+  // database removes it and notes that in the log.
+  fs::path teil = fs::path(app.stand()->orte.Archiv) / ".aufnahme-abc123.tmp";
+  schreiben(teil, "x");
+  altern(teil, std::chrono::hours(1));
+  std::atomic<bool> ende{false};
+  std::thread schreiber([&] {
+    for (int i = 0; !ende.load(); ++i) {
+      fs::path p = t.pfad / "ein" / ("r" + std::to_string(i) + ".pdf");
+      schreiben(p, PDF + "r" + std::to_string(i));
+      (void)app.importieren({p.string()});
+    }
+  });
+  auto r = rufe(app, "Zuruecksetzen", Json::array({"Hersteller-1", Json{{"einstellungen", true}}}));
+  ende = true;
+  schreiber.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_FALSE(fs::exists(teil));
+  Json soll{{"partner", 0}, {"einstellungen", einstellungen}, {"vorgaenge", 0},
+            {"ausgaben", 0}, {"archivdateien", 0}, {"protokoll", 0}};
+  EXPECT_EQ((*r)["entfernt"], soll);
+  auto e = protokollVon(app, "daten_zurueckgesetzt");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].Details["entfernt"], JsonSortiert::parse(soll.dump()));
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ function wennKeinVideo(abstandMs, aufgabe, ersteVerzoegerung = 0) {
 export function wiederaufnahmeTexte(w) {
   const texte = [];
   if (w?.wiederherstellung) texte.push(String(w.wiederherstellung));
+  if (w?.zuruecksetzen) texte.push(String(w.zuruecksetzen));
   const versand = Number(w?.versandUnklar ?? 0);
   if (versand > 0) {
     texte.push(
@@ -212,6 +213,20 @@ export function wiederaufnahmeTexte(w) {
     texte.push(
       `Hinweis: ${verwaist} Archivdatei${verwaist > 1 ? 'en' : ''} ohne Eintrag (Abbruch beim Aufnehmen). ` +
         'Ein erneuter Import verwendet sie geprüft weiter; Details unter Archiv → Archiv prüfen.',
+    );
+  }
+  const nachgeholt = Number(w?.ausgabeNachgeholt ?? 0);
+  if (nachgeholt > 0) {
+    texte.push(
+      `Zelto wurde während einer Ausgabe beendet: ${nachgeholt === 1 ? 'eine Datei wurde' : `${nachgeholt} Dateien wurden`} ` +
+        'jetzt aus dem Archiv in den Ausgabeordner kopiert.',
+    );
+  }
+  const offen = Number(w?.ausgabeOffen ?? 0);
+  if (offen > 0) {
+    texte.push(
+      `Zelto wurde während ${offen === 1 ? 'einer Ausgabe' : `${offen} Ausgaben`} beendet; der Ausgabeordner ist ` +
+        'nicht erreichbar. Bitte im Vorgang erneut „Ausgeben“ wählen, dann werden die Dateien kopiert.',
     );
   }
   return texte;

@@ -170,6 +170,8 @@ export const AKTIONEN = {
   export_erstellt: 'Datenexport erstellt',
   daten_zurueckgesetzt: 'Daten zurückgesetzt',
   zuruecksetzen_abgelehnt: 'Zurücksetzen abgelehnt',
+  zuruecksetzen_rueckgaengig: 'Unterbrochenes Zurücksetzen rückgängig gemacht',
+  ausgabe_kopie_offen: 'Kopie in den Ausgabeordner fehlt',
   mandant_angelegt: 'Mandant angelegt',
   mandant_umbenannt: 'Mandant umbenannt',
   mandant_verlassen: 'Mandant gewechselt (verlassen)',

@@ -192,6 +192,9 @@ class leser {
   void summenAusAbschnitt();
   void steuernAusAbschnitt();
   void ergaenzen();
+  // Where the totals or items read so far do not add up (or were not found),
+  // the arithmetic reading's amounts that do add up take their place.
+  void rechnerischErgaenzen();
   void leistungAusPositionen();
 };
 

@@ -5,6 +5,19 @@
 
 namespace zelto::erkennung {
 
+const char* const Titelwoerter =
+    "kostennote|honorarnote|honorarrechnung|vergütungsrechnung|verguetungsrechnung|liquidation|kostenrechnung";
+
+namespace {
+
+std::string mitTitelwoertern(std::string_view muster) {
+  std::string s(muster);
+  const size_t stelle = s.find("@TITEL@");
+  return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
+}
+
+}  // namespace
+
 Muster::Muster()
     : datum(
           R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4})\b)re"),
@@ -14,10 +27,13 @@ Muster::Muster()
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 
       nummerierung(R"re(^\d{1,2}\.\s*)re"),
-      titel(
-          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|rechnung|invoice|credit note)\b)re"),
-      labelNummer(
-          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re"),
+      titel(mitTitelwoertern(
+          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|@TITEL@|abrechnung|rechnung|invoice|credit note)\b)re")),
+      titelVorNummer(mitTitelwoertern(
+          R"re((?i)^(?:rechnung|gutschrift|rechnungskorrektur|@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
+      titelAllein(mitTitelwoertern(R"re((?i)^(rechnung|gutschrift|rechnungskorrektur|@TITEL@)$)re")),
+      labelNummer(mitTitelwoertern(
+          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|(@TITEL@|abrechnungs?)-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
           R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
       labelLeistung(
@@ -76,6 +92,14 @@ Muster::Muster()
       faelligLabel(
           R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
+      rechenNetto(R"re(netto|\bnet\b|zwischensumme|subtotal|warenwert|summe|honorar|betrag)re"),
+      rechenSteuer(R"re(mwst|\bust\b|ust\.|umsatzsteuer|mehrwertsteuer|\bvat\b|\btax\b|steuer)re"),
+      rechenBrutto(
+          R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re"),
+      rechenEnthalten(R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re"),
+      rechenAbzug(
+          R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re"),
+      rechenZwischen(R"re(übertrag|uebertrag|zwischensumme|\bsumme|gesamt|carried|subtotal|\btotal)re"),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
              {"oktober", 10}, {"november", 11}, {"dezember", 12}},
@@ -90,6 +114,8 @@ std::vector<const RE2*> Muster::alle() const {
           &zeitraumKurz,
           &nummerierung,
           &titel,
+          &titelVorNummer,
+          &titelAllein,
           &labelNummer,
           &labelDatum,
           &labelLeistung,
@@ -129,7 +155,13 @@ std::vector<const RE2*> Muster::alle() const {
           &skontoProzent,
           &skontoBetrag,
           &skontoZahlbetrag,
-          &faelligLabel};
+          &faelligLabel,
+          &rechenNetto,
+          &rechenSteuer,
+          &rechenBrutto,
+          &rechenEnthalten,
+          &rechenAbzug,
+          &rechenZwischen};
 }
 
 namespace {

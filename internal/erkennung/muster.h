@@ -28,6 +28,10 @@ struct Muster {
   // Document kind and header labels.
   RE2 nummerierung;  // a leading "1." of a title
   RE2 titel;
+  // The title word alone before the number ("Kostennote 2025/17"), and the
+  // title alone in one cell with the number in the next.
+  RE2 titelVorNummer;
+  RE2 titelAllein;
   RE2 labelNummer;
   RE2 labelDatum;
   RE2 labelLeistung;
@@ -81,6 +85,16 @@ struct Muster {
   RE2 skontoZahlbetrag;
   RE2 faelligLabel;
 
+  // The words that rank the amounts of the arithmetic reading (searched in
+  // the lower-cased line): net, VAT, gross, VAT contained in gross prices, a
+  // deduction from the gross amount, and a subtotal or carry-over line.
+  RE2 rechenNetto;
+  RE2 rechenSteuer;
+  RE2 rechenBrutto;
+  RE2 rechenEnthalten;
+  RE2 rechenAbzug;
+  RE2 rechenZwischen;
+
   // Month names (lower case) → month number; country names (lower case) → ISO code.
   std::map<std::string, int, std::less<>> monate;
   std::map<std::string, std::string, std::less<>> laender;
@@ -88,6 +102,11 @@ struct Muster {
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;
 };
+
+// The words that title an invoice besides the names of the kinds
+// ("Rechnung", "Gutschrift", …): fee notes and statements of account, as a
+// pattern alternation in lower case. The kind they name is "rechnung".
+extern const char* const Titelwoerter;
 
 // The one pattern set of the program.
 const Muster& muster();

@@ -8,6 +8,15 @@ namespace zelto::erkennung {
 const char* const Titelwoerter =
     "kostennote|honorarnote|honorarrechnung|vergütungsrechnung|verguetungsrechnung|liquidation|kostenrechnung";
 
+// The words that rank the amounts of the arithmetic reading, and all of them
+// at once for a first look at a line.
+constexpr const char* RechenNettoMuster = R"re(netto|\bnet\b|zwischensumme|subtotal|warenwert|summe|honorar|betrag)re";
+constexpr const char* RechenSteuerMuster = R"re(mwst|\bust\b|ust\.|umsatzsteuer|mehrwertsteuer|\bvat\b|\btax\b|steuer)re";
+constexpr const char* RechenBruttoMuster = R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re";
+constexpr const char* RechenEnthaltenMuster = R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re";
+constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re";
+constexpr const char* RechenZwischenMuster = R"re(übertrag|uebertrag|zwischensumme|\bsumme|gesamt|carried|subtotal|\btotal)re";
+
 namespace {
 
 std::string mitTitelwoertern(std::string_view muster) {
@@ -92,14 +101,14 @@ Muster::Muster()
       faelligLabel(
           R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
-      rechenNetto(R"re(netto|\bnet\b|zwischensumme|subtotal|warenwert|summe|honorar|betrag)re"),
-      rechenSteuer(R"re(mwst|\bust\b|ust\.|umsatzsteuer|mehrwertsteuer|\bvat\b|\btax\b|steuer)re"),
-      rechenBrutto(
-          R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re"),
-      rechenEnthalten(R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re"),
-      rechenAbzug(
-          R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re"),
-      rechenZwischen(R"re(übertrag|uebertrag|zwischensumme|\bsumme|gesamt|carried|subtotal|\btotal)re"),
+      rechenNetto(RechenNettoMuster),
+      rechenSteuer(RechenSteuerMuster),
+      rechenBrutto(RechenBruttoMuster),
+      rechenEnthalten(RechenEnthaltenMuster),
+      rechenAbzug(RechenAbzugMuster),
+      rechenZwischen(RechenZwischenMuster),
+      rechenWort(std::string(RechenNettoMuster) + "|" + RechenSteuerMuster + "|" + RechenBruttoMuster + "|" +
+                 RechenEnthaltenMuster + "|" + RechenAbzugMuster + "|" + RechenZwischenMuster),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
              {"oktober", 10}, {"november", 11}, {"dezember", 12}},
@@ -161,7 +170,8 @@ std::vector<const RE2*> Muster::alle() const {
           &rechenBrutto,
           &rechenEnthalten,
           &rechenAbzug,
-          &rechenZwischen};
+          &rechenZwischen,
+          &rechenWort};
 }
 
 namespace {

@@ -94,6 +94,7 @@ struct Muster {
   RE2 rechenEnthalten;
   RE2 rechenAbzug;
   RE2 rechenZwischen;
+  RE2 rechenWort;  // any of the six
 
   // Month names (lower case) → month number; country names (lower case) → ISO code.
   std::map<std::string, int, std::less<>> monate;

@@ -29,7 +29,7 @@ namespace zelto::erkennung {
 
 namespace {
 
-constexpr size_t HoechstensKandidaten = 250;
+constexpr size_t HoechstensKandidaten = 120;
 constexpr size_t HoechstensSaetze = 8;
 constexpr size_t HoechstensZahlen = 16;
 constexpr int64_t Skala = 10000;  // numbers are held in units of 1/10,000
@@ -52,7 +52,11 @@ struct rzeile {
   std::string beschrift;  // the words that label its amounts (the line above for a line of numbers)
   int rand = -1;          // index in zahlen of the amount at the right edge, or −1
   bool posnr = false;     // the line begins with a position number
+  // The words of its label: net, VAT, gross, VAT contained, deduction, subtotal.
+  bool netto = false, steuer = false, brutto = false, enthalten = false, abzug = false, zwischen = false;
 };
+
+bool hat(const RE2& re, std::string_view text) { return RE2::PartialMatch(text, re); }
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
@@ -172,12 +176,19 @@ std::vector<rzeile> aufbereiten(const std::vector<zeile>& zeilen) {
     }
     l.beschrift = l.klein;
     if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) l.beschrift = r.back().klein;
+    if (!l.zahlen.empty() && (hat(muster().rechenWort, l.klein) || hat(muster().rechenWort, l.beschrift))) {
+      const Muster& m = muster();
+      l.netto = hat(m.rechenNetto, l.beschrift);
+      l.steuer = hat(m.rechenSteuer, l.beschrift);
+      l.brutto = hat(m.rechenBrutto, l.beschrift);
+      l.enthalten = hat(m.rechenEnthalten, l.beschrift);
+      l.abzug = hat(m.rechenAbzug, l.klein);
+      l.zwischen = hat(m.rechenZwischen, l.klein);
+    }
     r.push_back(std::move(l));
   }
   return r;
 }
-
-bool hat(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
 
 // The rate of a VAT amount rounded per rate: base × rate ÷ 100 in cents.
 int64_t steuerVon(int64_t basis, int64_t satz100) {
@@ -257,7 +268,6 @@ std::vector<int64_t> ziffernVarianten(int64_t c) {
 
 rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   rechenlesung ergebnis;
-  const Muster& m = muster();
   const std::vector<rzeile> rz = aufbereiten(zeilen);
 
   // The rates printed in the document, the usual German ones first.
@@ -276,7 +286,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   // is not read as one of them alone.
   std::set<int64_t> steuersaetze;
   for (const rzeile& l : rz) {
-    if (!hat(m.rechenSteuer, l.klein) || hat(m.rechenEnthalten, l.klein)) continue;
+    if (!l.steuer || l.enthalten) continue;
     for (const zahl& n : l.zahlen) {
       if (n.prozent && n.w > 0 && n.w <= 30 * Skala) steuersaetze.insert(n.w / 100);
     }
@@ -288,8 +298,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   std::vector<kandidat> spaet;
   for (size_t i = 0; i < rz.size(); ++i) {
     const rzeile& l = rz[i];
-    const bool wort = hat(m.rechenNetto, l.beschrift) || hat(m.rechenSteuer, l.beschrift) ||
-                      hat(m.rechenBrutto, l.beschrift) || hat(m.rechenEnthalten, l.beschrift);
+    const bool wort = l.netto || l.steuer || l.brutto || l.enthalten;
     for (const zahl& n : l.zahlen) {
       if (!geld(n)) continue;
       (wort ? kand : spaet).push_back({cent(n), i, &n});
@@ -301,7 +310,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     return a.zeile != b.zeile ? a.zeile < b.zeile : a.n->wort < b.n->wort;
   });
 
-  auto auf = [&](const kandidat& k, const RE2& re) { return hat(re, rz[k.zeile].beschrift); };
+  auto auf = [&](const kandidat& k, bool rzeile::*rolle) { return rz[k.zeile].*rolle; };
   auto satzAuf = [&](const kandidat& k, int64_t satz100) {
     for (const zahl& n : rz[k.zeile].zahlen) {
       if (n.prozent && n.w / 100 == satz100) return true;
@@ -341,8 +350,8 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
           for (auto it = von; it != bis; ++it) {
             const kandidat& g = ks[it->second];
             if (&g == &n || &g == &v) continue;
-            int p = (auf(n, m.rechenNetto) ? 3 : 0) + (auf(v, m.rechenSteuer) ? 3 : 0) +
-                    (auf(g, m.rechenBrutto) ? 3 : 0) + (satzAuf(v, satz) ? 2 : 0) + (diff == 0 ? 1 : 0) +
+            int p = (auf(n, &rzeile::netto) ? 3 : 0) + (auf(v, &rzeile::steuer) ? 3 : 0) +
+                    (auf(g, &rzeile::brutto) ? 3 : 0) + (satzAuf(v, satz) ? 2 : 0) + (diff == 0 ? 1 : 0) +
                     (n.zeile <= v.zeile && v.zeile <= g.zeile ? 1 : 0);
             if (g.zeile > n.zeile + 15 || n.zeile > g.zeile + 15) p -= 2;
             if (steuersaetze.size() > 1) p -= 4;
@@ -356,7 +365,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     std::vector<steuerpaar> paare;
     for (size_t i = 0; i < ks.size() && paare.size() < 24; ++i) {
       const kandidat& v = ks[i];
-      if (v.c <= 0 || !auf(v, m.rechenSteuer)) continue;
+      if (v.c <= 0 || !auf(v, &rzeile::steuer)) continue;
       for (const kandidat& b : ks) {
         if (&b == &v || b.c <= v.c || (b.zeile != v.zeile && b.zeile + 1 != v.zeile)) continue;
         for (int64_t satz : saetze) {
@@ -373,19 +382,19 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
           const kandidat& g = ks[it->second];
           const kandidat* n = nullptr;
           for (auto [nv, nb] = nachWert.equal_range(netto); nv != nb; ++nv) n = &ks[nv->second];
-          const int p = 8 + (auf(g, m.rechenBrutto) ? 3 : 0) + (n ? 1 : 0);
+          const int p = 8 + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0);
           bewerten({0, n, nullptr, &g, {paare[a], paare[b]}, false, netto, steuer, g.c}, p);
         }
       }
     }
     // Gross prices: the VAT contained in the gross amount.
     for (const kandidat& v : ks) {
-      if (v.c <= 0 || !auf(v, m.rechenEnthalten)) continue;
+      if (v.c <= 0 || !auf(v, &rzeile::enthalten)) continue;
       for (int64_t satz : saetze) {
         if (!satzAuf(v, satz)) continue;
         for (const kandidat& g : ks) {
           if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
-          const int p = 7 + (auf(g, m.rechenBrutto) ? 3 : 0);
+          const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
           bewerten({0, nullptr, &v, &g, {{nullptr, &v, satz}}, true, g.c - v.c, v.c, g.c}, p);
         }
       }
@@ -454,7 +463,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     const rzeile& l = rz[i];
     if (l.rand < 0) continue;
     const int64_t c = std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)]));
-    if (hat(m.rechenAbzug, l.klein) && c > 0 && c < offen) {
+    if (l.abzug && c > 0 && c < offen) {
       offen -= c;
       gezahlt += c;
     } else if (c == offen && gezahlt > 0) {
@@ -474,7 +483,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     std::vector<size_t> kette;
     for (size_t i = ab; i-- > 0;) {
       const rzeile& l = rz[i];
-      if (l.rand < 0 || hat(m.rechenZwischen, l.klein)) continue;
+      if (l.rand < 0 || l.zwischen) continue;
       const zahl& n = l.zahlen[static_cast<size_t>(l.rand)];
       summe += cent(n);
       kette.push_back(i);
@@ -517,7 +526,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
       const rzeile& u = rz[j];
       const rzeile& o = rz[j - 1];
       if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
-          hat(m.rechenZwischen, u.klein) || !buchstaben(u.klein)) {
+          !buchstaben(u.klein)) {
         break;
       }
       // A line starting left of the row's text is no continuation.

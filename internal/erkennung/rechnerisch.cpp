@@ -8,11 +8,13 @@
 // The search is bounded: the totals are looked for among at most
 // `HoechstensKandidaten` amounts (those on lines with a totals word, then the
 // last ones of the document), pairs of them against at most `HoechstensSaetze`
-// rates, with the gross amount looked up by value: at most 250 × 250 × 8
-// = 500,000 integer comparisons. The items are one backward pass over the
-// amount-bearing lines (linear), and within an item at most
-// `HoechstensZahlen` numbers are paired. On a 40-page document with 2,000
-// amounts this stays well below a millisecond.
+// rates, with the gross amount looked up by value: at most 120 × 120 × 8 =
+// 115,200 integer comparisons, and on scanned pages where nothing adds up as
+// printed once more with one-digit variants (at most 240 candidates: 460,800).
+// The items are one backward pass over the amount-bearing lines (linear), and
+// within an item at most `HoechstensZahlen` numbers are paired. The cost that
+// grows with the document is the one pass that reads the numbers of every line
+// (bench/erkennung: about 7 ms for 40 pages of 2,000 amounts and items).
 #include "internal/erkennung/rechnerisch.h"
 
 #include <algorithm>

@@ -479,17 +479,47 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   // the net amount, read backwards from the totals; a subtotal or carry-over
   // line is no item.
   std::vector<size_t> posZeilen;
+  // A scanned item amount whose one digit was read as its look-alike: the
+  // line and the amount that makes the items add up.
+  constexpr size_t Keine = static_cast<size_t>(-1);
+  size_t reparaturZeile = Keine;
+  int64_t reparaturCent = 0;
   {
-    int64_t summe = 0;
-    std::optional<size_t> anfang;
     std::vector<size_t> kette;
+    std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
+    std::optional<size_t> anfang;
     for (size_t i = ab; i-- > 0;) {
       const rzeile& l = rz[i];
       if (l.rand < 0 || l.zwischen) continue;
-      const zahl& n = l.zahlen[static_cast<size_t>(l.rand)];
-      summe += cent(n);
       kette.push_back(i);
-      if (summe == beste.netto) anfang = kette.size();
+      summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
+      if (summen.back() == beste.netto) anfang = kette.size();
+    }
+    if (!anfang) {
+      // Taken only when exactly one line and one digit make the items agree.
+      std::unordered_multimap<int64_t, size_t> nachSumme;
+      for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
+      int loesungen = 0;
+      for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
+        const rzeile& l = rz[kette[k]];
+        if (!l.z->ocr) continue;
+        const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+        for (int64_t neu : ziffernVarianten(alt)) {
+          std::optional<size_t> bis;
+          for (auto [von, ende] = nachSumme.equal_range(beste.netto - (neu - alt)); von != ende; ++von) {
+            if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
+          }
+          if (!bis) continue;
+          if (++loesungen > 1) break;
+          anfang = *bis + 1;
+          reparaturZeile = kette[k];
+          reparaturCent = neu;
+        }
+      }
+      if (loesungen != 1) {
+        anfang.reset();
+        reparaturZeile = Keine;
+      }
     }
     if (anfang) posZeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - *anfang), kette.rend());
   }
@@ -538,7 +568,12 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
 
     rechenpos pos;
     pos.z = l.z;
-    const zahl& netto = l.zahlen[static_cast<size_t>(l.rand)];
+    const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
+    zahl netto = gedruckt;
+    if (reparaturZeile == i) {
+      netto.w = reparaturCent * 100;
+      pos.gedruckt = l.woerter[gedruckt.wort];
+    }
     pos.p.netto = centText(cent(netto));
 
     // Numbers of the block besides the net amount.
@@ -549,7 +584,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     std::vector<stelle> zahlen;
     for (size_t j = von; j < bis; ++j) {
       for (const zahl& n : rz[j].zahlen) {
-        if (j == i && &n == &netto) continue;
+        if (j == i && &n == &gedruckt) continue;
         if (zahlen.size() < HoechstensZahlen) zahlen.push_back({j, &n});
       }
     }
@@ -718,7 +753,14 @@ void leser::rechnerischErgaenzen() {
     } else if (!q.steuersatz.empty() && q.steuersatz != "0") {
       q.kategorie = "S";
     }
-    setzen(Format("positionen.%d", d.positionen.size()), rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
+    if (p.gedruckt.empty()) {
+      setzen(Format("positionen.%d", d.positionen.size()), rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
+    } else {
+      setzen(Format("positionen.%d", d.positionen.size()), rechnung::GueteUnsicher,
+             Format("Gedruckt steht „%s“; eine Ziffer wurde so gelesen, dass die Beträge aufgehen – bitte prüfen.",
+                    p.gedruckt),
+             p.z);
+    }
     d.positionen.push_back(std::move(q));
   }
   s.positionen = centText(summe);

@@ -24,6 +24,7 @@ struct rechenwert {
 struct rechenpos {
   rechnung::Position p;
   const zeile* z = nullptr;  // the line of its amount
+  std::string gedruckt;      // the printed net amount where one OCR digit was repaired, else empty
 };
 
 struct rechenlesung {

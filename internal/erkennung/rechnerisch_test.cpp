@@ -129,6 +129,16 @@ TEST(Rechnerisch, OcrZifferNurWoDieSummenSieBeweisen) {
   EXPECT_FALSE(rechnerischLesen(zeilenAus(textseite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00",
                                                      "Gesamt | 179,00"})))
                    .summen);
+  // An item's amount: "50,00" read as "56,00", the one exchange that lets the items add up.
+  const Rohdaten posten = dokument({seite({"Leistung A | 100,00", "Leistung B | 56,00", "Netto | 150,00",
+                                           "MwSt 19 % | 28,50", "Gesamt | 178,50"},
+                                          1, 95)});
+  const auto postenZeilen = zeilenAus(posten);
+  const rechenlesung p = rechnerischLesen(postenZeilen);
+  ASSERT_EQ(p.positionen.size(), 2u);
+  EXPECT_EQ(p.positionen[1].p.netto, "50.00");
+  EXPECT_EQ(p.positionen[1].gedruckt, "56,00");
+  EXPECT_TRUE(p.positionen[0].gedruckt.empty());
   // Two digits wrong: no reading.
   EXPECT_FALSE(rechnerischLesen(zeilenAus(dokument({seite({"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"},
                                                           1, 95)})))

@@ -58,7 +58,6 @@ struct rzeile {
   bool netto = false, steuer = false, brutto = false, enthalten = false, abzug = false, zwischen = false;
 };
 
-bool hat(const RE2& re, std::string_view text) { return RE2::PartialMatch(text, re); }
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
@@ -178,14 +177,14 @@ std::vector<rzeile> aufbereiten(const std::vector<zeile>& zeilen) {
     }
     l.beschrift = l.klein;
     if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) l.beschrift = r.back().klein;
-    if (!l.zahlen.empty() && (hat(muster().rechenWort, l.klein) || hat(muster().rechenWort, l.beschrift))) {
+    if (!l.zahlen.empty() && (passt(muster().rechenWort, l.klein) || passt(muster().rechenWort, l.beschrift))) {
       const Muster& m = muster();
-      l.netto = hat(m.rechenNetto, l.beschrift);
-      l.steuer = hat(m.rechenSteuer, l.beschrift);
-      l.brutto = hat(m.rechenBrutto, l.beschrift);
-      l.enthalten = hat(m.rechenEnthalten, l.beschrift);
-      l.abzug = hat(m.rechenAbzug, l.klein);
-      l.zwischen = hat(m.rechenZwischen, l.klein);
+      l.netto = passt(m.rechenNetto, l.beschrift);
+      l.steuer = passt(m.rechenSteuer, l.beschrift);
+      l.brutto = passt(m.rechenBrutto, l.beschrift);
+      l.enthalten = passt(m.rechenEnthalten, l.beschrift);
+      l.abzug = passt(m.rechenAbzug, l.klein);
+      l.zwischen = passt(m.rechenZwischen, l.klein);
     }
     r.push_back(std::move(l));
   }

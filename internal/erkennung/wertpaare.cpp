@@ -16,8 +16,6 @@ namespace zelto::erkennung {
 
 namespace {
 
-bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
 // A label without its colon, parenthesised additions ("(netto)") and blanks
 // around, in lower case.
 std::string labelKern(std::string_view text) {

@@ -312,6 +312,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Kostennote-Nr.: KN-88", "Datum: 05.03.2024"}), "KN-88", "2024-03-05"},
       {textseite({"Abrechnungsnummer: AB-17"}), "AB-17", ""},
       {textseite({"Vergütungsrechnung No. 88/2025"}), "88/2025", ""},
+      // Fields strung together with middle dots: a label opens any of them.
+      {textseite({"Belegnummer 471102 · Belegdatum 05.03.2024 · Kunde 10017"}), "471102", "2024-03-05"},
+      {textseite({"Muster GmbH · Rechnungsdatum 05.03.2024"}), "", "2024-03-05"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

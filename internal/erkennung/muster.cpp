@@ -15,7 +15,8 @@ constexpr const char* RechenSteuerMuster = R"re(mwst|\bust\b|ust\.|umsatzsteuer|
 constexpr const char* RechenBruttoMuster = R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re";
 constexpr const char* RechenEnthaltenMuster = R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re";
 constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re";
-constexpr const char* RechenZwischenMuster = R"re(übertrag|uebertrag|zwischensumme|\bsumme|gesamt|carried|subtotal|\btotal)re";
+constexpr const char* RechenZwischenMuster =
+    R"re(übertrag|uebertrag|zwischensumme|carried forward|subtotal|^\s*(summe|gesamt|total)\b)re";
 
 namespace {
 

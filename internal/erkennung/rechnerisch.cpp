@@ -622,7 +622,12 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     }
     for (size_t j = von; j < bis; ++j) {
       for (const zahl& n : rz[j].zahlen) {
-        if (n.prozent && pos.p.steuersatz.empty() && n.w > 0 && n.w <= 30 * Skala) pos.p.steuersatz = zahlText(n.w);
+        // A percentage is the item's rate only where the totals carry that rate.
+        if (n.prozent && pos.p.steuersatz.empty() &&
+            std::any_of(ergebnis.steuern.begin(), ergebnis.steuern.end(),
+                        [&](const rechnung::Steuerzeile& t) { return t.satz == zahlText(n.w); })) {
+          pos.p.steuersatz = zahlText(n.w);
+        }
         if (n.prozent || n.nk >= 2) weg.insert({j, n.wort});
         if (n.prozent && n.wort + 1 < rz[j].woerter.size() && rz[j].woerter[n.wort + 1] == "%") {
           weg.insert({j, n.wort + 1});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/testhilfe.h"
 
@@ -70,6 +72,10 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Gesamtbetrag | 208,25"},
               2)},
        "17500", "3325", "20825", "20825", {"19"}, {"100.00", "50.00", "25.00"}},
+      {"ein Wort wie Gesamtreinigung ist keine Zwischensumme, ein Prozent im Text kein Steuersatz",
+       {seite({"Gesamtreinigung Büro | 200,00", "Auslagenpauschale 20 % der Gebühren | 20,00", "Summe netto | 220,00",
+               "19 % MwSt | 41,80", "Gesamtbetrag | 261,80"})},
+       "22000", "4180", "26180", "26180", {"19"}, {"200.00", "20.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",
@@ -88,7 +94,11 @@ TEST(Rechnerisch, SummenUndPositionen) {
     EXPECT_EQ(cent(l.zahlbetrag), f.zahlbetrag);
     std::vector<std::string> saetze, positionen;
     for (const auto& t : l.steuern) saetze.push_back(t.satz);
-    for (const auto& p : l.positionen) positionen.push_back(p.p.netto);
+    for (const auto& p : l.positionen) {
+      positionen.push_back(p.p.netto);
+      EXPECT_TRUE(p.p.steuersatz.empty() || std::ranges::find(f.saetze, p.p.steuersatz) != f.saetze.end())
+          << p.p.steuersatz;
+    }
     EXPECT_EQ(saetze, f.saetze);
     EXPECT_EQ(positionen, f.positionen);
   }

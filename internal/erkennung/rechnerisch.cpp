@@ -159,7 +159,7 @@ std::vector<rzeile> aufbereiten(const std::vector<zeile>& zeilen) {
       auto n = zahlLesen(l.woerter[i]);
       if (!n) continue;
       n->wort = i;
-      if (i + 1 < l.woerter.size() && l.woerter[i + 1] == "%") n->prozent = true;
+      if (i + 1 < l.woerter.size() && l.woerter[i + 1].starts_with("%")) n->prozent = true;
       l.zahlen.push_back(*n);
     }
     // The amount at the right edge: the last money amount, behind which only
@@ -629,7 +629,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
           pos.p.steuersatz = zahlText(n.w);
         }
         if (n.prozent || n.nk >= 2) weg.insert({j, n.wort});
-        if (n.prozent && n.wort + 1 < rz[j].woerter.size() && rz[j].woerter[n.wort + 1] == "%") {
+        if (n.prozent && n.wort + 1 < rz[j].woerter.size() && rz[j].woerter[n.wort + 1].starts_with("%")) {
           weg.insert({j, n.wort + 1});
         }
       }

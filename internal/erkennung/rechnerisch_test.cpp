@@ -64,7 +64,7 @@ TEST(Rechnerisch, SummenUndPositionen) {
        "3000", "330", "3330", "3330", {"7", "19"}, {"20.00", "10.00"}},
       {"Bruttopreise mit enthaltener Steuer",
        {seite({"Kaffeebecher | 2 | 8,40 € | 16,80 €", "Versand | 3,99 €", "Gesamtsumme | 20,79 €",
-               "enthaltene MwSt. 19 % | 3,32 €"})},
+               "enthaltene MwSt. 19 %: 3,32 €"})},
        "1747", "332", "2079", "2079", {"19"}, {}},
       {"Positionen über zwei Seiten mit Übertrag",
        {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),

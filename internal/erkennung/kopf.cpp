@@ -219,7 +219,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::string text = einfach(z.text);  // the match's groups point into this text
     // The title word alone before the number ("Rechnung 2024-0017", "Gutschrift
     // G-17 vom 01.03.2024"): the number has a digit and is no amount.
-    static const RE2 betragArtig(R"re(^\d+[.,]\d{2}$)re");
+    const RE2& betragArtig = muster().kopfBetragArtig;
     auto titel = [&](std::string_view x) {
       auto treffer = suchen(m.titelzeile, x);
       if (!treffer) {
@@ -312,7 +312,7 @@ void leser::ortUndDatum(int kopfgrenze) {
 void leser::kleinunternehmer() {
   if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
   // OCR reads the section sign as "5", "8", "S" or "$".
-  static const RE2 hinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
+  const RE2& hinweis = muster().kopfHinweis;
   for (const zeile& z : zeilen) {
     if (!suchen(hinweis, z.text)) continue;
     daten.summen.steuer = "0.00";

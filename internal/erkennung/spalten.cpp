@@ -65,8 +65,8 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
 bool zweispaltigerKopf(const zeile& z) {
-  static const RE2 text(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re");
-  static const RE2 betrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re");
+  const RE2& text = muster().spaltenText;
+  const RE2& betrag = muster().spaltenBetrag;
   return z.teile.size() == 2 && passt(text, trimmen(z.teile[0].Text)) && passt(betrag, trimmen(z.teile[1].Text));
 }
 
@@ -252,7 +252,7 @@ bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   if (rolle == "rabatt") return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort);
   // The quantity a price is given for ("PE" 1, 100, 1000).
   if (rolle == "preiseinheit") {
-    static const RE2 basis(R"re(^(1|10|100|1000|10000)$)re");
+    const RE2& basis = muster().spaltenBasis;
     return passt(basis, wort);
   }
   if (rolle == "menge") {
@@ -294,7 +294,7 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 // A word in a unit column: a unit of the list, or any short word of letters
 // (an unknown unit keeps its text).
 bool einheitInSpalte(std::string_view wort) {
-  static const RE2 kurz(R"re(^[\pL][\pL.²³]{0,11}$)re");
+  const RE2& kurz = muster().spaltenKurz;
   return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }
 
@@ -325,10 +325,8 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
 // "3 Std. Fensterreinigung je 30,00 €". Taken where quantity times price
 // gives the item's total; the text keeps the rest.
 void mengeUndPreisImText(rechnung::Position& p) {
-  static const RE2 hinten(
-      R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
-  static const RE2 vorn(
-      R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  const RE2& hinten = muster().spaltenHinten;
+  const RE2& vorn = muster().spaltenVorn;
   const auto netto = dezimal::Kanonisch(p.netto);
   if (!netto) return;
   auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {

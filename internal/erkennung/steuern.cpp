@@ -113,7 +113,7 @@ void leser::steuertabelleLesen(int ab) {
       const auto hat = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) != spalten.end(); };
       // A first column headed by the tax's name ("Umsatzsteuer") whose rows
       // name the rate in words ("USt 19 %").
-      static const RE2 steuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re");
+      const RE2& steuerName = muster().steuernSteuerName;
       if (!hat("satz") && hat("betrag") && spalten.front().empty() &&
           passt(steuerName, trimmen(kopf.teile.front().Text))) {
         spalten.front() = "satzText";
@@ -144,7 +144,7 @@ void leser::steuertabelleLesen(int ab) {
       bool satzGelesen = false;
       for (size_t j = 0; j < spalten.size(); ++j) {
         if (spalten[j] == "satzText") {
-          static const RE2 prozent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re");
+          const RE2& prozent = muster().steuernProzent;
           if (auto t = suchen(prozent, zellen[j])) {
             if (auto satz = dezimal::Lesen(t->gruppe(1))) {
               s.satz = satz->String();

@@ -26,7 +26,7 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   }
   // "abzgl. 10 % Rabatt": a rate between the prefix and the label.
   if (e != erster) {
-    static const RE2 satzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re");
+    const RE2& satzVorn = muster().tabelleSatzVorn;
     if (auto t = suchen(satzVorn, e)) e = trimmen(e.substr(t->ende));
   }
   if (e != erster && passt(m.summenlabel, e)) return true;
@@ -38,8 +38,8 @@ bool steuerzeileNachTabelle(std::string_view erster) {
 // ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
 // part changes.
 std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
-  static const RE2 strichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re");
-  static const RE2 ohneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& strichpunkt = muster().tabelleStrichpunkt;
+  const RE2& ohneKomma = muster().tabelleOhneKomma;
   zeile neu = z;
   bool geaendert = false;
   for (size_t p = 1; p < neu.teile.size(); ++p) {
@@ -64,7 +64,7 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // A section's name as its heading and its subtotal write it: lower case,
 // without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
 std::string abschnittsname(std::string_view text) {
-  static const RE2 nummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re");
+  const RE2& nummer = muster().tabelleNummer;
   std::string k = klein(einfach(text));
   if (auto t = suchen(nummer, k)) k.erase(0, t->ende);
   while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
@@ -72,7 +72,7 @@ std::string abschnittsname(std::string_view text) {
 }
 
 const RE2& abschnittssummeMuster() {
-  static const RE2 re(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re");
+  const RE2& re = muster().tabelleRe;
   return re;
 }
 
@@ -114,8 +114,7 @@ std::string ohneVorn(std::string_view text, std::string_view vorn) {
 // "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
 // "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
 bool preiszeile(std::string_view text) {
-  static const RE2 re(
-      R"re((?i)^(?:brutto|netto|listen|einzel|grund)?preis(?:basis|einheit)?\s*:|^(?:artikel|positions)(?:rabatt|abschlag|zuschlag)\s*\d*\s*:|^(?:abschlag|zuschlag|basis)\s*:|^rabatt\s*:\s*[-−]?[\d.,]+\s*(?:€|eur))re");
+  const RE2& re = muster().tabelleRe2;
   return passt(re, text);
 }
 
@@ -196,7 +195,7 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und
   // Montagekosten") keeps its blank.
-  static const RE2 ergaenzung(R"re((?i)^(?:und|oder|bzw\.?|sowie|u\.|&)(?:\s|$))re");
+  const RE2& ergaenzung = muster().tabelleErgaenzung;
   if (!hart && alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] != ' ' && alt[alt.size() - 2] != '\n' &&
       !passt(tabellenMuster().neuerAbsatz, n) && !passt(ergaenzung, n) &&
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
@@ -215,8 +214,7 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
 // ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
 // name in the description cell: the article number, not description.
 void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
-  static const RE2 artikelZeile(
-      R"re((?i)^(?:art(?:ikel)?\.?\s?-?\s?nr\.?|artikelnummer)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re");
+  const RE2& artikelZeile = muster().tabelleArtikelZeile;
   for (rechnung::Position& p : positionen) {
     if (p.beschreibung.find('\n') == std::string::npos) continue;
     std::string rest;

@@ -709,6 +709,11 @@ void leser::rechnerischErgaenzen() {
     return netto && summe - nachlaesse == *netto;
   };
   if (summenStimmen && positionenStimmen()) return;
+  // A credit or a cancellation read with its sign is left to the rules that
+  // know the sign; the arithmetic reading finds amounts, not their direction.
+  for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
+    if (auto c = centAus(*w); c && *c < 0) return;
+  }
 
   const rechenlesung r = rechnerischLesen(zeilen);
   if (!r.summen) return;

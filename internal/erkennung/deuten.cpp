@@ -44,15 +44,6 @@ std::string ohneLeerraum(std::string_view s) {
   return aus;
 }
 
-std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis) {
-  std::string aus;
-  for (size_t i = von; i < bis; ++i) {
-    if (!aus.empty()) aus.push_back(' ');
-    aus.append(w[i]);
-  }
-  return aus;
-}
-
 std::optional<std::string> ust(const std::string& text) {
   const std::string g = gross(text);
   auto t = suchen(muster().ustIdNr, g);

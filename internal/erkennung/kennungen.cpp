@@ -66,7 +66,7 @@ void leser::kennungenLesen() {
     // id, a German number whose look-alikes give digits with the right check
     // digit is taken.
     if (gefunden.empty() && z.ocr && istKennungKontext(k)) {
-      static const RE2 aehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\b)re");
+      const RE2& aehnlich = muster().kennungenAehnlich;
       for (const Treffer& t : alleSuchen(aehnlich, z.text)) {
         // Taken only when exactly one reading has the right check digit.
         std::vector<std::string> gueltig;

@@ -109,15 +109,16 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.bankLesen();
   l.skontoLesen();
   int tabellenende = l.tabelleLesen();
-  if (tabellenende < 0) {
-    e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
-    tabellenende = kopfgrenze;
-  }
+  if (tabellenende < 0) tabellenende = kopfgrenze;
   l.summenLesen(tabellenende + 1);
   l.wertpaareLesen();
   l.steuerschuldUebergang();
   l.kleinunternehmer();
   l.ergaenzen();
+  l.rechnerischErgaenzen();
+  if (l.daten.positionen.empty()) {
+    e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
+  }
   l.leistungAusPositionen();
   l.bezugLesen();
 
@@ -218,13 +219,11 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::string text = einfach(z.text);  // the match's groups point into this text
     // The title word alone before the number ("Rechnung 2024-0017", "Gutschrift
     // G-17 vom 01.03.2024"): the number has a digit and is no amount.
-    static const RE2 ohneNr(
-        R"re((?i)^(?:rechnung|gutschrift|rechnungskorrektur)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re");
-    static const RE2 betragArtig(R"re(^\d+[.,]\d{2}$)re");
+    const RE2& betragArtig = muster().kopfBetragArtig;
     auto titel = [&](std::string_view x) {
       auto treffer = suchen(m.titelzeile, x);
       if (!treffer) {
-        treffer = suchen(ohneNr, x);
+        treffer = suchen(muster().titelVorNummer, x);
         if (treffer && suchen(betragArtig, treffer->gruppe(1))) treffer.reset();
       }
       return treffer;
@@ -252,8 +251,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
     if (!t) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.
-      static const RE2 titelAllein(R"re((?i)^(rechnung|gutschrift|rechnungskorrektur)$)re");
-      if (daten.nummer.empty() && z.teile.size() == 2 && suchen(titelAllein, trimmen(z.teile[0].Text)) &&
+      if (daten.nummer.empty() && z.teile.size() == 2 && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
           woerter(z.teile[1].Text).size() == 1) {
         if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
           daten.nummer = *nummer;
@@ -314,7 +312,7 @@ void leser::ortUndDatum(int kopfgrenze) {
 void leser::kleinunternehmer() {
   if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
   // OCR reads the section sign as "5", "8", "S" or "$".
-  static const RE2 hinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re");
+  const RE2& hinweis = muster().kopfHinweis;
   for (const zeile& z : zeilen) {
     if (!suchen(hinweis, z.text)) continue;
     daten.summen.steuer = "0.00";

@@ -305,6 +305,16 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung | 413733", "Datum: | 08.11.2025"}), "413733", "2025-11-08"},
       {textseite({"Rechnung | Seite 1"}), "", ""},
       {textseite({"Rechnung | folgt"}), "", ""},
+      // Fee notes and statements are titled by their own words, numbered in any of the usual ways.
+      {textseite({"Kostennote Nr. 2025/1551"}), "2025/1551", ""},
+      {textseite({"Honorarrechnung 2024-0017 vom 05.03.2024"}), "2024-0017", "2024-03-05"},
+      {textseite({"Liquidation | L-4711"}), "L-4711", ""},
+      {textseite({"Kostennote-Nr.: KN-88", "Datum: 05.03.2024"}), "KN-88", "2024-03-05"},
+      {textseite({"Abrechnungsnummer: AB-17"}), "AB-17", ""},
+      {textseite({"Vergütungsrechnung No. 88/2025"}), "88/2025", ""},
+      // Fields strung together with middle dots: a label opens any of them.
+      {textseite({"Belegnummer 471102 · Belegdatum 05.03.2024 · Kunde 10017"}), "471102", "2024-03-05"},
+      {textseite({"Muster GmbH · Rechnungsdatum 05.03.2024"}), "", "2024-03-05"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

@@ -47,16 +47,31 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
     const zeile& z = zeilen[i];
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const Teil& teil = z.teile[p];
-      const auto t = suchen(label, teil.Text);
-      if (!t || t->anfang != 0) continue;
+      auto t = suchen(label, teil.Text);
+      std::string_view feld = teil.Text;
+      // A part that strings fields together with middle dots ("Belegnummer
+      // 4711 · Belegdatum 05.03.2024"): a label may open any of its fields,
+      // whose value is then the rest of that field.
+      bool imFeld = false;
+      if (!t || t->anfang != 0) {
+        t.reset();
+        std::string_view rest = teil.Text;
+        for (size_t punkt; !t && (punkt = rest.find(" · ")) != std::string_view::npos;) {
+          rest.remove_prefix(punkt + std::string_view(" · ").size());
+          feld = rest.substr(0, rest.find(" · "));
+          if (auto f = suchen(label, feld); f && f->anfang == 0) t = f;
+        }
+        if (!t) continue;
+        imFeld = true;
+      }
 
       // Candidates: the rest of the part, the next part, the part of the next
       // line that stands under the label.
       std::vector<std::string_view> kandidaten;
-      const std::string_view rest = ohneFuehrende(std::string_view(teil.Text).substr(t->ende), ":.#");
+      const std::string_view rest = ohneFuehrende(feld.substr(t->ende), ":.#");
       if (!rest.empty()) kandidaten.push_back(rest);
-      if (p + 1 < z.teile.size()) kandidaten.push_back(z.teile[p + 1].Text);
-      if (i + 1 < zeilen.size()) {
+      if (!imFeld && p + 1 < z.teile.size()) kandidaten.push_back(z.teile[p + 1].Text);
+      if (!imFeld && i + 1 < zeilen.size()) {
         const zeile& unten = zeilen[i + 1];
         if (unten.seite == z.seite && unten.y - z.y < 2.5 * z.h) {
           for (const Teil& k : unten.teile) {

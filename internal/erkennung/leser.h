@@ -75,6 +75,16 @@ bool deutscheUStIdGueltig(std::string_view s);
 std::vector<std::string_view> woerter(std::string_view s);
 // Without the leading characters in `zeichen` and without leading white space.
 std::string_view ohneFuehrende(std::string_view s, std::string_view zeichen);
+// The pattern matches somewhere in the text.
+bool passt(const RE2& re, std::string_view text);
+// The number of characters (code points) of a UTF-8 text.
+size_t zeichenZahl(std::string_view s);
+// The words von … bis − 1 joined by single blanks.
+std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis);
+// The texts joined by a separator.
+std::string verbinden(const std::vector<std::string>& teile, std::string_view trenner);
+// The text holds a digit.
+bool hatZiffer(std::string_view s);
 
 // ---- Text primitives ----
 
@@ -192,6 +202,9 @@ class leser {
   void summenAusAbschnitt();
   void steuernAusAbschnitt();
   void ergaenzen();
+  // Where the totals or items read so far do not add up (or were not found),
+  // the arithmetic reading's amounts that do add up take their place.
+  void rechnerischErgaenzen();
   void leistungAusPositionen();
 };
 

@@ -5,6 +5,29 @@
 
 namespace zelto::erkennung {
 
+const char* const Titelwoerter =
+    "kostennote|honorarnote|honorarrechnung|vergütungsrechnung|verguetungsrechnung|liquidation|kostenrechnung";
+
+// The words that rank the amounts of the arithmetic reading, and all of them
+// at once for a first look at a line.
+constexpr const char* RechenNettoMuster = R"re(netto|\bnet\b|zwischensumme|subtotal|warenwert|summe|honorar|betrag)re";
+constexpr const char* RechenSteuerMuster = R"re(mwst|\bust\b|ust\.|umsatzsteuer|mehrwertsteuer|\bvat\b|\btax\b|steuer)re";
+constexpr const char* RechenBruttoMuster = R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re";
+constexpr const char* RechenEnthaltenMuster = R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re";
+constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re";
+constexpr const char* RechenZwischenMuster =
+    R"re(übertrag|uebertrag|zwischensumme|carried forward|subtotal|^\s*(summe|gesamt|total)\b)re";
+
+namespace {
+
+std::string mitTitelwoertern(std::string_view muster) {
+  std::string s(muster);
+  const size_t stelle = s.find("@TITEL@");
+  return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
+}
+
+}  // namespace
+
 Muster::Muster()
     : datum(
           R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4})\b)re"),
@@ -14,10 +37,13 @@ Muster::Muster()
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 
       nummerierung(R"re(^\d{1,2}\.\s*)re"),
-      titel(
-          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|rechnung|invoice|credit note)\b)re"),
-      labelNummer(
-          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re"),
+      titel(mitTitelwoertern(
+          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|@TITEL@|abrechnung|rechnung|invoice|credit note)\b)re")),
+      titelVorNummer(mitTitelwoertern(
+          R"re((?i)^(?:rechnung|gutschrift|rechnungskorrektur|@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
+      titelAllein(mitTitelwoertern(R"re((?i)^(rechnung|gutschrift|rechnungskorrektur|@TITEL@)$)re")),
+      labelNummer(mitTitelwoertern(
+          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|(@TITEL@|abrechnungs?)-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
           R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
       labelLeistung(
@@ -76,12 +102,75 @@ Muster::Muster()
       faelligLabel(
           R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
+      rechenNetto(RechenNettoMuster),
+      rechenSteuer(RechenSteuerMuster),
+      rechenBrutto(RechenBruttoMuster),
+      rechenEnthalten(RechenEnthaltenMuster),
+      rechenAbzug(RechenAbzugMuster),
+      rechenZwischen(RechenZwischenMuster),
+      rechenWort(std::string(RechenNettoMuster) + "|" + RechenSteuerMuster + "|" + RechenBruttoMuster + "|" +
+                 RechenEnthaltenMuster + "|" + RechenAbzugMuster + "|" + RechenZwischenMuster),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
              {"oktober", 10}, {"november", 11}, {"dezember", 12}},
       laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
               {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
-              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}} {}
+              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}},
+      kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\b)re"),
+      kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
+      kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
+      spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
+      spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
+      spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
+      spaltenKurz(R"re(^[\pL][\pL.²³]{0,11}$)re"),
+      spaltenHinten(R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
+      spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
+      steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),
+      steuernProzent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re"),
+      summenAngefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){1,7}$)re"),
+      summenAehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:[\s-]?[0-9OQDILZSGB|]{4}){4}[\s-]?[0-9OQDILZSGB|]{2}\b)re"),
+      summenFrist(R"re((?i)^(?:innerhalb\s+(?:von\s+)?)?(\d{1,3})\s+tage?n?\b)re"),
+      tabelleSatzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re"),
+      tabelleStrichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re"),
+      tabelleOhneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re"),
+      tabelleNummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re"),
+      tabelleRe(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re"),
+      tabelleRe2(R"re((?i)^(?:brutto|netto|listen|einzel|grund)?preis(?:basis|einheit)?\s*:|^(?:artikel|positions)(?:rabatt|abschlag|zuschlag)\s*\d*\s*:|^(?:abschlag|zuschlag|basis)\s*:|^rabatt\s*:\s*[-−]?[\d.,]+\s*(?:€|eur))re"),
+      tabelleErgaenzung(R"re((?i)^(?:und|oder|bzw\.?|sowie|u\.|&)(?:\s|$))re"),
+      tabelleArtikelZeile(R"re((?i)^(?:art(?:ikel)?\.?\s?-?\s?nr\.?|artikelnummer)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re"),
+      wertpaareKlammer(R"re(\s*\([^)]*\))re"),
+      wertpaareVorsatz(R"re((?i)^(informationen|angaben|daten)\s+(zum|zur|zu\s+den|über\s+den|des|der)\s+)re"),
+      wertpaareZahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re"),
+      wertpaareNameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re"),
+      wertpaareUstLabel(R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re"),
+      wertpaareSteuerLabel(R"re(^(steuernummer|steuer-?\s?nr\.?|st\.?-?\s?nr\.?)$)re"),
+      wertpaareKennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re"),
+      wertpaareAnschriftLabel(R"re(^(anschrift|adresse|postanschrift|postadresse)$)re"),
+      wertpaareStrasseLabel(R"re(^(straße|strasse|str\.|adresszeile 1|adresszeile|straße und hausnummer)$)re"),
+      wertpaarePlzLabel(R"re(^(plz|postleitzahl)$)re"),
+      wertpaareOrtLabel(R"re(^(ort|stadt)$)re"),
+      wertpaarePlzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re"),
+      wertpaareLandLabel(R"re(^(land|ländercode|staat)$)re"),
+      wertpaareLandCode(R"re(^[A-Z]{2}$)re"),
+      wertpaareAnfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re"),
+      wertpaareEnde(R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re"),
+      wertpaareBekannt(R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re"),
+      wertpaareMenge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re"),
+      wertpaareEinheit(R"re(^(einheit|mengeneinheit|me)$)re"),
+      wertpaarePreis(R"re(^(einzelpreis|preis pro einheit|stückpreis|nettopreis|preis|e-?preis)$)re"),
+      wertpaareNetto(R"re(^(gesamtpreis|nettobetrag|positionsbetrag|betrag|gesamtbetrag|gesamt|summe|nettowert)$)re"),
+      wertpaareName(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re"),
+      wertpaareText(R"re(^(beschreibung|artikelbeschreibung)$)re"),
+      wertpaareArtikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re"),
+      wertpaareSatz(R"re(^(steuersatz|umsatzsteuersatz|ust\.?-?satz|mwst\.?-?satz)$)re"),
+      wertpaareAnfangLabel(R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re"),
+      wertpaareNummer(R"re(^\d{1,4}(\.\d{1,3})*$)re"),
+      wertpaarePositionenTitel(R"re(^(positionsdaten|positionen|rechnungspositionen|einzelpositionen|leistungspositionen|artikel|leistungen)$)re"),
+      wertpaareNurNummer(R"re(^\d{1,4}$)re"),
+      wertpaareBuchstabe(R"re(\pL)re"),
+      wertpaareTitel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re"),
+      wertpaareSteuerSumme(R"re(^(summe|gesamt|gesamtbetrag|gesamtsumme|betrag)\s+(der\s+|aller\s+)?(rechnungs)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?)(beträge)?$)re"),
+      wertpaareTitel2(R"re(^(aufschlüsselung der (umsatzsteuer|mehrwertsteuer|steuern?|mwst\.?)|(umsatz|mehrwert)?steueraufschlüsselung|mwst\.?-?aufschlüsselung))re") {}
 
 std::vector<const RE2*> Muster::alle() const {
   return {&datum,
@@ -90,6 +179,8 @@ std::vector<const RE2*> Muster::alle() const {
           &zeitraumKurz,
           &nummerierung,
           &titel,
+          &titelVorNummer,
+          &titelAllein,
           &labelNummer,
           &labelDatum,
           &labelLeistung,
@@ -129,7 +220,69 @@ std::vector<const RE2*> Muster::alle() const {
           &skontoProzent,
           &skontoBetrag,
           &skontoZahlbetrag,
-          &faelligLabel};
+          &faelligLabel,
+          &rechenNetto,
+          &rechenSteuer,
+          &rechenBrutto,
+          &rechenEnthalten,
+          &rechenAbzug,
+          &rechenZwischen,
+          &rechenWort,
+          &kennungenAehnlich,
+          &kopfBetragArtig,
+          &kopfHinweis,
+          &spaltenText,
+          &spaltenBetrag,
+          &spaltenBasis,
+          &spaltenKurz,
+          &spaltenHinten,
+          &spaltenVorn,
+          &steuernSteuerName,
+          &steuernProzent,
+          &summenAngefangen,
+          &summenAehnlich,
+          &summenFrist,
+          &tabelleSatzVorn,
+          &tabelleStrichpunkt,
+          &tabelleOhneKomma,
+          &tabelleNummer,
+          &tabelleRe,
+          &tabelleRe2,
+          &tabelleErgaenzung,
+          &tabelleArtikelZeile,
+          &wertpaareKlammer,
+          &wertpaareVorsatz,
+          &wertpaareZahl,
+          &wertpaareNameLabel,
+          &wertpaareUstLabel,
+          &wertpaareSteuerLabel,
+          &wertpaareKennung,
+          &wertpaareAnschriftLabel,
+          &wertpaareStrasseLabel,
+          &wertpaarePlzLabel,
+          &wertpaareOrtLabel,
+          &wertpaarePlzOrtLabel,
+          &wertpaareLandLabel,
+          &wertpaareLandCode,
+          &wertpaareAnfang,
+          &wertpaareEnde,
+          &wertpaareBekannt,
+          &wertpaareMenge,
+          &wertpaareEinheit,
+          &wertpaarePreis,
+          &wertpaareNetto,
+          &wertpaareName,
+          &wertpaareText,
+          &wertpaareArtikel,
+          &wertpaareSatz,
+          &wertpaareAnfangLabel,
+          &wertpaareNummer,
+          &wertpaarePositionenTitel,
+          &wertpaareNurNummer,
+          &wertpaareBuchstabe,
+          &wertpaareTitel,
+          &wertpaareSteuerSumme,
+          &wertpaareTitel2};
 }
 
 namespace {

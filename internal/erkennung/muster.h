@@ -28,6 +28,10 @@ struct Muster {
   // Document kind and header labels.
   RE2 nummerierung;  // a leading "1." of a title
   RE2 titel;
+  // The title word alone before the number ("Kostennote 2025/17"), and the
+  // title alone in one cell with the number in the next.
+  RE2 titelVorNummer;
+  RE2 titelAllein;
   RE2 labelNummer;
   RE2 labelDatum;
   RE2 labelLeistung;
@@ -81,13 +85,86 @@ struct Muster {
   RE2 skontoZahlbetrag;
   RE2 faelligLabel;
 
+  // The words that rank the amounts of the arithmetic reading (searched in
+  // the lower-cased line): net, VAT, gross, VAT contained in gross prices, a
+  // deduction from the gross amount, and a subtotal or carry-over line.
+  RE2 rechenNetto;
+  RE2 rechenSteuer;
+  RE2 rechenBrutto;
+  RE2 rechenEnthalten;
+  RE2 rechenAbzug;
+  RE2 rechenZwischen;
+  RE2 rechenWort;  // any of the six
+
   // Month names (lower case) → month number; country names (lower case) → ISO code.
   std::map<std::string, int, std::less<>> monate;
   std::map<std::string, std::string, std::less<>> laender;
 
+  // Patterns of single steps, named by their file and use.
+  RE2 kennungenAehnlich;
+  RE2 kopfBetragArtig;
+  RE2 kopfHinweis;
+  RE2 spaltenText;
+  RE2 spaltenBetrag;
+  RE2 spaltenBasis;
+  RE2 spaltenKurz;
+  RE2 spaltenHinten;
+  RE2 spaltenVorn;
+  RE2 steuernSteuerName;
+  RE2 steuernProzent;
+  RE2 summenAngefangen;
+  RE2 summenAehnlich;
+  RE2 summenFrist;
+  RE2 tabelleSatzVorn;
+  RE2 tabelleStrichpunkt;
+  RE2 tabelleOhneKomma;
+  RE2 tabelleNummer;
+  RE2 tabelleRe;
+  RE2 tabelleRe2;
+  RE2 tabelleErgaenzung;
+  RE2 tabelleArtikelZeile;
+  RE2 wertpaareKlammer;
+  RE2 wertpaareVorsatz;
+  RE2 wertpaareZahl;
+  RE2 wertpaareNameLabel;
+  RE2 wertpaareUstLabel;
+  RE2 wertpaareSteuerLabel;
+  RE2 wertpaareKennung;
+  RE2 wertpaareAnschriftLabel;
+  RE2 wertpaareStrasseLabel;
+  RE2 wertpaarePlzLabel;
+  RE2 wertpaareOrtLabel;
+  RE2 wertpaarePlzOrtLabel;
+  RE2 wertpaareLandLabel;
+  RE2 wertpaareLandCode;
+  RE2 wertpaareAnfang;
+  RE2 wertpaareEnde;
+  RE2 wertpaareBekannt;
+  RE2 wertpaareMenge;
+  RE2 wertpaareEinheit;
+  RE2 wertpaarePreis;
+  RE2 wertpaareNetto;
+  RE2 wertpaareName;
+  RE2 wertpaareText;
+  RE2 wertpaareArtikel;
+  RE2 wertpaareSatz;
+  RE2 wertpaareAnfangLabel;
+  RE2 wertpaareNummer;
+  RE2 wertpaarePositionenTitel;
+  RE2 wertpaareNurNummer;
+  RE2 wertpaareBuchstabe;
+  RE2 wertpaareTitel;
+  RE2 wertpaareSteuerSumme;
+  RE2 wertpaareTitel2;
+
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;
 };
+
+// The words that title an invoice besides the names of the kinds
+// ("Rechnung", "Gutschrift", …): fee notes and statements of account, as a
+// pattern alternation in lower case. The kind they name is "rechnung".
+extern const char* const Titelwoerter;
 
 // The one pattern set of the program.
 const Muster& muster();

@@ -14,21 +14,6 @@ namespace {
 
 constexpr double Fluchtweite = 25;  // points a line may stand off the left edge of its block
 
-std::string verbinden(const std::vector<std::string>& teile, std::string_view trenner) {
-  std::string aus;
-  for (const std::string& t : teile) {
-    if (!aus.empty()) aus.append(trenner);
-    aus.append(t);
-  }
-  return aus;
-}
-
-bool hatZiffer(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
 std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.front().Text)); }
 
 // The first part of an address line. OCR parts a line at every wider gap

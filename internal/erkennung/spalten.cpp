@@ -15,8 +15,6 @@ bool istWertrolle(std::string_view rolle) {
          rolle == "rabatt" || rolle == "preiseinheit";
 }
 
-bool ganz(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
 // The quantity cell's number and unit, when the word is one.
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
@@ -40,7 +38,7 @@ std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
   auto hat = [&](std::string_view rolle) {
     return std::any_of(angenommen.begin(), angenommen.end(), [&](const treffer& t) { return *t.rolle == rolle; });
   };
-  const bool gesamtWort = ganz(m.kopfGesamt, text);
+  const bool gesamtWort = passt(m.kopfGesamt, text);
   for (const Spaltenrolle& r : m.rollen) {
     auto t = suchen(r.muster, text);
     if (!t) continue;
@@ -49,7 +47,7 @@ std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
     // "Einzelbetrag" is a unit price ...
     if (r.name == "gesamt" && hat("einzel") && !gesamtWort) continue;
     // ... and "Summe Preis" a total.
-    if (r.name == "einzel" && gesamtWort && !ganz(m.kopfEinzel, text)) continue;
+    if (r.name == "einzel" && gesamtWort && !passt(m.kopfEinzel, text)) continue;
     angenommen.push_back({t->anfang, &r.name});
   }
   std::stable_sort(angenommen.begin(), angenommen.end(),
@@ -67,9 +65,9 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
 bool zweispaltigerKopf(const zeile& z) {
-  static const RE2 text(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re");
-  static const RE2 betrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re");
-  return z.teile.size() == 2 && ganz(text, trimmen(z.teile[0].Text)) && ganz(betrag, trimmen(z.teile[1].Text));
+  const RE2& text = muster().spaltenText;
+  const RE2& betrag = muster().spaltenBetrag;
+  return z.teile.size() == 2 && passt(text, trimmen(z.teile[0].Text)) && passt(betrag, trimmen(z.teile[1].Text));
 }
 
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
@@ -91,12 +89,6 @@ namespace {
 
 // Header lines are short: a longer text is a sentence, not a column title.
 constexpr size_t KopfzelleHoechstens = 30;
-
-size_t zeichenZahl(std::string_view s) {
-  size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
 
 // A line that may carry the rest of the header's column titles.
 bool kopfergaenzung(const zeile& z) {
@@ -218,7 +210,7 @@ std::vector<std::string> woerter(const zeile& z) {
   for (const Teil& t : z.teile) {
     for (std::string_view w : woerter(std::string_view(t.Text))) folge.push_back(w);
   }
-  auto zahlwort = [&](std::string_view w) { return ganz(m.zahlwort, w); };
+  auto zahlwort = [&](std::string_view w) { return passt(m.zahlwort, w); };
   std::vector<std::string> aus;
   aus.reserve(folge.size());
   for (size_t i = 0; i < folge.size(); ++i) {
@@ -228,7 +220,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || ganz(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -248,26 +240,26 @@ std::vector<std::string> woerter(const zeile& z) {
   return aus;
 }
 
-bool passt(std::string_view rolle, std::string_view wort) {
+bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
   if (rolle == "einzel" || rolle == "gesamt") return !wort.ends_with('%') && betragLesen(wort).has_value();
   if (rolle == "steuer") {
-    return ganz(m.prozentzelle, wort) || ganz(m.steuersatzZahl, wort) || ganz(m.befreiung, wort) ||
-           ganz(m.steuerkennbuchstabe, wort);
+    return passt(m.prozentzelle, wort) || passt(m.steuersatzZahl, wort) || passt(m.befreiung, wort) ||
+           passt(m.steuerkennbuchstabe, wort);
   }
-  if (rolle == "einheit") return ganz(m.einheitwort, wort);
+  if (rolle == "einheit") return passt(m.einheitwort, wort);
   // A discount column holds a percentage, with its sign or as a bare figure ("10,00").
-  if (rolle == "rabatt") return ganz(m.rabattProzentwort, wort) || ganz(m.satzZahl, wort);
+  if (rolle == "rabatt") return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort);
   // The quantity a price is given for ("PE" 1, 100, 1000).
   if (rolle == "preiseinheit") {
-    static const RE2 basis(R"re(^(1|10|100|1000|10000)$)re");
-    return ganz(basis, wort);
+    const RE2& basis = muster().spaltenBasis;
+    return passt(basis, wort);
   }
   if (rolle == "menge") {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
     if (!menge || menge->first.Abs().Vergleich(grenze) >= 0) return false;
-    return menge->second.empty() || ganz(m.einheitwort, menge->second);
+    return menge->second.empty() || passt(m.einheitwort, menge->second);
   }
   return false;
 }
@@ -302,8 +294,8 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 // A word in a unit column: a unit of the list, or any short word of letters
 // (an unknown unit keeps its text).
 bool einheitInSpalte(std::string_view wort) {
-  static const RE2 kurz(R"re(^[\pL][\pL.²³]{0,11}$)re");
-  return passt("einheit", wort) || suchen(kurz, wort).has_value();
+  const RE2& kurz = muster().spaltenKurz;
+  return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }
 
 // The unit price of a row: the price cell, divided by the price unit where
@@ -320,7 +312,7 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
 // number and a short word in the quantity column count when quantity times
 // unit price gives the row's total.
 bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
-  if (!einheitInSpalte(einheit) || !ganz(tabellenMuster().zahlwort, zahl)) return false;
+  if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
   auto menge = mengeLesen(zahl);
   auto einzel = einzelpreisDerZeile(c);
   auto gesamt = betragLesen(c.gesamt);
@@ -333,10 +325,8 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
 // "3 Std. Fensterreinigung je 30,00 €". Taken where quantity times price
 // gives the item's total; the text keeps the rest.
 void mengeUndPreisImText(rechnung::Position& p) {
-  static const RE2 hinten(
-      R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
-  static const RE2 vorn(
-      R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re");
+  const RE2& hinten = muster().spaltenHinten;
+  const RE2& vorn = muster().spaltenVorn;
   const auto netto = dezimal::Kanonisch(p.netto);
   if (!netto) return;
   auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
@@ -344,7 +334,7 @@ void mengeUndPreisImText(rechnung::Position& p) {
     auto m = dezimal::Lesen(menge);
     auto e = betragLesen(preis);
     if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
-    if (!einheit.empty() && !passt("einheit", einheit)) return false;
+    if (!einheit.empty() && !passtZurRolle("einheit", einheit)) return false;
     // The views point into the description: copied before it changes.
     std::string rest(trimmen(text)), eh(einheit);
     p.beschreibung = std::move(rest);
@@ -382,7 +372,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   const TabellenMuster& m = tabellenMuster();
   rechnung::Position p;
   size_t ab = 0;
-  if (!rollen.empty() && rollen.front() == "pos" && ab < vorn.size() && ganz(m.positionsnummer, vorn[ab])) {
+  if (!rollen.empty() && rollen.front() == "pos" && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) {
     std::string_view nr = vorn[ab];
     if (nr.ends_with('.')) nr.remove_suffix(1);
     p.nr = std::string(nr);
@@ -391,18 +381,18 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   // A quantity column left of the description: "4,00 Stk Monitor" is the
   // quantity with its unit, then the description.
   std::string mengeVorn;
-  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passt("menge", vorn[ab])) {
+  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle("menge", vorn[ab])) {
     mengeVorn = vorn[ab];
     ++ab;
   }
   if (vorn.size() - ab >= 2) {
     const std::string& erstes = vorn[ab];
     if (hatRolle(rollen, "artikel")) {
-      if (ganz(m.artikelnummer, erstes) && erstes.find_first_of("0123456789") != std::string::npos) {
+      if (passt(m.artikelnummer, erstes) && erstes.find_first_of("0123456789") != std::string::npos) {
         p.artikel = erstes;
         ++ab;
       }
-    } else if (artikelVorn && ganz(m.artikelnummerZiffern, erstes)) {
+    } else if (artikelVorn && passt(m.artikelnummerZiffern, erstes)) {
       p.artikel = erstes;
       ++ab;
     }
@@ -423,7 +413,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     p.rabattProzent = r->String();
   }
   if (!c.steuer.empty()) {
-    if (ganz(m.befreiung, c.steuer)) {
+    if (passt(m.befreiung, c.steuer)) {
       p.steuersatz = "0";
       p.kategorie = "E";
     } else if (auto s = dezimal::Lesen(c.steuer)) {
@@ -455,8 +445,8 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       // A unit column may hold a code of the billing program's own ("KAR",
       // "KI"): a short word between a quantity and the price is its unit.
       const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
-                                einheitInSpalte(wort) && passt("menge", w[static_cast<size_t>(l) - 1]);
-      if ((mitRabatt || rolle != "rabatt") && (passt(rolle, wort) || einheitscode)) {
+                                einheitInSpalte(wort) && passtZurRolle("menge", w[static_cast<size_t>(l) - 1]);
+      if ((mitRabatt || rolle != "rabatt") && (passtZurRolle(rolle, wort) || einheitscode)) {
         c.zu(rolle) = wort;
         --l;
       } else if (rolle == "menge" && l > 0 && !hatRolle(rollen, "einheit") &&
@@ -525,9 +515,9 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     if (!teile.empty()) {
       const auto vorher = woerter(std::string_view(teile.back().Text));
       const auto jetzt = woerter(std::string_view(t.Text));
-      if (!vorher.empty() && !jetzt.empty() && ganz(tabellenMuster().zahlwort, vorher.back()) &&
+      if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
           (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
-           ganz(tabellenMuster().einheitwort, jetzt.front()))) {
+           passt(tabellenMuster().einheitwort, jetzt.front()))) {
         Teil& v = teile.back();
         v.Text = std::string(trimmen(v.Text)) + " " + std::string(trimmen(t.Text));
         v.B = t.X + t.B - v.X;
@@ -550,7 +540,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {
       for (size_t i = w.size(); i-- > 0;) {
-        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : passt(rolle, w[i]))) {
+        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : passtZurRolle(rolle, w[i]))) {
           c.zu(rolle) = w[i];
           w[i].clear();
           break;

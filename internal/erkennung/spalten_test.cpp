@@ -114,7 +114,7 @@ TEST(Spalten, PasstWortZurSpalte) {
       {"steuer", "befreit", true},     {"steuer", "A", true},            {"steuer", "190", false},
       {"einheit", "Stk.", true},       {"einheit", "Kiste", true},      {"text", "Beratung", false},
   };
-  for (const auto& f : faelle) EXPECT_EQ(passt(f.rolle, f.wort), f.passt) << f.rolle << " " << f.wort;
+  for (const auto& f : faelle) EXPECT_EQ(passtZurRolle(f.rolle, f.wort), f.passt) << f.rolle << " " << f.wort;
 }
 
 TEST(Spalten, EineZeileLesen) {

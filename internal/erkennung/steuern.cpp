@@ -11,32 +11,15 @@ namespace zelto::erkennung {
 
 namespace {
 
-bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
-size_t zeichenZahl(std::string_view s) {
-  size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis) {
-  std::string s;
-  for (size_t i = von; i < bis; ++i) {
-    if (i > von) s.push_back(' ');
-    s.append(w[i]);
-  }
-  return s;
-}
-
 // The column a tax-table header cell names ("" when none); `weit` takes the
 // wider vocabulary.
 std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool weit) {
   const TabellenMuster& m = tabellenMuster();
   const std::string text = klein(trimmen(zelle));
-  if (!erste && passtMuster(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
-  if (passtMuster(weit ? m.spalteSatzWeit : m.spalteSatz, text)) return "satz";
-  if (passtMuster(weit ? m.spalteBasisWeit : m.spalteBasis, text)) return "basis";
-  if (passtMuster(m.spalteBrutto, text)) return "brutto";
+  if (!erste && passt(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
+  if (passt(weit ? m.spalteSatzWeit : m.spalteSatz, text)) return "satz";
+  if (passt(weit ? m.spalteBasisWeit : m.spalteBasis, text)) return "basis";
+  if (passt(m.spalteBrutto, text)) return "brutto";
   return "";
 }
 
@@ -44,7 +27,7 @@ std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool
 
 std::optional<summenwert> summenBetrag(const zeile& z) {
   if (auto b = letzterBetrag(z)) return summenwert{*b, ""};
-  if (z.teile.size() > 2 && passtMuster(tabellenMuster().satzAmEnde, trimmen(z.teile.back().Text))) {
+  if (z.teile.size() > 2 && passt(tabellenMuster().satzAmEnde, trimmen(z.teile.back().Text))) {
     auto betrag = betragLesen(z.teile[z.teile.size() - 2].Text);
     auto satz = dezimal::Lesen(z.teile.back().Text);
     if (betrag && satz) return summenwert{*betrag, satz->String()};
@@ -72,30 +55,28 @@ std::string labelOhneBetrag(const zeile& z, std::string_view satz) {
 
 bool istSteuerzeile(std::string_view label) {
   const TabellenMuster& m = tabellenMuster();
-  if (!passtMuster(m.umsatzsteuer, label) || passtMuster(m.brutto, label)) return false;
-  return label.find('%') != std::string_view::npos || passtMuster(m.steuerfrei, label) ||
-         passtMuster(m.umkehrung, label) || passtMuster(m.innergemeinschaftlich, label) ||
-         !(passtMuster(m.netto, label) || passtMuster(m.nettoVorrang, label));
+  if (!passt(m.umsatzsteuer, label) || passt(m.brutto, label)) return false;
+  return label.find('%') != std::string_view::npos || passt(m.steuerfrei, label) ||
+         passt(m.umkehrung, label) || passt(m.innergemeinschaftlich, label) ||
+         !(passt(m.netto, label) || passt(m.nettoVorrang, label));
 }
-
-
 
 void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag) {
   const TabellenMuster& m = tabellenMuster();
   rechnung::Steuerzeile s;
   s.betrag = betrag.Text(2);
   s.kategorie = "S";
-  if (passtMuster(m.steuerfrei, label)) {
+  if (passt(m.steuerfrei, label)) {
     s.kategorie = "E";
     s.satz = "0";
     const bool kleinunternehmer = (label.find("19") != std::string_view::npos && label.find("§") != std::string_view::npos) ||
                                   label.find("kleinunternehmer") != std::string_view::npos;
     s.befreiungsgrund = kleinunternehmer ? "Kleinunternehmer gemäß § 19 UStG" : "Steuerbefreit";
-  } else if (passtMuster(m.umkehrung, label)) {
+  } else if (passt(m.umkehrung, label)) {
     s.kategorie = "AE";
     s.satz = "0";
     s.befreiungsgrund = "Steuerschuldnerschaft des Leistungsempfängers";
-  } else if (passtMuster(m.innergemeinschaftlich, label)) {
+  } else if (passt(m.innergemeinschaftlich, label)) {
     s.kategorie = "K";
     s.satz = "0";
     s.befreiungsgrund = "Innergemeinschaftliche Lieferung";
@@ -132,9 +113,9 @@ void leser::steuertabelleLesen(int ab) {
       const auto hat = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) != spalten.end(); };
       // A first column headed by the tax's name ("Umsatzsteuer") whose rows
       // name the rate in words ("USt 19 %").
-      static const RE2 steuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re");
+      const RE2& steuerName = muster().steuernSteuerName;
       if (!hat("satz") && hat("betrag") && spalten.front().empty() &&
-          passtMuster(steuerName, trimmen(kopf.teile.front().Text))) {
+          passt(steuerName, trimmen(kopf.teile.front().Text))) {
         spalten.front() = "satzText";
       }
       if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) continue;
@@ -155,7 +136,7 @@ void leser::steuertabelleLesen(int ab) {
           zelle += trimmen(t.Text);
         }
       } else {
-        if (z.teile.size() != kopf.teile.size() || !passtMuster(m.prozentzelle, trimmen(z.teile.front().Text))) break;
+        if (z.teile.size() != kopf.teile.size() || !passt(m.prozentzelle, trimmen(z.teile.front().Text))) break;
         for (size_t j = 0; j < spalten.size(); ++j) zellen[j] = z.teile[j].Text;
       }
       rechnung::Steuerzeile s;
@@ -163,7 +144,7 @@ void leser::steuertabelleLesen(int ab) {
       bool satzGelesen = false;
       for (size_t j = 0; j < spalten.size(); ++j) {
         if (spalten[j] == "satzText") {
-          static const RE2 prozent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re");
+          const RE2& prozent = muster().steuernProzent;
           if (auto t = suchen(prozent, zellen[j])) {
             if (auto satz = dezimal::Lesen(t->gruppe(1))) {
               s.satz = satz->String();
@@ -174,7 +155,7 @@ void leser::steuertabelleLesen(int ab) {
         }
         if (spalten[j] == "satz") {
           const std::string_view zelle = trimmen(zellen[j]);
-          if (nachLage && !passtMuster(m.prozentzelle, zelle) && !passtMuster(m.satzZahl, zelle)) continue;
+          if (nachLage && !passt(m.prozentzelle, zelle) && !passt(m.satzZahl, zelle)) continue;
           if (auto satz = dezimal::Lesen(zelle)) {
             s.satz = satz->String();
             satzGelesen = true;
@@ -240,18 +221,18 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   // One totals line by its label; answers whether the label named anything.
   auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
     const dezimal::Zahl& betrag = wert.betrag;
-    const bool nachlass = passtMuster(m.nachlass, label) ||
-                          (passtMuster(m.abschlag, label) && label.find('%') != std::string::npos);
+    const bool nachlass = passt(m.nachlass, label) ||
+                          (passt(m.abschlag, label) && label.find('%') != std::string::npos);
     // "abzgl. 10 % Rabatt" is an allowance, not a payment made.
-    const bool abzug = passtMuster(m.abzug, label) && !passtMuster(m.nachlass, label);
-    const bool zuschlag = passtMuster(m.zuschlag, label);
-    const bool nebenkosten = passtMuster(m.nebenkosten, label);
+    const bool abzug = passt(m.abzug, label) && !passt(m.nachlass, label);
+    const bool zuschlag = passt(m.zuschlag, label);
+    const bool nebenkosten = passt(m.nebenkosten, label);
     if (gruppe && (abzug || nachlass || zuschlag || nebenkosten)) return true;
     // The sum of allowances or charges restates their own lines, a unit price
     // below a row is no total, and an allowance, charge or deduction of zero is none.
-    if (passtMuster(m.nachlassSumme, label) || passtMuster(m.stueckpreis, label)) return true;
+    if (passt(m.nachlassSumme, label) || passt(m.stueckpreis, label)) return true;
     if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.IstNull()) return true;
-    const bool netto = passtMuster(m.nettoVorrang, label) && !passtMuster(m.nichtNetto, label);
+    const bool netto = passt(m.nettoVorrang, label) && !passt(m.nichtNetto, label);
     // "Rabatt 19 % USt" is an allowance with its tax rate, "19 % USt auf Versand" a tax line.
     size_t kostenAb = std::string::npos;
     for (const RE2* re : {&m.nachlass, &m.abschlag, &m.zuschlag, &m.nebenkosten}) {
@@ -269,18 +250,18 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       } else {
         abzuege.push_back(betrag.Abs());
       }
-    } else if (passtMuster(m.skonto, label)) {
+    } else if (passt(m.skonto, label)) {
       // A cash discount is a condition, not a total.
-    } else if (passtMuster(m.steuerGesamtLabel, kurz) ||
-               (passtMuster(m.umsatzsteuerGesamt, kurz) && (steuertabelle || !daten.steuern.empty()))) {
+    } else if (passt(m.steuerGesamtLabel, kurz) ||
+               (passt(m.umsatzsteuerGesamt, kurz) && (steuertabelle || !daten.steuern.empty()))) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
         summen.steuer = betrag.Text(2);
         setzen("summen.steuer", rechnung::GueteWahrscheinlich, "", &z);
       }
-    } else if (!kostenMitSteuer && (istSteuerzeile(label) || passtMuster(m.umsatzsteuerGesamt, kurz))) {
+    } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
       if (!steuertabelle && (!gruppe || steuernVorher == 0)) steuerzeile(z, label, betrag);
-    } else if (passtMuster(m.positionssumme, label)) {
+    } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
         summen.positionen = betrag.Text(2);
         setzen("summen.positionen", rechnung::GueteWahrscheinlich, "", &z);
@@ -311,14 +292,14 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       }
       daten.nachlaesse.push_back(std::move(n));
       setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
-    } else if (passtMuster(m.zahlbetrag, label)) {
+    } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
         summen.zahlbetrag = betrag.Text(2);
-        if (passtMuster(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
+        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
         setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, "", &z);
       }
-    } else if (passtMuster(m.brutto, label) && !netto) {
-      const bool ausdruecklich = passtMuster(m.nichtNetto, label);
+    } else if (passt(m.brutto, label) && !netto) {
+      const bool ausdruecklich = passt(m.nichtNetto, label);
       if (summen.brutto.empty() || bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
         bruttoAusTabelle = false;
@@ -331,7 +312,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
         setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
         ersterBrutto.reset();
       }
-    } else if (netto || passtMuster(m.netto, label) || passtMuster(m.summeSchlicht, kurz)) {
+    } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
     } else {
       return false;
@@ -349,7 +330,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     const std::string label = klein(ohneStrich);
 
     const size_t laenge = zeichenZahl(label);
-    if (laenge > 50 && !(laenge <= 110 && passtMuster(m.abzug, label) && passtMuster(m.teilrechnung, label))) continue;
+    if (laenge > 50 && !(laenge <= 110 && passt(m.abzug, label) && passt(m.teilrechnung, label))) continue;
     if (trimmen(label).empty()) continue;
     if (einordnen(z, *wert, roh, label)) continue;
     // Letter-spaced print splits words ("Br uttosumme"): the label once more without blanks.

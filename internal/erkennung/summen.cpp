@@ -38,7 +38,7 @@ void leser::bankLesen() {
     // An IBAN wrapped at the end of the line goes on at the start of the next
     // ("… IBAN DE51 2409 7581 9123" / "9460 40 …"); the check digits decide.
     if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
-      static const RE2 angefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){1,7}$)re");
+      const RE2& angefangen = muster().summenAngefangen;
       if (auto t = suchen(angefangen, grossText)) {
         std::string iban = rechnung::IBANNormal(t->text());
         if (!rechnung::IBANGueltig(iban)) {
@@ -66,7 +66,7 @@ void leser::bankLesen() {
     // digits are taken as digits when the check digits then agree, and a
     // blank between two groups may have been read as a dash.
     if (z.ocr) {
-      static const RE2 aehnlich(R"re(\bDE[0-9OQDILZSGB|]{2}(?:[\s-]?[0-9OQDILZSGB|]{4}){4}[\s-]?[0-9OQDILZSGB|]{2}\b)re");
+      const RE2& aehnlich = muster().summenAehnlich;
       for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
         // Taken only when exactly one reading has the right check digits.
         std::vector<std::string> gueltig;
@@ -127,7 +127,7 @@ void leser::skontoLesen() {
           }
         }
         if (zahlung.faellig.empty() && !daten.datum.empty() && klein(text).find("skonto") == std::string::npos) {
-          static const RE2 frist(R"re((?i)^(?:innerhalb\s+(?:von\s+)?)?(\d{1,3})\s+tage?n?\b)re");
+          const RE2& frist = muster().summenFrist;
           if (auto f = suchen(frist, text.substr(t->ende))) {
             if (auto d = tageSpaeter(daten.datum, std::stoi(std::string(f->gruppe(1))))) {
               zahlung.faellig = *d;

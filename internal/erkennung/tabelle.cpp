@@ -11,8 +11,6 @@ namespace zelto::erkennung {
 
 namespace {
 
-bool passtMuster(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
 // A tax line under the items that the totals labels miss: "zzgl. 19 % MwSt.",
 // "+ 7 % USt", "19 % Umsatzsteuer", or an allowance "abzgl. 10 % Rabatt".
 // It ends the table like a totals line.
@@ -28,11 +26,11 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   }
   // "abzgl. 10 % Rabatt": a rate between the prefix and the label.
   if (e != erster) {
-    static const RE2 satzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re");
+    const RE2& satzVorn = muster().tabelleSatzVorn;
     if (auto t = suchen(satzVorn, e)) e = trimmen(e.substr(t->ende));
   }
-  if (e != erster && passtMuster(m.summenlabel, e)) return true;
-  return passtMuster(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
+  if (e != erster && passt(m.summenlabel, e)) return true;
+  return passt(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
 }
 
 // The amounts of an OCR row as they were printed: a comma read as ";" or ":"
@@ -40,8 +38,8 @@ bool steuerzeileNachTabelle(std::string_view erster) {
 // ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
 // part changes.
 std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
-  static const RE2 strichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re");
-  static const RE2 ohneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& strichpunkt = muster().tabelleStrichpunkt;
+  const RE2& ohneKomma = muster().tabelleOhneKomma;
   zeile neu = z;
   bool geaendert = false;
   for (size_t p = 1; p < neu.teile.size(); ++p) {
@@ -66,7 +64,7 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // A section's name as its heading and its subtotal write it: lower case,
 // without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
 std::string abschnittsname(std::string_view text) {
-  static const RE2 nummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re");
+  const RE2& nummer = muster().tabelleNummer;
   std::string k = klein(einfach(text));
   if (auto t = suchen(nummer, k)) k.erase(0, t->ende);
   while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
@@ -74,7 +72,7 @@ std::string abschnittsname(std::string_view text) {
 }
 
 const RE2& abschnittssummeMuster() {
-  static const RE2 re(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re");
+  const RE2& re = muster().tabelleRe;
   return re;
 }
 
@@ -106,13 +104,6 @@ bool gehtAuf(const rechnung::Position& p) {
   return menge && preis && netto && menge->Mal(*preis).Runden(2).Gleich(*netto);
 }
 
-
-size_t zeichenZahl(std::string_view s) {
-  size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
 // The text without a leading copy of `vorn`, trimmed.
 std::string ohneVorn(std::string_view text, std::string_view vorn) {
   if (!vorn.empty() && text.starts_with(vorn)) text.remove_prefix(vorn.size());
@@ -123,9 +114,8 @@ std::string ohneVorn(std::string_view text, std::string_view vorn) {
 // "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
 // "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
 bool preiszeile(std::string_view text) {
-  static const RE2 re(
-      R"re((?i)^(?:brutto|netto|listen|einzel|grund)?preis(?:basis|einheit)?\s*:|^(?:artikel|positions)(?:rabatt|abschlag|zuschlag)\s*\d*\s*:|^(?:abschlag|zuschlag|basis)\s*:|^rabatt\s*:\s*[-−]?[\d.,]+\s*(?:€|eur))re");
-  return passtMuster(re, text);
+  const RE2& re = muster().tabelleRe2;
+  return passt(re, text);
 }
 
 // The text of a continuation line that belongs to the description. When
@@ -142,7 +132,7 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
     if (t.X > textX + 3 && !kopf.empty()) {
       const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, t)].Text);
-      if (!rollen.empty() && rollen.front() != "text" && (passt("menge", teil) || passt("einzel", teil))) continue;
+      if (!rollen.empty() && rollen.front() != "text" && (passtZurRolle("menge", teil) || passtZurRolle("einzel", teil))) continue;
     }
     if (t.X < textX - 3) {
       if (t.X + t.B <= textX + 3) continue;
@@ -166,7 +156,7 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   if (z.teile.empty()) return {};
   const Teil& erster = z.teile.front();
   const auto w = woerter(std::string_view(erster.Text));
-  if (w.empty() || !passtMuster(tabellenMuster().positionsnummer, w.front())) return {};
+  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front())) return {};
   // A number that stands in the text column is no position number.
   if (textX != -1 && erster.X >= textX - 3) return {};
   std::string_view nr = w.front();
@@ -187,7 +177,7 @@ bool istTextposition(const rechnung::Position& p) {
 std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
   if (z.teile.size() < 2 || hatBetrag(z)) return std::nullopt;
   const Teil& letzter = z.teile.back();
-  if (!passtMuster(tabellenMuster().inklusive, trimmen(letzter.Text))) return std::nullopt;
+  if (!passt(tabellenMuster().inklusive, trimmen(letzter.Text))) return std::nullopt;
   if (gesamtX != -1 && letzter.X < gesamtX - 320) return std::nullopt;
   std::string text;
   for (size_t i = 0; i + 1 < z.teile.size(); ++i) {
@@ -205,13 +195,13 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und
   // Montagekosten") keeps its blank.
-  static const RE2 ergaenzung(R"re((?i)^(?:und|oder|bzw\.?|sowie|u\.|&)(?:\s|$))re");
+  const RE2& ergaenzung = muster().tabelleErgaenzung;
   if (!hart && alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] != ' ' && alt[alt.size() - 2] != '\n' &&
-      !passtMuster(tabellenMuster().neuerAbsatz, n) && !passtMuster(ergaenzung, n) &&
+      !passt(tabellenMuster().neuerAbsatz, n) && !passt(ergaenzung, n) &&
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
-  if (hart || passtMuster(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
+  if (hart || passt(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
   const char ende = alt.back();
@@ -224,8 +214,7 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
 // ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
 // name in the description cell: the article number, not description.
 void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
-  static const RE2 artikelZeile(
-      R"re((?i)^(?:art(?:ikel)?\.?\s?-?\s?nr\.?|artikelnummer)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re");
+  const RE2& artikelZeile = muster().tabelleArtikelZeile;
   for (rechnung::Position& p : positionen) {
     if (p.beschreibung.find('\n') == std::string::npos) continue;
     std::string rest;
@@ -364,7 +353,7 @@ int leser::tabelleLesen() {
       for (const Teil& t : kopf->teile) {
         const auto r = rollenEinesTeils(t.Text);
         if (r.empty()) continue;
-        if (r.front() == "menge" && passtMuster(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
+        if (r.front() == "menge" && passt(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;
@@ -401,21 +390,21 @@ int leser::tabelleLesen() {
       auto t = suchen(abschnittssummeMuster(), erster);
       return t && std::find(abschnitte.begin(), abschnitte.end(), abschnittsname(t->gruppe(1))) != abschnitte.end();
     }();
-    if (passtMuster(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
+    if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
       skipSeite = z.seite;
       continue;
     }
-    if (passtMuster(m.uebertrag, z.text)) {
+    if (passt(m.uebertrag, z.text)) {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
-    if (passtMuster(m.zwischensumme, erster) || passtMuster(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
+    if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
       memoHinzu(pending);
       prev = &z;
       nachAbschnitt = true;
       continue;
     }
-    if ((passtMuster(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
+    if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
         letzterBetrag(z)) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
@@ -426,7 +415,7 @@ int leser::tabelleLesen() {
     // USt-Betrag | Rechnungsbetrag"): the labels end the table.
     if (z.teile.size() >= 2 && !hatBetrag(z) &&
         std::all_of(z.teile.begin(), z.teile.end(),
-                    [&](const Teil& t) { return passtMuster(m.summenlabel, trimmen(t.Text)); })) {
+                    [&](const Teil& t) { return passt(m.summenlabel, trimmen(t.Text)); })) {
       memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;
@@ -448,7 +437,7 @@ int leser::tabelleLesen() {
     }
     if (!aufSeite) continue;
 
-    if (!hatBetrag(z) && passtMuster(m.abschnitt, woerterText)) {
+    if (!hatBetrag(z) && passt(m.abschnitt, woerterText)) {
       memoHinzu(pending);
       last = idx;
       prev = &z;

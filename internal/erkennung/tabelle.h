@@ -23,7 +23,7 @@ std::vector<std::string> rollenEinesTeils(std::string_view zelle);
 // unit or currency ("2 Stk", "12,50 €", "€ 12,50", "5*").
 std::vector<std::string> woerter(const zeile& z);
 // The word fits the column of that role.
-bool passt(std::string_view rolle, std::string_view wort);
+bool passtZurRolle(std::string_view rolle, std::string_view wort);
 // One table row under a header with these roles; read when it is a position.
 std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vector<std::string>& rollen,
                                                   bool artikelVorn);

@@ -1,9 +1,21 @@
 #include "internal/erkennung/tabellenmuster.h"
 
+#include "internal/erkennung/muster.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace zelto::erkennung {
+
+namespace {
+
+std::string mitTitelwoertern(std::string_view muster) {
+  std::string s(muster);
+  const size_t stelle = s.find("@TITEL@");
+  return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
+}
+
+}  // namespace
 
 TabellenMuster::TabellenMuster()
     : kopfGesamt(R"re((?i)gesamt|summe|total|\bg-preis\b)re"),
@@ -77,8 +89,8 @@ TabellenMuster::TabellenMuster()
       stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),
       abschlag(R"re((?i)\babschlag\b)re"),
 
-      titelzeile(
-          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:rechnung|gutschrift|rechnungskorrektur|invoice|credit note)\pL*(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|issued at|dated)\s*:?\s*(.*))?$)re"),
+      titelzeile(mitTitelwoertern(
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:rechnung|gutschrift|rechnungskorrektur|invoice|credit note|@TITEL@)\pL*(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|issued at|dated)\s*:?\s*(.*))?$)re")),
       titelDatum(R"re((?i)^(?:vom|von|issued at|dated)\s*:?\s*(.+)$)re"),
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {

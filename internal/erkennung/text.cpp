@@ -150,6 +150,36 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichenSatz)
   }
 }
 
+bool passt(const RE2& re, std::string_view text) { return RE2::PartialMatch(text, re); }
+
+size_t zeichenZahl(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis) {
+  std::string aus;
+  for (size_t i = von; i < bis; ++i) {
+    if (i > von) aus.push_back(' ');
+    aus.append(w[i]);
+  }
+  return aus;
+}
+
+std::string verbinden(const std::vector<std::string>& teile, std::string_view trenner) {
+  std::string aus;
+  for (const std::string& t : teile) {
+    if (!aus.empty()) aus.append(trenner);
+    aus.append(t);
+  }
+  return aus;
+}
+
+bool hatZiffer(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
   std::vector<Teil> aus;
   aus.reserve(teile.size());

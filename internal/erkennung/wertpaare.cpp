@@ -16,12 +16,10 @@ namespace zelto::erkennung {
 
 namespace {
 
-bool passt(const RE2& re, std::string_view text) { return suchen(re, text).has_value(); }
-
 // A label without its colon, parenthesised additions ("(netto)") and blanks
 // around, in lower case.
 std::string labelKern(std::string_view text) {
-  static const RE2 klammer(R"re(\s*\([^)]*\))re");
+  const RE2& klammer = muster().wertpaareKlammer;
   std::string k = klein(trimmen(text));
   RE2::GlobalReplace(&k, klammer, "");
   while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
@@ -33,7 +31,7 @@ bool endetMitDoppelpunkt(std::string_view text) { return trimmen(text).ends_with
 // A party heading: "Verkäufer", "Käufer/Leistungsempfänger", "Informationen
 // zum Verkäufer"; "" when the text is none.
 std::string parteiUeberschrift(std::string_view text) {
-  static const RE2 vorsatz(R"re((?i)^(informationen|angaben|daten)\s+(zum|zur|zu\s+den|über\s+den|des|der)\s+)re");
+  const RE2& vorsatz = muster().wertpaareVorsatz;
   std::string t(trimmen(text));
   if (t.empty() || t.size() > 60 || t.find_first_of("0123456789") != std::string::npos) return "";
   if (t.ends_with(':')) t.pop_back();
@@ -198,7 +196,7 @@ std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil&
 // ("100", "1,5", "0,01146"), as unit prices of label–value documents print.
 std::optional<dezimal::Zahl> preisLesen(std::string_view wert) {
   if (auto b = betragLesen(wert)) return b;
-  static const RE2 zahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re");
+  const RE2& zahl = muster().wertpaareZahl;
   auto t = suchen(zahl, trimmen(wert));
   if (!t) return std::nullopt;
   auto z = dezimal::Lesen(t->gruppe(1));
@@ -251,21 +249,20 @@ void leser::wertpaareLesen() {
 // section of the role they stand (such documents repeat a party's heading
 // further down for its further data, also across a page break).
 void leser::parteienAusWertpaaren() {
-  static const RE2 nameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re");
-  static const RE2 ustLabel(
-      R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re");
-  static const RE2 steuerLabel(R"re(^(steuernummer|steuer-?\s?nr\.?|st\.?-?\s?nr\.?)$)re");
+  const RE2& nameLabel = muster().wertpaareNameLabel;
+  const RE2& ustLabel = muster().wertpaareUstLabel;
+  const RE2& steuerLabel = muster().wertpaareSteuerLabel;
   // An identifier as printed: country letters, then digits and letters with
   // at most a few separators.
-  static const RE2 kennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re");
+  const RE2& kennung = muster().wertpaareKennung;
   // The postal address: one cell of several lines, or its parts apart.
-  static const RE2 anschriftLabel(R"re(^(anschrift|adresse|postanschrift|postadresse)$)re");
-  static const RE2 strasseLabel(R"re(^(straße|strasse|str\.|adresszeile 1|adresszeile|straße und hausnummer)$)re");
-  static const RE2 plzLabel(R"re(^(plz|postleitzahl)$)re");
-  static const RE2 ortLabel(R"re(^(ort|stadt)$)re");
-  static const RE2 plzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re");
-  static const RE2 landLabel(R"re(^(land|ländercode|staat)$)re");
-  static const RE2 landCode(R"re(^[A-Z]{2}$)re");
+  const RE2& anschriftLabel = muster().wertpaareAnschriftLabel;
+  const RE2& strasseLabel = muster().wertpaareStrasseLabel;
+  const RE2& plzLabel = muster().wertpaarePlzLabel;
+  const RE2& ortLabel = muster().wertpaareOrtLabel;
+  const RE2& plzOrtLabel = muster().wertpaarePlzOrtLabel;
+  const RE2& landLabel = muster().wertpaareLandLabel;
+  const RE2& landCode = muster().wertpaareLandCode;
   // The name a party section states replaces what the other clues took (a
   // payee, an account holder); the first section of a role counts, for its
   // address as well.
@@ -410,35 +407,31 @@ void leser::parteienAusWertpaaren() {
 // or at a heading of the document's own sections. Taken when every block is
 // one and no item table gave positions.
 void leser::positionenAusBloecken() {
-  static const RE2 anfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re");
-  static const RE2 ende(
-      R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re");
-  static const RE2 bekannt(
-      R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re");
-  static const RE2 menge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re");
-  static const RE2 einheit(R"re(^(einheit|mengeneinheit|me)$)re");
-  static const RE2 preis(R"re(^(einzelpreis|preis pro einheit|stückpreis|nettopreis|preis|e-?preis)$)re");
-  static const RE2 netto(R"re(^(gesamtpreis|nettobetrag|positionsbetrag|betrag|gesamtbetrag|gesamt|summe|nettowert)$)re");
-  static const RE2 name(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re");
-  static const RE2 text(R"re(^(beschreibung|artikelbeschreibung)$)re");
-  static const RE2 artikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re");
-  static const RE2 satz(R"re(^(steuersatz|umsatzsteuersatz|ust\.?-?satz|mwst\.?-?satz)$)re");
+  const RE2& anfang = muster().wertpaareAnfang;
+  const RE2& ende = muster().wertpaareEnde;
+  const RE2& bekannt = muster().wertpaareBekannt;
+  const RE2& menge = muster().wertpaareMenge;
+  const RE2& einheit = muster().wertpaareEinheit;
+  const RE2& preis = muster().wertpaarePreis;
+  const RE2& netto = muster().wertpaareNetto;
+  const RE2& name = muster().wertpaareName;
+  const RE2& text = muster().wertpaareText;
+  const RE2& artikel = muster().wertpaareArtikel;
+  const RE2& satz = muster().wertpaareSatz;
   const TabellenMuster& tm = tabellenMuster();
 
   // "Pos.-Nr.: 1" as the first pair of a block's first row, further pairs beside it.
-  static const RE2 anfangLabel(
-      R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re");
-  static const RE2 nummer(R"re(^\d{1,4}(\.\d{1,3})*$)re");
+  const RE2& anfangLabel = muster().wertpaareAnfangLabel;
+  const RE2& nummer = muster().wertpaareNummer;
   auto nummerLabel = [&](const zeile& u) {
     return u.teile.size() >= 2 && passt(anfangLabel, trimmen(u.teile[0].Text)) &&
            passt(nummer, trimmen(u.teile[1].Text));
   };
   // Under a heading of the items ("Positionsdaten"), a block may open with its
   // number and the item's name ("1 | Bürostuhl Comfort"), its pairs below.
-  static const RE2 positionenTitel(
-      R"re(^(positionsdaten|positionen|rechnungspositionen|einzelpositionen|leistungspositionen|artikel|leistungen)$)re");
-  static const RE2 nurNummer(R"re(^\d{1,4}$)re");
-  static const RE2 buchstabe(R"re(\pL)re");
+  const RE2& positionenTitel = muster().wertpaarePositionenTitel;
+  const RE2& nurNummer = muster().wertpaareNurNummer;
+  const RE2& buchstabe = muster().wertpaareBuchstabe;
   std::vector<bool> unterPositionen(zeilen.size(), false);
   for (size_t k = 0, drin = 0; k < zeilen.size(); ++k) {
     const zeile& u = zeilen[k];
@@ -574,11 +567,10 @@ void leser::positionenAusBloecken() {
 // Rechnung"): its labelled amounts replace what the walk below an item table
 // took, which assumes the totals under the table.
 void leser::summenAusAbschnitt() {
-  static const RE2 titel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re");
+  const RE2& titel = muster().wertpaareTitel;
   // The tax is what is totalled ("Gesamtbetrag der Umsatzsteuer"), not what
   // qualifies a gross total ("Gesamtbetrag einschließlich Umsatzsteuer").
-  static const RE2 steuerSumme(
-      R"re(^(summe|gesamt|gesamtbetrag|gesamtsumme|betrag)\s+(der\s+|aller\s+)?(rechnungs)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?)(beträge)?$)re");
+  const RE2& steuerSumme = muster().wertpaareSteuerSumme;
   const TabellenMuster& m = tabellenMuster();
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -677,8 +669,7 @@ void leser::summenAusAbschnitt() {
 // ("Gesamtsumme netto"), the rate and the tax. Taken when the totals gave no
 // tax lines.
 void leser::steuernAusAbschnitt() {
-  static const RE2 titel(
-      R"re(^(aufschlüsselung der (umsatzsteuer|mehrwertsteuer|steuern?|mwst\.?)|(umsatz|mehrwert)?steueraufschlüsselung|mwst\.?-?aufschlüsselung))re");
+  const RE2& titel = muster().wertpaareTitel2;
   const TabellenMuster& m = tabellenMuster();
   if (!daten.steuern.empty() && steuertabelle) return;
   for (size_t i = 0; i < zeilen.size(); ++i) {

@@ -45,13 +45,15 @@ import warenwirtschaft from './layouts/warenwirtschaft.mjs';
 import schlussrechnung from './layouts/schlussrechnung.mjs';
 import abonnement from './layouts/abonnement.mjs';
 import inlinepreis from './layouts/inlinepreis.mjs';
+import kostennote from './layouts/kostennote.mjs';
+import nettounten from './layouts/nettounten.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
 const LAYOUTS = [
   din5008, schluesselwert, nebeneinander, handwerk, freiberuf, grosshandel, gutschrift, bau, mehrzeilig, kopfleiste,
   positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt, infokasten, stundennachweis, lieferanschrift,
-  bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis,
+  bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis, kostennote, nettounten,
 ];
 const JE_LAYOUT = 5;
 
@@ -66,6 +68,7 @@ export function belege() {
         anzahl: r.zahl(s.anzahl[0], s.anzahl[1]),
         klein: (layout.name === 'freiberuf' && i % 2 === 0) || (layout.name === 'person' && i === 1),
       });
+      if (layout.anpassen) layout.anpassen(re, r);
       re.nummer = layout.nummer(r);
       const einheit = layout.einheit !== false;
       liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html: layout.html(re, r), soll: soll(re, { einheit }) });

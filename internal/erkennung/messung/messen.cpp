@@ -8,7 +8,12 @@
 // instead, for a generated set whose truth is known without an attachment.
 // (or, where no JSON lies there, an e-invoice XML of the same name). The
 // line details (quantity, unit, unit price, description) are measured apart
-// from the key fields. Shares are printed per field, per layout (the name
+// from the key fields: a description counts only when it equals the printed
+// item text once runs of white space are collapsed, and a unit when both map
+// to the same code, the codes for a piece (H87, XPP, EA, C62) counting as one.
+// Beside what came out right, every set reports the fields filled with a wrong
+// value ("falsch gefüllt") and how many of them recognition marked "sicher".
+// Shares are printed per field, per layout (the name
 // of a model up to its last "-") and in total; the recognition time per
 // document is printed too. Samples in another language (French, English)
 // and samples whose attachment is another invoice than the printed one are
@@ -75,6 +80,7 @@ struct Vergleich {
   std::string ist;
   bool gleich = false;
   bool detail = false;
+  bool zaehlt = true;  // a field of the record (not the number of items)
 };
 
 bool gleicheMengen(const std::string& soll, const std::string& ist) {
@@ -94,11 +100,10 @@ bool gleicheEinheiten(const std::string& soll, const std::string& ist) {
   return gleicheTexte(soll, ist);
 }
 
-// A description printed over several lines may go on after the words of the
-// truth (a note, a delivery date); it must begin with them.
+// The printed item text, white space collapsed; nothing more and nothing less.
 bool gleicheBeschreibung(const std::string& soll, const std::string& ist) {
-  const std::string a = erkennung::einfach(soll), b = erkennung::einfach(ist);
-  return !a.empty() && (a == b || (b.starts_with(a) && b.size() > a.size() && b[a.size()] == ' '));
+  const std::string a = erkennung::einfach(soll);
+  return !a.empty() && a == erkennung::einfach(ist);
 }
 
 bool ustIdNrForm(const std::string& text);
@@ -132,7 +137,7 @@ std::vector<Vergleich> vergleichen(const rechnung::Daten& x, const rechnung::Dat
   }
   if (!x.positionen.empty()) {
     v.push_back({"positionen (Anzahl)", std::to_string(x.positionen.size()), std::to_string(t.positionen.size()),
-                 x.positionen.size() == t.positionen.size()});
+                 x.positionen.size() == t.positionen.size(), false, false});
     for (size_t i = 0; i < x.positionen.size(); ++i) {
       const std::string ist = i < t.positionen.size() ? t.positionen[i].netto : "";
       v.push_back({Format("positionen.%d.netto", i), x.positionen[i].netto, ist,
@@ -238,6 +243,8 @@ bool aufDerSeite(const erkennung::Rohdaten& modell, const std::string& text) {
 struct Stand {
   size_t gleich = 0, alle = 0, belege = 0;
   size_t detailsGleich = 0, detailsAlle = 0;
+  // Filled with a wrong value, and of those marked "sicher": key fields, details.
+  size_t falsch = 0, falschSicher = 0, detailsFalsch = 0, detailsFalschSicher = 0;
   std::map<std::string, std::pair<size_t, size_t>> proFeld;
   std::map<std::string, std::pair<size_t, size_t>> proLayout;
   std::map<std::string, std::pair<size_t, size_t>> detailsProLayout;
@@ -383,6 +390,12 @@ int main(int argc, char** argv) {
     size_t gleich = 0, felder = 0, detailsGleich = 0, details = 0;
     const std::string layout = layoutVon(name);
     for (const Vergleich& f : v) {
+      if (f.zaehlt && !f.gleich && !erkennung::trimmen(f.ist).empty()) {
+        auto status = e.felder.find(rechnung::StatusSchluessel(f.feld));
+        const bool sicher = status != e.felder.end() && status->second.guete == rechnung::GueteSicher;
+        (f.detail ? stand.detailsFalsch : stand.falsch) += 1;
+        (f.detail ? stand.detailsFalschSicher : stand.falschSicher) += sicher ? 1 : 0;
+      }
       std::string feld = f.feld;
       if (feld.starts_with("positionen.") && feld.find('(') == std::string::npos) {
         feld = "positionen.n" + feld.substr(feld.find('.', 11));
@@ -437,6 +450,11 @@ int main(int argc, char** argv) {
       std::cout << titel << ", Positionsdetails (Menge, Einheit, Einzelpreis, Beschreibung): " << stand->detailsGleich
                 << " von " << stand->detailsAlle << " (" << anteil(stand->detailsGleich, stand->detailsAlle) << ")\n";
     }
+    std::cout << titel << ", falsch gefüllt: " << stand->falsch << " von " << stand->alle << " Feldern ("
+              << anteil(stand->falsch, stand->alle) << "), davon sicher " << stand->falschSicher
+              << "; Positionsdetails " << stand->detailsFalsch << " von " << stand->detailsAlle << " ("
+              << anteil(stand->detailsFalsch, stand->detailsAlle) << "), davon sicher " << stand->detailsFalschSicher
+              << "\n";
     std::cout << titel << ", gesamt: " << stand->gleich << " von " << stand->alle << " Feldern in " << stand->belege
               << " Belegen (" << anteil(stand->gleich, stand->alle) << ")\n";
   }

@@ -1,0 +1,48 @@
+#pragma once
+// The arithmetic reading: from every amount on the pages, with its line and
+// the words around it, the totals and items that add up, whatever the labels
+// and table headers. Labels only rank the candidates; amounts that add up
+// decide. The search is bounded (see rechnerisch.cpp) and never fails.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "internal/erkennung/leser.h"
+#include "internal/rechnung/daten.h"
+
+namespace zelto::erkennung {
+
+// An amount the reading rests on: the line it stands on and, where a single
+// OCR digit was repaired to make the sums agree, the printed text.
+struct rechenwert {
+  int64_t cent = 0;
+  const zeile* z = nullptr;
+  std::string gedruckt;  // the printed text of a repaired amount, else empty
+};
+
+struct rechenpos {
+  rechnung::Position p;
+  const zeile* z = nullptr;  // the line of its amount
+  std::string gedruckt;      // the printed net amount where one OCR digit was repaired, else empty
+};
+
+struct rechenlesung {
+  // Totals: found when net + VAT = gross and each VAT is its rate of its base.
+  bool summen = false;
+  rechenwert netto, steuer, brutto, zahlbetrag, gezahlt;
+  std::vector<rechnung::Steuerzeile> steuern;
+  bool bruttopreise = false;  // the VAT was read as contained in gross amounts
+  int summenAb = -1;          // the first line of the totals
+  // Items whose amounts add up to the net amount (empty when none do).
+  std::vector<rechenpos> positionen;
+};
+
+// Reads the totals and the items that add up from the lines of a document.
+rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen);
+
+// Readings of an OCR amount with one digit exchanged for a look-alike
+// (7/1, 8/3, 0/6), in cents.
+std::vector<int64_t> ziffernVarianten(int64_t cent);
+
+}  // namespace zelto::erkennung

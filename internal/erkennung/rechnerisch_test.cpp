@@ -1,0 +1,186 @@
+// The arithmetic reading: totals and items found because their amounts add
+// up, whatever the labels and table headers; and how it joins the reading by
+// labels and columns.
+#include "internal/erkennung/rechnerisch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "internal/erkennung/intern.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::seiteJson;
+using test::textseite;
+
+std::vector<zeile> zeilenAus(const Rohdaten& r) { return zeilenListe(r.Seiten); }
+
+std::string cent(const rechenwert& w) { return Format("%d", w.cent); }
+
+struct Fall {
+  const char* name;
+  std::vector<std::string> seiten;  // page JSON
+  // Expected totals in cents ("" = no reading), the rates and the items' net amounts.
+  std::string netto, steuer, brutto, zahlbetrag;
+  std::vector<std::string> saetze;
+  std::vector<std::string> positionen;
+};
+
+std::string seite(std::initializer_list<std::string_view> zeilen, int nr = 1, std::optional<int> g = std::nullopt) {
+  return seiteJson(zeilen, nr, g);
+}
+
+Rohdaten dokument(const std::vector<std::string>& seiten) {
+  std::string json = R"({"seiten": [)";
+  for (size_t i = 0; i < seiten.size(); ++i) json += (i ? "," : "") + seiten[i];
+  return test::modell(json + "]}");
+}
+
+TEST(Rechnerisch, SummenUndPositionen) {
+  const std::vector<Fall> faelle = {
+      {"Kostennote ohne Tabellenkopf, ein Betrag davor gehört nicht dazu",
+       {seite({"Kostennote Nr. 2025/1551", "Gegenstandswert: 25.000,00 €",
+               "1,3 Verfahrensgebühr Nr. 3100 VV RVG | 1.024,40 €", "1,2 Terminsgebühr Nr. 3104 VV RVG | 945,60 €",
+               "Pauschale für Post und Telekommunikation Nr. 7002 VV RVG | 20,00 €",
+               "Dokumentenpauschale Nr. 7000 VV RVG | 361,00 €", "Zwischensumme netto | 2.351,00 €",
+               "19 % Umsatzsteuer | 446,69 €", "Gesamtbetrag | 2.797,69 €"})},
+       "235100", "44669", "279769", "279769", {"19"}, {"1024.40", "945.60", "20.00", "361.00"}},
+      {"Nettobetrag eine Zeile unter der Position, Kopf über zwei Zeilen",
+       {seite({"Pos | Artikel | Bezeichnung | Preis | Menge | USt", "| | | je Einheit",
+               "1 TB100A4 Trennblätter A4 | 9,9000 | 20 Stk | 19 %", "198,00",
+               "2 KL200 Klammern | 1,5000 | 100 Stk | 19 %", "150,00", "Nettobetrag | 348,00",
+               "USt 19 % | 66,12", "Rechnungsbetrag | 414,12"})},
+       "34800", "6612", "41412", "41412", {"19"}, {"198.00", "150.00"}},
+      {"Anzahlung abgezogen",
+       {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
+               "abzüglich Anzahlung vom 01.03. | 500,00", "Zu zahlen | 690,00"})},
+       "100000", "19000", "119000", "69000", {"19"}, {"1000.00"}},
+      {"zwei Steuersätze, jeder auf seine Basis",
+       {seite({"Buch | 20,00", "Kabel | 10,00", "Summe netto | 30,00", "7 % MwSt auf 20,00 | 1,40",
+               "19 % MwSt auf 10,00 | 1,90", "Gesamt | 33,30"})},
+       "3000", "330", "3330", "3330", {"7", "19"}, {"20.00", "10.00"}},
+      {"Bruttopreise mit enthaltener Steuer",
+       {seite({"Kaffeebecher | 2 | 8,40 € | 16,80 €", "Versand | 3,99 €", "Gesamtsumme | 20,79 €",
+               "enthaltene MwSt. 19 %: 3,32 €"})},
+       "1747", "332", "2079", "2079", {"19"}, {}},
+      {"Positionen über zwei Seiten mit Übertrag",
+       {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),
+        seite({"Übertrag | 150,00", "3 Leistung C | 25,00", "Summe netto | 175,00", "MwSt 19 % | 33,25",
+               "Gesamtbetrag | 208,25"},
+              2)},
+       "17500", "3325", "20825", "20825", {"19"}, {"100.00", "50.00", "25.00"}},
+      {"ein Wort wie Gesamtreinigung ist keine Zwischensumme, ein Prozent im Text kein Steuersatz",
+       {seite({"Gesamtreinigung Büro | 200,00", "Auslagenpauschale 20 % der Gebühren | 20,00", "Summe netto | 220,00",
+               "19 % MwSt | 41,80", "Gesamtbetrag | 261,80"})},
+       "22000", "4180", "26180", "26180", {"19"}, {"200.00", "20.00"}},
+      {"Summen, die nicht aufgehen, ergeben nichts",
+       {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
+      {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",
+       {seite({"Artikel 4711 | 100,00", "Artikel 4712 | 19,00", "Artikel 4713 | 119,00"})}, "", "", "", "", {}, {}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const Rohdaten r = dokument(f.seiten);
+    const auto zeilen = zeilenAus(r);
+    const rechenlesung l = rechnerischLesen(zeilen);
+    ASSERT_EQ(l.summen, !f.netto.empty());
+    if (!l.summen) continue;
+    EXPECT_EQ(cent(l.netto), f.netto);
+    EXPECT_EQ(cent(l.steuer), f.steuer);
+    EXPECT_EQ(cent(l.brutto), f.brutto);
+    EXPECT_EQ(cent(l.zahlbetrag), f.zahlbetrag);
+    std::vector<std::string> saetze, positionen;
+    for (const auto& t : l.steuern) saetze.push_back(t.satz);
+    for (const auto& p : l.positionen) {
+      positionen.push_back(p.p.netto);
+      EXPECT_TRUE(p.p.steuersatz.empty() || std::ranges::find(f.saetze, p.p.steuersatz) != f.saetze.end())
+          << p.p.steuersatz;
+    }
+    EXPECT_EQ(saetze, f.saetze);
+    EXPECT_EQ(positionen, f.positionen);
+  }
+}
+
+TEST(Rechnerisch, MengeMalPreisTrenntDieZahlenVonDerBeschreibung) {
+  const auto zeilen = zeilenAus(textseite({"Pos | Artikel | Bezeichnung | Preis | Menge | USt",
+                                           "1 TB100A4 Trennblätter A4 | 9,9000 | 20 Stk | 19 %", "198,00",
+                                           "aus Karton, grau", "2 Beratung vor Ort | 3 Std. | 95,00 | 285,00",
+                                           "Nettobetrag | 483,00", "USt 19 % | 91,77", "Rechnungsbetrag | 574,77"}));
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 2u);
+  const rechnung::Position& a = l.positionen[0].p;
+  EXPECT_EQ(a.nr, "1");
+  EXPECT_EQ(a.artikel, "TB100A4");
+  EXPECT_EQ(a.beschreibung, "Trennblätter A4\naus Karton, grau");
+  EXPECT_EQ(a.menge, "20");
+  EXPECT_EQ(a.einheit, "Stk");
+  EXPECT_EQ(a.einzelpreis, "9.90");
+  EXPECT_EQ(a.steuersatz, "19");
+  const rechnung::Position& b = l.positionen[1].p;
+  EXPECT_EQ(b.beschreibung, "Beratung vor Ort");
+  EXPECT_EQ(b.menge, "3");
+  EXPECT_EQ(b.einheit, "Std.");
+  EXPECT_EQ(b.einzelpreis, "95.00");
+}
+
+TEST(Rechnerisch, OcrZifferNurWoDieSummenSieBeweisen) {
+  // "119,00" read as "179,00": exchanging the 7 for a 1 makes net + VAT = gross.
+  const Rohdaten r = dokument({seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00", "Gesamt | 179,00"}, 1, 95)});
+  const auto zeilen = zeilenAus(r);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_TRUE(l.summen);
+  EXPECT_EQ(l.brutto.cent, 11900);
+  EXPECT_EQ(l.brutto.gedruckt, "179,00");
+  EXPECT_TRUE(l.netto.gedruckt.empty());
+  // The same on a text page is what it says: no repair.
+  EXPECT_FALSE(rechnerischLesen(zeilenAus(textseite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00",
+                                                     "Gesamt | 179,00"})))
+                   .summen);
+  // An item's amount: "50,00" read as "56,00", the one exchange that lets the items add up.
+  const Rohdaten posten = dokument({seite({"Leistung A | 100,00", "Leistung B | 56,00", "Netto | 150,00",
+                                           "MwSt 19 % | 28,50", "Gesamt | 178,50"},
+                                          1, 95)});
+  const auto postenZeilen = zeilenAus(posten);
+  const rechenlesung p = rechnerischLesen(postenZeilen);
+  ASSERT_EQ(p.positionen.size(), 2u);
+  EXPECT_EQ(p.positionen[1].p.netto, "50.00");
+  EXPECT_EQ(p.positionen[1].gedruckt, "56,00");
+  EXPECT_TRUE(p.positionen[0].gedruckt.empty());
+  // Two digits wrong: no reading.
+  EXPECT_FALSE(rechnerischLesen(zeilenAus(dokument({seite({"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"},
+                                                          1, 95)})))
+                   .summen);
+}
+
+TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {
+  // No item table, no totals labels the rules know: the arithmetic reading fills in.
+  Ergebnis e = ausText(textseite({"Kanzlei Beispiel", "Kostennote Nr. 2025/1551",
+                                  "1,3 Verfahrensgebühr Nr. 3100 VV RVG | 1.024,40 €",
+                                  "Dokumentenpauschale Nr. 7000 VV RVG | 361,00 €", "Zwischensumme netto | 1.385,40 €",
+                                  "19 % Umsatzsteuer | 263,23 €", "Gesamtbetrag | 1.648,63 €"})
+                       .Seiten);
+  EXPECT_EQ(e.daten.summen.netto, "1385.40");
+  EXPECT_EQ(e.daten.summen.brutto, "1648.63");
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].beschreibung, "Dokumentenpauschale Nr. 7000 VV RVG");
+  for (const char* pfad : {"summen.brutto", "positionen.0"}) {
+    EXPECT_EQ(e.felder.at(pfad).guete, "wahrscheinlich") << pfad;
+    EXPECT_EQ(e.felder.at(pfad).hinweis, "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.") << pfad;
+  }
+  for (const std::string& h : e.hinweise) EXPECT_EQ(h.find("Keine Positionstabelle"), std::string::npos) << h;
+
+  // A table the rules read and whose amounts add up stays as read.
+  Ergebnis t = ausText(textseite({"Rechnung", "Pos | Bezeichnung | Menge | Einzelpreis | Gesamt",
+                                  "1 | Beratung | 2 | 50,00 | 100,00", "Nettobetrag | 100,00", "MwSt 19 % | 19,00",
+                                  "Gesamtbetrag | 119,00"})
+                       .Seiten);
+  ASSERT_EQ(t.daten.positionen.size(), 1u);
+  EXPECT_EQ(t.daten.summen.brutto, "119.00");
+  EXPECT_EQ(t.felder.at("summen.brutto").hinweis.find("rechnerisch aufgehen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -212,7 +212,8 @@ void dictPruefen(QPDFObjectHandle d, const Ausgabebedingung& intent, Sammler& s)
 
   if (sub == "Image") {
     auto cs = d.getKey("/ColorSpace");
-    if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent.cmykErlaubt()) s.grund("Bilder verwenden CMYK-Farben ohne passendes Farbprofil.");
+    if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent.cmykErlaubt())
+      s.grund("Bilder verwenden CMYK-Farben ohne passendes Farbprofil.");
     if (cs.isName() && cs.getName() == "/DeviceRGB" && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));
     if (nichtNull(d, "/Alternates")) s.grund("Bilder enthalten Alternativdarstellungen.");
     auto ip = d.getKey("/Interpolate");

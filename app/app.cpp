@@ -13,6 +13,7 @@
 #include "internal/basis/format.h"
 #include "internal/export/export.h"
 #include "internal/protokoll/protokoll.h"
+#include "internal/pruefbericht/pruefbericht.h"
 #include "internal/version/version.h"
 
 namespace zelto::app {
@@ -200,6 +201,10 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   // output on.
   vorgangDienst->Signierer =
       signaturen::Signierer(einstellungDienst, signaturGeheim(w), [this] { return jetzt(); });
+  // A hybrid set up from the original is checked as the check page would
+  // check it before it is stored; the checker is looked up at each output,
+  // so one installed later counts from then on.
+  vorgangDienst->PDFAPruefer = [this](std::string_view pdf) { return pdfaVerstoesse(pdf); };
   w.vorgang = vorgangDienst;
   auto versandDienst = std::make_shared<versand::Dienst>();
   versandDienst->DB = db->DB;

@@ -313,7 +313,12 @@ class App : public plattform::Gebunden {
   Ergebnis<std::optional<pruefbericht::Bericht>> PruefDateiWaehlen();
   Ergebnis<std::string> PruefBerichtSpeichern();
   Ergebnis<pruefbericht::Bericht> ValidierungBericht(int64_t vorgangId, int64_t validierungId);
-  Ergebnis<std::optional<pruefbericht::Bericht>> PruefPDFAUmwandeln();
+  // `entfernt` gets the names of the original's attachments that the copy
+  // does not carry.
+  Ergebnis<std::optional<pruefbericht::Bericht>> PruefPDFAUmwandeln(std::vector<std::string>* entfernt = nullptr);
+  // The PDF/A rules the local checker finds `pdf` failing, each as a short
+  // German line; empty when it passes or no checker is installed.
+  std::vector<std::string> pdfaVerstoesse(std::string_view pdf) const;
   // The last report, if any (read under the check-state lock).
   std::shared_ptr<const pruefbericht::Bericht> letzterBericht() const;
 

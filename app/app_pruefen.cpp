@@ -187,7 +187,21 @@ Ergebnis<pruefbericht::Bericht> App::ValidierungBericht(int64_t vorgangId, int64
   return *bericht;
 }
 
-Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln() {
+std::vector<std::string> App::pdfaVerstoesse(std::string_view pdf) const {
+  if (!lokal_ || !lokal_->Installiert()) return {};
+  auto e = lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", pdf);
+  if (!e.Antwort) return {};
+  const std::string& roh = e.Antwort->MustangReport;
+  auto befund = pruefbericht::pdfBefund(roh, {});
+  if (!befund.Geprueft || befund.Gueltig) return {};
+  std::vector<std::string> verstoesse;
+  for (const auto& r : pruefbericht::pdfaRegeln(roh))
+    verstoesse.push_back(Format("%s (%s)", r.Klausel, r.Erklaerung.Titel));
+  if (verstoesse.empty()) verstoesse.push_back("PDF/A nicht erfüllt");
+  return verstoesse;
+}
+
+Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln(std::vector<std::string>* entfernt) {
   std::shared_ptr<const pruefbericht::Bericht> bericht;
   std::shared_ptr<const std::string> bytes;
   {
@@ -201,6 +215,16 @@ Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln() {
     systemProtokoll("pdfa_umwandeln", "fehler", JsonSortiert{{"datei", bericht->Datei}, {"fehler", u.fehler->Text()}});
     return Fehlschlag(Fehlerf("Umwandeln nicht möglich: %w", *u.fehler));
   }
+  // Nothing is saved as PDF/A-3 that the own check finds is not.
+  if (auto verstoesse = pdfaVerstoesse(u.pdf); !verstoesse.empty()) {
+    std::string liste;
+    for (const auto& v : verstoesse) liste += (liste.empty() ? "" : "; ") + v;
+    systemProtokoll("pdfa_umwandeln", "fehler",
+                    JsonSortiert{{"datei", bericht->Datei}, {"fehler", "PDF/A-Prüfung der Kopie"}, {"regeln", verstoesse}});
+    return Fehlschlag(Format("Umwandeln nicht möglich: Die umgewandelte Kopie erfüllt PDF/A-3 nicht (%s). Es wurde "
+                             "keine Kopie gespeichert.",
+                             liste));
+  }
   std::string vorschlag = dateiname::Bereinigen(dateien::OhneEndung(bericht->Datei) + "_PDFA-3.pdf");
   if (!dialoge_) return Fehlschlag("Kein Dialog verfügbar.");
   auto ziel = dialoge_->SpeichernUnter("PDF/A-3-Kopie speichern unter", oeffnen::Sicherungsordner(), vorschlag,
@@ -212,7 +236,11 @@ Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln() {
   // The checked file itself is never touched; the copy is always a new file.
   if (auto w = dateien::NeuSchreiben(pfad, u.pdf); !w) return Fehlschlag(w.error());
   systemProtokoll("pdfa_umwandeln", "ok",
-                  JsonSortiert{{"datei", bericht->Datei}, {"ziel", pfad}, {"schritte", u.pruefung.Reparatur}});
+                  JsonSortiert{{"datei", bericht->Datei},
+                               {"ziel", pfad},
+                               {"schritte", u.pruefung.Reparatur},
+                               {"entfernteAnhaenge", u.entfernt}});
+  if (entfernt) *entfernt = u.entfernt;
   auto neu = pruefeDatei(pfad);
   if (!neu) return Fehlschlag(neu.error());
   return std::optional<pruefbericht::Bericht>(std::move(*neu));
@@ -229,7 +257,13 @@ void App::registrierenPruefen() {
     return pruefbericht::ZuJson(**b);
   };
   methoden_["PruefDateiWaehlen"] = [this, vielleicht](const Json&) { return vielleicht(PruefDateiWaehlen()); };
-  methoden_["PruefPDFAUmwandeln"] = [this, vielleicht](const Json&) { return vielleicht(PruefPDFAUmwandeln()); };
+  // The copy's report, and the original's attachments the copy lacks.
+  methoden_["PruefPDFAUmwandeln"] = [this, vielleicht](const Json&) -> Ergebnis<Json> {
+    std::vector<std::string> entfernt;
+    auto j = vielleicht(PruefPDFAUmwandeln(&entfernt));
+    if (j && j->is_object() && !entfernt.empty()) (*j)["entfernteAnhaenge"] = entfernt;
+    return j;
+  };
   methoden_["PruefBerichtSpeichern"] = [this](const Json&) -> Ergebnis<Json> {
     auto pfad = PruefBerichtSpeichern();
     if (!pfad) return Fehlschlag(pfad.error());

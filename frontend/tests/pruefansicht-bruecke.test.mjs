@@ -251,7 +251,7 @@ test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original üb
   await ausgabe.getByText('Das Original wird übernommen.').waitFor({ timeout: 60000 });
   assert.equal(await ausgabe.getByRole('button', { name: /Vorschau der Seitenbilder/ }).count(), 0);
   await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();
-  await ausgabe.getByText('Erzeugt').waitFor({ timeout: 120000 });
+  await ausgabe.getByText('Erzeugt', { exact: true }).waitFor({ timeout: 120000 });
   const plan = await wert('AusgabePlanen', id);
   assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
 });

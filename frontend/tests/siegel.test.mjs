@@ -30,7 +30,7 @@ test('ohne Angaben kein Siegel; mit Ampel sofort deren Stand', () => {
   const s = siegel({ ampel: GRUEN, text: true });
   assert.equal(s.className, 'siegel siegel--gueltig');
   assert.equal(s.getAttribute('title'), GRUEN.text);
-  assert.equal(s.getAttribute('aria-label'), `Digitale Signatur in Ordnung – ${GRUEN.text}. Details anzeigen`);
+  assert.equal(s.getAttribute('aria-label'), `Digitale Signatur in Ordnung – ${GRUEN.text.slice(0, -1)}. Details anzeigen`);
   assert.equal(s.textContent, 'Digitale Signatur in Ordnung');
   assert.equal(siegel({ ampel: { status: '' } }).className, 'siegel siegel--keine');
   assert.equal(siegelGrafik('ungueltig').getAttribute('viewBox'), '0 0 32 36');
@@ -44,6 +44,8 @@ test('archivierte Datei: einmal gefragt, Fehler fragt erneut', async () => {
   siegel({ dateiId: 7 });
   await warten();
   assert.equal(a.className, 'siegel siegel--keine');
+  // A light's text that only repeats the status is not said twice.
+  assert.equal(a.getAttribute('aria-label'), 'Keine digitale Signatur. Details anzeigen');
   assert.equal(aufrufe.filter((x) => x[1] === 7).length, 1);
 
   const b = siegel({ dateiId: 8, text: true });

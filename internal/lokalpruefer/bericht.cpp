@@ -313,6 +313,7 @@ struct Gelesen {
   validator::Antwort antwort;
   std::vector<std::string> ausnahmen;
   bool geprueft = false;
+  bool ungueltig = false;  // the summary's own verdict
 };
 
 Ergebnis<Gelesen> lesen(std::string_view bericht, std::string_view dateiname, std::string_view mustangVersion) {
@@ -324,7 +325,7 @@ Ergebnis<Gelesen> lesen(std::string_view bericht, std::string_view dateiname, st
 
   std::vector<std::string> stapel;
   std::string summary, profil;
-  bool xmlTeil = false, pdf = false;
+  bool xmlTeil = false, pdf = false, pdfUngueltig = false;
   std::optional<validator::Meldung> offen;
   bool offenAusnahme = false;
   std::string gesammelt;
@@ -362,6 +363,10 @@ Ergebnis<Gelesen> lesen(std::string_view bericht, std::string_view dateiname, st
     if (t.art == Token::Start) {
       bool zweiteEbene = stapel.size() == 1;
       if (t.name == "summary" && zweiteEbene && stapel[0] == "validation") summary = klein(attribut(t, "status"));
+      // The PDF/A part's own summary: a file whose PDF part fails is no
+      // valid hybrid, whatever the XML part says.
+      if (t.name == "summary" && !stapel.empty() && stapel.back() == "pdf" && klein(attribut(t, "status")) == "invalid")
+        pdfUngueltig = true;
       if (t.name == "xml" && zweiteEbene) xmlTeil = true;
       if (t.name == "pdf") pdf = true;
       bool inMessages = std::find(stapel.begin(), stapel.end(), "messages") != stapel.end();
@@ -399,7 +404,8 @@ Ergebnis<Gelesen> lesen(std::string_view bericht, std::string_view dateiname, st
     return Fehlschlag(Fehlerf("XML-Syntaxfehler: unerwartetes Ende im Element <%s>", stapel.back()));
 
   g.geprueft = g.geprueft || pdf || xmlTeil || a.RulesFired > 0;
-  a.Valid = a.Errors.empty() && summary != "invalid";
+  g.ungueltig = summary == "invalid" || pdfUngueltig;
+  a.Valid = a.Errors.empty() && !g.ungueltig;
   if (!pdf) {
     a.FileType = "xml";
     a.DocumentTypeLabel = "E-Rechnung (XML)";
@@ -431,7 +437,9 @@ validator::Ergebnis BerichtErgebnis(std::string_view bericht, std::string_view d
                                      "Der Bericht des lokalen Prüfers war nicht auswertbar: " + g.error().Text());
   // Only exceptions and nothing checked: the report holds no statement on
   // the file, so the check failed; its reason is the validator's own text.
-  if (!g->geprueft && !g->ausnahmen.empty()) {
+  // A summary "invalid" is a statement, though: the file is invalid, and the
+  // exception is among its errors.
+  if (!g->geprueft && !g->ausnahmen.empty() && !g->ungueltig) {
     std::string grund;
     for (const auto& t : g->ausnahmen) grund += (grund.empty() ? "" : " · ") + t;
     return validator::Fehlgeschlagen(validator::FehlerAntwort,

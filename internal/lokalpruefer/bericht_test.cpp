@@ -121,13 +121,31 @@ TEST(BerichtErgebnis, Ausnahmen) {
       "<validation filename=\"pruefling.xml\" datetime=\"2026-12-15 04:57:01\">\n  <messages>\n"
       "    <exception type=\"8\">File does not look like PDF nor XML (contains neither %PDF nor &lt;?xml)</exception> \n"
       "  </messages>\n  <summary status=\"invalid\"/>\n</validation>";
+  // The summary "invalid" is the checker's verdict on the file; the
+  // exception is its error. Without a summary of that kind nothing was said.
   auto e = BerichtErgebnis(nichts, "r.xml", "2.26.0");
+  EXPECT_EQ(e.Status, "ungueltig");
+  ASSERT_TRUE(e.Antwort);
+  ASSERT_EQ(e.Antwort->Errors.size(), 1u);
+  EXPECT_EQ(e.Antwort->Errors[0].Message,
+            "File does not look like PDF nor XML (contains neither %PDF nor <?xml)");
+  std::string ohneUrteil = nichts;
+  ohneUrteil.replace(ohneUrteil.find("<summary status=\"invalid\"/>"), 27, "");
+  e = BerichtErgebnis(ohneUrteil, "r.xml", "2.26.0");
   EXPECT_EQ(e.Status, "fehlgeschlagen");
   EXPECT_EQ(e.Fehlerart, "antwort");
   EXPECT_EQ(e.Meldung,
             "Der lokale Prüfer konnte die Datei nicht prüfen: File does not look like PDF nor XML (contains neither "
             "%PDF nor <?xml)");
   EXPECT_FALSE(e.Antwort);
+
+  // A PDF part whose own summary is "invalid" makes the hybrid invalid,
+  // though its XML part passes and no message is an error.
+  e = BerichtErgebnis("<validation><pdf>ValidationResult [flavour=3b, isCompliant=false]<summary status=\"invalid\"/>"
+                      "</pdf><xml><rules><fired>110</fired><failed>0</failed></rules><summary status=\"valid\"/></xml>"
+                      "<summary status=\"valid\"/></validation>",
+                      "r.pdf", "2.26.0");
+  EXPECT_EQ(e.Status, "ungueltig");
 
   const std::string teils =
       "<validation filename=\"pruefling.pdf\">\n  <pdf>ValidationResult [flavour=0, totalAssertions=0, "

@@ -119,8 +119,15 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
   auto gelesen = pdfwerk::Lesen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
-  auto druckbar = [](QPDFObjectHandle o) {
+  auto anpassenIn = [](QPDFObjectHandle o) {
     std::string typ = pdfwerk::Name(o, "/Type"), sub = pdfwerk::Name(o, "/Subtype");
+    // Glyph lists of embedded fonts: an incomplete one breaks PDF/A, none
+    // at all is allowed.
+    if (typ == "FontDescriptor") {
+      o.removeKey("/CIDSet");
+      o.removeKey("/CharSet");
+      return;
+    }
     bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && o.hasKey("/Rect"));
     if (!annotation || sub == "Popup") return;
     long long f = pdfwerk::Ganzzahl(o, "/F");
@@ -128,14 +135,14 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
   };
   try {
     for (auto& o : q.getAllObjects())
-      if (o.getObjGen().getObj() != 0 && o.isDictionary()) druckbar(o);
+      if (o.getObjGen().getObj() != 0 && o.isDictionary()) anpassenIn(o);
   } catch (const std::exception& e) {
     return Fehlschlag(Fehler(e.what()));
   }
   // Annotations written directly into a page's /Annots, as the preflight
   // finds them.
   detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
-    if (direkt) druckbar(d);
+    if (direkt) anpassenIn(d);
   });
   return pdfwerk::Schreiben(q);
 }

@@ -17,12 +17,25 @@ struct Vorpruefung;
 
 namespace zelto::pdfa::detail {
 
+// What a scan of content streams finds beyond the fonts: operators that PDF
+// does not define, rendering intents it does not know, colour operators by
+// device space, numbers and names beyond the format's limits, and the
+// single-byte codes each font resource shows.
+struct Inhaltsbefund {
+  std::set<std::string> unbekannt;  // operators
+  bool absicht = false;             // an unknown rendering intent
+  bool rgb = false, cmyk = false;   // device colours set by operators
+  bool grenze = false;              // an implementation limit exceeded
+  std::map<std::string, std::set<unsigned>> codes;
+};
+
 // Resource names of the fonts that some content stream shows visible text
 // with (render mode other than 3), document-wide; true when an inline image
 // names the LZW filter.
 // Streams named in `auslassen` are left out: the caller reads them itself
 // (the preflight's page walk, one page at a time).
-bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen = nullptr);
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen = nullptr,
+                       Inhaltsbefund* befund = nullptr);
 
 // What the preflight's page walk held and did: the largest decoded content of
 // one page kept at once, in bytes, and the number of content streams decoded.
@@ -35,8 +48,17 @@ Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang);
 // The same on a document read already (it only reads from it).
 Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang);
 
-// The same for one decoded content stream.
-bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt);
+// The same for one decoded content stream; with `befund` the stream is a
+// content stream proper (a page's, a form's, a pattern's) and is judged.
+bool textSchriften(std::string_view inhalt, std::set<std::string>& benutzt, Inhaltsbefund* befund = nullptr);
+
+// The rendering intents PDF defines.
+bool bekannteAbsicht(std::string_view name);
+
+// A simple embedded font whose widths differ from its program's advances
+// for one of `codes` by more than a unit; false when the program cannot be
+// read (that is judged elsewhere).
+bool breitenAbweichend(QPDFObjectHandle font, const std::set<unsigned>& codes);
 // Position behind the inline image whose "BI" ends at `pos`, npos when its end
 // cannot be found; sets `lzw` when its header names LZW.
 size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw);
@@ -72,6 +94,9 @@ bool eingebettet(QPDF& q, QPDFObjectHandle font);
 
 // Conversion of received hybrids.
 std::string profilAusXML(std::string_view xml);
-Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf);
+// The root element's local name ("CrossIndustryInvoice"), "" when none.
+std::string wurzelelement(std::string_view xml);
+// Every attachment and the metadata go; `namen` gets the attachments' names.
+Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf, std::vector<std::string>* namen = nullptr);
 
 }  // namespace zelto::pdfa::detail

@@ -72,10 +72,19 @@ Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_v
 // The record is empty when the conversion stops before the preflight.
 inline const Fehler ErrKeineRechnungsXML = Fehler::Kennung(
     "Die Datei enthält keine eingebettete Rechnungs-XML – umgewandelt werden ZUGFeRD-/Factur-X-PDFs.");
+// The embedded XML is no CII invoice of a ZUGFeRD 2 / Factur-X profile
+// (ZUGFeRD 1.0, UBL …): labelled Factur-X, the file would claim a format
+// its XML is not.
+inline const Fehler ErrKeinFacturX = Fehler::Kennung(
+    "Die eingebettete XML ist keine CII-Rechnung nach ZUGFeRD 2 oder Factur-X – umgewandelt werden nur solche "
+    "Dateien, damit die Kopie kein Format behauptet, das ihre XML nicht hat.");
+// `entfernt` names the original's other attachments, which the copy does
+// not carry.
 struct Umwandlung {
   std::string pdf;
   Vorpruefung pruefung;
   std::optional<Fehler> fehler;
+  std::vector<std::string> entfernt;
 };
 Umwandlung Umwandeln(std::string_view pdf);
 
@@ -138,7 +147,8 @@ using Reparierer = std::function<Ergebnis<Reparatur>(std::string_view)>;
 Bewertung bewertenMit(std::string_view pdf, const Reparierer& reparieren);
 // The same with the preflight of `pdf` done already.
 Bewertung bewertenNach(std::string_view pdf, Vorpruefung erste, const Reparierer& reparieren);
-// Sets the print flag of every annotation but popups.
+// Sets the print flag of every annotation but popups and drops the glyph
+// lists (CIDSet, CharSet) of font descriptors.
 Ergebnis<std::string> anpassen(std::string_view pdf);
 // Creator and Keywords of the document information become `kennung`.
 Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennung);

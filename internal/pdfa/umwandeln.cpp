@@ -100,14 +100,40 @@ std::string profilAusXML(std::string_view xml) {
   return "EN 16931";
 }
 
-Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf) {
+std::string wurzelelement(std::string_view xml) {
+  size_t pos = 0;
+  while ((pos = xml.find('<', pos)) != std::string_view::npos) {
+    if (pos + 1 >= xml.size()) return "";
+    char c = xml[pos + 1];
+    if (c == '?' || c == '!') {
+      // Declaration, comment or doctype.
+      size_t ende = xml.substr(pos, 4) == "<!--" ? xml.find("-->", pos) : xml.find('>', pos);
+      if (ende == std::string_view::npos) return "";
+      pos = ende + 1;
+      continue;
+    }
+    size_t ende = xml.find_first_of(" \t\r\n/>", pos + 1);
+    std::string_view name = xml.substr(pos + 1, ende == std::string_view::npos ? std::string_view::npos : ende - pos - 1);
+    if (auto doppelpunkt = name.find(':'); doppelpunkt != std::string_view::npos) name.remove_prefix(doppelpunkt + 1);
+    return std::string(name);
+  }
+  return "";
+}
+
+Ergebnis<std::string> anhaengeEntfernen(std::string_view pdf, std::vector<std::string>* entfernt) {
   auto gelesen = pdfwerk::Lesen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
   try {
     QPDFEmbeddedFileDocumentHelper anhaenge(q);
     std::vector<std::string> namen;
-    for (auto& [name, datei] : anhaenge.getEmbeddedFiles()) namen.push_back(name);
+    for (auto& [name, datei] : anhaenge.getEmbeddedFiles()) {
+      namen.push_back(name);
+      if (entfernt) {
+        std::string dateiname = datei->getFilename();
+        entfernt->push_back(dateiname.empty() ? name : dateiname);
+      }
+    }
     for (auto& name : namen) anhaenge.removeEmbeddedFile(name);
     auto katalog = q.getRoot();
     katalog.removeKey("/AF");
@@ -132,11 +158,25 @@ Umwandlung Umwandeln(std::string_view pdf) {
     u.fehler = ErrKeineRechnungsXML;
     return u;
   }
+  if (std::string wurzel = detail::wurzelelement(*xml); wurzel != "CrossIndustryInvoice") {
+    u.fehler = wurzel == "CrossIndustryDocument"
+                   ? Fehlerf("%w (gefunden: ZUGFeRD 1.0, CrossIndustryDocument)", ErrKeinFacturX)
+                   : Fehlerf("%w (gefunden: %s)", ErrKeinFacturX, wurzel.empty() ? std::string("kein XML-Element") : wurzel);
+    return u;
+  }
   std::string profil = detail::profilAusXML(*xml);
-  auto ohne = detail::anhaengeEntfernen(pdf);
+  std::vector<std::string> anhaenge;
+  auto ohne = detail::anhaengeEntfernen(pdf, &anhaenge);
   if (!ohne) {
     u.fehler = ohne.error();
     return u;
+  }
+  // The invoice XML goes back in; the others are named to the user.
+  for (auto& name : anhaenge) {
+    std::string n = klein(name);
+    if (n == "factur-x.xml" || n == "xrechnung.xml" || n == "zugferd-invoice.xml" || n == "zugferd_invoice.xml")
+      continue;
+    u.entfernt.push_back(name);
   }
   Bewertung b = Bewerten(*ohne);
   u.pruefung = std::move(b.pruefung);
@@ -146,7 +186,17 @@ Umwandlung Umwandeln(std::string_view pdf) {
     u.fehler = Fehlerf("%w: %s", ErrNichtEinrichtbar, gruende);
     return u;
   }
-  auto hybrid = facturx::AttachXMLWithMetadata(b.repariert ? *b.repariert : *ohne, *xml, profil, "");
+  // The same adjustments as the set-up of an output makes.
+  std::string dokument = b.repariert ? std::move(*b.repariert) : std::move(*ohne);
+  if (!u.pruefung.Anpassungen.empty()) {
+    auto angepasst = detail::anpassen(dokument);
+    if (!angepasst) {
+      u.fehler = Fehlerf("Anpassung: %w", angepasst.error());
+      return u;
+    }
+    dokument = std::move(*angepasst);
+  }
+  auto hybrid = facturx::AttachXMLWithMetadata(dokument, *xml, profil, "");
   if (!hybrid) {
     u.fehler = hybrid.error();
     return u;

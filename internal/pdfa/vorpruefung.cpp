@@ -6,6 +6,8 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -81,6 +83,46 @@ bool istTrenner(unsigned char c) {
   }
 }
 
+// The PDF/A output intent and the colour space of its profile ("RGB ",
+// "CMYK", "GRAY", "Lab " … as the profile's header names it; empty when
+// there is no readable profile).
+struct Ausgabebedingung {
+  bool vorhanden = false;
+  std::string raum;
+  std::string klasse;  // "prtr", "mntr" …, empty like `raum`
+  bool cmykErlaubt() const { return vorhanden && (raum.empty() || raum == "CMYK"); }
+  // Without an intent the set-up adds an sRGB one.
+  bool rgbErlaubt() const { return !vorhanden || raum.empty() || raum == "RGB "; }
+};
+
+Ausgabebedingung ausgabebedingung(QPDFObjectHandle katalog) {
+  Ausgabebedingung a;
+  try {
+    auto intents = katalog.getKey("/OutputIntents");
+    if (!intents.isArray()) return a;
+    for (auto& e : intents.aitems()) {
+      if (!e.isDictionary() || pdfwerk::Name(e, "/S") != "GTS_PDFA1") continue;
+      a.vorhanden = true;
+      auto profil = e.getKey("/DestOutputProfile");
+      if (!profil.isStream()) return a;
+      auto daten = pdfwerk::Entpacken(profil, 64 << 20);
+      if (daten && daten->size() >= 20) {
+        a.klasse = daten->substr(12, 4);
+        a.raum = daten->substr(16, 4);
+      }
+      return a;
+    }
+  } catch (const std::exception&) {
+  }
+  return a;
+}
+
+std::string raumName(const std::string& raum) {
+  std::string n = raum;
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  return n.empty() ? "unbekannt" : n;
+}
+
 bool pdfaIntent(QPDFObjectHandle katalog) {
   try {
     auto intents = katalog.getKey("/OutputIntents");
@@ -138,11 +180,31 @@ void annotationPruefen(QPDFObjectHandle d, Sammler& s) {
 
 bool nichtNull(QPDFObjectHandle d, const char* schluessel) { return d.hasKey(schluessel) && !d.getKey(schluessel).isNull(); }
 
-void dictPruefen(QPDFObjectHandle d, bool intent, Sammler& s) {
+const std::string kCMYK = "Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.";
+const std::string kAbsicht = "Die Datei verwendet unbekannte Farbwiedergabe-Absichten (Rendering Intents).";
+const std::string kGrenze =
+    "Die Datei überschreitet technische Grenzen von PDF/A (zu große Zahlen, zu lange Namen oder Texte).";
+const std::string kGlyphenlisten =
+    "Glyphenlisten eingebetteter Schriften (CIDSet, CharSet) werden entfernt; PDF/A-3 verlangt sie nicht.";
+
+std::string rgbGrund(const Ausgabebedingung& a) {
+  return Format("Die Seiten verwenden RGB-Farben, die das Farbprofil der Datei (%s) nicht abdeckt.", raumName(a.raum));
+}
+
+// The named actions PDF/A allows: moving between pages.
+bool erlaubteBenannteAktion(std::string_view n) {
+  return n == "NextPage" || n == "PrevPage" || n == "FirstPage" || n == "LastPage";
+}
+
+void dictPruefen(QPDFObjectHandle d, const Ausgabebedingung& intent, Sammler& s) {
   std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype"), art = pdfwerk::Name(d, "/S");
   auto& aktionen = verboteneAktionen();
   if (auto it = aktionen.find(art); it != aktionen.end())
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
+  if (art == "Named" && (typ == "Action" || typ.empty()) && d.hasKey("/N")) {
+    std::string n = pdfwerk::Name(d, "/N");
+    if (!erlaubteBenannteAktion(n)) s.grund(Format("Die Datei enthält unzulässige Aktionen (benannte Aktion %s).", n));
+  }
   if (d.hasKey("/JS")) s.grund("Die Datei enthält JavaScript.");
   // Pages, annotations and form fields may carry automatic actions as well
   // as the catalog.
@@ -150,11 +212,14 @@ void dictPruefen(QPDFObjectHandle d, bool intent, Sammler& s) {
 
   if (sub == "Image") {
     auto cs = d.getKey("/ColorSpace");
-    if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent)
+    if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent.cmykErlaubt())
       s.grund("Bilder verwenden CMYK-Farben ohne passendes Farbprofil.");
+    if (cs.isName() && cs.getName() == "/DeviceRGB" && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));
     if (nichtNull(d, "/Alternates")) s.grund("Bilder enthalten Alternativdarstellungen.");
     auto ip = d.getKey("/Interpolate");
     if (ip.isBool() && ip.getBoolValue()) s.grund("Bilder verlangen Interpolation (in PDF/A unzulässig).");
+    auto absicht = d.getKey("/Intent");
+    if (absicht.isName() && !detail::bekannteAbsicht(absicht.getName().substr(1))) s.grund(kAbsicht);
   } else if (sub == "PS") {
     s.grund("Die Datei enthält PostScript-Objekte.");
   } else if (typ == "XObject" && sub == "Form") {
@@ -166,18 +231,50 @@ void dictPruefen(QPDFObjectHandle d, bool intent, Sammler& s) {
     auto tr2 = d.getKey("/TR2");
     if (nichtNull(d, "/TR") || (!tr2.isNull() && !(tr2.isName() && tr2.getName() == "/Default")))
       s.grund("Die Datei enthält Transferfunktionen.");
+    auto ri = d.getKey("/RI");
+    if (ri.isName() && !detail::bekannteAbsicht(ri.getName().substr(1))) s.grund(kAbsicht);
+  } else if (typ == "FontDescriptor") {
+    if (d.hasKey("/CIDSet") || d.hasKey("/CharSet")) s.anpassung(kGlyphenlisten);
   }
 
-  if (d.hasKey("/ColorSpace") && !intent && typ != "XObject" && sub != "Image") {
+  if (d.hasKey("/ColorSpace") && typ != "XObject" && sub != "Image") {
     auto cs = d.getKey("/ColorSpace");
     if (cs.isDictionary())
-      for (auto& [name, wert] : cs.ditems())
-        if (wert.isName() && wert.getName() == "/DeviceCMYK")
-          s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
+      for (auto& [name, wert] : cs.ditems()) {
+        if (!wert.isName()) continue;
+        if (wert.getName() == "/DeviceCMYK" && !intent.cmykErlaubt()) s.grund(kCMYK);
+        if (wert.getName() == "/DeviceRGB" && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));
+      }
   }
 }
 
-void schriftPruefen(QPDFObjectHandle font, Sammler& s) {
+// Numbers, names and texts beyond what PDF/A readers must handle, in an
+// object and everything written inside it.
+bool grenzenVerletzt(QPDFObjectHandle o, int tiefe = 0) {
+  if (tiefe > 64) return false;
+  if (o.isInteger()) {
+    long long v = o.getIntValue();
+    return v > 2147483647LL || v < -2147483648LL;
+  }
+  if (o.isReal()) return std::abs(o.getNumericValue()) > 3.403e38;
+  if (o.isName()) return o.getName().size() > 128;  // with its slash
+  if (o.isString()) return o.getStringValue().size() > 32767;
+  if (o.isArray()) {
+    for (auto& e : o.aitems())
+      if (!e.isIndirect() && grenzenVerletzt(e, tiefe + 1)) return true;
+    return false;
+  }
+  if (o.isDictionary() || o.isStream()) {
+    auto d = o.isStream() ? o.getDict() : o;
+    for (auto& [schluessel, wert] : d.ditems()) {
+      if (schluessel.size() > 128) return true;
+      if (!wert.isIndirect() && grenzenVerletzt(wert, tiefe + 1)) return true;
+    }
+  }
+  return false;
+}
+
+void schriftPruefen(QPDFObjectHandle font, const std::set<unsigned>* codes, Sammler& s) {
   std::string sub = pdfwerk::Name(font, "/Subtype");
   QPDFObjectHandle geprueft = font;
   if (sub == "Type0") {
@@ -192,19 +289,24 @@ void schriftPruefen(QPDFObjectHandle font, Sammler& s) {
     return;  // Type3 and the like carry their glyphs themselves
   }
   auto fd = pdfwerk::Dict(geprueft, "/FontDescriptor");
-  if (fd.isDictionary() && (fd.hasKey("/FontFile") || fd.hasKey("/FontFile2") || fd.hasKey("/FontFile3"))) return;
   auto basis = font.getKey("/BaseFont");
+  if (fd.isDictionary() && (fd.hasKey("/FontFile") || fd.hasKey("/FontFile2") || fd.hasKey("/FontFile3"))) {
+    if (codes && sub != "Type0" && detail::breitenAbweichend(font, *codes))
+      s.grund(Format("Die Zeichenbreiten der Schrift „%s“ weichen vom eingebetteten Schriftprogramm ab.",
+                     detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
+    return;
+  }
   s.grund(Format("Schrift „%s“ ist nicht eingebettet.",
                  detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
 }
 
 // `geprueft` holds the fonts looked at already: the pages of a document mostly
 // share their fonts, and each is looked at once.
-void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, Sammler& s,
-                      std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
+void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, const detail::Inhaltsbefund& befund,
+                      Sammler& s, std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
   if (tiefe < 2) {
     auto res = pdfwerk::Dict(d, "/Resources");
-    if (res.isDictionary()) schriftenPruefen(res, benutzt, s, geprueft, tiefe + 1);
+    if (res.isDictionary()) schriftenPruefen(res, benutzt, befund, s, geprueft, tiefe + 1);
   }
   auto fonts = pdfwerk::Dict(d, "/Font");
   if (!fonts.isDictionary()) return;
@@ -212,7 +314,8 @@ void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, 
     if (!benutzt.contains(name.substr(1))) continue;
     try {
       if (wert.isIndirect() && !geprueft.insert(wert.getObjGen()).second) continue;
-      if (wert.isDictionary()) schriftPruefen(wert, s);
+      auto codes = befund.codes.find(name.substr(1));
+      if (wert.isDictionary()) schriftPruefen(wert, codes == befund.codes.end() ? nullptr : &codes->second, s);
     } catch (const std::exception&) {
     }
   }
@@ -280,7 +383,107 @@ size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw) {
   return static_cast<size_t>(ende[0].data() + ende[0].size() - inhalt.data());
 }
 
-bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
+namespace {
+
+const std::set<std::string, std::less<>>& operatoren() {
+  static const std::set<std::string, std::less<>> tabelle = {
+      "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1",
+      "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",
+      "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",
+      "SC", "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
+      "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",  "\""};
+  return tabelle;
+}
+
+int hexWert(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes of a string operand as written, "(…)" or "<…>".
+void stringBytes(std::string_view t, std::set<unsigned>& aus) {
+  if (t.starts_with('<')) {
+    int hoch = -1;
+    for (char c : t.substr(1)) {
+      int v = hexWert(c);
+      if (v < 0) continue;
+      if (hoch < 0) {
+        hoch = v;
+      } else {
+        aus.insert(static_cast<unsigned>(hoch * 16 + v));
+        hoch = -1;
+      }
+    }
+    if (hoch >= 0) aus.insert(static_cast<unsigned>(hoch * 16));
+    return;
+  }
+  if (!t.starts_with('(')) return;
+  std::string_view innen = t.substr(1);
+  if (innen.ends_with(')')) innen.remove_suffix(1);
+  for (size_t i = 0; i < innen.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(innen[i]);
+    if (c != '\\') {
+      aus.insert(c);
+      continue;
+    }
+    if (++i >= innen.size()) break;
+    char e = innen[i];
+    switch (e) {
+      case 'n': aus.insert('\n'); break;
+      case 'r': aus.insert('\r'); break;
+      case 't': aus.insert('\t'); break;
+      case 'b': aus.insert('\b'); break;
+      case 'f': aus.insert('\f'); break;
+      case '\r':
+        if (i + 1 < innen.size() && innen[i + 1] == '\n') ++i;
+        break;
+      case '\n': break;
+      default:
+        if (e >= '0' && e <= '7') {
+          unsigned v = 0;
+          for (int k = 0; k < 3 && i < innen.size() && innen[i] >= '0' && innen[i] <= '7'; ++k, ++i)
+            v = v * 8 + static_cast<unsigned>(innen[i] - '0');
+          --i;
+          aus.insert(v & 0xFF);
+        } else {
+          aus.insert(static_cast<unsigned char>(e));
+        }
+    }
+  }
+}
+
+// A name as written, its #xx escapes counted as one byte each.
+size_t nameLaenge(std::string_view name) {
+  size_t n = 0;
+  for (size_t i = 1; i < name.size(); ++i, ++n)
+    if (name[i] == '#' && i + 2 < name.size() && hexWert(name[i + 1]) >= 0 && hexWert(name[i + 2]) >= 0) i += 2;
+  return n;
+}
+
+bool grenzeUeberschritten(std::string_view zahl) {
+  if (zahl.find('.') != std::string_view::npos) {
+    double v = std::strtod(std::string(zahl).c_str(), nullptr);
+    return std::abs(v) > 3.403e38;
+  }
+  std::string_view ziffern = zahl;
+  if (ziffern.starts_with('+') || ziffern.starts_with('-')) ziffern.remove_prefix(1);
+  while (ziffern.size() > 1 && ziffern.front() == '0') ziffern.remove_prefix(1);
+  if (ziffern.size() > 10) return true;
+  if (ziffern.size() < 10) return false;
+  long long v = std::strtoll(std::string(zahl).c_str(), nullptr, 10);
+  return v > 2147483647LL || v < -2147483648LL;
+}
+
+}  // namespace
+
+bool bekannteAbsicht(std::string_view name) {
+  return name == "RelativeColorimetric" || name == "AbsoluteColorimetric" || name == "Perceptual" ||
+         name == "Saturation";
+}
+
+bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbefund* befund) {
   bool lzw = false;
   std::vector<std::string_view> operanden;
   std::string font;
@@ -306,6 +509,7 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
         ++i;
       }
       operanden.push_back(c.substr(start, std::min(i, n) - start));
+      if (befund && operanden.back().size() > 32767) befund->grenze = true;
     } else if (b == '<' && i + 1 < n && c[i + 1] == '<') {
       operanden.push_back("<<");
       i += 2;
@@ -322,6 +526,7 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
       size_t start = i++;
       while (i < n && !istTrenner(static_cast<unsigned char>(c[i]))) ++i;
       operanden.push_back(c.substr(start, i - start));
+      if (befund && nameLaenge(operanden.back()) > 127) befund->grenze = true;
     } else if (istTrenner(b)) {
       ++i;  // a stray ")" or ">"
     } else {
@@ -330,6 +535,11 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
       std::string_view tok = c.substr(start, i - start);
       char f = tok[0];
       if (f == '+' || f == '-' || f == '.' || (f >= '0' && f <= '9')) {
+        if (befund && grenzeUeberschritten(tok)) befund->grenze = true;
+        operanden.push_back(tok);
+        continue;
+      }
+      if (tok == "true" || tok == "false" || tok == "null") {
         operanden.push_back(tok);
         continue;
       }
@@ -347,10 +557,27 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
         }
       } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
         if (fontGesetzt && modus != 3) benutzt.insert(font);
+        if (befund && fontGesetzt)
+          for (auto op : operanden)
+            if (op.starts_with('(') || (op.starts_with('<') && op != "<<")) stringBytes(op, befund->codes[font]);
       } else if (tok == "BI") {
         size_t weiter = inlineBildEnde(c, i, lzw);
         if (weiter == std::string_view::npos) return lzw;
         i = weiter;
+      } else if (befund) {
+        if (!operatoren().contains(tok)) {
+          befund->unbekannt.insert(std::string(tok.substr(0, 32)));
+        } else if (tok == "ri") {
+          if (operanden.empty() || !operanden.back().starts_with('/') || !bekannteAbsicht(operanden.back().substr(1)))
+            befund->absicht = true;
+        } else if (tok == "rg" || tok == "RG") {
+          befund->rgb = true;
+        } else if (tok == "k" || tok == "K") {
+          befund->cmyk = true;
+        } else if ((tok == "cs" || tok == "CS") && !operanden.empty()) {
+          if (operanden.back() == "/DeviceRGB") befund->rgb = true;
+          if (operanden.back() == "/DeviceCMYK") befund->cmyk = true;
+        }
       }
       operanden.clear();
     }
@@ -358,7 +585,8 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt) {
   return lzw;
 }
 
-bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen) {
+bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen,
+                       Inhaltsbefund* befund) {
   bool lzw = false;
   std::vector<QPDFObjectHandle> objekte;
   try {
@@ -376,7 +604,11 @@ bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<Q
         continue;
       auto inhalt = pdfwerk::Entpacken(o);
       if (!inhalt) continue;
-      if (textSchriften(*inhalt, benutzt)) lzw = true;
+      // Forms and tiling patterns are content streams proper; the other
+      // streams (character maps, colour profiles …) are only looked at for
+      // the fonts they might show.
+      bool inhaltsstrom = sub == "Form" || pdfwerk::Ganzzahl(d, "/PatternType") == 1;
+      if (textSchriften(*inhalt, benutzt, inhaltsstrom ? befund : nullptr)) lzw = true;
     } catch (const std::exception&) {
     }
   }
@@ -449,7 +681,14 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
     } catch (const std::exception&) {
     }
   }
-  bool intent = katalog.isInitialized() && katalog.isDictionary() && pdfaIntent(katalog);
+  Ausgabebedingung intent;
+  if (katalog.isInitialized() && katalog.isDictionary() && pdfaIntent(katalog)) intent = ausgabebedingung(katalog);
+  if (intent.vorhanden && !intent.raum.empty() && intent.raum != "RGB " && intent.raum != "CMYK" &&
+      intent.raum != "GRAY")
+    s.grund(Format("Das Farbprofil der Ausgabebedingung (%s) ist in PDF/A nicht zulässig.", raumName(intent.raum)));
+  else if (intent.vorhanden && !intent.klasse.empty() && intent.klasse != "prtr" && intent.klasse != "mntr")
+    s.grund(Format("Das Farbprofil der Ausgabebedingung ist kein Drucker- oder Bildschirmprofil (%s).",
+                   raumName(intent.klasse)));
 
   // The pages' content streams are read by the page walk below, one page at
   // a time; every other stream by the document-wide font scan.
@@ -463,7 +702,8 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   } catch (const std::exception&) {
   }
   std::set<std::string> benutzt;
-  bool lzw = detail::benutzteSchriften(q, benutzt, &seitenstroeme);
+  detail::Inhaltsbefund befund;
+  bool lzw = detail::benutzteSchriften(q, benutzt, &seitenstroeme, &befund);
 
   // Each page's content is decoded once, scanned for its fonts, for LZW
   // inline images and (without a PDF/A intent) for CMYK colour operators, and
@@ -479,16 +719,32 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
       if (!neu) continue;
       bool gut = false;
       std::string inhalt = seiteninhalt(stroeme, gut, gang);
-      if (detail::textSchriften(inhalt, benutzt)) lzw = true;
-      if (!intent && !cmyk && gut && RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
+      if (detail::textSchriften(inhalt, benutzt, &befund)) lzw = true;
+      if (!intent.cmykErlaubt() && !cmyk && gut &&
+          RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
         cmyk = true;
     } catch (const std::exception&) {
     }
   }
   if (lzw) s.grund(kLZW);
-  if (cmyk) s.grund("Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.");
+  if (cmyk || (befund.cmyk && !intent.cmykErlaubt())) s.grund(kCMYK);
+  if (befund.rgb && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));
+  if (befund.absicht) s.grund(kAbsicht);
+  if (befund.grenze) s.grund(kGrenze);
+  if (!befund.unbekannt.empty()) {
+    std::string liste;
+    for (const auto& op : befund.unbekannt) {
+      if (liste.size() > 60) {
+        liste += ", …";
+        break;
+      }
+      liste += (liste.empty() ? "" : ", ") + op;
+    }
+    s.grund(Format("Die Seiten enthalten Operatoren, die PDF nicht kennt (%s).", liste));
+  }
 
   std::set<QPDFObjGen> schriftenGeprueft;
+  bool grenze = false;
   std::vector<QPDFObjectHandle> objekte;
   try {
     objekte = q.getAllObjects();
@@ -497,12 +753,13 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   for (auto& o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0) continue;
+      if (!grenze && grenzenVerletzt(o)) grenze = true;
       if (o.isDictionary()) {
-        schriftenPruefen(o, benutzt, s, schriftenGeprueft);
+        schriftenPruefen(o, benutzt, befund, s, schriftenGeprueft);
         dictPruefen(o, intent, s);
       } else if (o.isStream()) {
         auto d = o.getDict();
-        schriftenPruefen(d, benutzt, s, schriftenGeprueft);
+        schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
         dictPruefen(d, intent, s);
         auto filter = d.getKey("/Filter");
         std::vector<QPDFObjectHandle> kette;
@@ -520,9 +777,10 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   // Dictionaries written inside other objects get the same rules.
   detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
     if (!direkt) return;
-    schriftenPruefen(d, benutzt, s, schriftenGeprueft);
+    schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
     dictPruefen(d, intent, s);
   });
+  if (grenze) s.grund(kGrenze);
 
   // std::set orders by bytes, which is the order the record promises.
   v.Gruende.assign(s.gruende.begin(), s.gruende.end());

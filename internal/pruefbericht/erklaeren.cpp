@@ -499,7 +499,28 @@ bool enthaelt(std::string_view text, std::string_view teil) { return text.find(t
 
 }  // namespace
 
+std::string laenderRegelwerk(std::string_view code) {
+  static const std::map<std::string, std::string, std::less<>> laender = {
+      {"AT", "Österreich"}, {"BE", "Belgien"},  {"CH", "Schweiz"},     {"DK", "Dänemark"},  {"EE", "Estland"},
+      {"ES", "Spanien"},    {"FI", "Finnland"}, {"FR", "Frankreich"},  {"GR", "Griechenland"}, {"HR", "Kroatien"},
+      {"HU", "Ungarn"},     {"IT", "Italien"},  {"LU", "Luxemburg"},   {"NL", "Niederlande"}, {"NO", "Norwegen"},
+      {"PL", "Polen"},      {"PT", "Portugal"}, {"RO", "Rumänien"},    {"SE", "Schweden"},  {"SI", "Slowenien"},
+      {"SK", "Slowakei"},   {"CZ", "Tschechien"}};
+  const std::string c = text::schluessel(code);
+  if (c.size() < 6 || !c.starts_with("BR-") || c[5] != '-') return {};
+  auto it = laender.find(std::string_view(c).substr(3, 2));
+  return it == laender.end() ? std::string() : it->second;
+}
+
 Erklaerung gruppe(std::string_view familie, std::string_view code) {
+  if (std::string land = laenderRegelwerk(code); !land.empty() && familie.size() == 5)
+    return ungefaehr("Regel des nationalen Regelwerks " + land + " (" + std::string(familie) + ") verletzt",
+                     "Regeln " + std::string(familie) + "-… gehören zu den Vorgaben für Rechnungen in " + land +
+                         ", nicht zur EN 16931 selbst. Sie gelten nur, wenn die Rechnung nach diesen Vorgaben "
+                         "ausgetauscht wird. Maßgeblich ist der Originaltext oben.",
+                     "Die im Text genannte Angabe ergänzen oder korrigieren, wenn die Rechnung nach diesen Vorgaben "
+                     "ausgetauscht wird.",
+                     R);
   if (familie == "BR")
     return ungefaehr("Grundregel der EN 16931 verletzt",
                      "Regeln BR-… der europäischen Norm prüfen Pflichtangaben und den Grundaufbau einer E-Rechnung. "
@@ -588,7 +609,9 @@ Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
                      "Im Rechnungsprogramm ein passendes Profil wählen oder das genannte Element weglassen; neu "
                      "erzeugen.",
                      H);
-  if (schluessel.starts_with("CVC-") || enthaelt(klein, "cvc-") || enthaelt(klein, "schema"))
+  // A rule of a rule set is no schema error, whatever its text says.
+  const bool regel = schluessel.starts_with("BR-") || schluessel.starts_with("FX-") || schluessel.starts_with("PEPPOL");
+  if (schluessel.starts_with("CVC-") || (!regel && (enthaelt(klein, "cvc-") || enthaelt(klein, "schema"))))
     return ungefaehr("Aufbau der XML entspricht nicht dem Schema",
                      "Die XML verletzt die formale Struktur (XSD): ein Element steht an falscher Stelle, fehlt oder "
                      "hat ein ungültiges Format (z. B. Datum, Zahl). Solche Dateien können Empfangssysteme meist gar "
@@ -605,6 +628,14 @@ Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
   if (std::string familie; RE2::FullMatch(schluessel, Regelcode, &familie) ||
                             (!stamm.empty() && RE2::FullMatch(stamm, Regelcode, &familie)))
     return gruppe(familie, schluessel);
+  if (schluessel == "TYP 25" || (enthaelt(klein, "profil") && (enthaelt(klein, "unsupported") ||
+                                                               enthaelt(klein, "not supported"))))
+    return ungefaehr("Profil der Datei wird nicht unterstützt",
+                     "Die Spezifikationskennung (BT-24) der Datei nennt ein Profil, für das das Prüfprogramm keine "
+                     "Regeln hat. Die Regeln des Profils ließen sich deshalb nicht prüfen.",
+                     "Im Rechnungsprogramm ein gültiges Profil (z. B. EN 16931 oder XRechnung) einstellen und die "
+                     "Rechnung neu erzeugen.",
+                     R);
   return ungefaehr("Hinweis des Prüfprogramms",
                    "Für diese Meldung liegt keine eigene Erklärung vor. Maßgeblich ist der Originaltext oben.",
                    "Originaltext und Fundstelle mit dem Rechnungsprogramm abgleichen.", R);
@@ -617,6 +648,7 @@ Erklaerung Erklaeren(std::string_view code, std::string_view meldung) {
 std::string Regelwerk(std::string_view code) {
   const std::string c = text::schluessel(code);
   if (c.starts_with("BR-DE")) return "XRechnung (KoSIT)";
+  if (std::string land = laenderRegelwerk(c); !land.empty()) return "Nationales Regelwerk " + land;
   if (c.starts_with("BR-")) return "EN 16931";
   if (c.starts_with("FX-")) return "Factur-X / ZUGFeRD";
   if (c.starts_with("PEPPOL")) return "Peppol";

@@ -28,6 +28,14 @@ std::string Regelwerk(std::string_view code);
 // The explanation of a message of the PDF/A part, given what `Erklaeren` made of it.
 Erklaerung pdfMeldungErklaeren(std::string_view text, Erklaerung e);
 
+// The country whose national rule set a code belongs to ("Frankreich" for
+// BR-FR-…), or empty; the XRechnung rules BR-DE-… have their own rule set.
+std::string laenderRegelwerk(std::string_view code);
+// A message the checker reports as an error keeps that weight: a syntax
+// binding rule (CII-…, UBL-…) that would be a mere hint becomes a rule
+// breach. `code` trimmed and upper case.
+void alsFehlerEinordnen(std::string_view code, Erklaerung& e);
+
 // Sets the legal fields of `e` for a message; `code` trimmed and upper case.
 Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e);
 // The overall verdict of a report whose items, causes and PDF/A part are in place.

@@ -8,6 +8,7 @@
 #include "internal/basis/testdaten.h"
 #include "internal/pruefbericht/erklaerung.h"
 #include "internal/pruefbericht/fundstelle.h"
+#include "internal/pruefbericht/pruefbericht.h"
 
 namespace zelto::pruefbericht {
 namespace {
@@ -45,8 +46,9 @@ TEST(Rechtlich, OrdnetMeldungenEin) {
       {"PEPPOL-EN16931-R008", "[PEPPOL-EN16931-R008]-Document MUST not contain empty elements. (still status "
        "warning) [ID PEPPOL-EN16931-R008] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)", "hinweis", "", 1,
        "Peppol BIS Billing 3.0, Regel PEPPOL-EN16931-R008", "Nur relevant"},
-      {"Typ 25", "Unsupported profile type urn:cen.eu:en16931:2017:compliant:factur-x.eu:1p0:basic", "hinweis", "",
-       0, "", ""},
+      // An unsupported profile is the file's fault, not a note of the checker.
+      {"Typ 25", "Unsupported profile type urn:cen.eu:en16931:2017:compliant:factur-x.eu:1p0:basic",
+       "geschaeftsregel", "", 3, "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01", "Die Datei nennt ein Profil"},
       {"FX-SCH-A-001084", "[FX-SCH-A-001084]-… [ID FX-SCH-A-001084] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)",
        "geschaeftsregel", "", 3, "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel FX-SCH-A-001084", keinePflicht},
       // A rule of that set without an id of its own is a Factur-X rule.
@@ -286,6 +288,39 @@ TEST(Erklaeren, Regelwerk) {
 // Every assert id of the public Schematron goes through the explanations: the
 // table's keys are found exactly, every id gets a text, and the ids that fall
 // to the neutral text are listed.
+// Findings classified by what they are: a syntax rule the checker reports
+// as an error stays an error, an unsupported profile is the file's fault,
+// and a national rule set is named as such, whatever its text says.
+TEST(Erklaeren, EinordnungNachArtDesBefunds) {
+  struct Fall {
+    std::string code, text, schwere, kategorie, titelAnfang, regelwerk;
+  } faelle[] = {
+      {"CII-SR-470", "[CII-SR-470] - IBAN should exist", "fehler", "geschaeftsregel",
+       "Syntax-Regel der EN 16931 verletzt (CII-SR-470)", "Syntax (CII/UBL)"},
+      {"CII-SR-470", "[CII-SR-470] - IBAN should exist", "warnung", "hinweis", "Element außerhalb der Norm",
+       "Syntax (CII/UBL)"},
+      {"Typ 25", "Unsupported profile type urn:example:foo", "fehler", "geschaeftsregel",
+       "Profil der Datei wird nicht unterstützt", ""},
+      {"BR-FR-12", "The value must match the schema of SIREN", "fehler", "geschaeftsregel",
+       "Regel des nationalen Regelwerks Frankreich (BR-FR) verletzt", "Nationales Regelwerk Frankreich"},
+      {"BR-AE-02", "VAT identifier", "fehler", "geschaeftsregel", "", "EN 16931"},
+  };
+  for (const auto& f : faelle) {
+    std::vector<validator::Meldung> m = {{f.code, f.text, "", f.schwere == "fehler" ? "error" : "warning", ""}};
+    auto p = zusammenfassen(m, f.schwere, {}, nullptr, "", "");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].Erklaerung.Kategorie, f.kategorie) << f.code << " " << f.schwere;
+    EXPECT_TRUE(p[0].Erklaerung.Titel.starts_with(f.titelAnfang)) << f.code << ": " << p[0].Erklaerung.Titel;
+    EXPECT_EQ(p[0].Regelwerk, f.regelwerk) << f.code;
+    if (f.kategorie != "hinweis") {
+      EXPECT_FALSE(p[0].Erklaerung.Rechtsgrundlage.empty()) << f.code;
+    }
+  }
+  EXPECT_EQ(laenderRegelwerk("BR-FR-12"), "Frankreich");
+  EXPECT_EQ(laenderRegelwerk("BR-DE-1"), "");
+  EXPECT_EQ(laenderRegelwerk("BR-AE-02"), "");
+}
+
 TEST(Erklaeren, AssertIdsDerOeffentlichenRegeln) {
   ZELTO_TESTDATEN_NOETIG("en16931");
   ZELTO_TESTDATEN_NOETIG("xrechnung-schematron");

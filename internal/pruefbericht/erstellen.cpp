@@ -266,6 +266,7 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
     p.Regelwerk = Regelwerk(m.Code);
     p.Betrifft = validator::Feldbezug(m);
     p.Erklaerung = Erklaeren(m.Code, m.Message);
+    if (schwere == "fehler") alsFehlerEinordnen(text::schluessel(m.Code), p.Erklaerung);
     p.Bereich = "xml";
     if (pdfTexte.contains(m.Message)) {
       p.Bereich = "pdf";
@@ -291,6 +292,40 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
     punkte.push_back(std::move(p));
   }
   return punkte;
+}
+
+void pdfaFehler(Bericht& b) {
+  // Items of the PDF part the checker reported with less weight.
+  for (auto* liste : {&b.Warnungen, &b.Infos}) {
+    for (auto it = liste->begin(); it != liste->end();) {
+      if (it->Bereich != "pdf") {
+        ++it;
+        continue;
+      }
+      it->Schwere = "fehler";
+      b.Fehler.push_back(std::move(*it));
+      it = liste->erase(it);
+    }
+  }
+  // Violated rules the checker listed only in its PDF/A result.
+  std::set<std::string> codes;
+  for (const auto& p : b.Fehler)
+    if (p.Bereich == "pdf") codes.insert(p.Code);
+  for (const auto& r : b.PDFRegeln) {
+    std::string code = "PDF/A " + r.Klausel + "-" + r.Test;
+    if (codes.contains(code) || codes.contains("PDF/A " + r.Klausel)) continue;
+    Punkt p;
+    p.Schwere = "fehler";
+    p.Code = code;
+    p.Text = r.Text;
+    p.Bereich = "pdf";
+    p.Regelwerk = "PDF/A (veraPDF)";
+    p.Anzahl = r.Anzahl;
+    p.Erklaerung = r.Erklaerung;
+    p.Erklaerung.Kategorie = "pdf";
+    b.Fehler.push_back(std::move(p));
+  }
+  if (b.Status == "gueltig") b.Status = "ungueltig";
 }
 
 void folgefehlerMarkieren(Bericht& b) {
@@ -337,8 +372,9 @@ void pdfaUrsache(Bericht& b) {
       "(OutputIntent), eine Datei-ID und vollständige Metadaten. So bleibt die Rechnung über die gesamte "
       "Aufbewahrungszeit unverändert darstellbar. Das erzeugende Programm schreibt ein gewöhnliches PDF.";
   e.Loesung =
-      "Im Rechnungsprogramm die PDF/A-3-Ausgabe einschalten bzw. eine PDF/A-fähige Bibliothek verwenden. Mit Zelto "
-      "lässt sich aus dem PDF eine neue, PDF/A-3-konforme ZUGFeRD-Rechnung erzeugen.";
+      "Im Rechnungsprogramm die PDF/A-3-Ausgabe einschalten bzw. eine PDF/A-fähige Bibliothek verwenden. Zelto kann "
+      "eine PDF/A-3-Kopie versuchen: Es prüft die Kopie vor dem Speichern und nennt die Regeln, die sich so nicht "
+      "beheben lassen.";
   e.Wer = std::string(WerHersteller);
   if (b.PDFInfo) e.Wer += erzeugerText(*b.PDFInfo);
   e.Genau = true;
@@ -496,6 +532,10 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
       }
     }
   }
+
+  // A PDF part that fails PDF/A makes the file invalid, whatever the XML
+  // part says: its rules are errors of the report.
+  if (istPDF && b.PDFA.Geprueft && !b.PDFA.Gueltig) pdfaFehler(b);
 
   // 7. the PDF container, its properties and signatures
   if (istPDF) {

@@ -257,6 +257,36 @@ TEST(Erstellen, FolgefehlerUndPDFAUrsache) {
   }
 }
 
+// The checker calls the file valid, its PDF/A part says otherwise: the
+// report is invalid, and the violated rules are its errors.
+TEST(Erstellen, PDFATeilMachtDenBerichtUngueltig) {
+  validator::Antwort a;
+  a.Engine = {"Mustang", "2.26.0"};
+  a.RulesFired = 110;
+  a.MustangReport =
+      "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=9, assertions=[TestAssertion [ruleId=RuleId "
+      "[specification=ISO 19005-3:2012, clause=6.2.2, testNumber=1], status=failed, message=Content streams shall "
+      "not contain any operators not defined in ISO 32000-1, location=Location [level=CosDocument, context=root], "
+      "locationContext=null, errorMessage=Unknown operator zzz]], isCompliant=false]<summary status=\"invalid\"/>"
+      "</pdf><xml><rules><fired>110</fired></rules></xml><summary status=\"valid\"/></validation>";
+  a.Info = {{"Typ 9", "Hinweis des Prüfers", "", "info", ""}};
+  auto b = Erstellen(mitAntwort("gueltig", a), "h.pdf", EineSeite({}), zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Status, "ungueltig");
+  ASSERT_EQ(b.Fehler.size(), 1u);
+  EXPECT_EQ(b.Fehler[0].Code, "PDF/A 6.2.2-1");
+  EXPECT_EQ(b.Fehler[0].Bereich, "pdf");
+  EXPECT_EQ(b.Fehler[0].Erklaerung.Kategorie, "pdf");
+  EXPECT_EQ(b.Infos.size(), 1u) << "the XML part's notes stay notes";
+  int pdfSchritt = 0;
+  for (const auto& s : b.Schritte)
+    if (s.Name == "PDF/A (veraPDF)") pdfSchritt = s.Fehler;
+  EXPECT_EQ(pdfSchritt, 1);
+
+  // A valid PDF part leaves the checker's verdict as it is.
+  a.MustangReport = "<validation><pdf><summary status=\"valid\"/></pdf></validation>";
+  EXPECT_EQ(Erstellen(mitAntwort("gueltig", a), "h.pdf", EineSeite({}), zeit::Zeitpunkt{}).Status, "gueltig");
+}
+
 TEST(Erstellen, XRechnungAlsXML) {
   const std::string xml = quelle("xrechnung.xml");
   validator::Antwort a;

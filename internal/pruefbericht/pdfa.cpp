@@ -69,6 +69,18 @@ const std::vector<TabZeile>& tabelle() {
        "verlangt ein eingebettetes Profil, damit die Darstellung auch in Jahren eindeutig ist.",
        "Ein Farbprofil (meist sRGB) als OutputIntent einbetten – PDF/A-fähige Bibliotheken tun das im PDF/A-Modus "
        "selbst."},
+      {{{"cidset", "charset"}},
+       "Glyphenliste einer eingebetteten Schrift unvollständig",
+       "Die Schrift ist eingebettet. Ihre Beschreibung enthält aber eine Liste der enthaltenen Zeichen (CIDSet bzw. "
+       "CharSet), die nicht alle Zeichen des eingebetteten Schriftprogramms nennt. PDF/A verlangt, dass eine solche "
+       "Liste vollständig ist – oder dass sie fehlt.",
+       "Die Liste beim Erzeugen weglassen oder vollständig schreiben lassen; PDF/A-2 und -3 verlangen sie nicht."},
+      {{{"width"}, {"font"}},
+       "Zeichenbreiten widersprechen der eingebetteten Schrift",
+       "Die Schriftbeschreibung im PDF gibt für Zeichen andere Breiten an als das eingebettete Schriftprogramm. "
+       "Betrachter setzen den Text dann unterschiedlich; PDF/A verlangt, dass beide übereinstimmen.",
+       "Die Breiten beim Erzeugen aus der eingebetteten Schrift übernehmen lassen (keine Breiten einer anderen "
+       "Schrift verwenden)."},
       {{{"font"}, {"embedded", "font program"}},
        "Schrift nicht eingebettet",
        "PDF/A verlangt, dass alle verwendeten Schriften in der Datei enthalten sind. Sonst hängt die Darstellung vom "

@@ -92,6 +92,17 @@ TEST(PDFA, ErklaerungUndBereich) {
        "Eingebettete Datei in PDF/A-1 nicht erlaubt"},
       {"ISO 19005-3:2012", "6.8", "Each embedded file shall have an AFRelationship",
        "Verknüpfung der Rechnungs-XML fehlt"},
+      // The font is embedded: its glyph list or its widths are what is wrong.
+      {"ISO 19005-3:2012", "6.2.11.4.2",
+       "If the FontDescriptor dictionary of an embedded CID font contains a CIDSet stream, then it shall identify "
+       "all CIDs which are present in the font program",
+       "Glyphenliste einer eingebetteten Schrift unvollständig"},
+      {"ISO 19005-3:2012", "6.2.11.5",
+       "For every font embedded in a conforming file and used for rendering, the glyph width information in the "
+       "font dictionary and in the embedded font program shall be consistent",
+       "Zeichenbreiten widersprechen der eingebetteten Schrift"},
+      {"ISO 19005-3:2012", "6.2.11.4.1", "The font programs for all fonts used shall be embedded",
+       "Schrift nicht eingebettet"},
   };
   for (const auto& f : faelle) {
     auto r = regel(f.norm, f.klausel, f.text);

@@ -150,6 +150,9 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
                                   const std::set<std::string>& pdfTexte, const xmlDok* dok,
                                   std::string_view xmlDatei, const std::string& jar);
 PDFA pdfBefund(std::string_view roh, PDFA p);
+// A PDF part that fails PDF/A: its items and rules become errors, and a
+// report the checker called valid becomes invalid.
+void pdfaFehler(Bericht& b);
 void folgefehlerMarkieren(Bericht& b);
 void pdfaUrsache(Bericht& b);
 std::string hinweis(const Bericht& b);

@@ -145,12 +145,12 @@ const Punkt* mitText(const std::vector<Punkt>& punkte, std::string_view teil) {
 }
 
 TEST_F(Pruefer, AusnahmenDesPruefers) {
-  // A truncated XML: the checker checks nothing and throws. No verdict.
+  // A truncated XML: the checker checks nothing, throws and sums up
+  // "invalid". That is its verdict, with the exception as the error.
   auto b = pruefbericht(*this, "abgeschnitten.xml", rechnungXML().substr(0, 1500));
-  EXPECT_EQ(b.Status, "fehlgeschlagen");
-  EXPECT_EQ(b.Bewertung.Einstufung, "Keine Aussage möglich");
-  EXPECT_NE(b.Hinweis.find("File does not look like PDF nor XML"), std::string::npos) << b.Hinweis;
-  EXPECT_TRUE(b.Fehler.empty());
+  EXPECT_EQ(b.Status, "ungueltig");
+  EXPECT_EQ(b.Bewertung.Einstufung, "Nicht gültig");
+  EXPECT_TRUE(mitText(b.Fehler, "File does not look like PDF nor XML")) << b.Rohbericht;
 
   // An encrypted hybrid: the PDF part is checked, the XML cannot be
   // extracted. The exception is a finding; the check ran against no PDF/A

@@ -126,6 +126,10 @@ Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e)
           "XRechnung-Standard (KoSIT), deutsche Nutzungsspezifikation (CIUS) der EN 16931, Geschäftsregel " +
               std::string(code),
           QuelleXRechnungOeffentlich);
+  } else if (std::string land = laenderRegelwerk(code); !land.empty()) {
+    e.Kategorie = "geschaeftsregel";
+    e.Rechtsgrundlage = {"Nationales Regelwerk " + land + ", Regel " + std::string(code) +
+                         " (keine Regel der EN 16931 selbst; gilt für Rechnungen nach diesen Vorgaben)"};
   } else if (code.starts_with("BR-")) {
     e.Kategorie = "geschaeftsregel";
     hinzu(e.Rechtsgrundlage,
@@ -151,12 +155,42 @@ Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e)
                          std::string(code) + ")"};
     e.Folge = "In der Regel nur ein Hinweis: Empfänger ignorieren nicht vorgesehene Elemente.";
     return e;
+  } else if (code == "TYP 25" || (enthaelt("profil") && (enthaelt("unsupported") || enthaelt("not supported") ||
+                                                           enthaelt("nicht unterstützt")))) {
+    // The file names a profile the checker has no rules for: the fault is
+    // the file's, and its profile's rules stay unchecked.
+    e.Kategorie = "geschaeftsregel";
+    hinzu(e.Rechtsgrundlage,
+          "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01: Die Spezifikationskennung (BT-24) nennt die Spezifikation, "
+          "nach der die Rechnung erstellt ist",
+          QuelleProfile, QuelleRz6b);
+    e.Folge =
+        "Die Datei nennt ein Profil (BT-24), das das Prüfprogramm nicht kennt; die Regeln ihres Profils sind deshalb "
+        "ungeprüft. Empfangssysteme weisen solche Dateien in der Regel zurück – das Profil im Rechnungsprogramm "
+        "korrigieren.";
+    return e;
   } else {
     e.Kategorie = "hinweis";
     return e;
   }
   geschaeftsregel(code, e);
   return e;
+}
+
+void alsFehlerEinordnen(std::string_view code, Erklaerung& e) {
+  if (e.Kategorie != "hinweis" || !(code.starts_with("UBL-") || code.starts_with("CII-"))) return;
+  e.Kategorie = "geschaeftsregel";
+  hinzu(e.Rechtsgrundlage, QuelleRz6b);
+  e.Folge =
+      "Das Prüfprogramm meldet den Verstoß gegen diese Syntax-Regel der EN 16931 als Fehler. Empfangssysteme können "
+      "die Datei deshalb technisch zurückweisen – die genannte Angabe im Rechnungsprogramm korrigieren.";
+  if (!e.Genau) {
+    e.Titel = "Syntax-Regel der EN 16931 verletzt (" + std::string(code) + ")";
+    e.Warum =
+        "Regeln CII-… und UBL-… legen fest, wie die Angaben der EN 16931 in der Syntax stehen müssen. Diese meldet "
+        "das Prüfprogramm als Fehler; maßgeblich ist der Originaltext oben.";
+    e.Loesung = "Die im Text genannte Angabe im Rechnungsprogramm ergänzen oder korrigieren; neu erzeugen.";
+  }
 }
 
 Bewertung bewerten(const Bericht& b) {

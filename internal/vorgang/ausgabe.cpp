@@ -258,11 +258,25 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
     std::string fx = profil.IstXRechnung() ? "XRECHNUNG" : "EN 16931";
     std::string titel = "Rechnung " + f.Daten.nummer;
     auto ein = pdfa::Einrichten(*original, e->XML, fx, titel);
+    // Nothing is called PDF/A-3 that the own check finds is not: such a
+    // set-up takes the page-image road, as an unfit original does.
+    if (!ein.fehler && PDFAPruefer) {
+      auto verstoesse = PDFAPruefer(ein.pdf);
+      if (!verstoesse.empty()) {
+        std::string liste;
+        for (const auto& v : verstoesse) liste += (liste.empty() ? "" : "; ") + v;
+        ein.pruefung.Hinweise.push_back(
+            "Die eigene PDF/A-Prüfung fand das eingerichtete Original nicht PDF/A-3-konform (" + liste +
+            "); die Ausgabe entsteht deshalb aus Seitenbildern.");
+        ein.pdf.clear();
+        ein.fehler = pdfa::ErrNichtEinrichtbar;
+      }
+    }
     if (!ein.fehler) {
       d.Inhalt = std::move(ein.pdf);
       d.Darstellung = "original";
     } else if (ein.fehler->Ist(pdfa::ErrNichtEinrichtbar)) {
-      if (seitenbilder.empty()) return Fehlschlag(Fehler("Für dieses Original werden Seitenbilder benötigt"));
+      if (seitenbilder.empty()) return Fehlschlag(ErrSeitenbilderNoetig);
       if (ein.pruefung.Seiten > 0 && static_cast<size_t>(ein.pruefung.Seiten) != seitenbilder.size())
         return Fehlschlag(Fehlerf("Seitenbilder: %d geliefert, das Original hat %d Seiten", seitenbilder.size(),
                                   ein.pruefung.Seiten));

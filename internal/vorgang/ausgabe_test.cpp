@@ -100,6 +100,38 @@ TEST_F(AusgabeTest, UntauglichesOriginalBrauchtSeitenbilder) {
   EXPECT_NE(text.find("R-2026-001"), std::string::npos) << text;
 }
 
+// A fit original whose set-up the own PDF/A check refuses takes the
+// page-image road, as an unfit one does; one that passes stays as it is.
+TEST_F(AusgabeTest, EigenePDFAPruefungFuehrtZuSeitenbildern) {
+  Vorgang v = freigegeben(fit(), "zugferd");
+  std::vector<std::string> gepruefte;
+  dienst.PDFAPruefer = [&](std::string_view pdf) {
+    gepruefte.emplace_back(pdf);
+    return std::vector<std::string>{"6.2.11.4.2 (Glyphenliste einer eingebetteten Schrift unvollständig)"};
+  };
+  auto ohne = dienst.Ausgeben(v.ID, {}, "1");
+  ASSERT_FALSE(ohne);
+  EXPECT_TRUE(ohne.error().Ist(ErrSeitenbilderNoetig));
+  ASSERT_EQ(gepruefte.size(), 1u);
+  EXPECT_TRUE(gepruefte[0].starts_with("%PDF")) << "the set-up hybrid is checked";
+  EXPECT_EQ(anzahl("SELECT count(*) FROM ausgabe"), 0);
+
+  pdfa::Seitenbild b{.JPEG = jpeg(), .Breite = 595, .Hoehe = 842, .Zeilen = {}};
+  auto a = dienst.Ausgeben(v.ID, {b}, "1");
+  ASSERT_TRUE(a) << a.error().Text();
+  EXPECT_EQ((*a)[0].Darstellung, "seitenbild");
+  std::string hinweise = (*a)[0].Pruefung["vorpruefung"]["hinweise"].dump();
+  EXPECT_NE(hinweise.find("Die eigene PDF/A-Prüfung fand das eingerichtete Original nicht PDF/A-3-konform (6.2.11.4.2"),
+            std::string::npos)
+      << hinweise;
+
+  Vorgang w = freigegeben(fit(1), "zugferd");
+  dienst.PDFAPruefer = [](std::string_view) { return std::vector<std::string>{}; };
+  auto gut = dienst.Ausgeben(w.ID, {}, "1");
+  ASSERT_TRUE(gut) << gut.error().Text();
+  EXPECT_EQ((*gut)[0].Darstellung, "original");
+}
+
 TEST_F(AusgabeTest, SignaturUndFehlerVorDemSpeichern) {
   Vorgang v = freigegeben(fit(), "zugferd");
   dienst.Signierer = [](std::string_view) -> Ergebnis<Signiert> {

@@ -69,6 +69,15 @@ struct Signiert {
 };
 using SignierFunktion = std::function<Ergebnis<Signiert>(std::string_view pdf)>;
 
+// The program's own check of a hybrid set up from the original: the PDF/A
+// rules it fails, each as a short German line; empty when it passes or
+// cannot be checked.
+using PDFAPruefFunktion = std::function<std::vector<std::string>(std::string_view pdf)>;
+
+// An original whose set-up the own check found not PDF/A-3: the output is
+// built from page images, which the caller has to send.
+inline const Fehler ErrSeitenbilderNoetig = Fehler::Kennung("Für dieses Original werden Seitenbilder benötigt");
+
 // Runs inside an import's transaction after the new case and its audit entry
 // are written; an error undoes the whole import.
 using Verknuepfung = std::function<Ergebnis<>(store::Transaktion& tx, int64_t vorgangId, const std::string& zeit)>;
@@ -79,6 +88,7 @@ class Dienst {
   std::shared_ptr<const archiv::Dienst> Archiv;
   zeit::Uhr Jetzt;            // empty: the current time
   SignierFunktion Signierer;  // empty: nothing is signed
+  PDFAPruefFunktion PDFAPruefer;  // empty: the set-up is trusted as it is
 
   // Archives the PDF at `pfad` and creates its case, or reports the case that
   // already holds the same content (taking a discarded one back).

@@ -32,6 +32,30 @@ export function statusStufe(status) {
   return STATUS[status] ?? ['warn', 'Prüfung fehlgeschlagen'];
 }
 
+/**
+ * The results of the XML part and of the PDF part of a checked hybrid, each
+ * as [stufe, text]; the XML part alone for an XML file, nothing for a check
+ * that failed. Both stand at the top, so that a PDF/A failure is never
+ * hidden behind a valid XML.
+ */
+export function teilErgebnisse(b = {}) {
+  if (b.status === 'fehlgeschlagen') return [];
+  const teile = [];
+  const xmlFehler = (b.fehler ?? []).filter((p) => p.bereich !== 'pdf').length;
+  const pa = b.pdfa ?? {};
+  if (!pa.ohneAnhang) {
+    const regeln = b.regelnGeprueft ? ` (${b.regelnGeprueft - (b.regelnVerletzt ?? 0)} von ${b.regelnGeprueft} Regeln erfüllt)` : '';
+    teile.push(xmlFehler ? ['fehler', `XML: ${xmlFehler} Fehler${regeln}`] : ['ok', `XML: gültig${regeln}`]);
+  }
+  if (pa.geprueft) {
+    const stufe = pa.version || 'PDF/A';
+    teile.push(pa.gueltig
+      ? ['ok', `PDF: ${stufe} erfüllt`]
+      : ['fehler', `PDF: ${stufe} nicht erfüllt${pa.abweichungen ? ` (${pa.abweichungen} Abweichungen in ${pa.regeln ?? 0} Regeln)` : ''}`]);
+  }
+  return teile;
+}
+
 /** Below 1 MiB in KB without decimals, above in MB with one decimal. */
 export function groesseText(bytes) {
   const n = Number(bytes) || 0;
@@ -223,6 +247,8 @@ export function berichtDokument(b = {}, { programm = 'Zelto', basis = '' } = {})
     [zeitText(b.zeitpunkt), b.engine].filter(Boolean).join(' · '))}</div></div></header>`);
   const regeln = b.regelnGeprueft ? `<div>${b.regelnGeprueft - (b.regelnVerletzt ?? 0)} von ${b.regelnGeprueft} Regeln erfüllt</div>` : '';
   teile.push(`<div class="band band--${stufe}"><div><div class="wort">${esc(wort)}</div><div>${esc(bew.einstufung ?? '')}</div></div><div>Fehler ${fehler.length} · Warnungen ${warnungen.length} · Hinweise ${infos.length}${regeln}</div></div>`);
+  const teilweise = teilErgebnisse(b);
+  if (teilweise.length) teile.push(`<p>${teilweise.map(([art, text]) => `<span class="${art}">${esc(text)}</span>`).join(' · ')}</p>`);
   if (b.status === 'fehlgeschlagen' && b.hinweis) teile.push(`<p>Hinweis: ${esc(b.hinweis)}</p>`);
   if (b.status === 'fehlgeschlagen' && b.meldung) teile.push(`<p>${esc(b.meldung)}</p>`);
   teile.push('<h2>Geprüfte Datei</h2>' + werteTabelle([

@@ -337,7 +337,17 @@ export async function erzeugen(z) {
     }
     z.arbeit = 'E-Rechnung wird erzeugt und geprüft …';
     zeichnen(z);
-    const r = await rufe('Ausgeben', z.id, bilder.map((b) => ({ jpeg: b.jpeg, breite: b.breite, hoehe: b.hoehe })));
+    const senden = (liste) => rufe('Ausgeben', z.id, liste.map((b) => ({ jpeg: b.jpeg, breite: b.breite, hoehe: b.hoehe })));
+    let r;
+    try {
+      r = await senden(bilder);
+    } catch (e) {
+      // The own PDF/A check refused the set-up original: page images then.
+      if (bilder.length || !String(e?.message ?? '').startsWith('Für dieses Original werden Seitenbilder benötigt')) throw e;
+      bilder = z.vorschau ?? (await bilderHolen(z));
+      if (!gilt(z)) return;
+      r = await senden(bilder);
+    }
     if (!gilt(z)) return;
     z.ergebnis = r;
     z.plan = null;

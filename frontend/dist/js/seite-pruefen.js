@@ -6,7 +6,7 @@ import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
-import { betragText, berichtDokument, berichtDrucken, groesseText, regelstandText, statusStufe, zugferdVersion } from './bericht-druck.js';
+import { betragText, berichtDokument, berichtDrucken, groesseText, regelstandText, statusStufe, teilErgebnisse, zugferdVersion } from './bericht-druck.js';
 import { siegel } from './siegel.js';
 
 const KOPF = {
@@ -246,6 +246,8 @@ export function berichtAnsicht(b, aktionen = {}) {
     b.signatur?.pdf ? siegel({ ampel: b.signatur, text: true }) : null,
     el('p', {}, [[b.datei, b.dateiart, b.engine].filter(Boolean).join(' · '), b.zeitpunkt ? ` · ${new Date(b.zeitpunkt).toLocaleString('de-DE')}` : ''].join('')),
   ));
+  const teilweise = teilErgebnisse(b);
+  if (teilweise.length) teile.push(el('p', { class: 'teilergebnisse' }, teilweise.map(([a, text], i) => [i ? ' · ' : '', status(a, text)])));
   teile.push(ersteZeile, statuszeile);
   if (bew.einstufung) {
     const st = ['ok', 'warn', 'fehler'].includes(bew.stufe) ? bew.stufe : 'warn';
@@ -359,7 +361,8 @@ export function zeigePruefen(ziel) {
         try {
           const neu = await rufe('PruefPDFAUmwandeln');
           if (neu) {
-            zeigen(neu, `PDF/A-3-Kopie gespeichert und geprüft: ${neu.datei}`);
+            const entfernt = neu.entfernteAnhaenge?.length ? ` Nicht übernommene Anhänge des Originals: ${neu.entfernteAnhaenge.join(', ')}.` : '';
+            zeigen(neu, `PDF/A-3-Kopie gespeichert und geprüft: ${neu.datei}.${entfernt}`);
             return;
           }
         } catch (f) {

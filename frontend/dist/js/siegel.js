@@ -128,6 +128,17 @@ function ampelHolen(dateiId) {
 }
 
 /**
+ * The seal's accessible name: the status, the light's own text where it
+ * says more than the status (its closing full stop dropped), then the hint
+ * that a click opens the details.
+ */
+export function siegelLabel(label, text) {
+  const ohnePunkt = (t) => String(t ?? '').trim().replace(/[.\s]+$/, '');
+  const zusatz = ohnePunkt(text);
+  return `${zusatz && zusatz !== ohnePunkt(label) ? `${label} – ${zusatz}` : label}. Details anzeigen`;
+}
+
+/**
  * The seal element for {ampel} or {dateiId}, with the status label when
  * `text` is true; null when neither is given.
  */
@@ -140,7 +151,7 @@ export function siegel({ ampel, dateiId, text = false } = {}) {
     const label = statusText(status);
     knopf.className = `siegel siegel--${status}`;
     knopf.setAttribute('title', a?.text || label);
-    knopf.setAttribute('aria-label', `${label}${a?.text ? ` – ${a.text}` : ''}. Details anzeigen`);
+    knopf.setAttribute('aria-label', siegelLabel(label, a?.text));
     knopf.replaceChildren(siegelGrafik(status), ...(text ? [el('span', { class: 'siegel-text' }, label)] : []));
   };
   knopf.addEventListener('click', (e) => {

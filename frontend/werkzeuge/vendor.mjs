@@ -4,8 +4,13 @@
 // package-lock.json (node_modules, made by `npm ci`), the model from Debian's
 // tesseract-ocr-deu. The program embeds that folder; nothing is fetched at run
 // time. Usage: node werkzeuge/vendor.mjs [target folder]
-import { cpSync, existsSync, mkdirSync, rmSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+//
+// The folder is put together beside the target and then compared with it: an
+// equal one is left as it is (its files keep their times, so nothing built
+// from them is built again), a different one is replaced by renaming. Two
+// builds of one checkout therefore never write into the same files.
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync } from 'node:fs';
+import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const frontend = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -49,14 +54,48 @@ if (!existsSync(MODELL)) {
   abbruch(`${MODELL} fehlt; das Debian-Paket tesseract-ocr-deu installieren (scripts/einrichten.sh).`);
 }
 
-rmSync(ziel, { recursive: true, force: true });
-for (const [quelle, wohin] of dateien) {
-  const von = join(module, quelle);
-  if (!existsSync(von)) abbruch(`${von} fehlt.`);
-  const nach = join(ziel, wohin);
-  mkdirSync(dirname(nach), { recursive: true });
-  cpSync(von, nach, { recursive: true });
+// Every file below `ordner` by its path relative to it, sorted.
+function dateiliste(ordner) {
+  return readdirSync(ordner, { recursive: true, withFileTypes: true })
+    .filter((e) => e.isFile())
+    .map((e) => relative(ordner, join(e.parentPath ?? e.path, e.name)))
+    .sort();
 }
-mkdirSync(join(ziel, 'tessdata'), { recursive: true });
-cpSync(MODELL, join(ziel, 'tessdata', 'deu.traineddata'));
-console.log(`vendor: ${ziel} aufgebaut.`);
+
+function gleich(a, b) {
+  if (!existsSync(b)) return false;
+  const liste = dateiliste(a);
+  const andere = dateiliste(b);
+  if (liste.length !== andere.length || liste.some((d, i) => d !== andere[i])) return false;
+  return liste.every((d) => readFileSync(join(a, d)).equals(readFileSync(join(b, d))));
+}
+
+for (const [quelle] of dateien) {
+  if (!existsSync(join(module, quelle))) abbruch(`${join(module, quelle)} fehlt.`);
+}
+
+mkdirSync(dirname(ziel), { recursive: true });
+const neu = mkdtempSync(join(dirname(ziel), `.${basename(ziel)}-neu-`));
+try {
+  for (const [quelle, wohin] of dateien) {
+    const von = join(module, quelle);
+    const nach = join(neu, wohin);
+    mkdirSync(dirname(nach), { recursive: true });
+    cpSync(von, nach, { recursive: true });
+  }
+  mkdirSync(join(neu, 'tessdata'), { recursive: true });
+  cpSync(MODELL, join(neu, 'tessdata', 'deu.traineddata'));
+  if (gleich(neu, ziel)) {
+    console.log(`vendor: ${ziel} ist aktuell.`);
+  } else {
+    // A folder cannot be renamed over a full one: the old one steps aside
+    // first and goes afterwards.
+    const alt = `${neu}-alt`;
+    if (existsSync(ziel)) renameSync(ziel, alt);
+    renameSync(neu, ziel);
+    rmSync(alt, { recursive: true, force: true });
+    console.log(`vendor: ${ziel} aufgebaut.`);
+  }
+} finally {
+  rmSync(neu, { recursive: true, force: true });
+}

@@ -199,7 +199,10 @@ function(zelto_dateien_suchen var)
   set(ordner)
   foreach(muster IN LISTS ARGN)
     get_filename_component(o ${muster} DIRECTORY)
-    if(o MATCHES "[*?[]")
+    if(NOT muster MATCHES "[*?[]")
+      # A fixed path: found or not, nothing to watch.
+      continue()
+    elseif(o MATCHES "[*?[]")
       # One level of wildcards in the folder: the folder above and every
       # folder that level matches.
       get_filename_component(oben ${o} DIRECTORY)

@@ -1,6 +1,6 @@
-// The vendor step: an equal folder stays untouched (what was built from it is
-// not built again), a different one is replaced whole, nothing is left beside
-// it. Needs node_modules/ (the build's front-end step).
+// The vendor step: an equal folder stays untouched, its parent too (what was
+// built from it is not built again), a different one is replaced whole,
+// nothing is left beside it. Needs node_modules/ (the build's front-end step).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -24,8 +24,11 @@ test('ein gleicher Vendor-Ordner bleibt unberührt, ein anderer wird ganz ersetz
   const alt = new Date('2020-01-01T00:00:00Z');
   utimesSync(renderer, alt, alt);
 
+  // Not even the parent folder gains a passing entry: the embedding watches it.
+  utimesSync(tmp, alt, alt);
   assert.match(aufbauen(ziel), /ist aktuell/);
   assert.equal(statSync(renderer).mtimeMs, alt.getTime());
+  assert.equal(statSync(tmp).mtimeMs, alt.getTime());
 
   // Another model, and a file that no longer belongs there.
   const modell = join(tmp, 'modell.traineddata');

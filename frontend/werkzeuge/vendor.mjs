@@ -5,11 +5,10 @@
 // tesseract-ocr-deu. The program embeds that folder; nothing is fetched at run
 // time. Usage: node werkzeuge/vendor.mjs [target folder]
 //
-// The folder is put together beside the target and then compared with it: an
-// equal one is left as it is (its files keep their times, so nothing built
-// from them is built again), a different one is replaced by renaming. Two
-// builds of one checkout therefore never write into the same files.
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync } from 'node:fs';
+// The target is compared with what it is to hold: an equal folder is left as
+// it is (nothing built from it is built again), a different one is replaced
+// whole by renaming, so that no one reads it half written.
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync } from 'node:fs';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -62,40 +61,51 @@ function dateiliste(ordner) {
     .sort();
 }
 
-function gleich(a, b) {
-  if (!existsSync(b)) return false;
-  const liste = dateiliste(a);
-  const andere = dateiliste(b);
-  if (liste.length !== andere.length || liste.some((d, i) => d !== andere[i])) return false;
-  return liste.every((d) => readFileSync(join(a, d)).equals(readFileSync(join(b, d))));
-}
-
 for (const [quelle] of dateien) {
   if (!existsSync(join(module, quelle))) abbruch(`${join(module, quelle)} fehlt.`);
 }
 
-mkdirSync(dirname(ziel), { recursive: true });
-const neu = mkdtempSync(join(dirname(ziel), `.${basename(ziel)}-neu-`));
-try {
-  for (const [quelle, wohin] of dateien) {
-    const von = join(module, quelle);
-    const nach = join(neu, wohin);
-    mkdirSync(dirname(nach), { recursive: true });
-    cpSync(von, nach, { recursive: true });
-  }
-  mkdirSync(join(neu, 'tessdata'), { recursive: true });
-  cpSync(MODELL, join(neu, 'tessdata', 'deu.traineddata'));
-  if (gleich(neu, ziel)) {
-    console.log(`vendor: ${ziel} ist aktuell.`);
+// What the folder is to hold: its path inside the folder, and where from.
+const soll = new Map();
+for (const [quelle, wohin] of dateien) {
+  const von = join(module, quelle);
+  if (statSync(von).isDirectory()) {
+    for (const d of dateiliste(von)) soll.set(join(wohin, d), join(von, d));
   } else {
-    // A folder cannot be renamed over a full one: the old one steps aside
-    // first and goes afterwards.
-    const alt = `${neu}-alt`;
+    soll.set(wohin, von);
+  }
+}
+soll.set(join('tessdata', 'deu.traineddata'), MODELL);
+
+// Compared first, so that an equal folder is not touched at all (not even its
+// parent gains a passing entry).
+function aktuell() {
+  if (!existsSync(ziel)) return false;
+  const da = dateiliste(ziel);
+  if (da.length !== soll.size || da.some((d) => !soll.has(d))) return false;
+  return da.every((d) => readFileSync(join(ziel, d)).equals(readFileSync(soll.get(d))));
+}
+
+if (aktuell()) {
+  console.log(`vendor: ${ziel} ist aktuell.`);
+} else {
+  // Put together beside the target under a hidden name (which the embedding
+  // leaves out), then renamed into place; a folder cannot be renamed over a
+  // full one, so the old one steps aside first and goes afterwards.
+  mkdirSync(dirname(ziel), { recursive: true });
+  const neu = mkdtempSync(join(dirname(ziel), `.${basename(ziel)}-neu-`));
+  const alt = `${neu}-alt`;
+  try {
+    for (const [wohin, von] of soll) {
+      const nach = join(neu, wohin);
+      mkdirSync(dirname(nach), { recursive: true });
+      cpSync(von, nach);
+    }
     if (existsSync(ziel)) renameSync(ziel, alt);
     renameSync(neu, ziel);
+  } finally {
+    rmSync(neu, { recursive: true, force: true });
     rmSync(alt, { recursive: true, force: true });
-    console.log(`vendor: ${ziel} aufgebaut.`);
   }
-} finally {
-  rmSync(neu, { recursive: true, force: true });
+  console.log(`vendor: ${ziel} aufgebaut.`);
 }

@@ -23,7 +23,7 @@ tsan_pruefen() {
   # Background checks against a database exchange and the end of the program.
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_lokalpruefer_test --gtest_filter='*Exchanged*:*Altered*'
 }
-schritt --stand stand_bauen "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 5 min auf 8 Kernen)" build/protokolle/tsan-bauen.log tsan_bauen
+schritt --stand stand_bauen "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min auf 8 Kernen)" build/protokolle/tsan-bauen.log tsan_bauen
 schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
 # keyring in a fresh HOME, so that no real keyring is touched.

@@ -9,7 +9,7 @@ bash scripts/einrichten.sh build
 node_vorn build
 schritt "Konfigurieren" build/protokolle/konfigurieren.log \
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_ENTWICKLUNG=ON
-schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 15 min auf 8 Kernen)" build/protokolle/bauen.log \
+schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 6 min auf 8 Kernen)" build/protokolle/bauen.log \
   cmake --build build
 # The application object's concurrency under ThreadSanitizer: calls racing
 # with database exchanges.

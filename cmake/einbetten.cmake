@@ -2,9 +2,25 @@
 # (or, with ORDNER, every file below that folder, found at build time) in with
 # the assembler's .incbin (fast for large files) and lists them by path
 # relative to PREFIX. Each file's checksum is written beside it, so that a
-# changed file changes the source and is built in again.
+# changed file changes the source and is built in again. With ORDNER, hidden
+# entries (a folder being put together beside its final name) are left out,
+# and DEPFILE receives every file and folder read, so that the build runs this
+# again only when one of them changed or a folder gained or lost an entry.
 if(ORDNER)
-  file(GLOB_RECURSE DATEIEN LIST_DIRECTORIES false ${ORDNER}/*)
+  file(GLOB_RECURSE eintraege LIST_DIRECTORIES true ${ORDNER}/*)
+  set(DATEIEN)
+  set(ordner_liste ${ORDNER})
+  foreach(e IN LISTS eintraege)
+    file(RELATIVE_PATH rel ${ORDNER} ${e})
+    if(rel MATCHES "(^|/)\\.")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${e})
+      list(APPEND ordner_liste ${e})
+    else()
+      list(APPEND DATEIEN ${e})
+    endif()
+  endforeach()
   set(PREFIX ${ORDNER})
 endif()
 set(inhalt "// Generated at build time. Do not edit.\n#include \"internal/basis/eingebettet.h\"\n\n")
@@ -26,3 +42,15 @@ string(APPEND inhalt "\nnamespace zelto::eingebettet {\nconst Dateien& ${NAME}()
 file(WRITE ${AUSGABE}.tmp "${inhalt}")
 file(COPY_FILE ${AUSGABE}.tmp ${AUSGABE} ONLY_IF_DIFFERENT)
 file(REMOVE ${AUSGABE}.tmp)
+
+if(DEPFILE)
+  # Make's rule syntax, as ninja reads it: a space, '#' or '$' in a path is
+  # escaped.
+  set(regel "${AUSGABE}:")
+  foreach(pfad IN LISTS ordner_liste DATEIEN)
+    string(REPLACE "$" "$$" pfad "${pfad}")
+    string(REGEX REPLACE "([ #])" "\\\\\\1" pfad "${pfad}")
+    string(APPEND regel " \\\n  ${pfad}")
+  endforeach()
+  file(WRITE ${DEPFILE} "${regel}\n")
+endif()

@@ -167,21 +167,57 @@ function(zelto_einbetten name prefix)
   target_include_directories(zelto_eingebettet_${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# zelto_einbetten_ordner(NAME ORDNER [NACH target...]) embeds every file below
-# ORDNER as found at build time (after the targets given with NACH, which may
-# generate files there). Library: zelto_eingebettet_NAME.
+# zelto_einbetten_ordner(NAME ORDNER [NACH target...] [DEPENDS file...])
+# embeds every file below ORDNER as found at build time (after the targets
+# given with NACH, which may generate files there; DEPENDS names the files
+# that say they did). The build embeds again only when a file there changed
+# or a folder gained or lost an entry. Library: zelto_eingebettet_NAME.
 function(zelto_einbetten_ordner name ordner)
-  cmake_parse_arguments(E "" "" "NACH" ${ARGN})
+  cmake_parse_arguments(E "" "" "NACH;DEPENDS" ${ARGN})
   set(ausgabe ${CMAKE_CURRENT_BINARY_DIR}/eingebettet_${name}.cpp)
-  add_custom_target(zelto_einbetten_${name}
-    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DORDNER=${ordner} -DAUSGABE=${ausgabe}
+  add_custom_command(
+    OUTPUT ${ausgabe}
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DORDNER=${ordner} -DAUSGABE=${ausgabe} -DDEPFILE=${ausgabe}.d
             -P ${CMAKE_SOURCE_DIR}/cmake/einbetten.cmake
-    BYPRODUCTS ${ausgabe}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/einbetten.cmake ${E_DEPENDS}
+    DEPFILE ${ausgabe}.d
     VERBATIM)
-  if(E_NACH)
-    add_dependencies(zelto_einbetten_${name} ${E_NACH})
-  endif()
   add_library(zelto_eingebettet_${name} STATIC ${ausgabe})
   target_include_directories(zelto_eingebettet_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  add_dependencies(zelto_eingebettet_${name} zelto_einbetten_${name})
+  if(E_NACH)
+    add_dependencies(zelto_eingebettet_${name} ${E_NACH})
+  endif()
+endfunction()
+
+# zelto_dateien_suchen(VAR PATTERN...) is file(GLOB) whose result the build
+# keeps current: the folders the patterns look into are dependencies of the
+# configuration (a folder's time changes when it gains, loses or renames an
+# entry), so a new or removed file configures again. Unlike CONFIGURE_DEPENDS,
+# a build with nothing changed has nothing to check.
+function(zelto_dateien_suchen var)
+  file(GLOB treffer ${ARGN})
+  set(ordner)
+  foreach(muster IN LISTS ARGN)
+    get_filename_component(o ${muster} DIRECTORY)
+    if(NOT muster MATCHES "[*?[]")
+      # A fixed path: found or not, nothing to watch.
+      continue()
+    elseif(o MATCHES "[*?[]")
+      # One level of wildcards in the folder: the folder above and every
+      # folder that level matches.
+      get_filename_component(oben ${o} DIRECTORY)
+      list(APPEND ordner ${oben})
+      file(GLOB unter LIST_DIRECTORIES true ${o})
+      foreach(u IN LISTS unter)
+        if(IS_DIRECTORY ${u})
+          list(APPEND ordner ${u})
+        endif()
+      endforeach()
+    else()
+      list(APPEND ordner ${o})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES ordner)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ordner})
+  set(${var} ${treffer} PARENT_SCOPE)
 endfunction()

@@ -10,14 +10,26 @@ if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
   export LC_ALL=C.UTF-8
 fi
 
-# The usual causes of a failed download, shown under the tool's own error.
-SCHRITT_DOWNLOAD_HINWEIS="Herunterladen fehlgeschlagen. Häufige Ursachen: kein Netz oder keine Namensauflösung; ein Proxy, der nicht eingetragen ist (apt und npm lesen http_proxy und https_proxy, Maven die <proxies> in ~/.m2/settings.xml); ein Zertifikat, dem nicht vertraut wird (die Zertifizierungsstelle eines TLS-Proxys nach /usr/local/share/ca-certificates/ legen und update-ca-certificates ausführen)."
+# The usual causes of a failed download, shown under the tool's own error (the
+# front end's preparation in the build prints the same line).
+SCHRITT_DOWNLOAD_HINWEIS=$(<"$(dirname "${BASH_SOURCE[0]}")/download-hinweis.txt")
+
+# Node trusts its own list of authorities; the system's is added for every
+# node and npm started from here, so that the authority of a TLS proxy
+# installed as the system's is trusted by them too. (Java reads the system's
+# authorities from /etc/ssl/certs/java/cacerts, which update-ca-certificates
+# keeps.)
+if [[ -z ${NODE_EXTRA_CA_CERTS:-} && -r /etc/ssl/certs/ca-certificates.crt ]]; then
+  export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+fi
 
 # schritt [--stand FUNKTION] [--download] TEXT LOG BEFEHL [ARGUMENTE ...]
 #   --stand FUNKTION  FUNKTION LOG prints "DONE TOTAL UNIT" for the phase so
 #                     far; a line is shown at every tenth, as the tests do.
 #   --download        the phase downloads: a failure ends with a line on the
-#                     usual causes.
+#                     usual causes. A phase that downloads only at times (the
+#                     build fetches the front end's packages) prints that line
+#                     itself; it is then moved to the end as well.
 schritt() {
   local stand="" download=0
   while (($#)); do
@@ -63,7 +75,10 @@ schritt() {
     return 0
   fi
   echo "${einzug}FEHLGESCHLAGEN"
-  tail -n 40 "$log" >&2
+  if grep -qxF "$SCHRITT_DOWNLOAD_HINWEIS" "$log"; then
+    download=1
+  fi
+  grep -vxF "$SCHRITT_DOWNLOAD_HINWEIS" "$log" | tail -n 40 >&2
   if ((download)); then
     echo "$SCHRITT_DOWNLOAD_HINWEIS" >&2
   fi
@@ -106,6 +121,38 @@ node_vorn() {
   fi
 }
 
+# uebersprungen_weil CTEST_AUSGABE LASTTEST_LOG: the reason of every test that
+# ctest reported skipped, one line each: the message of a skipped GoogleTest
+# (the line under "…: Skipped"), else the test's last line of output.
+uebersprungen_weil() {
+  awk '
+    FNR == NR {
+      if ($0 ~ /Test +#[0-9]+: .*\*\*\*Skipped/) {
+        name = $0
+        sub(/.*Test +#[0-9]+: /, "", name)
+        sub(/ +\.*\**Skipped.*$/, "", name)
+        uebersprungen[name] = 1
+      }
+      next
+    }
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); next }
+    /^Output:$/ { ausgabe = 1; grund = ""; letzte = ""; naechste = 0; getline; next }
+    ausgabe && /^<end of output>$/ {
+      ausgabe = 0
+      if (name in uebersprungen) print (grund != "" ? grund : (letzte != "" ? letzte : name ": ohne Grund"))
+      next
+    }
+    ausgabe {
+      if (naechste && $0 !~ /^[[:space:]]*$/) {
+        if (grund == "" && $0 !~ /^\[/) grund = $0
+        naechste = 0
+      }
+      if ($0 ~ /: Skipped$/) naechste = 1
+      else if ($0 !~ /^[[:space:]]*$/ && $0 !~ /^\[/) letzte = $0
+    }
+  ' "$1" "$2"
+}
+
 # ctest_laufen BAU: every test of BAU. Shows a line at every tenth of the
 # tests, each test that failed (with its output) or was skipped, ctest's
 # summary and why tests were skipped; the whole output goes to
@@ -134,8 +181,7 @@ ctest_laufen() {
     ende || zeigen { print; fflush() }
   ' || status=$?
   local gruende
-  gruende=$(grep -h -o -E "(Testdaten fehlen: |Mustang-CLI fehlt |java fehlt ).*" \
-    "$bau/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
+  gruende=$(uebersprungen_weil "$log" "$bau/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
   if [[ -n $gruende ]]; then
     echo "Übersprungen, weil:"
     sed 's/^/  /' <<<"$gruende"

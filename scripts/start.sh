@@ -9,7 +9,7 @@ bash scripts/einrichten.sh build
 node_vorn build
 schritt "Konfigurieren" build/protokolle/konfigurieren.log \
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_ENTWICKLUNG=OFF
-schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/bauen.log \
+schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 6 min auf 8 Kernen)" build/protokolle/bauen.log \
   cmake --build build
 echo "Zelto startet; beenden mit Strg+C (Ctrl-C) hier oder durch Schließen des Fensters."
 exec ./build/app/zelto "$@"

@@ -9,7 +9,7 @@ bash scripts/einrichten.sh build
 node_vorn build
 schritt "Konfigurieren" build/protokolle/konfigurieren.log \
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_ENTWICKLUNG=ON
-schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 12 min auf 8 Kernen)" build/protokolle/bauen.log \
+schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 6 min auf 8 Kernen)" build/protokolle/bauen.log \
   cmake --build build
 # The application object's concurrency under ThreadSanitizer: calls racing
 # with database exchanges.
@@ -23,7 +23,7 @@ tsan_pruefen() {
   # Background checks against a database exchange and the end of the program.
   TSAN_OPTIONS=halt_on_error=1 ./build-tsan/app/app_lokalpruefer_test --gtest_filter='*Exchanged*:*Altered*'
 }
-schritt --stand stand_bauen "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min)" build/protokolle/tsan-bauen.log tsan_bauen
+schritt --stand stand_bauen "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min auf 8 Kernen)" build/protokolle/tsan-bauen.log tsan_bauen
 schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
 # keyring in a fresh HOME, so that no real keyring is touched.

@@ -4,8 +4,12 @@
 // package-lock.json (node_modules, made by `npm ci`), the model from Debian's
 // tesseract-ocr-deu. The program embeds that folder; nothing is fetched at run
 // time. Usage: node werkzeuge/vendor.mjs [target folder]
-import { cpSync, existsSync, mkdirSync, rmSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+//
+// The target is compared with what it is to hold: an equal folder is left as
+// it is (nothing built from it is built again), a different one is replaced
+// whole by renaming, so that no one reads it half written.
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync } from 'node:fs';
+import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const frontend = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -49,14 +53,59 @@ if (!existsSync(MODELL)) {
   abbruch(`${MODELL} fehlt; das Debian-Paket tesseract-ocr-deu installieren (scripts/einrichten.sh).`);
 }
 
-rmSync(ziel, { recursive: true, force: true });
+// Every file below `ordner` by its path relative to it, sorted.
+function dateiliste(ordner) {
+  return readdirSync(ordner, { recursive: true, withFileTypes: true })
+    .filter((e) => e.isFile())
+    .map((e) => relative(ordner, join(e.parentPath ?? e.path, e.name)))
+    .sort();
+}
+
+for (const [quelle] of dateien) {
+  if (!existsSync(join(module, quelle))) abbruch(`${join(module, quelle)} fehlt.`);
+}
+
+// What the folder is to hold: its path inside the folder, and where from.
+const soll = new Map();
 for (const [quelle, wohin] of dateien) {
   const von = join(module, quelle);
-  if (!existsSync(von)) abbruch(`${von} fehlt.`);
-  const nach = join(ziel, wohin);
-  mkdirSync(dirname(nach), { recursive: true });
-  cpSync(von, nach, { recursive: true });
+  if (statSync(von).isDirectory()) {
+    for (const d of dateiliste(von)) soll.set(join(wohin, d), join(von, d));
+  } else {
+    soll.set(wohin, von);
+  }
 }
-mkdirSync(join(ziel, 'tessdata'), { recursive: true });
-cpSync(MODELL, join(ziel, 'tessdata', 'deu.traineddata'));
-console.log(`vendor: ${ziel} aufgebaut.`);
+soll.set(join('tessdata', 'deu.traineddata'), MODELL);
+
+// Compared first, so that an equal folder is not touched at all (not even its
+// parent gains a passing entry).
+function aktuell() {
+  if (!existsSync(ziel)) return false;
+  const da = dateiliste(ziel);
+  if (da.length !== soll.size || da.some((d) => !soll.has(d))) return false;
+  return da.every((d) => readFileSync(join(ziel, d)).equals(readFileSync(soll.get(d))));
+}
+
+if (aktuell()) {
+  console.log(`vendor: ${ziel} ist aktuell.`);
+} else {
+  // Put together beside the target under a hidden name (which the embedding
+  // leaves out), then renamed into place; a folder cannot be renamed over a
+  // full one, so the old one steps aside first and goes afterwards.
+  mkdirSync(dirname(ziel), { recursive: true });
+  const neu = mkdtempSync(join(dirname(ziel), `.${basename(ziel)}-neu-`));
+  const alt = `${neu}-alt`;
+  try {
+    for (const [wohin, von] of soll) {
+      const nach = join(neu, wohin);
+      mkdirSync(dirname(nach), { recursive: true });
+      cpSync(von, nach);
+    }
+    if (existsSync(ziel)) renameSync(ziel, alt);
+    renameSync(neu, ziel);
+  } finally {
+    rmSync(neu, { recursive: true, force: true });
+    rmSync(alt, { recursive: true, force: true });
+  }
+  console.log(`vendor: ${ziel} aufgebaut.`);
+}

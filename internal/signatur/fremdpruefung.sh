@@ -24,7 +24,10 @@ grep -q 'Signature Validation: Signature is Valid' <<<"$out" && falsch "pdfsig: 
 read -r a b c e < <(grep -aoE '/ByteRange *\[ *[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+' "$d/signiert.pdf" |
   sed -E 's/.*\[ *//' | head -1)
 { head -c "$b" "$d/signiert.pdf"; tail -c +"$((c + 1))" "$d/signiert.pdf" | head -c "$e"; } >"$d/inhalt.bin"
-tail -c +"$((b + 2))" "$d/signiert.pdf" | head -c "$((c - b - 2))" | xxd -r -p >"$d/contents.bin"
+# Contents' hex digits as bytes: each pair becomes a \xHH escape for printf.
+hex=$(tail -c +"$((b + 2))" "$d/signiert.pdf" | head -c "$((c - b - 2))" | tr -d ' \r\n')
+[[ $hex =~ ^[0-9A-Fa-f]*$ && $((${#hex} % 2)) == 0 ]] || falsch "Contents ist kein Hex-String"
+printf '%b' "$(sed 's/../\\x&/g' <<<"$hex")" >"$d/contents.bin"
 # The DER by its own length: openssl reads the first element and stops.
 openssl asn1parse -inform DER -in "$d/contents.bin" -length 2>/dev/null >/dev/null
 len=$(openssl asn1parse -inform DER -in "$d/contents.bin" 2>/dev/null | head -1 | sed -E 's/.*hl= *([0-9]+) l= *([0-9]+).*/\1 \2/')

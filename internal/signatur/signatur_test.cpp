@@ -300,7 +300,7 @@ namespace {
 // The outside tools judge a signed hybrid: poppler's pdfsig, openssl's CMS
 // verification of the ranges cut out here, the certificate's profile, qpdf.
 TEST(Signatur, Fremdpruefung) {
-  for (const char* w : {"pdfsig", "openssl", "qpdf", "pdfinfo", "xmllint", "xxd"})
+  for (const char* w : {"pdfsig", "openssl", "qpdf", "pdfinfo", "xmllint"})
     if (std::system((std::string("command -v ") + w + " >/dev/null 2>&1").c_str()) != 0)
       GTEST_SKIP() << w << " fehlt (scripts/einrichten.sh)";
   auto ordner = std::filesystem::temp_directory_path() / ("signatur_fremd_" + std::to_string(getpid()));

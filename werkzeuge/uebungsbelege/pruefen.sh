@@ -69,8 +69,9 @@ mustang)
   urteil=$(bash "$hier/../../scripts/mustang_pruefen.sh" "$pdf")
   code=$?
   set -e
-  [ $code -eq 0 ] || exit $code
+  # The verdict, or why there is none (a missing validator skips the test).
   echo "$urteil"
+  [ $code -eq 0 ] || exit $code
   if [ "$(printf '%s' "$urteil" | cut -f1,2)" != "$(printf 'invalid\tBR-CO-15')" ]; then
     echo "Erwartet war allein BR-CO-15." >&2
     exit 1

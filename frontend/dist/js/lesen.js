@@ -356,11 +356,11 @@ export async function einlesen(dok, fortschritt) {
   const n = dok.numPages;
   const seiten = [];
   let motor = null;
-  // The letterhead strip is drawn while the pages after the first are read
-  // and the attachments are fetched: the page's fonts are parsed by then, and
-  // drawing overlaps the renderer's work instead of following it. Without
-  // pages there is nothing to draw.
-  let kopf = Promise.resolve('');
+  // The letterhead strip is drawn beside the reading of page 1 and whatever
+  // follows it (the further pages, the attachments): the renderer shares the
+  // page's fonts between both, and a one-page document waits for the longer
+  // of the two instead of their sum. Without pages there is nothing to draw.
+  const kopf = n >= 1 ? kopfLesen(dok) : Promise.resolve('');
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
@@ -369,7 +369,6 @@ export async function einlesen(dok, fortschritt) {
         if (e instanceof Lesefehler) throw e;
         throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
       }
-      if (nr === 1) kopf = kopfLesen(dok);
     }
   } finally {
     if (motor) await (await motor.catch(() => null))?.beenden();

@@ -17,6 +17,8 @@ import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js'
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
+/** Lowest resolution a page that is one image is read at, in dots per inch. */
+export const OCR_MIN_DPI = 200;
 /** Longest side of the OCR image in pixels. */
 export const OCR_MAX_PIXEL = 5000;
 /** Largest XML attachment taken, in bytes. */
@@ -305,8 +307,8 @@ function geraderichten(c) {
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
 // towards the edges (about 9 points at a corner of A4 for one degree).
-async function seiteOcr(seite, grund, motor) {
-  const s = Math.min(OCR_DPI / 72, OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
+async function seiteOcr(pdfjs, seite, grund, motor) {
+  const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
   let c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
   let daten;
   try {
@@ -317,6 +319,38 @@ async function seiteOcr(seite, grund, motor) {
     freigeben(c);
   }
   return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
+}
+
+// Pixels per point to read a page at. A page that is one image (a scan) is
+// read at the image's own resolution, between OCR_MIN_DPI and OCR_DPI: drawing
+// it finer only makes more pixels for the engine, not more detail. Any other
+// page, and one whose content cannot be listed, is drawn at OCR_DPI.
+async function ocrMassstab(pdfjs, seite, grund) {
+  try {
+    const liste = await seite.getOperatorList();
+    let bild = null;
+    for (let i = 0; i < liste.fnArray.length; i++) {
+      const op = liste.fnArray[i];
+      if (op === pdfjs.OPS.paintImageXObject) {
+        if (bild) return OCR_DPI / 72;
+        bild = { breite: liste.argsArray[i][1], hoehe: liste.argsArray[i][2] };
+      } else if (op === pdfjs.OPS.showText || op === pdfjs.OPS.paintInlineImageXObject ||
+        op === pdfjs.OPS.paintImageMaskXObject || op === pdfjs.OPS.paintImageXObjectRepeat) {
+        return OCR_DPI / 72;
+      }
+    }
+    if (!bild || !(bild.breite > 0) || !(bild.hoehe > 0)) return OCR_DPI / 72;
+    // The image fills the page: its sides in the page's proportions, either way round.
+    const seitenVerhaeltnis = grund.width / grund.height;
+    const gleich = (a, b) => Math.abs(a / b - 1) < 0.02;
+    let eigen;
+    if (gleich(bild.breite / bild.hoehe, seitenVerhaeltnis)) eigen = bild.breite / grund.width;
+    else if (gleich(bild.hoehe / bild.breite, seitenVerhaeltnis)) eigen = bild.hoehe / grund.width;
+    else return OCR_DPI / 72;
+    return Math.min(OCR_DPI, Math.max(OCR_MIN_DPI, eigen * 72)) / 72;
+  } catch {
+    return OCR_DPI / 72;
+  }
 }
 
 // One page of the model; `ocr()` gives the reading's OCR engine, started on first use.
@@ -334,7 +368,7 @@ async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
     motor.fortschritt = (p) =>
       melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n);
     try {
-      zeilen = await seiteOcr(seite, grund, motor);
+      zeilen = await seiteOcr(pdfjs, seite, grund, motor);
     } finally {
       motor.fortschritt = null;
     }

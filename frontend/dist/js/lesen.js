@@ -195,7 +195,22 @@ function textStuecke(pdfjs, items, viewport) {
   return stuecke;
 }
 
-// One OCR engine per reading, started on the first page that needs it.
+// One OCR engine for the whole run, started on the first page that needs it
+// and kept for every further page and document: starting it (the engine and
+// its German model) costs more than reading a page. A start that failed, and
+// an engine that failed while reading, are replaced on the next use.
+let ocrMotor = null;
+function ocrHolen() {
+  if (!ocrMotor) {
+    const neu = ocrStarten();
+    ocrMotor = neu;
+    neu.catch(() => {
+      if (ocrMotor === neu) ocrMotor = null;
+    });
+  }
+  return ocrMotor;
+}
+
 async function ocrStarten() {
   let Tesseract;
   try {
@@ -236,7 +251,16 @@ async function ocrStarten() {
     await motor.worker?.terminate().catch(() => {});
     throw fehlerMit(TEXT_OCR_START, e);
   }
-  motor.erkennen = async (canvas, dpi) => {
+  // The pages of all readings take turns: the resolution set before a page
+  // and the progress reported while it is read belong to that page alone.
+  let reihe = Promise.resolve();
+  motor.erkennen = (canvas, dpi, fortschritt) => {
+    const lauf = reihe.then(() => erkennenAllein(canvas, dpi, fortschritt));
+    reihe = lauf.catch(() => {});
+    return lauf;
+  };
+  const erkennenAllein = async (canvas, dpi, fortschritt) => {
+    motor.fortschritt = fortschritt;
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
       // The page comes straightened (see `geraderichten`); the engine's own
@@ -247,7 +271,14 @@ async function ocrStarten() {
       ]);
       return data;
     } catch (e) {
+      // An engine that failed once is not trusted with the next page.
+      if (ocrMotor && (await ocrMotor.catch(() => null)) === motor) {
+        ocrMotor = null;
+        motor.beenden();
+      }
       throw fehlerMit(TEXT_OCR, e);
+    } finally {
+      motor.fortschritt = null;
     }
   };
   motor.beenden = async () => {
@@ -307,14 +338,14 @@ function geraderichten(c) {
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
 // towards the edges (about 9 points at a corner of A4 for one degree).
-async function seiteOcr(pdfjs, seite, grund, motor) {
+async function seiteOcr(pdfjs, seite, grund, motor, fortschritt) {
   const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
   let c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
   let daten;
   try {
     await zeichnen(seite, c, seite.getViewport({ scale: s }));
     c = geraderichten(c);
-    daten = await motor.erkennen(c, Math.round(s * 72));
+    daten = await motor.erkennen(c, Math.round(s * 72), fortschritt);
   } finally {
     freigeben(c);
   }
@@ -353,8 +384,8 @@ async function ocrMassstab(pdfjs, seite, grund) {
   }
 }
 
-// One page of the model; `ocr()` gives the reading's OCR engine, started on first use.
-async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
+// One page of the model; a page without a text layer is read by the run's OCR engine.
+async function seiteLesen(pdfjs, dok, nr, n, melden) {
   melden(`Seite ${nr} von ${n}: Text lesen …`, (nr - 1) / n);
   const seite = await dok.getPage(nr);
   const grund = seite.getViewport({ scale: 1 });
@@ -364,14 +395,10 @@ async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
   if (brauchtOcr(zeilen)) {
     quelle = 'ocr';
     melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, (nr - 1) / n);
-    const motor = await ocr();
-    motor.fortschritt = (p) =>
-      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n);
-    try {
-      zeilen = await seiteOcr(pdfjs, seite, grund, motor);
-    } finally {
-      motor.fortschritt = null;
-    }
+    const motor = await ocrHolen();
+    zeilen = await seiteOcr(pdfjs, seite, grund, motor, (p) =>
+      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n),
+    );
   }
   seite.cleanup();
   return { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle, zeilen };
@@ -389,7 +416,6 @@ export async function einlesen(dok, fortschritt) {
   const pdfjs = await rendererLaden();
   const n = dok.numPages;
   const seiten = [];
-  let motor = null;
   // The letterhead strip is drawn beside the reading of page 1 and whatever
   // follows it (the further pages, the attachments): the renderer shares the
   // page's fonts between both, and a one-page document waits for the longer
@@ -398,14 +424,13 @@ export async function einlesen(dok, fortschritt) {
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
-        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden, () => (motor ??= ocrStarten())));
+        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden));
       } catch (e) {
         if (e instanceof Lesefehler) throw e;
         throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
       }
     }
   } finally {
-    if (motor) await (await motor.catch(() => null))?.beenden();
     // A failed reading leaves no drawing running behind it.
     await kopf;
   }

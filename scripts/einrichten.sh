@@ -61,8 +61,9 @@ pakete=(
   # javac and jar for the stand-in of the local checker's process tests
   default-jdk-headless
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth x11-utils
-  # printing HTML to PDF, front-end tests, OCR model
-  chromium tesseract-ocr-deu poppler-utils
+  # printing HTML to PDF, front-end tests, OCR model; the native OCR engine
+  # is the floor of the scan benchmark
+  chromium tesseract-ocr-deu tesseract-ocr poppler-utils
   # the sRGB profile of PDF/A output intents (compiled in); qpdf --check
   icc-profiles-free qpdf
   # CMYK and gray output intents for the duplicate tests

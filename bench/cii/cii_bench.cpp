@@ -7,10 +7,12 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include "internal/dezimal/zahl.h"
 #include "internal/erzeugung/abbildung.h"
 #include "internal/erzeugung/erzeugen.h"
+#include "internal/exml/lesen.h"
 #include "libs/erechnung/cii/serialize.h"
 
 namespace {
@@ -127,10 +129,51 @@ void anteil(benchmark::State& state) {
                                   static_cast<double>(state.iterations()) / static_cast<double>(state.range(0));
 }
 
+// The floor of reading: expat alone over the same bytes, with namespaces and
+// handlers for elements and character data that do nothing.
+void XMLCALL nichtsStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL nichtsEnde(void*, const XML_Char*) {}
+void XMLCALL nichtsText(void*, const XML_Char*, int) {}
+
+bool expatSax(const std::string& xml) {
+  XML_Parser p = XML_ParserCreateNS("UTF-8", '\n');
+  XML_SetElementHandler(p, nichtsStart, nichtsEnde);
+  XML_SetCharacterDataHandler(p, nichtsText);
+  bool ok = XML_Parse(p, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(p);
+  return ok;
+}
+
+// Reading a CII of n lines into the invoice record against expat alone, in
+// turns within one run; "verhaeltnis" is the reading over its floor.
+void lesenGegenExpat(benchmark::State& state) {
+  auto erg = erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, rechnungMit(static_cast<int>(state.range(0))));
+  if (!erg || !expatSax(erg->XML) || !exml::Lesen(erg->XML)) {
+    state.SkipWithError("CII nicht erzeugt oder nicht lesbar");
+    return;
+  }
+  using Uhr = std::chrono::steady_clock;
+  Uhr::duration boden{}, lesen{};
+  for (auto _ : state) {
+    auto a = Uhr::now();
+    benchmark::DoNotOptimize(expatSax(erg->XML));
+    auto b = Uhr::now();
+    benchmark::DoNotOptimize(exml::Lesen(erg->XML));
+    auto c = Uhr::now();
+    boden += b - a;
+    lesen += c - b;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["expat_ms"] = std::chrono::duration<double, std::milli>(boden).count() / n;
+  state.counters["lesen_ms"] = std::chrono::duration<double, std::milli>(lesen).count() / n;
+  state.counters["verhaeltnis"] = std::chrono::duration<double>(lesen) / std::chrono::duration<double>(boden);
+}
+
 BENCHMARK(xmlMit)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(abbilden)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(schreiben)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(gegenprobe)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(anteil)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lesenGegenExpat)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -43,6 +43,7 @@ const pdfs = Array.from({ length: 2 * runden + 1 }, (_, r) => {
 const nachher = [];
 const vorher = [];
 const boden = [];
+const schritte = []; // per import of the current way: bridge import, page model, recognition → draft
 const browser = await browserStarten();
 const enden = [];
 try {
@@ -54,6 +55,7 @@ try {
     const t0 = performance.now();
     const [meldung] = await wert('PDFImportieren');
     if (!meldung.ok) throw new Error(meldung.text);
+    const t1 = performance.now();
     const modell = await seite.evaluate(
       async ([id, neu]) => {
         const lesen = await import('/js/lesen.js');
@@ -73,8 +75,11 @@ try {
       },
       [meldung.vorgangId, neuerArbeiter],
     );
+    const t2 = performance.now();
     await wert('ErkennungSpeichern', meldung.vorgangId, modell, false);
-    return performance.now() - t0;
+    const t3 = performance.now();
+    if (!neuerArbeiter) schritte.push([t1 - t0, t2 - t1, t3 - t2]);
+    return t3 - t0;
   };
   await importieren(false); // warm-up: modules loaded, worker started
   for (let r = 1; r <= runden; r++) {
@@ -100,3 +105,5 @@ console.log(`Import → Entwurf über die Brücke, einseitige PDF, ${runden} Run
 console.log(`pdftotext -bbox (Boden)           ${b.toFixed(1).padStart(7)} ms  1.00×`);
 console.log(`Zelto (ein Worker für alles)      ${median(nachher).toFixed(1).padStart(7)} ms  ${(median(nachher) / b).toFixed(2)}×`);
 console.log(`vorher (ein Worker je Dokument)   ${median(vorher).toFixed(1).padStart(7)} ms  ${(median(vorher) / b).toFixed(2)}×`);
+const schritt = (i) => median(schritte.slice(1).map((s) => s[i])).toFixed(1).padStart(7);
+console.log(`Schritte: Import ${schritt(0)} ms · Seitenmodell ${schritt(1)} ms · Erkennung → Entwurf ${schritt(2)} ms`);

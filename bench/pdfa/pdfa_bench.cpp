@@ -149,7 +149,7 @@ void Verhaeltnis(benchmark::State& state) {
   state.counters["Vorher_ms"] = median(vorher);
   state.counters["Vorher_x"] = median(boden) > 0 ? median(vorher) / median(boden) : 0;
 }
-BENCHMARK(Verhaeltnis)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(Verhaeltnis)->Arg(1)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // A page rendered at 200 dpi (A4: 1654 × 2339 pixels), grey with some texture.
 const std::vector<pdfa::Seitenbild>& seitenbilder() {

@@ -84,15 +84,38 @@ std::string tausender(std::size_t n) {
   return aus;
 }
 
+// An element while the document is read: offsets, since the blocks still grow.
+struct roh {
+  std::size_t eltern = 0;
+  std::size_t nameVon = 0, nameLaenge = 0;
+  std::size_t textVon = 0, textLaenge = 0;
+  std::size_t attrVon = 0, attrZahl = 0;
+  std::size_t kinderZahl = 0;
+};
+struct rohAttribut {
+  std::size_t nameVon, nameLaenge, wertVon, wertLaenge;
+};
+
 struct Zustand {
   XML_Parser parser = nullptr;
   Grenzen grenzen;
-  std::size_t elemente = 0;
-  knoten wurzel;
-  bool hatWurzel = false;
-  std::vector<knoten*> stapel;
+  std::vector<char> zeichen;         // every name, attribute value and text, one after the other
+  std::vector<roh> elemente;         // in document order, the root first
+  std::vector<rohAttribut> attribute;
+  std::vector<std::size_t> stapel;   // open elements
+  std::vector<std::string> texte;    // character data of the open elements, by depth
   std::vector<std::pair<std::string, std::string>> nsDeklarationen;  // for the next element
   std::optional<Fehler> fehler;
+
+  std::size_t ablegen(std::string_view s) {
+    std::size_t von = zeichen.size();
+    zeichen.insert(zeichen.end(), s.begin(), s.end());
+    return von;
+  }
+  void attributAblegen(std::string_view name, std::string_view wert) {
+    std::size_t n = ablegen(name);
+    attribute.push_back({n, name.size(), ablegen(wert), wert.size()});
+  }
 
   // Stops the token reader; the first fault counts.
   void abbrechen(Fehler f) {
@@ -105,43 +128,56 @@ struct Zustand {
   }
 };
 
+std::string_view nameVon(const Zustand& z, const roh& e) {
+  return {z.zeichen.data() + e.nameVon, e.nameLaenge};
+}
+
 void XMLCALL beiStart(void* ud, const XML_Char* name, const XML_Char** atts) {
   auto* z = static_cast<Zustand*>(ud);
   if (z->fehler) return;
-  knoten* neu;
   // Checked before the node exists: a refused document never grows further.
-  if (++z->elemente > z->grenzen.elemente)
+  if (z->elemente.size() + 1 > z->grenzen.elemente)
     return z->abbrechen(Fehlerf("%w (höchstens %s)", ErrZuVieleElemente, tausender(z->grenzen.elemente)));
+  roh neu;
   if (z->stapel.empty()) {
-    if (z->hatWurzel) return z->abbrechen(ErrZweiteWurzel);
-    z->hatWurzel = true;
-    neu = &z->wurzel;
+    if (!z->elemente.empty()) return z->abbrechen(ErrZweiteWurzel);
   } else {
-    knoten* eltern = z->stapel.back();
-    if (eltern->kinder.size() >= z->grenzen.kinder)
-      return z->abbrechen(Fehlerf("%w: %q hat mehr als %s", ErrZuVieleKinder, eltern->name,
+    roh& eltern = z->elemente[z->stapel.back()];
+    if (eltern.kinderZahl >= z->grenzen.kinder)
+      return z->abbrechen(Fehlerf("%w: %q hat mehr als %s", ErrZuVieleKinder, nameVon(*z, eltern),
                                   tausender(z->grenzen.kinder)));
-    neu = &eltern->kinder.emplace_back();
+    ++eltern.kinderZahl;
+    neu.eltern = z->stapel.back();
   }
-  z->stapel.push_back(neu);
-  if (z->stapel.size() > z->grenzen.tiefe) return z->abbrechen(ErrZuGrossOderTief);
-  neu->name = lokal(name);
-  for (auto& [praefix, uri] : z->nsDeklarationen) neu->attr.insert_or_assign(std::move(praefix), std::move(uri));
+  if (z->stapel.size() + 1 > z->grenzen.tiefe) return z->abbrechen(ErrZuGrossOderTief);
+  std::string_view lokalerName = lokal(name);
+  neu.nameVon = z->ablegen(lokalerName);
+  neu.nameLaenge = lokalerName.size();
+  neu.attrVon = z->attribute.size();
+  for (const auto& [praefix, uri] : z->nsDeklarationen) z->attributAblegen(praefix, uri);
   z->nsDeklarationen.clear();
-  for (const XML_Char** p = atts; *p; p += 2) {
-    neu->attr.insert_or_assign(std::string(lokal(p[0])), std::string(p[1]));
-  }
+  for (const XML_Char** p = atts; *p; p += 2) z->attributAblegen(lokal(p[0]), p[1]);
+  neu.attrZahl = z->attribute.size() - neu.attrVon;
+  z->stapel.push_back(z->elemente.size());
+  z->elemente.push_back(neu);
+  if (z->texte.size() < z->stapel.size()) z->texte.resize(z->stapel.size());
+  z->texte[z->stapel.size() - 1].clear();
 }
 
 void XMLCALL beiEnde(void* ud, const XML_Char*) {
   auto* z = static_cast<Zustand*>(ud);
-  if (!z->stapel.empty()) z->stapel.pop_back();
+  if (z->stapel.empty() || z->fehler) return;
+  const std::string& text = z->texte[z->stapel.size() - 1];
+  roh& e = z->elemente[z->stapel.back()];
+  e.textVon = z->ablegen(text);
+  e.textLaenge = text.size();
+  z->stapel.pop_back();
 }
 
 void XMLCALL beiText(void* ud, const XML_Char* s, int len) {
   auto* z = static_cast<Zustand*>(ud);
   if (z->stapel.empty() || z->fehler) return;
-  z->stapel.back()->text.append(s, static_cast<std::size_t>(len));
+  z->texte[z->stapel.size() - 1].append(s, static_cast<std::size_t>(len));
 }
 
 // A namespace declaration is kept as an attribute under its prefix ("xmlns"
@@ -180,7 +216,7 @@ struct ParserFrei {
 
 }  // namespace
 
-Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
+Ergebnis<baum> baumLesen(std::string_view xml, const Grenzen& grenzen) {
   if (xml.size() > grenzen.groesse) return Fehlschlag(ErrZuGrossOderTief);
 
   // The encoding is fixed to UTF-8: a declaration naming another one is refused
@@ -191,6 +227,8 @@ Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
   Zustand z;
   z.parser = parser.get();
   z.grenzen = grenzen;
+  z.zeichen.reserve(xml.size() / 2);
+  z.elemente.reserve(xml.size() / 128);
   XML_SetUserData(z.parser, &z);
   XML_SetElementHandler(z.parser, beiStart, beiEnde);
   XML_SetCharacterDataHandler(z.parser, beiText);
@@ -205,7 +243,7 @@ Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
   if (z.fehler) return Fehlschlag(std::move(*z.fehler));
   if (status != XML_STATUS_OK) {
     XML_Error code = XML_GetErrorCode(z.parser);
-    if (code == XML_ERROR_NO_ELEMENTS && !z.hatWurzel) return Fehlschlag(ErrLeer);
+    if (code == XML_ERROR_NO_ELEMENTS && z.elemente.empty()) return Fehlschlag(ErrLeer);
     if (code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT) {
       // expat reports a second top-level element as junk before any handler runs.
       auto pos = static_cast<std::size_t>(XML_GetCurrentByteIndex(z.parser));
@@ -214,8 +252,33 @@ Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen) {
     }
     return Fehlschlag(z.ortsfehler(fehlerText(code)));
   }
-  if (!z.hatWurzel) return Fehlschlag(ErrLeer);
-  return std::move(z.wurzel);
+  if (z.elemente.empty()) return Fehlschlag(ErrLeer);
+
+  // The views are taken once every block has its final place.
+  baum b;
+  b.zeichen_ = std::move(z.zeichen);
+  const char* zeichen = b.zeichen_.data();
+  b.attribute_.reserve(z.attribute.size());
+  for (const rohAttribut& r : z.attribute)
+    b.attribute_.push_back({{zeichen + r.nameVon, r.nameLaenge}, {zeichen + r.wertVon, r.wertLaenge}});
+  // Each element's children take one stretch of the list, in the order of the elements.
+  const std::size_t anzahl = z.elemente.size();
+  b.knoten_.resize(anzahl);
+  b.kinder_.resize(anzahl - 1);
+  std::vector<std::size_t> naechstes(anzahl);
+  for (std::size_t i = 0, von = 0; i < anzahl; ++i) {
+    const roh& r = z.elemente[i];
+    knoten& n = b.knoten_[i];
+    n.name = {zeichen + r.nameVon, r.nameLaenge};
+    n.text = {zeichen + r.textVon, r.textLaenge};
+    n.attr = std::span<const attribut>(b.attribute_).subspan(r.attrVon, r.attrZahl);
+    n.kinder = std::span<const knoten* const>(b.kinder_).subspan(von, r.kinderZahl);
+    naechstes[i] = von;
+    von += r.kinderZahl;
+  }
+  for (std::size_t i = 1; i < anzahl; ++i) b.kinder_[naechstes[z.elemente[i].eltern]++] = &b.knoten_[i];
+  static_cast<knoten&>(b) = b.knoten_[0];
+  return b;
 }
 
 namespace {
@@ -259,9 +322,9 @@ const knoten* k(const knoten* n, Pfad pfad) {
   for (std::string_view schritt : pfad) {
     if (!n) return nullptr;
     const knoten* gefunden = nullptr;
-    for (const knoten& kind : n->kinder) {
-      if (kind.name == schritt) {
-        gefunden = &kind;
+    for (const knoten* kind : n->kinder) {
+      if (kind->name == schritt) {
+        gefunden = kind;
         break;
       }
     }
@@ -278,15 +341,16 @@ std::string_view t(const knoten* n, Pfad pfad) {
 std::string_view a(const knoten* n, std::string_view name, Pfad pfad) {
   n = k(n, pfad);
   if (!n) return {};
-  auto it = n->attr.find(name);
-  return it == n->attr.end() ? std::string_view() : std::string_view(it->second);
+  for (auto it = n->attr.rbegin(); it != n->attr.rend(); ++it)
+    if (it->name == name) return it->wert;
+  return {};
 }
 
 std::vector<const knoten*> alle(const knoten* n, std::string_view name) {
   std::vector<const knoten*> ergebnis;
   if (!n) return ergebnis;
-  for (const knoten& kind : n->kinder)
-    if (kind.name == name) ergebnis.push_back(&kind);
+  for (const knoten* kind : n->kinder)
+    if (kind->name == name) ergebnis.push_back(kind);
   return ergebnis;
 }
 

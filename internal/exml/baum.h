@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +20,7 @@ namespace zelto::exml {
 inline constexpr std::size_t MaxXMLGroesse = 10 * 1024 * 1024;  // bytes; exactly this is accepted
 inline constexpr std::size_t MaxXMLTiefe = 64;                   // open elements, the root included
 // What one document may unfold into: every element costs a node of about
-// 150 bytes however short it is written, so the count of elements and of the
+// 150 bytes while it is read, however short it is written, so the count of elements and of the
 // children of one element (the lines, allowances or tax lines of an invoice)
 // is bounded as well as the bytes.
 inline constexpr std::size_t MaxXMLElemente = 1'000'000;
@@ -46,18 +46,43 @@ inline const Fehler ErrZuVieleElemente = Fehler::Kennung("die XML enthält zu vi
 inline const Fehler ErrZuVieleKinder =
     Fehler::Kennung("ein Element der XML enthält zu viele Unterelemente (etwa Positionen oder Nachlässe)");
 
-// One element. The root owns the whole tree; nothing changes after baumLesen.
+// An attribute by its local name, or a namespace declaration under its prefix.
+struct attribut {
+  std::string_view name;
+  std::string_view wert;
+};
+
+// One element: views into the tree that holds it, valid as long as that tree lives.
 struct knoten {
-  std::string name;                                        // local name, case-sensitive
-  std::map<std::string, std::string, std::less<>> attr;   // by local name; later wins
-  std::string text;                                        // direct character data, untrimmed
-  std::vector<knoten> kinder;                              // child elements in order
+  std::string_view name;                   // local name, case-sensitive
+  std::span<const attribut> attr;          // in document order; of two with one name the later counts
+  std::string_view text;                   // direct character data, untrimmed
+  std::span<const knoten* const> kinder;   // child elements in order
+};
+
+// The whole document: the root element itself, holding every element, name
+// and text in a few flat blocks rather than a heap block per element. It can
+// be moved but not copied; nothing changes after baumLesen.
+class baum : public knoten {
+ public:
+  baum() = default;
+  baum(baum&&) noexcept = default;
+  baum& operator=(baum&&) noexcept = default;
+  baum(const baum&) = delete;
+  baum& operator=(const baum&) = delete;
+
+ private:
+  friend Ergebnis<baum> baumLesen(std::string_view xml, const Grenzen& grenzen);
+  std::vector<char> zeichen_;
+  std::vector<attribut> attribute_;
+  std::vector<knoten> knoten_;
+  std::vector<const knoten*> kinder_;
 };
 
 // Reads bytes into a tree. Strict as to well-formedness; refuses entity
 // declarations, undefined entities and any encoding other than UTF-8; never
 // loads anything from outside. The limits default to those for outside input.
-Ergebnis<knoten> baumLesen(std::string_view xml, const Grenzen& grenzen = {});
+Ergebnis<baum> baumLesen(std::string_view xml, const Grenzen& grenzen = {});
 
 // The namespace URI of the root element ("" when it has none or the document
 // cannot be read up to its root). The tree itself keeps local names only.

@@ -1,5 +1,6 @@
 #include "internal/exml/lesen.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -26,6 +27,47 @@ std::optional<dezimal::Zahl> zahlAus(std::string_view text) {
   auto z = dezimal::Kanonisch(vollstaendig);
   if (!z) return std::nullopt;
   return std::move(*z);
+}
+
+// The canonical text of a plain decimal ([+-]digits[.digits], "100." and ".5"
+// included) with at least n decimals, negated on request, written straight
+// from its digits; nullopt where the value needs more than höchstens decimals
+// or the text is not of that plain form: the exact arithmetic decides those.
+// Agrees with zahlAus(text) → Neg → Text(n) wherever it answers.
+std::optional<std::string> schnellText(std::string_view text, int n, bool negieren, int hoechstens = 12) {
+  std::size_t i = 0;
+  bool negativ = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negativ = text[0] == '-';
+    i = 1;
+  }
+  const std::size_t ganzVon = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t ganzBis = i;
+  std::size_t bruchVon = i, bruchBis = i;
+  if (i < text.size() && text[i] == '.') {
+    bruchVon = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    bruchBis = i;
+  }
+  if (i != text.size() || (ganzBis == ganzVon && bruchBis == bruchVon)) return std::nullopt;
+  std::string_view ganz = text.substr(ganzVon, ganzBis - ganzVon);
+  std::string_view bruch = text.substr(bruchVon, bruchBis - bruchVon);
+  while (!ganz.empty() && ganz.front() == '0') ganz.remove_prefix(1);
+  while (!bruch.empty() && bruch.back() == '0') bruch.remove_suffix(1);
+  if (bruch.size() > static_cast<std::size_t>(hoechstens)) return std::nullopt;
+  const std::size_t stellen = std::max(bruch.size(), static_cast<std::size_t>(std::max(n, 0)));
+  std::string aus;
+  aus.reserve(ganz.size() + stellen + 3);
+  if (negativ != negieren && !(ganz.empty() && bruch.empty())) aus.push_back('-');
+  if (ganz.empty()) aus.push_back('0');
+  else aus.append(ganz);
+  if (stellen > 0) {
+    aus.push_back('.');
+    aus.append(bruch);
+    aus.append(stellen - bruch.size(), '0');
+  }
+  return aus;
 }
 
 // Characters (code points) of UTF-8 text: the tree reader only hands out valid UTF-8.
@@ -98,7 +140,7 @@ std::string tageSpaeter(std::string_view datum, int tage) {
 Ergebnis<Leseergebnis> Lesen(std::string_view xml, const Grenzen& grenzen) {
   auto baum = baumLesen(xml, grenzen);
   if (!baum) return Fehlschlag(Fehlerf("XML nicht lesbar: %w", baum.error()));
-  const std::string& wurzel = baum->name;
+  const std::string_view wurzel = baum->name;
   if (wurzel == "CrossIndustryInvoice") return ciiLesen(*baum);
   if (wurzel == "Invoice" || wurzel == "CreditNote") {
     // Other documents have an "Invoice" root too (drafts of other syntaxes):
@@ -130,18 +172,21 @@ Belegart artAusTypcode(std::string_view code) {
 }
 
 std::string betrag(std::string_view text, bool umkehr) {
+  if (auto s = schnellText(trimmen(text), 2, umkehr)) return std::move(*s);
   auto z = zahlAus(text);
   if (!z) return "";
   return (umkehr ? z->Neg() : *z).Text(2);
 }
 
 std::string menge(std::string_view text, bool umkehr) {
+  if (auto s = schnellText(trimmen(text), 0, umkehr)) return std::move(*s);
   auto z = zahlAus(text);
   if (!z) return "";
   return (umkehr ? z->Neg() : *z).Text(0);
 }
 
 std::string satz(std::string_view text) {
+  if (auto s = schnellText(trimmen(text), 0, false)) return std::move(*s);
   auto z = zahlAus(text);
   return z ? z->Text(0) : "";
 }
@@ -166,6 +211,10 @@ std::string datum102(std::string_view text) {
 }
 
 std::string einzelpreis(std::string_view preis, std::string_view basismenge) {
+  // Without a base quantity other than 1 the price stands as written, at most six decimals.
+  if (basismenge = trimmen(basismenge); basismenge.empty() || schnellText(basismenge, 0, false) == "1") {
+    if (auto s = schnellText(trimmen(preis), 2, false, 6)) return std::move(*s);
+  }
   auto p = zahlAus(preis);
   if (!p) return "";
   dezimal::Zahl wert = *p;

@@ -1,6 +1,8 @@
 #include "internal/exml/lesen.h"
 #include "internal/exml/intern.h"
 
+#include "internal/dezimal/zahl.h"
+
 #include <chrono>
 #include <string>
 
@@ -453,6 +455,28 @@ std::string ublMit(std::string_view wurzel, std::string_view typcode) {
 
 // One start date in the record: with a period that has an end, the period's
 // own start (also an empty one); otherwise the delivery date, else the start.
+// Amounts, quantities, rates and unit prices written in the plain form are
+// read without the exact arithmetic; the text must be the one it would give,
+// down to leading and trailing zeros, signs of zero and values past the
+// decimals a form keeps.
+TEST(Lesen, EinfacheDezimalenWieExakt) {
+  const char* werte[] = {"0",        "-0.000",         "+5",           "007.50",          "-00.10",
+                         "12.345",   "1.5000000000000", "0.1234567890123", "0.9999999999995", "-2.0000000000005",
+                         "1.2345675", "9.9999995",     "123456789012345678901234567890.01", "0.000001"};
+  for (const char* w : werte) {
+    SCOPED_TRACE(w);
+    const dezimal::Zahl z = dezimal::Muss(w);
+    for (bool umkehr : {false, true}) {
+      const dezimal::Zahl v = umkehr ? z.Neg() : z;
+      EXPECT_EQ(betrag(w, umkehr), v.Text(2));
+      EXPECT_EQ(menge(w, umkehr), v.Text(0));
+    }
+    EXPECT_EQ(satz(w), z.Text(0));
+    for (const char* basis : {"", "1", "1.000", " 1 "}) EXPECT_EQ(einzelpreis(w, basis), z.Runden(6).Text(2));
+    EXPECT_EQ(einzelpreis(w, "-1"), z.Neg().Runden(6).Text(2));
+  }
+}
+
 TEST(Lesen, LieferdatumUndLeistungszeitraum) {
   struct Fall {
     std::string_view geliefert, beginn, ende, erwartetBeginn, erwartetEnde;

@@ -133,17 +133,17 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
     long long f = pdfwerk::Ganzzahl(o, "/F");
     if (!(f & 4)) o.replaceKey("/F", QPDFObjectHandle::newInteger(f | 4));
   };
+  // Annotations stored on their own and those written directly into a
+  // page's /Annots, as the preflight finds them, in one walk.
   try {
-    for (auto& o : q.getAllObjects())
-      if (o.getObjGen().getObj() != 0 && o.isDictionary()) anpassenIn(o);
+    for (auto& o : q.getAllObjects()) {
+      if (o.getObjGen().getObj() == 0) continue;
+      if (o.isDictionary()) anpassenIn(o);
+      if (o.isDictionary() || o.isArray() || o.isStream()) detail::direkteWoerterbuecher(o, anpassenIn);
+    }
   } catch (const std::exception& e) {
     return Fehlschlag(Fehler(e.what()));
   }
-  // Annotations written directly into a page's /Annots, as the preflight
-  // finds them.
-  detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
-    if (direkt) anpassenIn(d);
-  });
   return pdfwerk::Schreiben(q);
 }
 

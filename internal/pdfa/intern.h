@@ -36,6 +36,9 @@ struct Inhaltsbefund {
 // (the preflight's page walk, one page at a time).
 bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen = nullptr,
                        Inhaltsbefund* befund = nullptr);
+// The same over the document's stored objects, read from the table already.
+bool benutzteSchriftenIn(const std::vector<QPDFObjectHandle>& objekte, std::set<std::string>& benutzt,
+                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund = nullptr);
 
 // What the preflight's page walk held and did: the largest decoded content of
 // one page kept at once, in bytes, and the number of content streams decoded.
@@ -63,12 +66,11 @@ bool breitenAbweichend(QPDFObjectHandle font, const std::set<unsigned>& codes);
 // cannot be found; sets `lzw` when its header names LZW.
 size_t inlineBildEnde(std::string_view inhalt, size_t pos, bool& lzw);
 
-// Calls `besuch` once for every dictionary reachable from the catalog (the
-// pages, their annotations, actions, resources …), whether stored on its own
-// or written inside another object; `direkt` tells the latter, which the walk
-// over the cross-reference table never sees. A stream's dictionary counts as
-// stored on its own. Damaged parts are passed over.
-void erreichbareWoerterbuecher(QPDF& q, const std::function<void(QPDFObjectHandle d, bool direkt)>& besuch);
+// Calls `besuch` for every dictionary written inside the stored object
+// `objekt` (inside its dictionary, for a stream), at any depth, which the walk
+// over the cross-reference table never sees on its own. Damaged parts are
+// passed over.
+void direkteWoerterbuecher(QPDFObjectHandle objekt, const std::function<void(QPDFObjectHandle d)>& besuch);
 
 // Repair of inline images inside decoded content.
 struct InlineKopf {

@@ -587,20 +587,27 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
 
 bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen,
                        Inhaltsbefund* befund) {
-  bool lzw = false;
   std::vector<QPDFObjectHandle> objekte;
   try {
     objekte = q.getAllObjects();
   } catch (const std::exception&) {
   }
-  for (auto& o : objekte) {
+  return benutzteSchriftenIn(objekte, benutzt, auslassen, befund);
+}
+
+bool benutzteSchriftenIn(const std::vector<QPDFObjectHandle>& objekte, std::set<std::string>& benutzt,
+                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund) {
+  bool lzw = false;
+  for (auto o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0 || !o.isStream()) continue;
       if (auslassen && auslassen->contains(o.getObjGen())) continue;
       auto d = o.getDict();
       std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype");
+      // Font programs (/Length1 for Type 1 and TrueType, a subtype for the
+      // compact and OpenType ones) hold no page content.
       if (typ == "XRef" || typ == "ObjStm" || typ == "Metadata" || typ == "EmbeddedFile" || sub == "Image" ||
-          sub == "XML" || d.hasKey("/Length1"))
+          sub == "XML" || d.hasKey("/Length1") || sub == "Type1C" || sub == "CIDFontType0C" || sub == "OpenType")
         continue;
       auto inhalt = pdfwerk::Entpacken(o);
       if (!inhalt) continue;
@@ -701,9 +708,16 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
         if (st.isIndirect()) seitenstroeme.insert(st.getObjGen());
   } catch (const std::exception&) {
   }
+  // One walk over the stored objects serves the font scan and the checks
+  // of every dictionary below.
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    objekte = q.getAllObjects();
+  } catch (const std::exception&) {
+  }
   std::set<std::string> benutzt;
   detail::Inhaltsbefund befund;
-  bool lzw = detail::benutzteSchriften(q, benutzt, &seitenstroeme, &befund);
+  bool lzw = detail::benutzteSchriftenIn(objekte, benutzt, &seitenstroeme, &befund);
 
   // Each page's content is decoded once, scanned for its fonts, for LZW
   // inline images and (without a PDF/A intent) for CMYK colour operators, and
@@ -745,11 +759,11 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
 
   std::set<QPDFObjGen> schriftenGeprueft;
   bool grenze = false;
-  std::vector<QPDFObjectHandle> objekte;
-  try {
-    objekte = q.getAllObjects();
-  } catch (const std::exception&) {
-  }
+  // Dictionaries written inside other objects get the same rules.
+  auto direkt = [&](QPDFObjectHandle d) {
+    schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
+    dictPruefen(d, intent, s);
+  };
   for (auto& o : objekte) {
     try {
       if (o.getObjGen().getObj() == 0) continue;
@@ -769,17 +783,14 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
           kette.push_back(filter);
         for (auto& f : kette)
           if (f.isName() && f.getName() == "/LZWDecode") s.grund(kLZW);
+      } else if (!o.isArray()) {
+        continue;
       }
+      detail::direkteWoerterbuecher(o, direkt);
     } catch (const std::exception&) {
     }
   }
 
-  // Dictionaries written inside other objects get the same rules.
-  detail::erreichbareWoerterbuecher(q, [&](QPDFObjectHandle d, bool direkt) {
-    if (!direkt) return;
-    schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
-    dictPruefen(d, intent, s);
-  });
   if (grenze) s.grund(kGrenze);
 
   // std::set orders by bytes, which is the order the record promises.

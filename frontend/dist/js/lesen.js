@@ -17,6 +17,8 @@ import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js'
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
+/** Lowest resolution a page that is one image is read at, in dots per inch. */
+export const OCR_MIN_DPI = 200;
 /** Longest side of the OCR image in pixels. */
 export const OCR_MAX_PIXEL = 5000;
 /** Largest XML attachment taken, in bytes. */
@@ -193,7 +195,22 @@ function textStuecke(pdfjs, items, viewport) {
   return stuecke;
 }
 
-// One OCR engine per reading, started on the first page that needs it.
+// One OCR engine for the whole run, started on the first page that needs it
+// and kept for every further page and document: starting it (the engine and
+// its German model) costs more than reading a page. A start that failed, and
+// an engine that failed while reading, are replaced on the next use.
+let ocrMotor = null;
+function ocrHolen() {
+  if (!ocrMotor) {
+    const neu = ocrStarten();
+    ocrMotor = neu;
+    neu.catch(() => {
+      if (ocrMotor === neu) ocrMotor = null;
+    });
+  }
+  return ocrMotor;
+}
+
 async function ocrStarten() {
   let Tesseract;
   try {
@@ -234,7 +251,16 @@ async function ocrStarten() {
     await motor.worker?.terminate().catch(() => {});
     throw fehlerMit(TEXT_OCR_START, e);
   }
-  motor.erkennen = async (canvas, dpi) => {
+  // The pages of all readings take turns: the resolution set before a page
+  // and the progress reported while it is read belong to that page alone.
+  let reihe = Promise.resolve();
+  motor.erkennen = (canvas, dpi, fortschritt) => {
+    const lauf = reihe.then(() => erkennenAllein(canvas, dpi, fortschritt));
+    reihe = lauf.catch(() => {});
+    return lauf;
+  };
+  const erkennenAllein = async (canvas, dpi, fortschritt) => {
+    motor.fortschritt = fortschritt;
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
       // The page comes straightened (see `geraderichten`); the engine's own
@@ -245,7 +271,14 @@ async function ocrStarten() {
       ]);
       return data;
     } catch (e) {
+      // An engine that failed once is not trusted with the next page.
+      if (ocrMotor && (await ocrMotor.catch(() => null)) === motor) {
+        ocrMotor = null;
+        motor.beenden();
+      }
       throw fehlerMit(TEXT_OCR, e);
+    } finally {
+      motor.fortschritt = null;
     }
   };
   motor.beenden = async () => {
@@ -305,22 +338,54 @@ function geraderichten(c) {
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
 // towards the edges (about 9 points at a corner of A4 for one degree).
-async function seiteOcr(seite, grund, motor) {
-  const s = Math.min(OCR_DPI / 72, OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
+async function seiteOcr(pdfjs, seite, grund, motor, fortschritt) {
+  const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
   let c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
   let daten;
   try {
     await zeichnen(seite, c, seite.getViewport({ scale: s }));
     c = geraderichten(c);
-    daten = await motor.erkennen(c, Math.round(s * 72));
+    daten = await motor.erkennen(c, Math.round(s * 72), fortschritt);
   } finally {
     freigeben(c);
   }
   return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
 }
 
-// One page of the model; `ocr()` gives the reading's OCR engine, started on first use.
-async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
+// Pixels per point to read a page at. A page that is one image (a scan) is
+// read at the image's own resolution, between OCR_MIN_DPI and OCR_DPI: drawing
+// it finer only makes more pixels for the engine, not more detail. Any other
+// page, and one whose content cannot be listed, is drawn at OCR_DPI.
+async function ocrMassstab(pdfjs, seite, grund) {
+  try {
+    const liste = await seite.getOperatorList();
+    let bild = null;
+    for (let i = 0; i < liste.fnArray.length; i++) {
+      const op = liste.fnArray[i];
+      if (op === pdfjs.OPS.paintImageXObject) {
+        if (bild) return OCR_DPI / 72;
+        bild = { breite: liste.argsArray[i][1], hoehe: liste.argsArray[i][2] };
+      } else if (op === pdfjs.OPS.showText || op === pdfjs.OPS.paintInlineImageXObject ||
+        op === pdfjs.OPS.paintImageMaskXObject || op === pdfjs.OPS.paintImageXObjectRepeat) {
+        return OCR_DPI / 72;
+      }
+    }
+    if (!bild || !(bild.breite > 0) || !(bild.hoehe > 0)) return OCR_DPI / 72;
+    // The image fills the page: its sides in the page's proportions, either way round.
+    const seitenVerhaeltnis = grund.width / grund.height;
+    const gleich = (a, b) => Math.abs(a / b - 1) < 0.02;
+    let eigen;
+    if (gleich(bild.breite / bild.hoehe, seitenVerhaeltnis)) eigen = bild.breite / grund.width;
+    else if (gleich(bild.hoehe / bild.breite, seitenVerhaeltnis)) eigen = bild.hoehe / grund.width;
+    else return OCR_DPI / 72;
+    return Math.min(OCR_DPI, Math.max(OCR_MIN_DPI, eigen * 72)) / 72;
+  } catch {
+    return OCR_DPI / 72;
+  }
+}
+
+// One page of the model; a page without a text layer is read by the run's OCR engine.
+async function seiteLesen(pdfjs, dok, nr, n, melden) {
   melden(`Seite ${nr} von ${n}: Text lesen …`, (nr - 1) / n);
   const seite = await dok.getPage(nr);
   const grund = seite.getViewport({ scale: 1 });
@@ -330,14 +395,10 @@ async function seiteLesen(pdfjs, dok, nr, n, melden, ocr) {
   if (brauchtOcr(zeilen)) {
     quelle = 'ocr';
     melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, (nr - 1) / n);
-    const motor = await ocr();
-    motor.fortschritt = (p) =>
-      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n);
-    try {
-      zeilen = await seiteOcr(seite, grund, motor);
-    } finally {
-      motor.fortschritt = null;
-    }
+    const motor = await ocrHolen();
+    zeilen = await seiteOcr(pdfjs, seite, grund, motor, (p) =>
+      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n),
+    );
   }
   seite.cleanup();
   return { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle, zeilen };
@@ -355,24 +416,21 @@ export async function einlesen(dok, fortschritt) {
   const pdfjs = await rendererLaden();
   const n = dok.numPages;
   const seiten = [];
-  let motor = null;
-  // The letterhead strip is drawn while the pages after the first are read
-  // and the attachments are fetched: the page's fonts are parsed by then, and
-  // drawing overlaps the renderer's work instead of following it. Without
-  // pages there is nothing to draw.
-  let kopf = Promise.resolve('');
+  // The letterhead strip is drawn beside the reading of page 1 and whatever
+  // follows it (the further pages, the attachments): the renderer shares the
+  // page's fonts between both, and a one-page document waits for the longer
+  // of the two instead of their sum. Without pages there is nothing to draw.
+  const kopf = n >= 1 ? kopfLesen(dok) : Promise.resolve('');
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
-        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden, () => (motor ??= ocrStarten())));
+        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden));
       } catch (e) {
         if (e instanceof Lesefehler) throw e;
         throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
       }
-      if (nr === 1) kopf = kopfLesen(dok);
     }
   } finally {
-    if (motor) await (await motor.catch(() => null))?.beenden();
     // A failed reading leaves no drawing running behind it.
     await kopf;
   }

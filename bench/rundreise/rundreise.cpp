@@ -34,9 +34,9 @@ std::string lesen(const fs::path& p) {
 
 // Every element of that local name below n, in document order.
 void sammeln(const knoten& n, std::string_view name, std::vector<const knoten*>& aus) {
-  for (const knoten& kind : n.kinder) {
-    if (kind.name == name) aus.push_back(&kind);
-    sammeln(kind, name, aus);
+  for (const knoten* kind : n.kinder) {
+    if (kind->name == name) aus.push_back(kind);
+    sammeln(*kind, name, aus);
   }
 }
 std::vector<const knoten*> alleUnter(const knoten* n, std::string_view name) {

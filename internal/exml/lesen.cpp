@@ -147,7 +147,7 @@ Ergebnis<Leseergebnis> Lesen(std::string_view xml, const Grenzen& grenzen) {
     // read as UBL they would give an empty invoice that passes for a readable
     // one. A root without a namespace is still taken as UBL.
     const std::string ns = wurzelNamensraum(xml);
-    if (ns.empty() || ns == UblNamensraum + wurzel + "-2") return ublLesen(*baum);
+    if (ns.empty() || ns == UblNamensraum + std::string(wurzel) + "-2") return ublLesen(*baum);
   }
   return Fehlschlag(ErrKeineERechnung);
 }

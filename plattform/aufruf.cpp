@@ -26,7 +26,36 @@ std::string fehlerAntwort(std::string_view text) {
 
 }  // namespace
 
-std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht) {
+std::string Speicherrahmen::Reservieren(std::size_t n) {
+  if (n < kKlein) return "";
+  if (n > einzeln_) return Format("Die Anfrage ist größer als %d MB.", static_cast<int64_t>(einzeln_ >> 20));
+  std::unique_lock<std::mutex> l(m_);
+  if (!cv_.wait_for(l, frist_, [&] { return belegt_ + n <= gesamt_; }))
+    return "Zelto nimmt gerade zu viele große Anfragen an. Bitte versuchen Sie es gleich noch einmal.";
+  belegt_ += n;
+  return "";
+}
+
+void Speicherrahmen::Freigeben(std::size_t n) {
+  if (n < kKlein) return;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    belegt_ -= n;
+  }
+  cv_.notify_all();
+}
+
+std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht, Speicherrahmen* rahmen) {
+  if (rahmen) {
+    if (std::string nein = rahmen->Reservieren(nachricht.size()); !nein.empty()) return fehlerAntwort(nein);
+  }
+  struct Frei {
+    Speicherrahmen* r;
+    std::size_t n;
+    ~Frei() {
+      if (r) r->Freigeben(n);
+    }
+  } frei{rahmen, nachricht.size()};
   // Bounded before anything recursive touches the message (see JsonLesen).
   auto gelesen = JsonLesen(nachricht, "");
   if (!gelesen) {

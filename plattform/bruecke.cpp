@@ -567,9 +567,12 @@ class Verbindung {
       return JsonAntworten(404, fehlerJson("Unbekannte Methode."), schliessen);
     // Bounded in depth and size before anything recursive touches it.
     auto argumente = JsonLesen(a.rumpf, "");
-    // The text is not needed once parsed: its memory goes back at once.
+    // The text is not needed once parsed: its memory goes back at once. Its
+    // room in the shared budget stays until the call has ended, standing for
+    // the parsed arguments and what the method makes of them, so that large
+    // calls side by side stay within the budget together, not only their
+    // bodies while they arrive.
     a.rumpf = std::string();
-    RumpfFreigeben();
     if (!argumente && (argumente.error().Ist(ErrJsonZuTief) || argumente.error().Ist(ErrJsonZuViele)))
       return JsonAntworten(400, fehlerJson(argumente.error().Text()), schliessen);
     if (!argumente || !argumente->is_array())

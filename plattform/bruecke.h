@@ -33,8 +33,9 @@ struct BrueckenGrenzen {
   // body limit is generous; headers are small.
   std::size_t rumpf_max = 256u << 20;
   std::size_t kopf_max = 32u << 10;
-  // Bodies of all connections together held at once: a body that does not
-  // fit waits up to `lesefrist` for room, then gets 503.
+  // Bodies of all connections together held at once, each from its arrival
+  // until its call has ended: a body that does not fit waits up to
+  // `lesefrist` for room, then gets 503.
   std::size_t rumpf_gesamt_max = 384u << 20;
   // A request head must be complete within this time of its first byte. A
   // connection that has not shown the token yet must bring its whole head

@@ -20,17 +20,21 @@ namespace zelto::plattform {
 
 // Room for the large calls served at once: each holds room for its
 // message from before parsing until its answer is made, so that calls side
-// by side stay within one bound together. A call that finds no room waits
-// up to `frist`, then is refused; one beyond `einzeln` is refused at once.
-// Messages below kKlein take no room. Thread-safe.
+// by side stay within one bound together. A call takes kFaktor times its
+// message (the text, the parser's buffer, the parsed value, a method's
+// copy), at most the whole bound, so that one call alone always fits. A
+// call that finds no room waits up to `frist`, then is refused; one beyond
+// `einzeln` is refused at once. Messages below kKlein take no room.
+// Thread-safe.
 class Speicherrahmen {
  public:
-  static constexpr std::size_t kKlein = std::size_t{1} << 20;
+  static constexpr std::size_t kKlein = std::size_t{64} << 10;
+  static constexpr std::size_t kFaktor = 4;
   Speicherrahmen(std::size_t gesamt, std::size_t einzeln, std::chrono::milliseconds frist)
       : gesamt_(gesamt), einzeln_(einzeln), frist_(frist) {}
-  // The refusal's sentence, or "" with the room taken.
-  std::string Reservieren(std::size_t n);
-  void Freigeben(std::size_t n);
+  // The refusal's sentence, or "" with `raum` taken.
+  std::string Reservieren(std::size_t n, std::size_t& raum);
+  void Freigeben(std::size_t raum);
 
  private:
   std::mutex m_;

@@ -10,6 +10,7 @@
 #include "app/oeffnen.h"
 #include "app/sicherung_hilfe.h"
 #include "app/signaturen.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/export/export.h"
 #include "internal/protokoll/protokoll.h"
@@ -420,12 +421,17 @@ std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argum
   // caller too, before a method copies its arguments (recursively).
   if (auto umfang = JsonUmfangPruefen(argumente); !umfang) return Ergebnis<Json>(Fehlschlag(umfang.error()));
   if (auto laenge = ArgumenteBegrenzen(name, argumente); !laenge) return Ergebnis<Json>(Fehlschlag(laenge.error()));
+  Ergebnis<Json> antwort;
   try {
-    return it->second(argumente);
+    antwort = it->second(argumente);
   } catch (const std::exception& e) {
     // A method must never take the program down; its failure is its answer.
     return Ergebnis<Json>(Fehlschlag(Format("Interner Fehler bei %s: %s", name, e.what())));
   }
+  // A failure of the disk, the database or a folder reaches the page as a
+  // German sentence that says what to do, the original under "Details".
+  if (!antwort) return Ergebnis<Json>(Fehlschlag(Verstaendlich(antwort.error(), stand() ? stand()->orte.Daten : std::string())));
+  return antwort;
 }
 
 std::vector<std::string> App::Methodennamen() const {

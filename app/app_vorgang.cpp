@@ -96,6 +96,11 @@ Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool er
 Ergebnis<Json> App::EntwurfSpeichern(int64_t id, int64_t version, const Json& daten, const Json& felder) const {
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
+  // Lengths: only what differs from the stored draft (which holds what was
+  // read from the document) is held to the table.
+  Json gespeichert;
+  if (auto alt = (*s)->vorgang->EntwurfLaden(id)) gespeichert = rechnung::ZuJson(alt->Daten);
+  if (auto b = ArgumentBegrenzen("EntwurfSpeichern", 2, daten, gespeichert); !b) return Fehlschlag(b.error());
   auto d = rechnung::DatenAusJson(daten);
   if (!d) return Fehlschlag(d.error());
   std::optional<rechnung::Feldstatusse> f;

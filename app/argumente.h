@@ -16,6 +16,10 @@ inline Fehler falscheAngaben(std::string_view methode) {
 // methods, app/argumentgrenzen.cpp); a text beyond its bound is refused
 // with a sentence naming the field and the limit.
 Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente);
+// Argument `index` of `methode` held to the same table where its rule says
+// it is checked against what is stored: a text that `gespeichert` holds under
+// the same key (a value from the document, or saved before) passes.
+Ergebnis<> ArgumentBegrenzen(std::string_view methode, size_t index, const Json& wert, const Json& gespeichert);
 
 template <class T>
 Ergebnis<T> Arg(const Json& args, size_t i, std::string_view methode) {

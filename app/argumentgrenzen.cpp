@@ -3,8 +3,12 @@
 // value reaches a record, the audit log or a later load of the settings.
 // Bounds fit the use: names and addresses, identifiers, paths, notes and
 // the texts of e-mails. A text beyond its bound is refused with a sentence
-// naming the field and the limit; nothing is stored.
+// naming the field and the limit; nothing is stored. A record that holds
+// values taken from a document (a draft read from an e-invoice or by
+// recognition, where no such bound exists) is checked by its method against
+// what is stored: only what the user typed or changed is held to the table.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,9 @@ struct Regel {
   size_t index;       // position in the argument list
   const char* name;   // the field when the argument is a text itself
   size_t max;         // that text's bound, and of texts in a record without their own
+  // Checked by the method against what is stored (ArgumentBegrenzen), not
+  // before it: the record holds values taken from a document.
+  bool gegenGespeichert = false;
 };
 
 const std::map<std::string, std::vector<Regel>, std::less<>>& Regeln() {
@@ -71,7 +78,7 @@ const std::map<std::string, std::vector<Regel>, std::less<>>& Regeln() {
       {"MandantUmbenennen", {{1, "Name", NameMax}}},
       {"PartnerSpeichern", {{2, "Partner", NotizMax}}},
       {"PartnerRolleErgaenzen", {{2, "Rolle", NameMax}}},
-      {"EntwurfSpeichern", {{2, "Entwurf", NotizMax}, {3, "Entwurf", NotizMax}}},
+      {"EntwurfSpeichern", {{2, "Entwurf", NotizMax, true}, {3, "Entwurf", NotizMax}}},
       {"Freigeben", {{2, "Vermerk", NotizMax}, {3, "Vermerk", NotizMax}, {4, "Freigabe", NotizMax}}},
       {"FreigabeAufheben", {{1, "Grund", NotizMax}}},
       {"VorgangVerwerfen", {{1, "Grund", NotizMax}}},
@@ -99,6 +106,42 @@ Fehler zuLang(std::string_view feld, size_t max) {
   return Fehler(Format("Die Angabe „%s“ ist zu lang: höchstens %d Zeichen sind möglich.", feld, max));
 }
 
+// The key each string stands under (empty for none), with the string.
+using Texte = std::set<std::pair<std::string_view, std::string_view>>;
+
+// Walks `wert` without recursion and calls `je(text, key or null)` for every
+// string; the first failure ends the walk.
+template <class F>
+Ergebnis<> jederText(const Json& wert, F&& je) {
+  std::vector<std::pair<const Json*, const std::string*>> offen = {{&wert, nullptr}};
+  while (!offen.empty()) {
+    auto [w, schluessel] = offen.back();
+    offen.pop_back();
+    if (w->is_string()) {
+      if (auto r = je(w->get_ref<const std::string&>(), schluessel); !r) return r;
+    } else if (w->is_object()) {
+      for (auto e = w->begin(); e != w->end(); ++e) offen.emplace_back(&e.value(), &e.key());
+    } else if (w->is_array()) {
+      for (const auto& e : *w) offen.emplace_back(&e, schluessel);
+    }
+  }
+  return {};
+}
+
+// One argument held to its rule; a text that `erlaubt` holds under the same
+// key passes whatever its length.
+Ergebnis<> begrenzen(const Regel& r, const Json& wert, const Texte* erlaubt) {
+  return jederText(wert, [&](const std::string& text, const std::string* schluessel) -> Ergebnis<> {
+    Feld f{r.name, r.max};
+    if (schluessel)
+      if (auto k = Felder().find(*schluessel); k != Felder().end()) f = k->second;
+    if (!laenger(text, f.max)) return {};
+    if (erlaubt && erlaubt->contains({schluessel ? std::string_view(*schluessel) : std::string_view(), text}))
+      return {};
+    return Fehlschlag(zuLang(f.name, f.max));
+  });
+}
+
 }  // namespace
 
 Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente) {
@@ -106,25 +149,23 @@ Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente) {
   const auto it = regeln.find(methode);
   if (it == regeln.end() || !argumente.is_array()) return {};
   for (const Regel& r : it->second) {
-    if (r.index >= argumente.size()) continue;
-    // Without recursion: the values still to look at, each with the key it
-    // stands under (none for the argument itself and for list items).
-    std::vector<std::pair<const Json*, const std::string*>> offen = {{&argumente[r.index], nullptr}};
-    while (!offen.empty()) {
-      auto [w, schluessel] = offen.back();
-      offen.pop_back();
-      if (w->is_string()) {
-        Feld f{r.name, r.max};
-        if (schluessel)
-          if (auto k = Felder().find(*schluessel); k != Felder().end()) f = k->second;
-        if (laenger(w->get_ref<const std::string&>(), f.max)) return Fehlschlag(zuLang(f.name, f.max));
-      } else if (w->is_object()) {
-        for (auto e = w->begin(); e != w->end(); ++e) offen.emplace_back(&e.value(), &e.key());
-      } else if (w->is_array()) {
-        for (const auto& e : *w) offen.emplace_back(&e, schluessel);
-      }
-    }
+    if (r.index >= argumente.size() || r.gegenGespeichert) continue;
+    if (auto b = begrenzen(r, argumente[r.index], nullptr); !b) return b;
   }
+  return {};
+}
+
+Ergebnis<> ArgumentBegrenzen(std::string_view methode, size_t index, const Json& wert, const Json& gespeichert) {
+  const auto it = Regeln().find(methode);
+  if (it == Regeln().end()) return {};
+  Texte erlaubt;
+  (void)jederText(gespeichert, [&](const std::string& text, const std::string* schluessel) -> Ergebnis<> {
+    erlaubt.emplace(schluessel ? std::string_view(*schluessel) : std::string_view(), text);
+    return {};
+  });
+  for (const Regel& r : it->second)
+    if (r.index == index)
+      if (auto b = begrenzen(r, wert, &erlaubt); !b) return b;
   return {};
 }
 

@@ -208,7 +208,7 @@ TEST_F(PrueferAppTest, CheckOnRequestStoresFailuresAndShowsTheView) {
   ASSERT_TRUE(f) << f.error().Text();
   EXPECT_EQ((*f)["status"], "fehlgeschlagen");
   EXPECT_EQ((*f)["fehlerart"], "lokal");
-  EXPECT_EQ((*f)["meldung"], "Der lokale Prüfer hat keinen Bericht geliefert. Fehler beim Start");
+  EXPECT_EQ((*f)["meldung"], "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Fehler beim Start");
   EXPECT_EQ((*f)["fehlerliste"], Json::array());
   EXPECT_FALSE(f->contains("antwort"));
   EXPECT_FALSE(f->contains("rohbericht"));

@@ -155,7 +155,10 @@ TEST_F(SicherungApp, ScheiternderSchreibvorgangLaesstDieAlteSicherungStehen) {
   app.SetzeDialoge(&d);
   auto r = rufe(app, "SicherungErstellen", Json::array({PW}));
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().Text().starts_with("Archivdatei kaputt.pdf sichern: ")) << r.error().Text();
+  // The page reads what to do; the archive file's own failure stays as the detail.
+  EXPECT_TRUE(r.error().Text().starts_with("Der Ordner oder die Datei ist nicht mehr vorhanden")) << r.error().Text();
+  EXPECT_NE(r.error().Text().find("\n\nDetails: Archivdatei kaputt.pdf sichern: "), std::string::npos)
+      << r.error().Text();
   EXPECT_EQ(lesen(t.pfad / "alt.zelto-sicherung"), "die alte Sicherung");
   EXPECT_FALSE(fs::exists(t.pfad / "alt.zelto-sicherung.teil"));
   EXPECT_TRUE(protokollVon(app, "sicherung_erstellt").empty());

@@ -2,6 +2,8 @@
 // and resume, and the copy step behind opening files.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/version/version.h"
@@ -104,6 +106,52 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   EXPECT_EQ(rufe(app, "VorgangVerwerfen", Json::array({id, "x"})).error().Text(),
             "Freigegebene oder ausgegebene Rechnungen lassen sich nicht verwerfen. Bitte eine Korrektur oder ein "
             "Storno erstellen.");
+}
+
+// A draft that holds a value longer than the length table allows (read from
+// the document, where no such bound exists) still saves: that value passes
+// wherever it stands; only what the user types or changes is held to the
+// table, with the sentence naming the field.
+TEST_F(VorgangMethodenTest, LangerWertAusDemDokumentStrandetDenEntwurfNicht) {
+  App app;
+  app.starten();
+  int64_t id = importieren(app);
+  auto e = rufe(app, "ErkennungSpeichern", Json::array({id, Seitenmodell, false}));
+  ASSERT_TRUE(e) << e.error().Text();
+  const std::string lang(300, 'M');
+  ASSERT_TRUE(app.stand()->db->DB->Exec(
+      "UPDATE entwurf SET daten = json_set(daten, '$.verkaeufer.name', ?) WHERE vorgang_id = ?", lang, id));
+  Json daten = (*rufe(app, "EntwurfLaden", Json::array({id})))["entwurf"]["daten"];
+  ASSERT_EQ(daten["verkaeufer"]["name"], lang);
+
+  struct Fall {
+    const char* was;
+    std::function<void(Json&)> aendern;
+    const char* fehler;  // empty: saved
+  } faelle[] = {
+      {"anderes Feld geändert", [](Json& d) { d["nummer"] = "2026-99"; }, ""},
+      {"langer Wert an anderer Stelle", [&](Json& d) { d["kaeufer"]["name"] = lang; }, ""},
+      {"langer Wert geändert", [&](Json& d) { d["verkaeufer"]["name"] = lang + "X"; },
+       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"neuer langer Text", [](Json& d) { d["verkaeufer"]["strasse"] = std::string(201, 's'); },
+       "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"gekürzt", [](Json& d) { d["verkaeufer"]["name"] = "Muster GmbH"; }, ""},
+  };
+  int64_t version = (*e)["version"];
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Json d = (*rufe(app, "EntwurfLaden", Json::array({id})))["entwurf"]["daten"];
+    f.aendern(d);
+    auto r = rufe(app, "EntwurfSpeichern", Json::array({id, version, d, nullptr}));
+    if (*f.fehler) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().Text(), f.fehler);
+    } else {
+      ASSERT_TRUE(r) << r.error().Text();
+      ASSERT_TRUE(r->contains("entwurf")) << r->dump();
+      version = (*r)["entwurf"]["version"];
+    }
+  }
 }
 
 TEST_F(VorgangMethodenTest, VorgangLadenZeigtDieNeuesten200Eintraege) {

@@ -1,5 +1,6 @@
 #include "plattform/aufruf.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "internal/basis/format.h"
@@ -26,7 +27,40 @@ std::string fehlerAntwort(std::string_view text) {
 
 }  // namespace
 
-std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht) {
+std::string Speicherrahmen::Reservieren(std::size_t n, std::size_t& raum) {
+  raum = 0;
+  if (n < kKlein) return "";
+  if (n > einzeln_) return Format("Die Anfrage ist größer als %d MB.", static_cast<int64_t>(einzeln_ >> 20));
+  const std::size_t r = std::min(gesamt_, n * kFaktor);
+  std::unique_lock<std::mutex> l(m_);
+  if (!cv_.wait_for(l, frist_, [&] { return belegt_ + r <= gesamt_; }))
+    return "Zelto nimmt gerade zu viele große Anfragen an. Bitte versuchen Sie es gleich noch einmal.";
+  belegt_ += r;
+  raum = r;
+  return "";
+}
+
+void Speicherrahmen::Freigeben(std::size_t raum) {
+  if (raum == 0) return;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    belegt_ -= raum;
+  }
+  cv_.notify_all();
+}
+
+std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht, Speicherrahmen* rahmen) {
+  std::size_t raum = 0;
+  if (rahmen) {
+    if (std::string nein = rahmen->Reservieren(nachricht.size(), raum); !nein.empty()) return fehlerAntwort(nein);
+  }
+  struct Frei {
+    Speicherrahmen* r;
+    std::size_t raum;
+    ~Frei() {
+      if (r) r->Freigeben(raum);
+    }
+  } frei{rahmen, raum};
   // Bounded before anything recursive touches the message (see JsonLesen).
   auto gelesen = JsonLesen(nachricht, "");
   if (!gelesen) {

@@ -2,6 +2,7 @@
 // The parts of the program window that need no display: how a call from the
 // page is answered, how an event reaches the page, which paths a drop names,
 // the single-instance name, and the pool of threads the calls run on.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -17,10 +18,36 @@
 
 namespace zelto::plattform {
 
+// Room for the large calls served at once: each holds room for its
+// message from before parsing until its answer is made, so that calls side
+// by side stay within one bound together. A call takes kFaktor times its
+// message (the text, the parser's buffer, the parsed value, a method's
+// copy), at most the whole bound, so that one call alone always fits. A
+// call that finds no room waits up to `frist`, then is refused; one beyond
+// `einzeln` is refused at once. Messages below kKlein take no room.
+// Thread-safe.
+class Speicherrahmen {
+ public:
+  static constexpr std::size_t kKlein = std::size_t{64} << 10;
+  static constexpr std::size_t kFaktor = 4;
+  Speicherrahmen(std::size_t gesamt, std::size_t einzeln, std::chrono::milliseconds frist)
+      : gesamt_(gesamt), einzeln_(einzeln), frist_(frist) {}
+  // The refusal's sentence, or "" with `raum` taken.
+  std::string Reservieren(std::size_t n, std::size_t& raum);
+  void Freigeben(std::size_t raum);
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t gesamt_, einzeln_, belegt_ = 0;
+  std::chrono::milliseconds frist_;
+};
+
 // The page posts the text of the JSON list [name, [arguments…]]; the answer
 // is the JSON text {"ok": result} or {"fehler": the error text, unchanged}.
 // Never throws; an unknown method and malformed messages get a German error.
-std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht);
+// With a frame, the call holds its room in it while it runs.
+std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht, Speicherrahmen* rahmen = nullptr);
 
 // The script that hands an event to the page: it dispatches the DOM event
 // "zelto-ereignis" with {name, daten} on window. Name and payload travel as

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace zelto::plattform {
 namespace {
@@ -18,9 +19,15 @@ class Tabelle : public Gebunden {
     if (name == "Echo") return Ergebnis<Json>(a);
     if (name == "Scheitern") return Ergebnis<Json>(Fehlschlag("Die Datenbank ist nicht bereit. Details unter „Rechtliches“."));
     if (name == "Werfen") throw std::runtime_error("kaputt");
+    if (name == "Halten") {
+      laeuft.store(true);
+      for (int i = 0; i < 500 && !loslassen.load(); ++i) std::this_thread::sleep_for(10ms);
+      return Ergebnis<Json>(Json(true));
+    }
     if (name == "Kaputt") return Ergebnis<Json>(Json(std::string("\xff\xfe")));
     return std::nullopt;
   }
+  std::atomic<bool> laeuft{false}, loslassen{false};
 };
 
 TEST(Aufruf, AntwortenTragenErgebnisOderFehlertextUnveraendert) {
@@ -41,6 +48,28 @@ TEST(Aufruf, AntwortenTragenErgebnisOderFehlertextUnveraendert) {
       {R"([7, []])", Json{{"fehler", "Der Aufruf muss aus Methodenname und Argumentliste bestehen."}}},
   };
   for (const auto& f : faelle) EXPECT_EQ(Json::parse(AufrufBeantworten(t, f.nachricht)), f.erwartet) << f.nachricht;
+}
+
+// Large calls of the window share one frame for as long as they run: one
+// beyond the single bound is refused at once, a second one while the first
+// still runs waits and is refused when no room comes, small ones pass.
+TEST(Aufruf, GrosseAufrufeTeilenSichEinenRahmen) {
+  Tabelle t;
+  Speicherrahmen rahmen(3u << 20, 5u << 19, 200ms);
+  auto gross = [](const char* name, size_t n) {
+    return std::string("[\"") + name + "\", [\"" + std::string(n, 'x') + "\"]]";
+  };
+  EXPECT_EQ(Json::parse(AufrufBeantworten(t, gross("Echo", 3u << 20), &rahmen))["fehler"],
+            "Die Anfrage ist größer als 2 MB.");
+  auto erster = std::async(std::launch::async, [&] { return AufrufBeantworten(t, gross("Halten", 2u << 20), &rahmen); });
+  for (int i = 0; i < 500 && !t.laeuft.load(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(t.laeuft.load());
+  EXPECT_EQ(Json::parse(AufrufBeantworten(t, gross("Echo", 3u << 19), &rahmen))["fehler"],
+            "Zelto nimmt gerade zu viele große Anfragen an. Bitte versuchen Sie es gleich noch einmal.");
+  EXPECT_TRUE(Json::parse(AufrufBeantworten(t, R"(["Echo", [1]])", &rahmen)).contains("ok"));
+  t.loslassen.store(true);
+  EXPECT_EQ(Json::parse(erster.get())["ok"], true);
+  EXPECT_TRUE(Json::parse(AufrufBeantworten(t, gross("Echo", 3u << 19), &rahmen)).contains("ok"));
 }
 
 TEST(Aufruf, TiefVerschachtelteNachrichtWirdAbgewiesen) {

@@ -49,6 +49,8 @@ constexpr std::size_t kStromPufferMax = 8u << 20;
 // The largest body read (and ignored) on a request that is not a call.
 constexpr std::size_t kFremdRumpfMax = 64u << 10;
 
+// A body below this size takes no room in the shared budget.
+constexpr std::size_t kRumpfKlein = std::size_t{64} << 10;
 // A body from this size on has its freed memory handed back to the system.
 constexpr std::size_t kRumpfGross = 4u << 20;
 
@@ -541,13 +543,17 @@ class Verbindung {
           puffer_.size() < laenge) {
         if (!Schreiben("HTTP/1.1 100 Continue\r\n\r\n")) return false;
       }
-      // Room in the shared budget first: bodies of all connections together
-      // stay bounded whatever the number of connections.
-      if (!b_.RumpfReservieren(laenge, Uhr::now() + b_.grenzen.lesefrist)) {
+      // Room in the shared budget first: calls of all connections together
+      // stay bounded whatever the number of connections. A call takes a
+      // multiple of its body (BrueckenGrenzen::rumpf_faktor), at most the
+      // whole budget, so that one call alone always fits; small bodies take none.
+      const std::size_t raum =
+          laenge < kRumpfKlein ? 0 : std::min(b_.grenzen.rumpf_gesamt_max, laenge * b_.grenzen.rumpf_faktor);
+      if (!b_.RumpfReservieren(raum, Uhr::now() + b_.grenzen.lesefrist)) {
         std::string text = "Zelto nimmt gerade zu viele große Anfragen an. Bitte versuchen Sie es gleich noch einmal.";
         return istRuf ? JsonAntworten(503, fehlerJson(text), true) : TextAntworten(503, text, true);
       }
-      vorbehalt_ = laenge;
+      vorbehalt_ = raum;
       gross_ = laenge >= kRumpfGross;
       if (!RumpfLesen(a, laenge)) return false;
     }
@@ -567,9 +573,12 @@ class Verbindung {
       return JsonAntworten(404, fehlerJson("Unbekannte Methode."), schliessen);
     // Bounded in depth and size before anything recursive touches it.
     auto argumente = JsonLesen(a.rumpf, "");
-    // The text is not needed once parsed: its memory goes back at once.
+    // The text is not needed once parsed: its memory goes back at once. Its
+    // room in the shared budget stays until the call has ended, standing for
+    // the parsed arguments and what the method makes of them, so that large
+    // calls side by side stay within the budget together, not only their
+    // bodies while they arrive.
     a.rumpf = std::string();
-    RumpfFreigeben();
     if (!argumente && (argumente.error().Ist(ErrJsonZuTief) || argumente.error().Ist(ErrJsonZuViele)))
       return JsonAntworten(400, fehlerJson(argumente.error().Text()), schliessen);
     if (!argumente || !argumente->is_array())

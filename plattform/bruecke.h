@@ -33,9 +33,13 @@ struct BrueckenGrenzen {
   // body limit is generous; headers are small.
   std::size_t rumpf_max = 256u << 20;
   std::size_t kopf_max = 32u << 10;
-  // Bodies of all connections together held at once: a body that does not
+  // Room for the calls of all connections together, each holding its share
+  // from its body's arrival until its call has ended: a call that does not
   // fit waits up to `lesefrist` for room, then gets 503.
   std::size_t rumpf_gesamt_max = 384u << 20;
+  // What a call costs at its peak as a multiple of its body: the text, the
+  // parser's buffer, the parsed value and a method's copy of a text.
+  std::size_t rumpf_faktor = 4;
   // A request head must be complete within this time of its first byte. A
   // connection that has not shown the token yet must bring its whole head
   // within this time of its start or of its last answer, so that peers

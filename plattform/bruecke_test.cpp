@@ -144,11 +144,17 @@ class TestGebunden : public Gebunden {
       std::this_thread::sleep_for(200ms);
       return Json(true);
     }
+    if (name == "halten") {
+      // Runs until the test lets go (at most 5 s).
+      for (int i = 0; i < 500 && !loslassen.load(); ++i) std::this_thread::sleep_for(10ms);
+      return Json(true);
+    }
     if (name == "werfen") throw std::runtime_error("kaputt");
     if (name == "kaputtesUtf8") return Json(std::string("Datei-\xff.pdf"));
     return std::nullopt;
   }
   std::atomic<int> aufrufe{0};
+  std::atomic<bool> loslassen{false};
 };
 
 struct AssetAufruf {
@@ -724,6 +730,52 @@ TEST_F(BrueckeTest, RuempfeTeilenSichEinenRahmen) {
   Klient dritter(b.Port());
   dritter.Senden(kopf + ganz);
   auto d = dritter.Lesen(false, 2s);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->status, 200);
+  b.Stoppen();
+  f.join();
+}
+
+// A call holds its room until it has ended, not only while its body
+// arrives: a second large call finds no room while the first one still runs
+// on its parsed arguments, and gets it once that call is over.
+TEST_F(BrueckeTest, GrosseAufrufeTeilenSichDenRahmenBisZumEnde) {
+  bruecke_->Stoppen();
+  faden_.join();
+  BrueckenGrenzen g = Grenzen();
+  g.rumpf_gesamt_max = 1u << 20;
+  Bruecke b(gebunden_, ereignisse_, nullptr, dateien_, 0, g);
+  ASSERT_TRUE(b.Starten());
+  std::thread f([&] { b.Warten(); });
+  auto anfrage = [&](const std::string& name) {
+    const std::string rumpf = "[\"" + std::string(700'000, 'x') + "\"]";
+    return "POST /rufe/" + name + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(b.Port()) +
+           "\r\nX-Zelto-Token: " + b.Token() + "\r\nContent-Length: " + std::to_string(rumpf.size()) +
+           "\r\nConnection: close\r\n\r\n" + rumpf;
+  };
+  std::optional<Antwort> erste;
+  std::thread erster([&] {
+    Klient k(b.Port());
+    k.Senden(anfrage("halten"));
+    erste = k.Lesen(false, 6s);
+  });
+  for (int i = 0; i < 200 && gebunden_.aufrufe.load() == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(gebunden_.aufrufe.load(), 1) << "the first call runs";
+  {
+    Klient k(b.Port());
+    k.Senden(anfrage("echo"));
+    auto z = k.Lesen(false, 3s);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->status, 503) << "the running call still holds its room";
+  }
+  EXPECT_EQ(gebunden_.aufrufe.load(), 1);
+  gebunden_.loslassen.store(true);
+  erster.join();
+  ASSERT_TRUE(erste);
+  EXPECT_EQ(erste->status, 200);
+  Klient k(b.Port());
+  k.Senden(anfrage("echo"));
+  auto d = k.Lesen(false, 3s);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->status, 200);
   b.Stoppen();

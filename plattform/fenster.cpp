@@ -54,6 +54,8 @@ struct Fenster::Innen {
   FensterOptionen opt;
   FensterHaken haken;
   Arbeiterpool pool;
+  // Large calls side by side share one bound, as the bridge's bodies do.
+  Speicherrahmen rahmen{std::size_t{384} << 20, std::size_t{256} << 20, std::chrono::seconds(30)};
   std::unique_ptr<GtkDialoge> dialoge;
   std::weak_ptr<Innen> selbst;
 
@@ -313,8 +315,8 @@ gboolean beiRuf(WebKitUserContentManager*, JSCValue* wert, WebKitScriptMessageRe
   JSCContext* kontext = jsc_value_get_context(wert);
   g_object_ref(kontext);
   webkit_script_message_reply_ref(antwort);
-  bool angenommen = s->pool.Einreihen([s, nachricht, kontext, antwort] {
-    std::string ergebnis = AufrufBeantworten(s->gebunden, nachricht);
+  bool angenommen = s->pool.Einreihen([s, nachricht = std::move(nachricht), kontext, antwort] {
+    std::string ergebnis = AufrufBeantworten(s->gebunden, nachricht, &s->rahmen);
     s->Posten([kontext, antwort, ergebnis] {
       JSCValue* v = jsc_value_new_string(kontext, ergebnis.c_str());
       webkit_script_message_reply_return_value(antwort, v);

@@ -1,5 +1,6 @@
-// Peak resident size of `zelto --bruecke` while it receives a 200 MB call body
-// and while ten clients fetch a 95 MB original at once, each as a ratio to
+// Peak resident size of `zelto --bruecke` while it receives a 200 MB call body,
+// while eight clients send a 98 MB call at once, and while ten clients fetch
+// a 95 MB original at once, each as a ratio to
 // the size of the body or file; and the time of HEAD and byte-range requests
 // once the original was verified. The program runs as a child process in a
 // fresh data area; its peak is read from /proc (VmHWM, reset through
@@ -187,6 +188,26 @@ int main(int argc, char** argv) {
               std::to_string(e.status) + ")",
           spitze, basis, rumpfGroesse);
     std::printf("%-44s %.2f s; resident afterwards %.1f MB\n", "", s, mb(rssKb() * 1024.0));
+  }
+
+  // Eight calls of 98 MB at once (a company name far beyond its length
+  // bound): together they must stay within the bridge's shared room.
+  {
+    constexpr std::size_t gross = 98'000'000;
+    const std::string rumpf = "[\"" + std::string(gross - 4, 'N') + "\"]";
+    long basis = rssKb();
+    spitzeZuruecksetzen();
+    auto t0 = Uhr::now();
+    std::vector<std::thread> faeden;
+    std::vector<int> status(8);
+    for (int i = 0; i < 8; ++i)
+      faeden.emplace_back([&, i] { status[i] = fragen(kopf("POST", "/rufe/MandantAnlegen", rumpf.size()), rumpf).status; });
+    for (auto& f : faeden) f.join();
+    double s = std::chrono::duration<double>(Uhr::now() - t0).count();
+    std::string liste;
+    for (int st : status) liste += " " + std::to_string(st);
+    zeile("8 x 98 MB calls at once (status" + liste + ")", spitzeKb(), basis, 8 * gross);
+    std::printf("%-44s %.2f s\n\n", "", s);
   }
 
   // 2. Ten clients fetch a 95 MB original at once.

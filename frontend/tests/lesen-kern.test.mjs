@@ -4,8 +4,10 @@ import assert from 'node:assert/strict';
 import {
   KOPF_ANTEIL,
   KOPF_BREITE,
+  MAX_BILD_PIXEL,
   MIN_TEXTZEICHEN,
   brauchtOcr,
+  groesstesBild,
   kopfHash,
   ocrStuecke,
   runden1,
@@ -281,4 +283,23 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
   for (const [woerter, erwartet] of faelle) {
     assert.deepEqual(ocrStuecke([zeile(woerter)], s).map((p) => p.text), erwartet);
   }
+});
+
+test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () => {
+  const pdf = (...objekte) =>
+    new TextEncoder().encode(
+      '%PDF-1.7\n' + objekte.map((o, i) => `${i + 1} 0 obj\n${o}\nendobj\n`).join('') + 'trailer\n<< >>\n%%EOF\n',
+    );
+  const bild = (b, h, mehr = '') => `<< /Type /XObject /Subtype /Image ${mehr}/Width ${b} /Height ${h} /Length 3 >>\nstream\nabc\nendstream`;
+  const faelle = [
+    [pdf('<< /Type /Catalog >>'), 0],
+    [pdf(bild(20000, 20000), bild(100, 50)), 400_000_000],
+    [pdf(bild(4960, 7016, '/BitsPerComponent 8 /ColorSpace /DeviceRGB ')), 4960 * 7016],
+    // Other names that begin alike, and sizes of another object, do not count.
+    [pdf('<< /ProcSet [/PDF /ImageC] /Width 9999 /Height 9999 >>', '<< /ImageMask true /Width 5 >>'), 0],
+    [pdf('<< /Subtype/Image/Width 30/Height 40/Length 0 >>stream\n\nendstream'), 1200],
+  ];
+  for (const [bytes, erwartet] of faelle) assert.equal(groesstesBild(bytes), erwartet);
+  assert.ok(groesstesBild(pdf(bild(20000, 20000))) > MAX_BILD_PIXEL);
+  assert.ok(groesstesBild(pdf(bild(4960, 7016))) < MAX_BILD_PIXEL);
 });

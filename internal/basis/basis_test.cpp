@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/ordner.h"
@@ -200,3 +201,49 @@ TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
 
 }  // namespace
 }  // namespace zelto::testdaten
+
+namespace zelto {
+namespace {
+
+// The known causes become a German sentence with the original kept as its
+// detail, wherever the cause stands in the text and in whatever case; an
+// unknown text, and one that has its sentence already, stay as they are.
+TEST(Fehlertexte, BekannteUrsachenMitDetails) {
+  struct Fall {
+    const char* original;
+    const char* satzAnfang;  // empty: unchanged
+  } faelle[] = {
+      {"protokoll: schreiben: attempt to write a readonly database",
+       "Der Datenbereich ist schreibgeschützt. Bitte die Rechte des Ordners \"/d/Zelto\" prüfen"},
+      {"store: disk I/O error", "Die Datenbank konnte nicht geschrieben werden"},
+      {"database or disk is full", "Der Datenträger ist voll; die Daten wurden nicht gespeichert."},
+      {"ausgabe: /x/aus nicht beschreibbar: No such file or directory", "Der Ordner oder die Datei ist nicht mehr"},
+      {"ausgabe: schreiben: Kein Speicherplatz mehr auf dem Datenträger", "Der Datenträger ist voll; die Datei"},
+      {"File does not look like PDF nor XML (contains neither %PDF nor <?xml)", "Die Datei ist weder ein lesbares PDF"},
+      {"DOCTYPE is disallowed when the feature ... is set to true.", "Die XML-Datei enthält eine DOCTYPE-Angabe"},
+      {"Die Rechnungsnummer fehlt.", ""},
+      {"Der Datenträger ist voll.\n\nDetails: disk I/O error", ""},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.original);
+    auto t = Verstaendlich(f.original, "/d/Zelto");
+    if (!*f.satzAnfang) {
+      EXPECT_FALSE(t) << *t;
+      continue;
+    }
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->starts_with(f.satzAnfang)) << *t;
+    EXPECT_TRUE(t->ends_with(std::string(kDetailsMarke) + f.original)) << *t;
+  }
+  // As an error: the text replaced, the cause and its code kept.
+  const Fehler ErrX = Fehler::Kennung("x");
+  Fehler roh = Fehler("store: attempt to write a readonly database", ErrX).MitCode(8);
+  Fehler f = Verstaendlich(roh);
+  EXPECT_TRUE(f.Text().starts_with("Der Datenbereich ist schreibgeschützt. Bitte die Rechte des Datenordners prüfen"));
+  EXPECT_TRUE(f.Ist(ErrX));
+  EXPECT_EQ(f.Code(), 8);
+  EXPECT_EQ(Verstaendlich(Fehler("unbekannt")).Text(), "unbekannt");
+}
+
+}  // namespace
+}  // namespace zelto

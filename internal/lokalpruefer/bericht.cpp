@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/utf8.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
@@ -442,8 +443,11 @@ validator::Ergebnis BerichtErgebnis(std::string_view bericht, std::string_view d
   if (!g->geprueft && !g->ausnahmen.empty() && !g->ungueltig) {
     std::string grund;
     for (const auto& t : g->ausnahmen) grund += (grund.empty() ? "" : " · ") + t;
-    return validator::Fehlgeschlagen(validator::FehlerAntwort,
-                                     "Der lokale Prüfer konnte die Datei nicht prüfen: " + grund);
+    // Its texts are English: a known one becomes the German sentence that
+    // says what to do; the text itself stays as the detail.
+    auto satz = Verstaendlich(grund);
+    return validator::Fehlgeschlagen(
+        validator::FehlerAntwort, satz ? *satz : MitDetails("Der lokale Prüfer konnte die Datei nicht prüfen.", grund));
   }
   validator::Ergebnis e;
   e.Status = g->antwort.Valid ? validator::StatusGueltig : validator::StatusUngueltig;

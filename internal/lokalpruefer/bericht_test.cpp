@@ -135,8 +135,8 @@ TEST(BerichtErgebnis, Ausnahmen) {
   EXPECT_EQ(e.Status, "fehlgeschlagen");
   EXPECT_EQ(e.Fehlerart, "antwort");
   EXPECT_EQ(e.Meldung,
-            "Der lokale Prüfer konnte die Datei nicht prüfen: File does not look like PDF nor XML (contains neither "
-            "%PDF nor <?xml)");
+            "Die Datei ist weder ein lesbares PDF noch eine XML-Datei. Bitte die Rechnungsdatei selbst wählen.\n\n"
+            "Details: File does not look like PDF nor XML (contains neither %PDF nor <?xml)");
   EXPECT_FALSE(e.Antwort);
 
   // A PDF part whose own summary is "invalid" makes the hybrid invalid,

@@ -29,6 +29,19 @@ inline constexpr std::string_view TextNichtInstalliert =
 inline constexpr std::string_view TextVeraendert =
     "Der lokale Prüfer wurde verändert (Prüfsumme stimmt nicht). Bitte Zelto mit dem Setup neu installieren.";
 
+// A run that ends for want of heap or stack (a file too large or too deeply
+// nested for the checker); the runtime's own first line is the detail.
+inline constexpr std::string_view TextZuGrossOderTief = "Die Datei ist zu groß oder zu verschachtelt, um sie zu prüfen.";
+// A run that gave no report; its last lines are the detail.
+inline constexpr std::string_view TextKeinBericht = "Der lokale Prüfer hat keinen Bericht geliefert.";
+
+// The Java heap of a run in MiB: a base that real invoices fit in, growing
+// with the largest file (16 MiB per started MiB), never beyond the ceiling,
+// so that a hostile file ends the run instead of filling the machine.
+inline constexpr size_t kJavaHeapGrundMiB = 320;
+inline constexpr size_t kJavaHeapHoechstMiB = 512;
+size_t JavaHeapMiB(size_t eingabeBytes);
+
 // The description "pruefer.json" that the set-up writes into the checker
 // folder. Only `mustang` and `java` are used; the rest is read and kept.
 struct Ausstattung {

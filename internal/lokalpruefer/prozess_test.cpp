@@ -100,13 +100,23 @@ TEST_F(ProzessTest, Scenarios) {
       {"<x>ATTRAPPE:exit1</x>", "r.xml", "gueltig", "", ""},
       // Standard error, a line break, standard output: the last six lines.
       // The runtime announces the (empty) JAVA_TOOL_OPTIONS on standard error.
+      // The sentence first; the last lines only as details, folded away.
       {"<x>ATTRAPPE:kein-bericht</x>", "r.xml", "fehlgeschlagen", "lokal",
-       "Der lokale Prüfer hat keinen Bericht geliefert. stderr 4 ·  · stdout 1 · stdout 2 · stdout 3 · stdout 4"},
+       "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: stderr 4 ·  · stdout 1 · stdout 2 · stdout 3 · "
+       "stdout 4"},
       {"<x>ATTRAPPE:verkehrt</x>", "r.xml", "fehlgeschlagen", "lokal",
-       "Der lokale Prüfer hat keinen Bericht geliefert. Picked up JAVA_TOOL_OPTIONS:  ·  · Vorspann </validation> · "
-       "<validation><summary status=\"valid\"/> · abgeschnitten"},
+       "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Picked up JAVA_TOOL_OPTIONS:  ·  · Vorspann "
+       "</validation> · <validation><summary status=\"valid\"/> · abgeschnitten"},
       {"<x>ATTRAPPE:stumm-exit1</x>", "r.xml", "fehlgeschlagen", "lokal",
-       "Der lokale Prüfer hat keinen Bericht geliefert. Picked up JAVA_TOOL_OPTIONS:"},
+       "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Picked up JAVA_TOOL_OPTIONS:"},
+      // A run that ends at its heap or stack limit: the German finding, the
+      // runtime's first line as the detail, never the stack trace.
+      {"<x>ATTRAPPE:speicher</x>", "r.xml", "fehlgeschlagen", "zu_gross",
+       "Die Datei ist zu groß oder zu verschachtelt, um sie zu prüfen.\n\nDetails: Terminating due to "
+       "java.lang.OutOfMemoryError: Java heap space"},
+      {"<x>ATTRAPPE:tief</x>", "r.xml", "fehlgeschlagen", "zu_gross",
+       "Die Datei ist zu groß oder zu verschachtelt, um sie zu prüfen.\n\nDetails: Exception in thread \"main\" "
+       "java.lang.StackOverflowError"},
       {"<x>ATTRAPPE:kaputt</x>", "r.xml", "fehlgeschlagen", "antwort",
        "Der Bericht des lokalen Prüfers war nicht auswertbar: XML-Syntaxfehler in Zeile 1: unerwartetes "
        "Ende-Element </warning>"},
@@ -298,7 +308,7 @@ TEST_F(ProzessTest, SilentFailureNamesTheRunError) {
   fs::permissions(ordner / "jre" / "bin" / "java", fs::perms::owner_all);
   auto e = pruefer.Pruefen({}, "r.xml", "<x/>");
   EXPECT_EQ(e.Fehlerart, "lokal");
-  EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert. Java: Rückgabewert 4");
+  EXPECT_EQ(e.Meldung, "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Java: Rückgabewert 4");
 }
 
 }  // namespace
@@ -358,7 +368,7 @@ TEST_F(StapelTest, OneStartChecksEveryFileEachWithItsOwnResult) {
   EXPECT_EQ(erg[2].Fehlerart, "lokal");
   // What the validator printed for this file alone, as a single check reports it.
   EXPECT_EQ(erg[2].Meldung,
-            "Der lokale Prüfer hat keinen Bericht geliefert. Datei nicht lesbar: pruefling.xml · "
+            "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Datei nicht lesbar: pruefling.xml · "
             " · INFO Validator - beginne");
   EXPECT_EQ(erg[3].Status, "gueltig") << erg[3].Meldung;
   // The answers name the caller's files; the reports the checked copies.
@@ -385,14 +395,23 @@ TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
   auto erg = pruefer.PruefenStapel({}, {{"a.xml", "ATTRAPPE:gueltig"},
                                         {"b.xml", "ATTRAPPE:schlafen"},
                                         {"c.xml", "ATTRAPPE:absturz"},
-                                        {"d.xml", "ATTRAPPE:gueltig"}});
+                                        {"d.xml", "ATTRAPPE:gueltig"},
+                                        {"e.xml", "ATTRAPPE:speicher"},
+                                        {"f.xml", "ATTRAPPE:gueltig"}});
   auto dauer = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(erg.size(), 4u);
+  ASSERT_EQ(erg.size(), 6u);
+  // A file that fills the heap ends its runtime at the limit: the German
+  // finding for it alone, the next file in a new start.
+  EXPECT_EQ(erg[4].Fehlerart, "zu_gross");
+  EXPECT_EQ(erg[4].Meldung,
+            "Die Datei ist zu groß oder zu verschachtelt, um sie zu prüfen.\n\nDetails: Terminating due to "
+            "java.lang.OutOfMemoryError: Java heap space");
+  EXPECT_EQ(erg[5].Status, "gueltig") << erg[5].Meldung;
   EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
   EXPECT_EQ(erg[1].Fehlerart, "zeit");
   EXPECT_EQ(erg[1].Meldung, "Die lokale Prüfung dauerte länger als 3 Sekunden und wurde beendet.");
   EXPECT_EQ(erg[2].Fehlerart, "lokal");
-  EXPECT_TRUE(erg[2].Meldung.starts_with("Der lokale Prüfer hat keinen Bericht geliefert. Absturz bei pruefling.xml"))
+  EXPECT_TRUE(erg[2].Meldung.starts_with("Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Absturz bei pruefling.xml"))
       << erg[2].Meldung;
   EXPECT_EQ(erg[3].Status, "gueltig") << erg[3].Meldung;
   // Three starts: the first ended by the time limit, the second by the crash.

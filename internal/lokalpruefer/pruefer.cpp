@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/prozess.h"
@@ -156,16 +158,35 @@ Ergebnis<> digestPruefen(const std::string& pfad, std::string_view erwartetRoh) 
   return {};
 }
 
-// The Java runtime's options of every run: bounded heap, headless, UTF-8.
-const std::vector<std::string>& javaOptionen() {
-  static const std::vector<std::string> o = {"-Xmx1g",
-                                             "-Djava.awt.headless=true",
-                                             "-Dfile.encoding=UTF-8",
-                                             "-Dstdout.encoding=UTF-8",
-                                             "-Dstderr.encoding=UTF-8",
-                                             "-Dsun.stdout.encoding=UTF-8",
-                                             "-Dsun.stderr.encoding=UTF-8"};
-  return o;
+// The Java runtime's options of every run: a heap for the input's size
+// (javaHeapMiB), ended at once when it runs out instead of limping on in a
+// handler that prints a stack trace; headless; UTF-8.
+std::vector<std::string> javaOptionen(size_t eingabe) {
+  return {Format("-Xmx%dm", static_cast<int64_t>(JavaHeapMiB(eingabe))),
+          "-XX:+ExitOnOutOfMemoryError",
+          "-Djava.awt.headless=true",
+          "-Dfile.encoding=UTF-8",
+          "-Dstdout.encoding=UTF-8",
+          "-Dstderr.encoding=UTF-8",
+          "-Dsun.stdout.encoding=UTF-8",
+          "-Dsun.stderr.encoding=UTF-8"};
+}
+
+// The first line of the output that names a limit of the runtime the check
+// ran into (heap, stack), trimmed; empty when there is none.
+std::string grenzeErreicht(std::string_view text) {
+  for (std::string_view marke : {"OutOfMemoryError", "StackOverflowError"}) {
+    const size_t pos = text.find(marke);
+    if (pos == std::string_view::npos) continue;
+    size_t anfang = text.rfind('\n', pos);
+    anfang = anfang == std::string_view::npos ? 0 : anfang + 1;
+    size_t ende = text.find('\n', pos);
+    std::string_view zeile = text.substr(anfang, ende == std::string_view::npos ? text.size() - anfang : ende - anfang);
+    while (!zeile.empty() && std::isspace(static_cast<unsigned char>(zeile.front()))) zeile.remove_prefix(1);
+    while (!zeile.empty() && std::isspace(static_cast<unsigned char>(zeile.back()))) zeile.remove_suffix(1);
+    return std::string(zeile);
+  }
+  return "";
 }
 
 std::string zeitText(std::chrono::milliseconds limit) {
@@ -180,9 +201,12 @@ validator::Ergebnis ergebnisAusAusgabe(const std::string& ausgabe, const std::st
                                        std::string_view name, const std::string& mustang,
                                        const std::string& laufFehler) {
   if (auto bericht = BerichtAusschneiden(ausgabe)) return BerichtErgebnis(*bericht, name, mustang);
-  std::string rest = letzteZeilen(NachUTF8(fehlerausgabe + "\n" + ausgabe));
+  const std::string alles = NachUTF8(fehlerausgabe + "\n" + ausgabe);
+  if (std::string ursache = grenzeErreicht(alles); !ursache.empty())
+    return validator::Fehlgeschlagen(validator::FehlerZuGross, MitDetails(TextZuGrossOderTief, ursache));
+  std::string rest = letzteZeilen(alles);
   if (rest.empty() && !laufFehler.empty()) rest = "Java: " + laufFehler;
-  return validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " + rest);
+  return validator::Fehlgeschlagen(validator::FehlerLokal, MitDetails(TextKeinBericht, rest));
 }
 
 std::string dateiLesen(const fs::path& p) {
@@ -203,6 +227,10 @@ size_t gemeldet(const std::string& ausgabe) {
 }  // namespace
 
 std::string_view StapelSHA256() { return erzeugt::StapelSHA256; }
+
+size_t JavaHeapMiB(size_t eingabe) {
+  return std::min<size_t>(kJavaHeapHoechstMiB, kJavaHeapGrundMiB + 16 * ((eingabe + (1 << 20) - 1) >> 20));
+}
 
 std::string StandardBasis() {
   if (version::Entwicklung()) {
@@ -273,7 +301,7 @@ validator::Ergebnis Pruefer::pruefenEinzeln(std::stop_token halt, std::string_vi
   auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
   auto frist = std::chrono::steady_clock::now() + limit;
   std::vector<std::string> argv = {JavaPfad()};
-  argv.insert(argv.end(), javaOptionen().begin(), javaOptionen().end());
+  for (auto& o : javaOptionen(bytes.size())) argv.push_back(std::move(o));
   for (std::string a : {std::string("-jar"), fs::absolute(JarPfad(), ec).string(), std::string("--no-notices"),
                         std::string("--action"), std::string("validate"), std::string("--source"), datei})
     argv.push_back(std::move(a));
@@ -287,8 +315,7 @@ validator::Ergebnis Pruefer::pruefenEinzeln(std::stop_token halt, std::string_vi
   auto lauf = prozess::Ausfuehren(argv, optionen);
   if (!lauf) {
     // Not started at all: no output, so the reason is the start failure.
-    return validator::Fehlgeschlagen(validator::FehlerLokal,
-                                     "Der lokale Prüfer hat keinen Bericht geliefert. " + lauf.error().Text());
+    return validator::Fehlgeschlagen(validator::FehlerLokal, MitDetails(TextKeinBericht, lauf.error().Text()));
   }
   if (lauf->abgelaufen) return validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
   if (lauf->abgebrochen) return validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen.");
@@ -357,7 +384,9 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
       break;
     }
     std::vector<std::string> argv = {JavaPfad()};
-    argv.insert(argv.end(), javaOptionen().begin(), javaOptionen().end());
+    size_t groesste = 0;
+    for (size_t i : offen) groesste = std::max(groesste, dateien[i].bytes.size());
+    for (auto& o : javaOptionen(groesste)) argv.push_back(std::move(o));
     // A batch is over in seconds: the quick compiler alone and the simple
     // collector keep the runtime's own threads from taking most of the CPU
     // (the optimising compiler would pay off only in a long run). Neither
@@ -389,8 +418,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     optionen.suchen = false;
     auto lauf = prozess::Ausfuehren(argv, optionen);
     if (!lauf) {
-      alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal, "Der lokale Prüfer hat keinen Bericht geliefert. " +
-                                                                               lauf.error().Text()));
+      alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal, MitDetails(TextKeinBericht, lauf.error().Text())));
       break;
     }
     size_t fertig = std::min(gemeldet(lauf->ausgabe), offen.size());
@@ -408,6 +436,11 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     }
     if (lauf->abgelaufen) {
       erg[i] = validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
+    } else if (std::string ursache = grenzeErreicht(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
+               !ursache.empty()) {
+      // The runtime ended at its heap or stack limit (it says so on its own
+      // standard output or error, not in the file's).
+      erg[i] = validator::Fehlgeschlagen(validator::FehlerZuGross, MitDetails(TextZuGrossOderTief, ursache));
     } else {
       // The runtime ended during this file: what it wrote for the file, and
       // what the runtime itself said last.

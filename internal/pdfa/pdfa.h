@@ -72,6 +72,14 @@ Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_v
 // The record is empty when the conversion stops before the preflight.
 inline const Fehler ErrKeineRechnungsXML = Fehler::Kennung(
     "Die Datei enthält keine eingebettete Rechnungs-XML – umgewandelt werden ZUGFeRD-/Factur-X-PDFs.");
+// The largest invoice XML the conversion takes from a hybrid and embeds
+// again: far beyond any real invoice (a few hundred kilobytes, a few
+// megabytes with thousands of lines), far below what would make one
+// conversion hold it several times over.
+inline constexpr size_t kRechnungsXMLGrenze = size_t{50} << 20;
+inline const Fehler ErrRechnungsXMLZuGross = Fehler::Kennung(
+    "Die eingebettete Rechnungs-XML ist entpackt größer als 50 MiB – so groß ist keine echte Rechnung. Die Datei "
+    "wird nicht umgewandelt; bitte beim Absender eine neue Rechnung anfordern.");
 // The embedded XML is no CII invoice of a ZUGFeRD 2 / Factur-X profile
 // (ZUGFeRD 1.0, UBL …): labelled Factur-X, the file would claim a format
 // its XML is not.
@@ -90,7 +98,8 @@ Umwandlung Umwandeln(std::string_view pdf);
 
 // The invoice XML embedded in a hybrid: the attachment named after the
 // profile ("xrechnung.xml" for "XRECHNUNG", else "factur-x.xml"), else the
-// last one with one of the usual names.
+// last one with one of the usual names. Beyond kRechnungsXMLGrenze decoded
+// it fails with ErrRechnungsXMLZuGross.
 Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view profil);
 
 // One page of a PDF built from page images.

@@ -788,6 +788,29 @@ TEST(Umwandeln, Anhaenge) {
   (void)xml;
 }
 
+// An invoice XML that decodes beyond the limit is refused with its sentence,
+// not taken whole and embedded again; a file whose structure decodes beyond
+// the reader's cap is refused as too large, not as a file without XML.
+TEST(Umwandeln, ZuGrosseDaten) {
+  const std::string xml = "<rsm:CrossIndustryInvoice/>" + std::string(kRechnungsXMLGrenze, ' ');
+  const std::string hybrid = EineSeite(
+      {.katalogZusatz = "/Names << /EmbeddedFiles << /Names [(factur-x.xml) 5 0 R] >> >>",
+       .weitere = {"<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /EF << /F 6 0 R >> >>",
+                   pdfwerk::test::Strom("/Type /EmbeddedFile /Filter /FlateDecode", pdfwerk::Flate(xml))}});
+  Umwandlung u = Umwandeln(hybrid);
+  ASSERT_TRUE(u.fehler);
+  EXPECT_TRUE(u.fehler->Ist(ErrRechnungsXMLZuGross)) << u.fehler->Text();
+  EXPECT_TRUE(u.pdf.empty());
+  EXPECT_TRUE(EingebetteteXML(hybrid, "EN 16931").error().Ist(ErrRechnungsXMLZuGross));
+
+  const std::string struktur = pdfwerk::test::ObjektstromPDF(
+      pdfwerk::Flate(std::string(pdfwerk::test::kObjektstromKopf) + std::string(pdfwerk::kStrukturGrenze, ' ')));
+  Umwandlung s = Umwandeln(struktur);
+  ASSERT_TRUE(s.fehler);
+  EXPECT_TRUE(s.fehler->Ist(pdfwerk::ErrZuGross)) << s.fehler->Text();
+  EXPECT_TRUE(s.fehler->Text().starts_with("Die Datei enthält Daten, die entpackt zu groß sind")) << s.fehler->Text();
+}
+
 // Every correct hybrid of the public corpus: the XML comes back unchanged.
 TEST(Umwandeln, Korpus) {
   ZELTO_TESTDATEN_NOETIG("zugferd-corpus/ZUGFeRDv2/correct");

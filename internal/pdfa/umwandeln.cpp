@@ -52,13 +52,15 @@ Ergebnis<std::string> EingebetteteXML(std::string_view pdf, std::string_view pro
     }
     if (kandidaten.empty()) return Fehlschlag("im ZUGFeRD-PDF ist keine eingebettete Rechnungs-XML");
     if (!gewaehlt) gewaehlt = kandidaten.size() - 1;
-    pdfwerk::Entpacker entpacker;
+    pdfwerk::Entpacker entpacker(pdfwerk::kDokumentBudget, kRechnungsXMLGrenze);
     const QPDFObjGen sieger = kandidaten[*gewaehlt].getObjGen();
     for (size_t i = 0; i < *gewaehlt; ++i) {
       if (kandidaten[i].getObjGen() == sieger) continue;
       if (auto g = entpacker.Groesse(kandidaten[i]); !g) return Fehlschlag(Fehlerf("Anhänge lesen: %w", g.error()));
     }
     auto inhalt = entpacker.Entnehmen(kandidaten[*gewaehlt]);
+    if (!inhalt && inhalt.error().Ist(pdfwerk::ErrZuGross) && entpacker.Verbraucht() < pdfwerk::kDokumentBudget)
+      return Fehlschlag(Fehlerf("%w (%v)", ErrRechnungsXMLZuGross, inhalt.error().Text()));
     if (!inhalt) return Fehlschlag(Fehlerf("Anhänge lesen: %w", inhalt.error()));
     return std::move(*inhalt);
   } catch (const std::exception& e) {
@@ -155,7 +157,13 @@ Umwandlung Umwandeln(std::string_view pdf) {
   Umwandlung u;
   auto xml = EingebetteteXML(pdf, "EN 16931");
   if (!xml) {
-    u.fehler = ErrKeineRechnungsXML;
+    if (xml.error().Ist(ErrRechnungsXMLZuGross))
+      u.fehler = ErrRechnungsXMLZuGross;
+    else if (xml.error().Ist(pdfwerk::ErrZuGross))
+      u.fehler = Fehlerf("Die Datei enthält Daten, die entpackt zu groß sind, und wird nicht umgewandelt (%w).",
+                         xml.error());
+    else
+      u.fehler = ErrKeineRechnungsXML;
     return u;
   }
   if (std::string wurzel = detail::wurzelelement(*xml); wurzel != "CrossIndustryInvoice") {

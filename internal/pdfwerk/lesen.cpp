@@ -1,5 +1,7 @@
+#include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 #include <zlib.h>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <set>
 
 #include "internal/basis/format.h"
 #include "internal/pdfwerk/pdfwerk.h"
@@ -80,17 +84,175 @@ int versionZahl(std::string_view text) {
   return major * 10 + minor;
 }
 
+// A byte that continues a name or keyword ("/XRefStm" is not "/XRef").
+bool regulaer(char c) {
+  return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0' || c == '(' || c == ')' ||
+           c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%');
+}
+
+// The library's own tokenizer, on the raw bytes; failures as nullopt.
+std::optional<QPDFTokenizer::Token> token(const std::shared_ptr<InputSource>& ein) {
+  try {
+    QPDFTokenizer t;
+    return t.readToken(ein, "", true, 256);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Reads "N G obj" at `stelle`; the input then stands after "obj".
+bool objektKopf(const std::shared_ptr<InputSource>& ein, qpdf_offset_t stelle) {
+  ein->seek(stelle, SEEK_SET);
+  auto n = token(ein), g = token(ein), obj = token(ein);
+  return n && n->isInteger() && g && g->isInteger() && obj && obj->isWord("obj");
+}
+
+// The stream whose dictionary begins at the input's position, as the bytes
+// hold it, read with the library's own parser into `scratch` (references in
+// its dictionary resolve to nothing there): its filters and its raw data,
+// /Length bytes long when that is a number or `laenge` finds it, else up to
+// "endstream" as the library's recovery takes it. Null when there is no
+// stream. Measuring this copy never makes the library decode anything of
+// the real document.
+QPDFObjectHandle rohStrom(const std::shared_ptr<InputSource>& ein, std::string_view pdf, QPDF& scratch,
+                          const std::function<std::optional<long long>(QPDFObjGen)>& laenge) {
+  QPDFTokenizer tokenizer;
+  bool leer = false;
+  auto dict = QPDFObjectHandle::parse(ein, "", tokenizer, leer, nullptr, &scratch);
+  if (!dict.isDictionary()) return QPDFObjectHandle::newNull();
+  auto schluesselwort = token(ein);
+  if (!schluesselwort || !schluesselwort->isWord("stream")) return QPDFObjectHandle::newNull();
+  size_t daten = static_cast<size_t>(ein->tell());
+  if (daten < pdf.size() && pdf[daten] == '\r') ++daten;
+  if (daten < pdf.size() && pdf[daten] == '\n') ++daten;
+  std::optional<long long> n;
+  auto l = dict.getKey("/Length");
+  if (l.isIndirect() && laenge) n = laenge(l.getObjGen());
+  else if (l.isInteger()) n = l.getIntValue();
+  size_t ende = pdf.size();
+  if (n && *n >= 0 && static_cast<unsigned long long>(*n) <= pdf.size() - std::min(daten, pdf.size()))
+    ende = daten + static_cast<size_t>(*n);
+  else if (size_t e = pdf.find("endstream", daten); e != std::string_view::npos)
+    ende = e;
+  daten = std::min(daten, ende);
+  auto strom = QPDFObjectHandle::newStream(&scratch, std::string(pdf.substr(daten, ende - daten)));
+  strom.getDict().replaceKey("/Type", dict.getKey("/Type"));
+  strom.getDict().replaceKey("/Filter", dict.getKey("/Filter"));
+  strom.getDict().replaceKey("/DecodeParms", dict.getKey("/DecodeParms"));
+  return strom;
+}
+
+std::unique_ptr<QPDF> neuerScratch() {
+  auto q = std::make_unique<QPDF>();
+  q->setSuppressWarnings(true);
+  q->emptyPDF();
+  return q;
+}
+
+// The cross-reference streams in the raw bytes, measured before the library
+// opens the file (it decodes them whole while opening): every dictionary
+// naming the type /XRef after an "obj" keyword. Their entries are direct
+// objects, so an indirect /Length is taken as the library takes it then,
+// up to "endstream".
+Ergebnis<> querverweiseMessen(const std::shared_ptr<InputSource>& ein, std::string_view pdf, Entpacker& e) {
+  static constexpr std::string_view kTyp = "/XRef";
+  static constexpr size_t kFenster = 64 << 10;  // a dictionary longer than this is no cross-reference stream
+  std::unique_ptr<QPDF> scratch;
+  std::set<size_t> gesehen;
+  for (size_t pos = pdf.find(kTyp); pos != std::string_view::npos; pos = pdf.find(kTyp, pos + kTyp.size())) {
+    const size_t nach = pos + kTyp.size();
+    if (nach < pdf.size() && regulaer(pdf[nach])) continue;
+    const size_t obj = pdf.rfind("obj", pos);
+    if (obj == std::string_view::npos || pos - obj > kFenster || !gesehen.insert(obj).second) continue;
+    try {
+      if (!scratch) scratch = neuerScratch();
+      ein->seek(static_cast<qpdf_offset_t>(obj + 3), SEEK_SET);
+      auto strom = rohStrom(ein, pdf, *scratch, nullptr);
+      if (!strom.isStream() || !strom.getDict().getKey("/Type").isNameAndEquals("/XRef")) continue;
+      if (auto g = e.Messen(strom, kStrukturGrenze, obj); !g && g.error().Ist(ErrZuGross))
+        return Fehlschlag(Fehler("Querverweisstrom: " + g.error().Text(), g.error()));
+    } catch (const std::exception&) {
+      // not a dictionary the library would take either
+    }
+  }
+  return {};
+}
+
+// The object streams that the cross-reference table points into, measured
+// from the raw bytes before any of their objects is resolved. A /Length that
+// refers to an object inside another object stream is read only after that
+// stream was measured.
+Ergebnis<> objektstroemeMessen(QPDF& q, const std::shared_ptr<InputSource>& ein, std::string_view pdf,
+                               Entpacker& e) {
+  const auto tabelle = q.getXRefTable();
+  std::set<int> nummern;
+  for (const auto& [og, eintrag] : tabelle)
+    if (eintrag.getType() == 2) nummern.insert(eintrag.getObjStreamNumber());
+  std::unique_ptr<QPDF> scratch;
+  std::set<int> fertig, offen;
+  std::optional<Fehler> fehler;
+  std::function<void(int)> messen;
+  auto laenge = [&](QPDFObjGen og) -> std::optional<long long> {
+    auto it = tabelle.find(og);
+    if (it == tabelle.end()) return std::nullopt;
+    if (it->second.getType() == 1) {
+      if (!objektKopf(ein, it->second.getOffset())) return std::nullopt;
+      auto t = token(ein);
+      if (!t || !t->isInteger()) return std::nullopt;
+      return QUtil::string_to_ll(t->getValue().c_str());
+    }
+    if (it->second.getType() != 2) return std::nullopt;
+    const int behaelter = it->second.getObjStreamNumber();
+    if (!fertig.contains(behaelter)) messen(behaelter);
+    if (fehler || !fertig.contains(behaelter)) return std::nullopt;
+    auto wert = q.getObjectByID(og.getObj(), og.getGen());
+    if (!wert.isInteger()) return std::nullopt;
+    return wert.getIntValue();
+  };
+  messen = [&](int n) {
+    if (fehler || fertig.contains(n) || !offen.insert(n).second) return;
+    auto it = tabelle.find(QPDFObjGen(n, 0));
+    // A stream cannot sit inside an object stream; the library refuses such
+    // an entry once it has decoded the container, which is measured itself.
+    if (it != tabelle.end() && it->second.getType() == 1 && objektKopf(ein, it->second.getOffset())) {
+      try {
+        if (!scratch) scratch = neuerScratch();
+        auto strom = rohStrom(ein, pdf, *scratch, laenge);
+        if (!fehler && strom.isStream())
+          if (auto g = e.Messen(strom, kStrukturGrenze, static_cast<size_t>(it->second.getOffset()));
+              !g && g.error().Ist(ErrZuGross))
+            fehler = Fehler(Format("Objektstrom %d: %s", n, g.error().Text()), g.error());
+      } catch (const std::exception&) {
+        // unreadable: the library fails on its objects without decoding much
+      }
+    }
+    offen.erase(n);
+    fertig.insert(n);
+  };
+  for (int n : nummern) messen(n);
+  if (fehler) return Fehlschlag(*fehler);
+  return {};
+}
+
 }  // namespace
 
-Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf) {
+Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker) {
+  Entpacker eigener;
+  Entpacker& e = entpacker ? *entpacker : eigener;
   try {
+    // The caller's bytes for the measuring (not copied, used only here);
+    // the document gets its own copy.
+    Buffer puffer(reinterpret_cast<unsigned char*>(const_cast<char*>(pdf.data())), pdf.size());
+    auto roh = std::make_shared<BufferInputSource>("roh", &puffer);
+    if (auto r = querverweiseMessen(roh, pdf, e); !r) return Fehlschlag(r.error());
     auto q = std::make_unique<QPDF>();
     q->setSuppressWarnings(true);
     q->setAttemptRecovery(true);
     q->processInputSource(std::make_shared<BufferInputSource>("eingabe.pdf", std::string(pdf)));
+    if (auto r = objektstroemeMessen(*q, roh, pdf, e); !r) return Fehlschlag(r.error());
     return q;
-  } catch (const std::exception& e) {
-    return Fehlschlag(Fehler(e.what()));
+  } catch (const std::exception& ex) {
+    return Fehlschlag(Fehler(ex.what()));
   }
 }
 
@@ -198,6 +360,30 @@ Ergebnis<size_t> Entpacker::Groesse(QPDFObjectHandle strom) {
   const Stand& s = entpacken(strom, nullptr);
   if (s.fehler) return Fehlschlag(*s.fehler);
   return s.groesse;
+}
+
+Ergebnis<size_t> Entpacker::Messen(QPDFObjectHandle strom, size_t grenze, size_t stelle) {
+  auto [it, neu] = gemessen_.try_emplace(stelle);
+  Stand& s = it->second;
+  if (!neu) {
+    if (s.fehler) return Fehlschlag(*s.fehler);
+    return s.groesse;
+  }
+  const size_t rest = budget_ - std::min(budget_, verbraucht_);
+  const size_t g = std::min({grenze, jeStrom_, rest});
+  size_t anzahl = 0;
+  auto r = entpackenIn(strom, g, nullptr, anzahl);
+  verbraucht_ += anzahl;
+  if (!r) {
+    s.fehler = r.error().Ist(ErrZuGross) && g < std::min(grenze, jeStrom_)
+                   ? Fehler(Format("Datenstrom entpackt größer als die restlichen %d MiB für die ganze Datei (%d MiB)",
+                                   rest >> 20, budget_ >> 20),
+                            ErrZuGross)
+                   : r.error();
+    return Fehlschlag(*s.fehler);
+  }
+  s.groesse = anzahl;
+  return anzahl;
 }
 
 std::string Flate(std::string_view daten) {

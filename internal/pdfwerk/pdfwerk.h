@@ -27,7 +27,15 @@ namespace zelto::pdfwerk {
 
 // Reads PDF bytes with qpdf's recovery of damaged cross-reference tables and
 // without printing warnings. The bytes are copied; the document owns them.
-Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf);
+//
+// The library decodes two kinds of streams on its own, whole and in memory:
+// cross-reference streams while it opens the file, object streams when it
+// first resolves an object inside one. Both are measured first, through the
+// given decoder (or one of the default budget): none beyond
+// kStrukturGrenze, all together within the decoder's budget. A file beyond
+// them is not opened (an error wrapping ErrZuGross).
+class Entpacker;
+Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker = nullptr);
 
 struct Schreiboptionen {
   // Signatures need a classic cross-reference table that an incremental
@@ -63,6 +71,12 @@ inline constexpr size_t kDokumentBudget = size_t{1} << 30;
 // Wrapped by every error of a stream that decodes beyond a cap or a budget.
 inline const Fehler ErrZuGross = Fehler::Kennung("Datenstrom entpackt zu groß");
 
+// No cross-reference stream or object stream is decoded beyond this many
+// bytes. Such streams hold the file's structure, not its content (a few
+// kilobytes each in real files); the library keeps each one whole while it
+// parses it, and every object parsed from it costs a multiple of its text.
+inline constexpr size_t kStrukturGrenze = size_t{16} << 20;
+
 // Decodes the streams of one file for one piece of work: each stream (by its
 // object number, which is the same in every reading of the same bytes) at
 // most once, no stream beyond `jeStrom`, and all of them together within
@@ -82,6 +96,10 @@ class Entpacker {
   Ergebnis<std::string> Entnehmen(QPDFObjectHandle strom);
   // The decoded size, without keeping the content.
   Ergebnis<size_t> Groesse(QPDFObjectHandle strom);
+  // The decoded size of a copy of a stream made from the raw bytes at
+  // `stelle` of the file (outside its numbered objects), within `grenze`
+  // as well; remembered by that place.
+  Ergebnis<size_t> Messen(QPDFObjectHandle strom, size_t grenze, size_t stelle);
   // Bytes decoded so far, failed attempts included.
   size_t Verbraucht() const { return verbraucht_; }
 
@@ -97,6 +115,7 @@ class Entpacker {
   size_t budget_, jeStrom_;
   size_t verbraucht_ = 0;
   std::map<std::pair<int, int>, Stand> staende_;
+  std::map<size_t, Stand> gemessen_;
   std::optional<Stand> keinStrom_;
   std::string behalten_;
 };

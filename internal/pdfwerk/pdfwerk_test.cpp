@@ -127,6 +127,45 @@ TEST(Entpacker, EinmalJeStromUndBudgetFuerDieDatei) {
   EXPECT_EQ(d.error().Text(), "Datenstrom entpackt größer als 1 MiB");
 }
 
+// The library decodes cross-reference and object streams on its own; a
+// small file whose structure inflates beyond the cap is not opened, one
+// within it is, and a decoder given to the reading counts them into the
+// budget of its piece of work, each object stream once.
+TEST(Lesen, StrukturstroemeUnterDerGrenze) {
+  const std::string kopf(test::kObjektstromKopf);
+  const size_t ueber = kStrukturGrenze + (1 << 20);
+  struct Fall {
+    const char* name;
+    size_t objektstrom, querverweis;
+    bool lesbar;
+  } faelle[] = {{"klein", 1 << 20, 1 << 10, true},
+                {"Objektstrom zu groß", ueber, 0, false},
+                {"Querverweisstrom zu groß", 0, ueber, false}};
+  for (const auto& f : faelle) {
+    const std::string pdf = test::ObjektstromPDF(Flate(kopf + std::string(f.objektstrom, ' ')), f.querverweis);
+    EXPECT_LT(pdf.size(), size_t{64} << 10) << f.name;
+    auto q = Lesen(pdf);
+    ASSERT_EQ(q.has_value(), f.lesbar) << f.name << (q ? "" : ": " + q.error().Text());
+    if (q) {
+      EXPECT_EQ(QPDFObjectHandle((*q)->getRoot().getKey("/Pages")).getKey("/Count").getIntValue(), 0) << f.name;
+    } else {
+      EXPECT_TRUE(q.error().Ist(ErrZuGross)) << f.name << ": " << q.error().Text();
+    }
+  }
+
+  const std::string pdf = test::ObjektstromPDF(Flate(kopf + std::string(size_t{6} << 20, ' ')));
+  Entpacker e(size_t{10} << 20);
+  ASSERT_TRUE(Lesen(pdf, &e));
+  const size_t einmal = e.Verbraucht();
+  EXPECT_GT(einmal, size_t{6} << 20);
+  ASSERT_TRUE(Lesen(pdf, &e));
+  EXPECT_LT(e.Verbraucht() - einmal, size_t{1} << 10);  // only the small cross-reference stream again
+  Entpacker knapp(size_t{4} << 20);
+  auto zuViel = Lesen(pdf, &knapp);
+  ASSERT_FALSE(zuViel);
+  EXPECT_TRUE(zuViel.error().Ist(ErrZuGross));
+}
+
 TEST(Lesen, UnlesbaresIstFehler) {
   EXPECT_FALSE(Lesen("kein PDF"));
   EXPECT_FALSE(Lesen(""));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/pdfwerk/pdfwerk.h"
+
 // Cases name only the parts of a page they are about.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -62,6 +64,38 @@ inline std::string EineSeite(const Seite& s) {
       Strom("", s.inhalt)};
   o.insert(o.end(), s.weitere.begin(), s.weitere.end());
   return PDF(o, s.version, s.trailerZusatz);
+}
+
+// The one object that ObjektstromPDF keeps in its object stream, as the
+// stream's decoded content begins (object 2, the page tree, at offset 4).
+inline constexpr std::string_view kObjektstromKopf = "2 0 << /Type /Pages /Kids [] /Count 0 >>";
+
+// A PDF with its page tree in an object stream (object 3) and a
+// cross-reference stream (object 4) instead of a table. `objektstrom` is the
+// object stream's Flate data: kObjektstromKopf followed by anything (blanks
+// make it as large as a case needs). The cross-reference data gets
+// `querverweisFuellung` zero bytes after its rows, which a reader ignores.
+inline std::string ObjektstromPDF(std::string_view objektstrom, size_t querverweisFuellung = 0) {
+  std::string s = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  const size_t o1 = s.size();
+  s += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+  const size_t o3 = s.size();
+  s += "3 0 obj\n" + Strom("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", objektstrom) + "\nendobj\n";
+  const size_t o4 = s.size();
+  auto zeile = [](int typ, size_t feld2, int feld3) {
+    std::string z(7, '\0');
+    z[0] = static_cast<char>(typ);
+    for (int i = 0; i < 4; ++i) z[1 + i] = static_cast<char>((feld2 >> (8 * (3 - i))) & 0xFF);
+    z[5] = static_cast<char>((feld3 >> 8) & 0xFF);
+    z[6] = static_cast<char>(feld3 & 0xFF);
+    return z;
+  };
+  std::string zeilen = zeile(0, 0, 0xFFFF) + zeile(1, o1, 0) + zeile(2, 3, 0) + zeile(1, o3, 0) + zeile(1, o4, 0);
+  zeilen.append(querverweisFuellung, '\0');
+  s += "4 0 obj\n" +
+       Strom("/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", Flate(zeilen)) +
+       "\nendobj\nstartxref\n" + std::to_string(o4) + "\n%%EOF\n";
+  return s;
 }
 
 // Leaves a PDF in $ZELTO_PDF_AUSGABE (if set) for the outside checks:

@@ -156,9 +156,12 @@ static void anhangNamen(std::string_view pdf, pdfwerk::Entpacker* entpacker, Eig
 
 Eigenschaften eigenschaftenLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker) {
   Eigenschaften e;
-  auto dok = pdfwerk::Lesen(pdf);
+  auto dok = pdfwerk::Lesen(pdf, entpacker);
   if (!dok) {
-    if (RE2::PartialMatch(re2::StringPiece(pdf.data(), pdf.size()), EncryptVerweis)) {
+    if (dok.error().Ist(pdfwerk::ErrZuGross)) {
+      e.Hinweise.push_back("Die Datei enthält Daten, die entpackt zu groß sind, und wurde nicht gelesen (" +
+                           kurz(dok.error().Text(), 160) + ").");
+    } else if (RE2::PartialMatch(re2::StringPiece(pdf.data(), pdf.size()), EncryptVerweis)) {
       e.Verschluesselt = e.PasswortOeffnen = true;
       e.Drucken = e.Kopieren = e.Bearbeiten = e.Kommentieren = e.Formulare = false;
       e.Hinweise.push_back(

@@ -267,7 +267,7 @@ PDFGelesen pdfLesen(std::string_view pdf, pdfwerk::Entpacker* entpacker) {
   PDFGelesen g;
   pdfwerk::Entpacker eigener;
   pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
-  auto dok = pdfwerk::Lesen(pdf);
+  auto dok = pdfwerk::Lesen(pdf, &e);
   if (!dok) {
     std::string v;
     if (RE2::PartialMatch(re2::StringPiece(pdf.data(), std::min<size_t>(pdf.size(), 1024)), Kopf, &v))

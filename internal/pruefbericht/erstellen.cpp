@@ -153,7 +153,7 @@ std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& 
   // Damaged files can make the PDF library fail in unforeseen ways; the
   // report then treats the file as a PDF without invoice XML.
   try {
-    auto dok = pdfwerk::Lesen(pdf);
+    auto dok = pdfwerk::Lesen(pdf, &entpacker);
     std::optional<std::vector<Eintrag>> liste;
     if (dok) liste = bibliothekAnhaenge(**dok);
     if (liste) return auswaehlen(*liste, entpacker);

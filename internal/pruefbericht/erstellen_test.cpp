@@ -322,6 +322,21 @@ TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
   EXPECT_TRUE(b.Hinweis.ends_with("Keine Verbindung."));
 }
 
+// A small file whose object stream inflates beyond the cap: the whole check
+// page is made without decoding it, and says why the file was not read.
+TEST(Erstellen, ObjektstromUeberDerGrenzeWirdNichtGelesen) {
+  const std::string pdf = pdfwerk::test::ObjektstromPDF(pdfwerk::Flate(
+      std::string(pdfwerk::test::kObjektstromKopf) + std::string(pdfwerk::kStrukturGrenze + (1 << 20), ' ')));
+  auto b = Erstellen(validator::Fehlgeschlagen(validator::FehlerNetz, "Keine Verbindung."), "o.pdf", pdf,
+                     zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Dateiart, "PDF");
+  ASSERT_TRUE(b.Eigenschaften);
+  ASSERT_EQ(b.Eigenschaften->Hinweise.size(), 1u);
+  EXPECT_TRUE(b.Eigenschaften->Hinweise[0].starts_with(
+      "Die Datei enthält Daten, die entpackt zu groß sind, und wurde nicht gelesen (Objektstrom 3: "))
+      << b.Eigenschaften->Hinweise[0];
+}
+
 // Every hybrid of the public corpus: the picked XML is the one the corpus
 // extracted, byte for byte.
 TEST(Erstellen, AnhangDerOeffentlichenHybride) {

@@ -2,7 +2,7 @@
 // overlay, the import event and the start sequence.
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
 import { OHNE_DIALOG_GRUND, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOffen, el, ersetzen, symbol } from './dom.js';
+import { banner, dialogOffen, el, ersetzen, mitDetails, symbol } from './dom.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
@@ -84,9 +84,9 @@ export async function anzeigen() {
   const bereich = inhalt();
   try {
     const r = SEITEN[schluessel](bereich, ziel.parameter);
-    if (r && typeof r.catch === 'function') r.catch((e) => ersetzen(bereich, banner('fehler', e?.message ?? String(e))));
+    if (r && typeof r.catch === 'function') r.catch((e) => ersetzen(bereich, banner('fehler', mitDetails(e?.message ?? String(e)))));
   } catch (e) {
-    ersetzen(bereich, banner('fehler', e?.message ?? String(e)));
+    ersetzen(bereich, banner('fehler', mitDetails(e?.message ?? String(e))));
   }
   titelSetzen(ziel.bereich.titel);
   navMarkieren(schluessel);

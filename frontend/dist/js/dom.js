@@ -117,6 +117,24 @@ export function banner(art, ...inhalt) {
   return el('div', { class: `banner banner--${a}` }, symbol(a), el('div', { class: 'banner-text' }, inhalt));
 }
 
+// Where the program puts the original text of a failure behind its German sentence.
+const DETAILS_MARKE = '\n\nDetails: ';
+
+/**
+ * A message as the program sends it: the sentence, and the original text
+ * after the details mark folded away under "Details".
+ */
+export function mitDetails(text) {
+  const t = String(text ?? '');
+  const i = t.indexOf(DETAILS_MARKE);
+  if (i < 0) return [t];
+  return [
+    t.slice(0, i),
+    ' ',
+    el('details', { class: 'fehlerdetails' }, el('summary', {}, 'Details'), el('pre', {}, t.slice(i + DETAILS_MARKE.length))),
+  ];
+}
+
 /** A link that opens in the default browser. */
 export function externerLink(adresse, text) {
   const erlaubt = /^(https?:|mailto:)/i.test(String(adresse ?? ''));

@@ -317,3 +317,42 @@ export function kopfHash(rgba, breite, hoehe) {
   }
   return hex;
 }
+
+/** Largest image the renderer decodes, in pixels (width × height): an A4 scan at 600 dpi has 35 million. */
+export const MAX_BILD_PIXEL = 40_000_000;
+/** Largest canvas the renderer draws an image on, in bytes. */
+export const MAX_LEINWAND_BYTES = 256 * 1024 * 1024;
+
+// Bytes that end a PDF name.
+const TRENNER = new Set([0x00, 0x09, 0x0a, 0x0c, 0x0d, 0x20, 0x28, 0x29, 0x2f, 0x3c, 0x3e, 0x5b, 0x5d, 0x7b, 0x7d, 0x25]);
+const BILD = [0x2f, 0x49, 0x6d, 0x61, 0x67, 0x65]; // "/Image"
+const FENSTER = 4096;
+
+/**
+ * The size in pixels of the largest image XObject of a PDF, from the /Width
+ * and /Height of each dictionary naming /Image (a stream's dictionary is
+ * never compressed, so the raw bytes show it); 0 without one. Only the
+ * dictionary between its "obj" and "stream" keywords is read.
+ */
+export function groesstesBild(bytes) {
+  const latin1 = new TextDecoder('latin1');
+  let groesste = 0;
+  for (let i = bytes.indexOf(0x2f); i >= 0; i = bytes.indexOf(0x2f, i + 1)) {
+    // "/ImageMask", "/ImageC" and the like are other names.
+    const danach = bytes[i + BILD.length];
+    if (danach !== undefined && !TRENNER.has(danach)) continue;
+    let gleich = true;
+    for (let k = 1; gleich && k < BILD.length; k++) gleich = bytes[i + k] === BILD[k];
+    if (!gleich) continue;
+    const vorher = latin1.decode(bytes.subarray(Math.max(0, i - FENSTER), i));
+    const nachher = latin1.decode(bytes.subarray(i, Math.min(bytes.length, i + FENSTER)));
+    const anfang = vorher.lastIndexOf('obj');
+    const ende = nachher.indexOf('stream');
+    if (anfang < 0 || ende < 0) continue;
+    const dict = vorher.slice(anfang) + nachher.slice(0, ende);
+    const b = /\/Width\s+(\d+)/.exec(dict);
+    const h = /\/Height\s+(\d+)/.exec(dict);
+    if (b && h) groesste = Math.max(groesste, Number(b[1]) * Number(h[1]));
+  }
+  return groesste;
+}

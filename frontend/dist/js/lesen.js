@@ -7,12 +7,16 @@ import { brueckenToken } from './api.js';
 import {
   KOPF_ANTEIL,
   KOPF_BREITE,
+  MAX_BILD_PIXEL,
+  MAX_LEINWAND_BYTES,
   brauchtOcr,
+  groesstesBild,
   kopfHash,
   ocrStuecke,
   runden1,
   zeilenBilden,
 } from './lesen-kern.js';
+import { meldung } from './meldung.js';
 import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js';
 
 /** OCR resolution in dots per inch. */
@@ -36,6 +40,7 @@ const TEXT_KENNWORT = 'Die PDF-Datei ist kennwortgeschützt und kann nicht geles
 const TEXT_BESCHAEDIGT = 'Die PDF-Datei ist beschädigt oder kein gültiges PDF.';
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 const TEXT_OCR = 'Die Texterkennung ist fehlgeschlagen.';
+const TEXT_BILD_ZU_GROSS = `Ein Bild der Datei ist größer als ${MAX_BILD_PIXEL / 1_000_000} Megapixel und wird nicht gezeichnet; der Text der Seiten wird trotzdem gelesen.`;
 
 function vendor(pfad) {
   return new URL(`../vendor/${pfad}`, import.meta.url).href;
@@ -104,15 +109,21 @@ async function holen(adresse, fehlertext) {
 
 /**
  * Opens PDF bytes with the renderer. Scripts and XFA forms stay off; character
- * maps, standard fonts and decoders come from the vendor folder.
+ * maps, standard fonts and decoders come from the vendor folder. An image
+ * beyond MAX_BILD_PIXEL is not drawn, and a note says so.
  */
 export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
+  // Looked at before the bytes go to the worker (they are handed over).
+  const zuGross = groesstesBild(bytes) > MAX_BILD_PIXEL;
   const aufgabe = pdfjs.getDocument({
     data: bytes,
     worker: arbeiter(pdfjs),
     isEvalSupported: false,
     enableXfa: false,
+    // An image beyond these is skipped by the renderer instead of decoded.
+    maxImageSize: MAX_BILD_PIXEL,
+    canvasMaxAreaInBytes: MAX_LEINWAND_BYTES,
     cMapUrl: vendor('pdfjs/cmaps/'),
     cMapPacked: true,
     standardFontDataUrl: vendor('pdfjs/standard_fonts/'),
@@ -120,7 +131,9 @@ export async function pdfOeffnen(bytes) {
     iccUrl: vendor('pdfjs/iccs/'),
   });
   try {
-    return await aufgabe.promise;
+    const dok = await aufgabe.promise;
+    if (zuGross && globalThis.document) meldung(TEXT_BILD_ZU_GROSS, 'warn');
+    return dok;
   } catch (e) {
     aufgabe.destroy().catch(() => {});
     if (e?.name === 'PasswordException') throw fehlerMit(TEXT_KENNWORT, e);

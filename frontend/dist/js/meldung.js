@@ -1,7 +1,7 @@
 // Short messages: shown for seven seconds in the message region at the bottom,
 // or, while a modal dialog is open, inside the topmost dialog so that they
 // are not hidden behind it.
-import { el, obersterDialog, symbol } from './dom.js';
+import { el, mitDetails, obersterDialog, symbol } from './dom.js';
 
 export const MELDUNG_DAUER_MS = 7000;
 /** A long message (a path, a cause) stays longer: this much per character over 60. */
@@ -35,7 +35,7 @@ function bereich() {
 /** Shows `text` with the symbol of its kind ("info", "ok" or "warn"). */
 export function meldung(text, art = 'info') {
   const a = ARTEN.has(art) ? art : 'info';
-  const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('span', {}, text));
+  const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('span', {}, mitDetails(text)));
   bereich().append(eintrag);
   setTimeout(() => eintrag.remove(), meldungDauer(text));
   return eintrag;

@@ -9,7 +9,7 @@
 // service before. A result holds only for exactly that state of the file.
 import { rufe } from './api.js';
 import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen, externerLink, status } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, externerLink, mitDetails, status } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
@@ -313,7 +313,7 @@ export function einfacheAnsicht(vorgangId, v, adresse = '') {
     statusBanner = banner(
       'warn',
       'Die Prüfung konnte technisch nicht durchgeführt werden – das ist kein Prüfergebnis. ',
-      v.meldung ?? '',
+      mitDetails(v.meldung),
       hilfe ? [el('br'), hilfe] : null,
     );
   }

@@ -15,9 +15,14 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 public class ProzessAttrappe {
-  static final List<String> JVM = Arrays.asList("-Xmx1g", "-Djava.awt.headless=true", "-Dfile.encoding=UTF-8",
-      "-Dstdout.encoding=UTF-8", "-Dstderr.encoding=UTF-8", "-Dsun.stdout.encoding=UTF-8",
+  // After the heap limit, which grows with the file up to 512 MiB.
+  static final List<String> JVM = Arrays.asList("-XX:+ExitOnOutOfMemoryError", "-Djava.awt.headless=true",
+      "-Dfile.encoding=UTF-8", "-Dstdout.encoding=UTF-8", "-Dstderr.encoding=UTF-8", "-Dsun.stdout.encoding=UTF-8",
       "-Dsun.stderr.encoding=UTF-8");
+
+  static int tiefe(int n) {
+    return n == Integer.MIN_VALUE ? 0 : tiefe(n + 1) + 1;
+  }
 
   static void abbruch(String grund) {
     System.err.println("ATTRAPPE-FEHLER: " + grund);
@@ -34,7 +39,10 @@ public class ProzessAttrappe {
         || !(args[4].equals("pruefling.pdf") || args[4].equals("pruefling.xml")))
       abbruch("Argumente " + Arrays.toString(args));
     List<String> jvm = ManagementFactory.getRuntimeMXBean().getInputArguments();
-    if (!jvm.equals(JVM)) abbruch("JVM-Argumente " + jvm);
+    if (jvm.isEmpty() || !jvm.get(0).matches("-Xmx[0-9]+m") || !jvm.subList(1, jvm.size()).equals(JVM))
+      abbruch("JVM-Argumente " + jvm);
+    long heapMiB = Long.parseLong(jvm.get(0).substring(4, jvm.get(0).length() - 1));
+    if (heapMiB < 256 || heapMiB > 512) abbruch("Heap " + heapMiB + " MiB");
     String opts = System.getenv("JAVA_TOOL_OPTIONS");
     if (opts == null || !opts.isEmpty()) abbruch("JAVA_TOOL_OPTIONS=" + opts);
     String befehl = System.getProperty("sun.java.command", "");
@@ -100,6 +108,24 @@ public class ProzessAttrappe {
       case "exit1":
         aus.print(GUELTIG);
         aus.flush();
+        System.exit(1);
+        break;
+      case "speicher": {
+        // Fills the heap: the runtime must end at once, without the handler below.
+        List<long[]> halde = new java.util.ArrayList<>();
+        try {
+          while (true) halde.add(new long[1 << 20]);
+        } catch (OutOfMemoryError e) {
+          halde.clear();
+          aus.print(GUELTIG);
+        }
+        break;
+      }
+      case "tief":
+        // As a parser ends on a too deeply nested document.
+        aus.println("Exception in thread \"main\" java.lang.StackOverflowError");
+        aus.println("\tat org.example.Parser.element(Parser.java:12)");
+        aus.println("\tat org.example.Parser.element(Parser.java:12)");
         System.exit(1);
         break;
       case "stumm-exit1":

@@ -41,6 +41,11 @@ public class ZUGFeRDValidator {
       case "schlafen":
         Thread.sleep(300_000);
         return "";
+      case "speicher": {
+        // Fills the heap; the launcher's own handler must not get to answer.
+        java.util.List<long[]> halde = new java.util.ArrayList<>();
+        while (true) halde.add(new long[1 << 20]);
+      }
       case "absturz":
         System.err.println("Absturz bei " + name);
         Runtime.getRuntime().halt(3);

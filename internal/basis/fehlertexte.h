@@ -1,0 +1,30 @@
+#pragma once
+// What the user reads when something outside the program fails. One table
+// maps the known causes (a database or disk that cannot be written, a folder
+// that is gone, a checker's own English message) to a German sentence that
+// says what to do; the original text stays behind the sentence, after
+// kDetailsMarke, where the page folds it away under "Details". Texts of
+// unknown causes pass unchanged.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "internal/basis/fehler.h"
+
+namespace zelto {
+
+inline constexpr std::string_view kDetailsMarke = "\n\nDetails: ";
+
+// `satz`, and `details` after the mark when there are any.
+std::string MitDetails(std::string_view satz, std::string_view details);
+
+// The sentence for the first known cause found in `text`, with `text` as its
+// details; nullopt when no cause is known or the text has its sentence
+// already. `datenordner` names the folder in the sentences on the program's
+// own data (empty: "des Datenordners").
+std::optional<std::string> Verstaendlich(std::string_view text, std::string_view datenordner = "");
+
+// The error with its text so replaced; what it wraps is kept.
+Fehler Verstaendlich(const Fehler& f, std::string_view datenordner = "");
+
+}  // namespace zelto

@@ -309,6 +309,7 @@ export const FELDNAMEN = {
   eingabe: 'Eingabe',
   engine: 'Prüfprogramm',
   entfernt: 'Entfernt',
+  entfernteAnhaenge: 'Nicht übernommene Anhänge',
   erstellt: 'Erstellt',
   fehler: 'Fehler',
   fehlerart: 'Fehlerart',

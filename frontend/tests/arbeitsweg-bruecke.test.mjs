@@ -132,7 +132,7 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   await seite.keyboard.press('Enter');
   await seite.getByRole('dialog').getByRole('button', { name: 'Ja' }).waitFor();
   await seite.keyboard.press('Enter');
-  await seite.getByRole('button', { name: 'E-Rechnung erzeugen' }).waitFor({ timeout: 60000 });
+  await seite.locator('#pruef-ausgabe').getByRole('button', { name: 'E-Rechnung erzeugen' }).waitFor({ timeout: 60000 });
   f = await nichtAufSeite(seite, 'Ja');
   assert.match(f, /E-Rechnung erzeugen/);
   await seite.keyboard.press('Enter');

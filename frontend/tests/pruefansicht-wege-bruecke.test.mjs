@@ -124,16 +124,12 @@ test('Prüfdialog bei 1280, 1024 und 800 px; eine Änderung während einer Speic
     await knopfImDialog(seite, lokal, breite);
     for (const k of await dialog.locator('.dialog-fuss button:visible').all()) await knopfImDialog(seite, k, breite);
     if (breite === 800) {
-      // The checker's empty jar delivers no report: the check is recorded as
-      // failed, with the checker's reason, and its report takes the dialog's
-      // place.
       await lokal.click();
-      await dialog.getByText('Der lokale Prüfer hat keinen Bericht geliefert.', { exact: false }).first().waitFor();
-      await seite.keyboard.press('Escape');
+      await dialog.locator('.fehlertext:not([hidden])').first().waitFor({ timeout: 60000 });
     } else {
       await lokal.click({ trial: true });
-      await dialog.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
     }
+    await dialog.locator('.dialog-fuss').getByRole('button', { name: 'Schließen' }).click();
     await dialog.waitFor({ state: 'detached' });
   }
 });

@@ -3,7 +3,7 @@
 // stream and a cross-reference stream that inflate to 2 GiB (check page,
 // preflight, set-up for the output, duplicate, signature check, conversion,
 // local checker); an attachment that inflates to 512 MiB, referenced by 1, 4
-// and 8 file specifications (check page, preflight, conversion); an XML of
+// and 8 attachment entries (/Filespec; check page, preflight, conversion); an XML of
 // 40 MiB of line feeds and one of 10 million empty elements (check page,
 // local checker); a PDF of 30 pages whose content streams inflate to 300 MiB
 // each. Every case runs in a child process of its own, so that its peak

@@ -631,7 +631,7 @@ Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
   if (schluessel == "TYP 25" || (enthaelt(klein, "profil") && (enthaelt(klein, "unsupported") ||
                                                                enthaelt(klein, "not supported"))))
     return ungefaehr("Profil der Datei wird nicht unterstützt",
-                     "Die Spezifikationskennung (BT-24) der Datei nennt ein Profil, für das das Prüfprogramm keine "
+                     "Die Profilkennung (BT-24) der Datei nennt ein Profil, für das das Prüfprogramm keine "
                      "Regeln hat. Die Regeln des Profils ließen sich deshalb nicht prüfen.",
                      "Im Rechnungsprogramm ein gültiges Profil (z. B. EN 16931 oder XRechnung) einstellen und die "
                      "Rechnung neu erzeugen.",

@@ -9,6 +9,11 @@
 #include "internal/pruefbericht/werkzeug_testhilfe.h"
 
 namespace zelto::pruefbericht {
+
+// One assertion of the checker's raw PDF/A report (pdfa_test.cpp).
+std::string zusicherung(std::string_view klausel, int test, std::string_view status, std::string_view meldung,
+                        std::string_view ort, std::string_view fehler, std::string_view ende);
+
 namespace {
 
 using pdfwerk::test::EineSeite;
@@ -264,10 +269,10 @@ TEST(Erstellen, PDFATeilMachtDenBerichtUngueltig) {
   a.Engine = {"Mustang", "2.26.0"};
   a.RulesFired = 110;
   a.MustangReport =
-      "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=9, assertions=[TestAssertion [ruleId=RuleId "
-      "[specification=ISO 19005-3:2012, clause=6.2.2, testNumber=1], status=failed, message=Content streams shall "
-      "not contain any operators not defined in ISO 32000-1, location=Location [level=CosDocument, context=root], "
-      "locationContext=null, errorMessage=Unknown operator zzz]], isCompliant=false]<summary status=\"invalid\"/>"
+      "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=9, assertions=[" +
+      zusicherung("6.2.2", 1, "failed", "Content streams shall not contain any operators not defined in ISO 32000-1",
+                  "root", "Unknown operator zzz", "]") +
+      "], isCompliant=false]<summary status=\"invalid\"/>"
       "</pdf><xml><rules><fired>110</fired></rules></xml><summary status=\"valid\"/></validation>";
   a.Info = {{"Typ 9", "Hinweis des Prüfers", "", "info", ""}};
   auto b = Erstellen(mitAntwort("gueltig", a), "h.pdf", EineSeite({}), zeit::Zeitpunkt{});

@@ -4,9 +4,9 @@
 #include "internal/pruefbericht/pruefbericht.h"
 
 namespace zelto::pruefbericht {
-namespace {
 
-// One assertion as the checker's raw report writes it.
+// One assertion as the checker's raw report writes it (also used by the
+// report tests of this program).
 std::string zusicherung(std::string_view klausel, int test, std::string_view status, std::string_view meldung,
                         std::string_view ort, std::string_view fehler, std::string_view ende = "], ") {
   return Format(
@@ -14,6 +14,8 @@ std::string zusicherung(std::string_view klausel, int test, std::string_view sta
       "location=Location [level=CosDocument, context=%s], locationContext=null, errorMessage=%s%s",
       "ISO 19005-3:2012", klausel, test, status, meldung, ort, fehler, ende);
 }
+
+namespace {
 
 std::string bericht(const std::string& zusicherungen) {
   return "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=99, assertions=[" + zusicherungen +

@@ -161,8 +161,8 @@ Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e)
     // the file's, and its profile's rules stay unchecked.
     e.Kategorie = "geschaeftsregel";
     hinzu(e.Rechtsgrundlage,
-          "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01: Die Spezifikationskennung (BT-24) nennt die Spezifikation, "
-          "nach der die Rechnung erstellt ist",
+          "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01: Jede Rechnung nennt in BT-24 das Regelwerk (Profil), nach "
+          "dem sie erstellt ist",
           QuelleProfile, QuelleRz6b);
     e.Folge =
         "Die Datei nennt ein Profil (BT-24), das das Prüfprogramm nicht kennt; die Regeln ihres Profils sind deshalb "

@@ -359,6 +359,23 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     kandidaten.push_back(std::move(k));
   }
   const auto schreibend = offenZumSchreiben(gesucht);
+  // A file taken or given up is moved away; one that cannot be moved is held
+  // until it changes, and one not imported gets its reason beside it.
+  auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
+                     const Ergebnis<std::string>& ziel, Importmeldung& m) {
+    if (!ziel) {
+      m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      waechter_.festgehalten[pfad] = stand;
+      return;
+    }
+    jetztGesehen.erase(pfad);
+    jetztUnvollstaendig.erase(pfad);
+    if (lauf) lauf->geschlossen.erase(name);
+    // Failures here are ignored: the message itself reaches the page.
+    if (!m.OK)
+      (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n", 0644);
+  };
   for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
     jetztGesehen[pfad] = stand;
@@ -399,18 +416,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
                              "Die Datei ist keine vollständige PDF-Datei: Auch nach %s erreicht ihr "
                              "Querverweis nicht alle Objekte. Sie wurde nicht importiert.",
                              dauer);
-        Ergebnis<std::string> ziel = dateien::Verschieben(pfad, nichtImportiert);
-        if (!ziel) {
-          m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
-          std::lock_guard<std::mutex> f(waechter_.festMu);
-          waechter_.festgehalten[pfad] = stand;
-        } else {
-          jetztGesehen.erase(pfad);
-          jetztUnvollstaendig.erase(pfad);
-          if (lauf) lauf->geschlossen.erase(name);
-          (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
-                                  0644);
-        }
+        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
         meldungen.push_back(std::move(m));
         continue;
       }
@@ -448,18 +454,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&
         danach.st_ino == st.st_ino)
       ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
-    if (!ziel) {
-      m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
-      std::lock_guard<std::mutex> f(waechter_.festMu);
-      waechter_.festgehalten[pfad] = stand;
-    } else {
-      jetztGesehen.erase(pfad);
-      if (!m.OK) {
-        // Failures here are ignored: the message itself reaches the page.
-        (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n",
-                                0644);
-      }
-    }
+    ablegen(name, pfad, stand, ziel, m);
     meldungen.push_back(std::move(m));
   }
   if (meldungen.empty()) return;

@@ -18,15 +18,11 @@ constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt
 constexpr const char* RechenZwischenMuster =
     R"re(übertrag|uebertrag|zwischensumme|carried forward|subtotal|^\s*(summe|gesamt|total)\b)re";
 
-namespace {
-
 std::string mitTitelwoertern(std::string_view muster) {
   std::string s(muster);
   const size_t stelle = s.find("@TITEL@");
   return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
 }
-
-}  // namespace
 
 Muster::Muster()
     : datum(

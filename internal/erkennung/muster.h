@@ -165,6 +165,8 @@ struct Muster {
 // ("Rechnung", "Gutschrift", …): fee notes and statements of account, as a
 // pattern alternation in lower case. The kind they name is "rechnung".
 extern const char* const Titelwoerter;
+// The pattern with "@TITEL@" replaced by the title words.
+std::string mitTitelwoertern(std::string_view muster);
 
 // The one pattern set of the program.
 const Muster& muster();

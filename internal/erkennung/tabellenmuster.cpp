@@ -7,16 +7,6 @@
 
 namespace zelto::erkennung {
 
-namespace {
-
-std::string mitTitelwoertern(std::string_view muster) {
-  std::string s(muster);
-  const size_t stelle = s.find("@TITEL@");
-  return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
-}
-
-}  // namespace
-
 TabellenMuster::TabellenMuster()
     : kopfGesamt(R"re((?i)gesamt|summe|total|\bg-preis\b)re"),
       kopfEinzel(R"re((?i)einzel|e-?preis)re"),

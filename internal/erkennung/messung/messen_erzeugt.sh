@@ -3,20 +3,26 @@
 # erzeugen.mjs as PDFs with their truth into a temporary folder, builds the
 # page models with the front end's reading modules, then lets PROGRAMM
 # (erkennung_messen) compare recognition with the truth. Fails when the total
-# share lies below PROZENT.
+# share lies below PROZENT. Further arguments go to PROGRAMM; --erzeuger takes
+# the invoices of another generator of the same kind (the blind set's).
 #
-#   sh messen_erzeugt.sh PROGRAMM PROZENT [--einzeln]
+#   sh messen_erzeugt.sh [--erzeuger SKRIPT] PROGRAMM PROZENT [--einzeln]
 set -eu
+hier=$(cd "$(dirname "$0")" && pwd)
+erzeuger=$hier/erzeugen.mjs
+if [ "${1-}" = --erzeuger ] && [ $# -ge 2 ]; then
+  erzeuger=$2
+  shift 2
+fi
 if [ $# -lt 2 ]; then
-  echo "Aufruf: sh messen_erzeugt.sh PROGRAMM PROZENT [--einzeln]" >&2
+  echo "Aufruf: sh messen_erzeugt.sh [--erzeuger SKRIPT] PROGRAMM PROZENT [--einzeln]" >&2
   exit 2
 fi
 programm=$1
 prozent=$2
 shift 2
-hier=$(cd "$(dirname "$0")" && pwd)
 satz=$(mktemp -d)
 trap 'rm -rf "$satz"' EXIT
-node "$hier/erzeugen.mjs" --ausgabe "$satz"
+node "$erzeuger" --ausgabe "$satz"
 node "$hier/seitenmodelle.mjs" --korpus "$satz/pdf" --ausgabe "$satz/modelle"
 "$programm" "$satz/modelle" --soll "$satz/soll" --mindestens "$prozent" "$@"

@@ -308,7 +308,10 @@ class App : public plattform::Gebunden {
   // The check page (app_pruefen.cpp): any e-invoice file checked without
   // storing anything; the last report is kept for saving and converting.
   Ergebnis<pruefbericht::Bericht> pruefeDatei(const std::string& pfad);
-  Ergebnis<pruefbericht::Bericht> pruefeDaten(const std::string& name, std::string bytes);
+  // `schon`: the local checker's answer on these very bytes, when one is at
+  // hand; it is not asked again.
+  Ergebnis<pruefbericht::Bericht> pruefeDaten(const std::string& name, std::string bytes,
+                                              const validator::Ergebnis* schon = nullptr);
   // None when the dialog was cancelled.
   Ergebnis<std::optional<pruefbericht::Bericht>> PruefDateiWaehlen();
   Ergebnis<std::string> PruefBerichtSpeichern();
@@ -319,6 +322,8 @@ class App : public plattform::Gebunden {
   // The PDF/A rules the local checker finds `pdf` failing, each as a short
   // German line; empty when it passes or no checker is installed.
   std::vector<std::string> pdfaVerstoesse(std::string_view pdf) const;
+  // The same from an answer of the local checker.
+  static std::vector<std::string> pdfaVerstoesse(const validator::Ergebnis& e);
   // The last report, if any (read under the check-state lock).
   std::shared_ptr<const pruefbericht::Bericht> letzterBericht() const;
 

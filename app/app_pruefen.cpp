@@ -95,11 +95,15 @@ Ergebnis<pruefbericht::Bericht> App::pruefeDatei(const std::string& pfad) {
   return pruefeDaten(fs::path(pfad).filename().string(), std::move(*bytes));
 }
 
-Ergebnis<pruefbericht::Bericht> App::pruefeDaten(const std::string& name, std::string bytes) {
+Ergebnis<pruefbericht::Bericht> App::pruefeDaten(const std::string& name, std::string bytes,
+                                                 const validator::Ergebnis* schon) {
   validator::Ergebnis e;
   std::string jar;
   auto w = stand();
-  if (lokal_ && lokal_->Installiert()) {
+  if (schon && lokal_) {
+    e = *schon;
+    jar = lokal_->JarPfad();
+  } else if (lokal_ && lokal_->Installiert()) {
     // The program's own stop token: a check ends early only when the program does.
     e = lokal_->Pruefen(halt_.get_token(), name, bytes);
     jar = lokal_->JarPfad();
@@ -189,7 +193,10 @@ Ergebnis<pruefbericht::Bericht> App::ValidierungBericht(int64_t vorgangId, int64
 
 std::vector<std::string> App::pdfaVerstoesse(std::string_view pdf) const {
   if (!lokal_ || !lokal_->Installiert()) return {};
-  auto e = lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", pdf);
+  return pdfaVerstoesse(lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", pdf));
+}
+
+std::vector<std::string> App::pdfaVerstoesse(const validator::Ergebnis& e) {
   if (!e.Antwort) return {};
   const std::string& roh = e.Antwort->MustangReport;
   auto befund = pruefbericht::pdfBefund(roh, {});
@@ -215,8 +222,11 @@ Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln(std::vect
     systemProtokoll("pdfa_umwandeln", "fehler", JsonSortiert{{"datei", bericht->Datei}, {"fehler", u.fehler->Text()}});
     return Fehlschlag(Fehlerf("Umwandeln nicht möglich: %w", *u.fehler));
   }
-  // Nothing is saved as PDF/A-3 that the own check finds is not.
-  if (auto verstoesse = pdfaVerstoesse(u.pdf); !verstoesse.empty()) {
+  // Nothing is saved as PDF/A-3 that the own check finds is not. That one
+  // run of the local checker also gives the copy's report below.
+  std::optional<validator::Ergebnis> lauf;
+  if (lokal_ && lokal_->Installiert()) lauf = lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", u.pdf);
+  if (auto verstoesse = lauf ? pdfaVerstoesse(*lauf) : std::vector<std::string>{}; !verstoesse.empty()) {
     std::string liste;
     for (const auto& v : verstoesse) liste += (liste.empty() ? "" : "; ") + v;
     systemProtokoll("pdfa_umwandeln", "fehler",
@@ -241,7 +251,7 @@ Ergebnis<std::optional<pruefbericht::Bericht>> App::PruefPDFAUmwandeln(std::vect
                                {"schritte", u.pruefung.Reparatur},
                                {"entfernteAnhaenge", u.entfernt}});
   if (entfernt) *entfernt = u.entfernt;
-  auto neu = pruefeDatei(pfad);
+  auto neu = pruefeDaten(fs::path(pfad).filename().string(), std::move(u.pdf), lauf ? &*lauf : nullptr);
   if (!neu) return Fehlschlag(neu.error());
   return std::optional<pruefbericht::Bericht>(std::move(*neu));
 }

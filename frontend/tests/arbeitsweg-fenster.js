@@ -124,6 +124,12 @@ async function weg() {
   oeffnen.focus();
   await taste('Return');
   const senden = await warten('Jetzt senden', () => offenerDialog() && knopf('Jetzt senden', offenerDialog()), 30000);
+  // Several recipients in copy: the result dialog is taller than the window.
+  const ccName = [...offenerDialog().querySelectorAll('label')].find((l) => text(l) === 'Kopie (Cc, optional)');
+  const cc = document.getElementById(ccName?.htmlFor ?? '');
+  if (!cc) throw new Error('kein Feld „Kopie (Cc, optional)“');
+  cc.value = Array.from({ length: 12 }, (_, i) => `buchhaltung-${i + 1}@niederlassung-${i + 1}.kunde.example`).join(', ');
+  cc.dispatchEvent(new Event('input', { bubbles: true }));
   senden.focus();
   await taste('Return');
   const ergebnis = await warten(
@@ -138,6 +144,7 @@ async function weg() {
   e.schritte.push('Versandergebnis');
   e.breite = innerWidth;
   e.hoehe = innerHeight;
+  e.dialog = { hoehe: Math.round(ergebnis.getBoundingClientRect().height), inhalt: ergebnis.scrollHeight };
   await rufe('FenstertestBild', 'versandergebnis');
   const fussKnoepfe = [...ergebnis.querySelectorAll('.dialog-fuss button')];
   if (!fussKnoepfe.length) e.fehler.push('Versandergebnis ohne Knöpfe im Fuß');

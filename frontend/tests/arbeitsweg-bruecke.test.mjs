@@ -15,6 +15,7 @@ import { join, resolve } from 'node:path';
 
 import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
+import { entwurfVorbereiten, VERSAND_UNERREICHBAR } from './arbeitsweg-schritte.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -76,23 +77,10 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   await wert('AusgabeEinstellungSpeichern', { ordner: ausgabe });
   const [importiert] = await wert('PDFImportieren');
   const id = importiert.vorgangId;
-  // The seller is the own company (the direction is then sure); what an
-  // XRechnung asks beyond the hybrid's data is there; two values are left
-  // unsure, so that the guided check has points to confirm.
   await gehe(seite, `#/neu?vorgang=${id}`);
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 90000 });
   await ruhen(seite);
-  const { entwurf } = await wert('EntwurfLaden', id);
-  const d = entwurf.daten;
-  const v = d.verkaeufer;
-  await wert('FirmaSpeichern', { name: v.name, strasse: v.strasse, plz: v.plz, ort: v.ort, land: v.land || 'DE', ustIdNr: v.ustIdNr ?? '',
-    ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
-  d.kaeuferreferenz = 'K-1';
-  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
-  d.kaeufer.email = 'einkauf@kunde.example';
-  const felder = { ...entwurf.felder };
-  for (const k of ['nummer', 'datum']) felder[k] = { ...felder[k], guete: 'unsicher', bestaetigt: false };
-  await wert('EntwurfSpeichern', id, entwurf.version, d, felder);
+  await entwurfVorbereiten(wert, id);
   await gehe(seite, '#/neu');
   await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
   await gehe(seite, `#/neu?vorgang=${id}`);
@@ -179,10 +167,7 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   }
 
   // 3. A mail that cannot go out, a failed connection test and a backup.
-  await wert('VersandEinstellungSpeichern', {
-    server: '127.0.0.1', port: 9, verschluesselung: 'starttls', anmeldung: false, benutzer: '',
-    absender: 'rechnung@firma.example', absenderName: 'Firma', antwortAn: '', kopieAnMich: true, zertifikatIgnorieren: false, zeitlimit: 5, betreff: '', text: '',
-  }, '');
+  await wert('VersandEinstellungSpeichern', VERSAND_UNERREICHBAR, '');
   assert.ok((await rufe('VersandVerbindungTesten')).fehler, 'der Verbindungstest ging durch');
   const plan = await wert('VersandVorbereiten', id);
   await rufe('VersandSenden', id, {

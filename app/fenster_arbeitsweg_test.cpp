@@ -134,8 +134,9 @@ gboolean tasteSenden(gpointer roh) {
   return G_SOURCE_REMOVE;
 }
 
-// The program's method table and three methods of the test: its data, a key
-// press, a picture of the window, and the page's result.
+// The program's method table and the test's own methods: its data, a key
+// press, waiting until the page's calls have settled, a picture of the
+// window, and the page's result.
 class Tabelle : public plattform::Gebunden {
  public:
   Tabelle(app::App& anwendung, Json angaben) : app_(anwendung), angaben_(std::move(angaben)) {}
@@ -157,6 +158,18 @@ class Tabelle : public plattform::Gebunden {
       auto r = fenster->BildSpeichern(p.string());
       return r ? Ergebnis<Json>(Json(p.string())) : Ergebnis<Json>(Fehlschlag(r.error().Text()));
     }
+    if (name == "FenstertestRuhe") {
+      // Until no call of the page has run for a while: the step has settled.
+      auto ende = std::chrono::steady_clock::now() + 60s;
+      while (std::chrono::steady_clock::now() < ende) {
+        {
+          std::lock_guard<std::mutex> l(m_);
+          if (laufend_ == 0 && std::chrono::steady_clock::now() - letzte_ >= 400ms) return Ergebnis<Json>(Json(true));
+        }
+        std::this_thread::sleep_for(50ms);
+      }
+      return Ergebnis<Json>(Json(false));
+    }
     if (name == "FenstertestErgebnis") {
       {
         std::lock_guard<std::mutex> l(m_);
@@ -165,7 +178,15 @@ class Tabelle : public plattform::Gebunden {
       cv_.notify_all();
       return Ergebnis<Json>(Json(nullptr));
     }
-    return app_.Rufe(name, a);
+    {
+      std::lock_guard<std::mutex> l(m_);
+      ++laufend_;
+    }
+    auto r = app_.Rufe(name, a);
+    std::lock_guard<std::mutex> l(m_);
+    --laufend_;
+    letzte_ = std::chrono::steady_clock::now();
+    return r;
   }
 
   std::optional<Json> ErgebnisAbwarten(std::chrono::seconds frist) {
@@ -180,6 +201,8 @@ class Tabelle : public plattform::Gebunden {
   std::mutex m_;
   std::condition_variable cv_;
   std::optional<Json> ergebnis_;
+  int laufend_ = 0;
+  std::chrono::steady_clock::time_point letzte_ = std::chrono::steady_clock::now();
 };
 
 struct TempOrdner {

@@ -50,7 +50,8 @@ async function taste(name) {
 
 // After a step has settled: the focus is somewhere on the page's controls.
 async function nichtAufSeite(schritt) {
-  await schlafen(1000);
+  if (!(await rufe('FenstertestRuhe'))) e.fehler.push(`nach „${schritt}“ kommt die Seite nicht zur Ruhe`);
+  await schlafen(500);
   const f = fokus();
   if (f === 'body') e.fehler.push(`nach „${schritt}“ liegt der Fokus auf der Seite`);
   if (!e.schritte.includes(schritt)) e.schritte.push(schritt);
@@ -91,6 +92,8 @@ async function weg() {
     if (!document.activeElement?.closest('#pruef-check')) e.fehler.push(`offene Angabe ohne Fokus: ${fokus()}`);
     weiter.focus();
     await taste('Return');
+    // Confirmed: the step is drawn anew.
+    await warten('Bestätigen und weiter', () => !weiter.isConnected, 30000);
     await nichtAufSeite('Bestätigen und weiter');
   }
   const freigeben = await warten('Freigeben', () => knopf('Freigeben'));
@@ -106,9 +109,13 @@ async function weg() {
   await warten('Rückfrage', () => offenerDialog() && knopf('Ja', offenerDialog()));
   await taste('Return');
   const ausgabeKarte = () => document.querySelector('#pruef-ausgabe');
-  await warten('E-Rechnung erzeugen', () => ausgabeKarte() && knopf('E-Rechnung erzeugen', ausgabeKarte()), 60000);
+  const erzeugen = await warten('E-Rechnung erzeugen', () => ausgabeKarte() && knopf('E-Rechnung erzeugen', ausgabeKarte()), 60000);
   let f = await nichtAufSeite('Ja');
-  if (!/E-Rechnung erzeugen/.test(f)) e.fehler.push(`nach „Ja“ liegt der Fokus auf ${f}, nicht auf „E-Rechnung erzeugen“`);
+  if (!/E-Rechnung erzeugen/.test(f)) {
+    e.fehler.push(`nach „Ja“ liegt der Fokus auf ${f}, nicht auf „E-Rechnung erzeugen“`);
+    // The last step is judged on its own all the same.
+    erzeugen.focus();
+  }
   await taste('Return');
   await warten('In Ausgabeordner', () => knopf('In Ausgabeordner'), 120000);
   f = await nichtAufSeite('E-Rechnung erzeugen');

@@ -265,6 +265,7 @@ TEST(Programmfenster, TastaturwegBisZurERechnungUndVersandergebnis) {
   });
   auto r = fenster.Ausfuehren();
   steuerung.join();
+  anwendung.SetzeDialoge(nullptr);
   ASSERT_TRUE(r) << r.error().Text();
   ASSERT_TRUE(e.has_value()) << "die Seite hat nicht geantwortet";
   const Json& j = *e;

@@ -119,6 +119,7 @@ async function weg() {
   await taste('Return');
   await warten('In Ausgabeordner', () => knopf('In Ausgabeordner'), 120000);
   f = await nichtAufSeite('E-Rechnung erzeugen');
+  await rufe('FenstertestBild', 'erzeugt');
   if (!/Weiter mit der nächsten Rechnung/.test(f)) e.fehler.push(`nach „E-Rechnung erzeugen“ liegt der Fokus auf ${f}`);
 
   // A mail that cannot go out: the result dialog keeps its footer in view,

@@ -127,6 +127,14 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   await seite.getByRole('button', { name: 'In Ausgabeordner' }).first().waitFor({ timeout: 120000 });
   f = await nichtAufSeite(seite, 'E-Rechnung erzeugen');
   assert.match(f, /Weiter mit der nächsten Rechnung/);
+  // The messages of the release and the generation never hide the focused control.
+  assert.equal(await seite.evaluate(() => {
+    const f = document.activeElement?.getBoundingClientRect();
+    return Boolean(f) && [...document.querySelectorAll('.meldungen')].filter((b) => b.childElementCount > 0).some((b) => {
+      const r = b.getBoundingClientRect();
+      return r.left < f.right && f.left < r.right && r.top < f.bottom && f.top < r.bottom;
+    });
+  }), false, `eine Meldung verdeckt ${f}`);
 
   // 2. The output folder: the files of the generation, and no second copy.
   const vorher = (await readdir(ausgabe)).sort();

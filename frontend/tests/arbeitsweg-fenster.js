@@ -121,6 +121,15 @@ async function weg() {
   f = await nichtAufSeite('E-Rechnung erzeugen');
   await rufe('FenstertestBild', 'erzeugt');
   if (!/Weiter mit der nächsten Rechnung/.test(f)) e.fehler.push(`nach „E-Rechnung erzeugen“ liegt der Fokus auf ${f}`);
+  // The messages of the release and the generation never hide the focused control.
+  const verdeckt = () => {
+    const f = document.activeElement?.getBoundingClientRect();
+    return Boolean(f) && [...document.querySelectorAll('.meldungen')].filter((b) => b.childElementCount > 0).some((b) => {
+      const r = b.getBoundingClientRect();
+      return r.left < f.right && f.left < r.right && r.top < f.bottom && f.top < r.bottom;
+    });
+  };
+  if (verdeckt()) e.fehler.push(`eine Meldung verdeckt ${fokus()}`);
 
   // A mail that cannot go out: the result dialog keeps its footer in view,
   // offers no sent message and names the cause in German.

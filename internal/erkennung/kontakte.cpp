@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung {
 
@@ -19,7 +20,33 @@ struct zelle {
   std::string text;
 };
 
-bool fuss(const zeile& z) { return z.hoehe > 0 && z.y > 0.75 * z.hoehe; }
+// The foot of every page: from its last line upwards, the lines in the lower
+// quarter of the page that follow each other at no more than 2.5 line
+// heights, as a footer is set apart from the body above it (a page number
+// under it passed over). Long pages of labelled data, whose lines stand
+// further apart, have no foot.
+std::vector<const zeile*> fussZeilen(const std::vector<zeile>& zeilen) {
+  const RE2& seitenzahl = tabellenMuster().seitenfuss;
+  std::vector<const zeile*> fuss;
+  for (size_t ende = zeilen.size(); ende > 0;) {
+    const int seite = zeilen[ende - 1].seite;
+    size_t anfang = ende;
+    while (anfang > 0 && zeilen[anfang - 1].seite == seite) --anfang;
+    const zeile* darunter = nullptr;
+    std::vector<const zeile*> block;
+    for (size_t i = ende; i-- > anfang;) {
+      const zeile& z = zeilen[i];
+      if (!(z.hoehe > 0 && z.y > 0.75 * z.hoehe)) break;
+      if (!darunter && passt(seitenzahl, einfach(z.text))) continue;
+      if (darunter && darunter->y - z.y > 2.5 * std::max(z.h, darunter->h)) break;
+      block.push_back(&z);
+      darunter = &z;
+    }
+    fuss.insert(fuss.begin(), block.rbegin(), block.rend());
+    ende = anfang;
+  }
+  return fuss;
+}
 
 // The text of a part parted at the separators footers set between their
 // entries: bars, middle dots, bullets, dashes with blanks around them and
@@ -97,8 +124,8 @@ void leser::kontakteLesen() {
   // of the buyer is left out, and with it the lines of its column below it.
   std::vector<zelle> zellen;
   std::vector<std::pair<const zeile*, double>> fremd;  // left-out parts: line and left edge
-  for (const zeile& z : zeilen) {
-    if (!fuss(z)) continue;
+  for (const zeile* zp : fussZeilen(zeilen)) {
+    const zeile& z = *zp;
     for (const Teil& teil : z.teile) {
       const bool unterFremdem = std::any_of(fremd.begin(), fremd.end(), [&](const auto& f) {
         return f.first->seite == z.seite && f.first->y < z.y && z.y - f.first->y <= 2.5 * std::max(z.h, f.first->h) &&

@@ -67,6 +67,13 @@ TEST(Fusskontakte, AusDenUeblichenFusszeilen) {
         {780, {{50, "Tel. 040 111223"}, {300, "lager@beispiel.example"}}},
         {790, {{50, "f.beispiel@beispiel.example"}}}},
        "", "", ""},
+      {"weit gesetzte Angaben des Käufers im unteren Viertel sind kein Fuß",
+       {{640, {{50, "Informationen zum Käufer"}}},
+        {672, {{50, "Telefon:"}, {160, "040 777888"}}},
+        {704, {{50, "E-Mail-Adresse:"}, {160, "kaeufer@beispiel.example"}}},
+        {736, {{50, "Bankverbindung:"}, {160, "DE89 3704 0044 0532 0130 00"}}},
+        {768, {{50, "Ländercode:"}, {160, "DE"}}}},
+       "", "", ""},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

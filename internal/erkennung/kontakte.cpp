@@ -120,8 +120,10 @@ void leser::kontakteLesen() {
   const rechnung::Beteiligter& kf = daten.kaeufer;
   if (!vk.telefon.empty() && !vk.email.empty()) return;
 
-  // The cells of the foot, line by line and left to right. A part that speaks
-  // of the buyer is left out, and with it the lines of its column below it.
+  // The cells of the foot, line by line and left to right. From a cell that
+  // speaks of the buyer on, the rest of its part is left out; a part that
+  // begins so heads a column of the buyer's, whose lines below are left out
+  // as well.
   std::vector<zelle> zellen;
   std::vector<std::pair<const zeile*, double>> fremd;  // left-out parts: line and left edge
   for (const zeile* zp : fussZeilen(zeilen)) {
@@ -131,11 +133,15 @@ void leser::kontakteLesen() {
         return f.first->seite == z.seite && f.first->y < z.y && z.y - f.first->y <= 2.5 * std::max(z.h, f.first->h) &&
                std::abs(f.second - teil.X) <= Spaltenweite;
       });
-      if (unterFremdem || kaeuferseite(teil.Text)) {
+      std::vector<std::string> texte = teilen(teil.Text);
+      if (unterFremdem || (!texte.empty() && kaeuferseite(texte.front()))) {
         fremd.emplace_back(&z, teil.X);
         continue;
       }
-      for (std::string& text : teilen(teil.Text)) zellen.push_back({&z, std::move(text)});
+      for (std::string& text : texte) {
+        if (kaeuferseite(text)) break;
+        zellen.push_back({&z, std::move(text)});
+      }
     }
   }
 

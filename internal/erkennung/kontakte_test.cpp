@@ -46,7 +46,7 @@ TEST(Fusskontakte, AusDenUeblichenFusszeilen) {
         {790, {{50, "Tel. 030 7654321 · mail@muster.example · Ihr Ansprechpartner: Frau Beispiel, anna@beispiel.example"}}}},
        "030 7654321", "mail@muster.example", ""},
       {"eine Zeile mit Punkten, Telefon mit Vorwahl",
-       {{780, {{50, "Telefon: +49 30 123456-0 · E-Mail: buero@muster.example • SWIFT-BIC: GENODEF1ABC"}}}},
+       {{780, {{50, "Telefonnummer: +49 30 123456-0 · E-Mail: buero@muster.example • SWIFT-BIC: GENODEF1ABC"}}}},
        "+49 30 123456-0", "buero@muster.example", "GENODEF1ABC"},
       {"eine Zeile mit Leerraum, BIC ohne Label hinter der IBAN",
        {{780, {{50, "Fon 0 30/12 34 56   Mail: kontakt@muster.example   DE89 3704 0044 0532 0130 00 COBADEFFXXX"}}}},

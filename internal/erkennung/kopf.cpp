@@ -107,6 +107,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.parteienLesen(kopfgrenze);
   l.kennungenLesen();
   l.bankLesen();
+  l.kontakteLesen();
   l.skontoLesen();
   int tabellenende = l.tabelleLesen();
   if (tabellenende < 0) tabellenende = kopfgrenze;

@@ -174,8 +174,14 @@ class leser {
   // VAT identification numbers and tax numbers of the parties.
   void kennungenLesen();
 
+  // The seller's telephone and e-mail from the foot of the pages, where the
+  // address blocks gave none.
+  void kontakteLesen();
+
   // Bank account and payment terms.
   void bankLesen();
+  // A BIC without its label beside an IBAN of line i, added to `bics`.
+  void bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeile*>>& bics) const;
   void skontoLesen();
 
   // Item table, totals and the derivations that complete the record.

@@ -72,6 +72,10 @@ Muster::Muster()
       zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+([A-ZÄÖÜa-zäöüß][\wÄÖÜäöüß .()/-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
+      telefonLabel(
+          R"re((?i)(?:^|[\s,;(/])(?:telefon(?:nummer)?|tel|fon|phone)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re"),
+      telefonKurz(R"re(^T\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d)$)re"),
+      telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
       ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4})$)re"),
       verkaeuferBlock(
@@ -92,6 +96,9 @@ Muster::Muster()
 
       iban(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,7}(?:\s?[A-Z0-9]{1,3})?\b)re"),
       bic(R"re((?i)\b(?:BIC|SWIFT)[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
+      bicLabel(
+          R"re((?i)\b(?:BIC|SWIFT)(?:\s*[/-]?\s*(?:BIC|SWIFT|code))?(?:\s*\((?:BIC|SWIFT)\))?[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
+      bicFrei(R"re(\b([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
       skontoProzent(R"re((?i)(\d{1,2}(?:[,.]\d{1,2})?)\s*%\s*skonto)re"),
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
@@ -200,6 +207,9 @@ std::vector<const RE2*> Muster::alle() const {
           &zuHaenden,
           &plzOrt,
           &email,
+          &telefonLabel,
+          &telefonKurz,
+          &telefonLabelAllein,
           &zahlungsempfaenger,
           &verkaeuferBlock,
           &kaeuferBlock,
@@ -213,6 +223,8 @@ std::vector<const RE2*> Muster::alle() const {
           &steuernummer,
           &iban,
           &bic,
+          &bicLabel,
+          &bicFrei,
           &skontoProzent,
           &skontoBetrag,
           &skontoZahlbetrag,

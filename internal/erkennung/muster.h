@@ -57,6 +57,11 @@ struct Muster {
   RE2 zuHaenden;
   RE2 plzOrt;
   RE2 email;
+  // A telephone number behind its label ("Tel.", "Telefon", "Fon"), behind a
+  // lone "T" at the start of a cell, and a label alone in its cell.
+  RE2 telefonLabel;
+  RE2 telefonKurz;
+  RE2 telefonLabelAllein;
   RE2 zahlungsempfaenger;
   RE2 ortDatum;  // "Kiel, den 14.04.2023": the date of a letter without a date label
   // A line that is only a party label (several joined by "/", "&", "," or
@@ -80,6 +85,10 @@ struct Muster {
   // Bank account and payment terms.
   RE2 iban;
   RE2 bic;
+  // Further labels of a BIC ("SWIFT-BIC", "BIC/SWIFT", "BIC (SWIFT)", "Swift-Code"),
+  // and a BIC's form without a label, the country in group 2.
+  RE2 bicLabel;
+  RE2 bicFrei;
   RE2 skontoProzent;
   RE2 skontoBetrag;
   RE2 skontoZahlbetrag;

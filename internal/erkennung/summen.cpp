@@ -26,6 +26,54 @@ std::optional<std::string> tageSpaeter(std::string_view datum, int n) {
 
 }  // namespace
 
+// A BIC printed without its label beside an IBAN: behind it in the same part,
+// alone in the next part of the line, or alone in the line above or below in
+// the IBAN's column. Only a code of the IBAN's country is taken, so that a
+// word in capitals is never read as one.
+void leser::bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeile*>>& bics) const {
+  const Muster& m = muster();
+  const zeile& z = zeilen[i];
+  auto allein = [&](std::string_view text, std::string_view land) {
+    const std::string t(trimmen(text));
+    auto b = suchen(m.bicFrei, t);
+    return b && b->anfang == 0 && b->ende == t.size() && b->gruppe(2) == land ? std::optional(t) : std::nullopt;
+  };
+  for (size_t p = 0; p < z.teile.size(); ++p) {
+    const Teil& teil = z.teile[p];
+    const std::string text = einfach(teil.Text);
+    for (const Treffer& t : alleSuchen(m.iban, text)) {
+      std::string iban = rechnung::IBANNormal(t.text());
+      while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
+      if (!rechnung::IBANGueltig(iban)) continue;
+      const std::string land = iban.substr(0, 2);
+      for (const Treffer& b : alleSuchen(m.bicFrei, std::string_view(text).substr(t.anfang))) {
+        if (b.gruppe(2) != land) continue;
+        bics.emplace_back(std::string(b.text()), &z);
+        return;
+      }
+      if (p + 1 < z.teile.size()) {
+        if (auto b = allein(z.teile[p + 1].Text, land)) {
+          bics.emplace_back(*b, &z);
+          return;
+        }
+      }
+      for (size_t k : {i + 1, i - 1}) {
+        if (k >= zeilen.size() || zeilen[k].seite != z.seite ||
+            std::abs(zeilen[k].y - z.y) > 2.5 * std::max(zeilen[k].h, z.h)) {
+          continue;
+        }
+        for (const Teil& u : zeilen[k].teile) {
+          if (std::abs(u.X - teil.X) > 25) continue;
+          if (auto b = allein(u.Text, land)) {
+            bics.emplace_back(*b, &zeilen[k]);
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
 void leser::bankLesen() {
   const Muster& m = muster();
   std::vector<std::string> ibans;
@@ -78,7 +126,12 @@ void leser::bankLesen() {
         ibans.push_back(std::move(gueltig.front()));
       }
     }
-    if (auto t = suchen(m.bic, text)) bics.emplace_back(gross(t->gruppe(1)), &z);
+    if (auto t = suchen(m.bic, text)) {
+      bics.emplace_back(gross(t->gruppe(1)), &z);
+    } else if (auto l = suchen(m.bicLabel, text)) {
+      bics.emplace_back(gross(l->gruppe(1)), &z);
+    }
+    bicOhneLabel(i, bics);
   }
   // The BIC of the account taken: the one nearest to the first IBAN's line
   // (the same block), else the first in the document. A BIC of another

@@ -32,6 +32,7 @@
 // could be measured), or the key fields of a layout named with --layout below
 // its share; 2 on wrong arguments.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -81,6 +82,7 @@ struct Vergleich {
   bool gleich = false;
   bool detail = false;
   bool zaehlt = true;  // a field of the record (not the number of items)
+  bool kontakt = false;  // a contact of the seller, reported apart from the key fields
 };
 
 bool gleicheMengen(const std::string& soll, const std::string& ist) {
@@ -108,6 +110,18 @@ bool gleicheBeschreibung(const std::string& soll, const std::string& ist) {
 
 bool ustIdNrForm(const std::string& text);
 bool aufDerSeite(const erkennung::Rohdaten& modell, const std::string& text);
+std::string dicht(const std::string& t);
+
+// A BIC of a valid form: four letters of the bank, two of the country, two
+// letters or digits of the place, and maybe three of the branch.
+bool bicForm(const std::string& text) {
+  if (text.size() != 8 && text.size() != 11) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (i < 6 ? !std::isupper(c) : !(std::isupper(c) || std::isdigit(c))) return false;
+  }
+  return true;
+}
 
 // The fields measured; a field the XML leaves empty is not counted, nor an
 // IBAN whose check digits fail or a VAT identifier of no valid form that the
@@ -135,6 +149,15 @@ std::vector<Vergleich> vergleichen(const rechnung::Daten& x, const rechnung::Dat
     v.push_back({"zahlung.iban", x.zahlung.iban, t.zahlung.iban,
                  rechnung::IBANNormal(x.zahlung.iban) == rechnung::IBANNormal(t.zahlung.iban)});
   }
+  // The seller's telephone, e-mail and BIC, where the truth stands on a line of
+  // the page as it is (however spaced): apart from the key fields.
+  auto kontakt = [&](const char* feld, const std::string& soll, const std::string& ist) {
+    if (erkennung::trimmen(soll).empty() || !aufDerSeite(modell, soll)) return;
+    v.push_back({feld, soll, ist, dicht(soll) == dicht(ist), false, true, true});
+  };
+  kontakt("verkaeufer.telefon", x.verkaeufer.telefon, t.verkaeufer.telefon);
+  kontakt("verkaeufer.email", x.verkaeufer.email, t.verkaeufer.email);
+  if (bicForm(x.zahlung.bic)) kontakt("zahlung.bic", x.zahlung.bic, t.zahlung.bic);
   if (!x.positionen.empty()) {
     v.push_back({"positionen (Anzahl)", std::to_string(x.positionen.size()), std::to_string(t.positionen.size()),
                  x.positionen.size() == t.positionen.size(), false, false});
@@ -248,6 +271,8 @@ struct Stand {
   std::map<std::string, std::pair<size_t, size_t>> proFeld;
   std::map<std::string, std::pair<size_t, size_t>> proLayout;
   std::map<std::string, std::pair<size_t, size_t>> detailsProLayout;
+  // The seller's contacts, per field: right, measured, filled with a wrong value.
+  std::map<std::string, std::array<size_t, 3>> kontakte;
 };
 
 // The layout of a generated invoice is its name up to the last "-"; other
@@ -390,6 +415,13 @@ int main(int argc, char** argv) {
     size_t gleich = 0, felder = 0, detailsGleich = 0, details = 0;
     const std::string layout = layoutVon(name);
     for (const Vergleich& f : v) {
+      if (f.kontakt) {
+        auto& k = stand.kontakte[f.feld];
+        k[0] += f.gleich ? 1 : 0;
+        k[1] += 1;
+        k[2] += !f.gleich && !erkennung::trimmen(f.ist).empty() ? 1 : 0;
+        continue;
+      }
       if (f.zaehlt && !f.gleich && !erkennung::trimmen(f.ist).empty()) {
         auto status = e.felder.find(rechnung::StatusSchluessel(f.feld));
         const bool sicher = status != e.felder.end() && status->second.guete == rechnung::GueteSicher;
@@ -455,6 +487,13 @@ int main(int argc, char** argv) {
               << "; Positionsdetails " << stand->detailsFalsch << " von " << stand->detailsAlle << " ("
               << anteil(stand->detailsFalsch, stand->detailsAlle) << "), davon sicher " << stand->detailsFalschSicher
               << "\n";
+    if (!stand->kontakte.empty()) {
+      std::cout << titel << ", Kontakte des Verkäufers (nicht im Gesamtanteil):\n";
+      for (const auto& [feld, k] : stand->kontakte) {
+        std::cout << "  " << feld << ": " << k[0] << " von " << k[1] << " (" << anteil(k[0], k[1]) << "), falsch gefüllt "
+                  << k[2] << "\n";
+      }
+    }
     std::cout << titel << ", gesamt: " << stand->gleich << " von " << stand->alle << " Feldern in " << stand->belege
               << " Belegen (" << anteil(stand->gleich, stand->alle) << ")\n";
   }

@@ -1,4 +1,4 @@
-import { betrag, esc, ibanGruppen, menge, seite, PERSONEN } from './grund.mjs';
+import { betrag, esc, ibanGruppen, menge, seite, vermerkt, PERSONEN } from './grund.mjs';
 
 // A letter from a word-processing template in the manner of the German
 // business letter standard: a centred letterhead, the window with "Firma"
@@ -64,7 +64,7 @@ ${zeilen}</table>
 <p>Bitte überweisen Sie den Rechnungsbetrag bis zum ${lang(faellig)} ohne Abzug.</p>
 <p>Mit freundlichen Grüßen<br><br>${esc(r.wahl(PERSONEN))}</p>
 <div class="fuss">
-<div>Bankverbindung: ${esc(re.bank)} · IBAN ${ibanGruppen(re.iban)} · BIC ${re.bank.slice(0, 4).toUpperCase()}DE${r.zahl(10, 99)}</div>
+<div>Bankverbindung: ${esc(re.bank)} · IBAN ${ibanGruppen(re.iban)} · BIC ${vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DE${r.zahl(10, 99)}`)}</div>
 <div>${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)} · Amtsgericht ${esc(v.ort)} HRB ${r.zahl(1000, 99999)} · USt-IdNr. ${v.ustIdNr}</div>
 </div>
 </div>`,

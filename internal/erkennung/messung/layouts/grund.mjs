@@ -171,6 +171,13 @@ export function rechnung(r, { anzahl, art = 'gemischt', saetze = [19], rabatt = 
   };
 }
 
+// A contact of the seller that a layout prints (`telefon`, `email`, `bic`),
+// noted for the truth and given back for the page.
+export function vermerkt(re, feld, wert) {
+  re.kontakte = { ...re.kontakte, [feld]: wert };
+  return wert;
+}
+
 // The truth of a record; the amount due is the gross amount unless a layout
 // deducts payments already made (`zahlbetrag`). The line details (quantity, unit, unit price,
 // description) are measured apart from the key fields; a layout that prints no
@@ -179,10 +186,15 @@ export function soll(re, { einheit = true } = {}) {
   return {
     nummer: re.nummer,
     datum: re.datum.iso,
-    verkaeufer: { name: re.verkaeufer.name, ...(re.verkaeufer.ustIdNr ? { ustIdNr: re.verkaeufer.ustIdNr } : {}) },
+    verkaeufer: {
+      name: re.verkaeufer.name,
+      ...(re.verkaeufer.ustIdNr ? { ustIdNr: re.verkaeufer.ustIdNr } : {}),
+      ...(re.kontakte?.telefon ? { telefon: re.kontakte.telefon } : {}),
+      ...(re.kontakte?.email ? { email: re.kontakte.email } : {}),
+    },
     kaeufer: { name: re.kaeufer.name },
     summen: { netto: cent(re.netto), steuer: cent(re.steuer), brutto: cent(re.brutto), zahlbetrag: cent(re.zahlbetrag ?? re.brutto) },
-    zahlung: { iban: re.iban },
+    zahlung: { iban: re.iban, ...(re.kontakte?.bic ? { bic: re.kontakte.bic } : {}) },
     positionen: re.positionen.map((p) => ({
       beschreibung: p.text,
       menge: String(p.menge),
@@ -225,7 +237,7 @@ export function fussBank(re) {
   return `<div class="fuss">
   <div>${esc(v.name)}<br>${esc(v.strasse)}<br>${esc(v.plz)} ${esc(v.ort)}</div>
   <div>${v.ustIdNr ? `USt-IdNr.: ${v.ustIdNr}<br>` : ''}Steuernummer: ${v.steuernummer}<br>Amtsgericht ${esc(v.ort)}</div>
-  <div>${esc(re.bank)}<br>IBAN: ${ibanGruppen(re.iban)}<br>BIC: ${re.bank.slice(0, 4).toUpperCase()}DEXX</div>
+  <div>${esc(re.bank)}<br>IBAN: ${ibanGruppen(re.iban)}<br>BIC: ${vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DEXX`)}</div>
 </div>`;
 }
 

@@ -1,4 +1,4 @@
-import { betrag, esc, ibanGruppen, menge, seite, PERSONEN } from './grund.mjs';
+import { betrag, esc, ibanGruppen, menge, seite, vermerkt, PERSONEN } from './grund.mjs';
 
 // A merchant's billing program of the classic kind: the sender line and the
 // address window at the left, an info box with "Kunden-Nr.", "Rechnungs-Nr.",
@@ -68,8 +68,8 @@ ${steuerZeilen}
 Lieferdatum entspricht Rechnungsdatum, sofern nicht anders angegeben.</p>
 <div class="fuss">
 <div>${esc(v.name)}<br>${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div>
-<div>Tel. 0${r.zahl(30, 999)} ${r.zahl(10000, 99999)}<br>info@${esc(v.name.split(' ')[0].toLowerCase().replace(/[^a-zäöü]/g, ''))}.de</div>
-<div>${esc(re.bank)}<br>IBAN ${ibanGruppen(re.iban)}<br>BIC ${re.bank.slice(0, 4).toUpperCase()}DEFF${r.zahl(100, 999)}</div>
+<div>Tel. ${vermerkt(re, 'telefon', `0${r.zahl(30, 999)} ${r.zahl(10000, 99999)}`)}<br>${esc(vermerkt(re, 'email', `info@${v.name.split(' ')[0].toLowerCase().replace(/[^a-zäöü]/g, '')}.de`))}</div>
+<div>${esc(re.bank)}<br>IBAN ${ibanGruppen(re.iban)}<br>BIC ${vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DEFF${r.zahl(100, 999)}`)}</div>
 <div>Sitz: ${esc(v.ort)} · Amtsgericht ${esc(v.ort)} ${hrb}<br>Geschäftsführer: ${esc(geschaeftsfuehrer)}<br>${v.ustIdNr ? `USt-IdNr. ${v.ustIdNr}` : `St.-Nr. ${v.steuernummer}`}</div>
 </div>
 </div>`,

@@ -1,4 +1,4 @@
-import { betrag, esc, ibanGruppen, runden, seite, PERSONEN, STRASSEN, ORTE } from './grund.mjs';
+import { betrag, esc, ibanGruppen, runden, seite, vermerkt, PERSONEN, STRASSEN, ORTE } from './grund.mjs';
 
 // A trade supplier's program: the invoice address and the delivery address
 // side by side under their labels, the document data as a ruled strip of
@@ -71,7 +71,7 @@ Die Ware bleibt bis zur vollständigen Bezahlung unser Eigentum.</p>
 <div class="fuss">
 <div>${esc(v.name)}<br>Sitz ${esc(v.ort)}, Registergericht Amtsgericht ${esc(v.ort)} HRB ${r.zahl(1000, 99999)}<br>Geschäftsführer: ${esc(gf[0])}${gf[1] !== gf[0] ? `, ${esc(gf[1])}` : ''}</div>
 <div>USt-IdNr.: ${v.ustIdNr}<br>Steuer-Nr.: ${v.steuernummer}</div>
-<div>${esc(re.bank)}<br>IBAN: ${ibanGruppen(re.iban)}<br>BIC: ${re.bank.slice(0, 4).toUpperCase()}DE${r.zahl(10, 99)}XXX</div>
+<div>${esc(re.bank)}<br>IBAN: ${ibanGruppen(re.iban)}<br>BIC: ${vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DE${r.zahl(10, 99)}XXX`)}</div>
 </div>
 </div>`,
   );

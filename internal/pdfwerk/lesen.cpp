@@ -73,10 +73,14 @@ Ergebnis<> entpackenIn(QPDFObjectHandle strom, size_t grenze, std::string* ziel,
 }
 
 int versionZahl(std::string_view text) {
-  // "1.7" → 17; anything unreadable counts as 0.
+  // "1.7" → 17; anything unreadable, a major number beyond two digits
+  // included, counts as 0.
   int major = 0, minor = 0;
   size_t i = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') major = major * 10 + (text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    major = major * 10 + (text[i++] - '0');
+    if (major > 99) return 0;
+  }
   if (i < text.size() && text[i] == '.') {
     ++i;
     if (i < text.size() && text[i] >= '0' && text[i] <= '9') minor = text[i] - '0';

@@ -181,6 +181,10 @@ TEST(Version, KatalogNurWennHoeher) {
   EXPECT_EQ(version("1.7", "/Version /1.4"), "1.7");
   EXPECT_EQ(version("1.4", "/Version /2.0"), "2.0");
   EXPECT_EQ(version("2.0", ""), "2.0");
+  // Absurd numbers are unreadable, never an overflow.
+  EXPECT_EQ(version("1.4", "/Version /15000000001.7"), "1.4");
+  EXPECT_EQ(version("1.4", "/Version /99999999999999999999.9"), "1.4");
+  EXPECT_EQ(version("80000000000.3", "/Version /1.7"), "1.7");
 }
 
 }  // namespace

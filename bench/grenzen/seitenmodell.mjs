@@ -5,7 +5,7 @@
 // reading module in Chromium (`dokumentLaden` + `einlesen`, the
 // letterhead beside it), as the program does; the floor is the sample
 // hybrid zugferd_2p1_EN16931_Einfach.pdf of ../shared/testdata read the same
-// way. Prints for each the time, the peak memory of the browser's processes
+// way; a third file carries one attachment that inflates to 512 MiB. Prints for each the time, the peak memory of the browser's processes
 // together (the sum of their resident sizes, and of their proportional sizes,
 // which count a page shared by several processes once), the text read and
 // the note the user sees.
@@ -67,6 +67,11 @@ async function riesenbildPdf(kante) {
       Buffer.from('\nendstream'),
     ]),
   ];
+  return pdfAus(objekte);
+}
+
+// A PDF of the given objects (numbered from 1, the first the catalog).
+function pdfAus(objekte) {
   const teile = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
   const stellen = [];
   let laenge = teile[0].length;
@@ -79,6 +84,22 @@ async function riesenbildPdf(kante) {
   const xref = [`xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n`, ...stellen.map((s) => `${String(s).padStart(10, '0')} 00000 n \n`)].join('');
   teile.push(Buffer.from(`${xref}trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R >>\nstartxref\n${laenge}\n%%EOF\n`));
   return Buffer.concat(teile);
+}
+
+// One page of text and one attachment "factur-x.xml" whose stream inflates
+// to `mib` MiB of zeros.
+async function anhangBombePdf(mib) {
+  const inhalt = Buffer.from('BT /F1 12 Tf 72 760 Td (Rechnung Nr. 4711 mit einem sehr grossen Anhang) Tj ET', 'latin1');
+  const strom = await nullenGepackt(mib * 1048576);
+  return pdfAus([
+    Buffer.from('<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(factur-x.xml) 6 0 R] >> >> >>'),
+    Buffer.from('<< /Type /Pages /Kids [3 0 R] /Count 1 >>'),
+    Buffer.from('<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>'),
+    Buffer.concat([Buffer.from(`<< /Length ${inhalt.length} >>\nstream\n`), inhalt, Buffer.from('\nendstream')]),
+    Buffer.from('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'),
+    Buffer.from('<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /EF << /F 7 0 R >> /AFRelationship /Data >>'),
+    Buffer.concat([Buffer.from(`<< /Type /EmbeddedFile /Filter /FlateDecode /Length ${strom.length} >>\nstream\n`), strom, Buffer.from('\nendstream')]),
+  ]);
 }
 
 // The sampler runs in a thread of its own, so that walking /proc never holds
@@ -178,7 +199,8 @@ if (values.vorher) {
   wurzel = tmp;
 }
 const riesig = await riesenbildPdf(KANTE);
-const server = await serverStarten({ wurzel, originale: new Map([['boden', boden], ['bild', riesig]]) });
+const bombe = await anhangBombePdf(512);
+const server = await serverStarten({ wurzel, originale: new Map([['boden', boden], ['bild', riesig], ['bombe', bombe]]) });
 const browser = await browserStarten();
 try {
   // Each reading in a fresh page of the same browser, so that one's images do
@@ -197,7 +219,7 @@ try {
   };
   await lesen('boden');
   console.log(`Bild ${KANTE} × ${KANTE} RGB (${((KANTE * KANTE * 3) / 1048576).toFixed(0)} MiB entpackt), Datei ${(riesig.length / 1048576).toFixed(2)} MiB`);
-  for (const [name, id] of [['Beispielhybrid (Boden)', 'boden'], [`ein Bild ${KANTE}²`, 'bild']]) {
+  for (const [name, id] of [['Beispielhybrid (Boden)', 'boden'], [`ein Bild ${KANTE}²`, 'bild'], ['Anhang 512 MiB', 'bombe']]) {
     const m = await lesen(id);
     const r = m.ergebnis;
     const text = r.fehler ? `Fehler: ${r.fehler} ${r.ursache ?? ''}` : seitentext(r.modell);
@@ -205,6 +227,7 @@ try {
       `${name.padEnd(26)} ${m.s.toFixed(2).padStart(6)} s   Spitze Browser ${m.rss.toFixed(0).padStart(5)} MiB (Rss), ${m.pss.toFixed(0).padStart(5)} MiB (Pss)   Briefkopf ${r.modell?.kopf ? 'gezeichnet' : '–'}`,
     );
     console.log(`  Text: ${text.slice(0, 160)}`);
+    if (!r.fehler) console.log(`  Anhänge: ${r.modell.anhaenge.map((a) => `${a.name} (${a.xml.length} Zeichen)`).join(', ') || 'keine'}`);
     if (r.meldungen.length) console.log(`  Hinweis: ${r.meldungen.join(' · ')}`);
   }
 } finally {

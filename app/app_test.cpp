@@ -267,6 +267,32 @@ TEST_F(AppTest, ZuLangeTexteWerdenAbgelehnt) {
   EXPECT_EQ((*rufe(app, "EinstellungenLaden"))["firma"]["name"], zweiHundert);
 }
 
+// A write of the database that fails is an error of the status, in German
+// with SQLite's text as details, until a later write has been stored; the
+// failing call itself answers with the same sentence.
+TEST_F(AppTest, SchreibfehlerDerDatenbankImStatus) {
+  App app;
+  app.starten();
+  EXPECT_EQ(app.Status()["schreibfehler"], "");
+  auto db = app.stand()->db->DB;
+  ASSERT_TRUE(db->Skript("PRAGMA query_only = 1"));
+  auto r = rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Muster GmbH"}}}));
+  ASSERT_FALSE(r);
+  const std::string satz = "Der Datenbereich ist schreibgeschützt. Bitte die Rechte des Ordners";
+  EXPECT_TRUE(r.error().Text().starts_with(satz)) << r.error().Text();
+  auto s = app.Status();
+  EXPECT_EQ(s["fehler"], "") << "no start error";
+  const auto text = s["schreibfehler"].get<std::string>();
+  EXPECT_TRUE(text.starts_with(satz)) << text;
+  EXPECT_NE(text.find("\n\nDetails: attempt to write a readonly database"), std::string::npos) << text;
+  EXPECT_TRUE(rufe(app, "EinstellungenLaden"));
+  EXPECT_EQ(app.Status()["schreibfehler"], text) << "a read does not clear it";
+
+  ASSERT_TRUE(db->Skript("PRAGMA query_only = 0"));
+  ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Muster GmbH"}}})));
+  EXPECT_EQ(app.Status()["schreibfehler"], "");
+}
+
 // Each data area keeps its own anchor beside its database; the audit page's
 // check reports a log whose newest entries were deleted past the triggers.
 TEST_F(AppTest, ProtokollpruefungMitAnkerJeDatenbereich) {

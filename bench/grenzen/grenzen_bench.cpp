@@ -16,7 +16,8 @@
 // (ZELTO_FALL=Bombe runs only the cases whose name holds that text;
 // ZELTO_SAAT=DIR writes the crafted inputs under 1 MB there, as fuzz seeds).
 // The bridge's row (eight large calls at once) is in bench/bruecke, the page
-// model's (one very large image) in bench/seitenmodell.
+// model's (one very large image, in Chromium) in seitenmodell.mjs beside this
+// file.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@ installieren();
 const { hilfeKontext, hilfeZurueck, kontextThema, suchen, themaFinden } = await import('../dist/js/seite-hilfe.js');
 const { THEMEN, GRUPPEN, ALIASE, UEBUNGEN } = await import('../dist/js/hilfe-inhalt.js');
 const { bereichWaehlen, widnrVorschlag, sicherungText } = await import('../dist/js/seite-einstellungen.js');
-const { kenntnisText, sicherheitsText, startpruefungWerte } = await import('../dist/js/seite-rechtliches.js');
+const { kenntnisText, sicherheitsText, startpruefungWerte, startzeile } = await import('../dist/js/seite-rechtliches.js');
 
 test('F1: vom Ort zum Thema', () => {
   const faelle = [
@@ -103,6 +103,28 @@ test('Startprüfung: Werte, Schemaversion 0, Supportzeitraum, Kenntnisnahme', ()
   assert.match(kenntnisText({ hinweisStand: '2026-02-05', hinweisAktuell: '2026-02-05', hinweisAm: '2026-03-01T09:30:00+01:00', release: true }), /^Zur Kenntnis genommen am 01\.03\.2026, \d\d:30 \(Stand 5\.2\.2026\)\.$/);
   assert.equal(kenntnisText({ hinweisStand: '2025-01-01', hinweisAktuell: '2026-02-05', hinweisAm: 'x', release: true }), 'Noch nicht bestätigt – wird beim nächsten Start angezeigt.');
   assert.equal(kenntnisText({ hinweisStand: '', hinweisAktuell: '2026-02-05', release: false }), '');
+});
+
+test('Startzeile: Startfehler, sonst ein fehlgeschlagenes Speichern als Fehler mit gefalteten Details, sonst bereit', () => {
+  const faelle = [
+    [{ fehler: '', schreibfehler: '' }, 'banner banner--ok', 'Alles bereit.', null],
+    [{ fehler: 'Mandantenverzeichnis beschädigt: x' }, 'banner banner--fehler', 'Start mit Fehler: Mandantenverzeichnis beschädigt: x', null],
+    [
+      { fehler: '', schreibfehler: 'Der Datenbereich ist schreibgeschützt.\n\nDetails: attempt to write a readonly database' },
+      'banner banner--fehler',
+      'Speichern fehlgeschlagen: Der Datenbereich ist schreibgeschützt. ',
+      'attempt to write a readonly database',
+    ],
+    [{ fehler: 'Start kaputt', schreibfehler: 'Der Datenträger ist voll.' }, 'banner banner--fehler', 'Start mit Fehler: Start kaputt', null],
+  ];
+  for (const [s, klasse, satz, details] of faelle) {
+    const b = startzeile(s);
+    assert.equal(b.className, klasse, JSON.stringify(s));
+    const text = b.nachKlasse('banner-text')[0];
+    const gefaltet = text.nachTag('details')[0];
+    assert.equal(gefaltet?.nachTag('pre')[0].textContent ?? null, details, JSON.stringify(s));
+    assert.equal(text.textContent.replace(gefaltet?.textContent ?? '', ''), satz, JSON.stringify(s));
+  }
 });
 
 test('Zertifikatsstand: ohne Zertifikat nichts, sonst Zeilen mit deutschem Datum', async () => {

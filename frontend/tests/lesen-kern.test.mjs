@@ -6,6 +6,7 @@ import {
   KOPF_BREITE,
   MAX_BILD_PIXEL,
   MIN_TEXTZEICHEN,
+  anhaengeTragbar,
   brauchtOcr,
   groesstesBild,
   kopfHash,
@@ -302,4 +303,36 @@ test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () =
   for (const [bytes, erwartet] of faelle) assert.equal(groesstesBild(bytes), erwartet);
   assert.ok(groesstesBild(pdf(bild(20000, 20000))) > MAX_BILD_PIXEL);
   assert.ok(groesstesBild(pdf(bild(4960, 7016))) < MAX_BILD_PIXEL);
+});
+
+test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Renderer sie entpackt', async () => {
+  const { deflateSync } = await import('node:zlib');
+  const strom = (dict, daten, laenge = String(daten.length)) =>
+    Buffer.concat([Buffer.from(`<< ${dict} /Length ${laenge} >>\nstream\n`, 'latin1'), daten, Buffer.from('\nendstream')]);
+  const pdf = (...objekte) =>
+    new Uint8Array(
+      Buffer.concat([
+        Buffer.from('%PDF-1.7\n'),
+        ...objekte.map((o, i) => Buffer.concat([Buffer.from(`${i + 1} 0 obj\n`), Buffer.isBuffer(o) ? o : Buffer.from(o), Buffer.from('\nendobj\n')])),
+        Buffer.from('trailer\n<< >>\n%%EOF\n'),
+      ]),
+    );
+  const mib = 1024 * 1024;
+  const nullen = deflateSync(Buffer.alloc(4 * mib));
+  const spec = '<< /Type /Filespec /F (a.xml) /EF << /F 2 0 R >> >>';
+  const inhalt = strom('', Buffer.from('BT (Summe) Tj ET'));
+  const faelle = [
+    ['ohne Anhang nichts zu messen, wie groß auch immer', pdf(inhalt, strom('/Filter /FlateDecode', nullen)), mib, true],
+    ['Anhang innerhalb der Grenze', pdf(spec, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 8 * mib, true],
+    ['Anhang jenseits der Grenze', pdf(spec, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 2 * mib, false],
+    // Any stream may be the attachment, whatever its dictionary claims.
+    ['als Bild getarnt', pdf(spec, strom('/Subtype /Image /Width 1 /Height 1 /Filter [/FlateDecode]', nullen)), 2 * mib, false],
+    ['Länge als Verweis', pdf(spec, strom('/Filter /Fl', nullen, '9 0 R')), 2 * mib, false],
+    ['Summe mehrerer Ströme', pdf(spec, strom('/Filter /FlateDecode', nullen), strom('/Filter /FlateDecode', nullen)), 6 * mib, false],
+    ['LZW nicht messbar', pdf(spec, strom('/Filter /LZWDecode', Buffer.from('x'))), 8 * mib, false],
+    ['Kette nicht messbar', pdf(spec, strom('/Filter [/ASCII85Decode /FlateDecode]', Buffer.from('x'))), 8 * mib, false],
+    ['ungepackt und Bildcodec mit ihrer Länge', pdf(spec, inhalt, strom('/Filter /DCTDecode', Buffer.alloc(1000))), 8 * mib, true],
+    ['Objektstrom kann Verweise verbergen', pdf(strom('/Type /ObjStm /Filter /FlateDecode', nullen)), 2 * mib, false],
+  ];
+  for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);
 });

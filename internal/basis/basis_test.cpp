@@ -97,6 +97,36 @@ TEST(Json, FehlerStattAusnahme) {
   EXPECT_EQ(*JsonText(s), "{\"a\":9007199254740993,\"b\":1}");
 }
 
+// The reader builds what the library's own parser builds, member order,
+// number kinds, escapes and a repeated key included; a broken text fails
+// with the library's own message.
+TEST(Json, LesenWieDieBibliothek) {
+  const char* texte[] = {
+      "[]", "{}", "null", "\"\"", "[1,-2,3.5,18446744073709551615,true,false,null]",
+      "[\"a\\u00fc\\n\", {\"z\":1,\"a\":[{}, [], {\"b\":\"x\"}], \"m\":{\"n\":{\"o\":[[1],[2,[3]]]}}}]",
+      "{\"k\":1,\"k\":2,\"j\":[{\"k\":3}]}", "  [ \"x\" , { } ]  ",
+  };
+  for (const char* t : texte) {
+    auto j = JsonLesen(t);
+    ASSERT_TRUE(j) << t << ": " << j.error().Text();
+    EXPECT_EQ(j->dump(), Json::parse(t).dump()) << t;
+    auto s = JsonSortiertLesen(t);
+    ASSERT_TRUE(s) << t;
+    EXPECT_EQ(s->dump(), JsonSortiert::parse(t).dump()) << t;
+  }
+  for (const char* falsch : {"[1,]", "{\"a\" 1}", "[1] 2", "\"offen"}) {
+    std::string bibliothek;
+    try {
+      bibliothek = Json::parse(falsch).dump();
+    } catch (const std::exception& e) {
+      bibliothek = e.what();
+    }
+    auto j = JsonLesen(falsch, "x: ");
+    ASSERT_FALSE(j) << falsch;
+    EXPECT_EQ(j.error().Text(), "x: " + bibliothek) << falsch;
+  }
+}
+
 TEST(Json, TiefeUndUmfangBegrenzt) {
   auto tief = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
   std::string viele = "[0";

@@ -72,11 +72,81 @@ Ergebnis<> JsonUmfangPruefen(const Json& j) {
 }
 
 namespace {
+
+// Builds the value as the library's own parser does, but hands each text
+// over from the reader's buffer instead of copying it: a call of one string
+// of 200 MB then holds the raw text and the value, not a third copy.
+template <class J>
+class Bauer {
+ public:
+  using string_t = typename J::string_t;
+  explicit Bauer(J& wurzel) : wurzel_(wurzel) {}
+
+  bool null() { return ablegen(nullptr); }
+  bool boolean(bool b) { return ablegen(b); }
+  bool number_integer(typename J::number_integer_t v) { return ablegen(v); }
+  bool number_unsigned(typename J::number_unsigned_t v) { return ablegen(v); }
+  bool number_float(typename J::number_float_t v, const string_t&) { return ablegen(v); }
+  bool string(string_t& s) { return ablegen(std::move(s)); }
+  bool binary(typename J::binary_t& b) { return ablegen(J::binary(std::move(b))); }
+  bool start_object(std::size_t) { return oeffnen(J::value_t::object); }
+  bool key(string_t& k) {
+    mitglied_ = &(*stapel_.back())[std::move(k)];
+    return true;
+  }
+  bool end_object() { return schliessen(); }
+  bool start_array(std::size_t) { return oeffnen(J::value_t::array); }
+  bool end_array() { return schliessen(); }
+  template <class Ausnahme>
+  bool parse_error(std::size_t, const std::string&, const Ausnahme& e) {
+    throw e;
+  }
+
+ private:
+  // The new value at its place: the root, the end of the open array, or the
+  // member named last in the open object.
+  template <class W>
+  J* platz(W&& w) {
+    if (stapel_.empty()) {
+      wurzel_ = J(std::forward<W>(w));
+      return &wurzel_;
+    }
+    J& oben = *stapel_.back();
+    if (oben.is_array()) {
+      auto& liste = oben.template get_ref<typename J::array_t&>();
+      liste.emplace_back(std::forward<W>(w));
+      return &liste.back();
+    }
+    *mitglied_ = J(std::forward<W>(w));
+    return mitglied_;
+  }
+  template <class W>
+  bool ablegen(W&& w) {
+    platz(std::forward<W>(w));
+    return true;
+  }
+  bool oeffnen(typename J::value_t art) {
+    stapel_.push_back(platz(art));
+    return true;
+  }
+  bool schliessen() {
+    stapel_.pop_back();
+    return true;
+  }
+
+  J& wurzel_;
+  std::vector<J*> stapel_;
+  J* mitglied_ = nullptr;
+};
+
 template <class J>
 Ergebnis<J> lesen(std::string_view text, std::string_view praefix) {
   if (auto umfang = JsonUmfangPruefen(text); !umfang) return Fehlschlag(Fehlerf("%s%w", praefix, umfang.error()));
   try {
-    return J::parse(text);
+    J wert;
+    Bauer<J> bauer(wert);
+    J::sax_parse(text, &bauer);
+    return wert;
   } catch (const std::exception& e) {
     return Fehlschlag(Fehlerf("%s%w", praefix, Fehler(e.what())));
   }

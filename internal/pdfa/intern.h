@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/basis/fehler.h"
+#include "internal/pdfwerk/pdfwerk.h"
 
 namespace zelto::pdfa {
 struct Vorpruefung;
@@ -26,6 +27,7 @@ struct Inhaltsbefund {
   bool absicht = false;             // an unknown rendering intent
   bool rgb = false, cmyk = false;   // device colours set by operators
   bool grenze = false;              // an implementation limit exceeded
+  bool zuGross = false;             // a stream decodes beyond its cap or the budget
   std::map<std::string, std::set<unsigned>> codes;
 };
 
@@ -34,11 +36,14 @@ struct Inhaltsbefund {
 // names the LZW filter.
 // Streams named in `auslassen` are left out: the caller reads them itself
 // (the preflight's page walk, one page at a time).
+// Streams are decoded through `entpacker` (one of the default budget when
+// null); one beyond its bounds is left out and, with `befund`, noted there.
 bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen = nullptr,
-                       Inhaltsbefund* befund = nullptr);
+                       Inhaltsbefund* befund = nullptr, pdfwerk::Entpacker* entpacker = nullptr);
 // The same over the document's stored objects, read from the table already.
 bool benutzteSchriftenIn(const std::vector<QPDFObjectHandle>& objekte, std::set<std::string>& benutzt,
-                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund = nullptr);
+                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund = nullptr,
+                         pdfwerk::Entpacker* entpacker = nullptr);
 
 // What the preflight's page walk held and did: the largest decoded content of
 // one page kept at once, in bytes, and the number of content streams decoded.
@@ -46,10 +51,12 @@ struct Seitengang {
   size_t hoechstGehalten = 0;
   size_t entpackt = 0;
 };
-// The preflight (`Vorpruefen`), reporting its page walk into `gang`.
-Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang);
-// The same on a document read already (it only reads from it).
-Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang);
+// The preflight (`Vorpruefen`), reporting its page walk into `gang`; all it
+// decodes of the file, its structure included, stays within `budget` bytes.
+Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang, size_t budget = pdfwerk::kDokumentBudget);
+// The same on a document read already (it only reads from it), decoding
+// through `entpacker` (one of the default budget when null).
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacker = nullptr);
 
 // The same for one decoded content stream; with `befund` the stream is a
 // content stream proper (a page's, a form's, a pattern's) and is judged.

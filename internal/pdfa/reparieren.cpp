@@ -313,13 +313,21 @@ bool schriftBenutzt(QPDF& q, int objekt, const std::set<std::string>& benutzt) {
 }  // namespace detail
 
 Ergebnis<Reparatur> Reparieren(std::string_view pdf) {
-  auto gelesen = pdfwerk::Lesen(pdf);
-  if (!gelesen) return Fehlschlag(gelesen.error());
+  // All the repair decodes, the structure included, shares one budget; a
+  // stream beyond it refuses the file.
+  pdfwerk::Entpacker entpacker;
+  auto zuGross = [](const Fehler& f) {
+    return Fehlschlag(Fehlerf("Die Datei enthält Daten, die entpackt zu groß sind, und wird nicht bearbeitet (%w).", f));
+  };
+  auto gelesen = pdfwerk::Lesen(pdf, &entpacker);
+  if (!gelesen) return gelesen.error().Ist(pdfwerk::ErrZuGross) ? zuGross(gelesen.error()) : Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
   std::set<std::string> texte;
   try {
     std::set<std::string> benutzt;
-    detail::benutzteSchriften(q, benutzt);
+    detail::Inhaltsbefund befund;
+    detail::benutzteSchriften(q, benutzt, nullptr, &befund, &entpacker);
+    if (befund.zuGross) return zuGross(Fehler("Schriftsuche", pdfwerk::ErrZuGross));
     std::vector<QPDFObjectHandle> objekte;
     for (auto& o : q.getAllObjects())
       if (o.getObjGen().getObj() != 0) objekte.push_back(o);
@@ -334,7 +342,8 @@ Ergebnis<Reparatur> Reparieren(std::string_view pdf) {
       bool lzw = std::any_of(kette.begin(), kette.end(),
                              [](auto& f) { return f.isName() && f.getName() == "/LZWDecode"; });
       if (lzw) {
-        auto daten = pdfwerk::Entpacken(o);
+        auto daten = entpacker.Entnehmen(o);
+        if (!daten && daten.error().Ist(pdfwerk::ErrZuGross)) return zuGross(daten.error());
         if (!daten) return Fehlschlag(Fehlerf("LZW-Strom %d: %w", o.getObjectID(), daten.error()));
         inhalt = std::move(*daten);
         neu = true;
@@ -343,8 +352,11 @@ Ergebnis<Reparatur> Reparieren(std::string_view pdf) {
       std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype");
       if (!(typ == "XRef" || typ == "ObjStm" || typ == "Metadata" || typ == "EmbeddedFile" || sub == "Image" ||
             d.hasKey("/Length1"))) {
-        if (!inhalt)
-          if (auto daten = pdfwerk::Entpacken(o)) inhalt = std::move(*daten);
+        if (!inhalt) {
+          auto daten = entpacker.Entnehmen(o);
+          if (daten) inhalt = std::move(*daten);
+          else if (daten.error().Ist(pdfwerk::ErrZuGross)) return zuGross(daten.error());
+        }
         if (inhalt && inhalt->find("BI") != std::string::npos) {
           auto um = detail::inlineBilderUmschreiben(*inhalt);
           if (!um) return Fehlschlag(um.error());

@@ -62,6 +62,8 @@ const Muster& muster() {
 
 const std::string kUnlesbar = "Die PDF-Datei lässt sich technisch nicht vollständig lesen.";
 const std::string kLZW = "Die Datei verwendet die in PDF/A unzulässige LZW-Komprimierung.";
+const std::string kZuGross =
+    "Die Datei enthält Daten, die entpackt zu groß sind, und wird nicht weiter geprüft.";
 const std::string kSignaturHinweis =
     "Das Original ist digital signiert. Jede E-Rechnungs-Ausgabe verändert die Datei; die Signatur gilt dann nicht "
     "mehr. Das signierte Original bleibt unverändert im Archiv.";
@@ -330,14 +332,20 @@ std::vector<QPDFObjectHandle> inhaltsstroeme(QPDFObjectHandle seite) {
 
 // All content streams of a page, decoded and joined. `gut` is false when one
 // of them cannot be decoded (the rest is still there for the font scan).
-std::string seiteninhalt(std::vector<QPDFObjectHandle>& stroeme, bool& gut, detail::Seitengang* gang) {
+// `zuGross` is set when one is beyond the decoder's bounds.
+std::string seiteninhalt(std::vector<QPDFObjectHandle>& stroeme, bool& gut, bool& zuGross, detail::Seitengang* gang,
+                         pdfwerk::Entpacker& entpacker) {
   gut = !stroeme.empty();
   std::string aus;
   for (auto& st : stroeme) {
-    auto daten = st.isStream() ? pdfwerk::Entpacken(st) : Ergebnis<std::string>(Fehlschlag("kein Datenstrom"));
+    auto daten = st.isStream() ? entpacker.Entnehmen(st) : Ergebnis<std::string>(Fehlschlag("kein Datenstrom"));
     if (gang) ++gang->entpackt;
     if (!daten) {
       gut = false;
+      if (daten.error().Ist(pdfwerk::ErrZuGross)) {
+        zuGross = true;
+        break;
+      }
       continue;
     }
     if (aus.empty()) {
@@ -586,17 +594,19 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
 }
 
 bool benutzteSchriften(QPDF& q, std::set<std::string>& benutzt, const std::set<QPDFObjGen>* auslassen,
-                       Inhaltsbefund* befund) {
+                       Inhaltsbefund* befund, pdfwerk::Entpacker* entpacker) {
   std::vector<QPDFObjectHandle> objekte;
   try {
     objekte = q.getAllObjects();
   } catch (const std::exception&) {
   }
-  return benutzteSchriftenIn(objekte, benutzt, auslassen, befund);
+  return benutzteSchriftenIn(objekte, benutzt, auslassen, befund, entpacker);
 }
 
 bool benutzteSchriftenIn(const std::vector<QPDFObjectHandle>& objekte, std::set<std::string>& benutzt,
-                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund) {
+                         const std::set<QPDFObjGen>* auslassen, Inhaltsbefund* befund, pdfwerk::Entpacker* entpacker) {
+  pdfwerk::Entpacker eigener;
+  pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
   bool lzw = false;
   for (auto o : objekte) {
     try {
@@ -609,8 +619,15 @@ bool benutzteSchriftenIn(const std::vector<QPDFObjectHandle>& objekte, std::set<
       if (typ == "XRef" || typ == "ObjStm" || typ == "Metadata" || typ == "EmbeddedFile" || sub == "Image" ||
           sub == "XML" || d.hasKey("/Length1") || sub == "Type1C" || sub == "CIDFontType0C" || sub == "OpenType")
         continue;
-      auto inhalt = pdfwerk::Entpacken(o);
-      if (!inhalt) continue;
+      auto inhalt = e.Entnehmen(o);
+      if (!inhalt) {
+        // Beyond the bounds the rest would fail alike: the file is too large.
+        if (inhalt.error().Ist(pdfwerk::ErrZuGross)) {
+          if (befund) befund->zuGross = true;
+          break;
+        }
+        continue;
+      }
       // Forms and tiling patterns are content streams proper; the other
       // streams (character maps, colour profiles …) are only looked at for
       // the fonts they might show.
@@ -628,17 +645,21 @@ Vorpruefung Vorpruefen(std::string_view pdf) { return detail::vorpruefen(pdf, nu
 
 namespace detail {
 
-Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang) {
-  auto gelesen = pdfwerk::Lesen(pdf);
+Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang, size_t budget) {
+  pdfwerk::Entpacker entpacker(budget);
+  auto gelesen = pdfwerk::Lesen(pdf, &entpacker);
   if (!gelesen) {
     Vorpruefung u;
-    u.Gruende = {kUnlesbar};
+    u.Gruende = {gelesen.error().Ist(pdfwerk::ErrZuGross) ? kZuGross : kUnlesbar};
     return u;
   }
-  return vorpruefenIn(**gelesen, gang);
+  return vorpruefenIn(**gelesen, gang, &entpacker);
 }
 
-Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacker) {
+  // Every stream it decodes, the pages' contents included, shares one budget.
+  pdfwerk::Entpacker eigener;
+  pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
   Vorpruefung v;
   auto unlesbar = [] {
     Vorpruefung u;
@@ -717,7 +738,7 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   }
   std::set<std::string> benutzt;
   detail::Inhaltsbefund befund;
-  bool lzw = detail::benutzteSchriftenIn(objekte, benutzt, &seitenstroeme, &befund);
+  bool lzw = detail::benutzteSchriftenIn(objekte, benutzt, &seitenstroeme, &befund, &e);
 
   // Each page's content is decoded once, scanned for its fonts, for LZW
   // inline images and (without a PDF/A intent) for CMYK colour operators, and
@@ -726,13 +747,14 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   bool cmyk = false;
   std::set<QPDFObjGen> schonGelesen;
   for (auto& seite : seiten) {
+    if (befund.zuGross) break;
     try {
       auto stroeme = inhaltsstroeme(seite.getObjectHandle());
       bool neu = false;
       for (auto& st : stroeme) neu |= !st.isIndirect() || schonGelesen.insert(st.getObjGen()).second;
       if (!neu) continue;
       bool gut = false;
-      std::string inhalt = seiteninhalt(stroeme, gut, gang);
+      std::string inhalt = seiteninhalt(stroeme, gut, befund.zuGross, gang, e);
       if (detail::textSchriften(inhalt, benutzt, &befund)) lzw = true;
       if (!intent.cmykErlaubt() && !cmyk && gut &&
           RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
@@ -740,6 +762,7 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
     } catch (const std::exception&) {
     }
   }
+  if (befund.zuGross) s.grund(kZuGross);
   if (lzw) s.grund(kLZW);
   if (cmyk || (befund.cmyk && !intent.cmykErlaubt())) s.grund(kCMYK);
   if (befund.rgb && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -304,6 +305,38 @@ TEST(Vorpruefen, PagesOneAtATimeEachContentDecodedOnce) {
   EXPECT_LE(gang.hoechstGehalten, groesse + 64);  // one page, never two
   // The same findings through the public entry.
   EXPECT_EQ(Vorpruefen(pdf).Gruende, v.Gruende);
+}
+
+// All the preflight decodes of one file shares one budget: pages whose
+// contents together inflate beyond it make the file too large for PDF/A,
+// and the walk stops there instead of inflating the rest; a repair of such a
+// file is refused alike. Within the budget nothing changes.
+TEST(Vorpruefen, InhaltsstroemeTeilenDasBudgetDerDatei) {
+  const size_t groesse = 2 << 20;  // decoded bytes per page
+  std::string fuellung;
+  while (fuellung.size() < groesse) fuellung += "0 0 1 rg 10 10 5 5 re f\n";
+  std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < 8; ++i) {
+    kids += std::to_string(3 + 2 * i) + " 0 R ";
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(4 + 2 * i) +
+                " 0 R >>");
+    o.push_back(Strom("/Filter /FlateDecode", pdfwerk::Flate(fuellung)));
+  }
+  o[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 8 >>";
+  const std::string pdf = PDF(o);
+  const std::string zuGross = "Die Datei enthält Daten, die entpackt zu groß sind, und wird nicht weiter geprüft.";
+
+  detail::Seitengang gang;
+  Vorpruefung eng = detail::vorpruefen(pdf, &gang, 5 * groesse);
+  EXPECT_FALSE(eng.Tauglich);
+  EXPECT_NE(std::find(eng.Gruende.begin(), eng.Gruende.end(), zuGross), eng.Gruende.end());
+  EXPECT_LE(gang.entpackt, 6u) << "the walk ends at the budget";
+
+  detail::Seitengang weit;
+  Vorpruefung v = detail::vorpruefen(pdf, &weit, 9 * groesse);
+  EXPECT_EQ(std::find(v.Gruende.begin(), v.Gruende.end(), zuGross), v.Gruende.end());
+  EXPECT_EQ(weit.entpackt, 8u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "internal/store/db.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "internal/basis/format.h"
@@ -17,6 +18,26 @@ Fehler errSelbeTransaktion() {
   return Fehler(
       "store: die Datenbank wird in einer offenen Transaktion desselben Ablaufs direkt benutzt (Verklemmung "
       "vermieden)");
+}
+
+// Result codes that mean the database could not be written: the file or its
+// disk read-only, the disk full, an I/O error.
+bool istSchreibfehler(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool beginntMit(std::string_view sql, std::string_view wort) {
+  if (sql.size() < wort.size()) return false;
+  for (size_t i = 0; i < wort.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(sql[i])) != wort[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -117,6 +138,39 @@ Fehler Datenbank::fehlerAusDb(int rc) const {
   return f;
 }
 
+std::optional<Fehler> Datenbank::Schreibfehler() const {
+  std::lock_guard<std::mutex> l(schreibfehlerMutex_);
+  return schreibfehler_;
+}
+
+void Datenbank::schreibenVermerken(sqlite3_stmt* stmt, std::string_view sql, int rc, const Fehler* fehler,
+                                   bool geaendert) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    if (!istSchreibfehler(rc)) return;
+    std::lock_guard<std::mutex> l(schreibfehlerMutex_);
+    schreibfehler_ = fehler ? *fehler : fehlerAusDb(rc);
+    return;
+  }
+  // A write counts once it has changed rows and is stored: at once outside a
+  // transaction, with the commit inside one. Settings of the connection, and
+  // a statement that changed nothing (CREATE … IF NOT EXISTS), are no write.
+  if (!stmt || beginntMit(sql, "PRAGMA")) return;
+  const bool inTransaktion = !sqlite3_get_autocommit(db_);
+  bool gespeichert = false;
+  if (beginntMit(sql, "BEGIN")) {
+    txGeschrieben_ = false;
+  } else if (beginntMit(sql, "COMMIT") || beginntMit(sql, "END")) {
+    gespeichert = txGeschrieben_ && !inTransaktion;
+    txGeschrieben_ = false;
+  } else if (!sqlite3_stmt_readonly(stmt) && geaendert) {
+    if (inTransaktion) txGeschrieben_ = true;
+    else gespeichert = true;
+  }
+  if (!gespeichert) return;
+  std::lock_guard<std::mutex> l(schreibfehlerMutex_);
+  schreibfehler_.reset();
+}
+
 Ergebnis<sqlite3_stmt*> Datenbank::vorbereiten(std::string_view sql) {
   std::string schluessel(sql);
   if (auto it = cache_.find(schluessel); it != cache_.end()) return it->second;
@@ -198,10 +252,16 @@ Ergebnis<Ausgefuehrt> Datenbank::execGesperrt(std::string_view sql, const std::v
   if (!stmt) return Fehlschlag(stmt.error());
   Zuruecksetzen z{*stmt};
   if (auto b = binden(db_, *stmt, p); !b) return Fehlschlag(b.error());
+  const auto vorher = sqlite3_total_changes64(db_);
   int rc;
   while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) return Fehlschlag(fehlerAusDb(rc));
+  if (rc != SQLITE_DONE) {
+    Fehler f = fehlerAusDb(rc);
+    schreibenVermerken(*stmt, sql, rc, &f, false);
+    return Fehlschlag(std::move(f));
+  }
+  schreibenVermerken(*stmt, sql, rc, nullptr, sqlite3_total_changes64(db_) != vorher);
   return Ausgefuehrt{sqlite3_last_insert_rowid(db_), sqlite3_changes64(db_)};
 }
 
@@ -212,12 +272,18 @@ Ergebnis<std::vector<Zeile>> Datenbank::queryGesperrt(std::string_view sql, cons
   Zuruecksetzen z{*stmt};
   if (auto b = binden(db_, *stmt, p); !b) return Fehlschlag(b.error());
   std::vector<Zeile> zeilen;
+  const auto vorher = sqlite3_total_changes64(db_);
   int rc;
   while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
     zeilen.push_back(zeileLesen(*stmt));
-    if (nurEine) return zeilen;
+    if (nurEine) break;
   }
-  if (rc != SQLITE_DONE) return Fehlschlag(fehlerAusDb(rc));
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    Fehler f = fehlerAusDb(rc);
+    schreibenVermerken(*stmt, sql, rc, &f, false);
+    return Fehlschlag(std::move(f));
+  }
+  schreibenVermerken(*stmt, sql, rc, nullptr, sqlite3_total_changes64(db_) != vorher);
   return zeilen;
 }
 
@@ -256,6 +322,7 @@ Ergebnis<> Datenbank::Skript(std::string_view sql) {
     Fehler e(msg ? msg : sqlite3_errstr(rc));
     e.MitCode(rc);
     sqlite3_free(msg);
+    schreibenVermerken(nullptr, sql, rc, &e, false);
     return Fehlschlag(e);
   }
   return {};
@@ -313,6 +380,7 @@ Ergebnis<> Transaktion::Skript(std::string_view sql) {
     Fehler e(msg ? msg : sqlite3_errstr(rc));
     e.MitCode(rc);
     sqlite3_free(msg);
+    db_->schreibenVermerken(nullptr, sql, rc, &e, false);
     return Fehlschlag(e);
   }
   return {};

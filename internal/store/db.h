@@ -128,6 +128,11 @@ class Datenbank : public Abfrager, public std::enable_shared_from_this<Datenbank
   // The database file's absolute path; "" for a database held in memory.
   const std::string& Dateipfad() const { return pfad_; }
 
+  // The last failed write (the database or its disk read-only, full, or an
+  // I/O error), kept until a later write has been stored; nullopt when the
+  // last write went through. Never blocks on a running transaction.
+  std::optional<Fehler> Schreibfehler() const;
+
   sqlite3* Roh() { return db_; }  // only for tests and the store itself
 
  private:
@@ -140,12 +145,18 @@ class Datenbank : public Abfrager, public std::enable_shared_from_this<Datenbank
   Ergebnis<sqlite3_stmt*> vorbereiten(std::string_view sql);
   Fehler fehlerAusDb(int rc) const;
   void cacheLeeren();
+  // Notes the outcome of a statement for Schreibfehler (connection held);
+  // `geaendert`: it changed rows.
+  void schreibenVermerken(sqlite3_stmt* stmt, std::string_view sql, int rc, const Fehler* fehler, bool geaendert);
 
   sqlite3* db_;
   std::string pfad_;
   mutable std::mutex mutex_;
   std::atomic<std::thread::id> txBesitzer_{};
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  bool txGeschrieben_ = false;  // the open transaction has changed something
+  mutable std::mutex schreibfehlerMutex_;
+  std::optional<Fehler> schreibfehler_;
 };
 
 class Transaktion : public Abfrager {

@@ -177,6 +177,76 @@ TEST_F(StoreTest, IntegritaetUndFremdschluessel) {
   EXPECT_TRUE(v->starts_with("3."));
 }
 
+// A write that the database refuses (read-only, full) stays noted until a
+// later write is stored: reads and a transaction that changed nothing do not
+// clear it, a write inside a transaction clears it only with its commit.
+TEST_F(StoreTest, SchreibfehlerBleibtBisZumNaechstenGespeichertenSchreiben) {
+  auto d = Verbinden(pfad("neben.db"));
+  ASSERT_TRUE(d);
+  Datenbank& db = **d;
+  ASSERT_TRUE(db.Skript("CREATE TABLE t (x BLOB)"));
+  EXPECT_FALSE(db.Schreibfehler());
+
+  ASSERT_TRUE(db.Skript("PRAGMA query_only = 1"));
+  auto r = db.Exec("INSERT INTO t VALUES (1)");
+  ASSERT_FALSE(r);
+  ASSERT_TRUE(db.Schreibfehler());
+  EXPECT_EQ(db.Schreibfehler()->Text(), r.error().Text());
+  EXPECT_NE(r.error().Text().find("readonly database"), std::string::npos) << r.error().Text();
+  // A write through a query (RETURNING) is a write as well.
+  ASSERT_TRUE(db.Skript("PRAGMA query_only = 0"));
+  ASSERT_TRUE(db.Exec("INSERT INTO t VALUES (2)"));
+  EXPECT_FALSE(db.Schreibfehler());
+  ASSERT_TRUE(db.Skript("PRAGMA query_only = 1"));
+  EXPECT_FALSE(db.Query("INSERT INTO t VALUES (3) RETURNING rowid"));
+  EXPECT_TRUE(db.Schreibfehler());
+  ASSERT_TRUE(db.Skript("PRAGMA query_only = 0"));
+
+  EXPECT_TRUE(db.Query("SELECT count(*) FROM t"));
+  EXPECT_TRUE(db.Schreibfehler()) << "a read stores nothing";
+  ASSERT_TRUE(db.Exec("CREATE TABLE IF NOT EXISTS t (x BLOB)"));
+  ASSERT_TRUE(db.Exec("UPDATE t SET x = 0 WHERE x = 99"));
+  EXPECT_TRUE(db.Schreibfehler()) << "statements that changed nothing store nothing";
+  {
+    auto tx = db.Begin();
+    ASSERT_TRUE(tx);
+    EXPECT_TRUE((*tx)->Query("SELECT count(*) FROM t"));
+    ASSERT_TRUE((*tx)->Commit());
+  }
+  EXPECT_TRUE(db.Schreibfehler()) << "a transaction that changed nothing stores nothing";
+  {
+    auto tx = db.Begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE((*tx)->Exec("INSERT INTO t VALUES (4)"));
+    EXPECT_TRUE(db.Schreibfehler()) << "not stored before the commit";
+    (*tx)->Rollback();
+  }
+  EXPECT_TRUE(db.Schreibfehler()) << "a rolled back write stores nothing";
+  ASSERT_TRUE(InTransaktion(db, [](Transaktion& tx) -> Ergebnis<> {
+    if (auto e = tx.Exec("INSERT INTO t VALUES (5)"); !e) return Fehlschlag(e.error());
+    return {};
+  }));
+  EXPECT_FALSE(db.Schreibfehler());
+
+  // A full database (the bound of its pages standing in for the disk).
+  auto seiten = db.QueryRow("PRAGMA page_count");
+  ASSERT_TRUE(seiten && *seiten);
+  ASSERT_TRUE(db.Skript(Format("PRAGMA max_page_count = %d", (*seiten)->Ganz(0) + 1)));
+  auto voll = InTransaktion(db, [](Transaktion& tx) -> Ergebnis<> {
+    if (auto e = tx.Exec("INSERT INTO t VALUES (?)", Blob{std::string(1 << 20, 'x')}); !e) return Fehlschlag(e.error());
+    return {};
+  });
+  ASSERT_FALSE(voll);
+  ASSERT_TRUE(db.Schreibfehler());
+  EXPECT_EQ(db.Schreibfehler()->Text(), "database or disk is full");
+  // A failure of another kind (a constraint) is the caller's, not the disk's.
+  ASSERT_TRUE(db.Skript("PRAGMA max_page_count = 1000000; CREATE TABLE u (x INTEGER NOT NULL)"));
+  ASSERT_TRUE(db.Exec("INSERT INTO t VALUES (6)"));
+  EXPECT_FALSE(db.Schreibfehler());
+  EXPECT_FALSE(db.Exec("INSERT INTO u VALUES (NULL)"));
+  EXPECT_FALSE(db.Schreibfehler());
+}
+
 TEST(Migrationsliste, Namensregeln) {
   using D = eingebettet::Dateien;
   struct Fall {

@@ -2,7 +2,7 @@
 // overlay, the import event and the start sequence.
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
 import { OHNE_DIALOG_GRUND, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOffen, el, ersetzen, mitDetails, symbol } from './dom.js';
+import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
@@ -65,6 +65,20 @@ function ablageTexteSetzen(pruefen) {
   overlay.querySelector('.ablage-text').textContent = text;
 }
 
+// A failed write of the database stays in view under the header until the
+// status reports a later write stored; asked again at every change of page.
+export function statusbandZeigen(stand) {
+  const band = document.getElementById('statusband');
+  if (!band || !stand) return;
+  const hinweis = schreibfehlerBanner(stand.schreibfehler);
+  band.className = hinweis ? 'statusband' : '';
+  ersetzen(band, hinweis);
+}
+
+function statusbandAuffrischen() {
+  api.status().then(statusbandZeigen, () => {});
+}
+
 /** Shows the area of the current address. */
 export async function anzeigen() {
   durchgang += 1;
@@ -90,6 +104,7 @@ export async function anzeigen() {
   }
   titelSetzen(ziel.bereich.titel);
   navMarkieren(schluessel);
+  if (!erstesMal) statusbandAuffrischen();
   if (!erstesMal) {
     bereich.scrollTop = 0;
     globalThis.scrollTo?.(0, 0);
@@ -286,6 +301,7 @@ async function starten() {
 
   const stand = await standAbfrage;
   if (!stand) return;
+  statusbandZeigen(stand);
   if (stand.sicherungErforderlich) {
     wennKeinVideo(500, {
       tun: async () => {

@@ -135,6 +135,15 @@ export function mitDetails(text) {
   ];
 }
 
+/**
+ * The status's failed write of the database (its German sentence, the
+ * original text folded away) as an error banner; null when there is none.
+ */
+export function schreibfehlerBanner(text) {
+  if (!text) return null;
+  return banner('fehler', 'Speichern fehlgeschlagen: ', mitDetails(text));
+}
+
 /** A link that opens in the default browser. */
 export function externerLink(adresse, text) {
   const erlaubt = /^(https?:|mailto:)/i.test(String(adresse ?? ''));

@@ -356,3 +356,94 @@ export function groesstesBild(bytes) {
   }
   return groesste;
 }
+
+/** Most the renderer is let decode of the streams that may be attachments of one file, in bytes. */
+export const MAX_ANHANG_BYTES = 64 * 1024 * 1024;
+
+const LATIN1 = new TextDecoder('latin1');
+// Filters whose output is never longer than their input.
+const SCHMAL = new Set(['ASCIIHexDecode', 'ASCII85Decode', 'AHx', 'A85']);
+// Image codecs: their size is the image's, which the renderer bounds.
+const BILDCODEC = new Set(['DCTDecode', 'JPXDecode', 'JBIG2Decode', 'CCITTFaxDecode', 'DCT', 'CCF']);
+
+function enthaelt(bytes, text) {
+  const erstes = text.charCodeAt(0);
+  for (let i = bytes.indexOf(erstes); i >= 0; i = bytes.indexOf(erstes, i + 1)) {
+    let k = 1;
+    while (k < text.length && bytes[i + k] === text.charCodeAt(k)) k++;
+    if (k === text.length) return true;
+  }
+  return false;
+}
+
+// Each stream of the raw file: its filter names and its data.
+function* stroeme(bytes) {
+  for (let i = bytes.indexOf(0x73); i >= 0; i = bytes.indexOf(0x73, i + 1)) {
+    // "stream" after the dictionary's ">>", then CR LF or LF.
+    if (LATIN1.decode(bytes.subarray(i, i + 6)) !== 'stream') continue;
+    let k = i - 1;
+    while (k >= 0 && (bytes[k] === 0x20 || bytes[k] === 0x0a || bytes[k] === 0x0d || bytes[k] === 0x09)) k--;
+    if (k < 1 || bytes[k] !== 0x3e || bytes[k - 1] !== 0x3e) continue;
+    let start = i + 6;
+    if (bytes[start] === 0x0d) start++;
+    if (bytes[start] !== 0x0a) continue;
+    start++;
+    const vorher = LATIN1.decode(bytes.subarray(Math.max(0, i - 4096), i));
+    const dict = vorher.slice(Math.max(0, vorher.lastIndexOf('obj')));
+    const laenge = /\/Length\s+(\d+)(?!\s+\d+\s+R)/.exec(dict);
+    let ende = laenge ? start + Number(laenge[1]) : -1;
+    if (ende < 0 || ende > bytes.length) {
+      ende = bytes.indexOf(0x65, start);
+      while (ende >= 0 && LATIN1.decode(bytes.subarray(ende, ende + 9)) !== 'endstream') ende = bytes.indexOf(0x65, ende + 1);
+      if (ende < 0) ende = bytes.length;
+    }
+    const f = /\/Filter\s*(\[[^\]]*\]|\/[^\s/<>[\]()]+)/.exec(dict);
+    const filter = f ? [...f[1].matchAll(/\/([^\s/<>[\]()]+)/g)].map((m) => m[1]) : [];
+    yield { filter, daten: bytes.subarray(start, ende) };
+    i = ende;
+  }
+}
+
+// Decoded bytes of zlib data, counted up to `grenze` (then it stops).
+async function flateGroesse(daten, grenze) {
+  const leser = new Blob([daten]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  let n = 0;
+  try {
+    for (;;) {
+      const { done, value } = await leser.read();
+      if (done) break;
+      n += value.length;
+      if (n > grenze) {
+        await leser.cancel().catch(() => {});
+        break;
+      }
+    }
+  } catch {
+    // Broken data decodes only as far as it goes, for the renderer as well.
+  }
+  return n;
+}
+
+/**
+ * Whether the renderer may decode the attachments of a PDF: true when the
+ * file cannot hold any (no file specification with an embedded file and no
+ * object stream that could hide one) or when its streams together decode
+ * to at most `grenze` bytes. A stream in a filter that can blow up without
+ * being measured here (LZW, run length, chains) makes it false. Image codecs
+ * count with their raw size.
+ */
+export async function anhaengeTragbar(bytes, grenze = MAX_ANHANG_BYTES) {
+  if (!enthaelt(bytes, '/EF') && !enthaelt(bytes, '/ObjStm')) return true;
+  let summe = 0;
+  for (const { filter, daten } of stroeme(bytes)) {
+    if (filter.length === 0 || filter.every((f) => SCHMAL.has(f)) || (filter.length === 1 && BILDCODEC.has(filter[0]))) {
+      summe += daten.length;
+    } else if (filter.length === 1 && (filter[0] === 'FlateDecode' || filter[0] === 'Fl')) {
+      summe += await flateGroesse(daten, grenze - summe);
+    } else {
+      return false;
+    }
+    if (summe > grenze) return false;
+  }
+  return true;
+}

@@ -9,6 +9,7 @@ import {
   KOPF_BREITE,
   MAX_BILD_PIXEL,
   MAX_LEINWAND_BYTES,
+  anhaengeTragbar,
   brauchtOcr,
   groesstesBild,
   kopfHash,
@@ -40,6 +41,7 @@ const TEXT_KENNWORT = 'Die PDF-Datei ist kennwortgeschützt und kann nicht geles
 const TEXT_BESCHAEDIGT = 'Die PDF-Datei ist beschädigt oder kein gültiges PDF.';
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 const TEXT_OCR = 'Die Texterkennung ist fehlgeschlagen.';
+const TEXT_ANHAENGE_ZU_GROSS = 'Die Anhänge der Datei sind entpackt zu groß und werden nicht gelesen.';
 const TEXT_BILD_ZU_GROSS = `Ein Bild der Datei ist größer als ${MAX_BILD_PIXEL / 1_000_000} Megapixel und wird nicht gezeichnet; der Text der Seiten wird trotzdem gelesen.`;
 
 function vendor(pfad) {
@@ -107,6 +109,9 @@ async function holen(adresse, fehlertext) {
   }
 }
 
+// Documents whose attachments are not handed to the renderer to decode.
+const ANHAENGE_ZU_GROSS = new WeakSet();
+
 /**
  * Opens PDF bytes with the renderer. Scripts and XFA forms stay off; character
  * maps, standard fonts and decoders come from the vendor folder. An image
@@ -116,6 +121,7 @@ export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
   // Looked at before the bytes go to the worker (they are handed over).
   const zuGross = groesstesBild(bytes) > MAX_BILD_PIXEL;
+  const anhaengeOk = await anhaengeTragbar(bytes);
   const aufgabe = pdfjs.getDocument({
     data: bytes,
     worker: arbeiter(pdfjs),
@@ -133,6 +139,7 @@ export async function pdfOeffnen(bytes) {
   try {
     const dok = await aufgabe.promise;
     if (zuGross && globalThis.document) meldung(TEXT_BILD_ZU_GROSS, 'warn');
+    if (!anhaengeOk) ANHAENGE_ZU_GROSS.add(dok);
     return dok;
   } catch (e) {
     aufgabe.destroy().catch(() => {});
@@ -460,6 +467,12 @@ export async function einlesen(dok, fortschritt) {
  * left out: such content cannot be an e-invoice.
  */
 export async function anhaengeLesen(dok) {
+  // The renderer decodes every attachment whole: not for a file whose
+  // streams would decode beyond the bound.
+  if (ANHAENGE_ZU_GROSS.has(dok)) {
+    if (globalThis.document) meldung(TEXT_ANHAENGE_ZU_GROSS, 'warn');
+    return [];
+  }
   let roh;
   try {
     roh = await dok.getAttachments();

@@ -2,7 +2,7 @@
 // Status, security and conformity, terms of use, the notice on the limits of
 // conversion and checking, data protection and the third-party components.
 import { NUR_IM_FENSTER, rufe, transportArt } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails, schreibfehlerBanner } from './dom.js';
 import { datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { NEUIGKEITEN, neuigkeitenZeigen } from './neuigkeiten.js';
@@ -175,6 +175,16 @@ function herausgeberKarte(h) {
   return { element: karte('Herausgeber', platz), fuellen };
 }
 
+/**
+ * The start check's status line: the start error, else a failed write of the
+ * database that no later write has made good, else all is ready.
+ */
+export function startzeile(s) {
+  if (s.fehler) return banner('fehler', 'Start mit Fehler: ', mitDetails(s.fehler));
+  if (s.schreibfehler) return schreibfehlerBanner(s.schreibfehler);
+  return banner('ok', 'Alles bereit.');
+}
+
 function startpruefungKarte() {
   const zeile = el('div', { 'aria-live': 'polite', id: 'startpruefung' }, banner('info', 'Wird geprüft …'));
   const liste = el('div');
@@ -224,7 +234,7 @@ function startpruefungKarte() {
     element,
     zeigen(s) {
       version = s.version ?? '';
-      ersetzen(zeile, s.fehler ? banner('fehler', `Start mit Fehler: ${s.fehler}`) : banner('ok', 'Alles bereit.'));
+      ersetzen(zeile, startzeile(s));
       ersetzen(liste, werteListe(startpruefungWerte(s)));
     },
     nurImFenster() {

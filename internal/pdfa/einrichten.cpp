@@ -64,7 +64,7 @@ Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::strin
   // The original is parsed once: the preflight looks at it, and when it is
   // fit as it is (nothing repaired, nothing adjusted, no identification to
   // set), the attachment goes into that same parsed document.
-  auto gelesen = pdfwerk::Lesen(pdf);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
   Vorpruefung erste;
   if (gelesen) {
     erste = detail::vorpruefenIn(**gelesen, nullptr);
@@ -116,7 +116,7 @@ Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_v
 namespace detail {
 
 Ergebnis<std::string> anpassen(std::string_view pdf) {
-  auto gelesen = pdfwerk::Lesen(pdf);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
   auto anpassenIn = [](QPDFObjectHandle o) {
@@ -148,7 +148,7 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
 }
 
 Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennung) {
-  auto gelesen = pdfwerk::Lesen(pdf);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
   try {

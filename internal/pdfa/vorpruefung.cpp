@@ -331,7 +331,7 @@ bool grenzeVerletzt(QPDFObjectHandle& o, qpdf_object_type_e typ) {
 // loop; the stack, not the call stack, carries deep nesting. Damaged parts
 // are passed over.
 void objektGehen(QPDFObjectHandle objekt, bool& grenze,
-                 const std::function<void(const Eintraege& eintraege, bool strom)>& besuch) {
+                 const std::function<void(QPDFObjectHandle d, const Eintraege& eintraege, bool strom)>& besuch) {
   static constexpr int kGrenzTiefe = 64;
   struct Offen {
     QPDFObjectHandle o;
@@ -350,7 +350,7 @@ void objektGehen(QPDFObjectHandle objekt, bool& grenze,
   };
   auto woerterbuch = [&](QPDFObjectHandle d, int tiefe, bool strom) {
     Eintraege eintraege = d.getDictAsMap();
-    besuch(eintraege, strom);
+    besuch(d, eintraege, strom);
     for (auto& [schluessel, v] : eintraege) {
       if (!grenze && tiefe <= kGrenzTiefe && schluessel.size() > 128) grenze = true;
       inhalt(v, tiefe + 1);
@@ -749,7 +749,7 @@ Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang) {
   return vorpruefenIn(**gelesen, gang);
 }
 
-Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle>* anzupassen) {
   Vorpruefung v;
   auto unlesbar = [] {
     Vorpruefung u;
@@ -872,10 +872,14 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang) {
   bool grenze = false;
   // Every dictionary, stored on its own or written inside another object,
   // gets the same rules; a stream's own also names its filters.
-  auto besuch = [&](const Eintraege& d, bool strom) {
+  auto besuch = [&](QPDFObjectHandle woerterbuch, const Eintraege& d, bool strom) {
     try {
       schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
       dictPruefen(d, intent, s);
+      if (anzupassen && !strom &&
+          detail::anzupassen(name(d, "/Type"), name(d, "/Subtype"), hat(d, "/Rect"), ganzzahl(d, "/F"),
+                             hat(d, "/CIDSet") || hat(d, "/CharSet")))
+        anzupassen->push_back(woerterbuch);
       if (!strom) return;
       auto filter = wert(d, "/Filter");
       std::vector<QPDFObjectHandle> kette;

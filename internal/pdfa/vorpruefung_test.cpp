@@ -45,6 +45,8 @@ TEST(Vorpruefen, Faelle) {
   const std::string druck = "Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet.";
   const std::string keineDarstellung = "Anmerkungen oder Formularfelder haben keine feste Darstellung.";
   const std::string lzw = "Die Datei verwendet die in PDF/A unzulässige LZW-Komprimierung.";
+  const std::string grenze =
+      "Die Datei überschreitet technische Grenzen von PDF/A (zu große Zahlen, zu lange Namen oder Texte).";
   auto bild = [](std::string eintraege) {
     return Strom("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 " + eintraege, "\x80\x80\x80\x80");
   };
@@ -151,6 +153,17 @@ TEST(Vorpruefen, Faelle) {
       {"Aktionskette im Kreis",
        EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /GoTo /D [3 0 R /Fit] /Next [5 0 R << /S /GoTo /D [3 0 R /Fit] /Next 5 0 R >>] >>"}}),
        {}},
+      // Limits of numbers, names and texts anywhere inside a stored object,
+      // a stream's dictionary included; the largest allowed pass.
+      {"Grenzen erlaubt",
+       EineSeite({.katalogZusatz = "/Zusatz [2147483647 -2147483648 (" + std::string(32767, 't') + ") /" +
+                                   std::string(127, 'n') + " << /" + std::string(127, 'k') + " 1 >>]"}),
+       {}},
+      {"lange Zeichenkette tief im Katalog",
+       EineSeite({.katalogZusatz = "/Zusatz << /Liste [1 << /T (" + std::string(32768, 't') + ") >>] >>"}), {grenze}},
+      {"langer Schlüssel direkt", EineSeite({.katalogZusatz = "/Zusatz << /" + std::string(128, 'k') + " 1 >>"}), {grenze}},
+      {"große Zahl in einer eigenen Liste", EineSeite({.weitere = {"[1 [2 -2147483649]]"}}), {grenze}},
+      {"große Zahl im Strom", EineSeite({.weitere = {Strom("/Decode [0 4" + std::string(40, '0') + ".0]", "")}}), {grenze}},
       {"Sortierung",
        EineSeite({.ressourcen = "/XObject << /Im1 5 0 R >>", .seitenZusatz = "/Annots [6 0 R 7 0 R]",
                   .katalogZusatz = "/AA << >>",

@@ -462,6 +462,44 @@ std::string seiteninhalt(std::vector<QPDFObjectHandle>& stroeme, bool& gut, deta
   return aus;
 }
 
+// The objects stored in the file, each read once, by the cross-reference
+// table. (The library's list of all objects first follows every reference
+// in every object to see that it leads somewhere, a walk of its own.) Where
+// reading an object made the library rebuild a damaged table, its own list
+// is taken instead.
+std::vector<QPDFObjectHandle> gespeicherteObjekte(QPDF& q) {
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    const auto tabelle = q.getXRefTable();
+    objekte.reserve(tabelle.size());
+    for (const auto& [og, eintrag] : tabelle) {
+      try {
+        auto o = q.getObject(og);
+        o.getTypeCode();  // read now, while the table is compared below
+        objekte.push_back(std::move(o));
+      } catch (const std::exception&) {
+      }
+    }
+    const auto danach = q.getXRefTable();
+    bool gleich = danach.size() == tabelle.size() &&
+                  std::equal(tabelle.begin(), tabelle.end(), danach.begin(), [](const auto& a, const auto& b) {
+                    if (a.first != b.first || a.second.getType() != b.second.getType()) return false;
+                    if (a.second.getType() == 1) return a.second.getOffset() == b.second.getOffset();
+                    if (a.second.getType() == 2)
+                      return a.second.getObjStreamNumber() == b.second.getObjStreamNumber() &&
+                             a.second.getObjStreamIndex() == b.second.getObjStreamIndex();
+                    return true;
+                  });
+    if (gleich) return objekte;
+  } catch (const std::exception&) {
+  }
+  try {
+    return q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  return objekte;
+}
+
 }  // namespace
 
 namespace detail {
@@ -821,11 +859,7 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
   }
   // One walk over the stored objects serves the font scan and the checks
   // of every dictionary below.
-  std::vector<QPDFObjectHandle> objekte;
-  try {
-    objekte = q.getAllObjects();
-  } catch (const std::exception&) {
-  }
+  std::vector<QPDFObjectHandle> objekte = gespeicherteObjekte(q);
   std::set<std::string> benutzt;
   detail::Inhaltsbefund befund;
   bool lzw = detail::benutzteSchriftenIn(objekte, benutzt, &seitenstroeme, &befund);

@@ -247,6 +247,24 @@ TEST(Vorpruefen, Inhaltsscan) {
 
 // Damaged files: cut short or with bytes overwritten, the preflight still
 // answers (qpdf's exceptions never escape), and so does the set-up.
+// A table that names one object at a wrong place and leaves out another:
+// reading the first makes the library rebuild the table from the bytes, and
+// the object left out is judged as well.
+TEST(Vorpruefen, TabelleBeimLesenNeuAufgebaut) {
+  std::string pdf = PDF({"<< /Type /Catalog /Pages 2 0 R /OpenAction 6 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] /Contents 4 0 R >>", Strom("", ""),
+                         "<< /Type /ExtGState /CA 1 >>", "<< /S /JavaScript /JS (app.alert(1)) >>"});
+  size_t tabelle = pdf.find("xref\n0 7\n");
+  ASSERT_NE(tabelle, std::string::npos);
+  pdf.replace(tabelle, 9, "xref\n0 6\n");
+  size_t fuenf = tabelle + 9 + 20 * 5;  // the entry of object 5
+  pdf.replace(fuenf, 10, "0000000001");
+  pdf.erase(fuenf + 20, 20);  // the entry of object 6
+  pdf.replace(pdf.find("/Size 7"), 7, "/Size 6");
+  Vorpruefung v = Vorpruefen(pdf);
+  EXPECT_EQ(v.Gruende, (Liste{"Die Datei enthält JavaScript.", "Die Datei enthält unzulässige Aktionen (JavaScript)."}));
+}
+
 TEST(Vorpruefen, BeschaedigteDateien) {
   std::string gut = EineSeite(mitText("BT /F1 12 Tf (Hallo) Tj ET"));
   for (size_t schnitt = 0; schnitt < gut.size(); schnitt += 37) {

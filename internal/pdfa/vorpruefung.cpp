@@ -164,7 +164,7 @@ bool signiert(QPDFObjectHandle katalog) {
 // A dictionary's entries, read out of the library once: the checks below
 // look their keys up here rather than asking the library key by key (which
 // makes a fresh null object for every key that is missing). Entries holding
-// null are left out, as the library's own lookups treat them as absent.
+// null are kept here; `hat` treats them as absent, as PDF does.
 using Eintraege = std::map<std::string, QPDFObjectHandle>;
 
 // One null for every missing entry.
@@ -178,7 +178,16 @@ QPDFObjectHandle wert(const Eintraege& e, const std::string& schluessel) {
   return it == e.end() ? keiner() : it->second;
 }
 
-bool hat(const Eintraege& e, const std::string& schluessel) { return e.contains(schluessel); }
+bool hat(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  if (it == e.end()) return false;
+  try {
+    QPDFObjectHandle v = it->second;
+    return !v.isNull();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 // A name's text without its slash, "" for anything else.
 std::string name(const Eintraege& e, const std::string& schluessel) {
@@ -352,7 +361,7 @@ void objektGehen(QPDFObjectHandle objekt, bool& grenze,
     Eintraege eintraege = d.getDictAsMap();
     besuch(d, eintraege, strom);
     for (auto& [schluessel, v] : eintraege) {
-      if (!grenze && tiefe <= kGrenzTiefe && schluessel.size() > 128) grenze = true;
+      if (!grenze && tiefe <= kGrenzTiefe && schluessel.size() > 128 && !v.isNull()) grenze = true;
       inhalt(v, tiefe + 1);
     }
   };

@@ -153,6 +153,12 @@ TEST(Vorpruefen, Faelle) {
       {"Aktionskette im Kreis",
        EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /GoTo /D [3 0 R /Fit] /Next [5 0 R << /S /GoTo /D [3 0 R /Fit] /Next 5 0 R >>] >>"}}),
        {}},
+      // An entry holding null is no entry.
+      {"Einträge mit null",
+       EineSeite({.katalogZusatz = "/OpenAction << /S /GoTo /D [3 0 R /Fit] /JS null /AA null /" + std::string(200, 'k') +
+                                   " null >>",
+                  .weitere = {"<< /Type /ExtGState /TR null >>", bild("/ColorSpace /DeviceGray /Alternates null")}}),
+       {}},
       // Limits of numbers, names and texts anywhere inside a stored object,
       // a stream's dictionary included; the largest allowed pass.
       {"Grenzen erlaubt",

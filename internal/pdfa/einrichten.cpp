@@ -83,7 +83,8 @@ Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::strin
     // attachment all go into the document read once, written once; the
     // dictionaries to adjust were found by the preflight's walk.
     try {
-      for (auto& d : anzupassen) detail::anpassenAn(d);
+      if (!e.pruefung.Anpassungen.empty())
+        for (auto& d : anzupassen) detail::anpassenAn(d);
     } catch (const std::exception& ex) {
       e.fehler = Fehlerf("Anpassung: %w", Fehler(ex.what()));
       return e;

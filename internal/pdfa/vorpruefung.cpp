@@ -919,10 +919,13 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
     try {
       schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
       dictPruefen(d, intent, s);
-      if (anzupassen && !strom &&
-          detail::anzupassen(name(d, "/Type"), name(d, "/Subtype"), hat(d, "/Rect"), ganzzahl(d, "/F"),
-                             hat(d, "/CIDSet") || hat(d, "/CharSet")))
-        anzupassen->push_back(woerterbuch);
+      if (anzupassen && !strom) {
+        // Only font descriptors and what may be an annotation are asked further.
+        std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
+        if ((typ == "FontDescriptor" || typ == "Annot" || (typ.empty() && !sub.empty())) &&
+            detail::anzupassen(typ, sub, hat(d, "/Rect"), ganzzahl(d, "/F"), hat(d, "/CIDSet") || hat(d, "/CharSet")))
+          anzupassen->push_back(woerterbuch);
+      }
       if (!strom) return;
       auto filter = wert(d, "/Filter");
       std::vector<QPDFObjectHandle> kette;

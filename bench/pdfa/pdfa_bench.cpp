@@ -29,7 +29,9 @@
 
 #include "bench/gemeinsam.h"
 
+#include "internal/pdfa/intern.h"
 #include "internal/pdfa/pdfa.h"
+#include "internal/pdfwerk/pdfwerk.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "libs/erechnung/facturx/facturx.h"
 
@@ -150,6 +152,61 @@ void Verhaeltnis(benchmark::State& state) {
   state.counters["Vorher_x"] = median(boden) > 0 ? median(vorher) / median(boden) : 0;
 }
 BENCHMARK(Verhaeltnis)->Arg(1)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
+
+// Where the set-up's time goes, step by step, beside the floor's steps, in
+// turns within one run (medians, milliseconds). Z_Vorpruefung includes the
+// library's parsing of every object, which the floor does in B_Schreiben;
+// Z_Schreiben and B_Schreiben include the attachment.
+void Schritte(benchmark::State& state) {
+  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  std::map<std::string, std::vector<double>> zeiten;
+  auto jetzt = [] { return std::chrono::steady_clock::now(); };
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  for (auto _ : state) {
+    auto t0 = jetzt();
+    auto gelesen = pdfwerk::LesenGeliehen(pdf);
+    auto t1 = jetzt();
+    auto v = pdfa::detail::vorpruefenIn(**gelesen, nullptr);
+    auto t2 = jetzt();
+    auto h = facturx::AttachXMLWithMetadataIn(**gelesen, xml10(), "EN 16931", "Rechnung RE-2026-0107");
+    auto t3 = jetzt();
+    gelesen->reset();
+    auto t4 = jetzt();
+    benchmark::DoNotOptimize(v.Tauglich);
+    benchmark::DoNotOptimize(h->data());
+    zeiten["Z_Lesen"].push_back(ms(t0, t1));
+    zeiten["Z_Vorpruefung"].push_back(ms(t1, t2));
+    zeiten["Z_Schreiben"].push_back(ms(t2, t3));
+    zeiten["Z_Freigabe"].push_back(ms(t3, t4));
+    auto b0 = jetzt();
+    auto q = std::make_unique<QPDF>();
+    q->processMemoryFile("original.pdf", pdf.data(), pdf.size());
+    auto b1 = jetzt();
+    {
+      QPDFEmbeddedFileDocumentHelper anhaenge(*q);
+      auto strom = QPDFEFStreamObjectHelper::createEFStream(*q, xml10());
+      auto datei = QPDFFileSpecObjectHelper::createFileSpec(*q, "factur-x.xml", strom);
+      datei.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+      anhaenge.replaceEmbeddedFile("factur-x.xml", datei);
+      q->getRoot().replaceKey("/AF", QPDFObjectHandle::newArray({datei.getObjectHandle()}));
+      QPDFWriter w(*q);
+      w.setOutputMemory();
+      w.write();
+      benchmark::DoNotOptimize(w.getBufferSharedPointer()->getSize());
+    }
+    auto b2 = jetzt();
+    q.reset();
+    auto b3 = jetzt();
+    zeiten["B_Lesen"].push_back(ms(b0, b1));
+    zeiten["B_Schreiben"].push_back(ms(b1, b2));
+    zeiten["B_Freigabe"].push_back(ms(b2, b3));
+  }
+  for (auto& [name, v] : zeiten) {
+    std::sort(v.begin(), v.end());
+    state.counters[name] = v[v.size() / 2];
+  }
+}
+BENCHMARK(Schritte)->Arg(1)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // A page rendered at 200 dpi (A4: 1654 × 2339 pixels), grey with some texture.
 const std::vector<pdfa::Seitenbild>& seitenbilder() {

@@ -1,6 +1,7 @@
 // Set-up of an original as the visible part of a hybrid: preflight, repair
 // when unfit, the adjustments the preflight announced, then the Factur-X
-// attachment. Every step works on its own copy of the bytes.
+// attachment: on the original as read for the preflight, or, for a repaired
+// one, step by step on the repair's bytes.
 #include <exception>
 
 #include "internal/basis/format.h"
@@ -62,12 +63,13 @@ Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::strin
                           std::string_view kennung) {
   Einrichtung e;
   // The original is parsed once: the preflight looks at it, and when it is
-  // fit as it is (nothing repaired, nothing adjusted, no identification to
-  // set), the attachment goes into that same parsed document.
-  auto gelesen = pdfwerk::Lesen(pdf);
+  // fit without a repair, the set-up goes into that same parsed document.
+  pdfwerk::Entpacker entpacker;
+  auto gelesen = pdfwerk::LesenGeliehen(pdf, &entpacker);
   Vorpruefung erste;
+  std::vector<QPDFObjectHandle> anzupassen;
   if (gelesen) {
-    erste = detail::vorpruefenIn(**gelesen, nullptr);
+    erste = detail::vorpruefenIn(**gelesen, nullptr, &anzupassen, &entpacker);
   } else {
     erste = Vorpruefen(pdf);
   }
@@ -77,7 +79,20 @@ Einrichtung EinrichtenMit(std::string_view pdf, std::string_view xml, std::strin
     e.fehler = ErrNichtEinrichtbar;
     return e;
   }
-  if (gelesen && !b.repariert && e.pruefung.Anpassungen.empty() && kennung.empty()) {
+  if (gelesen && !b.repariert) {
+    // Unrepaired, the original's adjustments, its identification and the
+    // attachment all go into the document read once, written once; the
+    // dictionaries to adjust were found by the preflight's walk.
+    try {
+      if (!e.pruefung.Anpassungen.empty())
+        for (auto& d : anzupassen) detail::anpassenAn(d);
+    } catch (const std::exception& ex) {
+      e.fehler = Fehlerf("Anpassung: %w", Fehler(ex.what()));
+      return e;
+    }
+    // The identification is a courtesy; a document that refuses it is still
+    // a valid original.
+    if (!kennung.empty()) (void)detail::kennungSetzenIn(**gelesen, kennung);
     auto hybrid = facturx::AttachXMLWithMetadataIn(**gelesen, xml, profil, titel);
     if (!hybrid) {
       e.fehler = hybrid.error();
@@ -115,23 +130,31 @@ Einrichtung Einrichten(std::string_view pdf, std::string_view xml, std::string_v
 
 namespace detail {
 
+bool anzupassen(std::string_view typ, std::string_view sub, bool rect, long long flags, bool glyphenlisten) {
+  // Glyph lists of embedded fonts: an incomplete one breaks PDF/A, none at
+  // all is allowed.
+  if (typ == "FontDescriptor") return glyphenlisten;
+  bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && rect);
+  return annotation && sub != "Popup" && !(flags & 4);
+}
+
+void anpassenAn(QPDFObjectHandle o) {
+  if (pdfwerk::Name(o, "/Type") == "FontDescriptor") {
+    o.removeKey("/CIDSet");
+    o.removeKey("/CharSet");
+    return;
+  }
+  o.replaceKey("/F", QPDFObjectHandle::newInteger(pdfwerk::Ganzzahl(o, "/F") | 4));
+}
+
 Ergebnis<std::string> anpassen(std::string_view pdf) {
-  auto gelesen = pdfwerk::Lesen(pdf);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
   if (!gelesen) return Fehlschlag(gelesen.error());
   QPDF& q = **gelesen;
   auto anpassenIn = [](QPDFObjectHandle o) {
     std::string typ = pdfwerk::Name(o, "/Type"), sub = pdfwerk::Name(o, "/Subtype");
-    // Glyph lists of embedded fonts: an incomplete one breaks PDF/A, none
-    // at all is allowed.
-    if (typ == "FontDescriptor") {
-      o.removeKey("/CIDSet");
-      o.removeKey("/CharSet");
-      return;
-    }
-    bool annotation = typ == "Annot" || (typ.empty() && !sub.empty() && o.hasKey("/Rect"));
-    if (!annotation || sub == "Popup") return;
-    long long f = pdfwerk::Ganzzahl(o, "/F");
-    if (!(f & 4)) o.replaceKey("/F", QPDFObjectHandle::newInteger(f | 4));
+    if (anzupassen(typ, sub, o.hasKey("/Rect"), pdfwerk::Ganzzahl(o, "/F"), o.hasKey("/CIDSet") || o.hasKey("/CharSet")))
+      anpassenAn(o);
   };
   // Annotations stored on their own and those written directly into a
   // page's /Annots, as the preflight finds them, in one walk.
@@ -147,10 +170,7 @@ Ergebnis<std::string> anpassen(std::string_view pdf) {
   return pdfwerk::Schreiben(q);
 }
 
-Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennung) {
-  auto gelesen = pdfwerk::Lesen(pdf);
-  if (!gelesen) return Fehlschlag(gelesen.error());
-  QPDF& q = **gelesen;
+Ergebnis<> kennungSetzenIn(QPDF& q, std::string_view kennung) {
   try {
     auto trailer = q.getTrailer();
     auto info = trailer.getKey("/Info");
@@ -164,7 +184,14 @@ Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennu
   } catch (const std::exception& e) {
     return Fehlschlag(Fehler(e.what()));
   }
-  return pdfwerk::Schreiben(q);
+  return {};
+}
+
+Ergebnis<std::string> kennungSetzen(std::string_view pdf, std::string_view kennung) {
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
+  if (!gelesen) return Fehlschlag(gelesen.error());
+  if (auto r = kennungSetzenIn(**gelesen, kennung); !r) return Fehlschlag(r.error());
+  return pdfwerk::Schreiben(**gelesen);
 }
 
 }  // namespace detail

@@ -55,8 +55,21 @@ struct Seitengang {
 // decodes of the file, its structure included, stays within `budget` bytes.
 Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang, size_t budget = pdfwerk::kDokumentBudget);
 // The same on a document read already (it only reads from it), decoding
-// through `entpacker` (one of the default budget when null).
-Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacker = nullptr);
+// through `entpacker` (one of the default budget when null). With
+// `anzupassen`, the dictionaries that the set-up's adjustments change
+// (`anpassenAn`) are collected there on the way.
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle>* anzupassen = nullptr,
+                         pdfwerk::Entpacker* entpacker = nullptr);
+
+// Whether the set-up adjusts a dictionary of this /Type and /Subtype that
+// holds these entries: an annotation other than a popup without the print
+// flag, a font descriptor with glyph lists.
+bool anzupassen(std::string_view typ, std::string_view sub, bool rect, long long flags, bool glyphenlisten);
+// The adjustment of one dictionary (stored on its own or written inside
+// another object): the print flag set, the glyph lists dropped.
+void anpassenAn(QPDFObjectHandle d);
+// The identification as Creator and Keywords of the document information.
+Ergebnis<> kennungSetzenIn(QPDF& q, std::string_view kennung);
 
 // The same for one decoded content stream; with `befund` the stream is a
 // content stream proper (a page's, a form's, a pattern's) and is judged.

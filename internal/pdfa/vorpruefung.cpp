@@ -163,24 +163,87 @@ bool signiert(QPDFObjectHandle katalog) {
   return false;
 }
 
-void annotationPruefen(QPDFObjectHandle d, Sammler& s) {
+// A dictionary's entries, read out of the library once: the checks below
+// look their keys up here rather than asking the library key by key (which
+// makes a fresh null object for every key that is missing). Entries holding
+// null are kept here; `hat` treats them as absent, as PDF does.
+using Eintraege = std::map<std::string, QPDFObjectHandle>;
+
+// One null for every missing entry.
+QPDFObjectHandle keiner() {
+  static const QPDFObjectHandle null = QPDFObjectHandle::newNull();
+  return null;
+}
+
+QPDFObjectHandle wert(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  return it == e.end() ? keiner() : it->second;
+}
+
+bool hat(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  if (it == e.end()) return false;
+  try {
+    QPDFObjectHandle v = it->second;
+    return !v.isNull();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A name's text without its slash, "" for anything else.
+std::string name(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  if (it == e.end()) return "";
+  try {
+    QPDFObjectHandle v = it->second;
+    return v.isName() ? v.getName().substr(1) : "";
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+long long ganzzahl(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  if (it == e.end()) return 0;
+  try {
+    QPDFObjectHandle v = it->second;
+    return v.isInteger() ? v.getIntValue() : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The dictionary an entry holds, a stream's dictionary for a stream; null
+// for anything else.
+QPDFObjectHandle woerterbuchIn(const Eintraege& e, const std::string& schluessel) {
+  auto it = e.find(schluessel);
+  if (it == e.end()) return keiner();
+  try {
+    QPDFObjectHandle v = it->second;
+    if (v.isStream()) return v.getDict();
+    if (v.isDictionary()) return v;
+  } catch (const std::exception&) {
+  }
+  return keiner();
+}
+
+void annotationPruefen(const Eintraege& d, Sammler& s) {
   static const std::set<std::string, std::less<>> verboten = {"3D",       "Movie",     "Sound",         "Screen",
                                                               "TrapNet",  "RichMedia", "FileAttachment"};
-  std::string sub = pdfwerk::Name(d, "/Subtype");
+  std::string sub = name(d, "/Subtype");
   if (verboten.contains(sub)) {
     s.grund(Format("Die Datei enthält unzulässige Anmerkungen (%s).", sub));
     return;
   }
   if (sub == "Popup") return;
-  if (!d.hasKey("/AP") && sub != "Link") s.grund("Anmerkungen oder Formularfelder haben keine feste Darstellung.");
-  long long f = pdfwerk::Ganzzahl(d, "/F");
+  if (!hat(d, "/AP") && sub != "Link") s.grund("Anmerkungen oder Formularfelder haben keine feste Darstellung.");
+  long long f = ganzzahl(d, "/F");
   if (f & (1 | 2 | 32 | 256))
     s.grund("Die Datei enthält ausgeblendete Anmerkungen.");
   else if (!(f & 4))
     s.anpassung("Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet.");
 }
-
-bool nichtNull(QPDFObjectHandle d, const char* schluessel) { return d.hasKey(schluessel) && !d.getKey(schluessel).isNull(); }
 
 const std::string kCMYK = "Die Seiten verwenden CMYK-Farben ohne passendes Farbprofil.";
 const std::string kAbsicht = "Die Datei verwendet unbekannte Farbwiedergabe-Absichten (Rendering Intents).";
@@ -198,49 +261,49 @@ bool erlaubteBenannteAktion(std::string_view n) {
   return n == "NextPage" || n == "PrevPage" || n == "FirstPage" || n == "LastPage";
 }
 
-void dictPruefen(QPDFObjectHandle d, const Ausgabebedingung& intent, Sammler& s) {
-  std::string typ = pdfwerk::Name(d, "/Type"), sub = pdfwerk::Name(d, "/Subtype"), art = pdfwerk::Name(d, "/S");
+void dictPruefen(const Eintraege& d, const Ausgabebedingung& intent, Sammler& s) {
+  std::string typ = name(d, "/Type"), sub = name(d, "/Subtype"), art = name(d, "/S");
   auto& aktionen = verboteneAktionen();
   if (auto it = aktionen.find(art); it != aktionen.end())
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
-  if (art == "Named" && (typ == "Action" || typ.empty()) && d.hasKey("/N")) {
-    std::string n = pdfwerk::Name(d, "/N");
+  if (art == "Named" && (typ == "Action" || typ.empty()) && hat(d, "/N")) {
+    std::string n = name(d, "/N");
     if (!erlaubteBenannteAktion(n)) s.grund(Format("Die Datei enthält unzulässige Aktionen (benannte Aktion %s).", n));
   }
-  if (d.hasKey("/JS")) s.grund("Die Datei enthält JavaScript.");
+  if (hat(d, "/JS")) s.grund("Die Datei enthält JavaScript.");
   // Pages, annotations and form fields may carry automatic actions as well
   // as the catalog.
-  if (d.hasKey("/AA")) s.grund("Die Datei enthält automatische Aktionen.");
+  if (hat(d, "/AA")) s.grund("Die Datei enthält automatische Aktionen.");
 
   if (sub == "Image") {
-    auto cs = d.getKey("/ColorSpace");
+    auto cs = wert(d, "/ColorSpace");
     if (cs.isName() && cs.getName() == "/DeviceCMYK" && !intent.cmykErlaubt())
       s.grund("Bilder verwenden CMYK-Farben ohne passendes Farbprofil.");
     if (cs.isName() && cs.getName() == "/DeviceRGB" && !intent.rgbErlaubt()) s.grund(rgbGrund(intent));
-    if (nichtNull(d, "/Alternates")) s.grund("Bilder enthalten Alternativdarstellungen.");
-    auto ip = d.getKey("/Interpolate");
+    if (hat(d, "/Alternates")) s.grund("Bilder enthalten Alternativdarstellungen.");
+    auto ip = wert(d, "/Interpolate");
     if (ip.isBool() && ip.getBoolValue()) s.grund("Bilder verlangen Interpolation (in PDF/A unzulässig).");
-    auto absicht = d.getKey("/Intent");
+    auto absicht = wert(d, "/Intent");
     if (absicht.isName() && !detail::bekannteAbsicht(absicht.getName().substr(1))) s.grund(kAbsicht);
   } else if (sub == "PS") {
     s.grund("Die Datei enthält PostScript-Objekte.");
   } else if (typ == "XObject" && sub == "Form") {
-    if (d.hasKey("/Ref")) s.grund("Die Datei verweist auf Inhalte in anderen Dateien.");
-    if (d.hasKey("/OPI")) s.grund("Die Datei enthält OPI-Verweise.");
-  } else if (typ == "Annot" || (typ.empty() && !sub.empty() && d.hasKey("/Rect"))) {
+    if (hat(d, "/Ref")) s.grund("Die Datei verweist auf Inhalte in anderen Dateien.");
+    if (hat(d, "/OPI")) s.grund("Die Datei enthält OPI-Verweise.");
+  } else if (typ == "Annot" || (typ.empty() && !sub.empty() && hat(d, "/Rect"))) {
     annotationPruefen(d, s);
   } else if (typ == "ExtGState") {
-    auto tr2 = d.getKey("/TR2");
-    if (nichtNull(d, "/TR") || (!tr2.isNull() && !(tr2.isName() && tr2.getName() == "/Default")))
+    auto tr2 = wert(d, "/TR2");
+    if (hat(d, "/TR") || (!tr2.isNull() && !(tr2.isName() && tr2.getName() == "/Default")))
       s.grund("Die Datei enthält Transferfunktionen.");
-    auto ri = d.getKey("/RI");
+    auto ri = wert(d, "/RI");
     if (ri.isName() && !detail::bekannteAbsicht(ri.getName().substr(1))) s.grund(kAbsicht);
   } else if (typ == "FontDescriptor") {
-    if (d.hasKey("/CIDSet") || d.hasKey("/CharSet")) s.anpassung(kGlyphenlisten);
+    if (hat(d, "/CIDSet") || hat(d, "/CharSet")) s.anpassung(kGlyphenlisten);
   }
 
-  if (d.hasKey("/ColorSpace") && typ != "XObject" && sub != "Image") {
-    auto cs = d.getKey("/ColorSpace");
+  if (hat(d, "/ColorSpace") && typ != "XObject" && sub != "Image") {
+    auto cs = wert(d, "/ColorSpace");
     if (cs.isDictionary())
       for (auto& [name, wert] : cs.ditems()) {
         if (!wert.isName()) continue;
@@ -250,30 +313,87 @@ void dictPruefen(QPDFObjectHandle d, const Ausgabebedingung& intent, Sammler& s)
   }
 }
 
-// Numbers, names and texts beyond what PDF/A readers must handle, in an
-// object and everything written inside it.
-bool grenzenVerletzt(QPDFObjectHandle o, int tiefe = 0) {
-  if (tiefe > 64) return false;
-  if (o.isInteger()) {
-    long long v = o.getIntValue();
-    return v > 2147483647LL || v < -2147483648LL;
+// Numbers, names and texts beyond what PDF/A readers must handle.
+bool grenzeVerletzt(QPDFObjectHandle& o, qpdf_object_type_e typ) {
+  switch (typ) {
+    case ::ot_integer: {
+      long long v = o.getIntValue();
+      return v > 2147483647LL || v < -2147483648LL;
+    }
+    case ::ot_real:
+      return std::abs(o.getNumericValue()) > 3.403e38;
+    case ::ot_name:
+      return o.getName().size() > 128;  // with its slash
+    case ::ot_string:
+      return o.getStringValue().size() > 32767;
+    default:
+      return false;
   }
-  if (o.isReal()) return std::abs(o.getNumericValue()) > 3.403e38;
-  if (o.isName()) return o.getName().size() > 128;  // with its slash
-  if (o.isString()) return o.getStringValue().size() > 32767;
-  if (o.isArray()) {
-    for (auto& e : o.aitems())
-      if (!e.isIndirect() && grenzenVerletzt(e, tiefe + 1)) return true;
-    return false;
+}
+
+// One walk over a stored object and everything written inside it (what
+// references lead to is stored on its own and gets its own walk): the limits
+// above, down to 64 levels, into `grenze` once one is passed; and every
+// dictionary met, the object's own and a stream's included, to `besuch`
+// with its entries (`strom` for a stream's own). The walk over the
+// cross-reference table never sees the dictionaries written inside other
+// objects: an /OpenAction, a link's /A, an /AA or a whole annotation. Direct
+// objects belong to the one object that holds them, so they cannot close a
+// loop; the stack, not the call stack, carries deep nesting. Damaged parts
+// are passed over.
+void objektGehen(QPDFObjectHandle objekt, bool& grenze,
+                 const std::function<void(QPDFObjectHandle d, const Eintraege& eintraege, bool strom)>& besuch) {
+  static constexpr int kGrenzTiefe = 64;
+  struct Offen {
+    QPDFObjectHandle o;
+    int tiefe;
+  };
+  std::vector<Offen> stapel;
+  // The entries of a container at `tiefe`: containers onto the stack, the
+  // rest measured.
+  auto inhalt = [&](QPDFObjectHandle& v, int tiefe) {
+    if (v.isIndirect()) return;
+    auto typ = v.getTypeCode();
+    if (typ == ::ot_dictionary || typ == ::ot_array)
+      stapel.push_back({v, tiefe});
+    else if (!grenze && tiefe <= kGrenzTiefe && grenzeVerletzt(v, typ))
+      grenze = true;
+  };
+  auto woerterbuch = [&](QPDFObjectHandle d, int tiefe, bool strom) {
+    Eintraege eintraege = d.getDictAsMap();
+    besuch(d, eintraege, strom);
+    for (auto& [schluessel, v] : eintraege) {
+      if (!grenze && tiefe <= kGrenzTiefe && schluessel.size() > 128 && !v.isNull()) grenze = true;
+      inhalt(v, tiefe + 1);
+    }
+  };
+  auto feld = [&](QPDFObjectHandle a, int tiefe) {
+    for (auto& v : a.getArrayAsVector()) inhalt(v, tiefe + 1);
+  };
+  try {
+    auto typ = objekt.getTypeCode();
+    if (typ == ::ot_stream)
+      woerterbuch(objekt.getDict(), 0, true);
+    else if (typ == ::ot_dictionary)
+      woerterbuch(objekt, 0, false);
+    else if (typ == ::ot_array)
+      feld(objekt, 0);
+    else if (!grenze && grenzeVerletzt(objekt, typ))
+      grenze = true;
+  } catch (const std::exception&) {
+    return;
   }
-  if (o.isDictionary() || o.isStream()) {
-    auto d = o.isStream() ? o.getDict() : o;
-    for (auto& [schluessel, wert] : d.ditems()) {
-      if (schluessel.size() > 128) return true;
-      if (!wert.isIndirect() && grenzenVerletzt(wert, tiefe + 1)) return true;
+  while (!stapel.empty()) {
+    Offen offen = std::move(stapel.back());
+    stapel.pop_back();
+    try {
+      if (offen.o.getTypeCode() == ::ot_dictionary)
+        woerterbuch(offen.o, offen.tiefe, false);
+      else
+        feld(offen.o, offen.tiefe);
+    } catch (const std::exception&) {
     }
   }
-  return false;
 }
 
 void schriftPruefen(QPDFObjectHandle font, const std::set<unsigned>* codes, Sammler& s) {
@@ -304,15 +424,15 @@ void schriftPruefen(QPDFObjectHandle font, const std::set<unsigned>* codes, Samm
 
 // `geprueft` holds the fonts looked at already: the pages of a document mostly
 // share their fonts, and each is looked at once.
-void schriftenPruefen(QPDFObjectHandle d, const std::set<std::string>& benutzt, const detail::Inhaltsbefund& befund,
+void schriftenPruefen(const Eintraege& d, const std::set<std::string>& benutzt, const detail::Inhaltsbefund& befund,
                       Sammler& s, std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
   if (tiefe < 2) {
-    auto res = pdfwerk::Dict(d, "/Resources");
-    if (res.isDictionary()) schriftenPruefen(res, benutzt, befund, s, geprueft, tiefe + 1);
+    auto res = woerterbuchIn(d, "/Resources");
+    if (res.isDictionary()) schriftenPruefen(res.getDictAsMap(), benutzt, befund, s, geprueft, tiefe + 1);
   }
-  auto fonts = pdfwerk::Dict(d, "/Font");
+  auto fonts = woerterbuchIn(d, "/Font");
   if (!fonts.isDictionary()) return;
-  for (auto& [name, wert] : fonts.ditems()) {
+  for (auto& [name, wert] : fonts.getDictAsMap()) {
     if (!benutzt.contains(name.substr(1))) continue;
     try {
       if (wert.isIndirect() && !geprueft.insert(wert.getObjGen()).second) continue;
@@ -357,6 +477,44 @@ std::string seiteninhalt(std::vector<QPDFObjectHandle>& stroeme, bool& gut, bool
   }
   if (gang) gang->hoechstGehalten = std::max(gang->hoechstGehalten, aus.size());
   return aus;
+}
+
+// The objects stored in the file, each read once, by the cross-reference
+// table. (The library's list of all objects first follows every reference
+// in every object to see that it leads somewhere, a walk of its own.) Where
+// reading an object made the library rebuild a damaged table, its own list
+// is taken instead.
+std::vector<QPDFObjectHandle> gespeicherteObjekte(QPDF& q) {
+  std::vector<QPDFObjectHandle> objekte;
+  try {
+    const auto tabelle = q.getXRefTable();
+    objekte.reserve(tabelle.size());
+    for (const auto& [og, eintrag] : tabelle) {
+      try {
+        auto o = q.getObject(og);
+        o.getTypeCode();  // read now, while the table is compared below
+        objekte.push_back(std::move(o));
+      } catch (const std::exception&) {
+      }
+    }
+    const auto danach = q.getXRefTable();
+    bool gleich = danach.size() == tabelle.size() &&
+                  std::equal(tabelle.begin(), tabelle.end(), danach.begin(), [](const auto& a, const auto& b) {
+                    if (a.first != b.first || a.second.getType() != b.second.getType()) return false;
+                    if (a.second.getType() == 1) return a.second.getOffset() == b.second.getOffset();
+                    if (a.second.getType() == 2)
+                      return a.second.getObjStreamNumber() == b.second.getObjStreamNumber() &&
+                             a.second.getObjStreamIndex() == b.second.getObjStreamIndex();
+                    return true;
+                  });
+    if (gleich) return objekte;
+  } catch (const std::exception&) {
+  }
+  try {
+    return q.getAllObjects();
+  } catch (const std::exception&) {
+  }
+  return objekte;
 }
 
 }  // namespace
@@ -647,16 +805,17 @@ namespace detail {
 
 Vorpruefung vorpruefen(std::string_view pdf, Seitengang* gang, size_t budget) {
   pdfwerk::Entpacker entpacker(budget);
-  auto gelesen = pdfwerk::Lesen(pdf, &entpacker);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf, &entpacker);
   if (!gelesen) {
     Vorpruefung u;
     u.Gruende = {gelesen.error().Ist(pdfwerk::ErrZuGross) ? kZuGross : kUnlesbar};
     return u;
   }
-  return vorpruefenIn(**gelesen, gang, &entpacker);
+  return vorpruefenIn(**gelesen, gang, nullptr, &entpacker);
 }
 
-Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacker) {
+Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle>* anzupassen,
+                         pdfwerk::Entpacker* entpacker) {
   // Every stream it decodes, the pages' contents included, shares one budget.
   pdfwerk::Entpacker eigener;
   pdfwerk::Entpacker& e = entpacker ? *entpacker : eigener;
@@ -731,11 +890,7 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacke
   }
   // One walk over the stored objects serves the font scan and the checks
   // of every dictionary below.
-  std::vector<QPDFObjectHandle> objekte;
-  try {
-    objekte = q.getAllObjects();
-  } catch (const std::exception&) {
-  }
+  std::vector<QPDFObjectHandle> objekte = gespeicherteObjekte(q);
   std::set<std::string> benutzt;
   detail::Inhaltsbefund befund;
   bool lzw = detail::benutzteSchriftenIn(objekte, benutzt, &seitenstroeme, &befund, &e);
@@ -782,36 +937,34 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, pdfwerk::Entpacker* entpacke
 
   std::set<QPDFObjGen> schriftenGeprueft;
   bool grenze = false;
-  // Dictionaries written inside other objects get the same rules.
-  auto direkt = [&](QPDFObjectHandle d) {
-    schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
-    dictPruefen(d, intent, s);
-  };
-  for (auto& o : objekte) {
+  // Every dictionary, stored on its own or written inside another object,
+  // gets the same rules; a stream's own also names its filters.
+  auto besuch = [&](QPDFObjectHandle woerterbuch, const Eintraege& d, bool strom) {
     try {
-      if (o.getObjGen().getObj() == 0) continue;
-      if (!grenze && grenzenVerletzt(o)) grenze = true;
-      if (o.isDictionary()) {
-        schriftenPruefen(o, benutzt, befund, s, schriftenGeprueft);
-        dictPruefen(o, intent, s);
-      } else if (o.isStream()) {
-        auto d = o.getDict();
-        schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
-        dictPruefen(d, intent, s);
-        auto filter = d.getKey("/Filter");
-        std::vector<QPDFObjectHandle> kette;
-        if (filter.isArray())
-          kette = filter.getArrayAsVector();
-        else
-          kette.push_back(filter);
-        for (auto& f : kette)
-          if (f.isName() && f.getName() == "/LZWDecode") s.grund(kLZW);
-      } else if (!o.isArray()) {
-        continue;
+      schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
+      dictPruefen(d, intent, s);
+      if (anzupassen && !strom) {
+        // Only font descriptors and what may be an annotation are asked further.
+        std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
+        if ((typ == "FontDescriptor" || typ == "Annot" || (typ.empty() && !sub.empty())) &&
+            detail::anzupassen(typ, sub, hat(d, "/Rect"), ganzzahl(d, "/F"), hat(d, "/CIDSet") || hat(d, "/CharSet")))
+          anzupassen->push_back(woerterbuch);
       }
-      detail::direkteWoerterbuecher(o, direkt);
+      if (!strom) return;
+      auto filter = wert(d, "/Filter");
+      std::vector<QPDFObjectHandle> kette;
+      if (filter.isArray())
+        kette = filter.getArrayAsVector();
+      else
+        kette.push_back(filter);
+      for (auto& f : kette)
+        if (f.isName() && f.getName() == "/LZWDecode") s.grund(kLZW);
     } catch (const std::exception&) {
     }
+  };
+  for (auto& o : objekte) {
+    if (o.getObjGen().getObj() == 0) continue;
+    objektGehen(o, grenze, besuch);
   }
 
   if (grenze) s.grund(kGrenze);

@@ -46,6 +46,8 @@ TEST(Vorpruefen, Faelle) {
   const std::string druck = "Anmerkungen (z. B. Verweise) werden als druckbar gekennzeichnet.";
   const std::string keineDarstellung = "Anmerkungen oder Formularfelder haben keine feste Darstellung.";
   const std::string lzw = "Die Datei verwendet die in PDF/A unzulässige LZW-Komprimierung.";
+  const std::string grenze =
+      "Die Datei überschreitet technische Grenzen von PDF/A (zu große Zahlen, zu lange Namen oder Texte).";
   auto bild = [](std::string eintraege) {
     return Strom("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 " + eintraege, "\x80\x80\x80\x80");
   };
@@ -152,6 +154,23 @@ TEST(Vorpruefen, Faelle) {
       {"Aktionskette im Kreis",
        EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /GoTo /D [3 0 R /Fit] /Next [5 0 R << /S /GoTo /D [3 0 R /Fit] /Next 5 0 R >>] >>"}}),
        {}},
+      // An entry holding null is no entry.
+      {"Einträge mit null",
+       EineSeite({.katalogZusatz = "/OpenAction << /S /GoTo /D [3 0 R /Fit] /JS null /AA null /" + std::string(200, 'k') +
+                                   " null >>",
+                  .weitere = {"<< /Type /ExtGState /TR null >>", bild("/ColorSpace /DeviceGray /Alternates null")}}),
+       {}},
+      // Limits of numbers, names and texts anywhere inside a stored object,
+      // a stream's dictionary included; the largest allowed pass.
+      {"Grenzen erlaubt",
+       EineSeite({.katalogZusatz = "/Zusatz [2147483647 -2147483648 (" + std::string(32767, 't') + ") /" +
+                                   std::string(127, 'n') + " << /" + std::string(127, 'k') + " 1 >>]"}),
+       {}},
+      {"lange Zeichenkette tief im Katalog",
+       EineSeite({.katalogZusatz = "/Zusatz << /Liste [1 << /T (" + std::string(32768, 't') + ") >>] >>"}), {grenze}},
+      {"langer Schlüssel direkt", EineSeite({.katalogZusatz = "/Zusatz << /" + std::string(128, 'k') + " 1 >>"}), {grenze}},
+      {"große Zahl in einer eigenen Liste", EineSeite({.weitere = {"[1 [2 -2147483649]]"}}), {grenze}},
+      {"große Zahl im Strom", EineSeite({.weitere = {Strom("/Decode [0 4" + std::string(40, '0') + ".0]", "")}}), {grenze}},
       {"Sortierung",
        EineSeite({.ressourcen = "/XObject << /Im1 5 0 R >>", .seitenZusatz = "/Annots [6 0 R 7 0 R]",
                   .katalogZusatz = "/AA << >>",
@@ -235,6 +254,24 @@ TEST(Vorpruefen, Inhaltsscan) {
 
 // Damaged files: cut short or with bytes overwritten, the preflight still
 // answers (qpdf's exceptions never escape), and so does the set-up.
+// A table that names one object at a wrong place and leaves out another:
+// reading the first makes the library rebuild the table from the bytes, and
+// the object left out is judged as well.
+TEST(Vorpruefen, TabelleBeimLesenNeuAufgebaut) {
+  std::string pdf = PDF({"<< /Type /Catalog /Pages 2 0 R /OpenAction 6 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] /Contents 4 0 R >>", Strom("", ""),
+                         "<< /Type /ExtGState /CA 1 >>", "<< /S /JavaScript /JS (app.alert(1)) >>"});
+  size_t tabelle = pdf.find("xref\n0 7\n");
+  ASSERT_NE(tabelle, std::string::npos);
+  pdf.replace(tabelle, 9, "xref\n0 6\n");
+  size_t fuenf = tabelle + 9 + 20 * 5;  // the entry of object 5
+  pdf.replace(fuenf, 10, "0000000001");
+  pdf.erase(fuenf + 20, 20);  // the entry of object 6
+  pdf.replace(pdf.find("/Size 7"), 7, "/Size 6");
+  Vorpruefung v = Vorpruefen(pdf);
+  EXPECT_EQ(v.Gruende, (Liste{"Die Datei enthält JavaScript.", "Die Datei enthält unzulässige Aktionen (JavaScript)."}));
+}
+
 TEST(Vorpruefen, BeschaedigteDateien) {
   std::string gut = EineSeite(mitText("BT /F1 12 Tf (Hallo) Tj ET"));
   for (size_t schnitt = 0; schnitt < gut.size(); schnitt += 37) {

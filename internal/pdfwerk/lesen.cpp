@@ -1,6 +1,7 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
@@ -240,19 +241,26 @@ Ergebnis<> objektstroemeMessen(QPDF& q, const std::shared_ptr<InputSource>& ein,
 
 }  // namespace
 
-Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker) {
+namespace {
+
+Ergebnis<std::unique_ptr<QPDF>> lesen(std::string_view pdf, Entpacker* entpacker, bool kopieren) {
   Entpacker eigener;
   Entpacker& e = entpacker ? *entpacker : eigener;
   try {
-    // The caller's bytes for the measuring (not copied, used only here);
-    // the document gets its own copy.
+    // The caller's bytes for the measuring (not copied, used only here).
     Buffer puffer(reinterpret_cast<unsigned char*>(const_cast<char*>(pdf.data())), pdf.size());
     auto roh = std::make_shared<BufferInputSource>("roh", &puffer);
     if (auto r = querverweiseMessen(roh, pdf, e); !r) return Fehlschlag(r.error());
     auto q = std::make_unique<QPDF>();
     q->setSuppressWarnings(true);
     q->setAttemptRecovery(true);
-    q->processInputSource(std::make_shared<BufferInputSource>("eingabe.pdf", std::string(pdf)));
+    if (kopieren) {
+      q->processInputSource(std::make_shared<BufferInputSource>("eingabe.pdf", std::string(pdf)));
+    } else {
+      // The source owns only the wrapper; the bytes stay the caller's.
+      auto* geliehen = new Buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(pdf.data())), pdf.size());
+      q->processInputSource(std::make_shared<BufferInputSource>("eingabe.pdf", geliehen, true));
+    }
     if (auto r = objektstroemeMessen(*q, roh, pdf, e); !r) return Fehlschlag(r.error());
     return q;
   } catch (const std::exception& ex) {
@@ -260,17 +268,29 @@ Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker
   }
 }
 
+}  // namespace
+
+Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker) {
+  return lesen(pdf, entpacker, true);
+}
+
+Ergebnis<std::unique_ptr<QPDF>> LesenGeliehen(std::string_view pdf, Entpacker* entpacker) {
+  return lesen(pdf, entpacker, false);
+}
+
 Ergebnis<std::string> Schreiben(QPDF& dokument, const Schreiboptionen& optionen) {
   try {
+    // Written straight into the result, not into a buffer copied after.
+    std::string aus;
+    Pl_String ziel("ausgabe", nullptr, aus);
     QPDFWriter w(dokument);
-    w.setOutputMemory();
+    w.setOutputPipeline(&ziel);
     // PDF/A wants an end of line before every "endstream"; qpdf leaves it
     // out where the data itself ends in one.
     w.setNewlineBeforeEndstream(true);
     if (optionen.ohneObjektstroeme) w.setObjectStreamMode(qpdf_o_disable);
     w.write();
-    auto puffer = w.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(puffer->getBuffer()), puffer->getSize());
+    return aus;
   } catch (const std::exception& e) {
     return Fehlschlag(Fehler(e.what()));
   }

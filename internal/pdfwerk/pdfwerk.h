@@ -36,6 +36,10 @@ namespace zelto::pdfwerk {
 // them is not opened (an error wrapping ErrZuGross).
 class Entpacker;
 Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker = nullptr);
+// The same without the copy: the document reads the caller's bytes, which
+// must outlive it. For a document that lives only while its bytes are at
+// hand (freeing a copy of a large file is a cost of its own).
+Ergebnis<std::unique_ptr<QPDF>> LesenGeliehen(std::string_view pdf, Entpacker* entpacker = nullptr);
 
 struct Schreiboptionen {
   // Signatures need a classic cross-reference table that an incremental

@@ -174,8 +174,9 @@ Ergebnis<QPDFObjectHandle> addOutputIntent(QPDF& q) {
       !r)
     return Fehlschlag(aussen("icc stream dict: %w", r.error()));
   if (auto r = schritt([&]() -> Ergebnis<> {
-        icc.replaceStreamData(pdfwerk::Flate(SRGBProfil()), QPDFObjectHandle::newName("/FlateDecode"),
-                              QPDFObjectHandle::newNull());
+        // The profile is the same in every hybrid: compressed once.
+        static const std::string gepackt = pdfwerk::Flate(SRGBProfil());
+        icc.replaceStreamData(gepackt, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
         return {};
       });
       !r)
@@ -259,7 +260,7 @@ namespace detail {
 
 Ergebnis<Versuch> attachOnce(std::string_view pdf, std::string_view xml, std::string_view profile,
                              std::string_view title, const zeit::Uhr& jetzt) {
-  auto gelesen = pdfwerk::Lesen(pdf);
+  auto gelesen = pdfwerk::LesenGeliehen(pdf);
   if (!gelesen) return Fehlschlag(aussen("facturx: pdf lesen: %w", gelesen.error()));
   return attachOnceIn(**gelesen, xml, profile, title, jetzt);
 }

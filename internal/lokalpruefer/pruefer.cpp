@@ -371,10 +371,11 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
 
   auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
   std::string klassenpfad = fs::absolute(JarPfad(), ec).string() + ":" + fs::absolute(basis(), ec).string();
-  // Two files at a time while a run has not ended abnormally: a runtime that
-  // ended during a file (crash, heap) may have been ended by the other file
-  // in flight, so the files from there on are checked one after the other,
-  // and whatever ended the run is found in its own file.
+  // The first PDF and the first XML side by side while no run has ended
+  // abnormally: a runtime that ended during a file (crash, heap) may have
+  // been ended by the other file in flight, so the files from there on are
+  // checked one after the other, and whatever ended the run is found in its
+  // own file.
   bool nebeneinander = true;
   while (!offen.empty()) {
     if (halt.stop_requested()) {
@@ -402,9 +403,9 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     for (auto& o : javaOptionen(groesste)) argv.push_back(std::move(o));
     // The heap stays the one for the largest file; two files share it only
     // where the two largest together still fit the input it was sized for.
-    const int faeden =
-        nebeneinander && offen.size() > 1 && JavaHeapMiB(groesste + zweite) == JavaHeapMiB(groesste) ? 2 : 1;
-    argv.push_back(Format("-Dzelto.stapel.faeden=%d", static_cast<int64_t>(faeden)));
+    const bool zuZweit =
+        nebeneinander && offen.size() > 1 && JavaHeapMiB(groesste + zweite) == JavaHeapMiB(groesste);
+    if (zuZweit) argv.push_back("-Dzelto.stapel.nebeneinander=1");
     // A batch is over in seconds: the quick compiler alone and the simple
     // collector keep the runtime's own threads from taking most of the CPU
     // (the optimising compiler would pay off only in a long run). Neither
@@ -458,7 +459,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     }
     if (lauf->abgelaufen) {
       erg[i] = validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
-    } else if (faeden > 1) {
+    } else if (zuZweit) {
       // Ended during two files: both again, one after the other.
       nebeneinander = false;
       offen.erase(offen.begin(), offen.begin() + static_cast<std::ptrdiff_t>(fertig));

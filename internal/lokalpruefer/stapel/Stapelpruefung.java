@@ -2,7 +2,7 @@
 // own programming interface, so that its classes are loaded and its rule sets
 // compiled once instead of once per file.
 //
-//   java … -Dzelto.stapel.faeden=N -cp Mustang-CLI.jar:ORDNER Stapelpruefung ARBEIT1 ARBEIT2 …
+//   java … [-Dzelto.stapel.nebeneinander=1] -cp Mustang-CLI.jar:ORDNER Stapelpruefung ARBEIT1 ARBEIT2 …
 //
 // Each ARBEIT is a folder holding "pruefling.pdf" or "pruefling.xml". For each
 // one the validator's report is written into ARBEIT/ausgabe exactly as its
@@ -13,13 +13,15 @@
 // times each file from the previous line and ends the whole run when one takes
 // too long or is cancelled; it starts a new run for the files that follow.
 //
-// With N above 1 (default 1) up to N files are checked at the same time, each
-// in a thread of its own. The first file of each kind (PDF, XML) is taken up
-// first, so that the validator's set-ups for the two (the PDF/A check, the
-// rule sets of the XML) are made side by side rather than one after the
-// other; any further file of a kind starts only when the first of its kind is
-// done, so that no set-up is made twice. The lines still come in argument
-// order, a file's line only after it is done.
+// With "nebeneinander" the first PDF and the first XML are checked side by
+// side, each in a thread of its own, so that the validator's set-ups for the
+// two (the PDF/A check, the rule sets of the XML) are made at the same time
+// rather than one after the other. The further files follow one at a time,
+// each once the first of its kind is done, so that no set-up is made twice
+// and never more than two files are in flight; the validator keeps every rule
+// set it compiled for the whole run, and the heap is sized for one file at a
+// time. The lines still come in argument order, a file's line only after it
+// is done.
 //
 // The class is also the stream behind System.out and System.err: it hands
 // every byte to the file its thread is checking, and anything written by
@@ -77,15 +79,7 @@ public final class Stapelpruefung extends OutputStream {
     System.setOut(new PrintStream(aus, true, StandardCharsets.UTF_8));
     System.setErr(new PrintStream(fehler, true, StandardCharsets.UTF_8));
 
-    int faeden = 1;
-    try {
-      faeden = Integer.parseInt(System.getProperty("zelto.stapel.faeden", "1"));
-    } catch (NumberFormatException e) {
-      faeden = 1;
-    }
-    faeden = Math.max(1, Math.min(faeden, args.length));
-
-    if (faeden == 1) {
+    if (!"1".equals(System.getProperty("zelto.stapel.nebeneinander"))) {
       for (int i = 0; i < args.length; i++) {
         pruefen(aus, fehler, Path.of(args[i]));
         meldung.println("zelto-stapel:fertig " + i);
@@ -94,48 +88,45 @@ public final class Stapelpruefung extends OutputStream {
     }
     // The threads are named as the single thread of a sequential run, so that
     // the validator's log lines read the same either way.
-    ExecutorService pool = Executors.newFixedThreadPool(faeden, r -> {
+    java.util.concurrent.ThreadFactory benannt = r -> {
       Thread t = new Thread(r, "main");
       t.setDaemon(true);
       return t;
-    });
-    // The first PDF and the first XML are handed to the pool first; it takes
-    // up its work in the order given, so a further file never waits for a
-    // first one that is not yet running.
+    };
+    ExecutorService erste = Executors.newFixedThreadPool(2, benannt);
+    ExecutorService weitere = Executors.newSingleThreadExecutor(benannt);
     List<Future<?>> fertig = new ArrayList<>();
     Future<?> erstesPdf = null, erstesXml = null;
     for (int i = 0; i < args.length; i++) {
       Path ordner = Path.of(args[i]);
       boolean pdf = Files.isRegularFile(ordner.resolve("pruefling.pdf"));
-      Future<?> f = null;
+      Future<?> f;
       if (pdf ? erstesPdf == null : erstesXml == null) {
-        f = pool.submit(() -> {
+        f = erste.submit(() -> {
           pruefen(aus, fehler, ordner);
           return null;
         });
         if (pdf) erstesPdf = f; else erstesXml = f;
+      } else {
+        Future<?> erstes = pdf ? erstesPdf : erstesXml;
+        f = weitere.submit(() -> {
+          try {
+            erstes.get();
+          } catch (Exception e) {
+            // The first file's failure is its own; this one is still checked.
+          }
+          pruefen(aus, fehler, ordner);
+          return null;
+        });
       }
       fertig.add(f);
-    }
-    for (int i = 0; i < args.length; i++) {
-      if (fertig.get(i) != null) continue;
-      Path ordner = Path.of(args[i]);
-      Future<?> erstes = Files.isRegularFile(ordner.resolve("pruefling.pdf")) ? erstesPdf : erstesXml;
-      fertig.set(i, pool.submit(() -> {
-        try {
-          erstes.get();
-        } catch (Exception e) {
-          // The first file's failure is its own; this one is still checked.
-        }
-        pruefen(aus, fehler, ordner);
-        return null;
-      }));
     }
     for (int i = 0; i < args.length; i++) {
       fertig.get(i).get();
       meldung.println("zelto-stapel:fertig " + i);
     }
-    pool.shutdown();
+    erste.shutdown();
+    weitere.shutdown();
   }
 
   // One file, its output and errors into its folder.

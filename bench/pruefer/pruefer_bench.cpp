@@ -3,10 +3,13 @@
 // corpus) checked
 //   - as before, one Java start per file (`Pruefen` four times),
 //   - as now, in one Java start through the batch launcher (`PruefenStapel`),
+//   - the first file alone through the batch launcher,
 // against the floor, one plain `java -jar Mustang-CLI.jar … validate` of one
-// file. The three take turns in every round, so that all see the same load;
+// file. The four take turns in every round, so that all see the same load;
 // the counters give medians, the ratios to the floor and whether the verdicts
-// of both ways agree.
+// of both ways agree. What the three further files cost the batch (the batch
+// less the first file alone) is set against their own validation, the
+// durations the validator reports for them in the batch.
 //
 // Run by hand: build/bench/pruefer/bench_pruefer (needs the validator's jar,
 // fetched by scripts/einrichten.sh, a JDK for the launcher and the test data).
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
 #include "internal/basis/prozess.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
@@ -65,7 +69,17 @@ void Fall(benchmark::State& state) {
   fs::create_directories(einzeln);
   std::ofstream(einzeln / "pruefling.xml", std::ios::binary) << faelle[0].bytes;
 
-  std::vector<double> boden, vorher, nachher;
+  // The validator's own durations in one report (the PDF part and the XML part).
+  auto eigeneMs = [](const validator::Ergebnis& e) {
+    double summe = 0;
+    if (!e.Antwort) return summe;
+    static const RE2 dauer(R"(<duration unit="ms">(\d+)</duration>)");
+    re2::StringPiece rest(e.Antwort->MustangReport);
+    int ms = 0;
+    while (RE2::FindAndConsume(&rest, dauer, &ms)) summe += ms;
+    return summe;
+  };
+  std::vector<double> boden, vorher, nachher, erste, weitere, eigene;
   bool gleich = true;
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   for (auto _ : state) {
@@ -83,10 +97,18 @@ void Fall(benchmark::State& state) {
     auto t2 = std::chrono::steady_clock::now();
     auto neu = p.PruefenStapel({}, faelle);
     auto t3 = std::chrono::steady_clock::now();
+    auto allein = p.PruefenStapel({}, {faelle[0]});
+    auto t4 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(lauf);
+    benchmark::DoNotOptimize(allein);
     boden.push_back(ms(t0, t1));
     vorher.push_back(ms(t1, t2));
     nachher.push_back(ms(t2, t3));
+    erste.push_back(ms(t3, t4));
+    weitere.push_back(ms(t2, t3) - ms(t3, t4));
+    double e = 0;
+    for (size_t i = 1; i < neu.size(); ++i) e += eigeneMs(neu[i]);
+    eigene.push_back(e);
     for (size_t i = 0; i < faelle.size(); ++i) {
       auto zahl = [](const validator::Ergebnis& e, bool fehler) {
         return e.Antwort ? (fehler ? e.Antwort->Errors.size() : e.Antwort->Warnings.size()) : size_t{0};
@@ -103,8 +125,11 @@ void Fall(benchmark::State& state) {
   state.counters["Nachher_ms"] = median(nachher);
   state.counters["Vorher_x"] = median(vorher) / median(boden);
   state.counters["Nachher_x"] = median(nachher) / median(boden);
+  state.counters["Erste_allein_ms"] = median(erste);
+  state.counters["Weitere_ms"] = median(weitere);
+  state.counters["Weitere_eigen_ms"] = median(eigene);
   state.counters["Urteile_gleich"] = gleich ? 1 : 0;
 }
-BENCHMARK(Fall)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Fall)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

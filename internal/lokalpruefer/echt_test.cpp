@@ -108,21 +108,30 @@ TEST_F(EchtTest, ValidOutputsOfTheBusinessCases) {
   meldungenLesbar(*h.Antwort);
 }
 
-TEST_F(EchtTest, BrokenHybridsAreInvalidWithTheCheckersRuleIds) {
-  // The invoice total raised by one without the rest following it.
-  std::string summe = veraendert(lesen(hybrid), [](QPDF& q) {
+// The invoice total of a CII text raised by one without the rest following it.
+std::string summeErhoeht(std::string text) {
+  static const RE2 gesamt(R"((<ram:GrandTotalAmount[^>]*>)(\d+))");
+  std::string betrag;
+  EXPECT_TRUE(RE2::PartialMatch(text, gesamt, static_cast<void*>(nullptr), &betrag));
+  if (!betrag.empty()) RE2::Replace(&text, gesamt, "\\1" + std::to_string(std::stoll(betrag) + 1));
+  return text;
+}
+
+// The same hybrid with the total of its attached invoice raised.
+std::string summeErhoehtImHybrid(const std::string& pdf) {
+  return veraendert(pdf, [](QPDF& q) {
     QPDFEmbeddedFileDocumentHelper anhaenge(q);
     for (auto& [name, datei] : anhaenge.getEmbeddedFiles()) {
       QPDFObjectHandle strom = datei->getEmbeddedFileStream();
       auto daten = strom.getStreamData(qpdf_dl_all);
       std::string text(reinterpret_cast<const char*>(daten->getBuffer()), daten->getSize());
-      static const RE2 gesamt(R"((<ram:GrandTotalAmount[^>]*>)(\d+))");
-      std::string betrag;
-      ASSERT_TRUE(RE2::PartialMatch(text, gesamt, static_cast<void*>(nullptr), &betrag));
-      RE2::Replace(&text, gesamt, "\\1" + std::to_string(std::stoll(betrag) + 1));
-      strom.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      strom.replaceStreamData(summeErhoeht(text), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
   });
+}
+
+TEST_F(EchtTest, BrokenHybridsAreInvalidWithTheCheckersRuleIds) {
+  std::string summe = summeErhoehtImHybrid(lesen(hybrid));
   auto s = pruefer.Pruefen({}, "summe.pdf", summe);
   ASSERT_EQ(s.Status, "ungueltig") << s.Meldung;
   ASSERT_FALSE(s.Antwort->Errors.empty());
@@ -145,6 +154,33 @@ TEST_F(EchtTest, BrokenHybridsAreInvalidWithTheCheckersRuleIds) {
   ASSERT_FALSE(m.Antwort->Errors.empty());
   EXPECT_FALSE(m.Antwort->Errors[0].Code.empty()) << m.Antwort->MustangReport;
   meldungenLesbar(*m.Antwort);
+}
+
+// A batch of valid and invalid hybrids and XML, two checked at a time in one
+// Java start, gives every file the answer its own check gives (the report's
+// time stamp and durations aside).
+TEST_F(EchtTest, ABatchAnswersEachFileAsItsOwnCheck) {
+  if (std::string(ZELTO_PRUEFER_STAPEL).empty() || !fs::exists(ZELTO_PRUEFER_STAPEL))
+    GTEST_SKIP() << "javac fehlt (Debian default-jdk-headless): Stapelprüfer nicht gebaut";
+  fs::copy_file(ZELTO_PRUEFER_STAPEL, ordner / "Stapelpruefung.class");
+  pruefer.ErwarteteStapelSHA256 = std::string(StapelSHA256());
+  const std::vector<Pruefling> dateien = {{"a.xml", lesen(xml)},
+                                          {"b.pdf", lesen(hybrid)},
+                                          {"c.xml", summeErhoeht(lesen(xml))},
+                                          {"d.pdf", summeErhoehtImHybrid(lesen(hybrid))}};
+  auto ohneZeiten = [](const validator::Ergebnis& e) {
+    std::string j = e.Antwort ? ZuJson(*e.Antwort).dump() : "";
+    static const RE2 zeit(R"(datetime=\\"[^\\]*\\"|<duration unit=\\"ms\\">\d+</duration>)");
+    RE2::GlobalReplace(&j, zeit, "");
+    return e.Status + " " + e.Fehlerart + " " + e.Meldung + " " + j;
+  };
+  auto stapel = pruefer.PruefenStapel({}, dateien);
+  ASSERT_EQ(stapel.size(), dateien.size());
+  for (size_t i = 0; i < dateien.size(); ++i) {
+    auto einzeln = pruefer.Pruefen({}, dateien[i].name, dateien[i].bytes);
+    EXPECT_EQ(einzeln.Status, i < 2 ? "gueltig" : "ungueltig") << dateien[i].name << ": " << einzeln.Meldung;
+    EXPECT_EQ(ohneZeiten(stapel[i]), ohneZeiten(einzeln)) << dateien[i].name;
+  }
 }
 
 }  // namespace

@@ -93,9 +93,14 @@ class Pruefer {
   // `Pruefen` would give it. Every file has its own time limit, counted from
   // the end of the file before; a file that runs out of time, or a runtime
   // that ends during a file, fails that file alone, and the files after it
-  // are checked in a new start. Cancelling fails the file being checked and
-  // all after it. The digests of the jar and the launcher are checked before
-  // every start. Without the launcher, each file is checked by `Pruefen`.
+  // are checked in a new start. The first PDF and the first XML are checked
+  // side by side (the further files one at a time) where the heap for the
+  // largest file also holds the two largest together; a runtime
+  // that ends during two files (not by the time limit) is followed by starts
+  // that check one file at a time, so that the file that ended it is the one
+  // that fails. Cancelling fails the file being checked and all after it.
+  // The digests of the jar and the launcher are checked before every start.
+  // Without the launcher, each file is checked by `Pruefen`.
   std::vector<validator::Ergebnis> PruefenStapel(std::stop_token halt, const std::vector<Pruefling>& dateien);
   std::string StapelPfad() const;
 

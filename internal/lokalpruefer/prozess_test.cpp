@@ -389,9 +389,39 @@ TEST_F(StapelTest, OneStartChecksEveryFileEachWithItsOwnResult) {
   EXPECT_TRUE(pruefer.PruefenStapel({}, {}).empty());
 }
 
+TEST_F(StapelTest, TwoFilesAtATimeEachWithOnlyItsOwnOutput) {
+  // A PDF and an XML are taken up together; what each prints while the other
+  // runs stays in its own output. The XML after them waits for the first XML.
+  auto start = std::chrono::steady_clock::now();
+  auto erg = pruefer.PruefenStapel({}, {{"a.xml", "<a>ATTRAPPE:paar</a>"},
+                                        {"b.xml", "<b>ATTRAPPE:gueltig</b>"},
+                                        {"c.pdf", "%PDF-1.7 ATTRAPPE:paar"}});
+  ASSERT_EQ(erg.size(), 3u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+  EXPECT_EQ(erg[0].Meldung,
+            "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: ende pruefling.xml · zu zweit: pruefling.xml · "
+            " · INFO Validator - beginne pruefling.xml");
+  EXPECT_EQ(erg[2].Meldung,
+            "Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: ende pruefling.pdf · zu zweit: pruefling.pdf · "
+            " · INFO Validator - beginne pruefling.pdf");
+  EXPECT_EQ(erg[1].Status, "gueltig") << erg[1].Meldung;
+  EXPECT_EQ(erg[1].Antwort->MustangReport.find("beginne"), std::string::npos);
+
+  // Two files that together need more than the heap of the larger one alone
+  // are checked one after the other.
+  const std::string polster(600 * 1024, ' ');
+  erg = pruefer.PruefenStapel({}, {{"a.xml", "<a>ATTRAPPE:paar</a>" + polster},
+                                   {"c.pdf", "%PDF-1.7 ATTRAPPE:paar" + polster}});
+  ASSERT_EQ(erg.size(), 2u);
+  EXPECT_NE(erg[0].Meldung.find("allein: pruefling.xml"), std::string::npos) << erg[0].Meldung;
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
 TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
   pruefer.Zeitlimit = 3s;
   auto start = std::chrono::steady_clock::now();
+  // The crash of c comes while b is still running beside it: b is not
+  // blamed for it.
   auto erg = pruefer.PruefenStapel({}, {{"a.xml", "ATTRAPPE:gueltig"},
                                         {"b.xml", "ATTRAPPE:schlafen"},
                                         {"c.xml", "ATTRAPPE:absturz"},

@@ -371,6 +371,12 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
 
   auto limit = Zeitlimit.count() > 0 ? Zeitlimit : std::chrono::duration_cast<std::chrono::milliseconds>(StandardZeitlimit);
   std::string klassenpfad = fs::absolute(JarPfad(), ec).string() + ":" + fs::absolute(basis(), ec).string();
+  // The first PDF and the first XML side by side while no run has ended
+  // abnormally: a runtime that ended during a file (crash, heap) may have
+  // been ended by the other file in flight, so the files from there on are
+  // checked one after the other, and whatever ended the run is found in its
+  // own file.
+  bool nebeneinander = true;
   while (!offen.empty()) {
     if (halt.stop_requested()) {
       alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerAbgebrochen, "Prüfung abgebrochen."));
@@ -384,15 +390,32 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
       break;
     }
     std::vector<std::string> argv = {JavaPfad()};
-    size_t groesste = 0;
-    for (size_t i : offen) groesste = std::max(groesste, dateien[i].bytes.size());
+    size_t groesste = 0, zweite = 0;
+    for (size_t i : offen) {
+      size_t n = dateien[i].bytes.size();
+      if (n > groesste) {
+        zweite = groesste;
+        groesste = n;
+      } else {
+        zweite = std::max(zweite, n);
+      }
+    }
     for (auto& o : javaOptionen(groesste)) argv.push_back(std::move(o));
+    // The heap stays the one for the largest file; two files share it only
+    // where the two largest together still fit the input it was sized for.
+    const bool zuZweit =
+        nebeneinander && offen.size() > 1 && JavaHeapMiB(groesste + zweite) == JavaHeapMiB(groesste);
+    if (zuZweit) argv.push_back("-Dzelto.stapel.nebeneinander=1");
     // A batch is over in seconds: the quick compiler alone and the simple
     // collector keep the runtime's own threads from taking most of the CPU
     // (the optimising compiler would pay off only in a long run). Neither
     // changes what the validator computes.
     argv.push_back("-XX:TieredStopAtLevel=1");
     argv.push_back("-XX:+UseSerialGC");
+    // The validator's classes take more than the first threshold of the
+    // class space, which would cost a full collection early in every run;
+    // the space itself is not limited by this.
+    argv.push_back("-XX:MetaspaceSize=128m");
     argv.push_back("-cp");
     argv.push_back(klassenpfad);
     argv.push_back("Stapelpruefung");
@@ -436,6 +459,11 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     }
     if (lauf->abgelaufen) {
       erg[i] = validator::Fehlgeschlagen(validator::FehlerZeit, zeitText(limit));
+    } else if (zuZweit) {
+      // Ended during two files: both again, one after the other.
+      nebeneinander = false;
+      offen.erase(offen.begin(), offen.begin() + static_cast<std::ptrdiff_t>(fertig));
+      continue;
     } else if (std::string ursache = grenzeErreicht(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
                !ursache.empty()) {
       // The runtime ended at its heap or stack limit (it says so on its own

@@ -11,6 +11,8 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 public class ZUGFeRDValidator {
+  // Met when two files of the scenario "paar" are checked at the same time.
+  private static final java.util.concurrent.CountDownLatch PAAR = new java.util.concurrent.CountDownLatch(2);
   private boolean ohneHinweise;
 
   public void disableNotices() {
@@ -38,6 +40,14 @@ public class ZUGFeRDValidator {
       case "ausnahme":
         System.out.println("INFO Validator - beginne");
         throw new IllegalArgumentException("Datei nicht lesbar: " + name);
+      case "paar":
+        // Says so on its own output, waits for a second such file in another
+        // thread, and then ends as "ausnahme" does, naming whether it met it.
+        System.out.println("INFO Validator - beginne " + name);
+        PAAR.countDown();
+        boolean getroffen = PAAR.await(10, java.util.concurrent.TimeUnit.SECONDS);
+        System.err.println("ende " + name);
+        throw new IllegalStateException((getroffen ? "zu zweit: " : "allein: ") + name);
       case "schlafen":
         Thread.sleep(300_000);
         return "";

@@ -131,6 +131,9 @@ TEST(Bild, SchwaerztPersonenUndLaesstVerkaeuferdaten) {
   auto s = seite({zeile(20, {{10, 40, Fuell}}), zeile(40, {{10, 18, "Frau"}, {30, 18, "Anna"}, {50, 18, "Berg"}}),
                   zeile(60, {{10, 150, "IBAN DE89 3704 0044 0532 0130 00"}}),
                   zeile(80, {{10, 30, "Tel."}, {50, 60, "+49 391 1234567"}})});
+  // A page of A4 proportions: the telephone line stands in its body, not in
+  // the foot, where a number would be read as the seller's own.
+  s.Hoehe = 283;
   auto t = TextAufbereiten({s});
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->BildSchwaerzen(weissesPng(400, 200), s));

@@ -40,9 +40,11 @@ function ueberschneiden(a, b) {
 
 /** Puts `ziel` at the bottom, or at the top where the bottom would cover the focused control. */
 function platzieren(ziel) {
+  if (!ziel.isConnected) return;
   ziel.classList.remove('meldungen--oben');
   const fokus = document.activeElement;
-  if (!ziel.isConnected || !ziel.childElementCount || !fokus || fokus === document.body || ziel.contains(fokus)) return;
+  if (!ziel.childElementCount || !fokus || fokus === document.body || ziel.contains(fokus)) return;
+  if (typeof fokus.getBoundingClientRect !== 'function') return;
   if (ueberschneiden(ziel.getBoundingClientRect(), fokus.getBoundingClientRect())) ziel.classList.add('meldungen--oben');
 }
 
@@ -53,7 +55,8 @@ function offeneBereiche() {
 let beobachtet = false;
 let geplant = 0;
 function beobachten() {
-  if (beobachtet) return;
+  // Only where there is a real page (not in a bare document of the tests).
+  if (beobachtet || typeof document.addEventListener !== 'function' || typeof requestAnimationFrame !== 'function') return;
   beobachtet = true;
   const neuPlatzieren = () => {
     if (geplant) return;
@@ -84,7 +87,7 @@ export function meldung(text, art = 'info') {
   platzieren(ziel);
   setTimeout(() => {
     eintrag.remove();
-    if (!ziel.childElementCount) ziel.classList.remove('meldungen--oben', 'meldungen--durchsichtig');
+    if (!ziel.childElementCount) ziel.classList?.remove('meldungen--oben', 'meldungen--durchsichtig');
   }, meldungDauer(text));
   return eintrag;
 }

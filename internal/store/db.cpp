@@ -351,6 +351,9 @@ Ergebnis<> Transaktion::Commit() {
 
 void Transaktion::NachCommit(std::string schluessel, std::function<void()> f) {
   if (auto* da = NachCommitFinden(schluessel)) {
+    // What was started beside the commit for the follow-up it replaces
+    // belongs to that one: it does not start.
+    std::erase_if(vorCommit_, [&](const auto& v) { return v.first == schluessel; });
     *da = std::move(f);
     return;
   }

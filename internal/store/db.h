@@ -173,7 +173,8 @@ class Transaktion : public Abfrager {
   // that the caller waits for the longer of the two instead of their sum. It
   // must not use the database nor make anything visible that the commit has
   // not made true yet; a failed commit or a rollback drops it, and whatever
-  // it started is ended by the one that is dropped last.
+  // it started is ended by the one that is dropped last. A follow-up that
+  // replaces another under the same key drops the work registered beside it.
   void VorCommit(std::string schluessel, std::function<void()> f);
   const std::string& Dateipfad() const { return db_->Dateipfad(); }
 

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { brueckenAufrufe, seiteMitBruecke } from '../../frontend/werkzeuge/brueckenstand.mjs';
+import { seiteMitBruecke } from '../../frontend/werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../../frontend/werkzeuge/pruefstand.mjs';
 import { textPdf } from '../../frontend/tests/pdf-bau.mjs';
 
@@ -49,37 +49,40 @@ const enden = [];
 try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: pdfs.map((p) => [p]) });
-  const { wert } = brueckenAufrufe(seite);
-  // One whole import; `neuerArbeiter` reads as before (a worker per document).
+  // One whole import inside the page, as the case page does it: the page
+  // model stays in the page and goes to recognition from there (a model
+  // carried out to this process and back would be timed as well).
+  // `neuerArbeiter` reads as before (a worker per document).
   const importieren = async (neuerArbeiter) => {
-    const t0 = performance.now();
-    const [meldung] = await wert('PDFImportieren');
-    if (!meldung.ok) throw new Error(meldung.text);
-    const t1 = performance.now();
-    const modell = await seite.evaluate(
-      async ([id, neu]) => {
-        const lesen = await import('/js/lesen.js');
-        let dok;
-        if (neu) {
-          const pdfjs = await import('/vendor/pdfjs/pdf.min.mjs');
-          const bytes = new Uint8Array(await (await fetch(`/original/${id}`, { headers: { 'X-Zelto-Token': (await import('/js/api.js')).brueckenToken() } })).arrayBuffer());
-          dok = await pdfjs.getDocument({ data: bytes, isEvalSupported: false, enableXfa: false }).promise;
-        } else {
-          dok = await lesen.dokumentLaden(id);
-        }
-        try {
-          return await lesen.einlesen(dok, () => {});
-        } finally {
-          await dok.destroy();
-        }
-      },
-      [meldung.vorgangId, neuerArbeiter],
-    );
-    const t2 = performance.now();
-    await wert('ErkennungSpeichern', meldung.vorgangId, modell, false);
-    const t3 = performance.now();
-    if (!neuerArbeiter) schritte.push([t1 - t0, t2 - t1, t3 - t2]);
-    return t3 - t0;
+    const z = await seite.evaluate(async (neu) => {
+      const api = await import('/js/api.js');
+      const lesen = await import('/js/lesen.js');
+      const pdfjs = neu ? await import('/vendor/pdfjs/pdf.min.mjs') : null;
+      const t0 = performance.now();
+      const [meldung] = await api.rufe('PDFImportieren');
+      if (!meldung.ok) throw new Error(meldung.text);
+      const t1 = performance.now();
+      let dok;
+      if (neu) {
+        const antwort = await fetch(`/original/${meldung.vorgangId}`, { headers: { 'X-Zelto-Token': api.brueckenToken() } });
+        const bytes = new Uint8Array(await antwort.arrayBuffer());
+        dok = await pdfjs.getDocument({ data: bytes, isEvalSupported: false, enableXfa: false }).promise;
+      } else {
+        dok = await lesen.dokumentLaden(meldung.vorgangId);
+      }
+      let modell;
+      try {
+        modell = await lesen.einlesen(dok, () => {});
+      } finally {
+        await dok.destroy();
+      }
+      const t2 = performance.now();
+      await api.rufe('ErkennungSpeichern', meldung.vorgangId, modell, false);
+      const t3 = performance.now();
+      return [t1 - t0, t2 - t1, t3 - t2, t3 - t0];
+    }, neuerArbeiter);
+    if (!neuerArbeiter) schritte.push(z.slice(0, 3));
+    return z[3];
   };
   await importieren(false); // warm-up: modules loaded, worker started
   for (let r = 1; r <= runden; r++) {

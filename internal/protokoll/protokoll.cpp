@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 #include "internal/basis/format.h"
 
@@ -32,15 +34,10 @@ std::string hex(const unsigned char* d, size_t n) {
 
 constexpr std::string_view AnkerSchluessel = "protokoll.anker";
 
-// Writes the anchor file: a temporary file beside it, flushed, then renamed
-// over the old one, so that a reader finds the old or the new anchor whole.
-Ergebnis<> ankerSchreiben(const std::string& pfad, const std::optional<Anker>& anker) {
-  if (!anker) {
-    if (::unlink(pfad.c_str()) != 0 && errno != ENOENT) return Fehlschlag(SystemFehler(errno));
-    return {};
-  }
-  const std::string text = Json{{"id", anker->id}, {"hash", anker->hash}, {"datei", anker->datei}}.dump();
-  const std::string tmp = pfad + ".tmp";
+// The first half of writing an anchor: its text in the temporary file beside
+// it, flushed to disk. Nothing a reader looks at changes yet.
+Ergebnis<> ankerVorbereiten(const std::string& tmp, const Anker& anker) {
+  const std::string text = Json{{"id", anker.id}, {"hash", anker.hash}, {"datei", anker.datei}}.dump();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
@@ -49,28 +46,85 @@ Ergebnis<> ankerSchreiben(const std::string& pfad, const std::optional<Anker>& a
     ok = false;
     e = errno;
   }
-  if (!ok || ::rename(tmp.c_str(), pfad.c_str()) != 0) {
-    if (ok) e = errno;
+  if (!ok) {
     ::unlink(tmp.c_str());
     return Fehlschlag(SystemFehler(e));
   }
   return {};
 }
 
+// The second half: the prepared file renamed over the old anchor.
+Ergebnis<> ankerEinsetzen(const std::string& tmp, const std::string& pfad) {
+  if (::rename(tmp.c_str(), pfad.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Fehlschlag(SystemFehler(e));
+  }
+  return {};
+}
+
+// Writes the anchor file: a temporary file beside it, flushed, then renamed
+// over the old one, so that a reader finds the old or the new anchor whole.
+Ergebnis<> ankerSchreiben(const std::string& pfad, const std::optional<Anker>& anker) {
+  if (!anker) {
+    if (::unlink(pfad.c_str()) != 0 && errno != ENOENT) return Fehlschlag(SystemFehler(errno));
+    return {};
+  }
+  const std::string tmp = pfad + ".tmp";
+  if (auto v = ankerVorbereiten(tmp, *anker); !v) return v;
+  return ankerEinsetzen(tmp, pfad);
+}
+
+// Moving the anchor after a commit that wrote entries, shared by the two
+// steps registered with the transaction: right before COMMIT the new anchor
+// is written and flushed on a thread of its own, beside the commit's own
+// flush; after the commit it is renamed into place. The rename never comes
+// before the commit, so the anchor never names an entry that a crash could
+// still take back. Dropped without the rename (failed commit, rollback), it
+// waits for its thread and removes the prepared file.
+struct AnkerZug {
+  std::string pfad;
+  bool darf = false;  // false: the anchor keeps what it knows
+  Anker neu;
+  std::thread faden;
+  Ergebnis<> vorbereitet;
+  bool begonnen = false;
+
+  std::string tmp() const { return pfad + ".tmp"; }
+
+  void beginnen() {
+    if (!darf || begonnen) return;
+    begonnen = true;
+    try {
+      faden = std::thread([this] { vorbereitet = ankerVorbereiten(tmp(), neu); });
+    } catch (...) {
+      vorbereitet = ankerVorbereiten(tmp(), neu);  // no thread to be had: here
+    }
+  }
+
+  // Where it could not be moved the anchor lags behind the entries, which the
+  // next write mends; a failure here costs nothing but a note.
+  void einsetzen() {
+    if (!darf) return;
+    beginnen();
+    if (faden.joinable()) faden.join();
+    begonnen = false;
+    auto r = vorbereitet ? ankerEinsetzen(tmp(), pfad) : vorbereitet;
+    if (!r) std::cerr << Format("protokoll: Anker %s: %s", pfad, r.error().Text()) << std::endl;
+  }
+
+  ~AnkerZug() {
+    if (faden.joinable()) faden.join();
+    if (begonnen && vorbereitet) ::unlink(tmp().c_str());
+  }
+};
+
 // The follow-up of a commit that wrote entries: moves the anchor to the
 // newest of them. Registered once per transaction; later entries of the same
 // transaction only update id and hash.
 struct AnkerNachfuehren {
-  std::string pfad;
-  bool darf = false;  // false: the anchor keeps what it knows
-  Anker neu;
-  void operator()() const {
-    if (!darf) return;
-    // The entries are committed; an anchor that lags behind them is moved
-    // by the next write, so a failure here costs nothing but a note.
-    if (auto r = ankerSchreiben(pfad, neu); !r)
-      std::cerr << Format("protokoll: Anker %s: %s", pfad, r.error().Text()) << std::endl;
-  }
+  std::shared_ptr<AnkerZug> zug;
+  void operator()() const { zug->einsetzen(); }
 };
 
 // Which database file this is: its inode, mixed with its birth time where the
@@ -115,8 +169,8 @@ void ankerVormerken(store::Abfrager& a, int64_t neuesteId, const std::string& ne
   if (!tx) return;
   if (auto* f = tx->NachCommitFinden(AnkerSchluessel)) {
     if (auto* n = f->target<AnkerNachfuehren>()) {
-      n->neu.id = e.ID;
-      n->neu.hash = e.Hash;
+      n->zug->neu.id = e.ID;
+      n->zug->neu.hash = e.Hash;
     }
     return;
   }
@@ -124,7 +178,12 @@ void ankerVormerken(store::Abfrager& a, int64_t neuesteId, const std::string& ne
   if (pfad.empty()) return;
   const uint64_t datei = dateiKennung(tx->Dateipfad());
   bool darf = ankerDarfFolgen(a, pfad, neuesteId, neuester, datei);
-  tx->NachCommit(std::string(AnkerSchluessel), AnkerNachfuehren{std::move(pfad), darf, Anker{e.ID, e.Hash, datei}});
+  auto zug = std::make_shared<AnkerZug>();
+  zug->pfad = std::move(pfad);
+  zug->darf = darf;
+  zug->neu = Anker{e.ID, e.Hash, datei};
+  tx->VorCommit(std::string(AnkerSchluessel), [zug] { zug->beginnen(); });
+  tx->NachCommit(std::string(AnkerSchluessel), AnkerNachfuehren{std::move(zug)});
 }
 
 Ergebnis<Eintrag> schreibenIn(store::Abfrager& a, zeit::Zeitpunkt jetzt, Eintrag e, const std::string& details) {

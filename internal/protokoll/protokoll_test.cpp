@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -319,6 +320,40 @@ TEST_F(ProtokollTest, NeueDatenbankStattDerAlten) {
   auto p = Pruefen(*db);
   EXPECT_FALSE(p->intakt);
   EXPECT_EQ(p->fehlerBei, 1);
+}
+
+// The new anchor is written beside the commit, but it takes its place only
+// after the commit: a commit that fails leaves the old anchor and no
+// prepared file, and the next commit moves the anchor on as before.
+TEST_F(ProtokollTest, AnkerNurNachGelungenemCommit) {
+  const std::string ankerPfad = AnkerPfad((ordner.pfad / "zelto.db").string());
+  const auto erster = *Schreiben(*db, zeit::Jetzt(), eintrag());
+  ASSERT_TRUE(db->Skript("CREATE TABLE eltern (id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE kind (eltern_id INTEGER REFERENCES eltern(id));"));
+  {
+    auto tx = db->Begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(Schreiben(**tx, zeit::Jetzt(), eintrag("verloren")));
+    // A broken reference found only at COMMIT: the commit itself fails.
+    ASSERT_TRUE((*tx)->Skript("PRAGMA defer_foreign_keys = ON"));
+    ASSERT_TRUE((*tx)->Exec("INSERT INTO kind (eltern_id) VALUES (7)"));
+    EXPECT_FALSE((*tx)->Commit());
+  }
+  EXPECT_EQ((*AnkerLesen(ankerPfad))->id, erster.ID);
+  EXPECT_FALSE(std::filesystem::exists(ankerPfad + ".tmp"));
+  EXPECT_EQ((*db->QueryRow("SELECT count(*) FROM protokoll"))->Ganz(0), 1);
+
+  auto tx = db->Begin();
+  ASSERT_TRUE(tx);
+  ASSERT_TRUE(Schreiben(**tx, zeit::Jetzt(), eintrag("eins")));
+  const auto neuester = *Schreiben(**tx, zeit::Jetzt(), eintrag("zwei"));
+  ASSERT_TRUE((*tx)->Commit());
+  auto anker = AnkerLesen(ankerPfad);
+  ASSERT_TRUE(anker && *anker);
+  EXPECT_EQ((*anker)->id, neuester.ID);
+  EXPECT_EQ((*anker)->hash, neuester.Hash);
+  EXPECT_FALSE(std::filesystem::exists(ankerPfad + ".tmp"));
+  EXPECT_TRUE(Pruefen(*db)->intakt);
 }
 
 TEST_F(ProtokollTest, ZweiSchreiberGleichzeitig) {

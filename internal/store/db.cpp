@@ -388,6 +388,16 @@ Ergebnis<> Transaktion::Skript(std::string_view sql) {
 
 Ergebnis<> Transaktion::Commit() {
   if (auto o = pruefeOffen(); !o) return Fehlschlag(o.error());
+  // Held until the end: what they started is ended by the follow-ups, or,
+  // after a failed commit, when they are dropped.
+  auto beiseite = std::move(vorCommit_);
+  vorCommit_.clear();
+  for (auto& [schluessel, f] : beiseite) {
+    try {
+      f();
+    } catch (...) {
+    }
+  }
   auto r = db_->execGesperrt("COMMIT", {});
   if (!r) {
     Rollback();
@@ -409,10 +419,23 @@ Ergebnis<> Transaktion::Commit() {
 
 void Transaktion::NachCommit(std::string schluessel, std::function<void()> f) {
   if (auto* da = NachCommitFinden(schluessel)) {
+    // What was started beside the commit for the follow-up it replaces
+    // belongs to that one: it does not start.
+    std::erase_if(vorCommit_, [&](const auto& v) { return v.first == schluessel; });
     *da = std::move(f);
     return;
   }
   nachCommit_.emplace_back(std::move(schluessel), std::move(f));
+}
+
+void Transaktion::VorCommit(std::string schluessel, std::function<void()> f) {
+  for (auto& [s, da] : vorCommit_) {
+    if (s == schluessel) {
+      da = std::move(f);
+      return;
+    }
+  }
+  vorCommit_.emplace_back(std::move(schluessel), std::move(f));
 }
 
 std::function<void()>* Transaktion::NachCommitFinden(std::string_view schluessel) {
@@ -423,6 +446,7 @@ std::function<void()>* Transaktion::NachCommitFinden(std::string_view schluessel
 
 void Transaktion::Rollback() {
   nachCommit_.clear();
+  vorCommit_.clear();
   if (beendet_) return;
   if (db_->db_ && !sqlite3_get_autocommit(db_->db_)) db_->execGesperrt("ROLLBACK", {});
   beenden();

@@ -178,6 +178,15 @@ class Transaktion : public Abfrager {
   // earlier one in its place; Finden hands out a registered one to update.
   void NachCommit(std::string schluessel, std::function<void()> f);
   std::function<void()>* NachCommitFinden(std::string_view schluessel);
+  // Work that runs beside the commit: it starts right before COMMIT, in the
+  // order registered, and may hand a slow part (a flush to disk, say) to a
+  // thread of its own that the follow-up under the same key waits for, so
+  // that the caller waits for the longer of the two instead of their sum. It
+  // must not use the database nor make anything visible that the commit has
+  // not made true yet; a failed commit or a rollback drops it, and whatever
+  // it started is ended by the one that is dropped last. A follow-up that
+  // replaces another under the same key drops the work registered beside it.
+  void VorCommit(std::string schluessel, std::function<void()> f);
   const std::string& Dateipfad() const { return db_->Dateipfad(); }
 
  private:
@@ -191,6 +200,7 @@ class Transaktion : public Abfrager {
   std::unique_lock<std::mutex> sperre_;
   bool beendet_ = false;
   std::vector<std::pair<std::string, std::function<void()>>> nachCommit_;
+  std::vector<std::pair<std::string, std::function<void()>>> vorCommit_;
 };
 
 // Runs f(tx) in a transaction: commit when f succeeds, roll back otherwise.

@@ -247,6 +247,53 @@ TEST_F(StoreTest, SchreibfehlerBleibtBisZumNaechstenGespeichertenSchreiben) {
   EXPECT_FALSE(db.Schreibfehler());
 }
 
+// Work beside the commit starts before COMMIT, while the transaction's
+// writes are not yet visible to another reader; it never starts for a
+// rollback or when the follow-up it belongs to is replaced.
+TEST_F(StoreTest, ArbeitNebenDemCommit) {
+  auto s = Oeffnen(pfad());
+  ASSERT_TRUE(s) << s.error().Text();
+  auto db = (*s)->DB;
+  ASSERT_TRUE(db->Skript("CREATE TABLE t (x INTEGER)"));
+  sqlite3* leser = nullptr;
+  ASSERT_EQ(sqlite3_open(pfad().c_str(), &leser), SQLITE_OK);
+  auto zeilen = [&] {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(leser, "SELECT count(*) FROM t", -1, &st, nullptr);
+    sqlite3_step(st);
+    int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  };
+  struct Fall {
+    const char* name;
+    bool ersetzen, zurueck;
+    const char* erwartet;
+  } faelle[] = {
+      {"commit", false, false, "vor:0 nach:1 "},
+      {"rollback", false, true, ""},
+      {"ersetzt", true, false, "ersatz "},
+  };
+  int bisher = 0;
+  for (const auto& f : faelle) {
+    std::string folge;
+    auto tx = db->Begin();
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE((*tx)->Exec("INSERT INTO t VALUES (1)"));
+    (*tx)->VorCommit("k", [&] { folge += Format("vor:%d ", zeilen() - bisher); });
+    (*tx)->NachCommit("k", [&] { folge += Format("nach:%d ", zeilen() - bisher); });
+    if (f.ersetzen) (*tx)->NachCommit("k", [&] { folge += "ersatz "; });
+    if (f.zurueck) {
+      (*tx)->Rollback();
+    } else {
+      ASSERT_TRUE((*tx)->Commit());
+      ++bisher;
+    }
+    EXPECT_EQ(folge, f.erwartet) << f.name;
+  }
+  sqlite3_close(leser);
+}
+
 TEST(Migrationsliste, Namensregeln) {
   using D = eingebettet::Dateien;
   struct Fall {

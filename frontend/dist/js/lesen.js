@@ -441,6 +441,9 @@ export async function einlesen(dok, fortschritt) {
   // page's fonts between both, and a one-page document waits for the longer
   // of the two instead of their sum. Without pages there is nothing to draw.
   const kopf = n >= 1 ? kopfLesen(dok) : Promise.resolve('');
+  // The attachments are asked for at the start as well: the renderer's worker
+  // lists them between the page's requests instead of after the last page.
+  const anhaenge = anhaengeLesen(dok);
   try {
     for (let nr = 1; nr <= n; nr++) {
       try {
@@ -451,12 +454,12 @@ export async function einlesen(dok, fortschritt) {
       }
     }
   } finally {
-    // A failed reading leaves no drawing running behind it.
-    await kopf;
+    // A failed reading leaves no drawing or listing running behind it.
+    await Promise.all([kopf, anhaenge]);
   }
   melden('Eingebettete E-Rechnung suchen …', 1);
-  const [anhaenge, kopfwert] = await Promise.all([anhaengeLesen(dok), kopf]);
-  const modell = { seiten, anhaenge };
+  const modell = { seiten, anhaenge: await anhaenge };
+  const kopfwert = await kopf;
   if (kopfwert) modell.kopf = kopfwert;
   return modell;
 }

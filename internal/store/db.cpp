@@ -400,6 +400,10 @@ Ergebnis<> Transaktion::Commit() {
   }
   auto r = db_->execGesperrt("COMMIT", {});
   if (!r) {
+    // What was started beside the commit is ended while the connection is
+    // still held, before another transaction can start its own.
+    nachCommit_.clear();
+    beiseite.clear();
     Rollback();
     return Fehlschlag(r.error());
   }

@@ -145,10 +145,12 @@ bool expatSax(const std::string& xml) {
 }
 
 // Reading a CII of n lines into the invoice record against expat alone, in
-// turns within one run; "verhaeltnis" is the reading over its floor.
+// turns within one run; "verhaeltnis" is the reading over its floor. 10,000
+// lines are beyond the size a received e-invoice may have, so the reading
+// takes the limits of the program's own documents.
 void lesenGegenExpat(benchmark::State& state) {
   auto erg = erzeugung::XMLMit(erzeugung::ProfilXRechnung, false, rechnungMit(static_cast<int>(state.range(0))));
-  if (!erg || !expatSax(erg->XML) || !exml::Lesen(erg->XML)) {
+  if (!erg || !expatSax(erg->XML) || !exml::Lesen(erg->XML, exml::EigeneGrenzen)) {
     state.SkipWithError("CII nicht erzeugt oder nicht lesbar");
     return;
   }
@@ -158,7 +160,7 @@ void lesenGegenExpat(benchmark::State& state) {
     auto a = Uhr::now();
     benchmark::DoNotOptimize(expatSax(erg->XML));
     auto b = Uhr::now();
-    benchmark::DoNotOptimize(exml::Lesen(erg->XML));
+    benchmark::DoNotOptimize(exml::Lesen(erg->XML, exml::EigeneGrenzen));
     auto c = Uhr::now();
     boden += b - a;
     lesen += c - b;

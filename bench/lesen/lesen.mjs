@@ -1,17 +1,26 @@
 #!/usr/bin/env node
 // Pages per second of reading PDFs into the page model, in Debian's headless
-// Chromium with the front end's own modules: text-layer pages and OCR pages.
-//   node bench/lesen/lesen.mjs [--ocr-seiten N] [--text-seiten N]
-import { readFileSync } from 'node:fs';
+// Chromium with the front end's own modules: text-layer pages and OCR pages;
+// and one scanned page (200 dpi grey JPEG in a PDF) against the native OCR
+// engine on the same image (`tesseract -l deu --psm 4`), in turns.
+//   node bench/lesen/lesen.mjs [--ocr-seiten N] [--text-seiten N] [--runden N]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../../frontend/werkzeuge/pruefstand.mjs';
-import { gescannt, textPdf } from '../../frontend/tests/pdf-bau.mjs';
+import { bildPdf, gescannt, textPdf } from '../../frontend/tests/pdf-bau.mjs';
 
 const { values } = parseArgs({
-  options: { 'text-seiten': { type: 'string', default: '100' }, 'ocr-seiten': { type: 'string', default: '2' } },
+  options: {
+    'text-seiten': { type: 'string', default: '100' },
+    'ocr-seiten': { type: 'string', default: '2' },
+    runden: { type: 'string', default: '5' },
+  },
 });
+const runden = Math.max(1, Number(values.runden));
 const textSeiten = Number(values['text-seiten']);
 const ocrSeiten = Math.max(1, Math.min(2, Number(values['ocr-seiten'])));
 
@@ -26,7 +35,13 @@ const seite = (n) =>
     { x: 450, y: 60 + i * 16, text: `${(i * 17.35).toFixed(2).replace('.', ',')} EUR` },
   ]).flat();
 
+// Page 1 as a scanner delivers it: a 200 dpi grey JPEG, put into a PDF.
+const ordner = mkdtempSync(join(tmpdir(), 'zelto-lesen-'));
+execFileSync('pdftoppm', ['-r', '200', '-f', '1', '-l', '1', '-gray', '-jpeg', '-singlefile', EINFACH, join(ordner, 'seite')]);
+const SCANBILD = join(ordner, 'seite.jpg');
+
 const originale = new Map([
+  ['scan200', bildPdf([readFileSync(SCANBILD)], 200)],
   ['text', textPdf({ seiten: Array.from({ length: textSeiten }, (_, n) => seite(n)) })],
   ['scan', gescannt(EINFACH, { dpi: 150, erste: 1, letzte: ocrSeiten })],
   ['original', readFileSync(EINFACH)],
@@ -75,7 +90,32 @@ try {
   console.log(
     `             ohne Start der Texterkennung: ${ocr.msOhneStart.toFixed(0)} ms = ${((ocrSeiten * 1000) / ocr.msOhneStart).toFixed(2)} Seiten/s`,
   );
+
+  // One scanned page against the native engine on the same image, in turns;
+  // the page model's engine is started already (it serves every page and
+  // document of a run), the native one starts with every call.
+  // (The first reading of the page above, with the engine's start, is shown as well.)
+  const tKalt = performance.now();
+  await seitenmodellLesen(s, 'scan200');
+  const kaltMs = performance.now() - tKalt;
+  const seiteZeiten = [];
+  const bodenZeiten = [];
+  for (let r = 0; r < runden; r++) {
+    let t0 = performance.now();
+    const erg = await seitenmodellLesen(s, 'scan200');
+    seiteZeiten.push(performance.now() - t0);
+    if (erg.fehler) throw new Error(erg.fehler);
+    t0 = performance.now();
+    execFileSync('tesseract', [SCANBILD, join(ordner, 'boden'), '-l', 'deu', '--psm', '4'], { stdio: 'ignore' });
+    bodenZeiten.push(performance.now() - t0);
+  }
+  const seiteMs = median(seiteZeiten);
+  const bodenMs = median(bodenZeiten);
+  console.log(
+    `Scanseite 200 dpi grau: ${seiteMs.toFixed(0)} ms, tesseract -l deu --psm 4 (Boden) ${bodenMs.toFixed(0)} ms: ${(seiteMs / bodenMs).toFixed(2)}× (Median aus ${runden}; erste Lesung dieser Seite ${kaltMs.toFixed(0)} ms)`,
+  );
 } finally {
   await browser.close();
   await server.schliessen();
+  rmSync(ordner, { recursive: true, force: true });
 }

@@ -451,6 +451,23 @@ TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
   EXPECT_FALSE(tempOrdnerUebrig());
 }
 
+TEST_F(StapelTest, AFileThatFillsTheHeapAfterOthersIsCheckedInAStartOfItsOwn) {
+  // The heap was full of what the files before it left behind: the file is
+  // checked again as the first of a new start, and passes there. (Files too
+  // large to share the heap, so that the start checks one at a time.)
+  const std::string polster(600 * 1024, ' ');
+  auto erg = pruefer.PruefenStapel({}, {{"a.xml", "ATTRAPPE:gueltig" + polster},
+                                        {"b.xml", "ATTRAPPE:speicher-nach" + polster},
+                                        {"c.xml", "ATTRAPPE:gueltig"}});
+  ASSERT_EQ(erg.size(), 3u);
+  EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
+  EXPECT_EQ(erg[1].Status, "gueltig") << erg[1].Meldung;
+  EXPECT_EQ(erg[2].Status, "gueltig") << erg[2].Meldung;
+  EXPECT_NE(prozess(erg[0]), prozess(erg[1]));
+  EXPECT_EQ(prozess(erg[1]), prozess(erg[2]));
+  EXPECT_FALSE(tempOrdnerUebrig());
+}
+
 TEST_F(StapelTest, CancellingFailsTheCurrentFileAndTheRest) {
   std::stop_source halt;
   std::thread abbrechen([&] {

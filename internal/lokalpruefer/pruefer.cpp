@@ -467,7 +467,14 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
     } else if (std::string ursache = grenzeErreicht(NachUTF8(lauf->fehlerausgabe + "\n" + lauf->ausgabe));
                !ursache.empty()) {
       // The runtime ended at its heap or stack limit (it says so on its own
-      // standard output or error, not in the file's).
+      // standard output or error, not in the file's). After other files the
+      // heap also held what they left (the validator keeps every rule set
+      // it compiled): the file gets a runtime of its own first, and only
+      // there, where it is the first, is it too large.
+      if (fertig > 0) {
+        offen.erase(offen.begin(), offen.begin() + static_cast<std::ptrdiff_t>(fertig));
+        continue;
+      }
       erg[i] = validator::Fehlgeschlagen(validator::FehlerZuGross, MitDetails(TextZuGrossOderTief, ursache));
     } else {
       // The runtime ended during this file: what it wrote for the file, and

@@ -13,6 +13,8 @@ import java.util.regex.Pattern;
 public class ZUGFeRDValidator {
   // Met when two files of the scenario "paar" are checked at the same time.
   private static final java.util.concurrent.CountDownLatch PAAR = new java.util.concurrent.CountDownLatch(2);
+  // The files checked so far in this runtime.
+  private static final java.util.concurrent.atomic.AtomicInteger AUFRUFE = new java.util.concurrent.atomic.AtomicInteger();
   private boolean ohneHinweise;
 
   public void disableNotices() {
@@ -27,6 +29,7 @@ public class ZUGFeRDValidator {
     String szenario = m.find() ? m.group(1) : "gueltig";
     // The process: one per batch, so every file of a batch names the same one.
     String prozess = ManagementFactory.getRuntimeMXBean().getName();
+    int nr = AUFRUFE.incrementAndGet();
     String name = datei.getFileName().toString();
     switch (szenario) {
       case "gueltig":
@@ -53,6 +56,15 @@ public class ZUGFeRDValidator {
         return "";
       case "speicher": {
         // Fills the heap; the launcher's own handler must not get to answer.
+        java.util.List<long[]> halde = new java.util.ArrayList<>();
+        while (true) halde.add(new long[1 << 20]);
+      }
+      case "speicher-nach": {
+        // Valid when it is the first file of its runtime; after others it
+        // fills the heap, as the rule sets the others left behind would.
+        if (nr == 1)
+          return "<validation filename=\"" + name + "\" prozess=\"" + prozess + "\"><xml><summary status=\"valid\"/>"
+              + "<messages></messages></xml><summary status=\"valid\"/></validation>";
         java.util.List<long[]> halde = new java.util.ArrayList<>();
         while (true) halde.add(new long[1 << 20]);
       }

@@ -319,19 +319,19 @@ test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Ren
     );
   const mib = 1024 * 1024;
   const nullen = deflateSync(Buffer.alloc(4 * mib));
-  const spec = '<< /Type /Filespec /F (a.xml) /EF << /F 2 0 R >> >>';
+  const dateiangabe = '<< /Type /Filespec /F (a.xml) /EF << /F 2 0 R >> >>';
   const inhalt = strom('', Buffer.from('BT (Summe) Tj ET'));
   const faelle = [
     ['ohne Anhang nichts zu messen, wie groß auch immer', pdf(inhalt, strom('/Filter /FlateDecode', nullen)), mib, true],
-    ['Anhang innerhalb der Grenze', pdf(spec, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 8 * mib, true],
-    ['Anhang jenseits der Grenze', pdf(spec, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 2 * mib, false],
+    ['Anhang innerhalb der Grenze', pdf(dateiangabe, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 8 * mib, true],
+    ['Anhang jenseits der Grenze', pdf(dateiangabe, strom('/Type /EmbeddedFile /Filter /FlateDecode', nullen)), 2 * mib, false],
     // Any stream may be the attachment, whatever its dictionary claims.
-    ['als Bild getarnt', pdf(spec, strom('/Subtype /Image /Width 1 /Height 1 /Filter [/FlateDecode]', nullen)), 2 * mib, false],
-    ['Länge als Verweis', pdf(spec, strom('/Filter /Fl', nullen, '9 0 R')), 2 * mib, false],
-    ['Summe mehrerer Ströme', pdf(spec, strom('/Filter /FlateDecode', nullen), strom('/Filter /FlateDecode', nullen)), 6 * mib, false],
-    ['LZW nicht messbar', pdf(spec, strom('/Filter /LZWDecode', Buffer.from('x'))), 8 * mib, false],
-    ['Kette nicht messbar', pdf(spec, strom('/Filter [/ASCII85Decode /FlateDecode]', Buffer.from('x'))), 8 * mib, false],
-    ['ungepackt und Bildcodec mit ihrer Länge', pdf(spec, inhalt, strom('/Filter /DCTDecode', Buffer.alloc(1000))), 8 * mib, true],
+    ['als Bild getarnt', pdf(dateiangabe, strom('/Subtype /Image /Width 1 /Height 1 /Filter [/FlateDecode]', nullen)), 2 * mib, false],
+    ['Länge als Verweis', pdf(dateiangabe, strom('/Filter /Fl', nullen, '9 0 R')), 2 * mib, false],
+    ['Summe mehrerer Ströme', pdf(dateiangabe, strom('/Filter /FlateDecode', nullen), strom('/Filter /FlateDecode', nullen)), 6 * mib, false],
+    ['LZW nicht messbar', pdf(dateiangabe, strom('/Filter /LZWDecode', Buffer.from('x'))), 8 * mib, false],
+    ['Kette nicht messbar', pdf(dateiangabe, strom('/Filter [/ASCII85Decode /FlateDecode]', Buffer.from('x'))), 8 * mib, false],
+    ['ungepackt und Bildcodec mit ihrer Länge', pdf(dateiangabe, inhalt, strom('/Filter /DCTDecode', Buffer.alloc(1000))), 8 * mib, true],
     ['Objektstrom kann Verweise verbergen', pdf(strom('/Type /ObjStm /Filter /FlateDecode', nullen)), 2 * mib, false],
   ];
   for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);

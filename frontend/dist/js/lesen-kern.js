@@ -426,7 +426,7 @@ async function flateGroesse(daten, grenze) {
 
 /**
  * Whether the renderer may decode the attachments of a PDF: true when the
- * file cannot hold any (no file specification with an embedded file and no
+ * file cannot hold any (no /Filespec dictionary with an embedded file and no
  * object stream that could hide one) or when its streams together decode
  * to at most `grenze` bytes. A stream in a filter that can blow up without
  * being measured here (LZW, run length, chains) makes it false. Image codecs

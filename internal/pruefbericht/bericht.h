@@ -281,7 +281,7 @@ struct Bericht {
   // empty when they ran; `XMLNichtGeprueftArt` says which case it is:
   // "ohne" (no XML), "container" (the checker could not extract it),
   // "profil" (a profile the checker has no rules for), "lesbar" (not
-  // well-formed). The kind is not serialised.
+  // readable, and no rule ran). The kind is not serialised.
   std::string XMLNichtGeprueft;
   std::string XMLNichtGeprueftArt;
   std::vector<Schritt> Schritte;

@@ -159,7 +159,6 @@ Erklaerung containerErklaerung() {
   return e;
 }
 
-
 }  // namespace
 
 std::string ProfilName(std::string_view kennung) {
@@ -462,8 +461,9 @@ void xmlPruefungFeststellen(Bericht& b, bool mitXML, const std::string& lesefehl
   if (b.Status == "fehlgeschlagen") return;  // nothing was checked; the verdict says so
   if (!mitXML) {
     setzen("ohne", "Das PDF enthält keine Rechnungs-XML.");
-  } else if (!lesefehler.empty()) {
-    setzen("lesbar", "Die XML ist nicht wohlgeformt (" + lesefehler +
+  } else if (!lesefehler.empty() && b.RegelnGeprueft == 0) {
+    // Our reader refuses it and the checker ran no rule on it either.
+    setzen("lesbar", "Die XML ist nicht lesbar (" + lesefehler +
                          "). Ohne lesbare XML läuft keine ihrer Prüfungen, auch nicht die des Schemas.");
   } else if (std::any_of(b.Fehler.begin(), b.Fehler.end(), containerTyp)) {
     setzen("container",
@@ -487,6 +487,13 @@ std::string hinweis(const Bericht& b) {
   if (b.PDFA.Geprueft && !b.PDFA.Gueltig)
     return "Das PDF entspricht nicht dem ZUGFeRD-Standard (PDF/A-3). Empfangssysteme erkennen es unter Umständen "
            "nicht automatisch als E-Rechnung. Einzelheiten unter „PDF-Container und Archivformat“.";
+  // A format the legal text does not name is no valid e-invoice, whatever its own rules say.
+  if (const std::string fremd = profilFremd(b.Dokument.Profil); fremd == "zugferd1")
+    return "Die Datei ist im Format ZUGFeRD 1.0. Nach Abschn. 14.1 Abs. 14 UStAE ist das kein zulässiges "
+           "E-Rechnungsformat; die Rechnung gilt als „sonstige Rechnung“.";
+  else if (!fremd.empty())
+    return "Das Profil der Datei nennt weder die EN 16931 noch XRechnung oder ZUGFeRD/Factur-X ab 2.0.1; dass sie "
+           "eine E-Rechnung ist, bestätigt die Prüfung nicht.";
   if (b.Status == "ungueltig")
     return "Die E-Rechnung verletzt Regeln der Norm. Unten steht zu jedem Fehler, was er bedeutet und wer ihn "
            "beheben kann.";

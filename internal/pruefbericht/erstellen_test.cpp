@@ -466,6 +466,7 @@ TEST(Erstellen, ZUGFeRD1IstKeineERechnung) {
   EXPECT_EQ(b.Dokument.ProfilName, "ZUGFeRD 1.0 COMFORT");
   EXPECT_EQ(b.Bewertung.Stufe, "fehler");
   EXPECT_EQ(b.Bewertung.Einstufung, "Keine E-Rechnung (ZUGFeRD 1.0)");
+  EXPECT_TRUE(b.Hinweis.starts_with("Die Datei ist im Format ZUGFeRD 1.0.")) << b.Hinweis;
   EXPECT_EQ(ProfilName("urn:ferd:CrossIndustryDocument:invoice:1p0:extended"), "ZUGFeRD 1.0 EXTENDED");
 }
 

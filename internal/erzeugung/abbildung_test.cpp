@@ -273,8 +273,10 @@ TEST(Abbildung, ElektronischeAdresseDesKaeufers) {
 
 TEST(Abbildung, Parteien) {
   rechnung::Beteiligter v{.name = " Muster GmbH ", .land = " de ", .ustIdNr = " de 123 456 789 ",
-                          .steuernummer = " 12/345/67890 ", .register_ = "HRB 1234"};
+                          .steuernummer = " 12/345/67890 ", .register_ = "HRB 1234", .kennung = " 4000001000005 "};
   en16931::Bg4 s = verkaeufer(v);
+  ASSERT_EQ(s.BT29.size(), 1u);
+  EXPECT_EQ(s.BT29[0].Value, "4000001000005");
   EXPECT_EQ(s.BT27, "Muster GmbH");
   EXPECT_EQ(s.BG5.BT40, "DE");
   ASSERT_TRUE(s.BT31);
@@ -289,6 +291,7 @@ TEST(Abbildung, Parteien) {
 
   en16931::Bg4 leer = verkaeufer(rechnung::Beteiligter{.ustIdNr = "   "});
   EXPECT_FALSE(leer.BT31 || leer.BT32 || leer.BT30);
+  EXPECT_TRUE(leer.BT29.empty());
 
   rechnung::Daten d;
   d.kundennummer = " K-1 ";

@@ -101,13 +101,10 @@ Leseergebnis ublLesen(const knoten& wurzel) {
   }
   // The creditor identifier (BT-90): an identification under the scheme
   // "SEPA" of the seller or, where there is one, of the payee.
-  for (const char* partei : {"PayeeParty", "AccountingSupplierParty"}) {
-    const knoten* p = std::string_view(partei) == "PayeeParty" ? k(w, {"PayeeParty"})
-                                                                : k(w, {"AccountingSupplierParty", "Party"});
-    for (const knoten* kennung : alle(p, "PartyIdentification"))
+  for (const knoten* partei : {k(w, {"PayeeParty"}), k(w, {"AccountingSupplierParty", "Party"})})
+    for (const knoten* kennung : alle(partei, "PartyIdentification"))
       if (d.zahlung.glaeubigerId.empty() && a(kennung, "schemeID", {"ID"}) == "SEPA")
         d.zahlung.glaeubigerId = t(kennung, {"ID"});
-  }
   d.zahlung.bedingungen = t(w, {"PaymentTerms", "Note"});
   skonto(d);
 

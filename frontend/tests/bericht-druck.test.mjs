@@ -70,3 +70,15 @@ test('Ergebnisse von XML- und PDF-Teil stehen beide oben', () => {
   for (const [b, erwartet] of faelle) assert.deepEqual(d.teilErgebnisse(b), erwartet, JSON.stringify(b));
   assert.match(d.berichtDokument(faelle[0][0]), /<span class="fehler">PDF: PDF\/A-3B nicht erfüllt/);
 });
+
+test('Ein Prüfschritt, der nicht lief, zeigt „nicht geprüft“ mit Grund statt 0 Fehler', () => {
+  const html = d.berichtDokument({
+    status: 'ungueltig',
+    schritte: [
+      { name: 'XML-Schema (XSD)', fehler: 0, warnungen: 0, hinweise: 0, nichtGeprueft: true, grund: 'Die XML ist nicht wohlgeformt.' },
+      { name: 'PDF/A (veraPDF)', fehler: 2, warnungen: 0, hinweise: 0 },
+    ],
+  });
+  assert.match(html, /<td>XML-Schema \(XSD\)<\/td><td colspan="3">nicht geprüft – Die XML ist nicht wohlgeformt\.<\/td>/);
+  assert.match(html, /<td>PDF\/A \(veraPDF\)<\/td><td class="zahl fehler">2<\/td>/);
+});

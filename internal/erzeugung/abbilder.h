@@ -2,6 +2,7 @@
 // The mapper's state and steps, shared by the files of the mapping.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ class abbilder {
  public:
   std::vector<std::string> gruende;   // reasons that block the generation
   std::vector<std::string> hinweise;  // notes on derived values
+  std::map<size_t, std::string> basen;  // recomputed bases (Ergebnis::BerichtigteBasen)
   bool umkehren = false;              // negate every amount read through zahl
 
   template <class... A>
@@ -47,6 +49,7 @@ class abbilder {
   Kategoriefunktion steuern(en16931::Invoice& inv, const rechnung::Daten& d);
   void positionen(en16931::Invoice& inv, const Kategoriefunktion& kategorie, const rechnung::Daten& d);
   void nachlaesse(en16931::Invoice& inv, const Kategoriefunktion& kategorie, const rechnung::Daten& d);
+  void steuerbasen(en16931::Invoice& inv);
   void summen(en16931::Invoice& inv, const rechnung::Daten& d);
   void zahlung(en16931::Invoice& inv, const Profil& profil, const rechnung::Daten& d);
 };

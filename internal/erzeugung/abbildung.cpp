@@ -111,6 +111,7 @@ en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
   g.BT32 = kennung(getrimmt(b.steuernummer), "FC");
   g.BT30 = kennung(getrimmt(b.register_), "");
   g.BT33 = getrimmt(b.rechtsinfo);
+  if (auto k = kennung(getrimmt(b.kennung), "")) g.BT29.push_back(std::move(*k));
   if (!g.BG6.BT43.empty()) g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
   return g;
 }
@@ -206,6 +207,7 @@ zelto::Ergebnis<std::shared_ptr<Ergebnis>> AbbildenMit(const Profil& profil, boo
   Kategoriefunktion kategorie = a.steuern(*inv, d);
   a.positionen(*inv, kategorie, d);
   a.nachlaesse(*inv, kategorie, d);
+  a.steuerbasen(*inv);
   a.summen(*inv, d);
   a.zahlung(*inv, profil, d);
 
@@ -225,6 +227,7 @@ zelto::Ergebnis<std::shared_ptr<Ergebnis>> AbbildenMit(const Profil& profil, boo
   erg->Profil = profil;
   erg->Typcode = typ.code;
   erg->Hinweise = std::move(a.hinweise);
+  erg->BerichtigteBasen = std::move(a.basen);
   return erg;
 }
 

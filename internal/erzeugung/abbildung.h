@@ -3,6 +3,7 @@
 // The mapping never stops at the first problem: every reason why no e-invoice
 // can be produced is collected as a complete German sentence, and every value
 // it had to derive is collected as a note for the user.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct Ergebnis {
   erzeugung::Profil Profil;
   std::string Typcode;                // BT-3
   std::vector<std::string> Hinweise;  // values the mapping derived, in the order found
+  // Bases of the VAT breakdown recomputed from the lines (each with its
+  // note): line of the breakdown as written → base in the record's sign.
+  std::map<size_t, std::string> BerichtigteBasen;
 };
 
 // The error of a mapping that found reasons. Its text is

@@ -49,6 +49,81 @@ zelto::Ergebnis<int64_t> tageZwischen(std::string_view von, std::string_view bis
   return static_cast<int64_t>((*b - *a).count());
 }
 
+// The arithmetic of the VAT breakdown as the CII rules of EN 16931 demand it
+// (BR-S-08/09 and their kin of the other categories). A base that another
+// syntax accepts within its tolerance (UBL allows ±1 where CII is exact) is
+// recomputed from the lines, allowances and charges of its category, with a
+// note; a difference no rule tolerates, and a tax amount that does not
+// follow from base and rate, block the generation.
+void abbilder::steuerbasen(en16931::Invoice& inv) {
+  if (inv.BG25.empty()) return;
+  auto dez = [](const en16931::Decimal& d) -> std::optional<dezimal::Zahl> {
+    if (d.empty()) return std::nullopt;
+    auto z = dezimal::Kanonisch(d.Text());
+    if (!z) return std::nullopt;
+    return *z;
+  };
+  const dezimal::Zahl eins = dezimal::Ganz(1);
+  int j = 0;
+  for (auto& g : inv.BG23) {
+    ++j;
+    const std::string& kat = g.BT118;
+    // Standard rate, Canary and Ceuta/Melilla taxes: per rate; outside the
+    // scope of VAT: all such lines. These CII rules are exact; those of zero
+    // rate, exempt, reverse charge, intra-community supply and export allow
+    // ±1 and want no tax. Split payment has no such rule.
+    const bool jeSatz = kat == "S" || kat == "L" || kat == "M";
+    const bool genau = jeSatz || kat == "O";
+    const bool ohneSteuer = kat == "Z" || kat == "E" || kat == "AE" || kat == "K" || kat == "G" || kat == "O";
+    if (!jeSatz && !ohneSteuer) continue;
+    const auto satz = dez(g.BT119);
+    auto gehoert = [&](std::string_view k, const en16931::Decimal& s) {
+      if (k != kat) return false;
+      if (!jeSatz) return true;
+      auto z = dez(s);
+      return z && satz && z->Gleich(*satz);
+    };
+    dezimal::Zahl summe;
+    for (const auto& z : inv.BG25)
+      if (gehoert(z.BG30.BT151, z.BG30.BT152))
+        if (auto n = dez(z.BT131)) summe = summe.Plus(*n);
+    for (const auto& z : inv.BG21)
+      if (gehoert(z.BT102, z.BT103))
+        if (auto n = dez(z.BT99)) summe = summe.Plus(*n);
+    for (const auto& n : inv.BG20)
+      if (gehoert(n.BT95, n.BT96))
+        if (auto b = dez(n.BT92)) summe = summe.Minus(*b);
+    auto basis = dez(g.BT116);
+    if (!basis) continue;
+    const dezimal::Zahl abweichung = basis->Minus(summe).Abs();
+    if (!abweichung.IstNull() && abweichung.Vergleich(eins) < 0 && genau) {
+      hinweis("Steuerzeile %d (Kategorie %s): Bemessungsgrundlage von %s EUR auf %s EUR berichtigt, die Summe der "
+              "Positionen, Nachlässe und Zuschläge dieser Kategorie – in CII muss sie genau stimmen.",
+              j, kat, basis->Deutsch(2), summe.Deutsch(2));
+      g.BT116 = en16931::Decimal(summe.Text(2));
+      basen[static_cast<size_t>(j - 1)] = (umkehren ? summe.Neg() : summe).Text(2);
+      basis = summe;
+    } else if (abweichung.Vergleich(eins) >= 0) {
+      fehler("Steuerzeile %d (Kategorie %s): Die Bemessungsgrundlage (%s EUR) weicht von der Summe der Positionen, "
+             "Nachlässe und Zuschläge dieser Kategorie ab (%s EUR).",
+             j, kat, basis->Deutsch(2), summe.Deutsch(2));
+      continue;
+    }
+    auto steuer = dez(g.BT117);
+    if (!steuer) continue;
+    if (jeSatz && satz) {
+      // BR-S-09, BR-AF-09 (… ±1 of base × rate, rounded to cents).
+      const dezimal::Zahl soll = basis->Abs().Mal(*satz).Mal(*dezimal::Kanonisch("0.01")).Runden(2);
+      if (steuer->Abs().Minus(soll).Abs().Vergleich(eins) >= 0)
+        fehler("Steuerzeile %d (Kategorie %s): Der Steuerbetrag (%s EUR) passt nicht zu Bemessungsgrundlage und "
+               "Steuersatz (%s EUR).",
+               j, kat, steuer->Deutsch(2), soll.Deutsch(2));
+    } else if (ohneSteuer && !steuer->IstNull()) {
+      fehler("Steuerzeile %d (Kategorie %s): Der Steuerbetrag muss 0 sein (%s EUR).", j, kat, steuer->Deutsch(2));
+    }
+  }
+}
+
 void abbilder::summen(en16931::Invoice& inv, const rechnung::Daten& d) {
   const rechnung::Summen& s = d.summen;
   dezimal::Zahl positionen = summe(inv.BG25, &en16931::Bg25::BT131);

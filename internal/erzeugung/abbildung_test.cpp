@@ -273,8 +273,10 @@ TEST(Abbildung, ElektronischeAdresseDesKaeufers) {
 
 TEST(Abbildung, Parteien) {
   rechnung::Beteiligter v{.name = " Muster GmbH ", .land = " de ", .ustIdNr = " de 123 456 789 ",
-                          .steuernummer = " 12/345/67890 ", .register_ = "HRB 1234"};
+                          .steuernummer = " 12/345/67890 ", .register_ = "HRB 1234", .kennung = " 4000001000005 "};
   en16931::Bg4 s = verkaeufer(v);
+  ASSERT_EQ(s.BT29.size(), 1u);
+  EXPECT_EQ(s.BT29[0].Value, "4000001000005");
   EXPECT_EQ(s.BT27, "Muster GmbH");
   EXPECT_EQ(s.BG5.BT40, "DE");
   ASSERT_TRUE(s.BT31);
@@ -289,6 +291,7 @@ TEST(Abbildung, Parteien) {
 
   en16931::Bg4 leer = verkaeufer(rechnung::Beteiligter{.ustIdNr = "   "});
   EXPECT_FALSE(leer.BT31 || leer.BT32 || leer.BT30);
+  EXPECT_TRUE(leer.BT29.empty());
 
   rechnung::Daten d;
   d.kundennummer = " K-1 ";
@@ -967,6 +970,64 @@ TEST(Zahlung, TageZwischen) {
     if (t) {
       EXPECT_EQ(*t, *f.tage);
     }
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erzeugung
+
+namespace zelto::erzeugung {
+namespace {
+
+// The VAT breakdown obeys the exact CII rules: a base within the ±1 that UBL
+// tolerates is recomputed from the lines with a note; what no rule tolerates
+// blocks the generation.
+TEST(Steuern, BasisNachDenGenauenRegeln) {
+  struct Fall {
+    const char* name;
+    std::string kategorie, satz, basis, steuer;
+    std::string basisSoll;  // "" when the generation is refused
+    const char* meldungAnfang;
+  };
+  const Fall faelle[] = {
+      {"genau", "S", "19", "150.00", "28.50", "150.00", ""},
+      {"drei Cent daneben (BR-S-08)", "S", "19", "150.03", "28.51", "150.00",
+       "Steuerzeile 1 (Kategorie S): Bemessungsgrundlage von 150,03 EUR auf 150,00 EUR berichtigt"},
+      {"ein Euro daneben", "S", "19", "151.00", "28.69", "",
+       "Steuerzeile 1 (Kategorie S): Die Bemessungsgrundlage (151,00 EUR) weicht"},
+      {"Steuer passt nicht zur Basis (BR-S-09)", "S", "19", "150.00", "27.00", "",
+       "Steuerzeile 1 (Kategorie S): Der Steuerbetrag (27,00 EUR) passt nicht"},
+      // Zero rate tolerates ±1 in CII too: the base stays as read.
+      {"Nullsatz mit Toleranz", "Z", "0", "150.40", "0", "150.40", ""},
+      {"Nullsatz mit Steuer", "Z", "0", "150.00", "1.00", "", "Steuerzeile 1 (Kategorie Z): Der Steuerbetrag muss 0"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    rechnung::Daten d = rechnungMuster();
+    for (auto& p : d.positionen) {
+      p.kategorie = f.kategorie;
+      p.steuersatz = f.satz;
+    }
+    d.steuern = {{.kategorie = f.kategorie, .satz = f.satz, .basis = f.basis, .betrag = f.steuer,
+                  .befreiungsgrund = ""}};
+    auto steuer = dezimal::Kanonisch(f.steuer);
+    d.summen.steuer = steuer->Text(2);
+    d.summen.brutto = d.summen.zahlbetrag = dezimal::Kanonisch("150")->Plus(*steuer).Text(2);
+    auto e = AbbildenMit(ProfilEN16931, false, d);
+    if (f.basisSoll.empty()) {
+      ASSERT_FALSE(e);
+      auto gruende = Gruende(e.error());
+      ASSERT_EQ(gruende.size(), 1u) << e.error().Text();
+      EXPECT_TRUE(gruende[0].starts_with(f.meldungAnfang)) << gruende[0];
+      continue;
+    }
+    ASSERT_TRUE(e) << e.error().Text();
+    EXPECT_EQ((*e)->Rechnung->BG23.at(0).BT116, f.basisSoll);
+    const auto& h = (*e)->Hinweise;
+    const bool notiert = std::any_of(h.begin(), h.end(), [&](const std::string& s) {
+      return *f.meldungAnfang && s.starts_with(f.meldungAnfang);
+    });
+    EXPECT_EQ(notiert, *f.meldungAnfang != 0);
   }
 }
 

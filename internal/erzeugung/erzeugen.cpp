@@ -53,7 +53,8 @@ std::string zahlbetragErwartet(const rechnung::Summen& s) {
 
 }  // namespace
 
-zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d) {
+zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d,
+                                 const std::map<size_t, std::string>& berichtigt) {
   // The document is our own: it may be as large as the writer makes it (an
   // invoice of some 9,000 lines passes 10 MiB), which the limit for outside
   // input would refuse.
@@ -84,7 +85,8 @@ zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d)
     for (size_t i = 0; i < steuern.size(); ++i) {
       const auto& e = steuern[i];
       const auto& l = g.steuern[i];
-      v.zahl(Format("Steuerzeile %d Basis", i + 1), e.basis, l.basis);
+      const auto b = berichtigt.find(i);
+      v.zahl(Format("Steuerzeile %d Basis", i + 1), b == berichtigt.end() ? e.basis : b->second, l.basis);
       v.zahl(Format("Steuerzeile %d Betrag", i + 1), e.betrag, l.betrag);
       v.zahl(Format("Steuerzeile %d Satz", i + 1), e.satz, l.satz);
     }
@@ -116,8 +118,10 @@ zelto::Ergebnis<Erzeugnis> XMLMit(const Profil& profil, bool eingang, rechnung::
   auto xml = cii::SerializeVoll((*abgebildet)->Rechnung.get());
   if (!xml) return Fehlschlag(Fehlerf("XML erzeugen: %w", xml.error()));
 
-  // Against the record as it was passed in, never against the model.
-  if (auto probe = Gegenprobe(*xml, d); !probe) return std::unexpected(std::move(probe.error()));
+  // Against the record as it was passed in, never against the model; only
+  // the bases the mapping recomputed (with a note) stand in for the record's.
+  if (auto probe = Gegenprobe(*xml, d, (*abgebildet)->BerichtigteBasen); !probe)
+    return std::unexpected(std::move(probe.error()));
   return Erzeugnis{std::move(*xml), std::move(*abgebildet)};
 }
 

@@ -32,6 +32,9 @@ zelto::Ergebnis<Erzeugnis> XMLMit(const Profil& profil, bool eingang, rechnung::
 
 // Reads the XML back and compares invoice number, date, totals, IBAN, tax
 // lines and line amounts with the record; every difference is reported.
-zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d);
+// `berichtigt`: the bases the mapping recomputed (Ergebnis::BerichtigteBasen),
+// which the XML carries in place of the record's.
+zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d,
+                                 const std::map<size_t, std::string>& berichtigt = {});
 
 }  // namespace zelto::erzeugung

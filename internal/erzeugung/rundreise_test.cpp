@@ -308,3 +308,39 @@ TEST(Rundreise, BedeutungBleibt) {
 
 }  // namespace
 }  // namespace zelto::erzeugung
+
+namespace zelto::erzeugung {
+namespace {
+
+// Two public UBL invoices whose category base differs from the lines by a few
+// cents, which UBL's rule tolerates and CII's does not: the written document
+// carries the base recomputed from the lines, and says so.
+TEST(Rundreise, UBLBasisInnerhalbDerToleranz) {
+  ZELTO_TESTDATEN_NOETIG("xrechnung-schematron/test-instances/ubl-inv");
+  for (const char* name : {"ubl-inv-peppol-en16931-r040-allowance.xml", "ubl-inv-peppol-en16931-r040-charge.xml"}) {
+    SCOPED_TRACE(name);
+    auto original = exml::Lesen(
+        dateiLesen(fs::path(ZELTO_TESTDATEN) / "xrechnung-schematron/test-instances/ubl-inv" / name));
+    ASSERT_TRUE(original);
+    auto erg = XMLMit(ProfilEN16931, false, original->Daten);
+    ASSERT_TRUE(erg) << erg.error().Text();
+    const auto& hinweise = erg->Ergebnis->Hinweise;
+    EXPECT_TRUE(std::any_of(hinweise.begin(), hinweise.end(), [](const std::string& h) {
+      return h.starts_with("Steuerzeile 1 (Kategorie S): Bemessungsgrundlage von 10.781,25 EUR auf ");
+    }));
+    // The base of the written document is that of its own lines and allowances or charges.
+    const auto& inv = *erg->Ergebnis->Rechnung;
+    dezimal::Zahl summe;
+    for (const auto& z : inv.BG25)
+      if (z.BG30.BT151 == "S") summe = summe.Plus(*dezimal::Kanonisch(z.BT131.Text()));
+    for (const auto& n : inv.BG20)
+      if (n.BT95 == "S") summe = summe.Minus(*dezimal::Kanonisch(n.BT92.Text()));
+    for (const auto& z : inv.BG21)
+      if (z.BT102 == "S") summe = summe.Plus(*dezimal::Kanonisch(z.BT99.Text()));
+    EXPECT_EQ(inv.BG23.at(0).BT116.Text(), summe.Text(2));
+    EXPECT_NE(inv.BG23.at(0).BT116.Text(), "10781.25");
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erzeugung

@@ -49,7 +49,8 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
 
   if (leer(v.land)) befund("verkaeufer_land", rechnung::StufeFehler, "Land des Verkäufers fehlt (z. B. DE).", {"verkaeufer.land"});
   if (leer(k.land)) befund("kaeufer_land", rechnung::StufeFehler, "Land des Käufers fehlt (z. B. DE).", {"kaeufer.land"});
-  if (leer(v.ustIdNr) && leer(v.register_)) {
+  // BT-29, BT-30 or BT-31 identifies the seller (BR-CO-26).
+  if (leer(v.ustIdNr) && leer(v.register_) && leer(v.kennung)) {
     befund("verkaeufer_kennung", eingang ? rechnung::StufeWarnung : rechnung::StufeFehler,
            "Der Verkäufer braucht eine USt-IdNr. oder einen Registereintrag (z. B. Handelsregister); die "
            "Steuernummer allein genügt nach EN 16931 nicht (BR-CO-26).",

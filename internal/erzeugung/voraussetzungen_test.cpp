@@ -98,6 +98,13 @@ TEST(Voraussetzungen, Regeln) {
          d.verkaeufer.register_ = "HRB 1";
        },
        ProfilEN16931, false, {}},
+      // BT-29 identifies the seller as well (BR-CO-26): an identifier read
+      // from the input is not asked for again.
+      {"Kennung des Verkäufers genügt", [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.kennung = "4000001000005";
+       },
+       ProfilEN16931, false, {}},
       {"ohne Fälligkeit", [](rechnung::Daten& d) { d.zahlung.faellig = ""; }, ProfilEN16931, false,
        {"en_faelligkeit/fehler"}},
       {"Zahlungsbedingungen genügen", [](rechnung::Daten& d) {

@@ -33,6 +33,8 @@ rechnung::Beteiligter ciiPartei(const knoten* p) {
   if (schema == "EM" || (schema.empty() && intern::istEmail(adresse_))) b.email = adresse_;
   if (b.email.empty()) b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
   b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
+  // The legal registration (BT-30, BT-47): the register entry.
+  b.register_ = t(p, {"SpecifiedLegalOrganization", "ID"});
   for (const knoten* reg : alle(p, "SpecifiedTaxRegistration")) {
     std::string_view schema = a(reg, "schemeID", {"ID"});
     if (schema == "FC") b.steuernummer = t(reg, {"ID"});
@@ -80,6 +82,9 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   }
   kaeuferreferenz(d, t(vereinbarung, {"BuyerReference"}));
   d.verkaeufer = ciiPartei(k(vereinbarung, {"SellerTradeParty"}));
+  // The seller's identifier (BT-29): the first one without a scheme, else the first global one.
+  d.verkaeufer.kennung = t(vereinbarung, {"SellerTradeParty", "ID"});
+  if (d.verkaeufer.kennung.empty()) d.verkaeufer.kennung = t(vereinbarung, {"SellerTradeParty", "GlobalID"});
   d.kaeufer = ciiPartei(k(vereinbarung, {"BuyerTradeParty"}));
   d.kundennummer = t(vereinbarung, {"BuyerTradeParty", "ID"});
   d.bestellnummer = t(vereinbarung, {"BuyerOrderReferencedDocument", "IssuerAssignedID"});
@@ -113,6 +118,15 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
     }
     std::string_view code = t(mittel, {"TypeCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+    // The debited account of a direct debit (BT-91), from the first means that names one.
+    if (d.zahlung.abbuchungskonto.empty())
+      d.zahlung.abbuchungskonto = t(mittel, {"PayerPartyDebtorFinancialAccount", "IBANID"});
+  }
+  // The creditor identifier (BT-90) and the mandate reference (BT-89).
+  d.zahlung.glaeubigerId = t(abrechnung, {"CreditorReferenceID"});
+  for (const knoten* bedingungen : alle(abrechnung, "SpecifiedTradePaymentTerms")) {
+    d.zahlung.mandat = t(bedingungen, {"DirectDebitMandateID"});
+    if (!d.zahlung.mandat.empty()) break;
   }
   if (const knoten* bedingungen = k(abrechnung, {"SpecifiedTradePaymentTerms"})) {
     d.zahlung.bedingungen = t(bedingungen, {"Description"});
@@ -161,7 +175,7 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
     const knoten* zAbrechnung = k(zeile, {"SpecifiedLineTradeSettlement"});
     p.nr = t(zeile, {"AssociatedDocumentLineDocument", "LineID"});
     p.artikel = t(produkt, {"SellerAssignedID"});
-    p.beschreibung = intern::beschreibung(t(produkt, {"Name"}), t(produkt, {"Description"}));
+    p.beschreibung = intern::beschreibung(intern::artikelname(t(produkt, {"Name"}), p.artikel), t(produkt, {"Description"}));
     p.menge = menge(t(menge_), umkehr);
     p.einheit = einheit(a(menge_, "unitCode"));
     p.einzelpreis = einzelpreis(t(preis, {"ChargeAmount"}), t(preis, {"BasisQuantity"}));

@@ -10,6 +10,11 @@ namespace zelto::exml::intern {
 // when neither total is stated.
 std::string nachlassSumme(std::string_view nachlaesse, std::string_view zuschlaege, bool umkehr);
 
+// An item's name as one line: its lines joined by blanks. A line that carries
+// the seller's item number ("Art.-Nr.: X") fills `artikel` when that is
+// empty and is left out when it names `artikel`; any other stays in the name.
+std::string artikelname(std::string_view name, std::string& artikel);
+
 // A line's description: the name, and the description on a line of its own
 // when it is given and differs from the name.
 std::string beschreibung(std::string_view name, std::string_view text);

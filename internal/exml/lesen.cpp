@@ -287,6 +287,53 @@ std::string nachlassSumme(std::string_view nachlaesse, std::string_view zuschlae
   return (umkehr ? summe.Neg() : summe).Text(2);
 }
 
+namespace {
+
+// The seller's item number a line of a name carries ("Art.-Nr.: TB100A4",
+// "Unsere Art.-Nr. TB100A4", "Art-Nr-Lieferant ZS9997"), or "".
+std::string artikelnummerDerZeile(std::string_view zeile) {
+  std::string klein;
+  for (char c : zeile) klein += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string_view rest = klein;
+  size_t versatz = 0;
+  if (rest.starts_with("unsere ")) versatz = 7;
+  static constexpr std::string_view Marken[] = {"art-nr-lieferant", "artikelnummer", "artikel-nr.", "artikel-nr",
+                                                "art.-nr.", "art.-nr", "art.nr.", "art. nr.", "art-nr.", "art-nr",
+                                                "artnr."};
+  for (std::string_view m : Marken) {
+    if (!rest.substr(versatz).starts_with(m)) continue;
+    std::string_view wert = zeile.substr(versatz + m.size());
+    wert = trimmen(wert);
+    if (wert.starts_with(':')) wert = trimmen(wert.substr(1));
+    if (wert.empty() || wert.find_first_of(" \t") != std::string_view::npos) return "";
+    return std::string(wert);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string artikelname(std::string_view name, std::string& artikel) {
+  std::string aus;
+  size_t anfang = 0;
+  while (anfang <= name.size()) {
+    size_t ende = name.find('\n', anfang);
+    if (ende == std::string_view::npos) ende = name.size();
+    std::string_view zeile = trimmen(name.substr(anfang, ende - anfang));
+    anfang = ende + 1;
+    if (zeile.empty()) continue;
+    // A line that only repeats or carries the seller's item number goes
+    // there; any other identifier has no place in the record and stays.
+    if (std::string nummer = artikelnummerDerZeile(zeile); !nummer.empty()) {
+      if (artikel.empty()) artikel = nummer;
+      if (artikel == nummer) continue;
+    }
+    if (!aus.empty()) aus += ' ';
+    aus += zeile;
+  }
+  return aus;
+}
+
 std::string beschreibung(std::string_view name, std::string_view text) {
   name = trimmen(name);
   text = trimmen(text);

@@ -771,3 +771,99 @@ TEST(Lesen, SkontoZeile) {
 
 }  // namespace
 }  // namespace zelto::exml
+
+namespace zelto::exml {
+namespace {
+
+TEST(Lesen, ArtikelnameMitKennungszeilen) {
+  struct Fall {
+    const char* name;
+    const char* artikel;  // before
+    const char* erwartet;
+    const char* artikelDanach;
+  };
+  const Fall faelle[] = {
+      // The whole name on one line; a line that repeats the seller's item
+      // number goes, a GTIN (the record has no place for it) stays.
+      {"GTIN: 4012345001235\nUnsere Art.-Nr.: TB100A4\nTrennblätter A4\n", "TB100A4",
+       "GTIN: 4012345001235 Trennblätter A4", "TB100A4"},
+      // Without a number of its own the line fills it.
+      {"Art-Nr-Lieferant ZS9997\nZitronensäure 100ml\r\nVerpackung: Flasche", "",
+       "Zitronensäure 100ml Verpackung: Flasche", "ZS9997"},
+      // Another number than the record's stays in the name.
+      {"Artikelnummer: X-2\nSchraube", "X-1", "Artikelnummer: X-2 Schraube", "X-1"},
+      {"Mineralwasser Medium \n12 x 1,0l PET", "", "Mineralwasser Medium 12 x 1,0l PET", ""},
+      {"Art.-Nr. mit Leerzeichen im Wert\nTeil", "", "Art.-Nr. mit Leerzeichen im Wert Teil", ""},
+      {"Schraube", "", "Schraube", ""},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::string artikel = f.artikel;
+    EXPECT_EQ(intern::artikelname(f.name, artikel), f.erwartet);
+    EXPECT_EQ(artikel, f.artikelDanach);
+  }
+}
+
+// The seller's identifier and legal registration and the direct debit in both syntaxes.
+TEST(Lesen, RegistereintragUndLastschrift) {
+  const std::string cii = R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+    xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+ <rsm:SupplyChainTradeTransaction>
+  <ram:IncludedSupplyChainTradeLineItem>
+   <ram:SpecifiedTradeProduct><ram:GlobalID schemeID="0160">4012345001235</ram:GlobalID>
+    <ram:SellerAssignedID>TB100A4</ram:SellerAssignedID>
+    <ram:Name>GTIN: 4012345001235
+Unsere Art.-Nr.: TB100A4
+Trennblätter A4</ram:Name><ram:Description>100 Blatt</ram:Description></ram:SpecifiedTradeProduct>
+  </ram:IncludedSupplyChainTradeLineItem>
+  <ram:ApplicableHeaderTradeAgreement>
+   <ram:SellerTradeParty><ram:GlobalID schemeID="0088">4000001000005</ram:GlobalID><ram:Name>Muster GmbH</ram:Name>
+    <ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">HRB 1234</ram:ID></ram:SpecifiedLegalOrganization>
+   </ram:SellerTradeParty>
+   <ram:BuyerTradeParty><ram:Name>Kunde</ram:Name></ram:BuyerTradeParty>
+  </ram:ApplicableHeaderTradeAgreement>
+  <ram:ApplicableHeaderTradeSettlement>
+   <ram:CreditorReferenceID>DE98ZZZ09999999999</ram:CreditorReferenceID>
+   <ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>59</ram:TypeCode>
+    <ram:PayerPartyDebtorFinancialAccount><ram:IBANID>DE02120300000000202051</ram:IBANID></ram:PayerPartyDebtorFinancialAccount>
+   </ram:SpecifiedTradeSettlementPaymentMeans>
+   <ram:SpecifiedTradePaymentTerms><ram:Description>Lastschrift</ram:Description></ram:SpecifiedTradePaymentTerms>
+   <ram:SpecifiedTradePaymentTerms><ram:DirectDebitMandateID>M-77</ram:DirectDebitMandateID></ram:SpecifiedTradePaymentTerms>
+  </ram:ApplicableHeaderTradeSettlement>
+ </rsm:SupplyChainTradeTransaction>
+</rsm:CrossIndustryInvoice>)";
+  const std::string ubl = R"(<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+ <cac:AccountingSupplierParty><cac:Party>
+  <cac:PartyIdentification><cbc:ID schemeID="SEPA">DE98ZZZ09999999999</cbc:ID></cac:PartyIdentification>
+  <cac:PartyIdentification><cbc:ID schemeID="0088">4000001000005</cbc:ID></cac:PartyIdentification>
+  <cac:PartyLegalEntity><cbc:RegistrationName>Muster GmbH</cbc:RegistrationName><cbc:CompanyID>HRB 1234</cbc:CompanyID></cac:PartyLegalEntity>
+ </cac:Party></cac:AccountingSupplierParty>
+ <cac:PaymentMeans><cbc:PaymentMeansCode>59</cbc:PaymentMeansCode>
+  <cac:PaymentMandate><cbc:ID>M-77</cbc:ID><cac:PayerFinancialAccount><cbc:ID>DE02120300000000202051</cbc:ID></cac:PayerFinancialAccount></cac:PaymentMandate>
+ </cac:PaymentMeans>
+ <cac:InvoiceLine><cbc:ID>1</cbc:ID>
+  <cac:Item><cbc:Description>100 Blatt</cbc:Description><cbc:Name>GTIN: 4012345001235
+Unsere Art.-Nr.: TB100A4
+Trennblätter A4</cbc:Name><cac:SellersItemIdentification><cbc:ID>TB100A4</cbc:ID></cac:SellersItemIdentification></cac:Item>
+ </cac:InvoiceLine>
+</Invoice>)";
+  for (const auto* xml : {&cii, &ubl}) {
+    const auto e = lies(*xml);
+    SCOPED_TRACE(e.Syntax);
+    EXPECT_EQ(e.Daten.verkaeufer.register_, "HRB 1234");
+    EXPECT_EQ(e.Daten.verkaeufer.kennung, "4000001000005");
+    EXPECT_EQ(e.Daten.kaeufer.register_, "");
+    EXPECT_TRUE(e.Daten.zahlung.lastschrift);
+    EXPECT_EQ(e.Daten.zahlung.mandat, "M-77");
+    EXPECT_EQ(e.Daten.zahlung.glaeubigerId, "DE98ZZZ09999999999");
+    EXPECT_EQ(e.Daten.zahlung.abbuchungskonto, "DE02120300000000202051");
+    ASSERT_EQ(e.Daten.positionen.size(), 1u);
+    EXPECT_EQ(e.Daten.positionen[0].beschreibung, "GTIN: 4012345001235 Trennblätter A4\n100 Blatt");
+    EXPECT_EQ(e.Daten.positionen[0].artikel, "TB100A4");
+  }
+}
+
+}  // namespace
+}  // namespace zelto::exml

@@ -148,6 +148,9 @@ const Unterschied Erwartet[] = {
      "CII unterscheidet IBAN (IBANID) und andere Kontokennung (ProprietaryID), UBL kennt nur "
      "PayeeFinancialAccount/ID; gelesen wird nur die IBAN"},
     {nullptr, "zahlung.kontoinhaber", "folgt aus zahlung.iban (Kontoinhaber des ersten Zahlungswegs mit IBAN)"},
+    {nullptr, "verkaeufer.kennung",
+     "der Verkäufer hat mehrere Kennungen (BT-29); die CII-Datei nennt zuerst eine ohne Schema, die UBL-Datei nur "
+     "die globale; gelesen wird jeweils die erste"},
     {nullptr, "nachlaesse.#.grund", "CII setzt für einen Zuschlag ohne Grund „Zuschlag“ ein, UBL lässt den Grund leer"},
     // The two files of a case differ in content.
     {"01.20a-INVOICE", "summen.gezahlt", "CII nennt TotalPrepaidAmount 0.00, UBL lässt ihn weg"},

@@ -20,6 +20,8 @@ rechnung::Beteiligter ublPartei(const knoten* p) {
   b.land = t(adresse, {"Country", "IdentificationCode"});
   b.email = t(p, {"Contact", "ElectronicMail"});
   b.telefon = t(p, {"Contact", "Telephone"});
+  // The legal registration (BT-30, BT-47): the register entry.
+  b.register_ = t(p, {"PartyLegalEntity", "CompanyID"});
   for (const knoten* schema : alle(p, "PartyTaxScheme")) {
     if (t(schema, {"TaxScheme", "ID"}) == "VAT") b.ustIdNr = intern::ohneLeerzeichen(t(schema, {"CompanyID"}));
     else b.steuernummer = t(schema, {"CompanyID"});
@@ -76,6 +78,11 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     d.leistungsdatum = geliefert;
   d.verkaeufer = ublPartei(k(w, {"AccountingSupplierParty", "Party"}));
   d.kaeufer = ublPartei(k(w, {"AccountingCustomerParty", "Party"}));
+  // The seller's identifier (BT-29): the first identification that is not
+  // the creditor identifier of a direct debit (scheme "SEPA").
+  for (const knoten* kennung : alle(k(w, {"AccountingSupplierParty", "Party"}), "PartyIdentification"))
+    if (d.verkaeufer.kennung.empty() && a(kennung, "schemeID", {"ID"}) != "SEPA")
+      d.verkaeufer.kennung = t(kennung, {"ID"});
 
   // Payment.
   for (const knoten* mittel : alle(w, "PaymentMeans")) {
@@ -87,7 +94,17 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     }
     std::string_view code = t(mittel, {"PaymentMeansCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+    // The mandate reference (BT-89) and the debited account (BT-91) of a direct debit.
+    if (d.zahlung.mandat.empty()) d.zahlung.mandat = t(mittel, {"PaymentMandate", "ID"});
+    if (d.zahlung.abbuchungskonto.empty())
+      d.zahlung.abbuchungskonto = t(mittel, {"PaymentMandate", "PayerFinancialAccount", "ID"});
   }
+  // The creditor identifier (BT-90): an identification under the scheme
+  // "SEPA" of the seller or, where there is one, of the payee.
+  for (const knoten* partei : {k(w, {"PayeeParty"}), k(w, {"AccountingSupplierParty", "Party"})})
+    for (const knoten* kennung : alle(partei, "PartyIdentification"))
+      if (d.zahlung.glaeubigerId.empty() && a(kennung, "schemeID", {"ID"}) == "SEPA")
+        d.zahlung.glaeubigerId = t(kennung, {"ID"});
   d.zahlung.bedingungen = t(w, {"PaymentTerms", "Note"});
   skonto(d);
 
@@ -140,7 +157,7 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     const knoten* preis = k(zeile, {"Price"});
     p.nr = t(zeile, {"ID"});
     p.artikel = t(artikel, {"SellersItemIdentification", "ID"});
-    p.beschreibung = intern::beschreibung(t(artikel, {"Name"}), t(artikel, {"Description"}));
+    p.beschreibung = intern::beschreibung(intern::artikelname(t(artikel, {"Name"}), p.artikel), t(artikel, {"Description"}));
     p.menge = menge(t(menge_), umkehr);
     p.einheit = einheit(a(menge_, "unitCode"));
     p.einzelpreis = einzelpreis(t(preis, {"PriceAmount"}), t(preis, {"BaseQuantity"}));

@@ -142,6 +142,8 @@ Json ZuJson(const Schritt& s) {
       .feld("fehler", s.Fehler)
       .feld("warnungen", s.Warnungen)
       .feld("hinweise", s.Hinweise)
+      .wennWahr("nichtGeprueft", s.NichtGeprueft)
+      .wennText("grund", s.Grund)
       .fertig();
 }
 
@@ -312,6 +314,7 @@ Json ZuJson(const Bericht& b) {
       .wennDa("pdfInfo", b.PDFInfo)
       .wennText("flavour", b.Flavour)
       .wennText("xmlDatei", b.XMLDatei)
+      .wennText("xmlNichtGeprueft", b.XMLNichtGeprueft)
       .feld("schritte", liste(b.Schritte))
       .feld("formate", ZuJson(b.Formate))
       .wennDa("eigenschaften", b.Eigenschaften)

@@ -102,6 +102,9 @@ struct Schritt {
   int Fehler = 0;
   int Warnungen = 0;
   int Hinweise = 0;
+  // A step that did not run has no counts: it shows "nicht geprüft" and why.
+  bool NichtGeprueft = false;
+  std::string Grund;
 };
 Json ZuJson(const Schritt& s);
 
@@ -274,6 +277,13 @@ struct Bericht {
   std::optional<pruefbericht::PDFInfo> PDFInfo;
   std::string Flavour;
   std::string XMLDatei;
+  // Why the rules of the invoice XML did not run (complete sentences), or
+  // empty when they ran; `XMLNichtGeprueftArt` says which case it is:
+  // "ohne" (no XML), "container" (the checker could not extract it),
+  // "profil" (a profile the checker has no rules for), "lesbar" (not
+  // readable, and no rule ran). The kind is not serialised.
+  std::string XMLNichtGeprueft;
+  std::string XMLNichtGeprueftArt;
   std::vector<Schritt> Schritte;
   pruefbericht::Formate Formate;
   std::optional<pruefbericht::Eigenschaften> Eigenschaften;

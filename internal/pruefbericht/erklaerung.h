@@ -38,6 +38,9 @@ void alsFehlerEinordnen(std::string_view code, Erklaerung& e);
 
 // Sets the legal fields of `e` for a message; `code` trimmed and upper case.
 Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e);
+// "zugferd1", "unbekannt" or "" (admissible or none): whether the legal text
+// names a profile identifier (BT-24) as an e-invoice format.
+std::string profilFremd(std::string_view profil);
 // The overall verdict of a report whose items, causes and PDF/A part are in place.
 Bewertung bewerten(const Bericht& b);
 

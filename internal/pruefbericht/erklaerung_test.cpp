@@ -48,7 +48,7 @@ TEST(Rechtlich, OrdnetMeldungenEin) {
        "Peppol BIS Billing 3.0, Regel PEPPOL-EN16931-R008", "Nur relevant"},
       // An unsupported profile is the file's fault, not a note of the checker.
       {"Typ 25", "Unsupported profile type urn:cen.eu:en16931:2017:compliant:factur-x.eu:1p0:basic",
-       "geschaeftsregel", "", 3, "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01", "Die Datei nennt ein Profil"},
+       "hinweis", "", 2, "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01", "Die Datei nennt ein Profil"},
       {"FX-SCH-A-001084", "[FX-SCH-A-001084]-… [ID FX-SCH-A-001084] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)",
        "geschaeftsregel", "", 3, "ZUGFeRD 2.x / Factur-X 1.0, Prüfregel FX-SCH-A-001084", keinePflicht},
       // A rule of that set without an id of its own is a Factur-X rule.
@@ -114,6 +114,16 @@ TEST(Bewerten, StufenDerEinordnung) {
   Bericht minimum = bericht("ungueltig");
   minimum.Dokument.Profil = "urn:factur-x.eu:1p0:minimum";
   minimum.Dokument.ProfilName = "MINIMUM";
+  Bericht zugferd1 = bericht("gueltig");
+  zugferd1.Dokument.Profil = "urn:ferd:CrossIndustryDocument:invoice:1p0:comfort";
+  zugferd1.Dokument.ProfilName = ProfilName(zugferd1.Dokument.Profil);
+  Bericht fremd = bericht("gueltig");
+  fremd.Dokument.Profil = fremd.Dokument.ProfilName = "123";
+  Bericht unbekannt = bericht("ungueltig", {fehler("Typ 25", "Unsupported profile type urn:x")});
+  unbekannt.Dokument.Profil = "urn:x";
+  xmlPruefungFeststellen(unbekannt, true, "");
+  Bericht unlesbar = bericht("ungueltig", {fehler("Typ 8", "File does not look like PDF nor XML")});
+  xmlPruefungFeststellen(unlesbar, true, "XML nicht lesbar: Zeile 3");
   const Fall faelle[] = {
       {"gültig", bericht("gueltig"), "ok", "Technisch gültige E-Rechnung", {}},
       // Hints reported as errors do not change the verdict.
@@ -130,6 +140,13 @@ TEST(Bewerten, StufenDerEinordnung) {
       {"Format und Pflicht", bericht("ungueltig", {fehler("BR-02"), fehler("", "cvc-elt.1: bad"), fehler("CVC-X")}),
        "fehler", "Keine E-Rechnung (Formatfehler)", {"2 Formatfehler (Schema/Syntax)."}},
       {"Profil", minimum, "fehler", "Keine E-Rechnung (Profil nicht zulässig)", {"Profil: MINIMUM"}},
+      // What the legal text does not name is no "technically valid e-invoice".
+      {"ZUGFeRD 1.0", zugferd1, "fehler", "Keine E-Rechnung (ZUGFeRD 1.0)",
+       {"Profil: ZUGFeRD 1.0 COMFORT (urn:ferd:CrossIndustryDocument:invoice:1p0:comfort)"}},
+      {"fremdes Profil", fremd, "warn", "Als E-Rechnung nicht bestätigt (Profil unbekannt)", {"Profil: 123"}},
+      // Where no rule of the XML ran, no sentence speaks of its rules.
+      {"unbekanntes Profil", unbekannt, "warn", "Nicht prüfbar (Profil unbekannt)", {unbekannt.XMLNichtGeprueft}},
+      {"nicht wohlgeformt", unlesbar, "warn", "Nicht gültig", {unlesbar.XMLNichtGeprueft}},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -180,6 +197,20 @@ TEST(Bewerten, FehlerhafterPDFContainer) {
   b.PDFA.Version.clear();
   b.Ursachen.clear();
   EXPECT_EQ(bewerten(b).Gruende[0], "PDF-Container: 7 Abweichungen von PDF/A in 3 Regeln.");
+
+  // A container from which the checker could not take the XML (its type 17):
+  // no sentence says the XML met its rules.
+  Bericht t17 = b;
+  t17.Fehler = {fehler("Typ 17", "XML could not be extracted")};
+  xmlPruefungFeststellen(t17, true, "");
+  EXPECT_EQ(t17.XMLNichtGeprueftArt, "container");
+  v = bewerten(t17);
+  EXPECT_EQ(v.Stufe, "fehler");
+  EXPECT_EQ(v.Einstufung, "PDF-Container fehlerhaft, XML nicht geprüft");
+  EXPECT_EQ(v.Text.find("erfüllen die Regeln"), std::string::npos) << v.Text;
+  ASSERT_EQ(v.Gruende.size(), 2u);
+  EXPECT_TRUE(v.Gruende[0].starts_with("Das Prüfprogramm konnte die XML nicht aus dem PDF auslesen (Typ 17)"));
+  EXPECT_TRUE(v.Gruende[1].starts_with("PDF-Container: 7"));
 
   // A PDF without invoice XML stays "Keine E-Rechnung" and gets the container reason too.
   b.PDFA.OhneAnhang = true;
@@ -299,7 +330,7 @@ TEST(Erklaeren, EinordnungNachArtDesBefunds) {
        "Syntax-Regel der EN 16931 verletzt (CII-SR-470)", "Syntax (CII/UBL)"},
       {"CII-SR-470", "[CII-SR-470] - IBAN should exist", "warnung", "hinweis", "Element außerhalb der Norm",
        "Syntax (CII/UBL)"},
-      {"Typ 25", "Unsupported profile type urn:example:foo", "fehler", "geschaeftsregel",
+      {"Typ 25", "Unsupported profile type urn:example:foo", "fehler", "hinweis",
        "Profil der Datei wird nicht unterstützt", ""},
       {"BR-FR-12", "The value must match the schema of SIREN", "fehler", "geschaeftsregel",
        "Regel des nationalen Regelwerks Frankreich (BR-FR) verletzt", "Nationales Regelwerk Frankreich"},

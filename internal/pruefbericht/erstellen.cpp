@@ -106,6 +106,59 @@ std::optional<std::vector<Eintrag>> bibliothekAnhaenge(QPDF& dok) {
   }
 }
 
+// ZUGFeRD 1.0 (root CrossIndustryDocument) is no EN 16931 document and the
+// invoice reader leaves it alone; its syntax and profile still tell the
+// verdict which format the file claims.
+void zugferd1(std::string_view xml, Dokument& doc) {
+  auto baum = exml::baumLesen(xml);
+  if (!baum || baum->name != "CrossIndustryDocument") return;
+  doc.Syntax = "CII";
+  doc.Profil = exml::t(&*baum, {"SpecifiedExchangedDocumentContext", "GuidelineSpecifiedDocumentContextParameter", "ID"});
+  doc.ProfilName = ProfilName(doc.Profil);
+}
+
+bool istTyp(const Punkt& p, std::string_view typ, std::string_view text) {
+  return text::schluessel(p.Code) == typ || text::klein(p.Text).find(text) != std::string::npos;
+}
+
+bool irgendein(const Bericht& b, std::string_view typ, std::string_view text) {
+  for (const auto* liste : {&b.Fehler, &b.Warnungen, &b.Infos})
+    for (const auto& p : *liste)
+      if (istTyp(p, typ, text)) return true;
+  return false;
+}
+
+// The checker could not take the XML out of the PDF (its type 17): a fault
+// of the container, which leaves every rule of the XML unchecked.
+bool containerTyp(const Punkt& p) {
+  const std::string t = text::klein(p.Text);
+  return t.find("xml could not be extracted") != std::string::npos ||
+         (text::schluessel(p.Code) == "TYP 17" && t.find("xml") != std::string::npos);
+}
+
+Erklaerung containerErklaerung() {
+  Erklaerung e;
+  e.Titel = "Rechnungs-XML nicht auslesbar";
+  e.Warum =
+      "Ein Prüfprogramm findet die XML eines ZUGFeRD/Factur-X-PDFs über die Angaben des PDF-Containers: die "
+      "Factur-X-Kennzeichnung in den XMP-Metadaten und die Verknüpfung der Anlage mit dem Dokument. Fehlen sie oder "
+      "passen sie nicht, kann es die XML nicht auslesen – Empfangssysteme meist ebenso. Die Regeln der XML wurden "
+      "deshalb nicht geprüft.";
+  e.Loesung =
+      "Das PDF mit einem ZUGFeRD/Factur-X-fähigen Programm erzeugen (in Zelto: aus dem PDF eine neue E-Rechnung "
+      "erzeugen); die XML allein lässt sich auch als XML-Datei prüfen.";
+  e.Wer = std::string(WerHersteller);
+  e.Genau = true;
+  e.Kategorie = "pdf";
+  e.Rechtsgrundlage = {
+      "ZUGFeRD 2.x / Factur-X 1.0, Abschnitt PDF/A-3 und XMP-Metadaten",
+      "Abschn. 14.4 Abs. 3 UStAE: Bei hybriden Rechnungen ist der XML-Teil führend"};
+  e.Folge =
+      "Ohne auslesbare XML erkennen Empfangssysteme die Datei unter Umständen nicht als E-Rechnung. Ob die "
+      "Rechnungsdaten die Regeln erfüllen, ist nicht geprüft.";
+  return e;
+}
+
 }  // namespace
 
 std::string ProfilName(std::string_view kennung) {
@@ -117,6 +170,12 @@ std::string ProfilName(std::string_view kennung) {
     std::string n = "XRechnung " + version;
     if (k.find("factur-x") != std::string::npos || k.find("extension") != std::string::npos) n += " (Erweiterung)";
     return n;
+  }
+  // ZUGFeRD 1.0 names its level last ("urn:ferd:CrossIndustryDocument:invoice:1p0:comfort").
+  if (k.find("urn:ferd:") != std::string::npos) {
+    std::string stufe = text::gross(k.substr(k.rfind(':') + 1));
+    if (stufe == "KOMFORT") stufe = "COMFORT";
+    return "ZUGFeRD 1.0 " + stufe;
   }
   if (k.find("extended") != std::string::npos) return "Factur-X / ZUGFeRD EXTENDED";
   if (k.find("basicwl") != std::string::npos) return "Factur-X / ZUGFeRD BASIC WL";
@@ -285,6 +344,11 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
         ersteMitCode.emplace(p.Code, punkte.size());
         p.Anzahl = 1;
       }
+    } else if (containerTyp(p)) {
+      // A fault of the container, not of the XML (which stayed unchecked).
+      p.Bereich = "pdf";
+      p.Regelwerk = "PDF-Container (ZUGFeRD/Factur-X)";
+      p.Erklaerung = containerErklaerung();
     } else {
       p.Fundstelle = fundstelleXML(dok, xmlDatei, p.Ort);
       erwartet(p, jar);
@@ -387,15 +451,49 @@ void pdfaUrsache(Bericht& b) {
   b.Ursachen.push_back(std::move(u));
 }
 
+void xmlPruefungFeststellen(Bericht& b, bool mitXML, const std::string& lesefehler) {
+  b.XMLNichtGeprueft.clear();
+  b.XMLNichtGeprueftArt.clear();
+  auto setzen = [&](std::string art, std::string grund) {
+    b.XMLNichtGeprueftArt = std::move(art);
+    b.XMLNichtGeprueft = std::move(grund);
+  };
+  if (b.Status == "fehlgeschlagen") return;  // nothing was checked; the verdict says so
+  if (!mitXML) {
+    setzen("ohne", "Das PDF enthält keine Rechnungs-XML.");
+  } else if (!lesefehler.empty() && b.RegelnGeprueft == 0) {
+    // Our reader refuses it and the checker ran no rule on it either.
+    setzen("lesbar", "Die XML ist nicht lesbar (" + lesefehler +
+                         "). Ohne lesbare XML läuft keine ihrer Prüfungen, auch nicht die des Schemas.");
+  } else if (std::any_of(b.Fehler.begin(), b.Fehler.end(), containerTyp)) {
+    setzen("container",
+           "Das Prüfprogramm konnte die XML nicht aus dem PDF auslesen (Typ 17): Der PDF-Container kündigt sie "
+           "nicht so an, wie ZUGFeRD/Factur-X es verlangt. Die Regeln der XML wurden deshalb nicht geprüft.");
+  } else if (irgendein(b, "TYP 25", "unsupported profile")) {
+    const std::string profil = b.Dokument.Profil.empty() ? std::string() : " („" + b.Dokument.Profil + "“)";
+    setzen("profil", "Das Prüfprogramm kennt das Profil der XML" + profil +
+                         " nicht (Typ 25) und hat deshalb keine ihrer Regeln geprüft.");
+  }
+}
+
 std::string hinweis(const Bericht& b) {
   if (b.Status == "fehlgeschlagen")
     return "Die Prüfung konnte technisch nicht durchgeführt werden – das ist kein Prüfergebnis. " + b.Meldung;
   if (b.Dateiart == "PDF" && b.PDFA.OhneAnhang)
     return "Das PDF enthält keine Rechnungs-XML. Es ist damit keine E-Rechnung, sondern eine „sonstige Rechnung“. "
            "Mit Zelto lässt sich daraus eine E-Rechnung erzeugen.";
+  if (!b.XMLNichtGeprueft.empty() && b.XMLNichtGeprueftArt != "ohne")
+    return "Die Rechnungs-XML wurde nicht geprüft. " + b.XMLNichtGeprueft;
   if (b.PDFA.Geprueft && !b.PDFA.Gueltig)
     return "Das PDF entspricht nicht dem ZUGFeRD-Standard (PDF/A-3). Empfangssysteme erkennen es unter Umständen "
            "nicht automatisch als E-Rechnung. Einzelheiten unter „PDF-Container und Archivformat“.";
+  // A format the legal text does not name is no valid e-invoice, whatever its own rules say.
+  if (const std::string fremd = profilFremd(b.Dokument.Profil); fremd == "zugferd1")
+    return "Die Datei ist im Format ZUGFeRD 1.0. Nach Abschn. 14.1 Abs. 14 UStAE ist das kein zulässiges "
+           "E-Rechnungsformat; die Rechnung gilt als „sonstige Rechnung“.";
+  else if (!fremd.empty())
+    return "Das Profil der Datei nennt weder die EN 16931 noch XRechnung oder ZUGFeRD/Factur-X ab 2.0.1; dass sie "
+           "eine E-Rechnung ist, bestätigt die Prüfung nicht.";
   if (b.Status == "ungueltig")
     return "Die E-Rechnung verletzt Regeln der Norm. Unten steht zu jedem Fehler, was er bedeutet und wer ihn "
            "beheben kann.";
@@ -431,6 +529,18 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
   zaehlen(b.Warnungen, &Schritt::Warnungen);
   zaehlen(b.Infos, &Schritt::Hinweise);
   if (istPDF && !b.PDFRegeln.empty()) s[4].Fehler = b.PDFA.Abweichung;
+
+  // A step that did not run shows that, never "0 Fehler".
+  auto nichtGeprueft = [](Schritt& x, const std::string& grund) {
+    x = Schritt{.Name = x.Name, .NichtGeprueft = true, .Grund = grund};
+  };
+  if (b.Status == "fehlgeschlagen") {
+    for (auto& x : s) nichtGeprueft(x, "Die Prüfung konnte technisch nicht durchgeführt werden.");
+  } else {
+    if (!b.XMLNichtGeprueft.empty())
+      for (size_t i = 0; i < 4; ++i) nichtGeprueft(s[i], b.XMLNichtGeprueft);
+    if (istPDF && !b.PDFA.Geprueft) nichtGeprueft(s[4], "Das Prüfprogramm hat den PDF/A-Teil nicht geprüft.");
+  }
 
   const std::string profil = text::klein(b.Dokument.Profil);
   auto hat = [&](std::string_view w) { return profil.find(w) != std::string::npos; };
@@ -482,8 +592,12 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   if (mitXML) dok = xmlLesen(xml);
 
   // 4. the invoice data
+  std::string lesefehler;  // the XML is not well-formed: nothing of it can have run
   if (mitXML) {
-    if (auto gelesen = exml::Lesen(xml)) {
+    auto gelesen = exml::Lesen(xml);
+    if (!gelesen && !gelesen.error().Ist(exml::ErrKeineERechnung)) lesefehler = gelesen.error().Text();
+    if (!gelesen && gelesen.error().Ist(exml::ErrKeineERechnung)) zugferd1(xml, b.Dokument);
+    if (gelesen) {
       const auto& d = gelesen->Daten;
       auto& doc = b.Dokument;
       doc.Syntax = gelesen->Syntax;
@@ -558,7 +672,8 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
     }
   }
 
-  // 8.–11. verdict, steps and formats
+  // 8.–11. what of the XML was checked, verdict, steps and formats
+  xmlPruefungFeststellen(b, mitXML, lesefehler);
   b.Hinweis = hinweis(b);
   b.Bewertung = bewerten(b);
   b.Schritte = schritte(istPDF, b);

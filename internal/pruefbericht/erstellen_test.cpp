@@ -221,6 +221,7 @@ TEST(Erstellen, SchritteUndHinweis) {
   p.Fehler = {Punkt{.Code = "PDF/A 6.1.1-1", .Bereich = "pdf", .Anzahl = 40}};
   for (int n : {2, 5, 1, 1}) p.PDFRegeln.push_back(PDFARegel{.Anzahl = n});
   p.PDFA.Abweichung = 9;
+  p.PDFA.Geprueft = true;
   auto s = schritte(true, p);
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[3].Name, "PDF/A (veraPDF)");
@@ -362,6 +363,111 @@ TEST(Erstellen, AnhangDerOeffentlichenHybride) {
     ++geprueft;
   }
   EXPECT_GT(geprueft, 30);
+}
+
+}  // namespace
+}  // namespace zelto::pruefbericht
+
+namespace zelto::pruefbericht {
+namespace {
+
+std::vector<bool> nichtGeprueft(const Bericht& b) {
+  std::vector<bool> v;
+  for (const auto& s : b.Schritte) v.push_back(s.NichtGeprueft);
+  return v;
+}
+
+// The report says only what was checked: steps that did not run show so,
+// and the verdict speaks of the XML's rules only where they ran.
+TEST(Erstellen, NurWasGeprueftWurde) {
+  const std::string xml = quelle("rechnung.xml");
+
+  // A hybrid whose XML the checker could not take out (its type 17): a
+  // container fault, counted with the PDF, and the XML steps did not run.
+  validator::Antwort a;
+  a.MustangReport =
+      "<validation><pdf><messages><error type=\"17\">Invalid XMP Metadata not found</error></messages>"
+      "<summary status=\"invalid\"/></pdf><messages><exception type=\"17\">XML could not be extracted</exception>"
+      "</messages><summary status=\"invalid\"/></validation>";
+  a.Errors = {meldung("Typ 17", "Invalid XMP Metadata not found"), meldung("Typ 17", "XML could not be extracted")};
+  auto b = Erstellen(mitAntwort("ungueltig", a), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Dateiart, "ZUGFeRD/Factur-X-PDF");
+  EXPECT_EQ(b.XMLNichtGeprueftArt, "container");
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true, true, false}));
+  ASSERT_EQ(b.Fehler.size(), 2u);
+  EXPECT_EQ(b.Fehler[1].Bereich, "pdf");
+  EXPECT_EQ(b.Fehler[1].Erklaerung.Titel, "Rechnungs-XML nicht auslesbar");
+  EXPECT_EQ(b.Schritte[3].Name, "PDF/A (veraPDF)");
+  EXPECT_EQ(b.Schritte[3].Fehler, 2);
+  EXPECT_EQ(b.Bewertung.Einstufung, "PDF-Container fehlerhaft, XML nicht geprüft");
+  EXPECT_TRUE(b.Hinweis.starts_with("Die Rechnungs-XML wurde nicht geprüft. ")) << b.Hinweis;
+  EXPECT_EQ(b.Bewertung.Text.find("erfüllen die Regeln"), std::string::npos);
+  // The JSON carries the step as not checked, with its reason, and no counts.
+  const Json j = ZuJson(b);
+  EXPECT_EQ(j["schritte"][0]["nichtGeprueft"], true);
+  EXPECT_EQ(j["schritte"][0]["grund"], b.XMLNichtGeprueft);
+  EXPECT_EQ(j["xmlNichtGeprueft"], b.XMLNichtGeprueft);
+
+  // A profile the checker has no rules for (its type 25) is not checkable,
+  // no business-rule finding.
+  std::string fremd = xml;
+  fremd.replace(fremd.find("urn:cen.eu:en16931:2017<"), 23, "urn:cen.eu:en16931:2017:beispiel");
+  validator::Antwort p;
+  p.Errors = {meldung("Typ 25", "Unsupported profile type urn:cen.eu:en16931:2017:beispiel")};
+  b = Erstellen(mitAntwort("ungueltig", p), "f.xml", fremd, zeit::Zeitpunkt{});
+  EXPECT_EQ(b.XMLNichtGeprueftArt, "profil");
+  EXPECT_NE(b.XMLNichtGeprueft.find("„urn:cen.eu:en16931:2017:beispiel“"), std::string::npos) << b.XMLNichtGeprueft;
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
+  EXPECT_EQ(b.Fehler[0].Erklaerung.Kategorie, "hinweis");
+  EXPECT_EQ(b.Bewertung.Einstufung, "Nicht prüfbar (Profil unbekannt)");
+
+  // An XML that is not well-formed: not even its schema was checked.
+  validator::Antwort k;
+  k.Errors = {meldung("Typ 8", "File does not look like PDF nor XML (contains neither %PDF nor <?xml)")};
+  b = Erstellen(mitAntwort("ungueltig", k), "k.xml", xml.substr(0, 1500), zeit::Zeitpunkt{});
+  EXPECT_EQ(b.XMLNichtGeprueftArt, "lesbar");
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
+  EXPECT_EQ(b.Bewertung.Einstufung, "Nicht gültig");
+
+  // A well-formed XML that was checked keeps its counts; a hybrid whose PDF
+  // part the checker did not examine shows that step as not checked.
+  validator::Antwort g;
+  g.RulesFired = 110;
+  b = Erstellen(mitAntwort("gueltig", g), "r.xml", xml, zeit::Zeitpunkt{});
+  EXPECT_TRUE(b.XMLNichtGeprueft.empty());
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false}));
+  EXPECT_EQ(b.Bewertung.Einstufung, "Technisch gültige E-Rechnung");
+  b = Erstellen(mitAntwort("gueltig", g), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true}));
+
+  // A failed check ran no step at all.
+  validator::Ergebnis f;
+  f.Status = "fehlgeschlagen";
+  b = Erstellen(f, "r.xml", xml, zeit::Zeitpunkt{});
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
+}
+
+// ZUGFeRD 1.0 is read for its profile though it is no EN 16931 document,
+// and the verdict follows what the legal text says of it.
+TEST(Erstellen, ZUGFeRD1IstKeineERechnung) {
+  const std::string v1 =
+      "<rsm:CrossIndustryDocument xmlns:rsm=\"urn:ferd:CrossIndustryDocument:invoice:1p0\" "
+      "xmlns:ram=\"urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:12\">"
+      "<rsm:SpecifiedExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter>"
+      "<ram:ID>urn:ferd:CrossIndustryDocument:invoice:1p0:comfort</ram:ID>"
+      "</ram:GuidelineSpecifiedDocumentContextParameter></rsm:SpecifiedExchangedDocumentContext>"
+      "</rsm:CrossIndustryDocument>";
+  validator::Antwort a;
+  a.Valid = true;
+  a.RulesFired = 67;
+  auto b = Erstellen(mitAntwort("gueltig", a), "v1.pdf", mitAnhaengen({{"ZUGFeRD-invoice.xml", v1}}),
+                     zeit::Zeitpunkt{});
+  EXPECT_EQ(b.Dokument.Profil, "urn:ferd:CrossIndustryDocument:invoice:1p0:comfort");
+  EXPECT_EQ(b.Dokument.ProfilName, "ZUGFeRD 1.0 COMFORT");
+  EXPECT_EQ(b.Bewertung.Stufe, "fehler");
+  EXPECT_EQ(b.Bewertung.Einstufung, "Keine E-Rechnung (ZUGFeRD 1.0)");
+  EXPECT_TRUE(b.Hinweis.starts_with("Die Datei ist im Format ZUGFeRD 1.0.")) << b.Hinweis;
+  EXPECT_EQ(ProfilName("urn:ferd:CrossIndustryDocument:invoice:1p0:extended"), "ZUGFeRD 1.0 EXTENDED");
 }
 
 }  // namespace

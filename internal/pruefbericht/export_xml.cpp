@@ -390,12 +390,18 @@ Ergebnis<std::string> XML(std::string_view programm, const Bericht& b) {
   w.zu();
 
   w.auf("Pruefschritte");
-  for (const auto& s : b.Schritte)
+  for (const auto& s : b.Schritte) {
+    if (s.NichtGeprueft) {
+      // A step that did not run carries no counts, only why.
+      w.feld("Schritt", "", {{"name", s.Name}, {"geprueft", "nein"}, {"grund", s.Grund}});
+      continue;
+    }
     w.feld("Schritt", "",
            {{"name", s.Name},
             {"fehler", std::to_string(s.Fehler)},
             {"warnungen", std::to_string(s.Warnungen)},
             {"hinweise", std::to_string(s.Hinweise)}});
+  }
   w.zu();
 
   schreiben(w, b.Formate);

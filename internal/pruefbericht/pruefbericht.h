@@ -155,6 +155,10 @@ PDFA pdfBefund(std::string_view roh, PDFA p);
 void pdfaFehler(Bericht& b);
 void folgefehlerMarkieren(Bericht& b);
 void pdfaUrsache(Bericht& b);
+// Why the rules of the XML did not run, set into `XMLNichtGeprueft` (and
+// its kind); `mitXML` whether there is an XML at all, `lesefehler` the
+// reader's error when it is not well-formed.
+void xmlPruefungFeststellen(Bericht& b, bool mitXML, const std::string& lesefehler);
 std::string hinweis(const Bericht& b);
 std::vector<Schritt> schritte(bool istPDF, const Bericht& b);
 

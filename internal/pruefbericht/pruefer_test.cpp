@@ -219,3 +219,56 @@ TEST_F(Pruefer, VariantenEinerRegel) {
 
 }  // namespace
 }  // namespace zelto::pruefbericht
+
+namespace zelto::pruefbericht {
+namespace {
+
+// What the real checker says of files whose XML it could not check, and the
+// report that says only that: the XML's steps did not run, and no verdict
+// speaks of its rules.
+TEST_F(Pruefer, NurWasGeprueftWurde) {
+  auto schritteNichtGeprueft = [](const Bericht& b) {
+    std::vector<bool> v;
+    for (const auto& s : b.Schritte) v.push_back(s.NichtGeprueft);
+    return v;
+  };
+  // A cut XML: nothing of it ran, not even the schema.
+  auto k = pruefbericht(*this, "abgeschnitten.xml", rechnungXML().substr(0, 1500));
+  EXPECT_EQ(schritteNichtGeprueft(k), (std::vector<bool>{true, true})) << k.Rohbericht;
+  EXPECT_EQ(k.Bewertung.Einstufung, "Nicht gültig");
+
+  // A profile the checker does not know (its type 25).
+  std::string fremd = rechnungXML();
+  fremd.replace(fremd.find("urn:cen.eu:en16931:2017<"), 23, "urn:cen.eu:en16931:2017:beispiel");
+  auto p = pruefbericht(*this, "fremd.xml", fremd);
+  EXPECT_EQ(p.XMLNichtGeprueftArt, "profil") << p.Rohbericht;
+  EXPECT_EQ(p.Bewertung.Einstufung, "Nicht prüfbar (Profil unbekannt)");
+  EXPECT_EQ(schritteNichtGeprueft(p), (std::vector<bool>{true, true}));
+
+  // Our hybrid without its XMP metadata: the checker cannot take the XML
+  // out (its type 17), a container error that leaves the XML unchecked.
+  auto c = pruefbericht(*this, "ohne-xmp.pdf", verdorben([](QPDF& q) { q.getRoot().removeKey("/Metadata"); }));
+  EXPECT_EQ(c.XMLNichtGeprueftArt, "container") << c.Rohbericht;
+  EXPECT_EQ(c.Bewertung.Einstufung, "PDF-Container fehlerhaft, XML nicht geprüft");
+  EXPECT_EQ(c.Bewertung.Text.find("erfüllen die Regeln"), std::string::npos);
+  ASSERT_FALSE(c.Schritte.empty());
+  EXPECT_TRUE(c.Schritte.front().NichtGeprueft);
+  EXPECT_FALSE(c.Schritte.back().NichtGeprueft);
+  for (const auto& s : c.Schritte)
+    if (s.Name == "EN 16931 (CEN-Schematron)") {
+      EXPECT_EQ(s.Fehler, 0);
+    }
+}
+
+TEST_F(Pruefer, ZUGFeRD1NachDemGesetzestext) {
+  ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
+  auto b = pruefbericht(*this, "zugferd1.xml",
+                        lesen(testdaten::Wurzel() / "zugferd-corpus/embedded-xml/ZUGFeRDv1/correct/Intarsys/"
+                                                    "ZUGFeRD_1p0_COMFORT_Einfach/ZUGFeRD-invoice.xml"));
+  EXPECT_EQ(b.Status, "gueltig") << b.Rohbericht;
+  EXPECT_EQ(b.Dokument.ProfilName, "ZUGFeRD 1.0 COMFORT");
+  EXPECT_EQ(b.Bewertung.Einstufung, "Keine E-Rechnung (ZUGFeRD 1.0)");
+}
+
+}  // namespace
+}  // namespace zelto::pruefbericht

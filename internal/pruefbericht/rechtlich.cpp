@@ -158,12 +158,13 @@ Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e)
   } else if (code == "TYP 25" || (enthaelt("profil") && (enthaelt("unsupported") || enthaelt("not supported") ||
                                                            enthaelt("nicht unterstützt")))) {
     // The file names a profile the checker has no rules for: the fault is
-    // the file's, and its profile's rules stay unchecked.
-    e.Kategorie = "geschaeftsregel";
+    // the file's, and its profile's rules stay unchecked – no rule was
+    // found broken, so it is no business-rule finding.
+    e.Kategorie = "hinweis";
     hinzu(e.Rechtsgrundlage,
           "EN 16931-1:2017+A1:2019, Geschäftsregel BR-01: Jede Rechnung nennt in BT-24 das Regelwerk (Profil), nach "
           "dem sie erstellt ist",
-          QuelleProfile, QuelleRz6b);
+          QuelleProfile);
     e.Folge =
         "Die Datei nennt ein Profil (BT-24), das das Prüfprogramm nicht kennt; die Regeln ihres Profils sind deshalb "
         "ungeprüft. Empfangssysteme weisen solche Dateien in der Regel zurück – das Profil im Rechnungsprogramm "
@@ -191,6 +192,20 @@ void alsFehlerEinordnen(std::string_view code, Erklaerung& e) {
         "das Prüfprogramm als Fehler; maßgeblich ist der Originaltext oben.";
     e.Loesung = "Die im Text genannte Angabe im Rechnungsprogramm ergänzen oder korrigieren; neu erzeugen.";
   }
+}
+
+// A profile the legal text does not name as an e-invoice format: "zugferd1"
+// for ZUGFeRD 1.0, "unbekannt" for any other that is not built on EN 16931,
+// "" for an admissible one (and for none at all, which says nothing).
+// MINIMUM and BASIC WL have their own verdict.
+std::string profilFremd(std::string_view profil) {
+  const std::string p = text::klein(text::getrimmt(profil));
+  if (p.empty()) return {};
+  if (p.find("urn:ferd:") != std::string::npos) return "zugferd1";
+  if (p.starts_with("urn:cen.eu:en16931:2017") || p.find("minimum") != std::string::npos ||
+      p.find("basicwl") != std::string::npos)
+    return {};
+  return "unbekannt";
 }
 
 Bewertung bewerten(const Bericht& b) {
@@ -235,6 +250,28 @@ Bewertung bewerten(const Bericht& b) {
         "Seit 1.1.2025 müssen Sie E-Rechnungen empfangen können; bis Ende 2026 (bei Vorjahresumsatz bis 800.000 € "
         "bis Ende 2027) darf der Aussteller in der Übergangszeit noch sonstige Rechnungen schicken. Danach eine "
         "E-Rechnung verlangen.");
+  } else if (b.XMLNichtGeprueftArt == "container") {
+    v.Stufe = "fehler";
+    v.Einstufung = "PDF-Container fehlerhaft, XML nicht geprüft";
+    v.Text =
+        "Das Prüfprogramm konnte die Rechnungs-XML nicht aus dem PDF auslesen, weil der PDF-Container sie nicht so "
+        "ankündigt, wie ZUGFeRD/Factur-X es verlangt. Ob die Rechnungsdaten die Regeln erfüllen, ist damit nicht "
+        "geprüft; Empfangssysteme finden die XML aus demselben Grund oft nicht.";
+    v.Gruende.push_back(b.XMLNichtGeprueft);
+  } else if (b.XMLNichtGeprueftArt == "profil") {
+    v.Stufe = "warn";
+    v.Einstufung = "Nicht prüfbar (Profil unbekannt)";
+    v.Text =
+        "Die XML nennt ein Profil (BT-24), für das das Prüfprogramm keine Regeln hat. Ob die Rechnungsdaten die "
+        "Regeln erfüllen, ist damit nicht geprüft; Empfangssysteme weisen ein unbekanntes Profil in der Regel "
+        "zurück.";
+    v.Gruende.push_back(b.XMLNichtGeprueft);
+    v.Quellen.emplace_back(QuelleProfile);
+  } else if (b.XMLNichtGeprueftArt == "lesbar") {
+    v.Stufe = "warn";
+    v.Einstufung = "Nicht gültig";
+    v.Text = "Die Datei ist keine lesbare XML; keine Regel der Rechnung konnte geprüft werden. Einzelheiten stehen unten.";
+    v.Gruende.push_back(b.XMLNichtGeprueft);
   } else if (formatfehler > 0) {
     v.Stufe = "fehler";
     v.Einstufung = "Keine E-Rechnung (Formatfehler)";
@@ -249,6 +286,26 @@ Bewertung bewerten(const Bericht& b) {
         "Die Profile MINIMUM und BASIC WL enthalten nicht alle Pflichtangaben und gelten nach Abschn. 14.1 Abs. 14 "
         "UStAE nicht als E-Rechnung.";
     v.Gruende.push_back("Profil: " + b.Dokument.ProfilName);
+    v.Quellen.emplace_back(QuelleProfile);
+  } else if (const std::string fremd = profilFremd(b.Dokument.Profil); !fremd.empty()) {
+    // A format the legal text does not name as an e-invoice format.
+    if (fremd == "zugferd1") {
+      v.Stufe = "fehler";
+      v.Einstufung = "Keine E-Rechnung (ZUGFeRD 1.0)";
+      v.Text =
+          "ZUGFeRD 1.0 beruht nicht auf der EN 16931. Nach Abschn. 14.1 Abs. 14 UStAE ist ZUGFeRD erst ab Version "
+          "2.0.1 ein zulässiges E-Rechnungsformat; die Datei ist damit eine „sonstige Rechnung“, keine E-Rechnung.";
+    } else {
+      v.Stufe = "warn";
+      v.Einstufung = "Als E-Rechnung nicht bestätigt (Profil unbekannt)";
+      v.Text =
+          "Das Profil der Datei (BT-24) nennt weder die EN 16931 noch ZUGFeRD/Factur-X ab 2.0.1 oder XRechnung. Eine "
+          "E-Rechnung ist nach § 14 Abs. 1 UStG nur eine Rechnung im strukturierten Format nach EN 16931; ob das "
+          "Profil dieser Datei dazu gehört, bestätigt die Prüfung nicht.";
+    }
+    v.Gruende.push_back("Profil: " + (b.Dokument.ProfilName.empty() || b.Dokument.ProfilName == b.Dokument.Profil
+                                          ? b.Dokument.Profil
+                                          : b.Dokument.ProfilName + " (" + b.Dokument.Profil + ")"));
     v.Quellen.emplace_back(QuelleProfile);
   } else if (!betroffen.empty()) {
     v.Stufe = "fehler";

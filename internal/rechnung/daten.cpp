@@ -279,6 +279,7 @@ void to_json(Json& j, const Beteiligter& b) {
   wennGefuellt(j, "ansprechpartner", b.ansprechpartner);
   wennGefuellt(j, "register", b.register_);
   wennGefuellt(j, "rechtsinfo", b.rechtsinfo);
+  wennGefuellt(j, "kennung", b.kennung);
 }
 
 void from_json(const Json& j, Beteiligter& b) {
@@ -298,6 +299,7 @@ void from_json(const Json& j, Beteiligter& b) {
   lies(j, "ansprechpartner", b.ansprechpartner);
   lies(j, "register", b.register_);
   lies(j, "rechtsinfo", b.rechtsinfo);
+  lies(j, "kennung", b.kennung);
 }
 
 void to_json(Json& j, const Daten& d) {

@@ -69,6 +69,7 @@ struct Beteiligter {
   std::string ansprechpartner{};  // left out when empty
   std::string register_{};        // JSON "register" (a C++ keyword), left out when empty
   std::string rechtsinfo{};       // left out when empty
+  std::string kennung{};          // the seller's identifier (BT-29), left out when empty
 
   bool operator==(const Beteiligter&) const = default;
 };

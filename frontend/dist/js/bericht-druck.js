@@ -275,7 +275,9 @@ export function berichtDokument(b = {}, { programm = 'Zelto', basis = '' } = {})
     ]));
   if (b.schritte?.length)
     teile.push(`<h2>Prüfschritte</h2><table><colgroup><col style="width:52%"><col style="width:16%"><col style="width:16%"><col style="width:16%"></colgroup><thead><tr><th>Schritt</th><th>Fehler</th><th>Warnungen</th><th>Hinweise</th></tr></thead><tbody>${b.schritte
-      .map((s) => `<tr><td>${esc(s.name)}</td><td class="zahl${s.fehler > 0 ? ' fehler' : ''}">${esc(s.fehler)}</td><td class="zahl">${esc(s.warnungen)}</td><td class="zahl">${esc(s.hinweise)}</td></tr>`)
+      .map((s) => (s.nichtGeprueft
+        ? `<tr><td>${esc(s.name)}</td><td colspan="3">nicht geprüft${s.grund ? ` – ${esc(s.grund)}` : ''}</td></tr>`
+        : `<tr><td>${esc(s.name)}</td><td class="zahl${s.fehler > 0 ? ' fehler' : ''}">${esc(s.fehler)}</td><td class="zahl">${esc(s.warnungen)}</td><td class="zahl">${esc(s.hinweise)}</td></tr>`))
       .join('')}</tbody></table>`);
   if (b.formate) {
     const zeilen = formatZeilen(b).map(([k, w, g, m]) => `<tr><th>${esc(k)}</th><td>${esc(w)}</td><td>${esc(g)}</td><td>${m}</td></tr>`);

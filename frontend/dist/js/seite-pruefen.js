@@ -282,8 +282,11 @@ export function berichtAnsicht(b, aktionen = {}) {
   teile.push(el('details', { class: 'karte', open: true },
     el('summary', {}, 'Prüfschritte und Regeln', b.regelnGeprueft ? ` – ${erfuellt} von ${b.regelnGeprueft} Regeln erfüllt` : ''),
     b.schritte?.length ? el('table', { class: 'tabelle' }, el('thead', {}, el('tr', {}, ['Schritt', 'Fehler', 'Warnungen', 'Hinweise'].map((t) => el('th', {}, t)))),
-      el('tbody', {}, b.schritte.map((s) => el('tr', {}, el('td', {}, s.name ?? ''), el('td', { class: s.fehler > 0 ? 'fehler' : '' }, String(s.fehler ?? 0)),
-        el('td', { class: s.warnungen > 0 ? 'warn' : '' }, String(s.warnungen ?? 0)), el('td', {}, String(s.hinweise ?? 0)))))) : null,
+      el('tbody', {}, b.schritte.map((s) => (s.nichtGeprueft
+        // A step that did not run has no counts: it says so, and why.
+        ? el('tr', {}, el('td', {}, s.name ?? ''), el('td', { colspan: 3, title: s.grund ?? '' }, 'nicht geprüft'))
+        : el('tr', {}, el('td', {}, s.name ?? ''), el('td', { class: s.fehler > 0 ? 'fehler' : '' }, String(s.fehler ?? 0)),
+          el('td', { class: s.warnungen > 0 ? 'warn' : '' }, String(s.warnungen ?? 0)), el('td', {}, String(s.hinweise ?? 0))))))) : null,
     werte([['Datei', `${b.datei ?? ''} (${groesseText(b.groesse)})`], ['SHA-256', b.sha256], ['Prüfprogramm', b.engine ? `${b.engine} – Regelwerke der KoSIT (EN 16931, XRechnung), Factur-X/ZUGFeRD, veraPDF` : '–'],
       ['Syntax', doc.syntax], ['Geprüfte XML', b.xmlDatei], ['Regeln', b.regelnGeprueft ? `${b.regelnGeprueft} geprüft, ${b.regelnVerletzt ?? 0} verletzt` : '–']])));
   if (fehler.length) teile.push(el('section', {}, el('h3', {}, `Fehler (${fehler.length})`), fehler.map((p) => punktKarte(p, 'fehler'))));

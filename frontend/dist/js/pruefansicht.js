@@ -498,7 +498,7 @@ export function zeichnen(z) {
     // in Tab order. Never a step's button the user did not press.
     let neu = mitSchluessel(z.ziel, fokusKey);
     if (neu && fokusText !== null && typeof neu.value === 'string' && /^(INPUT|TEXTAREA)$/.test(neu.tagName)) neu.value = fokusText;
-    if (!neu || !bedienbar(neu)) neu = umgebung.map((k) => mitSchluessel(z.ziel, k)).find(bedienbar) ?? null;
+    if (!neu || !bedienbar(neu)) neu = umgebung.map((k) => mitSchluessel(z.ziel, k)).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
     if (neu) {
       z.fokusWiederherstellen = true;
       neu.focus({ preventScroll: true });

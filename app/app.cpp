@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "app/argumente.h"
@@ -428,7 +429,19 @@ std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argum
   // Every transport parses within the bounds; this holds them for any other
   // caller too, before a method copies its arguments (recursively).
   if (auto umfang = JsonUmfangPruefen(argumente); !umfang) return Ergebnis<Json>(Fehlschlag(umfang.error()));
-  if (auto laenge = ArgumenteBegrenzen(name, argumente); !laenge) return Ergebnis<Json>(Fehlschlag(laenge.error()));
+  std::string feld;
+  if (auto laenge = ArgumenteBegrenzen(name, argumente, &feld); !laenge) {
+    // The forms that mark their fields get the refusal as a field message,
+    // so that the page marks the field and puts the focus there.
+    static const std::set<std::string_view> mitFeldern = {"FirmaSpeichern",     "ImportEinstellungSpeichern",
+                                                          "AusgabeEinstellungSpeichern", "VersandEinstellungSpeichern",
+                                                          "PartnerSpeichern",   "PartnerNeuZuordnen"};
+    if (!feld.empty() && mitFeldern.contains(name)) {
+      const std::string& text = laenge.error().Text();
+      return Ergebnis<Json>(Json{{"meldung", text}, {"felder", Json{{feld, text}}}});
+    }
+    return Ergebnis<Json>(Fehlschlag(laenge.error()));
+  }
   Ergebnis<Json> antwort;
   try {
     antwort = it->second(argumente);

@@ -57,12 +57,18 @@ Ergebnis<Json> App::FirmaSpeichern(const Json& angaben) {
   if (!s) return Fehlschlag(s.error());
   auto firma = ausAngaben<einstellung::Firma>(angaben, "FirmaSpeichern");
   if (!firma) return Fehlschlag(firma.error());
+  auto vorher = (*s)->einstellung->FirmaLaden();
+  std::string alterName = vorher ? getrimmt(vorher->Name) : "";
   auto g = (*s)->einstellung->FirmaSpeichern(*firma);
   if (!g) return Fehlschlag(g.error());
   if (g->Ok()) {
+    // The tenant carries the company's name until the user names it: an
+    // unnamed tenant, or one still named as the company was, follows the
+    // company when it is renamed; a name of the user's own stays.
     Stand jetzt = stand();
     std::string name = getrimmt(g->Wert.Name);
-    if (!jetzt->uebungAktiv && jetzt->mandant.name.empty() && !name.empty())
+    std::string mandant = getrimmt(jetzt->mandant.name);
+    if (!jetzt->uebungAktiv && !name.empty() && name != mandant && (mandant.empty() || mandant == alterName))
       (void)mandantUmbenennen(jetzt->mandant.id, name);
   }
   return ergebnis(*g);

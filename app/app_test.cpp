@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/argumente.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/store/testhilfe.h"
 
@@ -222,11 +223,16 @@ TEST_F(AppTest, FirmaBenenntUnbenanntenMandanten) {
   ASSERT_TRUE(ok) << ok.error().Text();
   EXPECT_EQ(*ok, Json::object());
   EXPECT_EQ(app.Status()["mandant"], "Muster GmbH");
+  // The tenant follows the company's renaming while it carries the company's
+  // name; once the user named it, it keeps that name.
   ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Andere AG"}}})));
-  EXPECT_EQ(app.Status()["mandant"], "Muster GmbH") << "a named tenant keeps its name";
+  EXPECT_EQ(app.Status()["mandant"], "Andere AG");
   auto geladen = *rufe(app, "EinstellungenLaden");
   EXPECT_EQ(geladen["firma"]["name"], "Andere AG");
   EXPECT_EQ(geladen["import"]["ordnerAktiv"], false);
+  ASSERT_TRUE(rufe(app, "MandantUmbenennen", Json::array({1, "Hauptsitz"})));
+  ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Dritte KG"}}})));
+  EXPECT_EQ(app.Status()["mandant"], "Hauptsitz") << "a tenant the user named keeps its name";
 }
 
 // A text beyond the bound of its field is refused with a sentence naming
@@ -241,21 +247,37 @@ TEST_F(AppTest, ZuLangeTexteWerdenAbgelehnt) {
     const char* methode;
     Json args;
     const char* text;
+    const char* feld;  // a form's field: answered as its field message, not as an error
   };
+  const std::string name200 = "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich.";
   const Fall faelle[] = {
-      {"FirmaSpeichern", Json::array({Json{{"name", std::string(98'000'000, 'x')}}}),
-       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+      {"FirmaSpeichern", Json::array({Json{{"name", std::string(98'000'000, 'x')}}}), name200.c_str(), "name"},
       {"FirmaSpeichern", Json::array({Json{{"name", "Kurz"}, {"strasse", std::string(201, 's')}}}),
-       "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich."},
-      {"MandantAnlegen", Json::array({std::string(201, 'm')}),
-       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
+       "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich.", "strasse"},
+      {"PartnerNeuZuordnen", Json::array({1, 1, "ausgang", "debitor", Json{{"name", std::string(10'000, 'p')}}}),
+       name200.c_str(), "name"},
+      {"PartnerSpeichern", Json::array({0, 0, Json{{"name", "P"}, {"ort", std::string(201, 'o')}}}),
+       "Die Angabe „Ort“ ist zu lang: höchstens 200 Zeichen sind möglich.", "ort"},
+      {"MandantAnlegen", Json::array({std::string(201, 'm')}), name200.c_str(), ""},
       {"FreigabeAufheben", Json::array({1, std::string(10'001, 'g')}),
-       "Die Angabe „Grund“ ist zu lang: höchstens 10000 Zeichen sind möglich."},
+       "Die Angabe „Grund“ ist zu lang: höchstens 10000 Zeichen sind möglich.", ""},
+      {"Zuordnen", Json::array({1, 1, "ausgang", 1, "debitor", std::string(10'001, 'g')}),
+       "Die Angabe „Grund“ ist zu lang: höchstens 10000 Zeichen sind möglich.", ""},
+      {"NeueFassung", Json::array({1, std::string(10'001, 'g')}),
+       "Die Angabe „Grund“ ist zu lang: höchstens 10000 Zeichen sind möglich.", ""},
   };
   for (const auto& f : faelle) {
+    SCOPED_TRACE(f.methode);
     auto r = rufe(app, f.methode, f.args);
-    ASSERT_FALSE(r) << f.methode;
-    EXPECT_EQ(r.error().Text(), f.text) << f.methode;
+    if (*f.feld) {
+      ASSERT_TRUE(r) << r.error().Text();
+      EXPECT_EQ((*r)["felder"][f.feld], f.text) << r->dump().substr(0, 300);
+      EXPECT_EQ((*r)["meldung"], f.text);
+      EXPECT_FALSE(r->contains("partner"));
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().Text(), f.text);
+    }
   }
   EXPECT_EQ(aktionen(wurzel / "zelto.db").size(), vorher);
   EXPECT_EQ((*rufe(app, "EinstellungenLaden"))["firma"]["name"], "Muster GmbH");
@@ -265,6 +287,15 @@ TEST_F(AppTest, ZuLangeTexteWerdenAbgelehnt) {
   auto ok = rufe(app, "FirmaSpeichern", Json::array({Json{{"name", zweiHundert}}}));
   ASSERT_TRUE(ok) << ok.error().Text();
   EXPECT_EQ((*rufe(app, "EinstellungenLaden"))["firma"]["name"], zweiHundert);
+}
+
+// Every bound method has its line in the table of argument bounds: a new
+// method that stores a text cannot slip past it.
+TEST_F(AppTest, JedeMethodeStehtInDerTabelleDerArgumentgrenzen) {
+  App app;
+  const auto namen = app.Methodennamen();
+  ASSERT_GT(namen.size(), 100u);
+  for (const auto& name : namen) EXPECT_TRUE(ArgumentgrenzenBekannt(name)) << name << " fehlt in app/argumentgrenzen.cpp";
 }
 
 // A write of the database that fails is an error of the status, in German

@@ -1,5 +1,6 @@
 #pragma once
 // Reading the JSON argument list of a bound call.
+#include <string>
 #include <string_view>
 
 #include "internal/basis/fehler.h"
@@ -15,7 +16,11 @@ inline Fehler falscheAngaben(std::string_view methode) {
 // The length bounds of the texts a method stores (one table for all
 // methods, app/argumentgrenzen.cpp); a text beyond its bound is refused
 // with a sentence naming the field and the limit.
-Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente);
+// `feld`, when given, gets the JSON key of a refused text inside a record
+// (empty for a text argument of its own).
+Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente, std::string* feld = nullptr);
+// Whether the table has a line for `methode` (every bound method has one).
+bool ArgumentgrenzenBekannt(std::string_view methode);
 // Argument `index` of `methode` held to the same table where its rule says
 // it is checked against what is stored: a text that `gespeichert` holds under
 // the same key (a value from the document, or saved before) passes.

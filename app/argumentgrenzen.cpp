@@ -7,6 +7,7 @@
 // values taken from a document (a draft read from an e-invoice or by
 // recognition, where no such bound exists) is checked by its method against
 // what is stored: only what the user typed or changed is held to the table.
+// Every bound method has its line, also those that store no text.
 #include <map>
 #include <set>
 #include <string>
@@ -69,26 +70,70 @@ struct Regel {
   bool gegenGespeichert = false;
 };
 
+// Every bound method stands here: with the rules of the texts it stores, or
+// with none where it stores no text the user typed (it takes numbers, flags,
+// files, search texts that are not kept, or what a document brings with its
+// own bound). A method missing here fails the test that walks the method
+// table, so a new method is held to a bound before it ships.
 const std::map<std::string, std::vector<Regel>, std::less<>>& Regeln() {
   static const std::map<std::string, std::vector<Regel>, std::less<>> r = {
+      // Settings and tenants.
       {"FirmaSpeichern", {{0, "Firma", NotizMax}}},
       {"ImportEinstellungSpeichern", {{0, "Import", NotizMax}}},
       {"AusgabeEinstellungSpeichern", {{0, "Ausgabe", NotizMax}}},
       {"MandantAnlegen", {{0, "Name", NameMax}}},
       {"MandantUmbenennen", {{1, "Name", NameMax}}},
+      {"VersandEinstellungSpeichern", {{0, "Versand", NachrichtMax}, {1, "Passwort", 1000}}},
+      {"ValidatorSchluesselSpeichern", {{0, "API-Schlüssel", 1000}}},
+      {"UpdateUeberspringen", {{0, "Version", KennungMax}}},
+      // Partners and their assignment.
       {"PartnerSpeichern", {{2, "Partner", NotizMax}}},
+      {"PartnerNeuZuordnen", {{2, "Richtung", KennungMax}, {3, "Rolle", KennungMax}, {4, "Partner", NotizMax}}},
       {"PartnerRolleErgaenzen", {{2, "Rolle", NameMax}}},
+      {"Zuordnen", {{2, "Richtung", KennungMax}, {4, "Rolle", KennungMax}, {5, "Grund", NotizMax}}},
+      // Cases, releases, copies, dispatch and checks.
       {"EntwurfSpeichern", {{2, "Entwurf", NotizMax, true}, {3, "Entwurf", NotizMax}}},
       {"Freigeben", {{2, "Vermerk", NotizMax}, {3, "Vermerk", NotizMax}, {4, "Freigabe", NotizMax}}},
       {"FreigabeAufheben", {{1, "Grund", NotizMax}}},
       {"VorgangVerwerfen", {{1, "Grund", NotizMax}}},
+      {"NeueFassung", {{1, "Grund", NotizMax}}},
+      {"KorrekturImportieren", {{1, "Art", KennungMax}}},
       {"UebergabeVermerken", {{2, "Vermerk", NotizMax}, {3, "Vermerk", NotizMax}}},
       {"WebpruefungErfassen", {{2, "Vermerk", NotizMax}, {3, "Vermerk", NotizMax}}},
       {"VersandKlaeren", {{3, "Vermerk", NotizMax}}},
-      {"VersandEinstellungSpeichern", {{0, "Versand", NachrichtMax}, {1, "Passwort", 1000}}},
       {"VersandVorbereiten", {{1, "Nachricht", NachrichtMax}}},
       {"VersandSenden", {{1, "Nachricht", NachrichtMax}}},
-      {"ValidatorSchluesselSpeichern", {{0, "API-Schlüssel", 1000}}},
+      // No text of the user is stored.
+      {"AblageZielSetzen", {}}, {"ArchivPruefen", {}}, {"AusfertigungBereitstellen", {}}, {"AusfertigungOeffnen", {}},
+      {"AusfertigungSpeichernUnter", {}}, {"Ausfertigungen", {}}, {"AusgabeInOrdnerSpeichern", {}},
+      {"AusgabeOeffnen", {}}, {"AusgabePlanen", {}}, {"AusgabeSpeichernUnter", {}}, {"AusgabeordnerWaehlen", {}},
+      {"Beenden", {}}, {"BerichtPDFSpeichern", {}}, {"DeepScanStand", {}}, {"Deuten", {}},
+      {"EinstellungenLaden", {}}, {"EinwilligungSetzen", {}}, {"EndeVideoLaeuft", {}}, {"EntwurfLaden", {}},
+      {"ExportErstellen", {}}, {"FreigabePruefen", {}}, {"HinweisBestaetigen", {}}, {"LokalPruefen", {}},
+      {"LokalPrueferStand", {}}, {"MandantWechseln", {}}, {"Mandanten", {}}, {"NeuigkeitenGesehen", {}},
+      {"OnlineStandLaden", {}}, {"OrdnerWaehlen", {}}, {"OriginalOeffnen", {}}, {"PDFImportieren", {}},
+      {"PartnerLaden", {}}, {"PartnerSuchen", {}}, {"PartnerZusammenfuehren", {}}, {"ProtokollListe", {}},
+      {"ProtokollPruefen", {}}, {"PruefBerichtSpeichern", {}}, {"PruefDateiWaehlen", {}},
+      {"PruefPDFAUmwandeln", {}}, {"PruefbareDateien", {}}, {"Pruefen", {}}, {"SeiteOeffnen", {}},
+      {"SicherheitsinfoLesen", {}}, {"SicherungDateiWaehlen", {}}, {"SicherungErstellen", {}},
+      {"SicherungPasswortErzeugen", {}}, {"SicherungPruefen", {}}, {"SicherungStand", {}},
+      {"SicherungWiederherstellen", {}}, {"SignaturAmpel", {}}, {"SignaturStand", {}},
+      {"SignaturZertifikatErzeugen", {}}, {"SignaturZertifikatSpeichern", {}}, {"StammdatenErgaenzen", {}},
+      {"Status", {}}, {"Textseiten", {}}, {"Trailer", {}}, {"UebungBeenden", {}}, {"UebungBelegLaden", {}},
+      {"UebungBelegPruefen", {}}, {"UebungStarten", {}}, {"UebungZuruecksetzen", {}}, {"Uebungen", {}},
+      {"UebungsbelegeBereitlegen", {}}, {"UpdateBeimStart", {}}, {"UpdateHerunterladen", {}},
+      {"UpdateInstallieren", {}}, {"UpdateJetztPruefen", {}}, {"UpdatePruefenEinstellen", {}},
+      {"ValidatorSchluesselEntfernen", {}}, {"ValidatorStand", {}}, {"ValidierungAbbrechen", {}},
+      {"ValidierungBericht", {}}, {"ValidierungBerichtSpeichern", {}}, {"ValidierungLaden", {}},
+      {"ValidierungStarten", {}}, {"Validierungen", {}}, {"VersandEinstellungLaden", {}}, {"VersandListe", {}},
+      {"VersandNachrichtOeffnen", {}}, {"VersandPasswortEntfernen", {}}, {"VersandTestnachricht", {}},
+      {"VersandVerbindungTesten", {}}, {"VorgaengeListe", {}}, {"VorgangLaden", {}},
+      {"VorgangWiederAufnehmen", {}}, {"VorlageAktivSetzen", {}}, {"VorlageLoeschen", {}},
+      {"VorlageRegelEntfernen", {}}, {"Vorlagen", {}}, {"WebpruefungVorbereiten", {}}, {"WebseiteOeffnen", {}},
+      {"ZuordnungVorschlagen", {}}, {"Zuruecksetzen", {}}, {"ZuruecksetzenPasswortPruefen", {}},
+      {"ZuruecksetzenUmfang", {}},
+      // Document data with a bound of its own (the page model, page images).
+      {"ErkennungSpeichern", {}}, {"Ausgeben", {}}, {"DeepScanStarten", {}}, {"DeepScanVorbereiten", {}},
   };
   return r;
 }
@@ -129,8 +174,8 @@ Ergebnis<> jederText(const Json& wert, F&& je) {
 }
 
 // One argument held to its rule; a text that `erlaubt` holds under the same
-// key passes whatever its length.
-Ergebnis<> begrenzen(const Regel& r, const Json& wert, const Texte* erlaubt) {
+// key passes whatever its length. `feld` gets the key of a refused text.
+Ergebnis<> begrenzen(const Regel& r, const Json& wert, const Texte* erlaubt, std::string* feld = nullptr) {
   return jederText(wert, [&](const std::string& text, const std::string* schluessel) -> Ergebnis<> {
     Feld f{r.name, r.max};
     if (schluessel)
@@ -138,22 +183,25 @@ Ergebnis<> begrenzen(const Regel& r, const Json& wert, const Texte* erlaubt) {
     if (!laenger(text, f.max)) return {};
     if (erlaubt && erlaubt->contains({schluessel ? std::string_view(*schluessel) : std::string_view(), text}))
       return {};
+    if (feld) *feld = schluessel ? *schluessel : std::string();
     return Fehlschlag(zuLang(f.name, f.max));
   });
 }
 
 }  // namespace
 
-Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente) {
+Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente, std::string* feld) {
   const auto& regeln = Regeln();
   const auto it = regeln.find(methode);
   if (it == regeln.end() || !argumente.is_array()) return {};
   for (const Regel& r : it->second) {
     if (r.index >= argumente.size() || r.gegenGespeichert) continue;
-    if (auto b = begrenzen(r, argumente[r.index], nullptr); !b) return b;
+    if (auto b = begrenzen(r, argumente[r.index], nullptr, feld); !b) return b;
   }
   return {};
 }
+
+bool ArgumentgrenzenBekannt(std::string_view methode) { return Regeln().contains(methode); }
 
 Ergebnis<> ArgumentBegrenzen(std::string_view methode, size_t index, const Json& wert, const Json& gespeichert) {
   const auto it = Regeln().find(methode);

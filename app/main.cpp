@@ -24,6 +24,7 @@
 #include "internal/uebung/uebungen.h"
 #include "internal/version/version.h"
 #include "plattform/skript_dialoge.h"
+#include "plattform/sprache.h"
 
 namespace zelto::eingebettet {
 const Dateien& frontend();
@@ -161,6 +162,8 @@ int fensterBetreiben() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit's own texts (file dialogs) in German, set before any thread runs.
+  plattform::DeutscheOberflaeche();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "--aktualisieren") {
     // The update helper: it runs the setup once this program has ended and

@@ -51,6 +51,8 @@ pakete=(
   # the Liberation fonts the repair embeds for missing Arial/Helvetica/Times/Courier
   fonts-liberation2
   libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev
+  # GTK's own translations: the file dialogs speak German whatever the locale
+  libgtk-3-common
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libxml2-utils python3-argon2 python3-cryptography
   # the SMTP server the mail tests talk to

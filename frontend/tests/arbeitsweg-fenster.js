@@ -58,6 +58,89 @@ async function nichtAufSeite(schritt) {
   return f;
 }
 
+// Keys for a text typed as the keyboard sends it.
+const TASTEN = { '-': 'minus', '.': 'period', ',': 'comma', ' ': 'space' };
+async function eintippen(text) {
+  for (const z of text) await taste(TASTEN[z] ?? z);
+}
+
+const entwurf = async (id) => (await rufe('EntwurfLaden', id)).entwurf;
+
+// Typing with pauses in which the page saves, and Tab at once after typing:
+// the characters stay in their field, the focus never goes to a step's button
+// or the page; an impossible date stays as typed and marked.
+async function tippen(id) {
+  const vorher = await entwurf(id);
+  const feld = (x) => document.getElementById(x);
+  const pruefeFokus = (wo) => {
+    const a = document.activeElement;
+    if (!a || a === document.body) e.fehler.push(`${wo}: der Fokus liegt auf der Seite`);
+    else if (a.classList.contains('knopf--primaer')) e.fehler.push(`${wo}: der Fokus liegt auf „${text(a)}“`);
+  };
+  // A data field, Tab right after the last key.
+  feld('f-bestellnummer').focus();
+  feld('f-bestellnummer').select();
+  await eintippen('PO-');
+  await schlafen(1500);
+  await eintippen('88');
+  await taste('Tab');
+  pruefeFokus('Tab nach dem Tippen');
+  const nachTab = document.activeElement;
+  await rufe('FenstertestRuhe');
+  await schlafen(600);
+  pruefeFokus('nach dem Speichern');
+  if (document.activeElement?.id !== nachTab?.id) e.fehler.push(`die Speicherung verschob den Fokus nach ${fokus()}`);
+  let d = (await entwurf(id)).daten;
+  if (d.bestellnummer !== 'PO-88') e.fehler.push(`Bestellnummer gespeichert als ${JSON.stringify(d.bestellnummer)}`);
+  if (JSON.stringify(d.verkaeufer) !== JSON.stringify(vorher.daten.verkaeufer)) e.fehler.push('der Verkäufer wurde beim Tippen geändert');
+
+  // An impossible date stays as typed and marked; cleared, it is gone.
+  const bis = feld('f-leistungBis');
+  if (bis && bis.value === '') {
+    bis.focus();
+    await eintippen('31.02.2025');
+    await taste('Tab');
+    await rufe('FenstertestRuhe');
+    await schlafen(600);
+    const neu = feld('f-leistungBis');
+    if (neu?.value !== '31.02.2025' || neu.getAttribute('aria-invalid') !== 'true') e.fehler.push(`„31.02.2025“ nicht erhalten: ${JSON.stringify(neu?.value)}`);
+    if ((await entwurf(id)).daten.leistungBis) e.fehler.push('ein unmögliches Datum wurde gespeichert');
+    neu.focus();
+    neu.select();
+    await taste('BackSpace');
+    await taste('Tab');
+    await rufe('FenstertestRuhe');
+  }
+
+  // The guided check keeps its item while a save runs in a pause: the
+  // invoice number, picked from the list of open items when it is not first.
+  const wahl = [...document.querySelectorAll('#pruef-check details a')].find((a) => text(a) === 'Rechnungsnummer');
+  if (wahl) {
+    wahl.click();
+    await schlafen(300);
+  }
+  const eingabe = document.getElementById('c-nummer');
+  if (!eingabe) {
+    e.fehler.push('die Rechnungsnummer steht nicht in der geführten Prüfung');
+    return;
+  }
+  const gid = eingabe.id;
+  const pfad = gid.slice(2);
+  eingabe.focus();
+  eingabe.setSelectionRange(eingabe.value.length, eingabe.value.length);
+  const anfang = eingabe.value;
+  await eintippen('-X');
+  await schlafen(1800);
+  await eintippen('Y');
+  await rufe('FenstertestRuhe');
+  await schlafen(600);
+  if (document.activeElement?.id !== gid) e.fehler.push(`nach einer Pause in „${pfad}“ liegt der Fokus auf ${fokus()}`);
+  if (feld(gid)?.value !== `${anfang}-XY`) e.fehler.push(`„${pfad}“ zeigt ${JSON.stringify(feld(gid)?.value)}`);
+  d = (await entwurf(id)).daten;
+  const gespeichert = pfad.split('.').reduce((o, k) => o?.[k], d);
+  if (gespeichert !== `${anfang}-XY`) e.fehler.push(`„${pfad}“ gespeichert als ${JSON.stringify(gespeichert)}`);
+}
+
 async function weg() {
   await warten('Start', () => !document.body.classList.contains('startet'));
   const { ausgabe } = await rufe('FenstertestAngaben');
@@ -86,6 +169,7 @@ async function weg() {
   await taste('Return');
   await warten('Zugeordnet', () => text(document.querySelector('#pruef-zuordnung') ?? document.body).includes('Zugeordnet'), 30000);
   await nichtAufSeite('Zuordnung übernehmen');
+  await tippen(id);
 
   // Every open point by the keyboard; the focus stays on the guided check.
   for (let weiter; e.punkte < 30 && (weiter = document.querySelector('#pruef-check .knopf--primaer')); e.punkte++) {

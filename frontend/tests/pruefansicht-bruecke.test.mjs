@@ -109,7 +109,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
 
   // Assignment from the document: "⌖" at a field, then a click on a text piece.
   const bestellung = seite.locator('.feld', { has: seite.locator('#f-bestellnummer') });
-  await bestellung.getByRole('button', { name: '⌖' }).click();
+  await bestellung.getByRole('button', { name: /^Bestellnummer.* im Dokument zuweisen$/ }).click();
   await seite.locator('.dokument-teil', { hasText: 'Handelsrechnung' }).first().click();
   await seite.waitForFunction(() => /Handelsrechnung/.test(document.getElementById('f-bestellnummer')?.value ?? ''));
   await bestellung.getByText('Erfasst').waitFor();

@@ -3,6 +3,7 @@
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
 import { OHNE_DIALOG_GRUND, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
+import { fokusWaechter } from './fokus.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
@@ -279,6 +280,7 @@ async function starten() {
     history.replaceState(null, '', '#/neu');
   }
   symboleEinsetzen();
+  fokusWaechter({ inhalt });
   document.querySelector('.sprunglink')?.addEventListener('click', (e) => {
     e.preventDefault();
     inhalt().focus();

@@ -101,7 +101,21 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
     { class: 'dokument-flaeche', tabindex: '0', 'aria-label': 'Dokument', onkeydown: taste, onscroll: gescrollt },
     inhalt,
   );
-  const wurzel = el('div', { class: 'dokument' }, leiste, flaeche);
+  // The text pieces for the keyboard: one list in reading order (page, line,
+  // left to right), one Tab stop, arrows move within it; a piece taken by
+  // Enter or Space does what a click on it does.
+  const textListe = el('div', { class: 'dokument-textliste', role: 'group', 'aria-label': 'Textstellen des Dokuments', onkeydown: listenTaste });
+  const textBereich = el(
+    'details',
+    { class: 'dokument-textstellen', hidden: true },
+    el('summary', {}, 'Textstellen des Dokuments (Tastatur)'),
+    el('p', { class: 'leise' }, 'Pfeiltasten wählen eine Stelle, Enter ordnet sie zu – dem Feld, das auf eine Stelle wartet, sonst über „Wohin gehört das?“.'),
+    textListe,
+  );
+  let listeStand = '';
+  let listeAktiv = 0;
+  let listeRueckkehr = -1;
+  const wurzel = el('div', { class: 'dokument' }, leiste, textBereich, flaeche);
 
   // ---------------------------------------------------------- drawing
 
@@ -315,6 +329,81 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
 
   function schichtenBauen() {
     for (const p of seiten) if (p.gebaut) schichtBauen(p);
+    listeBauen();
+  }
+
+  // ---------------------------------------------------------- text pieces by keyboard
+
+  function lesefolge() {
+    const alle = [];
+    for (const [, teile] of [...zustand.teile.entries()].sort((a, b) => a[0] - b[0])) {
+      alle.push(...[...teile].sort((a, b) => Math.round(a.grundlinie ?? a.box.y) - Math.round(b.grundlinie ?? b.box.y) || a.box.x - b.box.x));
+    }
+    return alle;
+  }
+
+  function listeBauen() {
+    const an = klickbar();
+    const teile = an ? lesefolge() : [];
+    const stand = `${an}|${teile.map((t) => `${t.box.seite}:${t.box.x}:${t.box.y}:${t.text}`).join('\n')}`;
+    if (stand === listeStand) return;
+    listeStand = stand;
+    const hatteFokus = textListe.contains(document.activeElement);
+    listeAktiv = Math.min(listeAktiv, Math.max(0, teile.length - 1));
+    textBereich.hidden = teile.length === 0;
+    ersetzen(
+      textListe,
+      teile.map((t, i) =>
+        el(
+          'button',
+          {
+            type: 'button',
+            class: 'dokument-textstelle',
+            tabindex: i === listeAktiv ? '0' : '-1',
+            'data-nr': String(i),
+            onclick: () => stelleGewaehlt(t, i),
+            onfocus: () => {
+              listeAktiv = i;
+              for (const k of textListe.children) k.tabIndex = k === textListe.children[i] ? 0 : -1;
+              zeigeBox(t.box);
+            },
+          },
+          el('span', { class: 'leise' }, `S. ${t.box.seite} `),
+          t.text,
+        ),
+      ),
+    );
+    if (hatteFokus) textListe.children[listeAktiv]?.focus({ preventScroll: true });
+  }
+
+  function stelleGewaehlt(t, i) {
+    if (!klickbar()) return;
+    if (zustand.zuweisen) {
+      melden({ typ: 'teil', text: t.text, box: { ...t.box } });
+      return;
+    }
+    const p = seiten.find((s) => s.nr === t.box.seite);
+    if (!p) return;
+    listeRueckkehr = i;
+    wohinOeffnen([t.text], { ...t.box }, p);
+  }
+
+  function zurListe() {
+    const i = listeRueckkehr;
+    listeRueckkehr = -1;
+    const k = i >= 0 ? textListe.children[Math.min(i, textListe.children.length - 1)] : null;
+    if (k) k.focus({ preventScroll: true });
+    else flaeche.focus({ preventScroll: true });
+  }
+
+  function listenTaste(e) {
+    const knoepfe = [...textListe.children];
+    const i = knoepfe.indexOf(document.activeElement);
+    if (i < 0) return;
+    const neu = { ArrowDown: i + 1, ArrowRight: i + 1, ArrowUp: i - 1, ArrowLeft: i - 1, Home: 0, End: knoepfe.length - 1 }[e.key];
+    if (neu === undefined) return;
+    e.preventDefault();
+    knoepfe[Math.max(0, Math.min(neu, knoepfe.length - 1))]?.focus({ preventScroll: true });
   }
 
   // ---------------------------------------------------------- click and frame
@@ -432,7 +521,7 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
     const ziele = zieleOrdnen(zustand.ziele ?? []);
     const waehlen = (z) => {
       popoverSchliessen();
-      flaeche.focus({ preventScroll: true });
+      zurListe();
       melden({ typ: 'zuordnen', schluessel: z.schluessel, texte: [...texte], box: { ...box } });
     };
     const knoepfe = vorschlaege(ziele, textArt(texte), MAX_VORSCHLAEGE).map((z) =>
@@ -486,7 +575,10 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
         el('p', { class: 'dokument-popover-text' }, texte.join(' / ')),
         knoepfe.length ? el('div', { class: 'dokument-vorschlaege' }, knoepfe) : null,
         el('div', { class: 'dokument-anderes-zeile' }, auswahl, knopf('Zuordnen', 'Dem gewählten Feld zuordnen', gewaehlt)),
-        el('div', { class: 'knopfzeile' }, knopf('Schließen', 'Schließen', popoverSchliessen)),
+        el('div', { class: 'knopfzeile' }, knopf('Schließen', 'Schließen', () => {
+          popoverSchliessen();
+          zurListe();
+        })),
       ),
       p,
       box,
@@ -553,7 +645,7 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
       case 'Escape':
         if (popover) {
           popoverSchliessen();
-          flaeche.focus({ preventScroll: true });
+          zurListe();
         } else if (zustand.zuweisen) {
           melden({ typ: 'abbrechen' });
         } else {

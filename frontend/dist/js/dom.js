@@ -2,6 +2,8 @@
 // dialogs. Every text becomes a text node, never markup, so that nothing from
 // a document can inject HTML.
 
+import { oeffnerMerken } from './fokus.js';
+
 const SVG = 'http://www.w3.org/2000/svg';
 
 function kinderAnhaengen(ziel, kinder) {
@@ -226,6 +228,7 @@ export function dialogOeffnen({ titel, inhalt = [], fuss = [], schliessKnopf = t
   });
   document.body.append(dialog);
   offeneDialoge.push(dialog);
+  oeffnerMerken(dialog);
   dialog.showModal();
   return { dialog, schliessen, ergebnis };
 }

@@ -135,15 +135,18 @@ export function freigabeKarte(z) {
   const fp = z.fp;
   if (!fp) return el('section', { class: 'karte', id: 'pruef-freigabe' }, el('h2', {}, 'Freigabe und Ausgabe'), el('p', { class: 'leise' }, 'Freigabe wird geprüft …'));
   const stand = freigabeStand(fp, z.bestaetigt);
+  // Entries that did not parse are errors the service cannot know of.
+  const eingaben = (z.befunde ?? []).filter((b) => b.code === 'eingabe-ungueltig');
+  const fehlerZahl = stand.fehler.length + eingaben.length;
   const kritisch = z.offen.filter((p) => p.grund === 'bestaetigen').length;
-  const kopfText = stand.fehler.length
-    ? `${stand.fehler.length} Fehler`
+  const kopfText = fehlerZahl
+    ? `${fehlerZahl} Fehler`
     : stand.offen.length || stand.fehlt.length || z.offen.length
       ? 'Angaben offen'
       : stand.unbestaetigt.length
         ? 'Warnungen bestätigen'
         : 'Bereit zur Freigabe';
-  const kann = stand.kann && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0;
+  const kann = stand.kann && !eingaben.length && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0;
   const artWahl = el(
     'fieldset',
     { class: 'formular' },
@@ -194,7 +197,7 @@ export function freigabeKarte(z) {
   return el(
     'section',
     { class: 'karte', id: 'pruef-freigabe' },
-    el('h2', {}, 'Freigabe und Ausgabe ', status(kopfText === 'Bereit zur Freigabe' ? 'ok' : stand.fehler.length ? 'fehler' : 'warn', kopfText)),
+    el('h2', {}, 'Freigabe und Ausgabe ', status(kopfText === 'Bereit zur Freigabe' ? 'ok' : fehlerZahl ? 'fehler' : 'warn', kopfText)),
     artWahl,
     v.richtung === 'eingang'
       ? el('p', { class: 'leise' }, 'Aus einer Eingangsrechnung entsteht nur eine interne Verarbeitungskopie; nichts wird im Namen des Lieferanten ausgestellt oder versandt.')
@@ -211,10 +214,10 @@ export function freigabeKarte(z) {
             : 'Keine fehlenden Angaben in den Stammdaten gefunden.',
         )
       : null,
-    stand.fehlt.length || stand.fehler.length
+    stand.fehlt.length || fehlerZahl
       ? [
           el('h3', {}, 'Vor der Freigabe zu erledigen'),
-          el('ul', {}, stand.fehlt.map((t) => el('li', {}, t)), stand.fehler.map((b) => befundZeile(b))),
+          el('ul', {}, eingaben.map((b) => befundZeile(b)), stand.fehlt.map((t) => el('li', {}, t)), stand.fehler.map((b) => befundZeile(b))),
         ]
       : null,
     kritisch ? el('p', {}, `${kritisch}${kritisch === 1 ? ' kritische Angabe' : ' kritische Angaben'} noch zu bestätigen`) : null,

@@ -34,7 +34,7 @@ export function partei(z, wer, titel) {
     el(
       'div',
       { class: 'feld', 'data-feld': `${wer}.anschrift` },
-      el('span', { class: 'feld-name' }, 'Anschrift ', zielKnopf(z, `${wer}.anschrift`), ' ', gesperrt(z.vorgang) ? null : statusChip(z, `${wer}.strasse`, `${wer}.anschrift`)),
+      el('span', { class: 'feld-name' }, 'Anschrift ', zielKnopf(z, `${wer}.anschrift`, { titel: `Anschrift (${titel})`, tabstopp: true }), ' ', gesperrt(z.vorgang) ? null : statusChip(z, `${wer}.strasse`, `${wer}.anschrift`)),
       raster(
         feld(z, p('strasse'), { titel: 'Straße', chip: false }),
         feld(z, p('plz'), { titel: 'PLZ', chip: false }),

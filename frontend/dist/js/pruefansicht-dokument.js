@@ -28,7 +28,7 @@ import {
   feldTyp,
   anzeigeWert,
   titelVon,
-  feldId,
+  eingabeWert,
   eingabeGeaendert,
   zielVon,
 } from './pruefansicht-felder.js';
@@ -120,7 +120,7 @@ export function dokZustand(z) {
   const a = z.dokAnsicht;
   if (!a) return;
   const los = gesperrt(z.vorgang);
-  const aktiv = z.offen[Math.max(0, z.offen.findIndex((p) => p.schluessel === z.auswahl))]?.schluessel;
+  const aktiv = z.gefuehrt ?? z.offen[Math.max(0, z.offen.findIndex((p) => p.schluessel === z.auswahl))]?.schluessel;
   const marken = los
     ? []
     : Object.entries(z.felder)
@@ -273,12 +273,14 @@ export async function zuweisen(z, schluessel, texte, box) {
   const r = await rufe('Deuten', typ, texte);
   const wert = r?.wert ?? '';
   if (!String(wert).trim()) throw new Error('Wert passt nicht.');
-  const id = feldId(schluessel);
-  if (!eingabeGeaendert(z, schluessel, anzeigeWert(schluessel, wert), true)) {
-    const t = z.fehler[id];
-    delete z.fehler[id];
-    throw new Error(t || 'Wert passt nicht.');
+  // A refused answer is the document's, not the user's typing: it changes nothing.
+  const text = anzeigeWert(schluessel, wert);
+  try {
+    eingabeWert(schluessel, text);
+  } catch (f) {
+    throw new Error(fehlerText(f) || 'Wert passt nicht.');
   }
+  eingabeGeaendert(z, schluessel, text, true);
   manuell(z, statusSchluessel(schluessel), box);
   if (z.auswahl === schluessel) z.auswahl = null;
 }

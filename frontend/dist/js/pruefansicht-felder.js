@@ -83,18 +83,37 @@ export function feldId(pfad) {
   return `f-${pfad}`;
 }
 
+/**
+ * Takes a typed text into the working copy. A text that does not parse is
+ * kept as typed (`z.roh`, shown in every input of the path and turned into a
+ * finding that blocks the release) and never stored as another value: the
+ * working copy goes back to the value the field had before the entry began,
+ * so a half-typed prefix ("1.234,5" of "1.234,5x") is not saved in its place.
+ */
 export function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)) {
   let wert;
   try {
     wert = eingabeWert(pfad, text);
   } catch (e) {
-    z.fehler[id] = fehlerText(e);
+    z.roh[pfad] = { text: String(text ?? ''), fehler: fehlerText(e) };
+    delete z.fehler[id];
+    // The value the field had before this entry began (else the stored one).
+    const vorher = z.vorEingabe?.pfad === pfad ? z.vorEingabe.wert : z.entwurf?.daten ? wertLesen(z.entwurf.daten, pfad) : undefined;
+    if ((wertLesen(z.daten, pfad) ?? '') !== (vorher ?? '')) {
+      wertSetzen(z.daten, pfad, vorher ?? '');
+      aendern(z);
+    }
     if (!still) spaeterZeichnen(z);
     return false;
   }
+  const warUngueltig = Object.hasOwn(z.roh, pfad);
+  delete z.roh[pfad];
   delete z.fehler[id];
   const alt = wertLesen(z.daten, pfad);
-  if ((alt ?? '') === wert) return true;
+  if ((alt ?? '') === wert) {
+    if (warUngueltig && !still) spaeterZeichnen(z);
+    return true;
+  }
   wertSetzen(z.daten, pfad, wert);
   if (z.zuweisen?.ausFeld && z.zuweisen.schluessel === pfad) z.zuweisen = null;
   aendern(z);
@@ -114,12 +133,19 @@ function spaeterZeichnen(z) {
 }
 
 export function statusChip(z, pfad, schluessel = statusSchluessel(pfad)) {
+  if (Object.hasOwn(z.roh, pfad)) return status('fehler', 'Ungültige Eingabe');
   const st = z.felder[schluessel];
   const anz = feldAnzeige(gueteAnzeige(st), wertLesen(z.daten, pfad), PFLICHT.has(pfad) || z.mark[pfad] === 'pflicht', st?.bestaetigt === true);
   return status(anz.art, anz.text);
 }
 
-export function zielKnopf(z, pfad) {
+/**
+ * The button that sets a field as the target of an assignment from the
+ * document, named by its field. Where the field itself offers the action (an
+ * input: focusing it while empty waits for a place, and the list of the
+ * document's text pieces assigns to any field) it stays out of the Tab order.
+ */
+export function zielKnopf(z, pfad, { titel = titelVon(pfad), tabstopp = false } = {}) {
   if (gesperrt(z.vorgang)) return null;
   const aktiv = z.zuweisen?.schluessel === pfad;
   return el(
@@ -128,7 +154,10 @@ export function zielKnopf(z, pfad) {
       type: 'button',
       class: 'knopf knopf--symbol knopf--klein',
       title: aktiv ? 'Zuweisen beenden' : 'Im Dokument zuweisen',
+      'aria-label': aktiv ? `${titel}: Zuweisen beenden` : `${titel} im Dokument zuweisen`,
       'aria-pressed': aktiv ? 'true' : 'false',
+      'data-fokus': `ziel:${pfad}`,
+      tabindex: tabstopp ? null : '-1',
       onclick: () => {
         z.zuweisen = aktiv ? null : zielVon(pfad, false);
         zeichnen(z);
@@ -143,9 +172,11 @@ export function zielVon(schluessel, ausFeld) {
   return { schluessel, titel: z?.titel ?? titelVon(schluessel), typ: z?.typ ?? 'text', ausFeld };
 }
 
-export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = true, id = feldId(pfad) } = {}) {
+export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = true, id = feldId(pfad), weiter = null } = {}) {
   const wert = wertLesen(z.daten, pfad);
   const los = gesperrt(z.vorgang);
+  const roh = z.roh[pfad];
+  const fehler = z.fehler[id] ?? roh?.fehler ?? '';
   let eingabe;
   if (KATEGORIE.test(pfad)) {
     eingabe = el(
@@ -167,7 +198,8 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
       class: `eingabe${wartet ? ' eingabe--wartet' : ''}`,
       rows: mehrzeilig || null,
       type: mehrzeilig ? null : 'text',
-      'aria-invalid': z.fehler[id] ? 'true' : null,
+      'aria-invalid': fehler ? 'true' : null,
+      'aria-describedby': fehler ? `${id}-fehler` : null,
       oninput: (e) => {
         if (z.zuweisen?.ausFeld) {
           z.zuweisen = null;
@@ -177,27 +209,38 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
         eingabeGeaendert(z, pfad, e.target.value, true, id);
       },
       onchange: (e) => eingabeGeaendert(z, pfad, e.target.value, false, id),
-      onfocus: (e) => wartenAufStelle(z, pfad, e.target),
+      onfocus: (e) => {
+        // A focus given back by a redraw continues the same entry.
+        if (!z.fokusWiederherstellen || z.vorEingabe?.pfad !== pfad) z.vorEingabe = { pfad, wert: wertLesen(z.daten, pfad) };
+        wartenAufStelle(z, pfad, e.target);
+      },
+      onkeydown: weiter && !mehrzeilig
+        ? (e) => {
+            if (e.key !== 'Enter' || e.isComposing) return;
+            e.preventDefault();
+            weiter(e.target.value);
+          }
+        : null,
     });
-    eingabe.value = anzeigeWert(pfad, wert);
+    eingabe.value = roh ? roh.text : anzeigeWert(pfad, wert);
   }
-  const mark = z.mark[pfad] ?? z.mark[statusSchluessel(pfad)];
+  const mark = roh ? 'pflicht' : z.mark[pfad] ?? z.mark[statusSchluessel(pfad)];
   const hilfe = z.hilfeFeld[pfad];
   return el(
     'div',
     { class: `feld${mark ? ` feld--${mark}` : ''}` },
     el(
-      'label',
-      { class: 'feld-name', for: id },
-      titel,
+      'div',
+      { class: 'feld-name' },
+      el('label', { for: id }, titel),
       ' ',
-      zielKnopf(z, pfad),
-      mark && hilfe ? el('a', { class: 'hilfeknopf', href: `#/hilfe?thema=${encodeURIComponent(hilfe)}`, title: `Warum ist „${titel}“ nötig?` }, '?') : null,
+      zielKnopf(z, pfad, { titel }),
+      mark && hilfe ? el('a', { class: 'hilfeknopf', href: `#/hilfe?thema=${encodeURIComponent(hilfe)}`, title: `Warum ist „${titel}“ nötig?`, 'data-fokus': `hilfe:${id}` }, '?') : null,
       ' ',
       chip && !los ? statusChip(z, pfad) : null,
     ),
     eingabe,
-    z.fehler[id] ? el('p', { class: 'feldfehler' }, z.fehler[id]) : null,
+    fehler ? el('p', { class: 'feldfehler', id: `${id}-fehler` }, fehler) : null,
   );
 }
 

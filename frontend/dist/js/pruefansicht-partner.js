@@ -231,6 +231,17 @@ async function zuordnungUebernehmen(z, r) {
   const rolle = r === 'eingang' ? 'kreditor' : 'debitor';
   const rollenText = rolleVon(r);
   if (wahl === 'neu') {
+    // The new partner starts from the parties as the user corrected them:
+    // the corrections are saved first, and the proposal is made from them.
+    await z.kette.warten();
+    if (!gilt(z) || z.konflikt) return;
+    try {
+      await vorschlagLaden(z, true);
+    } catch (e) {
+      warnen(e);
+      return;
+    }
+    if (!gilt(z)) return;
     const vorlage = structuredClone(z.vorschlag?.neuanlage ?? {});
     const pflicht = {};
     if (rolle === 'debitor') {

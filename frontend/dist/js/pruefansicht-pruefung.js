@@ -30,17 +30,36 @@ import { zuweisen } from './pruefansicht-dokument.js';
 
 // ------------------------------------------------------------ guided check
 
-export function pruefKarte(z) {
+/**
+ * The items of the guided check and the one shown: the item the user picked,
+ * else the one shown so far, else the first. The item shown stays until the
+ * user moves on ("Bestätigen und weiter", Enter, "Später", another item):
+ * a save that settles it meanwhile never takes it away while the user types.
+ */
+export function gefuehrtePunkte(z) {
   const offen = z.offen;
+  let k = [z.auswahl, z.gefuehrt].find((x) => x && offen.some((p) => p.schluessel === x));
+  if (!k && z.gefuehrt) {
+    const st = z.felder[z.gefuehrt];
+    return { liste: [{ schluessel: z.gefuehrt, grund: 'erledigt', hinweis: st?.hinweis ?? '' }, ...offen], i: 0 };
+  }
+  k ??= offen[0]?.schluessel;
+  return { liste: offen, i: Math.max(0, offen.findIndex((p) => p.schluessel === k)) };
+}
+
+export function pruefKarte(z) {
+  const offen = gefuehrtePunkte(z).liste;
   if (!offen.length) {
+    z.gefuehrt = null;
     return el('section', { class: 'karte', id: 'pruef-check' }, el('h2', {}, 'Alle Angaben geprüft'), el('p', {}, 'Keine offenen oder unsicheren Angaben mehr. Weiter mit „Freigabe und Ausgabe“.'));
   }
-  const i = Math.max(0, offen.findIndex((p) => p.schluessel === z.auswahl));
-  const punkt = offen[i];
+  const { liste, i } = gefuehrtePunkte(z);
+  const punkt = liste[i];
   const k = punkt.schluessel;
+  z.gefuehrt = k;
   const st = z.felder[k];
   const einfach = Object.hasOwn(RECHNUNGSFELDER, k) && !['positionen', 'nachlaesse', 'steuern', 'verkaeufer.anschrift', 'kaeufer.anschrift', 'zahlung.skonto', 'oeffentlich'].includes(k);
-  const statusText = punkt.grund === 'fehler' ? 'Prüffehler' : punkt.grund === 'bestaetigen' ? 'Bitte bestätigen' : gueteAnzeige(st).text;
+  const statusText = punkt.grund === 'fehler' ? 'Prüffehler' : punkt.grund === 'bestaetigen' ? 'Bitte bestätigen' : punkt.grund === 'erledigt' ? 'Erledigt' : gueteAnzeige(st).text;
   const leerWert = String(wertLesen(z.daten, k) ?? '').trim() === '';
   const box = st?.box;
   const zuweisAktiv = z.zuweisen?.schluessel === k;
@@ -48,11 +67,21 @@ export function pruefKarte(z) {
     'section',
     { class: 'karte', id: 'pruef-check' },
     el('h2', {}, `Offene Angabe ${i + 1} von ${offen.length}`),
-    el('p', {}, status(punkt.grund === 'fehler' ? 'fehler' : 'warn', statusText), ' ', el('strong', {}, titelVon(k))),
+    el('p', {}, status(punkt.grund === 'fehler' ? 'fehler' : punkt.grund === 'erledigt' ? 'ok' : 'warn', statusText), ' ', el('strong', {}, titelVon(k))),
     punkt.hinweis ? el('p', {}, punkt.hinweis) : null,
     st?.quelle ? el('p', { class: 'leise' }, `Herkunft: ${QUELLEN[st.quelle] ?? st.quelle}`) : null,
     box ? el('p', {}, el('a', { href: '#', onclick: (e) => (e.preventDefault(), z.dokAnsicht?.zeigeBox(box)) }, `Im Original: Seite ${box.seite}`)) : null,
-    einfach ? feld(z, k, { chip: false, id: `c-${k}` }) : el('p', {}, String(wertLesen(z.daten, k) ?? ''), ' ', knopf('Bearbeiten', () => zumFeld(k))),
+    einfach
+      ? feld(z, k, {
+          chip: false,
+          id: `c-${k}`,
+          // Enter in the field is the step's button: the focus follows it on.
+          weiter: () => {
+            document.querySelector('#pruef-check .knopf--primaer')?.focus({ preventScroll: true });
+            bestaetigen(z, punkt, einfach);
+          },
+        })
+      : el('p', {}, String(wertLesen(z.daten, k) ?? ''), ' ', knopf('Bearbeiten', () => zumFeld(k))),
     el(
       'div',
       { class: 'knopfzeile' },
@@ -60,6 +89,7 @@ export function pruefKarte(z) {
       knopf('Später', () => {
         z.uebersprungen = [...z.uebersprungen.filter((x) => x !== k), k];
         z.auswahl = null;
+        z.gefuehrt = null;
         zeichnen(z);
       }),
       knopf(zuweisAktiv ? 'Zuweisen beenden' : '⌖ Im Dokument zuweisen', () => {
@@ -86,12 +116,13 @@ export function pruefKarte(z) {
                     onclick: (e) => {
                       e.preventDefault();
                       z.auswahl = p.schluessel;
+                      z.gefuehrt = p.schluessel;
                       zeichnen(z);
                     },
                   },
                   titelVon(p.schluessel),
                 ),
-                ` · ${String(wertLesen(z.daten, p.schluessel) ?? '').slice(0, 40)} · ${p.grund === 'fehler' ? 'Prüffehler' : gueteAnzeige(z.felder[p.schluessel]).text}`,
+                ` · ${String(wertLesen(z.daten, p.schluessel) ?? '').slice(0, 40)} · ${p.grund === 'fehler' ? 'Prüffehler' : p.grund === 'erledigt' ? 'Erledigt' : gueteAnzeige(z.felder[p.schluessel]).text}`,
               ),
             ),
           ),
@@ -125,6 +156,7 @@ function bestaetigen(z, punkt, einfach) {
   z.felder[k] = { ...st, bestaetigt: true };
   z.uebersprungen = z.uebersprungen.filter((x) => x !== k);
   z.auswahl = null;
+  z.gefuehrt = null;
   sofortSpeichern(z);
   zeichnen(z);
 }
@@ -132,7 +164,7 @@ function bestaetigen(z, punkt, einfach) {
 // ------------------------------------------------------------ findings
 
 export function befundKarte(z) {
-  const befunde = (z.entwurf?.befunde ?? []).filter((b) => b.stufe !== 'hinweis');
+  const befunde = [...(z.befunde ?? []).filter((b) => b.code === 'eingabe-ungueltig'), ...(z.entwurf?.befunde ?? [])].filter((b) => b.stufe !== 'hinweis');
   if (!befunde.length) return null;
   const fehler = befunde.filter((b) => b.stufe === 'fehler').length;
   const kopfText = fehler ? `${fehler} Fehler` : anzahl(befunde.length, 'Hinweis', 'Hinweise');

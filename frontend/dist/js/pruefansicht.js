@@ -43,6 +43,7 @@ import {
 import { verworfenBanner } from './verwerfen.js';
 import { zuordnungKarte } from './pruefansicht-partner.js';
 import { karte, raster, datenKarten } from './pruefansicht-daten.js';
+import { titelVon } from './pruefansicht-felder.js';
 import {
   pruefKarte,
   befundKarte,
@@ -122,6 +123,8 @@ function neuerZustand(ziel, id) {
     auswahl: null,
     offen: [],
     fehler: {},
+    roh: {},
+    gefuehrt: null,
     mark: {},
     hilfeFeld: {},
     konflikt: '',
@@ -245,16 +248,43 @@ export function entwurfUebernehmen(z, entwurf, ganz) {
   }
 }
 
-export async function vorschlagLaden(z) {
+// What the proposal is made from: the parties and the references of the saved draft.
+function vorschlagBasis(daten) {
+  const d = daten ?? {};
+  return JSON.stringify([d.verkaeufer, d.kaeufer, d.leitwegId, d.kundennummer]);
+}
+
+/**
+ * Loads the proposal from the saved draft. `wahlBehalten` keeps the user's
+ * choice where the new proposal still offers it (a reload after the user
+ * corrected a party).
+ */
+export async function vorschlagLaden(z, wahlBehalten = false) {
   const v = z.vorgang;
   if (zugeordnet(v) && !z.zuordnungAendern) {
     z.vorschlag = null;
     return;
   }
+  const basis = vorschlagBasis(z.entwurf?.daten);
   const vorschlag = await rufe('ZuordnungVorschlagen', z.id, z.vorgabeRichtung);
   if (!gilt(z)) return;
   z.vorschlag = vorschlag;
-  z.gewaehlterPartner = vorwahl(vorschlag);
+  z.vorschlagBasis = basis;
+  const alt = z.gewaehlterPartner;
+  const nochDa =
+    alt === 'neu' ||
+    (alt?.kandidat && [...(vorschlag?.kandidaten ?? []), ...(z.partnerSuche ?? []).map((p) => ({ partner: p }))].some((k) => k.partner?.id === alt.kandidat.partner?.id));
+  z.gewaehlterPartner = wahlBehalten && alt && nochDa ? alt : vorwahl(vorschlag);
+}
+
+/** A proposal still on the card follows the parties as the user corrected them. */
+async function vorschlagNachziehen(z) {
+  if (!z.vorschlag || vorschlagBasis(z.entwurf?.daten) === z.vorschlagBasis) return;
+  try {
+    await vorschlagLaden(z, true);
+  } catch {
+    // The card keeps the proposal it has; taking it over loads it again.
+  }
 }
 
 async function teileLaden(z) {
@@ -317,6 +347,8 @@ async function entwurfSichern(z) {
   }
   if (!gilt(z)) return;
   await vorgangNeu(z);
+  if (!gilt(z)) return;
+  await vorschlagNachziehen(z);
   z.fpVersion = -1;
   if (gilt(z)) zeichnen(z);
 }
@@ -339,24 +371,60 @@ function aufbauen(z) {
   // The control last used on this page: when a redraw or a closing dialog
   // takes it away, the focus goes on to the next step (fokusFolgt).
   z.ziel.addEventListener('focusin', (e) => {
+    // The heading only holds the focus while a step's work runs (fokusFolgt).
+    if (e.target.tagName === 'H1') return;
     z.letzterFokus = e.target;
+    z.letzterSchritt = hauptschritt(e.target);
+    z.letzteKarte = e.target.closest?.('section[id]')?.id ?? null;
   });
   betrachterAufbauen(z);
   zeichnen(z);
 }
 
-// A control's place that survives a redraw: its card and its text. A step's
-// main button is none: what it did replaced the step, the focus follows on.
-function stelleVon(e) {
-  const karte = e.closest?.('section[id]');
-  if (!karte || !/^(BUTTON|A|SUMMARY)$/.test(e.tagName) || e.classList.contains('knopf--primaer')) return null;
-  return { karte: karte.id, text: e.textContent };
+// A control's stable key, which survives a redraw: its id, else its own
+// key (data-fokus: the field path of a field's button), else its row or card
+// and its text.
+export function fokusSchluessel(e) {
+  if (!e || e.nodeType !== 1) return null;
+  if (e.id) return `#${e.id}`;
+  if (e.dataset?.fokus) return `@${e.dataset.fokus}`;
+  const zeile = e.closest?.('[data-feld]')?.dataset.feld;
+  const karte = e.closest?.('section');
+  const ort = zeile ?? karte?.id ?? karte?.querySelector('h2')?.textContent ?? '';
+  return `${ort}|${e.tagName}|${(e.getAttribute('aria-label') || e.textContent || '').trim()}`;
 }
 
-function stelleFinden(z, stelle) {
-  const karte = stelle && z.rechts.querySelector(`section#${CSS.escape(stelle.karte)}`);
-  if (!karte) return null;
-  return [...karte.querySelectorAll('button, a, summary')].find((e) => e.textContent === stelle.text && !e.disabled) ?? null;
+const BEDIENBAR = 'input:not([type=hidden]), select, textarea, button, a[href], summary, [tabindex]:not([tabindex="-1"])';
+
+function bedienbar(e) {
+  return e && !e.disabled && e.isConnected && !e.closest('[hidden], fieldset[disabled]') && e.getClientRects().length > 0;
+}
+
+// The controls around the focused one in Tab order, nearest first after it,
+// then before it: where the focus goes when the control itself is gone.
+function nachbarn(wurzel, e) {
+  const alle = [...wurzel.querySelectorAll(BEDIENBAR)].filter((x) => x.tabIndex >= 0 || x === e);
+  const i = alle.indexOf(e);
+  if (i < 0) return [];
+  return [...alle.slice(i + 1, i + 8), ...alle.slice(Math.max(0, i - 4), i).reverse()].map(fokusSchluessel);
+}
+
+function mitSchluessel(wurzel, schluessel) {
+  if (!schluessel) return null;
+  if (schluessel.startsWith('#')) {
+    const e = document.getElementById(schluessel.slice(1));
+    return e && wurzel.contains(e) ? e : null;
+  }
+  if (schluessel.startsWith('@')) {
+    return [...wurzel.querySelectorAll('[data-fokus]')].find((e) => e.dataset.fokus === schluessel.slice(1)) ?? null;
+  }
+  return [...wurzel.querySelectorAll(BEDIENBAR)].find((e) => fokusSchluessel(e) === schluessel) ?? null;
+}
+
+// Whether the focused control is a step's main button: what it did replaced
+// the step, so the focus follows the work on (fokusFolgt).
+function hauptschritt(e) {
+  return e?.classList?.contains('knopf--primaer') && Boolean(e.closest('section[id]'));
 }
 
 /**
@@ -366,16 +434,21 @@ function stelleFinden(z, stelle) {
  * where it has one. Never the page itself.
  */
 export function naechsterFokus(z) {
-  const knopf = z.rechts?.querySelector('.knopf--primaer:not([disabled])');
+  // The card of the step just done goes on first where it has a next step
+  // (the guided check's next item); else the first step of the page.
+  const karte = z.letzteKarte ? z.rechts?.querySelector(`section#${CSS.escape(z.letzteKarte)}`) : null;
+  const knopf = karte?.querySelector('.knopf--primaer:not([disabled])') ?? z.rechts?.querySelector('.knopf--primaer:not([disabled])');
   const pruefung = knopf?.closest('#pruef-check');
   const eingabe = pruefung?.querySelector('input:not([type=hidden]):not([disabled]), select:not([disabled]), textarea:not([disabled])');
   return eingabe ?? knopf ?? z.kopf?.querySelector('h1') ?? null;
 }
 
 /**
- * Focus that follows the work: when the control the user worked with is gone
- * (replaced by a redraw, hidden with its card) and the focus fell back to the
- * page, it moves on to the next step's control. A dialog still open keeps it.
+ * Focus that follows the work: when the step's main button the user pressed
+ * is gone (replaced by a redraw, hidden with its card) and the focus fell
+ * back to the page, it moves on to the next step's control. A dialog still
+ * open keeps it; a control that was no step's button gets its neighbour
+ * instead (zeichnen), never the next step's button.
  */
 export function fokusFolgt(z) {
   if (!gilt(z) || !z.rechts) return;
@@ -383,6 +456,7 @@ export function fokusFolgt(z) {
   if (jetzt && jetzt !== document.body && jetzt.isConnected) return;
   if (!z.letzterFokus || z.letzterFokus.isConnected) return;
   if (document.querySelector('dialog[open]')) return;
+  if (!z.letzterSchritt) return;
   const ziel = naechsterFokus(z);
   if (!ziel) return;
   if (ziel.tagName === 'H1' && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
@@ -394,12 +468,14 @@ export function fokusFolgt(z) {
 export function zeichnen(z) {
   if (!gilt(z) || !z.rechts) return;
   const fokus = document.activeElement;
-  const fokusId = fokus && z.ziel.contains(fokus) ? fokus.id : '';
-  const fokusStelle = fokus && !fokusId && z.rechts.contains(fokus) ? stelleVon(fokus) : null;
-  const auswahl = fokusId && 'selectionStart' in fokus ? [fokus.selectionStart, fokus.selectionEnd] : null;
+  const drin = fokus && fokus !== document.body && z.ziel.contains(fokus);
+  const fokusKey = drin ? fokusSchluessel(fokus) : null;
+  const schritt = drin && (hauptschritt(fokus) || fokus.tagName === 'H1');
+  const umgebung = drin && !schritt ? nachbarn(z.ziel, fokus) : [];
+  const auswahl = drin && 'selectionStart' in fokus && fokus.tagName !== 'SELECT' ? [fokus.selectionStart, fokus.selectionEnd, fokus.selectionDirection] : null;
   // The field being typed in keeps its raw text: a half-typed number ("1.234,")
   // is not in the working copy yet and must not be overwritten by a redraw.
-  const fokusText = fokusId && typeof fokus.value === 'string' && fokus.tagName !== 'SELECT' ? fokus.value : null;
+  const fokusText = drin && typeof fokus.value === 'string' && /^(INPUT|TEXTAREA)$/.test(fokus.tagName) && fokus.type !== 'checkbox' && fokus.type !== 'radio' ? fokus.value : null;
   const scroll = [globalThis.scrollX ?? 0, globalThis.scrollY ?? 0];
   const rechtsScroll = z.rechts.scrollTop;
 
@@ -417,23 +493,24 @@ export function zeichnen(z) {
     datenKarten(z),
   );
   dokZustand(z);
-  if (fokusId) {
-    const neu = document.getElementById(fokusId);
+  if (drin && !schritt && !fokus.isConnected) {
+    // The control itself, found again by its key; else its nearest neighbour
+    // in Tab order. Never a step's button the user did not press.
+    let neu = mitSchluessel(z.ziel, fokusKey);
+    if (neu && fokusText !== null && typeof neu.value === 'string' && /^(INPUT|TEXTAREA)$/.test(neu.tagName)) neu.value = fokusText;
+    if (!neu || !bedienbar(neu)) neu = umgebung.map((k) => mitSchluessel(z.ziel, k)).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
     if (neu) {
-      if (fokusText !== null && typeof neu.value === 'string' && neu.type !== 'checkbox' && neu.type !== 'radio') neu.value = fokusText;
       z.fokusWiederherstellen = true;
       neu.focus({ preventScroll: true });
       z.fokusWiederherstellen = false;
-      if (auswahl && 'setSelectionRange' in neu) {
+      if (auswahl && neu.tagName !== 'SELECT' && 'setSelectionRange' in neu && fokusSchluessel(neu) === fokusKey) {
         try {
-          neu.setSelectionRange(auswahl[0], auswahl[1]);
+          neu.setSelectionRange(auswahl[0], auswahl[1], auswahl[2] ?? 'none');
         } catch {
           // Inputs without a text selection (dates, choices) keep their value only.
         }
       }
     }
-  } else if (fokusStelle) {
-    stelleFinden(z, fokusStelle)?.focus({ preventScroll: true });
   }
   z.rechts.scrollTop = rechtsScroll;
   globalThis.scrollTo?.(scroll[0], scroll[1]);
@@ -441,10 +518,24 @@ export function zeichnen(z) {
   hintergrundLaden(z);
 }
 
+/**
+ * The findings of entries that did not parse: each blocks the release (level
+ * "fehler", so an open item with its mark) until the field is corrected.
+ */
+export function eingabeBefunde(z) {
+  return Object.entries(z.roh ?? {}).map(([pfad, r]) => ({
+    code: 'eingabe-ungueltig',
+    stufe: 'fehler',
+    text: `${titelVon(pfad)}: „${r.text}“ wurde nicht übernommen. ${r.fehler}`.trim(),
+    felder: [pfad],
+  }));
+}
+
 // Open items and marks of this drawing.
 function ableiten(z) {
   const los = gesperrt(z.vorgang);
   const befunde = [...(z.entwurf?.befunde ?? [])];
+  if (!los) befunde.push(...eingabeBefunde(z));
   if (!los && z.fp) befunde.push(...(z.fp.befunde ?? []).filter((b) => (b.stufe === 'fehler' || b.stufe === 'warnung') && b.felder?.length));
   z.befunde = befunde;
   z.offen = los ? [] : offenePunkte(z.felder, befunde, z.uebersprungen);
@@ -533,6 +624,8 @@ async function deepScanStarten(z) {
   if (!ergebnis?.entwurf || !gilt(z)) return;
   entwurfUebernehmen(z, ergebnis.entwurf, true);
   z.uebersprungen = [];
+  z.roh = {};
+  z.gefuehrt = null;
   z.fpVersion = -1;
   // The takeover changed the case too: its version, and with it what the
   // assignment and the proposal rest on.
@@ -584,6 +677,8 @@ async function neuErkennen(z) {
     z.zuweisen = null;
     z.ansicht = null;
     z.uebersprungen = [];
+    z.roh = {};
+    z.gefuehrt = null;
     z.fpVersion = -1;
     meldung('Daten neu erkannt.', 'ok');
   } catch (e) {

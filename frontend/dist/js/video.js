@@ -184,6 +184,14 @@ async function abspielen(konfig, { datei, label, ueberspringbar, beimZeigen, bei
     document.addEventListener('keydown', tasten, true);
     if (app) app.inert = true;
     document.body.append(overlay);
+    // The focus stands in the overlay while it plays; when it ends, the
+    // focus guard hands it to the page's first control, never to the body.
+    const skip = [...overlay.querySelectorAll('button')].find((k) => !k.hidden);
+    if (skip) skip.focus({ preventScroll: true });
+    else {
+      overlay.tabIndex = -1;
+      overlay.focus({ preventScroll: true });
+    }
     beimZeigen?.();
     video.play().catch((e) => {
       if (ende) return;

@@ -1,0 +1,169 @@
+// Keeps the keyboard focus on a control of the window. A control that takes
+// the focus away from itself (disabled while its save runs, replaced by a
+// redraw, closed with its dialog or overlay) never leaves it on the page:
+// the focus goes back to the control once it can take it again, else to the
+// control that stands in its place (same id, same key, same text in the same
+// card), else to the control that opened the closed dialog, else to the
+// nearest control still around it, else to the first control of the page's
+// content. Focus the user moved away on purpose (a click beside the
+// controls) stays where the user put it. Tab past the last control goes
+// round to the first, and Shift+Tab before the first to the last, so the
+// focus never leaves the window unseen.
+
+const BEDIENBAR =
+  'input:not([type=hidden]), select, textarea, button, a[href], summary, [tabindex]:not([tabindex="-1"])';
+
+/** Whether `e` can take the focus now. */
+export function bedienbar(e) {
+  if (!e || e.nodeType !== 1 || !e.isConnected || e.disabled) return false;
+  if (e.closest('[hidden], fieldset[disabled], [inert]')) return false;
+  return e.getClientRects().length > 0;
+}
+
+function steuerungen(wurzel) {
+  return [...(wurzel?.querySelectorAll(BEDIENBAR) ?? [])].filter((e) => e.tabIndex >= 0 && !e.classList.contains('fokus-rand') && bedienbar(e));
+}
+
+// Where a control stands, told without the element itself, so that its
+// successor after a redraw is found: id, own key, the card or row and the
+// text; the opener of the dialog it is in; the ancestors that may survive.
+function beschreiben(e, tiefe = 0) {
+  const dialog = e.closest('dialog, [role=dialog]');
+  const oeffner = tiefe < 4 && dialog?.zeltoOeffner?.nodeType === 1 ? beschreiben(dialog.zeltoOeffner, tiefe + 1) : null;
+  const vorfahren = [];
+  for (let p = e.parentElement; p && p !== document.body; p = p.parentElement) vorfahren.push(p);
+  return {
+    element: e,
+    id: e.id || '',
+    fokus: e.dataset?.fokus ?? '',
+    text: textSchluessel(e),
+    oeffner,
+    vorfahren,
+  };
+}
+
+function textSchluessel(e) {
+  const karte = e.closest('section, dialog, [role=dialog], form, fieldset');
+  const zeile = e.closest('[data-feld]')?.dataset.feld;
+  return `${zeile ?? karte?.id ?? karte?.querySelector('h2')?.textContent ?? ''}|${e.tagName}|${(e.getAttribute('aria-label') || e.textContent || '').trim()}`;
+}
+
+/** The control that stands where `b` stood, or null. */
+export function nachfolger(b) {
+  if (!b) return null;
+  if (bedienbar(b.element)) return b.element;
+  if (b.id) {
+    const e = document.getElementById(b.id);
+    if (e && e !== b.element && bedienbar(e)) return e;
+  }
+  if (b.fokus) {
+    const e = [...document.querySelectorAll('[data-fokus]')].find((x) => x.dataset.fokus === b.fokus && bedienbar(x));
+    if (e) return e;
+  }
+  const gleich = steuerungen(document).find((x) => textSchluessel(x) === b.text);
+  if (gleich) return gleich;
+  const oeffner = nachfolger(b.oeffner);
+  if (oeffner) return oeffner;
+  for (const v of b.vorfahren) {
+    if (!v.isConnected || v.closest('[hidden]')) continue;
+    const e = steuerungen(v)[0];
+    if (e) return e;
+  }
+  return null;
+}
+
+function seitenanfang(inhalt) {
+  const wurzel = inhalt();
+  return steuerungen(wurzel)[0] ?? (wurzel && bedienbar(wurzel) ? wurzel : null) ?? steuerungen(document)[0] ?? null;
+}
+
+let eingerichtet = false;
+
+/**
+ * Sets the guard up once for the document. `inhalt` gives the page's content
+ * area (the last resort).
+ */
+export function fokusWaechter({ inhalt = () => document.getElementById('inhalt') } = {}) {
+  if (eingerichtet || typeof document === 'undefined') return;
+  eingerichtet = true;
+  let letzte = null;
+  let geplant = false;
+
+  const pruefen = () => {
+    geplant = false;
+    if (!letzte) return;
+    const jetzt = document.activeElement;
+    if (jetzt && jetzt !== document.body && jetzt !== document.documentElement) return;
+    const offen = [...document.querySelectorAll('dialog[open]')].at(-1);
+    const e = letzte.element;
+    // A control that comes back (its save ran) takes the focus again; until
+    // then the focus waits for it.
+    if (e.isConnected && !bedienbar(e) && (e.disabled || e.closest('fieldset[disabled]')) && !e.closest('[hidden]')) return;
+    let ziel = nachfolger(letzte);
+    if (offen && ziel && !offen.contains(ziel)) ziel = steuerungen(offen)[0] ?? null;
+    ziel ??= offen ? steuerungen(offen)[0] : seitenanfang(inhalt);
+    if (!ziel) return;
+    if (!ziel.matches(BEDIENBAR) && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
+    ziel.focus({ preventScroll: true });
+    ziel.scrollIntoView?.({ block: 'nearest' });
+  };
+  const planen = () => {
+    if (geplant) return;
+    geplant = true;
+    setTimeout(pruefen, 0);
+  };
+
+  document.addEventListener(
+    'focusin',
+    (ev) => {
+      const t = ev.target;
+      if (!t || t === document.body || t.nodeType !== 1 || t.classList?.contains('fokus-rand')) return;
+      letzte = beschreiben(t);
+    },
+    true,
+  );
+  document.addEventListener(
+    'focusout',
+    (ev) => {
+      if (ev.relatedTarget) return;
+      const t = ev.target;
+      setTimeout(() => {
+        // Left on purpose: the control is still there and usable, and the
+        // focus went nowhere (a click beside the controls). The window losing
+        // the focus keeps its active element and is no such case.
+        const a = document.activeElement;
+        if ((!a || a === document.body) && letzte?.element === t && bedienbar(t)) letzte = null;
+        else planen();
+      }, 0);
+    },
+    true,
+  );
+  new MutationObserver(planen).observe(document.body, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    attributeFilter: ['disabled', 'hidden', 'open', 'inert'],
+  });
+
+  // The edges of the Tab order.
+  const rand = (anfang) => {
+    const r = document.createElement('span');
+    r.className = 'fokus-rand';
+    r.tabIndex = 0;
+    r.setAttribute('aria-hidden', 'true');
+    r.addEventListener('focus', () => {
+      const alle = steuerungen(document);
+      const ziel = anfang ? alle.at(-1) : alle[0];
+      ziel?.focus();
+    });
+    return r;
+  };
+  document.body.prepend(rand(true));
+  document.body.append(rand(false));
+}
+
+/** Remembers the control that opens `dialog`, for the guard when it closes. */
+export function oeffnerMerken(dialog) {
+  const a = document.activeElement;
+  if (a && a !== document.body && !dialog.contains(a)) dialog.zeltoOeffner = a;
+}

@@ -65,7 +65,7 @@ TEST(Rechnerisch, SummenUndPositionen) {
       {"Bruttopreise mit enthaltener Steuer",
        {seite({"Kaffeebecher | 2 | 8,40 € | 16,80 €", "Versand | 3,99 €", "Gesamtsumme | 20,79 €",
                "enthaltene MwSt. 19 %: 3,32 €"})},
-       "1747", "332", "2079", "2079", {"19"}, {}},
+       "1747", "332", "2079", "2079", {"19"}, {"14.12", "3.35"}},
       {"Positionen über zwei Seiten mit Übertrag",
        {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),
         seite({"Übertrag | 150,00", "3 Leistung C | 25,00", "Summe netto | 175,00", "MwSt 19 % | 33,25",

@@ -128,22 +128,28 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   std::vector<steuerpaar> zeilen;
   for (size_t i = 0; i < ks.size() && zeilen.size() < HoechstensSteuerzeilen; ++i) {
     const kandidat& v = ks[i];
-    if (v.c <= 0 || auf(v, &rzeile::fremdprozent) || auf(v, &rzeile::brutto)) continue;
+    if (v.c <= 0 || auf(v, &rzeile::fremdprozent)) continue;
     if (!zeilen.empty() && zeilen.back().steuer->zeile == v.zeile) continue;
     for (const kandidat& b : ks) {
       if (&b == &v || b.c <= v.c) continue;
       const bool gleich = b.zeile == v.zeile;
       if (!gleich && (b.zeile + 1 != v.zeile || !auf(v, &rzeile::steuer))) continue;
       std::optional<steuerpaar> zeile;
+      int64_t naechste = 2;
       for (int64_t satz : saetze) {
         if (!satzAuf(v, satz)) continue;
-        if (std::abs(v.c - steuerVon(b.c, satz)) <= 1) {
+        const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
+        // Without a VAT word the row may print its gross beside its VAT; the
+        // base is their difference. The closer reading wins.
+        const int64_t alsBrutto =
+            gleich && !auf(v, &rzeile::steuer) ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
+        if (alsBasis < naechste && alsBasis <= alsBrutto) {
           zeile = steuerpaar{&b, &v, satz, b.c, v.c};
-        } else if (gleich && std::abs(v.c - enthalteneSteuer(b.c, satz)) <= 1 && !auf(v, &rzeile::steuer)) {
-          // No VAT word: the row's gross beside its VAT; the base is their difference.
+          naechste = alsBasis;
+        } else if (alsBrutto < naechste) {
           zeile = steuerpaar{&b, &v, satz, b.c - v.c, v.c};
+          naechste = alsBrutto;
         }
-        if (zeile) break;
       }
       if (!zeile) continue;
       zeilen.push_back(*zeile);
@@ -162,7 +168,7 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
       auto [von, bis] = nachWert.equal_range(netto + steuer);
       for (auto it = von; it != bis; ++it) {
         const kandidat& g = ks[it->second];
-        if (g.zeile < zeilen[b].steuer->zeile && g.zeile + 3 > zeilen[a].steuer->zeile) {
+        if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
           continue;  // the gross of a row, not of the table
         }
         const kandidat* n = nullptr;

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cctype>
 #include <map>
+#include <optional>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/rechenmodell.h"
@@ -97,44 +99,76 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
 }
 
 // Items printed with VAT: each one's net amount is its amount less the VAT
-// it contains; the rounding remainder goes to the largest, so that the items
-// add up to the net amount.
-void nettoAusBrutto(std::vector<rechenpos>& positionen, int64_t satz100, int64_t netto) {
-  int64_t summe = 0;
-  size_t groesste = 0;
+// it contains at its rate; within a rate the rounding remainder goes to the
+// largest item, so that the items of a rate add up to its base.
+void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_t>& saetze,
+                    const std::map<int64_t, int64_t>& basen) {
+  std::map<int64_t, std::pair<int64_t, size_t>> jeSatz;  // rate → (sum of net amounts, largest item)
   std::vector<int64_t> betraege;
   for (size_t k = 0; k < positionen.size(); ++k) {
     const int64_t brutto = hundertstel(positionen[k].p.netto);
-    const int64_t n = brutto - enthalteneSteuer(brutto, satz100);
-    betraege.push_back(n);
-    summe += n;
-    if (std::abs(n) > std::abs(betraege[groesste])) groesste = k;
+    betraege.push_back(brutto - enthalteneSteuer(brutto, saetze[k]));
+    auto it = jeSatz.try_emplace(saetze[k], 0, k).first;
+    it->second.first += betraege[k];
+    if (std::abs(betraege[k]) > std::abs(betraege[it->second.second])) it->second.second = k;
   }
-  if (!betraege.empty()) betraege[groesste] += netto - summe;
+  for (const auto& [satz, summe] : jeSatz) {
+    if (auto b = basen.find(satz); b != basen.end()) betraege[summe.second] += b->second - summe.first;
+  }
   for (size_t k = 0; k < positionen.size(); ++k) {
     rechnung::Position& p = positionen[k].p;
     const bool einfach = p.einzelpreis == p.netto;
     p.netto = centText(betraege[k]);
+    p.steuersatz = satzText(saetze[k]);
     if (einfach) {
       p.einzelpreis = p.netto;
     } else if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
       std::string ziffern = preis->Runden(4).Text(4);
       std::erase(ziffern, '.');
       const __int128 w = static_cast<__int128>(std::stoll(ziffern)) * 10000;
-      p.einzelpreis = preisText(static_cast<int64_t>((w + (10000 + satz100) / 2) / (10000 + satz100)));
+      p.einzelpreis = preisText(static_cast<int64_t>((w + (10000 + saetze[k]) / 2) / (10000 + saetze[k])));
     }
     positionen[k].mengeMalPreis = false;  // the relation held for the gross amount, not for these
   }
 }
 
+// The rate of an item printed with VAT: the only rate of the document, a rate
+// of the VAT table printed on its line, or the tax letter of a VAT row ("A"
+// for the row "A 19 %"); none when it has none of them.
+std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const summenwahl& w) {
+  if (w.paare.size() == 1) return w.paare[0].satz;
+  const rzeile& l = rz[i];
+  for (const zahl& n : l.zahlen) {
+    for (const steuerpaar& p : w.paare) {
+      if (n.prozent && n.w / 100 == p.satz) return p.satz;
+    }
+  }
+  for (const steuerpaar& p : w.paare) {
+    const rzeile& zeile = rz[p.steuer->zeile];
+    if (zeile.woerter.empty() || zeile.woerter[0].size() != 1 || !std::isupper(static_cast<unsigned char>(zeile.woerter[0][0]))) {
+      continue;
+    }
+    const size_t nach = static_cast<size_t>(l.rand) < l.zahlen.size() ? l.zahlen[static_cast<size_t>(l.rand)].wort : 0;
+    for (size_t k = nach + 1; k < l.woerter.size(); ++k) {
+      if (l.woerter[k] == zeile.woerter[0]) return p.satz;
+    }
+  }
+  return std::nullopt;
+}
+
 // The items above the totals: the lines that add up to the net amount, or,
-// with one rate, to the gross amount.
-void positionenUebernehmen(const std::vector<rzeile>& rz, rechenlesung& e) {
+// where each of them has a rate, to the gross amount.
+void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
   const size_t ab = static_cast<size_t>(e.summenAb);
   positionszeilen pz = positionenFinden(rz, ab, e.netto.cent);
-  if (pz.zeilen.empty() && e.steuern.size() == 1 && e.brutto.cent != e.netto.cent) {
+  std::vector<int64_t> bruttoSaetze;
+  if (pz.zeilen.empty() && !w.paare.empty() && e.brutto.cent != e.netto.cent) {
     pz = positionenFinden(rz, ab, e.brutto.cent);
-    e.positionenBrutto = !pz.zeilen.empty();
+    for (size_t i : pz.zeilen) {
+      if (auto satz = bruttoSatz(rz, i, w)) bruttoSaetze.push_back(*satz);
+    }
+    e.positionenBrutto = !pz.zeilen.empty() && bruttoSaetze.size() == pz.zeilen.size();
+    if (!e.positionenBrutto) pz = {};
   }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
@@ -154,7 +188,9 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, rechenlesung& e) {
     e.positionen.push_back(std::move(pos));
   }
   if (e.positionenBrutto) {
-    nettoAusBrutto(e.positionen, hundertstel(e.steuern[0].satz), e.netto.cent);
+    std::map<int64_t, int64_t> basen;
+    for (const steuerpaar& p : w.paare) basen[p.satz] = w.paare.size() == 1 ? e.netto.cent : p.b;
+    nettoAusBrutto(e.positionen, bruttoSaetze, basen);
   }
 }
 
@@ -173,7 +209,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     ergebnis.gezahlt = {a.gezahlt, nullptr, ""};
     ergebnis.zahlbetragGedruckt = true;
   }
-  positionenUebernehmen(rz, ergebnis);
+  positionenUebernehmen(rz, beste, ergebnis);
   return ergebnis;
 }
 

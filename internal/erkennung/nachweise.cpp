@@ -83,7 +83,11 @@ void statusAusBelegen(leser& l) {
   // The payable amount printed as the gross amount less what was paid: a
   // relation of three amounts only where something was paid (the same amount
   // read twice checks nothing).
-  const bool zahlung = brutto && zahlbetrag && gezahlt && *gezahlt != 0 && label("summen.zahlbetrag") &&
+  auto gedruckt = [&](const std::string& pfad) {
+    const rechnung::Feldstatus* st = status(pfad);
+    return st && st->quelle != rechnung::QuelleBerechnet && !st->hinweis.starts_with("Gedruckt steht");
+  };
+  const bool zahlung = brutto && zahlbetrag && gezahlt && *gezahlt != 0 && gedruckt("summen.zahlbetrag") &&
                        *brutto - *gezahlt == *zahlbetrag;
 
   // Relations hold one by one even in a record whose other sums do not; a

@@ -242,6 +242,32 @@ int beziehungenDerLabel(const rechnung::Daten& d, bool positionenStimmen) {
   return n;
 }
 
+// The payable amount where the labelled one is no remainder of the gross
+// amount after what was paid: the arithmetic reads the lines after the last
+// line that prints the gross amount, and takes the remainder it finds there.
+void zahlbetragAusAbzuegen(leser& l) {
+  rechnung::Summen& s = l.daten.summen;
+  const auto brutto = centAus(s.brutto);
+  if (!brutto) return;
+  if (*brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
+  std::optional<size_t> bruttoZeile;
+  for (size_t i = l.zeilen.size(); i-- > 0 && !bruttoZeile;) {
+    if (auto b = letzterBetrag(l.zeilen[i]); b && b->Runden(2).Cent().value_or(0) == *brutto) bruttoZeile = i;
+  }
+  if (!bruttoZeile) return;
+  const size_t bis = std::min(l.zeilen.size(), *bruttoZeile + AbzugZeilen + 1);
+  const std::vector<zeile> danach(l.zeilen.begin() + static_cast<long>(*bruttoZeile),
+                                  l.zeilen.begin() + static_cast<long>(bis));
+  const std::vector<rzeile> rz = zeilenRollen(danach);
+  const abzuege a = abzuegeFinden(rz, 0, *brutto);
+  if (!a.z) return;
+  s.zahlbetrag = centText(a.zahlbetrag);
+  s.gezahlt = centText(a.gezahlt);
+  l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, &l.zeilen[static_cast<size_t>(a.z->idx)]);
+  if (a.gezahlt != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
+  statusAusBelegen(l);
+}
+
 }  // namespace
 
 void leser::rechnerischErgaenzen() {
@@ -275,6 +301,12 @@ void leser::rechnerischErgaenzen() {
     if (auto c = centAus(*w); c && *c < 0) return;
   }
   const bool labelPositionen = positionenStimmen();
+  if (summenStimmen && labelPositionen) {
+    // Totals and items of the labelled reading add up: the arithmetic can add
+    // only the payable amount, from the lines after the gross amount.
+    zahlbetragAusAbzuegen(*this);
+    return;
+  }
   const rechenlesung r = rechnerischLesen(zeilen);
   if (!r.summen) return;
 
@@ -287,18 +319,6 @@ void leser::rechnerischErgaenzen() {
   const int rechnerisch = r.beziehungen + (rechenPositionen ? 1 : 0);
   const bool summenTauschen = !summenStimmen || (rechnerisch > label && !labelPositionen && rechenPositionen &&
                                                  centAus(s.netto) != r.netto.cent);
-  if (summenStimmen && labelPositionen && !summenTauschen) {
-    // The payable amount: where the arithmetic finds the printed remainder
-    // after the deductions and the labelled one is no such remainder.
-    if (r.zahlbetragGedruckt && centAus(s.brutto) == r.brutto.cent && centAus(s.zahlbetrag) != r.zahlbetrag.cent &&
-        centAus(s.brutto).value_or(0) - centAus(s.gezahlt).value_or(0) != centAus(s.zahlbetrag).value_or(0)) {
-      s.zahlbetrag = centText(r.zahlbetrag.cent);
-      setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, r.zahlbetrag.z);
-      s.gezahlt = centText(r.gezahlt.cent);
-      if (r.gezahlt.cent != 0) berechnet("summen.gezahlt", RechnerischHinweis);
-    }
-    return;
-  }
 
   auto status = [&](const std::string& pfad, const rechenwert& w, std::string_view hinweis) {
     if (!w.gedruckt.empty()) {

@@ -171,7 +171,8 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       l.abzug = passt(m.rechenAbzug, l.klein);
       l.zwischen = passt(m.rechenZwischen, l.klein);
     }
-    l.fremdprozent = !l.zahlen.empty() && passt(FremdProzent, l.klein);
+    l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
+                     passt(FremdProzent, l.klein);
     r.push_back(std::move(l));
   }
   return r;

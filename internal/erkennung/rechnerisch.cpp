@@ -348,12 +348,12 @@ void leser::rechnerischErgaenzen() {
   }
 
   if (positionenStimmen() || r.positionen.empty()) {
-    statusAusBelegen(*this);
+    if (summenTauschen) statusAusBelegen(*this);
     return;
   }
   const int64_t summe = rechenSumme;
   if (summe - nachlaesse != centAus(s.netto).value_or(summe + 1) && summe != centAus(s.netto).value_or(summe + 1)) {
-    statusAusBelegen(*this);
+    if (summenTauschen) statusAusBelegen(*this);
     return;
   }
   for (size_t i = 0; i < d.positionen.size(); ++i) felder.erase(Format("positionen.%d", i));

@@ -2,7 +2,9 @@
 // The arithmetic reading: from every amount on the pages, with its line and
 // the words around it, the totals and items that add up, whatever the labels
 // and table headers. Labels only rank the candidates; amounts that add up
-// decide. The search is bounded (see rechnerisch.cpp) and never fails.
+// decide, and where the labelled reading is at hand as well, the reading that
+// satisfies more relations wins (the labelled one a tie). The steps are in
+// rechenmodell.h; the search is bounded (see rechensummen.cpp) and never fails.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 #include "internal/rechnung/pruefung.h"
@@ -228,26 +229,8 @@ void leser::ergaenzen() {
   }
   if (s.gezahlt.empty()) s.gezahlt = "0.00";
 
-  // When the arithmetic of the whole record agrees, what was read is certain.
-  bool stimmt = true;
-  for (const rechnung::Befund& b : rechnung::Pruefen(d)) {
-    if (b.stufe != rechnung::StufeFehler) continue;
-    if (b.code.starts_with("summe") || b.code.starts_with("steuer") || b.code.starts_with("position") ||
-        b.code == "zahlbetrag") {
-      stimmt = false;
-      break;
-    }
-  }
-  if (!stimmt || !positionssumme || d.steuern.empty()) return;
-  for (const char* pfad : {"summen.positionen", "summen.netto", "summen.steuer", "summen.brutto", "summen.zahlbetrag",
-                           "summen.gezahlt"}) {
-    auto it = felder.find(pfad);
-    if (it == felder.end() || it->second.quelle == rechnung::QuelleBerechnet) continue;
-    it->second.guete = std::string(rechnung::GueteSicher);
-    it->second.hinweis = std::string(trimmen(it->second.hinweis + " Rechnerisch geprüft."));
-  }
-  for (size_t i = 0; i < d.steuern.size(); ++i) felder[Format("steuern.%d", i)].guete = rechnung::GueteSicher;
-  for (size_t i = 0; i < d.positionen.size(); ++i) felder[Format("positionen.%d", i)].guete = rechnung::GueteSicher;
+  // What the relations of the record confirm is certain, field by field.
+  statusAusBelegen(*this);
 }
 
 void leser::leistungAusPositionen() {

@@ -231,14 +231,18 @@ TEST(Ableitung, RechnerischeProbe) {
   EXPECT_EQ(l.felder.at("summen.netto").guete, "sicher");
   EXPECT_EQ(l.felder.at("summen.netto").hinweis, "Vom Beleg. Rechnerisch geprüft.");
   EXPECT_EQ(l.felder.at("summen.brutto").hinweis, "Rechnerisch geprüft.");
-  EXPECT_EQ(l.felder.at("positionen.1").guete, "sicher");
   EXPECT_EQ(l.felder.at("steuern.0").guete, "sicher");
+  // A line's amount is checked, its description is not: the line is never certain.
+  EXPECT_EQ(l.felder.at("positionen.1").guete, "wahrscheinlich");
   // Computed totals keep their quality.
   EXPECT_EQ(l.felder.at("summen.positionen").guete, "wahrscheinlich");
   EXPECT_EQ(l.felder.at("summen.zahlbetrag").guete, "wahrscheinlich");
 
+  // A gross amount that does not add up: nothing is certain, not even the net
+  // amount that the items and the VAT confirm, while the record contradicts itself.
   leser falsch = lauf("180.00");
   EXPECT_EQ(falsch.felder.at("summen.netto").guete, "wahrscheinlich");
+  EXPECT_EQ(falsch.felder.at("summen.brutto").guete, "wahrscheinlich");
   EXPECT_EQ(falsch.felder.at("positionen.0").guete, "wahrscheinlich");
 }
 

@@ -2,7 +2,9 @@
 // The arithmetic reading: from every amount on the pages, with its line and
 // the words around it, the totals and items that add up, whatever the labels
 // and table headers. Labels only rank the candidates; amounts that add up
-// decide. The search is bounded (see rechnerisch.cpp) and never fails.
+// decide, and where the labelled reading is at hand as well, the reading that
+// satisfies more relations wins (the labelled one a tie). The steps are in
+// rechenmodell.h; the search is bounded (see rechensummen.cpp) and never fails.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +25,10 @@ struct rechenwert {
 
 struct rechenpos {
   rechnung::Position p;
-  const zeile* z = nullptr;  // the line of its amount
-  std::string gedruckt;      // the printed net amount where one OCR digit was repaired, else empty
+  const zeile* z = nullptr;   // the line of its amount
+  std::string gedruckt;       // the printed net amount where one OCR digit was repaired, else empty
+  bool mengeMalPreis = false;  // quantity × unit price = the printed amount
+  std::string satz;           // a percentage printed in its columns, a rate only where the totals carry it
 };
 
 struct rechenlesung {
@@ -34,12 +38,26 @@ struct rechenlesung {
   std::vector<rechnung::Steuerzeile> steuern;
   bool bruttopreise = false;  // the VAT was read as contained in gross amounts
   int summenAb = -1;          // the first line of the totals
-  // Items whose amounts add up to the net amount (empty when none do).
+  // The relations the totals satisfy: net + VAT = gross, each VAT row base ×
+  // rate = VAT; the payable amount printed as the gross less the deductions.
+  int beziehungen = 0;
+  bool zahlbetragGedruckt = false;
+  // Items whose amounts add up to the net amount (empty when none do); where
+  // they add up to the gross amount instead, they were printed with VAT and
+  // hold their net amounts (`positionenBrutto`).
   std::vector<rechenpos> positionen;
+  bool positionenBrutto = false;
 };
 
 // Reads the totals and the items that add up from the lines of a document.
 rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen);
+
+// Status from evidence, per field: a total, a VAT line or an item's amount
+// confirmed by two independent relations (or by one and a label read on a
+// reliable line) becomes "sicher"; a line of items as a whole never does, as
+// its description, quantity and price are not all checked by the amounts.
+// Runs at the end of the derivations and again after the arithmetic reading.
+void statusAusBelegen(leser& l);
 
 // Readings of an OCR amount with one digit exchanged for a look-alike
 // (7/1, 8/3, 0/6), in cents.

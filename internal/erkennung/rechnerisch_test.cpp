@@ -65,7 +65,10 @@ TEST(Rechnerisch, SummenUndPositionen) {
       {"Bruttopreise mit enthaltener Steuer",
        {seite({"Kaffeebecher | 2 | 8,40 € | 16,80 €", "Versand | 3,99 €", "Gesamtsumme | 20,79 €",
                "enthaltene MwSt. 19 %: 3,32 €"})},
-       "1747", "332", "2079", "2079", {"19"}, {}},
+       "1747", "332", "2079", "2079", {"19"}, {"14.12", "3.35"}},
+      {"Kassenbon: Beträge mit Steuer, Steuerbuchstabe je Zeile, eine Steuerzeile je Satz",
+       {seite({"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,11", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"})},
+       "1300", "211", "1511", "1511", {"19", "7"}, {"3.00", "10.00"}},
       {"Positionen über zwei Seiten mit Übertrag",
        {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),
         seite({"Übertrag | 150,00", "3 Leistung C | 25,00", "Summe netto | 175,00", "MwSt 19 % | 33,25",
@@ -180,6 +183,53 @@ TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {
   ASSERT_EQ(t.daten.positionen.size(), 1u);
   EXPECT_EQ(t.daten.summen.brutto, "119.00");
   EXPECT_EQ(t.felder.at("summen.brutto").hinweis.find("rechnerisch aufgehen"), std::string::npos);
+}
+
+// Whole documents through the text path: what the arithmetic model decides
+// when the labels alone do not, and which statuses its evidence earns.
+TEST(Rechnerisch, GanzeBelege) {
+  // A yearly statement: a price in cents per kWh, a quantity with a thousands
+  // point, instalments deducted once from the gross amount.
+  Ergebnis strom = ausText(textseite({"Stadtwerke Beispiel GmbH", "Jahresabrechnung Strom Nr. 2024-7781",
+                                      "Arbeitspreis | 1.929 kWh | 33,96 ct/kWh | 655,09",
+                                      "Grundpreis | 12 Monate | 10,50 | 126,00", "Summe netto | 781,09",
+                                      "Umsatzsteuer 19 % | 148,41", "Rechnungsbetrag | 929,50",
+                                      "abzüglich geleistete Abschläge | 900,00", "Restbetrag zu zahlen | 29,50"})
+                           .Seiten);
+  ASSERT_EQ(strom.daten.positionen.size(), 2u);
+  const rechnung::Position& arbeit = strom.daten.positionen[0];
+  EXPECT_EQ(arbeit.menge, "1929");
+  EXPECT_EQ(arbeit.einheit, "kWh");
+  EXPECT_EQ(arbeit.einzelpreis, "0.3396");
+  EXPECT_EQ(arbeit.beschreibung, "Arbeitspreis");
+  EXPECT_EQ(strom.daten.summen.netto, "781.09");
+  EXPECT_EQ(strom.daten.summen.gezahlt, "900.00");
+  EXPECT_EQ(strom.daten.summen.zahlbetrag, "29.50");
+  // Net amount: net + VAT = gross, 19 % of it is the VAT, the items add up to it.
+  // Gross: net + VAT, and less the instalments it is the printed remainder.
+  for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+    EXPECT_EQ(strom.felder.at(pfad).guete, "sicher") << pfad;
+  }
+  // Nothing checks the remainder but that one relation; no line is certain.
+  EXPECT_EQ(strom.felder.at("summen.zahlbetrag").guete, "wahrscheinlich");
+  for (const char* pfad : {"positionen.0", "positionen.1"}) EXPECT_EQ(strom.felder.at(pfad).guete, "wahrscheinlich");
+
+  // A hotel: a local tax with its percentage is an item, not a VAT rate; the
+  // VAT table has a row per rate whose sums are the totals.
+  Ergebnis hotel = ausText(textseite({"Hotel Seeblick GmbH", "Rechnung Nr. 4711", "Übernachtung | 2 | 89,00 | 178,00",
+                                      "Frühstück | 2 | 15,00 | 30,00", "Beherbergungssteuer 5 % | 8,90",
+                                      "Summe netto | 216,90", "MwSt 7 % | 178,00 | 12,46", "MwSt 19 % | 38,90 | 7,39",
+                                      "Gesamtbetrag | 236,75"})
+                           .Seiten);
+  EXPECT_EQ(hotel.daten.summen.netto, "216.90");
+  EXPECT_EQ(hotel.daten.summen.steuer, "19.85");
+  EXPECT_EQ(hotel.daten.summen.brutto, "236.75");
+  ASSERT_EQ(hotel.daten.steuern.size(), 2u);
+  EXPECT_EQ(hotel.daten.steuern[0].satz, "7");
+  EXPECT_EQ(hotel.daten.steuern[1].satz, "19");
+  ASSERT_EQ(hotel.daten.positionen.size(), 3u);
+  EXPECT_EQ(hotel.daten.positionen[2].beschreibung, "Beherbergungssteuer");
+  EXPECT_EQ(hotel.daten.positionen[2].netto, "8.90");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// The steps of the arithmetic reading, each named after what it finds: the
+// roles of the lines, the totals with their VAT table, what is deducted after
+// the gross amount, the item lines and what each item's numbers are. The
+// reading (rechnerisch.cpp) runs them in this order; the tests run each alone.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/erkennung/rechnerisch.h"
+
+namespace zelto::erkennung::rechnen {
+
+inline constexpr int64_t Skala = 10000;  // numbers are held in units of 1/10,000
+
+// Bounds of the search (see rechensummen.cpp for what they cost).
+inline constexpr size_t HoechstensKandidaten = 120;
+inline constexpr size_t HoechstensSaetze = 8;
+inline constexpr size_t HoechstensZahlen = 16;
+inline constexpr size_t HoechstensSteuerzeilen = 12;
+inline constexpr size_t AbzugZeilen = 15;
+
+// A number of a line: its value in 1/10,000, its decimals and its word.
+struct zahl {
+  int64_t w = 0;
+  int nk = 0;
+  bool prozent = false;
+  bool cent = false;  // a price in cents per unit ("33,96 ct/kWh"), w already in euros
+  size_t wort = 0;
+};
+
+// A line with its numbers and the roles its words give it.
+struct rzeile {
+  const zeile* z = nullptr;
+  std::vector<std::string> woerter;
+  std::vector<zahl> zahlen;
+  std::vector<size_t> teil;  // per word: the index of its part of the line
+  std::string klein;      // the line's text in lower case
+  std::string beschrift;  // the words that label its amounts (the line above for a line of numbers)
+  int rand = -1;          // index in zahlen of the amount at the right edge, or −1
+  bool posnr = false;     // the line begins with a position number
+  // The words of its label: net, VAT, gross, VAT contained, deduction, subtotal,
+  // and a percentage that is no VAT (surcharge, discount, retention, local tax).
+  bool netto = false, steuer = false, brutto = false, enthalten = false, abzug = false, zwischen = false;
+  bool fremdprozent = false;
+};
+
+// A word as a number: "1.234,56", "12,5000", "-3,00", "12,50-", "1,234.56",
+// "1.929" (a thousands point), "19%", "42"; currency signs at either end are dropped.
+std::optional<zahl> zahlLesen(std::string_view w);
+bool geld(const zahl& z);
+inline int64_t cent(const zahl& z) { return z.w / 100; }
+// At least two letters.
+bool buchstaben(std::string_view s);
+
+// Line roles: every line's numbers and label words.
+std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen);
+
+// VAT of a base (rounded per rate) and VAT contained in a gross amount, in cents.
+int64_t steuerVon(int64_t basis, int64_t satz100);
+int64_t enthalteneSteuer(int64_t brutto, int64_t satz100);
+
+std::string centText(int64_t c);
+std::string zahlText(int64_t w);
+std::string preisText(int64_t w);
+std::string satzText(int64_t satz100);
+
+// An amount candidate of the totals; `c` may be a one-digit repair of the printed amount.
+struct kandidat {
+  int64_t c = 0;
+  size_t zeile = 0;
+  const zahl* n = nullptr;
+  bool repariert = false;
+};
+
+// One row of the VAT table: base × rate = VAT (the base may be absent where
+// the VAT was read as contained in the gross amount).
+struct steuerpaar {
+  const kandidat* basis = nullptr;  // the printed base, or the row's gross where the VAT is contained
+  const kandidat* steuer = nullptr;
+  int64_t satz = 0;
+  int64_t b = 0, v = 0;  // base and VAT in cents
+};
+
+// The chosen totals and the relations that hold between them.
+struct summenwahl {
+  int punkte = -1000;
+  const kandidat *n = nullptr, *v = nullptr, *g = nullptr;
+  std::vector<steuerpaar> paare;
+  bool enthalten = false;
+  int64_t netto = 0, steuer = 0, brutto = 0;
+  int beziehungen = 0;  // relations satisfied: net + VAT = gross, and each VAT row base × rate = VAT
+};
+
+// The rates the document prints (19 and 7 first), at most HoechstensSaetze.
+std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz);
+// The amount candidates of the totals: amounts on lines with a totals word,
+// then the last amounts of the document.
+std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
+// The totals: net + VAT = gross with one rate, or a VAT table of rows per rate
+// whose bases and VAT add up to the totals, or VAT contained in the gross.
+summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
+
+// The payable amount: the gross amount less what the lines after it deduct,
+// each deduction once, where the remainder is printed.
+struct abzuege {
+  int64_t zahlbetrag = 0, gezahlt = 0;
+  const zeile* z = nullptr;  // the remainder's line, or none
+};
+abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto);
+
+// The item lines: the amount-bearing lines above the totals whose amounts
+// add up to `summe`, read backwards from line `ab`. On scanned lines one
+// amount may be repaired by one digit when that alone makes them agree.
+struct positionszeilen {
+  std::vector<size_t> zeilen;
+  size_t repariert = static_cast<size_t>(-1);  // the line of the repaired amount
+  int64_t reparaturCent = 0;
+};
+positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe);
+
+// One item from its amount line i: its block of lines, quantity × unit price
+// = amount, and the description without the numbers of other columns.
+// `vorige` is the previous item's line (or none), `naechste` the next one's.
+rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
+                        std::optional<int64_t> nettoCent);
+
+}  // namespace zelto::erkennung::rechnen

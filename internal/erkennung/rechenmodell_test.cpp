@@ -1,0 +1,177 @@
+// The steps of the arithmetic reading one by one: numbers and line roles,
+// totals with their VAT table, deductions after the gross amount, and what an
+// item's numbers are.
+#include "internal/erkennung/rechenmodell.h"
+
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung::rechnen {
+namespace {
+
+struct Dokument {
+  std::vector<zeile> zeilen;
+  std::vector<rzeile> rz;
+};
+
+// Lines of one page ("|" separates the parts of a line).
+Dokument dokument(std::initializer_list<std::string_view> zeilen, std::optional<int> g = std::nullopt) {
+  Dokument d;
+  d.zeilen = zeilenListe(test::textseite(zeilen, g).Seiten);
+  d.rz = zeilenRollen(d.zeilen);
+  return d;
+}
+
+TEST(Rechenmodell, ZahlenLesen) {
+  struct Fall {
+    const char* wort;
+    std::optional<int64_t> wert;  // in 1/10,000
+    bool prozent = false;
+  };
+  const Fall faelle[] = {
+      {"1.234,56", 12345600},   {"12,5000", 125000},  {"-3,00", -30000},    {"12,50-", -125000},
+      {"1,234.56", 12345600},   {"1.929", 19290000},  {"1.250.000", 12500000000}, {"19%", 190000, true},
+      {"0,1234", 1234},         {"0.125", std::nullopt}, {"15.03.2024", std::nullopt}, {"1.23.45", std::nullopt},
+      {"A4", std::nullopt},     {"(42,00€)", 420000},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.wort);
+    auto z = zahlLesen(f.wort);
+    ASSERT_EQ(z.has_value(), f.wert.has_value());
+    if (!z) continue;
+    EXPECT_EQ(z->w, *f.wert);
+    EXPECT_EQ(z->prozent, f.prozent);
+  }
+}
+
+TEST(Rechenmodell, ZeilenRollen) {
+  const Dokument d = dokument({"Arbeitspreis | 1.929 kWh | 33,96 ct/kWh | 655,09", "Frachtzuschlag 10 % | 5,00",
+                               "Beherbergungssteuer 5 % | 6,00", "MwSt 19 % | 19,00", "Zwischensumme | 100,00"});
+  // A price in cents per unit is held in euros and is no amount of the line.
+  ASSERT_EQ(d.rz[0].zahlen.size(), 3u);
+  EXPECT_EQ(d.rz[0].zahlen[0].w, 19290000);
+  EXPECT_TRUE(d.rz[0].zahlen[1].cent);
+  EXPECT_EQ(d.rz[0].zahlen[1].w, 3396);
+  EXPECT_EQ(d.rz[0].rand, 2);
+  // Percentages that are no VAT rate, though one of them names a tax.
+  EXPECT_TRUE(d.rz[1].fremdprozent);
+  EXPECT_TRUE(d.rz[2].fremdprozent);
+  EXPECT_FALSE(d.rz[3].fremdprozent);
+  EXPECT_TRUE(d.rz[3].steuer);
+  EXPECT_TRUE(d.rz[4].zwischen);
+}
+
+TEST(Rechenmodell, SummenUndSteuertabelle) {
+  struct Fall {
+    const char* name;
+    std::initializer_list<std::string_view> zeilen;
+    int64_t netto, steuer, brutto;
+    std::vector<int64_t> saetze;  // rates × 100 of the VAT rows
+  };
+  const Fall faelle[] = {
+      {"eine Zeile je Satz: Satz, Netto, Steuer, Brutto",
+       {"Buch | 2 | 10,00 | 20,00", "Kabel | 1 | 10,00 | 10,00", "Satz | Netto | MwSt | Brutto",
+        "7 % | 20,00 | 1,40 | 21,40", "19 % | 10,00 | 1,90 | 11,90", "Summe | 30,00 | 3,30 | 33,30"},
+       3000, 330, 3330, {700, 1900}},
+      {"Kassenbon: Steuerbuchstaben mit enthaltener Steuer je Satz",
+       {"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,11", "A 19 % | 11,90 | 1,90",
+        "B 7 % | 3,21 | 0,21"},
+       1300, 211, 1511, {1900, 700}},
+      {"ein Frachtzuschlag mit Prozent ist kein Steuersatz",
+       {"Ware | 50,00", "Frachtzuschlag 10 % | 5,00", "Nettobetrag | 55,00", "MwSt 19 % | 10,45",
+        "Gesamtbetrag | 65,45"},
+       5500, 1045, 6545, {1900}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const Dokument d = dokument(f.zeilen);
+    const std::vector<kandidat> kand = kandidatenFinden(d.rz);
+
+    const summenwahl w = summenFinden(d.rz, kand);
+    ASSERT_NE(w.g, nullptr);
+    EXPECT_EQ(w.netto, f.netto);
+    EXPECT_EQ(w.steuer, f.steuer);
+    EXPECT_EQ(w.brutto, f.brutto);
+    std::vector<int64_t> saetze;
+    for (const steuerpaar& p : w.paare) saetze.push_back(p.satz);
+    EXPECT_EQ(saetze, f.saetze);
+  }
+}
+
+TEST(Rechenmodell, AbzuegeNachDemBruttobetrag) {
+  struct Fall {
+    const char* name;
+    std::initializer_list<std::string_view> zeilen;  // the first is the gross amount
+    int64_t zahlbetrag, gezahlt;
+    bool gefunden;
+  };
+  const Fall faelle[] = {
+      {"Anzahlung abgezogen", {"Gesamt | 1.190,00", "abzüglich Anzahlung | 500,00", "Zu zahlen | 690,00"}, 69000, 50000, true},
+      {"bezahlt, Saldo null", {"Gesamt | 119,00", "Zahlung erhalten am 02.03. | 119,00", "Saldo | 0,00"}, 0, 11900, true},
+      {"zwei gleiche Abschläge, der zweite ist kein Rest",
+       {"Gesamt | 1.000,00", "Abschlag Januar | 500,00", "Abschlag Februar | 500,00", "Restbetrag | 0,00"}, 0, 100000, true},
+      {"Summe der Abzüge zählt nicht noch einmal",
+       {"Gesamt | 1.000,00", "abzgl. 1. Teilrechnung | 300,00", "abzgl. 2. Teilrechnung | 200,00",
+        "Summe Abzüge | 500,00", "Noch zu zahlen | 500,00"},
+       50000, 50000, true},
+      {"Einbehalt genannt und abgezogen: einmal",
+       {"Gesamt | 10.000,00", "Sicherheitseinbehalt 5 % | 500,00", "abzüglich Einbehalt | 500,00",
+        "Auszahlungsbetrag | 9.500,00"},
+       950000, 50000, true},
+      {"Guthaben bleibt Guthaben",
+       {"Gesamt | 100,00", "bereits gezahlt | 150,00", "Guthaben | 50,00"}, -5000, 15000, true},
+      {"Skonto ist kein Abzug", {"Gesamt | 119,00", "abzüglich 2 % Skonto | 2,38", "Zahlbetrag bei Skonto | 116,62"},
+       11900, 0, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const Dokument d = dokument(f.zeilen);
+    const abzuege a = abzuegeFinden(d.rz, 0, cent(d.rz[0].zahlen[static_cast<size_t>(d.rz[0].rand)]));
+    EXPECT_EQ(a.z != nullptr, f.gefunden);
+    EXPECT_EQ(a.zahlbetrag, f.zahlbetrag);
+    EXPECT_EQ(a.gezahlt, f.gezahlt);
+  }
+}
+
+TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
+  struct Fall {
+    const char* name;
+    std::initializer_list<std::string_view> zeilen;  // the item's amount line is the last
+    std::string menge, einheit, preis, beschreibung, artikel;
+    bool mengeMalPreis;
+  };
+  const Fall faelle[] = {
+      {"Zahlen im Text bleiben Text", {"Sekt 0,75 l | 6 | 5,00 | 30,00"}, "6", "", "5.00", "Sekt 0,75 l", "", true},
+      {"Prozent und Maß im Text", {"Vollmilch 3,5 %, 12 × 1 l | 2 | 13,20 | 26,40"}, "2", "", "13.20",
+       "Vollmilch 3,5 %, 12 × 1 l", "", true},
+      {"Artikelnummer vor dem Text", {"869291 Vollmilch | 2 | 1,19 | 2,38"}, "2", "", "1.19", "Vollmilch", "869291", true},
+      {"Preis mit vier Stellen", {"Schrauben | 1.000 Stk | 0,0425 | 42,50"}, "1000", "Stk", "0.0425", "Schrauben", "", true},
+      {"Preis in Cent je Einheit, Menge mit Tausenderpunkt", {"Arbeitspreis | 1.929 kWh | 33,96 ct/kWh | 655,09"},
+       "1929", "kWh", "0.3396", "Arbeitspreis", "", true},
+      {"ohne Menge × Preis", {"Pauschale Anfahrt | 45,00"}, "1", "", "45.00", "Pauschale Anfahrt", "", false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const Dokument d = dokument(f.zeilen);
+    const size_t i = d.rz.size() - 1;
+    const rechenpos p = positionLesen(d.rz, i, std::nullopt, d.rz.size(), std::nullopt);
+    EXPECT_EQ(p.p.menge, f.menge);
+    EXPECT_EQ(p.p.einheit, f.einheit);
+    EXPECT_EQ(p.p.einzelpreis, f.preis);
+    EXPECT_EQ(p.p.beschreibung, f.beschreibung);
+    EXPECT_EQ(p.p.artikel, f.artikel);
+    EXPECT_EQ(p.mengeMalPreis, f.mengeMalPreis);
+  }
+}
+
+TEST(Rechenmodell, PositionenFinden) {
+  // Read backwards from the totals; a subtotal line is no item, an amount above the items is not taken.
+  const Dokument d = dokument({"Gegenstandswert | 5.000,00", "Leistung A | 100,00", "Zwischensumme | 100,00",
+                               "Leistung B | 50,00", "Netto | 150,00"});
+  EXPECT_EQ(positionenFinden(d.rz, 4, 15000).zeilen, (std::vector<size_t>{1, 3}));
+  EXPECT_TRUE(positionenFinden(d.rz, 4, 14000).zeilen.empty());
+}
+
+}  // namespace
+}  // namespace zelto::erkennung::rechnen

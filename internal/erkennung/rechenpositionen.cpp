@@ -1,0 +1,230 @@
+// Items of the arithmetic reading: the amount lines that add up to the net
+// (or gross) amount, and within an item the numbers that are its quantity,
+// its unit price and its amount; what is left of its text is its description.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <unordered_map>
+
+#include "internal/erkennung/rechenmodell.h"
+
+namespace zelto::erkennung::rechnen {
+
+namespace {
+
+bool ziffer(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view ohnePunkt(std::string_view w) { return w.ends_with(".") ? w.substr(0, w.size() - 1) : w; }
+
+// An article code: capitals and digits, or five and more digits.
+bool artikelcode(std::string_view c) {
+  if (zahlLesen(c) && !(c.size() >= 5 && std::all_of(c.begin(), c.end(), ziffer))) return false;
+  if (std::all_of(c.begin(), c.end(), ziffer)) return c.size() >= 5;
+  return std::any_of(c.begin(), c.end(), ziffer) && std::none_of(c.begin(), c.end(), [](char x) { return x >= 'a' && x <= 'z'; }) &&
+         std::any_of(c.begin(), c.end(), [](char x) { return x >= 'A' && x <= 'Z'; });
+}
+
+// Quantity × unit price (per 1, 10, 100 or 1,000 units) = amount, in cents, within one cent.
+bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag) {
+  for (int64_t je : {1, 10, 100, 1000}) {
+    const __int128 produkt = static_cast<__int128>(menge) * preis;
+    const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
+    const int64_t c = static_cast<int64_t>((produkt + teiler / 2) / teiler);
+    if (std::abs(c - betrag) <= 1) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
+  positionszeilen ergebnis;
+  constexpr size_t Keine = static_cast<size_t>(-1);
+  std::vector<size_t> kette;
+  std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
+  std::optional<size_t> anfang;
+  for (size_t i = std::min(ab, rz.size()); i-- > 0;) {
+    const rzeile& l = rz[i];
+    if (l.rand < 0 || l.zwischen) continue;
+    kette.push_back(i);
+    summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
+    if (summen.back() == summe) anfang = kette.size();
+  }
+  if (!anfang) {
+    // Taken only when exactly one line and one digit make the items agree.
+    std::unordered_multimap<int64_t, size_t> nachSumme;
+    for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
+    int loesungen = 0;
+    for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
+      const rzeile& l = rz[kette[k]];
+      if (!l.z->ocr) continue;
+      const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+      for (int64_t neu : ziffernVarianten(alt)) {
+        std::optional<size_t> bis;
+        for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
+          if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
+        }
+        if (!bis) continue;
+        if (++loesungen > 1) break;
+        anfang = *bis + 1;
+        ergebnis.repariert = kette[k];
+        ergebnis.reparaturCent = neu;
+      }
+    }
+    if (loesungen != 1) {
+      anfang.reset();
+      ergebnis.repariert = Keine;
+    }
+  }
+  if (anfang) ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - *anfang), kette.rend());
+  return ergebnis;
+}
+
+rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
+                        std::optional<int64_t> nettoCent) {
+  const rzeile& l = rz[i];
+  // The block: a row whose amount stands alone one line below its text
+  // begins at the text; description lines below the row belong to it until
+  // the next row, a position number or a gap.
+  size_t von = i, bis = i + 1;
+  std::string ohneZahlen;
+  for (size_t w = 0; w < l.woerter.size(); ++w) {
+    if (std::none_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) {
+      ohneZahlen += l.woerter[w];
+    }
+  }
+  if (!buchstaben(ohneZahlen)) {
+    for (size_t j = i; j-- > (vorige ? *vorige + 1 : 0) && i - j <= 4;) {
+      if (rz[j].z->seite != l.z->seite) break;
+      von = j;
+      if (rz[j].posnr || buchstaben(rz[j].klein)) {
+        if (rz[j].posnr) break;
+        // Text without a position number: take it and look no further up
+        // unless the line above it opens the row with its number.
+        if (j > 0 && (!vorige || j - 1 > *vorige) && rz[j - 1].posnr && rz[j - 1].rand < 0 &&
+            rz[j - 1].z->seite == l.z->seite) {
+          von = j - 1;
+        }
+        break;
+      }
+    }
+  }
+  for (size_t j = i + 1; j < naechste && j - i <= 3; ++j) {
+    const rzeile& u = rz[j];
+    const rzeile& o = rz[j - 1];
+    if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
+        !buchstaben(u.klein)) {
+      break;
+    }
+    // A line starting left of the row's text is no continuation.
+    if (!u.z->teile.empty() && !l.z->teile.empty() && u.z->teile.front().X + 2 < l.z->teile.front().X) break;
+    bis = j + 1;
+  }
+
+  rechenpos pos;
+  pos.z = l.z;
+  const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
+  const int64_t betrag = nettoCent.value_or(cent(gedruckt));
+  pos.p.netto = centText(betrag);
+
+  struct stelle {
+    size_t zeile;
+    const zahl* n;
+  };
+  // A number inside the text: a word with a letter follows it in its part of the line.
+  auto imText = [&](size_t j, const zahl& n) {
+    const rzeile& z = rz[j];
+    for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
+      const std::string& x = z.woerter[w];
+      if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
+      if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<stelle> zahlen;
+  for (size_t j = von; j < bis; ++j) {
+    for (const zahl& n : rz[j].zahlen) {
+      if (j == i && &n == &gedruckt) continue;
+      if (zahlen.size() < HoechstensZahlen) zahlen.push_back({j, &n});
+    }
+  }
+  // Quantity × unit price = the printed amount; numbers in their own columns
+  // are tried before numbers inside the text.
+  std::optional<std::pair<stelle, stelle>> mp;
+  for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
+    for (const stelle& q : zahlen) {
+      if (q.n->prozent || q.n->w <= 0 || (rz[q.zeile].posnr && q.n->wort == 0) || q.n->cent) continue;
+      for (const stelle& p : zahlen) {
+        if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
+        if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
+        if (mengeMalPreis(q.n->w, p.n->w, cent(gedruckt))) mp = std::pair{q, p};
+      }
+    }
+  }
+  std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
+  weg.insert({i, gedruckt.wort});
+  if (mp) {
+    pos.mengeMalPreis = true;
+    pos.p.menge = zahlText(mp->first.n->w);
+    pos.p.einzelpreis = preisText(mp->second.n->w);
+    weg.insert({mp->first.zeile, mp->first.n->wort});
+    weg.insert({mp->second.zeile, mp->second.n->wort});
+    if (mp->second.n->cent && mp->second.n->wort + 1 < rz[mp->second.zeile].woerter.size()) {
+      weg.insert({mp->second.zeile, mp->second.n->wort + 1});
+    }
+    const rzeile& ql = rz[mp->first.zeile];
+    const size_t nach = mp->first.n->wort + 1;
+    if (nach < ql.woerter.size() && buchstaben(ql.woerter[nach]) && ql.woerter[nach].size() <= 10 &&
+        !zahlLesen(ql.woerter[nach]) && ql.woerter[nach] != "x" && ql.woerter[nach] != "à") {
+      pos.p.einheit = ql.woerter[nach];
+      weg.insert({mp->first.zeile, nach});
+    }
+  } else {
+    pos.p.menge = std::string(1, '1');
+    pos.p.einzelpreis = pos.p.netto;
+  }
+  // Numbers in the columns of amounts, rates and codes are no part of the
+  // description; numbers inside the text are ("Sekt 0,75 l").
+  for (size_t j = von; j < bis; ++j) {
+    for (const zahl& n : rz[j].zahlen) {
+      if (imText(j, n)) continue;
+      if (n.prozent && pos.satz.empty()) pos.satz = zahlText(n.w);
+      if (n.prozent || n.nk >= 2 || n.cent) weg.insert({j, n.wort});
+      if (n.prozent && n.wort + 1 < rz[j].woerter.size() && rz[j].woerter[n.wort + 1].starts_with("%")) {
+        weg.insert({j, n.wort + 1});
+      }
+    }
+  }
+  const rzeile& erste = rz[von];
+  size_t codeWort = 0;
+  if (erste.posnr) {
+    pos.p.nr = std::string(ohnePunkt(erste.woerter.front()));
+    weg.insert({von, 0});
+    codeWort = 1;
+  }
+  // An article code in front of the text: capitals and digits, or a long number.
+  if (erste.woerter.size() > codeWort + 1 && artikelcode(erste.woerter[codeWort]) &&
+      !weg.contains({von, codeWort})) {
+    pos.p.artikel = erste.woerter[codeWort];
+    weg.insert({von, codeWort});
+  }
+  std::string beschreibung;
+  for (size_t j = von; j < bis; ++j) {
+    std::string zeilentext;
+    for (size_t w = 0; w < rz[j].woerter.size(); ++w) {
+      const std::string& wort = rz[j].woerter[w];
+      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || wort == "%") continue;
+      if (!zeilentext.empty()) zeilentext += ' ';
+      zeilentext += wort;
+    }
+    if (zeilentext.empty()) continue;
+    if (!beschreibung.empty()) beschreibung += '\n';
+    beschreibung += zeilentext;
+  }
+  pos.p.beschreibung = beschreibung;
+  return pos;
+}
+
+}  // namespace zelto::erkennung::rechnen

@@ -1,0 +1,254 @@
+// Totals, VAT table and deductions of the arithmetic reading.
+//
+// The search is bounded. The totals are looked for among at most
+// `HoechstensKandidaten` (120) amounts: those on lines with a totals word, then
+// the last ones of the document, whatever its length. With one rate, pairs of
+// them against at most `HoechstensSaetze` (8) rates, the gross amount looked up
+// by value: 120 × 120 × 8 = 115,200 comparisons. A VAT table: at most 120 × 120
+// × 8 row candidates once more, of which at most `HoechstensSteuerzeilen` (12)
+// rows are kept and every run of consecutive rows (78) is summed and looked up.
+// VAT contained in the gross: 120 × 8 × 120. On scanned pages where nothing
+// adds up as printed the same once more with one-digit variants (at most 240
+// candidates: four times the above). So the worst case, 40 pages with 2,000
+// amounts, costs the same search as one page; what grows with the document is
+// the linear pass over its lines (rechenzeilen.cpp) and over the item lines.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "internal/erkennung/rechenmodell.h"
+
+namespace zelto::erkennung::rechnen {
+
+namespace {
+
+// Words of a line after the gross amount that deduct from it: payments,
+// prepayments, instalments, retentions, earlier partial invoices.
+const RE2 AbzugWort(
+    R"re(abzüglich|abzgl|bereits|gezahlt|bezahlt|geleistet|erhalten|anzahlung|akonto|a-?\s?conto|vorauszahlung|teilzahlung|abschlag|teilrechnung|einbehalt|rückbehalt|zahlung|zahlungseingang|überweisung|gutschrift|verrechnet|prepaid|paid|payment|deposit|retention)re");
+const RE2 Skonto(R"re(skonto|discount|bei zahlung)re");
+
+bool ratenzeile(const rzeile& l, int64_t satz100) {
+  if (l.fremdprozent) return false;
+  for (const zahl& n : l.zahlen) {
+    if (n.prozent && n.w / 100 == satz100) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz) {
+  std::vector<int64_t> saetze = {1900, 700};
+  for (const rzeile& l : rz) {
+    if (l.fremdprozent) continue;
+    for (const zahl& n : l.zahlen) {
+      if (!n.prozent || n.w <= 0 || n.w > 30 * Skala || n.nk > 2) continue;
+      const int64_t s100 = n.w / 100;
+      if (std::find(saetze.begin(), saetze.end(), s100) == saetze.end() && saetze.size() < HoechstensSaetze) {
+        saetze.push_back(s100);
+      }
+    }
+  }
+  return saetze;
+}
+
+std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz) {
+  std::vector<kandidat> kand, spaet;
+  for (size_t i = 0; i < rz.size(); ++i) {
+    const rzeile& l = rz[i];
+    const bool wort = l.netto || l.steuer || l.brutto || l.enthalten;
+    for (const zahl& n : l.zahlen) {
+      if (!geld(n)) continue;
+      (wort ? kand : spaet).push_back({cent(n), i, &n, false});
+    }
+  }
+  if (kand.size() > HoechstensKandidaten) kand.erase(kand.begin(), kand.end() - HoechstensKandidaten);
+  for (size_t k = spaet.size(); k-- > 0 && kand.size() < HoechstensKandidaten;) kand.push_back(spaet[k]);
+  std::sort(kand.begin(), kand.end(), [](const kandidat& a, const kandidat& b) {
+    return a.zeile != b.zeile ? a.zeile < b.zeile : a.n->wort < b.n->wort;
+  });
+  return kand;
+}
+
+summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks) {
+  const std::vector<int64_t> saetze = saetzeFinden(rz);
+  // The rates printed on lines with a VAT word: a document of several rates
+  // is not read as one of them alone.
+  std::set<int64_t> steuersaetze;
+  for (const rzeile& l : rz) {
+    if (!l.steuer || l.enthalten || l.fremdprozent) continue;
+    for (const zahl& n : l.zahlen) {
+      if (n.prozent && n.w > 0 && n.w <= 30 * Skala) steuersaetze.insert(n.w / 100);
+    }
+  }
+  auto auf = [&](const kandidat& k, bool rzeile::*rolle) { return rz[k.zeile].*rolle; };
+  auto satzAuf = [&](const kandidat& k, int64_t satz100) { return ratenzeile(rz[k.zeile], satz100); };
+
+  summenwahl beste;
+  std::unordered_multimap<int64_t, size_t> nachWert;
+  for (size_t i = 0; i < ks.size(); ++i) nachWert.emplace(ks[i].c, i);
+  auto bewerten = [&](summenwahl w, int punkte) {
+    int reparaturen = (w.n && w.n->repariert) + (w.v && w.v->repariert) + (w.g && w.g->repariert);
+    for (const steuerpaar& p : w.paare) reparaturen += (p.basis && p.basis->repariert) + p.steuer->repariert;
+    if (reparaturen > 1) return;
+    w.punkte = punkte - 2 * reparaturen;
+    const size_t gz = w.g ? w.g->zeile : 0, bz = beste.g ? beste.g->zeile : 0;
+    if (w.punkte > beste.punkte || (w.punkte == beste.punkte && gz > bz)) beste = std::move(w);
+  };
+
+  // One rate: net, VAT and gross.
+  for (const kandidat& n : ks) {
+    if (n.c <= 0) continue;
+    for (const kandidat& v : ks) {
+      if (&v == &n || v.c <= 0 || v.c >= n.c || auf(v, &rzeile::fremdprozent)) continue;
+      for (int64_t satz : saetze) {
+        const int64_t diff = std::abs(v.c - steuerVon(n.c, satz));
+        if (diff > 2) continue;
+        auto [von, bis] = nachWert.equal_range(n.c + v.c);
+        for (auto it = von; it != bis; ++it) {
+          const kandidat& g = ks[it->second];
+          if (&g == &n || &g == &v) continue;
+          int p = (auf(n, &rzeile::netto) ? 3 : 0) + (auf(v, &rzeile::steuer) ? 3 : 0) +
+                  (auf(g, &rzeile::brutto) ? 3 : 0) + (satzAuf(v, satz) ? 2 : 0) + (diff == 0 ? 1 : 0) +
+                  (n.zeile <= v.zeile && v.zeile <= g.zeile ? 1 : 0);
+          if (g.zeile > n.zeile + 15 || n.zeile > g.zeile + 15) p -= 2;
+          if (steuersaetze.size() > 1) p -= 4;
+          if (p < 6) continue;
+          bewerten({0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
+        }
+      }
+    }
+  }
+
+  // A VAT table: rows of rate, base and VAT (or rate, gross and contained
+  // VAT, as under a receipt), one per line, whose sums are the totals.
+  std::vector<steuerpaar> zeilen;
+  for (size_t i = 0; i < ks.size() && zeilen.size() < HoechstensSteuerzeilen; ++i) {
+    const kandidat& v = ks[i];
+    if (v.c <= 0 || auf(v, &rzeile::fremdprozent)) continue;
+    if (!zeilen.empty() && zeilen.back().steuer->zeile == v.zeile) continue;
+    for (const kandidat& b : ks) {
+      if (&b == &v || b.c <= v.c) continue;
+      const bool gleich = b.zeile == v.zeile;
+      if (!gleich && (b.zeile + 1 != v.zeile || !auf(v, &rzeile::steuer))) continue;
+      std::optional<steuerpaar> zeile;
+      int64_t naechste = 2;
+      for (int64_t satz : saetze) {
+        if (!satzAuf(v, satz)) continue;
+        const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
+        // Without a VAT word the row may print its gross beside its VAT; the
+        // base is their difference. The closer reading wins.
+        const int64_t alsBrutto =
+            gleich && !auf(v, &rzeile::steuer) ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
+        if (alsBasis < naechste && alsBasis <= alsBrutto) {
+          zeile = steuerpaar{&b, &v, satz, b.c, v.c};
+          naechste = alsBasis;
+        } else if (alsBrutto < naechste) {
+          zeile = steuerpaar{&b, &v, satz, b.c - v.c, v.c};
+          naechste = alsBrutto;
+        }
+      }
+      if (!zeile) continue;
+      zeilen.push_back(*zeile);
+      break;
+    }
+  }
+  for (size_t a = 0; a < zeilen.size(); ++a) {
+    int64_t netto = 0, steuer = 0;
+    std::set<int64_t> saetzeDerZeilen;
+    for (size_t b = a; b < zeilen.size() && b < a + HoechstensSteuerzeilen; ++b) {
+      if (b > a && zeilen[b].steuer->zeile > zeilen[b - 1].steuer->zeile + 3) break;
+      if (!saetzeDerZeilen.insert(zeilen[b].satz).second) break;
+      netto += zeilen[b].b;
+      steuer += zeilen[b].v;
+      if (b == a) continue;
+      auto [von, bis] = nachWert.equal_range(netto + steuer);
+      for (auto it = von; it != bis; ++it) {
+        const kandidat& g = ks[it->second];
+        if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
+          continue;  // the gross of a row, not of the table
+        }
+        const kandidat* n = nullptr;
+        for (auto [nv, nb] = nachWert.equal_range(netto); nv != nb; ++nv) n = &ks[nv->second];
+        const kandidat* v = nullptr;
+        for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) v = &ks[vv->second];
+        const int zahl = static_cast<int>(b - a + 1);
+        const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0);
+        std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
+        bewerten({0, n, v, &g, std::move(paare), false, netto, steuer, g.c, zahl + 1}, p);
+      }
+    }
+  }
+
+  // Gross prices: the VAT contained in the gross amount.
+  for (const kandidat& v : ks) {
+    if (v.c <= 0 || !auf(v, &rzeile::enthalten) || auf(v, &rzeile::fremdprozent)) continue;
+    for (int64_t satz : saetze) {
+      if (!satzAuf(v, satz)) continue;
+      for (const kandidat& g : ks) {
+        if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
+        const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
+        bewerten({0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
+      }
+    }
+  }
+  return beste;
+}
+
+abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto) {
+  abzuege a;
+  a.zahlbetrag = brutto;
+  struct posten {
+    int64_t c;
+    const zeile* z;
+    bool abzug;
+  };
+  std::vector<posten> folge;
+  for (size_t i = bruttoZeile + 1; i < rz.size() && i <= bruttoZeile + AbzugZeilen; ++i) {
+    const rzeile& l = rz[i];
+    if (l.rand < 0) continue;
+    folge.push_back({std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)])), l.z,
+                     (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein)});
+  }
+  // The remainder is the first amount that the gross amount less the
+  // deductions above it comes to (0,00 when paid; a credit, kept negative,
+  // where more was paid than is owed). Each deduction counts once: where only
+  // leaving one out makes the sums agree, it was the same deduction printed
+  // twice or the total of the ones above it.
+  // A remainder on a line without a deduction word is preferred to one on a
+  // deduction line (the second of two equal prepayments is no remainder).
+  for (int durchgang = 0; durchgang < 2; ++durchgang) {
+  for (size_t r = 1; r < folge.size(); ++r) {
+    if (durchgang == 0 && folge[r].abzug) continue;
+    std::vector<int64_t> abzug;
+    int64_t summe = 0;
+    for (size_t j = 0; j < r; ++j) {
+      if (folge[j].abzug && folge[j].c > 0) {
+        abzug.push_back(folge[j].c);
+        summe += folge[j].c;
+      }
+    }
+    if (abzug.empty()) continue;
+    auto trifft = [&](int64_t gezahlt) { return std::abs(brutto - gezahlt) == folge[r].c; };
+    std::optional<int64_t> gezahlt;
+    if (trifft(summe)) gezahlt = summe;
+    int64_t davor = 0;
+    for (size_t j = 0; j < abzug.size() && !gezahlt; ++j) {
+      const bool doppelt = (j > 0 && abzug[j] == abzug[j - 1]) || (j > 1 && abzug[j] == davor);
+      if (doppelt && trifft(summe - abzug[j])) gezahlt = summe - abzug[j];
+      davor += abzug[j];
+    }
+    if (!gezahlt) continue;
+    a.gezahlt = *gezahlt;
+    a.zahlbetrag = brutto - *gezahlt;
+    a.z = folge[r].z;
+    return a;
+  }
+  }
+  return a;
+}
+
+}  // namespace zelto::erkennung::rechnen

@@ -1,0 +1,222 @@
+// Line roles of the arithmetic reading: every number of a line with its word,
+// the amount at the line's right edge and the label words that say what the
+// line's amounts may be.
+#include <algorithm>
+#include <cstdlib>
+
+#include "internal/basis/format.h"
+#include "internal/erkennung/muster.h"
+#include "internal/erkennung/rechenmodell.h"
+
+namespace zelto::erkennung::rechnen {
+
+namespace {
+
+// Percentages that are no VAT rate: surcharges, discounts, retentions and
+// local taxes print a rate and an amount as a VAT line does.
+const RE2 FremdProzent(
+    R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|city ?tax|tourismus|provision|discount|surcharge|retention)re");
+
+bool ziffer(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view ohneVorn(std::string_view w, std::string_view vorn) {
+  return w.starts_with(vorn) ? w.substr(vorn.size()) : w;
+}
+
+std::string_view ohneHinten(std::string_view w, std::string_view hinten) {
+  return w.ends_with(hinten) ? w.substr(0, w.size() - hinten.size()) : w;
+}
+
+// A price in cents per unit: "ct", "ct/kWh", "Cent".
+bool centWort(std::string_view w) {
+  const std::string k = klein(w);
+  return k == "ct" || k.starts_with("ct/") || k == "cent" || k.starts_with("cent/");
+}
+
+}  // namespace
+
+std::optional<zahl> zahlLesen(std::string_view w) {
+  for (std::string_view vorn : {"(", "€", "EUR"}) w = ohneVorn(w, vorn);
+  for (int k = 0; k < 3; ++k) {
+    for (std::string_view hinten : {")", ":", ";", "*", "€", "EUR"}) w = ohneHinten(w, hinten);
+  }
+  zahl z;
+  if (w.ends_with("%")) {
+    z.prozent = true;
+    w.remove_suffix(1);
+  }
+  bool negativ = false;
+  for (std::string_view minus : {"-", "−", "–", "+"}) {
+    if (w.starts_with(minus)) {
+      negativ = minus != "+";
+      w.remove_prefix(minus.size());
+      break;
+    }
+  }
+  if (w.size() > 1 && w.back() == '-') {
+    negativ = true;
+    w.remove_suffix(1);
+  }
+  if (w.empty() || !ziffer(w.front()) || !ziffer(w.back()) || w.size() > 16) return std::nullopt;
+  // The decimal mark: a comma followed by 1–4 digits at the end (German), or a
+  // point followed by exactly two (English); the other mark groups thousands.
+  // Without a decimal mark a point before groups of three groups thousands
+  // ("1.929 kWh") where the first group is no zero.
+  const size_t komma = w.rfind(','), punkt = w.rfind('.');
+  char dezimal = 0, tausend = 0;
+  if (komma != std::string_view::npos && w.size() - komma - 1 <= 4 &&
+      (punkt == std::string_view::npos || punkt < komma)) {
+    dezimal = ',';
+    tausend = '.';
+  } else if (punkt != std::string_view::npos && w.size() - punkt - 1 == 2 &&
+             (komma == std::string_view::npos || komma < punkt)) {
+    dezimal = '.';
+    tausend = ',';
+  } else if (komma == std::string_view::npos && punkt != std::string_view::npos && w.front() != '0') {
+    tausend = '.';
+  }
+  const size_t marke = dezimal ? w.rfind(dezimal) : w.size();
+  const std::string_view ganz = w.substr(0, marke);
+  const std::string_view nach = dezimal ? w.substr(marke + 1) : std::string_view();
+  // Thousands groups of three digits, or no separator at all.
+  int64_t wert = 0;
+  size_t gruppe = 0, stellen = 0;
+  bool getrennt = false;
+  for (char c : ganz) {
+    if (c == tausend) {
+      if ((getrennt && gruppe != 3) || (!getrennt && (gruppe == 0 || gruppe > 3))) return std::nullopt;
+      getrennt = true;
+      gruppe = 0;
+      continue;
+    }
+    if (!ziffer(c)) return std::nullopt;
+    wert = wert * 10 + (c - '0');
+    ++gruppe;
+    if (++stellen > 10) return std::nullopt;
+  }
+  if (getrennt && gruppe != 3) return std::nullopt;
+  if (!dezimal && stellen > 7) return std::nullopt;
+  int64_t bruch = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i < nach.size() && !ziffer(nach[i])) return std::nullopt;
+    bruch = bruch * 10 + (i < nach.size() ? nach[i] - '0' : 0);
+  }
+  z.w = (wert * Skala + bruch) * (negativ ? -1 : 1);
+  z.nk = static_cast<int>(nach.size());
+  return z;
+}
+
+bool geld(const zahl& z) { return z.nk == 2 && !z.prozent && !z.cent; }
+
+bool buchstaben(std::string_view s) {
+  int n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;
+  return n >= 2;
+}
+
+std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
+  std::vector<rzeile> r;
+  r.reserve(zeilen.size());
+  for (const zeile& z : zeilen) {
+    rzeile l;
+    l.z = &z;
+    l.klein = klein(z.text);
+    for (size_t t = 0; t < z.teile.size(); ++t) {
+      for (std::string_view w : woerter(z.teile[t].Text)) {
+        l.woerter.emplace_back(w);
+        l.teil.push_back(t);
+      }
+    }
+    if (l.woerter.empty()) {
+      for (std::string_view w : woerter(z.text)) {
+        l.woerter.emplace_back(w);
+        l.teil.push_back(0);
+      }
+    }
+    for (size_t i = 0; i < l.woerter.size(); ++i) {
+      std::string_view w = l.woerter[i];
+      const bool centAngehaengt = w.size() > 2 && (w.ends_with("ct") || w.ends_with("Ct"));
+      if (centAngehaengt) w.remove_suffix(2);
+      auto n = zahlLesen(w);
+      if (!n) continue;
+      n->wort = i;
+      if (i + 1 < l.woerter.size() && l.woerter[i + 1].starts_with("%")) n->prozent = true;
+      if (!n->prozent && (centAngehaengt || (i + 1 < l.woerter.size() && centWort(l.woerter[i + 1])))) {
+        n->cent = true;
+        n->w /= 100;
+      }
+      l.zahlen.push_back(*n);
+    }
+    // The amount at the right edge: the last money amount, behind which only
+    // percentages, currency words or short codes follow.
+    for (int k = static_cast<int>(l.zahlen.size()) - 1; k >= 0; --k) {
+      const zahl& n = l.zahlen[static_cast<size_t>(k)];
+      if (n.prozent) continue;
+      if (geld(n)) l.rand = k;
+      break;
+    }
+    if (!l.woerter.empty()) {
+      std::string_view erstes = ohneHinten(l.woerter.front(), ".");
+      l.posnr = l.woerter.size() > 1 && !erstes.empty() && erstes.size() <= 3 &&
+                std::all_of(erstes.begin(), erstes.end(), ziffer) && erstes != "0";
+    }
+    l.beschrift = l.klein;
+    if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) l.beschrift = r.back().klein;
+    if (!l.zahlen.empty() && (passt(muster().rechenWort, l.klein) || passt(muster().rechenWort, l.beschrift))) {
+      const Muster& m = muster();
+      l.netto = passt(m.rechenNetto, l.beschrift);
+      l.steuer = passt(m.rechenSteuer, l.beschrift);
+      l.brutto = passt(m.rechenBrutto, l.beschrift);
+      l.enthalten = passt(m.rechenEnthalten, l.beschrift);
+      l.abzug = passt(m.rechenAbzug, l.klein);
+      l.zwischen = passt(m.rechenZwischen, l.klein);
+    }
+    l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
+                     passt(FremdProzent, l.klein);
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+int64_t steuerVon(int64_t basis, int64_t satz100) {
+  const int64_t p = basis * satz100;  // cents × rate × 100
+  const int64_t q = p / 10000, r = p % 10000;
+  return q + (std::abs(r) * 2 >= 10000 ? (p < 0 ? -1 : 1) : 0);
+}
+
+int64_t enthalteneSteuer(int64_t brutto, int64_t satz100) {
+  const int64_t p = brutto * satz100, d = 10000 + satz100;
+  const int64_t q = p / d, r = p % d;
+  return q + (std::abs(r) * 2 >= d ? (p < 0 ? -1 : 1) : 0);
+}
+
+std::string centText(int64_t c) {
+  const int64_t a = std::abs(c);
+  return Format("%s%d.%02d", c < 0 ? "-" : "", a / 100, a % 100);
+}
+
+std::string zahlText(int64_t w) {
+  const int64_t a = std::abs(w);
+  std::string s = Format("%s%d", w < 0 ? "-" : "", a / Skala);
+  int64_t bruch = a % Skala;
+  if (bruch == 0) return s;
+  std::string b = Format("%04d", bruch);
+  while (b.size() > 2 && b.back() == '0') b.pop_back();
+  return s + "." + b;
+}
+
+std::string preisText(int64_t w) {
+  const std::string s = zahlText(w);
+  const size_t punkt = s.find('.');
+  if (punkt == std::string::npos) return s + ".00";
+  return s.size() - punkt == 2 ? s + "0" : s;
+}
+
+std::string satzText(int64_t satz100) {
+  if (satz100 % 100 == 0) return Format("%d", satz100 / 100);
+  std::string s = Format("%d.%02d", satz100 / 100, satz100 % 100);
+  if (s.back() == '0') s.pop_back();
+  return s;
+}
+
+}  // namespace zelto::erkennung::rechnen

@@ -261,6 +261,34 @@ test('Briefkopf: die Schlüssel des Korpus bleiben Bit für Bit gleich', async (
   }
 });
 
+// The same for files made here: a letterhead of text, a turned page, a large
+// sheet and a scanned page. Their keys as the program stored them before the
+// strip's drawing was made cheaper.
+test('Briefkopf: die Schlüssel erzeugter Dateien bleiben Bit für Bit gleich', async () => {
+  const EINFACH_SCAN = gescannt(EINFACH, { erste: 1, letzte: 1 });
+  const faelle = [
+    ['kopf-text', textPdf({ seiten: [[
+      { x: 50, y: 60, text: 'Muster Bürobedarf GmbH', groesse: 24 },
+      { x: 400, y: 40, text: 'Tel. 0711 123456' },
+      { x: 50, y: 150, text: 'Rechnung Nr. 2024-0815' },
+    ]] }), '000004c000000000'],
+    ['kopf-gedreht', textPdf({ drehung: 90, seiten: [[
+      { x: 20, y: 300, text: 'Gedrehte Seite', groesse: 40 },
+      { x: 20, y: 700, text: 'Kopf', groesse: 40 },
+    ]] }), '0088888888080808'],
+    ['kopf-quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt', groesse: 60 }]] }),
+      '0080800000000000'],
+    ['kopf-scan', EINFACH_SCAN, '00000000ac00a8c8'],
+  ];
+  for (const [id, pdf, erwartet] of faelle) {
+    server.originale.set(id, pdf);
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.equal(modell.kopf, erwartet, id);
+    assert.equal(await mitDokument(id, (lesen, dok) => lesen.kopfLesen(dok)), erwartet, id);
+  }
+});
+
 test('Anhänge: Namen, Größengrenze, UTF-8 und Byte-Order-Mark', async () => {
   const anhaenge = await mitDokument('anhaenge', async (lesen, dok) =>
     (await lesen.anhaengeLesen(dok)).map((a) => [a.name, a.xml.length, a.xml.slice(0, 12)]),

@@ -5,7 +5,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
@@ -178,6 +179,55 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
   assert.ok(texte.some((x) => /^Seite 2 von 2: Texterkennung \(Scan\) … \d{1,3} %$/.test(x)));
   assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
+});
+
+test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihenfolge gefügt', { timeout: 240_000 }, async () => {
+  // Pages 1, 2 and 1 again of the sample invoice as a scan, read on a
+  // machine of two cores: two engines, started once each, share the pages.
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-scan3-'));
+  let s = null;
+  try {
+    execFileSync('pdftoppm', ['-r', '150', '-f', '1', '-l', '2', '-jpeg', EINFACH, join(ordner, 's')]);
+    const [j1, j2] = readdirSync(ordner).sort().map((d) => readFileSync(join(ordner, d)));
+    server.originale.set('scan-drei', bildPdf([j1, j2, j1], 150));
+    s = await browser.newPage();
+    s.setDefaultTimeout(0);
+    await s.addInitScript(() => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
+      const Echt = globalThis.Worker;
+      globalThis.zeltoOcrWorker = 0;
+      globalThis.Worker = class extends Echt {
+        constructor(adresse, optionen) {
+          super(adresse, optionen);
+          if (String(adresse).includes('tesseract')) globalThis.zeltoOcrWorker++;
+        }
+      };
+    });
+    await s.goto(server.adresse);
+    const { modell, fortschritt, fehler } = await seitenmodellLesen(s, 'scan-drei');
+    assert.equal(fehler, undefined);
+    assert.deepEqual(modell.seiten.map((x) => [x.nr, x.quelle]), [[1, 'ocr'], [2, 'ocr'], [3, 'ocr']]);
+    const [s1, s2, s3] = modell.seiten;
+    assert.ok(alleTexte(s1).includes('471102'));
+    assert.ok(alleTexte(s2).includes('Zahlungsbedingungen') && !alleTexte(s2).includes('471102'));
+    // The same image gives the same lines, whichever engine read it.
+    assert.deepEqual(s3.zeilen, s1.zeilen);
+    assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+    // The share done never goes back while the pages are read side by side.
+    const anteile = fortschritt.map((f) => f.anteil);
+    for (let i = 1; i < anteile.length; i++) assert.ok(anteile[i] >= anteile[i - 1], JSON.stringify(fortschritt.slice(i - 1, i + 1)));
+    assert.equal(fortschritt.at(-1).anteil, 1);
+    const texte = fortschritt.map((f) => f.text);
+    for (const nr of [1, 2, 3]) assert.ok(texte.includes(`Seite ${nr} von 3: Texterkennung wird vorbereitet …`), String(nr));
+
+    // A second reading takes the running engines: none is started again.
+    const wieder = await seitenmodellLesen(s, 'scan-drei');
+    assert.deepEqual(wieder.modell.seiten.map((x) => x.zeilen), modell.seiten.map((x) => x.zeilen));
+    assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+  } finally {
+    await s?.close().catch(() => {});
+    rmSync(ordner, { recursive: true, force: true });
+  }
 });
 
 test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {

@@ -341,14 +341,19 @@ bool grenzeVerletzt(QPDFObjectHandle& o, qpdf_object_type_e typ) {
 // objects belong to the one object that holds them, so they cannot close a
 // loop; the stack, not the call stack, carries deep nesting. Damaged parts
 // are passed over.
-void objektGehen(QPDFObjectHandle objekt, bool& grenze,
-                 const std::function<void(QPDFObjectHandle d, const Eintraege& eintraege, bool strom)>& besuch) {
+//
+// Each dictionary's entries are read out of the library once (the one listing
+// it offers) and serve both the rules and the way down; the stack is the
+// caller's, kept from object to object, and the visit is called directly.
+struct Offen {
+  QPDFObjectHandle o;
+  int tiefe;
+};
+
+template <class Besuch>
+void objektGehen(QPDFObjectHandle& objekt, bool& grenze, std::vector<Offen>& stapel, Besuch&& besuch) {
   static constexpr int kGrenzTiefe = 64;
-  struct Offen {
-    QPDFObjectHandle o;
-    int tiefe;
-  };
-  std::vector<Offen> stapel;
+  stapel.clear();
   // The entries of a container at `tiefe`: containers onto the stack, the
   // rest measured.
   auto inhalt = [&](QPDFObjectHandle& v, int tiefe) {
@@ -367,7 +372,7 @@ void objektGehen(QPDFObjectHandle objekt, bool& grenze,
       inhalt(v, tiefe + 1);
     }
   };
-  auto feld = [&](QPDFObjectHandle a, int tiefe) {
+  auto feld = [&](QPDFObjectHandle& a, int tiefe) {
     for (auto& v : a.getArrayAsVector()) inhalt(v, tiefe + 1);
   };
   try {
@@ -422,16 +427,17 @@ void schriftPruefen(QPDFObjectHandle font, const std::set<unsigned>* codes, Samm
                  detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
 }
 
-// `geprueft` holds the fonts looked at already: the pages of a document mostly
-// share their fonts, and each is looked at once.
+// The fonts of a resource dictionary (`d` holding /Font). The walk visits
+// every resource dictionary itself, stored on its own or written into a page
+// or form, so the fonts are asked for where they are listed and nowhere else.
+// `geprueft` holds the fonts looked at already and `gelistet` the font lists
+// stored on their own read already: the pages of a document mostly share
+// their fonts, and each is looked at once.
 void schriftenPruefen(const Eintraege& d, const std::set<std::string>& benutzt, const detail::Inhaltsbefund& befund,
-                      Sammler& s, std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
-  if (tiefe < 2) {
-    auto res = woerterbuchIn(d, "/Resources");
-    if (res.isDictionary()) schriftenPruefen(res.getDictAsMap(), benutzt, befund, s, geprueft, tiefe + 1);
-  }
+                      Sammler& s, std::set<QPDFObjGen>& geprueft, std::set<QPDFObjGen>& gelistet) {
   auto fonts = woerterbuchIn(d, "/Font");
   if (!fonts.isDictionary()) return;
+  if (fonts.isIndirect() && !gelistet.insert(fonts.getObjGen()).second) return;
   for (auto& [name, wert] : fonts.getDictAsMap()) {
     if (!benutzt.contains(name.substr(1))) continue;
     try {
@@ -935,13 +941,13 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
     s.grund(Format("Die Seiten enthalten Operatoren, die PDF nicht kennt (%s).", liste));
   }
 
-  std::set<QPDFObjGen> schriftenGeprueft;
+  std::set<QPDFObjGen> schriftenGeprueft, schriftlisten;
   bool grenze = false;
   // Every dictionary, stored on its own or written inside another object,
   // gets the same rules; a stream's own also names its filters.
   auto besuch = [&](QPDFObjectHandle woerterbuch, const Eintraege& d, bool strom) {
     try {
-      schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
+      if (d.contains("/Font")) schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft, schriftlisten);
       dictPruefen(d, intent, s);
       if (anzupassen && !strom) {
         // Only font descriptors and what may be an annotation are asked further.
@@ -962,9 +968,10 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
     } catch (const std::exception&) {
     }
   };
+  std::vector<Offen> stapel;
   for (auto& o : objekte) {
     if (o.getObjGen().getObj() == 0) continue;
-    objektGehen(o, grenze, besuch);
+    objektGehen(o, grenze, stapel, besuch);
   }
 
   if (grenze) s.grund(kGrenze);

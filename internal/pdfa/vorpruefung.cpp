@@ -261,8 +261,10 @@ bool erlaubteBenannteAktion(std::string_view n) {
   return n == "NextPage" || n == "PrevPage" || n == "FirstPage" || n == "LastPage";
 }
 
-void dictPruefen(const Eintraege& d, const Ausgabebedingung& intent, Sammler& s) {
-  std::string typ = name(d, "/Type"), sub = name(d, "/Subtype"), art = name(d, "/S");
+// `typ` and `sub`: the dictionary's /Type and /Subtype, read by the caller.
+void dictPruefen(const Eintraege& d, const std::string& typ, const std::string& sub, const Ausgabebedingung& intent,
+                 Sammler& s) {
+  std::string art = name(d, "/S");
   auto& aktionen = verboteneAktionen();
   if (auto it = aktionen.find(art); it != aktionen.end())
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
@@ -372,8 +374,13 @@ void objektGehen(QPDFObjectHandle& objekt, bool& grenze, std::vector<Offen>& sta
       inhalt(v, tiefe + 1);
     }
   };
+  // An array's items one by one, without a copy of the whole list.
   auto feld = [&](QPDFObjectHandle& a, int tiefe) {
-    for (auto& v : a.getArrayAsVector()) inhalt(v, tiefe + 1);
+    const int n = a.getArrayNItems();
+    for (int i = 0; i < n; ++i) {
+      QPDFObjectHandle v = a.getArrayItem(i);
+      inhalt(v, tiefe + 1);
+    }
   };
   try {
     auto typ = objekt.getTypeCode();
@@ -660,6 +667,8 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
   std::vector<std::string_view> operanden;
   std::string font;
   bool fontGesetzt = false;
+  bool eingetragen = false;             // `font` is in `benutzt` since it was set
+  std::set<unsigned>* codes = nullptr;  // the codes of `font` in `befund`, once asked for
   long modus = 0;
   size_t i = 0, n = c.size();
   while (i < n) {
@@ -719,6 +728,8 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
         if (operanden.size() >= 2 && operanden[operanden.size() - 2].starts_with("/")) {
           font = std::string(operanden[operanden.size() - 2].substr(1));
           fontGesetzt = true;
+          eingetragen = false;
+          codes = nullptr;
         }
       } else if (tok == "Tr") {
         if (!operanden.empty()) {
@@ -726,12 +737,20 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
           char* ende = nullptr;
           long v = std::strtol(z.c_str(), &ende, 10);
           if (ende && *ende == '\0' && !z.empty()) modus = v;
+          eingetragen = false;
         }
       } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
-        if (fontGesetzt && modus != 3) benutzt.insert(font);
+        // The font is noted once per setting, not at every text it shows.
+        if (fontGesetzt && modus != 3 && !eingetragen) {
+          benutzt.insert(font);
+          eingetragen = true;
+        }
         if (befund && fontGesetzt)
           for (auto op : operanden)
-            if (op.starts_with('(') || (op.starts_with('<') && op != "<<")) stringBytes(op, befund->codes[font]);
+            if (op.starts_with('(') || (op.starts_with('<') && op != "<<")) {
+              if (!codes) codes = &befund->codes[font];
+              stringBytes(op, *codes);
+            }
       } else if (tok == "BI") {
         size_t weiter = inlineBildEnde(c, i, lzw);
         if (weiter == std::string_view::npos) return lzw;
@@ -948,10 +967,10 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
   auto besuch = [&](QPDFObjectHandle woerterbuch, const Eintraege& d, bool strom) {
     try {
       if (d.contains("/Font")) schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft, schriftlisten);
-      dictPruefen(d, intent, s);
+      const std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
+      dictPruefen(d, typ, sub, intent, s);
       if (anzupassen && !strom) {
         // Only font descriptors and what may be an annotation are asked further.
-        std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
         if ((typ == "FontDescriptor" || typ == "Annot" || (typ.empty() && !sub.empty())) &&
             detail::anzupassen(typ, sub, hat(d, "/Rect"), ganzzahl(d, "/F"), hat(d, "/CIDSet") || hat(d, "/CharSet")))
           anzupassen->push_back(woerterbuch);

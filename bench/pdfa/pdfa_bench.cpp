@@ -128,21 +128,21 @@ void Einrichten(benchmark::State& state) {
   }
   state.counters["KiB"] = static_cast<double>(pdf.size()) / 1024;
 }
-BENCHMARK(Einrichten)->Args({1, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Einrichten)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The share of the preflight in the set-up.
 void Vorpruefen(benchmark::State& state) {
   const std::string& pdf = vorlage(state);
   for (auto _ : state) benchmark::DoNotOptimize(pdfa::Vorpruefen(pdf).Tauglich);
 }
-BENCHMARK(Vorpruefen)->Args({1, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Vorpruefen)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The floor: what qpdf needs for the same attachment, with nothing else.
 void Boden(benchmark::State& state) {
   const std::string& pdf = vorlage(state);
   for (auto _ : state) benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, xml10()));
 }
-BENCHMARK(Boden)->Args({1, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Boden)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The ratio to the floor in one run: set-up and floor in turn on the same
 // original, so that both see the same load; five rounds of five turns, the

@@ -753,7 +753,10 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
             }
       } else if (tok == "BI") {
         size_t weiter = inlineBildEnde(c, i, lzw);
-        if (weiter == std::string_view::npos) return lzw;
+        if (weiter == std::string_view::npos) {
+          if (befund) befund->abgebrochen = true;
+          return lzw;
+        }
         i = weiter;
       } else if (befund) {
         if (!operatoren().contains(tok)) {
@@ -935,8 +938,11 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
       if (!neu) continue;
       bool gut = false;
       std::string inhalt = seiteninhalt(stroeme, gut, befund.zuGross, gang, e);
+      befund.abgebrochen = false;
       if (detail::textSchriften(inhalt, benutzt, &befund)) lzw = true;
-      if (!intent.cmykErlaubt() && !cmyk && gut &&
+      // The scan reads the colour operators as operators; only content it
+      // could not read to its end is searched for them as text.
+      if (befund.abgebrochen && !intent.cmykErlaubt() && !cmyk && gut &&
           RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
         cmyk = true;
     } catch (const std::exception&) {

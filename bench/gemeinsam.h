@@ -17,15 +17,18 @@
 
 namespace zelto::bench {
 
-// The PDF Chromium prints from `html` (headless, offline, fresh profile).
-inline std::string chromiumDrucken(const std::string& html) {
+// The PDF Chromium prints from `html` (headless, offline, fresh profile);
+// `getaggt` exports it tagged, as office programs and browsers do for
+// accessible documents (a structure tree over the page content).
+inline std::string chromiumDrucken(const std::string& html, bool getaggt = false) {
   namespace fs = std::filesystem;
   char vorlage[] = "/tmp/zelto-bench-XXXXXX";
   if (!mkdtemp(vorlage)) throw std::runtime_error("mkdtemp");
   fs::path ordner = vorlage;
   std::ofstream(ordner / "rechnung.html") << html;
   std::string befehl = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer "
-                       "--disable-background-networking --disable-component-update --disable-sync --no-first-run "
+                       "--disable-background-networking --disable-component-update --disable-sync --no-first-run " +
+                       std::string(getaggt ? "--export-tagged-pdf " : "") +
                        "--user-data-dir=" + (ordner / "profil").string() + " --print-to-pdf=" +
                        (ordner / "rechnung.pdf").string() + " file://" + (ordner / "rechnung.html").string() +
                        " >/dev/null 2>&1";

@@ -1,16 +1,16 @@
 #!/usr/bin/env node
-// Import → page model → recognition → draft of a plain one-page PDF through
-// the program's loopback bridge, as the case page does it, against the floor
-// `pdftotext -bbox` of the same PDF, in one run: each round imports a new PDF
-// (an invoice number of its own), reads it in the page with the front end's
-// module, hands the model to recognition; the floor runs in the same round.
-// "vorher" reads the same PDF as the module did before it kept one renderer
-// worker for the whole run (a new worker per document), side by side.
+// Import → page model → recognition → draft of a one-page PDF through the
+// program's loopback bridge, as the case page does it, against the floor
+// `pdftotext -bbox` of the same PDF, in turns within one run. Two originals:
+// a tagged print of several fonts, as office programs and browsers make them
+// (printed by Debian's headless Chromium at the start), and the synthetic
+// one-font PDF. Each round runs the floor and both imports; ratios within the
+// round, medians and ranges over the rounds.
 //
-//   node bench/import/import.mjs [--runden 7]      (needs build/app/zelto)
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+//   node bench/import/import.mjs [--runden 5]      (needs build/app/zelto, chromium)
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -18,16 +18,51 @@ import { seiteMitBruecke } from '../../frontend/werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../../frontend/werkzeuge/pruefstand.mjs';
 import { textPdf } from '../../frontend/tests/pdf-bau.mjs';
 
-const { values } = parseArgs({ options: { runden: { type: 'string', default: '7' } } });
+const { values } = parseArgs({ options: { runden: { type: 'string', default: '5' } } });
 const runden = Math.max(1, Number(values.runden));
 
 const ordner = mkdtempSync(join(tmpdir(), 'zelto-bench-import-'));
-// One PDF per import (the bridge refuses a second import of the same file).
-const pdfs = Array.from({ length: 2 * runden + 1 }, (_, r) => {
-  const pfad = join(ordner, `rechnung-${r}.pdf`);
+
+// An invoice as a billing program lays it out: a letterhead in a serif face,
+// address and table in a sans face, bold and italic runs, amounts in a
+// monospaced face; printed tagged, as office programs export it.
+function gedruckt() {
+  const posten = Array.from(
+    { length: 12 },
+    (_, i) =>
+      `<tr><td>${i + 1}</td><td>Büroartikel <i>Sorte ${String.fromCharCode(65 + i)}</i></td><td>${1 + (i % 4)} Stk</td>` +
+      `<td class="b">${(i * 7.5 + 3).toFixed(2).replace('.', ',')} €</td></tr>`,
+  ).join('');
+  const html =
+    `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Rechnung</title><style>` +
+    `body{font-family:"DejaVu Sans",sans-serif;font-size:10pt;margin:18mm}` +
+    `h1{font-family:"DejaVu Serif",serif;font-size:20pt;margin:0}.b{font-family:"DejaVu Sans Mono",monospace;text-align:right}` +
+    `table{border-collapse:collapse;width:100%}td,th{padding:2px 6px;border-bottom:1px solid #999}</style></head><body>` +
+    `<header><h1>Muster Bürobedarf GmbH</h1><p>Hauptstraße 1 · 10115 Berlin · USt-IdNr. DE123456789</p></header>` +
+    `<p>Kunde AG &amp; Co. KG<br>Nebenweg 2<br>80331 München</p>` +
+    `<h2>Rechnung Nr. RE-2026-1001</h2><p><b>Datum:</b> 12.03.2026 · <b>Leistungsdatum:</b> 10.03.2026</p>` +
+    `<table><thead><tr><th>Pos.</th><th>Artikel</th><th>Menge</th><th>Betrag</th></tr></thead><tbody>${posten}</tbody></table>` +
+    `<p><b>Summe netto</b> <span class="b">1.037,44 €</span><br><b>USt. 19 %</b> <span class="b">197,12 €</span><br>` +
+    `<b>Summe brutto</b> <span class="b">1.234,56 €</span></p>` +
+    `<p><i>Zahlbar innerhalb von 14 Tagen ohne Abzug. IBAN DE02 1203 0000 0000 2020 51</i></p></body></html>`;
+  writeFileSync(join(ordner, 'rechnung.html'), html);
+  const pdf = join(ordner, 'gedruckt.pdf');
+  execFileSync(
+    'chromium',
+    [
+      '--headless', '--no-sandbox', '--disable-gpu', '--no-pdf-header-footer', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--export-tagged-pdf',
+      `--user-data-dir=${join(ordner, 'profil')}`, `--print-to-pdf=${pdf}`, `file://${join(ordner, 'rechnung.html')}`,
+    ],
+    { stdio: 'ignore' },
+  );
+  return readFileSync(pdf);
+}
+
+function synthetisch() {
   const zeilen = [
     { x: 50, y: 60, text: 'Muster Bürobedarf GmbH · Hauptstraße 1 · 10115 Berlin', groesse: 14 },
-    { x: 50, y: 150, text: `Rechnung Nr. RE-2026-${1000 + r}` },
+    { x: 50, y: 150, text: 'Rechnung Nr. RE-2026-1001' },
     { x: 400, y: 150, text: 'Datum: 12.03.2026' },
     ...Array.from({ length: 12 }, (_, i) => [
       { x: 50, y: 220 + i * 16, text: `Position ${i + 1} Büroartikel` },
@@ -36,77 +71,101 @@ const pdfs = Array.from({ length: 2 * runden + 1 }, (_, r) => {
     { x: 50, y: 450, text: 'Summe brutto' },
     { x: 450, y: 450, text: '1.234,56 EUR' },
   ];
-  writeFileSync(pfad, textPdf({ seiten: [zeilen] }));
-  return pfad;
-});
+  return Buffer.from(textPdf({ seiten: [zeilen] }));
+}
 
-const nachher = [];
-const vorher = [];
-const boden = [];
-const schritte = []; // per import of the current way: bridge import, page model, recognition → draft
+// One file per import (the bridge takes the same file once): the original
+// with a comment line of its own after its end, which readers pass over.
+const arten = { gedruckt: gedruckt(), synthetisch: synthetisch() };
+const dateien = {};
+for (const [art, pdf] of Object.entries(arten)) {
+  dateien[art] = Array.from({ length: runden + 1 }, (_, r) => {
+    const pfad = join(ordner, `${art}-${r}.pdf`);
+    writeFileSync(pfad, Buffer.concat([pdf, Buffer.from(`\n% Runde ${r}\n`)]));
+    return pfad;
+  });
+}
+// The dialog answers in the order of the imports below.
+const reihenfolge = [];
+for (let r = 0; r <= runden; r++) {
+  const erst = r % 2 ? ['synthetisch', 'gedruckt'] : ['gedruckt', 'synthetisch'];
+  for (const art of erst) reihenfolge.push([art, r]);
+}
+
+const messungen = { gedruckt: [], synthetisch: [] }; // per round: [ganz, import, seitenmodell, erkennung, boden]
+const lasten = [loadavg()[0]];
 const browser = await browserStarten();
 const enden = [];
 try {
   const t = { after: (f) => enden.push(f) };
-  const { seite } = await seiteMitBruecke(t, browser, { dialoge: pdfs.map((p) => [p]) });
-  // One whole import inside the page, as the case page does it: the page
-  // model stays in the page and goes to recognition from there (a model
-  // carried out to this process and back would be timed as well).
-  // `neuerArbeiter` reads as before (a worker per document).
-  const importieren = async (neuerArbeiter) => {
-    const z = await seite.evaluate(async (neu) => {
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
+  // One whole import inside the page, as the case page does it when a case
+  // is opened: the case and its (missing) draft loaded, the original read
+  // into the page model, recognition → draft, the case loaded again.
+  const importieren = () =>
+    seite.evaluate(async () => {
       const api = await import('/js/api.js');
       const lesen = await import('/js/lesen.js');
-      const pdfjs = neu ? await import('/vendor/pdfjs/pdf.min.mjs') : null;
       const t0 = performance.now();
       const [meldung] = await api.rufe('PDFImportieren');
       if (!meldung.ok) throw new Error(meldung.text);
       const t1 = performance.now();
-      let dok;
-      if (neu) {
-        const antwort = await fetch(`/original/${meldung.vorgangId}`, { headers: { 'X-Zelto-Token': api.brueckenToken() } });
-        const bytes = new Uint8Array(await antwort.arrayBuffer());
-        dok = await pdfjs.getDocument({ data: bytes, isEvalSupported: false, enableXfa: false }).promise;
-      } else {
-        dok = await lesen.dokumentLaden(meldung.vorgangId);
-      }
+      const id = meldung.vorgangId;
+      const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
+      if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
+      const t2 = performance.now();
+      const dok = await lesen.dokumentLaden(id);
       let modell;
       try {
         modell = await lesen.einlesen(dok, () => {});
       } finally {
         await dok.destroy();
       }
-      const t2 = performance.now();
-      await api.rufe('ErkennungSpeichern', meldung.vorgangId, modell, false);
       const t3 = performance.now();
-      return [t1 - t0, t2 - t1, t3 - t2, t3 - t0];
-    }, neuerArbeiter);
-    if (!neuerArbeiter) schritte.push(z.slice(0, 3));
-    return z[3];
-  };
-  await importieren(false); // warm-up: modules loaded, worker started
-  for (let r = 1; r <= runden; r++) {
+      const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
+      if (!neu?.daten) throw new Error('kein Entwurf');
+      await api.rufe('VorgangLaden', id);
+      const t4 = performance.now();
+      return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
+    });
+  const boden = (pfad) => {
     const t0 = performance.now();
-    spawnSync('pdftotext', ['-bbox', pdfs[r], '-'], { stdio: 'ignore' });
-    boden.push(performance.now() - t0);
-    if (r % 2) {
-      nachher.push(await importieren(false));
-      vorher.push(await importieren(true));
-    } else {
-      vorher.push(await importieren(true));
-      nachher.push(await importieren(false));
+    spawnSync('pdftotext', ['-bbox', pfad, '-'], { stdio: 'ignore' });
+    return performance.now() - t0;
+  };
+  for (let r = 0; r <= runden; r++) {
+    const erst = r % 2 ? ['synthetisch', 'gedruckt'] : ['gedruckt', 'synthetisch'];
+    for (const art of erst) {
+      const b = boden(dateien[art][r]);
+      const z = await importieren();
+      // Round 0 warms up: modules loaded, renderer worker started.
+      if (r > 0) messungen[art].push({ ...z, boden: b });
     }
+    lasten.push(loadavg()[0]);
   }
 } finally {
   for (const f of enden) await f().catch(() => {});
   await browser.close();
   rmSync(ordner, { recursive: true, force: true });
 }
+
 const median = (w) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
-const b = median(boden);
-console.log(`Import → Entwurf über die Brücke, einseitige PDF, ${runden} Runden, Mediane, Verhältnis zu pdftotext -bbox (gleicher Lauf)`);
-console.log(`pdftotext -bbox (Boden)           ${b.toFixed(1).padStart(7)} ms  1.00×`);
-console.log(`Zelto (ein Worker für alles)      ${median(nachher).toFixed(1).padStart(7)} ms  ${(median(nachher) / b).toFixed(2)}×`);
-console.log(`vorher (ein Worker je Dokument)   ${median(vorher).toFixed(1).padStart(7)} ms  ${(median(vorher) / b).toFixed(2)}×`);
-const schritt = (i) => median(schritte.slice(1).map((s) => s[i])).toFixed(1).padStart(7);
-console.log(`Schritte: Import ${schritt(0)} ms · Seitenmodell ${schritt(1)} ms · Erkennung → Entwurf ${schritt(2)} ms`);
+const spanne = (w) => {
+  const s = [...w].sort((a, b) => a - b);
+  return `${s[0].toFixed(2)}–${s.at(-1).toFixed(2)}`;
+};
+console.log(
+  `Import → Entwurf über die Brücke, einseitige PDF; Boden pdftotext -bbox derselben Datei im selben Lauf; ` +
+    `${runden} Runden im Wechsel, Verhältnis je Runde, Median (Spanne); Last (1 min) ${Math.min(...lasten).toFixed(1)}–${Math.max(...lasten).toFixed(1)}`,
+);
+for (const [art, m] of Object.entries(messungen)) {
+  const name = art === 'gedruckt' ? 'getaggter Druck, mehrere Schriften' : 'synthetisch, eine Schrift';
+  const ganz = m.map((x) => x.ganz / x.boden);
+  const modell = m.map((x) => x.seitenmodell / x.boden);
+  console.log(
+    `${name.padEnd(36)} Boden ${median(m.map((x) => x.boden)).toFixed(1)} ms · Import → Entwurf ${median(m.map((x) => x.ganz)).toFixed(1)} ms ` +
+      `${median(ganz).toFixed(2)}× (${spanne(ganz)}) · Seitenmodell ${median(m.map((x) => x.seitenmodell)).toFixed(1)} ms ` +
+      `${median(modell).toFixed(2)}× (${spanne(modell)}) · Import ${median(m.map((x) => x.import)).toFixed(1)} ms · ` +
+      `Erkennung → Entwurf ${median(m.map((x) => x.erkennung)).toFixed(1)} ms`,
+  );
+}

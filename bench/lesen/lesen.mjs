@@ -4,9 +4,9 @@
 // and one scanned page (200 dpi grey JPEG in a PDF) against the native OCR
 // engine on the same image (`tesseract -l deu --psm 4`), in turns.
 //   node bench/lesen/lesen.mjs [--ocr-seiten N] [--text-seiten N] [--runden N]
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -18,11 +18,18 @@ const { values } = parseArgs({
     'text-seiten': { type: 'string', default: '100' },
     'ocr-seiten': { type: 'string', default: '2' },
     runden: { type: 'string', default: '5' },
+    'scan-seiten': { type: 'string', default: '10' },
+    vorher: { type: 'boolean', default: false },
   },
 });
 const runden = Math.max(1, Number(values.runden));
 const textSeiten = Number(values['text-seiten']);
 const ocrSeiten = Math.max(1, Math.min(2, Number(values['ocr-seiten'])));
+const scanSeiten = Math.max(1, Number(values['scan-seiten']));
+
+// The native engine on one thread, as each of the page model's engines runs:
+// its own threads spin on a busy machine and measure the load, not the engine.
+const EINFAEDIG = { ...process.env, OMP_THREAD_LIMIT: '1' };
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const EINFACH = join(TESTDATEN, 'zugferd-corpus/ZUGFeRDv2/correct/intarsys/EN16931/zugferd_2p0_EN16931_Einfach.pdf');
@@ -39,9 +46,13 @@ const seite = (n) =>
 const ordner = mkdtempSync(join(tmpdir(), 'zelto-lesen-'));
 execFileSync('pdftoppm', ['-r', '200', '-f', '1', '-l', '1', '-gray', '-jpeg', '-singlefile', EINFACH, join(ordner, 'seite')]);
 const SCANBILD = join(ordner, 'seite.jpg');
+// A scan of several pages: pages 1 and 2 in turn, 200 dpi grey JPEGs.
+execFileSync('pdftoppm', ['-r', '200', '-f', '2', '-l', '2', '-gray', '-jpeg', '-singlefile', EINFACH, join(ordner, 'seite2')]);
+const SCANBILDER = Array.from({ length: scanSeiten }, (_, i) => join(ordner, i % 2 ? 'seite2.jpg' : 'seite.jpg'));
 
 const originale = new Map([
   ['scan200', bildPdf([readFileSync(SCANBILD)], 200)],
+  ['scanMehr', bildPdf(SCANBILDER.map((b) => readFileSync(b)), 200)],
   ['text', textPdf({ seiten: Array.from({ length: textSeiten }, (_, n) => seite(n)) })],
   ['scan', gescannt(EINFACH, { dpi: 150, erste: 1, letzte: ocrSeiten })],
   ['original', readFileSync(EINFACH)],
@@ -106,7 +117,7 @@ try {
     seiteZeiten.push(performance.now() - t0);
     if (erg.fehler) throw new Error(erg.fehler);
     t0 = performance.now();
-    execFileSync('tesseract', [SCANBILD, join(ordner, 'boden'), '-l', 'deu', '--psm', '4'], { stdio: 'ignore' });
+    execFileSync('tesseract', [SCANBILD, join(ordner, 'boden'), '-l', 'deu', '--psm', '4'], { stdio: 'ignore', env: EINFAEDIG });
     bodenZeiten.push(performance.now() - t0);
   }
   const seiteMs = median(seiteZeiten);
@@ -114,6 +125,85 @@ try {
   console.log(
     `Scanseite 200 dpi grau: ${seiteMs.toFixed(0)} ms, tesseract -l deu --psm 4 (Boden) ${bodenMs.toFixed(0)} ms: ${(seiteMs / bodenMs).toFixed(2)}× (Median aus ${runden}; erste Lesung dieser Seite ${kaltMs.toFixed(0)} ms)`,
   );
+
+  // A scan of several pages against the native engine on the same images,
+  // as many at once as the page model runs engines (the cores, at most 4),
+  // in turns; ratio within each round, median and range over the rounds. The
+  // page model's engines run already (started once per run); the first
+  // reading, with their start, is given beside it.
+  const zugleich = await s.evaluate(async () => {
+    const { OCR_MAX_MOTOREN } = await import('/js/lesen.js');
+    return Math.max(1, Math.min(OCR_MAX_MOTOREN, navigator.hardwareConcurrency || 1));
+  });
+  const nativ = async () => {
+    let naechstes = 0;
+    const einer = async () => {
+      while (naechstes < SCANBILDER.length) {
+        const i = naechstes++;
+        await new Promise((ok, fehl) =>
+          execFile('tesseract', [SCANBILDER[i], join(ordner, `boden${i}`), '-l', 'deu', '--psm', '4'], { env: EINFAEDIG }, (e) => (e ? fehl(e) : ok())),
+        );
+      }
+    };
+    await Promise.all(Array.from({ length: zugleich }, einer));
+  };
+  const tErst = performance.now();
+  await seitenmodellLesen(s, 'scanMehr');
+  const erstMs = performance.now() - tErst;
+  const verhaeltnisse = [];
+  const mehrZeiten = [];
+  const nativZeiten = [];
+  for (let r = 0; r < runden; r++) {
+    let t0 = performance.now();
+    const erg = await seitenmodellLesen(s, 'scanMehr');
+    const zMs = performance.now() - t0;
+    if (erg.fehler) throw new Error(erg.fehler);
+    t0 = performance.now();
+    await nativ();
+    const nMs = performance.now() - t0;
+    mehrZeiten.push(zMs);
+    nativZeiten.push(nMs);
+    verhaeltnisse.push(zMs / nMs);
+  }
+  const zeile = (name, z, n, vh, bodenText, zusatz) => {
+    const v = [...vh].sort((a, b) => a - b);
+    console.log(
+      `${name}: ${median([...z]).toFixed(0)} ms, Boden tesseract -l deu --psm 4, ${bodenText}: ${median([...n]).toFixed(0)} ms: ` +
+        `${median([...vh]).toFixed(2)}× (${v[0].toFixed(2)}–${v.at(-1).toFixed(2)}; ${runden} Runden im Wechsel${zusatz}; ` +
+        `${availableParallelism()} Kerne verfügbar, Last ${loadavg()[0].toFixed(1)})`,
+    );
+  };
+  zeile(`Scan ${scanSeiten} Seiten 200 dpi grau`, mehrZeiten, nativZeiten, verhaeltnisse, `${zugleich} zugleich`,
+    `; erste Lesung mit Start der Motoren ${erstMs.toFixed(0)} ms`);
+
+  // With --vorher: the same scan read by one engine, the pages one after
+  // another, as the page model read them before, against the native engine
+  // on one image after another.
+  if (values.vorher) {
+    const eins = await browser.newPage();
+    eins.setDefaultTimeout(0);
+    await eins.addInitScript(() => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 1 }));
+    await eins.goto(server.adresse);
+    await seitenmodellLesen(eins, 'scanMehr');
+    const z = [];
+    const n = [];
+    const vh = [];
+    for (let r = 0; r < runden; r++) {
+      let t0 = performance.now();
+      const erg = await seitenmodellLesen(eins, 'scanMehr');
+      const zMs = performance.now() - t0;
+      if (erg.fehler) throw new Error(erg.fehler);
+      t0 = performance.now();
+      for (let i = 0; i < SCANBILDER.length; i++)
+        execFileSync('tesseract', [SCANBILDER[i], join(ordner, `boden${i}`), '-l', 'deu', '--psm', '4'], { stdio: 'ignore', env: EINFAEDIG });
+      const nMs = performance.now() - t0;
+      z.push(zMs);
+      n.push(nMs);
+      vh.push(zMs / nMs);
+    }
+    zeile(`vorher: ein Motor, Seiten nacheinander`, z, n, vh, 'eine Seite nach der anderen', '');
+    await eins.close();
+  }
 } finally {
   await browser.close();
   await server.schliessen();

@@ -78,8 +78,36 @@ const std::string& original(int seiten) {
   return fertig[seiten] = bench::chromiumDrucken(html);
 }
 
+// The same invoice as a tagged print of several fonts (a serif letterhead,
+// sans text, bold and italic runs, monospaced amounts), as office programs
+// and browsers print invoices: a structure tree of many small objects.
+const std::string& getaggt(int seiten) {
+  static std::map<int, std::string> fertig;
+  if (auto it = fertig.find(seiten); it != fertig.end()) return it->second;
+  std::string html = "<html lang='de'><head><meta charset='utf-8'><title>Rechnung</title><style>"
+                     "body{font-family:'DejaVu Sans',sans-serif;font-size:10pt}h1{font-family:'DejaVu Serif',serif}"
+                     ".b{font-family:'DejaVu Sans Mono',monospace;text-align:right}"
+                     "section{page-break-after:always} td{padding:2px 8px}</style></head><body>";
+  for (int s = 1; s <= seiten; ++s) {
+    html += "<section><h1>Rechnung RE-2026-0107</h1><p><b>Muster GmbH</b> · Hauptstraße 1 · 10115 Berlin</p>"
+            "<p>Kunde AG &amp; Co. KG<br>Nebenweg 2<br><i>80331 München</i></p><table>";
+    for (int z = 0; z < 25; ++z)
+      html += "<tr><td>" + std::to_string(z + 1) + "</td><td>Thekenaufsatz <i>Eiche</i>, massiv, geölt</td><td>" +
+              std::to_string(1 + z % 4) + " Stk</td><td class='b'>1.450,00 €</td></tr>";
+    html += "</table><p>Seite " + std::to_string(s) + " von " + std::to_string(seiten) + "</p></section>";
+  }
+  html += "</body></html>";
+  return fertig[seiten] = bench::chromiumDrucken(html, true);
+}
+
+// range(1): 0 the bench's own print, 1 the tagged one.
+const std::string& vorlage(const benchmark::State& state) {
+  int seiten = static_cast<int>(state.range(0));
+  return state.range(1) ? getaggt(seiten) : original(seiten);
+}
+
 void Einrichten(benchmark::State& state) {
-  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  const std::string& pdf = vorlage(state);
   auto probe = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
   if (probe.fehler) {
     state.SkipWithError(probe.fehler->Text().c_str());
@@ -90,7 +118,9 @@ void Einrichten(benchmark::State& state) {
   if (std::getenv("ZELTO_PDF_AUSGABE")) {
     std::string xml = lesen(fs::path(ZELTO_QUELLE) / "internal/erzeugung/testdaten/rechnung.xml");
     auto h = pdfa::Einrichten(pdf, xml, "EN 16931", "Rechnung RE-2026-0107");
-    pdfwerk::test::HybridAusgeben("chromium_" + std::to_string(state.range(0)), h.pdf, xml);
+    pdfwerk::test::HybridAusgeben(std::string(state.range(1) ? "chromium_getaggt_" : "chromium_") +
+                                      std::to_string(state.range(0)),
+                                  h.pdf, xml);
   }
   for (auto _ : state) {
     auto e = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
@@ -98,31 +128,38 @@ void Einrichten(benchmark::State& state) {
   }
   state.counters["KiB"] = static_cast<double>(pdf.size()) / 1024;
 }
-BENCHMARK(Einrichten)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Einrichten)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The share of the preflight in the set-up.
 void Vorpruefen(benchmark::State& state) {
-  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  const std::string& pdf = vorlage(state);
   for (auto _ : state) benchmark::DoNotOptimize(pdfa::Vorpruefen(pdf).Tauglich);
 }
-BENCHMARK(Vorpruefen)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vorpruefen)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The floor: what qpdf needs for the same attachment, with nothing else.
 void Boden(benchmark::State& state) {
-  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  const std::string& pdf = vorlage(state);
   for (auto _ : state) benchmark::DoNotOptimize(bench::qpdfAnhaengen(pdf, xml10()));
 }
-BENCHMARK(Boden)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boden)->Args({1, 0})->Args({20, 0})->Args({50, 0})->Args({1, 1})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 // The ratio to the floor in one run: set-up and floor in turn on the same
-// original, so that both see the same load; medians of the rounds. "Vorher"
-// is the way with two parses of the original (preflight on its own, then the
-// attachment), as the set-up went before it shared one. Run with
+// original, so that both see the same load; five rounds of five turns, the
+// ratio of each round from its medians, and the median and range of the
+// rounds' ratios. "Vorher" is the way with two parses of the original
+// (preflight on its own, then the attachment), as the set-up went before it
+// shared one. range(1): 0 the bench's own print, 1 the tagged one. Run with
 // --benchmark_filter=Verhaeltnis on a busy machine.
 void Verhaeltnis(benchmark::State& state) {
-  const std::string& pdf = original(static_cast<int>(state.range(0)));
-  std::vector<double> zelto, boden, vor, vorher;
+  const std::string& pdf = vorlage(state);
+  std::vector<double> zelto, boden, vor, vorher, runden;
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  std::vector<double> rundeZ, rundeB;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     auto e = pdfa::Einrichten(pdf, xml10(), "EN 16931", "Rechnung RE-2026-0107");
@@ -139,26 +176,38 @@ void Verhaeltnis(benchmark::State& state) {
     zelto.push_back(ms(t0, t1));
     boden.push_back(ms(t1, t2));
     vor.push_back(ms(t2, t3));
+    rundeZ.push_back(ms(t0, t1));
+    rundeB.push_back(ms(t1, t2));
+    if (rundeZ.size() == 5) {
+      runden.push_back(median(rundeZ) / median(rundeB));
+      rundeZ.clear();
+      rundeB.clear();
+    }
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
   state.counters["Zelto_ms"] = median(zelto);
   state.counters["Boden_ms"] = median(boden);
   state.counters["Vorpruefung_ms"] = median(vor);
-  state.counters["Verhaeltnis"] = median(boden) > 0 ? median(zelto) / median(boden) : 0;
+  state.counters["Verhaeltnis"] = median(runden);
+  if (!runden.empty()) {
+    state.counters["V_min"] = *std::min_element(runden.begin(), runden.end());
+    state.counters["V_max"] = *std::max_element(runden.begin(), runden.end());
+  }
   state.counters["Vorher_ms"] = median(vorher);
   state.counters["Vorher_x"] = median(boden) > 0 ? median(vorher) / median(boden) : 0;
+  state.counters["Objekte"] = [&] {
+    QPDF q;
+    q.processMemoryFile("original.pdf", pdf.data(), pdf.size());
+    return static_cast<double>(q.getObjectCount());
+  }();
 }
-BENCHMARK(Verhaeltnis)->Arg(1)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(Verhaeltnis)->Args({1, 0})->Args({20, 0})->Args({1, 1})->Args({20, 1})->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // Where the set-up's time goes, step by step, beside the floor's steps, in
 // turns within one run (medians, milliseconds). Z_Vorpruefung includes the
 // library's parsing of every object, which the floor does in B_Schreiben;
 // Z_Schreiben and B_Schreiben include the attachment.
 void Schritte(benchmark::State& state) {
-  const std::string& pdf = original(static_cast<int>(state.range(0)));
+  const std::string& pdf = vorlage(state);
   std::map<std::string, std::vector<double>> zeiten;
   auto jetzt = [] { return std::chrono::steady_clock::now(); };
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
@@ -206,7 +255,7 @@ void Schritte(benchmark::State& state) {
     state.counters[name] = v[v.size() / 2];
   }
 }
-BENCHMARK(Schritte)->Arg(1)->Arg(20)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(Schritte)->Args({1, 0})->Args({20, 0})->Args({1, 1})->Args({20, 1})->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // A page rendered at 200 dpi (A4: 1654 × 2339 pixels), grey with some texture.
 const std::vector<pdfa::Seitenbild>& seitenbilder() {

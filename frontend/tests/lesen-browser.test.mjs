@@ -5,7 +5,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
@@ -180,6 +181,55 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
 });
 
+test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihenfolge gefügt', { timeout: 240_000 }, async () => {
+  // Pages 1, 2 and 1 again of the sample invoice as a scan, read on a
+  // machine of two cores: two engines, started once each, share the pages.
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-scan3-'));
+  let s = null;
+  try {
+    execFileSync('pdftoppm', ['-r', '150', '-f', '1', '-l', '2', '-jpeg', EINFACH, join(ordner, 's')]);
+    const [j1, j2] = readdirSync(ordner).sort().map((d) => readFileSync(join(ordner, d)));
+    server.originale.set('scan-drei', bildPdf([j1, j2, j1], 150));
+    s = await browser.newPage();
+    s.setDefaultTimeout(0);
+    await s.addInitScript(() => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
+      const Echt = globalThis.Worker;
+      globalThis.zeltoOcrWorker = 0;
+      globalThis.Worker = class extends Echt {
+        constructor(adresse, optionen) {
+          super(adresse, optionen);
+          if (String(adresse).includes('tesseract')) globalThis.zeltoOcrWorker++;
+        }
+      };
+    });
+    await s.goto(server.adresse);
+    const { modell, fortschritt, fehler } = await seitenmodellLesen(s, 'scan-drei');
+    assert.equal(fehler, undefined);
+    assert.deepEqual(modell.seiten.map((x) => [x.nr, x.quelle]), [[1, 'ocr'], [2, 'ocr'], [3, 'ocr']]);
+    const [s1, s2, s3] = modell.seiten;
+    assert.ok(alleTexte(s1).includes('471102'));
+    assert.ok(alleTexte(s2).includes('Zahlungsbedingungen') && !alleTexte(s2).includes('471102'));
+    // The same image gives the same lines, whichever engine read it.
+    assert.deepEqual(s3.zeilen, s1.zeilen);
+    assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+    // The share done never goes back while the pages are read side by side.
+    const anteile = fortschritt.map((f) => f.anteil);
+    for (let i = 1; i < anteile.length; i++) assert.ok(anteile[i] >= anteile[i - 1], JSON.stringify(fortschritt.slice(i - 1, i + 1)));
+    assert.equal(fortschritt.at(-1).anteil, 1);
+    const texte = fortschritt.map((f) => f.text);
+    for (const nr of [1, 2, 3]) assert.ok(texte.includes(`Seite ${nr} von 3: Texterkennung wird vorbereitet …`), String(nr));
+
+    // A second reading takes the running engines: none is started again.
+    const wieder = await seitenmodellLesen(s, 'scan-drei');
+    assert.deepEqual(wieder.modell.seiten.map((x) => x.zeilen), modell.seiten.map((x) => x.zeilen));
+    assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+  } finally {
+    await s?.close().catch(() => {});
+    rmSync(ordner, { recursive: true, force: true });
+  }
+});
+
 test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {
   // Page 1 of the plain scan, drawn at 150 dpi and turned by 1.5 degrees
   // clockwise on white paper, as a scanner gives a sheet put in askew.
@@ -258,6 +308,34 @@ test('Briefkopf: die Schlüssel des Korpus bleiben Bit für Bit gleich', async (
     assert.equal(fehler, undefined, id);
     assert.equal(modell.kopf ?? '', erwartet[id], id);
     assert.equal(await mitDokument(id, (lesen, dok) => lesen.kopfLesen(dok)), erwartet[id], id);
+  }
+});
+
+// The same for files made here: a letterhead of text, a turned page, a large
+// sheet and a scanned page. Their keys as the program stored them before the
+// strip's drawing was made cheaper.
+test('Briefkopf: die Schlüssel erzeugter Dateien bleiben Bit für Bit gleich', async () => {
+  const EINFACH_SCAN = gescannt(EINFACH, { erste: 1, letzte: 1 });
+  const faelle = [
+    ['kopf-text', textPdf({ seiten: [[
+      { x: 50, y: 60, text: 'Muster Bürobedarf GmbH', groesse: 24 },
+      { x: 400, y: 40, text: 'Tel. 0711 123456' },
+      { x: 50, y: 150, text: 'Rechnung Nr. 2024-0815' },
+    ]] }), '000004c000000000'],
+    ['kopf-gedreht', textPdf({ drehung: 90, seiten: [[
+      { x: 20, y: 300, text: 'Gedrehte Seite', groesse: 40 },
+      { x: 20, y: 700, text: 'Kopf', groesse: 40 },
+    ]] }), '0088888888080808'],
+    ['kopf-quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt', groesse: 60 }]] }),
+      '0080800000000000'],
+    ['kopf-scan', EINFACH_SCAN, '00000000ac00a8c8'],
+  ];
+  for (const [id, pdf, erwartet] of faelle) {
+    server.originale.set(id, pdf);
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.equal(modell.kopf, erwartet, id);
+    assert.equal(await mitDokument(id, (lesen, dok) => lesen.kopfLesen(dok)), erwartet, id);
   }
 });
 

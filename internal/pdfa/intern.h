@@ -28,6 +28,7 @@ struct Inhaltsbefund {
   bool rgb = false, cmyk = false;   // device colours set by operators
   bool grenze = false;              // an implementation limit exceeded
   bool zuGross = false;             // a stream decodes beyond its cap or the budget
+  bool abgebrochen = false;         // a scan stopped at an inline image whose end it could not find
   std::map<std::string, std::set<unsigned>> codes;
 };
 

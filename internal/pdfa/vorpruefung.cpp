@@ -261,8 +261,10 @@ bool erlaubteBenannteAktion(std::string_view n) {
   return n == "NextPage" || n == "PrevPage" || n == "FirstPage" || n == "LastPage";
 }
 
-void dictPruefen(const Eintraege& d, const Ausgabebedingung& intent, Sammler& s) {
-  std::string typ = name(d, "/Type"), sub = name(d, "/Subtype"), art = name(d, "/S");
+// `typ` and `sub`: the dictionary's /Type and /Subtype, read by the caller.
+void dictPruefen(const Eintraege& d, const std::string& typ, const std::string& sub, const Ausgabebedingung& intent,
+                 Sammler& s) {
+  std::string art = name(d, "/S");
   auto& aktionen = verboteneAktionen();
   if (auto it = aktionen.find(art); it != aktionen.end())
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
@@ -341,14 +343,19 @@ bool grenzeVerletzt(QPDFObjectHandle& o, qpdf_object_type_e typ) {
 // objects belong to the one object that holds them, so they cannot close a
 // loop; the stack, not the call stack, carries deep nesting. Damaged parts
 // are passed over.
-void objektGehen(QPDFObjectHandle objekt, bool& grenze,
-                 const std::function<void(QPDFObjectHandle d, const Eintraege& eintraege, bool strom)>& besuch) {
+//
+// Each dictionary's entries are read out of the library once (the one listing
+// it offers) and serve both the rules and the way down; the stack is the
+// caller's, kept from object to object, and the visit is called directly.
+struct Offen {
+  QPDFObjectHandle o;
+  int tiefe;
+};
+
+template <class Besuch>
+void objektGehen(QPDFObjectHandle& objekt, bool& grenze, std::vector<Offen>& stapel, Besuch&& besuch) {
   static constexpr int kGrenzTiefe = 64;
-  struct Offen {
-    QPDFObjectHandle o;
-    int tiefe;
-  };
-  std::vector<Offen> stapel;
+  stapel.clear();
   // The entries of a container at `tiefe`: containers onto the stack, the
   // rest measured.
   auto inhalt = [&](QPDFObjectHandle& v, int tiefe) {
@@ -367,8 +374,13 @@ void objektGehen(QPDFObjectHandle objekt, bool& grenze,
       inhalt(v, tiefe + 1);
     }
   };
-  auto feld = [&](QPDFObjectHandle a, int tiefe) {
-    for (auto& v : a.getArrayAsVector()) inhalt(v, tiefe + 1);
+  // An array's items one by one, without a copy of the whole list.
+  auto feld = [&](QPDFObjectHandle& a, int tiefe) {
+    const int n = a.getArrayNItems();
+    for (int i = 0; i < n; ++i) {
+      QPDFObjectHandle v = a.getArrayItem(i);
+      inhalt(v, tiefe + 1);
+    }
   };
   try {
     auto typ = objekt.getTypeCode();
@@ -422,16 +434,17 @@ void schriftPruefen(QPDFObjectHandle font, const std::set<unsigned>* codes, Samm
                  detail::schriftname(basis.isName() ? basis.getName().substr(1) : "")));
 }
 
-// `geprueft` holds the fonts looked at already: the pages of a document mostly
-// share their fonts, and each is looked at once.
+// The fonts of a resource dictionary (`d` holding /Font). The walk visits
+// every resource dictionary itself, stored on its own or written into a page
+// or form, so the fonts are asked for where they are listed and nowhere else.
+// `geprueft` holds the fonts looked at already and `gelistet` the font lists
+// stored on their own read already: the pages of a document mostly share
+// their fonts, and each is looked at once.
 void schriftenPruefen(const Eintraege& d, const std::set<std::string>& benutzt, const detail::Inhaltsbefund& befund,
-                      Sammler& s, std::set<QPDFObjGen>& geprueft, int tiefe = 0) {
-  if (tiefe < 2) {
-    auto res = woerterbuchIn(d, "/Resources");
-    if (res.isDictionary()) schriftenPruefen(res.getDictAsMap(), benutzt, befund, s, geprueft, tiefe + 1);
-  }
+                      Sammler& s, std::set<QPDFObjGen>& geprueft, std::set<QPDFObjGen>& gelistet) {
   auto fonts = woerterbuchIn(d, "/Font");
   if (!fonts.isDictionary()) return;
+  if (fonts.isIndirect() && !gelistet.insert(fonts.getObjGen()).second) return;
   for (auto& [name, wert] : fonts.getDictAsMap()) {
     if (!benutzt.contains(name.substr(1))) continue;
     try {
@@ -654,6 +667,8 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
   std::vector<std::string_view> operanden;
   std::string font;
   bool fontGesetzt = false;
+  bool eingetragen = false;             // `font` is in `benutzt` since it was set
+  std::set<unsigned>* codes = nullptr;  // the codes of `font` in `befund`, once asked for
   long modus = 0;
   size_t i = 0, n = c.size();
   while (i < n) {
@@ -713,6 +728,8 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
         if (operanden.size() >= 2 && operanden[operanden.size() - 2].starts_with("/")) {
           font = std::string(operanden[operanden.size() - 2].substr(1));
           fontGesetzt = true;
+          eingetragen = false;
+          codes = nullptr;
         }
       } else if (tok == "Tr") {
         if (!operanden.empty()) {
@@ -720,15 +737,26 @@ bool textSchriften(std::string_view c, std::set<std::string>& benutzt, Inhaltsbe
           char* ende = nullptr;
           long v = std::strtol(z.c_str(), &ende, 10);
           if (ende && *ende == '\0' && !z.empty()) modus = v;
+          eingetragen = false;
         }
       } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
-        if (fontGesetzt && modus != 3) benutzt.insert(font);
+        // The font is noted once per setting, not at every text it shows.
+        if (fontGesetzt && modus != 3 && !eingetragen) {
+          benutzt.insert(font);
+          eingetragen = true;
+        }
         if (befund && fontGesetzt)
           for (auto op : operanden)
-            if (op.starts_with('(') || (op.starts_with('<') && op != "<<")) stringBytes(op, befund->codes[font]);
+            if (op.starts_with('(') || (op.starts_with('<') && op != "<<")) {
+              if (!codes) codes = &befund->codes[font];
+              stringBytes(op, *codes);
+            }
       } else if (tok == "BI") {
         size_t weiter = inlineBildEnde(c, i, lzw);
-        if (weiter == std::string_view::npos) return lzw;
+        if (weiter == std::string_view::npos) {
+          if (befund) befund->abgebrochen = true;
+          return lzw;
+        }
         i = weiter;
       } else if (befund) {
         if (!operatoren().contains(tok)) {
@@ -910,8 +938,11 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
       if (!neu) continue;
       bool gut = false;
       std::string inhalt = seiteninhalt(stroeme, gut, befund.zuGross, gang, e);
+      befund.abgebrochen = false;
       if (detail::textSchriften(inhalt, benutzt, &befund)) lzw = true;
-      if (!intent.cmykErlaubt() && !cmyk && gut &&
+      // The scan reads the colour operators as operators; only content it
+      // could not read to its end is searched for them as text.
+      if (befund.abgebrochen && !intent.cmykErlaubt() && !cmyk && gut &&
           RE2::PartialMatch(re2::StringPiece(inhalt.data(), inhalt.size()), muster().cmyk))
         cmyk = true;
     } catch (const std::exception&) {
@@ -935,17 +966,17 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
     s.grund(Format("Die Seiten enthalten Operatoren, die PDF nicht kennt (%s).", liste));
   }
 
-  std::set<QPDFObjGen> schriftenGeprueft;
+  std::set<QPDFObjGen> schriftenGeprueft, schriftlisten;
   bool grenze = false;
   // Every dictionary, stored on its own or written inside another object,
   // gets the same rules; a stream's own also names its filters.
   auto besuch = [&](QPDFObjectHandle woerterbuch, const Eintraege& d, bool strom) {
     try {
-      schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft);
-      dictPruefen(d, intent, s);
+      if (d.contains("/Font")) schriftenPruefen(d, benutzt, befund, s, schriftenGeprueft, schriftlisten);
+      const std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
+      dictPruefen(d, typ, sub, intent, s);
       if (anzupassen && !strom) {
         // Only font descriptors and what may be an annotation are asked further.
-        std::string typ = name(d, "/Type"), sub = name(d, "/Subtype");
         if ((typ == "FontDescriptor" || typ == "Annot" || (typ.empty() && !sub.empty())) &&
             detail::anzupassen(typ, sub, hat(d, "/Rect"), ganzzahl(d, "/F"), hat(d, "/CIDSet") || hat(d, "/CharSet")))
           anzupassen->push_back(woerterbuch);
@@ -962,9 +993,10 @@ Vorpruefung vorpruefenIn(QPDF& q, Seitengang* gang, std::vector<QPDFObjectHandle
     } catch (const std::exception&) {
     }
   };
+  std::vector<Offen> stapel;
   for (auto& o : objekte) {
     if (o.getObjGen().getObj() == 0) continue;
-    objektGehen(o, grenze, besuch);
+    objektGehen(o, grenze, stapel, besuch);
   }
 
   if (grenze) s.grund(kGrenze);

@@ -103,6 +103,10 @@ TEST(Vorpruefen, Faelle) {
        {"Bilder verlangen Interpolation (in PDF/A unzulässig)."}},
       {"CMYK-Operator", EineSeite({.inhalt = "0 0 0 1 k 1 1 5 5 re f\n0 0 0 1 K"}), {cmyk}},
       {"CMYK-Operator mit Absicht", EineSeite({.inhalt = "0 0 0 1 k 1 1 5 5 re f", .katalogZusatz = kIntent}), {}},
+      // Numbers and a "k" in a comment set no colour; after an inline image
+      // whose end cannot be found, the rest is searched as text.
+      {"CMYK-Zahlen im Kommentar", EineSeite({.inhalt = "% 0 0 0 1 k\n1 1 5 5 re f"}), {}},
+      {"CMYK nach unlesbarem Inline-Bild", EineSeite({.inhalt = "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 0 0 0 1 k"}), {cmyk}},
       {"CMYK-Farbraum-Ressource",
        PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] /Resources 4 0 R >>",

@@ -215,20 +215,65 @@ function textStuecke(pdfjs, items, viewport) {
   return stuecke;
 }
 
-// One OCR engine for the whole run, started on the first page that needs it
-// and kept for every further page and document: starting it (the engine and
-// its German model) costs more than reading a page. A start that failed, and
-// an engine that failed while reading, are replaced on the next use.
-let ocrMotor = null;
-function ocrHolen() {
-  if (!ocrMotor) {
-    const neu = ocrStarten();
-    ocrMotor = neu;
-    neu.catch(() => {
-      if (ocrMotor === neu) ocrMotor = null;
-    });
+/** Most OCR engines reading the pages of scans at once, each in a worker of its own. */
+export const OCR_MAX_MOTOREN = 4;
+
+// As many engines as the machine has cores, at most OCR_MAX_MOTOREN.
+function ocrMotorenGrenze() {
+  const kerne = Math.floor(Number(globalThis.navigator?.hardwareConcurrency));
+  return Math.max(1, Math.min(OCR_MAX_MOTOREN, Number.isFinite(kerne) && kerne > 0 ? kerne : 1));
+}
+
+// The run's OCR engines. Starting one (the engine and its German model)
+// costs more than reading a page, so each is started once, when a page needs
+// OCR and every running engine is busy, up to the limit, and kept for every
+// further page and document of the run. A page holds one engine from before
+// its drawing until its words are read: each engine has at most one page
+// image (at most OCR_MAX_PIXEL on its longest side) at a time, and no more
+// page images exist at once than engines. A page that finds every engine
+// busy, and the limit reached, waits for the first one freed. A start that
+// failed, and an engine that failed while reading, are replaced on the next
+// use.
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, wartend: [] };
+
+async function ocrHolen() {
+  const frei = ocrPool.frei.pop();
+  if (frei) return frei;
+  if (ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
+    ocrPool.startend++;
+    let motor;
+    try {
+      motor = await ocrStarten();
+    } catch (e) {
+      ocrPool.startend--;
+      // Pages waiting with no engine left to free one would wait for ever.
+      if (ocrPool.laufend.size + ocrPool.startend === 0) {
+        for (const w of ocrPool.wartend.splice(0)) w.reject(e);
+      }
+      throw e;
+    }
+    ocrPool.startend--;
+    ocrPool.laufend.add(motor);
+    return motor;
   }
-  return ocrMotor;
+  return new Promise((resolve, reject) => ocrPool.wartend.push({ resolve, reject }));
+}
+
+// The engine is free again: the longest waiting page takes it.
+function ocrZurueck(motor) {
+  if (!ocrPool.laufend.has(motor)) return;
+  const w = ocrPool.wartend.shift();
+  if (w) w.resolve(motor);
+  else ocrPool.frei.push(motor);
+}
+
+// An engine that failed once is not trusted with the next page; a page
+// waiting for it gets a new one started.
+function ocrVerwerfen(motor) {
+  if (!ocrPool.laufend.delete(motor)) return;
+  motor.beenden();
+  const w = ocrPool.wartend.shift();
+  if (w) ocrHolen().then(w.resolve, w.reject);
 }
 
 async function ocrStarten() {
@@ -271,15 +316,10 @@ async function ocrStarten() {
     await motor.worker?.terminate().catch(() => {});
     throw fehlerMit(TEXT_OCR_START, e);
   }
-  // The pages of all readings take turns: the resolution set before a page
-  // and the progress reported while it is read belong to that page alone.
-  let reihe = Promise.resolve();
-  motor.erkennen = (canvas, dpi, fortschritt) => {
-    const lauf = reihe.then(() => erkennenAllein(canvas, dpi, fortschritt));
-    reihe = lauf.catch(() => {});
-    return lauf;
-  };
-  const erkennenAllein = async (canvas, dpi, fortschritt) => {
+  // Called by the page that holds the engine (see `ocrHolen`): the
+  // resolution set before a page and the progress reported while it is read
+  // belong to that page alone.
+  motor.erkennen = async (canvas, dpi, fortschritt) => {
     motor.fortschritt = fortschritt;
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
@@ -291,11 +331,7 @@ async function ocrStarten() {
       ]);
       return data;
     } catch (e) {
-      // An engine that failed once is not trusted with the next page.
-      if (ocrMotor && (await ocrMotor.catch(() => null)) === motor) {
-        ocrMotor = null;
-        motor.beenden();
-      }
+      ocrVerwerfen(motor);
       throw fehlerMit(TEXT_OCR, e);
     } finally {
       motor.fortschritt = null;
@@ -358,18 +394,23 @@ function geraderichten(c) {
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
 // towards the edges (about 9 points at a corner of A4 for one degree).
-async function seiteOcr(pdfjs, seite, grund, motor, fortschritt) {
-  const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
-  let c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
+async function seiteOcr(pdfjs, seite, grund, fortschritt, abgebrochen) {
+  const motor = await ocrHolen();
+  let c = null;
   let daten;
   try {
+    // A reading that failed on another page draws nothing more.
+    if (abgebrochen()) return [];
+    const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
+    c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(seite, c, seite.getViewport({ scale: s }));
     c = geraderichten(c);
     daten = await motor.erkennen(c, Math.round(s * 72), fortschritt);
+    return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
   } finally {
-    freigeben(c);
+    if (c) freigeben(c);
+    ocrZurueck(motor);
   }
-  return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
 }
 
 // Pixels per point to read a page at. A page that is one image (a scan) is
@@ -404,30 +445,24 @@ async function ocrMassstab(pdfjs, seite, grund) {
   }
 }
 
-// One page of the model; a page without a text layer is read by the run's OCR engine.
-async function seiteLesen(pdfjs, dok, nr, n, melden) {
-  melden(`Seite ${nr} von ${n}: Text lesen …`, (nr - 1) / n);
-  const seite = await dok.getPage(nr);
-  const grund = seite.getViewport({ scale: 1 });
-  const inhalt = await seite.getTextContent();
-  let zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
-  let quelle = 'text';
-  if (brauchtOcr(zeilen)) {
-    quelle = 'ocr';
-    melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, (nr - 1) / n);
-    const motor = await ocrHolen();
-    zeilen = await seiteOcr(pdfjs, seite, grund, motor, (p) =>
-      melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, (nr - 1 + p) / n),
-    );
-  }
-  seite.cleanup();
-  return { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle, zeilen };
+// What one page's reading gives: its model, or its error made the reading's.
+function seitenfehler(e, nr, n) {
+  if (e instanceof Lesefehler) return e;
+  return fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
 }
 
 /**
  * Reads the whole document into the page model {seiten, anhaenge, kopf?}.
  * `fortschritt` receives {text, anteil} with a German status line and the
  * share done (0 to 1).
+ *
+ * The pages' text layers are read one after another; a page without one is
+ * handed to the run's OCR engines and read beside the following pages, as
+ * many at once as there are engines (see `ocrHolen`). The pages are joined
+ * in their order. The share done counts every page read and, of the pages in
+ * recognition, the part the engine reports. When a page fails, no further
+ * page is drawn for recognition, the reading waits for what is running and
+ * ends with the error of the first page that failed.
  */
 export async function einlesen(dok, fortschritt) {
   const melden = (text, anteil) => {
@@ -435,7 +470,6 @@ export async function einlesen(dok, fortschritt) {
   };
   const pdfjs = await rendererLaden();
   const n = dok.numPages;
-  const seiten = [];
   // The letterhead strip is drawn beside the reading of page 1 and whatever
   // follows it (the further pages, the attachments): the renderer shares the
   // page's fonts between both, and a one-page document waits for the longer
@@ -444,19 +478,66 @@ export async function einlesen(dok, fortschritt) {
   // The attachments are asked for at the start as well: the renderer's worker
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
+
+  let fertig = 0;
+  const inErkennung = new Map();
+  const anteil = () => {
+    let summe = fertig;
+    for (const p of inErkennung.values()) summe += p;
+    return Math.min(1, summe / n);
+  };
+  let fehler = null;
+  const abgebrochen = () => fehler !== null;
+  const seiten = [];
+  const laeufe = [];
   try {
-    for (let nr = 1; nr <= n; nr++) {
+    for (let nr = 1; nr <= n && !abgebrochen(); nr++) {
       try {
-        seiten.push(await seiteLesen(pdfjs, dok, nr, n, melden));
+        melden(`Seite ${nr} von ${n}: Text lesen …`, anteil());
+        const seite = await dok.getPage(nr);
+        const grund = seite.getViewport({ scale: 1 });
+        const inhalt = await seite.getTextContent();
+        const zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
+        const eintrag = { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle: 'text', zeilen };
+        seiten.push(eintrag);
+        if (!brauchtOcr(zeilen)) {
+          seite.cleanup();
+          fertig++;
+          continue;
+        }
+        eintrag.quelle = 'ocr';
+        melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, anteil());
+        const lauf = seiteOcr(pdfjs, seite, grund, (p) => {
+          inErkennung.set(nr, p);
+          melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, anteil());
+        }, abgebrochen).then(
+          (ocrZeilen) => {
+            eintrag.zeilen = ocrZeilen;
+          },
+          (e) => {
+            eintrag.fehler = seitenfehler(e, nr, n);
+            fehler ??= eintrag.fehler;
+          },
+        ).finally(() => {
+          inErkennung.delete(nr);
+          fertig++;
+          seite.cleanup();
+        });
+        laeufe.push(lauf);
       } catch (e) {
-        if (e instanceof Lesefehler) throw e;
-        throw fehlerMit(`Seite ${nr} von ${n} konnte nicht gelesen werden.`, e);
+        const f = seitenfehler(e, nr, n);
+        fehler ??= f;
+        seiten.push({ nr, fehler: f });
       }
     }
+    await Promise.all(laeufe);
   } finally {
-    // A failed reading leaves no drawing or listing running behind it.
-    await Promise.all([kopf, anhaenge]);
+    // A failed reading leaves no drawing, recognition or listing running behind it.
+    await Promise.all([kopf, anhaenge, ...laeufe]);
   }
+  // The first page in order that failed names the error.
+  const erster = seiten.find((x) => x.fehler);
+  if (erster) throw erster.fehler;
   melden('Eingebettete E-Rechnung suchen …', 1);
   const modell = { seiten, anhaenge: await anhaenge };
   const kopfwert = await kopf;

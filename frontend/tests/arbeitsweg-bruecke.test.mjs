@@ -57,8 +57,17 @@ async function nichtAufSeite(seite, schritt) {
 }
 
 // Raw program text in what a reader sees: snake case, a key before a colon
-// in lower camel case, JSON.
-const ROH = [/\b[a-z]+_[a-z_]+\b/, /\b[a-z]+[A-Z][A-Za-z]*:/, /[{}[\]"]/];
+// in lower camel case or lower case at the start, JSON, an ISO time, a code
+// word after a label, a decimal point where a comma belongs.
+const ROH = [
+  /\b[a-z]+_[a-z_]+\b/,
+  /\b[a-z]+[A-Z][A-Za-z]*:/,
+  /^[a-z]+: /,
+  /[{}[\]"]/,
+  /\d{4}-\d{2}-\d{2}T\d{2}/,
+  /: [a-z]+$/,
+  /(?<![\d.])\d+\.\d{1,2}(?![\d.])/,
+];
 
 function roh(zeilen) {
   return zeilen.filter((z) => ROH.some((r) => r.test(z)));

@@ -4,7 +4,7 @@
 import { rufe } from './api.js';
 import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, frageDialog, status, symbol } from './dom.js';
-import { datum, datumAnzeige, zeitpunkt } from './logik.js';
+import { STANDARDFORMATE, datum, datumAnzeige, zeitpunkt } from './logik.js';
 import { mandantenKarte } from './mandant.js';
 import { meldung } from './meldung.js';
 import { NICHT_VERFUEGBAR } from './platzhalter.js';
@@ -59,9 +59,9 @@ export const FIRMA_GRUPPEN = [
 ];
 
 export const FORMATE = [
-  ['zugferd', 'ZUGFeRD-PDF', 'PDF mit eingebetteter XML (Profil siehe unten)'],
-  ['xml', 'XRechnung (XML)', 'Reine XML-Datei, z. B. für Behördenportale'],
-  ['beide', 'Beides', 'ZUGFeRD-PDF und XRechnung'],
+  ['zugferd', STANDARDFORMATE.zugferd, 'PDF mit eingebetteter XML (Profil siehe unten)'],
+  ['xml', STANDARDFORMATE.xml, 'Reine XML-Datei, z. B. für Behördenportale'],
+  ['beide', STANDARDFORMATE.beide, 'ZUGFeRD-PDF und XRechnung'],
 ];
 
 export const PROFILE = [

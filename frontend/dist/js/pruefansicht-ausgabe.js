@@ -2,7 +2,7 @@
 // generating the e-invoice, lifting a release, the output card with its
 // files, sending and the way to the next case.
 import { rufe } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
+import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
 import {
   banner,
   el,
@@ -429,7 +429,7 @@ function ausgabeZeile(z, a) {
           })
         : null,
       knopf('Öffnen', () => ausgabeOeffnen(z.id, a.id, a.dateiname).catch(warnen)),
-      dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter'))),
+      dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter')), OHNE_DIALOG_AUSGABE),
       knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern', 'Im Ausgabeordner'), {
         titel: 'Eine Kopie in den Ausgabeordner legen (eine Datei, die schon dort liegt, wird nicht noch einmal kopiert)',
       }),

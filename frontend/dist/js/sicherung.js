@@ -1,7 +1,7 @@
 // Backup, restore and reset dialogs. The backup dialog also serves as the
 // mandatory backup before a schema change, which cannot be dismissed.
 import { rufe } from './api.js';
-import { OHNE_DIALOG_GRUND, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -128,8 +128,8 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     pflicht ? 'Sicherung speichern und Daten umstellen …' : 'Sicherung speichern …',
   );
   const fuss = pflicht
-    ? [dialogKnopf(speichern)]
-    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern)];
+    ? [dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)]
+    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)];
   d = dialogOeffnen({
     titel: pflicht ? 'Datensicherung vor der Umstellung' : 'Datensicherung erstellen',
     schliessKnopf: !pflicht,
@@ -343,7 +343,7 @@ export async function datenZuruecksetzen() {
   const vorher = kontrollkaestchen('Vorher eine Datensicherung erstellen (empfohlen)', !ohneDateidialoge());
   if (ohneDateidialoge()) {
     vorher.box.disabled = true;
-    vorher.zeile.append(el('span', { class: 'ohne-dialog-grund' }, OHNE_DIALOG_GRUND));
+    vorher.zeile.append(el('span', { class: 'ohne-dialog-grund' }, OHNE_DIALOG_SPEICHERN));
   }
   const pw = el('input', { type: 'password', class: 'eingabe', autocomplete: 'off' });
   const fehler = fehlerZeile();
@@ -472,7 +472,7 @@ export function exportKarte() {
     'button',
     { type: 'button', class: 'knopf', onclick: () => exportErstellen().catch((e) => meldung(e?.message ?? String(e), 'warn')) },
     'Export erstellen …',
-  ));
+  ), OHNE_DIALOG_SPEICHERN);
   return el(
     'section',
     { class: 'karte' },

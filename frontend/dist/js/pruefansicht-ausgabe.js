@@ -3,14 +3,7 @@
 // files, sending and the way to the next case.
 import { rufe } from './api.js';
 import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
-import {
-  banner,
-  el,
-  ersetzen,
-  eingabeDialog,
-  frageDialog,
-  status,
-} from './dom.js';
+import { banner, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status } from './dom.js';
 import { ausfertigungBereich } from './ausfertigung.js';
 import { verlaufListe, versandDialog } from './versand.js';
 import { seitenbilder, SEITENBILD_DPI } from './lesen.js';
@@ -417,7 +410,7 @@ function ausgabeZeile(z, a) {
       .filter(Boolean)
       .join(' · '),
     g?.pfad ? el('div', { class: 'leise' }, `Gespeichert: ${g.pfad}`) : null,
-    g?.fehler ? el('div', { class: 'fehlertext' }, `Nicht gespeichert: ${g.fehler}`) : null,
+    g?.fehler ? el('div', { class: 'fehlertext' }, 'Nicht gespeichert: ', mitDetails(g.fehler)) : null,
     el(
       'div',
       { class: 'knopfzeile' },

@@ -2,7 +2,7 @@
 // the import, and the case dialog with its audit entries.
 import { api } from './api.js';
 import { OHNE_DIALOG_IMPORT, OHNE_DIALOG_SPEICHERN, dialogKnopf } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen, status, suchzeile, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails, status, suchzeile, symbol } from './dom.js';
 import {
   RICHTUNGEN,
   aktionText,
@@ -74,7 +74,7 @@ export function protokollListe(eintraege) {
         'li',
         {},
         el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
-        zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, z))) : null,
+        zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, mitDetails(z)))) : null,
       );
     }),
   );

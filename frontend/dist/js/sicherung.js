@@ -2,7 +2,7 @@
 // mandatory backup before a schema change, which cannot be dismissed.
 import { rufe } from './api.js';
 import { OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 
@@ -72,7 +72,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     {
       type: 'button',
       class: 'knopf',
-      onclick: () => laden().catch((e) => (fehler.textContent = e?.message ?? String(e))),
+      onclick: () => laden().catch((e) => fehler.replaceChildren(...mitDetails(e?.message ?? String(e)))),
     },
     'Neues Passwort',
   );
@@ -119,7 +119,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
           d.schliessen(r);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
         } finally {
           speichern.disabled = false;
         }
@@ -173,7 +173,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
   try {
     await laden();
   } catch (e) {
-    fehler.textContent = e?.message ?? String(e);
+    fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
   }
   return (await d.ergebnis) ?? null;
 }
@@ -218,7 +218,7 @@ export async function sicherungWiederherstellen() {
           setTimeout(() => location.reload(), 1500);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
           jetzt.disabled = false;
         }
       },
@@ -238,7 +238,7 @@ export async function sicherungWiederherstellen() {
           inhalt = await rufe('SicherungPruefen', pfad, pw.value);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
           pruefen.disabled = false;
           pw.focus();
           return;

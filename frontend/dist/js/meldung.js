@@ -126,8 +126,8 @@ export function meldung(text, art = 'info') {
   const a = ARTEN.has(art) ? art : 'info';
   const ganz = String(text ?? '');
   const ziel = bereich();
-  const schluessel = `${a}\u0000${ganz}`;
-  for (const alt of [...ziel.children]) if (alt.dataset?.meldung === schluessel) alt.remove();
+  const schluessel = `${a}:${ganz}`;
+  for (const alt of [...(ziel.children ?? [])]) if (alt.getAttribute?.('data-meldung') === schluessel) alt.remove();
   const kurz = meldungKurz(ganz);
   const inhalt = el('span', { class: 'meldung-text' }, mitDetails(kurz ?? ganz));
   let zeit = 0;
@@ -149,7 +149,7 @@ export function meldung(text, art = 'info') {
       }, 'Ganzen Text zeigen')
     : null;
   const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('div', { class: 'meldung-inhalt' }, inhalt, ganzZeigen));
-  eintrag.dataset.meldung = schluessel;
+  eintrag.setAttribute('data-meldung', schluessel);
   ziel.append(eintrag);
   beobachten();
   platzieren(ziel);

@@ -29,8 +29,8 @@ constexpr std::string_view kZertifikat =
 constexpr std::string_view kAbgelehnt =
     "Der Server nimmt an diesem Port keine Verbindung an. Bitte Servername und Port prüfen (üblich: 587 oder 465).";
 constexpr std::string_view kZeit =
-    "Der Server hat nicht rechtzeitig geantwortet. Bitte Servername, Port und Internetverbindung prüfen; "
-    "vielleicht sperrt eine Firewall den Port.";
+    "Der Server hat nicht rechtzeitig geantwortet. Bitte Servername, Port und Verschlüsselung prüfen (an Port 465 "
+    "meist „SSL/TLS“); vielleicht sperrt auch eine Firewall den Port.";
 constexpr std::string_view kName =
     "Der Servername ist unbekannt. Bitte die Schreibweise und die Internetverbindung prüfen.";
 constexpr std::string_view kAnmeldung =
@@ -47,6 +47,7 @@ constexpr Ursache kUrsachen[] = {
     {"database table is locked", kGesperrt},
     {"database disk image is malformed", kBeschaedigt},
     {"file is not a database", kBeschaedigt},
+    {"keine sqlite-datenbank oder beschädigt", kBeschaedigt},
     {"readonly database",
      "Der Datenbereich ist schreibgeschützt. Bitte die Rechte %s prüfen (Zelto muss dort schreiben dürfen)."},
     {"database or disk is full",

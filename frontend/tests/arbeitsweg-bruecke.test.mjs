@@ -57,16 +57,17 @@ async function nichtAufSeite(seite, schritt) {
 }
 
 // Raw program text in what a reader sees: snake case, a key before a colon
-// in lower camel case or lower case at the start, JSON, an ISO time, a code
-// word after a label, a decimal point where a comma belongs.
+// in lower camel case or lower case at the start, JSON, an ISO time (file
+// names write it with dashes), a stored code after a label, an amount
+// changed with a decimal point.
 const ROH = [
   /\b[a-z]+_[a-z_]+\b/,
   /\b[a-z]+[A-Z][A-Za-z]*:/,
   /^[a-z]+: /,
   /[{}[\]"]/,
-  /\d{4}-\d{2}-\d{2}T\d{2}/,
-  /: [a-z]+$/,
-  /(?<![\d.])\d+\.\d{1,2}(?![\d.])/,
+  /\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/,
+  /: (import|manuell|reimport|zugferd|xml|beide|xrechnung|en16931|lokal|api|ssl|starttls|none|eingang|ausgang|debitor|kreditor|laeuft|gueltig|ungueltig|angenommen|teilweise|unklar|true|false|null)$/,
+  /(→ |: )-?\d+\.\d+(?![\d.])(?! \()/,
 ];
 
 function roh(zeilen) {

@@ -16,6 +16,7 @@
 #include "app/dateien.h"
 #include "app/sicherung_hilfe.h"
 #include "internal/basis/base64.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/zeit.h"
@@ -109,7 +110,7 @@ Json App::ausgabeKopieren(const Verdrahtung& w, int64_t vorgangId, const std::ve
     auto r = w.vorgang->Speichern(vorgangId, a.ID, ziel.string(), &pfad);
     Json eintrag{{"ausgabeId", a.ID}};
     if (!pfad.empty()) eintrag["pfad"] = pfad;
-    if (!r) eintrag["fehler"] = r.error().Text();
+    if (!r) eintrag["fehler"] = Verstaendlich(r.error(), w.orte.Daten).Text();
     if (pfad.empty()) alle = false;
     gespeichert.push_back(std::move(eintrag));
     if (schrittHaken_ && !pfad.empty()) schrittHaken_("ausgabe_kopiert");

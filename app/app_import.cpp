@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -70,7 +71,7 @@ Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv
   auto r = s->vorgang->Importieren(pfad, gesehen);
   if (!r) {
     if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
-    m.Text = r.error().Text();
+    m.Text = Verstaendlich(r.error(), s->orte.Daten).Text();
   } else {
     m.OK = true;
     m.Neu = r->Neu;
@@ -148,7 +149,7 @@ void App::pruefAblage(const std::vector<std::string>& pfade) {
   ereignisse_.Senden("zelto:datei-geprueft", Json{{"laeuft", true}, {"datei", basisname(pfad)}});
   auto bericht = pruefeDatei(pfad);
   if (!bericht)
-    ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", bericht.error().Text()}});
+    ereignisse_.Senden("zelto:datei-geprueft", Json{{"fehler", Verstaendlich(bericht.error()).Text()}});
   else
     ereignisse_.Senden("zelto:datei-geprueft", Json{{"bericht", pruefbericht::ZuJson(*bericht)}});
 }

@@ -5,6 +5,7 @@
 // back as messages in the answer, not as errors.
 #include "app/app.h"
 #include "app/argumente.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/zuordnung/zuordnung.h"
@@ -24,7 +25,7 @@ Json zuordnungsergebnis(const Ergebnis<vorgang::Vorgang>& r) {
     return j;
   }
   if (r.error().Ist(vorgang::ErrRolleFehlt)) j["rolleFehlt"] = true;
-  j["meldung"] = r.error().Text();
+  j["meldung"] = Verstaendlich(r.error()).Text();
   return j;
 }
 
@@ -177,7 +178,7 @@ Ergebnis<Json> App::PartnerNeuZuordnen(int64_t vorgangId, int64_t version, const
   }
   antwort.partner = g->partner;
   auto z = (*s)->vorgang->Zuordnen(vorgangId, version, richtung, g->partner.ID, rolle, "neu aus Beleg angelegt");
-  if (!z) antwort.Meldung = "Partner angelegt, Zuordnung fehlgeschlagen: " + z.error().Text();
+  if (!z) antwort.Meldung = "Partner angelegt, Zuordnung fehlgeschlagen: " + Verstaendlich(z.error()).Text();
   return partner::ZuJson(antwort);
 }
 

@@ -202,8 +202,18 @@ std::vector<std::string> App::pdfaVerstoesse(const validator::Ergebnis& e) {
   auto befund = pruefbericht::pdfBefund(roh, {});
   if (!befund.Geprueft || befund.Gueltig) return {};
   std::vector<std::string> verstoesse;
-  for (const auto& r : pruefbericht::pdfaRegeln(roh))
-    verstoesse.push_back(Format("%s (%s)", r.Klausel, r.Erklaerung.Titel));
+  // Each rule with what it is about, in the report's words: its title where
+  // the report explains it, else the part of PDF/A it belongs to.
+  for (const auto& r : pruefbericht::pdfaRegeln(roh)) {
+    if (r.Erklaerung.Genau) {
+      verstoesse.push_back(Format("Regel %s – %s", r.Klausel, r.Erklaerung.Titel));
+      continue;
+    }
+    const std::string bereich = pruefbericht::pdfaBereich(r);
+    verstoesse.push_back(bereich.starts_with("Abschnitt ")
+                             ? Format("Regel %s – eine Anforderung des Archivformats PDF/A", r.Klausel)
+                             : Format("Regel %s – eine Anforderung im Bereich „%s“", r.Klausel, bereich));
+  }
   if (verstoesse.empty()) verstoesse.push_back("PDF/A nicht erfüllt");
   return verstoesse;
 }

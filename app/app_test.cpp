@@ -205,7 +205,8 @@ TEST_F(AppTest, WechselZuKaputterDatenbankLaesstAltenMandanten) {
   std::ofstream(wurzel / "mandanten" / "2" / "zelto.db") << "kein SQLite";
   auto r = rufe(app, "MandantWechseln", Json::array({2}));
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().Text().starts_with("store: ")) << r.error().Text();
+  EXPECT_TRUE(r.error().Text().starts_with("Die Datenbank ist beschädigt")) << r.error().Text();
+  EXPECT_NE(r.error().Text().find("\n\nDetails: store: "), std::string::npos) << r.error().Text();
   EXPECT_EQ(app.Status()["mandantId"], 1);
   EXPECT_TRUE(rufe(app, "EinstellungenLaden")) << "the previous tenant stays usable";
   EXPECT_EQ(mandant::Laden(wurzel.string())->aktiv, 1);
@@ -322,6 +323,36 @@ TEST_F(AppTest, SchreibfehlerDerDatenbankImStatus) {
   ASSERT_TRUE(db->Skript("PRAGMA query_only = 0"));
   ASSERT_TRUE(rufe(app, "FirmaSpeichern", Json::array({Json{{"name", "Muster GmbH"}}})));
   EXPECT_EQ(app.Status()["schreibfehler"], "");
+}
+
+// A database held by another program, and one that is damaged: the page
+// reads what to do (wait or close the other program; restore the last
+// backup), SQLite's text only under "Details".
+TEST_F(AppTest, GesperrteUndBeschaedigteDatenbankAufDeutsch) {
+  {
+    App app;
+    app.starten();
+    auto fremd = store::Oeffnen((wurzel / "zelto.db").string());
+    ASSERT_TRUE(fremd) << fremd.error().Text();
+    ASSERT_TRUE((*fremd)->DB->Skript("PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE"));
+    auto r = rufe(app, "PartnerSpeichern", Json::array({0, 0, Json{{"name", "Bäckerei Korn"}, {"istDebitor", true}}}));
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Text().starts_with("Die Datenbank wird gerade von einem anderen Programm benutzt"))
+        << r.error().Text();
+    EXPECT_NE(r.error().Text().find("\n\nDetails: "), std::string::npos) << r.error().Text();
+    ASSERT_TRUE((*fremd)->DB->Skript("ROLLBACK"));
+  }
+  // Damaged: the start failure says to restore the backup.
+  {
+    std::fstream f(wurzel / "zelto.db", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f << std::string(100, 'x');
+  }
+  App app;
+  app.starten();
+  const auto fehler = app.Status()["fehler"].get<std::string>();
+  EXPECT_TRUE(fehler.starts_with("Die Datenbank ist beschädigt")) << fehler;
+  EXPECT_NE(fehler.find("Datensicherung wiederherstellen"), std::string::npos) << fehler;
 }
 
 // Each data area keeps its own anchor beside its database; the audit page's

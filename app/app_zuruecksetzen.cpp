@@ -10,6 +10,7 @@
 #include "app/argumente.h"
 #include "app/dateien.h"
 #include "app/sicherung_hilfe.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/zeit.h"
@@ -295,10 +296,16 @@ Ergebnis<Json> App::Zuruecksetzen(const std::string& passwort, const Json& berei
   };
   auto r = austauschen(sperre, orte, false, nullptr, tausch);
   if (!r) {
-    Fehler f = eingesetzt ? Fehlerf("Zurücksetzen: neue Datenbank lässt sich nicht öffnen: %w", r.error()) : r.error();
-    if (!gebliebene.empty())
-      f = Fehlerf("%w – Die bisherigen Daten liegen noch im Ordner %s.", f, arbeit.string());
-    return Fehlschlag(f);
+    // The sentence says what became of the data; the cause stays under
+    // "Details" (a damaged new file is no reason to restore a backup).
+    if (!eingesetzt && gebliebene.empty()) return Fehlschlag(r.error());
+    std::string satz = eingesetzt ? "Das Zurücksetzen wurde abgebrochen: Die neue Datenbank ließ sich nicht öffnen."
+                                  : "Das Zurücksetzen wurde abgebrochen.";
+    satz += gebliebene.empty() ? " Der bisherige Stand gilt weiter."
+                               : Format(" Die bisherigen Daten liegen noch im Ordner %s.", arbeit.string());
+    const std::string ursache =
+        eingesetzt ? "Zurücksetzen: neue Datenbank lässt sich nicht öffnen: " + r.error().Text() : r.error().Text();
+    return Fehlschlag(Fehler(MitDetails(satz, ursache), r.error()));
   }
   zuruecksetzen::Umfang entfernt = zuruecksetzen::Differenz(vorher, nachher);
   if (Stand jetzt = stand(); jetzt->db) {

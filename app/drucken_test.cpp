@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 #include "app/drucken.h"
@@ -30,6 +31,21 @@ struct Pfad {
   std::string alt = std::getenv("PATH") ? std::getenv("PATH") : "";
   explicit Pfad(const std::string& neu) { setenv("PATH", neu.c_str(), 1); }
   ~Pfad() { setenv("PATH", alt.c_str(), 1); }
+};
+
+// A variable of the environment set (or, with nullptr, removed) for a scope.
+struct Umgebung {
+  std::string name;
+  std::optional<std::string> alt;
+  Umgebung(std::string n, const char* wert) : name(std::move(n)) {
+    if (const char* a = std::getenv(name.c_str())) alt = a;
+    if (wert) setenv(name.c_str(), wert, 1);
+    else unsetenv(name.c_str());
+  }
+  ~Umgebung() {
+    if (alt) setenv(name.c_str(), alt->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
 };
 
 std::vector<std::string> druckordner(const fs::path& tmp) {
@@ -285,6 +301,7 @@ TEST(Oeffnen, FehlschlagWirdGemeldet) {
   fs::path datei = t.pfad / "R 1.pdf";
   schreiben(datei, PDF);
   Pfad pfad(bin.string() + ":/usr/bin:/bin");
+  Umgebung anzeige("DISPLAY", ":9");
 
   const std::pair<const char*, const char*> faelle[] = {
       {"echo 'xdg-open: no method available' >&2; exit 3",
@@ -303,6 +320,15 @@ TEST(Oeffnen, FehlschlagWirdGemeldet) {
   ASSERT_FALSE(url);
   EXPECT_EQ(url.error().Text(), "Die Adresse konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes "
                                 "Programm eingerichtet.");
+  // Without a desktop session that, not the opener's status, is the cause.
+  {
+    Umgebung ohneX("DISPLAY", nullptr);
+    Umgebung ohneWayland("WAYLAND_DISPLAY", nullptr);
+    auto r = oeffnen::MitStandardprogrammOeffnen(datei.string());
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Text().starts_with("Die Datei konnte nicht geöffnet werden: Ohne Desktop-Sitzung"))
+        << r.error().Text();
+  }
 
   // A viewer that keeps xdg-open waiting: opened once the time is up.
   auto alt = oeffnen::oeffnenFrist;

@@ -66,6 +66,13 @@ std::string dokumenteAusXdg(const std::string& heim) {
   return "";
 }
 
+// Whether the program runs outside a desktop session (no X11, no Wayland).
+bool ohneSitzung() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (!x || !*x) && (!w || !*w);
+}
+
 // Why xdg-open gave up, for the user (its documented exit statuses).
 std::string xdgGrund(int status) {
   switch (status) {
@@ -110,7 +117,14 @@ Ergebnis<> xdgOeffnen(const std::string& was, const std::string& ziel) {
   if (WIFSIGNALED(status))
     return Fehlschlag(Format("%s konnte nicht geöffnet werden: Das Öffnen wurde abgebrochen (Signal %d).", was,
                              WTERMSIG(status)));
-  return Fehlschlag(Format("%s konnte nicht geöffnet werden: %s", was, xdgGrund(WEXITSTATUS(status))));
+  // Without a desktop session there is nothing to open it in; that, not the
+  // opener's status, is what the user can change.
+  if (!ohneSitzung())
+    return Fehlschlag(Format("%s konnte nicht geöffnet werden: %s", was, xdgGrund(WEXITSTATUS(status))));
+  return Fehlschlag(Format("%s konnte nicht geöffnet werden: Ohne Desktop-Sitzung (etwa im Browser-Modus auf einem "
+                           "Server) gibt es kein Programm zum Anzeigen. Bitte Zelto in der Desktop-Sitzung "
+                           "starten.",
+                           was));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/testhilfe.h"
+#include "internal/basis/format.h"
 #include "internal/basis/testdaten.h"
 #include "internal/pruefbericht/pruefbericht.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
@@ -26,6 +27,29 @@ class PruefenTest : public AppFixture {
     return p;
   }
 };
+
+// A refused conversion names each PDF/A rule with what it is about in
+// German: the report's title where its table explains the rule, else the
+// part of PDF/A it belongs to; never the bare number twice.
+TEST(PDFAVerstoesse, RegelnMitDeutscherErklaerung) {
+  auto zusicherung = [](std::string_view klausel, std::string_view meldung) {
+    return Format(
+        "TestAssertion [ruleId=RuleId [specification=ISO 19005-3:2012, clause=%s, testNumber=1], status=failed, "
+        "message=%s, location=Location [level=CosDocument, context=root], locationContext=null, errorMessage=x], ",
+        klausel, meldung);
+  };
+  validator::Antwort a;
+  a.MustangReport = "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=2, assertions=[" +
+                    zusicherung("6.1.3", "The file trailer dictionary shall contain the ID keyword") +
+                    zusicherung("6.2.2", "Content streams shall not contain any operators not defined") +
+                    "], isCompliant=false]<summary status=\"invalid\"/></pdf></validation>";
+  validator::Ergebnis e;
+  e.Antwort = a;
+  const auto v = App::pdfaVerstoesse(e);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0], "Regel 6.1.3 – Datei-Kennung (ID) im PDF fehlt");
+  EXPECT_EQ(v[1], "Regel 6.2.2 – eine Anforderung im Bereich „Grafik, Farbe und Schriften“");
+}
 
 TEST_F(PruefenTest, WelcheDateienGeprueftWerden) {
   App app;

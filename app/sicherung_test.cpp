@@ -516,7 +516,10 @@ TEST_F(SicherungApp, ZuruecksetzenNeueDatenbankOeffnetNichtUndRueckwegScheitert)
   });
   auto r = rufe(app, "Zuruecksetzen", Json::array({"Hersteller-1", Json{{"verlauf", true}}}));
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().Text().starts_with("Zurücksetzen: neue Datenbank lässt sich nicht öffnen: ")) << r.error().Text();
+  EXPECT_TRUE(r.error().Text().starts_with("Das Zurücksetzen wurde abgebrochen: Die neue Datenbank ließ sich nicht "
+                                           "öffnen. Der bisherige Stand gilt weiter.\n\nDetails: Zurücksetzen: neue "
+                                           "Datenbank lässt sich nicht öffnen: "))
+      << r.error().Text();
   ASSERT_TRUE(app.stand()->db);
   EXPECT_EQ(anzahl(app, "vorgang"), 1);
   EXPECT_TRUE(rufe(app, "ArchivPruefen"));

@@ -7,6 +7,7 @@
 
 #include "app/ausgabe_testhilfe.h"
 #include "app/bruecke_testhilfe.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/geheim/speichertresor.h"
 #include "libs/erechnung/mailer/testserver.h"
@@ -247,6 +248,51 @@ TEST_F(VersandAppTest, AiosmtpdMitStarttls) {
   ASSERT_EQ(::stat(geoeffnet[0].c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(antworten.find(kPasswort), std::string::npos);
+}
+
+// SSL/TLS against a STARTTLS port, and a port where nobody listens: the page reads what to change, the library's text only under
+// "Details", and the log keeps the same sentence.
+TEST_F(VersandAppTest, FalscherTlsModusAufDeutsch) {
+  if (!mailer::test::serverMoeglich()) GTEST_SKIP() << "/usr/bin/python3 mit aiosmtpd (python3-aiosmtpd) fehlt";
+  fs::path ordner = t.pfad / "smtp";
+  fs::create_directories(ordner);
+  ASSERT_TRUE(mailer::test::zertifikateAnlegen(ordner));
+  setenv("SSL_CERT_FILE", (ordner / "ca.pem").c_str(), 1);
+  auto server = [&](const char* art, const char* name) {
+    return std::make_unique<mailer::test::Server>(
+        "smtp_server.py",
+        std::vector<std::string>{"--art", art, "--cert", (ordner / "localhost.pem").string(), "--key",
+                                 (ordner / "localhost.key").string(), "--passwort", kPasswort},
+        ordner / name);
+  };
+  auto starttls = server("starttls", "s1");
+  ASSERT_GT(starttls->port(), 0);
+  int frei = 0;
+  {
+    // A port that was just free: nothing listens there.
+    mailer::test::Server kurz("smtp_server.py", {"--art", "plain"}, ordner / "s3");
+    frei = kurz.port();
+  }
+  struct Fall {
+    int port;
+    const char* verschluesselung;
+    const char* satz;
+  };
+  for (const auto& f : std::vector<Fall>{
+           {starttls->port(), "ssl", "Die Verschlüsselung passt nicht zum Port"},
+           {frei, "starttls", "Der Server nimmt an diesem Port keine Verbindung an."},
+       }) {
+    SCOPED_TRACE(f.verschluesselung);
+    Json k = konto(f.port);
+    k["verschluesselung"] = f.verschluesselung;
+    ASSERT_TRUE(ruf("VersandEinstellungSpeichern", Json::array({k, kPasswort})));
+    const std::string text = fehlerVon(ruf("VersandVerbindungTesten"));
+    EXPECT_EQ(text.rfind(std::string("Keine Verbindung zum Mailserver. ") + f.satz, 0), 0u) << text;
+    const auto details = text.find(kDetailsMarke);
+    ASSERT_NE(details, std::string::npos) << text;
+    for (const char* roh : {"SSL routines", "wrong version", "smtp-client", "mailer:", "Serverantwort"})
+      EXPECT_EQ(text.substr(0, details).find(roh), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     exit 2
   fi
   if [ ! -d "$1" ]; then
-    echo "Übersprungen: Testdaten fehlen: $1 (öffentliche Quelle: $2; Einstellung ZELTO_TESTDATEN)"
+    # The same line as the C++ tests give (internal/basis/testdaten.h).
+    abhilfe="öffentliche Testdaten als Ordner ../shared/testdata neben den Klon legen oder ZELTO_TESTDATEN setzen"
+    if [ -n "$2" ] && [ "$2" != "-" ]; then abhilfe="$abhilfe; Quelle: $2"; fi
+    echo "Übersprungen: Testdaten fehlen: $1 ($abhilfe)"
     exit 77
   fi
   shift 2

@@ -25,7 +25,7 @@ string(REPLACE ";" "|" zelto_testdaten_quellen_text "${zelto_testdaten_quellen}"
 # zelto_testdaten_quelle(ORDNER VAR) sets VAR to the public source of a top
 # folder of the test data.
 function(zelto_testdaten_quelle ordner var)
-  set(quelle "siehe SOURCES.md der Testdaten")
+  set(quelle "-")  # none listed (an empty argument would be dropped)
   foreach(q IN LISTS zelto_testdaten_quellen)
     if(q MATCHES "^${ordner}=(.*)$")
       set(quelle "${CMAKE_MATCH_1}")

@@ -64,6 +64,6 @@ erwarte "$kaputt" invalid BR-CO-13
 ((fehler == 0)) || exit 1
 
 if [[ ! -f $hybrid ]]; then
-  echo "Übersprungen: Testdaten fehlen: $korpus (öffentliche Quelle: $quelle; Einstellung ZELTO_TESTDATEN)"
+  echo "Übersprungen: Testdaten fehlen: $korpus (öffentliche Testdaten als Ordner ../shared/testdata neben den Klon legen oder ZELTO_TESTDATEN setzen; Quelle: $quelle)"
   exit 77
 fi

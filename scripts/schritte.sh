@@ -123,7 +123,8 @@ node_vorn() {
 
 # uebersprungen_weil CTEST_AUSGABE LASTTEST_LOG: the reason of every test that
 # ctest reported skipped, one line each: the message of a skipped GoogleTest
-# (the line under "…: Skipped"), else the test's last line of output.
+# (the line under "…: Skipped"), else the test's last line of output, without
+# a leading "Übersprungen: " so that the same reason reads the same.
 uebersprungen_weil() {
   awk '
     FNR == NR {
@@ -139,7 +140,12 @@ uebersprungen_weil() {
     /^Output:$/ { ausgabe = 1; grund = ""; letzte = ""; naechste = 0; getline; next }
     ausgabe && /^<end of output>$/ {
       ausgabe = 0
-      if (name in uebersprungen) print (grund != "" ? grund : (letzte != "" ? letzte : name ": ohne Grund"))
+      if (name in uebersprungen) {
+        g = grund != "" ? grund : (letzte != "" ? letzte : name ": ohne Grund")
+        # A script says "Übersprungen: " before the reason a test gives bare.
+        sub(/^Übersprungen: /, "", g)
+        print g
+      }
       next
     }
     ausgabe {

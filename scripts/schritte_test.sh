@@ -84,6 +84,7 @@ cat >"$arbeit/ctest.log" <<'EOF'
 3/5 Test #3: Fenster.Ohne .......................***Skipped   0.00 sec
 4/5 Test #4: Bruecke.Liste ......................   Passed    0.10 sec
 5/5 Test #5: Mustang.Jar ........................***Skipped   0.00 sec
+6/6 Test #6: Konformitaet.Gtest .................***Skipped   0.00 sec
 EOF
 block() {
   printf '%s\n' "$1/5 Testing: $2" "$1/5 Test: $2" 'Command: "x"' 'Directory: /x' "\"$2\" start time: Dec 15 10:00 UTC" \
@@ -94,10 +95,12 @@ block() {
 }
 {
   block 1 Signatur.Fremdpruefung $'[ RUN      ] Signatur.Fremdpruefung\n/q/signatur_test.cpp:305: Skipped\nqpdf fehlt (scripts/einrichten.sh)\n\n[  SKIPPED ] Signatur.Fremdpruefung (0 ms)\n'
-  block 2 xml_konformitaet $'Testdaten fehlen: /s/testdata/en16931 (github.com/x, Tag 1)\n'
+  block 2 xml_konformitaet $'Übersprungen: Testdaten fehlen: /s/testdata/en16931 (github.com/x, Tag 1)\n'
   block 3 Fenster.Ohne $'[ RUN      ] Fenster.Ohne\n/q/f.cpp:9: Skipped\n\n[  SKIPPED ] Fenster.Ohne (0 ms)\n'
   block 4 Bruecke.Liste $'[ RUN      ] Bruecke.Liste\nTeil übersprungen: nein\n[       OK ] Bruecke.Liste (1 ms)\n'
   block 5 Mustang.Jar $'[ RUN      ] Mustang.Jar\n/q/m.cpp:3: Skipped\nMustang-CLI fehlt (scripts/einrichten.sh)\n\n[  SKIPPED ] Mustang.Jar (0 ms)\n'
+  # The same missing data as test 2, given bare by a GoogleTest: one reason.
+  block 6 Konformitaet.Gtest $'[ RUN      ] Konformitaet.Gtest\n/q/k.cpp:7: Skipped\nTestdaten fehlen: /s/testdata/en16931 (github.com/x, Tag 1)\n\n[  SKIPPED ] Konformitaet.Gtest (0 ms)\n'
 } >"$arbeit/LastTest.log"
 gruende=$(source "$hier/schritte.sh"; uebersprungen_weil "$arbeit/ctest.log" "$arbeit/LastTest.log" | sort -u)
 erwartet=$(printf '%s\n' "Fenster.Ohne: ohne Grund" "Mustang-CLI fehlt (scripts/einrichten.sh)" \

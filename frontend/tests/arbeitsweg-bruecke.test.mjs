@@ -57,8 +57,18 @@ async function nichtAufSeite(seite, schritt) {
 }
 
 // Raw program text in what a reader sees: snake case, a key before a colon
-// in lower camel case, JSON.
-const ROH = [/\b[a-z]+_[a-z_]+\b/, /\b[a-z]+[A-Z][A-Za-z]*:/, /[{}[\]"]/];
+// in lower camel case or lower case at the start, JSON, an ISO time (file
+// names write it with dashes), a stored code after a label, an amount
+// changed with a decimal point.
+const ROH = [
+  /\b[a-z]+_[a-z_]+\b/,
+  /\b[a-z]+[A-Z][A-Za-z]*:/,
+  /^[a-z]+: /,
+  /[{}[\]"]/,
+  /\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/,
+  /: (import|manuell|reimport|zugferd|xml|beide|xrechnung|en16931|lokal|api|ssl|starttls|none|eingang|ausgang|debitor|kreditor|laeuft|gueltig|ungueltig|angenommen|teilweise|unklar|true|false|null)$/,
+  /(→ |: )-?\d+\.\d+(?![\d.])(?! \()/,
+];
 
 function roh(zeilen) {
   return zeilen.filter((z) => ROH.some((r) => r.test(z)));
@@ -188,7 +198,12 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   await gehe(seite, '#/protokoll');
   await seite.locator('.protokoll-tabelle tbody tr td.zahl').first().waitFor();
   const zeilen = await seite.locator('.protokoll-tabelle tbody tr').evaluateAll((trs) =>
-    trs.flatMap((tr) => [tr.cells[1].textContent, ...[...tr.cells[3].querySelectorAll('li')].map((li) => li.textContent)]));
+    trs.flatMap((tr) => [tr.cells[1].textContent, ...[...tr.cells[3].querySelectorAll(':scope > ul > li')].map((li) => {
+      // What a reader sees at once: the original folded under "Details" is not.
+      const k = li.cloneNode(true);
+      k.querySelectorAll('.fehlerdetails').forEach((d) => d.remove());
+      return k.textContent.trim();
+    })]));
   for (const erwartet of ['Richtung und Partner zugeordnet', 'Freigegeben', 'E-Rechnung erzeugt', 'E-Mail-Verbindung getestet', 'Datensicherung erstellt']) {
     assert.ok(zeilen.includes(erwartet), `${erwartet} fehlt im Protokoll`);
   }
@@ -203,7 +218,11 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   }, id);
   const liste = seite.locator('dialog[open] .protokoll-liste');
   await liste.waitFor();
-  const dialogZeilen = await liste.locator(':scope > li').evaluateAll((lis) => lis.flatMap((li) => [...li.querySelectorAll('.protokoll-kopf .chip, .details li')].map((e) => e.textContent)));
+  const dialogZeilen = await liste.locator(':scope > li').evaluateAll((lis) => lis.flatMap((li) => [...li.querySelectorAll('.protokoll-kopf .chip, .details > li')].map((e) => {
+    const k = e.cloneNode(true);
+    k.querySelectorAll('.fehlerdetails').forEach((d) => d.remove());
+    return k.textContent.trim();
+  })));
   assert.deepEqual(roh(dialogZeilen), [], 'Programmtext im Protokoll des Vorgangs');
   // Each chip lies right of its number, whole.
   const ueberlappt = await liste.locator(':scope > li').evaluateAll((lis) =>

@@ -13,7 +13,14 @@ import { gehe, rufe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../werkzeuge/pruefstand.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
-const GRUND = 'Im Browser-Modus nicht verfügbar – im Programmfenster oder über den überwachten Ordner';
+// Each control's own reason; only an import points to the watched folder.
+const GRUND = {
+  import: 'Im Browser-Modus nicht verfügbar – PDF-Rechnungen kommen hier über den überwachten Ordner herein',
+  speichern: 'Im Browser-Modus öffnet sich kein Speicherdialog – bitte im Programmfenster speichern',
+  ordner: 'Im Browser-Modus öffnet sich kein Ordnerdialog – bitte den Pfad ins Feld schreiben',
+  pruefen: 'Im Browser-Modus öffnet sich kein Dateidialog – bitte im Programmfenster eine Datei prüfen',
+  datei: 'Im Browser-Modus nicht verfügbar – hier öffnet sich kein Dateidialog; bitte im Programmfenster',
+};
 // The bound methods that open a file, folder or save dialog.
 const DIALOGMETHODEN = [
   'PDFImportieren', 'OrdnerWaehlen', 'AusgabeordnerWaehlen', 'PruefDateiWaehlen', 'PruefBerichtSpeichern',
@@ -23,11 +30,11 @@ const DIALOGMETHODEN = [
 ];
 // Pages and settings areas with controls that need a dialog.
 const SEITEN = [
-  ['#/neu', ['PDF auswählen …']],
-  ['#/archiv', ['Exportieren …', 'PDF importieren']],
-  ['#/pruefen', ['Datei auswählen …']],
-  ['#/einstellungen?bereich=dokumente', ['Ordner wählen …']],
-  ['#/einstellungen?bereich=sicherung', ['Sicherung erstellen …', 'Sicherung wiederherstellen …', 'Export erstellen …']],
+  ['#/neu', [['PDF auswählen …', GRUND.import]]],
+  ['#/archiv', [['Exportieren …', GRUND.speichern], ['PDF importieren', GRUND.import]]],
+  ['#/pruefen', [['Datei auswählen …', GRUND.pruefen]]],
+  ['#/einstellungen?bereich=dokumente', [['Ordner wählen …', GRUND.ordner]]],
+  ['#/einstellungen?bereich=sicherung', [['Sicherung erstellen …', GRUND.speichern], ['Sicherung wiederherstellen …', GRUND.datei], ['Export erstellen …', GRUND.speichern]]],
 ];
 
 let browser;
@@ -63,14 +70,14 @@ test('Browser-Modus: Dialogknöpfe gesperrt mit Grund, kein Klick erreicht einen
 
   for (const [adresse, knoepfe] of SEITEN) {
     await gehe(seite, adresse);
-    for (const name of knoepfe) {
+    for (const [name, erwartet] of knoepfe) {
       const alle = seite.locator('#inhalt').getByRole('button', { name, exact: true });
       await alle.first().waitFor();
       for (const knopf of await alle.all()) {
         assert.equal(await knopf.isDisabled(), true, `${adresse}: ${name}`);
         const grund = await knopf.evaluate((k) => document.getElementById(k.getAttribute('aria-describedby'))?.textContent);
-        assert.equal(grund, GRUND, `${adresse}: ${name}`);
-        assert.equal(await knopf.locator('xpath=..').getByText(GRUND).isVisible(), true);
+        assert.equal(grund, erwartet, `${adresse}: ${name}`);
+        assert.equal(await knopf.locator('xpath=..').getByText(erwartet).isVisible(), true);
       }
     }
     // Every control still enabled is clicked; none of them may open a file
@@ -118,7 +125,7 @@ test('Browser-Modus: kein Overlay beim Ziehen; Import über den überwachten Ord
   await seite.waitForTimeout(200);
   assert.equal(await seite.locator('#ablage').isHidden(), true);
   await seite.dispatchEvent('#inhalt', 'drop', { dataTransfer: daten });
-  await seite.locator('#meldungen .meldung').filter({ hasText: GRUND }).waitFor();
+  await seite.locator('#meldungen .meldung').filter({ hasText: GRUND.import }).waitFor();
 
   const r = await rufe(seite, 'ImportEinstellungSpeichern', { ordnerAktiv: true, ordner });
   assert.equal(r?.felder, undefined, JSON.stringify(r));
@@ -174,5 +181,5 @@ test('Mit Dialogskript bleibt alles bedienbar', async (t) => {
   const knopf = seite.getByRole('button', { name: 'PDF auswählen …' });
   await knopf.waitFor();
   assert.equal(await knopf.isDisabled(), false);
-  assert.equal(await seite.getByText(GRUND).count(), 0);
+  assert.equal(await seite.getByText(GRUND.import).count(), 0);
 });

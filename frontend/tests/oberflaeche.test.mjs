@@ -126,6 +126,30 @@ test('Mandanten: Karte, Knopf und Dialog mit zwei Mandanten, Wechsel ohne Startv
   await seite.waitForFunction(() => document.title === 'Neue Rechnung – Zelto · Firma Zwei');
 });
 
+test('Meldungen: keine Stapel gleicher Texte, lange gekürzt mit ganzem Text auf Wunsch, nie über dem Schreibfehler-Band', async (t) => {
+  const { seite } = await mitSeite(t);
+  const name = `${'Rechnung-'.repeat(1200)}.pdf`;
+  const unterkante = await seite.evaluate(async (name) => {
+    const { meldung } = await import('/js/meldung.js');
+    const { statusbandZeigen } = await import('/js/app.js');
+    statusbandZeigen({ schreibfehler: 'Der Datenträger ist voll; die Daten wurden nicht gespeichert.' });
+    for (let i = 0; i < 3; i++) meldung('Gespeichert.', 'ok');
+    for (let i = 0; i < 25; i++) meldung(`Datei ${i} importiert – Vorgang ${i} angelegt.`, 'ok');
+    meldung(`Importiert: ${name}`, 'ok');
+    return document.getElementById('statusband').getBoundingClientRect().bottom;
+  }, name);
+  assert.ok(unterkante > 0, 'das Band fehlt');
+  assert.ok((await meldungen(seite).filter({ hasText: 'Gespeichert.' }).count()) <= 1, 'gleiche Meldungen gestapelt');
+  const oben = await meldungen(seite).evaluateAll((m) => Math.min(...m.map((e) => e.getBoundingClientRect().top)));
+  assert.ok(oben >= unterkante, `Meldung über dem Band (${oben} < ${unterkante})`);
+  const lang = meldungen(seite).filter({ hasText: 'Importiert: Rechnung-' });
+  assert.ok((await lang.innerText()).length < 400, 'der lange Name steht ganz da');
+  const rand = await lang.evaluate((e) => e.scrollWidth <= e.clientWidth + 1);
+  assert.ok(rand, 'der Name läuft rechts aus der Meldung');
+  await lang.getByRole('button', { name: 'Ganzen Text zeigen' }).click();
+  assert.ok((await lang.innerText()).includes(name), 'der ganze Text fehlt');
+});
+
 test('Protokoll: Einträge, Filter und die Prüfung der Kette', async (t) => {
   const { seite } = await mitSeite(t);
   // Creating a tenant writes the first entry of this data area.

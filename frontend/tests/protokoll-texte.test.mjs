@@ -8,7 +8,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { AKTIONEN, aktionText, detailBenannt, detailZeilen } from '../dist/js/logik.js';
+import { AKTIONEN, aktionText, detailBenannt, detailName, detailZeilen } from '../dist/js/logik.js';
 
 const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -38,20 +38,30 @@ function klammer(text, i, auf, zu) {
 
 // Every function that writes an audit entry takes the action as its first
 // text argument ("speichern" of the settings takes the setting's key first).
-const SCHREIBER = /\b(systemProtokoll|mandantProtokollieren|vorlageProtokoll|vermerken|protokollieren|audit|speichern|vorgangEintrag)\(|\bAktion\s*=\s*"([a-z_]+)"|\bDetails\s*=\s*(?:JsonSortiert\s*)?\{|[Dd]etails\["([A-Za-z]\w*)"\]/g;
+const SCHREIBER = /\b(systemProtokoll|mandantProtokollieren|vorlageProtokoll|vermerken|protokollieren|audit|speichern|vorgangEintrag)\(|\bAktion\s*=\s*"([a-z_]+)"|\b(?:Details\s*=\s*(?:JsonSortiert\s*)?|JsonSortiert\s+details\s*)\{|[Dd]etails\["([A-Za-z]\w*)"\]/g;
 const SCHLUESSEL = /\{\s*"([A-Za-z]\w*)"\s*,/g;
+
+// A key with a text written as it stands: {"herkunft", "import"}.
+const CODE = /\{\s*"([A-Za-z]\w*)"\s*,\s*"([a-z]+(?:_[a-z]+)*)"\s*\}/g;
 
 function geschrieben() {
   const aktionen = new Set();
   const schluessel = new Set();
+  const codes = new Map();
+  const code = (block) => {
+    for (const c of block.matchAll(CODE)) codes.set(`${c[1]}=${c[2]}`, [c[1], c[2]]);
+  };
   for (const datei of [...quellen(join(WURZEL, 'app')), ...quellen(join(WURZEL, 'internal'))]) {
     const text = readFileSync(datei, 'utf8');
     for (const m of text.matchAll(SCHREIBER)) {
       const nach = m.index + m[0].length;
       if (m[2]) aktionen.add(m[2]);
       else if (m[4]) schluessel.add(m[4]);
-      else if (!m[1]) for (const k of klammer(text, nach, '{', '}').matchAll(SCHLUESSEL)) schluessel.add(k[1]);
-      else {
+      else if (!m[1]) {
+        const block = klammer(text, nach, '{', '}');
+        for (const k of block.matchAll(SCHLUESSEL)) schluessel.add(k[1]);
+        code(block);
+      } else {
         const ruf = klammer(text, nach, '(', ')');
         if (/^\s*(const|std::|store::|int64_t|Json)/.test(ruf)) continue; // the definition
         const vorne = ruf.split(/JsonSortiert|\{/)[0].replace(/==\s*"[^"]*"/g, '');
@@ -59,10 +69,11 @@ function geschrieben() {
         if (m[1] === 'speichern') texte = texte.slice(1);
         for (const t of texte) aktionen.add(t);
         for (const k of ruf.matchAll(SCHLUESSEL)) schluessel.add(k[1]);
+        code(ruf);
       }
     }
   }
-  return { aktionen, schluessel };
+  return { aktionen, schluessel, codes: [...codes.values()] };
 }
 
 test('jede geschriebene Aktion und jeder Detailschlüssel hat einen deutschen Namen', () => {
@@ -88,7 +99,7 @@ const EINTRAEGE = [
   {
     aktion: 'versand_nicht_gesendet',
     details: { versand: 3, an: ['info@baeckerei.de'], kopieAnMich: true, messageId: '<a@b>', status: 'nicht_gesendet', phase: 'verbindung' },
-    titel: 'E-Mail nicht gesendet',
+    titel: 'E-Mail nicht gesendet – zählt nicht als Übergabe',
     zeilen: ['Versand Nr.: 3', 'Empfänger: info@baeckerei.de', 'Kopie an mich: ja', 'Nachrichtenkennung: <a@b>', 'Ergebnis: nicht gesendet', 'Abgebrochen bei: Verbindung'],
   },
   {
@@ -141,3 +152,63 @@ test('Protokolleinträge lesen sich als Text', () => {
     assert.deepEqual(detailZeilen(e.details, e.aktion), e.zeilen, e.aktion);
   }
 });
+
+// Values of each kind that the writers store in machine form (besides the
+// codes they write as literals, which the scan finds), and what must not be
+// left of them on the screen.
+const MASCHINENWERTE = [
+  // codes held in variables
+  ...['import', 'manuell'].map((w) => ['herkunft', w]),
+  ...['zugferd', 'xml', 'beide'].map((w) => ['standard', w]),
+  ...['zugferd', 'xml', 'beide'].map((w) => ['ausgabeart', w]),
+  ...['xrechnung', 'en16931'].map((w) => ['zugferdProfil', w]),
+  ...['reimport', 'manuell'].map((w) => ['anlass', w]),
+  ...['angenommen', 'teilweise', 'nicht_gesendet', 'unklar', 'laeuft', 'gueltig', 'ungueltig', 'fehlgeschlagen'].map((w) => ['status', w]),
+  ...['ssl', 'starttls', 'none'].map((w) => ['verschluesselung', w]),
+  ...['eingang', 'ausgang'].map((w) => ['richtung', w]),
+  ...['lokal', 'api'].map((w) => ['weg', w]),
+];
+
+test('kein Detailwert einer bekannten Art erscheint in Maschinenform', () => {
+  const { schluessel, codes } = geschrieben();
+  // Codes: each by its label, never as written.
+  for (const [k, w] of [...codes, ...MASCHINENWERTE]) {
+    const [zeile] = detailZeilen({ [k]: w });
+    assert.notEqual(zeile, `${detailName(k)}: ${w}`, `${k} = ${w} erscheint roh`);
+  }
+  // Times, dates, flags and decimals under any key the writers use.
+  for (const k of [...schluessel].filter((x) => x !== 'sha256')) {
+    for (const [wert, roh] of [
+      ['2026-12-15T22:23:06+00:00', /\d{4}-\d{2}-\d{2}T|\+00:00/],
+      ['2026-12-15', /\d{4}-\d{2}-\d{2}/],
+      [true, /\btrue\b/],
+      [1234.5, /1234\.5/],
+    ]) {
+      const text = detailZeilen({ [k]: wert }).join(' | ');
+      assert.doesNotMatch(text, roh, `${k}: ${text}`);
+    }
+  }
+});
+
+test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Felder', () => {
+  const faelle = [
+    [{ aenderungen: { 'summen.nachlaesse': { vorher: '', nachher: '1234.5' } }, waehrung: 'EUR' }, 'daten_geaendert', ['Summe Rabatte: – → 1.234,50 €']],
+    [{ aenderungen: { 'positionen.0.einzelpreis': ['0.125', '2'], 'steuern.0.satz': ['7', '19.5'], 'positionen.0.menge': ['1000', '2.5'] } }, 'daten_geaendert',
+      ['Position 1: Einzelpreis: 0,125 → 2,00', 'Steuerzeile 1: Satz %: 7 % → 19,5 %', 'Position 1: Menge: 1.000 → 2,5']],
+    [{ datei: 'x.zelto-sicherung', zeitpunkt: '2026-12-15T22:23:06Z' }, 'sicherung_erstellt', ['Sicherungsdatei: x.zelto-sicherung', `Zeitpunkt: ${zeitLokal('2026-12-15T22:23:06Z')}`]],
+    [{ felder: ['nummer', 'kaeufer.name', 'positionen.1'] }, 'angaben_bestaetigt', ['Bestätigt: Rechnungsnummer, Käufer, Position 2']],
+    [{ uebergabe: 1, freigabe: 1, weg: 'Persönlich übergeben' }, 'uebergabe', ['Übergabe an den Kunden vermerkt: Nr. 1', 'Freigabe: 1', 'Übergabeweg: Persönlich übergeben']],
+    [{ herkunft: 'import' }, 'partner_angelegt', ['Herkunft: Import']],
+    [{ standard: 'zugferd', signieren: false }, 'einstellung_ausgabe', ['Standardformat: ZUGFeRD-PDF', 'Signieren: nein']],
+  ];
+  for (const [details, aktion, zeilen] of faelle) assert.deepEqual(detailZeilen(details, aktion), zeilen, aktion);
+  // An e-mail handover is noted before the outcome; the label says it counts only if sent.
+  assert.match(aktionText('uebergabe', { versand: 2 }), /per E-Mail.*nur, wenn die E-Mail gesendet wird/);
+  assert.equal(aktionText('uebergabe', { weg: 'Persönlich übergeben' }), 'Übergabe an den Kunden');
+});
+
+function zeitLokal(iso) {
+  const d = new Date(iso);
+  const z = (n) => String(n).padStart(2, '0');
+  return `${z(d.getDate())}.${z(d.getMonth() + 1)}.${d.getFullYear()}, ${z(d.getHours())}:${z(d.getMinutes())}`;
+}

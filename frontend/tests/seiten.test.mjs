@@ -458,9 +458,10 @@ test('Erster Rundgang: Startvideo, keine fehlenden Dateien, leere Vorlagen, Öff
   await seite.locator('tbody tr').first().getByRole('button').first().click();
   const dialog = seite.getByRole('dialog', { name: 'Vorgang 1' });
   await dialog.getByRole('button', { name: 'Original öffnen' }).click();
-  // While the dialog is open, its messages show inside it.
+  // While the dialog is open, its messages show inside it (outside a desktop
+  // session, as in CI, the missing session is the cause named).
   await dialog
-    .locator('.meldung--warn', { hasText: 'Die Datei konnte nicht geöffnet werden: Auf diesem Rechner ist kein passendes Programm eingerichtet.' })
+    .locator('.meldung--warn', { hasText: /Die Datei konnte nicht geöffnet werden: (Auf diesem Rechner ist kein passendes Programm eingerichtet\.|Ohne Desktop-Sitzung)/ })
     .waitFor();
 
   // The start page fits the window's minimum width and narrower browser windows.

@@ -208,7 +208,7 @@ namespace {
 TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
   EXPECT_EQ(Quelle("zugferd-corpus"), "github.com/ZUGFeRD/corpus, Commit 47b61be");
   EXPECT_EQ(Quelle("gdpdu"), "github.com/opencore/gdpdu-java, Commit 33ec2fe");
-  EXPECT_EQ(Quelle("zugferd"), "siehe SOURCES.md der Testdaten");
+  EXPECT_EQ(Quelle("zugferd"), "");
   EXPECT_EQ(Fehlt(".").empty(), std::filesystem::is_directory(Wurzel()));
 
   // The first missing folder on the way is named, so that tests needing
@@ -217,8 +217,8 @@ TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
   const fs::path wurzel = fs::path(::testing::TempDir()) / "testdaten-grund";
   fs::remove_all(wurzel);
   const std::string quelle =
-      " (öffentliche Quelle: github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3;"
-      " Einstellung ZELTO_TESTDATEN)";
+      " (öffentliche Testdaten als Ordner ../shared/testdata neben den Klon legen oder ZELTO_TESTDATEN setzen;"
+      " Quelle: github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3)";
   const std::string ohneAlles = "Testdaten fehlen: " + (wurzel / "xrechnung-testsuite").string() + quelle;
   EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases/standard", wurzel), ohneAlles);
   EXPECT_EQ(Fehlt("xrechnung-testsuite", wurzel), ohneAlles);
@@ -226,6 +226,10 @@ TEST(TestdatenGrund, NenntOrdnerUndQuelle) {
   EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases/standard", wurzel),
             "Testdaten fehlen: " + (wurzel / "xrechnung-testsuite/business-cases/standard").string() + quelle);
   EXPECT_EQ(Fehlt("xrechnung-testsuite/business-cases", wurzel), "");
+  // A folder no source is listed for names only what to put where.
+  EXPECT_EQ(Fehlt("sonstiges", wurzel),
+            "Testdaten fehlen: " + (wurzel / "sonstiges").string() +
+                " (öffentliche Testdaten als Ordner ../shared/testdata neben den Klon legen oder ZELTO_TESTDATEN setzen)");
   fs::remove_all(wurzel);
 }
 
@@ -251,6 +255,17 @@ TEST(Fehlertexte, BekannteUrsachenMitDetails) {
       {"ausgabe: schreiben: Kein Speicherplatz mehr auf dem Datenträger", "Der Datenträger ist voll; die Datei"},
       {"File does not look like PDF nor XML (contains neither %PDF nor <?xml)", "Die Datei ist weder ein lesbares PDF"},
       {"DOCTYPE is disallowed when the feature ... is set to true.", "Die XML-Datei enthält eine DOCTYPE-Angabe"},
+      {"partner: anlegen: database is locked", "Die Datenbank wird gerade von einem anderen Programm benutzt"},
+      {"store: verbinden: database disk image is malformed",
+       "Die Datenbank ist beschädigt und kann nicht gelesen werden. Bitte die letzte Datensicherung wiederherstellen"},
+      {"store: file is not a database", "Die Datenbank ist beschädigt"},
+      {"archiv: temporäre Datei kann nicht geschrieben werden: Kein Speicherplatz mehr auf dem Datenträger",
+       "Der Datenträger ist voll"},
+      {"ausgabe: /x/aus: Zugriff verweigert", "Zugriff verweigert. Bitte die Rechte des Ordners prüfen"},
+      {"Der Schlüsselbund ist nicht erreichbar: Cannot autolaunch D-Bus without X11 $DISPLAY",
+       "Ohne Desktop-Sitzung"},
+      // A mail client's text is read only against the mail causes.
+      {"Verbindung abgelehnt", ""},
       {"Die Rechnungsnummer fehlt.", ""},
       {"Der Datenträger ist voll.\n\nDetails: disk I/O error", ""},
   };

@@ -17,7 +17,37 @@ struct Ursache {
   std::string_view marke;
   std::string_view satz;
 };
+constexpr std::string_view kBeschaedigt =
+    "Die Datenbank ist beschädigt und kann nicht gelesen werden. Bitte die letzte Datensicherung wiederherstellen "
+    "(Einstellungen → Datensicherung → „Sicherung wiederherstellen …“).";
+constexpr std::string_view kTlsPort =
+    "Die Verschlüsselung passt nicht zum Port des Mailservers (üblich: Port 465 mit „SSL/TLS“, Port 587 mit "
+    "„STARTTLS“). Bitte Port und Verschlüsselung in den E-Mail-Einstellungen prüfen.";
+constexpr std::string_view kZertifikat =
+    "Das Zertifikat des Mailservers wurde nicht anerkannt (abgelaufen, selbst ausgestellt oder für einen anderen "
+    "Servernamen). Bitte den Servernamen genau so eintragen, wie der Anbieter ihn nennt.";
+constexpr std::string_view kAbgelehnt =
+    "Der Server nimmt an diesem Port keine Verbindung an. Bitte Servername und Port prüfen (üblich: 587 oder 465).";
+constexpr std::string_view kZeit =
+    "Der Server hat nicht rechtzeitig geantwortet. Bitte Servername, Port und Verschlüsselung prüfen (an Port 465 "
+    "meist „SSL/TLS“); vielleicht sperrt auch eine Firewall den Port.";
+constexpr std::string_view kName =
+    "Der Servername ist unbekannt. Bitte die Schreibweise und die Internetverbindung prüfen.";
+constexpr std::string_view kAnmeldung =
+    "Der Server hat die Anmeldung abgelehnt. Bitte Benutzername und Passwort prüfen (bei manchen Anbietern ist ein "
+    "App-Passwort nötig).";
+constexpr std::string_view kSitzung =
+    "Ohne Desktop-Sitzung (etwa im Browser-Modus auf einem Server) kann Zelto weder den Schlüsselbund noch andere "
+    "Programme erreichen. Bitte Zelto in der Desktop-Sitzung starten.";
+constexpr std::string_view kGesperrt =
+    "Die Datenbank wird gerade von einem anderen Programm benutzt (etwa einer zweiten Zelto-Sitzung oder einer "
+    "Sicherungssoftware). Bitte das andere Programm schließen und den Schritt wiederholen.";
 constexpr Ursache kUrsachen[] = {
+    {"database is locked", kGesperrt},
+    {"database table is locked", kGesperrt},
+    {"database disk image is malformed", kBeschaedigt},
+    {"file is not a database", kBeschaedigt},
+    {"keine sqlite-datenbank oder beschädigt", kBeschaedigt},
     {"readonly database",
      "Der Datenbereich ist schreibgeschützt. Bitte die Rechte %s prüfen (Zelto muss dort schreiben dürfen)."},
     {"database or disk is full",
@@ -37,14 +67,46 @@ constexpr Ursache kUrsachen[] = {
     {"datei oder ordner nicht gefunden",
      "Der Ordner oder die Datei ist nicht mehr vorhanden (verschoben, gelöscht oder ein Laufwerk getrennt). Bitte "
      "den Ordner prüfen oder in den Einstellungen neu wählen."},
+    {"speicherkontingent erschöpft",
+     "Das Speicherkontingent ist erschöpft; die Datei wurde nicht geschrieben. Bitte Platz schaffen und den Schritt "
+     "wiederholen."},
+    {"der datenträger ist schreibgeschützt",
+     "Der Datenträger ist schreibgeschützt. Bitte einen beschreibbaren Ordner wählen oder den Schreibschutz aufheben."},
+    {"zugriff verweigert",
+     "Zugriff verweigert. Bitte die Rechte des Ordners prüfen (Zelto muss dort schreiben dürfen) oder einen anderen "
+     "Ordner wählen."},
     {"permission denied",
      "Zugriff verweigert. Bitte die Rechte des Ordners prüfen (Zelto muss dort schreiben dürfen) oder einen anderen "
      "Ordner wählen."},
+    // A program started outside a desktop session.
+    {"cannot autolaunch d-bus", kSitzung},
+    {"without x11 $display", kSitzung},
     {"file does not look like pdf nor xml",
      "Die Datei ist weder ein lesbares PDF noch eine XML-Datei. Bitte die Rechnungsdatei selbst wählen."},
     {"doctype is disallowed",
      "Die XML-Datei enthält eine DOCTYPE-Angabe, die aus Sicherheitsgründen nicht gelesen wird. Bitte den Absender "
      "um eine E-Rechnung ohne DOCTYPE bitten."},
+};
+
+// The mail server's causes: TLS on the wrong port, its certificate, the way
+// there, the login. Only the mail client's texts are read against them.
+constexpr Ursache kMailUrsachen[] = {
+    {"wrong version number", kTlsPort},
+    {"packet length too long", kTlsPort},
+    {"unsupported protocol", kTlsPort},
+    {"record layer failure", kTlsPort},
+    {"unterstützt kein starttls", kTlsPort},
+    {"verbindung während des tls-aufbaus beendet", kTlsPort},
+    {"unlesbare serverantwort", kTlsPort},
+    {"serverzertifikat abgelehnt", kZertifikat},
+    {"certificate verify failed", kZertifikat},
+    {"verbindung abgelehnt", kAbgelehnt},
+    {"connection refused", kAbgelehnt},
+    {"zeitüberschreitung", kZeit},
+    {"timed out", kZeit},
+    {"adresse nicht auflösbar", kName},
+    {"smtp-anmeldung fehlgeschlagen", kAnmeldung},
+    {"authentication failed", kAnmeldung},
 };
 
 std::string klein(std::string_view s) {
@@ -74,6 +136,13 @@ std::optional<std::string> Verstaendlich(std::string_view text, std::string_view
       satz.replace(p, 2, datenordner.empty() ? std::string("des Datenordners") : Format("des Ordners %q", datenordner));
     return MitDetails(satz, text);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> MailUrsache(std::string_view text) {
+  const std::string k = klein(text);
+  for (const auto& u : kMailUrsachen)
+    if (k.find(u.marke) != std::string::npos) return std::string(u.satz);
   return std::nullopt;
 }
 

@@ -24,6 +24,11 @@ std::string MitDetails(std::string_view satz, std::string_view details);
 // own data (empty: "des Datenordners").
 std::optional<std::string> Verstaendlich(std::string_view text, std::string_view datenordner = "");
 
+// The sentence for a known cause of the mail client (TLS mode and port, the
+// server's certificate, a refused or silent server, an unknown name, a
+// refused login), without details; nullopt when none is known.
+std::optional<std::string> MailUrsache(std::string_view text);
+
 // The error with its text so replaced; what it wraps is kept.
 Fehler Verstaendlich(const Fehler& f, std::string_view datenordner = "");
 

@@ -20,7 +20,7 @@ namespace zelto::testdaten {
 inline std::filesystem::path Wurzel() { return std::filesystem::path(ZELTO_TESTDATEN); }
 
 // The public source of a top folder of the test data ("name=source|…" as the
-// build passes it), or a pointer to SOURCES.md for a folder not listed.
+// build passes it), or "" for a folder not listed.
 inline std::string Quelle(std::string_view ordner) {
   std::string_view liste = ZELTO_TESTDATEN_QUELLEN;
   while (!liste.empty()) {
@@ -33,7 +33,15 @@ inline std::string Quelle(std::string_view ordner) {
     if (ende == std::string_view::npos) break;
     liste.remove_prefix(ende + 1);
   }
-  return "siehe SOURCES.md der Testdaten";
+  return "";
+}
+
+// What to do about missing test data: the folder to put beside the clone,
+// and where the named top folder comes from when that is known.
+inline std::string Abhilfe(std::string_view quelle) {
+  std::string a = "öffentliche Testdaten als Ordner ../shared/testdata neben den Klon legen oder ZELTO_TESTDATEN setzen";
+  if (!quelle.empty()) a += "; Quelle: " + std::string(quelle);
+  return a;
 }
 
 // The reason to skip when the folder (relative to the test data, e.g.
@@ -49,8 +57,7 @@ inline std::string Fehlt(std::string_view ordner, const std::filesystem::path& w
   for (auto teil = rest.begin(); teil != rest.end() && std::filesystem::is_directory(pfad, fehler); ++teil) {
     if (*teil != ".") pfad /= *teil;
   }
-  return "Testdaten fehlen: " + pfad.string() + " (öffentliche Quelle: " + Quelle(oben) +
-         "; Einstellung ZELTO_TESTDATEN)";
+  return "Testdaten fehlen: " + pfad.string() + " (" + Abhilfe(Quelle(oben)) + ")";
 }
 
 }  // namespace zelto::testdaten

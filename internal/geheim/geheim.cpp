@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 
 namespace zelto::geheim {
@@ -59,10 +60,16 @@ Fehler ausGError(GError* e) {
     }
   }
   g_error_free(e);
-  if (unerreichbar) return Fehler(Format("%s (%s)", ErrNichtErreichbar.Text(), meldung), ErrNichtErreichbar);
-  return Fehler(Format("Der Schlüsselbund des Systems ist nicht benutzbar (gesperrt oder ohne "
-                       "Standard-Schlüsselbund): %s",
-                       meldung));
+  // The library's own text stays under "Details"; without a desktop
+  // session the sentence says so instead of asking to unlock.
+  if (unerreichbar) {
+    std::string satz(ErrNichtErreichbar.Text());
+    if (auto v = Verstaendlich(meldung)) satz = v->substr(0, v->find(kDetailsMarke));
+    return Fehler(MitDetails(satz, meldung), ErrNichtErreichbar);
+  }
+  return Fehler(MitDetails("Der Schlüsselbund des Systems ist nicht benutzbar (gesperrt oder ohne "
+                           "Standard-Schlüsselbund). Bitte den Schlüsselbund entsperren.",
+                           meldung));
 }
 
 class SecretServiceTresor : public Tresor {

@@ -310,6 +310,23 @@ PDFA pdfBefund(std::string_view roh, PDFA p) {
   return p;
 }
 
+std::string Meldungstext(std::string_view roh) {
+  // The rule set's stylesheet inside the checker ("from /xslt/XR_30/….xslt"),
+  // the rule id in brackets at the start ("[BR-DE-15]-") and as "[ID …]":
+  // the id has its own column, the file is no reader's business.
+  static const RE2 quelle(R"(\s*\bfrom\s+/?xslt/\S*?\.xslt)");
+  static const RE2 kennung(R"(\s*\[ID\s+[^\]\s]+\])");
+  static const RE2 vorne(R"(^\s*\[[A-Za-z0-9._-]+\]\s*-\s*)");
+  std::string t(roh);
+  RE2::GlobalReplace(&t, quelle, "");
+  RE2::GlobalReplace(&t, kennung, "");
+  RE2::Replace(&t, vorne, "");
+  // A bracket the removed part closed is closed no more.
+  while (!t.empty() && t.back() == ')' && std::count(t.begin(), t.end(), ')') > std::count(t.begin(), t.end(), '('))
+    t.pop_back();
+  return std::string(text::getrimmt(t));
+}
+
 std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldungen, std::string_view schwere,
                                   const std::set<std::string>& pdfTexte, const xmlDok* dok,
                                   std::string_view xmlDatei, const std::string& jar) {
@@ -319,7 +336,7 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
     Punkt p;
     p.Schwere = std::string(schwere);
     p.Code = m.Code;
-    p.Text = m.Message;
+    p.Text = Meldungstext(m.Message);
     p.Ort = m.Location;
     p.Kriterium = m.Kriterium;
     p.Regelwerk = Regelwerk(m.Code);

@@ -47,6 +47,23 @@ validator::Ergebnis mitAntwort(std::string status, validator::Antwort a) {
 
 validator::Meldung meldung(std::string code, std::string text) { return {code, text, "", "error", ""}; }
 
+// A finding reads without the checker's stylesheet path and without the
+// rule id, which the report shows in its own column; the rest stays as the
+// checker wrote it.
+TEST(Erstellen, MeldungstextOhneQuelleUndKennung) {
+  const std::pair<std::string, std::string> faelle[] = {
+      {"[BR-DE-15]-Das Element \"Buyer reference\" (BT-10) muss übermittelt werden. [ID BR-DE-15] from "
+       "/xslt/XR_30/XRechnung-CII-validation.xslt)",
+       "Das Element \"Buyer reference\" (BT-10) muss übermittelt werden."},
+      {"[PEPPOL-EN16931-R008]-Document MUST not contain empty elements. (still status warning) [ID "
+       "PEPPOL-EN16931-R008] from /xslt/ZF_250/FACTUR-X_EXTENDED.xslt)",
+       "Document MUST not contain empty elements. (still status warning)"},
+      {"Element must not be empty from /xslt/ZF_250/FACTUR-X_BASIC.xslt)", "Element must not be empty"},
+      {"cvc-complex-type.2.4.a: Invalid content (expected BT-1)", "cvc-complex-type.2.4.a: Invalid content (expected BT-1)"},
+  };
+  for (const auto& [roh, text] : faelle) EXPECT_EQ(Meldungstext(roh), text) << roh;
+}
+
 TEST(Erstellen, NamenUndDaten) {
   struct Fall {
     std::string_view kennung, name;

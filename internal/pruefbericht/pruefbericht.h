@@ -100,6 +100,10 @@ std::string veraPDFFlavour(std::string_view bericht);
 // One entry per violated rule, sorted by clause, each with its explanation.
 std::vector<PDFARegel> pdfaRegeln(std::string_view bericht);
 
+// A checker's message as a finding shows it: without the checker's
+// stylesheet path and without the rule id, which has its own column.
+std::string Meldungstext(std::string_view roh);
+
 // Internal, exposed for tests.
 std::string entitaeten(std::string_view s);
 bool klauselKleiner(std::string_view a, std::string_view b);

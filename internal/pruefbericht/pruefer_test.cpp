@@ -144,6 +144,12 @@ const Punkt* mitText(const std::vector<Punkt>& punkte, std::string_view teil) {
   return nullptr;
 }
 
+const Punkt* mitCode(const std::vector<Punkt>& punkte, std::string_view anfang) {
+  for (const auto& p : punkte)
+    if (p.Code.starts_with(anfang)) return &p;
+  return nullptr;
+}
+
 TEST_F(Pruefer, AusnahmenDesPruefers) {
   // A truncated XML: the checker checks nothing, throws and sums up
   // "invalid". That is its verdict, with the exception as the error.
@@ -180,16 +186,22 @@ TEST_F(Pruefer, AusnahmenDesPruefers) {
 TEST_F(Pruefer, EinordnungNachRegelId) {
   ZELTO_TESTDATEN_NOETIG("zugferd-corpus/embedded-xml");
   // Every message of the Factur-X stylesheets names their folder; the rule id
-  // decides all the same.
+  // decides all the same, and the finding reads without the folder and
+  // without the id, which has its own column.
   auto b = pruefbericht(*this, "extended.xml",
                         lesen(testdaten::Wurzel() / "zugferd-corpus/embedded-xml/ZUGFeRDv2/correct/intarsys/EXTENDED/"
                                                     "zugferd_2p0_EXTENDED_Warenrechnung/zugferd-invoice.xml"));
-  const Punkt* r008 = mitText(b.Warnungen, "PEPPOL-EN16931-R008");
+  const Punkt* r008 = mitCode(b.Warnungen, "PEPPOL-EN16931-R008");
   ASSERT_TRUE(r008) << b.Rohbericht;
-  EXPECT_NE(r008->Text.find("/xslt/ZF_"), std::string::npos);
+  EXPECT_NE(b.Rohbericht.find("/xslt/ZF_"), std::string::npos);
+  for (const auto* liste : {&b.Fehler, &b.Warnungen, &b.Infos})
+    for (const auto& p : *liste) {
+      EXPECT_EQ(p.Text.find("/xslt/"), std::string::npos) << p.Text;
+      EXPECT_EQ(p.Text.find("[ID "), std::string::npos) << p.Text;
+    }
   EXPECT_EQ(r008->Erklaerung.Kategorie, "hinweis");
   EXPECT_EQ(r008->Regelwerk, "Peppol");
-  const Punkt* fx = mitText(b.Fehler, "FX-SCH-A-");
+  const Punkt* fx = mitCode(b.Fehler, "FX-SCH-A-");
   ASSERT_TRUE(fx) << b.Rohbericht;
   EXPECT_EQ(fx->Erklaerung.Kategorie, "geschaeftsregel");
 }

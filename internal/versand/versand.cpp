@@ -1,5 +1,6 @@
 #include "internal/versand/versand.h"
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/protokoll/protokoll.h"
@@ -173,21 +174,28 @@ Fehler Bestaetigungsfehler::AlsFehler() const {
 }
 
 std::string Meldung(const mailer::TransmitError& f) {
-  if (f.Phase.empty()) return f.Err.Text();
+  if (f.Phase.empty()) return Verstaendlich(f.Err.Text()).value_or(f.Err.Text());
   // The cause without the mail library's technical prefix: a reader needs
-  // what failed, not which part of the program said so.
+  // what failed, not which part of the program said so. It stays under
+  // "Details"; the sentence says what to do.
   std::string c = f.Err.Text();
   for (size_t i; (i = c.find("mailer: ")) != std::string::npos;) c.erase(i, 8);
-  auto klammer = [&](const char* satz) { return std::string(satz) + " (" + c + ")"; };
+  // With no recipient taken, the server's answers say why.
+  if (f.Phase == "empfaenger" && !f.Rejected.empty()) {
+    c.clear();
+    for (const auto& [adresse, antwort] : f.Rejected) c += (c.empty() ? "" : "\n") + adresse + ": " + antwort;
+  }
   if (f.Uncertain)
-    return klammer(
+    return MitDetails(
         "Die Verbindung brach nach der vollständigen Übertragung ab. Ob der Server die E-Mail angenommen hat, ist "
-        "unklar – bitte im Postfach („Gesendet“/Kopie an mich) oder beim Empfänger nachsehen und dann klären.");
+        "unklar – bitte im Postfach („Gesendet“/Kopie an mich) oder beim Empfänger nachsehen und dann klären.",
+        c);
   if (c.find("5.7.30") != std::string::npos ||
       vorgang::text::Klein(c).find("basic authentication is not supported") != std::string::npos)
-    return klammer(
+    return MitDetails(
         "Der Server (Microsoft 365) akzeptiert keine Anmeldung mit Passwort mehr. Bitte einen anderen SMTP-Zugang "
-        "verwenden.");
+        "verwenden.",
+        c);
   static const std::map<std::string, const char*> saetze = {
       {"verbindung",
        "Keine Verbindung zum Mailserver. Server, Port und Verschlüsselung prüfen (üblich: 587/STARTTLS oder "
@@ -195,13 +203,19 @@ std::string Meldung(const mailer::TransmitError& f) {
       {"anmeldung",
        "Anmeldung am Mailserver abgelehnt. Benutzername und Passwort prüfen; bei Gmail ist ein App-Passwort nötig."},
       {"absender", "Der Server lehnt die Absenderadresse ab – sie muss zum Konto passen."},
-      {"empfaenger", "Der Server hat keinen Empfänger angenommen."},
+      {"empfaenger", "Der Server hat keinen Empfänger angenommen. Bitte die Adressen prüfen."},
       {"daten", "Der Server hat die Nachricht nicht angenommen; sie wurde nicht versendet."},
       {"bestaetigung",
        "Der Server hat die Nachricht abgelehnt (z. B. Größe, Spamverdacht); sie wurde nicht versendet."},
   };
   auto s = saetze.find(f.Phase);
-  return s == saetze.end() ? c : klammer(s->second);
+  if (s == saetze.end()) return Verstaendlich(c).value_or(MitDetails("Der E-Mail-Versand ist fehlgeschlagen.", c));
+  // A connection that failed for a known reason says that reason.
+  if (f.Phase == "verbindung") {
+    if (auto u = MailUrsache(c)) return MitDetails("Keine Verbindung zum Mailserver. " + *u, c);
+    if (auto v = Verstaendlich(c)) return *v;
+  }
+  return MitDetails(s->second, c);
 }
 
 Ergebnis<std::vector<Versand>> Dienst::Liste(int64_t vorgangId) const {

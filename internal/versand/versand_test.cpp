@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/store/store.h"
@@ -224,28 +225,55 @@ TEST(Meldungen, JePhase) {
            {"verbindung", false, "x", "Keine Verbindung zum Mailserver."},
            {"anmeldung", false, "535 5.7.8 falsch", "Anmeldung am Mailserver abgelehnt."},
            {"absender", false, "x", "Der Server lehnt die Absenderadresse ab"},
-           {"empfaenger", false, "kein Empfänger wurde vom Server angenommen",
-            "Der Server hat keinen Empfänger angenommen. (kein Empfänger wurde vom Server angenommen)"},
            {"daten", false, "x", "Der Server hat die Nachricht nicht angenommen;"},
            {"bestaetigung", false, "554 nein", "Der Server hat die Nachricht abgelehnt (z. B."},
            {"bestaetigung", true, "x", "Die Verbindung brach nach der vollständigen Übertragung ab."},
            {"anmeldung", false, "535 5.7.139 Basic Authentication is NOT supported", "Der Server (Microsoft 365)"},
            {"daten", false, "5.7.30 x", "Der Server (Microsoft 365)"},
-           {"sonstwo", false, "nur die Ursache", "nur die Ursache"},
        }) {
     mailer::TransmitError f{c.phase, c.unsicher, {}, Fehler(c.ursache)};
     auto m = Meldung(f);
     EXPECT_EQ(m.rfind(c.anfang, 0), 0u) << m;
-    if (c.phase != "sonstwo") {
-      EXPECT_TRUE(m.ends_with(" (" + c.ursache + ")")) << m;
-    }
+    // The cause only under "Details", never in brackets behind the sentence.
+    EXPECT_TRUE(m.ends_with(std::string(kDetailsMarke) + c.ursache)) << m;
+    EXPECT_EQ(m.find(" (" + c.ursache + ")"), std::string::npos) << m;
   }
   EXPECT_EQ(Meldung({"", false, {}, Fehler("eigener Fehler")}), "eigener Fehler");
-  // The cause in brackets carries no technical prefix.
-  EXPECT_EQ(Meldung({"verbindung", false, {},
-                     Fehler("mailer: Verbindung zu smtp.example:587 fehlgeschlagen: Servername unbekannt")}),
-            "Keine Verbindung zum Mailserver. Server, Port und Verschlüsselung prüfen (üblich: 587/STARTTLS oder "
-            "465/SSL); ggf. Firewall. (Verbindung zu smtp.example:587 fehlgeschlagen: Servername unbekannt)");
+  EXPECT_EQ(Meldung({"sonstwo", false, {}, Fehler("x")}), MitDetails("Der E-Mail-Versand ist fehlgeschlagen.", "x"));
+  // No recipient taken: the server's answers are the details, not the sentence again.
+  EXPECT_EQ(Meldung({"empfaenger", false, {{"a@b.de", "550 5.1.1 unbekannt"}, {"c@d.de", "550 nein"}},
+                     Fehler("kein Empfänger wurde vom Server angenommen")}),
+            MitDetails("Der Server hat keinen Empfänger angenommen. Bitte die Adressen prüfen.",
+                       "a@b.de: 550 5.1.1 unbekannt\nc@d.de: 550 nein"));
+}
+
+// A connection that fails for a known reason names it in German; the
+// library's text (OpenSSL's, the system's) stays under "Details".
+TEST(Meldungen, VerbindungsursachenAufDeutsch) {
+  struct Fall {
+    std::string ursache, satz;
+  };
+  for (const auto& c : std::vector<Fall>{
+           {"mailer: TLS-Verbindung zu s:465 fehlgeschlagen: error:0A00010B:SSL routines::wrong version number",
+            "Die Verschlüsselung passt nicht zum Port"},
+           {"mailer: smtp-client konnte nicht erzeugt werden: unlesbare Serverantwort \"\\x15\\x03\"",
+            "Die Verschlüsselung passt nicht zum Port"},
+           {"mailer: Server s unterstützt kein STARTTLS", "Die Verschlüsselung passt nicht zum Port"},
+           {"mailer: TLS-Verbindung zu s:465 fehlgeschlagen: Serverzertifikat abgelehnt: self-signed certificate",
+            "Das Zertifikat des Mailservers wurde nicht anerkannt"},
+           {"mailer: Verbindung zu s:25 fehlgeschlagen: Verbindung abgelehnt", "Der Server nimmt an diesem Port"},
+           {"mailer: Verbindung zu s:25 fehlgeschlagen: Zeitüberschreitung", "Der Server hat nicht rechtzeitig"},
+           {"mailer: Verbindung zu s:25 fehlgeschlagen: Adresse nicht auflösbar: x", "Der Servername ist unbekannt"},
+       }) {
+    auto m = Meldung({"verbindung", false, {}, Fehler(c.ursache)});
+    EXPECT_EQ(m.rfind("Keine Verbindung zum Mailserver. " + c.satz, 0), 0u) << m;
+    const auto details = m.find(kDetailsMarke);
+    ASSERT_NE(details, std::string::npos) << m;
+    EXPECT_EQ(m.substr(details + kDetailsMarke.size()).find("mailer: "), std::string::npos) << m;
+    // The sentence itself holds no English of a library.
+    for (const char* englisch : {"SSL routines", "certificate", "smtp-client", "wrong version"})
+      EXPECT_EQ(m.substr(0, details).find(englisch), std::string::npos) << m;
+  }
 }
 
 TEST(Auftrag, AusJson) {
@@ -416,7 +444,7 @@ TEST_F(VersandTest, AusgaengeDerUebertragung) {
                                          Fehler("kein Empfänger wurde vom Server angenommen")};
        },
        "nicht_gesendet", "empfaenger",
-       "Der Server hat keinen Empfänger angenommen. (kein Empfänger wurde vom Server angenommen)",
+       "Der Server hat keinen Empfänger angenommen. Bitte die Adressen prüfen.",
        "versand_nicht_gesendet", "fehler"},
       {"nach dem Punkt abgebrochen",
        [](mailer::Transmission& t) {

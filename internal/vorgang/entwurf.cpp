@@ -313,7 +313,10 @@ Ergebnis<Entwurf> Dienst::EntwurfSpeichern(int64_t id, int64_t version, const re
   if (auto w = entwurfSchreibenTx(**tx, id, version, daten, felder, jetzt); !w) return Fehlschlag(w.error());
   if (auto k = kopfAktualisieren(**tx, id, jetzt, daten); !k) return Fehlschlag(k.error());
   if (!aenderungen.empty()) {
-    if (auto p = protokollieren(**tx, jetzt, "daten_geaendert", id, {{"aenderungen", ZuJson(aenderungen)}}); !p)
+    // The currency goes with the changes so that amounts read with their unit.
+    if (auto p = protokollieren(**tx, jetzt, "daten_geaendert", id,
+                                {{"aenderungen", ZuJson(aenderungen)}, {"waehrung", daten.waehrung}});
+        !p)
       return Fehlschlag(p.error());
   }
   if (!bestaetigt.empty()) {

@@ -1,7 +1,7 @@
 // The frame of the page: routes of the nine areas, keyboard, the drop
 // overlay, the import event and the start sequence.
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
-import { OHNE_DIALOG_GRUND, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_IMPORT, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
 import { fokusWaechter } from './fokus.js';
 import { mandantenwahlZeigen } from './mandant.js';
@@ -172,7 +172,7 @@ function ablageEinrichten() {
     const dateien = mitDateien(e);
     e.preventDefault();
     ende();
-    if (dateien && ohneDateidialoge()) meldung(`${OHNE_DIALOG_GRUND}.`, 'warn');
+    if (dateien && ohneDateidialoge()) meldung(`${OHNE_DIALOG_IMPORT}.`, 'warn');
     else if (dateien && transportArt() !== 'fenster') meldung(NUR_IM_FENSTER, 'warn');
   });
 }

@@ -6,7 +6,7 @@
 // over) lives in the back end. Texts from invoices and files are text nodes.
 
 import { rufe } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
+import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
 import { banner, dialogOeffnen, eingabeDialog, el, status as chip } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -53,7 +53,7 @@ function dateiZeile(vorgangId, d) {
       } catch (e) {
         warnen(e);
       }
-    })),
+    }), OHNE_DIALOG_AUSGABE),
   );
 }
 

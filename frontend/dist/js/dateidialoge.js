@@ -5,7 +5,14 @@
 // come in through the watched folder.
 import { el } from './dom.js';
 
-export const OHNE_DIALOG_GRUND = 'Im Browser-Modus nicht verfügbar – im Programmfenster oder über den überwachten Ordner';
+// Why a control is off, by what it would have done. Only an import has the
+// watched folder as its way round.
+export const OHNE_DIALOG_GRUND = 'Im Browser-Modus nicht verfügbar – hier öffnet sich kein Dateidialog; bitte im Programmfenster';
+export const OHNE_DIALOG_IMPORT = 'Im Browser-Modus nicht verfügbar – PDF-Rechnungen kommen hier über den überwachten Ordner herein';
+export const OHNE_DIALOG_SPEICHERN = 'Im Browser-Modus öffnet sich kein Speicherdialog – bitte im Programmfenster speichern';
+export const OHNE_DIALOG_AUSGABE = `${OHNE_DIALOG_SPEICHERN}; mit einem Ausgabeordner liegen die Dateien schon dort`;
+export const OHNE_DIALOG_ORDNER = 'Im Browser-Modus öffnet sich kein Ordnerdialog – bitte den Pfad ins Feld schreiben';
+export const OHNE_DIALOG_PRUEFEN = 'Im Browser-Modus öffnet sich kein Dateidialog – bitte im Programmfenster eine Datei prüfen';
 
 let vorhanden = true;
 
@@ -21,15 +28,16 @@ export function ohneDateidialoge() {
 
 /**
  * A control that opens a file, folder or save dialog. Where there are no
- * dialogs it is disabled and carries the reason as a line beneath it (and as
- * its description for screen readers); otherwise it is returned unchanged.
+ * dialogs it is disabled and carries `grund`, the reason for this control, as
+ * a line beneath it (and as its description for screen readers); otherwise it
+ * is returned unchanged.
  */
-export function dialogKnopf(knopf) {
+export function dialogKnopf(knopf, grund = OHNE_DIALOG_GRUND) {
   if (vorhanden || !knopf) return knopf;
   knopf.disabled = true;
   knopf.setAttribute('aria-disabled', 'true');
   knopf.dataset.ohneDialog = '';
   const id = `ohne-dialog-${Math.random().toString(36).slice(2, 10)}`;
   knopf.setAttribute('aria-describedby', id);
-  return el('span', { class: 'ohne-dialog' }, knopf, el('span', { class: 'ohne-dialog-grund', id }, OHNE_DIALOG_GRUND));
+  return el('span', { class: 'ohne-dialog' }, knopf, el('span', { class: 'ohne-dialog-grund', id }, grund));
 }

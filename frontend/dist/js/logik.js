@@ -157,7 +157,7 @@ export const AKTIONEN = {
   versand_gestartet: 'E-Mail-Versand gestartet',
   versand_angenommen: 'E-Mail vom Server angenommen',
   versand_teilweise: 'E-Mail teilweise angenommen',
-  versand_nicht_gesendet: 'E-Mail nicht gesendet',
+  versand_nicht_gesendet: 'E-Mail nicht gesendet – zählt nicht als Übergabe',
   versand_unklar: 'E-Mail-Versand ungeklärt',
   versand_geklaert: 'E-Mail-Versand geklärt',
   duplikat_ausgestellt: 'Duplikat ausgestellt',
@@ -202,6 +202,9 @@ export const AKTIONEN = {
  */
 export function aktionText(aktion, details) {
   if (aktion === 'validierung') return details?.weg === 'lokal' ? 'Lokal geprüft' : 'Extern geprüft';
+  // A handover by e-mail is noted when the message leaves; it counts only
+  // while the server has not refused it.
+  if (aktion === 'uebergabe' && details?.versand) return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
   return Object.hasOwn(AKTIONEN, aktion) ? AKTIONEN[aktion] : String(aktion ?? '');
 }
 
@@ -366,13 +369,28 @@ export const FELDNAMEN = {
   abweichungen: 'Abweichungen',
   verfahren: 'Verfahren',
   kopie: 'Kopie',
+  uebergabe: 'Übergabe an den Kunden vermerkt',
+  ausgabeNachgeholt: 'Kopien in den Ausgabeordner nachgeholt',
+  waehrung: 'Währung',
 };
 
 // Where one key means different things in different actions.
 const DETAILNAMEN_JE_AKTION = [
   [/^(versand_|smtp_testnachricht)/, { an: 'Empfänger' }],
   [/^einstellung_versand$/, { an: 'Empfänger' }],
+  [/^uebergabe$/, { weg: 'Übergabeweg' }],
+  [/^sicherung_/, { datei: 'Sicherungsdatei' }],
 ];
+
+// The output formats as the settings page names them.
+export const STANDARDFORMATE = {
+  zugferd: 'ZUGFeRD-PDF',
+  xml: 'XRechnung (XML)',
+  beide: 'Beides',
+};
+
+// Keys whose values are field paths of the invoice record (or their status keys).
+const PFADLISTEN = new Set(['felder', 'fehlend']);
 
 // Codes that the log keeps, as the screens name them.
 const DETAILWERTE = {
@@ -405,7 +423,9 @@ const DETAILWERTE = {
   profil: () => ZUGFERD_PROFILE,
   darstellung: () => DARSTELLUNGEN,
   quelle: () => QUELLEN,
-  herkunft: () => QUELLEN,
+  herkunft: () => ({ ...QUELLEN, import: 'Import' }),
+  standard: () => STANDARDFORMATE,
+  anlass: { reimport: 'Erneuter Import', manuell: 'Von Hand' },
 };
 
 export const RECHNUNGSFELDER = {
@@ -523,14 +543,71 @@ function listenEintrag(w) {
   return s;
 }
 
-/** A detail value as text: lists as labels, true "ja", false "nein", empty and 0 "–". */
+/** A machine decimal ("1234.5", 1234.5) in German notation with at least `stellen` decimals; null when it is none. */
+export function dezimalDeutsch(w, stellen = 0) {
+  const s = typeof w === 'number' && Number.isFinite(w) ? String(w) : typeof w === 'string' ? w.trim() : '';
+  const m = /^(-?)(\d+)(?:\.(\d+))?$/.exec(s);
+  if (!m) return null;
+  const ganz = m[2].replace(/^0+(?=\d)/, '').replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+  let nachkomma = (m[3] ?? '').replace(/0+$/, '');
+  if (nachkomma.length < stellen) nachkomma = nachkomma.padEnd(stellen, '0');
+  return `${m[1] ? MINUS : ''}${ganz}${nachkomma ? `,${nachkomma}` : ''}`;
+}
+
+const ISO_ZEIT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:\d{2})$/;
+const ISO_DATUM = /^\d{4}-\d{2}-\d{2}$/;
+
+/**
+ * A detail value as text: lists as labels, true "ja", false "nein", empty and
+ * 0 "–", times and dates in German form, decimals with a comma.
+ */
 export function wertText(w) {
   if (Array.isArray(w)) return w.length ? w.map(listenEintrag).join(', ') : STRICH;
   if (w === true) return 'ja';
   if (w === false) return 'nein';
   if (w === null || w === undefined || w === '' || w === 0) return STRICH;
+  if (typeof w === 'number') return Number.isInteger(w) ? String(w) : (dezimalDeutsch(w) ?? String(w));
+  if (typeof w === 'string') {
+    const t = w.trim();
+    if (ISO_ZEIT.test(t)) return zeitpunkt(t);
+    if (ISO_DATUM.test(t)) return datumAnzeige(t);
+  }
   const text = typeof w === 'object' ? JSON.stringify(w) : String(w);
   return text.trim() || STRICH;
+}
+
+// What kind of value an invoice field holds, by the last part of its path.
+const BETRAGSTEILE = new Set(['einzelpreis', 'netto', 'basis', 'betrag']);
+const PROZENTTEILE = new Set(['satz', 'steuersatz', 'rabattProzent', 'prozent']);
+
+function feldart(pfad) {
+  const teile = String(pfad ?? '').split('.');
+  const letzter = teile[teile.length - 1];
+  if (teile[0] === 'summen' && teile.length === 2) return 'betrag';
+  if (teile.length >= 3 && /^\d+$/.test(teile[1])) {
+    if (BETRAGSTEILE.has(letzter)) return 'betrag';
+    if (PROZENTTEILE.has(letzter)) return 'prozent';
+    if (letzter === 'menge') return 'zahl';
+  }
+  if (PROZENTTEILE.has(letzter) && teile.length >= 2) return 'prozent';
+  return '';
+}
+
+const WAEHRUNGSZEICHEN = { EUR: '€' };
+
+/** The value of an invoice field as its kind is read: amounts "1.234,50 €", rates "19 %", dates "15.12.2026". */
+export function feldwertText(pfad, w, waehrung = '') {
+  const art = feldart(pfad);
+  if (art && w !== '' && w !== null && w !== undefined) {
+    const zahl = dezimalDeutsch(w, art === 'betrag' ? 2 : 0);
+    if (zahl !== null) {
+      if (art === 'prozent') return `${zahl} %`;
+      if (art === 'betrag' && waehrung) return `${zahl} ${WAEHRUNGSZEICHEN[waehrung] ?? waehrung}`;
+      return zahl;
+    }
+  }
+  if (w === 0 || w === '0') return '0';
+  return wertText(w);
 }
 
 function feldName(schluessel) {
@@ -554,6 +631,8 @@ export function detailBenannt(schluessel) {
 function detailWert(schluessel, w) {
   const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
+  if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
+  if (schluessel === 'uebergabe' && Number.isInteger(w)) return `Nr. ${w}`;
   if (schluessel === 'groesse' && typeof w === 'number') return dateigroesse(w);
   if (schluessel === 'sha256' && typeof w === 'string' && w.length > 12) return `${w.slice(0, 12)}…`;
   if (w && typeof w === 'object' && !Array.isArray(w)) return objektText(w);
@@ -574,7 +653,7 @@ function objektText(o) {
   return teile.length ? teile.join(', ') : STRICH;
 }
 
-function aenderungsZeile(feld, aenderung) {
+function aenderungsZeile(feld, aenderung, waehrung) {
   let vorher = aenderung;
   let nachher;
   if (aenderung && typeof aenderung === 'object' && !Array.isArray(aenderung)) {
@@ -583,7 +662,7 @@ function aenderungsZeile(feld, aenderung) {
   } else if (Array.isArray(aenderung) && aenderung.length === 2) {
     [vorher, nachher] = aenderung;
   }
-  return `${feldName(feld)}: ${wertText(vorher)} → ${wertText(nachher)}`;
+  return `${feldName(feld)}: ${feldwertText(feld, vorher, waehrung)} → ${feldwertText(feld, nachher, waehrung)}`;
 }
 
 /**
@@ -595,8 +674,10 @@ export function detailZeilen(details, aktion = '') {
   if (!details || typeof details !== 'object' || Array.isArray(details)) return [];
   const zeilen = [];
   for (const [schluessel, wert] of Object.entries(details)) {
+    if (schluessel === 'waehrung' && details.aenderungen) continue; // the unit of the amounts below
     if (schluessel === 'aenderungen' && wert && typeof wert === 'object' && !Array.isArray(wert)) {
-      for (const [feld, aenderung] of Object.entries(wert)) zeilen.push(aenderungsZeile(feld, aenderung));
+      const waehrung = typeof details.waehrung === 'string' ? details.waehrung : '';
+      for (const [feld, aenderung] of Object.entries(wert)) zeilen.push(aenderungsZeile(feld, aenderung, waehrung));
     } else if (schluessel === 'sha256') {
       zeilen.push(`SHA-256: ${String(wert ?? '').slice(0, 12)}…`);
     } else if (schluessel === 'groesse') {

@@ -1,7 +1,7 @@
 // Tenants: the choice in the header, the switch dialog, switching, and the
 // tenant card of the settings.
 import { api } from './api.js';
-import { dialogOeffnen, eingabeDialog, el, ersetzen, frageDialog, status, symbol } from './dom.js';
+import { dialogOeffnen, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status, symbol } from './dom.js';
 import { zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { titelZusatzSetzen } from './rahmen.js';
@@ -190,7 +190,7 @@ export function mandantenKarte() {
     try {
       stand = await api.mandantAnlegen(name.value);
     } catch (err) {
-      fehlerZeile.textContent = err.message;
+      fehlerZeile.replaceChildren(...mitDetails(err.message));
       name.focus();
       return;
     }

@@ -8,10 +8,34 @@ import { el, mitDetails, obersterDialog, symbol } from './dom.js';
 export const MELDUNG_DAUER_MS = 7000;
 /** A long message (a path, a cause) stays longer: this much per character over 60. */
 export const MELDUNG_JE_ZEICHEN_MS = 60;
+/** What a message shows at first; the rest on demand ("Ganzen Text zeigen"). */
+export const MELDUNG_KURZ_ZEICHEN = 240;
+/** The longest a message stays, however long its text. */
+export const MELDUNG_HOECHSTENS_MS = 30000;
 
-/** How long `text` stays: at least MELDUNG_DAUER_MS, longer texts longer. */
+/** How long `text` stays: at least MELDUNG_DAUER_MS, longer texts longer, at most MELDUNG_HOECHSTENS_MS. */
 export function meldungDauer(text) {
-  return MELDUNG_DAUER_MS + Math.max(0, String(text ?? '').length - 60) * MELDUNG_JE_ZEICHEN_MS;
+  const n = Math.min(String(text ?? '').length, MELDUNG_KURZ_ZEICHEN);
+  return Math.min(MELDUNG_HOECHSTENS_MS, MELDUNG_DAUER_MS + Math.max(0, n - 60) * MELDUNG_JE_ZEICHEN_MS);
+}
+
+const DETAILS_MARKE = '\n\nDetails: ';
+
+/**
+ * The sentence of a message cut at a word near MELDUNG_KURZ_ZEICHEN (with
+ * "…"), or null when it is short enough; what follows the details mark is
+ * not counted (it is folded away anyway).
+ */
+export function meldungKurz(text) {
+  const t = String(text ?? '');
+  const i = t.indexOf(DETAILS_MARKE);
+  const satz = i < 0 ? t : t.slice(0, i);
+  const zeichen = [...satz];
+  if (zeichen.length <= MELDUNG_KURZ_ZEICHEN) return null;
+  let kurz = zeichen.slice(0, MELDUNG_KURZ_ZEICHEN).join('');
+  const luecke = kurz.lastIndexOf(' ');
+  if (luecke > MELDUNG_KURZ_ZEICHEN * 0.7) kurz = kurz.slice(0, luecke);
+  return `${kurz.trimEnd()} …`;
 }
 
 const ARTEN = new Set(['info', 'ok', 'warn']);
@@ -38,14 +62,30 @@ function ueberschneiden(a, b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-/** Puts `ziel` at the bottom, or at the top where the bottom would cover the focused control. */
+// The lower edge of the write-failure band under the header, 0 when none is shown.
+function bandUnterkante() {
+  const band = document.getElementById?.('statusband');
+  if (!band || !band.childElementCount || typeof band.getBoundingClientRect !== 'function') return 0;
+  return band.getBoundingClientRect().bottom;
+}
+
+/**
+ * Puts `ziel` at the bottom, or at the top where the bottom would cover the
+ * focused control; either way below the write-failure band, dropping the
+ * oldest messages where they would reach up to it.
+ */
 function platzieren(ziel) {
   if (!ziel.isConnected) return;
   ziel.classList.remove('meldungen--oben');
+  const band = ziel.id === 'meldungen' ? bandUnterkante() : 0;
+  ziel.style?.setProperty('--band-unterkante', band > 0 ? `${Math.ceil(band)}px` : '');
   const fokus = document.activeElement;
-  if (!ziel.childElementCount || !fokus || fokus === document.body || ziel.contains(fokus)) return;
-  if (typeof fokus.getBoundingClientRect !== 'function') return;
-  if (ueberschneiden(ziel.getBoundingClientRect(), fokus.getBoundingClientRect())) ziel.classList.add('meldungen--oben');
+  if (ziel.childElementCount && fokus && fokus !== document.body && !ziel.contains(fokus) && typeof fokus.getBoundingClientRect === 'function') {
+    if (ueberschneiden(ziel.getBoundingClientRect(), fokus.getBoundingClientRect())) ziel.classList.add('meldungen--oben');
+  }
+  if (band > 0 && typeof ziel.getBoundingClientRect === 'function') {
+    while (ziel.childElementCount > 1 && ziel.getBoundingClientRect().top < band) ziel.firstElementChild.remove();
+  }
 }
 
 function offeneBereiche() {
@@ -77,17 +117,42 @@ function beobachten() {
   }, { passive: true });
 }
 
-/** Shows `text` with the symbol of its kind ("info", "ok" or "warn"). */
+/**
+ * Shows `text` with the symbol of its kind ("info", "ok" or "warn"). The same
+ * message shown again replaces the one still there instead of stacking; a
+ * long one shows its start and the whole text on demand.
+ */
 export function meldung(text, art = 'info') {
   const a = ARTEN.has(art) ? art : 'info';
-  const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('span', {}, mitDetails(text)));
+  const ganz = String(text ?? '');
   const ziel = bereich();
+  const schluessel = `${a}:${ganz}`;
+  for (const alt of [...(ziel.children ?? [])]) if (alt.getAttribute?.('data-meldung') === schluessel) alt.remove();
+  const kurz = meldungKurz(ganz);
+  const inhalt = el('span', { class: 'meldung-text' }, mitDetails(kurz ?? ganz));
+  let zeit = 0;
+  const entfernen = () => {
+    eintrag.remove();
+    if (!ziel.childElementCount) ziel.classList?.remove('meldungen--oben', 'meldungen--durchsichtig');
+  };
+  const ganzZeigen = kurz
+    ? el('button', {
+        type: 'button',
+        class: 'knopf knopf--klein meldung-ganz',
+        onclick: () => {
+          inhalt.replaceChildren(...[].concat(mitDetails(ganz)));
+          ganzZeigen.remove();
+          // Read at leisure: it stays for the longest time from now.
+          clearTimeout(zeit);
+          zeit = setTimeout(entfernen, MELDUNG_HOECHSTENS_MS);
+        },
+      }, 'Ganzen Text zeigen')
+    : null;
+  const eintrag = el('div', { class: `meldung meldung--${a}` }, symbol(a), el('div', { class: 'meldung-inhalt' }, inhalt, ganzZeigen));
+  eintrag.setAttribute('data-meldung', schluessel);
   ziel.append(eintrag);
   beobachten();
   platzieren(ziel);
-  setTimeout(() => {
-    eintrag.remove();
-    if (!ziel.childElementCount) ziel.classList?.remove('meldungen--oben', 'meldungen--durchsichtig');
-  }, meldungDauer(text));
+  zeit = setTimeout(entfernen, meldungDauer(kurz ?? ganz));
   return eintrag;
 }

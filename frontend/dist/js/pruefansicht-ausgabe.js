@@ -2,15 +2,8 @@
 // generating the e-invoice, lifting a release, the output card with its
 // files, sending and the way to the next case.
 import { rufe } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
-import {
-  banner,
-  el,
-  ersetzen,
-  eingabeDialog,
-  frageDialog,
-  status,
-} from './dom.js';
+import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
+import { banner, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status } from './dom.js';
 import { ausfertigungBereich } from './ausfertigung.js';
 import { verlaufListe, versandDialog } from './versand.js';
 import { seitenbilder, SEITENBILD_DPI } from './lesen.js';
@@ -420,7 +413,7 @@ function ausgabeZeile(z, a) {
       .filter(Boolean)
       .join(' · '),
     g?.pfad ? el('div', { class: 'leise' }, `Gespeichert: ${g.pfad}`) : null,
-    g?.fehler ? el('div', { class: 'fehlertext' }, `Nicht gespeichert: ${g.fehler}`) : null,
+    g?.fehler ? el('div', { class: 'fehlertext' }, 'Nicht gespeichert: ', mitDetails(g.fehler)) : null,
     el(
       'div',
       { class: 'knopfzeile' },
@@ -432,7 +425,7 @@ function ausgabeZeile(z, a) {
           })
         : null,
       knopf('Öffnen', () => ausgabeOeffnen(z.id, a.id, a.dateiname).catch(warnen)),
-      dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter'))),
+      dialogKnopf(knopf('Speichern unter …', aufruf('AusgabeSpeichernUnter')), OHNE_DIALOG_AUSGABE),
       knopf('In Ausgabeordner', aufruf('AusgabeInOrdnerSpeichern', 'Im Ausgabeordner'), {
         titel: 'Eine Kopie in den Ausgabeordner legen (eine Datei, die schon dort liegt, wird nicht noch einmal kopiert)',
       }),

@@ -1,8 +1,8 @@
 // The archive page: every case with search and filters, the archive check,
 // the import, and the case dialog with its audit entries.
 import { api } from './api.js';
-import { dialogKnopf } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen, status, suchzeile, symbol } from './dom.js';
+import { OHNE_DIALOG_IMPORT, OHNE_DIALOG_SPEICHERN, dialogKnopf } from './dateidialoge.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails, status, suchzeile, symbol } from './dom.js';
 import {
   RICHTUNGEN,
   aktionText,
@@ -74,7 +74,7 @@ export function protokollListe(eintraege) {
         'li',
         {},
         el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
-        zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, z))) : null,
+        zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, mitDetails(z)))) : null,
       );
     }),
   );
@@ -331,8 +331,8 @@ export function zeigeArchiv(ziel) {
         'div',
         { class: 'knopfzeile' },
         el('button', { type: 'button', class: 'knopf', onclick: () => archivPruefen(hinweis) }, symbol('pruefen'), 'Archiv prüfen'),
-        dialogKnopf(el('button', { type: 'button', class: 'knopf', onclick: () => exportErstellen() }, symbol('exportieren'), 'Exportieren …')),
-        dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren')),
+        dialogKnopf(el('button', { type: 'button', class: 'knopf', onclick: () => exportErstellen() }, symbol('exportieren'), 'Exportieren …'), OHNE_DIALOG_SPEICHERN),
+        dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren'), OHNE_DIALOG_IMPORT),
       ),
     ),
     hinweis,

@@ -2,9 +2,9 @@
 // cards. Company, import and output belong to this page; the other areas
 // place the cards of their features.
 import { rufe } from './api.js';
-import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_ORDNER, OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, frageDialog, status, symbol } from './dom.js';
-import { datum, datumAnzeige, zeitpunkt } from './logik.js';
+import { STANDARDFORMATE, datum, datumAnzeige, zeitpunkt } from './logik.js';
 import { mandantenKarte } from './mandant.js';
 import { meldung } from './meldung.js';
 import { NICHT_VERFUEGBAR } from './platzhalter.js';
@@ -59,9 +59,9 @@ export const FIRMA_GRUPPEN = [
 ];
 
 export const FORMATE = [
-  ['zugferd', 'ZUGFeRD-PDF', 'PDF mit eingebetteter XML (Profil siehe unten)'],
-  ['xml', 'XRechnung (XML)', 'Reine XML-Datei, z. B. für Behördenportale'],
-  ['beide', 'Beides', 'ZUGFeRD-PDF und XRechnung'],
+  ['zugferd', STANDARDFORMATE.zugferd, 'PDF mit eingebetteter XML (Profil siehe unten)'],
+  ['xml', STANDARDFORMATE.xml, 'Reine XML-Datei, z. B. für Behördenportale'],
+  ['beide', STANDARDFORMATE.beide, 'ZUGFeRD-PDF und XRechnung'],
 ];
 
 export const PROFILE = [
@@ -270,7 +270,7 @@ function ordnerZeile(praefix, key, label, wert0, platzhalterText, methode, gewae
     'div',
     { class: 'feld' },
     el('label', { class: 'feld-name', for: id }, label),
-    el('div', { class: 'zeile' }, eingabe, dialogKnopf(knopf)),
+    el('div', { class: 'zeile' }, eingabe, dialogKnopf(knopf, OHNE_DIALOG_ORDNER)),
     el('p', { class: 'feldfehler', id: `${id}-fehler`, role: 'alert', hidden: true }),
   );
 }
@@ -398,7 +398,7 @@ function zertifikatBlock() {
           },
         },
         'Zertifikat speichern (.cer) …',
-      ));
+      ), OHNE_DIALOG_SPEICHERN);
     ersetzen(
       zustand,
       zeilen
@@ -443,7 +443,7 @@ function ausgabeKarte(a = {}) {
       PROFILE,
       PROFILE.some(([w]) => w === a.zugferdProfil) ? a.zugferdProfil : 'xrechnung',
     ),
-    ordnerZeile('ag', 'ordner', 'Ausgabeordner (Standardausgabeort)', a.ordner, '/home/ich/Dokumente/E-Rechnungen', 'AusgabeordnerWaehlen'),
+    ordnerZeile('ag', 'ordner', 'Ausgabeordner (Standardausgabeort)', a.ordner, 'z. B. ~/Dokumente/E-Rechnungen', 'AusgabeordnerWaehlen'),
     el(
       'p',
       { class: 'leise' },
@@ -559,7 +559,7 @@ function sicherungKarten() {
       },
     },
     'Sicherung erstellen …',
-  ));
+  ), OHNE_DIALOG_SPEICHERN);
   return [
     el(
       'section',

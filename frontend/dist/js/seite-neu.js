@@ -1,7 +1,7 @@
 // The page "Neue Rechnung": importing PDF invoices and the cases still in
 // work; with a case id in the address, the case page.
 import { api } from './api.js';
-import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_IMPORT, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangStatus } from './logik.js';
 import { meldung } from './meldung.js';
@@ -93,7 +93,7 @@ function importKarte(neuZeichnen) {
       },
       symbol('importieren'),
       'PDF auswählen …',
-    )),
+    ), OHNE_DIALOG_IMPORT),
     el(
       'p',
       {},

@@ -1,7 +1,7 @@
 // The audit-log page: the newest entries of the data area, filtered by object
 // kind, and the check of the hash chain.
 import { api } from './api.js';
-import { banner, el, ersetzen, filterKnoepfe, status } from './dom.js';
+import { banner, el, ersetzen, filterKnoepfe, mitDetails, status } from './dom.js';
 import { OBJEKTE, aktionText, detailZeilen, ergebnisArt, zeitpunkt } from './logik.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 
@@ -43,7 +43,7 @@ function zeile(e) {
     el('td', { class: 'nowrap' }, zeitpunkt(e.zeit)),
     el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details))),
     el('td', {}, betrifft(e)),
-    el('td', {}, details.length ? el('ul', { class: 'details' }, details.map((d) => el('li', {}, d))) : '–'),
+    el('td', {}, details.length ? el('ul', { class: 'details' }, details.map((d) => el('li', {}, mitDetails(d)))) : '–'),
     el('td', { class: 'zahl' }, String(e.id)),
   );
 }

@@ -2,7 +2,7 @@
 // the report view is shared with the checks of a case. Every text of a report
 // is set as a text node (el), never as markup.
 import { ereignis, rufe } from './api.js';
-import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_PRUEFEN, OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
@@ -206,9 +206,9 @@ export function berichtAnsicht(b, aktionen = {}) {
     return el('div', { class: 'knopfzeile' },
       aktionen.neu ? el('button', { type: 'button', class: 'knopf', onclick: () => aktionen.neu() }, 'Neue Datei prüfen') : null,
       el('button', { type: 'button', class: 'knopf', onclick: async () => berichtDrucken(b, { programm: await programm() }) }, 'Drucken'),
-      dialogKnopf(pdfKnopf),
-      dialogKnopf(umw),
-      dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => aktionen.speichern?.() }, 'Bericht als XML speichern')),
+      dialogKnopf(pdfKnopf, OHNE_DIALOG_SPEICHERN),
+      dialogKnopf(umw, OHNE_DIALOG_SPEICHERN),
+      dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => aktionen.speichern?.() }, 'Bericht als XML speichern'), OHNE_DIALOG_SPEICHERN),
     );
   };
   const ersteZeile = knopfzeile();
@@ -337,7 +337,7 @@ export function zeigePruefen(ziel) {
       el('section', { class: 'karte ablagekarte' },
         el('h2', {}, ohneDateidialoge() ? 'Datei auswählen' : 'Datei hierher ziehen oder auswählen'),
         el('p', {}, 'Geprüft werden die offiziellen Regeln für XRechnung und EN 16931 sowie bei ZUGFeRD das Archivformat PDF/A-3. Auch Rechnungen von Lieferanten lassen sich prüfen.'),
-        dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: waehlen }, 'Datei auswählen …')),
+        dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: waehlen }, 'Datei auswählen …'), OHNE_DIALOG_PRUEFEN),
         el('p', { class: 'klein' }, 'Die Datei wird nicht archiviert und nicht gespeichert. Den Bericht können Sie als XML sichern.')));
   }
   function laeuft(datei) {

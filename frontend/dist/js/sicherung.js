@@ -1,8 +1,8 @@
 // Backup, restore and reset dialogs. The backup dialog also serves as the
 // mandatory backup before a schema change, which cannot be dismissed.
 import { rufe } from './api.js';
-import { OHNE_DIALOG_GRUND, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen } from './dom.js';
+import { OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 
@@ -72,7 +72,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     {
       type: 'button',
       class: 'knopf',
-      onclick: () => laden().catch((e) => (fehler.textContent = e?.message ?? String(e))),
+      onclick: () => laden().catch((e) => fehler.replaceChildren(...mitDetails(e?.message ?? String(e)))),
     },
     'Neues Passwort',
   );
@@ -119,7 +119,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
           d.schliessen(r);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
         } finally {
           speichern.disabled = false;
         }
@@ -128,8 +128,8 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     pflicht ? 'Sicherung speichern und Daten umstellen …' : 'Sicherung speichern …',
   );
   const fuss = pflicht
-    ? [dialogKnopf(speichern)]
-    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern)];
+    ? [dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)]
+    : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)];
   d = dialogOeffnen({
     titel: pflicht ? 'Datensicherung vor der Umstellung' : 'Datensicherung erstellen',
     schliessKnopf: !pflicht,
@@ -173,7 +173,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
   try {
     await laden();
   } catch (e) {
-    fehler.textContent = e?.message ?? String(e);
+    fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
   }
   return (await d.ergebnis) ?? null;
 }
@@ -218,7 +218,7 @@ export async function sicherungWiederherstellen() {
           setTimeout(() => location.reload(), 1500);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
           jetzt.disabled = false;
         }
       },
@@ -238,7 +238,7 @@ export async function sicherungWiederherstellen() {
           inhalt = await rufe('SicherungPruefen', pfad, pw.value);
         } catch (e) {
           stand.textContent = '';
-          fehler.textContent = e?.message ?? String(e);
+          fehler.replaceChildren(...mitDetails(e?.message ?? String(e)));
           pruefen.disabled = false;
           pw.focus();
           return;
@@ -343,7 +343,7 @@ export async function datenZuruecksetzen() {
   const vorher = kontrollkaestchen('Vorher eine Datensicherung erstellen (empfohlen)', !ohneDateidialoge());
   if (ohneDateidialoge()) {
     vorher.box.disabled = true;
-    vorher.zeile.append(el('span', { class: 'ohne-dialog-grund' }, OHNE_DIALOG_GRUND));
+    vorher.zeile.append(el('span', { class: 'ohne-dialog-grund' }, OHNE_DIALOG_SPEICHERN));
   }
   const pw = el('input', { type: 'password', class: 'eingabe', autocomplete: 'off' });
   const fehler = fehlerZeile();
@@ -472,7 +472,7 @@ export function exportKarte() {
     'button',
     { type: 'button', class: 'knopf', onclick: () => exportErstellen().catch((e) => meldung(e?.message ?? String(e), 'warn')) },
     'Export erstellen …',
-  ));
+  ), OHNE_DIALOG_SPEICHERN);
   return el(
     'section',
     { class: 'karte' },

@@ -8,7 +8,7 @@
 // the file only after an explicit action, and the dialog names file and
 // service before. A result holds only for exactly that state of the file.
 import { rufe } from './api.js';
-import { dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
+import { OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOeffnen, el, ersetzen, externerLink, mitDetails, status } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
@@ -339,7 +339,7 @@ export function einfacheAnsicht(vorgangId, v, adresse = '') {
           } catch (e) {
             meldung(fehlerText(e), 'warn');
           }
-        }))
+        }), OHNE_DIALOG_SPEICHERN)
       : null;
   d = dialogOeffnen({
     titel: `Prüfergebnis: ${anzeige.text}`,

@@ -7,7 +7,7 @@
 // Texts from invoices, addresses and server replies are text nodes only.
 
 import { rufe } from './api.js';
-import { banner, dialogOeffnen, el, status as chip, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, mitDetails, status as chip, symbol } from './dom.js';
 import { dateigroesse, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
@@ -112,7 +112,7 @@ function ergebnisDialog(vorgangId, v, neuLaden) {
   d = dialog(
     'Versand',
     [
-      banner(art, el('strong', {}, fett), text ? ` ${text}` : null, v.fehler ? el('div', {}, v.fehler) : null),
+      banner(art, el('strong', {}, fett), text ? ` ${text}` : null, v.fehler ? el('div', {}, mitDetails(v.fehler)) : null),
       details(v),
     ],
     [
@@ -149,7 +149,7 @@ function klaerenDialog(vorgangId, v, neuLaden) {
       meldung('Versand geklärt.', 'ok');
       neuLaden?.();
     } catch (e) {
-      fehler.textContent = String(e?.message ?? e);
+      fehler.replaceChildren(...mitDetails(String(e?.message ?? e)));
       fehler.hidden = false;
     }
   };
@@ -193,7 +193,7 @@ export function verlaufListe(vorgangId, liste, neuLaden) {
         chipEl,
         el('strong', {}, `${zeitpunkt(v.gestartet)} · ${(v.an ?? []).join(', ')}`),
         el('small', { class: 'leise' }, `${v.betreff ?? ''} · ${n} ${n === 1 ? 'Anlage' : 'Anlagen'}${v.serverAntwort ? ` · ${v.serverAntwort}` : ''}`),
-        v.fehler && v.status !== 'angenommen' ? el('p', { class: 'fehlertext' }, v.fehler) : null,
+        v.fehler && v.status !== 'angenommen' ? el('p', { class: 'fehlertext' }, mitDetails(v.fehler)) : null,
         v.klaerung ? el('p', { class: 'leise' }, v.klaerung) : null,
         el(
           'div',
@@ -322,7 +322,7 @@ export async function versandDialog(vorgangId, neuLaden) {
       if (r?.versand) ergebnisDialog(vorgangId, r.versand, neuLaden);
     } catch (f) {
       statusZeile.textContent = '';
-      fehler.textContent = String(f?.message ?? f);
+      fehler.replaceChildren(...mitDetails(String(f?.message ?? f)));
       fehler.hidden = false;
       senden.disabled = false;
     }
@@ -385,7 +385,7 @@ export function versandKarte() {
       const s = await rufe('VersandEinstellungLaden');
       inhalt.replaceChildren(el('form', { class: 'formular', novalidate: true, onsubmit: (e) => e.preventDefault() }, kartenInhalt(s, laden)));
     } catch (e) {
-      inhalt.replaceChildren(el('p', { class: 'fehlertext' }, String(e?.message ?? e)));
+      inhalt.replaceChildren(el('p', { class: 'fehlertext' }, mitDetails(String(e?.message ?? e))));
     }
   };
   laden();
@@ -424,7 +424,7 @@ function kartenInhalt(s, laden) {
   const testAn = text('', { placeholder: k.absender || 'Adresse für die Testnachricht' });
 
   const zeigeFehler = (t) => {
-    fehler.textContent = t;
+    fehler.replaceChildren(...mitDetails(t ?? ''));
     fehler.hidden = !t;
   };
   // A refused field is marked where it is, with its sentence beneath it, and

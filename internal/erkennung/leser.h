@@ -43,6 +43,7 @@ struct fund {
 struct textpos {
   std::string nr;           // position number, may be empty
   std::string text;         // the collected description
+  std::string artikel;      // an article code printed before the text, may be empty
   bool ohneBetrag = false;  // an item without amounts: never merged into the next position
   bool inkl = false;        // an included item ("inkl.", "kostenlos", …)
 };

@@ -25,6 +25,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/muster.h"
+#include "internal/erkennung/tabelle.h"
 #include "internal/rechnung/pruefung.h"
 
 namespace zelto::erkennung {
@@ -652,7 +653,14 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     std::string beschreibung;
     for (size_t j = von; j < bis; ++j) {
       std::string zeilentext;
-      for (size_t w = 0; w < rz[j].woerter.size(); ++w) {
+      // A row set in cells: the text cells, numbers inside the text kept.
+      const bool zellen = rz[j].z->teile.size() >= 2;
+      if (zellen) {
+        positionstext t = positionsTextLesen(*rz[j].z, j == von && rz[von].posnr);
+        if (pos.p.artikel.empty()) pos.p.artikel = std::move(t.artikel);
+        zeilentext = std::move(t.text);
+      }
+      for (size_t w = 0; !zellen && w < rz[j].woerter.size(); ++w) {
         const std::string& wort = rz[j].woerter[w];
         if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || wort == "%") continue;
         if (!zeilentext.empty()) zeilentext += ' ';

@@ -474,6 +474,7 @@ int leser::tabelleLesen() {
         if (pending && !pending->ohneBetrag && p.nr.empty()) {
           // A numbered line whose amounts stand on this row.
           p.nr = pending->nr;
+          if (p.artikel.empty()) p.artikel = pending->artikel;
           p.beschreibung = anhaengen(pending->text, p.beschreibung, true);
           pending.reset();
         } else {
@@ -502,7 +503,15 @@ int leser::tabelleLesen() {
     }
     if (!nr.empty() && !hatBetragNach(z, 1)) {
       memoHinzu(pending);
-      pending = textpos{.nr = nr, .text = rest};
+      // An article code between the number and the text is no description.
+      std::string artikel;
+      if (const auto w = woerter(std::string_view(rest));
+          w.size() > 1 && (artikelcodeVorn(w[0]) || (hatRolle(*rollen, "artikel") && passt(m.artikelnummer, w[0]) &&
+                                                     w[0].find_first_of("0123456789") != std::string_view::npos))) {
+        artikel = std::string(w[0]);
+        rest = ohneVorn(rest, artikel);
+      }
+      pending = textpos{.nr = nr, .text = rest, .artikel = std::move(artikel)};
       last = idx;
       prev = &z;
       continue;

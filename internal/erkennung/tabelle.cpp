@@ -201,7 +201,8 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
-  if (hart || passt(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
+  // A line naming the article number stands on its own: it is taken out of the description later.
+  if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
   const char ende = alt.back();
@@ -461,6 +462,19 @@ int leser::tabelleLesen() {
             p.beschreibung[artikel.size()] == ' ') {
           p.artikel = artikel;
           p.beschreibung = ohneVorn(p.beschreibung, artikel);
+        }
+      }
+      // A quantity cell left of the text with a unit the list lacks ("3 Becher"):
+      // the unit is no part of the description.
+      if (p.einheit.empty() && !p.menge.empty() && textX != -1) {
+        for (const Teil& t : z.teile) {
+          if (t.X >= textX - 3) break;
+          const auto w = woerter(std::string_view(t.Text));
+          if (w.size() == 2 && passtZurRolle("menge", w[0]) && passt(muster().spaltenKurz, w[1]) &&
+              p.beschreibung.starts_with(std::string(w[1]) + " ")) {
+            p.einheit = std::string(w[1]);
+            p.beschreibung = ohneVorn(p.beschreibung, w[1]);
+          }
         }
       }
       if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {

@@ -315,6 +315,17 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Fields strung together with middle dots: a label opens any of them.
       {textseite({"Belegnummer 471102 · Belegdatum 05.03.2024 · Kunde 10017"}), "471102", "2024-03-05"},
       {textseite({"Muster GmbH · Rechnungsdatum 05.03.2024"}), "", "2024-03-05"},
+      // Every title word of the table, letter-spaced titles, title and number on two lines, receipts.
+      {textseite({"Teilrechnung TR-2024-5 vom 05.03.2024"}), "TR-2024-5", "2024-03-05"},
+      {textseite({"3. Teilrechnung Nr. 17 vom 05.03.2024"}), "17", "2024-03-05"},
+      {textseite({"R E C H N U N G Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
+      {textseite({"Rechnung", "Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
+      {textseite({"Rechnung", "Nummer: 2024-117"}), "2024-117", ""},
+      {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
+      // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
+      {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},
+      {textseite({"Datum: 30.10.2024 | Zeit: 04:59:13", "Rechnungsdatum: 28.10.2024"}), "", "2024-10-28"},
+      {textseite({"Bon-Nr.: 0815", "Datum: 30.10.2024 Zeit: 04:59:13"}), "0815", "2024-10-30"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

@@ -41,10 +41,16 @@ void leser::gutschriftHinweis() {
 }
 
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
+  return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
+}
+
+std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
+                                     const std::function<bool(const zeile&)>& zulassen) const {
   std::optional<fund> gefunden;
   const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
+    if (!zulassen(z)) continue;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const Teil& teil = z.teile[p];
       auto t = suchen(label, teil.Text);

@@ -144,6 +144,9 @@ class leser {
 
   // The value behind a label in the first n lines (n ≤ 0: all lines).
   std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const;
+  // The same, passing over the lines that `zulassen` refuses.
+  std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
+                                const std::function<bool(const zeile&)>& zulassen) const;
 
   // Header fields.
   void dokumentart(int kopfgrenze);

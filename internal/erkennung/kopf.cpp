@@ -359,13 +359,19 @@ void leser::titelzeileLesen(int kopfgrenze) {
 void leser::ortUndDatum(int kopfgrenze) {
   const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
-    const std::string text = einfach(zeilen[i].text);
-    auto t = suchen(muster().ortDatum, text);
-    if (!t) continue;
-    if (auto d = datumLesen(t->gruppe(1))) {
-      daten.datum = *d;
-      setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
-      return;
+    // The whole line, or one of its parts where the place and date stand beside other text.
+    std::vector<std::string> texte{einfach(zeilen[i].text)};
+    if (zeilen[i].teile.size() > 1) {
+      for (const Teil& t : zeilen[i].teile) texte.push_back(einfach(t.Text));
+    }
+    for (const std::string& text : texte) {
+      auto t = suchen(muster().ortDatum, text);
+      if (!t) continue;
+      if (auto d = datumLesen(t->gruppe(1))) {
+        daten.datum = *d;
+        setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
+        return;
+      }
     }
   }
 }

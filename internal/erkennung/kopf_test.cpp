@@ -326,6 +326,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},
       {textseite({"Datum: 30.10.2024 | Zeit: 04:59:13", "Rechnungsdatum: 28.10.2024"}), "", "2024-10-28"},
       {textseite({"Bon-Nr.: 0815", "Datum: 30.10.2024 Zeit: 04:59:13"}), "0815", "2024-10-30"},
+      // Labels set letter by letter; a letter's place and date in a part of its own.
+      {textseite({"R E C H N U N G S N U M M E R | R E C H N U N G S D AT U M", "1113 | 25.11.2023"}), "1113", "2023-11-25"},
+      {textseite({"Rechnungsnummer: 2022-056", "Nürnberg, 08.07.2025 | 90402 Nürnberg"}), "2022-056", "2025-07-08"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

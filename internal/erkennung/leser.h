@@ -80,6 +80,10 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichen);
 bool passt(const RE2& re, std::string_view text);
 // The number of characters (code points) of a UTF-8 text.
 size_t zeichenZahl(std::string_view s);
+// A text set letter by letter ("R E C H N U N G S D AT U M"): four or more
+// pieces of one or two letters, most of them single, joined without blanks;
+// nothing for any other text.
+std::optional<std::string> gesperrtGelesen(std::string_view s);
 // The words von … bis − 1 joined by single blanks.
 std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis);
 // The texts joined by a separator.

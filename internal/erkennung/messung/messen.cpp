@@ -12,7 +12,8 @@
 // item text once runs of white space are collapsed, and a unit when both map
 // to the same code, the codes for a piece (H87, XPP, EA, C62) counting as one.
 // Beside what came out right, every set reports the fields filled with a wrong
-// value ("falsch gefüllt") and how many of them recognition marked "sicher".
+// value ("falsch gefüllt") and how many of them recognition marked "sicher",
+// in total and per field; --einzeln shows the status each listed miss carried.
 // Shares are printed per field, per layout (the name
 // of a model up to its last "-") and in total; the recognition time per
 // document is printed too. Samples in another language (French, English)
@@ -25,7 +26,8 @@
 //                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]
 //                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]
 //
-// --einzeln lists the fields that differ, --zeigen the whole recognised record.
+// --einzeln lists the fields that differ with the status recognition gave them,
+// --zeigen the whole recognised record.
 // Exit code 1 when the total share of the German samples lies below
 // --mindestens, the share of one of their fields below --feld-mindestens or
 // the share of their line details below --details-mindestens (or nothing
@@ -269,10 +271,13 @@ struct Stand {
   // Filled with a wrong value, and of those marked "sicher": key fields, details.
   size_t falsch = 0, falschSicher = 0, detailsFalsch = 0, detailsFalschSicher = 0;
   std::map<std::string, std::pair<size_t, size_t>> proFeld;
+  // Per field: filled with a wrong value, and of those marked "sicher".
+  std::map<std::string, std::pair<size_t, size_t>> falschProFeld;
   std::map<std::string, std::pair<size_t, size_t>> proLayout;
   std::map<std::string, std::pair<size_t, size_t>> detailsProLayout;
-  // The seller's contacts, per field: right, measured, filled with a wrong value.
-  std::map<std::string, std::array<size_t, 3>> kontakte;
+  // The seller's contacts, per field: right, measured, filled with a wrong
+  // value, and of those marked "sicher".
+  std::map<std::string, std::array<size_t, 4>> kontakte;
 };
 
 // The layout of a generated invoice is its name up to the last "-"; other
@@ -285,6 +290,15 @@ std::string layoutVon(const std::string& name) {
   }
   const std::string ordner = fs::path(name).parent_path().string();
   return ordner.empty() ? "(ohne Layout)" : ordner;
+}
+
+// The status recognition gave a field: its own where it has one, else that of
+// the group its status key names ("positionen.2.menge" → "positionen.2");
+// "ohne Status" where neither is set.
+std::string gueteVon(const erkennung::Ergebnis& e, const std::string& feld) {
+  auto status = e.felder.find(feld);
+  if (status == e.felder.end()) status = e.felder.find(rechnung::StatusSchluessel(feld));
+  return status == e.felder.end() || status->second.guete.empty() ? "ohne Status" : status->second.guete;
 }
 
 std::string anteil(size_t gleich, size_t alle) {
@@ -415,22 +429,25 @@ int main(int argc, char** argv) {
     size_t gleich = 0, felder = 0, detailsGleich = 0, details = 0;
     const std::string layout = layoutVon(name);
     for (const Vergleich& f : v) {
+      const bool falsch = !f.gleich && !erkennung::trimmen(f.ist).empty();
+      const bool sicher = falsch && gueteVon(e, f.feld) == rechnung::GueteSicher;
       if (f.kontakt) {
         auto& k = stand.kontakte[f.feld];
         k[0] += f.gleich ? 1 : 0;
         k[1] += 1;
-        k[2] += !f.gleich && !erkennung::trimmen(f.ist).empty() ? 1 : 0;
+        k[2] += falsch ? 1 : 0;
+        k[3] += sicher ? 1 : 0;
         continue;
-      }
-      if (f.zaehlt && !f.gleich && !erkennung::trimmen(f.ist).empty()) {
-        auto status = e.felder.find(rechnung::StatusSchluessel(f.feld));
-        const bool sicher = status != e.felder.end() && status->second.guete == rechnung::GueteSicher;
-        (f.detail ? stand.detailsFalsch : stand.falsch) += 1;
-        (f.detail ? stand.detailsFalschSicher : stand.falschSicher) += sicher ? 1 : 0;
       }
       std::string feld = f.feld;
       if (feld.starts_with("positionen.") && feld.find('(') == std::string::npos) {
         feld = "positionen.n" + feld.substr(feld.find('.', 11));
+      }
+      if (f.zaehlt && falsch) {
+        (f.detail ? stand.detailsFalsch : stand.falsch) += 1;
+        (f.detail ? stand.detailsFalschSicher : stand.falschSicher) += sicher ? 1 : 0;
+        stand.falschProFeld[feld].first += 1;
+        stand.falschProFeld[feld].second += sicher ? 1 : 0;
       }
       stand.proFeld[feld].first += f.gleich ? 1 : 0;
       stand.proFeld[feld].second += 1;
@@ -459,7 +476,11 @@ int main(int argc, char** argv) {
     if (zeigen) std::cout << Json(e.daten).dump(1) << "\n";
     if (einzeln) {
       for (const Vergleich& f : v) {
-        if (!f.gleich) std::cout << "    " << f.feld << ": soll " << Quote(f.soll) << ", ist " << Quote(f.ist) << "\n";
+        if (!f.gleich) {
+          std::cout << "    " << f.feld << ": soll " << Quote(f.soll) << ", ist " << Quote(f.ist);
+          if (f.zaehlt) std::cout << " (" << gueteVon(e, f.feld) << ")";
+          std::cout << "\n";
+        }
       }
     }
   }
@@ -469,7 +490,12 @@ int main(int argc, char** argv) {
     if (stand->belege == 0) continue;
     std::cout << "\n" << titel << ", je Feld:\n";
     for (const auto& [feld, z] : stand->proFeld) {
-      std::cout << "  " << feld << ": " << z.first << " von " << z.second << " (" << anteil(z.first, z.second) << ")\n";
+      std::cout << "  " << feld << ": " << z.first << " von " << z.second << " (" << anteil(z.first, z.second) << ")";
+      if (feld != "positionen (Anzahl)") {
+        const auto& f = stand->falschProFeld[feld];
+        std::cout << ", falsch gefüllt " << f.first << ", davon sicher " << f.second;
+      }
+      std::cout << "\n";
     }
     if (stand->proLayout.size() > 1) {
       std::cout << titel << ", je Layout (Felder; Positionsdetails):\n";
@@ -491,7 +517,7 @@ int main(int argc, char** argv) {
       std::cout << titel << ", Kontakte des Verkäufers (nicht im Gesamtanteil):\n";
       for (const auto& [feld, k] : stand->kontakte) {
         std::cout << "  " << feld << ": " << k[0] << " von " << k[1] << " (" << anteil(k[0], k[1]) << "), falsch gefüllt "
-                  << k[2] << "\n";
+                  << k[2] << ", davon sicher " << k[3] << "\n";
       }
     }
     std::cout << titel << ", gesamt: " << stand->gleich << " von " << stand->alle << " Feldern in " << stand->belege

@@ -727,6 +727,16 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     std::vector<std::string> block;
     const auto rolle = blockLabel(einfach(z.text), name);
     if (!rolle) continue;
+    // The block stands in the label's column: parts of a column beside it
+    // (a sidebar with the seller's data) on the same lines are no part of it.
+    const double x0 = z.teile.front().X;
+    auto inSpalte = [&](const zeile& u) {
+      std::vector<std::string> teile;
+      for (const Teil& t : u.teile) {
+        if (t.X >= x0 - Fluchtweite && (u.breite <= 0 || t.X < x0 + 0.4 * u.breite)) teile.emplace_back(trimmen(t.Text));
+      }
+      return einfach(verbinden(teile, " "));
+    };
     const size_t r = *rolle == "verkaeufer" ? 0 : 1;
     if (erledigt[r]) continue;
 
@@ -744,8 +754,9 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     } else if (name.empty()) {
       for (; j < ende && j <= i + 4; ++j) {
         const zeile& u = zeilen[j];
-        const std::string text = einfach(u.text);
+        const std::string text = inSpalte(u);
         if (u.seite != z.seite || u.y - letzte->y > 3 * std::max(u.h, letzte->h)) break;
+        if (text.empty()) continue;
         std::string rest;
         if (blockLabel(text, rest)) break;
         letzte = &u;
@@ -762,8 +773,10 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     if (!schluesselwerte) block.push_back(name);
     for (size_t bis = j + 8; !schluesselwerte && j < ende && j < bis; ++j) {
       const zeile& u = zeilen[j];
-      const std::string text = einfach(u.text);
-      if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h) || fremd(u, text)) break;
+      const std::string text = inSpalte(u);
+      if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h)) break;
+      if (text.empty()) continue;
+      if (fremd(u, text)) break;
       block.push_back(text);
       letzte = &u;
     }

@@ -428,7 +428,11 @@ int leser::tabelleLesen() {
       if (!gelesen && !nrVorn(z, nrGrenze).first.empty()) {
         std::tie(p, gelesen) = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
       }
-      if (gelesen && !p.menge.empty() && !p.einzelpreis.empty() && aktiv) {
+      // Complete: every value column of the header filled (a table of the
+      // service and its amount has none besides the amount).
+      const bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
+                                (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      if (gelesen && vollstaendig && aktiv) {
         aufSeite = true;
         kopfSeite = z.seite;
       } else {

@@ -463,6 +463,21 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
   }
 }
 
+// A long statement of services and amounts over two pages: the carried-forward
+// subtotals are no items, and every row of the second page is one.
+TEST(Tabelle, LeistungenUndBetraegeUeberZweiSeiten) {
+  std::vector<Z> seite1 = {{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}}};
+  std::vector<Z> seite2 = {{60, {{Text, "Übertrag"}, {Gesamt, "150,00"}}}};
+  for (int i = 0; i < 3; ++i) seite1.push_back({114.0 + 14 * i, {{Text, Format("Wartung Anlage %d", i + 1)}, {Gesamt, "50,00"}}});
+  seite1.push_back({800, {{Text, "Übertrag"}, {Gesamt, "150,00"}}});
+  for (int i = 0; i < 4; ++i) seite2.push_back({74.0 + 14 * i, {{Text, Format("Prüfung Gerät %d", i + 1)}, {Gesamt, "25,00"}}});
+  seite2.push_back({140, {{Text, "Nettobetrag"}, {Gesamt, "250,00"}}});
+  auto [l, ende] = lesen({seite1, seite2});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"50.00", "50.00", "50.00", "25.00", "25.00", "25.00", "25.00"}));
+  ASSERT_EQ(l.daten.positionen.size(), 7u);
+  EXPECT_EQ(l.daten.positionen[3].beschreibung, "Prüfung Gerät 1");
+}
+
 // The printed item text of a row set in cells, as the arithmetic reading
 // takes it: value cells and a code of their own are left out, a position
 // number and a code before the text too, numbers inside the text are kept.

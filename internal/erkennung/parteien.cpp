@@ -71,6 +71,23 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
   return std::nullopt;
 }
 
+// A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
+// Musterstadt"): a window address has its postcode only on its own line, so a
+// line above it that names one is the return address, whatever its separators.
+bool plzImText(std::string_view text) {
+  const auto w = woerter(text);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    std::string_view plz = w[i];
+    if (plz.starts_with("D-")) plz.remove_prefix(2);
+    const auto c = static_cast<unsigned char>(w[i + 1].front());
+    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos &&
+        ((c >= 'A' && c <= 'Z') || c >= 0xC3)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool hatBuchstabe(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
@@ -610,7 +627,7 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u))) {
+          absenderzeile(ersterTeil(u)) || plzImText(einfach(u.text))) {
         break;
       }
       block.push_front(adressTeil(u));

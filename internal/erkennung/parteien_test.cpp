@@ -352,6 +352,26 @@ TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
   EXPECT_EQ(l.daten.kaeufer.ort, "Spielkreis");
 }
 
+// A return address above the window whose separators the scan lost or that
+// OCR parted at its gaps is still no line of the buyer's address.
+TEST(Parteien, AbsenderzeileOhneTrennerIstNichtDerKaeufer) {
+  const std::vector<std::vector<T>> absender = {
+      {{57, "Muster GmbH Hauptstr. 1 12345 Musterstadt"}},
+      {{57, "Muster GmbH"}, {112, "Hauptstr. 1"}, {160, "12345 Musterstadt"}},
+      {{57, "Muster GmbH, Hauptstr. 1 12345 Musterstadt"}},
+  };
+  for (const auto& teile : absender) {
+    for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+      leser l = parteienAus(layout({{150, teile}, {165, {{57, "Beispiel AG"}}}, {177, {{57, "Ringstraße 5"}}},
+                                    {189, {{57, "54321 Beispielstadt"}}}},
+                                   g));
+      EXPECT_EQ(Json(l.daten.kaeufer).dump(),
+                Json(partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")).dump())
+          << teile[0].text;
+    }
+  }
+}
+
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   // OCR reads the middle dots of a return address as ":" or ";".
   const std::vector<Z> zeilen = {

@@ -174,6 +174,7 @@ class leser {
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
+  void rechtsnameDesVerkaeufers();
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;

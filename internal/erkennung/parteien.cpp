@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
@@ -304,6 +305,55 @@ void leser::parteienLesen(int kopfgrenze) {
   }
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
+  rechtsnameDesVerkaeufers();
+}
+
+// A seller named by a brand ("Lichtwerk Fotografie") whose page names the
+// company with its legal form elsewhere, mostly in the footer ("Lichtwerk
+// Medien GmbH · Amtsgericht Köln"): the legal name is the seller's name, where
+// exactly one such name shares a word with the brand and is not the buyer's.
+void leser::rechtsnameDesVerkaeufers() {
+  const Muster& m = muster();
+  const std::string marke = daten.verkaeufer.name;
+  if (marke.empty() || passt(m.rechtsform, marke)) return;
+  std::vector<std::string> markenwoerter;
+  for (std::string_view w : woerter(marke)) {
+    if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
+  }
+  if (markenwoerter.empty()) return;
+  const std::string kaeufer = klein(einfach(daten.kaeufer.name));
+  std::optional<std::string> gefunden;
+  const zeile* fundzeile = nullptr;
+  for (const zeile& z : zeilen) {
+    for (const Teil& t : z.teile) {
+      std::string_view rest = t.Text;
+      while (!rest.empty()) {
+        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
+        const std::string feld = einfach(rest.substr(0, trenner));
+        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+        if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
+            !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
+          continue;
+        }
+        const std::string k = klein(feld);
+        if (!std::any_of(markenwoerter.begin(), markenwoerter.end(), [&](const std::string& w) {
+              for (std::string_view x : woerter(k)) {
+                if (x == w) return true;
+              }
+              return false;
+            })) {
+          continue;
+        }
+        if (gefunden && klein(*gefunden) != k) return;  // two legal names: no choice
+        gefunden = feld;
+        fundzeile = &z;
+      }
+    }
+  }
+  if (!gefunden || *gefunden == marke) return;
+  daten.verkaeufer.name = *gefunden;
+  setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
+         Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
 }
 
 // Last resort for the seller: an address block right of the page's middle at

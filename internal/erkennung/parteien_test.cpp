@@ -372,6 +372,27 @@ TEST(Parteien, AbsenderzeileOhneTrennerIstNichtDerKaeufer) {
   }
 }
 
+// A seller named by a brand takes the legal name the page prints with its
+// legal form, where exactly one shares a word with the brand.
+TEST(Parteien, RechtsnameStattMarke) {
+  struct Fall {
+    const char* fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {"Lichtwerk Medien GmbH · Amtsgericht Köln", "Lichtwerk Medien GmbH"},
+      {"Beispiel AG · Ringstraße 5", "Lichtwerk Fotografie"},
+      {"Lichtwerk Medien GmbH · Lichtwerk Studio KG", "Lichtwerk Fotografie"},
+      {"Druck: Nordlicht Druck GmbH", "Lichtwerk Fotografie"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
+                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", f.fuss}));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+  }
+}
+
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   // OCR reads the middle dots of a return address as ":" or ";".
   const std::vector<Z> zeilen = {

@@ -23,6 +23,37 @@ std::string_view ohneSatzzeichenAmEnde(std::string_view s) {
   return s;
 }
 
+// A title set letter by letter ("R E C H N U N G"): four or more single
+// letters in a row become one word; the rest of the text stays.
+std::string gesperrtZusammen(std::string_view text) {
+  const auto w = woerter(text);
+  auto einzeln = [](std::string_view x) {
+    const auto c = x.empty() ? 0 : static_cast<unsigned char>(x.front());
+    return zeichenZahl(x) == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0);
+  };
+  std::string aus;
+  for (size_t i = 0; i < w.size();) {
+    size_t j = i;
+    while (j < w.size() && einzeln(w[j])) ++j;
+    if (!aus.empty()) aus.push_back(' ');
+    if (j - i >= 4) {
+      for (size_t k = i; k < j; ++k) aus.append(w[k]);
+      i = j;
+    } else {
+      aus.append(w[i]);
+      ++i;
+    }
+  }
+  return aus;
+}
+
+// A date that a print or till stamp carries is no letter date: a time of day
+// on its line ("Datum: 30.10.2024 Zeit: 04:59:13"), or a line in the page's
+// footer.
+bool stempelzeile(const zeile& z) {
+  return suchen(muster().uhrzeit, z.text).has_value() || (z.hoehe > 0 && z.y > 0.9 * z.hoehe);
+}
+
 std::optional<std::string> periodeAkzeptieren(std::string_view kandidat) {
   if (auto kurz = zeitraumKurz(kandidat)) return kurz->first + " " + kurz->second;
   const auto daten = alleDaten(kandidat);
@@ -135,8 +166,18 @@ void leser::dokumentart(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    for (const Teil& teil : z.teile) {
-      const std::string_view text = trimmen(teil.Text);
+    std::vector<std::string> kandidaten;
+    for (const Teil& teil : z.teile) kandidaten.emplace_back(trimmen(teil.Text));
+    // A title set letter by letter, its letters maybe spread over parts.
+    const std::string einfachText = einfach(z.text);
+    if (std::string zusammen = gesperrtZusammen(einfachText); zusammen != einfachText) {
+      const auto w = woerter(zusammen);
+      for (std::string_view x : w) {
+        if (zeichenZahl(x) >= 4 && x.find_first_of("0123456789") == std::string_view::npos) kandidaten.emplace_back(x);
+      }
+    }
+    for (const std::string& kandidat : kandidaten) {
+      const std::string_view text = kandidat;
       if (text.size() > TitelLaenge) continue;
       auto t = suchen(muster().titel, text);
       if (!t || t->anfang != 0) continue;
@@ -175,9 +216,21 @@ void leser::kopfdaten(int kopfgrenze) {
   };
 
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
-  einfacheSuche(m.labelDatum, kopfgrenze, datumAkzeptieren, daten.datum, "datum", rechnung::GueteWahrscheinlich);
+  if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren, [](const zeile& z) { return !stempelzeile(z); })) {
+    daten.datum = f->wert;
+    setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
+  }
   titelzeileLesen(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
+  // A stamp's date only where the document names no other (a till receipt).
+  if (daten.datum.empty()) {
+    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren)) {
+      daten.datum = f->wert;
+      setzen("datum", rechnung::GueteUnsicher,
+             "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.",
+             f->z);
+    }
+  }
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
     const auto teile = woerter(f->wert);
@@ -217,7 +270,16 @@ void leser::titelzeileLesen(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    std::string text = einfach(z.text);  // the match's groups point into this text
+    std::string text = gesperrtZusammen(einfach(z.text));  // the match's groups point into this text
+    // The title alone on its line and the number on the next ("Rechnung" over
+    // "Nr. 2024-117 vom 05.03.2024").
+    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && suchen(muster().titelAllein, text)) {
+      const std::string unten = einfach(zeilen[i + 1].text);
+      const std::string k = klein(unten);
+      if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
+        text += " " + unten;
+      }
+    }
     // The title word alone before the number ("Rechnung 2024-0017", "Gutschrift
     // G-17 vom 01.03.2024"): the number has a digit and is no amount.
     const RE2& betragArtig = muster().kopfBetragArtig;
@@ -297,13 +359,19 @@ void leser::titelzeileLesen(int kopfgrenze) {
 void leser::ortUndDatum(int kopfgrenze) {
   const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
-    const std::string text = einfach(zeilen[i].text);
-    auto t = suchen(muster().ortDatum, text);
-    if (!t) continue;
-    if (auto d = datumLesen(t->gruppe(1))) {
-      daten.datum = *d;
-      setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
-      return;
+    // The whole line, or one of its parts where the place and date stand beside other text.
+    std::vector<std::string> texte{einfach(zeilen[i].text)};
+    if (zeilen[i].teile.size() > 1) {
+      for (const Teil& t : zeilen[i].teile) texte.push_back(einfach(t.Text));
+    }
+    for (const std::string& text : texte) {
+      auto t = suchen(muster().ortDatum, text);
+      if (!t) continue;
+      if (auto d = datumLesen(t->gruppe(1))) {
+        daten.datum = *d;
+        setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
+        return;
+      }
     }
   }
 }

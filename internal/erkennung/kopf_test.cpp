@@ -315,6 +315,20 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Fields strung together with middle dots: a label opens any of them.
       {textseite({"Belegnummer 471102 · Belegdatum 05.03.2024 · Kunde 10017"}), "471102", "2024-03-05"},
       {textseite({"Muster GmbH · Rechnungsdatum 05.03.2024"}), "", "2024-03-05"},
+      // Every title word of the table, letter-spaced titles, title and number on two lines, receipts.
+      {textseite({"Teilrechnung TR-2024-5 vom 05.03.2024"}), "TR-2024-5", "2024-03-05"},
+      {textseite({"3. Teilrechnung Nr. 17 vom 05.03.2024"}), "17", "2024-03-05"},
+      {textseite({"R E C H N U N G Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
+      {textseite({"Rechnung", "Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
+      {textseite({"Rechnung", "Nummer: 2024-117"}), "2024-117", ""},
+      {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
+      // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
+      {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},
+      {textseite({"Datum: 30.10.2024 | Zeit: 04:59:13", "Rechnungsdatum: 28.10.2024"}), "", "2024-10-28"},
+      {textseite({"Bon-Nr.: 0815", "Datum: 30.10.2024 Zeit: 04:59:13"}), "0815", "2024-10-30"},
+      // Labels set letter by letter; a letter's place and date in a part of its own.
+      {textseite({"R E C H N U N G S N U M M E R | R E C H N U N G S D AT U M", "1113 | 25.11.2023"}), "1113", "2023-11-25"},
+      {textseite({"Rechnungsnummer: 2022-056", "Nürnberg, 08.07.2025 | 90402 Nürnberg"}), "2022-056", "2025-07-08"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

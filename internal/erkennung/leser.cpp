@@ -41,21 +41,29 @@ void leser::gutschriftHinweis() {
 }
 
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
+  return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
+}
+
+std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
+                                     const std::function<bool(const zeile&)>& zulassen) const {
   std::optional<fund> gefunden;
   const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
+    if (!zulassen(z)) continue;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const Teil& teil = z.teile[p];
-      auto t = suchen(label, teil.Text);
-      std::string_view feld = teil.Text;
+      // A label set letter by letter ("R E C H N U N G S N U M M E R") is read joined.
+      const std::optional<std::string> gesperrt = gesperrtGelesen(teil.Text);
+      std::string_view feld = gesperrt ? std::string_view(*gesperrt) : std::string_view(teil.Text);
+      auto t = suchen(label, feld);
       // A part that strings fields together with middle dots ("Belegnummer
       // 4711 · Belegdatum 05.03.2024"): a label may open any of its fields,
       // whose value is then the rest of that field.
       bool imFeld = false;
       if (!t || t->anfang != 0) {
         t.reset();
-        std::string_view rest = teil.Text;
+        std::string_view rest = feld;
         for (size_t punkt; !t && (punkt = rest.find(" · ")) != std::string_view::npos;) {
           rest.remove_prefix(punkt + std::string_view(" · ").size());
           feld = rest.substr(0, rest.find(" · "));

@@ -43,6 +43,7 @@ struct fund {
 struct textpos {
   std::string nr;           // position number, may be empty
   std::string text;         // the collected description
+  std::string artikel;      // an article code printed before the text, may be empty
   bool ohneBetrag = false;  // an item without amounts: never merged into the next position
   bool inkl = false;        // an included item ("inkl.", "kostenlos", …)
 };
@@ -79,6 +80,10 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichen);
 bool passt(const RE2& re, std::string_view text);
 // The number of characters (code points) of a UTF-8 text.
 size_t zeichenZahl(std::string_view s);
+// A text set letter by letter ("R E C H N U N G S D AT U M"): four or more
+// pieces of one or two letters, most of them single, joined without blanks;
+// nothing for any other text.
+std::optional<std::string> gesperrtGelesen(std::string_view s);
 // The words von … bis − 1 joined by single blanks.
 std::string verbinden(const std::vector<std::string_view>& w, size_t von, size_t bis);
 // The texts joined by a separator.
@@ -143,6 +148,9 @@ class leser {
 
   // The value behind a label in the first n lines (n ≤ 0: all lines).
   std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const;
+  // The same, passing over the lines that `zulassen` refuses.
+  std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
+                                const std::function<bool(const zeile&)>& zulassen) const;
 
   // Header fields.
   void dokumentart(int kopfgrenze);
@@ -166,6 +174,7 @@ class leser {
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
+  void rechtsnameDesVerkaeufers();
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;

@@ -6,7 +6,10 @@
 namespace zelto::erkennung {
 
 const char* const Titelwoerter =
-    "kostennote|honorarnote|honorarrechnung|vergütungsrechnung|verguetungsrechnung|liquidation|kostenrechnung";
+    "rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|"
+    "gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|"
+    "schlußrechnung|endrechnung|proforma-?rechnung|kostennote|honorarnote|honorarrechnung|vergütungsrechnung|"
+    "verguetungsrechnung|liquidation|kostenrechnung|rechnung|invoice|credit note";
 
 // The words that rank the amounts of the arithmetic reading, and all of them
 // at once for a first look at a line.
@@ -34,12 +37,12 @@ Muster::Muster()
 
       nummerierung(R"re(^\d{1,2}\.\s*)re"),
       titel(mitTitelwoertern(
-          R"re((?i)^(?:\d{1,2}\.\s*)?(rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|storno|gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|schlußrechnung|endrechnung|@TITEL@|abrechnung|rechnung|invoice|credit note)\b)re")),
+          R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
       titelVorNummer(mitTitelwoertern(
-          R"re((?i)^(?:rechnung|gutschrift|rechnungskorrektur|@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
-      titelAllein(mitTitelwoertern(R"re((?i)^(rechnung|gutschrift|rechnungskorrektur|@TITEL@)$)re")),
+          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
+      titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)$)re")),
       labelNummer(mitTitelwoertern(
-          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|(@TITEL@|abrechnungs?)-?\s?(nr|nummer|no)\.?|rechnung\s+(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(schlu(ss|ß)|teil|abschlags|anzahlungs|end|gesamt)rechnung\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
+          R"re((?i)^(rechnungs?-?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
           R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
       labelLeistung(
@@ -78,10 +81,11 @@ Muster::Muster()
       telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
       ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4})$)re"),
+      uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       verkaeuferBlock(
           R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
@@ -219,6 +223,7 @@ std::vector<const RE2*> Muster::alle() const {
           &rechtsform,
           &abteilung,
           &ortDatum,
+          &uhrzeit,
           &ustIdNr,
           &steuernummer,
           &iban,

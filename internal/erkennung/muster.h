@@ -64,6 +64,7 @@ struct Muster {
   RE2 telefonLabelAllein;
   RE2 zahlungsempfaenger;
   RE2 ortDatum;  // "Kiel, den 14.04.2023": the date of a letter without a date label
+  RE2 uhrzeit;   // a time of day ("04:59:13", "14:05 Uhr") beside a date: a print or till stamp
   // A line that is only a party label (several joined by "/", "&", "," or
   // "und"), with an optional colon and the name behind it (group 1).
   RE2 verkaeuferBlock;
@@ -170,9 +171,11 @@ struct Muster {
   std::vector<const RE2*> alle() const;
 };
 
-// The words that title an invoice besides the names of the kinds
-// ("Rechnung", "Gutschrift", …): fee notes and statements of account, as a
-// pattern alternation in lower case. The kind they name is "rechnung".
+// The one table of the words that title an invoice: the names of the kinds
+// ("Rechnung", "Teilrechnung", "Gutschrift", …), fee notes and statements of
+// account, as a pattern alternation in lower case, longer words first. The
+// title patterns, the number labels ("Teilrechnung Nr.") and the title lines
+// all take their words from it.
 extern const char* const Titelwoerter;
 // The pattern with "@TITEL@" replaced by the title words.
 std::string mitTitelwoertern(std::string_view muster);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
@@ -69,6 +70,23 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
     }
   }
   return std::nullopt;
+}
+
+// A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
+// Musterstadt"): a window address has its postcode only on its own line, so a
+// line above it that names one is the return address, whatever its separators.
+bool plzImText(std::string_view text) {
+  const auto w = woerter(text);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    std::string_view plz = w[i];
+    if (plz.starts_with("D-")) plz.remove_prefix(2);
+    const auto c = static_cast<unsigned char>(w[i + 1].front());
+    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos &&
+        ((c >= 'A' && c <= 'Z') || c >= 0xC3)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool hatBuchstabe(std::string_view s) {
@@ -287,6 +305,55 @@ void leser::parteienLesen(int kopfgrenze) {
   }
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
+  rechtsnameDesVerkaeufers();
+}
+
+// A seller named by a brand ("Lichtwerk Fotografie") whose page names the
+// company with its legal form elsewhere, mostly in the footer ("Lichtwerk
+// Medien GmbH · Amtsgericht Köln"): the legal name is the seller's name, where
+// exactly one such name shares a word with the brand and is not the buyer's.
+void leser::rechtsnameDesVerkaeufers() {
+  const Muster& m = muster();
+  const std::string marke = daten.verkaeufer.name;
+  if (marke.empty() || passt(m.rechtsform, marke)) return;
+  std::vector<std::string> markenwoerter;
+  for (std::string_view w : woerter(marke)) {
+    if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
+  }
+  if (markenwoerter.empty()) return;
+  const std::string kaeufer = klein(einfach(daten.kaeufer.name));
+  std::optional<std::string> gefunden;
+  const zeile* fundzeile = nullptr;
+  for (const zeile& z : zeilen) {
+    for (const Teil& t : z.teile) {
+      std::string_view rest = t.Text;
+      while (!rest.empty()) {
+        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
+        const std::string feld = einfach(rest.substr(0, trenner));
+        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+        if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
+            !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
+          continue;
+        }
+        const std::string k = klein(feld);
+        if (!std::any_of(markenwoerter.begin(), markenwoerter.end(), [&](const std::string& w) {
+              for (std::string_view x : woerter(k)) {
+                if (x == w) return true;
+              }
+              return false;
+            })) {
+          continue;
+        }
+        if (gefunden && klein(*gefunden) != k) return;  // two legal names: no choice
+        gefunden = feld;
+        fundzeile = &z;
+      }
+    }
+  }
+  if (!gefunden || *gefunden == marke) return;
+  daten.verkaeufer.name = *gefunden;
+  setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
+         Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
 }
 
 // Last resort for the seller: an address block right of the page's middle at
@@ -610,7 +677,7 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u))) {
+          absenderzeile(ersterTeil(u)) || plzImText(einfach(u.text))) {
         break;
       }
       block.push_front(adressTeil(u));
@@ -727,6 +794,16 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     std::vector<std::string> block;
     const auto rolle = blockLabel(einfach(z.text), name);
     if (!rolle) continue;
+    // The block stands in the label's column: parts of a column beside it
+    // (a sidebar with the seller's data) on the same lines are no part of it.
+    const double x0 = z.teile.front().X;
+    auto inSpalte = [&](const zeile& u) {
+      std::vector<std::string> teile;
+      for (const Teil& t : u.teile) {
+        if (t.X >= x0 - Fluchtweite && (u.breite <= 0 || t.X < x0 + 0.4 * u.breite)) teile.emplace_back(trimmen(t.Text));
+      }
+      return einfach(verbinden(teile, " "));
+    };
     const size_t r = *rolle == "verkaeufer" ? 0 : 1;
     if (erledigt[r]) continue;
 
@@ -744,8 +821,9 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     } else if (name.empty()) {
       for (; j < ende && j <= i + 4; ++j) {
         const zeile& u = zeilen[j];
-        const std::string text = einfach(u.text);
+        const std::string text = inSpalte(u);
         if (u.seite != z.seite || u.y - letzte->y > 3 * std::max(u.h, letzte->h)) break;
+        if (text.empty()) continue;
         std::string rest;
         if (blockLabel(text, rest)) break;
         letzte = &u;
@@ -762,8 +840,10 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     if (!schluesselwerte) block.push_back(name);
     for (size_t bis = j + 8; !schluesselwerte && j < ende && j < bis; ++j) {
       const zeile& u = zeilen[j];
-      const std::string text = einfach(u.text);
-      if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h) || fremd(u, text)) break;
+      const std::string text = inSpalte(u);
+      if (u.seite != z.seite || u.y - letzte->y > 1.8 * std::max(u.h, letzte->h)) break;
+      if (text.empty()) continue;
+      if (fremd(u, text)) break;
       block.push_back(text);
       letzte = &u;
     }

@@ -252,6 +252,15 @@ TEST(Parteien, BeschrifteteBloecke) {
                         "USt-IdNr.: DE123456789", "Abweichender Warenempfänger:", "Lager Süd"}),
        {},
        partei("Kunden AG Mitte", "Kundenstraße 15", "", "", "")},
+      {"Rechnung an, gesperrt, neben einer Seitenleiste des Verkäufers",
+       layout({{120, {{51, "R E C H N U N G A N"}}},
+               {128, {{414, "Bahnhofstr. 50"}}},
+               {135, {{51, "Praxis Dr. Lange"}}},
+               {140, {{414, "70173 Stuttgart"}}},
+               {148, {{51, "Lindenweg 88"}}},
+               {160, {{51, "29525 Uelzen"}}}}),
+       {},
+       partei("Praxis Dr. Lange", "Lindenweg 88", "29525", "Uelzen", "DE")},
       {"Kein Label: im Satz, ohne Doppelpunkt mit Text dahinter, Name fehlt",
        test::textseite({"Der Käufer trägt die Versandkosten.", "Muster GmbH", "Lieferant GmbH", "Hauptstr. 1",
                         "Käufer trägt die Kosten der Rücksendung.", "Beispiel AG", "Kunde:", "Rechnungsnummer: 4711",
@@ -341,6 +350,47 @@ TEST(Parteien, AbsenderzeileAusEinzelnenStuecken) {
   EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Ecke 12", "12345", "Stadthausen", "DE"));
   EXPECT_EQ(l.daten.kaeufer.name, "Theodor Est");
   EXPECT_EQ(l.daten.kaeufer.ort, "Spielkreis");
+}
+
+// A return address above the window whose separators the scan lost or that
+// OCR parted at its gaps is still no line of the buyer's address.
+TEST(Parteien, AbsenderzeileOhneTrennerIstNichtDerKaeufer) {
+  const std::vector<std::vector<T>> absender = {
+      {{57, "Muster GmbH Hauptstr. 1 12345 Musterstadt"}},
+      {{57, "Muster GmbH"}, {112, "Hauptstr. 1"}, {160, "12345 Musterstadt"}},
+      {{57, "Muster GmbH, Hauptstr. 1 12345 Musterstadt"}},
+  };
+  for (const auto& teile : absender) {
+    for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+      leser l = parteienAus(layout({{150, teile}, {165, {{57, "Beispiel AG"}}}, {177, {{57, "Ringstraße 5"}}},
+                                    {189, {{57, "54321 Beispielstadt"}}}},
+                                   g));
+      EXPECT_EQ(Json(l.daten.kaeufer).dump(),
+                Json(partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE")).dump())
+          << teile[0].text;
+    }
+  }
+}
+
+// A seller named by a brand takes the legal name the page prints with its
+// legal form, where exactly one shares a word with the brand.
+TEST(Parteien, RechtsnameStattMarke) {
+  struct Fall {
+    const char* fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {"Lichtwerk Medien GmbH · Amtsgericht Köln", "Lichtwerk Medien GmbH"},
+      {"Beispiel AG · Ringstraße 5", "Lichtwerk Fotografie"},
+      {"Lichtwerk Medien GmbH · Lichtwerk Studio KG", "Lichtwerk Fotografie"},
+      {"Druck: Nordlicht Druck GmbH", "Lichtwerk Fotografie"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
+                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", f.fuss}));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+  }
 }
 
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {

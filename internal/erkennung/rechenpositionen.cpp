@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabelle.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -213,7 +214,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   std::string beschreibung;
   for (size_t j = von; j < bis; ++j) {
     std::string zeilentext;
-    for (size_t w = 0; w < rz[j].woerter.size(); ++w) {
+    // A row set in cells: the text cells, numbers inside the text kept.
+    const bool zellen = rz[j].z->teile.size() >= 2;
+    if (zellen) {
+      positionstext t = positionsTextLesen(*rz[j].z, j == von && rz[von].posnr);
+      if (pos.p.artikel.empty()) pos.p.artikel = std::move(t.artikel);
+      zeilentext = std::move(t.text);
+    }
+    for (size_t w = 0; !zellen && w < rz[j].woerter.size(); ++w) {
       const std::string& wort = rz[j].woerter[w];
       if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || wort == "%") continue;
       if (!zeilentext.empty()) zeilentext += ' ';

@@ -10,6 +10,25 @@ namespace zelto::erkennung {
 
 namespace {
 
+// Letters in a word, counting a UTF-8 character once.
+size_t buchstabenZahl(std::string_view w) {
+  size_t n = 0;
+  for (const char ch : w) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0) ++n;
+  }
+  return n;
+}
+
+// A word of the item's text, not of a value cell: two letters or more, and no
+// unit, currency or tax word.
+bool textwort(std::string_view w) {
+  const TabellenMuster& m = tabellenMuster();
+  if (buchstabenZahl(w) < 2 || passt(m.einheitwort, w) || passt(m.befreiung, w)) return false;
+  const std::string k = klein(w);
+  return k != "eur" && k != "mwst" && k != "mwst." && k != "ust" && k != "ust." && k != "vat";
+}
+
 bool istWertrolle(std::string_view rolle) {
   return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
          rolle == "rabatt" || rolle == "preiseinheit";
@@ -395,6 +414,11 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     } else if (artikelVorn && passt(m.artikelnummerZiffern, erstes)) {
       p.artikel = erstes;
       ++ab;
+    } else if (artikelcodeVorn(erstes) && std::any_of(vorn.begin() + static_cast<long>(ab) + 1, vorn.end(),
+                                                      [](const std::string& w) { return textwort(w); })) {
+      // A code printed before the text is the article number, not description.
+      p.artikel = erstes;
+      ++ab;
     }
   }
   for (size_t i = ab; i < vorn.size(); ++i) {
@@ -558,6 +582,47 @@ bool hatBetragNach(const zeile& z, size_t n) {
     if (betragLesen(w[i])) return true;
   }
   return false;
+}
+
+bool artikelcodeVorn(std::string_view wort) {
+  size_t ziffern = 0, klein = 0, gross = 0;
+  for (const char c : wort) {
+    if (c >= '0' && c <= '9') {
+      ++ziffern;
+    } else if (c >= 'a' && c <= 'z') {
+      ++klein;
+    } else if (c >= 'A' && c <= 'Z') {
+      ++gross;
+    } else if (c != '-' && c != '/' && c != '.') {
+      return false;
+    }
+  }
+  if (klein > 0 || ziffern == 0 || wort.ends_with('.')) return false;
+  return gross == 0 ? ziffern >= 5 : wort.size() >= 4 && ziffern >= 2;
+}
+
+positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
+  std::vector<std::string_view> w;
+  const bool zellen = z.teile.size() >= 2;
+  for (const Teil& t : z.teile) {
+    const auto ws = woerter(std::string_view(t.Text));
+    if (zellen && std::none_of(ws.begin(), ws.end(), textwort)) continue;
+    w.insert(w.end(), ws.begin(), ws.end());
+  }
+  positionstext aus;
+  size_t ab = 0;
+  if (nrVorn && w.size() > 1 && passt(tabellenMuster().positionsnummer, w[0])) ab = 1;
+  // A code before the text: only where words follow it.
+  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) && std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
+    aus.artikel = std::string(w[ab]);
+    ++ab;
+  }
+  for (size_t i = ab; i < w.size(); ++i) {
+    if (!aus.text.empty()) aus.text.push_back(' ');
+    aus.text.append(w[i]);
+  }
+  if (std::none_of(w.begin() + static_cast<long>(std::min(ab, w.size())), w.end(), textwort)) aus.text.clear();
+  return aus;
 }
 
 }  // namespace zelto::erkennung

@@ -201,7 +201,8 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
-  if (hart || passt(tabellenMuster().neuerAbsatz, n)) return a + "\n" + n;
+  // A line naming the article number stands on its own: it is taken out of the description later.
+  if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
   const char ende = alt.back();
@@ -427,7 +428,11 @@ int leser::tabelleLesen() {
       if (!gelesen && !nrVorn(z, nrGrenze).first.empty()) {
         std::tie(p, gelesen) = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
       }
-      if (gelesen && !p.menge.empty() && !p.einzelpreis.empty() && aktiv) {
+      // Complete: every value column of the header filled (a table of the
+      // service and its amount has none besides the amount).
+      const bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
+                                (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      if (gelesen && vollstaendig && aktiv) {
         aufSeite = true;
         kopfSeite = z.seite;
       } else {
@@ -463,6 +468,19 @@ int leser::tabelleLesen() {
           p.beschreibung = ohneVorn(p.beschreibung, artikel);
         }
       }
+      // A quantity cell left of the text with a unit the list lacks ("3 Becher"):
+      // the unit is no part of the description.
+      if (p.einheit.empty() && !p.menge.empty() && textX != -1) {
+        for (const Teil& t : z.teile) {
+          if (t.X >= textX - 3) break;
+          const auto w = woerter(std::string_view(t.Text));
+          if (w.size() == 2 && passtZurRolle("menge", w[0]) && passt(muster().spaltenKurz, w[1]) &&
+              p.beschreibung.starts_with(std::string(w[1]) + " ")) {
+            p.einheit = std::string(w[1]);
+            p.beschreibung = ohneVorn(p.beschreibung, w[1]);
+          }
+        }
+      }
       if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
         // Passed over: the item's net already holds it.
       } else if (istTextposition(p)) {
@@ -474,6 +492,7 @@ int leser::tabelleLesen() {
         if (pending && !pending->ohneBetrag && p.nr.empty()) {
           // A numbered line whose amounts stand on this row.
           p.nr = pending->nr;
+          if (p.artikel.empty()) p.artikel = pending->artikel;
           p.beschreibung = anhaengen(pending->text, p.beschreibung, true);
           pending.reset();
         } else {
@@ -502,7 +521,15 @@ int leser::tabelleLesen() {
     }
     if (!nr.empty() && !hatBetragNach(z, 1)) {
       memoHinzu(pending);
-      pending = textpos{.nr = nr, .text = rest};
+      // An article code between the number and the text is no description.
+      std::string artikel;
+      if (const auto w = woerter(std::string_view(rest));
+          w.size() > 1 && (artikelcodeVorn(w[0]) || (hatRolle(*rollen, "artikel") && passt(m.artikelnummer, w[0]) &&
+                                                     w[0].find_first_of("0123456789") != std::string_view::npos))) {
+        artikel = std::string(w[0]);
+        rest = ohneVorn(rest, artikel);
+      }
+      pending = textpos{.nr = nr, .text = rest, .artikel = std::move(artikel)};
       last = idx;
       prev = &z;
       continue;

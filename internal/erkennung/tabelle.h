@@ -66,6 +66,18 @@ bool reichtBisGesamt(const zeile& z, double gesamtX);
 inline double maxF(double a, double b) { return a > b ? a : b; }
 // "0" for a blank text, else the text.
 std::string_view leerAlsNull(std::string_view s);
+// An article code in front of an item's text: five or more digits
+// ("869291") or capitals with digits ("M39297", "AB-1234"), never a word.
+bool artikelcodeVorn(std::string_view wort);
+// The printed item text of a row and the article code in front of it. On a
+// row set in cells, the cells of value columns (amounts, quantities, units,
+// rates, codes of their own) are not part of it; numbers inside the text are
+// ("Sekt 0,75 l"). With `nrVorn` the row's first word is its position number.
+// Empty text when no cell holds words.
+struct positionstext {
+  std::string artikel, text;
+};
+positionstext positionsTextLesen(const zeile& z, bool nrVorn);
 // A percent discount named in the description ("10 % Rabatt") that explains
 // the line's net amount becomes its discount percentage.
 void rabattPruefen(rechnung::Position& p);

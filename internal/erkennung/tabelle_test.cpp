@@ -438,6 +438,18 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
       {"im Text erwähnt",
        {reihe(114, "1", "Ersatzteil wie Art.-Nr. K65205", "1", "10,00", "10,00")},
        "Ersatzteil wie Art.-Nr. K65205", ""},
+      {"unter einem langen Namen",
+       {reihe(114, "1", "Elektroinstallation Küche", "1", "10,00", "10,00"), reihe(125, "", "Art.-Nr. 874676", "", "", "")},
+       "Elektroinstallation Küche", "874676"},
+      // A code before the text is the article number; numbers inside the text stay.
+      {"Code vor dem Text", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
+       "Vollmilch 3,5 %, 12 × 1 l", "869291"},
+      {"Zahlen im Text", {reihe(114, "1", "Sekt 0,75 l", "6", "4,99", "29,94")}, "Sekt 0,75 l", ""},
+      {"Jahreszahl vorn ist Text", {reihe(114, "1", "2024 Jahresabschluss", "1", "10,00", "10,00")},
+       "2024 Jahresabschluss", ""},
+      {"Nummer und Code über den Beträgen",
+       {reihe(114, "1", "8091-836 Baustahlmatte Q188A", "", "", ""), reihe(128, "", "", "29", "42,60", "1.235,40")},
+       "Baustahlmatte Q188A", "8091-836"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -448,6 +460,49 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
     ASSERT_EQ(l.daten.positionen.size(), 1u);
     EXPECT_EQ(l.daten.positionen[0].beschreibung, f.beschreibung);
     EXPECT_EQ(l.daten.positionen[0].artikel, f.artikel);
+  }
+}
+
+// A long statement of services and amounts over two pages: the carried-forward
+// subtotals are no items, and every row of the second page is one.
+TEST(Tabelle, LeistungenUndBetraegeUeberZweiSeiten) {
+  std::vector<Z> seite1 = {{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}}};
+  std::vector<Z> seite2 = {{60, {{Text, "Übertrag"}, {Gesamt, "150,00"}}}};
+  for (int i = 0; i < 3; ++i) seite1.push_back({114.0 + 14 * i, {{Text, Format("Wartung Anlage %d", i + 1)}, {Gesamt, "50,00"}}});
+  seite1.push_back({800, {{Text, "Übertrag"}, {Gesamt, "150,00"}}});
+  for (int i = 0; i < 4; ++i) seite2.push_back({74.0 + 14 * i, {{Text, Format("Prüfung Gerät %d", i + 1)}, {Gesamt, "25,00"}}});
+  seite2.push_back({140, {{Text, "Nettobetrag"}, {Gesamt, "250,00"}}});
+  auto [l, ende] = lesen({seite1, seite2});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"50.00", "50.00", "50.00", "25.00", "25.00", "25.00", "25.00"}));
+  ASSERT_EQ(l.daten.positionen.size(), 7u);
+  EXPECT_EQ(l.daten.positionen[3].beschreibung, "Prüfung Gerät 1");
+}
+
+// The printed item text of a row set in cells, as the arithmetic reading
+// takes it: value cells and a code of their own are left out, a position
+// number and a code before the text too, numbers inside the text are kept.
+TEST(Tabelle, PositionstextEinerZeile) {
+  struct Fall {
+    std::vector<T> teile;
+    bool nrVorn;
+    std::string text, artikel;
+  };
+  const Fall faelle[] = {
+      {{{Nr, "1"}, {70, "869291"}, {Text, "Vollmilch 3,5 %, 12 × 1 l"}, {Menge, "24 Karton"}, {Einzel, "1,19"}, {Gesamt, "28,56"}},
+       true, "Vollmilch 3,5 %, 12 × 1 l", ""},
+      {{{Nr, "2 M39297 Sekt 0,75 l"}, {Menge, "6"}, {340, "Fl."}, {Einzel, "4,99"}, {Gesamt, "29,94"}},
+       true, "Sekt 0,75 l", "M39297"},
+      {{{Text, "Schrauben 4,5 x 40 mm"}, {Menge, "12 Pack"}, {Einzel, "3,10"}, {420, "19 % MwSt"}, {Gesamt, "37,20"}},
+       false, "Schrauben 4,5 x 40 mm", ""},
+      {{{Text, "3 Std. Fensterreinigung"}, {Gesamt, "90,00"}}, false, "3 Std. Fensterreinigung", ""},
+      {{{Menge, "12"}, {Einzel, "3,10"}, {Gesamt, "37,20"}}, false, "", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::layout({{100, f.teile}}));
+    ASSERT_EQ(l.zeilen.size(), 1u);
+    const positionstext t = positionsTextLesen(l.zeilen[0], f.nrVorn);
+    EXPECT_EQ(t.text, f.text) << l.zeilen[0].text;
+    EXPECT_EQ(t.artikel, f.artikel) << l.zeilen[0].text;
   }
 }
 

@@ -152,6 +152,25 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichenSatz)
 
 bool passt(const RE2& re, std::string_view text) { return RE2::PartialMatch(text, re); }
 
+std::optional<std::string> gesperrtGelesen(std::string_view s) {
+  const auto w = woerter(s);
+  if (w.size() < 4) return std::nullopt;
+  size_t einzeln = 0;
+  std::string aus;
+  for (std::string_view x : w) {
+    const size_t n = zeichenZahl(x);
+    if (n > 2) return std::nullopt;
+    for (const char ch : x) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 || c == '.' || c == ':')) return std::nullopt;
+    }
+    einzeln += n == 1 ? 1 : 0;
+    aus.append(x);
+  }
+  if (4 * einzeln < 3 * w.size()) return std::nullopt;
+  return aus;
+}
+
 size_t zeichenZahl(std::string_view s) {
   size_t n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;

@@ -310,7 +310,7 @@ void App::beenden() {
 Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
   namespace fs = std::filesystem;
   Wiederaufnahme r;
-  if (auto a = w.archiv->Aufraeumen(std::chrono::minutes(10)); a) {
+  if (auto a = w.archiv->Aufraeumen(); a) {
     r.archivTemp = a->TempEntfernt;
     r.archivVerwaist = a->Verwaist;
   }

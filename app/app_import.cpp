@@ -58,7 +58,7 @@ std::vector<Importmeldung> App::importieren(const std::vector<std::string>& pfad
 }
 
 Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen,
-                                   bool* ausgetauscht) const {
+                                   bool* ausgetauscht, const vorgang::Vermerk& vermerk) const {
   Importmeldung m;
   m.Datei = basisname(pfad);
   if (ausgetauscht) *ausgetauscht = false;
@@ -67,7 +67,7 @@ Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv
     m.Text = ErrNichtBereit.Text();
     return m;
   }
-  auto r = s->vorgang->Importieren(pfad, gesehen);
+  auto r = s->vorgang->Importieren(pfad, gesehen, vermerk);
   if (!r) {
     if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
     m.Text = r.error().Text();

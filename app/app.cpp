@@ -163,6 +163,7 @@ void App::starten() {
   auto fortsetzung = hilfe::wiederherstellungFortsetzen(neu->orte.Daten);
   auto zurueckgesetzt = hilfe::zuruecksetzenFortsetzen(neu->orte.Daten);
   hilfe::zuruecksetzOrdnerAufraeumen(neu->orte.Daten);
+  hilfe::alteSicherungsresteEntfernen(neu->orte.Temp);
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   bool fertig = fortsetzung && fortsetzung->abgeschlossen;

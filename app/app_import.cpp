@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/dateien.h"
 #include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::app {
@@ -122,7 +124,8 @@ Ergebnis<> App::OriginalOeffnen(int64_t id) {
   std::string name = basisname(v->Original.Originalname);
   // The copy is opened by its type; it is a PDF whatever its first name said.
   if (!istPdfName(name)) name += ".pdf";
-  fs::path ziel = fs::path(*ordner) / Format("Vorgang-%d_%s", id, name);
+  // A name at the file system's limit is shortened with the prefix, keeping ".pdf".
+  fs::path ziel = fs::path(*ordner) / dateiname::Kuerzen(Format("Vorgang-%d_%s", id, name), dateien::NamenGrenze(*ordner));
   // The archive itself is never opened or changed: the user gets a copy.
   if (auto k = kopieren(w.archiv->Pfad(v->Original).string(), ziel.string()); !k)
     return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", k.error()));

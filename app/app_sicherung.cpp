@@ -19,6 +19,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/zeit.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/sicherung/sicherung.h"
 #include "internal/version/version.h"
@@ -299,7 +300,11 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
     if (!v) return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", v.error()));
     schema = *v;
   }
-  std::string teil = ziel + ".teil";
+  // Beside the target, under a name the file system takes however long the target's is.
+  const fs::path zielOrdner = fs::path(ziel).parent_path();
+  std::string teil = (zielOrdner / dateiname::Kuerzen(fs::path(ziel).filename().string() + ".teil",
+                                                      dateien::NamenGrenze(zielOrdner.string())))
+                         .string();
   int fd = ::open(teil.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fehlschlag(Fehlerf("Die Sicherungsdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
   sicherung::FdSenke senke(fd);
@@ -367,6 +372,11 @@ Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
   std::string endung =
       (punkt != std::string::npos && (trenner == std::string::npos || punkt > trenner)) ? pfad.substr(punkt) : "";
   if (endung != kDateiendung) pfad += kDateiendung;
+  // The appended extension must not make the name too long for the file system.
+  const fs::path gewaehlt(pfad);
+  pfad = (gewaehlt.parent_path() /
+          dateiname::Kuerzen(gewaehlt.filename().string(), dateien::NamenGrenze(gewaehlt.parent_path().string())))
+             .string();
   return sicherungErstellenNach(pfad, passwort);
 }
 

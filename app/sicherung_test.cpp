@@ -306,6 +306,21 @@ TEST_F(SicherungApp, NichtsAusserhalbDesDatenbereichs) {
   EXPECT_FALSE(fs::exists(t.pfad / "tmp" / "zelto-pruefen-abc"));
 }
 
+// A chosen name at the file system's limit: the extension and the part
+// file's suffix do not make the backup fail; the name is shortened.
+TEST_F(SicherungApp, LangerNameWirdGekuerzt) {
+  App app;
+  app.starten();
+  importiere(app, "a.pdf", PDF);
+  std::string pfad = sichern(app, (t.pfad / std::string(250, 's')).string())["pfad"];
+  const std::string name = fs::path(pfad).filename().string();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_TRUE(name.ends_with(".zelto-sicherung")) << name;
+  EXPECT_TRUE(fs::exists(pfad));
+  auto inhalt = rufe(app, "SicherungPruefen", Json::array({pfad, PW}));
+  ASSERT_TRUE(inhalt) << inhalt.error().Text();
+}
+
 // A backup whose note and audit entry cannot be committed is not answered as
 // done: the file goes again and the answer says why.
 TEST_F(SicherungApp, OhneVermerkKeineSicherung) {

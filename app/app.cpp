@@ -164,6 +164,7 @@ void App::starten() {
   auto fortsetzung = hilfe::wiederherstellungFortsetzen(neu->orte.Daten);
   auto zurueckgesetzt = hilfe::zuruecksetzenFortsetzen(neu->orte.Daten);
   hilfe::zuruecksetzOrdnerAufraeumen(neu->orte.Daten);
+  hilfe::alteSicherungsresteEntfernen(neu->orte.Temp);
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   bool fertig = fortsetzung && fortsetzung->abgeschlossen;
@@ -311,7 +312,7 @@ void App::beenden() {
 Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
   namespace fs = std::filesystem;
   Wiederaufnahme r;
-  if (auto a = w.archiv->Aufraeumen(std::chrono::minutes(10)); a) {
+  if (auto a = w.archiv->Aufraeumen(); a) {
     r.archivTemp = a->TempEntfernt;
     r.archivVerwaist = a->Verwaist;
   }

@@ -131,6 +131,8 @@ struct OrdnerWaechter {
   // PDFs whose writer is not done yet or that are not whole yet, and since
   // when a scan saw them so.
   std::map<std::string, std::chrono::steady_clock::time_point> unvollstaendig;
+  // Files that are no PDF, announced once in the state they had then.
+  std::map<std::string, Stand> gemeldet;
   // The tick of the loop, the rest time of a file and how long a PDF that is
   // not done or not whole is waited for (tests shorten them).
   std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};
@@ -202,8 +204,9 @@ class App : public plattform::Gebunden {
   std::vector<Importmeldung> importieren(const std::vector<std::string>& pfade) const;
   // Imports one path; with `gesehen`, only the very file a folder scan saw
   // there. `ausgetauscht` tells that it was not (the file is left alone).
+  // `vermerk` goes into the case's own transaction (vorgang::Dienst::Importieren).
   Importmeldung importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen = std::nullopt,
-                                bool* ausgetauscht = nullptr) const;
+                                bool* ausgetauscht = nullptr, const vorgang::Vermerk& vermerk = nullptr) const;
   // The current drop target: "pruefen" while the check page is shown, else "".
   std::string ablageZiel() const;
   // Checks the first dropped path and reports through "zelto:datei-geprueft".

@@ -14,11 +14,13 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/dateien.h"
 #include "app/oeffnen.h"
 #include "app/sicherung_hilfe.h"
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/utf8.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/export/export.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/version/version.h"
@@ -160,7 +162,11 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   size_t a = ort.find_first_not_of(' '), e = ort.find_last_not_of(' ');
   ort = a == std::string::npos ? "" : ort.substr(a, e - a + 1);
 
-  std::string teil = ziel + ".teil";
+  // Beside the target, under a name the file system takes however long the target's is.
+  const fs::path zielOrdner = fs::path(ziel).parent_path();
+  std::string teil = (zielOrdner / dateiname::Kuerzen(fs::path(ziel).filename().string() + ".teil",
+                                                      dateien::NamenGrenze(zielOrdner.string())))
+                         .string();
   int fd = ::open(teil.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(Fehlerf("Die Exportdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
   Exportsenke senke(fd);

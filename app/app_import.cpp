@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/dateien.h"
 #include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::app {
@@ -59,7 +61,7 @@ std::vector<Importmeldung> App::importieren(const std::vector<std::string>& pfad
 }
 
 Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen,
-                                   bool* ausgetauscht) const {
+                                   bool* ausgetauscht, const vorgang::Vermerk& vermerk) const {
   Importmeldung m;
   m.Datei = basisname(pfad);
   if (ausgetauscht) *ausgetauscht = false;
@@ -68,7 +70,7 @@ Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv
     m.Text = ErrNichtBereit.Text();
     return m;
   }
-  auto r = s->vorgang->Importieren(pfad, gesehen);
+  auto r = s->vorgang->Importieren(pfad, gesehen, vermerk);
   if (!r) {
     if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
     m.Text = Verstaendlich(r.error(), s->orte.Daten).Text();
@@ -123,7 +125,8 @@ Ergebnis<> App::OriginalOeffnen(int64_t id) {
   std::string name = basisname(v->Original.Originalname);
   // The copy is opened by its type; it is a PDF whatever its first name said.
   if (!istPdfName(name)) name += ".pdf";
-  fs::path ziel = fs::path(*ordner) / Format("Vorgang-%d_%s", id, name);
+  // A name at the file system's limit is shortened with the prefix, keeping ".pdf".
+  fs::path ziel = fs::path(*ordner) / dateiname::Kuerzen(Format("Vorgang-%d_%s", id, name), dateien::NamenGrenze(*ordner));
   // The archive itself is never opened or changed: the user gets a copy.
   if (auto k = kopieren(w.archiv->Pfad(v->Original).string(), ziel.string()); !k)
     return Fehlschlag(Fehlerf("Original konnte nicht bereitgestellt werden: %w", k.error()));

@@ -19,6 +19,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/zeit.h"
+#include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/sicherung/sicherung.h"
 #include "internal/version/version.h"
@@ -39,6 +40,25 @@ std::string stempel(const char* muster) {
 
 const char* const kDatenbereichBelegt =
     "Eine Datensicherung oder Wiederherstellung läuft bereits. Bitte warten, bis sie abgeschlossen ist.";
+
+std::string sicherungsArbeitsordner(const std::string& daten) { return (fs::path(daten) / "sicherung-arbeit").string(); }
+
+void alteSicherungsresteEntfernen(const std::string& temp) {
+  auto wegMit = [](const fs::path& ordner, std::string_view praefix, std::string_view endung, bool ordnerArt) {
+    std::error_code ec;
+    for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      struct stat st {};
+      if (!name.starts_with(praefix) || !name.ends_with(endung) || ::lstat(it->path().c_str(), &st) != 0 ||
+          st.st_uid != ::getuid() || (ordnerArt ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)))
+        continue;
+      loeschenErzwungen(it->path().string());
+    }
+  };
+  if (!temp.empty()) wegMit(temp, "sicherung-", ".db", false);
+  std::error_code ec;
+  if (auto system = fs::temp_directory_path(ec); !ec) wegMit(system, "zelto-pruefen-", "", true);
+}
 
 Ergebnis<fs::path> ordnerEinmalig(const fs::path& eltern, const std::string& praefix) {
   std::string muster = (eltern / (praefix + stempel("%Y-%m-%d_%H%M%S") + "-XXXXXX")).string();
@@ -192,6 +212,8 @@ std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten)
     }
     vermerkEntfernen(daten);
   }
+  // The work folder of a backup or check that did not end.
+  loeschenErzwungen(sicherungsArbeitsordner(daten));
   // Unpack folders of restores that did not end (killed while unpacking,
   // too) are of no use any more.
   for (fs::directory_iterator it(d.parent_path(), ec), ende; !ec && it != ende; it.increment(ec)) {
@@ -234,19 +256,14 @@ struct Geschrieben {
   int64_t dateien = 0;
 };
 
-// Reads a backup completely into a fresh temporary folder that goes again.
+// Reads a backup completely and verifies every file as it streams past;
+// nothing of it is written anywhere, so neither a full disk nor a kill
+// leaves decrypted data behind, and free space never decides the verdict.
 Ergebnis<sicherung::Manifest> sicherungLesenUndVerwerfen(const std::string& pfad, const std::string& passwort) {
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
-  std::string muster = (fs::temp_directory_path() / "zelto-pruefen-XXXXXX").string();
-  if (!::mkdtemp(muster.data())) {
-    int e = errno;
-    ::close(fd);
-    return Fehlschlag(Fehlerf("%s: %w", muster, SystemFehler(e)));
-  }
   sicherung::FdQuelle q(fd);
-  auto m = sicherung::Lesen(q, passwort, muster);
-  hilfe::loeschenErzwungen(muster);
+  auto m = sicherung::Lesen(q, passwort, "");
   ::close(fd);
   return m;
 }
@@ -254,18 +271,23 @@ Ergebnis<sicherung::Manifest> sicherungLesenUndVerwerfen(const std::string& pfad
 // Snapshot, container, placement, read-back.
 Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string& ziel, const std::string& passwort,
                                          const std::function<Ergebnis<>(const std::string&, const std::string&)>& stoerung) {
-  if (auto o = OrdnerAnlegen(w.orte.Temp, 0700); !o) return Fehlschlag(o.error());
+  // The snapshot stays inside the data area, in its own work folder (on the
+  // same disk as the data, for the owner only), which goes at the end and,
+  // after a kill, at the next start.
+  const std::string arbeit = hilfe::sicherungsArbeitsordner(w.orte.Daten);
+  if (auto o = OrdnerAnlegen(arbeit, 0700); !o) return Fehlschlag(o.error());
   auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string schnapp = (fs::path(w.orte.Temp) / Format("sicherung-%d.db", static_cast<int64_t>(nanos))).string();
+  std::string schnapp = (fs::path(arbeit) / Format("sicherung-%d.db", static_cast<int64_t>(nanos))).string();
   struct Weg {
-    std::string p;
+    std::string p, ordner;
     ~Weg() {
       std::error_code ec;
-      fs::remove(p, ec);
+      for (const char* endung : {"", "-wal", "-shm", "-journal"}) fs::remove(p + endung, ec);
+      fs::remove(ordner, ec);  // only when empty
     }
-  } weg{schnapp};
+  } weg{schnapp, arbeit};
   int64_t schema = 0;
   if (w.db) {
     auto r = w.db->Schnappschuss(schnapp);
@@ -278,7 +300,11 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
     if (!v) return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", v.error()));
     schema = *v;
   }
-  std::string teil = ziel + ".teil";
+  // Beside the target, under a name the file system takes however long the target's is.
+  const fs::path zielOrdner = fs::path(ziel).parent_path();
+  std::string teil = (zielOrdner / dateiname::Kuerzen(fs::path(ziel).filename().string() + ".teil",
+                                                      dateien::NamenGrenze(zielOrdner.string())))
+                         .string();
   int fd = ::open(teil.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fehlschlag(Fehlerf("Die Sicherungsdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
   sicherung::FdSenke senke(fd);
@@ -346,6 +372,11 @@ Ergebnis<Json> App::SicherungErstellen(const std::string& passwort) {
   std::string endung =
       (punkt != std::string::npos && (trenner == std::string::npos || punkt > trenner)) ? pfad.substr(punkt) : "";
   if (endung != kDateiendung) pfad += kDateiendung;
+  // The appended extension must not make the name too long for the file system.
+  const fs::path gewaehlt(pfad);
+  pfad = (gewaehlt.parent_path() /
+          dateiname::Kuerzen(gewaehlt.filename().string(), dateien::NamenGrenze(gewaehlt.parent_path().string())))
+             .string();
   return sicherungErstellenNach(pfad, passwort);
 }
 
@@ -375,9 +406,21 @@ Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::s
     }
     aktualisiert = true;
   }
+  // Answered as done only once the note of the last backup and its audit
+  // entry are committed (one transaction); otherwise the file goes again, as
+  // nothing would show that it exists.
   Stand jetzt = stand();
-  if (jetzt->einstellung)
-    (void)jetzt->einstellung->SicherungVermerken({zeit::RFC3339(zeit::Jetzt()), g->pfad});
+  Ergebnis<> vermerkt = jetzt->einstellung
+                            ? jetzt->einstellung->SicherungVermerken({zeit::RFC3339(zeit::Jetzt()), g->pfad})
+                            : Ergebnis<>(Fehlschlag(ErrNichtBereit));
+  if (!vermerkt) {
+    std::error_code ec;
+    fs::remove(g->pfad, ec);
+    (void)hilfe::syncen(fs::path(g->pfad).parent_path().string());
+    return Fehlschlag(
+        Fehlerf("Die Sicherung wurde wieder entfernt, weil sie sich nicht im Protokoll vermerken ließ: %w",
+                vermerkt.error()));
+  }
   systemProtokoll("sicherung_erstellt", "ok",
                   JsonSortiert{{"datei", g->pfad},
                                {"groesse", g->groesse},

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/dateiname/dateiname.h"
 
 namespace zelto::app::dateien {
 
@@ -51,6 +52,11 @@ Ergebnis<bool> umbenennenOhneErsetzen(const std::string& von, const std::string&
 
 }  // namespace
 
+size_t NamenGrenze(const std::string& ordner) {
+  long n = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
+  return n > 16 && n < 4096 ? static_cast<size_t>(n) : 255;
+}
+
 Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& ziel) {
   std::error_code ec;
   fs::path t(ziel);
@@ -70,8 +76,11 @@ Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& 
   auto punkt = name.rfind('.');
   std::string stamm = punkt == std::string::npos ? name : name.substr(0, punkt);
   std::string endung = punkt == std::string::npos ? "" : name.substr(punkt);
+  const size_t grenze = NamenGrenze(ziel);
   for (int n = 1; n <= 999; ++n) {
-    std::string kandidat = (t / (n == 1 ? name : Format("%s (%d)%s", stamm, n, endung))).string();
+    // A numbered name longer than the file system takes is shortened.
+    std::string kandidat =
+        (t / dateiname::Kuerzen(n == 1 ? name : Format("%s (%d)%s", stamm, n, endung), grenze)).string();
     struct stat k {};
     if (::lstat(kandidat.c_str(), &k) == 0 || errno != ENOENT) continue;
     auto r = umbenennenOhneErsetzen(quelle, kandidat);

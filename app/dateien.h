@@ -11,9 +11,12 @@ namespace zelto::app::dateien {
 
 using ::zelto::SystemFehler;
 
+// The longest file name the folder's file system takes, in bytes.
+size_t NamenGrenze(const std::string& ordner);
+
 // Moves `quelle` into the folder `ziel` (created with missing parents, mode
 // 0755) under its own name or, when that is taken, "stem (n)ext" for n = 2 …
-// 999. Never replaces an existing file; a target folder that is a symbolic
+// 999, each shortened to the file system's limit where needed. Never replaces an existing file; a target folder that is a symbolic
 // link is refused. Returns the new path.
 Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& ziel);
 

@@ -17,6 +17,7 @@
 #include "app/oeffnen.h"
 #include "internal/aktualisierung/aktualisierung.h"
 #include "internal/basis/eingebettet.h"
+#include "internal/basis/ende.h"
 #include "internal/basis/format.h"
 #include "plattform/bruecke.h"
 #include "plattform/fenster.h"
@@ -114,7 +115,7 @@ int brueckeBetreiben(const Optionen& o) {
     return 1;
   }
   std::cout << *zeile << std::endl;
-  plattform::StoppenBeiSignal(&bruecke);
+  plattform::StoppenBeiSignal(&bruecke, ProgrammEndeMelden);
   bruecke.Warten();
   plattform::StoppenBeiSignal(nullptr);
   anwendung.beenden();
@@ -137,10 +138,16 @@ int fensterBetreiben() {
     anwendung.Beenden();
   };
   haken.vorDemSchliessen = [&anwendung] { return anwendung.vorDemSchliessen(); };
-  haken.beenden = [&anwendung] { anwendung.beenden(); };
+  haken.beenden = [&anwendung] {
+    ProgrammEndeMelden();
+    anwendung.beenden();
+  };
   haken.abgelegt = [&anwendung](const std::vector<std::string>& pfade) { anwendung.dateienAbgelegt(0, 0, pfade); };
   // Ending the session or Ctrl+C: quit in order, without the end video.
-  haken.signal = [&anwendung] { anwendung.Beenden(); };
+  haken.signal = [&anwendung] {
+    ProgrammEndeMelden();
+    anwendung.Beenden();
+  };
   haken.adresseOeffnen = [](const std::string& adresse) {
     if (auto r = app::oeffnen::UrlOeffnen(adresse); !r)
       std::cerr << Format("Adresse konnte nicht geöffnet werden: %v", r.error()) << std::endl;

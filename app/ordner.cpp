@@ -10,7 +10,14 @@
 // for 3 seconds and no process of this machine holds it open for writing.
 // Whole: its cross-reference reaches every object without any repair; a last
 // "%%EOF" alone proves nothing, as incremental updates and linearized files
-// carry earlier ones. Bytes after the last "%%EOF" are left as they are.
+// carry earlier ones. Bytes after the last "%%EOF" are left as they are. The
+// check reads as every PDF is read here, within the decoding budget; a file
+// beyond it is set aside at once.
+//
+// Several data areas may watch one folder: a file is claimed (locked) before
+// its import, so that only one of them takes it. Each file handled gets its
+// own audit entry, an import's in its case's transaction. Files that are no
+// PDF are announced once and left in place.
 //
 // The folder may be shared with other users: only regular files are taken
 // (symbolic links, pipes and folders are skipped), the archive reads the very
@@ -18,8 +25,7 @@
 // written into place without following a link.
 #include <dirent.h>
 #include <fcntl.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -36,6 +42,10 @@
 #include "app/app.h"
 #include "app/dateien.h"
 #include "internal/basis/format.h"
+#include "internal/basis/utf8.h"
+#include "internal/archiv/archiv.h"
+#include "internal/dateiname/dateiname.h"
+#include "internal/pdfwerk/pdfwerk.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::app {
@@ -87,20 +97,32 @@ bool wirdPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
   return pdf;
 }
 
-// Files larger than this are left to the import's own limits.
-constexpr off_t kGanzPruefenBis = off_t{512} << 20;
+// Files larger than the archive takes are left to the import, which refuses
+// them; nothing larger is read here.
+constexpr off_t kGanzPruefenBis = archiv::HoechstGroesse;
+// A cross-reference naming more objects than this is not resolved object by
+// object: each one parsed costs memory until the check ends.
+constexpr size_t kGanzPruefenObjekteMax = 1'000'000;
+
+enum class Ganzheit { Ganz, Unvollstaendig, ZuGross };
+struct GanzUrteil {
+  Ganzheit art = Ganzheit::Ganz;
+  std::string grund;  // for ZuGross: what was too large
+};
 
 // Whether the file the scan saw is a whole PDF: up to its last "%%EOF", it
 // opens without any repair, and every object its cross-reference names can
-// be read without a warning. A file that cannot be read counts as whole:
-// the import reports why.
-bool ganzesPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+// be read without a warning. It is read as every PDF is read here (the
+// structure streams measured before the library decodes them, within the
+// decoding budget): a file beyond that is too large, a final verdict. A file
+// that cannot be read counts as whole: the import reports why.
+GanzUrteil ganzesPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return true;
+  if (fd < 0) return {};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(standVon(st) == stand) || st.st_size > kGanzPruefenBis) {
     ::close(fd);
-    return true;
+    return {};
   }
   std::string daten(static_cast<size_t>(st.st_size), '\0');
   size_t gelesen = 0;
@@ -111,25 +133,32 @@ bool ganzesPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
     gelesen += static_cast<size_t>(r);
   }
   ::close(fd);
-  if (gelesen != daten.size()) return false;
+  const GanzUrteil unvollstaendig{Ganzheit::Unvollstaendig, {}};
+  if (gelesen != daten.size()) return unvollstaendig;
   size_t ende = daten.rfind("%%EOF");
-  if (ende == std::string::npos) return false;
+  if (ende == std::string::npos) return unvollstaendig;
   ende += 5;
   while (ende < daten.size() && (daten[ende] == '\r' || daten[ende] == '\n')) ++ende;
+  pdfwerk::Entpacker entpacker;
+  auto q = pdfwerk::LesenOhneReparatur(std::string_view(daten).substr(0, ende), &entpacker);
+  if (!q) {
+    if (q.error().Ist(pdfwerk::ErrZuGross)) return {Ganzheit::ZuGross, q.error().Text()};
+    return unvollstaendig;
+  }
   try {
-    QPDF q;
-    q.setSuppressWarnings(true);
-    q.setAttemptRecovery(false);
-    q.processMemoryFile(pfad.c_str(), daten.data(), ende);
-    if (q.getRoot().isDictionary() == false) return false;
-    for (const auto& [og, eintrag] : q.getXRefTable()) {
+    if (!(*q)->getRoot().isDictionary()) return unvollstaendig;
+    const auto tabelle = (*q)->getXRefTable();
+    if (tabelle.size() > kGanzPruefenObjekteMax)
+      return {Ganzheit::ZuGross, Format("mehr als %d Objekte", kGanzPruefenObjekteMax)};
+    for (const auto& [og, eintrag] : tabelle) {
       if (eintrag.getType() == 0) continue;
-      // Resolving reads the object where the cross-reference points.
-      (void)q.getObjectByObjGen(og).getTypeCode();
+      // Resolving reads the object where the cross-reference points (an
+      // object stream that holds it was measured when the file was opened).
+      (void)(*q)->getObjectByObjGen(og).getTypeCode();
     }
-    return !q.anyWarnings();
+    return (*q)->anyWarnings() ? unvollstaendig : GanzUrteil{};
   } catch (const std::exception&) {
-    return false;
+    return unvollstaendig;
   }
 }
 
@@ -184,6 +213,36 @@ bool ohneEreignisse(const std::string& ordner) {
       return false;
   }
 }
+
+// A claim on one file of the folder against every other data area that
+// watches the same folder: a lock on the file itself, taken before the file
+// is read for its import and held until it has been moved away. A second
+// data area skips a claimed file; the kernel gives up the claim of a holder
+// that died. Only the very file the scan saw, still at its place, is claimed.
+class Anspruch {
+ public:
+  Anspruch(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+    int fd = ::open(pfad.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat offen {}, dort {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &offen) != 0 || ::lstat(pfad.c_str(), &dort) != 0 ||
+        offen.st_dev != dort.st_dev || offen.st_ino != dort.st_ino ||
+        static_cast<uint64_t>(offen.st_dev) != stand.geraet || static_cast<uint64_t>(offen.st_ino) != stand.knoten) {
+      ::close(fd);
+      return;
+    }
+    fd_ = fd;
+  }
+  ~Anspruch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Anspruch(const Anspruch&) = delete;
+  Anspruch& operator=(const Anspruch&) = delete;
+  bool Gehalten() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 std::vector<std::string> eintraege(const std::string& ordner, bool& lesbar) {
   std::vector<std::string> namen;
@@ -270,6 +329,7 @@ void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     waechter_.festgehalten.clear();
     waechter_.gesehen.clear();
+    waechter_.gemeldet.clear();
   }
   auto lauf = std::make_shared<OrdnerWaechter::Lauf>();
   waechter_.ordner = ordner;
@@ -351,6 +411,35 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   };
   std::vector<Kandidat> kandidaten;
   std::set<std::pair<uint64_t, uint64_t>> gesucht;
+  // Other files are announced once each (per state), once they have rested,
+  // and left where they are; hidden files are some program's own.
+  std::vector<Importmeldung> fremde;
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    std::map<std::string, OrdnerWaechter::Stand> nochDa;
+    for (const auto& name : namen) {
+      if (istPdf(name) || name.starts_with(".")) continue;
+      const std::string pfad = (fs::path(ordner) / name).string();
+      struct stat st {};
+      if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const OrdnerWaechter::Stand stand = standVon(st);
+      jetztGesehen[pfad] = stand;
+      auto schon = waechter_.gemeldet.find(pfad);
+      if (schon != waechter_.gemeldet.end() && schon->second == stand) {
+        nochDa[pfad] = stand;
+        continue;
+      }
+      // Like a PDF: only once two scans found it unchanged and rested.
+      auto alt = vorher.find(pfad);
+      if (alt == vorher.end() || !(alt->second == stand) || SysUhr::now() - zeitpunkt(st.st_mtim) < ruhe) continue;
+      nochDa[pfad] = stand;
+      Importmeldung m;
+      m.Datei = name;
+      m.Text = "Keine PDF-Datei – nicht importiert. Die Datei bleibt im Ordner.";
+      fremde.push_back(std::move(m));
+    }
+    waechter_.gemeldet = std::move(nochDa);
+  }
   for (const auto& name : namen) {
     if (!istPdf(name)) continue;
     Kandidat k{name, (fs::path(ordner) / name).string(), {}};
@@ -359,12 +448,29 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     kandidaten.push_back(std::move(k));
   }
   const auto schreibend = offenZumSchreiben(gesucht);
+  // Each file handled has its own audit entry: an import's in the very
+  // transaction of its case (so that a kill right after its commit leaves
+  // it audited), a refusal's straight after the file was set aside.
+  auto vermerk = [&](const std::string& name, const Importmeldung* abgelehnt) {
+    protokoll::Eintrag e;
+    e.Aktion = "ordner_import";
+    e.Objekt = "system";
+    e.Ergebnis = abgelehnt ? "hinweis" : "ok";
+    e.Details = JsonSortiert{{"ordner", ordner}, {"datei", GueltigesUtf8(name)}};
+    if (abgelehnt) e.Details["grund"] = abgelehnt->Text;
+    return e;
+  };
+  auto ablehnungVermerken = [&](const Importmeldung& m) {
+    if (Stand s = stand(); s->db) (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), vermerk(m.Datei, &m));
+  };
+  for (const auto& m : fremde) ablehnungVermerken(m);
   // A file taken or given up is moved away; one that cannot be moved is held
   // until it changes, and one not imported gets its reason beside it.
   auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
                      const Ergebnis<std::string>& ziel, Importmeldung& m) {
+    if (!ziel) m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+    if (!m.OK) ablehnungVermerken(m);
     if (!ziel) {
-      m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
       std::lock_guard<std::mutex> f(waechter_.festMu);
       waechter_.festgehalten[pfad] = stand;
       return;
@@ -372,9 +478,14 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     jetztGesehen.erase(pfad);
     jetztUnvollstaendig.erase(pfad);
     if (lauf) lauf->geschlossen.erase(name);
-    // Failures here are ignored: the message itself reaches the page.
-    if (!m.OK)
-      (void)dateien::Ersetzen((fs::path(nichtImportiert) / (name + ".grund.txt")).string(), m.Text + "\r\n", 0644);
+    // Failures here are ignored: the message itself reaches the page. A name
+    // too long for the suffix is shortened (keeping ".pdf" and a hash).
+    if (!m.OK) {
+      static constexpr std::string_view grund = ".grund.txt";
+      std::string grundName = dateiname::Kuerzen(name, dateien::NamenGrenze(nichtImportiert) - grund.size());
+      grundName += grund;
+      (void)dateien::Ersetzen((fs::path(nichtImportiert) / grundName).string(), m.Text + "\r\n", 0644);
+    }
   };
   for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
@@ -392,8 +503,31 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         if (auto seit = unvollstaendig.find(pfad); seit != unvollstaendig.end()) jetztUnvollstaendig[pfad] = seit->second;
         continue;
       }
-      const bool ganz = !offen && ganzesPdf(pfad, stand);
-      if (offen || !ganz) {
+      {
+        // Held because it could not be moved away: not read again until it changes.
+        std::lock_guard<std::mutex> f(waechter_.festMu);
+        auto it = waechter_.festgehalten.find(pfad);
+        if (it != waechter_.festgehalten.end() && it->second == stand) {
+          if (auto seit = unvollstaendig.find(pfad); seit != unvollstaendig.end())
+            jetztUnvollstaendig[pfad] = seit->second;
+          continue;
+        }
+      }
+      const GanzUrteil urteil = offen ? GanzUrteil{Ganzheit::Unvollstaendig, {}} : ganzesPdf(pfad, stand);
+      // Too large to check is final: the file is set aside at once and never
+      // read again.
+      if (urteil.art == Ganzheit::ZuGross) {
+        if ((lauf && lauf->stopp.load()) || !bereit()) break;
+        Anspruch anspruch(pfad, stand);
+        if (!anspruch.Gehalten()) continue;
+        Importmeldung m;
+        m.Datei = name;
+        m.Text = Format("Die Datei ist zu groß, um sie zu prüfen (%s). Sie wurde nicht importiert.", urteil.grund);
+        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
+        meldungen.push_back(std::move(m));
+        continue;
+      }
+      if (urteil.art != Ganzheit::Ganz) {
         auto seit = unvollstaendig.find(pfad);
         auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
         jetztUnvollstaendig[pfad] = erst;
@@ -404,6 +538,8 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
           if (it != waechter_.festgehalten.end() && it->second == stand) continue;
         }
         if ((lauf && lauf->stopp.load()) || !bereit()) break;
+        Anspruch anspruch(pfad, stand);
+        if (!anspruch.Gehalten()) continue;
         auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
         std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
         Importmeldung m;
@@ -443,8 +579,23 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     // Only the very file seen here is taken: a link or another file put in
     // its place meanwhile is neither archived nor moved; it is looked at
     // afresh by the next scans.
+    // Another data area watching this folder has taken it: its scans say so.
+    Anspruch anspruch(pfad, stand);
+    if (!anspruch.Gehalten()) {
+      jetztGesehen.erase(pfad);
+      continue;
+    }
     bool ausgetauscht = false;
-    Importmeldung m = importiereDatei(pfad, archiv::Kennung{stand.geraet, stand.knoten}, &ausgetauscht);
+    const std::string dateiName = name;
+    Importmeldung m = importiereDatei(
+        pfad, archiv::Kennung{stand.geraet, stand.knoten}, &ausgetauscht,
+        [&](store::Transaktion& tx, int64_t vorgangId, bool) -> Ergebnis<> {
+          protokoll::Eintrag e = vermerk(dateiName, nullptr);
+          e.VorgangID = vorgangId;
+          auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
+          if (!r) return Fehlschlag(r.error());
+          return {};
+        });
     if (ausgetauscht) {
       jetztGesehen.erase(pfad);
       continue;
@@ -457,18 +608,11 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     ablegen(name, pfad, stand, ziel, m);
     meldungen.push_back(std::move(m));
   }
+  // The files of this scan in name order, the announced ones among them.
+  for (auto& m : fremde) meldungen.push_back(std::move(m));
+  std::stable_sort(meldungen.begin(), meldungen.end(),
+                   [](const Importmeldung& a, const Importmeldung& b) { return a.Datei < b.Datei; });
   if (meldungen.empty()) return;
-
-  int64_t ok = std::count_if(meldungen.begin(), meldungen.end(), [](const Importmeldung& m) { return m.OK; });
-  if (Stand s = stand(); s->db) {
-    protokoll::Eintrag e;
-    e.Aktion = "ordner_import";
-    e.Objekt = "system";
-    e.Ergebnis = ok == static_cast<int64_t>(meldungen.size()) ? "ok" : "hinweis";
-    e.Details = JsonSortiert{
-        {"ordner", ordner}, {"dateien", static_cast<int64_t>(meldungen.size())}, {"importiert", ok}};
-    (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), e);
-  }
   ereignisse_.Senden("zelto:importiert", Json{{"weg", "ordner"}, {"meldungen", ZuJson(meldungen)}});
 }
 

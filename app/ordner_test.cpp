@@ -3,19 +3,27 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "app/bruecke_testhilfe.h"
 #include "app/dateien.h"
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
+#include "internal/pdfwerk/testpdf.h"
 #include "plattform/bruecke.h"
 
 namespace zelto::app {
@@ -64,6 +72,18 @@ const std::string PDF = echtesPdf();
 
 class OrdnerTest : public AppFixture {
  protected:
+  // The watched folder's audit entries by file: result and reason ("" for an import).
+  std::map<std::string, std::pair<std::string, std::string>> vermerke(App& app) {
+    std::map<std::string, std::pair<std::string, std::string>> aus;
+    for (const auto& e : protokollVon(app, "ordner_import")) {
+      EXPECT_EQ(e.Details.value("ordner", ""), W().string());
+      EXPECT_TRUE(aus.emplace(e.Details.value("datei", ""),
+                              std::pair{e.Ergebnis, e.Details.value("grund", "")}).second)
+          << "zweimal: " << e.Details.dump();
+      EXPECT_EQ(e.VorgangID != 0, e.Ergebnis == "ok") << e.Details.dump();
+    }
+    return aus;
+  }
   fs::path W() { return t.pfad / "eingang"; }
   fs::path alt(const std::string& name, std::string_view inhalt) {
     fs::path p = W() / name;
@@ -103,11 +123,16 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0]["weg"], "ordner");
   const Json& ml = e[0]["meldungen"];
-  ASSERT_EQ(ml.size(), 3u) << ml.dump();
+  ASSERT_EQ(ml.size(), 4u) << ml.dump();
   EXPECT_EQ(ml[0]["datei"], "a.pdf");
   EXPECT_EQ(ml[1]["datei"], "b.PDF");
   EXPECT_EQ(ml[2]["datei"], "kaputt.pdf");
   EXPECT_EQ(ml[2]["text"], "Die Datei ist keine PDF-Datei.");
+  // A file that is no PDF is announced and left where it is.
+  EXPECT_EQ(ml[3]["datei"], "notiz.txt");
+  EXPECT_EQ(ml[3]["ok"], false);
+  const std::string keinPdf = "Keine PDF-Datei – nicht importiert. Die Datei bleibt im Ordner.";
+  EXPECT_EQ(ml[3]["text"], keinPdf);
 
   EXPECT_EQ(lesen(W() / "importiert" / "a.pdf"), PDF);
   EXPECT_TRUE(fs::exists(W() / "importiert" / "b.PDF"));
@@ -121,15 +146,18 @@ TEST_F(OrdnerTest, EinScanSortiertMeldetUndProtokolliert) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(W() / bleibt))) << bleibt;
   EXPECT_EQ(lesen(t.pfad / "draussen.pdf"), PDF + "draussen");
 
-  auto p = protokollVon(app, "ordner_import");
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].Ergebnis, "hinweis");
-  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 3}, {"importiert", 2}}));
+  // One entry per file, naming it, and the reason of each refusal.
+  using V = std::pair<std::string, std::string>;
+  EXPECT_EQ(vermerke(app), (std::map<std::string, V>{{"a.pdf", {"ok", ""}},
+                                                     {"b.PDF", {"ok", ""}},
+                                                     {"kaputt.pdf", {"hinweis", "Die Datei ist keine PDF-Datei."}},
+                                                     {"notiz.txt", {"hinweis", keinPdf}}}));
 
-  // Nothing old enough left: no event, no entry.
+  // Nothing old enough left: no event, no entry; the text file is not
+  // announced again while it stays as it is.
   app.ordnerEinlesen(W().string());
   EXPECT_EQ(m.Von("zelto:importiert").size(), 1u);
-  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 1u);
+  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 4u);
 
   // The same name again lands beside the first, numbered.
   alt("a.pdf", PDF + "neu");
@@ -295,9 +323,9 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "leer.pdf"));
   EXPECT_FALSE(fs::exists(W() / "halb.pdf"));
   EXPECT_EQ(anzahl(app, "archiv_datei"), 0);
-  auto p = protokollVon(app, "ordner_import");
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].Details, (JsonSortiert{{"ordner", W().string()}, {"dateien", 4}, {"importiert", 0}}));
+  auto v = vermerke(app);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v["halb.pdf"], (std::pair<std::string, std::string>{"hinweis", grund}));
 }
 
 // The scan saw a regular file; before the intake opened it, someone put a
@@ -342,6 +370,175 @@ TEST_F(OrdnerTest, AusgetauschteDateiWirdNichtUebernommen) {
   app.ordnerEinlesen(W().string());
   EXPECT_TRUE(fs::is_symlink(W() / "verweis.pdf"));
   EXPECT_EQ(anzahl(app, "archiv_datei"), 1);
+}
+
+// Structure streams that unpack beyond the reader's bounds: judged at the
+// first look, set aside with their reason at once (not after the give-up
+// time), and the scan stays small.
+TEST_F(OrdnerTest, StrukturbombeWirdSofortAbgelegt) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  const std::string kopf(pdfwerk::test::kObjektstromKopf);
+  alt("objektstrom.pdf", pdfwerk::test::ObjektstromPDF(pdfwerk::Flate(kopf + std::string(size_t{40} << 20, ' '))));
+  alt("querverweis.pdf", pdfwerk::test::ObjektstromPDF(pdfwerk::Flate(kopf), size_t{40} << 20));
+  alt("gut.pdf", PDF);
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  const Json& ml = e[0]["meldungen"];
+  ASSERT_EQ(ml.size(), 3u) << ml.dump();
+  EXPECT_EQ(ml[0]["ok"], true);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(ml[i]["ok"], false);
+    EXPECT_TRUE(ml[i]["text"].get<std::string>().starts_with("Die Datei ist zu groß, um sie zu prüfen")) << ml[i];
+  }
+  for (const char* n : {"objektstrom.pdf", "querverweis.pdf"}) {
+    EXPECT_TRUE(fs::exists(W() / "nicht importiert" / n)) << n;
+    EXPECT_TRUE(fs::exists(W() / "nicht importiert" / (std::string(n) + ".grund.txt"))) << n;
+  }
+  struct rusage nutzung {};
+  ::getrusage(RUSAGE_SELF, &nutzung);
+  EXPECT_LT(nutzung.ru_maxrss, 600L << 10) << "KiB";
+}
+
+// Names at the file system's limit: the reason file of a 255-byte name and
+// the numbered name of a 253-byte one are shortened, nothing stays behind.
+TEST_F(OrdnerTest, LangeNamenWerdenGekuerzt) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  const std::string kaputt = std::string(251, 'k') + ".pdf";
+  const std::string lang = std::string(249, 'l') + ".pdf";
+  alt(kaputt, "nur Text");
+  alt(lang, PDF);
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  alt(lang, PDF + "zweites");
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_FALSE(fs::exists(W() / kaputt));
+  EXPECT_FALSE(fs::exists(W() / lang));
+  std::vector<std::string> importiert, abgelegt;
+  for (const auto& d : fs::directory_iterator(W() / "importiert")) importiert.push_back(d.path().filename());
+  for (const auto& d : fs::directory_iterator(W() / "nicht importiert")) abgelegt.push_back(d.path().filename());
+  ASSERT_EQ(importiert.size(), 2u);
+  ASSERT_EQ(abgelegt.size(), 2u);
+  std::sort(abgelegt.begin(), abgelegt.end());
+  EXPECT_EQ(abgelegt[0], kaputt);
+  EXPECT_TRUE(abgelegt[1].ends_with(".pdf.grund.txt")) << abgelegt[1];
+  EXPECT_LE(abgelegt[1].size(), 255u);
+  EXPECT_EQ(lesen(W() / "nicht importiert" / abgelegt[1]), "Die Datei ist keine PDF-Datei.\r\n");
+  for (const auto& n : importiert) {
+    EXPECT_LE(n.size(), 255u);
+    EXPECT_TRUE(n.ends_with(".pdf")) << n;
+  }
+  for (const auto& ereignis : m.Von("zelto:importiert"))
+    for (const auto& x : ereignis["meldungen"])
+      EXPECT_EQ(x["text"].get<std::string>().find("nicht verschoben"), std::string::npos) << x;
+}
+
+// Two data areas watch one folder: each file becomes a case in one of them,
+// once. A file another holder has claimed is skipped (no case, no message)
+// until the claim ends, also by the holder's death.
+TEST_F(OrdnerTest, ZweiDatenbereicheTeilenSichEinenOrdner) {
+  App a;
+  a.starten();
+  setenv("LOCALAPPDATA", (t.pfad / "lokal2").c_str(), 1);
+  App b;
+  b.starten();
+  ASSERT_NE(a.stand()->orte.Daten, b.stand()->orte.Daten);
+  constexpr int n = 30;
+  for (int i = 0; i < n; ++i) alt(Format("r%02d.pdf", i), PDF + std::to_string(i));
+  for (App* app : {&a, &b}) app->ordnerEinlesen(W().string());  // seen once
+  std::thread ta([&] {
+    for (int i = 0; i < 3; ++i) a.ordnerEinlesen(W().string());
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < 3; ++i) b.ordnerEinlesen(W().string());
+  });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(anzahl(a, "vorgang") + anzahl(b, "vorgang"), n);
+  EXPECT_EQ(vermerke(a).size() + vermerke(b).size(), static_cast<size_t>(n));
+  EXPECT_EQ(std::distance(fs::directory_iterator(W() / "importiert"), fs::directory_iterator()), n);
+
+  // Claimed by someone else: left alone; taken once the claim is gone.
+  auto gehalten = [&](const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    return fd;
+  };
+  fs::path x = alt("x.pdf", PDF + "x");
+  fs::path y = alt("y.pdf", PDF + "y");
+  int fd = gehalten(x);
+  int rohr[2];
+  ASSERT_EQ(::pipe(rohr), 0);
+  pid_t kind = ::fork();
+  if (kind == 0) {
+    int k = ::open(y.c_str(), O_RDONLY | O_CLOEXEC);
+    if (k < 0 || ::flock(k, LOCK_EX) != 0) ::_exit(1);
+    [[maybe_unused]] ssize_t w = ::write(rohr[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(kind, 0);
+  char c;
+  ASSERT_EQ(::read(rohr[0], &c, 1), 1);  // the child holds its claim now
+  ::close(rohr[0]);
+  ::close(rohr[1]);
+  for (int i = 0; i < 3; ++i) a.ordnerEinlesen(W().string());
+  EXPECT_TRUE(fs::exists(x));
+  EXPECT_TRUE(fs::exists(y));
+  EXPECT_EQ(anzahl(a, "vorgang") + anzahl(b, "vorgang"), n);
+  ::close(fd);
+  ::kill(kind, SIGKILL);
+  ::waitpid(kind, nullptr, 0);
+  for (int i = 0; i < 2; ++i) a.ordnerEinlesen(W().string());
+  EXPECT_FALSE(fs::exists(x));
+  EXPECT_FALSE(fs::exists(y));
+  EXPECT_EQ(anzahl(a, "vorgang") + anzahl(b, "vorgang"), n + 2);
+}
+
+// Killed in the middle of a scan: at the next start nothing of the killed
+// intake is left in the archive, every file becomes one case, and every case
+// has its watched-folder entry (written with the case, so also for the one
+// whose commit came right before the kill).
+TEST_F(OrdnerTest, AbbruchMittenImScan) {
+  constexpr int n = 12;
+  for (int i = 0; i < n; ++i) alt(Format("k%02d.pdf", i), PDF + std::to_string(i) + std::string(200'000, ' '));
+  auto genommen = [&] {
+    std::error_code ec;
+    return std::distance(fs::directory_iterator(W() / "importiert", ec), fs::directory_iterator());
+  };
+  for (int runde = 0; runde < 2; ++runde) {
+    pid_t kind = ::fork();
+    if (kind == 0) {
+      App app;
+      app.starten();
+      for (;;) app.ordnerEinlesen(W().string());
+    }
+    ASSERT_GT(kind, 0);
+    const auto bis = std::chrono::steady_clock::now() + 60s;
+    while (genommen() < 3 * (runde + 1) && std::chrono::steady_clock::now() < bis) std::this_thread::sleep_for(2ms);
+    ::kill(kind, SIGKILL);
+    ::waitpid(kind, nullptr, 0);
+  }
+  App app;
+  app.starten();
+  for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(genommen(), n);
+  EXPECT_EQ(anzahl(app, "vorgang"), n);
+  std::set<int64_t> vermerkt;
+  for (const auto& e : protokollVon(app, "ordner_import"))
+    if (e.Ergebnis == "ok") vermerkt.insert(e.VorgangID);
+  EXPECT_EQ(vermerkt.size(), static_cast<size_t>(n));
+  for (const auto& d : fs::recursive_directory_iterator(app.stand()->orte.Archiv))
+    EXPECT_FALSE(d.path().filename().string().starts_with(".aufnahme-")) << d.path();
+  auto pruef = app.stand()->archiv->Pruefen();
+  ASSERT_TRUE(pruef);
+  EXPECT_TRUE(pruef->Abweichungen.empty());
 }
 
 TEST(Verschieben, ErsetztNieUndFolgtKeinemVerweis) {
@@ -437,7 +634,7 @@ TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
   EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "brief.pdf"));
   EXPECT_EQ(lesen(W() / "nicht importiert" / "brief.pdf.grund.txt"), "Die Datei ist keine PDF-Datei.\r\n");
   EXPECT_EQ(anzahl(app, "archiv_datei"), 1);
-  EXPECT_EQ(protokollVon(app, "ordner_import").size(), 1u);
+  EXPECT_EQ(vermerke(app).size(), 2u);
   EXPECT_EQ(m.Von("zelto:importiert").size(), 1u);
 
   // The original through the bridge's asset path.

@@ -22,6 +22,13 @@ std::string stempel(const char* muster);
 // time and a random part, created exclusively for the owner (0700), so that
 // two runs never share one, however close together they start.
 Ergebnis<std::filesystem::path> ordnerEinmalig(const std::filesystem::path& eltern, const std::string& praefix);
+// The data area's work folder of a backup: its database snapshot lives
+// there while the backup is written.
+std::string sicherungsArbeitsordner(const std::string& daten);
+// Earlier versions wrote a backup's snapshot into the per-user temp folder
+// and unpacked every checked backup into the system's temp folder; what a
+// kill left there (this user's own) is removed.
+void alteSicherungsresteEntfernen(const std::string& temp);
 // The one-at-a-time answer of backup, restore, reset and export.
 extern const char* const kDatenbereichBelegt;
 // The highest audit entry id of a closed database file (0 when none).

@@ -16,6 +16,7 @@
 
 #include "app/sicherung_hilfe.h"
 #include "app/testhilfe.h"
+#include "internal/appdirs/appdirs.h"
 #include "internal/mandant/mandant.h"
 #include "plattform/skript_dialoge.h"
 
@@ -256,6 +257,98 @@ TEST_F(SicherungApp, ScheiterndeGegenprobeLaesstDieAlteSicherungStehen) {
   auto inhalt = rufe(app, "SicherungPruefen", Json::array({ziel, PW}));
   ASSERT_TRUE(inhalt) << inhalt.error().Text();
   EXPECT_EQ((*inhalt)["archivdateien"], 1);
+}
+
+// The backup's snapshot lives in the data area's own work folder, which goes
+// at the end and, left by a kill, at the next start; checking a backup
+// writes nothing at all. Nothing of the data reaches the temp folder.
+TEST_F(SicherungApp, NichtsAusserhalbDesDatenbereichs) {
+  auto dateienIn = [](const fs::path& p) {
+    std::vector<std::string> l;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_regular_file()) l.push_back(it->path().string());
+    return l;
+  };
+  std::string arbeit;
+  {
+    App app;
+    app.starten();
+    importiere(app, "a.pdf", PDF);
+    arbeit = hilfe::sicherungsArbeitsordner(app.stand()->orte.Daten);
+    app.SetzeTauschStoerung([&](const std::string&, const std::string&) -> Ergebnis<> {
+      auto l = dateienIn(arbeit);
+      EXPECT_EQ(l.size(), 1u);
+      EXPECT_EQ(fs::status(arbeit).permissions() & fs::perms::all, fs::perms::owner_all);
+      return {};
+    });
+    std::string ziel = sichern(app, (t.pfad / "s.zelto-sicherung").string())["pfad"];
+    app.SetzeTauschStoerung(nullptr);
+    ASSERT_TRUE(fs::exists(ziel));
+    EXPECT_FALSE(fs::exists(arbeit));
+    auto inhalt = rufe(app, "SicherungPruefen", Json::array({ziel, PW}));
+    ASSERT_TRUE(inhalt) << inhalt.error().Text();
+    EXPECT_EQ((*inhalt)["archivdateien"], 1);
+    EXPECT_EQ(dateienIn(t.pfad / "tmp"), std::vector<std::string>{});
+  }
+  // What a killed backup left is gone after the next start, also what
+  // earlier versions left in the temp folders.
+  fs::create_directories(arbeit);
+  schreiben(fs::path(arbeit) / "sicherung-1.db", "Schnappschuss");
+  const fs::path temp = appdirs::TempOrdner();
+  schreiben(temp / "sicherung-2.db", "Schnappschuss");
+  schreiben(t.pfad / "tmp" / "zelto-pruefen-abc" / "zelto.db", "entschlüsselt");
+  App wieder;
+  wieder.starten();
+  EXPECT_FALSE(fs::exists(arbeit));
+  EXPECT_FALSE(fs::exists(temp / "sicherung-2.db"));
+  EXPECT_FALSE(fs::exists(t.pfad / "tmp" / "zelto-pruefen-abc"));
+}
+
+// A chosen name at the file system's limit: the extension and the part
+// file's suffix do not make the backup fail; the name is shortened.
+TEST_F(SicherungApp, LangerNameWirdGekuerzt) {
+  App app;
+  app.starten();
+  importiere(app, "a.pdf", PDF);
+  std::string pfad = sichern(app, (t.pfad / std::string(250, 's')).string())["pfad"];
+  const std::string name = fs::path(pfad).filename().string();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_TRUE(name.ends_with(".zelto-sicherung")) << name;
+  EXPECT_TRUE(fs::exists(pfad));
+  auto inhalt = rufe(app, "SicherungPruefen", Json::array({pfad, PW}));
+  ASSERT_TRUE(inhalt) << inhalt.error().Text();
+}
+
+// A backup whose note and audit entry cannot be committed is not answered as
+// done: the file goes again and the answer says why.
+TEST_F(SicherungApp, OhneVermerkKeineSicherung) {
+  App app;
+  app.starten();
+  importiere(app, "a.pdf", PDF);
+  std::string vorher = sichern(app, (t.pfad / "erste.zelto-sicherung").string())["pfad"];
+  app.SetzeTauschStoerung([&](const std::string&, const std::string&) -> Ergebnis<> {
+    EXPECT_TRUE(app.stand()->db->DB->Exec("PRAGMA query_only = ON"));
+    return {};
+  });
+  plattform::SkriptDialoge d({(t.pfad / "zweite.zelto-sicherung").string()});
+  app.SetzeDialoge(&d);
+  auto r = rufe(app, "SicherungErstellen", Json::array({PW}));
+  app.SetzeDialoge(nullptr);
+  app.SetzeTauschStoerung(nullptr);
+  ASSERT_TRUE(app.stand()->db->DB->Exec("PRAGMA query_only = OFF"));
+  ASSERT_FALSE(r);
+  // The cause (here a database that takes no writes) is told first, this
+  // sentence beside it.
+  EXPECT_NE(r.error().Text().find("Die Sicherung wurde wieder entfernt, weil sie sich nicht im Protokoll vermerken "
+                                  "ließ"),
+            std::string::npos)
+      << r.error().Text();
+  EXPECT_FALSE(fs::exists(t.pfad / "zweite.zelto-sicherung"));
+  EXPECT_FALSE(fs::exists(t.pfad / "zweite.zelto-sicherung.teil"));
+  EXPECT_EQ(rufe(app, "SicherungStand")->at("datei"), vorher);
+  EXPECT_EQ(protokollVon(app, "sicherung_erstellt").size(), 2u);  // the first backup's two entries only
 }
 
 // Runs only as the child of the test below: restores the backup it is given

@@ -117,8 +117,10 @@ std::string ereignisText(const std::string& name, const Json& daten) {
 }
 
 std::atomic<Bruecke*> signalBruecke{nullptr};
+std::atomic<void (*)() noexcept> signalAuchRufen{nullptr};
 
 extern "C" void signalStoppen(int) {
+  if (auto f = signalAuchRufen.load()) f();
   if (Bruecke* b = signalBruecke.load()) b->Stoppen();
 }
 
@@ -153,10 +155,13 @@ struct detail::BrueckeInnen {
     // was given to a newer connection.
     int fd = -1;
     bool verdraengt = false;
+    // An event stream: it holds no connection slot (counted in `stroeme`).
+    bool strom = false;
   };
   std::mutex arbeiter_m;
   std::list<Arbeiter> arbeiter;
   std::atomic<int> aktiv{0};  // slots taken
+  int stroeme = 0;            // running event streams; guarded by arbeiter_m
 
   // Bytes of request bodies held by all connections together.
   std::mutex rumpf_m;
@@ -173,6 +178,9 @@ struct detail::BrueckeInnen {
   // Frees a slot for a new connection by closing the oldest connection without
   // the token (one waiting for a head first); false when there is none.
   bool Verdraengen();
+  // Turns a connection into an event stream: its slot is given back, and the
+  // oldest stream beyond `stroeme_max` is ended.
+  void ZumStrom(Arbeiter& a);
 
   // Reserves room for a body of n bytes, waiting until `frist` at most.
   bool RumpfReservieren(std::size_t n, Uhr::time_point frist) {
@@ -602,6 +610,7 @@ class Verbindung {
       return TextAntworten(405, "Ereignisse werden mit GET abonniert.", schliessen, {{"Allow", "GET"}});
     auto strom = std::make_shared<Ereignisstrom>();
     if (strom->efd < 0) return TextAntworten(503, "Der Ereignisstrom kann nicht geöffnet werden.", true);
+    b_.ZumStrom(arbeiter_);
     // Subscribe before the head goes out, so that nothing sent after the
     // client saw the head is missed.
     int id = b_.ereignisse.Abonnieren(
@@ -727,7 +736,30 @@ void detail::BrueckeInnen::Bedienen(Arbeiter& a, int fd) {
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);
   a.fd = -1;
+  if (a.strom)
+    --stroeme;
+  else if (!a.verdraengt)
+    aktiv.fetch_sub(1);
+}
+
+void detail::BrueckeInnen::ZumStrom(Arbeiter& a) {
+  std::lock_guard<std::mutex> l(arbeiter_m);
+  if (a.strom) return;
+  a.strom = true;
+  ++stroeme;
   if (!a.verdraengt) aktiv.fetch_sub(1);
+  // The oldest running streams first; each ends on its own thread, which
+  // counts it off when it has closed its socket.
+  int laufend = 0;
+  for (auto& x : arbeiter)
+    if (x.strom && x.fd >= 0 && !x.verdraengt) ++laufend;
+  for (auto& x : arbeiter) {
+    if (laufend <= grenzen.stroeme_max) break;
+    if (&x == &a || !x.strom || x.fd < 0 || x.verdraengt) continue;
+    ::shutdown(x.fd, SHUT_RDWR);
+    x.verdraengt = true;
+    --laufend;
+  }
 }
 
 bool detail::BrueckeInnen::Verdraengen() {
@@ -888,7 +920,8 @@ void Bruecke::Stoppen() noexcept {
 std::uint16_t Bruecke::Port() const { return innen_->port; }
 const std::string& Bruecke::Token() const { return innen_->token; }
 
-void StoppenBeiSignal(Bruecke* bruecke) {
+void StoppenBeiSignal(Bruecke* bruecke, void (*auchRufen)() noexcept) {
+  signalAuchRufen.store(bruecke ? auchRufen : nullptr);
   signalBruecke.store(bruecke);
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);

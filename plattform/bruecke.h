@@ -10,8 +10,9 @@
 // one); the token is new at every start. Under hostile load it keeps its
 // bounds: a peer without the token holds a connection only briefly and gives
 // up its slot to a newer connection, the bodies in flight share one budget,
-// a call's JSON is bounded in depth and size before it is parsed, and files
-// go out straight from the disk.
+// a call's JSON is bounded in depth and size before it is parsed, event
+// streams have a small number of their own beside the calls' slots, and
+// files go out straight from the disk.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,11 @@ struct BrueckenGrenzen {
   // that has not shown the token (waiting for a head first); only when every
   // slot is held by the token's bearer does it get 503.
   int verbindungen_max = 64;
+  // Event streams at once. A stream gives its connection slot back once it
+  // runs, so that streams never keep calls out; beyond this number the
+  // oldest stream ends (a page that reloads opens a new one, and one that
+  // lost its stream reconnects).
+  int stroeme_max = 4;
 };
 
 class Bruecke {
@@ -89,7 +95,8 @@ class Bruecke {
 };
 
 // Lets SIGTERM and SIGINT stop `bruecke` (through Stoppen, which is
-// async-signal-safe). nullptr restores the default handling.
-void StoppenBeiSignal(Bruecke* bruecke);
+// async-signal-safe), after calling `auchRufen` when given (which must be
+// async-signal-safe as well). nullptr restores the default handling.
+void StoppenBeiSignal(Bruecke* bruecke, void (*auchRufen)() noexcept = nullptr);
 
 }  // namespace zelto::plattform

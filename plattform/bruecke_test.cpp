@@ -455,6 +455,27 @@ TEST_F(BrueckeTest, EreignisseKommenAlsServerSentEvents) {
   ASSERT_TRUE(k.LesenBis(": lebt\n\n", 1s));
 }
 
+// Streams that carry the token but never read take no slot of the calls:
+// with every slot's worth of them open, calls are still answered, only the
+// newest few streams stay open, and the newest one still gets its events.
+TEST_F(BrueckeTest, EreignisstroemeNehmenAufrufenKeinenPlatz) {
+  const int anzahl = BrueckenGrenzen{}.verbindungen_max;
+  std::vector<std::unique_ptr<Klient>> stroeme;
+  for (int i = 0; i < anzahl; ++i) {
+    auto k = std::make_unique<Klient>(port_);
+    ASSERT_TRUE(k->Verbunden());
+    k->Senden("GET /ereignisse?token=" + token_ + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n");
+    ASSERT_TRUE(k->LesenBis(": verbunden\n\n")) << i;
+    stroeme.push_back(std::move(k));
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Rufen("echo", "[1]").status, 200) << i;
+  const int bleiben = BrueckenGrenzen{}.stroeme_max;
+  for (int i = 0; i < anzahl - bleiben; ++i) EXPECT_TRUE(stroeme[i]->GeschlossenBinnen(1s)) << i;
+  stroeme.back()->Puffer().clear();
+  ereignisse_.Senden("zelto:beenden", Json::object());
+  EXPECT_TRUE(stroeme.back()->LesenBis("event: zelto:beenden\n"));
+}
+
 TEST_F(BrueckeTest, AssetPfadeMitTokenImKopfOderInDerAbfrage) {
   const std::string t = "X-Zelto-Token: " + token_ + "\r\n";
   Antwort a = Fragen(Roh("GET", "/original/7", t));

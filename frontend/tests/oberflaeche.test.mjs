@@ -335,6 +335,21 @@ test('Ablegen: Overlay mit den Texten des Bereichs; im Browser wird nichts über
   await meldungen(seite).filter({ hasText: 'notiz.txt: Keine PDF-Datei – nicht importiert.' }).waitFor();
   await meldungen(seite).filter({ hasText: '1 von 1 Datei neu archiviert.' }).waitFor();
   await seite.waitForFunction(() => location.hash === '#/neu?vorgang=5');
+  // From the watched folder: PDFs counted, each file not taken named with its reason.
+  await seite.evaluate(async () => {
+    const { importiert } = await import('/js/app.js');
+    importiert({
+      weg: 'ordner',
+      meldungen: [
+        { datei: 'kaputt.pdf', ok: false, neu: false, text: 'Die Datei ist keine PDF-Datei.' },
+        { datei: 'liste.csv', ok: false, neu: false, text: 'Keine PDF-Datei – nicht importiert. Die Datei bleibt im Ordner.' },
+        { datei: 's.pdf', ok: true, neu: true, vorgangId: 6, text: 'Unverändert archiviert als Vorgang 6.' },
+      ],
+    });
+  });
+  await meldungen(seite).filter({ hasText: 'Überwachter Ordner: 1 von 2 PDF übernommen.' }).waitFor();
+  await meldungen(seite).filter({ hasText: 'Überwachter Ordner – kaputt.pdf: Die Datei ist keine PDF-Datei.' }).waitFor();
+  await meldungen(seite).filter({ hasText: 'Überwachter Ordner – liste.csv: Keine PDF-Datei' }).waitFor();
 });
 
 test('Außerhalb des Programms: die Seite zeigt sich, jeder Aufruf scheitert mit einem Satz', async (t) => {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,19 @@ bool endetMit(std::string_view s, std::string_view e) {
 }
 bool istTempName(std::string_view name) { return beginntMit(name, TempPraefix) && endetMit(name, TempEndung); }
 
+// Whether an intake is still writing the temporary file at `p` (it holds the
+// file's lock). With `entfernen`, a file nobody writes is removed while its
+// lock is held here, so that it cannot be taken up in between.
+bool tempInArbeit(const fs::path& p, bool entfernen, bool* entfernt = nullptr) {
+  Fd fd(::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  if (entfernen && ::unlink(p.c_str()) == 0 && entfernt) *entfernt = true;
+  return false;
+}
+
 // Walks the archive folder in lexical order and calls `datei` with the
 // relative path (with "/") and the base name of every entry that is not a
 // folder. A missing folder is skipped; any other error ends the walk.
@@ -249,6 +263,9 @@ struct Speichern {
     Fd fd(::mkostemps(muster.data(), static_cast<int>(std::strlen(TempEndung)), O_CLOEXEC));
     if (fd.get() < 0)
       return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht angelegt werden: %w", SystemFehler(errno)));
+    // Held until the intake ends, by the kernel for a killed one: the
+    // clean-up at start removes only files whose lock is free.
+    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
     const fs::path temp = muster;
     // The temporary file goes on every way out but the successful move.
     bool behalten = false;
@@ -471,16 +488,17 @@ Ergebnis<Pruefbericht> Dienst::Pruefen() const {
     if (*summe != d.SHA256) bericht.Abweichungen.push_back({"veraendert", d.Ablage, d.ID});
   }
 
-  auto lauf = durchlaufen(Ordner, "", [&](const std::string& rel, const std::string&) {
-    if (!registriert.count(rel)) bericht.Abweichungen.push_back({"verwaist", rel, 0});
+  auto lauf = durchlaufen(Ordner, "", [&](const std::string& rel, const std::string& name) {
+    if (registriert.count(rel)) return;
+    if (istTempName(name) && tempInArbeit(Ordner / rel, false)) return;
+    bericht.Abweichungen.push_back({"verwaist", rel, 0});
   });
   if (!lauf) return Fehlschlag(lauf.error());
   return bericht;
 }
 
-Ergebnis<Aufraeumbericht> Dienst::Aufraeumen(std::chrono::seconds alter) const {
+Ergebnis<Aufraeumbericht> Dienst::Aufraeumen() const {
   Aufraeumbericht bericht;
-  const auto grenze = jetzt() - alter;
   if (DIR* d = ::opendir(Ordner.c_str())) {
     std::vector<std::string> namen;
     while (dirent* e = ::readdir(d)) {
@@ -488,13 +506,9 @@ Ergebnis<Aufraeumbericht> Dienst::Aufraeumen(std::chrono::seconds alter) const {
     }
     ::closedir(d);
     for (const auto& name : namen) {
-      fs::path p = Ordner / name;
-      struct stat st;
-      if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      auto geaendert = std::chrono::system_clock::time_point(
-          std::chrono::duration_cast<std::chrono::system_clock::duration>(
-              std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-      if (geaendert < grenze && ::unlink(p.c_str()) == 0) ++bericht.TempEntfernt;
+      bool entfernt = false;
+      tempInArbeit(Ordner / name, true, &entfernt);
+      if (entfernt) ++bericht.TempEntfernt;
     }
   }
 

@@ -103,12 +103,14 @@ class Dienst {
   Ergebnis<std::string> Lesen(const Datei& d) const;
 
   // Re-reads every registered file and reports missing, changed and
-  // unregistered files.
+  // unregistered files; an intake still being written is none of them.
   Ergebnis<Pruefbericht> Pruefen() const;
 
-  // After an interrupted run: removes temporary intake files older than
-  // `alter` and counts unregistered files (which are kept).
-  Ergebnis<Aufraeumbericht> Aufraeumen(std::chrono::seconds alter) const;
+  // After an interrupted run: removes the temporary intake files that no
+  // intake is writing any more (an intake holds a lock on its file until it
+  // ends, which a killed one gave up), however young, and counts
+  // unregistered files (which are kept).
+  Ergebnis<Aufraeumbericht> Aufraeumen() const;
 
  private:
   zeit::Zeitpunkt jetzt() const;

@@ -1,7 +1,8 @@
 #include "internal/archiv/archiv.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,7 +281,7 @@ TEST_F(ArchivTest, ResteAbgebrochenerAufnahmenWerdenGeprueftUebernommen) {
   ASSERT_EQ(dateienImArchiv().size(), 1u);
   EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 0);
   EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll"), 0);
-  auto aufr = dienst.Aufraeumen(std::chrono::minutes(10));
+  auto aufr = dienst.Aufraeumen();
   ASSERT_TRUE(aufr);
   EXPECT_EQ(aufr->Verwaist, 1);
 
@@ -346,29 +347,37 @@ TEST_F(ArchivTest, PruefungMeldetFehlendeVeraenderteUndVerwaisteDateien) {
   EXPECT_EQ(*dienst.Lesen(c->datei), "<c/>");
 }
 
-TEST_F(ArchivTest, AufraeumenEntferntNurAlteTempDateien) {
+// What a killed intake left is removed at the next start however young it
+// is; an intake still writing keeps its file, and the check does not call it
+// unregistered.
+TEST_F(ArchivTest, AufraeumenEntferntVerlasseneTempDateien) {
   ASSERT_TRUE(aufnehmenDaten("a.pdf", "%PDF-a"));
   fs::create_directories(dienst.Ordner);
   schreiben(dienst.Ordner / ".aufnahme-alt.tmp", "x");
   schreiben(dienst.Ordner / ".aufnahme-jung.tmp", "x");
+  schreiben(dienst.Ordner / ".aufnahme-laeuft.tmp", "x");
   schreiben(dienst.Ordner / "0f" / "verwaist.pdf", "x");
-  auto jetzt = dienst.Jetzt();
-  aendern(dienst.Ordner / ".aufnahme-alt.tmp", jetzt - std::chrono::minutes(11));
-  aendern(dienst.Ordner / ".aufnahme-jung.tmp", jetzt - std::chrono::minutes(9));
+  aendern(dienst.Ordner / ".aufnahme-alt.tmp", dienst.Jetzt() - std::chrono::minutes(11));
+  int laeuft = ::open((dienst.Ordner / ".aufnahme-laeuft.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(laeuft, 0);
+  ASSERT_EQ(::flock(laeuft, LOCK_EX), 0);
 
-  auto bericht = dienst.Aufraeumen(std::chrono::minutes(10));
-  ASSERT_TRUE(bericht) << bericht.error().Text();
-  EXPECT_EQ(ZuJson(*bericht).dump(), R"({"tempEntfernt":1,"verwaist":1})");
-  EXPECT_FALSE(fs::exists(dienst.Ordner / ".aufnahme-alt.tmp"));
-  EXPECT_TRUE(fs::exists(dienst.Ordner / ".aufnahme-jung.tmp"));
-  EXPECT_TRUE(fs::exists(dienst.Ordner / "0f" / "verwaist.pdf"));
-
-  // The check reports the young temporary file like any unregistered file.
   auto pruef = dienst.Pruefen();
   ASSERT_TRUE(pruef);
-  ASSERT_EQ(pruef->Abweichungen.size(), 2u);
-  EXPECT_EQ(pruef->Abweichungen[0].Ablage, ".aufnahme-jung.tmp");
-  EXPECT_EQ(pruef->Abweichungen[1].Ablage, "0f/verwaist.pdf");
+  ASSERT_EQ(pruef->Abweichungen.size(), 3u);
+  EXPECT_EQ(pruef->Abweichungen[0].Ablage, ".aufnahme-alt.tmp");
+  EXPECT_EQ(pruef->Abweichungen[1].Ablage, ".aufnahme-jung.tmp");
+  EXPECT_EQ(pruef->Abweichungen[2].Ablage, "0f/verwaist.pdf");
+
+  auto bericht = dienst.Aufraeumen();
+  ASSERT_TRUE(bericht) << bericht.error().Text();
+  EXPECT_EQ(ZuJson(*bericht).dump(), R"({"tempEntfernt":2,"verwaist":1})");
+  EXPECT_FALSE(fs::exists(dienst.Ordner / ".aufnahme-alt.tmp"));
+  EXPECT_FALSE(fs::exists(dienst.Ordner / ".aufnahme-jung.tmp"));
+  EXPECT_TRUE(fs::exists(dienst.Ordner / ".aufnahme-laeuft.tmp"));
+  EXPECT_TRUE(fs::exists(dienst.Ordner / "0f" / "verwaist.pdf"));
+  ::close(laeuft);
+  EXPECT_EQ(dienst.Aufraeumen()->TempEntfernt, 1);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
+#include "internal/basis/ende.h"
 #include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
@@ -125,6 +128,50 @@ TEST(Json, LesenWieDieBibliothek) {
     ASSERT_FALSE(j) << falsch;
     EXPECT_EQ(j.error().Text(), "x: " + bibliothek) << falsch;
   }
+}
+
+// An object of many members is read in linear time, keeps its order and lets a
+// repeated key replace the earlier value in place, also beyond the first few
+// members (where the index takes over from walking the members).
+TEST(Json, VieleSchluesselLinear) {
+  constexpr int n = 400'000;
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) text += Format("\"k%d\":%d,", i, i);
+  text += "\"k7\":\"wieder\",\"k123456\":\"auch\"}";
+  // Processor time of this process: a busy machine does not count.
+  const std::clock_t beginn = std::clock();
+  auto j = JsonLesen(text);
+  const double sekunden = static_cast<double>(std::clock() - beginn) / CLOCKS_PER_SEC;
+  ASSERT_TRUE(j) << j.error().Text();
+  EXPECT_LT(sekunden, 1.0);
+  ASSERT_EQ(j->size(), static_cast<std::size_t>(n));
+  auto it = j->begin();
+  EXPECT_EQ(it.key(), "k0");
+  std::advance(it, 7);
+  EXPECT_EQ(it.key(), "k7");
+  EXPECT_EQ(*it, "wieder");
+  EXPECT_EQ((*j)["k123456"], "auch");
+  EXPECT_EQ((*j)["k399999"], 399999);
+
+  // Small and large objects with repeats, nested: the library's own result.
+  std::string gemischt = "{\"a\":1,\"b\":{\"x\":1,\"x\":2},\"a\":3";
+  for (int i = 0; i < 20; ++i) gemischt += Format(",\"m%d\":{\"t%d\":%d}", i % 12, i, i);
+  gemischt += "}";
+  EXPECT_EQ(JsonLesen(gemischt)->dump(), Json::parse(gemischt).dump());
+}
+
+// A parse stops when the program ends instead of holding up its end.
+TEST(JsonDeathTest, ProgrammEndeBeendetDasLesen) {
+  std::string text = "[";
+  for (int i = 0; i < 100'000; ++i) text += "1,";
+  text += "1]";
+  EXPECT_EXIT(
+      {
+        ProgrammEndeMelden();
+        auto r = JsonLesen(text, "x: ");
+        std::exit(!r && r.error().Text() == "x: Das Programm wird beendet." ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Json, TiefeUndUmfangBegrenzt) {

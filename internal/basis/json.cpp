@@ -1,8 +1,12 @@
 #include "internal/basis/json.h"
 
+#include <functional>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "internal/basis/ende.h"
 #include "internal/basis/format.h"
 
 namespace zelto {
@@ -73,14 +77,26 @@ Ergebnis<> JsonUmfangPruefen(const Json& j) {
 
 namespace {
 
+const Fehler ErrJsonProgrammEnde = Fehler::Kennung("Das Programm wird beendet.");
+
 // Builds the value as the library's own parser does, but hands each text
 // over from the reader's buffer instead of copying it: a call of one string
 // of 200 MB then holds the raw text and the value, not a third copy.
+//
+// The insertion-ordered object looks a key up by walking its members, so
+// building one member by member would take time quadratic in their number.
+// While an object is open it has an index beside it (hash of the key to the
+// member's position), built once the object has a few members; a repeated
+// key still replaces the earlier value in place, as the library does.
+// Every few thousand values the builder looks whether the program is ending.
 template <class J>
 class Bauer {
  public:
   using string_t = typename J::string_t;
+  using object_t = typename J::object_t;
+  static constexpr bool geordnet = !std::is_same_v<object_t, typename JsonSortiert::object_t>;
   explicit Bauer(J& wurzel) : wurzel_(wurzel) {}
+  bool abgebrochen() const { return abgebrochen_; }
 
   bool null() { return ablegen(nullptr); }
   bool boolean(bool b) { return ablegen(b); }
@@ -91,7 +107,11 @@ class Bauer {
   bool binary(typename J::binary_t& b) { return ablegen(J::binary(std::move(b))); }
   bool start_object(std::size_t) { return oeffnen(J::value_t::object); }
   bool key(string_t& k) {
-    mitglied_ = &(*stapel_.back())[std::move(k)];
+    if constexpr (geordnet) {
+      mitglied_ = &geordnetesMitglied(std::move(k));
+    } else {
+      mitglied_ = &(*stapel_.back())[std::move(k)];
+    }
     return true;
   }
   bool end_object() { return schliessen(); }
@@ -123,20 +143,52 @@ class Bauer {
   template <class W>
   bool ablegen(W&& w) {
     platz(std::forward<W>(w));
-    return true;
+    return weiter();
   }
   bool oeffnen(typename J::value_t art) {
     stapel_.push_back(platz(art));
-    return true;
+    if constexpr (geordnet) indizes_.emplace_back();
+    return weiter();
   }
   bool schliessen() {
     stapel_.pop_back();
+    if constexpr (geordnet) indizes_.pop_back();
     return true;
+  }
+  bool weiter() {
+    if (++schritte_ % 4096 == 0 && ProgrammEndet()) abgebrochen_ = true;
+    return !abgebrochen_;
+  }
+
+  // The member of the open object named k, appended when it is new.
+  J& geordnetesMitglied(string_t&& k) {
+    static constexpr std::size_t ohneIndexBis = 8;
+    auto& mitglieder = static_cast<typename object_t::Container&>(stapel_.back()->template get_ref<object_t&>());
+    auto& index = indizes_.back();
+    const std::size_t h = std::hash<string_t>{}(k);
+    if (mitglieder.size() <= ohneIndexBis) {
+      for (auto& [name, wert] : mitglieder)
+        if (name == k) return wert;
+    } else {
+      if (index.empty())
+        for (std::size_t i = 0; i < mitglieder.size(); ++i)
+          index.emplace(std::hash<string_t>{}(mitglieder[i].first), i);
+      auto [von, bis] = index.equal_range(h);
+      for (; von != bis; ++von)
+        if (mitglieder[von->second].first == k) return mitglieder[von->second].second;
+    }
+    if (!index.empty()) index.emplace(h, mitglieder.size());  // built: kept up to date
+    mitglieder.emplace_back(std::move(k), J());
+    return mitglieder.back().second;
   }
 
   J& wurzel_;
   std::vector<J*> stapel_;
+  // Per open container (arrays too, so that it pairs with stapel_).
+  std::vector<std::unordered_multimap<std::size_t, std::size_t>> indizes_;
   J* mitglied_ = nullptr;
+  std::size_t schritte_ = 0;
+  bool abgebrochen_ = false;
 };
 
 template <class J>
@@ -146,6 +198,7 @@ Ergebnis<J> lesen(std::string_view text, std::string_view praefix) {
     J wert;
     Bauer<J> bauer(wert);
     J::sax_parse(text, &bauer);
+    if (bauer.abgebrochen()) return Fehlschlag(Fehlerf("%s%w", praefix, ErrJsonProgrammEnde));
     return wert;
   } catch (const std::exception& e) {
     return Fehlschlag(Fehlerf("%s%w", praefix, Fehler(e.what())));

@@ -1,6 +1,7 @@
 #include "internal/basis/utf8.h"
 #include "internal/dateiname/dateiname.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "internal/basis/format.h"
@@ -141,6 +142,26 @@ Ergebnis<std::string> Bilden(std::string_view importname, std::string_view rechn
   std::string name = stamm + "_" + nummer + "_" + partner + "_" + zeit::Datum(*erzeugt);
   if (duplikat > 0) name += Format("_Duplikat-%d", duplikat);
   return name + "_" + art.bezeichnung + art.endung;
+}
+
+std::string Kuerzen(std::string_view name, size_t grenze) {
+  if (name.size() <= grenze) return std::string(name);
+  std::string_view endung;
+  if (auto punkt = name.rfind('.'); punkt != std::string_view::npos && punkt > 0 && name.size() - punkt <= 16)
+    endung = name.substr(punkt);
+  // FNV-1a over the whole name.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+  std::string marke = Format("~%08x", static_cast<uint32_t>(h ^ (h >> 32)));
+  size_t platz = grenze > marke.size() + endung.size() ? grenze - marke.size() - endung.size() : 0;
+  size_t schnitt = std::min(platz, name.size() - endung.size());
+  // Back to the start of a character, so that no half sequence remains.
+  while (schnitt > 0 && (static_cast<unsigned char>(name[schnitt]) & 0xC0) == 0x80) --schnitt;
+  std::string kurz(name.substr(0, schnitt));
+  kurz += marke;
+  kurz += endung;
+  if (kurz.size() > grenze) kurz.resize(grenze);  // a limit smaller than the mark itself
+  return kurz;
 }
 
 std::string Eindeutig(const std::string& name, const std::function<bool(const std::string&)>& existiert) {

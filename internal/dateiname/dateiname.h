@@ -33,6 +33,12 @@ Ergebnis<std::string> Bilden(std::string_view importname, std::string_view rechn
 // "base (n).ext" for n = 2, 3, …
 std::string Eindeutig(const std::string& name, const std::function<bool(const std::string&)>& existiert);
 
+// A file name of at most `grenze` bytes (file systems take 255): the name
+// itself when it fits, else its start cut at a character boundary, "~", eight
+// hex digits of the whole name's hash and its extension (from the last dot, at
+// most 16 bytes), so that two long names stay apart and the file keeps its kind.
+std::string Kuerzen(std::string_view name, size_t grenze = 255);
+
 // A safe version of a name for the user: separators become single hyphens, a
 // short extension is kept apart; never empty ("Datei").
 std::string Bereinigen(std::string_view name);

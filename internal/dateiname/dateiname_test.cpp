@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "internal/basis/utf8.h"
+
 namespace zelto::dateiname {
 namespace {
 
@@ -104,6 +106,38 @@ TEST(DateinameEindeutig, ErsterFreierName) {
   EXPECT_EQ(Eindeutig(".profil", existiert), ".profil (2)");
   EXPECT_EQ(Eindeutig("x", existiert), "x (2)");
   EXPECT_EQ(Eindeutig("frei.xml", existiert), "frei.xml");
+}
+
+// Names beyond the limit: cut at a character boundary, extension kept, two
+// names that share their start stay apart; a name that fits is unchanged.
+TEST(DateinameKuerzen, GrenzeEndungUndUnterschied) {
+  std::string umlaute;
+  for (int i = 0; i < 130; ++i) umlaute += "ü";  // 260 bytes
+  const std::string a = std::string(251, 'a') + ".pdf";
+  struct Fall {
+    std::string name;
+    size_t grenze;
+    std::string endung;
+  };
+  const Fall faelle[] = {
+      {a, 254, ".pdf"},
+      {a + "x", 255, ".pdfx"},
+      {std::string(300, 'b') + " (2).pdf", 255, ".pdf"},
+      {umlaute + ".PDF", 255, ".PDF"},
+      {umlaute, 245, ""},
+      {std::string(250, 'c') + "." + std::string(30, 'd'), 100, ""},  // an overlong "extension" is no extension
+  };
+  for (const auto& f : faelle) {
+    std::string k = Kuerzen(f.name, f.grenze);
+    EXPECT_LE(k.size(), f.grenze) << f.name;
+    EXPECT_TRUE(k.ends_with(f.endung)) << k;
+    EXPECT_TRUE(IstUtf8(k)) << k;
+    EXPECT_EQ(k.substr(0, 20), f.name.substr(0, 20));
+    EXPECT_NE(k.find('~'), std::string::npos) << k;
+  }
+  EXPECT_EQ(Kuerzen(a), a);
+  EXPECT_EQ(Kuerzen("r.pdf", 5), "r.pdf");
+  EXPECT_NE(Kuerzen(std::string(300, 'e') + "1.pdf"), Kuerzen(std::string(300, 'e') + "2.pdf"));
 }
 
 }  // namespace

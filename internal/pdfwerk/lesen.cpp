@@ -243,7 +243,8 @@ Ergebnis<> objektstroemeMessen(QPDF& q, const std::shared_ptr<InputSource>& ein,
 
 namespace {
 
-Ergebnis<std::unique_ptr<QPDF>> lesen(std::string_view pdf, Entpacker* entpacker, bool kopieren) {
+Ergebnis<std::unique_ptr<QPDF>> lesen(std::string_view pdf, Entpacker* entpacker, bool kopieren,
+                                      bool reparieren = true) {
   Entpacker eigener;
   Entpacker& e = entpacker ? *entpacker : eigener;
   try {
@@ -253,7 +254,7 @@ Ergebnis<std::unique_ptr<QPDF>> lesen(std::string_view pdf, Entpacker* entpacker
     if (auto r = querverweiseMessen(roh, pdf, e); !r) return Fehlschlag(r.error());
     auto q = std::make_unique<QPDF>();
     q->setSuppressWarnings(true);
-    q->setAttemptRecovery(true);
+    q->setAttemptRecovery(reparieren);
     if (kopieren) {
       q->processInputSource(std::make_shared<BufferInputSource>("eingabe.pdf", std::string(pdf)));
     } else {
@@ -276,6 +277,10 @@ Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker
 
 Ergebnis<std::unique_ptr<QPDF>> LesenGeliehen(std::string_view pdf, Entpacker* entpacker) {
   return lesen(pdf, entpacker, false);
+}
+
+Ergebnis<std::unique_ptr<QPDF>> LesenOhneReparatur(std::string_view pdf, Entpacker* entpacker) {
+  return lesen(pdf, entpacker, false, false);
 }
 
 Ergebnis<std::string> Schreiben(QPDF& dokument, const Schreiboptionen& optionen) {

@@ -40,6 +40,10 @@ Ergebnis<std::unique_ptr<QPDF>> Lesen(std::string_view pdf, Entpacker* entpacker
 // must outlive it. For a document that lives only while its bytes are at
 // hand (freeing a copy of a large file is a cost of its own).
 Ergebnis<std::unique_ptr<QPDF>> LesenGeliehen(std::string_view pdf, Entpacker* entpacker = nullptr);
+// Borrowed as well, with the same measuring, but without any repair: a file
+// whose cross-reference does not hold fails (for judging whether a file is
+// whole, not for reading what it says).
+Ergebnis<std::unique_ptr<QPDF>> LesenOhneReparatur(std::string_view pdf, Entpacker* entpacker = nullptr);
 
 struct Schreiboptionen {
   // Signatures need a classic cross-reference table that an incremental

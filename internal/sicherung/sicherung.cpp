@@ -639,10 +639,14 @@ Ergebnis<Manifest> Lesen(Quelle& quelle, const std::string& passwort, const std:
     // in words rather than with the file system's complaint about the copy.
     if (ausgepackt.contains(name))
       return fertig(Fehlerf("%w Die Datei „%s“ ist darin mehrfach enthalten.", ErrUnvollstaendig, name));
-    fs::path ziel = fs::path(zielOrdner) / name;
-    if (auto o = OrdnerAnlegen(ziel.parent_path(), 0700); !o) return fertig(o.error());
-    int fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return fertig(Fehlerf("%s: %w", ziel.string(), SystemFehler(errno)));
+    const bool auspacken = !zielOrdner.empty();
+    fs::path ziel = auspacken ? fs::path(zielOrdner) / name : fs::path();
+    int fd = -1;
+    if (auspacken) {
+      if (auto o = OrdnerAnlegen(ziel.parent_path(), 0700); !o) return fertig(o.error());
+      fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+      if (fd < 0) return fertig(Fehlerf("%s: %w", ziel.string(), SystemFehler(errno)));
+    }
     std::unique_ptr<EVP_MD_CTX, MdLoescher> md(EVP_MD_CTX_new());
     EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr);
     int64_t kopiert = 0;
@@ -654,17 +658,19 @@ Ergebnis<Manifest> Lesen(Quelle& quelle, const std::string& passwort, const std:
         break;
       }
       if (n == 0) break;
-      FdSenke fs_(fd);
-      if (auto w = fs_.Schreiben(puf.data(), static_cast<size_t>(n)); !w) {
-        kopierFehler = ErrUnvollstaendig;
-        break;
+      if (auspacken) {
+        FdSenke fs_(fd);
+        if (auto w = fs_.Schreiben(puf.data(), static_cast<size_t>(n)); !w) {
+          kopierFehler = Fehlerf("%s: %w", ziel.string(), w.error());
+          break;
+        }
       }
       EVP_DigestUpdate(md.get(), puf.data(), static_cast<size_t>(n));
       kopiert += n;
     }
-    bool zu = ::close(fd) == 0;
+    const int zuFehler = !auspacken || ::close(fd) == 0 ? 0 : errno;
     if (kopierFehler) return fertig(*kopierFehler);
-    if (!zu) return fertig(ErrUnvollstaendig);
+    if (zuFehler) return fertig(Fehlerf("%s: %w", ziel.string(), SystemFehler(zuFehler)));
     uint8_t d[32];
     unsigned dl = 0;
     EVP_DigestFinal_ex(md.get(), d, &dl);

@@ -96,6 +96,9 @@ Ergebnis<Manifest> Erstellen(Senke& senke, const std::string& passwort, const st
 // Reads, decrypts and verifies a whole backup and extracts its files into
 // `zielOrdner`. The manifest read so far comes back also with an error (in
 // `manifest`); extracted files stay on an error, the caller removes the folder.
+// An empty `zielOrdner` verifies only: every file is decrypted and checked
+// against the manifest as it streams past, and nothing is written anywhere.
+// A file that cannot be written is that failure, never a damaged backup.
 Ergebnis<Manifest> Lesen(Quelle& quelle, const std::string& passwort, const std::string& zielOrdner,
                          Manifest* manifest = nullptr);
 

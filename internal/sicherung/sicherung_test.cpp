@@ -192,6 +192,22 @@ TEST_F(SicherungTest, Manipulationsmatrix) {
     EXPECT_TRUE(m.error().Ist(*f.erwartet)) << f.name << ": " << m.error().Text();
     EXPECT_EQ(m.error().Text(), f.erwartet->Text()) << f.name;
   }
+  // Verifying alone (no target folder) gives the same verdicts and writes
+  // nothing anywhere.
+  fs::remove_all(dir / "aus");
+  for (const auto& f : {faelle[16], faelle[17], faelle[18], Fall{"gut", gut, nullptr}}) {
+    Puffer p;
+    p.daten = f.daten;
+    auto m = Lesen(p, f.pw, "");
+    if (!f.erwartet) {
+      ASSERT_TRUE(m) << m.error().Text();
+      EXPECT_EQ(m->dateien.size(), 1u);
+    } else {
+      ASSERT_FALSE(m) << f.name;
+      EXPECT_EQ(m.error().Text(), f.erwartet->Text()) << f.name;
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nur die Datenbank";
 }
 
 TEST_F(SicherungTest, SpaetererBlockBeschaedigtOderAbgeschnitten) {

@@ -156,7 +156,7 @@ zeit::Zeitpunkt Dienst::jetztZeit() const { return Jetzt ? Jetzt() : zeit::Jetzt
 std::string Dienst::zeit() const { return zeit::RFC3339(jetztZeit()); }
 
 Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verknuepfung& verknuepfung,
-                                             std::optional<archiv::Kennung> gesehen) const {
+                                             std::optional<archiv::Kennung> gesehen, const Vermerk& vermerk) const {
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   auto tx = DB->Begin();
   if (!tx) return Fehlschlag(tx.error());
@@ -180,6 +180,9 @@ Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verk
     if (verknuepfung) {
       if (auto v = verknuepfung(**tx, id, jetzt); !v) return Fehlschlag(v.error());
     }
+    if (vermerk) {
+      if (auto v = vermerk(**tx, id, true); !v) return Fehlschlag(v.error());
+    }
     if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
     auto v = Laden(id);
     if (!v) return Fehlschlag(v.error());
@@ -202,6 +205,9 @@ Ergebnis<Importergebnis> Dienst::importieren(const std::string& pfad, const Verk
                       {"sha256", datei.SHA256}});
       !a)
     return Fehlschlag(a.error());
+  if (vermerk) {
+    if (auto v = vermerk(**tx, id, false); !v) return Fehlschlag(v.error());
+  }
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
   auto geladen = Laden(id);
   if (!geladen) return Fehlschlag(geladen.error());

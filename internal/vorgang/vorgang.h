@@ -81,6 +81,7 @@ inline const Fehler ErrSeitenbilderNoetig = Fehler::Kennung("Für dieses Origina
 // Runs inside an import's transaction after the new case and its audit entry
 // are written; an error undoes the whole import.
 using Verknuepfung = std::function<Ergebnis<>(store::Transaktion& tx, int64_t vorgangId, const std::string& zeit)>;
+using Vermerk = std::function<Ergebnis<>(store::Transaktion& tx, int64_t vorgangId, bool neu)>;
 
 class Dienst {
  public:
@@ -93,12 +94,17 @@ class Dienst {
   // Archives the PDF at `pfad` and creates its case, or reports the case that
   // already holds the same content (taking a discarded one back).
   // `gesehen`: the file a folder scan saw at that path (archiv::Aufnehmen).
+  // `vermerk`: written in the transaction that creates or finds the case
+  // (with its id and whether it is new), so that it is committed together
+  // with the case or not at all.
   Ergebnis<Importergebnis> Importieren(const std::string& pfad,
-                                       std::optional<archiv::Kennung> gesehen = std::nullopt) const {
-    return importieren(pfad, nullptr, gesehen);
+                                       std::optional<archiv::Kennung> gesehen = std::nullopt,
+                                       const Vermerk& vermerk = nullptr) const {
+    return importieren(pfad, nullptr, gesehen, vermerk);
   }
   Ergebnis<Importergebnis> importieren(const std::string& pfad, const Verknuepfung& verknuepfung,
-                                       std::optional<archiv::Kennung> gesehen = std::nullopt) const;
+                                       std::optional<archiv::Kennung> gesehen = std::nullopt,
+                                       const Vermerk& vermerk = nullptr) const;
 
   // "Vorgang nicht gefunden" for an unknown id.
   Ergebnis<Vorgang> Laden(int64_t id) const;

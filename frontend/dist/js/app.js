@@ -188,11 +188,11 @@ export function importiert(daten) {
   const meldungen = Array.isArray(daten?.meldungen) ? daten.meldungen : [];
   if (!meldungen.length) return;
   if (daten.weg === 'ordner') {
+    // The count is of PDFs; other files are only announced, by name and reason.
     const genommen = meldungen.filter((m) => m.ok).length;
-    meldung(
-      `Überwachter Ordner: ${genommen} von ${meldungen.length} PDF übernommen.`,
-      genommen === meldungen.length ? 'ok' : 'warn',
-    );
+    const pdf = meldungen.filter((m) => m.ok || /\.pdf$/i.test(String(m.datei ?? ''))).length;
+    if (pdf) meldung(`Überwachter Ordner: ${genommen} von ${pdf} PDF übernommen.`, genommen === pdf ? 'ok' : 'warn');
+    for (const m of meldungen) if (!m.ok) meldung(`Überwachter Ordner – ${m.datei}: ${m.text}`, 'warn');
     if (uebersichtOffen()) anzeigen();
     return;
   }

@@ -214,10 +214,28 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   std::string beschreibung;
   for (size_t j = von; j < bis; ++j) {
     std::string zeilentext;
-    // A row set in cells: the text cells, numbers inside the text kept.
+    // A row set in cells: the text cells, numbers inside the text kept; a
+    // cell whose words were all read as values (quantity, price, amount,
+    // position number, code) belongs to another column.
     const bool zellen = rz[j].z->teile.size() >= 2;
     if (zellen) {
-      positionstext t = positionsTextLesen(*rz[j].z, j == von && rz[von].posnr);
+      zeile textzellen = *rz[j].z;
+      std::vector<bool> wert(textzellen.teile.size(), true);
+      for (size_t w = 0; w < rz[j].woerter.size() && w < rz[j].teil.size(); ++w) {
+        const std::string& wort = rz[j].woerter[w];
+        if (!weg.contains({j, w}) && wort != "€" && wort != "EUR" && wort != "%") wert[rz[j].teil[w]] = false;
+      }
+      bool nrWeg = false;
+      std::vector<Teil> behalten;
+      for (size_t t = 0; t < textzellen.teile.size(); ++t) {
+        if (!wert[t]) {
+          behalten.push_back(std::move(textzellen.teile[t]));
+        } else if (t == 0) {
+          nrWeg = true;
+        }
+      }
+      textzellen.teile = std::move(behalten);
+      positionstext t = positionsTextLesen(textzellen, j == von && rz[von].posnr && !nrWeg);
       if (pos.p.artikel.empty()) pos.p.artikel = std::move(t.artikel);
       zeilentext = std::move(t.text);
     }

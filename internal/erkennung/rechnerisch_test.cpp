@@ -228,7 +228,8 @@ TEST(Rechnerisch, GanzeBelege) {
   EXPECT_EQ(hotel.daten.steuern[0].satz, "7");
   EXPECT_EQ(hotel.daten.steuern[1].satz, "19");
   ASSERT_EQ(hotel.daten.positionen.size(), 3u);
-  EXPECT_EQ(hotel.daten.positionen[2].beschreibung, "Beherbergungssteuer");
+  // The percentage stands inside the item's text, so it stays part of it.
+  EXPECT_EQ(hotel.daten.positionen[2].beschreibung, "Beherbergungssteuer 5 %");
   EXPECT_EQ(hotel.daten.positionen[2].netto, "8.90");
 }
 

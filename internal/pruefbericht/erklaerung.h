@@ -40,7 +40,7 @@ void alsFehlerEinordnen(std::string_view code, Erklaerung& e);
 Erklaerung rechtlich(std::string_view code, std::string_view text, Erklaerung e);
 // "zugferd1", "unbekannt" or "" (admissible or none): whether the legal text
 // names a profile identifier (BT-24) as an e-invoice format.
-std::string profilFremd(std::string_view profil);
+std::string profilFremd(const Dokument& d);
 // The overall verdict of a report whose items, causes and PDF/A part are in place.
 Bewertung bewerten(const Bericht& b);
 

@@ -505,7 +505,7 @@ std::string hinweis(const Bericht& b) {
     return "Das PDF entspricht nicht dem ZUGFeRD-Standard (PDF/A-3). Empfangssysteme erkennen es unter Umständen "
            "nicht automatisch als E-Rechnung. Einzelheiten unter „PDF-Container und Archivformat“.";
   // A format the legal text does not name is no valid e-invoice, whatever its own rules say.
-  if (const std::string fremd = profilFremd(b.Dokument.Profil); fremd == "zugferd1")
+  if (const std::string fremd = profilFremd(b.Dokument); fremd == "zugferd1")
     return "Die Datei ist im Format ZUGFeRD 1.0. Nach Abschn. 14.1 Abs. 14 UStAE ist das kein zulässiges "
            "E-Rechnungsformat; die Rechnung gilt als „sonstige Rechnung“.";
   else if (!fremd.empty())
@@ -619,7 +619,11 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
       auto& doc = b.Dokument;
       doc.Syntax = gelesen->Syntax;
       doc.Profil = gelesen->Profil;
-      doc.ProfilName = ProfilName(gelesen->Profil);
+      // The old identifier in a document the invoice reader read names no
+      // ZUGFeRD 1.0 file (that one has a root of its own): shown as it stands.
+      doc.ProfilName = text::klein(gelesen->Profil).find("urn:ferd:") != std::string::npos
+                           ? std::string(gelesen->Profil)
+                           : ProfilName(gelesen->Profil);
       doc.Verkaeufer = d.verkaeufer.name;
       doc.Ort = std::string(text::getrimmt(d.verkaeufer.plz + " " + d.verkaeufer.ort));
       doc.Kaeufer = d.kaeufer.name;

@@ -198,10 +198,13 @@ void alsFehlerEinordnen(std::string_view code, Erklaerung& e) {
 // for ZUGFeRD 1.0, "unbekannt" for any other that is not built on EN 16931,
 // "" for an admissible one (and for none at all, which says nothing).
 // MINIMUM and BASIC WL have their own verdict.
-std::string profilFremd(std::string_view profil) {
-  const std::string p = text::klein(text::getrimmt(profil));
+std::string profilFremd(const Dokument& d) {
+  const std::string p = text::klein(text::getrimmt(d.Profil));
   if (p.empty()) return {};
-  if (p.find("urn:ferd:") != std::string::npos) return "zugferd1";
+  // ZUGFeRD 1.0 is its own syntax (root CrossIndustryDocument); an invoice in
+  // the syntax of EN 16931 that still carries the old identifier was checked
+  // by the rules of EN 16931 like any other.
+  if (p.find("urn:ferd:") != std::string::npos) return d.ProfilName.starts_with("ZUGFeRD 1.0") ? "zugferd1" : "";
   if (p.starts_with("urn:cen.eu:en16931:2017") || p.find("minimum") != std::string::npos ||
       p.find("basicwl") != std::string::npos)
     return {};
@@ -287,7 +290,7 @@ Bewertung bewerten(const Bericht& b) {
         "UStAE nicht als E-Rechnung.";
     v.Gruende.push_back("Profil: " + b.Dokument.ProfilName);
     v.Quellen.emplace_back(QuelleProfile);
-  } else if (const std::string fremd = profilFremd(b.Dokument.Profil); !fremd.empty()) {
+  } else if (const std::string fremd = profilFremd(b.Dokument); !fremd.empty()) {
     // A format the legal text does not name as an e-invoice format.
     if (fremd == "zugferd1") {
       v.Stufe = "fehler";

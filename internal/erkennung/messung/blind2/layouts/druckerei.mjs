@@ -1,7 +1,7 @@
 // A print shop's invoice: the shop's name large at the top with its claim,
 // the address window without a label; under the title the order and the
 // date of delivery; every job as a block of its own: a bold title line with
-// the job number in front ("Auftrag 25-0412:"), the specification under it in
+// the job number in front ("Auftrag 25-0412:"), the print details under it in
 // small type (format, paper, pages, colours, finishing), then the run
 // ("Auflage 2.500 Stück") with the price per thousand and the amount at the
 // right; extras (data check, proof, packing and delivery) as plain lines
@@ -17,7 +17,7 @@ const DRUCKEREIEN = [
   { name: 'Druckhaus am Fluss e.K.', kopf: 'druckhaus am fluss', claim: 'Inhaber Matthias Brede' },
   { name: 'Lindner Print & Medien GmbH', kopf: 'LINDNER PRINT', claim: 'Wir drucken, was Sie bewegt.' },
 ];
-// Jobs: title, specification, 7 or 19 %, price per thousand (cents) and runs.
+// Jobs: title, print details, 7 or 19 %, price per thousand (cents) and runs.
 const JOBS = [
   ['Imagebroschüre A4, 16 Seiten', 'Format 210 x 297 mm, Inhalt 150 g/m² Bilderdruck matt, Umschlag 300 g/m², 4/4-farbig, Rückstichheftung', 7, 41200, [1000, 2500, 5000]],
   ['Vereinschronik 1925–2025, 96 Seiten', 'Format 170 x 240 mm, Inhalt 115 g/m² Offset, Hardcover, Fadenheftung', 7, 612000, [300, 500]],

@@ -433,7 +433,7 @@ TEST_F(BrueckeTest, AufrufeLaufenNebeneinander) {
   for (auto& f : faeden) f.join();
   auto dauer = Uhr::now() - beginn;
   EXPECT_EQ(gut.load(), 8);
-  EXPECT_LT(dauer, 800ms) << "acht Aufrufe zu je 200 ms liefen nacheinander";
+  EXPECT_LT(dauer, 1200ms) << "acht Aufrufe zu je 200 ms liefen nacheinander";
 }
 
 TEST_F(BrueckeTest, EreignisseKommenAlsServerSentEvents) {

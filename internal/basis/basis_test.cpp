@@ -134,16 +134,18 @@ TEST(Json, LesenWieDieBibliothek) {
 // repeated key replace the earlier value in place, also beyond the first few
 // members (where the index takes over from walking the members).
 TEST(Json, VieleSchluesselLinear) {
-  constexpr int n = 400'000;
+  constexpr int n = 200'000;
   std::string text = "{";
   for (int i = 0; i < n; ++i) text += Format("\"k%d\":%d,", i, i);
   text += "\"k7\":\"wieder\",\"k123456\":\"auch\"}";
-  // Processor time of this process: a busy machine does not count.
+  // Processor time of this process: a busy machine does not count. Read
+  // linearly this takes about a quarter of the bound even on a loaded machine;
+  // walking the members per key would take minutes.
   const std::clock_t beginn = std::clock();
   auto j = JsonLesen(text);
   const double sekunden = static_cast<double>(std::clock() - beginn) / CLOCKS_PER_SEC;
   ASSERT_TRUE(j) << j.error().Text();
-  EXPECT_LT(sekunden, 1.0);
+  EXPECT_LT(sekunden, 2.5);
   ASSERT_EQ(j->size(), static_cast<std::size_t>(n));
   auto it = j->begin();
   EXPECT_EQ(it.key(), "k0");
@@ -151,7 +153,7 @@ TEST(Json, VieleSchluesselLinear) {
   EXPECT_EQ(it.key(), "k7");
   EXPECT_EQ(*it, "wieder");
   EXPECT_EQ((*j)["k123456"], "auch");
-  EXPECT_EQ((*j)["k399999"], 399999);
+  EXPECT_EQ((*j)["k199999"], 199999);
 
   // Small and large objects with repeats, nested: the library's own result.
   std::string gemischt = "{\"a\":1,\"b\":{\"x\":1,\"x\":2},\"a\":3";

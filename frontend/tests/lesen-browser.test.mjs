@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
-import { bildPdf, gescannt, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
+import { bildPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -336,6 +336,61 @@ test('Briefkopf: die Schlüssel erzeugter Dateien bleiben Bit für Bit gleich', 
     assert.equal(fehler, undefined, id);
     assert.equal(modell.kopf, erwartet, id);
     assert.equal(await mitDokument(id, (lesen, dok) => lesen.kopfLesen(dok)), erwartet, id);
+  }
+});
+
+// The strip is drawn passing over text that cannot reach it; its pixels must
+// be those of a whole render. Each page has text below the strip whose
+// advance or state decides where later text lands in it: a rise, a large
+// size or a moved line after text set below, spacing, scaling and TJ
+// offsets, lines by leading, flipped and turned text, Type 3 glyphs, text
+// that clips, forms with their own matrix, a transparency group,
+// transparency, an annotation and a turned page.
+test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
+  const unten = 'BT /F1 10 Tf 40 300 Td (Posten unterhalb des Kopfes mit Betrag 12,50 EUR) Tj ET';
+  const faelle = [
+    ['hochgestellt', `${unten} BT /F1 10 Tf 40 600 Td (Zeile unter dem Streifen) Tj 2 Tc 3 Tw 120 Tz ` +
+      '[(Abstand) -250 (und ) 400 (Worte)] TJ 0 Tc 0 Tw 100 Tz 180 Ts /F2 18 Tf (HOCH) Tj -20 Ts (tiefer) Tj ET'],
+    ['gross-nach-klein', `${unten} BT /F1 8 Tf 60 640 Td (klein unten auf derselben Zeile) Tj /F2 160 Tf (Gg) Tj ET`],
+    ['zeilen', 'BT /F1 10 Tf 14 TL 40 560 Td (eins) Tj T* (zwei) Tj (drei) \' 5 2 (vier) " ' +
+      '-250 TL T* (oben nach Zeilenabstand) Tj 0 -400 TD (ganz unten) Tj ET'],
+    ['matrix', `${unten} BT /F1 10 Tf 2 0 0 2 20 300 Tm (doppelt unten) Tj 0 220 Td (doppelt oben) Tj ` +
+      '1 0 0 1 300 100 Tm (unten) Tj 0 0 Td (Kopf?) Tj 0 680 Td (Kopf!) Tj ET'],
+    ['gespiegelt', `${unten} BT /F1 -12 Tf 40 500 Td (kopfueber unten) Tj 0 280 Td (kopfueber oben) Tj ET`],
+    ['schraeg', `${unten} BT /F1 14 Tf 0.7071 0.7071 -0.7071 0.7071 300 600 Tm ` +
+      '(schraeg nach oben bis in den Kopf hinein und weiter) Tj ET'],
+    ['typ3', `${unten} BT /F3 30 Tf 40 600 Td (aaaa) Tj 150 Ts /F1 20 Tf (nach Typ 3) Tj ET BT /F3 30 Tf 400 770 Td (aa) Tj ET`],
+    ['beschnitten', `${unten} BT /F1 30 Tf 40 780 Td (Kopf vor dem Beschnitt) Tj ET BT 7 Tr /F2 10 Tf 40 300 Td (CLIP) Tj ET 0 0 1 rg 0 0 595 842 re f`],
+    ['formen', `${unten} q /X1 Do Q q /X2 Do Q q 1 0 0 1 0 -500 cm BT /F1 20 Tf 40 1270 Td (verschoben) Tj ET Q`],
+    ['transparenz', `${unten} /GS1 gs 1 0 0 rg BT /F2 30 Tf 40 780 Td (durchscheinend) Tj 0 -400 Td (unten) Tj ET`],
+  ];
+  const pdfs = faelle.map(([id, inhalt]) => [id, inhaltPdf({ inhalt })]);
+  pdfs.push(['annotation', inhaltPdf({ inhalt: unten, annotation: 'Anmerkung im Kopf' })]);
+  pdfs.push(['seite-gedreht', inhaltPdf({ drehung: 90, inhalt: `${unten} BT /F1 30 Tf 40 780 Td (Kopf der gedrehten Seite) Tj ET` })]);
+  for (const [id, pdf] of pdfs) {
+    server.originale.set(id, pdf);
+    const streifen = async (lesen, dok, ganz) => {
+      const seite = await dok.getPage(1);
+      const viewport = seite.getViewport({ scale: 180 / seite.getViewport({ scale: 1 }).width });
+      const c = document.createElement('canvas');
+      c.width = 180;
+      c.height = 36;
+      let ctx;
+      if (ganz) {
+        ctx = c.getContext('2d', { willReadFrequently: true });
+        ctx.fillStyle = '#ffffff';
+        ctx.fillRect(0, 0, 180, 36);
+        await seite.render({ canvasContext: ctx, viewport }).promise;
+      } else {
+        ctx = await lesen.streifenZeichnen(seite, c, viewport);
+      }
+      return Array.from(ctx.getImageData(0, 0, 180, 36).data);
+    };
+    const ganz = await mitDokument(id, streifen, true);
+    const schnell = await mitDokument(id, streifen, false);
+    assert.ok(ganz.some((v) => v < 200), `${id}: der Streifen ist leer`);
+    const abweichend = ganz.filter((v, i) => v !== schnell[i]).length;
+    assert.equal(abweichend, 0, `${id}: ${abweichend} Bytes weichen ab`);
   }
 });
 

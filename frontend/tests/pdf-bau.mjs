@@ -1,5 +1,6 @@
-// Small PDFs made by the tests themselves: text pages, image-only pages from a
-// JPEG, attachments, a document without pages and a password-protected stub.
+// Small PDFs made by the tests themselves: text pages, pages of raw content,
+// image-only pages from a JPEG, attachments, a document without pages and a
+// password-protected stub.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -72,6 +73,47 @@ export function textPdf({ seiten = [[]], breite = 595, hoehe = 842, anhaenge = [
   objekte[0] = `<< /Type /Catalog /Pages 2 0 R ${namen} >>`;
   if (fehlendeSeite) kinder.push('999 0 R');
   objekte[1] = `<< /Type /Pages /Kids [${kinder.join(' ')}] /Count ${kinder.length} >>`;
+  return pdfSchreiben(objekte);
+}
+
+/**
+ * A one-page PDF whose content stream is `inhalt` as it stands (PDF
+ * operators, y from the bottom). Resources: /F1 Helvetica, /F2 Times-Bold,
+ * /F3 a Type 3 font whose glyph "a" is a filled square, /GS1 half-transparent
+ * drawing, /X1 a form of text in a transparency group, /X2 a form of text
+ * moved by its matrix. `annotation` adds a free-text annotation with that
+ * text drawn in its appearance in the top left.
+ */
+export function inhaltPdf({ inhalt, breite = 595, hoehe = 842, drehung = 0, annotation = null }) {
+  const objekte = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '',
+    { dict: '', daten: Buffer.from(inhalt, 'latin1') },
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold /Encoding /WinAnsiEncoding >>',
+    '<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] ' +
+      '/CharProcs << /a 8 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] >>',
+    { dict: '', daten: Buffer.from('1000 0 0 0 1000 1000 d1 100 100 800 800 re f', 'latin1') },
+    '<< /Type /ExtGState /ca 0.5 /CA 0.5 >>',
+    { dict: '/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency >> /Resources << /Font << /F1 5 0 R >> >>',
+      daten: Buffer.from('BT /F1 30 Tf 40 790 Td (Gruppe oben) Tj ET BT /F1 10 Tf 40 100 Td (Gruppe unten) Tj ET', 'latin1') },
+    { dict: '/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Matrix [1 0 0 1 0 500] /Resources << /Font << /F1 5 0 R >> >>',
+      daten: Buffer.from('BT /F1 24 Tf 300 270 Td (Form oben) Tj ET BT /F1 10 Tf 40 100 Td (Form unten) Tj ET', 'latin1') },
+  ];
+  const annots = [];
+  if (annotation) {
+    objekte.push({
+      dict: '/Type /XObject /Subtype /Form /BBox [0 0 300 40] /Resources << /Font << /F1 5 0 R >> >>',
+      daten: Buffer.from(`BT /F1 20 Tf 5 12 Td ${pdfText(annotation)} Tj ET`, 'latin1'),
+    });
+    objekte.push(`<< /Type /Annot /Subtype /FreeText /Rect [200 ${hoehe - 60} 500 ${hoehe - 20}] /F 4 /DA (/F1 20 Tf 0 g) ` +
+      `/Contents ${pdfText(annotation)} /AP << /N ${objekte.length} 0 R >> >>`);
+    annots.push(`${objekte.length} 0 R`);
+  }
+  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${breite} ${hoehe}] /Rotate ${drehung} /Contents 4 0 R ` +
+    '/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> /ExtGState << /GS1 9 0 R >> /XObject << /X1 10 0 R /X2 11 0 R >> >> ' +
+    `/Annots [${annots.join(' ')}] >>`;
   return pdfSchreiben(objekte);
 }
 

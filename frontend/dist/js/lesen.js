@@ -594,15 +594,111 @@ export async function kopfLesen(dok) {
     const grund = seite.getViewport({ scale: 1 });
     const hoehe = Math.round(KOPF_BREITE * KOPF_ANTEIL);
     c = leinwand(KOPF_BREITE, hoehe);
-    const ctx = await zeichnen(seite, c, seite.getViewport({ scale: KOPF_BREITE / grund.width }), {
-      willReadFrequently: true,
-    });
+    const ctx = await streifenZeichnen(seite, c, seite.getViewport({ scale: KOPF_BREITE / grund.width }));
     return kopfHash(ctx.getImageData(0, 0, KOPF_BREITE, hoehe).data, KOPF_BREITE, hoehe);
   } catch {
     return '';
   } finally {
     if (c) freigeben(c);
   }
+}
+
+/** The renderer version whose text drawing `streifenFilter` follows. */
+export const STREIFEN_RENDERER = '5.6.205';
+
+// A glyph reaches at most this many times the font size above or below its
+// baseline (generous: real faces stay within about one and a half).
+const GLYPH_REICHWEITE = 8;
+
+// Draws the page on the strip's canvas `c` (the page beyond its edges falls
+// away) with the pixels of a whole render, for less work; gives the canvas's
+// context. Text that lies wholly above or below the canvas cannot touch its
+// pixels and is passed over; only its advance along the line is kept,
+// exactly as the renderer would have computed it, so that the text after it
+// on the same line lands where it would have. Everything else runs: state,
+// paths, images, and any text whose place is not plain to see (turned,
+// vertical, Type 3, clipping, drawn inside a group, a soft mask or an
+// annotation's own canvas). The drawing goes on as soon as the page's
+// operations and fonts are there, without waiting for the screen's next
+// frame: the strip is small and shown nowhere. With another renderer version
+// than STREIFEN_RENDERER, or when the render's drawing state cannot be found,
+// it is an ordinary render.
+export async function streifenZeichnen(seite, c, viewport) {
+  const pdfjs = await rendererLaden();
+  const ctx = c.getContext('2d', { willReadFrequently: true });
+  ctx.save();
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.restore();
+  let pruefen = () => true;
+  const render = seite.render({ canvasContext: ctx, viewport, operationsFilter: (i) => pruefen(i) });
+  const aufgabe = pdfjs.version === STREIFEN_RENDERER ? renderAufgabe(seite, c) : null;
+  if (aufgabe) {
+    aufgabe._useRequestAnimationFrame = false;
+    pruefen = textFilter(pdfjs, aufgabe, ctx, c.height);
+  }
+  await render.promise;
+  return ctx;
+}
+
+// The renderer's own record of the render running on canvas `c`.
+function renderAufgabe(seite, c) {
+  for (const zustand of seite._intentStates?.values?.() ?? []) {
+    for (const a of zustand.renderTasks ?? []) if (a._canvas === c) return a;
+  }
+  return null;
+}
+
+// Which operations of the render run: false for text that cannot reach the
+// canvas's rows 0 to `hoehe` (after adding its advance to the drawing state).
+function textFilter(pdfjs, aufgabe, ctx, hoehe) {
+  const zeigen = pdfjs.OPS.showText;
+  return (i) => {
+    if (aufgabe.operatorList.fnArray[i] !== zeigen) return true;
+    const gfx = aufgabe.gfx;
+    if (!gfx || gfx.ctx !== ctx || gfx.inSMaskMode) return true;
+    const cur = gfx.current;
+    const font = cur.font;
+    if (!font || font.isType3Font || font.vertical || font.isInvalidPDFjsFont) return true;
+    // Text that adds to a clipping path (modes 4 to 7) changes what follows.
+    if (cur.textRenderingMode & 4) return true;
+    const fontSize = cur.fontSize;
+    if (!(fontSize > 0) || !Number.isFinite(cur.x) || !Number.isFinite(cur.y)) return true;
+    // The canvas's y of a point (X, Y) of text space:
+    // m.b·u + m.d·v + m.f with (u, v) the text matrix applied to (X, Y).
+    const m = ctx.getTransform();
+    const t = cur.textMatrix ?? [1, 0, 0, 1, 0, 0];
+    const jeX = m.b * t[0] + m.d * t[1];
+    const jeY = m.b * t[2] + m.d * t[3];
+    const fest = m.b * t[4] + m.d * t[5] + m.f;
+    // Only a line that runs level on the canvas keeps one height along it.
+    if (jeX !== 0 || !Number.isFinite(jeY) || !Number.isFinite(fest)) return true;
+    const mitte = jeY * (cur.y + cur.textRise) + fest;
+    const reichweite = Math.abs(jeY) * GLYPH_REICHWEITE * fontSize;
+    if (!(mitte - reichweite > hoehe + 1 || mitte + reichweite < -1)) return true;
+    const vorschub = textVorschub(cur, aufgabe.operatorList.argsArray[i][0]);
+    if (!Number.isFinite(vorschub)) return true;
+    cur.x += vorschub;
+    return false;
+  };
+}
+
+// The advance of one text operation along its line, computed as the
+// renderer's own text drawing does it (same operations in the same order).
+function textVorschub(cur, glyphs) {
+  const fontSize = cur.fontSize;
+  const textHScale = cur.textHScale * cur.fontDirection;
+  const widthAdvanceScale = fontSize * cur.fontMatrix[0];
+  let x = 0;
+  for (const glyph of glyphs) {
+    if (typeof glyph === 'number') {
+      x += (-1 * glyph * fontSize) / 1000;
+      continue;
+    }
+    const spacing = (glyph.isSpace ? cur.wordSpacing : 0) + cur.charSpacing;
+    x += glyph.width * widthAdvanceScale + spacing * cur.fontDirection;
+  }
+  return x * textHScale;
 }
 
 async function seitenbild(dok, nr) {

@@ -4,9 +4,11 @@
 // every file the same key. Reads every PDF under the given folders (by
 // default ../shared/testdata) in Debian's headless Chromium, each key twice:
 // by `kopfLesen` on a document of its own and as the page model `einlesen`
-// yields it. `--schreiben DATEI` keeps the keys, `--vergleichen DATEI` lists
-// every file whose key differs from the kept one and fails when any does;
-// `--dist ORDNER` serves the front end from a copy (a state before a change).
+// yields it; where the front end has `streifenZeichnen`, the strip's pixels
+// are compared with a whole render of the page as well. `--schreiben DATEI`
+// keeps the keys, `--vergleichen DATEI` lists every file whose key (or
+// strip) differs and fails when one does; `--dist ORDNER` serves the front
+// end from a copy (a state before a change).
 //
 //   node bench/kopf/kopf.mjs --schreiben /tmp/vorher.json [ORDNER …]
 //   node bench/kopf/kopf.mjs --vergleichen /tmp/vorher.json [ORDNER …]
@@ -69,7 +71,33 @@ try {
       };
       const allein = await einzeln((dok) => lesen.kopfLesen(dok));
       const modell = await einzeln(async (dok) => (await lesen.einlesen(dok)).kopf ?? '');
-      return allein === modell ? allein : `${allein} / Seitenmodell ${modell}`;
+      // The strip's pixels against a whole render of the page, byte for byte.
+      let pixel = 0;
+      if (lesen.streifenZeichnen) {
+        const streifen = (ganz) => einzeln(async (dok) => {
+          const seite = await dok.getPage(1);
+          const viewport = seite.getViewport({ scale: 180 / seite.getViewport({ scale: 1 }).width });
+          const c = document.createElement('canvas');
+          c.width = 180;
+          c.height = 36;
+          let ctx;
+          if (ganz) {
+            ctx = c.getContext('2d', { willReadFrequently: true });
+            ctx.fillStyle = '#ffffff';
+            ctx.fillRect(0, 0, 180, 36);
+            await seite.render({ canvasContext: ctx, viewport }).promise;
+          } else {
+            ctx = await lesen.streifenZeichnen(seite, c, viewport);
+          }
+          return ctx.getImageData(0, 0, 180, 36).data;
+        });
+        const a = await streifen(true);
+        const b = await streifen(false);
+        if (typeof a === 'string' || typeof b === 'string') pixel = -1;
+        else for (let k = 0; k < a.length; k++) if (a[k] !== b[k]) pixel++;
+      }
+      const wert = allein === modell ? allein : `${allein} / Seitenmodell ${modell}`;
+      return pixel ? `${wert} / ${pixel} Bytes des Streifens anders als im ganzen Bild` : wert;
     });
     if ((i + 1) % 50 === 0) process.stderr.write(`${i + 1} von ${dateien.length}\n`);
   }

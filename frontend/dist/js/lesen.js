@@ -620,7 +620,7 @@ const GLYPH_REICHWEITE = 8;
 // vertical, Type 3, clipping, drawn inside a group, a soft mask or an
 // annotation's own canvas). The drawing goes on as soon as the page's
 // operations and fonts are there, without waiting for the screen's next
-// frame: the strip is small and shown nowhere. With another renderer version
+// frame: the strip is shown nowhere. With another renderer version
 // than STREIFEN_RENDERER, or when the render's drawing state cannot be found,
 // it is an ordinary render.
 export async function streifenZeichnen(seite, c, viewport) {
@@ -632,21 +632,17 @@ export async function streifenZeichnen(seite, c, viewport) {
   ctx.restore();
   let pruefen = () => true;
   const render = seite.render({ canvasContext: ctx, viewport, operationsFilter: (i) => pruefen(i) });
-  const aufgabe = pdfjs.version === STREIFEN_RENDERER ? renderAufgabe(seite, c) : null;
-  if (aufgabe) {
-    aufgabe._useRequestAnimationFrame = false;
+  const aufgabe = pdfjs.version === STREIFEN_RENDERER ? render._internalRenderTask : null;
+  if (typeof aufgabe?._nextBound === 'function' && typeof aufgabe._cancelBound === 'function') {
+    // The next piece of drawing as a task of its own: the page stays
+    // responsive between pieces, and no piece waits for a frame.
+    aufgabe._scheduleNext = () => {
+      setTimeout(() => aufgabe._nextBound().catch(aufgabe._cancelBound), 0);
+    };
     pruefen = textFilter(pdfjs, aufgabe, ctx, c.height);
   }
   await render.promise;
   return ctx;
-}
-
-// The renderer's own record of the render running on canvas `c`.
-function renderAufgabe(seite, c) {
-  for (const zustand of seite._intentStates?.values?.() ?? []) {
-    for (const a of zustand.renderTasks ?? []) if (a._canvas === c) return a;
-  }
-  return null;
 }
 
 // Which operations of the render run: false for text that cannot reach the

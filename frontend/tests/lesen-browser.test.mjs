@@ -364,6 +364,14 @@ test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
     ['formen', `${unten} q /X1 Do Q q /X2 Do Q q 1 0 0 1 0 -500 cm BT /F1 20 Tf 40 1270 Td (verschoben) Tj ET Q`],
     ['transparenz', `${unten} /GS1 gs 1 0 0 rg BT /F2 30 Tf 40 780 Td (durchscheinend) Tj 0 -400 Td (unten) Tj ET`],
   ];
+  // The passing over follows the vendored renderer's text drawing; after an
+  // update of the renderer it is checked against the new one and its version
+  // named, else the strip is drawn whole.
+  const [vendored, verfolgt] = await seite.evaluate(async () => [
+    (await import('/vendor/pdfjs/pdf.min.mjs')).version,
+    (await import('/js/lesen.js')).STREIFEN_RENDERER,
+  ]);
+  assert.equal(verfolgt, vendored);
   const pdfs = faelle.map(([id, inhalt]) => [id, inhaltPdf({ inhalt })]);
   pdfs.push(['annotation', inhaltPdf({ inhalt: unten, annotation: 'Anmerkung im Kopf' })]);
   pdfs.push(['seite-gedreht', inhaltPdf({ drehung: 90, inhalt: `${unten} BT /F1 30 Tf 40 780 Td (Kopf der gedrehten Seite) Tj ET` })]);

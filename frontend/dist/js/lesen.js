@@ -603,7 +603,7 @@ export async function kopfLesen(dok) {
   }
 }
 
-/** The renderer version whose text drawing `streifenFilter` follows. */
+/** The renderer version whose text drawing and render task `streifenZeichnen` follows. */
 export const STREIFEN_RENDERER = '5.6.205';
 
 // A glyph reaches at most this many times the font size above or below its

@@ -165,6 +165,34 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
   }
 }
 
+// Without a table header: each item's text on a line of its own, the line of
+// its values (quantity, price, amount) below it. The quantity in front of a
+// line of values is no position number, and the line under it is the next
+// item's text.
+TEST(Rechenmodell, TextUeberDerZeileSeinerWerte) {
+  const Dokument d = dokument({"Beratung vor Ort", "2 Std | 95,00 | 190,00", "Kabel NYM 3x1,5", "25 m | 1,20 | 30,00",
+                               "3 Fahrtkosten", "1 | 30,00 | 30,00", "Nettobetrag | 250,00"});
+  const positionszeilen pz = positionenFinden(d.rz, 6, 25000);
+  ASSERT_EQ(pz.zeilen, (std::vector<size_t>{1, 3, 5}));
+  struct Soll {
+    std::string nr, beschreibung, menge, einheit, preis;
+  };
+  const Soll soll[] = {{"", "Beratung vor Ort", "2", "Std", "95.00"},
+                       {"", "Kabel NYM 3x1,5", "25", "m", "1.20"},
+                       {"3", "Fahrtkosten", "1", "", "30.00"}};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::optional<size_t> vorige = k ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
+    const rechenpos p = positionLesen(d.rz, pz.zeilen[k], vorige, k + 1 < 3 ? pz.zeilen[k + 1] : 6, std::nullopt);
+    EXPECT_EQ(p.p.nr, soll[k].nr);
+    EXPECT_EQ(p.p.beschreibung, soll[k].beschreibung);
+    EXPECT_EQ(p.p.menge, soll[k].menge);
+    EXPECT_EQ(p.p.einheit, soll[k].einheit);
+    EXPECT_EQ(p.p.einzelpreis, soll[k].preis);
+    EXPECT_TRUE(p.mengeMalPreis);
+  }
+}
+
 TEST(Rechenmodell, PositionenFinden) {
   // Read backwards from the totals; a subtotal line is no item, an amount above the items is not taken.
   const Dokument d = dokument({"Gegenstandswert | 5.000,00", "Leistung A | 100,00", "Zwischensumme | 100,00",

@@ -8,6 +8,7 @@
 
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -34,6 +35,18 @@ bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag) {
     if (std::abs(c - betrag) <= 1) return true;
   }
   return false;
+}
+
+// A line of values only: besides its numbers no word but units, currency
+// and rate signs ("2 Std   95,00   190,00"), the values of a text printed above.
+bool nurWerte(const rzeile& l) {
+  for (size_t w = 0; w < l.woerter.size(); ++w) {
+    if (std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) continue;
+    const std::string& x = l.woerter[w];
+    if (!buchstaben(x) || x == "EUR" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,13 +101,8 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // begins at the text; description lines below the row belong to it until
   // the next row, a position number or a gap.
   size_t von = i, bis = i + 1;
-  std::string ohneZahlen;
-  for (size_t w = 0; w < l.woerter.size(); ++w) {
-    if (std::none_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) {
-      ohneZahlen += l.woerter[w];
-    }
-  }
-  if (!buchstaben(ohneZahlen)) {
+  const bool werteZeile = nurWerte(l);
+  if (werteZeile) {
     for (size_t j = i; j-- > (vorige ? *vorige + 1 : 0) && i - j <= 4;) {
       if (rz[j].z->seite != l.z->seite) break;
       von = j;
@@ -110,7 +118,13 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
-  for (size_t j = i + 1; j < naechste && j - i <= 3; ++j) {
+  // Text printed above a line of values: the lines below it are the next item's.
+  bool textDarueber = werteZeile && von < i;
+  for (size_t j = von; j < i && textDarueber; ++j) {
+    const std::vector<zahl>& n = rz[j].zahlen;
+    textDarueber = n.empty() || (rz[j].posnr && n.size() == 1 && n[0].wort == 0);
+  }
+  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
@@ -156,7 +170,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   std::optional<std::pair<stelle, stelle>> mp;
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
     for (const stelle& q : zahlen) {
-      if (q.n->prozent || q.n->w <= 0 || (rz[q.zeile].posnr && q.n->wort == 0) || q.n->cent) continue;
+      // The first number of a line of values is its quantity, not a position number.
+      const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
+      if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent) continue;
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
@@ -177,7 +193,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     }
     const rzeile& ql = rz[mp->first.zeile];
     const size_t nach = mp->first.n->wort + 1;
-    if (nach < ql.woerter.size() && buchstaben(ql.woerter[nach]) && ql.woerter[nach].size() <= 10 &&
+    if (nach < ql.woerter.size() &&
+        (buchstaben(ql.woerter[nach]) || passt(tabellenMuster().einheitwort, ql.woerter[nach])) &&
+        ql.woerter[nach].size() <= 10 &&
         !zahlLesen(ql.woerter[nach]) && ql.woerter[nach] != "x" && ql.woerter[nach] != "à") {
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
@@ -200,7 +218,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   const rzeile& erste = rz[von];
   size_t codeWort = 0;
-  if (erste.posnr) {
+  if (erste.posnr && !(mp && mp->first.zeile == von && mp->first.n->wort == 0)) {
     pos.p.nr = std::string(ohnePunkt(erste.woerter.front()));
     weg.insert({von, 0});
     codeWort = 1;

@@ -318,6 +318,11 @@ int leser::tabelleLesen() {
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
+  // Items whose text stands above the row of their values: the last row had
+  // no text of its own, and its description was this long before the lines
+  // below it were joined to it (they may be the next item's text).
+  bool zeileOhneText = false;
+  size_t textVorFolgezeilen = 0;
 
   // A row by its words, or else by the place of its parts under the header.
   auto zeileLesen = [&](const zeile& z) {
@@ -489,7 +494,26 @@ int leser::tabelleLesen() {
       } else if (alsNachlass(z, p)) {
         memoHinzu(pending);
       } else {
-        if (pending && !pending->ohneBetrag && p.nr.empty()) {
+        const bool ohneText = p.beschreibung.empty();
+        if (ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
+          // A row of values only, after a row of values only: the text joined
+          // to the last item since its row is this item's text, printed above it.
+          rechnung::Position& letzte = daten.positionen.back();
+          if (letzte.beschreibung.size() > textVorFolgezeilen) {
+            p.beschreibung = std::string(trimmen(std::string_view(letzte.beschreibung).substr(textVorFolgezeilen)));
+            letzte.beschreibung.resize(textVorFolgezeilen);
+            while (!letzte.beschreibung.empty() && (letzte.beschreibung.back() == '\n' || letzte.beschreibung.back() == ' ')) {
+              letzte.beschreibung.pop_back();
+            }
+          }
+        }
+        if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
+          // A row of values only under a line of text: that text is its description.
+          if (p.nr.empty()) p.nr = pending->nr;
+          if (p.artikel.empty()) p.artikel = pending->artikel;
+          p.beschreibung = std::string(trimmen(pending->text));
+          pending.reset();
+        } else if (pending && !pending->ohneBetrag && p.nr.empty()) {
           // A numbered line whose amounts stand on this row.
           p.nr = pending->nr;
           if (p.artikel.empty()) p.artikel = pending->artikel;
@@ -498,6 +522,8 @@ int leser::tabelleLesen() {
         } else {
           memoHinzu(pending);
         }
+        zeileOhneText = ohneText;
+        textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);

@@ -478,6 +478,40 @@ TEST(Tabelle, LeistungenUndBetraegeUeberZweiSeiten) {
   EXPECT_EQ(l.daten.positionen[3].beschreibung, "Prüfung Gerät 1");
 }
 
+// Each item's text on a line of its own, its values on the line below: the
+// text belongs to the row under it, with or without a position number in
+// front, and a second text line stays with its item.
+TEST(Tabelle, TextUeberDerZeileSeinerWerte) {
+  for (bool nummern : {false, true}) {
+    SCOPED_TRACE(nummern ? "mit Positionsnummern" : "ohne Positionsnummern");
+    auto text = [&](double y, std::string nr, std::string t) {
+      return nummern ? reihe(y, nr, t, "", "", "") : reihe(y, "", t, "", "", "");
+    };
+    auto [l, ende] = lesen({{
+        kopf(100),
+        text(114, "1", "Beratung vor Ort"),
+        reihe(128, "", "", "2 Std", "95,00", "190,00"),
+        text(142, "2", "Fahrtkosten pauschal"),
+        reihe(156, "", "", "1", "30,00", "30,00"),
+        text(170, "3", "Kabel NYM 3x1,5"),
+        reihe(184, "", "Ring zu 25 m", "", "", ""),
+        reihe(198, "", "", "25 m", "1,20", "30,00"),
+        reihe(212, "", "Nettobetrag", "", "", "250,00"),
+    }});
+    ASSERT_EQ(netto(l), (std::vector<std::string>{"190.00", "30.00", "30.00"}));
+    const auto& p = l.daten.positionen;
+    EXPECT_EQ(p[0].beschreibung, "Beratung vor Ort");
+    EXPECT_EQ(p[0].menge, "2");
+    EXPECT_EQ(p[0].einheit, "Std");
+    EXPECT_EQ(p[1].beschreibung, "Fahrtkosten pauschal");
+    EXPECT_EQ(p[2].beschreibung, "Kabel NYM 3x1,5\nRing zu 25 m");
+    EXPECT_EQ(p[2].einzelpreis, "1.20");
+    EXPECT_EQ(p[1].nr, nummern ? "2" : "");
+    EXPECT_TRUE(l.daten.hinweise.empty());
+    EXPECT_EQ(ende, 7);
+  }
+}
+
 // The printed item text of a row set in cells, as the arithmetic reading
 // takes it: value cells and a code of their own are left out, a position
 // number and a code before the text too, numbers inside the text are kept.

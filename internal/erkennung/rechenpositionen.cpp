@@ -64,6 +64,25 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
     if (summen.back() == summe) anfang = kette.size();
   }
+  // A summary of the items (per product, per card) between them and the
+  // totals adds up to the net amount as well: where the lines above it add
+  // up to that amount again, the longer run is the itemisation.
+  if (anfang && summe != 0) {
+    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
+    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
+    if (*anfang == erste && zweite != summen.end()) {
+      const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
+      if (bis - erste > erste) {
+        ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - bis),
+                               kette.rbegin() + static_cast<long>(kette.size() - erste));
+        // The summary's heading (a line without numbers above it) is no text of the last item.
+        size_t ende = kette[erste - 1];
+        if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
+        ergebnis.ende = ende;
+        return ergebnis;
+      }
+    }
+  }
   if (!anfang) {
     // Taken only when exactly one line and one digit make the items agree.
     std::unordered_multimap<int64_t, size_t> nachSumme;

@@ -585,6 +585,8 @@ bool hatBetragNach(const zeile& z, size_t n) {
 }
 
 bool artikelcodeVorn(std::string_view wort) {
+  // A date in front of the text is the day of the item (a statement's line), no code.
+  if (datumLesen(wort)) return false;
   size_t ziffern = 0, klein = 0, gross = 0;
   for (const char c : wort) {
     if (c >= '0' && c <= '9') {

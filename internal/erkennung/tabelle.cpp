@@ -148,6 +148,9 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   return text;
 }
 
+// The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
+const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
+
 }  // namespace
 
 std::string_view leerAlsNull(std::string_view s) { return trimmen(s).empty() ? std::string_view("0") : s; }
@@ -156,7 +159,8 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   if (z.teile.empty()) return {};
   const Teil& erster = z.teile.front();
   const auto w = woerter(std::string_view(erster.Text));
-  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front())) return {};
+  // A date is the day of the item, no position number ("03.03.2024").
+  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front()) || datumLesen(w.front())) return {};
   // A number that stands in the text column is no position number.
   if (textX != -1 && erster.X >= textX - 3) return {};
   std::string_view nr = w.front();
@@ -460,6 +464,10 @@ int leser::tabelleLesen() {
       if (p.nr.empty() && !nr.empty()) {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
+      } else if (const std::string_view tag = trimmen(z.teile.front().Text);
+                 textX != -1 && z.teile.front().X < textX - 3 && datumLesen(tag) && p.beschreibung.starts_with(tag)) {
+        // The day of the item in a column of its own is no part of its text.
+        p.beschreibung = ohneVorn(p.beschreibung, tag);
       }
       // The row's words in the article column are its article number.
       if (artikelSpalte && p.artikel.empty()) {
@@ -533,6 +541,13 @@ int leser::tabelleLesen() {
       continue;
     }
 
+    // A totals label without its amount ("Summe je Karte") heads a summary
+    // or the totals: no item's text.
+    if (!hatBetrag(z) && passt(summenkopf, erster) && !daten.positionen.empty()) {
+      memoHinzu(pending);
+      prev = &z;
+      continue;
+    }
     // Where the description column begins: the position column when it stands left of the text.
     const double spalte = posX != -1 && posX < textX ? posX : textX;
     const bool inSpalte = textX == -1 || z.teile.front().X >= spalte - 3;

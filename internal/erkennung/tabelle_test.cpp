@@ -512,6 +512,24 @@ TEST(Tabelle, TextUeberDerZeileSeinerWerte) {
   }
 }
 
+// A statement's day in a column of its own left of the text is neither the
+// position number nor an article code nor part of the text.
+TEST(Tabelle, TagesspalteVorDemText) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Datum"}, {Text + 20, "Tätigkeit"}, {Menge, "Std."}, {Einzel, "Satz"}, {Gesamt, "Betrag"}}},
+      {114, {{Nr, "05.02.2022"}, {Text + 20, "Tests und Dokumentation"}, {Menge, "9,00"}, {Einzel, "90,00 €"}, {Gesamt, "810,00 €"}}},
+      {128, {{Nr, "08.02.2022"}, {Text + 20, "Workshop 2.OG"}, {Menge, "0,50"}, {Einzel, "90,00 €"}, {Gesamt, "45,00 €"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"810.00", "45.00"}));
+  for (const auto& p : l.daten.positionen) {
+    EXPECT_EQ(p.nr, "");
+    EXPECT_EQ(p.artikel, "");
+  }
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Tests und Dokumentation");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Workshop 2.OG");
+  EXPECT_EQ(l.daten.positionen[1].menge, "0.5");
+}
+
 // The printed item text of a row set in cells, as the arithmetic reading
 // takes it: value cells and a code of their own are left out, a position
 // number and a code before the text too, numbers inside the text are kept.

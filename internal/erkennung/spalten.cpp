@@ -584,6 +584,47 @@ bool hatBetragNach(const zeile& z, size_t n) {
   return false;
 }
 
+void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p) {
+  auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto) return;
+  // The value cells between the text and the amount: under a column other than the text's.
+  std::vector<std::string> zellen;
+  for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
+    if (textX != -1 && z.teile[t].X < textX + 3) continue;
+    if (!kopf.empty()) {
+      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, z.teile[t])].Text);
+      if (!rollen.empty() && rollen.front() == "text") continue;
+    }
+    const std::string text(trimmen(z.teile[t].Text));
+    if (passtZurRolle("menge", text) || passtZurRolle("einzel", text)) zellen.push_back(text);
+  }
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  if (p.rabattProzent.empty() && !(menge && preis && menge->Mal(*preis).Runden(2).Gleich(*netto))) {
+    // Quantity × price = amount decides; the price read from its column is kept where it can be.
+    std::optional<std::pair<size_t, size_t>> paar;
+    for (size_t a = 0; a < zellen.size(); ++a) {
+      auto q = mengeLesen(zellen[a]);
+      if (!q || !passtZurRolle("menge", zellen[a])) continue;
+      for (size_t b = 0; b < zellen.size(); ++b) {
+        auto e = b == a ? std::nullopt : betragLesen(zellen[b]);
+        if (!e || !q->first.Mal(*e).Runden(2).Gleich(*netto)) continue;
+        if (!paar || (preis && e->Gleich(*preis))) paar = std::pair{a, b};
+      }
+    }
+    if (paar) {
+      auto q = mengeLesen(zellen[paar->first]);
+      p.menge = q->first.String();
+      if (!q->second.empty()) p.einheit = q->second;
+      p.einzelpreis = betragLesen(zellen[paar->second])->Text(2);
+    }
+  }
+  // The other value cells (a contract quantity beside the billed one) are no text.
+  for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
+    if (p.beschreibung.ends_with(" " + *it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
+  }
+}
+
 bool artikelcodeVorn(std::string_view wort) {
   // A date in front of the text is the day of the item (a statement's line), no code.
   if (datumLesen(wort)) return false;

@@ -341,6 +341,7 @@ int leser::tabelleLesen() {
         if (zweit.second && gehtAuf(zweit.first)) return zweit;
       }
     }
+    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) mengeUndPreisPruefen(z, kopfZellen, textX, gelesen.first);
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }

@@ -512,6 +512,39 @@ TEST(Tabelle, TextUeberDerZeileSeinerWerte) {
   }
 }
 
+// A contract quantity in a column of its own beside the billed quantity,
+// left or right of it: the quantity that with the price gives the amount is
+// the item's quantity, the other one is neither quantity, price nor text.
+TEST(Tabelle, VertragsmengeNebenDerMenge) {
+  struct Fall {
+    const char* name;
+    std::string links, rechts;  // header cells at x 280 and 350
+    std::string zeile1[2], zeile2[2];
+  };
+  const Fall faelle[] = {
+      {"Vertragsmenge links", "Kontraktmenge", "Menge", {"10.000 l", "3.000 l"}, {"5.000 l", "1.200 l"}},
+      {"Vertragsmenge rechts", "Menge", "Vertragsmenge", {"3.000 l", "10.000"}, {"1.200 l", "5.000"}},
+      {"Vertragsmenge rechts mit Dezimalen", "Menge", "Vertrag", {"3.000 l", "10.000,00"}, {"1.200 l", "5.000,00"}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    auto [l, ende] = lesen({{
+        {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {280, f.links}, {350, f.rechts}, {400, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+        {114, {{Nr, "1"}, {Text, "Heizöl EL"}, {280, f.zeile1[0]}, {350, f.zeile1[1]}, {400, "0,95"}, {Gesamt, "2.850,00"}}},
+        {128, {{Nr, "2"}, {Text, "Diesel"}, {280, f.zeile2[0]}, {350, f.zeile2[1]}, {400, "1,20"}, {Gesamt, "1.440,00"}}},
+    }});
+    ASSERT_EQ(netto(l), (std::vector<std::string>{"2850.00", "1440.00"}));
+    const auto& p = l.daten.positionen;
+    EXPECT_EQ(p[0].menge, "3000");
+    EXPECT_EQ(p[0].einheit, "l");
+    EXPECT_EQ(p[0].einzelpreis, "0.95");
+    EXPECT_EQ(p[0].beschreibung, "Heizöl EL");
+    EXPECT_EQ(p[1].menge, "1200");
+    EXPECT_EQ(p[1].einzelpreis, "1.20");
+    EXPECT_EQ(p[1].beschreibung, "Diesel");
+  }
+}
+
 // A statement's day in a column of its own left of the text is neither the
 // position number nor an article code nor part of the text.
 TEST(Tabelle, TagesspalteVorDemText) {

@@ -199,6 +199,16 @@ TEST(Rechenmodell, PositionenFinden) {
                                "Leistung B | 50,00", "Netto | 150,00"});
   EXPECT_EQ(positionenFinden(d.rz, 4, 15000).zeilen, (std::vector<size_t>{1, 3}));
   EXPECT_TRUE(positionenFinden(d.rz, 4, 14000).zeilen.empty());
+
+  // A statement over pages carries its running total under a name no list
+  // knows: the carried lines are no items. An item that happens to be the sum
+  // of the two above it stays one.
+  const Dokument s = dokument({"Diesel | 40 l | 60,00", "Diesel | 60 l | 90,00", "Seitensumme | 150,00",
+                               "Kartengebühr | 5,00", "Diesel | 20 l | 30,00", "Seitensumme | 185,00",
+                               "Super | 10 l | 16,00", "Nettobetrag | 201,00"});
+  EXPECT_EQ(positionenFinden(s.rz, 7, 20100).zeilen, (std::vector<size_t>{0, 1, 3, 4, 6}));
+  const Dokument t = dokument({"Schrauben | 10,00", "Dübel | 20,00", "Montage | 30,00", "Nettobetrag | 60,00"});
+  EXPECT_EQ(positionenFinden(t.rz, 3, 6000).zeilen, (std::vector<size_t>{0, 1, 2}));
 }
 
 }  // namespace

@@ -54,15 +54,56 @@ bool nurWerte(const rzeile& l) {
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
   constexpr size_t Keine = static_cast<size_t>(-1);
+  const size_t bis = std::min(ab, rz.size());
   std::vector<size_t> kette;
   std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
   std::optional<size_t> anfang;
-  for (size_t i = std::min(ab, rz.size()); i-- > 0;) {
-    const rzeile& l = rz[i];
-    if (l.rand < 0 || l.zwischen) continue;
-    kette.push_back(i);
-    summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
-    if (summen.back() == summe) anfang = kette.size();
+  auto bauen = [&](const std::vector<bool>& ohne) {
+    kette.clear();
+    summen.clear();
+    anfang.reset();
+    for (size_t i = bis; i-- > 0;) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen || ohne[i]) continue;
+      kette.push_back(i);
+      summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
+      if (summen.back() == summe) anfang = kette.size();
+    }
+  };
+  bauen(std::vector<bool>(bis, false));
+  // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
+  // whose amount is the sum of two or more amount lines right above it (after
+  // the carried totals found before it). Taken out only where the items then
+  // add up over more lines than with it.
+  std::vector<bool> getragen(bis, false);
+  bool getragenDa = false;
+  {
+    std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
+    int64_t laufend = 0;
+    size_t n = 0;
+    frueheste.emplace(0, 0);
+    for (size_t i = 0; i < bis; ++i) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen) continue;
+      const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+      if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
+        getragen[i] = getragenDa = true;
+        continue;
+      }
+      laufend += a;
+      frueheste.emplace(laufend, ++n);
+    }
+  }
+  if (getragenDa) {
+    std::vector<size_t> k1 = kette;
+    std::vector<int64_t> s1 = summen;
+    const std::optional<size_t> a1 = anfang;
+    bauen(getragen);
+    if (!anfang || (a1 && *anfang <= *a1)) {
+      kette = std::move(k1);
+      summen = std::move(s1);
+      anfang = a1;
+    }
   }
   // A summary of the items (per product, per card) between them and the
   // totals adds up to the net amount as well: where the lines above it add

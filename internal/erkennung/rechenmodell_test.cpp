@@ -207,6 +207,14 @@ TEST(Rechenmodell, PositionenFinden) {
                                "Kartengebühr | 5,00", "Diesel | 20 l | 30,00", "Seitensumme | 185,00",
                                "Super | 10 l | 16,00", "Nettobetrag | 201,00"});
   EXPECT_EQ(positionenFinden(s.rz, 7, 20100).zeilen, (std::vector<size_t>{0, 1, 3, 4, 6}));
+  // A row whose amount stands alone below it ends in its price: the amount below is the item's.
+  const Dokument u = dokument({"Beratung vor Ort | 2 Std | 95,00", "190,00", "Kabel | 25 m | 1,20", "30,00",
+                               "Nettobetrag | 220,00"});
+  EXPECT_EQ(positionenFinden(u.rz, 4, 22000).zeilen, (std::vector<size_t>{1, 3}));
+  const rechenpos kabel = positionLesen(u.rz, 3, 1, 4, std::nullopt);
+  EXPECT_EQ(kabel.p.beschreibung, "Kabel");
+  EXPECT_EQ(kabel.p.menge, "25");
+  EXPECT_EQ(kabel.p.einzelpreis, "1.20");
   const Dokument t = dokument({"Schrauben | 10,00", "Dübel | 20,00", "Montage | 30,00", "Nettobetrag | 60,00"});
   EXPECT_EQ(positionenFinden(t.rz, 3, 6000).zeilen, (std::vector<size_t>{0, 1, 2}));
 }

@@ -70,12 +70,25 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       if (summen.back() == summe) anfang = kette.size();
     }
   };
-  bauen(std::vector<bool>(bis, false));
+  // A row whose amount stands alone on the line below it: its last amount is
+  // its price where a quantity of the row times that price gives the amount below.
+  std::vector<bool> preiszeile(bis, false);
+  for (size_t i = 0; i + 1 < bis; ++i) {
+    const rzeile& l = rz[i];
+    const rzeile& u = rz[i + 1];
+    if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
+    const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
+    for (const zahl& q : l.zahlen) {
+      if (&q == &preis || q.prozent || q.w <= 0) continue;
+      if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+    }
+  }
+  bauen(preiszeile);
   // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
   // whose amount is the sum of two or more amount lines right above it (after
   // the carried totals found before it). Taken out only where the items then
   // add up over more lines than with it.
-  std::vector<bool> getragen(bis, false);
+  std::vector<bool> getragen = preiszeile;
   bool getragenDa = false;
   {
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
@@ -84,7 +97,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     frueheste.emplace(0, 0);
     for (size_t i = 0; i < bis; ++i) {
       const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen) continue;
+      if (l.rand < 0 || l.zwischen || preiszeile[i]) continue;
       const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
       if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
         getragen[i] = getragenDa = true;

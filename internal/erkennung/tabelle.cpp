@@ -460,8 +460,22 @@ int leser::tabelleLesen() {
     }
 
     auto [nr, rest] = nrVorn(z, nrGrenze);
-    auto [p, gelesen] = zeileLesen(z);
-    if (gelesen && reichtBisGesamt(z, gesamtX)) {
+    // A row short of the total column whose amount stands alone on the line
+    // below it, in that column: both lines are one row.
+    std::optional<zeile> mitBetrag;
+    if (gesamtX != -1 && i + 1 < zeilen.size() && hatBetrag(z) && !reichtBisGesamt(z, gesamtX)) {
+      const zeile& u = zeilen[i + 1];
+      if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y < 2.2 * hoehe(z, u) && reichtBisGesamt(u, gesamtX) &&
+          betragLesen(trimmen(u.teile[0].Text))) {
+        zeile verbunden = z;
+        verbunden.teile.push_back(u.teile[0]);
+        verbunden.text += "   " + std::string(trimmen(u.teile[0].Text));
+        if (zeileLesen(verbunden).second) mitBetrag = std::move(verbunden);
+      }
+    }
+    const zeile& reihe = mitBetrag ? *mitBetrag : z;
+    auto [p, gelesen] = zeileLesen(reihe);
+    if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       if (p.nr.empty() && !nr.empty()) {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
@@ -537,8 +551,9 @@ int leser::tabelleLesen() {
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
-      last = idx;
-      prev = &z;
+      if (mitBetrag) ++i;
+      last = static_cast<int>(i);
+      prev = &zeilen[i];
       continue;
     }
 

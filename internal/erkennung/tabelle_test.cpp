@@ -512,6 +512,28 @@ TEST(Tabelle, TextUeberDerZeileSeinerWerte) {
   }
 }
 
+// A row's amount alone on the line below it, in the total column: both lines
+// are one row, and the price at the row's right edge stays its price.
+TEST(Tabelle, BetragEineZeileUnterDerZeile) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Beratung vor Ort", "2 Std", "95,00", ""),
+      reihe(128, "", "", "", "", "190,00"),
+      reihe(142, "2", "Kabel NYM 3x1,5", "25 m", "1,20", ""),
+      reihe(156, "", "", "", "", "30,00"),
+      reihe(170, "", "Nettobetrag", "", "", "220,00"),
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"190.00", "30.00"}));
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.nr = "1",
+                                                       .beschreibung = "Beratung vor Ort",
+                                                       .menge = "2",
+                                                       .einheit = "Std",
+                                                       .einzelpreis = "95.00",
+                                                       .netto = "190.00"}));
+  EXPECT_EQ(l.daten.positionen[1].einzelpreis, "1.20");
+  EXPECT_EQ(ende, 4);
+}
+
 // A contract quantity in a column of its own beside the billed quantity,
 // left or right of it: the quantity that with the price gives the amount is
 // the item's quantity, the other one is neither quantity, price nor text.

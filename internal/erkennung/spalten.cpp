@@ -93,8 +93,22 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
-  for (const Teil& t : z.teile) {
-    for (std::string& r : rollenEinesTeils(t.Text)) {
+  std::vector<std::vector<std::string>> jeTeil;
+  for (const Teil& t : z.teile) jeTeil.push_back(rollenEinesTeils(t.Text));
+  for (size_t k = 0; k < jeTeil.size(); ++k) {
+    // A column named as an amount ("Amount") left of the text, with the total
+    // column further right, counts the items: it is their quantity.
+    if (jeTeil[k] == std::vector<std::string>{"gesamt"} && !hatRolle(rollen, "text") && !hatRolle(rollen, "artikel") &&
+        !hatRolle(rollen, "menge") &&
+        std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
+                    [](const auto& r) { return hatRolle(r, "text"); }) &&
+        std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
+                    [](const auto& r) { return hatRolle(r, "gesamt"); }) &&
+        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "menge"); })) {
+      rollen.emplace_back("menge");
+      continue;
+    }
+    for (std::string& r : jeTeil[k]) {
       if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
     }
   }

@@ -1,6 +1,7 @@
 // Column roles of an item table's header row, the words of a table row and
 // their assignment to the columns.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "internal/erkennung/tabelle.h"
@@ -601,6 +602,18 @@ bool hatBetragNach(const zeile& z, size_t n) {
 void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p) {
   auto netto = dezimal::Kanonisch(p.netto);
   if (!netto) return;
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  const bool stimmt = !p.rabattProzent.empty() || (menge && preis && menge->Mal(*preis).Runden(2).Gleich(*netto));
+  // A value cell left in the description ends it with a number, maybe with its unit.
+  bool zahlAmEnde = false;
+  for (size_t ende = p.beschreibung.size(), k = 0; k < 2 && ende != std::string::npos && ende > 0; ++k) {
+    const size_t blank = p.beschreibung.rfind(' ', ende - 1);
+    if (blank == std::string::npos) break;
+    if (std::isdigit(static_cast<unsigned char>(p.beschreibung[blank + 1]))) zahlAmEnde = true;
+    ende = blank;
+  }
+  if (stimmt && !zahlAmEnde) return;
   // The value cells between the text and the amount: under a column other than the text's.
   std::vector<std::string> zellen;
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
@@ -612,9 +625,7 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
     const std::string text(trimmen(z.teile[t].Text));
     if (passtZurRolle("menge", text) || passtZurRolle("einzel", text)) zellen.push_back(text);
   }
-  auto menge = dezimal::Kanonisch(p.menge);
-  auto preis = dezimal::Kanonisch(p.einzelpreis);
-  if (p.rabattProzent.empty() && !(menge && preis && menge->Mal(*preis).Runden(2).Gleich(*netto))) {
+  if (!stimmt) {
     // Quantity × price = amount decides; the price read from its column is kept where it can be.
     std::optional<std::pair<size_t, size_t>> paar;
     for (size_t a = 0; a < zellen.size(); ++a) {

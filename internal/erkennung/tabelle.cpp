@@ -463,7 +463,7 @@ int leser::tabelleLesen() {
     // A row short of the total column whose amount stands alone on the line
     // below it, in that column: both lines are one row.
     std::optional<zeile> mitBetrag;
-    if (gesamtX != -1 && i + 1 < zeilen.size() && hatBetrag(z) && !reichtBisGesamt(z, gesamtX)) {
+    if (gesamtX != -1 && i + 1 < zeilen.size() && !reichtBisGesamt(z, gesamtX) && hatBetrag(z)) {
       const zeile& u = zeilen[i + 1];
       if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y < 2.2 * hoehe(z, u) && reichtBisGesamt(u, gesamtX) &&
           betragLesen(trimmen(u.teile[0].Text))) {

@@ -191,6 +191,18 @@ TEST(Rechenmodell, TextUeberDerZeileSeinerWerte) {
     EXPECT_EQ(p.p.einzelpreis, soll[k].preis);
     EXPECT_TRUE(p.mengeMalPreis);
   }
+
+  // The values under the text with their labels: the labels are no text.
+  const Dokument m = dokument({"Trennblätter A4", "Menge: 20 Stk | Einzelpreis: 9,90 € | Gesamt: 198,00 €",
+                               "Joghurt Banane", "Menge: 50 Stk | Einzelpreis: 5,50 € | Gesamt: 275,00 €",
+                               "Nettobetrag: | 473,00 €"});
+  ASSERT_EQ(positionenFinden(m.rz, 4, 47300).zeilen, (std::vector<size_t>{1, 3}));
+  const rechenpos a = positionLesen(m.rz, 1, std::nullopt, 3, std::nullopt);
+  EXPECT_EQ(a.p.beschreibung, "Trennblätter A4");
+  EXPECT_EQ(a.p.menge, "20");
+  EXPECT_EQ(a.p.einheit, "Stk");
+  EXPECT_EQ(a.p.einzelpreis, "9.90");
+  EXPECT_EQ(positionLesen(m.rz, 3, 1, 4, std::nullopt).p.beschreibung, "Joghurt Banane");
 }
 
 TEST(Rechenmodell, PositionenFinden) {

@@ -43,7 +43,16 @@ bool nurWerte(const rzeile& l) {
   for (size_t w = 0; w < l.woerter.size(); ++w) {
     if (std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) continue;
     const std::string& x = l.woerter[w];
-    if (!buchstaben(x) || x == "EUR" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    if (!buchstaben(x) || x == "EUR" || x == "€" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    // The label of a value ("Menge:", "Einzelpreis:").
+    if (x.ends_with(":")) {
+      const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));
+      if (!rollen.empty() && std::all_of(rollen.begin(), rollen.end(), [](const std::string& r) {
+            return r == "menge" || r == "einheit" || r == "einzel" || r == "gesamt" || r == "steuer" || r == "rabatt";
+          })) {
+        continue;
+      }
+    }
     return false;
   }
   return true;
@@ -304,6 +313,8 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   std::string beschreibung;
   for (size_t j = von; j < bis; ++j) {
+    // A line of values under the item's text holds none of it.
+    if (j == i && werteZeile && von < i) continue;
     std::string zeilentext;
     // A row set in cells: the text cells, numbers inside the text kept; a
     // cell whose words were all read as values (quantity, price, amount,

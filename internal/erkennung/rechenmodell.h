@@ -112,10 +112,12 @@ struct abzuege {
 abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto);
 
 // The item lines: the amount-bearing lines above the totals whose amounts
-// add up to `summe`, read backwards from line `ab`. On scanned lines one
+// add up to `summe`, read backwards from line `ab`; where a shorter run of
+// lines below them adds up to `summe` too, that run is their summary. On scanned lines one
 // amount may be repaired by one digit when that alone makes them agree.
 struct positionszeilen {
   std::vector<size_t> zeilen;
+  std::optional<size_t> ende;  // where a summary of the items below them begins
   size_t repariert = static_cast<size_t>(-1);  // the line of the repaired amount
   int64_t reparaturCent = 0;
 };

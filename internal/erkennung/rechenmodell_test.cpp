@@ -165,12 +165,70 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
   }
 }
 
+// Without a table header: each item's text on a line of its own, the line of
+// its values (quantity, price, amount) below it. The quantity in front of a
+// line of values is no position number, and the line under it is the next
+// item's text.
+TEST(Rechenmodell, TextUeberDerZeileSeinerWerte) {
+  const Dokument d = dokument({"Beratung vor Ort", "2 Std | 95,00 | 190,00", "Kabel NYM 3x1,5", "25 m | 1,20 | 30,00",
+                               "3 Fahrtkosten", "1 | 30,00 | 30,00", "Nettobetrag | 250,00"});
+  const positionszeilen pz = positionenFinden(d.rz, 6, 25000);
+  ASSERT_EQ(pz.zeilen, (std::vector<size_t>{1, 3, 5}));
+  struct Soll {
+    std::string nr, beschreibung, menge, einheit, preis;
+  };
+  const Soll soll[] = {{"", "Beratung vor Ort", "2", "Std", "95.00"},
+                       {"", "Kabel NYM 3x1,5", "25", "m", "1.20"},
+                       {"3", "Fahrtkosten", "1", "", "30.00"}};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::optional<size_t> vorige = k ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
+    const rechenpos p = positionLesen(d.rz, pz.zeilen[k], vorige, k + 1 < 3 ? pz.zeilen[k + 1] : 6, std::nullopt);
+    EXPECT_EQ(p.p.nr, soll[k].nr);
+    EXPECT_EQ(p.p.beschreibung, soll[k].beschreibung);
+    EXPECT_EQ(p.p.menge, soll[k].menge);
+    EXPECT_EQ(p.p.einheit, soll[k].einheit);
+    EXPECT_EQ(p.p.einzelpreis, soll[k].preis);
+    EXPECT_TRUE(p.mengeMalPreis);
+  }
+
+  // The values under the text with their labels: the labels are no text.
+  const Dokument m = dokument({"Trennblätter A4", "Menge: 20 Stk | Einzelpreis: 9,90 € | Gesamt: 198,00 €",
+                               "Joghurt Banane", "Menge: 50 Stk | Einzelpreis: 5,50 € | Gesamt: 275,00 €",
+                               "Nettobetrag: | 473,00 €"});
+  ASSERT_EQ(positionenFinden(m.rz, 4, 47300).zeilen, (std::vector<size_t>{1, 3}));
+  const rechenpos a = positionLesen(m.rz, 1, std::nullopt, 3, std::nullopt);
+  EXPECT_EQ(a.p.beschreibung, "Trennblätter A4");
+  EXPECT_EQ(a.p.menge, "20");
+  EXPECT_EQ(a.p.einheit, "Stk");
+  EXPECT_EQ(a.p.einzelpreis, "9.90");
+  EXPECT_EQ(positionLesen(m.rz, 3, 1, 4, std::nullopt).p.beschreibung, "Joghurt Banane");
+}
+
 TEST(Rechenmodell, PositionenFinden) {
   // Read backwards from the totals; a subtotal line is no item, an amount above the items is not taken.
   const Dokument d = dokument({"Gegenstandswert | 5.000,00", "Leistung A | 100,00", "Zwischensumme | 100,00",
                                "Leistung B | 50,00", "Netto | 150,00"});
   EXPECT_EQ(positionenFinden(d.rz, 4, 15000).zeilen, (std::vector<size_t>{1, 3}));
   EXPECT_TRUE(positionenFinden(d.rz, 4, 14000).zeilen.empty());
+
+  // A statement over pages carries its running total under a name no list
+  // knows: the carried lines are no items. An item that happens to be the sum
+  // of the two above it stays one.
+  const Dokument s = dokument({"Diesel | 40 l | 60,00", "Diesel | 60 l | 90,00", "Seitensumme | 150,00",
+                               "Kartengebühr | 5,00", "Diesel | 20 l | 30,00", "Seitensumme | 185,00",
+                               "Super | 10 l | 16,00", "Nettobetrag | 201,00"});
+  EXPECT_EQ(positionenFinden(s.rz, 7, 20100).zeilen, (std::vector<size_t>{0, 1, 3, 4, 6}));
+  // A row whose amount stands alone below it ends in its price: the amount below is the item's.
+  const Dokument u = dokument({"Beratung vor Ort | 2 Std | 95,00", "190,00", "Kabel | 25 m | 1,20", "30,00",
+                               "Nettobetrag | 220,00"});
+  EXPECT_EQ(positionenFinden(u.rz, 4, 22000).zeilen, (std::vector<size_t>{1, 3}));
+  const rechenpos kabel = positionLesen(u.rz, 3, 1, 4, std::nullopt);
+  EXPECT_EQ(kabel.p.beschreibung, "Kabel");
+  EXPECT_EQ(kabel.p.menge, "25");
+  EXPECT_EQ(kabel.p.einzelpreis, "1.20");
+  const Dokument t = dokument({"Schrauben | 10,00", "Dübel | 20,00", "Montage | 30,00", "Nettobetrag | 60,00"});
+  EXPECT_EQ(positionenFinden(t.rz, 3, 6000).zeilen, (std::vector<size_t>{0, 1, 2}));
 }
 
 }  // namespace

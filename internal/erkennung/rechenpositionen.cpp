@@ -8,6 +8,7 @@
 
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -36,20 +37,114 @@ bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag) {
   return false;
 }
 
+// A line of values only: besides its numbers no word but units, currency
+// and rate signs ("2 Std   95,00   190,00"), the values of a text printed above.
+bool nurWerte(const rzeile& l) {
+  for (size_t w = 0; w < l.woerter.size(); ++w) {
+    if (std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) continue;
+    const std::string& x = l.woerter[w];
+    if (!buchstaben(x) || x == "EUR" || x == "€" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    // The label of a value ("Menge:", "Einzelpreis:").
+    if (x.ends_with(":")) {
+      const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));
+      if (!rollen.empty() && std::all_of(rollen.begin(), rollen.end(), [](const std::string& r) {
+            return r == "menge" || r == "einheit" || r == "einzel" || r == "gesamt" || r == "steuer" || r == "rabatt";
+          })) {
+        continue;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
   constexpr size_t Keine = static_cast<size_t>(-1);
+  const size_t bis = std::min(ab, rz.size());
   std::vector<size_t> kette;
   std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
   std::optional<size_t> anfang;
-  for (size_t i = std::min(ab, rz.size()); i-- > 0;) {
+  auto bauen = [&](const std::vector<bool>& ohne) {
+    kette.clear();
+    summen.clear();
+    anfang.reset();
+    for (size_t i = bis; i-- > 0;) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen || ohne[i]) continue;
+      kette.push_back(i);
+      summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
+      if (summen.back() == summe) anfang = kette.size();
+    }
+  };
+  // A row whose amount stands alone on the line below it: its last amount is
+  // its price where a quantity of the row times that price gives the amount below.
+  std::vector<bool> preiszeile(bis, false);
+  for (size_t i = 0; i + 1 < bis; ++i) {
     const rzeile& l = rz[i];
-    if (l.rand < 0 || l.zwischen) continue;
-    kette.push_back(i);
-    summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
-    if (summen.back() == summe) anfang = kette.size();
+    const rzeile& u = rz[i + 1];
+    if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
+    const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
+    for (const zahl& q : l.zahlen) {
+      if (&q == &preis || q.prozent || q.w <= 0) continue;
+      if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+    }
+  }
+  bauen(preiszeile);
+  // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
+  // whose amount is the sum of two or more amount lines right above it (after
+  // the carried totals found before it). Taken out only where the items then
+  // add up over more lines than with it.
+  std::vector<bool> getragen = preiszeile;
+  bool getragenDa = false;
+  {
+    std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
+    int64_t laufend = 0;
+    size_t n = 0;
+    frueheste.emplace(0, 0);
+    for (size_t i = 0; i < bis; ++i) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen || preiszeile[i]) continue;
+      const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+      if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
+        getragen[i] = getragenDa = true;
+        continue;
+      }
+      laufend += a;
+      frueheste.emplace(laufend, ++n);
+    }
+  }
+  if (getragenDa) {
+    std::vector<size_t> k1 = kette;
+    std::vector<int64_t> s1 = summen;
+    const std::optional<size_t> a1 = anfang;
+    bauen(getragen);
+    if (!anfang || (a1 && *anfang <= *a1)) {
+      kette = std::move(k1);
+      summen = std::move(s1);
+      anfang = a1;
+    }
+  }
+  // A summary of the items (per product, per card) between them and the
+  // totals adds up to the net amount as well: where the lines above it add
+  // up to that amount again, the longer run is the itemisation.
+  if (anfang && summe != 0) {
+    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
+    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
+    if (*anfang == erste && zweite != summen.end()) {
+      const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
+      if (bis - erste > erste) {
+        ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - bis),
+                               kette.rbegin() + static_cast<long>(kette.size() - erste));
+        // The summary's heading (a line without numbers above it) is no text of the last item.
+        size_t ende = kette[erste - 1];
+        if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
+        ergebnis.ende = ende;
+        return ergebnis;
+      }
+    }
   }
   if (!anfang) {
     // Taken only when exactly one line and one digit make the items agree.
@@ -88,13 +183,8 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // begins at the text; description lines below the row belong to it until
   // the next row, a position number or a gap.
   size_t von = i, bis = i + 1;
-  std::string ohneZahlen;
-  for (size_t w = 0; w < l.woerter.size(); ++w) {
-    if (std::none_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) {
-      ohneZahlen += l.woerter[w];
-    }
-  }
-  if (!buchstaben(ohneZahlen)) {
+  const bool werteZeile = nurWerte(l);
+  if (werteZeile) {
     for (size_t j = i; j-- > (vorige ? *vorige + 1 : 0) && i - j <= 4;) {
       if (rz[j].z->seite != l.z->seite) break;
       von = j;
@@ -110,7 +200,13 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
-  for (size_t j = i + 1; j < naechste && j - i <= 3; ++j) {
+  // Text printed above a line of values: the lines below it are the next item's.
+  bool textDarueber = werteZeile && von < i;
+  for (size_t j = von; j < i && textDarueber; ++j) {
+    const std::vector<zahl>& n = rz[j].zahlen;
+    textDarueber = n.empty() || (rz[j].posnr && n.size() == 1 && n[0].wort == 0);
+  }
+  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
@@ -156,7 +252,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   std::optional<std::pair<stelle, stelle>> mp;
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
     for (const stelle& q : zahlen) {
-      if (q.n->prozent || q.n->w <= 0 || (rz[q.zeile].posnr && q.n->wort == 0) || q.n->cent) continue;
+      // The first number of a line of values is its quantity, not a position number.
+      const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
+      if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent) continue;
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
@@ -177,7 +275,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     }
     const rzeile& ql = rz[mp->first.zeile];
     const size_t nach = mp->first.n->wort + 1;
-    if (nach < ql.woerter.size() && buchstaben(ql.woerter[nach]) && ql.woerter[nach].size() <= 10 &&
+    if (nach < ql.woerter.size() &&
+        (buchstaben(ql.woerter[nach]) || passt(tabellenMuster().einheitwort, ql.woerter[nach])) &&
+        ql.woerter[nach].size() <= 10 &&
         !zahlLesen(ql.woerter[nach]) && ql.woerter[nach] != "x" && ql.woerter[nach] != "à") {
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
@@ -200,7 +300,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   const rzeile& erste = rz[von];
   size_t codeWort = 0;
-  if (erste.posnr) {
+  if (erste.posnr && !(mp && mp->first.zeile == von && mp->first.n->wort == 0)) {
     pos.p.nr = std::string(ohnePunkt(erste.woerter.front()));
     weg.insert({von, 0});
     codeWort = 1;
@@ -213,6 +313,8 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   std::string beschreibung;
   for (size_t j = von; j < bis; ++j) {
+    // A line of values under the item's text holds none of it.
+    if (j == i && werteZeile && von < i) continue;
     std::string zeilentext;
     // A row set in cells: the text cells, numbers inside the text kept; a
     // cell whose words were all read as values (quantity, price, amount,

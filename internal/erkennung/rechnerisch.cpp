@@ -173,7 +173,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
-    const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : ab;
+    const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(ab);
     std::optional<int64_t> repariert;
     if (pz.repariert == i) repariert = pz.reparaturCent;
     rechenpos pos = positionLesen(rz, i, vorige, naechste, repariert);
@@ -268,6 +268,42 @@ void zahlbetragAusAbzuegen(leser& l) {
   statusAusBelegen(l);
 }
 
+// Items followed or preceded by a summary of themselves (per product, per
+// card, per cost centre): the rows split into two runs that each add up to
+// the net amount. The longer run is the itemisation, the shorter one the
+// summary and no items; a tie keeps the first run. The statuses of the kept
+// items move with them.
+void summenblockWeglassen(leser& l, int64_t netto, int64_t nachlaesse) {
+  std::vector<rechnung::Position>& p = l.daten.positionen;
+  std::vector<int64_t> vorn(p.size() + 1, 0);  // vorn[k]: the amounts of the first k items
+  for (size_t k = 0; k < p.size(); ++k) {
+    auto c = centAus(p[k].netto);
+    if (!c) return;
+    vorn[k + 1] = vorn[k] + *c;
+  }
+  const int64_t ziel = netto + nachlaesse;
+  if (p.size() < 3 || ziel == 0 || vorn.back() != 2 * ziel) return;
+  size_t teilung = 0;
+  for (size_t k = 1; k < p.size() && !teilung; ++k) {
+    if (vorn[k] == ziel) teilung = k;
+  }
+  if (!teilung) return;
+  const bool ersteBehalten = teilung >= p.size() - teilung;
+  const size_t von = ersteBehalten ? 0 : teilung, bis = ersteBehalten ? teilung : p.size();
+  std::map<std::string, rechnung::Feldstatus> behalten;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const std::string pfad = Format("positionen.%d", k);
+    auto it = l.felder.find(pfad);
+    if (it == l.felder.end()) continue;
+    if (k >= von && k < bis) behalten.emplace(Format("positionen.%d", k - von), it->second);
+    l.felder.erase(it);
+  }
+  for (auto& [pfad, status] : behalten) l.felder[pfad] = std::move(status);
+  p = std::vector<rechnung::Position>(p.begin() + static_cast<long>(von), p.begin() + static_cast<long>(bis));
+  rechnung::Summen& s = l.daten.summen;
+  if (centAus(s.positionen) == vorn.back()) s.positionen = centText(vorn[bis] - vorn[von]);
+}
+
 }  // namespace
 
 void leser::rechnerischErgaenzen() {
@@ -299,6 +335,9 @@ void leser::rechnerischErgaenzen() {
   // know the sign; the arithmetic reading finds amounts, not their direction.
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
     if (auto c = centAus(*w); c && *c < 0) return;
+  }
+  if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
+    summenblockWeglassen(*this, *centAus(s.netto), nachlaesse);
   }
   const bool labelPositionen = positionenStimmen();
   if (summenStimmen && labelPositionen) {

@@ -185,6 +185,56 @@ TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {
   EXPECT_EQ(t.felder.at("summen.brutto").hinweis.find("rechnerisch aufgehen"), std::string::npos);
 }
 
+// A summary of the items (per card, per product) adds up to the net amount
+// as the items do: the itemised lines are the items, the summary is none,
+// whether a table header names the columns or not, and wherever it stands.
+TEST(Rechnerisch, ZusammenfassungDerPositionenIstKeinePosition) {
+  const std::vector<std::string> einzeln = {"Diesel | 40 l | 1,5000 | 60,00", "Diesel | 60 l | 1,5000 | 90,00",
+                                            "Super E10 | 50 l | 1,6000 | 80,00", "AdBlue | 20 l | 1,0000 | 20,00"};
+  const std::vector<std::string> summe = {"Summe je Karte", "Karte 1234 | 100 l |  | 150,00", "Karte 5678 | 70 l |  | 100,00"};
+  const std::vector<std::string> ende = {"Nettobetrag | 250,00", "USt 19 % | 47,50", "Gesamtbetrag | 297,50"};
+  struct Fall {
+    const char* name;
+    bool kopf, summeVorn;
+  };
+  for (const Fall& f : {Fall{"Tabelle, Zusammenfassung darunter", true, false},
+                        Fall{"ohne Tabellenkopf, Zusammenfassung darunter", false, false},
+                        Fall{"Tabelle, Zusammenfassung davor", true, true}}) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> zeilen = {"Tank GmbH", "Rechnung Nr. 2024-0331"};
+    auto dazu = [&](const std::vector<std::string>& z) { zeilen.insert(zeilen.end(), z.begin(), z.end()); };
+    if (f.summeVorn) dazu(summe);
+    if (f.kopf) zeilen.push_back("Produkt | Menge | Preis | Betrag");
+    dazu(einzeln);
+    if (!f.summeVorn) dazu(summe);
+    dazu(ende);
+    Json liste = Json::array();
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+      Json teile = Json::array();
+      double x = 50;
+      for (size_t ab = 0;; x += 130) {
+        const size_t bis = zeilen[i].find(" | ", ab);
+        if (bis != ab) teile.push_back({{"x", x}, {"b", 100}, {"text", zeilen[i].substr(ab, bis - ab)}});
+        if (bis == std::string::npos) break;
+        ab = bis + 3;
+      }
+      liste.push_back({{"y", 100 + 14 * static_cast<double>(i)}, {"h", 10}, {"teile", teile}});
+    }
+    const Json seite = {{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "text"}, {"zeilen", liste}};
+    const Ergebnis e = ausText(test::modell(Json({{"seiten", {seite}}}).dump()).Seiten);
+    std::vector<std::string> netto, texte;
+    for (const auto& p : e.daten.positionen) {
+      netto.push_back(p.netto);
+      texte.push_back(p.beschreibung);
+    }
+    EXPECT_EQ(netto, (std::vector<std::string>{"60.00", "90.00", "80.00", "20.00"}));
+    EXPECT_EQ(texte, (std::vector<std::string>{"Diesel", "Diesel", "Super E10", "AdBlue"}));
+    EXPECT_EQ(e.daten.summen.positionen, "250.00");
+    for (size_t k = 0; k < 4; ++k) EXPECT_TRUE(e.felder.contains(Format("positionen.%d", k))) << k;
+    EXPECT_FALSE(e.felder.contains("positionen.4"));
+  }
+}
+
 // Whole documents through the text path: what the arithmetic model decides
 // when the labels alone do not, and which statuses its evidence earns.
 TEST(Rechnerisch, GanzeBelege) {

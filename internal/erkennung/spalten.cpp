@@ -1,6 +1,7 @@
 // Column roles of an item table's header row, the words of a table row and
 // their assignment to the columns.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "internal/erkennung/tabelle.h"
@@ -93,8 +94,22 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
-  for (const Teil& t : z.teile) {
-    for (std::string& r : rollenEinesTeils(t.Text)) {
+  std::vector<std::vector<std::string>> jeTeil;
+  for (const Teil& t : z.teile) jeTeil.push_back(rollenEinesTeils(t.Text));
+  for (size_t k = 0; k < jeTeil.size(); ++k) {
+    // A column named as an amount ("Amount") left of the text, with the total
+    // column further right, counts the items: it is their quantity.
+    if (jeTeil[k] == std::vector<std::string>{"gesamt"} && !hatRolle(rollen, "text") && !hatRolle(rollen, "artikel") &&
+        !hatRolle(rollen, "menge") &&
+        std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
+                    [](const auto& r) { return hatRolle(r, "text"); }) &&
+        std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
+                    [](const auto& r) { return hatRolle(r, "gesamt"); }) &&
+        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "menge"); })) {
+      rollen.emplace_back("menge");
+      continue;
+    }
+    for (std::string& r : jeTeil[k]) {
       if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
     }
   }
@@ -584,7 +599,60 @@ bool hatBetragNach(const zeile& z, size_t n) {
   return false;
 }
 
+void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p) {
+  auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto) return;
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  const bool stimmt = !p.rabattProzent.empty() || (menge && preis && menge->Mal(*preis).Runden(2).Gleich(*netto));
+  // A value cell left in the description ends it with a number, maybe with its unit.
+  bool zahlAmEnde = false;
+  for (size_t ende = p.beschreibung.size(), k = 0; k < 2 && ende != std::string::npos && ende > 0; ++k) {
+    const size_t blank = p.beschreibung.rfind(' ', ende - 1);
+    if (blank == std::string::npos) break;
+    if (std::isdigit(static_cast<unsigned char>(p.beschreibung[blank + 1]))) zahlAmEnde = true;
+    ende = blank;
+  }
+  if (stimmt && !zahlAmEnde) return;
+  // The value cells between the text and the amount: under a column other than the text's.
+  std::vector<std::string> zellen;
+  for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
+    if (textX != -1 && z.teile[t].X < textX + 3) continue;
+    if (!kopf.empty()) {
+      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, z.teile[t])].Text);
+      if (!rollen.empty() && rollen.front() == "text") continue;
+    }
+    const std::string text(trimmen(z.teile[t].Text));
+    if (passtZurRolle("menge", text) || passtZurRolle("einzel", text)) zellen.push_back(text);
+  }
+  if (!stimmt) {
+    // Quantity × price = amount decides; the price read from its column is kept where it can be.
+    std::optional<std::pair<size_t, size_t>> paar;
+    for (size_t a = 0; a < zellen.size(); ++a) {
+      auto q = mengeLesen(zellen[a]);
+      if (!q || !passtZurRolle("menge", zellen[a])) continue;
+      for (size_t b = 0; b < zellen.size(); ++b) {
+        auto e = b == a ? std::nullopt : betragLesen(zellen[b]);
+        if (!e || !q->first.Mal(*e).Runden(2).Gleich(*netto)) continue;
+        if (!paar || (preis && e->Gleich(*preis))) paar = std::pair{a, b};
+      }
+    }
+    if (paar) {
+      auto q = mengeLesen(zellen[paar->first]);
+      p.menge = q->first.String();
+      if (!q->second.empty()) p.einheit = q->second;
+      p.einzelpreis = betragLesen(zellen[paar->second])->Text(2);
+    }
+  }
+  // The other value cells (a contract quantity beside the billed one) are no text.
+  for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
+    if (p.beschreibung.ends_with(" " + *it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
+  }
+}
+
 bool artikelcodeVorn(std::string_view wort) {
+  // A date in front of the text is the day of the item (a statement's line), no code.
+  if (datumLesen(wort)) return false;
   size_t ziffern = 0, klein = 0, gross = 0;
   for (const char c : wort) {
     if (c >= '0' && c <= '9') {

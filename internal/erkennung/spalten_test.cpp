@@ -76,6 +76,9 @@ TEST(Spalten, Kopfzeile) {
       {"Beschreibung | Betrag €", true, {"text", "gesamt"}},
       {"Menge | Betrag", false, {}},
       {"Leistungszeitraum | Betrag", false, {}},
+      // An amount column left of the text, the total further right: it counts the items.
+      {"Amount | Product | VAT | Price | Total", true, {"menge", "text", "steuer", "einzel", "gesamt"}},
+      {"Betrag | Bezeichnung | Menge | Preis | Gesamt", true, {"gesamt", "text", "menge", "einzel"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));

@@ -148,6 +148,9 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   return text;
 }
 
+// The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
+const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
+
 }  // namespace
 
 std::string_view leerAlsNull(std::string_view s) { return trimmen(s).empty() ? std::string_view("0") : s; }
@@ -156,7 +159,8 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   if (z.teile.empty()) return {};
   const Teil& erster = z.teile.front();
   const auto w = woerter(std::string_view(erster.Text));
-  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front())) return {};
+  // A date is the day of the item, no position number ("03.03.2024").
+  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front()) || datumLesen(w.front())) return {};
   // A number that stands in the text column is no position number.
   if (textX != -1 && erster.X >= textX - 3) return {};
   std::string_view nr = w.front();
@@ -318,6 +322,11 @@ int leser::tabelleLesen() {
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
+  // Items whose text stands above the row of their values: the last row had
+  // no text of its own, and its description was this long before the lines
+  // below it were joined to it (they may be the next item's text).
+  bool zeileOhneText = false;
+  size_t textVorFolgezeilen = 0;
 
   // A row by its words, or else by the place of its parts under the header.
   auto zeileLesen = [&](const zeile& z) {
@@ -332,6 +341,7 @@ int leser::tabelleLesen() {
         if (zweit.second && gehtAuf(zweit.first)) return zweit;
       }
     }
+    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) mengeUndPreisPruefen(z, kopfZellen, textX, gelesen.first);
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }
@@ -450,11 +460,29 @@ int leser::tabelleLesen() {
     }
 
     auto [nr, rest] = nrVorn(z, nrGrenze);
-    auto [p, gelesen] = zeileLesen(z);
-    if (gelesen && reichtBisGesamt(z, gesamtX)) {
+    // A row short of the total column whose amount stands alone on the line
+    // below it, in that column: both lines are one row.
+    std::optional<zeile> mitBetrag;
+    if (gesamtX != -1 && i + 1 < zeilen.size() && !reichtBisGesamt(z, gesamtX) && hatBetrag(z)) {
+      const zeile& u = zeilen[i + 1];
+      if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y < 2.2 * hoehe(z, u) && reichtBisGesamt(u, gesamtX) &&
+          betragLesen(trimmen(u.teile[0].Text))) {
+        zeile verbunden = z;
+        verbunden.teile.push_back(u.teile[0]);
+        verbunden.text += "   " + std::string(trimmen(u.teile[0].Text));
+        if (zeileLesen(verbunden).second) mitBetrag = std::move(verbunden);
+      }
+    }
+    const zeile& reihe = mitBetrag ? *mitBetrag : z;
+    auto [p, gelesen] = zeileLesen(reihe);
+    if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       if (p.nr.empty() && !nr.empty()) {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
+      } else if (const std::string_view tag = trimmen(z.teile.front().Text);
+                 textX != -1 && z.teile.front().X < textX - 3 && datumLesen(tag) && p.beschreibung.starts_with(tag)) {
+        // The day of the item in a column of its own is no part of its text.
+        p.beschreibung = ohneVorn(p.beschreibung, tag);
       }
       // The row's words in the article column are its article number.
       if (artikelSpalte && p.artikel.empty()) {
@@ -489,7 +517,26 @@ int leser::tabelleLesen() {
       } else if (alsNachlass(z, p)) {
         memoHinzu(pending);
       } else {
-        if (pending && !pending->ohneBetrag && p.nr.empty()) {
+        const bool ohneText = p.beschreibung.empty();
+        if (ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
+          // A row of values only, after a row of values only: the text joined
+          // to the last item since its row is this item's text, printed above it.
+          rechnung::Position& letzte = daten.positionen.back();
+          if (letzte.beschreibung.size() > textVorFolgezeilen) {
+            p.beschreibung = std::string(trimmen(std::string_view(letzte.beschreibung).substr(textVorFolgezeilen)));
+            letzte.beschreibung.resize(textVorFolgezeilen);
+            while (!letzte.beschreibung.empty() && (letzte.beschreibung.back() == '\n' || letzte.beschreibung.back() == ' ')) {
+              letzte.beschreibung.pop_back();
+            }
+          }
+        }
+        if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
+          // A row of values only under a line of text: that text is its description.
+          if (p.nr.empty()) p.nr = pending->nr;
+          if (p.artikel.empty()) p.artikel = pending->artikel;
+          p.beschreibung = std::string(trimmen(pending->text));
+          pending.reset();
+        } else if (pending && !pending->ohneBetrag && p.nr.empty()) {
           // A numbered line whose amounts stand on this row.
           p.nr = pending->nr;
           if (p.artikel.empty()) p.artikel = pending->artikel;
@@ -498,15 +545,25 @@ int leser::tabelleLesen() {
         } else {
           memoHinzu(pending);
         }
+        zeileOhneText = ohneText;
+        textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
-      last = idx;
-      prev = &z;
+      if (mitBetrag) ++i;
+      last = static_cast<int>(i);
+      prev = &zeilen[i];
       continue;
     }
 
+    // A totals label without its amount ("Summe je Karte") heads a summary
+    // or the totals: no item's text.
+    if (!hatBetrag(z) && passt(summenkopf, erster) && !daten.positionen.empty()) {
+      memoHinzu(pending);
+      prev = &z;
+      continue;
+    }
     // Where the description column begins: the position column when it stands left of the text.
     const double spalte = posX != -1 && posX < textX ? posX : textX;
     const bool inSpalte = textX == -1 || z.teile.front().X >= spalte - 3;

@@ -66,6 +66,11 @@ bool reichtBisGesamt(const zeile& z, double gesamtX);
 inline double maxF(double a, double b) { return a > b ? a : b; }
 // "0" for a blank text, else the text.
 std::string_view leerAlsNull(std::string_view s);
+// A row whose quantity times unit price misses its amount: where two other
+// value cells give the amount, they are quantity and price. Value cells left
+// at the end of the description (a contract quantity beside the billed one,
+// under a column of its own) leave it.
+void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p);
 // An article code in front of an item's text: five or more digits
 // ("869291") or capitals with digits ("M39297", "AB-1234"), never a word.
 bool artikelcodeVorn(std::string_view wort);

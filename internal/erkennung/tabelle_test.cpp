@@ -478,6 +478,113 @@ TEST(Tabelle, LeistungenUndBetraegeUeberZweiSeiten) {
   EXPECT_EQ(l.daten.positionen[3].beschreibung, "Prüfung Gerät 1");
 }
 
+// Each item's text on a line of its own, its values on the line below: the
+// text belongs to the row under it, with or without a position number in
+// front, and a second text line stays with its item.
+TEST(Tabelle, TextUeberDerZeileSeinerWerte) {
+  for (bool nummern : {false, true}) {
+    SCOPED_TRACE(nummern ? "mit Positionsnummern" : "ohne Positionsnummern");
+    auto text = [&](double y, std::string nr, std::string t) {
+      return nummern ? reihe(y, nr, t, "", "", "") : reihe(y, "", t, "", "", "");
+    };
+    auto [l, ende] = lesen({{
+        kopf(100),
+        text(114, "1", "Beratung vor Ort"),
+        reihe(128, "", "", "2 Std", "95,00", "190,00"),
+        text(142, "2", "Fahrtkosten pauschal"),
+        reihe(156, "", "", "1", "30,00", "30,00"),
+        text(170, "3", "Kabel NYM 3x1,5"),
+        reihe(184, "", "Ring zu 25 m", "", "", ""),
+        reihe(198, "", "", "25 m", "1,20", "30,00"),
+        reihe(212, "", "Nettobetrag", "", "", "250,00"),
+    }});
+    ASSERT_EQ(netto(l), (std::vector<std::string>{"190.00", "30.00", "30.00"}));
+    const auto& p = l.daten.positionen;
+    EXPECT_EQ(p[0].beschreibung, "Beratung vor Ort");
+    EXPECT_EQ(p[0].menge, "2");
+    EXPECT_EQ(p[0].einheit, "Std");
+    EXPECT_EQ(p[1].beschreibung, "Fahrtkosten pauschal");
+    EXPECT_EQ(p[2].beschreibung, "Kabel NYM 3x1,5\nRing zu 25 m");
+    EXPECT_EQ(p[2].einzelpreis, "1.20");
+    EXPECT_EQ(p[1].nr, nummern ? "2" : "");
+    EXPECT_TRUE(l.daten.hinweise.empty());
+    EXPECT_EQ(ende, 7);
+  }
+}
+
+// A row's amount alone on the line below it, in the total column: both lines
+// are one row, and the price at the row's right edge stays its price.
+TEST(Tabelle, BetragEineZeileUnterDerZeile) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Beratung vor Ort", "2 Std", "95,00", ""),
+      reihe(128, "", "", "", "", "190,00"),
+      reihe(142, "2", "Kabel NYM 3x1,5", "25 m", "1,20", ""),
+      reihe(156, "", "", "", "", "30,00"),
+      reihe(170, "", "Nettobetrag", "", "", "220,00"),
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"190.00", "30.00"}));
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.nr = "1",
+                                                       .beschreibung = "Beratung vor Ort",
+                                                       .menge = "2",
+                                                       .einheit = "Std",
+                                                       .einzelpreis = "95.00",
+                                                       .netto = "190.00"}));
+  EXPECT_EQ(l.daten.positionen[1].einzelpreis, "1.20");
+  EXPECT_EQ(ende, 4);
+}
+
+// A contract quantity in a column of its own beside the billed quantity,
+// left or right of it: the quantity that with the price gives the amount is
+// the item's quantity, the other one is neither quantity, price nor text.
+TEST(Tabelle, VertragsmengeNebenDerMenge) {
+  struct Fall {
+    const char* name;
+    std::string links, rechts;  // header cells at x 280 and 350
+    std::string zeile1[2], zeile2[2];
+  };
+  const Fall faelle[] = {
+      {"Vertragsmenge links", "Kontraktmenge", "Menge", {"10.000 l", "3.000 l"}, {"5.000 l", "1.200 l"}},
+      {"Vertragsmenge rechts", "Menge", "Vertragsmenge", {"3.000 l", "10.000"}, {"1.200 l", "5.000"}},
+      {"Vertragsmenge rechts mit Dezimalen", "Menge", "Vertrag", {"3.000 l", "10.000,00"}, {"1.200 l", "5.000,00"}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    auto [l, ende] = lesen({{
+        {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {280, f.links}, {350, f.rechts}, {400, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+        {114, {{Nr, "1"}, {Text, "Heizöl EL"}, {280, f.zeile1[0]}, {350, f.zeile1[1]}, {400, "0,95"}, {Gesamt, "2.850,00"}}},
+        {128, {{Nr, "2"}, {Text, "Diesel"}, {280, f.zeile2[0]}, {350, f.zeile2[1]}, {400, "1,20"}, {Gesamt, "1.440,00"}}},
+    }});
+    ASSERT_EQ(netto(l), (std::vector<std::string>{"2850.00", "1440.00"}));
+    const auto& p = l.daten.positionen;
+    EXPECT_EQ(p[0].menge, "3000");
+    EXPECT_EQ(p[0].einheit, "l");
+    EXPECT_EQ(p[0].einzelpreis, "0.95");
+    EXPECT_EQ(p[0].beschreibung, "Heizöl EL");
+    EXPECT_EQ(p[1].menge, "1200");
+    EXPECT_EQ(p[1].einzelpreis, "1.20");
+    EXPECT_EQ(p[1].beschreibung, "Diesel");
+  }
+}
+
+// A statement's day in a column of its own left of the text is neither the
+// position number nor an article code nor part of the text.
+TEST(Tabelle, TagesspalteVorDemText) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Datum"}, {Text + 20, "Tätigkeit"}, {Menge, "Std."}, {Einzel, "Satz"}, {Gesamt, "Betrag"}}},
+      {114, {{Nr, "05.02.2022"}, {Text + 20, "Tests und Dokumentation"}, {Menge, "9,00"}, {Einzel, "90,00 €"}, {Gesamt, "810,00 €"}}},
+      {128, {{Nr, "08.02.2022"}, {Text + 20, "Workshop 2.OG"}, {Menge, "0,50"}, {Einzel, "90,00 €"}, {Gesamt, "45,00 €"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"810.00", "45.00"}));
+  for (const auto& p : l.daten.positionen) {
+    EXPECT_EQ(p.nr, "");
+    EXPECT_EQ(p.artikel, "");
+  }
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Tests und Dokumentation");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Workshop 2.OG");
+  EXPECT_EQ(l.daten.positionen[1].menge, "0.5");
+}
+
 // The printed item text of a row set in cells, as the arithmetic reading
 // takes it: value cells and a code of their own are left out, a position
 // number and a code before the text too, numbers inside the text are kept.

@@ -402,6 +402,9 @@ void leser::parteienAusWertpaaren() {
   }
 }
 
+// The label of an item's name that may open a block of its pairs.
+const RE2 ArtikelnameLabel(R"re(^(artikel|produkt|ware|leistung|bezeichnung|artikelbezeichnung|artikelname|beschreibung|artikelbeschreibung)$)re");
+
 // Items printed as blocks: a line "Position 1" or "Position: Name" opens a
 // block, whose labelled lines give the values; the block ends at the next one
 // or at a heading of the document's own sections. Taken when every block is
@@ -451,6 +454,14 @@ void leser::positionenAusBloecken() {
     return passt(nurNummer, trimmen(u.teile[0].Text)) && name.find(':') == std::string_view::npos &&
            !betragLesen(name) && passt(buchstabe, name);
   };
+  // A block without a heading line opens with the item's name behind its
+  // label ("Artikel: Trennblätter A4"), the item's other pairs on the lines
+  // right below it; a line without a pair ends it.
+  auto nameLabel = [&](const zeile& u) {
+    const auto p = paare(alleTeile(u), &bekannt);
+    return !p.empty() && passt(ArtikelnameLabel, p.front().first) && passt(buchstabe, p.front().second) &&
+           !betragLesen(p.front().second);
+  };
   auto blockAnfang = [&](const zeile& u) {
     return (u.teile.size() <= 3 && !u.teile.empty() && suchen(anfang, trimmen(u.teile.front().Text))) ||
            nummerLabel(u) || nummerKopf(u);
@@ -464,12 +475,16 @@ void leser::positionenAusBloecken() {
     const bool alsLabel = nummerLabel(z);
     auto a = z.teile.size() <= 3 ? suchen(anfang, trimmen(z.teile.front().Text)) : std::nullopt;
     const bool alsKopf = !a && !alsLabel && nummerKopf(z);
-    if (!a && !alsLabel && !alsKopf) continue;
+    const bool alsName = !a && !alsLabel && !alsKopf && nameLabel(z);
+    if (!a && !alsLabel && !alsKopf && !alsName) continue;
     rechnung::Position p;
-    std::string titel = a ? std::string(trimmen(a->gruppe(3)))
+    std::string titel = alsName ? std::string()
+                        : a ? std::string(trimmen(a->gruppe(3)))
                         : alsLabel ? ":" + std::string(trimmen(z.teile[1].Text))
                                    : std::string(trimmen(z.teile[0].Text)) + " " + std::string(trimmen(z.teile[1].Text));
-    if (titel.starts_with(':')) {
+    if (alsName) {
+      // The name is read with the block's pairs.
+    } else if (titel.starts_with(':')) {
       titel = std::string(trimmen(std::string_view(titel).substr(1)));
       // "Position: 3" names the number, not the item.
       if (!titel.empty() && titel.find_first_not_of("0123456789") == std::string::npos) p.nr = std::move(titel);
@@ -483,11 +498,12 @@ void leser::positionenAusBloecken() {
     bool benannt = false;  // a labelled name or description
     std::optional<dezimal::Zahl> basismenge;  // the quantity the printed price is for
     // The first row's further pairs belong to the block when it opens with its number's label.
-    size_t j = alsLabel ? i : i + 1;
+    size_t j = alsLabel || alsName ? i : i + 1;
     for (; j < zeilen.size() && j <= i + 60; ++j) {
       const zeile& u = zeilen[j];
       if (u.teile.empty()) continue;
-      if (j > i && blockAnfang(u)) break;
+      if (j > i && (blockAnfang(u) || (alsName && nameLabel(u)))) break;
+      if (alsName && paare(alleTeile(u), &bekannt).empty()) break;
       // A heading of the document's own sections (no label) at the block's left edge ends it.
       if (u.teile.front().X <= z.teile.front().X + 2.5 && u.teile.front().Text.find(':') == std::string::npos &&
           passt(ende, klein(trimmen(u.teile.front().Text)))) {
@@ -522,6 +538,9 @@ void leser::positionenAusBloecken() {
         } else if (passt(name, label) && p.beschreibung.empty()) {
           p.beschreibung = einfach(wert);
           benannt = true;
+        } else if (alsName && j == i && passt(ArtikelnameLabel, label) && p.beschreibung.empty()) {
+          p.beschreibung = einfach(wert);
+          benannt = true;
         } else if (passt(text, label) && beschreibung.empty()) {
           beschreibung = einfach(wert);
           benannt = true;
@@ -551,6 +570,8 @@ void leser::positionenAusBloecken() {
     }
     // A block of an item names its net amount and at least its quantity,
     // unit price or name; else the line was no block ("Position 2 entfällt").
+    // A name with its pairs that are no item's is passed over.
+    if (alsName && (p.netto.empty() || (p.menge.empty() && p.einzelpreis.empty()))) continue;
     if (p.netto.empty() || (p.menge.empty() && p.einzelpreis.empty() && !benannt)) return;
     bloecke.push_back(std::move(p));
     herkunft.push_back(&z);

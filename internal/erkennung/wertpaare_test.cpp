@@ -434,7 +434,8 @@ TEST(Wertpaare, GesamtsummeVorUndNachDerSteuer) {
   }
 }
 
-// The labels that open an item block when its number stands beside them.
+// The labels that open an item block when its number stands beside them;
+// after another label the block opens at the item's name, without a number.
 TEST(Wertpaare, LabelsDerPositionsnummer) {
   const std::pair<const char*, bool> faelle[] = {
       {"Pos.-Nr.:", true}, {"Positionsnummer:", true}, {"Pos.:", true},      {"Positions-Nr.:", true},
@@ -449,8 +450,42 @@ TEST(Wertpaare, LabelsDerPositionsnummer) {
         {{75, "Menge:"}, {183, "2,00 Stück"}},
         {{75, "Gesamtpreis (netto):"}, {183, "40,00 EUR"}},
     }));
-    EXPECT_EQ(Auswerten(r).daten.positionen.size(), block ? 1u : 0u);
+    const rechnung::Daten d = Auswerten(r).daten;
+    ASSERT_EQ(d.positionen.size(), 1u);
+    EXPECT_EQ(d.positionen[0].nr, block ? "1" : "");
+    EXPECT_EQ(d.positionen[0].beschreibung, "Toner schwarz");
   }
+}
+
+// Items as blocks of labelled lines without a heading line: each opens with
+// the item's name behind its label; a name whose lines name no quantity or
+// price is no item, and a line without a label ends a block.
+TEST(Wertpaare, BloeckeAbDemNamen) {
+  const auto r = layout(zeilen({
+      {{75, "Rechnungsnummer:"}, {245, "R-1"}},
+      {{75, "Leistung:"}, {183, "Wartung laut Vertrag"}},
+      {{75, "Zeitraum:"}, {183, "März 2024"}},
+      {{75, "Artikel:"}, {183, "Trennblätter A4"}},
+      {{75, "Menge:"}, {183, "20 Stk"}},
+      {{75, "Einzelpreis:"}, {183, "9,90 €"}},
+      {{75, "Gesamtpreis:"}, {183, "198,00 €"}},
+      {{75, "Artikel:"}, {183, "Joghurt Banane"}},
+      {{75, "Menge:"}, {183, "50 Stk"}},
+      {{75, "Einzelpreis:"}, {183, "5,50 €"}},
+      {{75, "Gesamtpreis:"}, {183, "275,00 €"}},
+      {{75, "Vielen Dank für Ihren Auftrag."}},
+      {{75, "Nettobetrag:"}, {183, "473,00 €"}},
+      {{75, "Umsatzsteuer 19 %:"}, {183, "89,87 €"}},
+      {{75, "Gesamtbetrag:"}, {183, "562,87 €"}},
+  }));
+  const rechnung::Daten d = Auswerten(r).daten;
+  ASSERT_EQ(d.positionen.size(), 2u);
+  EXPECT_EQ(d.positionen[0].beschreibung, "Trennblätter A4");
+  EXPECT_EQ(d.positionen[0].menge, "20");
+  EXPECT_EQ(d.positionen[0].einheit, "Stk");
+  EXPECT_EQ(d.positionen[0].einzelpreis, "9.90");
+  EXPECT_EQ(d.positionen[1].beschreibung, "Joghurt Banane");
+  EXPECT_EQ(d.positionen[1].netto, "275.00");
 }
 
 // The totals and VAT sections under the headings toolkits give them; a

@@ -198,6 +198,42 @@ test('OCR-Wörter werden Stücke auf der Grundlinie ihrer Zeile', () => {
   assert.equal(erste.g, 0);
 });
 
+test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, behält ihre eigene Grundlinie', () => {
+  const s = 1;
+  const wort = (text, x0, x1, y0, y1) => ({ text, bbox: { x0, y0, x1, y1 }, confidence: 95 });
+  const zeile = (words, y0, y1, grund, descenders = 5) => ({
+    bbox: { x0: 0, y0, x1: 600, y1 },
+    baseline: { x0: 0, y0: grund, x1: 600, y1: grund },
+    rowAttributes: { rowHeight: 21, descenders },
+    words,
+  });
+  const seite = [
+    zeile([wort('Bahnhofstr.', 0, 110, 469, 489), wort('91', 120, 140, 469, 489)], 469, 490, 489),
+    // The address's next row and the column beside it, read as one line on the column's baseline.
+    zeile(
+      [wort('01067', 0, 50, 500, 520), wort('Dresden', 60, 130, 500, 520), wort('Kundennummer:', 400, 520, 481, 501), wort('48271', 540, 590, 481, 501)],
+      477,
+      520,
+      501,
+    ),
+  ];
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(seite, s))), [['Bahnhofstr. 91'], ['Kundennummer: 48271'], ['01067 Dresden']]);
+  const [, , plz] = ocrStuecke(seite, s);
+  assert.deepEqual([plz.y, plz.h], [520, 21]);
+
+  // A descender lowers a word's box, not its baseline: a label with a "g"
+  // beside its value stays on the line; so do a line's own words and a line of one run.
+  const cases = [
+    [wort('Rechnungs-Nr.:', 300, 420, 484, 506), wort('SR-2024-0205', 440, 560, 481, 501)],
+    [wort('Gestaltung', 0, 100, 481, 506), wort('Flyer', 110, 150, 481, 506), wort('9', 300, 310, 481, 501)],
+    [wort('Summe', 0, 60, 460, 480), wort('12,00', 70, 120, 460, 480)],
+  ];
+  for (const woerter of cases) {
+    const stuecke = ocrStuecke([zeile(woerter, 460, 506, 501)], s);
+    assert.deepEqual(stuecke.map((p) => p.y), woerter.map(() => 501), woerter.map((w) => w.text).join(' '));
+  }
+});
+
 // An RGBA image from a grey value function.
 function bild(breite, hoehe, grau) {
   const rgba = new Uint8ClampedArray(breite * hoehe * 4);

@@ -214,6 +214,48 @@ const EINHEIT_VERWECHSLUNG = new Map([
   ['m?.', 'm².'],
 ]);
 
+// A gap between the words of an OCR line that separates its columns, and the
+// share of the row height by which a column's own baseline may lie off the
+// line's before it counts as a row of its own (a descender reaches about a
+// quarter of the row height below the baseline).
+const SPALTEN_LUECKE = 1;
+const EIGENE_ZEILE = 0.5;
+// Letters and marks that reach below the baseline.
+const UNTERLAENGE = /[gjpqyßQ(),;[\]{}|]/u;
+
+// The engine sometimes takes text of two rows into one line where a column
+// beside an address block stands between two of its rows ("01067 Dresden"
+// and "Kundennummer: 48271"), and gives all words the line's baseline. Each
+// run of words between wide gaps has a baseline of its own: the lowest box
+// bottom of its words with a letter or digit, a word with a descender
+// raised by the line's `unterlaenge`. A run whose baseline lies off the
+// line's by half a row or more keeps its own, with the height of its own
+// boxes. Gives per word {grundlinie, hoehe} or null, or null for the whole
+// line when every run sits on the line.
+function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
+  const laeufe = [];
+  woerter.forEach((w, i) => {
+    if (i === 0 || w.bbox.x0 - woerter[i - 1].bbox.x1 >= SPALTEN_LUECKE * reihe) laeufe.push([]);
+    laeufe[laeufe.length - 1].push(i);
+  });
+  if (laeufe.length < 2) return null;
+  const ergebnis = new Array(woerter.length).fill(null);
+  let abweichend = false;
+  for (const lauf of laeufe) {
+    const boeden = lauf
+      .filter((i) => /[\p{L}\d]/u.test(woerter[i].text))
+      .map((i) => woerter[i].bbox.y1 - (UNTERLAENGE.test(woerter[i].text) ? unterlaenge : 0));
+    if (boeden.length === 0) continue;
+    const boden = Math.min(...boeden);
+    if (Math.abs(boden - grundlinie) < EIGENE_ZEILE * reihe) continue;
+    const oben = Math.min(...lauf.map((i) => woerter[i].bbox.y0));
+    const unten = Math.max(...lauf.map((i) => woerter[i].bbox.y1));
+    for (const i of lauf) ergebnis[i] = { grundlinie: boden, hoehe: unten - oben };
+    abweichend = true;
+  }
+  return abweichend ? ergebnis : null;
+}
+
 /**
  * Turns the OCR engine's lines into text pieces in points. `massstab` is the
  * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
@@ -244,6 +286,9 @@ export function ocrStuecke(zeilen, massstab) {
     const woerter = (zeile.words ?? []).filter(
       (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
     );
+    const unterlaenge = endlich(zeile.rowAttributes?.descenders) ? Math.max(0, zeile.rowAttributes.descenders) : 0;
+    const eigene =
+      grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
     let vorige = null;
     woerter.forEach((wort, i) => {
       const sicher = endlich(wort.confidence);
@@ -251,7 +296,8 @@ export function ocrStuecke(zeilen, massstab) {
       const links = i > 0 ? wort.bbox.x0 - woerter[i - 1].bbox.x1 : Infinity;
       const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
       const k = wort.bbox;
-      const kasten = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const eigen = eigene ? eigene[i] : null;
+      const kasten = eigen ? eigen.hoehe : zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
       let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
@@ -264,7 +310,7 @@ export function ocrStuecke(zeilen, massstab) {
       vorige = text;
       stuecke.push({
         x: k.x0 / massstab,
-        y: (grundlinie !== null ? grundlinie : k.y1) / massstab,
+        y: (eigen ? eigen.grundlinie : grundlinie !== null ? grundlinie : k.y1) / massstab,
         b: (k.x1 - k.x0) / massstab,
         h: Math.max(4, hoehe / massstab),
         text,

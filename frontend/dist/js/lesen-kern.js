@@ -265,9 +265,10 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
  * height of a piece is the line's box, or the engine's row height (ascender
  * to descender, as the font size of a text layer) where that is larger: the
  * box of a line of digits is lower than the font, and a word gap there
- * would otherwise count as a gap between columns. Specks are left out; a
- * unit read as a look-alike behind a number is put right, and a stroke
- * stuck to the front of a word is taken off.
+ * would otherwise count as a gap between columns. A column the engine took
+ * into the line from another row keeps its own baseline (`eigeneZeilen`).
+ * Specks are left out; a unit read as a look-alike behind a number is put
+ * right, and a stroke stuck to the front of a word is taken off.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];

@@ -298,6 +298,9 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('18', 0, 12), wort('Ge', 60, 70, 1), wort(';', 100, 102, 0), wort(':', 140, 142, 60), wort('34,95', 200, 230)], ['18', '34,95']],
     // sure words, marks with a meaning and digits stay, however alone
     [[wort('A', 0, 8, 93), wort('€', 60, 66, 20), wort('7', 100, 106, 10), wort('-', 140, 146, 10)], ['A', '€', '7', '-']],
+    // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
+    [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
+    [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],
     // strokes and quotes at the edge of a part and a dot before a word go
     [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
     // stuck to the front of a word, without a closing quote

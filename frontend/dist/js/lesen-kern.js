@@ -150,6 +150,9 @@ function hatKasten(k) {
 // confidence below the bound, may be a speck the engine took for a letter.
 const FLECK_ZEICHEN = 2;
 const FLECK_KONFIDENZ = 40;
+// A single mark narrower than this share of the row height is no digit or
+// letter but a speck, when it stands alone and the engine is unsure of it.
+const FLECK_BREITE = 0.15;
 // Marks that stand for something on their own and stay, however unsure.
 const ZEICHEN_MIT_SINN = /[€$%&§@#+\-–·/*=]/u;
 
@@ -159,7 +162,9 @@ const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
 const SATZZEICHEN = /^[.,:;!?]+$/u;
 
 // Whether an OCR word is a speck of dust or a stroke of a rule rather than
-// text; digits and marks with a meaning of their own always stay. A short,
+// text; marks with a meaning of their own always stay, and so do digits
+// unless the engine, unsure, read one from a lone speck far narrower than
+// any digit (`breite`, the word's width). A short,
 // unsure word with no other word within a row height on either side is a
 // speck; so is, below the confidence of real text, a stroke or quote that
 // does not stand between two close words (a bar between the parts of a
@@ -167,10 +172,14 @@ const SATZZEICHEN = /^[.,:;!?]+$/u;
 // (a colon behind a label does). `links` and `rechts` are the gaps to the
 // neighbours in the OCR line (Infinity where there is none), `hoehe` the
 // row height.
-function fleck(text, konfidenz, links, rechts, hoehe) {
-  if (ZEICHEN_MIT_SINN.test(text) || /\d/u.test(text)) return false;
+function fleck(text, konfidenz, links, rechts, hoehe, breite) {
+  if (ZEICHEN_MIT_SINN.test(text)) return false;
   const nahLinks = links < hoehe;
   const nahRechts = rechts < hoehe;
+  if (!nahLinks && !nahRechts && [...text].length === 1 && konfidenz < FLECK_KONFIDENZ && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  if (/\d/u.test(text)) return false;
   if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
   if (konfidenz >= 2 * FLECK_KONFIDENZ) return false;
   if (STRICHE.test(text)) return !(nahLinks && nahRechts);
@@ -307,7 +316,7 @@ export function ocrStuecke(zeilen, massstab) {
       const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
       if (einheit && (text !== '|' || links < hoehe)) text = einheit;
       else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
-      else if (sicher && fleck(text, g, links, rechts, hoehe)) return; // a word without confidence stays
+      else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
       vorige = text;
       stuecke.push({
         x: k.x0 / massstab,

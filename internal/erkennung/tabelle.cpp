@@ -33,6 +33,16 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   return passt(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
 }
 
+// The row's text from its parts after a part changed.
+void textErneuern(zeile& z) {
+  std::string text;
+  for (const Teil& t : z.teile) {
+    if (!text.empty()) text += "   ";
+    text += trimmen(t.Text);
+  }
+  z.text = std::move(text);
+}
+
 // The amounts of an OCR row as they were printed: a comma read as ";" or ":"
 // between digits, or lost in a run of three or more digits with nothing else
 // ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
@@ -52,13 +62,28 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
     geaendert = true;
   }
   if (!geaendert) return std::nullopt;
-  std::string text;
-  for (const Teil& t : neu.teile) {
-    if (!text.empty()) text += "   ";
-    text += trimmen(t.Text);
-  }
-  neu.text = text;
+  textErneuern(neu);
   return neu;
+}
+
+// An OCR row whose amount in another column than the last lost its comma
+// ("745" for the unit price 7,45): one row per such part, three or more
+// digits and nothing else, with the comma put back before the last two.
+// The reader takes a variant only where quantity times price gives the total.
+std::vector<zeile> ocrKommaVarianten(const zeile& z) {
+  const RE2& ohneKomma = muster().tabelleOhneKomma;
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    if (text.size() < 3) continue;
+    auto t = suchen(ohneKomma, text);
+    if (!t) continue;
+    zeile neu = z;
+    neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
+    textErneuern(neu);
+    varianten.push_back(std::move(neu));
+  }
+  return varianten;
 }
 
 // A section's name as its heading and its subtotal write it: lower case,
@@ -331,6 +356,18 @@ int leser::tabelleLesen() {
         if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
         if (zweit.second && gehtAuf(zweit.first)) return zweit;
       }
+    }
+    if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first))) {
+      std::optional<std::pair<rechnung::Position, bool>> einzige;
+      int loesungen = 0;
+      for (const zeile& v : ocrKommaVarianten(z)) {
+        auto r = positionLesen(v, *rollen, artikelVorn);
+        if (!r.second) r = positionNachSpalten(v, kopfZellen, *rollen, artikelVorn);
+        if (!r.second || !gehtAuf(r.first)) continue;
+        if (++loesungen > 1) break;
+        einzige = std::move(r);
+      }
+      if (loesungen == 1) gelesen = std::move(*einzige);
     }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;

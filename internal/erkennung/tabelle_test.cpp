@@ -393,6 +393,41 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
+  // OCR lost the comma of a quantity or unit price: the one part that,
+  // mended, makes quantity times price give the total is taken; where none
+  // does, or on a text page, nothing is mended.
+  auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Toner", menge, preis, gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, gesamt}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  struct Fall {
+    std::string menge, preis, gesamt, netto, sollMenge, sollPreis;
+  };
+  const Fall faelle[] = {
+      {"34", "745", "253,30", "253.30", "34", "7.45"},
+      {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
+      {"34", "746", "253,30", "253.30", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    const auto p = lauf(90, f.menge, f.preis, f.gesamt);
+    ASSERT_EQ(p.size(), 1u) << f.menge << " " << f.preis;
+    EXPECT_EQ(p[0].netto, f.netto) << f.menge << " " << f.preis;
+    if (f.sollMenge.empty()) {
+      EXPECT_EQ(p[0].einzelpreis, "") << f.menge << " " << f.preis;
+    } else {
+      EXPECT_EQ(p[0].menge, f.sollMenge) << f.menge << " " << f.preis;
+      EXPECT_EQ(p[0].einzelpreis, f.sollPreis) << f.menge << " " << f.preis;
+    }
+  }
+  const auto text = lauf(std::nullopt, "34", "745", "253,30");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_NE(text[0].einzelpreis, "7.45");
+}
+
 
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that

@@ -345,7 +345,21 @@ int leser::tabelleLesen() {
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
 
   // A row by its words, or else by the place of its parts under the header.
-  auto zeileLesen = [&](const zeile& z) {
+  auto zeileLesen = [&](const zeile& gegeben) {
+    // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
+    // on a scan, a short part without digits under a position column, left
+    // of the text column, is no part of the item's text.
+    std::optional<zeile> ohneNr;
+    if (gegeben.ocr && !rollen->empty() && rollen->front() == "pos" && textX > 0 && gegeben.teile.size() >= 2) {
+      const Teil& erster = gegeben.teile.front();
+      const std::string_view nr = trimmen(erster.Text);
+      if (erster.X + erster.B < textX && zeichenZahl(nr) <= 3 && !hatZiffer(nr)) {
+        ohneNr = gegeben;
+        ohneNr->teile.erase(ohneNr->teile.begin());
+        textErneuern(*ohneNr);
+      }
+    }
+    const zeile& z = ohneNr ? *ohneNr : gegeben;
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row

@@ -393,6 +393,26 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
+  // A position number read as letters or a mark is no text on a scan; a
+  // number stays the number, and a text page keeps what it prints.
+  auto lauf = [](std::optional<int> g, const std::string& nr) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, nr, "Beratung", "2", "30,00", "60,00"),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "60,00"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const std::string nr : {"L", "Er", "NEE", "-"}) {
+    const auto p = lauf(90, nr);
+    ASSERT_EQ(p.size(), 1u) << nr;
+    EXPECT_EQ(p[0].beschreibung, "Beratung") << nr;
+    EXPECT_EQ(p[0].menge, "2") << nr;
+  }
+  EXPECT_EQ(lauf(90, "1")[0].nr, "1");
+  EXPECT_EQ(lauf(std::nullopt, "Er")[0].beschreibung, "Er Beratung");
+}
+
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
   // OCR lost the comma of a quantity or unit price: the one part that,
   // mended, makes quantity times price give the total is taken; where none

@@ -305,6 +305,8 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
     // stuck to the front of a word, without a closing quote
     [[wort('‚Heizkörperventil', 0, 80, 8), wort('__A27999', 100, 140), wort("'Spezial'", 160, 200)], ['Heizkörperventil', 'A27999', "'Spezial'"]],
+    // double quotes only before a number, where no quotation opens
+    [[wort('"174,09', 0, 40, 42), wort('„Hotel', 100, 140), wort('"12"', 200, 220), wort('“28', 300, 320)], ['174,09', '„Hotel', '"12"', '28']],
     // a colon behind a label and a short word with a neighbour stay
     [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
     // unit look-alikes behind a number, not elsewhere

@@ -188,8 +188,11 @@ function fleck(text, konfidenz, links, rechts, hoehe, breite) {
 }
 
 // Strokes and single quotes stuck to the front of a word that has no quote
-// to close them: a speck or a rule the engine joined to the word.
+// to close them: a speck or a rule the engine joined to the word. Before a
+// number, where no quotation opens, double quotes too ("174,09).
 function vorneBereinigt(text) {
+  const vorZahl = text.replace(/^["“”„]+(?=\d)/u, '');
+  if (vorZahl !== text && !/["“”„]/u.test(vorZahl)) return vorZahl;
   const rest = text.replace(/^[_'`´‚]+(?=[\p{L}\d])/u, '');
   return rest !== text && !/['`´‘’]/u.test(rest) ? rest : text;
 }

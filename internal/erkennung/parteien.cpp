@@ -41,6 +41,36 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
   return suchen(m.absenderzeileKomma, text);
 }
 
+// A return address whose pieces and separators stand apart in the line, or
+// whose separators have other shapes ("●", "■") or were read by OCR as ":",
+// ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
+// Hauptstr.", "GmbH» Hauptstr.") or to the postcode after it ("-20095"):
+// the text with the separators made middle dots.
+std::string punkte(std::string_view t, bool ocr) {
+  std::string aus;
+  for (std::string_view w : woerter(t)) {
+    bool trenner = false;
+    for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
+    for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
+    if (!aus.empty()) aus += ' ';
+    if (!trenner && ocr && w.size() > 2 && (w.back() == '-' || w.ends_with("»"))) {
+      aus += w.substr(0, w.size() - (w.back() == '-' ? 1 : std::string_view("»").size()));
+      aus += " ·";
+      continue;
+    }
+    if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.starts_with("»"))) {
+      const std::string_view rest = w.substr(w.front() == '-' ? 1 : std::string_view("»").size());
+      if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+        aus += "· ";
+        aus += rest;
+        continue;
+      }
+    }
+    aus += trenner ? std::string_view("·") : w;
+  }
+  return aus;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -577,33 +607,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (!oben(z)) continue;
     for (const Teil& teil : z.teile) {
-      if (auto t = absenderzeile(trimmen(teil.Text))) {
+      const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
+      if (auto t = absenderzeile(text)) {
         lesen(i, *t, teil.X, -1);
         return;
       }
     }
   }
-  // A return address whose pieces and separators stand apart in the line, or
-  // whose separators have other shapes ("●", "■") or were read by OCR as ":",
-  // ";" or "»", or as a dash stuck to the word before it ("GmbH- Hauptstr."):
-  // the parts from each one on, joined with the separators made middle dots,
-  // up to the first that matches.
-  auto punkte = [](std::string_view t, bool ocr) {
-    std::string aus;
-    for (std::string_view w : woerter(t)) {
-      bool trenner = false;
-      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
-      for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
-      if (!aus.empty()) aus += ' ';
-      if (!trenner && ocr && w.size() > 2 && w.back() == '-') {
-        aus += w.substr(0, w.size() - 1);
-        aus += " ·";
-        continue;
-      }
-      aus += trenner ? std::string_view("·") : w;
-    }
-    return aus;
-  };
+  // A return address whose pieces and separators stand apart in the line:
+  // the parts from each one on, joined with the separators made middle dots
+  // (`punkte`), up to the first that matches.
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (!oben(z)) continue;
@@ -677,7 +690,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u)) || plzImText(einfach(u.text))) {
+          absenderzeile(ersterTeil(u)) || (u.ocr && absenderzeile(punkte(ersterTeil(u), true))) ||
+          plzImText(einfach(u.text))) {
         break;
       }
       block.push_front(adressTeil(u));

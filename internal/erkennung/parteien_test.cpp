@@ -413,6 +413,15 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   leser haengt = parteienAus(layout(angehaengt, 90));
   EXPECT_EQ(haengt.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
   EXPECT_EQ(haengt.daten.kaeufer.name, "Beispiel AG");
+  // "»" stuck to the name, a dash stuck to the postcode; the window address below is the buyer.
+  for (const char* text : {"Muster GmbH» Hauptstr. 1 -12345 Musterstadt", "Muster GmbH : Hauptstr. 1 »12345 Musterstadt"}) {
+    std::vector<Z> klebt = zeilen;
+    klebt[0].teile[0].text = text;
+    leser l = parteienAus(layout(klebt, 90));
+    EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE")) << text;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG") << text;
+    EXPECT_EQ(parteienAus(layout(klebt)).daten.verkaeufer.name, "") << text;
+  }
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
 

@@ -312,6 +312,13 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // unit look-alikes behind a number, not elsewhere
     [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
     [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],
+    // an unsure "1" or "9" close behind a number, nothing after it in the cell: litre and gram;
+    // a sure digit, one with a close neighbour after it or one standing apart stays
+    [[wort('0,7', 0, 15), wort('1', 19, 22, 70), wort('16', 200, 210)], ['0,7', 'l', '16']],
+    [[wort('80', 0, 12), wort('9', 15, 21, 56)], ['80', 'g']],
+    [[wort('0,7', 0, 15), wort('1', 19, 22, 93)], ['0,7', '1']],
+    [[wort('12', 0, 10), wort('1', 14, 17, 60), wort('Stück', 20, 40)], ['12', '1', 'Stück']],
+    [[wort('12', 0, 10), wort('1', 60, 63, 60)], ['12', '1']],
     [[wort('5', 120, 125), wort('m?', 128, 140), wort('Teil', 200, 220), wort('I', 223, 225)], ['5', 'm²', 'Teil', 'I']],
     // an unsure bar close behind a number is a litre, not a rule
     [[wort('10', 0, 10), wort('|', 14, 15, 77), wort('1', 100, 105)], ['10', 'l', '1']],

@@ -211,6 +211,15 @@ function zahlBereinigt(text, nahLinks, rechtsText) {
   return m[1];
 }
 
+// Units the engine, unsure, reads as a digit close behind a number with
+// nothing after it in the cell: the litre as "1" ("0,7 1"), the gram as "9"
+// ("80 9"). A digit read with this confidence or more stays a digit.
+const EINHEIT_ALS_ZIFFER = new Map([
+  ['1', 'l'],
+  ['9', 'g'],
+]);
+const ZIFFER_SICHER = 80;
+
 // A unit behind a number whose dot the engine read as a colon ("Std:").
 const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
 
@@ -317,7 +326,9 @@ export function ocrStuecke(zeilen, massstab) {
       // A unit first: a bar close behind a number is a litre, not a rule.
       const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
       const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
+      const alsZiffer = hinterZahl && naechste === '' && links < hoehe && sicher && g < ZIFFER_SICHER;
       if (einheit && (text !== '|' || links < hoehe)) text = einheit;
+      else if (alsZiffer && EINHEIT_ALS_ZIFFER.has(text)) text = EINHEIT_ALS_ZIFFER.get(text);
       else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
       else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
       vorige = text;

@@ -67,21 +67,31 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 }
 
 // An OCR row whose amount in another column than the last lost its comma
-// ("745" for the unit price 7,45): one row per such part, three or more
-// digits and nothing else, with the comma put back before the last two.
-// The reader takes a variant only where quantity times price gives the total.
+// ("745" for the unit price 7,45) or took a speck before it as a digit
+// ("7113,31" for 113,31): one row per such part and reading, the comma put
+// back before the last two of three or more digits, or the first digit of
+// an amount with four or more digits before its comma taken off. The reader
+// takes a variant only where quantity times price gives the total.
 std::vector<zeile> ocrKommaVarianten(const zeile& z) {
   const RE2& ohneKomma = muster().tabelleOhneKomma;
   std::vector<zeile> varianten;
+  auto variante = [&](size_t p, std::string text) {
+    zeile neu = z;
+    neu.teile[p].Text = std::move(text);
+    textErneuern(neu);
+    varianten.push_back(std::move(neu));
+  };
   for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
     const std::string_view text = trimmen(z.teile[p].Text);
     if (text.size() < 3) continue;
-    auto t = suchen(ohneKomma, text);
-    if (!t) continue;
-    zeile neu = z;
-    neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
-    textErneuern(neu);
-    varianten.push_back(std::move(neu));
+    if (auto t = suchen(ohneKomma, text)) {
+      variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
+    }
+    const size_t komma = text.find(',');
+    if (komma != std::string_view::npos && komma >= 4 && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos &&
+        betragLesen(text)) {
+      variante(p, std::string(text.substr(1)));
+    }
   }
   return varianten;
 }

@@ -414,9 +414,10 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
 }
 
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
-  // OCR lost the comma of a quantity or unit price: the one part that,
-  // mended, makes quantity times price give the total is taken; where none
-  // does, or on a text page, nothing is mended.
+  // OCR lost the comma of a quantity or unit price, or read a speck before
+  // a price as a digit: the one part that, mended, makes quantity times
+  // price give the total is taken; where none does, or on a text page,
+  // nothing is mended.
   auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
     const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Toner", menge, preis, gesamt),
                                    {128, {{Text, "Nettobetrag"}, {Gesamt, gesamt}}}};
@@ -430,6 +431,7 @@ TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
   const Fall faelle[] = {
       {"34", "745", "253,30", "253.30", "34", "7.45"},
       {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
+      {"30", "7113,31", "3.399,30", "3399.30", "30", "113.31"},
       {"34", "746", "253,30", "253.30", "", ""},
   };
   for (const Fall& f : faelle) {

@@ -2,6 +2,7 @@
 // discounts and the end of the table.
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/tabelle.h"
@@ -59,6 +60,41 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
     if (!t && text.size() >= 3 && p + 1 == neu.teile.size()) t = suchen(ohneKomma, text);
     if (!t) continue;
     neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
+    geaendert = true;
+  }
+  if (!geaendert) return std::nullopt;
+  textErneuern(neu);
+  return neu;
+}
+
+// The units of an OCR row as they were printed: a word behind a number (in
+// its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
+// → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
+// for "d", ";" and ":" for ".". Nothing when no word changes.
+std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
+  const RE2& einheit = tabellenMuster().einheitwort;
+  zeile neu = z;
+  bool geaendert = false;
+  bool nachZahl = false;  // the word before, also at the end of the part before, is a number
+  for (Teil& t : neu.teile) {
+    const auto w = woerter(t.Text);
+    std::vector<std::string> aus(w.begin(), w.end());
+    bool hier = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+      const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
+      if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
+      std::string gelesen(w[i]);
+      for (char& c : gelesen) {
+        if (c == 'I' || c == 'i' || c == '1') c = 'l';
+        else if (c == 'q') c = 'd';
+        else if (c == ';' || c == ':') c = '.';
+      }
+      if (gelesen == w[i] || !passt(einheit, gelesen)) continue;
+      aus[i] = std::move(gelesen);
+      hier = true;
+    }
+    if (!hier) continue;
+    t.Text = verbinden(aus, " ");
     geaendert = true;
   }
   if (!geaendert) return std::nullopt;
@@ -368,6 +404,9 @@ int leser::tabelleLesen() {
         ohneNr->teile.erase(ohneNr->teile.begin());
         textErneuern(*ohneNr);
       }
+    }
+    if (gegeben.ocr) {
+      if (auto einheiten = ocrEinheitenFlicken(ohneNr ? *ohneNr : gegeben)) ohneNr = std::move(einheiten);
     }
     const zeile& z = ohneNr ? *ohneNr : gegeben;
     auto gelesen = positionLesen(z, *rollen, artikelVorn);

@@ -413,6 +413,28 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
   EXPECT_EQ(lauf(std::nullopt, "Er")[0].beschreibung, "Er Beratung");
 }
 
+TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
+  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
+  // is the unit it becomes; a word that becomes none and a text page stay.
+  auto lauf = [](std::optional<int> g, const std::string& menge) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  const std::pair<std::string, std::string> faelle[] = {
+      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}};
+  for (const auto& [menge, einheit] : faelle) {
+    const auto p = lauf(90, menge);
+    ASSERT_EQ(p.size(), 1u) << menge;
+    EXPECT_EQ(p[0].menge, "32") << menge;
+    EXPECT_EQ(p[0].einheit, einheit) << menge;
+  }
+  EXPECT_NE(lauf(90, "32 Iaq")[0].einheit, "lad");
+  EXPECT_NE(lauf(std::nullopt, "32 Ifm")[0].einheit, "lfm");
+}
+
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
   // OCR lost the comma of a quantity or unit price, or read a speck before
   // a price as a digit: the one part that, mended, makes quantity times

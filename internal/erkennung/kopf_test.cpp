@@ -303,6 +303,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung 05.03.2018"}), "", ""},
       // The title alone in a cell, the number in the next; never a word or two words there.
       {textseite({"Rechnung | 413733", "Datum: | 08.11.2025"}), "413733", "2025-11-08"},
+      // The hyphen of a number label read as a dot.
+      {textseite({"Rechnungs.Nr.: | SR-2025-0280"}, 90), "SR-2025-0280", ""},
       {textseite({"Rechnung | Seite 1"}), "", ""},
       {textseite({"Rechnung | folgt"}), "", ""},
       // Fee notes and statements are titled by their own words, numbered in any of the usual ways.

@@ -455,7 +455,9 @@ void leser::briefkopfName(int kopfgrenze) {
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
-    if (z.h < 1.4 * ueblich || (bester && z.h <= bester->h)) continue;
+    // OCR measures heights from the boxes of the read letters: a letterhead
+    // stands out less from the body text than in a text layer.
+    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= bester->h)) continue;
     // The whole line, or its first cell beside the sender's small address lines.
     std::string text;
     if (namenstext(z.text)) {

@@ -459,6 +459,24 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
 }
 
+TEST(Parteien, BriefkopfAufDemScan) {
+  // OCR measures a letterhead lower against the body text than a text layer
+  // does: a third above the usual height marks it there, not in a text layer.
+  auto seite = [](std::optional<int> g, double hoehe) {
+    Json s = test::layoutSeite({{60, {{71, "Miriam Schäfer"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}}},
+                               1, g);
+    s["zeilen"][0]["h"] = hoehe;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  const double ueblich = test::layoutSeite({{60, {{71, "x"}}}})["zeilen"][0]["h"].get<double>();
+  EXPECT_EQ(parteienAus(seite(90, 1.35 * ueblich)).daten.verkaeufer.name, "Miriam Schäfer");
+  EXPECT_EQ(parteienAus(seite(std::nullopt, 1.35 * ueblich)).daten.verkaeufer.name, "");
+  EXPECT_EQ(parteienAus(seite(90, 1.2 * ueblich)).daten.verkaeufer.name, "");
+}
+
 TEST(Parteien, BriefkopfAlsAnschriftsblock) {
   // Without a sender line the letterhead's address block is the seller's:
   // stacked above the window in the same column, or right of the page's

@@ -477,7 +477,10 @@ void leser::briefkopfName(int kopfgrenze) {
   for (size_t k = besterIdx + 1; k < ende && k <= besterIdx + 3; ++k) {
     const zeile& u = zeilen[k];
     if (u.seite != bester->seite || u.teile.empty()) break;
-    if (std::abs(u.h - bester->h) > 0.1 * bester->h) continue;
+    // OCR's heights vary more from line to line, and a small line of the
+    // column beside the name may carry the large line's height.
+    if (std::abs(u.h - bester->h) > (u.ocr ? 0.25 : 0.1) * bester->h) continue;
+    if (u.ocr && u.teile.front().X > bester->teile.front().X + bester->teile.front().B) continue;
     if (u.y - letzte->y > 1.6 * bester->h || std::abs(u.teile.front().X - bester->teile.front().X) > 2.5 ||
         !namenstext(u.teile.front().Text)) {
       break;

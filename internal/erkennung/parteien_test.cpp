@@ -475,6 +475,26 @@ TEST(Parteien, BriefkopfAufDemScan) {
   EXPECT_EQ(parteienAus(seite(90, 1.35 * ueblich)).daten.verkaeufer.name, "Miriam Schäfer");
   EXPECT_EQ(parteienAus(seite(std::nullopt, 1.35 * ueblich)).daten.verkaeufer.name, "");
   EXPECT_EQ(parteienAus(seite(90, 1.2 * ueblich)).daten.verkaeufer.name, "");
+
+  // A name wrapped onto a second line of the large type, a line of the small
+  // column beside it between them: OCR's heights differ by a fifth.
+  auto umbruch = [&](std::optional<int> g) {
+    Json s = test::layoutSeite({{60, {{71, "Brandt &"}}},
+                                {69, {{213, "USt-ID: DE788156052"}}},
+                                {77, {{71, "Söhne GmbH"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}},
+                                {400, {{71, "Vielen Dank für den Auftrag."}}},
+                                {412, {{71, "Mit freundlichen Grüßen"}}}},
+                               1, g);
+    s["zeilen"][0]["h"] = 1.6 * ueblich;
+    s["zeilen"][1]["h"] = 1.3 * ueblich;
+    s["zeilen"][2]["h"] = 1.3 * ueblich;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  EXPECT_EQ(parteienAus(umbruch(90)).daten.verkaeufer.name, "Brandt & Söhne GmbH");
+  EXPECT_EQ(parteienAus(umbruch(std::nullopt)).daten.verkaeufer.name, "Brandt &");
 }
 
 TEST(Parteien, BriefkopfAlsAnschriftsblock) {

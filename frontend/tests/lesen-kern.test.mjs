@@ -320,6 +320,7 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('12', 0, 10), wort('1', 14, 17, 60), wort('Stück', 20, 40)], ['12', '1', 'Stück']],
     [[wort('12', 0, 10), wort('1', 60, 63, 60)], ['12', '1']],
     [[wort('5', 120, 125), wort('m?', 128, 140), wort('Teil', 200, 220), wort('I', 223, 225)], ['5', 'm²', 'Teil', 'I']],
+    [[wort('3', 0, 5), wort('m’', 8, 20), wort('26', 100, 110), wort('m?”', 113, 128)], ['3', 'm²', '26', 'm²']],
     // an unsure bar close behind a number is a litre, not a rule
     [[wort('10', 0, 10), wort('|', 14, 15, 77), wort('1', 100, 105)], ['10', 'l', '1']],
     // marks stuck behind a number at the start of a cell go, a dot only before a unit;

@@ -226,13 +226,15 @@ const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
 // Units the engine reads as a look-alike when they stand behind a number
 // and no other number follows close by (a bar between a house number and a
 // postcode is a separator): the litre as "I" or a bar, the gram as "q", the
-// square metre's small two as a question mark.
+// square metre's small two as a question mark or an apostrophe.
 const EINHEIT_VERWECHSLUNG = new Map([
   ['I', 'l'],
   ['|', 'l'],
   ['q', 'g'],
   ['m?', 'm²'],
   ['m?.', 'm².'],
+  ['m’', 'm²'],
+  ['m?”', 'm²'],
 ]);
 
 // A gap between the words of an OCR line that separates its columns, and the

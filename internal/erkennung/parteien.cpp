@@ -71,6 +71,34 @@ std::string punkte(std::string_view t, bool ocr) {
   return aus;
 }
 
+// The legal form at the end of a name read by OCR with a digit for its
+// look-alike letter ("g6mbH") or a digit stuck into it ("g6GmbH"): put right
+// where the word then is a legal form; other names stay as read.
+std::string rechtsformGelesen(const std::string& name) {
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string::npos) return name;
+  const std::string wort = name.substr(blank + 1);
+  // Two characters ("K6", "A6") are as often a code as a legal form.
+  if (!hatZiffer(wort) || wort.size() < 3 || wort.size() > 8) return name;
+  auto rechtsform = [](const std::string& w) {
+    return klein(w) == "ggmbh" || passt(muster().rechtsform, "x " + w);
+  };
+  std::string buchstaben = wort;
+  for (char& c : buchstaben) {
+    if (c == '6') c = 'G';
+    else if (c == '0') c = 'O';
+    else if (c == '8') c = 'B';
+    else if (c == '5') c = 'S';
+  }
+  if (rechtsform(buchstaben)) return name.substr(0, blank + 1) + buchstaben;
+  std::string ohne;
+  for (char c : wort) {
+    if (c < '0' || c > '9') ohne.push_back(c);
+  }
+  if (rechtsform(ohne)) return name.substr(0, blank + 1) + ohne;
+  return name;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -299,6 +327,7 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
         ziel.name.find('[') == std::string::npos) {
       ziel.name.back() = ')';
     }
+    if (z && z->ocr) ziel.name = rechtsformGelesen(ziel.name);
     ziel.zusatz = p.zusatz;
     setzen(r + ".name", guete, "", z);
   }

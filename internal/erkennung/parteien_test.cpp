@@ -438,6 +438,26 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   EXPECT_EQ(geteilt.daten.kaeufer, partei("Hotel Sonnenhof GmbH", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
 }
 
+TEST(Parteien, OcrRechtsformImNamen) {
+  // A legal form read with a digit for its look-alike letter or with a digit
+  // stuck into it is put right on a scan; a name ending in a number stays.
+  auto kaeufer = [](const char* name, std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+        {165, {{57, name}}},
+        {177, {{57, "Ringstraße 5"}}},
+        {189, {{57, "54321 Beispielstadt"}}},
+    };
+    return parteienAus(layout(zeilen, g)).daten.kaeufer.name;
+  };
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6mbH", 90), "Klinikum Nordheide gGmbH");
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6GmbH", 90), "Klinikum Nordheide gGmbH");
+  EXPECT_EQ(kaeufer("Beispiel 0HG", 90), "Beispiel OHG");
+  EXPECT_EQ(kaeufer("Lager K6", 90), "Lager K6");
+  EXPECT_EQ(kaeufer("Haus 5", 90), "Haus 5");
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6mbH", std::nullopt), "Klinikum Nordheide g6mbH");
+}
+
 TEST(Parteien, NameAusDemBriefkopf) {
   // A freelancer's name in large type at the top, no sender line: the seller
   // is that name, marked uncertain. Large text further down is no letterhead.

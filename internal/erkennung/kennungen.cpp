@@ -80,8 +80,9 @@ void leser::kennungenLesen() {
         }
         for (const std::string& ohne : lesarten) {
           for (const std::string& v : verwechslungsVarianten(ohne)) {
-            if (deutscheUStIdGueltig("DE" + v) && std::find(gueltig.begin(), gueltig.end(), "DE" + v) == gueltig.end()) {
-              gueltig.push_back("DE" + v);
+            const std::string id = "DE" + v;
+            if (deutscheUStIdGueltig(id) && std::find(gueltig.begin(), gueltig.end(), id) == gueltig.end()) {
+              gueltig.push_back(id);
             }
           }
         }

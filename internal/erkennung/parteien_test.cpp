@@ -414,7 +414,8 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   EXPECT_EQ(haengt.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
   EXPECT_EQ(haengt.daten.kaeufer.name, "Beispiel AG");
   // "»" stuck to the name, a dash stuck to the postcode; the window address below is the buyer.
-  for (const char* text : {"Muster GmbH» Hauptstr. 1 -12345 Musterstadt", "Muster GmbH : Hauptstr. 1 »12345 Musterstadt"}) {
+  for (const char* text :
+       {"Muster GmbH» Hauptstr. 1 -12345 Musterstadt", "Muster GmbH : Hauptstr. 1 »12345 Musterstadt"}) {
     std::vector<Z> klebt = zeilen;
     klebt[0].teile[0].text = text;
     leser l = parteienAus(layout(klebt, 90));

@@ -129,8 +129,9 @@ void leser::bankLesen() {
         }
         for (const std::string& ohne : lesarten) {
           for (const std::string& v : verwechslungsVarianten(ohne)) {
-            if (rechnung::IBANGueltig("DE" + v) && std::find(gueltig.begin(), gueltig.end(), "DE" + v) == gueltig.end()) {
-              gueltig.push_back("DE" + v);
+            const std::string iban = "DE" + v;
+            if (rechnung::IBANGueltig(iban) && std::find(gueltig.begin(), gueltig.end(), iban) == gueltig.end()) {
+              gueltig.push_back(iban);
             }
           }
         }

@@ -124,8 +124,9 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
       variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
     }
     const size_t komma = text.find(',');
-    if (komma != std::string_view::npos && komma >= 4 && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos &&
-        betragLesen(text)) {
+    const bool ziffernVorKomma =
+        komma != std::string_view::npos && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos;
+    if (ziffernVorKomma && komma >= 4 && betragLesen(text)) {
       variante(p, std::string(text.substr(1)));
     }
   }

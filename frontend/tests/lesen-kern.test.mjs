@@ -307,6 +307,8 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('‚Heizkörperventil', 0, 80, 8), wort('__A27999', 100, 140), wort("'Spezial'", 160, 200)], ['Heizkörperventil', 'A27999', "'Spezial'"]],
     // double quotes only before a number, where no quotation opens
     [[wort('"174,09', 0, 40, 42), wort('„Hotel', 100, 140), wort('"12"', 200, 220), wort('“28', 300, 320)], ['174,09', '„Hotel', '"12"', '28']],
+    // a dot or quote with no word close on either side goes however sure; a hyphen stays
+    [[wort('18,27', 0, 30), wort('.', 100, 102, 95), wort('5,00', 200, 230), wort("'", 300, 303, 96), wort('-', 400, 404, 96)], ['18,27', '5,00', '-']],
     // a colon behind a label and a short word with a neighbour stay
     [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
     // unit look-alikes behind a number, not elsewhere

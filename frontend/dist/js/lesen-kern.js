@@ -181,6 +181,9 @@ function fleck(text, konfidenz, links, rechts, hoehe, breite) {
   }
   if (/\d/u.test(text)) return false;
   if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
+  // A dot, comma or quote with no word close on either side says nothing,
+  // however sure the engine is of it.
+  if (!nahLinks && !nahRechts && (STRICHE.test(text) || SATZZEICHEN.test(text))) return true;
   if (konfidenz >= 2 * FLECK_KONFIDENZ) return false;
   if (STRICHE.test(text)) return !(nahLinks && nahRechts);
   if (SATZZEICHEN.test(text)) return !nahLinks;

@@ -198,6 +198,42 @@ test('OCR-Wörter werden Stücke auf der Grundlinie ihrer Zeile', () => {
   assert.equal(erste.g, 0);
 });
 
+test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, behält ihre eigene Grundlinie', () => {
+  const s = 1;
+  const wort = (text, x0, x1, y0, y1) => ({ text, bbox: { x0, y0, x1, y1 }, confidence: 95 });
+  const zeile = (words, y0, y1, grund, descenders = 5) => ({
+    bbox: { x0: 0, y0, x1: 600, y1 },
+    baseline: { x0: 0, y0: grund, x1: 600, y1: grund },
+    rowAttributes: { rowHeight: 21, descenders },
+    words,
+  });
+  const seite = [
+    zeile([wort('Bahnhofstr.', 0, 110, 469, 489), wort('91', 120, 140, 469, 489)], 469, 490, 489),
+    // The address's next row and the column beside it, read as one line on the column's baseline.
+    zeile(
+      [wort('01067', 0, 50, 500, 520), wort('Dresden', 60, 130, 500, 520), wort('Kundennummer:', 400, 520, 481, 501), wort('48271', 540, 590, 481, 501)],
+      477,
+      520,
+      501,
+    ),
+  ];
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(seite, s))), [['Bahnhofstr. 91'], ['Kundennummer: 48271'], ['01067 Dresden']]);
+  const [, , plz] = ocrStuecke(seite, s);
+  assert.deepEqual([plz.y, plz.h], [520, 21]);
+
+  // A descender lowers a word's box, not its baseline: a label with a "g"
+  // beside its value stays on the line; so do a line's own words and a line of one run.
+  const cases = [
+    [wort('Rechnungs-Nr.:', 300, 420, 484, 506), wort('SR-2024-0205', 440, 560, 481, 501)],
+    [wort('Gestaltung', 0, 100, 481, 506), wort('Flyer', 110, 150, 481, 506), wort('9', 300, 310, 481, 501)],
+    [wort('Summe', 0, 60, 460, 480), wort('12,00', 70, 120, 460, 480)],
+  ];
+  for (const woerter of cases) {
+    const stuecke = ocrStuecke([zeile(woerter, 460, 506, 501)], s);
+    assert.deepEqual(stuecke.map((p) => p.y), woerter.map(() => 501), woerter.map((w) => w.text).join(' '));
+  }
+});
+
 // An RGBA image from a grey value function.
 function bild(breite, hoehe, grau) {
   const rgba = new Uint8ClampedArray(breite * hoehe * 4);
@@ -262,16 +298,31 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('18', 0, 12), wort('Ge', 60, 70, 1), wort(';', 100, 102, 0), wort(':', 140, 142, 60), wort('34,95', 200, 230)], ['18', '34,95']],
     // sure words, marks with a meaning and digits stay, however alone
     [[wort('A', 0, 8, 93), wort('€', 60, 66, 20), wort('7', 100, 106, 10), wort('-', 140, 146, 10)], ['A', '€', '7', '-']],
+    // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
+    [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
+    [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],
     // strokes and quotes at the edge of a part and a dot before a word go
     [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
     // stuck to the front of a word, without a closing quote
     [[wort('‚Heizkörperventil', 0, 80, 8), wort('__A27999', 100, 140), wort("'Spezial'", 160, 200)], ['Heizkörperventil', 'A27999', "'Spezial'"]],
+    // double quotes only before a number, where no quotation opens
+    [[wort('"174,09', 0, 40, 42), wort('„Hotel', 100, 140), wort('"12"', 200, 220), wort('“28', 300, 320)], ['174,09', '„Hotel', '"12"', '28']],
+    // a dot or quote with no word close on either side goes however sure; a hyphen stays
+    [[wort('18,27', 0, 30), wort('.', 100, 102, 95), wort('5,00', 200, 230), wort("'", 300, 303, 96), wort('-', 400, 404, 96)], ['18,27', '5,00', '-']],
     // a colon behind a label and a short word with a neighbour stay
     [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
     // unit look-alikes behind a number, not elsewhere
     [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
     [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],
+    // an unsure "1" or "9" close behind a number, nothing after it in the cell: litre and gram;
+    // a sure digit, one with a close neighbour after it or one standing apart stays
+    [[wort('0,7', 0, 15), wort('1', 19, 22, 70), wort('16', 200, 210)], ['0,7', 'l', '16']],
+    [[wort('80', 0, 12), wort('9', 15, 21, 56)], ['80', 'g']],
+    [[wort('0,7', 0, 15), wort('1', 19, 22, 93)], ['0,7', '1']],
+    [[wort('12', 0, 10), wort('1', 14, 17, 60), wort('Stück', 20, 40)], ['12', '1', 'Stück']],
+    [[wort('12', 0, 10), wort('1', 60, 63, 60)], ['12', '1']],
     [[wort('5', 120, 125), wort('m?', 128, 140), wort('Teil', 200, 220), wort('I', 223, 225)], ['5', 'm²', 'Teil', 'I']],
+    [[wort('3', 0, 5), wort('m’', 8, 20), wort('26', 100, 110), wort('m?”', 113, 128)], ['3', 'm²', '26', 'm²']],
     // an unsure bar close behind a number is a litre, not a rule
     [[wort('10', 0, 10), wort('|', 14, 15, 77), wort('1', 100, 105)], ['10', 'l', '1']],
     // marks stuck behind a number at the start of a cell go, a dot only before a unit;

@@ -62,17 +62,29 @@ void leser::kennungenLesen() {
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
       aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
     }
-    // OCR reads "DE51…" as "DES1…" or "DEO6…": beside a word that names a VAT
-    // id, a German number whose look-alikes give digits with the right check
-    // digit is taken.
+    // OCR reads "DE51…" as "DES1…" or "DEO6…", or a digit twice ("5S"):
+    // beside a word that names a VAT id, a German number whose look-alikes
+    // give digits with the right check digit is taken.
     if (gefunden.empty() && z.ocr && istKennungKontext(k)) {
       const RE2& aehnlich = muster().kennungenAehnlich;
       for (const Treffer& t : alleSuchen(aehnlich, z.text)) {
         // Taken only when exactly one reading has the right check digit.
+        // Ten characters: one digit read twice ("DE5S27800624").
+        const std::string gelesen = std::string(t.gruppe(1)) + std::string(t.gruppe(2)) + std::string(t.gruppe(3));
         std::vector<std::string> gueltig;
-        for (const std::string& v : verwechslungsVarianten(std::string(t.gruppe(1)) + std::string(t.gruppe(2)) +
-                                                           std::string(t.gruppe(3)))) {
-          if (deutscheUStIdGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        std::vector<std::string> lesarten;
+        if (gelesen.size() == 9) {
+          lesarten.push_back(gelesen);
+        } else {
+          lesarten = ohneDoppelteZiffer(gelesen);
+        }
+        for (const std::string& ohne : lesarten) {
+          for (const std::string& v : verwechslungsVarianten(ohne)) {
+            const std::string id = "DE" + v;
+            if (deutscheUStIdGueltig(id) && std::find(gueltig.begin(), gueltig.end(), id) == gueltig.end()) {
+              gueltig.push_back(id);
+            }
+          }
         }
         if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre, block});
       }

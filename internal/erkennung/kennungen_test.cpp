@@ -126,6 +126,10 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
       {"USt-IdNr.: DE5I2345672", 90, "DE512345672"},
       // "S" for an 8: of the two readings only one has the right check digit.
       {"USt-IdNr.: DES04215622", 90, "DE804215622"},
+      // "I" for a 9; a digit read twice, as itself and as its look-alike.
+      {"USt-IdNr.: DEI10000000", 90, "DE910000000"},
+      {"USt-IdNr.: DE5S12345672", 90, "DE512345672"},
+      {"USt-IdNr.: DE5512345672", 90, ""},
       {"USt-IdNr.: DES12345674", 90, ""},
       {"USt-IdNr.: DES12345672", std::nullopt, ""},
       {"Bestellung DES12345672", 90, ""},

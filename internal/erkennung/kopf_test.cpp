@@ -303,6 +303,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung 05.03.2018"}), "", ""},
       // The title alone in a cell, the number in the next; never a word or two words there.
       {textseite({"Rechnung | 413733", "Datum: | 08.11.2025"}), "413733", "2025-11-08"},
+      // The hyphen of a number label read as a dot.
+      {textseite({"Rechnungs.Nr.: | SR-2025-0280"}, 90), "SR-2025-0280", ""},
       {textseite({"Rechnung | Seite 1"}), "", ""},
       {textseite({"Rechnung | folgt"}), "", ""},
       // Fee notes and statements are titled by their own words, numbered in any of the usual ways.
@@ -315,6 +317,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Fields strung together with middle dots: a label opens any of them.
       {textseite({"Belegnummer 471102 · Belegdatum 05.03.2024 · Kunde 10017"}), "471102", "2024-03-05"},
       {textseite({"Muster GmbH · Rechnungsdatum 05.03.2024"}), "", "2024-03-05"},
+      // On a scan the middle dot comes as a colon, a dash or "»" between blanks.
+      {textseite({"Belegnummer 471102 : Belegdatum 05.03.2024 : Kunde 10017"}, 90), "471102", "2024-03-05"},
+      {textseite({"Kunde 10017 - Belegnummer 471102 » Belegdatum 05.03.2024"}, 90), "471102", "2024-03-05"},
+      {textseite({"Kunde 10017 - Belegnummer 471102 » Belegdatum 05.03.2024"}), "", ""},
       // Every title word of the table, letter-spaced titles, title and number on two lines, receipts.
       {textseite({"Teilrechnung TR-2024-5 vom 05.03.2024"}), "TR-2024-5", "2024-03-05"},
       {textseite({"3. Teilrechnung Nr. 17 vom 05.03.2024"}), "17", "2024-03-05"},

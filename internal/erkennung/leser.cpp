@@ -2,6 +2,8 @@
 #include "internal/erkennung/leser.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace zelto::erkennung {
 
@@ -40,6 +42,24 @@ void leser::gutschriftHinweis() {
       "leistende Unternehmer. Bitte prüfen, dass es sich nicht um eine Rechnungskorrektur handelt.");
 }
 
+namespace {
+
+// Where the next field of a part strung together with middle dots begins:
+// the place and length of the first separator, npos without one. OCR reads
+// the middle dot as a colon, a dash, "»" or "•" standing between blanks.
+std::pair<size_t, size_t> feldTrenner(std::string_view text, bool ocr) {
+  static constexpr std::string_view Punkt = " · ";
+  static constexpr std::string_view Gelesen[] = {" · ", " : ", " - ", " – ", " » ", " • "};
+  std::pair<size_t, size_t> erster{text.find(Punkt), Punkt.size()};
+  if (!ocr) return erster;
+  for (std::string_view t : Gelesen) {
+    if (const size_t stelle = text.find(t); stelle < erster.first) erster = {stelle, t.size()};
+  }
+  return erster;
+}
+
+}  // namespace
+
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
   return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
 }
@@ -64,9 +84,10 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       if (!t || t->anfang != 0) {
         t.reset();
         std::string_view rest = feld;
-        for (size_t punkt; !t && (punkt = rest.find(" · ")) != std::string_view::npos;) {
-          rest.remove_prefix(punkt + std::string_view(" · ").size());
-          feld = rest.substr(0, rest.find(" · "));
+        for (auto [punkt, laenge] = feldTrenner(rest, z.ocr); !t && punkt != std::string_view::npos;
+             std::tie(punkt, laenge) = feldTrenner(rest, z.ocr)) {
+          rest.remove_prefix(punkt + laenge);
+          feld = rest.substr(0, feldTrenner(rest, z.ocr).first);
           if (auto f = suchen(label, feld); f && f->anfang == 0) t = f;
         }
         if (!t) continue;

@@ -68,8 +68,12 @@ std::string ziffernAusVerwechslungen(std::string_view s);
 // A party's name with the blanks that a PDF's kerning put inside words removed.
 std::string nameZusammenfuegen(std::string_view name);
 // Every reading of a text with look-alikes that may stand for more than one
-// digit ("S": 5 or 8); empty when there would be more than 64.
+// digit ("S": 5 or 8, "I": 1 or 9); empty when there would be more than 64.
 std::vector<std::string> verwechslungsVarianten(std::string_view s);
+// OCR sometimes reads a digit twice, as itself and as its look-alike ("5S",
+// "8B"): the text once without each look-alike that stands beside the digit
+// it looks like. Only for places where a check digit decides.
+std::vector<std::string> ohneDoppelteZiffer(std::string_view s);
 // The check digit of a German VAT identification number "DE" + 9 digits.
 bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).

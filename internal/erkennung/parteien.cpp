@@ -41,6 +41,64 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
   return suchen(m.absenderzeileKomma, text);
 }
 
+// A return address whose pieces and separators stand apart in the line, or
+// whose separators have other shapes ("●", "■") or were read by OCR as ":",
+// ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
+// Hauptstr.", "GmbH» Hauptstr.") or to the postcode after it ("-20095"):
+// the text with the separators made middle dots.
+std::string punkte(std::string_view t, bool ocr) {
+  std::string aus;
+  for (std::string_view w : woerter(t)) {
+    bool trenner = false;
+    for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
+    for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
+    if (!aus.empty()) aus += ' ';
+    if (!trenner && ocr && w.size() > 2 && (w.back() == '-' || w.ends_with("»"))) {
+      aus += w.substr(0, w.size() - (w.back() == '-' ? 1 : std::string_view("»").size()));
+      aus += " ·";
+      continue;
+    }
+    if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.starts_with("»"))) {
+      const std::string_view rest = w.substr(w.front() == '-' ? 1 : std::string_view("»").size());
+      if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+        aus += "· ";
+        aus += rest;
+        continue;
+      }
+    }
+    aus += trenner ? std::string_view("·") : w;
+  }
+  return aus;
+}
+
+// The legal form at the end of a name read by OCR with a digit for its
+// look-alike letter ("g6mbH") or a digit stuck into it ("g6GmbH"): put right
+// where the word then is a legal form; other names stay as read.
+std::string rechtsformGelesen(const std::string& name) {
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string::npos) return name;
+  const std::string wort = name.substr(blank + 1);
+  // Two characters ("K6", "A6") are as often a code as a legal form.
+  if (!hatZiffer(wort) || wort.size() < 3 || wort.size() > 8) return name;
+  auto rechtsform = [](const std::string& w) {
+    return klein(w) == "ggmbh" || passt(muster().rechtsform, "x " + w);
+  };
+  std::string buchstaben = wort;
+  for (char& c : buchstaben) {
+    if (c == '6') c = 'G';
+    else if (c == '0') c = 'O';
+    else if (c == '8') c = 'B';
+    else if (c == '5') c = 'S';
+  }
+  if (rechtsform(buchstaben)) return name.substr(0, blank + 1) + buchstaben;
+  std::string ohne;
+  for (char c : wort) {
+    if (c < '0' || c > '9') ohne.push_back(c);
+  }
+  if (rechtsform(ohne)) return name.substr(0, blank + 1) + ohne;
+  return name;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -269,6 +327,7 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
         ziel.name.find('[') == std::string::npos) {
       ziel.name.back() = ')';
     }
+    if (z && z->ocr) ziel.name = rechtsformGelesen(ziel.name);
     ziel.zusatz = p.zusatz;
     setzen(r + ".name", guete, "", z);
   }
@@ -425,7 +484,9 @@ void leser::briefkopfName(int kopfgrenze) {
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
-    if (z.h < 1.4 * ueblich || (bester && z.h <= bester->h)) continue;
+    // OCR measures heights from the boxes of the read letters: a letterhead
+    // stands out less from the body text than in a text layer.
+    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= bester->h)) continue;
     // The whole line, or its first cell beside the sender's small address lines.
     std::string text;
     if (namenstext(z.text)) {
@@ -445,7 +506,10 @@ void leser::briefkopfName(int kopfgrenze) {
   for (size_t k = besterIdx + 1; k < ende && k <= besterIdx + 3; ++k) {
     const zeile& u = zeilen[k];
     if (u.seite != bester->seite || u.teile.empty()) break;
-    if (std::abs(u.h - bester->h) > 0.1 * bester->h) continue;
+    // OCR's heights vary more from line to line, and a small line of the
+    // column beside the name may carry the large line's height.
+    if (std::abs(u.h - bester->h) > (u.ocr ? 0.25 : 0.1) * bester->h) continue;
+    if (u.ocr && u.teile.front().X > bester->teile.front().X + bester->teile.front().B) continue;
     if (u.y - letzte->y > 1.6 * bester->h || std::abs(u.teile.front().X - bester->teile.front().X) > 2.5 ||
         !namenstext(u.teile.front().Text)) {
       break;
@@ -577,33 +641,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (!oben(z)) continue;
     for (const Teil& teil : z.teile) {
-      if (auto t = absenderzeile(trimmen(teil.Text))) {
+      const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
+      if (auto t = absenderzeile(text)) {
         lesen(i, *t, teil.X, -1);
         return;
       }
     }
   }
-  // A return address whose pieces and separators stand apart in the line, or
-  // whose separators have other shapes ("●", "■") or were read by OCR as ":",
-  // ";" or "»", or as a dash stuck to the word before it ("GmbH- Hauptstr."):
-  // the parts from each one on, joined with the separators made middle dots,
-  // up to the first that matches.
-  auto punkte = [](std::string_view t, bool ocr) {
-    std::string aus;
-    for (std::string_view w : woerter(t)) {
-      bool trenner = false;
-      for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
-      for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
-      if (!aus.empty()) aus += ' ';
-      if (!trenner && ocr && w.size() > 2 && w.back() == '-') {
-        aus += w.substr(0, w.size() - 1);
-        aus += " ·";
-        continue;
-      }
-      aus += trenner ? std::string_view("·") : w;
-    }
-    return aus;
-  };
+  // A return address whose pieces and separators stand apart in the line:
+  // the parts from each one on, joined with the separators made middle dots
+  // (`punkte`), up to the first that matches.
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (!oben(z)) continue;
@@ -677,7 +724,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u)) || plzImText(einfach(u.text))) {
+          absenderzeile(ersterTeil(u)) || (u.ocr && absenderzeile(punkte(ersterTeil(u), true))) ||
+          plzImText(einfach(u.text))) {
         break;
       }
       block.push_front(adressTeil(u));

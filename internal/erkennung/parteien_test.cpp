@@ -413,6 +413,16 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   leser haengt = parteienAus(layout(angehaengt, 90));
   EXPECT_EQ(haengt.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
   EXPECT_EQ(haengt.daten.kaeufer.name, "Beispiel AG");
+  // "»" stuck to the name, a dash stuck to the postcode; the window address below is the buyer.
+  for (const char* text :
+       {"Muster GmbH» Hauptstr. 1 -12345 Musterstadt", "Muster GmbH : Hauptstr. 1 »12345 Musterstadt"}) {
+    std::vector<Z> klebt = zeilen;
+    klebt[0].teile[0].text = text;
+    leser l = parteienAus(layout(klebt, 90));
+    EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE")) << text;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG") << text;
+    EXPECT_EQ(parteienAus(layout(klebt)).daten.verkaeufer.name, "") << text;
+  }
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
 
@@ -427,6 +437,26 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
       },
       90));
   EXPECT_EQ(geteilt.daten.kaeufer, partei("Hotel Sonnenhof GmbH", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+}
+
+TEST(Parteien, OcrRechtsformImNamen) {
+  // A legal form read with a digit for its look-alike letter or with a digit
+  // stuck into it is put right on a scan; a name ending in a number stays.
+  auto kaeufer = [](const char* name, std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+        {165, {{57, name}}},
+        {177, {{57, "Ringstraße 5"}}},
+        {189, {{57, "54321 Beispielstadt"}}},
+    };
+    return parteienAus(layout(zeilen, g)).daten.kaeufer.name;
+  };
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6mbH", 90), "Klinikum Nordheide gGmbH");
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6GmbH", 90), "Klinikum Nordheide gGmbH");
+  EXPECT_EQ(kaeufer("Beispiel 0HG", 90), "Beispiel OHG");
+  EXPECT_EQ(kaeufer("Lager K6", 90), "Lager K6");
+  EXPECT_EQ(kaeufer("Haus 5", 90), "Haus 5");
+  EXPECT_EQ(kaeufer("Klinikum Nordheide g6mbH", std::nullopt), "Klinikum Nordheide g6mbH");
 }
 
 TEST(Parteien, NameAusDemBriefkopf) {
@@ -448,6 +478,44 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
   EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
+}
+
+TEST(Parteien, BriefkopfAufDemScan) {
+  // OCR measures a letterhead lower against the body text than a text layer
+  // does: a third above the usual height marks it there, not in a text layer.
+  auto seite = [](std::optional<int> g, double hoehe) {
+    Json s = test::layoutSeite({{60, {{71, "Miriam Schäfer"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}}},
+                               1, g);
+    s["zeilen"][0]["h"] = hoehe;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  const double ueblich = test::layoutSeite({{60, {{71, "x"}}}})["zeilen"][0]["h"].get<double>();
+  EXPECT_EQ(parteienAus(seite(90, 1.35 * ueblich)).daten.verkaeufer.name, "Miriam Schäfer");
+  EXPECT_EQ(parteienAus(seite(std::nullopt, 1.35 * ueblich)).daten.verkaeufer.name, "");
+  EXPECT_EQ(parteienAus(seite(90, 1.2 * ueblich)).daten.verkaeufer.name, "");
+
+  // A name wrapped onto a second line of the large type, a line of the small
+  // column beside it between them: OCR's heights differ by a fifth.
+  auto umbruch = [&](std::optional<int> g) {
+    Json s = test::layoutSeite({{60, {{71, "Brandt &"}}},
+                                {69, {{213, "USt-ID: DE788156052"}}},
+                                {77, {{71, "Söhne GmbH"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}},
+                                {400, {{71, "Vielen Dank für den Auftrag."}}},
+                                {412, {{71, "Mit freundlichen Grüßen"}}}},
+                               1, g);
+    s["zeilen"][0]["h"] = 1.6 * ueblich;
+    s["zeilen"][1]["h"] = 1.3 * ueblich;
+    s["zeilen"][2]["h"] = 1.3 * ueblich;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  EXPECT_EQ(parteienAus(umbruch(90)).daten.verkaeufer.name, "Brandt & Söhne GmbH");
+  EXPECT_EQ(parteienAus(umbruch(std::nullopt)).daten.verkaeufer.name, "Brandt &");
 }
 
 TEST(Parteien, BriefkopfAlsAnschriftsblock) {

@@ -205,6 +205,18 @@ TEST(Rechenmodell, TextUeberDerZeileSeinerWerte) {
   EXPECT_EQ(positionLesen(m.rz, 3, 1, 4, std::nullopt).p.beschreibung, "Joghurt Banane");
 }
 
+TEST(Rechenmodell, PositionMitGeflicktemBetrag) {
+  // A scan's amount mended to one digit (the items then give the net):
+  // quantity × unit price is checked against the mended amount, not the misread one.
+  const Dokument d = dokument({"Schrauben | 32 | Pack | 243,24 | 7.183,68"});
+  const rechenpos p = positionLesen(d.rz, 0, std::nullopt, d.rz.size(), 778368);
+  EXPECT_EQ(p.p.netto, "7783.68");
+  EXPECT_EQ(p.p.menge, "32");
+  EXPECT_EQ(p.p.einzelpreis, "243.24");
+  EXPECT_TRUE(p.mengeMalPreis);
+  EXPECT_FALSE(positionLesen(d.rz, 0, std::nullopt, d.rz.size(), std::nullopt).mengeMalPreis);
+}
+
 TEST(Rechenmodell, PositionenFinden) {
   // Read backwards from the totals; a subtotal line is no item, an amount above the items is not taken.
   const Dokument d = dokument({"Gegenstandswert | 5.000,00", "Leistung A | 100,00", "Zwischensumme | 100,00",

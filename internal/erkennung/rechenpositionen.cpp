@@ -247,8 +247,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       if (zahlen.size() < HoechstensZahlen) zahlen.push_back({j, &n});
     }
   }
-  // Quantity × unit price = the printed amount; numbers in their own columns
-  // are tried before numbers inside the text.
+  // Quantity × unit price = the amount (as printed, or as a scan's misread
+  // digit was mended); numbers in their own columns are tried before numbers
+  // inside the text.
   std::optional<std::pair<stelle, stelle>> mp;
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
     for (const stelle& q : zahlen) {
@@ -258,7 +259,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
-        if (mengeMalPreis(q.n->w, p.n->w, cent(gedruckt))) mp = std::pair{q, p};
+        if (mengeMalPreis(q.n->w, p.n->w, betrag)) mp = std::pair{q, p};
       }
     }
   }

@@ -356,8 +356,9 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
 
 // Quantity, unit and unit price named in an item's text, as tables without
 // columns for them write them: "Fensterreinigung, 3 Std. à 30,00 €" or
-// "3 Std. Fensterreinigung je 30,00 €". Taken where quantity times price
-// gives the item's total; the text keeps the rest.
+// "3 Std. Fensterreinigung je 30,00 €" (a scan reads the "à" as "&" or "ä"
+// too). Taken where quantity times price gives the item's total; the text
+// keeps the rest.
 void mengeUndPreisImText(rechnung::Position& p) {
   const RE2& hinten = muster().spaltenHinten;
   const RE2& vorn = muster().spaltenVorn;

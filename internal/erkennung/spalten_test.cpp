@@ -332,6 +332,12 @@ TEST(Spalten, MengeUndPreisImText) {
        {.beschreibung = "Gartenpflege", .menge = "2.5", .einheit = "Std.", .einzelpreis = "40.00", .netto = "100.00"}},
       {"4 x Anfahrt je 12,50 € | 50,00 €",
        {.beschreibung = "Anfahrt", .menge = "4", .einzelpreis = "12.50", .netto = "50.00"}},
+      // A scan's reading of "à": "&" or "ä", taken where the amount confirms it.
+      {"Montage vor Ort, 1 Std. & 60,89 € | 60,89 €",
+       {.beschreibung = "Montage vor Ort", .menge = "1", .einheit = "Std.", .einzelpreis = "60.89", .netto = "60.89"}},
+      {"Entsorgung Altmaterial, 2 Psch. ä 44,55 € | 89,10 €",
+       {.beschreibung = "Entsorgung Altmaterial", .menge = "2", .einheit = "Psch.", .einzelpreis = "44.55", .netto = "89.10"}},
+      {"Müller & Söhne 3 Std. & 30,00 € | 80,00 €", {.beschreibung = "Müller & Söhne 3 Std. & 30,00 €", .netto = "80.00"}},
       // Figures that do not give the amount stay in the text.
       {"Wartung für 3 Geräte à 30,00 € | 75,00 €", {.beschreibung = "Wartung für 3 Geräte à 30,00 €", .netto = "75.00"}},
       {"Pauschale Reinigung | 120,00 €", {.beschreibung = "Pauschale Reinigung", .netto = "120.00"}},

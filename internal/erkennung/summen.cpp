@@ -111,15 +111,29 @@ void leser::bankLesen() {
       ibans.push_back(std::move(iban));
     }
     // A German IBAN is "DE" and 20 digits: on an OCR line the look-alikes of
-    // digits are taken as digits when the check digits then agree, and a
-    // blank between two groups may have been read as a dash.
+    // digits are taken as digits when the check digits then agree, a blank
+    // between two groups may have been read as a dash or a dot, and a digit
+    // may have been read twice.
     if (z.ocr) {
       const RE2& aehnlich = muster().summenAehnlich;
       for (const Treffer& t : alleSuchen(aehnlich, grossText)) {
         // Taken only when exactly one reading has the right check digits.
+        // Twenty-one characters after "DE": one digit read twice ("DE5S2 …").
+        const std::string gelesen = rechnung::IBANNormal(t.text()).substr(2);
         std::vector<std::string> gueltig;
-        for (const std::string& v : verwechslungsVarianten(rechnung::IBANNormal(t.text()).substr(2))) {
-          if (rechnung::IBANGueltig("DE" + v)) gueltig.push_back("DE" + v);
+        std::vector<std::string> lesarten;
+        if (gelesen.size() == 20) {
+          lesarten.push_back(gelesen);
+        } else {
+          lesarten = ohneDoppelteZiffer(gelesen);
+        }
+        for (const std::string& ohne : lesarten) {
+          for (const std::string& v : verwechslungsVarianten(ohne)) {
+            const std::string iban = "DE" + v;
+            if (rechnung::IBANGueltig(iban) && std::find(gueltig.begin(), gueltig.end(), iban) == gueltig.end()) {
+              gueltig.push_back(iban);
+            }
+          }
         }
         if (gueltig.size() != 1 || std::find(ibans.begin(), ibans.end(), gueltig.front()) != ibans.end()) continue;
         if (ibans.empty()) ersteIban = &z;

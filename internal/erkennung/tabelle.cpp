@@ -2,6 +2,7 @@
 // discounts and the end of the table.
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/tabelle.h"
@@ -33,6 +34,16 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   return passt(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
 }
 
+// The row's text from its parts after a part changed.
+void textErneuern(zeile& z) {
+  std::string text;
+  for (const Teil& t : z.teile) {
+    if (!text.empty()) text += "   ";
+    text += trimmen(t.Text);
+  }
+  z.text = std::move(text);
+}
+
 // The amounts of an OCR row as they were printed: a comma read as ";" or ":"
 // between digits, or lost in a run of three or more digits with nothing else
 // ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
@@ -52,13 +63,74 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
     geaendert = true;
   }
   if (!geaendert) return std::nullopt;
-  std::string text;
-  for (const Teil& t : neu.teile) {
-    if (!text.empty()) text += "   ";
-    text += trimmen(t.Text);
-  }
-  neu.text = text;
+  textErneuern(neu);
   return neu;
+}
+
+// The units of an OCR row as they were printed: a word behind a number (in
+// its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
+// → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
+// for "d", ";" and ":" for ".". Nothing when no word changes.
+std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
+  const RE2& einheit = tabellenMuster().einheitwort;
+  zeile neu = z;
+  bool geaendert = false;
+  bool nachZahl = false;  // the word before, also at the end of the part before, is a number
+  for (Teil& t : neu.teile) {
+    const auto w = woerter(t.Text);
+    std::vector<std::string> aus(w.begin(), w.end());
+    bool hier = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+      const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
+      if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
+      std::string gelesen(w[i]);
+      for (char& c : gelesen) {
+        if (c == 'I' || c == 'i' || c == '1') c = 'l';
+        else if (c == 'q') c = 'd';
+        else if (c == ';' || c == ':') c = '.';
+      }
+      if (gelesen == w[i] || !passt(einheit, gelesen)) continue;
+      aus[i] = std::move(gelesen);
+      hier = true;
+    }
+    if (!hier) continue;
+    t.Text = verbinden(aus, " ");
+    geaendert = true;
+  }
+  if (!geaendert) return std::nullopt;
+  textErneuern(neu);
+  return neu;
+}
+
+// An OCR row whose amount in another column than the last lost its comma
+// ("745" for the unit price 7,45) or took a speck before it as a digit
+// ("7113,31" for 113,31): one row per such part and reading, the comma put
+// back before the last two of three or more digits, or the first digit of
+// an amount with four or more digits before its comma taken off. The reader
+// takes a variant only where quantity times price gives the total.
+std::vector<zeile> ocrKommaVarianten(const zeile& z) {
+  const RE2& ohneKomma = muster().tabelleOhneKomma;
+  std::vector<zeile> varianten;
+  auto variante = [&](size_t p, std::string text) {
+    zeile neu = z;
+    neu.teile[p].Text = std::move(text);
+    textErneuern(neu);
+    varianten.push_back(std::move(neu));
+  };
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    if (text.size() < 3) continue;
+    if (auto t = suchen(ohneKomma, text)) {
+      variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
+    }
+    const size_t komma = text.find(',');
+    const bool ziffernVorKomma =
+        komma != std::string_view::npos && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos;
+    if (ziffernVorKomma && komma >= 4 && betragLesen(text)) {
+      variante(p, std::string(text.substr(1)));
+    }
+  }
+  return varianten;
 }
 
 // A section's name as its heading and its subtotal write it: lower case,
@@ -329,7 +401,24 @@ int leser::tabelleLesen() {
   size_t textVorFolgezeilen = 0;
 
   // A row by its words, or else by the place of its parts under the header.
-  auto zeileLesen = [&](const zeile& z) {
+  auto zeileLesen = [&](const zeile& gegeben) {
+    // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
+    // on a scan, a short part without digits under a position column, left
+    // of the text column, is no part of the item's text.
+    std::optional<zeile> ohneNr;
+    if (gegeben.ocr && !rollen->empty() && rollen->front() == "pos" && textX > 0 && gegeben.teile.size() >= 2) {
+      const Teil& erster = gegeben.teile.front();
+      const std::string_view nr = trimmen(erster.Text);
+      if (erster.X + erster.B < textX && zeichenZahl(nr) <= 3 && !hatZiffer(nr)) {
+        ohneNr = gegeben;
+        ohneNr->teile.erase(ohneNr->teile.begin());
+        textErneuern(*ohneNr);
+      }
+    }
+    if (gegeben.ocr) {
+      if (auto einheiten = ocrEinheitenFlicken(ohneNr ? *ohneNr : gegeben)) ohneNr = std::move(einheiten);
+    }
+    const zeile& z = ohneNr ? *ohneNr : gegeben;
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
@@ -340,6 +429,18 @@ int leser::tabelleLesen() {
         if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
         if (zweit.second && gehtAuf(zweit.first)) return zweit;
       }
+    }
+    if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first))) {
+      std::optional<std::pair<rechnung::Position, bool>> einzige;
+      int loesungen = 0;
+      for (const zeile& v : ocrKommaVarianten(z)) {
+        auto r = positionLesen(v, *rollen, artikelVorn);
+        if (!r.second) r = positionNachSpalten(v, kopfZellen, *rollen, artikelVorn);
+        if (!r.second || !gehtAuf(r.first)) continue;
+        if (++loesungen > 1) break;
+        einzige = std::move(r);
+      }
+      if (loesungen == 1) gelesen = std::move(*einzige);
     }
     if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) mengeUndPreisPruefen(z, kopfZellen, textX, gelesen.first);
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {

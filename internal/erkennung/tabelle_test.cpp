@@ -393,6 +393,85 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
+  // A position number read as letters or a mark is no text on a scan; a
+  // number stays the number, and a text page keeps what it prints.
+  auto lauf = [](std::optional<int> g, const std::string& nr) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, nr, "Beratung", "2", "30,00", "60,00"),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "60,00"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const std::string nr : {"L", "Er", "NEE", "-"}) {
+    const auto p = lauf(90, nr);
+    ASSERT_EQ(p.size(), 1u) << nr;
+    EXPECT_EQ(p[0].beschreibung, "Beratung") << nr;
+    EXPECT_EQ(p[0].menge, "2") << nr;
+  }
+  EXPECT_EQ(lauf(90, "1")[0].nr, "1");
+  EXPECT_EQ(lauf(std::nullopt, "Er")[0].beschreibung, "Er Beratung");
+}
+
+TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
+  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
+  // is the unit it becomes; a word that becomes none and a text page stay.
+  auto lauf = [](std::optional<int> g, const std::string& menge) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  const std::pair<std::string, std::string> faelle[] = {
+      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}};
+  for (const auto& [menge, einheit] : faelle) {
+    const auto p = lauf(90, menge);
+    ASSERT_EQ(p.size(), 1u) << menge;
+    EXPECT_EQ(p[0].menge, "32") << menge;
+    EXPECT_EQ(p[0].einheit, einheit) << menge;
+  }
+  EXPECT_NE(lauf(90, "32 Iaq")[0].einheit, "lad");
+  EXPECT_NE(lauf(std::nullopt, "32 Ifm")[0].einheit, "lfm");
+}
+
+TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
+  // OCR lost the comma of a quantity or unit price, or read a speck before
+  // a price as a digit: the one part that, mended, makes quantity times
+  // price give the total is taken; where none does, or on a text page,
+  // nothing is mended.
+  auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Toner", menge, preis, gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, gesamt}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  struct Fall {
+    std::string menge, preis, gesamt, netto, sollMenge, sollPreis;
+  };
+  const Fall faelle[] = {
+      {"34", "745", "253,30", "253.30", "34", "7.45"},
+      {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
+      {"30", "7113,31", "3.399,30", "3399.30", "30", "113.31"},
+      {"34", "746", "253,30", "253.30", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    const auto p = lauf(90, f.menge, f.preis, f.gesamt);
+    ASSERT_EQ(p.size(), 1u) << f.menge << " " << f.preis;
+    EXPECT_EQ(p[0].netto, f.netto) << f.menge << " " << f.preis;
+    if (f.sollMenge.empty()) {
+      EXPECT_EQ(p[0].einzelpreis, "") << f.menge << " " << f.preis;
+    } else {
+      EXPECT_EQ(p[0].menge, f.sollMenge) << f.menge << " " << f.preis;
+      EXPECT_EQ(p[0].einzelpreis, f.sollPreis) << f.menge << " " << f.preis;
+    }
+  }
+  const auto text = lauf(std::nullopt, "34", "745", "253,30");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_NE(text[0].einzelpreis, "7.45");
+}
+
 
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that

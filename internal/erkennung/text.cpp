@@ -335,14 +335,30 @@ std::string ziffernAusVerwechslungen(std::string_view s) {
 std::vector<std::string> verwechslungsVarianten(std::string_view s) {
   std::vector<std::string> varianten{std::string()};
   for (char c : s) {
-    // "S" stands as often for an 8 as for a 5.
-    const std::string ziffern = c == 'S' || c == 's' ? std::string("58") : ziffernAusVerwechslungen({&c, 1});
+    // "S" stands as often for an 8 as for a 5, "I" for a 9 as for a 1.
+    const std::string ziffern = c == 'S' || c == 's' ? std::string("58")
+                                : c == 'I'           ? std::string("19")
+                                                     : ziffernAusVerwechslungen({&c, 1});
     if (varianten.size() * ziffern.size() > 64) return {};
     std::vector<std::string> neu;
     for (const std::string& v : varianten) {
       for (char z : ziffern) neu.push_back(v + z);
     }
     varianten = std::move(neu);
+  }
+  return varianten;
+}
+
+std::vector<std::string> ohneDoppelteZiffer(std::string_view s) {
+  std::vector<std::string> varianten;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') continue;
+    const char ziffer = ziffernAusVerwechslungen({&c, 1}).front();
+    if (ziffer < '0' || ziffer > '9') continue;
+    if ((i > 0 && s[i - 1] == ziffer) || (i + 1 < s.size() && s[i + 1] == ziffer)) {
+      varianten.push_back(std::string(s.substr(0, i)) + std::string(s.substr(i + 1)));
+    }
   }
   return varianten;
 }

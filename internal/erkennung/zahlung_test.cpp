@@ -61,11 +61,19 @@ TEST(Bank, IbanUndBic) {
   // never on a text line or with wrong check digits.
   const std::pair<const char*, std::optional<int>> aehnlich[] = {
       {"IBAN DE89 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44 O532 O13O OO", std::nullopt},
-      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44-O532 O13O OO", 90}};
+      {"IBAN DE88 37O4 OO44 O532 O13O OO", 90}, {"IBAN DE89 37O4 OO44-O532 O13O OO", 90},
+      // a blank read as a dot
+      {"IBAN DE89 3704 0044 0532 0130.00", 90}};
   for (const auto& [zeile, g] : aehnlich) {
     leser l = test::leserAus(textseite({zeile}, g));
     l.bankLesen();
     EXPECT_EQ(l.daten.zahlung.iban, g && zeile[8] == '9' ? "DE89370400440532013000" : "") << zeile;
+  }
+  // A digit read twice, as itself and as its look-alike: taken on a scan only.
+  for (const std::optional<int> g : {std::optional<int>(90), std::optional<int>()}) {
+    leser l = test::leserAus(textseite({"IBAN DE8B9 3704 0044 0532 0130 00"}, g));
+    l.bankLesen();
+    EXPECT_EQ(l.daten.zahlung.iban, g ? "DE89370400440532013000" : "");
   }
 }
 

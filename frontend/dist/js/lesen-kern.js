@@ -150,6 +150,9 @@ function hatKasten(k) {
 // confidence below the bound, may be a speck the engine took for a letter.
 const FLECK_ZEICHEN = 2;
 const FLECK_KONFIDENZ = 40;
+// A single mark narrower than this share of the row height is no digit or
+// letter but a speck, when it stands alone and the engine is unsure of it.
+const FLECK_BREITE = 0.15;
 // Marks that stand for something on their own and stay, however unsure.
 const ZEICHEN_MIT_SINN = /[€$%&§@#+\-–·/*=]/u;
 
@@ -159,7 +162,9 @@ const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
 const SATZZEICHEN = /^[.,:;!?]+$/u;
 
 // Whether an OCR word is a speck of dust or a stroke of a rule rather than
-// text; digits and marks with a meaning of their own always stay. A short,
+// text; marks with a meaning of their own always stay, and so do digits
+// unless the engine, unsure, read one from a lone speck far narrower than
+// any digit (`breite`, the word's width). A short,
 // unsure word with no other word within a row height on either side is a
 // speck; so is, below the confidence of real text, a stroke or quote that
 // does not stand between two close words (a bar between the parts of a
@@ -167,11 +172,18 @@ const SATZZEICHEN = /^[.,:;!?]+$/u;
 // (a colon behind a label does). `links` and `rechts` are the gaps to the
 // neighbours in the OCR line (Infinity where there is none), `hoehe` the
 // row height.
-function fleck(text, konfidenz, links, rechts, hoehe) {
-  if (ZEICHEN_MIT_SINN.test(text) || /\d/u.test(text)) return false;
+function fleck(text, konfidenz, links, rechts, hoehe, breite) {
+  if (ZEICHEN_MIT_SINN.test(text)) return false;
   const nahLinks = links < hoehe;
   const nahRechts = rechts < hoehe;
+  if (!nahLinks && !nahRechts && [...text].length === 1 && konfidenz < FLECK_KONFIDENZ && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  if (/\d/u.test(text)) return false;
   if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
+  // A dot, comma or quote with no word close on either side says nothing,
+  // however sure the engine is of it.
+  if (!nahLinks && !nahRechts && (STRICHE.test(text) || SATZZEICHEN.test(text))) return true;
   if (konfidenz >= 2 * FLECK_KONFIDENZ) return false;
   if (STRICHE.test(text)) return !(nahLinks && nahRechts);
   if (SATZZEICHEN.test(text)) return !nahLinks;
@@ -179,8 +191,11 @@ function fleck(text, konfidenz, links, rechts, hoehe) {
 }
 
 // Strokes and single quotes stuck to the front of a word that has no quote
-// to close them: a speck or a rule the engine joined to the word.
+// to close them: a speck or a rule the engine joined to the word. Before a
+// number, where no quotation opens, double quotes too ("174,09).
 function vorneBereinigt(text) {
+  const vorZahl = text.replace(/^["“”„]+(?=\d)/u, '');
+  if (vorZahl !== text && !/["“”„]/u.test(vorZahl)) return vorZahl;
   const rest = text.replace(/^[_'`´‚]+(?=[\p{L}\d])/u, '');
   return rest !== text && !/['`´‘’]/u.test(rest) ? rest : text;
 }
@@ -199,20 +214,73 @@ function zahlBereinigt(text, nahLinks, rechtsText) {
   return m[1];
 }
 
+// Units the engine, unsure, reads as a digit close behind a number with
+// nothing after it in the cell: the litre as "1" ("0,7 1"), the gram as "9"
+// ("80 9"). A digit read with this confidence or more stays a digit.
+const EINHEIT_ALS_ZIFFER = new Map([
+  ['1', 'l'],
+  ['9', 'g'],
+]);
+const ZIFFER_SICHER = 80;
+
 // A unit behind a number whose dot the engine read as a colon ("Std:").
 const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
 
 // Units the engine reads as a look-alike when they stand behind a number
 // and no other number follows close by (a bar between a house number and a
 // postcode is a separator): the litre as "I" or a bar, the gram as "q", the
-// square metre's small two as a question mark.
+// square metre's small two as a question mark or an apostrophe.
 const EINHEIT_VERWECHSLUNG = new Map([
   ['I', 'l'],
   ['|', 'l'],
   ['q', 'g'],
   ['m?', 'm²'],
   ['m?.', 'm².'],
+  ['m’', 'm²'],
+  ['m?”', 'm²'],
 ]);
+
+// A gap between the words of an OCR line that separates its columns, and the
+// share of the row height by which a column's own baseline may lie off the
+// line's before it counts as a row of its own (a descender reaches about a
+// quarter of the row height below the baseline).
+const SPALTEN_LUECKE = 1;
+const EIGENE_ZEILE = 0.5;
+// Letters and marks that reach below the baseline.
+const UNTERLAENGE = /[gjpqyßQ(),;[\]{}|]/u;
+
+// The engine sometimes takes text of two rows into one line where a column
+// beside an address block stands between two of its rows ("01067 Dresden"
+// and "Kundennummer: 48271"), and gives all words the line's baseline. Each
+// run of words between wide gaps has a baseline of its own: the lowest box
+// bottom of its words with a letter or digit, a word with a descender
+// raised by the line's `unterlaenge`. A run whose baseline lies off the
+// line's by half a row or more keeps its own, with the height of its own
+// boxes. Gives per word {grundlinie, hoehe} or null, or null for the whole
+// line when every run sits on the line.
+function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
+  const laeufe = [];
+  woerter.forEach((w, i) => {
+    if (i === 0 || w.bbox.x0 - woerter[i - 1].bbox.x1 >= SPALTEN_LUECKE * reihe) laeufe.push([]);
+    laeufe[laeufe.length - 1].push(i);
+  });
+  if (laeufe.length < 2) return null;
+  const ergebnis = new Array(woerter.length).fill(null);
+  let abweichend = false;
+  for (const lauf of laeufe) {
+    const boeden = lauf
+      .filter((i) => /[\p{L}\d]/u.test(woerter[i].text))
+      .map((i) => woerter[i].bbox.y1 - (UNTERLAENGE.test(woerter[i].text) ? unterlaenge : 0));
+    if (boeden.length === 0) continue;
+    const boden = Math.min(...boeden);
+    if (Math.abs(boden - grundlinie) < EIGENE_ZEILE * reihe) continue;
+    const oben = Math.min(...lauf.map((i) => woerter[i].bbox.y0));
+    const unten = Math.max(...lauf.map((i) => woerter[i].bbox.y1));
+    for (const i of lauf) ergebnis[i] = { grundlinie: boden, hoehe: unten - oben };
+    abweichend = true;
+  }
+  return abweichend ? ergebnis : null;
+}
 
 /**
  * Turns the OCR engine's lines into text pieces in points. `massstab` is the
@@ -223,9 +291,10 @@ const EINHEIT_VERWECHSLUNG = new Map([
  * height of a piece is the line's box, or the engine's row height (ascender
  * to descender, as the font size of a text layer) where that is larger: the
  * box of a line of digits is lower than the font, and a word gap there
- * would otherwise count as a gap between columns. Specks are left out; a
- * unit read as a look-alike behind a number is put right, and a stroke
- * stuck to the front of a word is taken off.
+ * would otherwise count as a gap between columns. A column the engine took
+ * into the line from another row keeps its own baseline (`eigeneZeilen`).
+ * Specks are left out; a unit read as a look-alike behind a number is put
+ * right, and a stroke stuck to the front of a word is taken off.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
@@ -244,6 +313,9 @@ export function ocrStuecke(zeilen, massstab) {
     const woerter = (zeile.words ?? []).filter(
       (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
     );
+    const unterlaenge = endlich(zeile.rowAttributes?.descenders) ? Math.max(0, zeile.rowAttributes.descenders) : 0;
+    const eigene =
+      grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
     let vorige = null;
     woerter.forEach((wort, i) => {
       const sicher = endlich(wort.confidence);
@@ -251,20 +323,23 @@ export function ocrStuecke(zeilen, massstab) {
       const links = i > 0 ? wort.bbox.x0 - woerter[i - 1].bbox.x1 : Infinity;
       const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
       const k = wort.bbox;
-      const kasten = zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const eigen = eigene ? eigene[i] : null;
+      const kasten = eigen ? eigen.hoehe : zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
       let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
       // A unit first: a bar close behind a number is a litre, not a rule.
       const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
       const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
+      const alsZiffer = hinterZahl && naechste === '' && links < hoehe && sicher && g < ZIFFER_SICHER;
       if (einheit && (text !== '|' || links < hoehe)) text = einheit;
+      else if (alsZiffer && EINHEIT_ALS_ZIFFER.has(text)) text = EINHEIT_ALS_ZIFFER.get(text);
       else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
-      else if (sicher && fleck(text, g, links, rechts, hoehe)) return; // a word without confidence stays
+      else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
       vorige = text;
       stuecke.push({
         x: k.x0 / massstab,
-        y: (grundlinie !== null ? grundlinie : k.y1) / massstab,
+        y: (eigen ? eigen.grundlinie : grundlinie !== null ? grundlinie : k.y1) / massstab,
         b: (k.x1 - k.x0) / massstab,
         h: Math.max(4, hoehe / massstab),
         text,

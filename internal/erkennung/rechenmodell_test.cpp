@@ -143,6 +143,8 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
   };
   const Fall faelle[] = {
       {"Zahlen im Text bleiben Text", {"Sekt 0,75 l | 6 | 5,00 | 30,00"}, "6", "", "5.00", "Sekt 0,75 l", "", true},
+      {"eine Zahl im Text ist keine Menge, wo die Spalten aufgehen", {"Gießkanne 10 l | 1 | 29,75 | 29,75"}, "1", "",
+       "29.75", "Gießkanne 10 l", "", true},
       {"Prozent und Maß im Text", {"Vollmilch 3,5 %, 12 × 1 l | 2 | 13,20 | 26,40"}, "2", "", "13.20",
        "Vollmilch 3,5 %, 12 × 1 l", "", true},
       {"Artikelnummer vor dem Text", {"869291 Vollmilch | 2 | 1,19 | 2,38"}, "2", "", "1.19", "Vollmilch", "869291", true},

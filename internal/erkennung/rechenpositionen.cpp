@@ -157,6 +157,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
     for (const stelle& q : zahlen) {
       if (q.n->prozent || q.n->w <= 0 || (rz[q.zeile].posnr && q.n->wort == 0) || q.n->cent) continue;
+      if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;

@@ -19,11 +19,12 @@ std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.fron
 
 // The first part of an address line. OCR parts a line at every wider gap
 // between words ("Hotel" | "Sonnenhof GmbH", "50667" | "Köln"): there the
-// parts that follow at less than a few letters' distance belong to it.
+// parts that follow at less than a few letters' distance belong to it. A
+// print set word by word (fixed pitch) parts it at every blank: there the
+// parts one blank apart do.
 std::string adressTeil(const zeile& z) {
   std::string text = ersterTeil(z);
-  if (!z.ocr) return text;
-  const double luecke = 2.5 * std::max(z.h, 8.0);
+  const double luecke = z.ocr ? 2.5 * std::max(z.h, 8.0) : 0.9 * z.h;
   double ende = z.teile.front().X + z.teile.front().B;
   for (size_t p = 1; p < z.teile.size() && z.teile[p].X - ende <= luecke; ++p) {
     text += ' ';
@@ -654,11 +655,20 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
-    const std::string plzZeile = adressTeil(z);
-    if (!passt(m.plzOrt, plzZeile)) continue;
+    std::string plzZeile = adressTeil(z);
+    // Street and town on one line ("Industriestraße 13, 04109 Leipzig"), as
+    // letterheads print them: the street is a line of the block.
+    std::string strasse;
+    if (!passt(m.plzOrt, plzZeile)) {
+      static const RE2 strasseUndPlz(R"re(^([^,]{3,60}?\d+\s?[A-Za-z]?),\s+((?:(?:D|DE)[-\s])?\d{4,5}\s+[^,]{2,40})$)re");
+      std::string ort;
+      if (!RE2::FullMatch(plzZeile, strasseUndPlz, &strasse, &ort) || !passt(m.plzOrt, ort)) continue;
+      plzZeile = ort;
+    }
 
     // Walk upwards to the start of the address.
     std::deque<std::string> block{plzZeile};
+    if (!strasse.empty()) block.push_front(strasse);
     const zeile* letzte = &z;
     bool beschriftet = false;
     for (size_t k = i; k-- > 0 && block.size() < 7;) {

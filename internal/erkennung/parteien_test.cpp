@@ -178,6 +178,24 @@ TEST(Parteien, BriefkopfErsetztDieAbsenderzeile) {
   }
 }
 
+// A fixed-pitch print sets every word as its own part: the words one blank
+// apart are one address line; the letterhead prints street and town on one line.
+TEST(Parteien, WortweiseGesetzterKopf) {
+  leser l = parteienAus(layout({
+      {48, {{51, "GEBR."}, {87, "MUSTER"}, {129, "KG"}, {390, "R E C H N U N G"}}},
+      {60, {{51, "HAUPTSTRASSE"}, {129, "13,"}, {153, "04109"}, {189, "LEIPZIG"}}},
+      {72, {{51, "TEL."}, {81, "0927/75607"}}},
+      {121, {{51, "BEISPIEL"}, {105, "AG"}, {321, "KUNDEN-NR. :"}, {400, "31375"}}},
+      {133, {{51, "RINGSTR."}, {105, "60"}, {321, "LIEFERS.NR.: 337998"}}},
+      {145, {{51, "01067"}, {87, "DRESDEN"}, {321, "SEITE"}, {380, ": 1"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer.name, "GEBR. MUSTER KG");
+  EXPECT_EQ(l.daten.verkaeufer.strasse, "HAUPTSTRASSE 13");
+  EXPECT_EQ(l.daten.verkaeufer.plz, "04109");
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, rechnung::GueteUnsicher);
+  EXPECT_EQ(l.daten.kaeufer, partei("BEISPIEL AG", "RINGSTR. 60", "01067", "DRESDEN", "DE"));
+}
+
 TEST(Parteien, Anschriftfeld) {
   struct Fall {
     std::string_view name;

@@ -327,15 +327,18 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
   return preis->Durch(*basis).first.Runden(6);
 }
 
+std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
+
 // A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
 // number and a short word in the quantity column count when quantity times
-// unit price gives the row's total.
+// unit price (less the row's discount) gives the row's total.
 bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
   if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
   auto menge = mengeLesen(zahl);
   auto einzel = einzelpreisDerZeile(c);
   auto gesamt = betragLesen(c.gesamt);
   if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
+  if (!c.rabatt.empty() && rabattDerZeile(c, zahl)) return true;
   return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
 }
 

@@ -45,6 +45,7 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Preis/Einh.", {"einzel"}},
       {"Rabatt %", {"rabatt"}},
       {"Rabatt", {"rabatt"}},
+      {"RAB%", {"rabatt"}},
       {"Material", {"artikel"}},
       {"PE", {"preiseinheit"}},
   };
@@ -309,6 +310,18 @@ TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
   };
   for (const auto& f : faelle) {
     auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+  // Beside a discount column the quantity × price less the discount gives the total.
+  const Rollen mitRabatt = {"text", "menge", "einzel", "rabatt", "gesamt"};
+  const Fall rabattFaelle[] = {
+      {"Handschuh | 22 PAA | 3,31 | 5,0 | 69,18",
+       {.beschreibung = "Handschuh", .menge = "22", .einheit = "PAA", .einzelpreis = "3.31", .rabattProzent = "5",
+        .netto = "69.18"}},
+  };
+  for (const auto& f : rabattFaelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), mitRabatt, false);
     EXPECT_TRUE(gelesen) << f.zeile;
     EXPECT_EQ(p, f.position) << f.zeile;
   }

@@ -189,8 +189,11 @@ std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
 
 std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   const std::string n = einfach(neu);
+  // A rule of dashes or equals signs under the last item is no text.
+  if (std::none_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+    return std::string(alt);
+  }
   if (alt.empty()) return n;
-  if (n.empty()) return std::string(alt);
   const std::string a(alt);
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und

@@ -253,6 +253,8 @@ TEST(Tabelle, Anhaengen) {
       {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
       {"Pauschale für Liefer-", "und Montagekosten", false, "Pauschale für Liefer- und Montagekosten"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
+      {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
+      {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
   };
   for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;
 }

@@ -113,7 +113,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   for (size_t j = i + 1; j < naechste && j - i <= 3; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
-    if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
+    // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
+    // an amount at its edge or an article number line does.
+    if (u.z->seite != l.z->seite || u.posnr || u.rand >= 0 || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
+        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;
     }

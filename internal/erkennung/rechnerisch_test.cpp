@@ -29,8 +29,9 @@ struct Fall {
   std::vector<std::string> positionen;
 };
 
-std::string seite(std::initializer_list<std::string_view> zeilen, int nr = 1, std::optional<int> g = std::nullopt) {
-  return seiteJson(zeilen, nr, g);
+// g: the OCR confidence of a scanned page, or −1 for a text page.
+std::string seite(std::initializer_list<std::string_view> zeilen, int nr = 1, int g = -1) {
+  return g < 0 ? seiteJson(zeilen, nr) : seiteJson(zeilen, nr, g);
 }
 
 Rohdaten dokument(const std::vector<std::string>& seiten) {
@@ -69,6 +70,11 @@ TEST(Rechnerisch, SummenUndPositionen) {
       {"Kassenbon: Beträge mit Steuer, Steuerbuchstabe je Zeile, eine Steuerzeile je Satz",
        {seite({"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,11", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"})},
        "1300", "211", "1511", "1511", {"19", "7"}, {"3.00", "10.00"}},
+      {"Gebührenzeilen, deren zweite Zeile Zahlen im Text trägt",
+       {seite({"Einkommensteuererklärung 2021, § 24 StBVV, | 971,00 €", "Gegenstandswert 108.000,00 €, 2/10 Gebühr",
+               "Finanzbuchhaltung 2021, 2/10 | 1.348,00 €", "Monatsgebühr", "Zwischensumme netto | 2.319,00 €",
+               "19 % Umsatzsteuer | 440,61 €", "Gesamtbetrag | 2.759,61 €"})},
+       "231900", "44061", "275961", "275961", {"19"}, {"971.00", "1348.00"}},
       {"Bruttopreise zu zwei Sätzen, enthaltene Steuer je Satz unter dem Gesamtbetrag",
        {seite({"Artikel | Anzahl | MwSt. | Einzelpreis | Gesamtpreis", "Blumenerde | 2 | 19 % | 11,90 € | 23,80 €",
                "Kaffee | 3 | 7 % | 10,70 € | 32,10 €", "Gesamtbetrag | 55,90 €", "enthaltene MwSt. 19 % | 3,80 €",

@@ -340,6 +340,19 @@ int leser::tabelleLesen() {
     }
     return gelesen;
   };
+  // A line's parts within the table: a column of the page beside the table
+  // (a sidebar right of its last column) is no part of an item's text.
+  auto imTabellenbereich = [&](const zeile& z) {
+    if (kopfZellen.empty()) return z;
+    double rechts = 0;
+    for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
+    zeile innen = z;
+    std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
+    if (innen.teile.size() == z.teile.size()) return z;
+    innen.text.clear();
+    for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+    return innen;
+  };
   auto hoehe = [](const zeile& a, const zeile& b) { return maxF(a.h, b.h); };
   auto naheUnter = [&](const zeile& z, double faktor) {
     return prev && prev->seite == z.seite && z.y - prev->y < faktor * hoehe(z, *prev);
@@ -409,7 +422,7 @@ int leser::tabelleLesen() {
       continue;
     }
     if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
-        letzterBetrag(z)) {
+        letzterBetrag(imTabellenbereich(z))) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
       aktiv = aufSeite = false;
@@ -540,7 +553,7 @@ int leser::tabelleLesen() {
     const bool ohneBetrag = !hatBetrag(z);
     if (pending && ohneBetrag && prev &&
         (prev->seite != z.seite || z.y - prev->y < 3.2 * hoehe(z, *prev)) && inSpalte) {
-      pending->text = anhaengen(pending->text, z.text, false);
+      pending->text = anhaengen(pending->text, imTabellenbereich(z).text, false);
       last = idx;
       prev = &z;
       continue;
@@ -563,7 +576,7 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
-    const std::string beschreibung = beschreibungsText(z, textX, artikelSpalte, kopfZellen);
+    const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
     const bool ohneText = beschreibung.empty() || preiszeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();

@@ -322,8 +322,22 @@ int leser::tabelleLesen() {
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
 
+  // A line's parts within the table: a column of the page beside the table
+  // (a sidebar right of its last column) is no part of an item's text.
+  auto imTabellenbereich = [&](const zeile& z) {
+    if (kopfZellen.empty()) return z;
+    double rechts = 0;
+    for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
+    zeile innen = z;
+    std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
+    if (innen.teile.size() == z.teile.size()) return z;
+    innen.text.clear();
+    for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+    return innen;
+  };
   // A row by its words, or else by the place of its parts under the header.
-  auto zeileLesen = [&](const zeile& z) {
+  auto zeileLesen = [&](const zeile& zeileGanz) {
+    const zeile z = imTabellenbereich(zeileGanz);
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
@@ -339,19 +353,6 @@ int leser::tabelleLesen() {
       gelesen.first.einheit = mengenEinheit;
     }
     return gelesen;
-  };
-  // A line's parts within the table: a column of the page beside the table
-  // (a sidebar right of its last column) is no part of an item's text.
-  auto imTabellenbereich = [&](const zeile& z) {
-    if (kopfZellen.empty()) return z;
-    double rechts = 0;
-    for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
-    zeile innen = z;
-    std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
-    if (innen.teile.size() == z.teile.size()) return z;
-    innen.text.clear();
-    for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
-    return innen;
   };
   auto hoehe = [](const zeile& a, const zeile& b) { return maxF(a.h, b.h); };
   auto naheUnter = [&](const zeile& z, double faktor) {

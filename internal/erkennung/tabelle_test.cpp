@@ -242,13 +242,14 @@ TEST(Tabelle, SeitenleisteNebenDerTabelle) {
       {114, {{55, "Konzeption und Gestaltung"}, {204, "3"}, {258, "93,00 EUR"}, {316, "279,00 EUR"}}},
       {120, {{414, "F Ä L L I G A M"}}},
       {126, {{55, "der Startseite"}, {414, "25.12.2023"}}},
-      {140, {{55, "Bildbearbeitung"}, {204, "2"}, {258, "10,00 EUR"}, {316, "20,00 EUR"}}},
+      {140, {{55, "Bildbearbeitung"}, {204, "2"}, {258, "10,00 EUR"}, {316, "20,00 EUR"}, {414, "832"}}},
       {152, {{414, "B A N K V E R B I N D U N G"}}},
       {166, {{160, "Summe netto"}, {309, "299,00 EUR"}, {414, "USt-IdNr. DE181228961"}}},
   }});
   ASSERT_EQ(l.daten.positionen.size(), 2u);
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Konzeption und Gestaltung der Startseite");
   EXPECT_EQ(l.daten.positionen[1].beschreibung, "Bildbearbeitung");
+  EXPECT_EQ(l.daten.positionen[1].menge, "2");
   EXPECT_EQ(l.summenZeilen, std::vector<int>{6});
   EXPECT_LT(ende, 6);
 }

@@ -486,7 +486,7 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       }
     }
     const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
-    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) return {{}, false};
+    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) continue;
     if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
     rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
     if (zweispaltig) mengeUndPreisImText(p);

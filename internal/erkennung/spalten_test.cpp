@@ -319,6 +319,9 @@ TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
       {"Handschuh | 22 PAA | 3,31 | 5,0 | 69,18",
        {.beschreibung = "Handschuh", .menge = "22", .einheit = "PAA", .einzelpreis = "3.31", .rabattProzent = "5",
         .netto = "69.18"}},
+      // Without a discount the price is not taken for one.
+      {"Schweißdraht | 23 ROL | 52,07 | 1197,61",
+       {.beschreibung = "Schweißdraht", .menge = "23", .einheit = "ROL", .einzelpreis = "52.07", .netto = "1197.61"}},
   };
   for (const auto& f : rabattFaelle) {
     auto [p, gelesen] = positionLesen(zeileAus(f.zeile), mitRabatt, false);

@@ -377,7 +377,9 @@ void leser::briefkopfBlock(int kopfgrenze) {
         const zeile& u = zeilen[k];
         if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h)) break;
         for (const Teil& t : u.teile) {
-          if (std::abs(t.X - plzTeil.X) > Fluchtweite) continue;
+          // Left-aligned with the postcode line, or set flush right with it.
+          const bool rechtsbuendig = std::abs(t.X + t.B - plzTeil.X - plzTeil.B) <= 3;
+          if (std::abs(t.X - plzTeil.X) > Fluchtweite && !rechtsbuendig) continue;
           std::string rest;
           const std::string text = einfach(t.Text);
           if (blockLabel(text, rest) || text.find(':') != std::string::npos) {
@@ -543,6 +545,17 @@ void leser::parteienAusFenster(int kopfgrenze) {
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
+    // A return address naming a profession ("Rechtsanwälte · …") under the
+    // letterhead's name with its legal form: the name is the letterhead's.
+    if (i > 0 && !passt(m.rechtsform, verkaeufer.name)) {
+      const zeile& u = zeilen[i - 1];
+      const std::string name = u.teile.size() == 1 ? einfach(u.text) : std::string();
+      if (u.seite == z.seite && z.y - u.y <= 1.6 * std::max(u.h, z.h) && std::abs(u.teile.front().X - x) <= 3 &&
+          passt(m.rechtsform, name) && !hatZiffer(name) && name.find(':') == std::string::npos && zeichenZahl(name) <= 60) {
+        if (verkaeufer.zusatz.empty()) verkaeufer.zusatz = verkaeufer.name;
+        verkaeufer.name = name;
+      }
+    }
     parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
 
     // The buyer's block stands below, left-aligned with the return address.

@@ -185,10 +185,21 @@ TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {
   EXPECT_EQ(e.daten.summen.brutto, "1648.63");
   ASSERT_EQ(e.daten.positionen.size(), 2u);
   EXPECT_EQ(e.daten.positionen[1].beschreibung, "Dokumentenpauschale Nr. 7000 VV RVG");
-  for (const char* pfad : {"summen.brutto", "positionen.0"}) {
-    EXPECT_EQ(e.felder.at(pfad).guete, "wahrscheinlich") << pfad;
-    EXPECT_EQ(e.felder.at(pfad).hinweis, "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.") << pfad;
-  }
+  EXPECT_EQ(e.felder.at("summen.brutto").guete, "wahrscheinlich");
+  EXPECT_EQ(e.felder.at("summen.brutto").hinweis, "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.");
+  // An item says what its amount was checked by, and what nothing checked.
+  EXPECT_EQ(e.felder.at("positionen.0").guete, "wahrscheinlich");
+  EXPECT_EQ(e.felder.at("positionen.0").hinweis,
+            "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.");
+  const Ergebnis m = ausText(textseite({"Kostennote Nr. 7", "Beratung | 2 Std. | 50,00 € | 100,00 €",
+                                        "Fahrt | 20,00 €", "Zwischensumme netto | 120,00 €", "19 % Umsatzsteuer | 22,80 €",
+                                        "Gesamtbetrag | 142,80 €"})
+                             .Seiten);
+  ASSERT_EQ(m.daten.positionen.size(), 2u);
+  EXPECT_EQ(m.felder.at("positionen.0").hinweis,
+            "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen.");
+  EXPECT_EQ(m.felder.at("positionen.1").hinweis,
+            "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.");
   for (const std::string& h : e.hinweise) EXPECT_EQ(h.find("Keine Positionstabelle"), std::string::npos) << h;
 
   // A table the rules read and whose amounts add up stays as read.

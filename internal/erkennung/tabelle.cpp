@@ -322,12 +322,14 @@ int leser::tabelleLesen() {
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
 
-  // A line's parts within the table: a column of the page beside the table
-  // (a sidebar right of its last column) is no part of an item's text.
+  // A line's parts within the table: a column of the page beside a table
+  // that leaves room for one (a sidebar right of its last column) is no part
+  // of an item's text.
   auto imTabellenbereich = [&](const zeile& z) {
     if (kopfZellen.empty()) return z;
     double rechts = 0;
     for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
+    if (z.breite <= 0 || rechts > 0.7 * z.breite) return z;
     zeile innen = z;
     std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
     if (innen.teile.size() == z.teile.size()) return z;

@@ -252,6 +252,10 @@ TEST(Tabelle, SeitenleisteNebenDerTabelle) {
   EXPECT_EQ(l.daten.positionen[1].menge, "2");
   EXPECT_EQ(l.summenZeilen, std::vector<int>{6});
   EXPECT_LT(ende, 6);
+  // A table over the page's width has no column beside it: a short amount set
+  // flush right far from its header stays the row's.
+  auto [breit, _] = lesen({{kopf(100), {114, {{Nr, "1"}, {Text, "Schrauben"}, {Menge, "2"}, {Einzel, "2,50"}, {545, "5,00"}}}}});
+  EXPECT_EQ(netto(breit), std::vector<std::string>{"5.00"});
 }
 
 TEST(Tabelle, Anhaengen) {

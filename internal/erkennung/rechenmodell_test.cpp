@@ -62,9 +62,11 @@ TEST(Rechenmodell, ZeilenRollen) {
   EXPECT_TRUE(d.rz[4].zwischen);
   // An amount followed by words in its own part stands inside the text.
   const Dokument t = dokument({"Gegenstandswert 108.000,00 €, 2/10 Gebühr", "Pauschale 20,00 € | 20,00 €", "Brot | 3,21 B"});
-  EXPECT_EQ(t.rz[0].rand, -1);
+  EXPECT_TRUE(t.rz[0].randImText);
   EXPECT_EQ(t.rz[1].rand, 1);
+  EXPECT_FALSE(t.rz[1].randImText);
   EXPECT_EQ(t.rz[2].rand, 0);
+  EXPECT_FALSE(t.rz[2].randImText);
 }
 
 TEST(Rechenmodell, SummenUndSteuertabelle) {

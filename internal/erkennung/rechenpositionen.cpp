@@ -46,7 +46,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
   std::optional<size_t> anfang;
   for (size_t i = std::min(ab, rz.size()); i-- > 0;) {
     const rzeile& l = rz[i];
-    if (l.rand < 0 || l.zwischen) continue;
+    if (l.rand < 0 || l.zwischen || l.randImText) continue;
     kette.push_back(i);
     summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
     if (summen.back() == summe) anfang = kette.size();
@@ -115,7 +115,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     const rzeile& o = rz[j - 1];
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
     // an amount at its edge or an article number line does.
-    if (u.z->seite != l.z->seite || u.posnr || u.rand >= 0 || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
+    if (u.z->seite != l.z->seite || u.posnr || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
         u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;

@@ -150,16 +150,15 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     // The amount at the right edge: the last money amount, behind which only
     // percentages, currency words or short codes follow. One that words
     // follow in its own part of the line stands inside the text
-    // ("Gegenstandswert 108.000,00 €, 2/10 Gebühr").
+    // ("Gegenstandswert 108.000,00 €, 2/10 Gebühr"): no item's amount.
     for (int k = static_cast<int>(l.zahlen.size()) - 1; k >= 0; --k) {
       const zahl& n = l.zahlen[static_cast<size_t>(k)];
       if (n.prozent) continue;
-      bool imText = false;
-      for (size_t w = n.wort + 1; w < l.woerter.size() && l.teil[w] == l.teil[n.wort] && !imText; ++w) {
+      if (geld(n)) l.rand = k;
+      for (size_t w = n.wort + 1; geld(n) && w < l.woerter.size() && l.teil[w] == l.teil[n.wort] && !l.randImText; ++w) {
         const std::string& x = l.woerter[w];
-        imText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
+        l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
       }
-      if (geld(n) && !imText) l.rand = k;
       break;
     }
     if (!l.woerter.empty()) {

@@ -290,6 +290,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Hinweis - bitte beachten Sie die Rechnung Nr. 471102 vom 05.03.2018"}), "", ""},
       {textseite({"Selbst ausgestellte Rechnung (389) Nr. SR-17 vom 05.03.2018"}), "SR-17", "2018-03-05"},
       {textseite({"Proforma-Rechnung Nr. PR-17 vom 05.03.2018"}), "PR-17", "2018-03-05"},
+      // A fee note's title; a number with a prefix of capitals or in groups of digits.
+      {textseite({"Gebührenrechnung Nummer KN 24-0941"}), "KN 24-0941", ""},
+      {textseite({"Rechnungsnummer | RE 7232/22"}), "RE 7232/22", ""},
+      {textseite({"Rechnungsnummer | 239 575 1667", "Rechnungsdatum | 07.02.2023"}), "239 575 1667", "2023-02-07"},
       {textseite({"Gutschrift zur Rechnung Nr. R-17 vom 05.03.2018"}), "", ""},
       // A short preface before the title; the date alone on the next line.
       {textseite({"Muster GmbH - Rechnung Nr. R-7 vom", "05.03.2018"}), "R-7", "2018-03-05"},

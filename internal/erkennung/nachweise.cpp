@@ -130,8 +130,17 @@ void statusAusBelegen(leser& l) {
     const std::string pfad = Format("positionen.%d", i);
     rechnung::Feldstatus& st = l.felder[pfad];
     if (st.guete.empty() || st.guete == rechnung::GueteSicher) st.guete = rechnung::GueteWahrscheinlich;
-    if (positionen && mengeMalPreis(d.positionen[i]) && st.hinweis.empty()) {
-      st.hinweis = "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen.";
+    // The note says what the arithmetic checked and what it did not.
+    const bool ohneEigenenHinweis =
+        st.hinweis.empty() || st.hinweis == "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
+    // Quantity 1 at the amount itself checks nothing.
+    const rechnung::Position& p = d.positionen[i];
+    const auto menge = dezimal::Kanonisch(p.menge);
+    const bool leer = menge && menge->Text(4) == "1.0000" && cent(p.einzelpreis) == cent(p.netto);
+    if (positionen && ohneEigenenHinweis) {
+      st.hinweis = mengeMalPreis(p) && !leer
+                       ? "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen."
+                       : "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.";
     }
   }
 }

@@ -19,11 +19,12 @@ std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.fron
 
 // The first part of an address line. OCR parts a line at every wider gap
 // between words ("Hotel" | "Sonnenhof GmbH", "50667" | "Köln"): there the
-// parts that follow at less than a few letters' distance belong to it.
+// parts that follow at less than a few letters' distance belong to it. A
+// print set word by word (fixed pitch) parts it at every blank: there the
+// parts one blank apart do.
 std::string adressTeil(const zeile& z) {
   std::string text = ersterTeil(z);
-  if (!z.ocr) return text;
-  const double luecke = 2.5 * std::max(z.h, 8.0);
+  const double luecke = z.ocr ? 2.5 * std::max(z.h, 8.0) : 0.9 * z.h;
   double ende = z.teile.front().X + z.teile.front().B;
   for (size_t p = 1; p < z.teile.size() && z.teile[p].X - ende <= luecke; ++p) {
     text += ' ';
@@ -435,7 +436,9 @@ void leser::briefkopfBlock(int kopfgrenze) {
         const zeile& u = zeilen[k];
         if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h)) break;
         for (const Teil& t : u.teile) {
-          if (std::abs(t.X - plzTeil.X) > Fluchtweite) continue;
+          // Left-aligned with the postcode line, or set flush right with it.
+          const bool rechtsbuendig = std::abs(t.X + t.B - plzTeil.X - plzTeil.B) <= 3;
+          if (std::abs(t.X - plzTeil.X) > Fluchtweite && !rechtsbuendig) continue;
           std::string rest;
           const std::string text = einfach(t.Text);
           if (blockLabel(text, rest) || text.find(':') != std::string::npos) {
@@ -606,6 +609,17 @@ void leser::parteienAusFenster(int kopfgrenze) {
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
+    // A return address naming a profession ("Rechtsanwälte · …") under the
+    // letterhead's name with its legal form: the name is the letterhead's.
+    if (i > 0 && !passt(m.rechtsform, verkaeufer.name)) {
+      const zeile& u = zeilen[i - 1];
+      const std::string name = u.teile.size() == 1 ? einfach(u.text) : std::string();
+      if (u.seite == z.seite && z.y - u.y <= 1.6 * std::max(u.h, z.h) && std::abs(u.teile.front().X - x) <= 3 &&
+          passt(m.rechtsform, name) && !hatZiffer(name) && name.find(':') == std::string::npos && zeichenZahl(name) <= 60) {
+        if (verkaeufer.zusatz.empty()) verkaeufer.zusatz = verkaeufer.name;
+        verkaeufer.name = name;
+      }
+    }
     parteiSetzen("verkaeufer", &z, rechnung::GueteWahrscheinlich, verkaeufer);
 
     // The buyer's block stands below, left-aligned with the return address.
@@ -701,11 +715,20 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
-    const std::string plzZeile = adressTeil(z);
-    if (!passt(m.plzOrt, plzZeile)) continue;
+    std::string plzZeile = adressTeil(z);
+    // Street and town on one line ("Industriestraße 13, 04109 Leipzig"), as
+    // letterheads print them: the street is a line of the block.
+    std::string strasse;
+    if (!passt(m.plzOrt, plzZeile)) {
+      static const RE2 strasseUndPlz(R"re(^([^,]{3,60}?\d+\s?[A-Za-z]?),\s+((?:(?:D|DE)[-\s])?\d{4,5}\s+[^,]{2,40})$)re");
+      std::string ort;
+      if (!RE2::FullMatch(plzZeile, strasseUndPlz, &strasse, &ort) || !passt(m.plzOrt, ort)) continue;
+      plzZeile = ort;
+    }
 
     // Walk upwards to the start of the address.
     std::deque<std::string> block{plzZeile};
+    if (!strasse.empty()) block.push_front(strasse);
     const zeile* letzte = &z;
     bool beschriftet = false;
     for (size_t k = i; k-- > 0 && block.size() < 7;) {

@@ -107,6 +107,16 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(ocr.felder.at("verkaeufer.name"), status("unsicher", "ocr"));
   EXPECT_EQ(ocr.felder.at("kaeufer.name"), status("unsicher", "ocr"));
 
+  // A return address naming a profession under the letterhead's name with its legal form.
+  leser beruf = parteienAus(layout({{55, {{57, "Muster Partner OHG"}}},
+                                    {65, {{57, "Rechtsanwälte · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                    {120, {{57, "Beispiel AG"}}},
+                                    {132, {{57, "Ring 3"}}},
+                                    {144, {{57, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(beruf.daten.verkaeufer.name, "Muster Partner OHG");
+  EXPECT_EQ(beruf.daten.verkaeufer.zusatz, "Rechtsanwälte");
+  EXPECT_EQ(beruf.daten.kaeufer.name, "Beispiel AG");
+
   // Below 45 % of the page height the line is not a return address.
   std::vector<Z> tief = seite;
   for (Z& z : tief) z.y += 300;
@@ -176,6 +186,24 @@ TEST(Parteien, BriefkopfErsetztDieAbsenderzeile) {
     EXPECT_EQ(l.daten.verkaeufer.plz, "12345") << f.kopfPlz;
     EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG") << f.kopfPlz;
   }
+}
+
+// A fixed-pitch print sets every word as its own part: the words one blank
+// apart are one address line; the letterhead prints street and town on one line.
+TEST(Parteien, WortweiseGesetzterKopf) {
+  leser l = parteienAus(layout({
+      {48, {{51, "GEBR."}, {87, "MUSTER"}, {129, "KG"}, {390, "R E C H N U N G"}}},
+      {60, {{51, "HAUPTSTRASSE"}, {129, "13,"}, {153, "04109"}, {189, "LEIPZIG"}}},
+      {72, {{51, "TEL."}, {81, "0927/75607"}}},
+      {121, {{51, "BEISPIEL"}, {105, "AG"}, {321, "KUNDEN-NR. :"}, {400, "31375"}}},
+      {133, {{51, "RINGSTR."}, {105, "60"}, {321, "LIEFERS.NR.: 337998"}}},
+      {145, {{51, "01067"}, {87, "DRESDEN"}, {321, "SEITE"}, {380, ": 1"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer.name, "GEBR. MUSTER KG");
+  EXPECT_EQ(l.daten.verkaeufer.strasse, "HAUPTSTRASSE 13");
+  EXPECT_EQ(l.daten.verkaeufer.plz, "04109");
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, rechnung::GueteUnsicher);
+  EXPECT_EQ(l.daten.kaeufer, partei("BEISPIEL AG", "RINGSTR. 60", "01067", "DRESDEN", "DE"));
 }
 
 TEST(Parteien, Anschriftfeld) {
@@ -550,6 +578,13 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
     EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher") << f.name;
     EXPECT_EQ(l.daten.kaeufer, kunde) << f.name;
   }
+  // Set flush right: the lines share their right edge, not their left one.
+  auto rechts = [](double y, std::string text) { return Z{y, {{550 - 6.0 * static_cast<double>(text.size()), text}}}; };
+  leser l = parteienAus(layout({rechts(60, "Beispiel Elektronik GmbH"), rechts(72, "Hauptstraße 5"),
+                                rechts(84, "12345 Berlin"), {150, {{57, "Kunde AG"}}}, {162, {{57, "Ring 3"}}},
+                                {174, {{57, "54321 Köln"}}}}));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Beispiel Elektronik GmbH", "Hauptstraße 5", "12345", "Berlin", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, kunde);
 }
 
 // A company's name in large type wrapped over two lines in a narrow box,

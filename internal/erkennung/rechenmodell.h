@@ -40,6 +40,7 @@ struct rzeile {
   std::string klein;      // the line's text in lower case
   std::string beschrift;  // the words that label its amounts (the line above for a line of numbers)
   int rand = -1;          // index in zahlen of the amount at the right edge, or −1
+  bool randImText = false;  // words follow that amount in its own part: it is no item's amount
   bool posnr = false;     // the line begins with a position number
   // The words of its label: net, VAT, gross, VAT contained, deduction, subtotal,
   // and a percentage that is no VAT (surcharge, discount, retention, local tax).

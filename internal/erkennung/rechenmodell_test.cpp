@@ -60,6 +60,13 @@ TEST(Rechenmodell, ZeilenRollen) {
   EXPECT_FALSE(d.rz[3].fremdprozent);
   EXPECT_TRUE(d.rz[3].steuer);
   EXPECT_TRUE(d.rz[4].zwischen);
+  // An amount followed by words in its own part stands inside the text.
+  const Dokument t = dokument({"Gegenstandswert 108.000,00 €, 2/10 Gebühr", "Pauschale 20,00 € | 20,00 €", "Brot | 3,21 B"});
+  EXPECT_TRUE(t.rz[0].randImText);
+  EXPECT_EQ(t.rz[1].rand, 1);
+  EXPECT_FALSE(t.rz[1].randImText);
+  EXPECT_EQ(t.rz[2].rand, 0);
+  EXPECT_FALSE(t.rz[2].randImText);
 }
 
 TEST(Rechenmodell, SummenUndSteuertabelle) {
@@ -143,6 +150,8 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
   };
   const Fall faelle[] = {
       {"Zahlen im Text bleiben Text", {"Sekt 0,75 l | 6 | 5,00 | 30,00"}, "6", "", "5.00", "Sekt 0,75 l", "", true},
+      {"eine Zahl im Text ist keine Menge, wo die Spalten aufgehen", {"Gießkanne 10 l | 1 | 29,75 | 29,75"}, "1", "",
+       "29.75", "Gießkanne 10 l", "", true},
       {"Prozent und Maß im Text", {"Vollmilch 3,5 %, 12 × 1 l | 2 | 13,20 | 26,40"}, "2", "", "13.20",
        "Vollmilch 3,5 %, 12 × 1 l", "", true},
       {"Artikelnummer vor dem Text", {"869291 Vollmilch | 2 | 1,19 | 2,38"}, "2", "", "1.19", "Vollmilch", "869291", true},

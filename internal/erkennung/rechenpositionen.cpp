@@ -73,7 +73,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     anfang.reset();
     for (size_t i = bis; i-- > 0;) {
       const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen || ohne[i]) continue;
+      if (l.rand < 0 || l.zwischen || l.randImText || ohne[i]) continue;
       kette.push_back(i);
       summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
       if (summen.back() == summe) anfang = kette.size();
@@ -106,7 +106,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     frueheste.emplace(0, 0);
     for (size_t i = 0; i < bis; ++i) {
       const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen || preiszeile[i]) continue;
+      if (l.rand < 0 || l.zwischen || l.randImText || preiszeile[i]) continue;
       const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
       if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
         getragen[i] = getragenDa = true;
@@ -209,7 +209,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
-    if (u.z->seite != l.z->seite || u.posnr || !u.zahlen.empty() || u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
+    // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
+    // an amount at its edge or an article number line does.
+    if (u.z->seite != l.z->seite || u.posnr || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
+        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;
     }
@@ -256,6 +259,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       // The first number of a line of values is its quantity, not a position number.
       const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
       if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent) continue;
+      if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;

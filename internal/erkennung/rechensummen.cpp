@@ -195,6 +195,49 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
       }
     }
   }
+
+  // Gross prices at several rates: consecutive lines of VAT contained, one per
+  // rate ("enthaltene MwSt. 19 %", "… 7 %"), below or above the gross amount.
+  // Their sum lies between the VAT the gross would contain at the lowest and
+  // at the highest of their rates; the bases are the items' to confirm
+  // (rechnerisch.cpp), here estimated from each row's VAT.
+  std::vector<steuerpaar> enthalten;
+  for (const kandidat& v : ks) {
+    const rzeile& l = rz[v.zeile];
+    if (v.c <= 0 || !l.enthalten || l.fremdprozent || l.rand < 0 || &l.zahlen[static_cast<size_t>(l.rand)] != v.n) continue;
+    if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
+      if (enthalten.size() >= 2) break;
+      enthalten.clear();
+    }
+    std::optional<int64_t> satz;
+    for (int64_t s : saetze) {
+      if (satzAuf(v, s)) satz = satz ? -1 : s;
+    }
+    if (!satz || *satz <= 0) continue;
+    if (std::any_of(enthalten.begin(), enthalten.end(), [&](const steuerpaar& p) { return p.satz == *satz; })) continue;
+    enthalten.push_back({nullptr, &v, *satz, v.c * 10000 / *satz, v.c});
+    if (enthalten.size() >= HoechstensSteuerzeilen) break;
+  }
+  if (enthalten.size() >= 2) {
+    int64_t summe = 0, tief = enthalten[0].satz, hoch = enthalten[0].satz;
+    for (const steuerpaar& p : enthalten) {
+      summe += p.v;
+      tief = std::min(tief, p.satz);
+      hoch = std::max(hoch, p.satz);
+    }
+    const size_t erste = enthalten.front().steuer->zeile, letzte = enthalten.back().steuer->zeile;
+    for (const kandidat& g : ks) {
+      if (g.zeile >= erste && g.zeile <= letzte) continue;
+      if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
+      if (summe < enthalteneSteuer(g.c, tief) - 1 || summe > enthalteneSteuer(g.c, hoch) + 1) continue;
+      const int p = 7 + static_cast<int>(enthalten.size()) + (auf(g, &rzeile::brutto) ? 3 : 0);
+      std::vector<steuerpaar> paare = enthalten;
+      int64_t basen = 0;
+      for (const steuerpaar& q : paare) basen += q.b;
+      paare.front().b += g.c - summe - basen;
+      bewerten({0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
+    }
+  }
   return beste;
 }
 

@@ -148,11 +148,17 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       l.zahlen.push_back(*n);
     }
     // The amount at the right edge: the last money amount, behind which only
-    // percentages, currency words or short codes follow.
+    // percentages, currency words or short codes follow. One that words
+    // follow in its own part of the line stands inside the text
+    // ("Gegenstandswert 108.000,00 €, 2/10 Gebühr"): no item's amount.
     for (int k = static_cast<int>(l.zahlen.size()) - 1; k >= 0; --k) {
       const zahl& n = l.zahlen[static_cast<size_t>(k)];
       if (n.prozent) continue;
       if (geld(n)) l.rand = k;
+      for (size_t w = n.wort + 1; geld(n) && w < l.woerter.size() && l.teil[w] == l.teil[n.wort] && !l.randImText; ++w) {
+        const std::string& x = l.woerter[w];
+        l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
+      }
       break;
     }
     if (!l.woerter.empty()) {

@@ -156,20 +156,68 @@ std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const
   return std::nullopt;
 }
 
+// The bases of VAT contained at several rates: a rate whose items' gross
+// amounts contain its printed VAT has their net as its base (one relation
+// each); the rest of the net amount (charges such as shipping) goes to the
+// rates the items do not account for. Only confirmed bases rule the items'
+// rounding.
+void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t>& saetze,
+                 std::map<int64_t, int64_t>& basen) {
+  std::map<int64_t, int64_t> brutto;
+  for (size_t k = 0; k < e.positionen.size(); ++k) brutto[saetze[k]] += hundertstel(e.positionen[k].p.netto);
+  int64_t rest = e.netto.cent;
+  std::vector<size_t> offen;
+  basen.clear();
+  for (size_t k = 0; k < w.paare.size(); ++k) {
+    const steuerpaar& p = w.paare[k];
+    auto b = brutto.find(p.satz);
+    if (b != brutto.end() && std::abs(enthalteneSteuer(b->second, p.satz) - p.v) <= 1) {
+      basen[p.satz] = b->second - p.v;
+      e.steuern[k].basis = centText(b->second - p.v);
+      rest -= b->second - p.v;
+      ++e.beziehungen;
+    } else {
+      offen.push_back(k);
+      rest -= p.b;
+    }
+  }
+  if (!offen.empty()) {
+    const size_t k = offen.front();
+    e.steuern[k].basis = centText(w.paare[k].b + rest);
+    if (offen.size() == 1) e.zuschlagSatz = satzText(w.paare[k].satz);
+  }
+}
+
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
   const size_t ab = static_cast<size_t>(e.summenAb);
   positionszeilen pz = positionenFinden(rz, ab, e.netto.cent);
   std::vector<int64_t> bruttoSaetze;
-  if (pz.zeilen.empty() && !w.paare.empty() && e.brutto.cent != e.netto.cent) {
-    pz = positionenFinden(rz, ab, e.brutto.cent);
-    for (size_t i : pz.zeilen) {
+  auto mitSaetzen = [&](positionszeilen kandidat) {
+    bruttoSaetze.clear();
+    for (size_t i : kandidat.zeilen) {
       if (auto satz = bruttoSatz(rz, i, w)) bruttoSaetze.push_back(*satz);
     }
-    e.positionenBrutto = !pz.zeilen.empty() && bruttoSaetze.size() == pz.zeilen.size();
-    if (!e.positionenBrutto) pz = {};
+    e.positionenBrutto = !kandidat.zeilen.empty() && bruttoSaetze.size() == kandidat.zeilen.size();
+    if (e.positionenBrutto) pz = std::move(kandidat);
+    return e.positionenBrutto;
+  };
+  if (pz.zeilen.empty() && !w.paare.empty() && e.brutto.cent != e.netto.cent &&
+      !mitSaetzen(positionenFinden(rz, ab, e.brutto.cent)) && w.enthalten) {
+    // Gross items that add up to a subtotal printed a few lines above the
+    // gross amount; the lines between (shipping) are charges.
+    for (size_t j = ab; j-- > 0 && ab - j <= 4;) {
+      if (rz[j].rand < 0) continue;
+      const int64_t zwischen = cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]);
+      if (zwischen <= 0 || zwischen >= e.brutto.cent) continue;
+      if (mitSaetzen(positionenFinden(rz, j, zwischen))) {
+        e.positionenZwischensumme = true;
+        break;
+      }
+    }
   }
+  if (!e.positionenBrutto) bruttoSaetze.clear();
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
@@ -190,7 +238,12 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   if (e.positionenBrutto) {
     std::map<int64_t, int64_t> basen;
     for (const steuerpaar& p : w.paare) basen[p.satz] = w.paare.size() == 1 ? e.netto.cent : p.b;
+    if (w.enthalten && w.paare.size() > 1) bruttoBasen(e, w, bruttoSaetze, basen);
     nettoAusBrutto(e.positionen, bruttoSaetze, basen);
+    if (e.positionenZwischensumme) {
+      e.zuschlag = e.netto.cent;
+      for (const rechenpos& p : e.positionen) e.zuschlag -= hundertstel(p.p.netto);
+    }
   }
 }
 
@@ -391,7 +444,8 @@ void leser::rechnerischErgaenzen() {
     return;
   }
   const int64_t summe = rechenSumme;
-  if (summe - nachlaesse != centAus(s.netto).value_or(summe + 1) && summe != centAus(s.netto).value_or(summe + 1)) {
+  if (summe - nachlaesse != centAus(s.netto).value_or(summe + 1) && summe != centAus(s.netto).value_or(summe + 1) &&
+      !(r.positionenZwischensumme && summe + r.zuschlag == centAus(s.netto).value_or(summe + 1))) {
     if (summenTauschen) statusAusBelegen(*this);
     return;
   }
@@ -415,6 +469,17 @@ void leser::rechnerischErgaenzen() {
       setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
     }
     d.positionen.push_back(std::move(q));
+  }
+  // The charge read gross between the items' subtotal and the gross amount
+  // (shipping) holds its net amount, the rest of the net total.
+  if (r.positionenZwischensumme && d.nachlaesse.size() == 1 && centAus(d.nachlaesse[0].betrag).value_or(0) < 0) {
+    rechnung::Nachlass& n = d.nachlaesse[0];
+    n.betrag = centText(-r.zuschlag);
+    if (!r.zuschlagSatz.empty()) {
+      n.steuersatz = r.zuschlagSatz;
+      n.kategorie = "S";
+    }
+    s.nachlaesse = n.betrag;
   }
   s.positionen = centText(summe);
   berechnet("summen.positionen", "Summe der erkannten Positionen.");

@@ -47,6 +47,11 @@ struct rechenlesung {
   // hold their net amounts (`positionenBrutto`).
   std::vector<rechenpos> positionen;
   bool positionenBrutto = false;
+  // Items printed with VAT that add up to a subtotal above the gross amount;
+  // what lies between (shipping) is a charge of `zuschlag` net at `zuschlagSatz`.
+  bool positionenZwischensumme = false;
+  int64_t zuschlag = 0;
+  std::string zuschlagSatz;
 };
 
 // Reads the totals and the items that add up from the lines of a document.

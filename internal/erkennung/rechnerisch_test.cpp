@@ -29,8 +29,9 @@ struct Fall {
   std::vector<std::string> positionen;
 };
 
-std::string seite(std::initializer_list<std::string_view> zeilen, int nr = 1, std::optional<int> g = std::nullopt) {
-  return seiteJson(zeilen, nr, g);
+// g: the OCR confidence of a scanned page, or −1 for a text page.
+std::string seite(std::initializer_list<std::string_view> zeilen, int nr = 1, int g = -1) {
+  return g < 0 ? seiteJson(zeilen, nr) : seiteJson(zeilen, nr, g);
 }
 
 Rohdaten dokument(const std::vector<std::string>& seiten) {
@@ -69,6 +70,21 @@ TEST(Rechnerisch, SummenUndPositionen) {
       {"Kassenbon: Beträge mit Steuer, Steuerbuchstabe je Zeile, eine Steuerzeile je Satz",
        {seite({"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,11", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"})},
        "1300", "211", "1511", "1511", {"19", "7"}, {"3.00", "10.00"}},
+      {"Gebührenzeilen, deren zweite Zeile Zahlen im Text trägt",
+       {seite({"Einkommensteuererklärung 2021, § 24 StBVV, | 971,00 €", "Gegenstandswert 108.000,00 €, 2/10 Gebühr",
+               "Finanzbuchhaltung 2021, 2/10 | 1.348,00 €", "Monatsgebühr", "Zwischensumme netto | 2.319,00 €",
+               "19 % Umsatzsteuer | 440,61 €", "Gesamtbetrag | 2.759,61 €"})},
+       "231900", "44061", "275961", "275961", {"19"}, {"971.00", "1348.00"}},
+      {"Bruttopreise zu zwei Sätzen, enthaltene Steuer je Satz unter dem Gesamtbetrag",
+       {seite({"Artikel | Anzahl | MwSt. | Einzelpreis | Gesamtpreis", "Blumenerde | 2 | 19 % | 11,90 € | 23,80 €",
+               "Kaffee | 3 | 7 % | 10,70 € | 32,10 €", "Gesamtbetrag | 55,90 €", "enthaltene MwSt. 19 % | 3,80 €",
+               "enthaltene MwSt. 7 % | 2,10 €"})},
+       "5000", "590", "5590", "5590", {"19", "7"}, {"20.00", "30.00"}},
+      {"dieselben mit Versand zwischen Warenwert und Gesamtbetrag",
+       {seite({"Blumenerde | 2 | 19 % | 11,90 € | 23,80 €", "Kaffee | 3 | 7 % | 10,70 € | 32,10 €",
+               "Warenwert | 55,90 €", "Versandkosten | 5,95 €", "Gesamtbetrag | 61,85 €",
+               "enthaltene MwSt. 19 % | 4,75 €", "enthaltene MwSt. 7 % | 2,10 €"})},
+       "5500", "685", "6185", "6185", {"19", "7"}, {"20.00", "30.00"}},
       {"Positionen über zwei Seiten mit Übertrag",
        {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),
         seite({"Übertrag | 150,00", "3 Leistung C | 25,00", "Summe netto | 175,00", "MwSt 19 % | 33,25",
@@ -169,10 +185,21 @@ TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {
   EXPECT_EQ(e.daten.summen.brutto, "1648.63");
   ASSERT_EQ(e.daten.positionen.size(), 2u);
   EXPECT_EQ(e.daten.positionen[1].beschreibung, "Dokumentenpauschale Nr. 7000 VV RVG");
-  for (const char* pfad : {"summen.brutto", "positionen.0"}) {
-    EXPECT_EQ(e.felder.at(pfad).guete, "wahrscheinlich") << pfad;
-    EXPECT_EQ(e.felder.at(pfad).hinweis, "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.") << pfad;
-  }
+  EXPECT_EQ(e.felder.at("summen.brutto").guete, "wahrscheinlich");
+  EXPECT_EQ(e.felder.at("summen.brutto").hinweis, "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.");
+  // An item says what its amount was checked by, and what nothing checked.
+  EXPECT_EQ(e.felder.at("positionen.0").guete, "wahrscheinlich");
+  EXPECT_EQ(e.felder.at("positionen.0").hinweis,
+            "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.");
+  const Ergebnis m = ausText(textseite({"Kostennote Nr. 7", "Beratung | 2 Std. | 50,00 € | 100,00 €",
+                                        "Fahrt | 20,00 €", "Zwischensumme netto | 120,00 €", "19 % Umsatzsteuer | 22,80 €",
+                                        "Gesamtbetrag | 142,80 €"})
+                             .Seiten);
+  ASSERT_EQ(m.daten.positionen.size(), 2u);
+  EXPECT_EQ(m.felder.at("positionen.0").hinweis,
+            "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen.");
+  EXPECT_EQ(m.felder.at("positionen.1").hinweis,
+            "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.");
   for (const std::string& h : e.hinweise) EXPECT_EQ(h.find("Keine Positionstabelle"), std::string::npos) << h;
 
   // A table the rules read and whose amounts add up stays as read.

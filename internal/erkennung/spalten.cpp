@@ -342,15 +342,18 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
   return preis->Durch(*basis).first.Runden(6);
 }
 
+std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
+
 // A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
 // number and a short word in the quantity column count when quantity times
-// unit price gives the row's total.
+// unit price (less the row's discount) gives the row's total.
 bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
   if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
   auto menge = mengeLesen(zahl);
   auto einzel = einzelpreisDerZeile(c);
   auto gesamt = betragLesen(c.gesamt);
   if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
+  if (!c.rabatt.empty() && rabattDerZeile(c, zahl)) return true;
   return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
 }
 
@@ -499,7 +502,7 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       }
     }
     const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
-    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) return {{}, false};
+    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) continue;
     if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
     rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
     if (zweispaltig) mengeUndPreisImText(p);

@@ -45,6 +45,7 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Preis/Einh.", {"einzel"}},
       {"Rabatt %", {"rabatt"}},
       {"Rabatt", {"rabatt"}},
+      {"RAB%", {"rabatt"}},
       {"Material", {"artikel"}},
       {"PE", {"preiseinheit"}},
   };
@@ -312,6 +313,21 @@ TEST(Spalten, MengeMitEinheitAusserhalbDerListe) {
   };
   for (const auto& f : faelle) {
     auto [p, gelesen] = positionLesen(zeileAus(f.zeile), rollen, false);
+    EXPECT_TRUE(gelesen) << f.zeile;
+    EXPECT_EQ(p, f.position) << f.zeile;
+  }
+  // Beside a discount column the quantity × price less the discount gives the total.
+  const Rollen mitRabatt = {"text", "menge", "einzel", "rabatt", "gesamt"};
+  const Fall rabattFaelle[] = {
+      {"Handschuh | 22 PAA | 3,31 | 5,0 | 69,18",
+       {.beschreibung = "Handschuh", .menge = "22", .einheit = "PAA", .einzelpreis = "3.31", .rabattProzent = "5",
+        .netto = "69.18"}},
+      // Without a discount the price is not taken for one.
+      {"Schweißdraht | 23 ROL | 52,07 | 1197,61",
+       {.beschreibung = "Schweißdraht", .menge = "23", .einheit = "ROL", .einzelpreis = "52.07", .netto = "1197.61"}},
+  };
+  for (const auto& f : rabattFaelle) {
+    auto [p, gelesen] = positionLesen(zeileAus(f.zeile), mitRabatt, false);
     EXPECT_TRUE(gelesen) << f.zeile;
     EXPECT_EQ(p, f.position) << f.zeile;
   }

@@ -265,8 +265,11 @@ std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
 
 std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   const std::string n = einfach(neu);
+  // A rule of dashes or equals signs under the last item is no text.
+  if (std::none_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+    return std::string(alt);
+  }
   if (alt.empty()) return n;
-  if (n.empty()) return std::string(alt);
   const std::string a(alt);
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und
@@ -400,8 +403,24 @@ int leser::tabelleLesen() {
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
 
+  // A line's parts within the table: a column of the page beside a table
+  // that leaves room for one (a sidebar right of its last column) is no part
+  // of an item's text.
+  auto imTabellenbereich = [&](const zeile& z) {
+    if (kopfZellen.empty()) return z;
+    double rechts = 0;
+    for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
+    if (z.breite <= 0 || rechts > 0.7 * z.breite) return z;
+    zeile innen = z;
+    std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
+    if (innen.teile.size() == z.teile.size()) return z;
+    innen.text.clear();
+    for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+    return innen;
+  };
   // A row by its words, or else by the place of its parts under the header.
-  auto zeileLesen = [&](const zeile& gegeben) {
+  auto zeileLesen = [&](const zeile& zeileGanz) {
+    const zeile gegeben = imTabellenbereich(zeileGanz);
     // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
     // on a scan, a short part without digits under a position column, left
     // of the text column, is no part of the item's text.
@@ -517,7 +536,7 @@ int leser::tabelleLesen() {
       continue;
     }
     if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
-        letzterBetrag(z)) {
+        letzterBetrag(imTabellenbereich(z))) {
       memoHinzu(pending);
       summenZeilen.push_back(idx);
       aktiv = aufSeite = false;
@@ -695,7 +714,7 @@ int leser::tabelleLesen() {
     const bool ohneBetrag = !hatBetrag(z);
     if (pending && ohneBetrag && prev &&
         (prev->seite != z.seite || z.y - prev->y < 3.2 * hoehe(z, *prev)) && inSpalte) {
-      pending->text = anhaengen(pending->text, z.text, false);
+      pending->text = anhaengen(pending->text, imTabellenbereich(z).text, false);
       last = idx;
       prev = &z;
       continue;
@@ -718,7 +737,7 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
-    const std::string beschreibung = beschreibungsText(z, textX, artikelSpalte, kopfZellen);
+    const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
     const bool ohneText = beschreibung.empty() || preiszeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();

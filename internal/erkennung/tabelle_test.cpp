@@ -233,6 +233,31 @@ TEST(Tabelle, ZeilenUnterEinerPosition) {
   EXPECT_EQ(w.daten.positionen.at(0).beschreibung, "Wartung der Heizungsanlage laut Vertrag\nim Keller");
 }
 
+// A column of the page right of the table (a sidebar of due date, customer
+// number, bank): its words are no item's text, and the totals line beside it
+// still ends the table.
+TEST(Tabelle, SeitenleisteNebenDerTabelle) {
+  auto [l, ende] = lesen({{
+      {100, {{55, "LEISTUNG"}, {180, "MENGE"}, {255, "EINZELPREIS"}, {330, "GESAMT"}}},
+      {114, {{55, "Konzeption und Gestaltung"}, {204, "3"}, {258, "93,00 EUR"}, {316, "279,00 EUR"}}},
+      {120, {{414, "F Ä L L I G A M"}}},
+      {126, {{55, "der Startseite"}, {414, "25.12.2023"}}},
+      {140, {{55, "Bildbearbeitung"}, {204, "2"}, {258, "10,00 EUR"}, {316, "20,00 EUR"}, {414, "832"}}},
+      {152, {{414, "B A N K V E R B I N D U N G"}}},
+      {166, {{160, "Summe netto"}, {309, "299,00 EUR"}, {414, "USt-IdNr. DE181228961"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Konzeption und Gestaltung der Startseite");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Bildbearbeitung");
+  EXPECT_EQ(l.daten.positionen[1].menge, "2");
+  EXPECT_EQ(l.summenZeilen, std::vector<int>{6});
+  EXPECT_LT(ende, 6);
+  // A table over the page's width has no column beside it: a short amount set
+  // flush right far from its header stays the row's.
+  auto [breit, _] = lesen({{kopf(100), {114, {{Nr, "1"}, {Text, "Schrauben"}, {Menge, "2"}, {Einzel, "2,50"}, {545, "5,00"}}}}});
+  EXPECT_EQ(netto(breit), std::vector<std::string>{"5.00"});
+}
+
 TEST(Tabelle, Anhaengen) {
   struct Fall {
     std::string_view alt, neu;
@@ -253,6 +278,8 @@ TEST(Tabelle, Anhaengen) {
       {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
       {"Pauschale für Liefer-", "und Montagekosten", false, "Pauschale für Liefer- und Montagekosten"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
+      {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
+      {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
   };
   for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;
 }

@@ -1,6 +1,7 @@
 // The line list and the small readers that all recognition steps share.
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "internal/basis/utf8.h"
@@ -284,6 +285,18 @@ std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
 std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   const auto w = woerter(trimmen(ohneFuehrende(kandidat, ":.#")));
   if (w.empty()) return std::nullopt;
+  // A number printed in groups fills its cell alone: a short prefix of
+  // capitals before it ("RE 7232/22") or groups of digits ("239 575 1667").
+  std::string_view zelle = trimmen(ohneFuehrende(kandidat, ":.#"));
+  zelle = trimmen(zelle.substr(0, zelle.find("   ")));
+  const auto g = woerter(zelle);
+  auto ziffern = [](std::string_view x) { return std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+  const bool praefix = g.size() == 2 && g[0].size() <= 4 &&
+                       std::all_of(g[0].begin(), g[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                       suchen(muster().nummer, g[1]) && !datumLesen(g[1]);
+  bool gruppen = g.size() >= 2 && g.size() <= 4 && ziffern(g[0]) && g[0].size() <= 4;
+  for (size_t k = 1; k < g.size() && gruppen; ++k) gruppen = ziffern(g[k]) && g[k].size() >= 3 && g[k].size() <= 4;
+  if ((praefix || gruppen) && zelle.size() <= 40) return verbinden(g, 0, g.size());
   std::string_view erstes = w.front();
   while (!erstes.empty() && (erstes.back() == ',' || erstes.back() == ';')) erstes.remove_suffix(1);
   if (erstes.size() > 40 || !suchen(muster().nummer, erstes) || datumLesen(erstes)) return std::nullopt;

@@ -300,10 +300,14 @@ Ergebnis<Zahl> Lesen(std::string_view text) {
       teile.push_back(rest.substr(0, p));
     }
     teile.push_back(rest);
-    if (teile.size() == 2 && teile[1].size() != 3) {
+    // A "." before three digits groups thousands ("1.500"), but never behind
+    // a zero: "0.025" is a decimal, "0.025.000" no number.
+    const bool nullVorn = !teile[0].empty() && teile[0].find_first_not_of('0') == std::string_view::npos;
+    if (teile.size() == 2 && (teile[1].size() != 3 || nullVorn)) {
       ganz = teile[0];
       bruch = teile[1];
     } else {
+      if (nullVorn) return keineZahl();
       ganz = teile[0];
       for (size_t i = 1; i < teile.size(); ++i) {
         if (teile[i].size() != 3) return keineZahl();

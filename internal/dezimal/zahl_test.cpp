@@ -80,6 +80,8 @@ TEST(Lesen, LiestBetraegeAusBelegen) {
            {"1.500", "1500"},
            {"1.50", "1.5"},
            {".500", "500"},
+           {"0.025", "0.025"},
+           {"-0.500 €", "-0.5"},
            {"1.", "1"},
            {"12.3456", "12.3456"},
            {"1.234.567", "1234567"},
@@ -97,7 +99,7 @@ TEST(Lesen, LiestBetraegeAusBelegen) {
 
 TEST(Lesen, RaetNie) {
   for (std::string_view text : {"-5-", "1.234.56", "1,234,567", "12a", "12,50 eur", "1,234.567,89", "€", "", "EUR", "-",
-                                "1.2,3,4", "1,2.3.4"}) {
+                                "1.2,3,4", "1,2.3.4", "0.025.000"}) {
     auto z = Lesen(text);
     ASSERT_FALSE(z.has_value()) << text;
     EXPECT_TRUE(z.error().Ist(ErrKeineZahl)) << text;

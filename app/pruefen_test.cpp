@@ -34,9 +34,9 @@ class PruefenTest : public AppFixture {
 TEST(PDFAVerstoesse, RegelnMitDeutscherErklaerung) {
   auto zusicherung = [](std::string_view klausel, std::string_view meldung) {
     return Format(
-        "TestAssertion [ruleId=RuleId [specification=ISO 19005-3:2012, clause=%s, testNumber=1], status=failed, "
+        "%sISO 19005-3:2012, clause=%s, testNumber=1], status=failed, "
         "message=%s, location=Location [level=CosDocument, context=root], locationContext=null, errorMessage=x], ",
-        klausel, meldung);
+        pruefbericht::Trenner, klausel, meldung);
   };
   validator::Antwort a;
   a.MustangReport = "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=2, assertions=[" +

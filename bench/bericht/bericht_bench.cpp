@@ -68,11 +68,11 @@ std::string rohbericht(int zusicherungen) {
   std::string s = "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=5000, assertions=[";
   for (int i = 0; i < zusicherungen; ++i)
     s += Format(
-        "TestAssertion [ruleId=RuleId [specification=ISO 19005-3:2012, clause=6.2.11.%d.1, testNumber=%d], "
+        "%sISO 19005-3:2012, clause=6.2.11.%d.1, testNumber=%d], "
         "status=failed, message=The font program is not embedded, location=Location [level=CosDocument, "
         "context=root/document[0]/pages[%d]/contentStream[0]/operators[%d]/font[0]], locationContext=null, "
         "errorMessage=The font Helvetica-%d is not embedded], ",
-        i % 40, i % 3 + 1, i % 200, i, i % 17);
+        pruefbericht::Trenner, i % 40, i % 3 + 1, i % 200, i, i % 17);
   s += "], isCompliant=false]";
   for (int i = 0; i < zusicherungen; ++i) s += Format("<error>The font program is not embedded 6.2.11.%d.1-%d</error>", i % 40, i % 3 + 1);
   return s + "</pdf></validation>";

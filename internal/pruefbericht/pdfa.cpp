@@ -10,13 +10,13 @@
 
 namespace zelto::pruefbericht {
 
+constexpr std::string_view Trenner = "TestAssertion [ruleId=RuleId [specification=";
+
 namespace {
 
 const RE2 Flavour(R"(ValidationResult \[flavour=([0-9a-zA-Z_]+))");
 const RE2 Zusicherung(
     R"((?s)^([^,]+), clause=([^,]+), testNumber=(\d+)\], status=(\w+), message=(.*?), location=Location \[level=([^,]*), context=(.*?)\], locationContext=(.*?), errorMessage=(.*)$)");
-
-constexpr std::string_view Trenner = "TestAssertion [ruleId=RuleId [specification=";
 
 struct TabZeile {
   // Every alternative of a group must occur ("a|b" is either one).

@@ -82,12 +82,15 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await zuordnung.getByRole('radio', { name: /Behörde/ }).check();
   await seite.locator('#e-leitwegId').fill('991-12345-67');
   await seite.locator('#e-leitwegId').press('Tab');
-  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).check();
+  await ruhig(seite, antworten);
+  // A click, not check(): the radio stays on "Behörde" until the question is
+  // answered, and a redraw after a save may replace it meanwhile.
+  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).click();
   await dialog.getByText('Die Leitweg-ID 991-12345-67 entfernen?').waitFor();
   await dialog.getByRole('button', { name: 'Nein' }).click();
   assert.equal(await seite.locator('#e-leitwegId').inputValue(), '991-12345-67');
   assert.equal(await zuordnung.getByRole('radio', { name: /Behörde/ }).isChecked(), true);
-  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).check();
+  await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).click();
   await dialog.getByRole('button', { name: 'Ja' }).click();
   await seite.locator('#e-kaeuferreferenz').waitFor();
   await ruhig(seite, antworten);

@@ -311,6 +311,12 @@ void leser::titelzeileLesen(int kopfgrenze) {
       text = text.substr(trenner + 1);
       t = titel(text);
     }
+    // The title and number in the line's first part, the place and date or
+    // other header cells beside it ("Rechnung RE-2024-031 | Leipzig, 02.04.2024").
+    if (!t && z.teile.size() > 1) {
+      text = gesperrtZusammen(einfach(z.teile.front().Text));
+      t = titel(text);
+    }
     if (!t) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.

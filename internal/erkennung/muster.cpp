@@ -29,9 +29,9 @@ std::string mitTitelwoertern(std::string_view muster) {
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4})\b)re"),
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b)re"),
       betrag(
-          R"re(^[-−–+]?\s?(?:€\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
+          R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 
@@ -64,7 +64,7 @@ Muster::Muster()
       verkaeuferLabel(
           R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
       kaeuferLabel(
-          R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber)re"),
+          R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber|^bill(?:ed)?\s+to\b|^invoice\s+to\b)re"),
       vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
@@ -85,7 +85,7 @@ Muster::Muster()
       verkaeuferBlock(
           R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
@@ -107,7 +107,7 @@ Muster::Muster()
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
       faelligLabel(
-          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
+          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
       rechenNetto(RechenNettoMuster),
       rechenSteuer(RechenSteuerMuster),
@@ -119,7 +119,11 @@ Muster::Muster()
                  RechenEnthaltenMuster + "|" + RechenAbzugMuster + "|" + RechenZwischenMuster),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
-             {"oktober", 10}, {"november", 11}, {"dezember", 12}},
+             {"oktober", 10}, {"november", 11}, {"dezember", 12}, {"january", 1},   {"february", 2},
+             {"march", 3},    {"may", 5},       {"june", 6},     {"july", 7},   {"october", 10},
+             {"december", 12}, {"jan", 1},      {"feb", 2},      {"mar", 3},    {"apr", 4},
+             {"jun", 6},      {"jul", 7},       {"aug", 8},      {"sep", 9},    {"sept", 9},
+             {"oct", 10},     {"nov", 11},      {"dec", 12}},
       laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
               {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
               {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}},

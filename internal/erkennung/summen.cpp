@@ -188,7 +188,11 @@ void leser::skontoLesen() {
         // where the line names no cash discount with its own term.
         const auto w = woerter(text.substr(t->ende));
         if (!w.empty()) {
-          if (auto d = datumLesen(w.front())) {
+          // A date of one word, or one that begins there ("13 April 2024").
+          auto d = datumLesen(w.front());
+          const std::string_view rest = trimmen(text.substr(t->ende));
+          if (auto v = suchen(muster().datum, rest); !d && v && v->anfang == 0) d = datumLesen(rest);
+          if (d) {
             zahlung.faellig = *d;
             setzen("zahlung.faellig", rechnung::GueteWahrscheinlich, "", &z);
           }

@@ -47,11 +47,11 @@ TabellenMuster::TabellenMuster()
       zuschlag(R"re((?i)zuschlag)re"),
       nebenkosten(R"re((?i)(versand|fracht|porto|verpackung|umlage|gebühr|mindermenge|maut|transport))re"),
       zahlbetrag(
-          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|fälliger betrag|gutschriftsbetrag))re"),
+          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|balance due|amount payable|residual|fälliger betrag|gutschriftsbetrag))re"),
       erstattung(R"re((?i)(erstattung|gutschriftsbetrag))re"),
       brutto(
           R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl))re"),
-      netto(R"re((?i)(netto|summe exkl|gesamt exkl))re"),
+      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|\bnet (amount|total)\b))re"),
       summeSchlicht(R"re((?i)^(summe|nettosumme|summe netto)\s*:?\s*(€|eur|euro)?$)re"),
       satz(R"re((\d{1,2}(?:[,.]\d{1,2})?)\s*%)re"),
       basis(R"re((?i)auf\s+([-−]?\s?\d{1,3}(?:\.\d{3})*(?:,\d{2})|[-−]?\d+(?:,\d{2})?))re"),
@@ -73,9 +73,9 @@ TabellenMuster::TabellenMuster()
       nichtNetto(R"re((?i)(brutto|inkl|incl))re"),
       nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge))re"),
       steuerGesamtLabel(
-          R"re((?i)^(summe\s+|gesamte?\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$)re"),
+          R"re((?i)^(summe\s+|gesamte?\s+|total\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern|tax|tax amount)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$|(^|\s)(tax|vat)\s+total\s*:?$)re"),
       umsatzsteuerGesamt(
-          R"re((?i)^(summe|gesamt)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag)(\s+in\s+(eur|€))?\s*:?$)re"),
+          R"re((?i)^(summe|gesamt|total)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag|amount)(\s+in\s+(eur|€))?\s*:?$)re"),
       stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),
       abschlag(R"re((?i)\babschlag\b)re"),
 

@@ -73,12 +73,14 @@ std::optional<std::string> datumAus(const Treffer& t) {
     monat = zahlAus(t.gruppe(5));
     tag = zahlAus(t.gruppe(6));
   } else {
-    tag = zahlAus(t.gruppe(7));
+    // The month by name, before the day in English ("March 14, 2024").
+    const bool englisch = t.hat(10);
+    tag = zahlAus(t.gruppe(englisch ? 11 : 7));
     const auto& monate = muster().monate;
-    auto it = monate.find(klein(t.gruppe(8)));
+    auto it = monate.find(klein(t.gruppe(englisch ? 10 : 8)));
     if (it == monate.end()) return std::nullopt;
     monat = it->second;
-    jahr = zahlAus(t.gruppe(9));
+    jahr = zahlAus(t.gruppe(englisch ? 12 : 9));
   }
   if (jahr < 1990 || jahr > 2100 || monat < 1 || monat > 12 || tag < 1 || tag > tageImMonat(jahr, monat)) {
     return std::nullopt;

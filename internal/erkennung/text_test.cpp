@@ -15,7 +15,7 @@ TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
   EXPECT_EQ(m.alle().size(), 116u);
-  EXPECT_EQ(m.monate.size(), 13u);
+  EXPECT_EQ(m.monate.size(), 33u);
   EXPECT_EQ(m.laender.size(), 13u);
   // Case folding in RE2 covers umlauts.
   EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
@@ -72,6 +72,13 @@ TEST(Text, DatumLesen) {
       {"am 2024-03-05 geliefert", "2024-03-05"},
       {"vom 5. 3. 24", "2024-03-05"},
       {"geliefert am 31.02.2024, berechnet am 01.03.2024", std::nullopt},
+      // English dates, the month by name before or after the day.
+      {"14 March 2024", "2024-03-14"},
+      {"Invoice Date 3 Oct 2024", "2024-10-03"},
+      {"March 14, 2024", "2024-03-14"},
+      {"Due: Sept 1st, 2024", "2024-09-01"},
+      {"31 Apr 2024", std::nullopt},
+      {"Mai 2024", std::nullopt},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 
@@ -89,6 +96,9 @@ TEST(Text, BetragLesen) {
       {"5,00-", "-5"},         {" € 99,90 ", "99.9"},  {"1 234,56 €", "1234.56"},   {"100 EUR", "100"},
       {"12.3456", "12.3456"},  {"1.234 €", "1234"},    {"12", std::nullopt},        {"12,5", std::nullopt},
       {"19 %", std::nullopt},  {"EUR", std::nullopt},  {"12,50 USD", std::nullopt},
+      // English thousands commas, the currency before the amount.
+      {"1,200.00", "1200"},    {"EUR 2,201.50", "2201.5"}, {"EUR 12,50", "12.5"}, {"1,200,000.00", "1200000"},
+      {"1,20.00", std::nullopt},
   };
   for (const auto& f : faelle) {
     auto b = betragLesen(f.text);

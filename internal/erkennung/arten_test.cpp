@@ -101,7 +101,7 @@ Rohdaten englisch() {
   return dokument({s});
 }
 
-[[maybe_unused]] Rohdaten kassenbon() {
+Rohdaten kassenbon() {
   Seite s;
   s({200}, "Mineralölhandel Meier e.K.");
   s({200}, "Nordring 44");
@@ -224,6 +224,12 @@ TEST(Arten, GanzerTextpfad) {
        {"RE-2024-031", "2024-04-02", "Kraft Webdesign", "Kranich Logistik GmbH", "619.90", "117.78", "737.68",
         "737.68", {{"19", "117.78"}},
         {{"Gestaltung Startseite", "480.00"}, {"Anpassung Kontaktformular", "120.00"}, {"Hosting April 2024", "19.90"}}}},
+      // Gross prices with a tax letter, a VAT table per letter with the rate
+      // unsigned, the date beside the time; the head is the seller's.
+      {"Kassenbon einer Tankstelle", &kassenbon,
+       {"4711", "2024-03-12", "Mineralölhandel Meier e.K.", "", "80.91", "15.11", "96.02", "96.02",
+        {{"19", "14.95"}, {"7", "0.16"}},
+        {{"Super E10", "67.83"}, {"Autowäsche Premium", "10.84"}, {"Brötchen", "2.24"}}}},
   };
   for (const Art& a : arten) {
     const Ergebnis e = Auswerten(a.seiten());

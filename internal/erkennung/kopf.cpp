@@ -222,14 +222,22 @@ void leser::kopfdaten(int kopfgrenze) {
   }
   titelzeileLesen(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
-  // A stamp's date only where the document names no other (a till receipt).
+  // A stamp's date only where the document names no other (a till receipt):
+  // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
+  constexpr const char* StempelHinweis =
+      "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.";
   if (daten.datum.empty()) {
     if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren)) {
       daten.datum = f->wert;
-      setzen("datum", rechnung::GueteUnsicher,
-             "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.",
-             f->z);
+      setzen("datum", rechnung::GueteUnsicher, StempelHinweis, f->z);
     }
+  }
+  for (size_t i = 0; daten.datum.empty() && i < zeilen.size(); ++i) {
+    if (!suchen(m.uhrzeit, zeilen[i].text)) continue;
+    const auto gefunden = alleDaten(zeilen[i].text);
+    if (gefunden.size() != 1) continue;
+    daten.datum = gefunden.front();
+    setzen("datum", rechnung::GueteUnsicher, StempelHinweis, &zeilen[i]);
   }
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {

@@ -352,6 +352,40 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
   return std::nullopt;
 }
 
+namespace {
+
+// A lone address block read as the buyer's where nothing named a seller: when
+// the seller's tax number or VAT id follows right below its postcode line
+// (the head of a till receipt), it is the letterhead and the page names no
+// buyer.
+void briefkopfStattKaeufer(leser& l) {
+  const Muster& m = muster();
+  rechnung::Beteiligter& k = l.daten.kaeufer;
+  if (!l.daten.verkaeufer.name.empty() || k.name.empty() || k.plz.empty()) return;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const std::string text = einfach(l.zeilen[i].text);
+    if (text.find(k.plz) == std::string::npos || text.find(k.ort) == std::string::npos) continue;
+    for (size_t j = i + 1; j < l.zeilen.size() && j <= i + 2; ++j) {
+      const zeile& u = l.zeilen[j];
+      if (u.seite != l.zeilen[i].seite) return;
+      const std::string t = einfach(u.text);
+      if (!suchen(m.steuernummer, t) && !suchen(m.ustIdNr, t)) continue;
+      l.daten.verkaeufer = k;
+      k = rechnung::Beteiligter{};
+      for (const char* feld : {".name", ".anschrift"}) {
+        auto it = l.felder.find(std::string("kaeufer") + feld);
+        if (it == l.felder.end()) continue;
+        l.felder[std::string("verkaeufer") + feld] = it->second;
+        l.felder.erase(it);
+      }
+      return;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
 void leser::parteienLesen(int kopfgrenze) {
   if (parteienAusSpalten(kopfgrenze)) return;
   parteienAusFenster(kopfgrenze);
@@ -365,6 +399,7 @@ void leser::parteienLesen(int kopfgrenze) {
   }
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
+  briefkopfStattKaeufer(*this);
   rechtsnameDesVerkaeufers();
 }
 

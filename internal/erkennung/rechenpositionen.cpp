@@ -44,6 +44,8 @@ bool nurWerte(const rzeile& l) {
     if (std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) continue;
     const std::string& x = l.woerter[w];
     if (!buchstaben(x) || x == "EUR" || x == "€" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    // The unit of a price ("1,789 EUR/l", "0,35 €/Stk").
+    if (x.starts_with("EUR/") || x.starts_with("€/")) continue;
     // The label of a value ("Menge:", "Einzelpreis:").
     if (x.ends_with(":")) {
       const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));

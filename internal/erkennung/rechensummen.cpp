@@ -38,6 +38,18 @@ bool ratenzeile(const rzeile& l, int64_t satz100) {
   return false;
 }
 
+// A VAT table's rate printed without its sign, in a column of its own left
+// of the row's base and VAT ("A   19,00   78,67   14,95   93,62" under a
+// receipt, the "%" in the header).
+bool satzAlsZahl(const rzeile& l, int64_t satz100, const zahl* basis, const zahl* steuer) {
+  if (l.fremdprozent) return false;
+  for (const zahl& n : l.zahlen) {
+    if (&n == basis || &n == steuer || n.prozent || n.w != satz100 * 100) continue;
+    if (n.wort < basis->wort && n.wort < steuer->wort) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz) {
@@ -137,7 +149,7 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
       std::optional<steuerpaar> zeile;
       int64_t naechste = 2;
       for (int64_t satz : saetze) {
-        if (!satzAuf(v, satz)) continue;
+        if (!satzAuf(v, satz) && !(gleich && satzAlsZahl(rz[v.zeile], satz, b.n, v.n))) continue;
         const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
         // Without a VAT word the row may print its gross beside its VAT; the
         // base is their difference. The closer reading wins.

@@ -108,7 +108,11 @@ void leser::steuertabelleLesen(int ab) {
     // The rate in the first column, rows cell by cell; or else, in the wider
     // vocabulary, rate and tax columns anywhere, rows by their place under the header.
     bool nachLage = false;
-    if (einordnen(false, spalten) < 3 || spalten.front() != "satz") {
+    // Rows that begin with a tax letter ("A   19,00   …" under "MwSt   %   …")
+    // are read by their place as well.
+    const std::vector<Teil>& ersteReihe = zeilen[h + 1].teile;
+    const bool satzVorn = !ersteReihe.empty() && passt(m.prozentzelle, trimmen(ersteReihe.front().Text));
+    if (einordnen(false, spalten) < 3 || spalten.front() != "satz" || !satzVorn) {
       einordnen(true, spalten);
       const auto hat = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) != spalten.end(); };
       // A first column headed by the tax's name ("Umsatzsteuer") whose rows

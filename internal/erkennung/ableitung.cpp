@@ -175,6 +175,11 @@ void leser::ergaenzen() {
     s.netto = positionssumme->Minus(nachlaesse).Text(2);
     berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
   }
+  // No VAT at all (a small business, an exempt supply): the gross amount is the net amount.
+  if (!lesbar(s.netto) && d.steuern.empty() && lesbar(s.steuer) && lesbar(s.steuer)->IstNull() && lesbar(s.brutto)) {
+    s.netto = s.brutto;
+    berechnet("summen.netto", "Ohne Umsatzsteuer ist der Nettobetrag der Rechnungsbetrag.");
+  }
   const std::optional<dezimal::Zahl> netto = lesbar(s.netto);
 
   for (size_t i = 0; i < d.steuern.size(); ++i) {

@@ -123,7 +123,7 @@ Rohdaten kassenbon() {
   return dokument({s});
 }
 
-[[maybe_unused]] Rohdaten arzt() {
+Rohdaten arzt() {
   Seite s;
   s(L, "Dr. med. Anna Berger");
   s(L, "Fachärztin für Allgemeinmedizin");
@@ -141,7 +141,7 @@ Rohdaten kassenbon() {
   s({50, 500}, "Rechnungsbetrag | 25,64 €").abstand(10);
   s(L, "Ärztliche Heilbehandlungen sind nach § 4 Nr. 14 UStG von der Umsatzsteuer befreit.");
   s(L, "Bitte überweisen Sie den Betrag bis zum 05.05.2024.");
-  s(L, "IBAN DE02 6805 0101 0012 3456 78 · Sparkasse Freiburg");
+  s(L, "IBAN DE89 3704 0044 0532 0130 00 · Sparkasse Freiburg");
   return dokument({s});
 }
 
@@ -230,6 +230,12 @@ TEST(Arten, GanzerTextpfad) {
        {"4711", "2024-03-12", "Mineralölhandel Meier e.K.", "", "80.91", "15.11", "96.02", "96.02",
         {{"19", "14.95"}, {"7", "0.16"}},
         {{"Super E10", "67.83"}, {"Autowäsche Premium", "10.84"}, {"Brötchen", "2.24"}}}},
+      // No VAT and none invented; dates, codes and factors in columns of
+      // their own under a header of no quantity or price; a "Datum" column.
+      {"steuerfreie Arztrechnung", &arzt,
+       {"2024-0312", "2024-04-05", "Dr. med. Anna Berger", "Peter Schmitt", "25.64", "0.00", "25.64", "25.64", {},
+        {{"Beratung, auch telefonisch", "10.72"}, {"Symptombezogene Untersuchung", "10.72"},
+         {"Blutentnahme mittels Spritze", "4.20"}}}},
   };
   for (const Art& a : arten) {
     const Ergebnis e = Auswerten(a.seiten());

@@ -54,6 +54,15 @@ bool stempelzeile(const zeile& z) {
   return suchen(muster().uhrzeit, z.text).has_value() || (z.hoehe > 0 && z.y > 0.9 * z.hoehe);
 }
 
+// A line of column titles ("Datum | GOÄ | Leistung | Faktor | Betrag"): its
+// "Datum" heads the dates of the items, not the invoice's date.
+bool spaltentitel(const zeile& z) {
+  if (z.teile.size() < 3 || letzterBetrag(z) || datumLesen(z.text)) return false;
+  size_t benannt = 0;
+  for (const Teil& t : z.teile) benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+  return benannt >= 2;
+}
+
 std::optional<std::string> periodeAkzeptieren(std::string_view kandidat) {
   if (auto kurz = zeitraumKurz(kandidat)) return kurz->first + " " + kurz->second;
   const auto daten = alleDaten(kandidat);
@@ -141,6 +150,17 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.kontakteLesen();
   l.skontoLesen();
   int tabellenende = l.tabelleLesen();
+  // Without an item table in a document shorter than the head region, the
+  // totals block begins at its first line labelled as a total and carrying
+  // an amount ("Rechnungsbetrag   25,64 €"); the lines above it are items.
+  if (tabellenende < 0 && kopfgrenze >= static_cast<int>(l.zeilen.size())) {
+    for (size_t i = 0; i < l.zeilen.size() && tabellenende < 0; ++i) {
+      const zeile& z = l.zeilen[i];
+      if (!z.teile.empty() && passt(tabellenMuster().summenlabel, trimmen(z.teile.front().Text)) && letzterBetrag(z)) {
+        tabellenende = static_cast<int>(i) - 1;
+      }
+    }
+  }
   if (tabellenende < 0) tabellenende = kopfgrenze;
   l.summenLesen(tabellenende + 1);
   l.wertpaareLesen();
@@ -216,7 +236,8 @@ void leser::kopfdaten(int kopfgrenze) {
   };
 
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
-  if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren, [](const zeile& z) { return !stempelzeile(z); })) {
+  if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
+                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z); })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
@@ -227,7 +248,7 @@ void leser::kopfdaten(int kopfgrenze) {
   constexpr const char* StempelHinweis =
       "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.";
   if (daten.datum.empty()) {
-    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren)) {
+    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren, [](const zeile& z) { return !spaltentitel(z); })) {
       daten.datum = f->wert;
       setzen("datum", rechnung::GueteUnsicher, StempelHinweis, f->z);
     }
@@ -400,6 +421,14 @@ void leser::kleinunternehmer() {
     if (!suchen(hinweis, z.text)) continue;
     daten.summen.steuer = "0.00";
     berechnet("summen.steuer", "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen.");
+    return;
+  }
+  // Supplies exempt from VAT (medical care, teaching, letting) show none either.
+  const RE2& befreit = muster().kopfSteuerbefreit;
+  for (const zeile& z : zeilen) {
+    if (!suchen(befreit, z.text)) continue;
+    daten.summen.steuer = "0.00";
+    berechnet("summen.steuer", "Steuerbefreite Leistung: keine Umsatzsteuer ausgewiesen.");
     return;
   }
 }

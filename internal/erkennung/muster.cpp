@@ -130,6 +130,8 @@ Muster::Muster()
       kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3,4})\b)re"),
       kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
+      kopfSteuerbefreit(
+          R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei))re"),
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
@@ -248,6 +250,7 @@ std::vector<const RE2*> Muster::alle() const {
           &kennungenAehnlich,
           &kopfBetragArtig,
           &kopfHinweis,
+          &kopfSteuerbefreit,
           &spaltenText,
           &spaltenBetrag,
           &spaltenBasis,

@@ -114,6 +114,7 @@ struct Muster {
   RE2 kennungenAehnlich;
   RE2 kopfBetragArtig;
   RE2 kopfHinweis;
+  RE2 kopfSteuerbefreit;  // a sentence that the supply is exempt from VAT ("§ 4 Nr. 14 UStG")
   RE2 spaltenText;
   RE2 spaltenBetrag;
   RE2 spaltenBasis;

@@ -357,6 +357,41 @@ void summenblockWeglassen(leser& l, int64_t netto, int64_t nachlaesse) {
   if (centAus(s.positionen) == vorn.back()) s.positionen = centText(vorn[bis] - vorn[von]);
 }
 
+// A document without VAT (a small business, an exempt supply) whose labelled
+// totals were read (net = gross, VAT 0) but no item table: the items are the
+// amount lines above the total that add up to it.
+void positionenOhneSteuer(leser& l) {
+  rechnung::Daten& d = l.daten;
+  const rechnung::Summen& s = d.summen;
+  const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
+  if (!d.positionen.empty() || !d.steuern.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto ||
+      *steuer != 0 || *netto != *brutto || *brutto <= 0) {
+    return;
+  }
+  const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
+  std::optional<size_t> summenZeile;
+  for (size_t i = 0; i < rz.size() && !summenZeile; ++i) {
+    const rzeile& z = rz[i];
+    if ((z.netto || z.brutto) && z.rand >= 0 && cent(z.zahlen[static_cast<size_t>(z.rand)]) == *brutto) summenZeile = i;
+  }
+  if (!summenZeile) return;
+  const positionszeilen pz = positionenFinden(rz, *summenZeile, *brutto);
+  int64_t summe = 0;
+  for (size_t k = 0; k < pz.zeilen.size(); ++k) {
+    const size_t i = pz.zeilen[k];
+    const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
+    const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(*summenZeile);
+    const rechenpos pos = positionLesen(rz, i, vorige, naechste, std::nullopt);
+    summe += centAus(pos.p.netto).value_or(0);
+    l.setzen(Format("positionen.%d", d.positionen.size()), rechnung::GueteWahrscheinlich, RechnerischHinweis, pos.z);
+    d.positionen.push_back(pos.p);
+  }
+  if (d.positionen.empty()) return;
+  d.summen.positionen = centText(summe);
+  l.berechnet("summen.positionen", "Summe der erkannten Positionen.");
+  statusAusBelegen(l);
+}
+
 }  // namespace
 
 void leser::rechnerischErgaenzen() {
@@ -400,7 +435,10 @@ void leser::rechnerischErgaenzen() {
     return;
   }
   const rechenlesung r = rechnerischLesen(zeilen);
-  if (!r.summen) return;
+  if (!r.summen) {
+    positionenOhneSteuer(*this);
+    return;
+  }
 
   // Both readings are candidates: the one that satisfies more relations wins;
   // the labelled reading wins a tie.

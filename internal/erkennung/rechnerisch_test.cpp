@@ -284,11 +284,14 @@ TEST(Rechnerisch, GanzeBelege) {
   EXPECT_EQ(strom.daten.summen.zahlbetrag, "29.50");
   // Net amount: net + VAT = gross, 19 % of it is the VAT, the items add up to it.
   // Gross: net + VAT, and less the instalments it is the printed remainder.
-  for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+  // The VAT line: 19 % of its base, and net + VAT = gross.
+  for (const char* pfad : {"summen.netto", "summen.brutto", "steuern.0"}) {
     EXPECT_EQ(strom.felder.at(pfad).guete, "sicher") << pfad;
   }
-  // Nothing checks the remainder but that one relation; no line is certain.
-  EXPECT_EQ(strom.felder.at("summen.zahlbetrag").guete, "wahrscheinlich");
+  // The remainder: that relation and its label; the VAT total computed from
+  // the VAT line is no second reading of it. No line is certain.
+  EXPECT_EQ(strom.felder.at("summen.zahlbetrag").guete, "sicher");
+  EXPECT_EQ(strom.felder.at("summen.steuer").guete, "wahrscheinlich");
   for (const char* pfad : {"positionen.0", "positionen.1"}) EXPECT_EQ(strom.felder.at(pfad).guete, "wahrscheinlich");
 
   // A hotel: a local tax with its percentage is an item, not a VAT rate; the

@@ -73,7 +73,7 @@ TabellenMuster::TabellenMuster()
       nichtNetto(R"re((?i)(brutto|inkl|incl))re"),
       nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge))re"),
       steuerGesamtLabel(
-          R"re((?i)^(summe\s+|gesamte?\s+|total\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern|tax|tax amount)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$|(^|\s)(tax|vat)\s+total\s*:?$)re"),
+          R"re((?i)^(summe\s+|gesamte?\s+|total\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern|tax|taxes|tax amount)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$|(^|\s)(tax|vat)\s+total\s*:?$)re"),
       umsatzsteuerGesamt(
           R"re((?i)^(summe|gesamt|total)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag|amount)(\s+in\s+(eur|€))?\s*:?$)re"),
       stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),

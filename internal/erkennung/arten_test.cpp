@@ -20,8 +20,11 @@ Z zeileBei(double y, std::vector<double> xs, std::string_view text) {
   size_t ab = 0;
   for (size_t i = 0;; ++i) {
     const size_t bis = text.find(" | ", ab);
-    z.teile.push_back({i < xs.size() ? xs[i] : xs.back() + 60.0 * static_cast<double>(i - xs.size() + 1),
-                       std::string(text.substr(ab, bis - ab))});
+    // An empty cell prints nothing.
+    if (bis != ab) {
+      z.teile.push_back({i < xs.size() ? xs[i] : xs.back() + 60.0 * static_cast<double>(i - xs.size() + 1),
+                         std::string(text.substr(ab, bis - ab))});
+    }
     if (bis == std::string_view::npos) break;
     ab = bis + 3;
   }
@@ -145,8 +148,9 @@ Rohdaten arzt() {
   return dokument({s});
 }
 
-[[maybe_unused]] Rohdaten erpDruck() {
+Rohdaten erpDruck() {
   const std::vector<double> sp = {50, 80, 150, 330, 380, 410, 460, 510};
+  const std::vector<double> ohneRabatt = {50, 80, 150, 330, 380, 410, 510};
   Seite a;
   a(L, "Weber & Söhne Metallbau GmbH · Industriestr. 9 · 33602 Bielefeld").abstand(6);
   a({50, 320, 400, 460, 510}, "Kranich Logistik GmbH | Rechnungs-Nr. | 240517 | Datum | 17.05.2024");
@@ -154,15 +158,15 @@ Rohdaten arzt() {
   a({50, 320, 400, 460, 510}, "20457 Hamburg | Auftrags-Nr. | A-8812 | Bearbeiter | Lenz").abstand(20);
   a(L, "RECHNUNG").abstand(6);
   a(sp, "Pos | Art.-Nr. | Bezeichnung | Menge | ME | Preis | Rab.% | Betrag");
-  a(sp, "1 | 100-2040 | Winkelprofil 40x40x4 | 12 | m | 8,50 | | 102,00");
+  a(ohneRabatt, "1 | 100-2040 | Winkelprofil 40x40x4 | 12 | m | 8,50 | 102,00");
   a(sp, "2 | 100-3050 | Flachstahl 50x5 | 20 | m | 4,20 | 10 | 75,60");
-  a(sp, "3 | 200-0012 | Sechskantschraube M12x40 | 200 | Stk | 0,35 | | 70,00");
+  a(ohneRabatt, "3 | 200-0012 | Sechskantschraube M12x40 | 200 | Stk | 0,35 | 70,00");
   a({330, 510}, "Übertrag | 247,60");
   Seite b;
   b({320, 460, 510}, "Rechnungs-Nr. 240517 | Seite | 2 von 2").abstand(10);
   b(sp, "Pos | Art.-Nr. | Bezeichnung | Menge | ME | Preis | Rab.% | Betrag");
   b({330, 510}, "Übertrag | 247,60");
-  b(sp, "4 | 900-0001 | Zuschnitt und Bohrarbeiten | 2,5 | Std | 58,00 | | 145,00").abstand(10);
+  b(ohneRabatt, "4 | 900-0001 | Zuschnitt und Bohrarbeiten | 2,5 | Std | 58,00 | 145,00").abstand(10);
   b({330, 510}, "Nettobetrag | 392,60");
   b({330, 510}, "MwSt. 19 % | 74,59");
   b({330, 510}, "Rechnungsbetrag | 467,19").abstand(10);
@@ -236,6 +240,13 @@ TEST(Arten, GanzerTextpfad) {
        {"2024-0312", "2024-04-05", "Dr. med. Anna Berger", "Peter Schmitt", "25.64", "0.00", "25.64", "25.64", {},
         {{"Beratung, auch telefonisch", "10.72"}, {"Symptombezogene Untersuchung", "10.72"},
          {"Blutentnahme mittels Spritze", "4.20"}}}},
+      // Header fields as a label–value grid right of the address, a discount
+      // column empty on most rows, a carry-over between the pages.
+      {"Druck einer Warenwirtschaft über zwei Seiten", &erpDruck,
+       {"240517", "2024-05-17", "Weber & Söhne Metallbau GmbH", "Kranich Logistik GmbH", "392.60", "74.59", "467.19",
+        "467.19", {{"19", "74.59"}},
+        {{"Winkelprofil 40x40x4", "102.00"}, {"Flachstahl 50x5", "75.60"}, {"Sechskantschraube M12x40", "70.00"},
+         {"Zuschnitt und Bohrarbeiten", "145.00"}}, "2024-06-16"}},
   };
   for (const Art& a : arten) {
     const Ergebnis e = Auswerten(a.seiten());

@@ -78,13 +78,13 @@ Rohdaten englisch() {
   return dokument({s});
 }
 
-[[maybe_unused]] Rohdaten hotel() {
+Rohdaten hotel() {
   Seite s;
   s(L, "Hotel Seeblick am Hafen");
   s(L, "Seeblick Hotelbetriebs GmbH · Uferweg 2 · 23570 Lübeck").abstand(10);
-  s({50, 350, 450}, "Herrn | Rechnung Nr. | 2024-11873");
-  s({50, 350, 450}, "Jonas Weber | Datum | 22.03.2024");
-  s({50, 350, 450}, "Kranich Logistik GmbH | Zimmer | 214");
+  s({50, 350, 450}, "Kranich Logistik GmbH | Rechnung Nr. | 2024-11873");
+  s({50, 350, 450}, "Herrn Jonas Weber | Datum | 22.03.2024");
+  s({350, 450}, "Zimmer | 214");
   s({50, 350, 450}, "Am Hafen 3 | Anreise | 19.03.2024");
   s({50, 350, 450}, "20457 Hamburg | Abreise | 22.03.2024").abstand(20);
   s(L, "Rechnung").abstand(6);
@@ -200,6 +200,7 @@ struct Soll {
   std::vector<std::pair<std::string, std::string>> saetze;  // rate, VAT amount
   std::vector<std::pair<std::string, std::string>> positionen;  // description, net amount
   std::string faellig = "";
+  bool nurTexte = false;  // the items' amounts are printed with VAT: only their texts are compared
 };
 
 struct Art {
@@ -247,6 +248,12 @@ TEST(Arten, GanzerTextpfad) {
         "467.19", {{"19", "74.59"}},
         {{"Winkelprofil 40x40x4", "102.00"}, {"Flachstahl 50x5", "75.60"}, {"Sechskantschraube M12x40", "70.00"},
          {"Zuschnitt und Bohrarbeiten", "145.00"}}, "2024-06-16"}},
+      // Prices with VAT at two rates, a local tax outside VAT with its
+      // percentage beside the VAT table's sums, paid by card: nothing payable.
+      {"Hotelrechnung", &hotel,
+       {"2024-11873", "2024-03-22", "Seeblick Hotelbetriebs GmbH", "Kranich Logistik GmbH", "330.95", "30.40", "361.35",
+        "0.00", {{"7", "17.47"}, {"19", "12.93"}},
+        {{"Übernachtung Einzelzimmer", ""}, {"Frühstück", ""}, {"Parkplatz", ""}}, "", true}},
   };
   for (const Art& a : arten) {
     const Ergebnis e = Auswerten(a.seiten());
@@ -264,6 +271,9 @@ TEST(Arten, GanzerTextpfad) {
     for (const auto& s : d.steuern) saetze.emplace_back(s.satz, s.betrag);
     for (const auto& p : d.positionen) positionen.emplace_back(p.beschreibung, p.netto);
     EXPECT_EQ(saetze, a.soll.saetze) << a.name;
+    if (a.soll.nurTexte) {
+      for (auto& p : positionen) p.second.clear();
+    }
     EXPECT_EQ(positionen, a.soll.positionen) << a.name;
   }
 }

@@ -168,6 +168,12 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
       break;
     }
   }
+  // Charges outside VAT (a local tax on overnight stays with its
+  // percentage): the gross amount may hold one beside the VAT table's sums.
+  std::vector<int64_t> ohneSteuer = {0};
+  for (const rzeile& l : rz) {
+    if (l.fremdprozent && l.rand >= 0 && ohneSteuer.size() < 4) ohneSteuer.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
+  }
   for (size_t a = 0; a < zeilen.size(); ++a) {
     int64_t netto = 0, steuer = 0;
     std::set<int64_t> saetzeDerZeilen;
@@ -177,20 +183,22 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
       netto += zeilen[b].b;
       steuer += zeilen[b].v;
       if (b == a) continue;
-      auto [von, bis] = nachWert.equal_range(netto + steuer);
-      for (auto it = von; it != bis; ++it) {
-        const kandidat& g = ks[it->second];
-        if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
-          continue;  // the gross of a row, not of the table
+      for (const int64_t zusatz : ohneSteuer) {
+        auto [von, bis] = nachWert.equal_range(netto + steuer + zusatz);
+        for (auto it = von; it != bis; ++it) {
+          const kandidat& g = ks[it->second];
+          if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
+            continue;  // the gross of a row, not of the table
+          }
+          const kandidat* n = nullptr;
+          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) n = &ks[nv->second];
+          const kandidat* v = nullptr;
+          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) v = &ks[vv->second];
+          const int zahl = static_cast<int>(b - a + 1);
+          const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
+          std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
+          bewerten({0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1}, p);
         }
-        const kandidat* n = nullptr;
-        for (auto [nv, nb] = nachWert.equal_range(netto); nv != nb; ++nv) n = &ks[nv->second];
-        const kandidat* v = nullptr;
-        for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) v = &ks[vv->second];
-        const int zahl = static_cast<int>(b - a + 1);
-        const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0);
-        std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
-        bewerten({0, n, v, &g, std::move(paare), false, netto, steuer, g.c, zahl + 1}, p);
       }
     }
   }

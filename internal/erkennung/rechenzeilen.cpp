@@ -15,7 +15,7 @@ namespace {
 // Percentages that are no VAT rate: surcharges, discounts, retentions and
 // local taxes print a rate and an amount as a VAT line does.
 const RE2 FremdProzent(
-    R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|city ?tax|tourismus|provision|discount|surcharge|retention)re");
+    R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|bettensteuer|kulturförder|abgabe|city ?tax|tourismus|provision|discount|surcharge|retention)re");
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
@@ -167,7 +167,11 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
                 std::all_of(erstes.begin(), erstes.end(), ziffer) && erstes != "0";
     }
     l.beschrift = l.klein;
-    if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) l.beschrift = r.back().klein;
+    // A line of numbers only is labelled by the line above it; the rows of a
+    // table of numbers ("7 %  249,53  17,47") all by the header over them.
+    if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) {
+      l.beschrift = buchstaben(r.back().klein) ? r.back().klein : r.back().beschrift;
+    }
     if (!l.zahlen.empty() && (passt(muster().rechenWort, l.klein) || passt(muster().rechenWort, l.beschrift))) {
       const Muster& m = muster();
       l.netto = passt(m.rechenNetto, l.beschrift);

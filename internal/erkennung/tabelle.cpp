@@ -744,7 +744,9 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else if (!ohneText) {
+      } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
+        // A line with an amount of its own in the total column is no more of
+        // the item's text ("Kulturförderabgabe 5 %   13,35").
         letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       }
       last = idx;

@@ -128,7 +128,7 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
 // Under the return address the window's block may be headed by its label,
 // a delivery address beside it: the label is no line of the buyer's name.
 TEST(Parteien, BeschrifteteAnschriftUnterDerAbsenderzeile) {
-  for (std::string_view label : {"Rechnungsanschrift", "Rechnungsempfänger:", "Rechnungsadresse"}) {
+  for (std::string_view label : {"Rechnungsanschrift", "Rechnungsempfänger:", "Rechnungsadresse", "Bill To", "Invoice to:"}) {
     const std::vector<Z> seite = {
         {150, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
         {162, {{57, std::string(label)}, {300, "Lieferanschrift"}}},

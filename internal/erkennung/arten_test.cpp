@@ -240,7 +240,8 @@ TEST(Arten, GanzerTextpfad) {
       {"steuerfreie Arztrechnung", &arzt,
        {"2024-0312", "2024-04-05", "Dr. med. Anna Berger", "Peter Schmitt", "25.64", "0.00", "25.64", "25.64", {},
         {{"Beratung, auch telefonisch", "10.72"}, {"Symptombezogene Untersuchung", "10.72"},
-         {"Blutentnahme mittels Spritze", "4.20"}}}},
+         {"Blutentnahme mittels Spritze", "4.20"}},
+        "2024-05-05"}},
       // Header fields as a label–value grid right of the address, a discount
       // column empty on most rows, a carry-over between the pages.
       {"Druck einer Warenwirtschaft über zwei Seiten", &erpDruck,

@@ -107,7 +107,7 @@ Muster::Muster()
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
       faelligLabel(
-          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
+          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by|(?:überweisen|begleichen)[^.\d]{0,40}?\bbis(?:\s+zum)?)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
       rechenNetto(RechenNettoMuster),
       rechenSteuer(RechenSteuerMuster),

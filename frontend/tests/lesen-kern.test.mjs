@@ -311,6 +311,10 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('18,27', 0, 30), wort('.', 100, 102, 95), wort('5,00', 200, 230), wort("'", 300, 303, 96), wort('-', 400, 404, 96)], ['18,27', '5,00', '-']],
     // a colon behind a label and a short word with a neighbour stay
     [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
+    // a colon set apart behind a label joins it; not one far off, nor one behind a number
+    [[wort('BELEG-NR.', 0, 50), wort(':', 70, 72), wort('0044978', 82, 120)], ['BELEG-NR.:', '0044978']],
+    [[wort('DATUM', 0, 40), wort(':', 120, 122, 96), wort('02.06.22', 130, 170)], ['DATUM', ':', '02.06.22']],
+    [[wort('12', 0, 10), wort(':', 20, 22, 96), wort('30', 26, 36)], ['12', ':', '30']],
     // unit look-alikes behind a number, not elsewhere
     [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
     [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],

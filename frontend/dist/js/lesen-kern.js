@@ -246,6 +246,10 @@ const EINHEIT_VERWECHSLUNG = new Map([
 // quarter of the row height below the baseline).
 const SPALTEN_LUECKE = 1;
 const EIGENE_ZEILE = 0.5;
+// A colon set apart behind a label, in a column of its own ("BELEG-NR.  :"),
+// at most this many row heights after it, and what a label ends in.
+const DOPPELPUNKT_ABSTAND = 4;
+const LABELENDE = /[\p{L}.)]$/u;
 // Letters and marks that reach below the baseline.
 const UNTERLAENGE = /[gjpqyßQ(),;[\]{}|]/u;
 
@@ -294,7 +298,8 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
  * would otherwise count as a gap between columns. A column the engine took
  * into the line from another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
- * right, and a stroke stuck to the front of a word is taken off.
+ * right, a stroke stuck to the front of a word is taken off, and a colon set
+ * apart behind a label joins the label.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
@@ -317,6 +322,7 @@ export function ocrStuecke(zeilen, massstab) {
     const eigene =
       grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
     let vorige = null;
+    let voriges = null;
     woerter.forEach((wort, i) => {
       const sicher = endlich(wort.confidence);
       const g = sicher ? Math.round(wort.confidence) : 0;
@@ -327,6 +333,20 @@ export function ocrStuecke(zeilen, massstab) {
       const kasten = eigen ? eigen.hoehe : zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
+      // A colon standing apart behind a label (text set in columns, or the
+      // engine's wider gaps) belongs to the label: on its own it would part
+      // the label from its value by a cell.
+      if (
+        wort.text === ':' &&
+        voriges !== null &&
+        LABELENDE.test(voriges.text) &&
+        links >= TEILE_ABSTAND * hoehe &&
+        links < DOPPELPUNKT_ABSTAND * hoehe
+      ) {
+        voriges.text += ':';
+        vorige = voriges.text;
+        return;
+      }
       let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
       // A unit first: a bar close behind a number is a litre, not a rule.
       const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
@@ -337,14 +357,15 @@ export function ocrStuecke(zeilen, massstab) {
       else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
       else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
       vorige = text;
-      stuecke.push({
+      voriges = {
         x: k.x0 / massstab,
         y: (eigen ? eigen.grundlinie : grundlinie !== null ? grundlinie : k.y1) / massstab,
         b: (k.x1 - k.x0) / massstab,
         h: Math.max(4, hoehe / massstab),
         text,
         g,
-      });
+      };
+      stuecke.push(voriges);
     });
   }
   return stuecke;

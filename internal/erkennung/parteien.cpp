@@ -488,8 +488,10 @@ void leser::briefkopfName(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
-    // stands out less from the body text than in a text layer.
-    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= bester->h)) continue;
+    // stands out less from the body text than in a text layer, and the
+    // lines of one size differ by more, so a later line must be larger by
+    // more than that to take the place of an earlier one.
+    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= (z.ocr ? 1.1 : 1.0) * bester->h)) continue;
     // The whole line, or its first cell beside the sender's small address lines.
     std::string text;
     if (namenstext(z.text)) {

@@ -333,6 +333,10 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // a unit's dot read as a colon is put back
     [[wort('7:', 0, 8), wort('Psch:', 20, 45), wort('5.', 100, 106), wort('Std.', 114, 130)], ['7', 'Psch.', '5', 'Std.']],
     [[wort('18°', 0, 12), wort('1.', 100, 106), wort('Rate', 110, 130), wort('am', 200, 210), wort('5.', 214, 220), wort('Mai', 224, 240)], ['18', '1.', 'Rate', 'am', '5.', 'Mai']],
+    // inside a cell, a speck behind a house number's comma and a postcode's dot before the town go;
+    // a dot behind a short number or before no word stays
+    [[wort('Ring', 0, 20), wort('19,.', 24, 36), wort('01067.', 44, 70), wort('Dresden', 74, 110), wort('2024.', 114, 140)], ['Ring', '19,', '01067', 'Dresden', '2024.']],
+    [[wort('am', 0, 10), wort('5.', 14, 20), wort('Mai', 24, 40), wort('12345.', 44, 70), wort('4711', 74, 90)], ['am', '5.', 'Mai', '12345.', '4711']],
     // a bar between a house number and a postcode separates
     [[wort('Ring', 0, 20), wort('75', 24, 34), wort('|', 38, 40), wort('28195', 44, 70), wort('Bremen', 74, 110)], ['Ring', '75', '|', '28195', 'Bremen']],
   ];

@@ -207,7 +207,17 @@ function vorneBereinigt(text) {
 const NUMMER_MIT_MARKE = /^(\d+(?:[.,]\d+)*)([.:;,'`´°]+)$/u;
 const EINHEITSWORT = /^(?:\p{L}{1,5}[.:]|m|m²|m³|km|kg|g|t|l|h|Stk|Stück|Pack|Pck|Kiste|Eimer|Karton|Tag|Tage)$/u;
 
+// Inside a cell, specks behind a number are what follows a comma behind it
+// ("19,." for "19,"), or a dot behind a number of four or more digits before
+// a word, which no ordinal has ("01067. Dresden").
+const NUMMER_KOMMA_MARKE = /^(\d+,)[.:;,'`´°]+$/u;
+const LANGE_NUMMER_PUNKT = /^(\d{4,})\.$/u;
+
 function zahlBereinigt(text, nahLinks, rechtsText) {
+  const komma = NUMMER_KOMMA_MARKE.exec(text);
+  if (komma && nahLinks) return komma[1];
+  const lang = LANGE_NUMMER_PUNKT.exec(text);
+  if (lang && /^\p{L}/u.test(rechtsText)) return lang[1];
   const m = nahLinks ? null : NUMMER_MIT_MARKE.exec(text);
   if (!m) return text;
   if (m[2] === '.' && rechtsText !== '' && !EINHEITSWORT.test(rechtsText)) return text;

@@ -506,6 +506,25 @@ void leser::briefkopfName(int kopfgrenze) {
     name = std::move(text);
   }
   if (!bester) return;
+  // On a scan the name's first line may measure just under the letterhead's
+  // bound while its second passes: a line of the same type right above, at
+  // the same left edge, begins the name.
+  if (bester->ocr) {
+    for (size_t k = besterIdx; k-- > 0 && k + 3 >= besterIdx;) {
+      const zeile& o = zeilen[k];
+      if (o.seite != bester->seite || o.teile.empty()) break;
+      if (std::abs(o.h - bester->h) > 0.25 * bester->h ||
+          o.teile.front().X > bester->teile.front().X + bester->teile.front().B) {
+        continue;
+      }
+      if (bester->y - o.y > 1.6 * bester->h || std::abs(o.teile.front().X - bester->teile.front().X) > 2.5 ||
+          !namenstext(o.teile.front().Text)) {
+        break;
+      }
+      name = einfach(o.teile.front().Text) + " " + name;
+      break;
+    }
+  }
   // A name in large type wrapped onto the next line of the same type, at the same left edge.
   const zeile* letzte = bester;
   for (size_t k = besterIdx + 1; k < ende && k <= besterIdx + 3; ++k) {

@@ -345,6 +345,46 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
   }
 });
 
+test('OCR: auf einer Seite in fester Teilung ist jedes Wort ein eigener Teil', () => {
+  // Lines of words at a pitch of 6 pixels, a word's box a little narrower
+  // than its cells; proportional type has words whose width per character
+  // differs from word to word.
+  const zeile = (y, woerter) => ({
+    bbox: { x0: 0, y0: y - 10, x1: 600, y1: y },
+    baseline: { x0: 0, y0: y, x1: 600, y1: y },
+    rowAttributes: { rowHeight: 14 },
+    words: woerter.map(([text, x0, x1]) => ({ text, bbox: { x0, y0: y - 10, x1, y1: y }, confidence: 95 })),
+  });
+  const fest = (y, woerter) => zeile(y, woerter.map(([text, zelle]) => [text, zelle * 6 + 0.5, (zelle + [...text].length) * 6 - 0.5]));
+  const seite = [
+    fest(20, [['POS', 0], ['ARTIKEL-NR', 4], ['BEZEICHNUNG', 15]]),
+    fest(40, [['001', 0], ['8091-836', 4], ['BAUSTAHLMATTE', 15], ['Q188A', 29]]),
+    fest(60, [['29', 12], ['STK', 15], ['42,60', 25], ['1235,40', 60]]),
+    fest(80, [['002', 0], ['7543-203', 4], ['FLACHSTAHL', 15], ['40X5', 26], ['BLANK', 31]]),
+    fest(100, [['58', 12], ['M', 15], ['7,17', 26], ['415,86', 61]]),
+    fest(120, [['ZAHLBAR', 0], ['BIS', 8], ['02.07.22', 12], ['OHNE', 21], ['ABZUG.', 26]]),
+  ];
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(seite, 1))).slice(0, 3), [
+    ['POS', 'ARTIKEL-NR', 'BEZEICHNUNG'],
+    ['001', '8091-836', 'BAUSTAHLMATTE', 'Q188A'],
+    ['29', 'STK', '42,60', '1235,40'],
+  ]);
+  // Proportional type: the same words at their own widths stay joined.
+  const frei = seite.map((z) => {
+    let x = 0;
+    return zeile(
+      z.baseline.y0,
+      z.words.map((w) => {
+        const breite = [...w.text].reduce((b, c) => b + (/[IL1.,-]/u.test(c) ? 3 : /[MW]/u.test(c) ? 9 : 6.5), 0);
+        const wort = [w.text, x, x + breite];
+        x += breite + 4;
+        return wort;
+      }),
+    );
+  });
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(frei, 1)))[1], ['001 8091-836 BAUSTAHLMATTE Q188A']);
+});
+
 test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () => {
   const pdf = (...objekte) =>
     new TextEncoder().encode(

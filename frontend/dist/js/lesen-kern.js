@@ -41,9 +41,10 @@ function hoeheVon(stueck) {
 }
 
 /**
- * Builds the lines of a page from text pieces {x, y, b, h, text, g?}:
+ * Builds the lines of a page from text pieces {x, y, b, h, text, g?, eigen?}:
  * x left edge, y baseline (points from the top), b width, h text height,
- * g an optional OCR confidence. Returns the lines top to bottom, each
+ * g an optional OCR confidence, eigen true for a piece that begins a part of
+ * its own however close it stands. Returns the lines top to bottom, each
  * {y, h, teile: [{x, b, text, g?}], g?}.
  */
 export function zeilenBilden(stuecke) {
@@ -58,6 +59,7 @@ export function zeilenBilden(stuecke) {
       h: hoeheVon(s),
       text: s.text,
       g: endlich(s.g) ? s.g : undefined,
+      eigen: s.eigen === true,
     });
   }
   brauchbar.sort((a, b) => a.y - b.y || a.x - b.x);
@@ -102,7 +104,7 @@ function teileBilden(stuecke) {
     const text = s.text.replace(/\s+/g, ' ');
     const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
     const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;
-    if (abstand < TEILE_ABSTAND * s.h) {
+    if (abstand < TEILE_ABSTAND * s.h && !s.eigen) {
       if (abstand > WORT_ABSTAND * s.h && !letzter.text.endsWith(' ') && !text.startsWith(' ')) {
         letzter.text += ' ';
       }
@@ -296,6 +298,55 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
   return abweichend ? ergebnis : null;
 }
 
+// A page set in a fixed pitch (an old merchandise system's form print) has
+// every word on a grid of equal character cells. Its text layer would part a
+// line at each blank, and its columns, a cell or two apart, rely on that; OCR
+// boxes would join them. A line is looked at with three or more words; it
+// is on the grid when, for one pitch near the median width per character of
+// its longer words, each word starts a whole number of cells (at least its
+// length and a blank) after the one before and is about as wide as its
+// characters. The page counts as fixed pitch when FEST_MIN_ZEILEN lines or
+// more were looked at and FEST_ANTEIL of them are on the grid.
+const FEST_MIN_ZEILEN = 5;
+const FEST_ANTEIL = 0.7;
+// Off the grid by more than this share of a cell, a word is off the grid.
+const FEST_TOLERANZ = 0.2;
+// Pitches tried: the median width per character times 0.9 to 1.2 in steps of 0.01.
+const FEST_SCHRITTE = 30;
+
+function zeileAufRaster(woerter) {
+  const laenge = (w) => [...w.text].length;
+  if (woerter.length < 3) return null;
+  const breiten = woerter.filter((w) => laenge(w) >= 3).map((w) => (w.bbox.x1 - w.bbox.x0) / laenge(w));
+  if (breiten.length < 2) return null;
+  breiten.sort((a, b) => a - b);
+  const mitte = breiten[Math.floor(breiten.length / 2)];
+  for (let k = 0; k <= FEST_SCHRITTE; k++) {
+    const p = mitte * (0.9 + k * 0.01);
+    const aufRaster = woerter.every((w, i) => {
+      if (laenge(w) >= 2 && Math.abs(w.bbox.x1 - w.bbox.x0 - laenge(w) * p) > 3 * FEST_TOLERANZ * p) return false;
+      if (i + 1 === woerter.length) return true;
+      const d = woerter[i + 1].bbox.x0 - w.bbox.x0;
+      const zellen = Math.round(d / p);
+      return zellen >= laenge(w) + 1 && Math.abs(d - zellen * p) <= FEST_TOLERANZ * p;
+    });
+    if (aufRaster) return true;
+  }
+  return false;
+}
+
+function festeTeilung(zeilen) {
+  let angesehen = 0;
+  let aufRaster = 0;
+  for (const zeile of zeilen) {
+    const r = zeileAufRaster((zeile?.words ?? []).filter((w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox)));
+    if (r === null) continue;
+    angesehen++;
+    if (r) aufRaster++;
+  }
+  return angesehen >= FEST_MIN_ZEILEN && aufRaster >= FEST_ANTEIL * angesehen;
+}
+
 /**
  * Turns the OCR engine's lines into text pieces in points. `massstab` is the
  * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
@@ -309,10 +360,13 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
  * into the line from another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
  * right, a stroke stuck to the front of a word is taken off, and a colon set
- * apart behind a label joins the label.
+ * apart behind a label joins the label. On a page in a fixed pitch
+ * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text
+ * layer.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
+  const fest = festeTeilung(zeilen ?? []);
   for (const zeile of zeilen ?? []) {
     if (!zeile) continue;
     const linie = zeile.baseline;
@@ -375,6 +429,7 @@ export function ocrStuecke(zeilen, massstab) {
         text,
         g,
       };
+      if (fest) voriges.eigen = true;
       stuecke.push(voriges);
     });
   }

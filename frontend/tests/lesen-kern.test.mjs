@@ -337,6 +337,9 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // a dot behind a short number or before no word stays
     [[wort('Ring', 0, 20), wort('19,.', 24, 36), wort('01067.', 44, 70), wort('Dresden', 74, 110), wort('2024.', 114, 140)], ['Ring', '19,', '01067', 'Dresden', '2024.']],
     [[wort('am', 0, 10), wort('5.', 14, 20), wort('Mai', 24, 40), wort('12345.', 44, 70), wort('4711', 74, 90)], ['am', '5.', 'Mai', '12345.', '4711']],
+    // a section sign read as "$" or "&" before a paragraph's number and a word; not before a price
+    [[wort('$', 0, 6), wort('27', 10, 20), wort('StBVV,', 24, 60), wort('&', 64, 70), wort('4', 74, 80), wort('Abs.', 84, 100)], ['§', '27', 'StBVV,', '§', '4', 'Abs.']],
+    [[wort('$', 0, 6), wort('27,50', 10, 36), wort('Porto', 40, 60), wort('&', 64, 70), wort('12', 74, 84)], ['$', '27,50', 'Porto', '&', '12']],
     // a bar between a house number and a postcode separates
     [[wort('Ring', 0, 20), wort('75', 24, 34), wort('|', 38, 40), wort('28195', 44, 70), wort('Bremen', 74, 110)], ['Ring', '75', '|', '28195', 'Bremen']],
   ];

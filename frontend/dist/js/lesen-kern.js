@@ -252,6 +252,13 @@ const EINHEIT_VERWECHSLUNG = new Map([
   ['m?”', 'm²'],
 ]);
 
+// The section sign read as "$" or "&": standing alone before a paragraph's
+// number (up to three digits, maybe a letter: "4", "27", "13b") that a word
+// follows ("§ 27 StBVV", "§ 4 Nr. 1b UStG"). A price has decimals or no word
+// behind it.
+const PARAGRAPH_ALS = new Set(['$', '&']);
+const PARAGRAPH_NUMMER = /^\d{1,3}[a-z]?,?$/u;
+
 // A gap between the words of an OCR line that separates its columns, and the
 // share of the row height by which a column's own baseline may lie off the
 // line's before it counts as a row of its own (a descender reaches about a
@@ -360,7 +367,8 @@ function festeTeilung(zeilen) {
  * into the line from another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
  * right, a stroke stuck to the front of a word is taken off, and a colon set
- * apart behind a label joins the label. On a page in a fixed pitch
+ * apart behind a label joins the label, and a section sign read as "$" or
+ * "&" before a paragraph's number is put right. On a page in a fixed pitch
  * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text
  * layer.
  */
@@ -412,6 +420,15 @@ export function ocrStuecke(zeilen, massstab) {
         return;
       }
       let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
+      if (
+        PARAGRAPH_ALS.has(text) &&
+        PARAGRAPH_NUMMER.test(naechste) &&
+        i + 2 < woerter.length &&
+        woerter[i + 2].bbox.x0 - woerter[i + 1].bbox.x1 < hoehe &&
+        /^\p{L}/u.test(woerter[i + 2].text)
+      ) {
+        text = '§';
+      }
       // A unit first: a bar close behind a number is a litre, not a rule.
       const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
       const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;

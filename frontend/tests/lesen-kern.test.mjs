@@ -301,6 +301,8 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
     [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
     [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],
+    // a lone letter that narrow goes however sure; a lone letter of a letter's width stays
+    [[wort('ä', 0, 1.5, 73), wort('Kanzlei', 100, 140), wort('X', 200, 208, 90), wort('i', 300, 301.5, 66)], ['Kanzlei', 'X']],
     // strokes and quotes at the edge of a part and a dot before a word go
     [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
     // stuck to the front of a word, without a closing quote

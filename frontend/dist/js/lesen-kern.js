@@ -182,6 +182,11 @@ function fleck(text, konfidenz, links, rechts, hoehe, breite) {
     return true;
   }
   if (/\d/u.test(text)) return false;
+  // A lone letter that narrow is a speck however sure the engine is: no
+  // letter, not even an "i", is that thin in any type the body text uses.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && /\p{L}/u.test(text) && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
   if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
   // A dot, comma or quote with no word close on either side says nothing,
   // however sure the engine is of it.

@@ -351,7 +351,10 @@ function festeTeilung(zeilen) {
   let angesehen = 0;
   let aufRaster = 0;
   for (const zeile of zeilen) {
-    const r = zeileAufRaster((zeile?.words ?? []).filter((w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox)));
+    const woerter = (zeile?.words ?? []).filter(
+      (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
+    );
+    const r = zeileAufRaster(woerter);
     if (r === null) continue;
     angesehen++;
     if (r) aufRaster++;
@@ -371,7 +374,7 @@ function festeTeilung(zeilen) {
  * would otherwise count as a gap between columns. A column the engine took
  * into the line from another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
- * right, a stroke stuck to the front of a word is taken off, and a colon set
+ * right, a stroke stuck to the front of a word is taken off, a colon set
  * apart behind a label joins the label, and a section sign read as "$" or
  * "&" before a paragraph's number is put right. On a page in a fixed pitch
  * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text

@@ -1,7 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { SCHRAEG_MAX_PIXEL, grauVerkleinert, otsuSchwelle, schraeglage } from '../dist/js/bild-kern.js';
+import {
+  SCHRAEG_MAX_PIXEL,
+  dunkleFelderAufhellen,
+  grauVerkleinert,
+  otsuSchwelle,
+  schraeglage,
+} from '../dist/js/bild-kern.js';
 
 // A grey page of `breite` × `hoehe` pixels with lines of dark words on light
 // paper, the whole content turned clockwise by `grad` about the middle.
@@ -96,4 +102,47 @@ test('otsuSchwelle trennt Tinte und Papier', () => {
   const grau = new Uint8Array(1000).map((_, i) => (i < 200 ? 20 + (i % 10) : 220 + (i % 20)));
   const s = otsuSchwelle(grau);
   assert.ok(s >= 29 && s < 220, String(s));
+});
+
+// A page of light paper at 2 pixels per point with rectangles of grey.
+function rgbaSeite(breite, hoehe, rechtecke) {
+  const rgba = new Uint8ClampedArray(breite * hoehe * 4).fill(240);
+  for (const [x0, y0, b, h, g] of rechtecke) {
+    for (let y = y0; y < y0 + h; y++) {
+      for (let x = x0; x < x0 + b; x++) rgba.fill(g, (y * breite + x) * 4, (y * breite + x) * 4 + 3);
+    }
+  }
+  return rgba;
+}
+const grauBei = (rgba, breite, x, y) => rgba[(y * breite + x) * 4];
+
+test('dunkleFelderAufhellen macht helle Schrift auf dunklem Band dunkel auf Papier', () => {
+  const breite = 400;
+  const hoehe = 200;
+  // A band 30 px high with light letters in it (some cells mostly light).
+  const buchstaben = [];
+  for (let x = 40; x < 330; x += 20) buchstaben.push([x, 58, 12, 16, 225]);
+  const rgba = rgbaSeite(breite, hoehe, [[20, 50, 340, 30, 60], ...buchstaben]);
+  assert.equal(dunkleFelderAufhellen(rgba, breite, hoehe, 2), 1);
+  assert.ok(grauBei(rgba, breite, 25, 52) > 230, 'the band becomes paper');
+  for (const x of [45, 145, 305]) assert.ok(grauBei(rgba, breite, x, 66) < 60, `letter at ${x} turns dark`);
+  assert.equal(grauBei(rgba, breite, 200, 40), 240, 'paper above stays');
+  assert.equal(grauBei(rgba, breite, 200, 100), 240, 'paper below stays');
+});
+
+test('dunkleFelderAufhellen lässt dunkle Schrift, Striche und schmale Balken stehen', () => {
+  const breite = 400;
+  const hoehe = 200;
+  const rechtecke = [
+    [30, 20, 8, 60, 20], // the stem of a bold letter
+    [60, 30, 300, 2, 20], // a rule
+    [60, 100, 300, 8, 20], // a dark bar lower than a line of print
+    [60, 140, 14, 14, 20], // a blot of ink
+  ];
+  for (let x = 100; x < 300; x += 9) rechtecke.push([x, 60, 5, 14, 30]); // dark letters
+  const rgba = rgbaSeite(breite, hoehe, rechtecke);
+  const vorher = Uint8ClampedArray.from(rgba);
+  assert.equal(dunkleFelderAufhellen(rgba, breite, hoehe, 2), 0);
+  assert.deepEqual(rgba, vorher);
+  assert.equal(dunkleFelderAufhellen(rgba, 0, 0, 2), 0);
 });

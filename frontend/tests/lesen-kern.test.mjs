@@ -301,6 +301,8 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
     [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
     [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],
+    // a lone letter that narrow goes however sure; a lone letter of a letter's width stays
+    [[wort('ä', 0, 1.5, 73), wort('Kanzlei', 100, 140), wort('X', 200, 208, 90), wort('i', 300, 301.5, 66)], ['Kanzlei', 'X']],
     // strokes and quotes at the edge of a part and a dot before a word go
     [[wort('_', 0, 4, 32), wort('Montage', 8, 50), wort("'", 54, 56, 16), wort('.', 200, 202, 70), wort('Flyer', 206, 240)], ['Montage', 'Flyer']],
     // stuck to the front of a word, without a closing quote
@@ -311,6 +313,10 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('18,27', 0, 30), wort('.', 100, 102, 95), wort('5,00', 200, 230), wort("'", 300, 303, 96), wort('-', 400, 404, 96)], ['18,27', '5,00', '-']],
     // a colon behind a label and a short word with a neighbour stay
     [[wort('Summe', 0, 40), wort(':', 41, 43, 30), wort('AG', 100, 120, 30), wort('Hofmann', 124, 170)], ['Summe', ':', 'AG', 'Hofmann']],
+    // a colon set apart behind a label joins it; not one far off, nor one behind a number
+    [[wort('BELEG-NR.', 0, 50), wort(':', 70, 72), wort('0044978', 82, 120)], ['BELEG-NR.:', '0044978']],
+    [[wort('DATUM', 0, 40), wort(':', 120, 122, 96), wort('02.06.22', 130, 170)], ['DATUM', ':', '02.06.22']],
+    [[wort('12', 0, 10), wort(':', 20, 22, 96), wort('30', 26, 36)], ['12', ':', '30']],
     // unit look-alikes behind a number, not elsewhere
     [[wort('0,7', 0, 15), wort('|', 18, 20), wort('15', 120, 130)], ['0,7', 'l', '15']],
     [[wort('80', 60, 70), wort('q', 73, 78)], ['80', 'g']],
@@ -329,12 +335,59 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     // a unit's dot read as a colon is put back
     [[wort('7:', 0, 8), wort('Psch:', 20, 45), wort('5.', 100, 106), wort('Std.', 114, 130)], ['7', 'Psch.', '5', 'Std.']],
     [[wort('18°', 0, 12), wort('1.', 100, 106), wort('Rate', 110, 130), wort('am', 200, 210), wort('5.', 214, 220), wort('Mai', 224, 240)], ['18', '1.', 'Rate', 'am', '5.', 'Mai']],
+    // inside a cell, a speck behind a house number's comma and a postcode's dot before the town go;
+    // a dot behind a short number or before no word stays
+    [[wort('Ring', 0, 20), wort('19,.', 24, 36), wort('01067.', 44, 70), wort('Dresden', 74, 110), wort('2024.', 114, 140)], ['Ring', '19,', '01067', 'Dresden', '2024.']],
+    [[wort('am', 0, 10), wort('5.', 14, 20), wort('Mai', 24, 40), wort('12345.', 44, 70), wort('4711', 74, 90)], ['am', '5.', 'Mai', '12345.', '4711']],
+    // a section sign read as "$" or "&" before a paragraph's number and a word; not before a price
+    [[wort('$', 0, 6), wort('27', 10, 20), wort('StBVV,', 24, 60), wort('&', 64, 70), wort('4', 74, 80), wort('Abs.', 84, 100)], ['§', '27', 'StBVV,', '§', '4', 'Abs.']],
+    [[wort('$', 0, 6), wort('27,50', 10, 36), wort('Porto', 40, 60), wort('&', 64, 70), wort('12', 74, 84)], ['$', '27,50', 'Porto', '&', '12']],
     // a bar between a house number and a postcode separates
     [[wort('Ring', 0, 20), wort('75', 24, 34), wort('|', 38, 40), wort('28195', 44, 70), wort('Bremen', 74, 110)], ['Ring', '75', '|', '28195', 'Bremen']],
   ];
   for (const [woerter, erwartet] of faelle) {
     assert.deepEqual(ocrStuecke([zeile(woerter)], s).map((p) => p.text), erwartet);
   }
+});
+
+test('OCR: auf einer Seite in fester Teilung ist jedes Wort ein eigener Teil', () => {
+  // Lines of words at a pitch of 6 pixels, a word's box a little narrower
+  // than its cells; proportional type has words whose width per character
+  // differs from word to word.
+  const zeile = (y, woerter) => ({
+    bbox: { x0: 0, y0: y - 10, x1: 600, y1: y },
+    baseline: { x0: 0, y0: y, x1: 600, y1: y },
+    rowAttributes: { rowHeight: 14 },
+    words: woerter.map(([text, x0, x1]) => ({ text, bbox: { x0, y0: y - 10, x1, y1: y }, confidence: 95 })),
+  });
+  const fest = (y, woerter) => zeile(y, woerter.map(([text, zelle]) => [text, zelle * 6 + 0.5, (zelle + [...text].length) * 6 - 0.5]));
+  const seite = [
+    fest(20, [['POS', 0], ['ARTIKEL-NR', 4], ['BEZEICHNUNG', 15]]),
+    fest(40, [['001', 0], ['8091-836', 4], ['BAUSTAHLMATTE', 15], ['Q188A', 29]]),
+    fest(60, [['29', 12], ['STK', 15], ['42,60', 25], ['1235,40', 60]]),
+    fest(80, [['002', 0], ['7543-203', 4], ['FLACHSTAHL', 15], ['40X5', 26], ['BLANK', 31]]),
+    fest(100, [['58', 12], ['M', 15], ['7,17', 26], ['415,86', 61]]),
+    fest(120, [['ZAHLBAR', 0], ['BIS', 8], ['02.07.22', 12], ['OHNE', 21], ['ABZUG.', 26]]),
+  ];
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(seite, 1))).slice(0, 3), [
+    ['POS', 'ARTIKEL-NR', 'BEZEICHNUNG'],
+    ['001', '8091-836', 'BAUSTAHLMATTE', 'Q188A'],
+    ['29', 'STK', '42,60', '1235,40'],
+  ]);
+  // Proportional type: the same words at their own widths stay joined.
+  const frei = seite.map((z) => {
+    let x = 0;
+    return zeile(
+      z.baseline.y0,
+      z.words.map((w) => {
+        const breite = [...w.text].reduce((b, c) => b + (/[IL1.,-]/u.test(c) ? 3 : /[MW]/u.test(c) ? 9 : 6.5), 0);
+        const wort = [w.text, x, x + breite];
+        x += breite + 4;
+        return wort;
+      }),
+    );
+  });
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(frei, 1)))[1], ['001 8091-836 BAUSTAHLMATTE Q188A']);
 });
 
 test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () => {

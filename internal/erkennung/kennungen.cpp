@@ -2,6 +2,8 @@
 // attributed to seller or buyer from the words around them and from where
 // they stand on the page.
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "internal/erkennung/leser.h"
 
@@ -22,6 +24,28 @@ bool enthaelt(std::string_view text, std::string_view wort) { return text.find(w
 void aufnehmen(std::vector<treffer>& liste, treffer t) {
   const bool schonDa = std::any_of(liste.begin(), liste.end(), [&](const treffer& a) { return a.wert == t.wert; });
   if (!schonDa) liste.push_back(std::move(t));
+}
+
+// A German VAT id read by OCR whose check digit does not agree: one of its
+// digits read as a look-alike digit (a 9 as a 3, a 0 as an 8 …). Put right
+// only when exactly one such reading has the right check digit; else as read.
+std::string ocrUStIdGeprueft(const std::string& wert) {
+  if (wert.size() != 11 || !wert.starts_with("DE") || deutscheUStIdGueltig(wert)) return wert;
+  static const std::map<char, std::string_view> aehnlich = {{'0', "689"}, {'1', "7"},   {'3', "89"}, {'5', "6"},
+                                                            {'6', "058"}, {'7', "1"},   {'8', "0369"},
+                                                            {'9', "038"}};
+  std::string einzige;
+  int gueltig = 0;
+  for (size_t i = 2; i < wert.size(); ++i) {
+    const auto a = aehnlich.find(wert[i]);
+    if (a == aehnlich.end()) continue;
+    for (char d : a->second) {
+      std::string v = wert;
+      v[i] = d;
+      if (deutscheUStIdGueltig(v) && ++gueltig == 1) einzige = std::move(v);
+    }
+  }
+  return gueltig == 1 ? einzige : wert;
 }
 
 std::string ohneLeerraum(std::string_view s) {
@@ -60,6 +84,7 @@ void leser::kennungenLesen() {
       std::string wert = ohneLeerraum(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
+      if (z.ocr) wert = ocrUStIdGeprueft(wert);
       aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
     }
     // OCR reads "DE51…" as "DES1…" or "DEO6…", or a digit twice ("5S"):

@@ -133,6 +133,11 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
       {"USt-IdNr.: DES12345674", 90, ""},
       {"USt-IdNr.: DES12345672", std::nullopt, ""},
       {"Bestellung DES12345672", 90, ""},
+      // A digit read as a look-alike digit: put right where one reading alone
+      // has the right check digit, else kept as read; a text line as printed.
+      {"USt-IdNr.: DE305522245", 90, "DE905522245"},
+      {"USt-IdNr.: DE790783479", 90, "DE790783479"},
+      {"USt-IdNr.: DE305522245", std::nullopt, "DE305522245"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Fuss, {{50, f.zeile}}}}, f.g));

@@ -203,6 +203,35 @@ TEST(Kopfdaten, OcrGueteSenktDieQualitaet) {
   }
 }
 
+TEST(Kopfdaten, OcrLabelMitVerwechseltemBuchstaben) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten seite;
+    std::string_view datum;
+    std::string_view nummer;
+  };
+  const Fall faelle[] = {
+      // one letter read as its look-alike, the value beside, behind or under the label
+      {"daneben", textseite({"Rechnungsdalum | 07.02.2023", "Rechnungsnummor | R-5"}, 90), "2023-02-07", "R-5"},
+      {"dahinter", textseite({"Rechnungsdalum 07.02.2023", "Rechnungsnummor: R-5"}, 90), "2023-02-07", "R-5"},
+      {"darunter", textseite({"Rechnungsdalum", "07.02.2023"}, 90), "2023-02-07", ""},
+      // two letters wrong, or no value that passes: no label is put right
+      {"zwei Fehler", textseite({"Rechnungsdalurn | 07.02.2023"}, 90), "", ""},
+      {"ohne Wert", textseite({"Rechnungsdalum | bald"}, 90), "", ""},
+      // text pages are read as printed
+      {"Textseite", textseite({"Rechnungsdalum | 07.02.2023", "Rechnungsnummor | R-5"}), "", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(f.seite);
+    l.kopfdaten(0);
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    if (!f.datum.empty()) {
+      EXPECT_EQ(l.felder.at("datum").guete, "wahrscheinlich") << f.name;
+    }
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

@@ -58,6 +58,41 @@ std::pair<size_t, size_t> feldTrenner(std::string_view text, bool ocr) {
   return erster;
 }
 
+// Letters OCR reads for one another in a label ("Rechnungsdalum"), each with
+// the letters it may stand for.
+constexpr std::pair<char, std::string_view> LabelVerwechslungen[] = {
+    {'l', "ti"}, {'t', "lf"}, {'i', "lt"}, {'I', "l"}, {'f', "t"}, {'c', "eo"}, {'e', "co"},
+    {'o', "ec"}, {'a', "eo"}, {'n', "ur"}, {'u', "n"},  {'r', "n"},  {'h', "b"},  {'b', "h"},
+};
+// Only a first word of this many letters or more is put right, and the
+// search per label stops after this many readings.
+constexpr size_t LabelMinBuchstaben = 5;
+constexpr size_t LabelMaxBuchstaben = 30;
+constexpr int LabelMaxLesarten = 4000;
+
+// The readings of an OCR part with one letter of its first word exchanged
+// for a look-alike; nothing when the first word is no word of at least
+// LabelMinBuchstaben letters.
+std::vector<std::string> labelLesarten(std::string_view text) {
+  size_t ende = 0;
+  while (ende < text.size() && ((text[ende] >= 'a' && text[ende] <= 'z') || (text[ende] >= 'A' && text[ende] <= 'Z'))) {
+    ++ende;
+  }
+  if (ende < LabelMinBuchstaben || ende > LabelMaxBuchstaben) return {};
+  std::vector<std::string> lesarten;
+  for (size_t i = 0; i < ende; ++i) {
+    for (const auto& [gelesen, gemeint] : LabelVerwechslungen) {
+      if (text[i] != gelesen) continue;
+      for (char c : gemeint) {
+        std::string v(text);
+        v[i] = c;
+        lesarten.push_back(std::move(v));
+      }
+    }
+  }
+  return lesarten;
+}
+
 }  // namespace
 
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
@@ -124,7 +159,60 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       if (gefunden && !z.ocr) return gefunden;
     }
   }
+  if (!gefunden) gefunden = ocrLabelWert(label, grenze, akzeptor, zulassen);
   return gefunden;
+}
+
+// OCR misreads a letter of a label ("Rechnungsdalum"). A part of an OCR line
+// whose first word of five or more letters becomes the label with one letter
+// exchanged for its look-alike labels the value beside or under it, where
+// that value passes: the label is only put right where its value checks out,
+// and the reading stays at most "wahrscheinlich". Bounded by
+// LabelMaxLesarten readings per label.
+std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
+                                        const std::function<bool(const zeile&)>& zulassen) const {
+  int gelesen = 0;
+  for (size_t i = 0; i < grenze && gelesen < LabelMaxLesarten; ++i) {
+    const zeile& z = zeilen[i];
+    if (!z.ocr || !zulassen(z)) continue;
+    for (size_t p = 0; p < z.teile.size() && gelesen < LabelMaxLesarten; ++p) {
+      const Teil& teil = z.teile[p];
+      std::vector<std::string_view> weitere;
+      if (p + 1 < z.teile.size()) weitere.push_back(z.teile[p + 1].Text);
+      if (i + 1 < zeilen.size()) {
+        const zeile& unten = zeilen[i + 1];
+        if (unten.seite == z.seite && unten.y - z.y < 2.5 * z.h) {
+          for (const Teil& k : unten.teile) {
+            if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) {
+              weitere.push_back(k.Text);
+              break;
+            }
+          }
+        }
+      }
+      // Only where a value stands beside or under the part, or in it behind
+      // its first word.
+      const size_t blank = teil.Text.find(' ');
+      const bool wertDa =
+          std::any_of(weitere.begin(), weitere.end(), [&](std::string_view k) { return akzeptor(trimmen(k)).has_value(); }) ||
+          (blank != std::string::npos &&
+           akzeptor(trimmen(ohneFuehrende(std::string_view(teil.Text).substr(blank), " :.#"))).has_value());
+      if (!wertDa) continue;
+      for (const std::string& v : labelLesarten(teil.Text)) {
+        if (++gelesen > LabelMaxLesarten) break;
+        auto t = suchen(label, v);
+        if (!t || t->anfang != 0) continue;
+        std::vector<std::string_view> kandidaten;
+        const std::string_view rest = ohneFuehrende(std::string_view(v).substr(t->ende), ":.#");
+        if (!rest.empty()) kandidaten.push_back(rest);
+        kandidaten.insert(kandidaten.end(), weitere.begin(), weitere.end());
+        for (std::string_view k : kandidaten) {
+          if (auto wert = akzeptor(trimmen(k))) return fund{std::move(*wert), &z, std::string(rechnung::GueteWahrscheinlich)};
+        }
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zelto::erkennung

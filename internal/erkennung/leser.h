@@ -155,6 +155,9 @@ class leser {
   // The same, passing over the lines that `zulassen` refuses.
   std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
                                 const std::function<bool(const zeile&)>& zulassen) const;
+  // The same on OCR lines for a label read with one letter's look-alike.
+  std::optional<fund> ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
+                                   const std::function<bool(const zeile&)>& zulassen) const;
 
   // Header fields.
   void dokumentart(int kopfgrenze);

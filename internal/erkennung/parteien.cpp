@@ -523,8 +523,10 @@ void leser::briefkopfName(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
-    // stands out less from the body text than in a text layer.
-    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= bester->h)) continue;
+    // stands out less from the body text than in a text layer, and the
+    // lines of one size differ by more, so a later line must be larger by
+    // more than that to take the place of an earlier one.
+    if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= (z.ocr ? 1.1 : 1.0) * bester->h)) continue;
     // The whole line, or its first cell beside the sender's small address lines.
     std::string text;
     if (namenstext(z.text)) {
@@ -539,6 +541,25 @@ void leser::briefkopfName(int kopfgrenze) {
     name = std::move(text);
   }
   if (!bester) return;
+  // On a scan the name's first line may measure just under the letterhead's
+  // bound while its second passes: a line of the same type right above, at
+  // the same left edge, begins the name.
+  if (bester->ocr) {
+    for (size_t k = besterIdx; k-- > 0 && k + 3 >= besterIdx;) {
+      const zeile& o = zeilen[k];
+      if (o.seite != bester->seite || o.teile.empty()) break;
+      if (std::abs(o.h - bester->h) > 0.25 * bester->h ||
+          o.teile.front().X > bester->teile.front().X + bester->teile.front().B) {
+        continue;
+      }
+      if (bester->y - o.y > 1.6 * bester->h || std::abs(o.teile.front().X - bester->teile.front().X) > 2.5 ||
+          !namenstext(o.teile.front().Text)) {
+        break;
+      }
+      name = einfach(o.teile.front().Text) + " " + name;
+      break;
+    }
+  }
   // A name in large type wrapped onto the next line of the same type, at the same left edge.
   const zeile* letzte = bester;
   for (size_t k = besterIdx + 1; k < ende && k <= besterIdx + 3; ++k) {

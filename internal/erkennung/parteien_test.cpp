@@ -544,6 +544,24 @@ TEST(Parteien, BriefkopfAufDemScan) {
   };
   EXPECT_EQ(parteienAus(umbruch(90)).daten.verkaeufer.name, "Brandt & Söhne GmbH");
   EXPECT_EQ(parteienAus(umbruch(std::nullopt)).daten.verkaeufer.name, "Brandt &");
+
+  // Its second line measured a little higher than the first by OCR is still
+  // the same type: the name begins on the first; clearly larger, it is the name.
+  auto zweite = [&](double faktor, double erste = 1.5) {
+    Json s = test::layoutSeite({{60, {{71, "Studio Brandt"}}},
+                                {77, {{71, "Kommunikationsdesign"}}},
+                                {140, {{71, "Getränkemarkt Busch e.K."}}},
+                                {152, {{71, "Industriestraße 27"}}},
+                                {164, {{71, "90402 Nürnberg"}}}},
+                               1, 90);
+    s["zeilen"][0]["h"] = erste * ueblich;
+    s["zeilen"][1]["h"] = faktor * 1.5 * ueblich;
+    return test::modell(Json({{"seiten", {s}}}).dump());
+  };
+  EXPECT_EQ(parteienAus(zweite(1.05)).daten.verkaeufer.name, "Studio Brandt Kommunikationsdesign");
+  EXPECT_EQ(parteienAus(zweite(1.5)).daten.verkaeufer.name, "Kommunikationsdesign");
+  // The first line just under the letterhead's bound, the second above it.
+  EXPECT_EQ(parteienAus(zweite(0.9, 1.25)).daten.verkaeufer.name, "Studio Brandt Kommunikationsdesign");
 }
 
 TEST(Parteien, BriefkopfAlsAnschriftsblock) {

@@ -70,7 +70,7 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // The units of an OCR row as they were printed: a word behind a number (in
 // its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
 // → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
-// for "d", ";" and ":" for ".". Nothing when no word changes.
+// for "d", ";", ":" and "," for ".". Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
   zeile neu = z;
@@ -87,7 +87,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       for (char& c : gelesen) {
         if (c == 'I' || c == 'i' || c == '1') c = 'l';
         else if (c == 'q') c = 'd';
-        else if (c == ';' || c == ':') c = '.';
+        else if (c == ';' || c == ':' || c == ',') c = '.';
       }
       if (gelesen == w[i] || !passt(einheit, gelesen)) continue;
       aus[i] = std::move(gelesen);

@@ -451,7 +451,7 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
     return l.daten.positionen;
   };
   const std::pair<std::string, std::string> faelle[] = {
-      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}};
+      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;

@@ -1,5 +1,6 @@
 // Pure image steps for scanned pages: a grey copy of bounded size, the skew
-// of the page's text lines and a global threshold. Nothing here needs a
+// of the page's text lines, a global threshold and light text on dark fields
+// turned into dark text on paper. Nothing here needs a
 // browser, so the same module runs in the page and in Node.
 
 /** Longest side of the grey copy on which the skew is measured, in pixels. */
@@ -146,4 +147,136 @@ export function schraeglage(grau, breite, hoehe) {
   const fein = suchen(grob - GROB_SCHRITT, grob + GROB_SCHRITT, FEIN_SCHRITT);
   const grad = Math.round(fein * 100) / 100;
   return Math.abs(grad) < SCHRAEG_MIN_GRAD || Math.abs(grad) > SCHRAEG_MAX_GRAD ? 0 : grad;
+}
+
+// Dark fields are looked for in square cells of this many points; a field
+// must be at least this many cells high and wide (a table header of small
+// print with its padding; no stroke of a bold letter is that wide and high)
+// and mostly dark within its box.
+const FELD_ZELLE_PT = 3;
+const FELD_MIN_ZELLEN_HOCH = 3;
+const FELD_MIN_ZELLEN_BREIT = 8;
+const FELD_MIN_FUELLUNG = 0.5;
+// Grey at or below this is dark; a cell with more than half of its pixels
+// dark lies on a dark field.
+const DUNKEL = 128;
+
+/**
+ * Light text on dark fields (a table header printed white on a dark band, a
+ * coloured sidebar) turned into dark text on light paper, in place, in an
+ * RGBA image drawn at `pixelJePunkt` pixels per point: OCR engines read dark
+ * print on light paper and lose most of the other. The page is cut into cells
+ * of FELD_ZELLE_PT points; a cell whose pixels are mostly dark lies on a
+ * field; touching cells form a field, and one as large as a line of small
+ * print with its padding, taken with the cells of light print between its
+ * dark cells in a row, has its grey stretched from its background (its
+ * median, to paper white) to white (to black). Cells of dark ink on paper,
+ * strokes of bold letters and rules make no such field and stay as they are.
+ * Gives the number of fields turned.
+ */
+export function dunkleFelderAufhellen(rgba, breite, hoehe, pixelJePunkt) {
+  if (!rgba || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
+  const zelle = Math.max(2, Math.round(FELD_ZELLE_PT * pixelJePunkt));
+  const zb = Math.ceil(breite / zelle);
+  const zh = Math.ceil(hoehe / zelle);
+  const dunkel = new Uint32Array(zb * zh);
+  for (let y = 0; y < hoehe; y++) {
+    const zeile = Math.floor(y / zelle) * zb;
+    let i = y * breite * 4;
+    for (let x = 0; x < breite; x++, i += 4) {
+      if (0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2] <= DUNKEL) dunkel[zeile + Math.floor(x / zelle)]++;
+    }
+  }
+  const feld = new Uint8Array(zb * zh);
+  for (let zy = 0; zy < zh; zy++) {
+    const h = Math.min(zelle, hoehe - zy * zelle);
+    for (let zx = 0; zx < zb; zx++) {
+      const b = Math.min(zelle, breite - zx * zelle);
+      if (2 * dunkel[zy * zb + zx] > b * h) feld[zy * zb + zx] = 1;
+    }
+  }
+  // Touching cells, one field at a time (4-neighbours, an explicit stack).
+  const marke = new Int32Array(zb * zh).fill(-1);
+  const stapel = new Int32Array(zb * zh);
+  let gedreht = 0;
+  for (let start = 0; start < zb * zh; start++) {
+    if (!feld[start] || marke[start] !== -1) continue;
+    const zellen = [];
+    let oben = zh;
+    let unten = -1;
+    let links = zb;
+    let rechts = -1;
+    let n = 0;
+    stapel[n++] = start;
+    marke[start] = start;
+    while (n > 0) {
+      const k = stapel[--n];
+      zellen.push(k);
+      const zx = k % zb;
+      const zy = (k - zx) / zb;
+      oben = Math.min(oben, zy);
+      unten = Math.max(unten, zy);
+      links = Math.min(links, zx);
+      rechts = Math.max(rechts, zx);
+      const nachbarn = [zx > 0 ? k - 1 : -1, zx + 1 < zb ? k + 1 : -1, zy > 0 ? k - zb : -1, zy + 1 < zh ? k + zb : -1];
+      for (const m of nachbarn) {
+        if (m >= 0 && feld[m] && marke[m] === -1) {
+          marke[m] = start;
+          stapel[n++] = m;
+        }
+      }
+    }
+    const hoch = unten - oben + 1;
+    const breit = rechts - links + 1;
+    if (hoch < FELD_MIN_ZELLEN_HOCH || breit < FELD_MIN_ZELLEN_BREIT) continue;
+    if (zellen.length < FELD_MIN_FUELLUNG * hoch * breit) continue;
+    // Cells of light print are mostly light: a row of the field takes every
+    // cell between its leftmost and rightmost dark one.
+    const von = new Int32Array(hoch).fill(zb);
+    const bis = new Int32Array(hoch).fill(-1);
+    for (const k of zellen) {
+      const zx = k % zb;
+      const r = (k - zx) / zb - oben;
+      von[r] = Math.min(von[r], zx);
+      bis[r] = Math.max(bis[r], zx);
+    }
+    const ganz = [];
+    for (let r = 0; r < hoch; r++) for (let zx = von[r]; zx <= bis[r]; zx++) ganz.push((oben + r) * zb + zx);
+    feldAufhellen(rgba, breite, hoehe, zelle, zb, ganz);
+    gedreht++;
+  }
+  return gedreht;
+}
+
+// The grey of a field's pixels stretched so that its background (the median
+// grey of its cells) becomes paper white and white becomes black.
+function feldAufhellen(rgba, breite, hoehe, zelle, zb, zellen) {
+  const verteilung = new Float64Array(256);
+  const grau = (i) => Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
+  const jePixel = (f) => {
+    for (const k of zellen) {
+      const x0 = (k % zb) * zelle;
+      const y0 = Math.floor(k / zb) * zelle;
+      for (let y = y0; y < Math.min(y0 + zelle, hoehe); y++) {
+        for (let x = x0, i = (y * breite + x0) * 4; x < Math.min(x0 + zelle, breite); x++, i += 4) f(i);
+      }
+    }
+  };
+  let anzahl = 0;
+  jePixel((i) => {
+    verteilung[grau(i)]++;
+    anzahl++;
+  });
+  let grund = 0;
+  for (let summe = 0; grund < 255; grund++) {
+    summe += verteilung[grund];
+    if (2 * summe >= anzahl) break;
+  }
+  const spanne = Math.max(1, 255 - grund);
+  jePixel((i) => {
+    const w = Math.max(0, Math.min(255, Math.round((255 * (255 - grau(i))) / spanne)));
+    rgba[i] = w;
+    rgba[i + 1] = w;
+    rgba[i + 2] = w;
+  });
 }

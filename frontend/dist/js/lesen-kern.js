@@ -41,9 +41,10 @@ function hoeheVon(stueck) {
 }
 
 /**
- * Builds the lines of a page from text pieces {x, y, b, h, text, g?}:
+ * Builds the lines of a page from text pieces {x, y, b, h, text, g?, eigen?}:
  * x left edge, y baseline (points from the top), b width, h text height,
- * g an optional OCR confidence. Returns the lines top to bottom, each
+ * g an optional OCR confidence, eigen true for a piece that begins a part of
+ * its own however close it stands. Returns the lines top to bottom, each
  * {y, h, teile: [{x, b, text, g?}], g?}.
  */
 export function zeilenBilden(stuecke) {
@@ -58,6 +59,7 @@ export function zeilenBilden(stuecke) {
       h: hoeheVon(s),
       text: s.text,
       g: endlich(s.g) ? s.g : undefined,
+      eigen: s.eigen === true,
     });
   }
   brauchbar.sort((a, b) => a.y - b.y || a.x - b.x);
@@ -102,7 +104,7 @@ function teileBilden(stuecke) {
     const text = s.text.replace(/\s+/g, ' ');
     const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
     const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;
-    if (abstand < TEILE_ABSTAND * s.h) {
+    if (abstand < TEILE_ABSTAND * s.h && !s.eigen) {
       if (abstand > WORT_ABSTAND * s.h && !letzter.text.endsWith(' ') && !text.startsWith(' ')) {
         letzter.text += ' ';
       }
@@ -180,6 +182,11 @@ function fleck(text, konfidenz, links, rechts, hoehe, breite) {
     return true;
   }
   if (/\d/u.test(text)) return false;
+  // A lone letter that narrow is a speck however sure the engine is: no
+  // letter, not even an "i", is that thin in any type the body text uses.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && /\p{L}/u.test(text) && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
   if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
   // A dot, comma or quote with no word close on either side says nothing,
   // however sure the engine is of it.
@@ -207,7 +214,17 @@ function vorneBereinigt(text) {
 const NUMMER_MIT_MARKE = /^(\d+(?:[.,]\d+)*)([.:;,'`´°]+)$/u;
 const EINHEITSWORT = /^(?:\p{L}{1,5}[.:]|m|m²|m³|km|kg|g|t|l|h|Stk|Stück|Pack|Pck|Kiste|Eimer|Karton|Tag|Tage)$/u;
 
+// Inside a cell, specks behind a number are what follows a comma behind it
+// ("19,." for "19,"), or a dot behind a number of four or more digits before
+// a word, which no ordinal has ("01067. Dresden").
+const NUMMER_KOMMA_MARKE = /^(\d+,)[.:;,'`´°]+$/u;
+const LANGE_NUMMER_PUNKT = /^(\d{4,})\.$/u;
+
 function zahlBereinigt(text, nahLinks, rechtsText) {
+  const komma = NUMMER_KOMMA_MARKE.exec(text);
+  if (komma && nahLinks) return komma[1];
+  const lang = LANGE_NUMMER_PUNKT.exec(text);
+  if (lang && /^\p{L}/u.test(rechtsText)) return lang[1];
   const m = nahLinks ? null : NUMMER_MIT_MARKE.exec(text);
   if (!m) return text;
   if (m[2] === '.' && rechtsText !== '' && !EINHEITSWORT.test(rechtsText)) return text;
@@ -240,12 +257,23 @@ const EINHEIT_VERWECHSLUNG = new Map([
   ['m?”', 'm²'],
 ]);
 
+// The section sign read as "$" or "&": standing alone before a paragraph's
+// number (up to three digits, maybe a letter: "4", "27", "13b") that a word
+// follows ("§ 27 StBVV", "§ 4 Nr. 1b UStG"). A price has decimals or no word
+// behind it.
+const PARAGRAPH_ALS = new Set(['$', '&']);
+const PARAGRAPH_NUMMER = /^\d{1,3}[a-z]?,?$/u;
+
 // A gap between the words of an OCR line that separates its columns, and the
 // share of the row height by which a column's own baseline may lie off the
 // line's before it counts as a row of its own (a descender reaches about a
 // quarter of the row height below the baseline).
 const SPALTEN_LUECKE = 1;
 const EIGENE_ZEILE = 0.5;
+// A colon set apart behind a label, in a column of its own ("BELEG-NR.  :"),
+// at most this many row heights after it, and what a label ends in.
+const DOPPELPUNKT_ABSTAND = 4;
+const LABELENDE = /[\p{L}.)]$/u;
 // Letters and marks that reach below the baseline.
 const UNTERLAENGE = /[gjpqyßQ(),;[\]{}|]/u;
 
@@ -282,6 +310,58 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
   return abweichend ? ergebnis : null;
 }
 
+// A page set in a fixed pitch (an old merchandise system's form print) has
+// every word on a grid of equal character cells. Its text layer would part a
+// line at each blank, and its columns, a cell or two apart, rely on that; OCR
+// boxes would join them. A line is looked at with three or more words; it
+// is on the grid when, for one pitch near the median width per character of
+// its longer words, each word starts a whole number of cells (at least its
+// length and a blank) after the one before and is about as wide as its
+// characters. The page counts as fixed pitch when FEST_MIN_ZEILEN lines or
+// more were looked at and FEST_ANTEIL of them are on the grid.
+const FEST_MIN_ZEILEN = 5;
+const FEST_ANTEIL = 0.7;
+// Off the grid by more than this share of a cell, a word is off the grid.
+const FEST_TOLERANZ = 0.2;
+// Pitches tried: the median width per character times 0.9 to 1.2 in steps of 0.01.
+const FEST_SCHRITTE = 30;
+
+function zeileAufRaster(woerter) {
+  const laenge = (w) => [...w.text].length;
+  if (woerter.length < 3) return null;
+  const breiten = woerter.filter((w) => laenge(w) >= 3).map((w) => (w.bbox.x1 - w.bbox.x0) / laenge(w));
+  if (breiten.length < 2) return null;
+  breiten.sort((a, b) => a - b);
+  const mitte = breiten[Math.floor(breiten.length / 2)];
+  for (let k = 0; k <= FEST_SCHRITTE; k++) {
+    const p = mitte * (0.9 + k * 0.01);
+    const aufRaster = woerter.every((w, i) => {
+      if (laenge(w) >= 2 && Math.abs(w.bbox.x1 - w.bbox.x0 - laenge(w) * p) > 3 * FEST_TOLERANZ * p) return false;
+      if (i + 1 === woerter.length) return true;
+      const d = woerter[i + 1].bbox.x0 - w.bbox.x0;
+      const zellen = Math.round(d / p);
+      return zellen >= laenge(w) + 1 && Math.abs(d - zellen * p) <= FEST_TOLERANZ * p;
+    });
+    if (aufRaster) return true;
+  }
+  return false;
+}
+
+function festeTeilung(zeilen) {
+  let angesehen = 0;
+  let aufRaster = 0;
+  for (const zeile of zeilen) {
+    const woerter = (zeile?.words ?? []).filter(
+      (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
+    );
+    const r = zeileAufRaster(woerter);
+    if (r === null) continue;
+    angesehen++;
+    if (r) aufRaster++;
+  }
+  return angesehen >= FEST_MIN_ZEILEN && aufRaster >= FEST_ANTEIL * angesehen;
+}
+
 /**
  * Turns the OCR engine's lines into text pieces in points. `massstab` is the
  * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
@@ -294,10 +374,15 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
  * would otherwise count as a gap between columns. A column the engine took
  * into the line from another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
- * right, and a stroke stuck to the front of a word is taken off.
+ * right, a stroke stuck to the front of a word is taken off, a colon set
+ * apart behind a label joins the label, and a section sign read as "$" or
+ * "&" before a paragraph's number is put right. On a page in a fixed pitch
+ * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text
+ * layer.
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
+  const fest = festeTeilung(zeilen ?? []);
   for (const zeile of zeilen ?? []) {
     if (!zeile) continue;
     const linie = zeile.baseline;
@@ -317,6 +402,7 @@ export function ocrStuecke(zeilen, massstab) {
     const eigene =
       grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
     let vorige = null;
+    let voriges = null;
     woerter.forEach((wort, i) => {
       const sicher = endlich(wort.confidence);
       const g = sicher ? Math.round(wort.confidence) : 0;
@@ -327,7 +413,30 @@ export function ocrStuecke(zeilen, massstab) {
       const kasten = eigen ? eigen.hoehe : zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
+      // A colon standing apart behind a label (text set in columns, or the
+      // engine's wider gaps) belongs to the label: on its own it would part
+      // the label from its value by a cell.
+      if (
+        wort.text === ':' &&
+        voriges !== null &&
+        LABELENDE.test(voriges.text) &&
+        links >= TEILE_ABSTAND * hoehe &&
+        links < DOPPELPUNKT_ABSTAND * hoehe
+      ) {
+        voriges.text += ':';
+        vorige = voriges.text;
+        return;
+      }
       let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
+      if (
+        PARAGRAPH_ALS.has(text) &&
+        PARAGRAPH_NUMMER.test(naechste) &&
+        i + 2 < woerter.length &&
+        woerter[i + 2].bbox.x0 - woerter[i + 1].bbox.x1 < hoehe &&
+        /^\p{L}/u.test(woerter[i + 2].text)
+      ) {
+        text = '§';
+      }
       // A unit first: a bar close behind a number is a litre, not a rule.
       const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
       const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
@@ -337,14 +446,16 @@ export function ocrStuecke(zeilen, massstab) {
       else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
       else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
       vorige = text;
-      stuecke.push({
+      voriges = {
         x: k.x0 / massstab,
         y: (eigen ? eigen.grundlinie : grundlinie !== null ? grundlinie : k.y1) / massstab,
         b: (k.x1 - k.x0) / massstab,
         h: Math.max(4, hoehe / massstab),
         text,
         g,
-      });
+      };
+      if (fest) voriges.eigen = true;
+      stuecke.push(voriges);
     });
   }
   return stuecke;

@@ -18,7 +18,7 @@ import {
   zeilenBilden,
 } from './lesen-kern.js';
 import { meldung } from './meldung.js';
-import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js';
+import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauVerkleinert, schraeglage } from './bild-kern.js';
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
@@ -389,6 +389,14 @@ function geraderichten(c) {
   return gerade;
 }
 
+// Light print on dark fields of the page (see `dunkleFelderAufhellen`) made
+// dark on light before the engine reads it; `s` is pixels per point.
+function felderAufhellen(c, s) {
+  const ctx = c.getContext('2d', { willReadFrequently: true });
+  const bild = ctx.getImageData(0, 0, c.width, c.height);
+  if (dunkleFelderAufhellen(bild.data, c.width, c.height, s) > 0) ctx.putImageData(bild, 0, 0);
+}
+
 // The OCR's boxes, and with them the page model's lines, lie in the frame of
 // the straightened page: the rendered page turned about its middle by its
 // skew. On the page as drawn, a word lies where that turn puts it back: the
@@ -405,6 +413,7 @@ async function seiteOcr(pdfjs, seite, grund, fortschritt, abgebrochen) {
     c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(seite, c, seite.getViewport({ scale: s }));
     c = geraderichten(c);
+    felderAufhellen(c, s);
     daten = await motor.erkennen(c, Math.round(s * 72), fortschritt);
     return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
   } finally {

@@ -13,10 +13,12 @@
 // truth is written as an invoice record (JSON of `Daten`) beside it. The set
 // is the same on every run, so its shares only change with recognition.
 //
-//   node erzeugen.mjs --ausgabe ORDNER [--html]
+//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan]
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
-// with --html the HTML is kept as ORDNER/html/NAME.html. ../messen_blind.sh
+// with --html the HTML is kept as ORDNER/html/NAME.html; with --scan each page
+// is printed as an office scanner gives it (../scan.mjs), so that reading
+// takes the OCR road (slow: not part of the test command). ../messen_blind.sh
 // measures it. How the truth is set where a layout leaves room for doubt is in
 // ERGEBNISSE.md beside this file, with the shares first measured (key fields;
 // line details), which were:
@@ -32,6 +34,7 @@ import { parseArgs } from 'node:util';
 
 import { browserStarten } from '../../../../frontend/werkzeuge/pruefstand.mjs';
 import { zufall } from '../layouts/grund.mjs';
+import { gescannt } from '../scan.mjs';
 import kanzlei from './layouts/kanzlei.mjs';
 import shop from './layouts/shop.mjs';
 import telefon from './layouts/telefon.mjs';
@@ -49,13 +52,15 @@ export function belege() {
     for (let i = 0; i < JE_LAYOUT; i++) {
       const r = zufall(910000 + 1000 * l + i);
       const { html, soll } = layout.beleg(r, i);
-      liste.push({ name: `${layout.name}-${i + 1}`, html, soll });
+      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html, soll });
     }
   });
   return liste;
 }
 
-const { values: werte } = parseArgs({ options: { ausgabe: { type: 'string' }, html: { type: 'boolean' } } });
+const { values: werte } = parseArgs({
+  options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' } },
+});
 if (!werte.ausgabe) {
   console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
   process.exit(2);
@@ -68,9 +73,13 @@ try {
   // Scripts off and no network, as the program prints.
   const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
   const seite = await kontext.newPage();
+  // The scanner's image work needs scripts, in a context of its own.
+  const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
   for (const b of liste) {
     await seite.setContent(b.html, { waitUntil: 'load' });
-    const pdf = await seite.pdf({ preferCSSPageSize: true, printBackground: true });
+    const pdf = werte.scan
+      ? await gescannt(kontext, rechner, seite, b.html, b.nr)
+      : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
     writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
     writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
     if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);

@@ -236,17 +236,19 @@ function ocrMotorenGrenze() {
 // costs more than reading a page, so each is started once and kept for every
 // further page and document of the run: started ahead, all at once, when a
 // document's first page needing OCR is found (see `ocrVorstarten`), or when a
-// page needs one and every running engine is busy, up to the limit. A page
-// holds an engine only while its words are read, from its encoded page image
-// (see `seiteOcr`). A page that finds every engine busy, and the limit
-// reached, waits for the first one freed. A start that failed, and an engine
-// that failed while reading, are replaced on the next use.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, wartend: [] };
+// page needs one, every running engine is busy and none started ahead is
+// left for it, up to the limit. A page holds an engine only while its words
+// are read, from its encoded page image (see `seiteOcr`). A page that finds
+// every engine busy, and the limit reached, waits for the first one freed. A
+// start that failed, and an engine that failed while reading, are replaced
+// on the next use. `vorab` counts the starts ahead, each for a waiting page.
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [] };
 
 async function ocrHolen() {
   const frei = ocrPool.frei.pop();
   if (frei) return frei;
-  if (ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
+  const fuerIhn = ocrPool.wartend.length < ocrPool.vorab;
+  if (!fuerIhn && ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
     ocrPool.startend++;
     let motor;
     try {
@@ -277,14 +279,17 @@ async function ocrHolen() {
 function ocrVorstarten(anzahl) {
   while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) {
     ocrPool.startend++;
+    ocrPool.vorab++;
     ocrStarten().then(
       (motor) => {
         ocrPool.startend--;
+        ocrPool.vorab--;
         ocrPool.laufend.add(motor);
         ocrZurueck(motor);
       },
       () => {
         ocrPool.startend--;
+        ocrPool.vorab--;
         const w = ocrPool.wartend.shift();
         if (w) ocrHolen().then(w.resolve, w.reject);
       },

@@ -432,7 +432,11 @@ function geraderichten(c) {
 function schranke(plaetze) {
   const wartend = [];
   return {
-    betreten: () => (plaetze > 0 ? (plaetze--, Promise.resolve()) : new Promise((weiter) => wartend.push(weiter))),
+    betreten: () => {
+      if (plaetze === 0) return new Promise((weiter) => wartend.push(weiter));
+      plaetze--;
+      return Promise.resolve();
+    },
     verlassen: () => {
       const w = wartend.shift();
       if (w) w();

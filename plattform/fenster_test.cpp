@@ -44,13 +44,14 @@ struct Vorderseite {
   }
 };
 
-// `mitPdfjs` adds the PDF renderer of the vendor folder.
-Vorderseite frontendLaden(bool mitPdfjs = false) {
+// `mitPdfjs` adds the PDF renderer of the vendor folder, `mitOcr` the OCR
+// engine and its German model as well.
+Vorderseite frontendLaden(bool mitPdfjs = false, bool mitOcr = false) {
   Vorderseite v;
   fs::path wurzel = fs::path(ZELTO_QUELLE) / "frontend" / "dist";
   for (auto it = fs::recursive_directory_iterator(wurzel); it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_directory() && it->path().parent_path().filename() == "vendor" &&
-        !(mitPdfjs && it->path().filename() == "pdfjs")) {
+        !(mitPdfjs && it->path().filename() == "pdfjs") && !(mitOcr && it->path().filename() != "pdfjs")) {
       it.disable_recursion_pending();
       continue;
     }
@@ -504,6 +505,126 @@ await rufe('Ergebnis', e);
   ASSERT_FALSE(e->contains("ausnahme")) << e->dump();
   EXPECT_EQ((*e)["seiten"], 1);
   EXPECT_EQ((*e)["zeilen"], Json::array({"Rechnung 4711 vom 12.03.2024 an Muster GmbH"}));
+}
+
+// A scan of several pages in the window: its pages drawn on the renderer's
+// workers and read by OCR engines side by side, joined in their order.
+TEST(Fenster, LesemodulLiestEinenMehrseitigenScanNebeneinander) {
+  if (!fs::exists(fs::path(ZELTO_QUELLE) / "frontend/dist/vendor/tesseract/worker.min.js"))
+    GTEST_SKIP() << "frontend/dist/vendor fehlt (Ziel frontend_vendor)";
+  Vorderseite v = frontendLaden(true, true);
+  v.Hinzu("scantest.html", R"(<!doctype html><meta charset="utf-8"><script type="module" src="scantest.js"></script>)");
+  v.Hinzu("scantest.js", R"JS(
+const rufe = (name, ...a) => window.webkit.messageHandlers.zelto.postMessage(JSON.stringify([name, a]));
+// An image-only PDF of JPEG pages, `dpi` pixels to the inch.
+function bildPdf(jpegs, breite, hoehe, dpi) {
+  const b = (breite * 72) / dpi;
+  const h = (hoehe * 72) / dpi;
+  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', ''];
+  const kinder = [];
+  for (const jpeg of jpegs) {
+    objekte.push([`<< /Type /XObject /Subtype /Image /Width ${breite} /Height ${hoehe} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ${jpeg.length} >>`, jpeg]);
+    const inhalt = new TextEncoder().encode(`q ${b} 0 0 ${h} 0 0 cm /Im0 Do Q`);
+    objekte.push([`<< /Length ${inhalt.length} >>`, inhalt]);
+    objekte.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${b} ${h}] /Resources << /XObject << /Im0 ${objekte.length - 1} 0 R >> >> /Contents ${objekte.length} 0 R >>`);
+    kinder.push(`${objekte.length} 0 R`);
+  }
+  objekte[1] = `<< /Type /Pages /Kids [${kinder.join(' ')}] /Count ${kinder.length} >>`;
+  const teile = [new TextEncoder().encode('%PDF-1.7\n')];
+  const versatz = [];
+  let laenge = teile[0].length;
+  const hinzu = (t) => {
+    const bytes = typeof t === 'string' ? new TextEncoder().encode(t) : t;
+    teile.push(bytes);
+    laenge += bytes.length;
+  };
+  objekte.forEach((o, i) => {
+    versatz.push(laenge);
+    if (typeof o === 'string') return hinzu(`${i + 1} 0 obj\n${o}\nendobj\n`);
+    hinzu(`${i + 1} 0 obj\n${o[0]}\nstream\n`);
+    hinzu(o[1]);
+    hinzu('\nendstream\nendobj\n');
+  });
+  const xref = laenge;
+  hinzu(`xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n` + versatz.map((x) => `${String(x).padStart(10, '0')} 00000 n \n`).join(''));
+  hinzu(`trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+  const pdf = new Uint8Array(laenge);
+  let p = 0;
+  for (const t of teile) {
+    pdf.set(t, p);
+    p += t.length;
+  }
+  return pdf;
+}
+let e;
+try {
+  let motoren = 0;
+  const Echt = globalThis.Worker;
+  globalThis.Worker = class extends Echt {
+    constructor(adresse, optionen) {
+      super(adresse, optionen);
+      if (String(adresse).includes('tesseract')) motoren++;
+    }
+  };
+  const lesen = await import('./js/lesen.js');
+  // Three pages as a scanner gives them: 150 dpi JPEGs of lines of text.
+  const jpegs = [];
+  for (const nr of [1, 2, 3]) {
+    const c = document.createElement('canvas');
+    c.width = 1240;
+    c.height = 1754;
+    const ctx = c.getContext('2d');
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, c.width, c.height);
+    ctx.fillStyle = '#000';
+    ctx.font = '40px sans-serif';
+    const zeilen = [`Rechnung Blatt ${nr}`, 'Muster Handel GmbH', `Nummer 2024-${nr}${nr}${nr}`, `Betrag ${nr}23,45 EUR`];
+    zeilen.forEach((z, i) => ctx.fillText(z, 150, 200 + i * 90));
+    const blob = await new Promise((ok) => c.toBlob(ok, 'image/jpeg', 0.9));
+    jpegs.push(new Uint8Array(await blob.arrayBuffer()));
+  }
+  const dok = await lesen.pdfOeffnen(bildPdf(jpegs, 1240, 1754, 150));
+  const modell = await lesen.einlesen(dok, () => {});
+  e = {
+    motoren,
+    grenze: Math.max(1, Math.min(lesen.OCR_MAX_MOTOREN, navigator.hardwareConcurrency || 1)),
+    seiten: modell.seiten.map((s) => [s.nr, s.quelle, s.zeilen.map((z) => z.teile.map((t) => t.text).join(' ')).join('\n')]),
+  };
+  await dok.destroy();
+} catch (x) {
+  e = { ausnahme: String(x && x.message || x) };
+}
+await rufe('Ergebnis', e);
+)JS");
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("scan");
+  opt.startseite = "scantest.html";
+  opt.maximiert = false;
+  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, {});
+  std::optional<Json> e;
+  std::thread steuerung([&] {
+    e = tabelle.ErgebnisAbwarten(240s);
+    fenster.Beenden();
+  });
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << tabelle.Gerufen();
+  ASSERT_FALSE(e->contains("ausnahme")) << e->dump();
+  const Json& seiten = (*e)["seiten"];
+  ASSERT_EQ(seiten.size(), 3u) << e->dump();
+  for (int nr = 1; nr <= 3; ++nr) {
+    const Json& s = seiten[nr - 1];
+    EXPECT_EQ(s[0], nr);
+    EXPECT_EQ(s[1], "ocr");
+    const std::string text = s[2].get<std::string>();
+    EXPECT_NE(text.find("Blatt " + std::to_string(nr)), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(nr) + "23,45"), std::string::npos) << text;
+  }
+  // One engine per page, up to the machine's limit, all started for this reading.
+  EXPECT_EQ((*e)["motoren"], std::min(3, (*e)["grenze"].get<int>()));
 }
 
 // The second start runs as a child process of the same test program.

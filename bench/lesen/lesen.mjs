@@ -169,7 +169,8 @@ try {
     const v = [...vh].sort((a, b) => a - b);
     console.log(
       `${name}: ${median([...z]).toFixed(0)} ms, Boden tesseract -l deu --psm 4, ${bodenText}: ${median([...n]).toFixed(0)} ms: ` +
-        `${median([...vh]).toFixed(2)}× (${v[0].toFixed(2)}–${v.at(-1).toFixed(2)}; ${runden} Runden im Wechsel${zusatz}; ` +
+        `${median([...vh]).toFixed(2)}× (${v[0].toFixed(2)}–${v.at(-1).toFixed(2)}; ${runden} Runden im Wechsel: ` +
+        `${vh.map((x) => `${x.toFixed(2)}×`).join(', ')}${zusatz}; ` +
         `${availableParallelism()} Kerne verfügbar, Last ${loadavg()[0].toFixed(1)})`,
     );
   };

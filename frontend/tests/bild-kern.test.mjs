@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import {
   SCHRAEG_MAX_PIXEL,
   dunkleFelderAufhellen,
+  grauPgm,
   grauVerkleinert,
   otsuSchwelle,
   schraeglage,
@@ -67,6 +68,25 @@ test('grauVerkleinert mittelt Blöcke und begrenzt die Größe', () => {
   // Small images stay as they are; grey weights as in the letterhead hash.
   const rot = grauVerkleinert(new Uint8Array([255, 0, 0, 255]), 1, 1);
   assert.deepEqual([rot.faktor, rot.grau[0]], [1, 76]);
+  // Row by row, each pixel its own block.
+  const bunt = new Uint8Array([255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 200, 200, 200, 255, 1, 2, 3, 0]);
+  const gleich = grauVerkleinert(bunt, 3, 2);
+  assert.deepEqual([gleich.breite, gleich.hoehe, gleich.faktor], [3, 2, 1]);
+  assert.deepEqual([...gleich.grau], [76, 150, 29, 18, 200, 2]);
+});
+
+test('grauPgm gibt eine graue, deckende Seite als PGM, eine farbige oder durchscheinende nicht', () => {
+  const rgba = new Uint8Array([0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255, 7, 7, 7, 255, 250, 250, 250, 255, 30, 30, 30, 255]);
+  const pgm = grauPgm(rgba, 3, 2);
+  const kopf = 'P5\n3 2\n255\n';
+  assert.equal(Buffer.from(pgm.subarray(0, kopf.length)).toString('latin1'), kopf);
+  assert.deepEqual([...pgm.subarray(kopf.length)], [0, 128, 255, 7, 250, 30]);
+  // One pixel with colour, or not opaque, anywhere: the page goes as drawn.
+  for (const [i, wert] of [[1, 1], [22, 31], [11, 254], [23, 0]]) {
+    const anders = rgba.slice();
+    anders[i] = wert;
+    assert.equal(grauPgm(anders, 3, 2), null, `Byte ${i} = ${wert}`);
+  }
 });
 
 test('eine riesige, schräge Seite kostet begrenzt und wird erkannt', () => {

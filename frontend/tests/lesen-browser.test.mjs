@@ -194,6 +194,26 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     s.setDefaultTimeout(0);
     await s.addInitScript(() => {
       Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
+      // Page-sized canvases alive at once: a canvas's pixels live from its
+      // size being set until it is set to zero.
+      const gross = new WeakSet();
+      let lebend = 0;
+      globalThis.zeltoLeinwaendeHoechstens = 0;
+      for (const seite of ['width', 'height']) {
+        const echt = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, seite);
+        Object.defineProperty(HTMLCanvasElement.prototype, seite, {
+          ...echt,
+          set(wert) {
+            echt.set.call(this, wert);
+            const jetzt = this.width * this.height >= 2_000_000;
+            if (jetzt === gross.has(this)) return;
+            if (jetzt) gross.add(this);
+            else gross.delete(this);
+            lebend += jetzt ? 1 : -1;
+            globalThis.zeltoLeinwaendeHoechstens = Math.max(globalThis.zeltoLeinwaendeHoechstens, lebend);
+          },
+        });
+      }
       const Echt = globalThis.Worker;
       globalThis.zeltoOcrWorker = 0;
       globalThis.Worker = class extends Echt {
@@ -213,6 +233,13 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     // The same image gives the same lines, whichever engine read it.
     assert.deepEqual(s3.zeilen, s1.zeilen);
     assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+    // No more pages are drawn at once than the drawing places (these straight
+    // pages need no turned copy); the others wait encoded, or in an engine.
+    const { hoechstens, plaetze } = await s.evaluate(async () => ({
+      hoechstens: globalThis.zeltoLeinwaendeHoechstens,
+      plaetze: (await import('/js/lesen.js')).OCR_ZEICHNEN_ZUGLEICH,
+    }));
+    assert.ok(hoechstens >= 1 && hoechstens <= plaetze, `${hoechstens} Seiten zugleich gezeichnet`);
     // The share done never goes back while the pages are read side by side.
     const anteile = fortschritt.map((f) => f.anteil);
     for (let i = 1; i < anteile.length; i++) assert.ok(anteile[i] >= anteile[i - 1], JSON.stringify(fortschritt.slice(i - 1, i + 1)));
@@ -228,6 +255,45 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     await s?.close().catch(() => {});
     rmSync(ordner, { recursive: true, force: true });
   }
+});
+
+test('Graue Seite: die Texterkennung liest aus ihren Grauwerten dieselben Wörter wie aus dem gezeichneten Bild', { timeout: 120_000 }, async () => {
+  // A grey page goes to the engine as its grey values (PGM), a page with
+  // colour as drawn: both must give the engine the same page.
+  const { gezeichnet, grau } = await mitDokument('einfach', async (lesen, dok) => {
+    const { grauPgm } = await import('/js/bild-kern.js');
+    const c = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, c, Math.round((595 * 150) / 72));
+    const ctx = c.getContext('2d');
+    const bild = ctx.getImageData(0, 0, c.width, c.height);
+    const d = bild.data;
+    for (let i = 0; i < d.length; i += 4) d[i] = d[i + 1] = d[i + 2] = Math.round((d[i] + d[i + 1] + d[i + 2]) / 3);
+    ctx.putImageData(bild, 0, 0);
+    const pgm = grauPgm(ctx.getImageData(0, 0, c.width, c.height).data, c.width, c.height);
+    if (!pgm) return {};
+    const { default: Tesseract } = await import('/vendor/tesseract/tesseract.esm.min.js');
+    const motor = await Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, {
+      workerPath: '/vendor/tesseract/worker.min.js',
+      corePath: '/vendor/tesseract/core/',
+      langPath: '/vendor/tessdata',
+      gzip: false,
+      cacheMethod: 'none',
+      workerBlobURL: false,
+    });
+    try {
+      await motor.setParameters({ tessedit_pageseg_mode: '4', user_defined_dpi: '150' });
+      const woerter = async (b) => {
+        const { data } = await motor.recognize(b, { rotateAuto: false }, { blocks: true, text: false });
+        return data.blocks.flatMap((x) => x.paragraphs.flatMap((p) => p.lines.flatMap((l) => l.words.map((w) => [w.text, w.bbox, w.confidence]))));
+      };
+      return { gezeichnet: await woerter(c), grau: await woerter(pgm) };
+    } finally {
+      await motor.terminate();
+    }
+  });
+  assert.ok(grau, 'die grau gemachte Seite gilt nicht als grau');
+  assert.ok(gezeichnet.some(([w]) => w.includes('471102')));
+  assert.deepEqual(grau, gezeichnet);
 });
 
 test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {

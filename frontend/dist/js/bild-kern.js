@@ -1,7 +1,8 @@
 // Pure image steps for scanned pages: a grey copy of bounded size, the skew
-// of the page's text lines, a global threshold and light text on dark fields
-// turned into dark text on paper. Nothing here needs a
-// browser, so the same module runs in the page and in Node.
+// of the page's text lines, a global threshold, light text on dark fields
+// turned into dark text on paper and the grey page image for the OCR engine.
+// Nothing here needs a browser, so the same module runs in the page and in
+// Node.
 
 /** Longest side of the grey copy on which the skew is measured, in pixels. */
 export const SCHRAEG_MAX_PIXEL = 1200;
@@ -28,6 +29,16 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
   const faktor = Math.max(1, Math.ceil(Math.max(breite, hoehe) / maxSeite));
   const kb = Math.max(1, Math.floor(breite / faktor));
   const kh = Math.max(1, Math.floor(hoehe / faktor));
+  const grau = new Uint8Array(kb * kh);
+  // Small enough already: each grey pixel is its own block.
+  if (faktor === 1) {
+    for (let y = 0, k = 0; y < kh; y++) {
+      for (let i = y * breite * 4, x = 0; x < kb; x++, i += 4, k++) {
+        grau[k] = Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
+      }
+    }
+    return { grau, breite: kb, hoehe: kh, faktor };
+  }
   const summe = new Float64Array(kb * kh);
   for (let y = 0; y < kh * faktor; y++) {
     const zeile = Math.floor(y / faktor) * kb;
@@ -36,10 +47,30 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
       summe[zeile + Math.floor(x / faktor)] += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
     }
   }
-  const grau = new Uint8Array(kb * kh);
   const flaeche = faktor * faktor;
   for (let i = 0; i < grau.length; i++) grau[i] = Math.round(summe[i] / flaeche);
   return { grau, breite: kb, hoehe: kh, faktor };
+}
+
+/**
+ * A page image as the OCR engine takes it when the page is grey: a binary
+ * PGM (P5), one byte per pixel, from an opaque RGBA image whose every pixel
+ * has R = G = B. The engine reads the same grey values it would take from the
+ * colour image (its thresholds per channel and its grey conversion agree on
+ * such pixels) from a quarter of the bytes, without decoding a PNG. null when
+ * a pixel has colour or is not opaque: such a page goes to the engine as it
+ * is drawn.
+ */
+export function grauPgm(rgba, breite, hoehe) {
+  const kopf = new TextEncoder().encode(`P5\n${breite} ${hoehe}\n255\n`);
+  const pgm = new Uint8Array(kopf.length + breite * hoehe);
+  pgm.set(kopf);
+  for (let i = 0, k = kopf.length; k < pgm.length; i += 4, k++) {
+    const w = rgba[i];
+    if (w !== rgba[i + 1] || w !== rgba[i + 2] || rgba[i + 3] !== 255) return null;
+    pgm[k] = w;
+  }
+  return pgm;
 }
 
 /**

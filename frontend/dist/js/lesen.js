@@ -18,7 +18,7 @@ import {
   zeilenBilden,
 } from './lesen-kern.js';
 import { meldung } from './meldung.js';
-import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauVerkleinert, schraeglage } from './bild-kern.js';
+import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
@@ -59,23 +59,45 @@ function rendererLaden() {
   return renderer;
 }
 
-// One worker of the renderer for the whole run: starting one costs about a
-// tenth of a second, opening a document on a running one a few milliseconds.
-// Documents are opened and destroyed on it; destroying a document leaves the
-// worker running. A worker that has ended (it failed to start, or the page
-// destroyed it) is replaced by a new one on the next opening.
-let pdfArbeiter = null;
+// The renderer's workers, each kept for the whole run: starting one costs
+// about a tenth of a second, opening a document on a running one a few
+// milliseconds. Worker 0 opens every document; the others draw pages for OCR
+// beside it (see `ocrZeichner`). Documents are opened and destroyed on them;
+// destroying a document leaves its worker running. A worker that has ended
+// (it failed to start, or the page destroyed it) is replaced by a new one on
+// the next opening.
+const pdfArbeiter = [];
 
-function arbeiter(pdfjs) {
-  if (!pdfArbeiter || pdfArbeiter.destroyed) {
-    const neu = new pdfjs.PDFWorker({ name: 'zelto-pdf' });
+function arbeiter(pdfjs, nr = 0) {
+  if (!pdfArbeiter[nr] || pdfArbeiter[nr].destroyed) {
+    const neu = new pdfjs.PDFWorker({ name: nr === 0 ? 'zelto-pdf' : `zelto-pdf-${nr}` });
     neu.promise.catch(() => {
-      if (pdfArbeiter === neu) pdfArbeiter = null;
+      if (pdfArbeiter[nr] === neu) pdfArbeiter[nr] = null;
       neu.destroy();
     });
-    pdfArbeiter = neu;
+    pdfArbeiter[nr] = neu;
   }
-  return pdfArbeiter;
+  return pdfArbeiter[nr];
+}
+
+// Opens PDF bytes (handed over to the worker) on worker `nr`. Scripts and XFA
+// forms stay off; character maps, standard fonts and decoders come from the
+// vendor folder.
+function dokumentAufgabe(pdfjs, bytes, nr = 0) {
+  return pdfjs.getDocument({
+    data: bytes,
+    worker: arbeiter(pdfjs, nr),
+    isEvalSupported: false,
+    enableXfa: false,
+    // An image beyond these is skipped by the renderer instead of decoded.
+    maxImageSize: MAX_BILD_PIXEL,
+    canvasMaxAreaInBytes: MAX_LEINWAND_BYTES,
+    cMapUrl: vendor('pdfjs/cmaps/'),
+    cMapPacked: true,
+    standardFontDataUrl: vendor('pdfjs/standard_fonts/'),
+    wasmUrl: vendor('pdfjs/wasm/'),
+    iccUrl: vendor('pdfjs/iccs/'),
+  });
 }
 
 // Errors of this module carry a German text meant for the user; anything else
@@ -113,29 +135,15 @@ async function holen(adresse, fehlertext) {
 const ANHAENGE_ZU_GROSS = new WeakSet();
 
 /**
- * Opens PDF bytes with the renderer. Scripts and XFA forms stay off; character
- * maps, standard fonts and decoders come from the vendor folder. An image
- * beyond MAX_BILD_PIXEL is not drawn, and a note says so.
+ * Opens PDF bytes with the renderer (see `dokumentAufgabe`). An image beyond
+ * MAX_BILD_PIXEL is not drawn, and a note says so.
  */
 export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
   // Looked at before the bytes go to the worker (they are handed over).
   const zuGross = groesstesBild(bytes) > MAX_BILD_PIXEL;
   const anhaengeOk = await anhaengeTragbar(bytes);
-  const aufgabe = pdfjs.getDocument({
-    data: bytes,
-    worker: arbeiter(pdfjs),
-    isEvalSupported: false,
-    enableXfa: false,
-    // An image beyond these is skipped by the renderer instead of decoded.
-    maxImageSize: MAX_BILD_PIXEL,
-    canvasMaxAreaInBytes: MAX_LEINWAND_BYTES,
-    cMapUrl: vendor('pdfjs/cmaps/'),
-    cMapPacked: true,
-    standardFontDataUrl: vendor('pdfjs/standard_fonts/'),
-    wasmUrl: vendor('pdfjs/wasm/'),
-    iccUrl: vendor('pdfjs/iccs/'),
-  });
+  const aufgabe = dokumentAufgabe(pdfjs, bytes);
   try {
     const dok = await aufgabe.promise;
     if (zuGross && globalThis.document) meldung(TEXT_BILD_ZU_GROSS, 'warn');
@@ -225,21 +233,22 @@ function ocrMotorenGrenze() {
 }
 
 // The run's OCR engines. Starting one (the engine and its German model)
-// costs more than reading a page, so each is started once, when a page needs
-// OCR and every running engine is busy, up to the limit, and kept for every
-// further page and document of the run. A page holds one engine from before
-// its drawing until its words are read: each engine has at most one page
-// image (at most OCR_MAX_PIXEL on its longest side) at a time, and no more
-// page images exist at once than engines. A page that finds every engine
-// busy, and the limit reached, waits for the first one freed. A start that
-// failed, and an engine that failed while reading, are replaced on the next
-// use.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, wartend: [] };
+// costs more than reading a page, so each is started once and kept for every
+// further page and document of the run: started ahead, all at once, when a
+// document's first page needing OCR is found (see `ocrVorstarten`), or when a
+// page needs one, every running engine is busy and none started ahead is
+// left for it, up to the limit. A page holds an engine only while its words
+// are read, from its encoded page image (see `seiteOcr`). A page that finds
+// every engine busy, and the limit reached, waits for the first one freed. A
+// start that failed, and an engine that failed while reading, are replaced
+// on the next use. `vorab` counts the starts ahead, each for a waiting page.
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [] };
 
 async function ocrHolen() {
   const frei = ocrPool.frei.pop();
   if (frei) return frei;
-  if (ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
+  const fuerIhn = ocrPool.wartend.length < ocrPool.vorab;
+  if (!fuerIhn && ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
     ocrPool.startend++;
     let motor;
     try {
@@ -257,6 +266,35 @@ async function ocrHolen() {
     return motor;
   }
   return new Promise((resolve, reject) => ocrPool.wartend.push({ resolve, reject }));
+}
+
+/**
+ * Starts engines in the background, all at once, until `anzahl` run or are
+ * starting (at most the limit): a document of several pages finds its engines
+ * ready when its first pages are drawn, instead of starting them one by one.
+ * A started engine goes to the longest waiting page or into the pool; a start
+ * that failed leaves a waiting page to try one of its own (its error is that
+ * page's).
+ */
+function ocrVorstarten(anzahl) {
+  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) {
+    ocrPool.startend++;
+    ocrPool.vorab++;
+    ocrStarten().then(
+      (motor) => {
+        ocrPool.startend--;
+        ocrPool.vorab--;
+        ocrPool.laufend.add(motor);
+        ocrZurueck(motor);
+      },
+      () => {
+        ocrPool.startend--;
+        ocrPool.vorab--;
+        const w = ocrPool.wartend.shift();
+        if (w) ocrHolen().then(w.resolve, w.reject);
+      },
+    );
+  }
 }
 
 // The engine is free again: the longest waiting page takes it.
@@ -316,17 +354,17 @@ async function ocrStarten() {
     await motor.worker?.terminate().catch(() => {});
     throw fehlerMit(TEXT_OCR_START, e);
   }
-  // Called by the page that holds the engine (see `ocrHolen`): the
-  // resolution set before a page and the progress reported while it is read
-  // belong to that page alone.
-  motor.erkennen = async (canvas, dpi, fortschritt) => {
+  // Called by the page that holds the engine (see `ocrHolen`) with its
+  // encoded image: the resolution set before a page and the progress reported
+  // while it is read belong to that page alone.
+  motor.erkennen = async (bild, dpi, fortschritt) => {
     motor.fortschritt = fortschritt;
     try {
       await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
       // The page comes straightened (see `geraderichten`); the engine's own
       // turning would only measure the angle again.
       const { data } = await Promise.race([
-        motor.worker.recognize(canvas, { rotateAuto: false }, { blocks: true, text: false }),
+        motor.worker.recognize(bild, { rotateAuto: false }, { blocks: true, text: false }),
         gescheitert,
       ]);
       return data;
@@ -389,12 +427,130 @@ function geraderichten(c) {
   return gerade;
 }
 
-// Light print on dark fields of the page (see `dunkleFelderAufhellen`) made
-// dark on light before the engine reads it; `s` is pixels per point.
-function felderAufhellen(c, s) {
-  const ctx = c.getContext('2d', { willReadFrequently: true });
-  const bild = ctx.getImageData(0, 0, c.width, c.height);
-  if (dunkleFelderAufhellen(bild.data, c.width, c.height, s) > 0) ctx.putImageData(bild, 0, 0);
+// A FIFO gate of `plaetze` places: `betreten` waits for a place, `verlassen`
+// hands it to the longest waiting or frees it.
+function schranke(plaetze) {
+  const wartend = [];
+  return {
+    betreten: () => {
+      if (plaetze === 0) return new Promise((weiter) => wartend.push(weiter));
+      plaetze--;
+      return Promise.resolve();
+    },
+    verlassen: () => {
+      const w = wartend.shift();
+      if (w) w();
+      else plaetze++;
+    },
+  };
+}
+
+/** Pages drawn for recognition at once, of every document read. */
+export const OCR_ZEICHNEN_ZUGLEICH = 2;
+
+// Pages whose text layer is asked for ahead of the page being read.
+const TEXT_VORAUS = 4;
+
+// How pages reach the engines. A page is drawn, straightened and encoded
+// (see `seiteVorbereiten`) before it asks for an engine, so an engine never
+// waits while a page is drawn: the next pages are ready when one is freed.
+// Pages are drawn OCR_ZEICHNEN_ZUGLEICH at once, each on a renderer worker
+// of its own (see `ocrZeichner`), one decoded there while another is
+// straightened here. Pages being drawn or waiting, encoded, for an engine
+// are at most as many as engines (the gate `voraus`): with the pages in
+// recognition, no more page images exist at once than twice the engines, all
+// encoded (a grey page one byte a pixel) but those being drawn, and no more
+// canvases (each at most OCR_MAX_PIXEL on its longest side, and its turned
+// copy) than pages drawn at once. Both gates serve pages in the order they
+// came, across documents.
+const ocrBand = { voraus: null, zeichnen: schranke(OCR_ZEICHNEN_ZUGLEICH) };
+
+function vorausSchranke() {
+  ocrBand.voraus ??= schranke(ocrMotorenGrenze());
+  return ocrBand.voraus;
+}
+
+// Where one reading's pages are drawn for OCR: place 0 draws on the document
+// itself, each further place (pages drawn at once, OCR_ZEICHNEN_ZUGLEICH) on
+// a copy of it opened on a renderer worker of its own, so that the pages'
+// images are decoded side by side instead of one after another in one
+// worker. A copy is opened when its place is first needed, or asked for
+// ahead with `vorbereiten`, and destroyed by `schliessen`; a copy that cannot
+// be opened leaves its place drawing on the document itself. The gate of the
+// pages drawn at once keeps a reading from needing more places than there are.
+function ocrZeichner(pdfjs, dok) {
+  const belegt = new Array(OCR_ZEICHNEN_ZUGLEICH).fill(false);
+  const kopien = [];
+  const kopie = (platz) => {
+    kopien[platz] ??= dok.getData().then(
+      async (bytes) => {
+        const aufgabe = dokumentAufgabe(pdfjs, bytes, platz);
+        try {
+          return await aufgabe.promise;
+        } catch {
+          aufgabe.destroy().catch(() => {});
+          return dok;
+        }
+      },
+      () => dok,
+    );
+    return kopien[platz];
+  };
+  return {
+    dok,
+    vorbereiten(anzahl) {
+      for (let platz = 1; platz < Math.min(anzahl, belegt.length); platz++) kopie(platz);
+    },
+    // A free place: {dok (a promise of the document to draw on), frei()}.
+    nehmen() {
+      const platz = Math.max(0, belegt.indexOf(false));
+      belegt[platz] = true;
+      return {
+        dok: platz === 0 ? Promise.resolve(dok) : kopie(platz),
+        frei: () => {
+          belegt[platz] = false;
+        },
+      };
+    },
+    async schliessen() {
+      for (const k of await Promise.all(kopien.filter(Boolean))) {
+        if (k !== dok) await k.destroy().catch(() => {});
+      }
+    },
+  };
+}
+
+// Draws page `seite` (number `nr`) for recognition on a place of `zeichner`,
+// straightened (see `geraderichten`), and encodes it for the engine: a grey
+// page as its grey values (see `grauPgm`), a page with colour as drawn (PNG).
+// Gives {bild, s} with the scale drawn at.
+async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
+  const platz = zeichner.nehmen();
+  let c = null;
+  let zseite = seite;
+  try {
+    const zdok = await platz.dok;
+    if (zdok !== zeichner.dok) zseite = await zdok.getPage(nr);
+    const grund = zseite.getViewport({ scale: 1 });
+    const s = Math.min(await ocrMassstab(pdfjs, zseite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
+    c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
+    await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
+    c = geraderichten(c);
+    // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
+    // light before the engine reads it.
+    const ctx = c.getContext('2d', { willReadFrequently: true });
+    const pixel = ctx.getImageData(0, 0, c.width, c.height);
+    const aufgehellt = dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0;
+    const pgm = grauPgm(pixel.data, c.width, c.height);
+    if (!pgm && aufgehellt) ctx.putImageData(pixel, 0, 0);
+    const bild = pgm ?? (await new Promise((fertig) => c.toBlob(fertig, 'image/png')));
+    if (!bild) throw fehlerMit(TEXT_OCR);
+    return { bild, s };
+  } finally {
+    if (c) freigeben(c);
+    if (zseite !== seite) zseite.cleanup();
+    platz.frei();
+  }
 }
 
 // The OCR's boxes, and with them the page model's lines, lie in the frame of
@@ -402,23 +558,33 @@ function felderAufhellen(c, s) {
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
 // towards the edges (about 9 points at a corner of A4 for one degree).
-async function seiteOcr(pdfjs, seite, grund, fortschritt, abgebrochen) {
-  const motor = await ocrHolen();
-  let c = null;
-  let daten;
+async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebrochen) {
+  const voraus = vorausSchranke();
+  await voraus.betreten();
+  let vorn = true;
   try {
-    // A reading that failed on another page draws nothing more.
-    if (abgebrochen()) return [];
-    const s = Math.min(await ocrMassstab(pdfjs, seite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
-    c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
-    await zeichnen(seite, c, seite.getViewport({ scale: s }));
-    c = geraderichten(c);
-    felderAufhellen(c, s);
-    daten = await motor.erkennen(c, Math.round(s * 72), fortschritt);
-    return zeilenBilden(ocrStuecke(ocrZeilen(daten), s));
+    let vorbereitet;
+    await ocrBand.zeichnen.betreten();
+    try {
+      // A reading that failed on another page draws nothing more.
+      if (abgebrochen()) return [];
+      vorbereitet = await seiteVorbereiten(pdfjs, zeichner, seite, nr);
+    } finally {
+      ocrBand.zeichnen.verlassen();
+    }
+    const motor = await ocrHolen();
+    voraus.verlassen();
+    vorn = false;
+    let daten;
+    try {
+      if (abgebrochen()) return [];
+      daten = await motor.erkennen(vorbereitet.bild, Math.round(vorbereitet.s * 72), fortschritt);
+    } finally {
+      ocrZurueck(motor);
+    }
+    return zeilenBilden(ocrStuecke(ocrZeilen(daten), vorbereitet.s));
   } finally {
-    if (c) freigeben(c);
-    ocrZurueck(motor);
+    if (vorn) voraus.verlassen();
   }
 }
 
@@ -467,7 +633,7 @@ function seitenfehler(e, nr, n) {
  *
  * The pages' text layers are read one after another; a page without one is
  * handed to the run's OCR engines and read beside the following pages, as
- * many at once as there are engines (see `ocrHolen`). The pages are joined
+ * many at once as there are engines (see `seiteOcr`). The pages are joined
  * in their order. The share done counts every page read and, of the pages in
  * recognition, the part the engine reports. When a page fails, no further
  * page is drawn for recognition, the reading waits for what is running and
@@ -499,13 +665,29 @@ export async function einlesen(dok, fortschritt) {
   const abgebrochen = () => fehler !== null;
   const seiten = [];
   const laeufe = [];
+  const zeichner = ocrZeichner(pdfjs, dok);
+  // The text layers of the next pages are asked for ahead of their turn: the
+  // renderer's worker answers them between the drawings of pages for OCR, so
+  // a scan's further pages are found, and drawn, without waiting for every
+  // drawing before them.
+  const textAnfragen = new Map();
+  const textHolen = (nr) => {
+    for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
+      if (textAnfragen.has(k)) continue;
+      const anfrage = dok.getPage(k).then(async (seite) => ({ seite, inhalt: await seite.getTextContent() }));
+      anfrage.catch(() => {});
+      textAnfragen.set(k, anfrage);
+    }
+    const anfrage = textAnfragen.get(nr);
+    textAnfragen.delete(nr);
+    return anfrage;
+  };
   try {
     for (let nr = 1; nr <= n && !abgebrochen(); nr++) {
       try {
         melden(`Seite ${nr} von ${n}: Text lesen …`, anteil());
-        const seite = await dok.getPage(nr);
+        const { seite, inhalt } = await textHolen(nr);
         const grund = seite.getViewport({ scale: 1 });
-        const inhalt = await seite.getTextContent();
         const zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
         const eintrag = { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle: 'text', zeilen };
         seiten.push(eintrag);
@@ -515,8 +697,14 @@ export async function einlesen(dok, fortschritt) {
           continue;
         }
         eintrag.quelle = 'ocr';
+        // The following pages of a document whose page needs OCR are likely
+        // scanned as well: their engines start now, beside this page's drawing.
+        if (laeufe.length === 0) {
+          ocrVorstarten(n - nr + 1);
+          zeichner.vorbereiten(n - nr + 1);
+        }
         melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, anteil());
-        const lauf = seiteOcr(pdfjs, seite, grund, (p) => {
+        const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => {
           inErkennung.set(nr, p);
           melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, anteil());
         }, abgebrochen).then(
@@ -542,7 +730,8 @@ export async function einlesen(dok, fortschritt) {
     await Promise.all(laeufe);
   } finally {
     // A failed reading leaves no drawing, recognition or listing running behind it.
-    await Promise.all([kopf, anhaenge, ...laeufe]);
+    await Promise.all([kopf, anhaenge, ...laeufe, ...[...textAnfragen.values()].map((a) => a.catch(() => {}))]);
+    await zeichner.schliessen();
   }
   // The first page in order that failed names the error.
   const erster = seiten.find((x) => x.fehler);

@@ -100,8 +100,11 @@ try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
-  // is opened: the case and its (missing) draft loaded, the original read
-  // into the page model, recognition → draft, the case loaded again.
+  // is opened: the case loaded, then its (missing) draft asked for while the
+  // original is loaded, the original read into the page model, recognition →
+  // draft, the case loaded again. The page model counts from the original's
+  // loading on; the import counts its own calls (the draft's beside the
+  // original's loading), so the steps may add up to more than the whole.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -109,12 +112,15 @@ try {
       const t0 = performance.now();
       const [meldung] = await api.rufe('PDFImportieren');
       if (!meldung.ok) throw new Error(meldung.text);
-      const t1 = performance.now();
       const id = meldung.vorgangId;
-      const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
-      if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
+      await api.rufe('VorgangLaden', id);
+      const t1 = performance.now();
+      const laden = lesen.dokumentLaden(id);
+      laden.catch(() => {});
+      const entwurf = await api.rufe('EntwurfLaden', id);
       const t2 = performance.now();
-      const dok = await lesen.dokumentLaden(id);
+      if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
+      const dok = await laden;
       let modell;
       try {
         modell = await lesen.einlesen(dok, () => {});
@@ -126,7 +132,7 @@ try {
       if (!neu?.daten) throw new Error('kein Entwurf');
       await api.rufe('VorgangLaden', id);
       const t4 = performance.now();
-      return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
+      return { ganz: t4 - t0, import: t2 - t0, seitenmodell: t3 - t1, erkennung: t4 - t3 };
     });
   const boden = (pfad) => {
     const t0 = performance.now();

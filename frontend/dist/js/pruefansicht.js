@@ -179,6 +179,10 @@ export async function zeigePruefung(ziel, id) {
       },
       () => {},
     );
+    // The page shows the original whether or not a draft exists: it is
+    // loaded while the draft is asked for, and recognition reads it from
+    // there. Its error shows where the original is used.
+    originalDok(z).catch(() => {});
     const antwort = await rufe('EntwurfLaden', z.id);
     if (!gilt(z)) return;
     if (!antwort?.vorhanden) {

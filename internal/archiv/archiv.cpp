@@ -317,6 +317,10 @@ struct Speichern {
     d.Medientyp = medientyp;
     d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
     const fs::path ziel = dienst.Pfad(d);
+    // A subfolder made now is itself an entry of the archive folder, to be
+    // made durable with the file's entry in it.
+    struct stat vorher {};
+    const bool neuerOrdner = ::stat(ziel.parent_path().c_str(), &vorher) != 0;
     if (auto o = ordnerAnlegen(ziel.parent_path(), 0755); !o) return Fehlschlag(o.error());
 
     int e = verschiebenOhneErsetzen(temp, ziel);
@@ -330,6 +334,7 @@ struct Speichern {
     } else {
       behalten = true;
       ordnerSynchronisieren(ziel.parent_path());
+      if (neuerOrdner) ordnerSynchronisieren(dienst.Ordner);
     }
     ::chmod(ziel.c_str(), 0444);
 

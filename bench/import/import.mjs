@@ -100,11 +100,11 @@ try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
-  // is opened: the case loaded, then its (missing) draft asked for while the
+  // is opened: the case and then its (missing) draft asked for while the
   // original is loaded, the original read into the page model, recognition →
   // draft, the case loaded again. The page model counts from the original's
-  // loading on; the import counts its own calls (the draft's beside the
-  // original's loading), so the steps may add up to more than the whole.
+  // loading on; the import counts its own calls (beside the original's
+  // loading), so the steps may add up to more than the whole.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -113,10 +113,10 @@ try {
       const [meldung] = await api.rufe('PDFImportieren');
       if (!meldung.ok) throw new Error(meldung.text);
       const id = meldung.vorgangId;
-      await api.rufe('VorgangLaden', id);
       const t1 = performance.now();
       const laden = lesen.dokumentLaden(id);
       laden.catch(() => {});
+      await api.rufe('VorgangLaden', id);
       const entwurf = await api.rufe('EntwurfLaden', id);
       const t2 = performance.now();
       if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');

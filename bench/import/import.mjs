@@ -100,12 +100,8 @@ try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
-  // is opened: the case and then its (missing) draft asked for while the
-  // original is loaded, the original read into the page model, recognition →
-  // draft, the case loaded again. The page model counts the original's
-  // loading and its reading, without the wait for the calls beside the
-  // loading; the import counts its own calls, so the steps may add up to
-  // more than the whole.
+  // is opened: the case and its (missing) draft loaded, the original read
+  // into the page model, recognition → draft, the case loaded again.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -113,20 +109,12 @@ try {
       const t0 = performance.now();
       const [meldung] = await api.rufe('PDFImportieren');
       if (!meldung.ok) throw new Error(meldung.text);
-      const id = meldung.vorgangId;
       const t1 = performance.now();
-      let geladen = 0;
-      const laden = lesen.dokumentLaden(id).then((d) => {
-        geladen = performance.now();
-        return d;
-      });
-      laden.catch(() => {});
-      await api.rufe('VorgangLaden', id);
-      const entwurf = await api.rufe('EntwurfLaden', id);
-      const t2 = performance.now();
+      const id = meldung.vorgangId;
+      const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
       if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
-      const dok = await laden;
-      const t2a = performance.now();
+      const t2 = performance.now();
+      const dok = await lesen.dokumentLaden(id);
       let modell;
       try {
         modell = await lesen.einlesen(dok, () => {});
@@ -138,7 +126,7 @@ try {
       if (!neu?.daten) throw new Error('kein Entwurf');
       await api.rufe('VorgangLaden', id);
       const t4 = performance.now();
-      return { ganz: t4 - t0, import: t2 - t0, seitenmodell: geladen - t1 + (t3 - t2a), erkennung: t4 - t3 };
+      return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
     });
   const boden = (pfad) => {
     const t0 = performance.now();

@@ -470,16 +470,13 @@ export async function einlesen(dok, fortschritt) {
   };
   const pdfjs = await rendererLaden();
   const n = dok.numPages;
-  // The letterhead strip is drawn once page 1's text has been read, beside
-  // whatever follows (the further pages, their recognition): by then the
-  // renderer's worker has loaded the page's fonts for the text, and the
-  // strip's drawing takes them from there. Started together, the text and
-  // the strip's operations are parsed in turns on the one worker and the
-  // strip is drawn only after both; a one-page document waits for its text
-  // plus the strip alone. Without pages there is nothing to draw.
-  let kopf = Promise.resolve('');
-  // The attachments are asked for at the start: the renderer's worker lists
-  // them between the page's requests instead of after the last page.
+  // The letterhead strip is drawn beside the reading of page 1 and whatever
+  // follows it (the further pages, the attachments): the renderer shares the
+  // page's fonts between both, and a one-page document waits for the longer
+  // of the two instead of their sum. Without pages there is nothing to draw.
+  const kopf = n >= 1 ? kopfLesen(dok) : Promise.resolve('');
+  // The attachments are asked for at the start as well: the renderer's worker
+  // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
 
   let fertig = 0;
@@ -500,7 +497,6 @@ export async function einlesen(dok, fortschritt) {
         const seite = await dok.getPage(nr);
         const grund = seite.getViewport({ scale: 1 });
         const inhalt = await seite.getTextContent();
-        if (nr === 1) kopf = kopfLesen(dok);
         const zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
         const eintrag = { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle: 'text', zeilen };
         seiten.push(eintrag);

@@ -165,11 +165,6 @@ export async function zeigePruefung(ziel, id) {
   const z = neuerZustand(ziel, Number(id));
   aktuell = z;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
-  // The page shows the original whether or not a draft exists: it is
-  // loaded while the case and its draft are asked for, and recognition reads
-  // it from there. Its error shows where the original is used; leaving the
-  // page (a discarded case shows no original) frees it.
-  originalDok(z).catch(() => {});
   try {
     z.vorgang = await vorgangHolen(z.id);
     if (!gilt(z)) return;

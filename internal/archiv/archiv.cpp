@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "internal/basis/format.h"
@@ -105,13 +106,14 @@ Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt 
   Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return Fehlschlag(SystemFehler(errno));
   Pruefsumme summe;
-  std::vector<char> puffer(Puffergroesse);
+  // Not zeroed: only what was read is used.
+  auto puffer = std::make_unique_for_overwrite<char[]>(Puffergroesse);
   for (;;) {
-    auto n = lesenVon(fd.get(), puffer.data(), puffer.size());
+    auto n = lesenVon(fd.get(), puffer.get(), Puffergroesse);
     if (!n) return Fehlschlag(n.error());
     if (*n == 0) break;
-    summe.Dazu(puffer.data(), *n);
-    if (inhalt) inhalt->append(puffer.data(), *n);
+    summe.Dazu(puffer.get(), *n);
+    if (inhalt) inhalt->append(puffer.get(), *n);
   }
   return summe.Hex();
 }
@@ -282,18 +284,18 @@ struct Speichern {
     } weg{temp, behalten, fd};
 
     Pruefsumme summe;
-    std::vector<char> puffer(Puffergroesse);
+    auto puffer = std::make_unique_for_overwrite<char[]>(Puffergroesse);
     int64_t kopiert = 0;
     for (;;) {
       // At most one byte more than allowed is ever read.
       size_t rest = static_cast<size_t>(HoechstGroesse + 1 - kopiert);
       if (rest == 0) break;
-      auto n = quelle(puffer.data(), std::min(puffer.size(), rest));
+      auto n = quelle(puffer.get(), std::min(Puffergroesse, rest));
       if (!n) return Fehlschlag(n.error());
       if (*n == 0) break;
-      if (auto w = allesSchreiben(fd.get(), puffer.data(), *n); !w)
+      if (auto w = allesSchreiben(fd.get(), puffer.get(), *n); !w)
         return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht geschrieben werden: %w", w.error()));
-      summe.Dazu(puffer.data(), *n);
+      summe.Dazu(puffer.get(), *n);
       kopiert += static_cast<int64_t>(*n);
     }
     if (kopiert > HoechstGroesse) return Fehlschlag(zuGross());
@@ -315,6 +317,10 @@ struct Speichern {
     d.Medientyp = medientyp;
     d.Ablage = sha.substr(0, 2) + "/" + sha + endung;
     const fs::path ziel = dienst.Pfad(d);
+    // A subfolder made now is itself an entry of the archive folder, to be
+    // made durable with the file's entry in it.
+    struct stat vorher {};
+    const bool neuerOrdner = ::stat(ziel.parent_path().c_str(), &vorher) != 0;
     if (auto o = ordnerAnlegen(ziel.parent_path(), 0755); !o) return Fehlschlag(o.error());
 
     int e = verschiebenOhneErsetzen(temp, ziel);
@@ -328,6 +334,7 @@ struct Speichern {
     } else {
       behalten = true;
       ordnerSynchronisieren(ziel.parent_path());
+      if (neuerOrdner) ordnerSynchronisieren(dienst.Ordner);
     }
     ::chmod(ziel.c_str(), 0444);
 

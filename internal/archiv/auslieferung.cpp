@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,16 +26,17 @@ Ergebnis<std::string> pruefsumme(int fd) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
     return Fehlschlag("archiv: SHA-256 nicht verfügbar");
-  std::vector<char> puffer(1 << 20);
+  constexpr size_t groesse = 1 << 20;
+  auto puffer = std::make_unique_for_overwrite<char[]>(groesse);  // not zeroed: only what was read is used
   off_t pos = 0;
   for (;;) {
-    ssize_t n = ::pread(fd, puffer.data(), puffer.size(), pos);
+    ssize_t n = ::pread(fd, puffer.get(), groesse, pos);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fehlschlag(SystemFehler(errno));
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx.get(), puffer.data(), static_cast<size_t>(n));
+    EVP_DigestUpdate(ctx.get(), puffer.get(), static_cast<size_t>(n));
     pos += n;
   }
   unsigned char md[EVP_MAX_MD_SIZE];

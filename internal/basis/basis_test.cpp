@@ -38,12 +38,13 @@ TEST(Ordner, ModusUnabhaengigVonUmask) {
     EXPECT_EQ(modus(w / "a" / "b" / "privat"), 0700u);
     EXPECT_EQ(modus(w / "a" / "b" / "privat" / "offen"), 0755u);
   }
-  // What exists keeps its mode; a file in the way fails.
+  // What exists keeps its mode; a file in the way or in the folder's place fails.
   std::filesystem::permissions(basis / "0", std::filesystem::perms(0750));
   EXPECT_TRUE(OrdnerAnlegen(basis / "0", 0700));
   EXPECT_EQ(modus(basis / "0"), 0750u);
   { FILE* f = std::fopen((basis / "datei").c_str(), "w"); std::fclose(f); }
   EXPECT_FALSE(OrdnerAnlegen(basis / "datei" / "x", 0700));
+  EXPECT_FALSE(OrdnerAnlegen(basis / "datei", 0700));
   std::filesystem::remove_all(basis);
 }
 

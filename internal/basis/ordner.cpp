@@ -43,6 +43,9 @@ Ergebnis<> OrdnerAnlegen(const fs::path& pfad, unsigned modus, unsigned elternMo
   fs::path ziel = pfad.lexically_normal();
   if (!ziel.empty() && !ziel.has_filename()) ziel = ziel.parent_path();  // "a/b/" names "a/b"
   if (ziel.empty()) return {};
+  // A folder that is there already leaves nothing to make, as the walk below
+  // would find level by level.
+  if (struct stat st {}; ::stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
   fs::path bisher;
   for (auto it = ziel.begin(); it != ziel.end(); ++it) {
     bisher /= *it;

@@ -34,7 +34,7 @@ class PruefenTest : public AppFixture {
 TEST(PDFAVerstoesse, RegelnMitDeutscherErklaerung) {
   auto zusicherung = [](std::string_view klausel, std::string_view meldung) {
     return Format(
-        "%sISO 19005-3:2012, clause=%s, testNumber=1], status=failed, "
+        "%snorm=ISO 19005-3:2012, clause=%s, testNumber=1], status=failed, "
         "message=%s, location=Location [level=CosDocument, context=root], locationContext=null, errorMessage=x], ",
         pruefbericht::Trenner, klausel, meldung);
   };

@@ -10,13 +10,14 @@
 
 namespace zelto::pruefbericht {
 
-constexpr std::string_view Trenner = "TestAssertion [ruleId=RuleId [specification=";
+constexpr std::string_view Trenner = "TestAssertion [ruleId=RuleId [";
 
 namespace {
 
 const RE2 Flavour(R"(ValidationResult \[flavour=([0-9a-zA-Z_]+))");
+// The assertion opens with the field naming the standard; its value is kept.
 const RE2 Zusicherung(
-    R"((?s)^([^,]+), clause=([^,]+), testNumber=(\d+)\], status=(\w+), message=(.*?), location=Location \[level=([^,]*), context=(.*?)\], locationContext=(.*?), errorMessage=(.*)$)");
+    R"((?s)^\w+=([^,]+), clause=([^,]+), testNumber=(\d+)\], status=(\w+), message=(.*?), location=Location \[level=([^,]*), context=(.*?)\], locationContext=(.*?), errorMessage=(.*)$)");
 
 struct TabZeile {
   // Every alternative of a group must occur ("a|b" is either one).

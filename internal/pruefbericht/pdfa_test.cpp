@@ -10,17 +10,17 @@ namespace zelto::pruefbericht {
 std::string zusicherung(std::string_view klausel, int test, std::string_view status, std::string_view meldung,
                         std::string_view ort, std::string_view fehler, std::string_view ende = "], ") {
   return Format(
-      "TestAssertion [ruleId=RuleId [specification=%s, clause=%s, testNumber=%d], status=%s, message=%s, "
+      "%snorm=%s, clause=%s, testNumber=%d], status=%s, message=%s, "
       "location=Location [level=CosDocument, context=%s], locationContext=null, errorMessage=%s%s",
-      "ISO 19005-3:2012", klausel, test, status, meldung, ort, fehler, ende);
+      Trenner, "ISO 19005-3:2012", klausel, test, status, meldung, ort, fehler, ende);
 }
 
 namespace {
 
 std::string bericht(const std::string& zusicherungen) {
   return "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=99, assertions=[" + zusicherungen +
-         "], isCompliant=false]</pdf><xml>isCompliant= TestAssertion [ruleId=RuleId [specification=X, "
-         "clause=9.9, testNumber=1], status=failed, message=m, location=Location [level=a, context=b], "
+         "], isCompliant=false]</pdf><xml>isCompliant= " + std::string(Trenner) +
+         "norm=X, clause=9.9, testNumber=1], status=failed, message=m, location=Location [level=a, context=b], "
          "locationContext=null, errorMessage=nicht mehr im Abschnitt]</xml></validation>";
 }
 

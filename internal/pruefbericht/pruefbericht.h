@@ -96,7 +96,7 @@ std::string verfahren(int v, int r, int laenge);
 // PDF/A findings of the checker -------------------------------------------------
 
 // What stands in front of each rule's assertion in the checker's report,
-// up to the name of the standard the rule belongs to.
+// up to the field naming the standard the rule belongs to.
 extern const std::string_view Trenner;
 // The flavour the checker's PDF/A validation used, lower case ("3b"), or "".
 std::string veraPDFFlavour(std::string_view bericht);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/intern.h"
@@ -415,21 +416,19 @@ void leser::ortUndDatum(int kopfgrenze) {
 // no tax was read, the tax is zero rather than missing.
 void leser::kleinunternehmer() {
   if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
-  // OCR reads the section sign as "5", "8", "S" or "$".
-  const RE2& hinweis = muster().kopfHinweis;
-  for (const zeile& z : zeilen) {
-    if (!suchen(hinweis, z.text)) continue;
-    daten.summen.steuer = "0.00";
-    berechnet("summen.steuer", "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen.");
-    return;
-  }
-  // Supplies exempt from VAT (medical care, teaching, letting) show none either.
-  const RE2& befreit = muster().kopfSteuerbefreit;
-  for (const zeile& z : zeilen) {
-    if (!suchen(befreit, z.text)) continue;
-    daten.summen.steuer = "0.00";
-    berechnet("summen.steuer", "Steuerbefreite Leistung: keine Umsatzsteuer ausgewiesen.");
-    return;
+  // OCR reads the section sign as "5", "8", "S" or "$". Supplies exempt from
+  // VAT (medical care, teaching, letting) show none either.
+  const std::pair<const RE2*, const char*> hinweise[] = {
+      {&muster().kopfHinweis, "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen."},
+      {&muster().kopfSteuerbefreit, "Steuerbefreite Leistung: keine Umsatzsteuer ausgewiesen."},
+  };
+  for (const auto& [hinweis, notiz] : hinweise) {
+    for (const zeile& z : zeilen) {
+      if (!suchen(*hinweis, z.text)) continue;
+      daten.summen.steuer = "0.00";
+      berechnet("summen.steuer", notiz);
+      return;
+    }
   }
 }
 

@@ -93,6 +93,18 @@ std::vector<std::string> labelLesarten(std::string_view text) {
   return lesarten;
 }
 
+// The part of line i + 1 that stands under `teil` of line i, where that line
+// follows close below on the same page.
+const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil& teil) {
+  if (i + 1 >= zeilen.size()) return nullptr;
+  const zeile& z = zeilen[i];
+  const zeile& unten = zeilen[i + 1];
+  if (unten.seite != z.seite || unten.y - z.y >= 2.5 * z.h) return nullptr;
+  for (const Teil& k : unten.teile)
+    if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) return &k;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
@@ -135,17 +147,8 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       const std::string_view rest = ohneFuehrende(feld.substr(t->ende), ":.#");
       if (!rest.empty()) kandidaten.push_back(rest);
       if (!imFeld && p + 1 < z.teile.size()) kandidaten.push_back(z.teile[p + 1].Text);
-      if (!imFeld && i + 1 < zeilen.size()) {
-        const zeile& unten = zeilen[i + 1];
-        if (unten.seite == z.seite && unten.y - z.y < 2.5 * z.h) {
-          for (const Teil& k : unten.teile) {
-            if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) {
-              kandidaten.push_back(k.Text);
-              break;
-            }
-          }
-        }
-      }
+      if (!imFeld)
+        if (const Teil* k = teilDarunter(zeilen, i, teil)) kandidaten.push_back(k->Text);
 
       for (std::string_view k : kandidaten) {
         auto wert = akzeptor(trimmen(k));
@@ -179,17 +182,7 @@ std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const A
       const Teil& teil = z.teile[p];
       std::vector<std::string_view> weitere;
       if (p + 1 < z.teile.size()) weitere.push_back(z.teile[p + 1].Text);
-      if (i + 1 < zeilen.size()) {
-        const zeile& unten = zeilen[i + 1];
-        if (unten.seite == z.seite && unten.y - z.y < 2.5 * z.h) {
-          for (const Teil& k : unten.teile) {
-            if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) {
-              weitere.push_back(k.Text);
-              break;
-            }
-          }
-        }
-      }
+      if (const Teil* k = teilDarunter(zeilen, i, teil)) weitere.push_back(k->Text);
       // Only where a value stands beside or under the part, or in it behind
       // its first word.
       const size_t blank = teil.Text.find(' ');

@@ -154,6 +154,33 @@ class Tabelle : public Gebunden {
 
 std::string testKennung(const char* art) { return Format("zelto-test-%s-%d", art, static_cast<int>(::getpid())); }
 
+// A window on the test page `startseite` of `v` until the page reports its
+// result (at most `frist`): the window's outcome and the result.
+struct Seitenlauf {
+  Ergebnis<bool> fenster;
+  std::optional<Json> ergebnis;
+  std::string gerufen;
+};
+
+Seitenlauf seiteAusfuehren(const Vorderseite& v, const char* art, const char* startseite, AssetQuelle assets,
+                           std::chrono::seconds frist) {
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung(art);
+  opt.startseite = startseite;
+  opt.maximiert = false;
+  Fenster fenster(tabelle, ereignisse, std::move(assets), v.dateien, opt, {});
+  std::optional<Json> e;
+  std::thread steuerung([&] {
+    e = tabelle.ErgebnisAbwarten(frist);
+    fenster.Beenden();
+  });
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  return {std::move(r), std::move(e), tabelle.Gerufen()};
+}
+
 // Ends a test that hangs: the window closes after `frist`.
 struct Wachhund {
   std::atomic<bool> fertig{false};
@@ -485,23 +512,10 @@ await rufe('Ergebnis', e);
     }
     return AssetAntwort{404, "text/plain; charset=utf-8", "404 page not found\n", {}, nullptr};
   };
-  Tabelle tabelle;
-  Ereignisse ereignisse;
-  FensterOptionen opt;
-  opt.einzelinstanz = testKennung("lesen");
-  opt.startseite = "lesetest.html";
-  opt.maximiert = false;
-  Fenster fenster(tabelle, ereignisse, assets, v.dateien, opt, {});
-  std::optional<Json> e;
-  std::thread steuerung([&] {
-    e = tabelle.ErgebnisAbwarten(60s);
-    fenster.Beenden();
-  });
-  auto r = fenster.Ausfuehren();
-  steuerung.join();
+  auto [r, e, gerufen] = seiteAusfuehren(v, "lesen", "lesetest.html", assets, 60s);
   ::close(datei);
   ASSERT_TRUE(r) << r.error().Text();
-  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << tabelle.Gerufen();
+  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << gerufen;
   ASSERT_FALSE(e->contains("ausnahme")) << e->dump();
   EXPECT_EQ((*e)["seiten"], 1);
   EXPECT_EQ((*e)["zeilen"], Json::array({"Rechnung 4711 vom 12.03.2024 an Muster GmbH"}));
@@ -596,22 +610,9 @@ try {
 }
 await rufe('Ergebnis', e);
 )JS");
-  Tabelle tabelle;
-  Ereignisse ereignisse;
-  FensterOptionen opt;
-  opt.einzelinstanz = testKennung("scan");
-  opt.startseite = "scantest.html";
-  opt.maximiert = false;
-  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, {});
-  std::optional<Json> e;
-  std::thread steuerung([&] {
-    e = tabelle.ErgebnisAbwarten(240s);
-    fenster.Beenden();
-  });
-  auto r = fenster.Ausfuehren();
-  steuerung.join();
+  auto [r, e, gerufen] = seiteAusfuehren(v, "scan", "scantest.html", nullptr, 240s);
   ASSERT_TRUE(r) << r.error().Text();
-  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << tabelle.Gerufen();
+  ASSERT_TRUE(e.has_value()) << "keine Antwort; gerufen: " << gerufen;
   ASSERT_FALSE(e->contains("ausnahme")) << e->dump();
   const Json& seiten = (*e)["seiten"];
   ASSERT_EQ(seiten.size(), 3u) << e->dump();

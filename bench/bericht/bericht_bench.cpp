@@ -68,7 +68,7 @@ std::string rohbericht(int zusicherungen) {
   std::string s = "<validation><pdf>ValidationResult [flavour=3B, totalAssertions=5000, assertions=[";
   for (int i = 0; i < zusicherungen; ++i)
     s += Format(
-        "%sISO 19005-3:2012, clause=6.2.11.%d.1, testNumber=%d], "
+        "%snorm=ISO 19005-3:2012, clause=6.2.11.%d.1, testNumber=%d], "
         "status=failed, message=The font program is not embedded, location=Location [level=CosDocument, "
         "context=root/document[0]/pages[%d]/contentStream[0]/operators[%d]/font[0]], locationContext=null, "
         "errorMessage=The font Helvetica-%d is not embedded], ",

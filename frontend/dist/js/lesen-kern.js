@@ -16,6 +16,9 @@ const ZEILEN_TOLERANZ = 0.45;
 const TEILE_ABSTAND = 0.6;
 // A gap above this share of the piece's height gets a separating blank.
 const WORT_ABSTAND = 0.12;
+// A piece drawn again over itself, this share of its height or less away,
+// is one text: producers set bold by drawing the regular face twice.
+const UEBERDRUCK = 0.25;
 // How many of the newest lines a piece may join.
 const ZEILEN_RUECKBLICK = 3;
 // Height of a piece that has none.
@@ -95,10 +98,21 @@ export function zeilenBilden(stuecke) {
   return ergebnis;
 }
 
+// Whether a piece repeats one before it in the line: the same text drawn
+// over itself, a fraction of its height away (bold made by overprinting).
+function ueberdruckt(s, vorige) {
+  const grenze = UEBERDRUCK * s.h;
+  return vorige.some((t) => t.text === s.text && Math.abs(t.x - s.x) <= grenze && Math.abs(t.y - s.y) <= grenze);
+}
+
 // Joins the pieces of one line into parts: close pieces form one part, a wider
-// gap starts a new one, so that table columns stay apart.
+// gap starts a new one, so that table columns stay apart. A piece drawn over
+// itself counts once.
 function teileBilden(stuecke) {
-  const sortiert = [...stuecke].sort((a, b) => a.x - b.x);
+  const sortiert = [];
+  for (const s of [...stuecke].sort((a, b) => a.x - b.x)) {
+    if (!ueberdruckt(s, sortiert)) sortiert.push(s);
+  }
   const teile = [];
   for (const s of sortiert) {
     const text = s.text.replace(/\s+/g, ' ');

@@ -1,0 +1,123 @@
+// A small PDF writer of our own for the producer set: objects, the standard
+// fonts with their widths (text is measured here to set amounts flush right,
+// as every producer does), WinAnsi strings, a form and an image. The
+// producers' styles in stile.mjs write the content streams.
+
+// Widths of the codes 32 to 126 in thousandths of the font size, for the
+// standard fonts that billing programs set their prints in.
+const ASCII = {
+  Helvetica: '278 278 355 556 556 889 667 191 333 333 389 584 278 333 278 278 556 556 556 556 556 556 556 556 556 556 278 278 584 584 584 556 1015 667 667 722 722 667 611 778 722 278 500 667 556 833 722 778 667 778 722 667 611 722 667 944 667 667 611 278 278 278 469 556 333 556 556 500 556 556 278 556 556 222 222 500 222 833 556 556 556 556 333 500 278 556 500 722 500 500 500 334 260 334 584',
+  'Helvetica-Bold': '278 333 474 556 556 889 722 238 333 333 389 584 278 333 278 278 556 556 556 556 556 556 556 556 556 556 333 333 584 584 584 611 975 722 722 722 722 667 611 778 722 278 556 722 611 833 722 778 667 778 722 667 611 722 667 944 667 667 611 333 278 333 584 556 333 556 611 556 611 556 333 611 611 278 278 556 278 889 611 611 611 611 389 556 333 611 556 778 556 556 500 389 280 389 584',
+  'Times-Roman': '250 333 408 500 500 833 778 180 333 333 500 564 250 333 250 278 500 500 500 500 500 500 500 500 500 500 278 278 564 564 564 444 921 722 667 667 722 611 556 722 722 333 389 722 611 889 722 722 556 722 667 556 611 722 722 944 722 722 611 333 278 333 469 500 333 444 500 444 500 444 333 500 500 278 278 500 278 778 500 500 500 500 333 389 278 500 500 722 500 500 444 480 200 480 541',
+  'Times-Bold': '250 333 555 500 500 1000 833 278 333 333 500 570 250 333 250 278 500 500 500 500 500 500 500 500 500 500 333 333 570 570 570 500 930 722 667 722 722 667 611 778 778 389 500 778 667 944 722 778 611 778 722 556 667 722 722 1000 722 722 667 333 278 333 581 500 333 500 556 444 556 444 333 500 556 278 333 556 278 833 556 500 556 556 444 389 333 556 500 722 500 500 444 394 220 394 520',
+};
+// Codes above 127 as the letter whose width they share, or a width of their own.
+const GLEICH = { 0xe4: 'a', 0xf6: 'o', 0xfc: 'u', 0xc4: 'A', 0xd6: 'O', 0xdc: 'U', 0xe9: 'e' };
+const EIGEN = {
+  Helvetica: { 0x80: 556, 0xdf: 611, 0xb7: 278, 0xb2: 333, 0xa7: 556, 0x96: 556, 0xb0: 400 },
+  'Helvetica-Bold': { 0x80: 556, 0xdf: 611, 0xb7: 278, 0xb2: 333, 0xa7: 556, 0x96: 556, 0xb0: 400 },
+  'Times-Roman': { 0x80: 500, 0xdf: 500, 0xb7: 250, 0xb2: 300, 0xa7: 500, 0x96: 500, 0xb0: 400 },
+  'Times-Bold': { 0x80: 500, 0xdf: 556, 0xb7: 250, 0xb2: 300, 0xa7: 500, 0x96: 500, 0xb0: 400 },
+};
+const TABELLEN = Object.fromEntries(Object.entries(ASCII).map(([name, w]) => [name, w.split(' ').map(Number)]));
+
+// WinAnsi codes of the characters beyond Latin-1 that invoices print.
+const WINANSI = { '€': 0x80, '–': 0x96, '„': 0x84, '“': 0x93, '”': 0x94, '‚': 0x82, '‘': 0x91, '’': 0x92, '•': 0x95 };
+
+/** The WinAnsi codes of a text (characters without one become "?"). */
+export function kodiert(text) {
+  const codes = [];
+  for (const z of text) {
+    const c = WINANSI[z] ?? z.codePointAt(0);
+    codes.push(c < 256 ? c : 0x3f);
+  }
+  return codes;
+}
+
+/** Width of one WinAnsi code in thousandths of the font size. */
+export function zeichenbreite(schrift, code) {
+  if (schrift.startsWith('Courier')) return 600;
+  const t = TABELLEN[schrift];
+  if (code >= 32 && code <= 126) return t[code - 32];
+  if (GLEICH[code]) return t[GLEICH[code].charCodeAt(0) - 32];
+  return EIGEN[schrift][code] ?? t[0x6e - 32];
+}
+
+/** Width of a text in points at `groesse`. */
+export function breite(schrift, groesse, text) {
+  return (kodiert(text).reduce((s, c) => s + zeichenbreite(schrift, c), 0) * groesse) / 1000;
+}
+
+/** A PDF literal string of a text in WinAnsi, bytes beyond ASCII as octal escapes. */
+export function literal(text) {
+  let aus = '(';
+  for (const c of kodiert(text)) {
+    if (c === 0x28 || c === 0x29 || c === 0x5c) aus += `\\${String.fromCharCode(c)}`;
+    else if (c < 32 || c > 126) aus += `\\${c.toString(8).padStart(3, '0')}`;
+    else aus += String.fromCharCode(c);
+  }
+  return `${aus})`;
+}
+
+/** A number as content streams write it: at most three decimals, no trailing zeros. */
+export const zahl = (n) => {
+  const s = (Math.round(n * 1000) / 1000).toFixed(3).replace(/\.?0+$/, '');
+  return s === '-0' ? '0' : s;
+};
+
+/**
+ * Writes a PDF of one page. `inhalt` is the page's content stream, `schriften`
+ * the base fonts by resource name (F1, F2, …), `formen` form XObjects
+ * {name, inhalt, matrix?} that share the page's fonts, `bilder` RGB images
+ * {name, breite, hoehe, pixel}. Page A4, y from the bottom as PDF has it.
+ */
+export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
+  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', ''];
+  const fontRefs = [];
+  for (const [name, basis] of Object.entries(schriften)) {
+    const kodierung = basis.startsWith('Symbol') ? '' : ' /Encoding /WinAnsiEncoding';
+    objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${basis}${kodierung} >>`);
+    fontRefs.push(`/${name} ${objekte.length} 0 R`);
+  }
+  const fonts = `/Font << ${fontRefs.join(' ')} >>`;
+  const xobj = [];
+  for (const f of formen) {
+    const matrix = f.matrix ? ` /Matrix [${f.matrix.map(zahl).join(' ')}]` : '';
+    objekte.push({ dict: `/Type /XObject /Subtype /Form /BBox [0 -100 ${zahl(b)} ${zahl(h)}]${matrix} /Resources << ${fonts} >>`, daten: Buffer.from(f.inhalt, 'latin1') });
+    xobj.push(`/${f.name} ${objekte.length} 0 R`);
+  }
+  for (const bild of bilder) {
+    objekte.push({
+      dict: `/Type /XObject /Subtype /Image /Width ${bild.breite} /Height ${bild.hoehe} /ColorSpace /DeviceRGB /BitsPerComponent 8`,
+      daten: bild.pixel,
+    });
+    xobj.push(`/${bild.name} ${objekte.length} 0 R`);
+  }
+  objekte.push({ dict: '', daten: Buffer.from(inhalt, 'latin1') });
+  const inhaltNr = objekte.length;
+  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${inhaltNr} 0 R ` +
+    `/Resources << ${fonts} /XObject << ${xobj.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`;
+  if (produzent) objekte.push(`<< /Producer ${literal(produzent)} >>`);
+  const info = produzent ? ` /Info ${objekte.length} 0 R` : '';
+
+  const teile = [Buffer.from('%PDF-1.4\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
+  let laenge = teile[0].length;
+  const versatz = [];
+  objekte.forEach((obj, i) => {
+    versatz.push(laenge);
+    const stueck = typeof obj === 'string'
+      ? Buffer.from(`${i + 1} 0 obj\n${obj}\nendobj\n`, 'latin1')
+      : Buffer.concat([
+        Buffer.from(`${i + 1} 0 obj\n<< ${obj.dict} /Length ${obj.daten.length} >>\nstream\n`, 'latin1'),
+        obj.daten,
+        Buffer.from('\nendstream\nendobj\n', 'latin1'),
+      ]);
+    teile.push(stueck);
+    laenge += stueck.length;
+  });
+  let xref = `xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n`;
+  for (const v of versatz) xref += `${String(v).padStart(10, '0')} 00000 n \n`;
+  xref += `trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R${info} >>\nstartxref\n${laenge}\n%%EOF\n`;
+  teile.push(Buffer.from(xref, 'latin1'));
+  return Buffer.concat(teile);
+}

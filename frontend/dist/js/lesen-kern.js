@@ -43,27 +43,54 @@ function hoeheVon(stueck) {
   return endlich(stueck.h) && stueck.h > 0 ? stueck.h : STANDARD_HOEHE;
 }
 
+// Characters of a page's text that run in another direction than across
+// it: notes set upwards in the margin, stamps. They are left out of the
+// lines when the text across the page is at least as much.
+function quer(stuecke) {
+  let waagrecht = 0;
+  let schraeg = 0;
+  for (const s of stuecke) {
+    const n = s.text.replace(/\s+/g, '').length;
+    if (s.schraeg) schraeg += n;
+    else waagrecht += n;
+  }
+  return schraeg > 0 && waagrecht >= schraeg;
+}
+
 /**
- * Builds the lines of a page from text pieces {x, y, b, h, text, g?, eigen?}:
- * x left edge, y baseline (points from the top), b width, h text height,
- * g an optional OCR confidence, eigen true for a piece that begins a part of
- * its own however close it stands. Returns the lines top to bottom, each
- * {y, h, teile: [{x, b, text, g?}], g?}.
+ * Builds the lines of a page from text pieces {x, y, b, h, text, g?, eigen?,
+ * s?, schraeg?}: x left edge, y baseline (points from the top), b width, h
+ * text height, g an optional OCR confidence, eigen true for a piece that
+ * begins a part of its own however close it stands, s the size of its
+ * letters across the line where that differs from their height (text
+ * narrowed or widened by its producer), schraeg true for text that does not
+ * run across the page (left out when the text across the page is at least
+ * as much). Returns the lines top to bottom, each {y, h, teile: [{x, b,
+ * text, g?}], g?}.
  */
 export function zeilenBilden(stuecke) {
   const brauchbar = [];
   for (const s of stuecke ?? []) {
     if (!s || typeof s.text !== 'string' || s.text.trim() === '') continue;
     if (!endlich(s.x) || !endlich(s.y)) continue;
+    const h = hoeheVon(s);
     brauchbar.push({
       x: s.x,
       y: s.y,
       b: endlich(s.b) ? s.b : 0,
-      h: hoeheVon(s),
+      h,
+      // The gaps between words and columns scale with the letters' width.
+      s: endlich(s.s) && s.s > 0 ? s.s : h,
       text: s.text,
       g: endlich(s.g) ? s.g : undefined,
       eigen: s.eigen === true,
+      schraeg: s.schraeg === true,
     });
+  }
+  if (quer(brauchbar)) {
+    const waagrecht = brauchbar.filter((s) => !s.schraeg);
+    brauchbar.length = 0;
+    brauchbar.push(...waagrecht);
   }
   brauchbar.sort((a, b) => a.y - b.y || a.x - b.x);
 
@@ -118,8 +145,8 @@ function teileBilden(stuecke) {
     const text = s.text.replace(/\s+/g, ' ');
     const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
     const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;
-    if (abstand < TEILE_ABSTAND * s.h && !s.eigen) {
-      if (abstand > WORT_ABSTAND * s.h && !letzter.text.endsWith(' ') && !text.startsWith(' ')) {
+    if (abstand < TEILE_ABSTAND * s.s && !s.eigen) {
+      if (abstand > WORT_ABSTAND * s.s && !letzter.text.endsWith(' ') && !text.startsWith(' ')) {
         letzter.text += ' ';
       }
       letzter.text += text;

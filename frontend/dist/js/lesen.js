@@ -218,10 +218,20 @@ function textStuecke(pdfjs, items, viewport) {
   for (const item of items) {
     if (typeof item.str !== 'string') continue;
     const t = pdfjs.Util.transform(viewport.transform, item.transform);
-    stuecke.push({ x: t[4], y: t[5], h: Math.hypot(t[2], t[3]), b: item.width, text: item.str });
+    const stueck = { x: t[4], y: t[5], h: Math.hypot(t[2], t[3]), b: item.width, text: item.str };
+    // The letters' size along the line: narrowed or widened text (horizontal
+    // scaling) has it apart from their height.
+    const quer = Math.hypot(t[0], t[1]);
+    if (quer !== stueck.h) stueck.s = quer;
+    // Text whose line does not run from left to right across the page.
+    if (!(t[0] > 0) || Math.abs(t[1]) > SCHRAEG_GRENZE * t[0]) stueck.schraeg = true;
+    stuecke.push(stueck);
   }
   return stuecke;
 }
+
+// A line rising or falling more than this (about two degrees) does not run across the page.
+const SCHRAEG_GRENZE = 0.035;
 
 /** Most OCR engines reading the pages of scans at once, each in a worker of its own. */
 export const OCR_MAX_MOTOREN = 4;

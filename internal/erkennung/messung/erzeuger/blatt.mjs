@@ -22,14 +22,15 @@ export class Blatt {
    * A text cell; `rechts` sets it flush right at x, `mitte` centres it.
    * `bereich` names the part of the page (kopf, anschrift, info, tabelle,
    * summen, steuern, fuss) and `spalte` a table column, for styles that
-   * write the page in an order of their own.
+   * write the page in an order of their own. `senkrecht` sets the text
+   * upwards from (x, y), as a note in the margin.
    */
-  text(x, y, text, { fett = false, groesse = 9, rechts = false, mitte = false, bereich = 'text', spalte = -1, zeile = -1 } = {}) {
+  text(x, y, text, { fett = false, groesse = 9, rechts = false, mitte = false, bereich = 'text', spalte = -1, zeile = -1, senkrecht = false } = {}) {
     if (text === '') return this;
     const schrift = fett ? this.schriften.f : this.schriften.r;
     const b = breite(schrift, groesse, text);
     const links = rechts ? x - b : mitte ? x - b / 2 : x;
-    this.zellen.push({ x: links, y, text, schrift, fett, groesse, breite: b, bereich, spalte, zeile });
+    this.zellen.push({ x: links, y, text, schrift, fett, groesse, breite: b, bereich, spalte, zeile, senkrecht });
     return this;
   }
 

@@ -3,7 +3,8 @@
 // other PDF producers than a browser write them: cells placed one by one,
 // glyphs placed one by one without blanks, TJ arrays with kerning and word
 // gaps as offsets, content out of reading order, scaled text and forms, and
-// text prints in a fixed pitch. The PDFs come from our own small writer
+// text prints in a fixed pitch, notes set upwards in the margin, and the
+// invisible text an OCR program lays over a scan. The PDFs come from our own small writer
 // (pdf.mjs); the records and their truth are the generated set's
 // (../layouts/grund.mjs). The set is the same on every run (a fixed seed).
 //
@@ -33,7 +34,7 @@ const KAEUFER = [
 
 const PRODUZENTEN = {
   zellen: 'Shop-PDF 1.8', glyphen: 'Berichtsdrucker 11.5', kerning: 'Satzsystem 3.2',
-  unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1',
+  unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1', ocrschicht: 'Scan-OCR 9',
 };
 
 export function belege() {

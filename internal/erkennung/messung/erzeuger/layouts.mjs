@@ -95,6 +95,7 @@ function shop(re, r) {
   ], 315);
   summen(b, re, y + 10, { netto: 'Summe netto', ust: (s) => `zzgl. ${s} % MwSt.`, brutto: 'Gesamtbetrag' });
   b.text(56, 740, 'Bitte überweisen Sie den Betrag innerhalb von 14 Tagen ohne Abzug.', { groesse: 8, bereich: 'text' });
+  b.text(30, 345, `Gedruckt mit Shop-PDF · Bestellung ${r.zahl(100000, 999999)} · Seite 1 von 1`, { groesse: 6, bereich: 'rand', senkrecht: true });
   fuss(b, re, 780);
   return b;
 }
@@ -150,6 +151,7 @@ function brief(re, r) {
   const y2 = summen(b, re, y + 10, { xl: 350, xr: 530, netto: 'Zwischensumme', ust: (s) => `Umsatzsteuer ${s} %`, brutto: 'Rechnungsbetrag', groesse: 10 });
   steuertabelle(b, re, y2 + 14, { xs: [70, 140, 230, 320] });
   b.text(70, 745, 'Mit freundlichen Grüßen', { groesse: 10.5, bereich: 'text' });
+  b.text(40, 343, `${v.name} · Sitz ${v.ort} · Geschäftsführung: ${r.wahl(['Ilse Brandl', 'Kai Oster', 'Mona Rieck'])}`, { groesse: 7, bereich: 'rand', senkrecht: true });
   fuss(b, re, 782, { xs: [70, 235, 400] });
   return b;
 }
@@ -248,6 +250,33 @@ function warenwirtschaft(re, r) {
   return b;
 }
 
+// (g) A craftsman's invoice as a scanner's OCR program lays its text over
+// the scanned page: quantity and unit before the description, the invoice
+// number and date as "label: value" lines at the right.
+function handwerk(re, r) {
+  const b = new Blatt(['Helvetica', 'Helvetica-Bold']);
+  const v = re.verkaeufer;
+  b.text(BREITE / 2, 56, v.name, { fett: true, groesse: 15, mitte: true, bereich: 'kopf' });
+  b.text(BREITE / 2, 70, `Meisterbetrieb · ${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 8, mitte: true, bereich: 'kopf' });
+  anschrift(b, re, 60, 132);
+  b.text(370, 160, `Rechnung Nr.: ${re.nummer}`, { groesse: 9.5, bereich: 'info' });
+  b.text(370, 173, `Datum: ${re.datum.de}`, { groesse: 9.5, bereich: 'info' });
+  b.text(370, 186, `Kunden-Nr.: ${re.kundennummer}`, { groesse: 9.5, bereich: 'info' });
+  b.text(60, 262, `Rechnung für Arbeiten am ${re.datum.de}`, { fett: true, groesse: 12, bereich: 'text' });
+  const y = tabelle(b, re, [
+    { kopf: 'Pos', x: 60, wert: (p) => p.nr },
+    { kopf: 'Menge', x: 110, rechts: true, wert: (p) => menge(p.menge) },
+    { kopf: 'Einheit', x: 116, wert: (p) => p.einheit },
+    { kopf: 'Bezeichnung', x: 160, wert: (p) => p.text },
+    { kopf: 'Einzelpreis', x: 455, rechts: true, wert: (p) => `${betrag(p.preis)} €` },
+    { kopf: 'Gesamtpreis', x: 538, rechts: true, wert: (p) => `${betrag(p.netto)} €` },
+  ], 292, { links: 60, rechts: 538 });
+  summen(b, re, y + 12, { xr: 538, netto: 'Nettobetrag', ust: (s) => `zzgl. ${s} % MwSt.`, brutto: 'Rechnungsbetrag' });
+  b.text(60, 720, 'Zahlbar sofort ohne Abzug. Vielen Dank für Ihren Auftrag!', { groesse: 9, bereich: 'text' });
+  fuss(b, re, 778, { xs: [60, 225, 395] });
+  return b;
+}
+
 // Each producer style with its layout, records and numbering.
 export const ERZEUGER = [
   { name: 'zellen', stil: 'zellen', layout: shop, satz: { anzahl: [2, 8], art: 'waren' }, nummer: (r) => `SH-${r.zahl(100000, 999999)}` },
@@ -256,4 +285,5 @@ export const ERZEUGER = [
   { name: 'unordnung', stil: 'unordnung', layout: schichten, satz: { anzahl: [2, 8], saetze: [19, 7] }, nummer: (r) => `R${r.zahl(10000, 99999)}` },
   { name: 'skaliert', stil: 'skaliert', layout: vorlage, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `VR-${r.zahl(1000, 9999)}-${r.zahl(10, 99)}` },
   { name: 'textdruck', stil: 'textdruck', layout: warenwirtschaft, satz: { anzahl: [2, 9], art: 'waren' }, nummer: (r) => String(r.zahl(4000000, 4999999)) },
+  { name: 'ocrschicht', stil: 'ocrschicht', layout: handwerk, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(100, 999)}/${r.zahl(22, 25)}` },
 ];

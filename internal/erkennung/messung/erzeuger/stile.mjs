@@ -46,13 +46,15 @@ function zellen(blatt) {
       s += `BT ${f} ET\n`;
       aktuell = f;
     }
-    s += `BT ${zahl(z.x)} ${zahl(py(z.y))} Td ${literal(z.text)} Tj ET\n`;
+    if (z.senkrecht) s += `BT 0 1 -1 0 ${zahl(z.x)} ${zahl(py(z.y))} Tm ${literal(z.text)} Tj ET\n`;
+    else s += `BT ${zahl(z.x)} ${zahl(py(z.y))} Td ${literal(z.text)} Tj ET\n`;
   }
   return { inhalt: s, bilder: bild.bilder };
 }
 
 // (b) Every glyph, or a short run of them, placed on its own by the text
-// matrix, no blank written: words stand apart by position only; bold text
+// matrix on a grid of screen pixels, no blank written: words stand apart
+// by position only; bold text
 // set in the regular face and drawn twice, a fraction of a point apart
 // (report tools).
 function glyphen(blatt, r) {
@@ -78,7 +80,8 @@ function glyphen(blatt, r) {
       let n = r.zahl(1, 3);
       let lauf = '';
       while (n-- > 0 && i < zeichen.length && zeichen[i] !== ' ') lauf += zeichen[i++];
-      s += `1 0 0 1 ${zahl(x)} ${zahl(py(z.y))} Tm ${literal(lauf)} Tj\n`;
+      // Positions on the tool's grid of a screen pixel (0.75 pt).
+      s += `1 0 0 1 ${zahl(Math.round(x / 0.75) * 0.75)} ${zahl(py(z.y))} Tm ${literal(lauf)} Tj\n`;
       x += (kodiert(lauf).reduce((a, c) => a + zeichenbreite(z.schrift, c), 0) * z.groesse) / 1000;
     }
     s += 'ET\n';
@@ -99,6 +102,10 @@ function kerning(blatt) {
   s += bild.s;
   const bereiche = new Map();
   for (const z of blatt.zellen) {
+    if (z.senkrecht) {
+      s += `BT /${font(z)} ${zahl(z.groesse)} Tf 0 1 -1 0 ${zahl(z.x)} ${zahl(py(z.y))} Tm ${literal(z.text)} Tj ET\n`;
+      continue;
+    }
     if (!bereiche.has(z.bereich)) bereiche.set(z.bereich, []);
     bereiche.get(z.bereich).push(z);
   }
@@ -217,4 +224,31 @@ function textdruck(blatt) {
   return { inhalt: s, bilder: [] };
 }
 
-export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck };
+// (g) The invisible text layer an OCR program lays over a scanned page:
+// every word a text object of its own in render mode 3, in a size of the
+// word box's height (ascender to descender), stretched by Tz to the box's
+// width, a blank behind each word but the last of its cell; its baseline a
+// little off where the engine's boxes were (scanners' software).
+function ocrschicht(blatt, r) {
+  let s = '';
+  const bild = bildAufruf(blatt);
+  s += bild.s;
+  for (const z of blatt.zellen) {
+    const woerter = z.text.split(' ');
+    const blank = (zeichenbreite(z.schrift, 32) * z.groesse) / 1000;
+    const groesse = Math.round(z.groesse * 1.3 * 2) / 2;
+    let x = z.x;
+    woerter.forEach((w, i) => {
+      const echt = (kodiert(w).reduce((a, c) => a + zeichenbreite(z.schrift, c), 0) * z.groesse) / 1000;
+      const natuerlich = (kodiert(w).reduce((a, c) => a + zeichenbreite(z.schrift, c), 0) * groesse) / 1000;
+      const tz = (100 * echt) / natuerlich;
+      const y = py(z.y) + (r.zahl(-3, 3) / 10);
+      const text = i + 1 < woerter.length ? `${w} ` : w;
+      s += `BT 3 Tr /F1 ${zahl(groesse)} Tf ${zahl(tz)} Tz 1 0 0 1 ${zahl(x)} ${zahl(y)} Tm ${literal(text)} Tj ET\n`;
+      x += echt + blank;
+    });
+  }
+  return { inhalt: s, bilder: bild.bilder };
+}
+
+export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht };

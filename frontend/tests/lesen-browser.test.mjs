@@ -57,6 +57,17 @@ const ANHAENGE = textPdf({
   ],
 });
 
+// A text layer as other producers write it: bold by overprinting, a note
+// set upwards in the margin from a row of totals, a head narrowed by Tz and
+// written right to left, a column of colons.
+const ERZEUGER_INHALT = [
+  'BT /F1 12 Tf 50 760 Td (Rechnung) Tj ET BT /F1 12 Tf 50.3 760 Td (Rechnung) Tj ET',
+  'BT /F1 10 Tf 60 700 Td (Summe netto) Tj ET BT /F1 10 Tf 200 700 Td (100,00 EUR) Tj ET',
+  'BT /F1 7 Tf 0 1 -1 0 30 700 Tm (Seite 1 von 1) Tj ET',
+  'BT /F1 14 Tf 70 Tz 97 650 Td (Einheit) Tj ET BT /F1 14 Tf 70 Tz 60 650 Td (Menge) Tj ET',
+  'BT /F1 10 Tf 100 Tz 60 600 Td (Datum) Tj ET BT /F1 10 Tf 120 600 Td (:) Tj ET BT /F1 10 Tf 140 600 Td (12.03.2024) Tj ET',
+].join('\n');
+
 const originale = new Map([
   ['rechnung', RECHNUNG],
   ['anhaenge', ANHAENGE],
@@ -67,6 +78,7 @@ const originale = new Map([
   ['quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt' }]] })],
   ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
   ['kennwort', kennwortPdf()],
+  ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
   ['seite-fehlt', textPdf({ fehlendeSeite: true, seiten: [[{ x: 50, y: 100, text: 'Die erste Seite ist lesbar, die zweite fehlt.' }]] })],
   ['kaputt', new Uint8Array(Buffer.from('%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R'))],
   ['null-bytes', new Uint8Array(0)],
@@ -141,6 +153,20 @@ test('Textseiten: Zeilen und Teile aus der Textschicht', async () => {
   // The page's own rotation turns the displayed page.
   const gedreht = await seitenmodellLesen(seite, 'gedreht');
   assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe], [842, 595]);
+});
+
+test('Textschichten anderer Erzeuger: Zeilen und Teile, wie ein Leser sie sieht', async () => {
+  const { modell, fehler } = await seitenmodellLesen(seite, 'erzeuger');
+  assert.equal(fehler, undefined);
+  assert.deepEqual(
+    modell.seiten[0].zeilen.map((z) => [z.y, z.teile.map((t) => [t.x, t.text])]),
+    [
+      [82, [[50, 'Rechnung']]],
+      [142, [[60, 'Summe netto'], [200, '100,00 EUR']]],
+      [192, [[60, 'Menge'], [97, 'Einheit']]],
+      [242, [[60, 'Datum:'], [140, '12.03.2024']]],
+    ],
+  );
 });
 
 test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { timeout: 120_000 }, async () => {

@@ -440,3 +440,23 @@ test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Ren
   ];
   for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);
 });
+
+test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte', () => {
+  const faelle = [
+    // Bold made by drawing the same text twice, a fraction of a point apart.
+    ['Überdruck zählt einmal', [st(50, 20, 'Rechnung'), st(50.3, 20, 'Rechnung')], [['Rechnung']]],
+    ['gleicher Text weiter weg bleibt', [st(50, 20, '1'), st(90, 20, '1')], [['1', '1']]],
+    // A note set upwards in the margin, starting on a table row.
+    ['Randnotiz fällt weg', [st(60, 20, 'Summe netto', { b: 60 }), st(200, 20, '100,00 EUR', { b: 50 }), st(30, 20, 'Seite 1', { b: 30, schraeg: true })],
+      [['Summe netto', '100,00 EUR']]],
+    ['überwiegend schräger Text bleibt', [st(30, 20, 'Gedreht gesetzt', { schraeg: true }), st(60, 40, 'x')], [['Gedreht gesetzt'], ['x']]],
+    // Letters narrowed to 7 points across though 10 high: a gap of 5 parts columns.
+    ['schmale Schrift trennt nach ihrer Breite', [st(60, 20, 'Menge', { b: 20, s: 7 }), st(85, 20, 'Einheit', { s: 7 })], [['Menge', 'Einheit']]],
+    ['ohne Angabe zählt die Höhe', [st(60, 20, 'Menge', { b: 20 }), st(85, 20, 'Einheit')], [['Menge Einheit']]],
+    // A column of colons between labels and values.
+    ['Doppelpunkt hinter dem Label', [st(60, 20, 'Datum', { b: 25 }), st(115, 20, ':', { b: 3 }), st(140, 20, '12.03.2024')], [['Datum:', '12.03.2024']]],
+    ['Doppelpunkt zu weit weg', [st(60, 20, 'Datum', { b: 25 }), st(126, 20, ':', { b: 3 }), st(140, 20, '12.03.2024')], [['Datum', ':', '12.03.2024']]],
+    ['Doppelpunkt hinter einer Zahl', [st(60, 20, '12', { b: 10 }), st(80, 20, ':', { b: 3 }), st(100, 20, '30')], [['12', ':', '30']]],
+  ];
+  for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
+});

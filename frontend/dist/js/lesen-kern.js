@@ -134,7 +134,7 @@ function ueberdruckt(s, vorige) {
 
 // Joins the pieces of one line into parts: close pieces form one part, a wider
 // gap starts a new one, so that table columns stay apart. A piece drawn over
-// itself counts once.
+// itself counts once; a colon apart behind a label joins the label.
 function teileBilden(stuecke) {
   const sortiert = [];
   for (const s of [...stuecke].sort((a, b) => a.x - b.x)) {
@@ -153,13 +153,21 @@ function teileBilden(stuecke) {
       letzter.b = Math.max(letzter.b, s.x + s.b - letzter.x);
       if (s.g !== undefined) letzter.g = letzter.g === undefined ? s.g : Math.min(letzter.g, s.g);
     } else {
-      teile.push({ x: runden1(s.x), b: runden1(s.b), text, g: s.g });
+      teile.push({ x: runden1(s.x), b: runden1(s.b), text, g: s.g, s: s.s });
     }
   }
   const ergebnis = [];
   for (const t of teile) {
     const text = t.text.trim();
     if (text === '') continue;
+    // A colon set apart behind a label, in a column of colons, belongs to
+    // the label: on its own it would stand between label and value as a
+    // cell of its own.
+    const vorige = ergebnis[ergebnis.length - 1];
+    if (text === ':' && vorige && LABELENDE.test(vorige.text) && t.x - (vorige.x + vorige.b) < DOPPELPUNKT_ABSTAND * t.s) {
+      vorige.text += ':';
+      continue;
+    }
     const teil = { x: t.x, b: runden1(t.b), text };
     if (t.g !== undefined) teil.g = Math.round(t.g);
     ergebnis.push(teil);

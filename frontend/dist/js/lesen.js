@@ -233,6 +233,55 @@ function textStuecke(pdfjs, items, viewport) {
 // A line rising or falling more than this (about two degrees) does not run across the page.
 const SCHRAEG_GRENZE = 0.035;
 
+// The renderer's kind of a form field's annotation.
+const WIDGET = 20;
+// Width of an average character of a field's text, in its font size, and
+// what a field's box keeps free at its sides: its text is not measured.
+const FELD_ZEICHEN = 0.5;
+const FELD_RAND = 2;
+
+// The text a page's form fields show, as pieces like those of the text
+// layer: a template filled in as a form keeps its values there, not in the
+// page's content. The text is what the field's appearance shows (a format
+// action may show a stored "1234.5" as "1.234,50"), else its value. A
+// field's first line starts where its appearance writes it; without that,
+// and for further lines, the line is placed in the box as the field aligns
+// it, its width estimated from its characters.
+function feldStuecke(felder, viewport) {
+  const stuecke = [];
+  for (const f of felder ?? []) {
+    if (!f || f.annotationType !== WIDGET || f.fieldType !== 'Tx' || f.hidden || !Array.isArray(f.rect)) continue;
+    const gezeigt = Array.isArray(f.textContent) && f.textContent.some((t) => typeof t === 'string' && t.trim() !== '');
+    const zeilen = gezeigt ? f.textContent : typeof f.fieldValue === 'string' ? f.fieldValue.split(/\r\n?|\n/) : [];
+    if (!zeilen.some((t) => typeof t === 'string' && t.trim() !== '')) continue;
+    const [xa, ya, xb, yb] = viewport.convertToViewportRectangle(f.rect);
+    const links = Math.min(xa, xb);
+    const rechts = Math.max(xa, xb);
+    const oben = Math.min(ya, yb);
+    const hoehe = Math.abs(yb - ya);
+    const angegeben = f.defaultAppearanceData?.fontSize;
+    const groesse = angegeben > 0 ? angegeben : Math.max(4, Math.min(12, 0.7 * hoehe));
+    const einzeilig = zeilen.length === 1;
+    let start = null;
+    // The renderer gives where the appearance starts its text from the box's lower left corner.
+    if (gezeigt && Array.isArray(f.textPosition)) {
+      start = viewport.convertToViewportPoint(f.rect[0] + f.textPosition[0], f.rect[1] + f.textPosition[1]);
+    }
+    zeilen.forEach((text, i) => {
+      if (typeof text !== 'string' || text.trim() === '') return;
+      const b = [...text].length * FELD_ZEICHEN * groesse;
+      let x = links + FELD_RAND;
+      if (f.textAlignment === 2) x = rechts - FELD_RAND - b;
+      else if (f.textAlignment === 1) x = (links + rechts - b) / 2;
+      let y = einzeilig ? oben + hoehe / 2 + 0.3 * groesse : oben + FELD_RAND + groesse * (1 + 1.15 * i);
+      if (start && i === 0) [x, y] = start;
+      else if (start) y = start[1] + 1.15 * groesse * i;
+      stuecke.push({ x, y, b, h: groesse, text });
+    });
+  }
+  return stuecke;
+}
+
 /** Most OCR engines reading the pages of scans at once, each in a worker of its own. */
 export const OCR_MAX_MOTOREN = 4;
 
@@ -684,7 +733,12 @@ export async function einlesen(dok, fortschritt) {
   const textHolen = (nr) => {
     for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
       if (textAnfragen.has(k)) continue;
-      const anfrage = dok.getPage(k).then(async (seite) => ({ seite, inhalt: await seite.getTextContent() }));
+      const anfrage = dok.getPage(k).then(async (seite) => ({
+        seite,
+        inhalt: await seite.getTextContent(),
+        // A broken annotation costs its fields, never the page.
+        felder: await seite.getAnnotations({ intent: 'display' }).catch(() => []),
+      }));
       anfrage.catch(() => {});
       textAnfragen.set(k, anfrage);
     }
@@ -696,9 +750,9 @@ export async function einlesen(dok, fortschritt) {
     for (let nr = 1; nr <= n && !abgebrochen(); nr++) {
       try {
         melden(`Seite ${nr} von ${n}: Text lesen …`, anteil());
-        const { seite, inhalt } = await textHolen(nr);
+        const { seite, inhalt, felder } = await textHolen(nr);
         const grund = seite.getViewport({ scale: 1 });
-        const zeilen = zeilenBilden(textStuecke(pdfjs, inhalt.items, grund));
+        const zeilen = zeilenBilden([...textStuecke(pdfjs, inhalt.items, grund), ...feldStuecke(felder, grund)]);
         const eintrag = { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle: 'text', zeilen };
         seiten.push(eintrag);
         if (!brauchtOcr(zeilen)) {

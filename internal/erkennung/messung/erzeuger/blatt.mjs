@@ -23,14 +23,16 @@ export class Blatt {
    * `bereich` names the part of the page (kopf, anschrift, info, tabelle,
    * summen, steuern, fuss) and `spalte` a table column, for styles that
    * write the page in an order of their own. `senkrecht` sets the text
-   * upwards from (x, y), as a note in the margin.
+   * upwards from (x, y), as a note in the margin; `feld` makes it a value
+   * filled into a form's field (`wert` what the field stores, if other than
+   * the text it shows).
    */
-  text(x, y, text, { fett = false, groesse = 9, rechts = false, mitte = false, bereich = 'text', spalte = -1, zeile = -1, senkrecht = false } = {}) {
+  text(x, y, text, { fett = false, groesse = 9, rechts = false, mitte = false, bereich = 'text', spalte = -1, zeile = -1, senkrecht = false, feld = false, wert = null } = {}) {
     if (text === '') return this;
     const schrift = fett ? this.schriften.f : this.schriften.r;
     const b = breite(schrift, groesse, text);
     const links = rechts ? x - b : mitte ? x - b / 2 : x;
-    this.zellen.push({ x: links, y, text, schrift, fett, groesse, breite: b, bereich, spalte, zeile, senkrecht });
+    this.zellen.push({ x: links, y, text, schrift, fett, groesse, breite: b, bereich, spalte, zeile, senkrecht, feld, wert, rechts, rand: x });
     return this;
   }
 

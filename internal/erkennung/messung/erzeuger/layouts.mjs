@@ -277,6 +277,56 @@ function handwerk(re, r) {
   return b;
 }
 
+// (h) An office's invoice template filled in as a form: labels, table head,
+// sums' labels and footer printed, every value a field; amount fields store
+// the plain number and show it formatted.
+function vordruck(re, r) {
+  const b = new Blatt(['Helvetica', 'Helvetica-Bold']);
+  const v = re.verkaeufer;
+  const k = re.kaeufer;
+  const feld = { feld: true };
+  const geld = (c) => ({ feld: true, rechts: true, wert: (c / 100).toFixed(2) });
+  b.text(56, 58, v.name, { fett: true, groesse: 14, bereich: 'kopf' });
+  b.text(56, 71, `${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 8, bereich: 'kopf' });
+  b.text(56, 130, 'Rechnungsempfänger', { groesse: 7, bereich: 'anschrift' });
+  [k.name, ...(re.abteilung ? [re.abteilung] : []), k.strasse, `${k.plz} ${k.ort}`]
+    .forEach((t, i) => b.text(56, 146 + i * 12, t, { bereich: 'anschrift', ...feld }));
+  [['Rechnungsnummer', re.nummer], ['Rechnungsdatum', re.datum.de], ['Kundennummer', re.kundennummer]].forEach(([l, w], i) => {
+    b.text(360, 146 + i * 14, l, { groesse: 8, bereich: 'info' });
+    b.text(450, 146 + i * 14, w, { bereich: 'info', ...feld });
+  });
+  b.text(56, 262, 'RECHNUNG', { fett: true, groesse: 14, bereich: 'text' });
+  const spalten = [
+    { kopf: 'Pos.', x: 56, wert: (p) => p.nr },
+    { kopf: 'Beschreibung', x: 86, wert: (p) => p.text },
+    { kopf: 'Menge', x: 320, rechts: true, wert: (p) => menge(p.menge) },
+    { kopf: 'Einheit', x: 328, wert: (p) => p.einheit },
+    { kopf: 'Einzelpreis €', x: 450, rechts: true, wert: (p) => betrag(p.preis), geld: (p) => p.preis },
+    { kopf: 'Gesamt €', x: 540, rechts: true, wert: (p) => betrag(p.netto), geld: (p) => p.netto },
+  ];
+  let y = 290;
+  spalten.forEach((sp, i) => b.text(sp.x, y, sp.kopf, { fett: true, rechts: sp.rechts, bereich: 'tabelle', spalte: i }));
+  b.strich(56, y + 4, 540, y + 4);
+  y += 17;
+  for (const p of re.positionen) {
+    spalten.forEach((sp, i) => b.text(sp.x, y, sp.wert(p), { rechts: sp.rechts, bereich: 'tabelle', spalte: i, ...(sp.geld ? geld(sp.geld(p)) : feld) }));
+    y += 15;
+  }
+  b.strich(56, y - 10, 540, y - 10);
+  y += 6;
+  const summe = (l, c, fett) => {
+    b.text(360, y, l, { fett, bereich: 'summen' });
+    b.text(540, y, `${betrag(c)}`, { fett, bereich: 'summen', ...geld(c) });
+    y += 15;
+  };
+  summe('Summe netto €', re.netto, false);
+  for (const st of re.steuern) summe(`USt ${st.satz} % €`, st.steuer, false);
+  summe('Rechnungsbetrag €', re.brutto, true);
+  b.text(56, 735, 'Bitte überweisen Sie den Rechnungsbetrag unter Angabe der Rechnungsnummer.', { groesse: 8, bereich: 'text' });
+  fuss(b, re, 782);
+  return b;
+}
+
 // Each producer style with its layout, records and numbering.
 export const ERZEUGER = [
   { name: 'zellen', stil: 'zellen', layout: shop, satz: { anzahl: [2, 8], art: 'waren' }, nummer: (r) => `SH-${r.zahl(100000, 999999)}` },
@@ -285,5 +335,6 @@ export const ERZEUGER = [
   { name: 'unordnung', stil: 'unordnung', layout: schichten, satz: { anzahl: [2, 8], saetze: [19, 7] }, nummer: (r) => `R${r.zahl(10000, 99999)}` },
   { name: 'skaliert', stil: 'skaliert', layout: vorlage, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `VR-${r.zahl(1000, 9999)}-${r.zahl(10, 99)}` },
   { name: 'textdruck', stil: 'textdruck', layout: warenwirtschaft, satz: { anzahl: [2, 9], art: 'waren' }, nummer: (r) => String(r.zahl(4000000, 4999999)) },
+  { name: 'formular', stil: 'formular', layout: vordruck, satz: { anzahl: [1, 6], saetze: [19, 7] }, nummer: (r) => `${r.zahl(2023, 2025)}-${String(r.zahl(1, 999)).padStart(3, '0')}` },
   { name: 'ocrschicht', stil: 'ocrschicht', layout: handwerk, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(100, 999)}/${r.zahl(22, 25)}` },
 ];

@@ -69,9 +69,12 @@ export const zahl = (n) => {
  * Writes a PDF of one page. `inhalt` is the page's content stream, `schriften`
  * the base fonts by resource name (F1, F2, …), `formen` form XObjects
  * {name, inhalt, matrix?} that share the page's fonts, `bilder` RGB images
- * {name, breite, hoehe, pixel}. Page A4, y from the bottom as PDF has it.
+ * {name, breite, hoehe, pixel}, `felder` text fields of a form {name, rect,
+ * wert, anzeige, groesse, rechts}: the stored value and the text its
+ * appearance shows (a format action may show a value otherwise than it is
+ * stored). Page A4, y from the bottom as PDF has it.
  */
-export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
+export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder = [], breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
   const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', ''];
   const fontRefs = [];
   for (const [name, basis] of Object.entries(schriften)) {
@@ -95,7 +98,25 @@ export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], breite: 
   }
   objekte.push({ dict: '', daten: Buffer.from(inhalt, 'latin1') });
   const inhaltNr = objekte.length;
-  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${inhaltNr} 0 R ` +
+  // Text fields of a form, each with its appearance: what a viewer shows.
+  const widgets = [];
+  for (const f of felder) {
+    const [x1, y1, x2, y2] = f.rect;
+    const bb = x2 - x1;
+    const hh = y2 - y1;
+    const tx = f.rechts ? bb - 2 - breite(schriften.F1, f.groesse, f.anzeige) : 2;
+    const ty = (hh - f.groesse) / 2 + 0.22 * f.groesse;
+    const ap = `/Tx BMC q BT /F1 ${zahl(f.groesse)} Tf 0 g ${zahl(tx)} ${zahl(ty)} Td ${literal(f.anzeige)} Tj ET Q EMC`;
+    objekte.push({ dict: `/Type /XObject /Subtype /Form /BBox [0 0 ${zahl(bb)} ${zahl(hh)}] /Resources << ${fonts} >>`, daten: Buffer.from(ap, 'latin1') });
+    objekte.push(`<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T ${literal(f.name)} /V ${literal(f.wert)} /Rect [${f.rect.map(zahl).join(' ')}] ` +
+      `/DA (/F1 ${zahl(f.groesse)} Tf 0 g) /Q ${f.rechts ? 2 : 0} /P 3 0 R /AP << /N ${objekte.length} 0 R >> >>`);
+    widgets.push(`${objekte.length} 0 R`);
+  }
+  if (widgets.length > 0) {
+    objekte[0] = `<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [${widgets.join(' ')}] /DA (/F1 9 Tf 0 g) /DR << ${fonts} >> >> >>`;
+  }
+  const annots = widgets.length > 0 ? ` /Annots [${widgets.join(' ')}]` : '';
+  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${inhaltNr} 0 R${annots} ` +
     `/Resources << ${fonts} /XObject << ${xobj.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`;
   if (produzent) objekte.push(`<< /Producer ${literal(produzent)} >>`);
   const info = produzent ? ` /Info ${objekte.length} 0 R` : '';

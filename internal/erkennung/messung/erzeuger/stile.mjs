@@ -251,4 +251,26 @@ function ocrschicht(blatt, r) {
   return { inhalt: s, bilder: bild.bilder };
 }
 
-export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht };
+// (h) An invoice template filled in as a form: the letterhead, labels, table
+// head and footer in the page's content, every value in a text field whose
+// appearance shows it (office forms filled in a viewer or by a small tool).
+function formular(blatt) {
+  const fest = { ...blatt, zellen: blatt.zellen.filter((z) => !z.feld) };
+  const { inhalt, bilder } = zellen(fest);
+  const felder = blatt.zellen.filter((z) => z.feld).map((z, i) => {
+    const links = z.rechts ? z.rand - z.breite - 30 : z.x - 2;
+    const rechts = z.rechts ? z.rand + 2 : z.x + z.breite + 30;
+    const unten = py(z.y) - (z.groesse + 4 - z.groesse) / 2 - 0.22 * z.groesse;
+    return {
+      name: `feld${i + 1}`,
+      rect: [links, unten, rechts, unten + z.groesse + 4],
+      wert: z.wert ?? z.text,
+      anzeige: z.text,
+      groesse: z.groesse,
+      rechts: z.rechts,
+    };
+  });
+  return { inhalt, bilder, felder };
+}
+
+export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht, formular };

@@ -441,7 +441,7 @@ test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Ren
   for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);
 });
 
-test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte', () => {
+test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte, Akzente', () => {
   const faelle = [
     // Bold made by drawing the same text twice, a fraction of a point apart.
     ['Überdruck zählt einmal', [st(50, 20, 'Rechnung'), st(50.3, 20, 'Rechnung')], [['Rechnung']]],
@@ -457,6 +457,9 @@ test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, 
     ['Doppelpunkt hinter dem Label', [st(60, 20, 'Datum', { b: 25 }), st(115, 20, ':', { b: 3 }), st(140, 20, '12.03.2024')], [['Datum:', '12.03.2024']]],
     ['Doppelpunkt zu weit weg', [st(60, 20, 'Datum', { b: 25 }), st(126, 20, ':', { b: 3 }), st(140, 20, '12.03.2024')], [['Datum', ':', '12.03.2024']]],
     ['Doppelpunkt hinter einer Zahl', [st(60, 20, '12', { b: 10 }), st(80, 20, ':', { b: 3 }), st(100, 20, '30')], [['12', ':', '30']]],
+    // Umlauts from a dieresis set over the letter, or a combining mark behind it.
+    ['Trema vor dem Buchstaben', [st(60, 20, 'Landb¨', { b: 30 }), st(88, 20, 'ackerei K¨oln')], [['Landbäckerei Köln']]],
+    ['zerlegte Umlaute', [st(60, 20, 'Mu\u0308ller GRU\u0308N')], [['Müller GRÜN']]],
   ];
   for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
 });

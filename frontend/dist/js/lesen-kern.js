@@ -125,6 +125,20 @@ export function zeilenBilden(stuecke) {
   return ergebnis;
 }
 
+// Letters some producers write apart from their accent: a dieresis set
+// over the plain letter as a glyph of its own (typesetting with fonts that
+// lack the umlauts shows it before the letter), or a combining mark behind
+// it (decomposed text). Both become the composed letter.
+const AKZENT = /[\u00a8\u0300-\u036f]/u;
+
+function zusammengesetzt(text) {
+  if (!AKZENT.test(text)) return text;
+  return text
+    .replace(/\u00a8(\p{L})/gu, '$1\u0308')
+    .replace(/(\p{L})\u00a8/gu, '$1\u0308')
+    .normalize('NFC');
+}
+
 // Whether a piece repeats one before it in the line: the same text drawn
 // over itself, a fraction of its height away (bold made by overprinting).
 function ueberdruckt(s, vorige) {
@@ -134,7 +148,8 @@ function ueberdruckt(s, vorige) {
 
 // Joins the pieces of one line into parts: close pieces form one part, a wider
 // gap starts a new one, so that table columns stay apart. A piece drawn over
-// itself counts once; a colon apart behind a label joins the label.
+// itself counts once; a colon apart behind a label joins the label; an
+// accent written apart from its letter is put on it.
 function teileBilden(stuecke) {
   const sortiert = [];
   for (const s of [...stuecke].sort((a, b) => a.x - b.x)) {
@@ -158,7 +173,7 @@ function teileBilden(stuecke) {
   }
   const ergebnis = [];
   for (const t of teile) {
-    const text = t.text.trim();
+    const text = zusammengesetzt(t.text.trim());
     if (text === '') continue;
     // A colon set apart behind a label, in a column of colons, belongs to
     // the label: on its own it would stand between label and value as a

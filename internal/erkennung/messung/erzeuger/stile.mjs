@@ -92,10 +92,17 @@ function glyphen(blatt, r) {
 // Pairs that typesetting programs kern, in thousandths of the size.
 const KERN = { Te: 70, To: 70, Va: 80, We: 60, Wa: 60, ra: 15, 'r.': 40, 'y.': 55, 'f.': 20, '1,': 20 };
 
+// Umlauts a typesetting program builds from a dieresis set over the plain
+// letter (fonts without the composed letters): the accent is shown first,
+// the pen moved back by its width, then the letter.
+const UMLAUT = { ä: 'a', ö: 'o', ü: 'u', Ä: 'A', Ö: 'O', Ü: 'U' };
+const DIERESIS = 0xa8;
+
 // (c) Text shown with TJ: kerning between letters and word gaps made by a
-// negative offset of a blank's width instead of a blank; the cells of one
-// part of the page share a text object and move by relative Td (as
-// typesetting and Java PDF libraries write).
+// negative offset of a blank's width instead of a blank, umlauts built from
+// a dieresis over the letter; the cells of one part of the page share a
+// text object and move by relative Td (as typesetting and Java PDF
+// libraries write).
 function kerning(blatt) {
   let s = grafik(blatt);
   const bild = bildAufruf(blatt);
@@ -131,6 +138,12 @@ function kerning(blatt) {
         let lauf = '';
         const zeichen = [...w];
         zeichen.forEach((c, i) => {
+          if (UMLAUT[c]) {
+            if (lauf) teile.push(literal(lauf));
+            teile.push(literal(String.fromCharCode(DIERESIS)), String(zeichenbreite(z.schrift, DIERESIS)));
+            lauf = UMLAUT[c];
+            return;
+          }
           lauf += c;
           const kern = KERN[c + (zeichen[i + 1] ?? '')];
           if (kern && i + 1 < zeichen.length) {

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
-import { bildPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
+import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -79,6 +79,18 @@ const originale = new Map([
   ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
   ['kennwort', kennwortPdf()],
   ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
+  ['formular', formularPdf({
+    inhalt: 'BT /F1 10 Tf 60 700 Td (Rechnungsnummer) Tj ET BT /F1 10 Tf 60 680 Td (Summe brutto) Tj ET ' +
+      'BT /F1 10 Tf 60 660 Td (Kunde) Tj ET BT /F1 10 Tf 60 640 Td (Vermerk) Tj ET',
+    felder: [
+      { rect: [198, 696, 320, 710], wert: 'RE-2024-17', anzeige: 'RE-2024-17' },
+      // A format action stores the plain number and shows it formatted.
+      { rect: [300, 676, 400, 690], wert: '1234.5', anzeige: '1.234,50 EUR', rechts: true },
+      // Without an appearance the viewer shows the value.
+      { rect: [198, 656, 400, 670], wert: 'Gasthof Krone' },
+      { rect: [198, 636, 400, 650], wert: 'intern', anzeige: 'intern', versteckt: true },
+    ],
+  })],
   ['seite-fehlt', textPdf({ fehlendeSeite: true, seiten: [[{ x: 50, y: 100, text: 'Die erste Seite ist lesbar, die zweite fehlt.' }]] })],
   ['kaputt', new Uint8Array(Buffer.from('%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R'))],
   ['null-bytes', new Uint8Array(0)],
@@ -167,6 +179,17 @@ test('Textschichten anderer Erzeuger: Zeilen und Teile, wie ein Leser sie sieht'
       [242, [[60, 'Datum:'], [140, '12.03.2024']]],
     ],
   );
+});
+
+test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {
+  const { modell, fehler } = await seitenmodellLesen(seite, 'formular');
+  assert.equal(fehler, undefined);
+  assert.deepEqual(
+    modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text)),
+    [['Rechnungsnummer', 'RE-2024-17'], ['Summe brutto', '1.234,50 EUR'], ['Kunde', 'Gasthof Krone'], ['Vermerk']],
+  );
+  const [nummer] = modell.seiten[0].zeilen[0].teile.slice(1);
+  assert.equal(nummer.x, 200);
 });
 
 test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { timeout: 120_000 }, async () => {

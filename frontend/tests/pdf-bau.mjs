@@ -117,6 +117,43 @@ export function inhaltPdf({ inhalt, breite = 595, hoehe = 842, drehung = 0, anno
   return pdfSchreiben(objekte);
 }
 
+/**
+ * A one-page form: the labels in the page's content (`inhalt`, PDF
+ * operators, Helvetica as /F1), the values in text fields `felder`
+ * [{rect: [x1, y1, x2, y2], wert, anzeige?, rechts?, versteckt?}]: a field
+ * with `anzeige` has an appearance showing that text (at 10 points, flush
+ * right with `rechts`), one without has only its value.
+ */
+export function formularPdf({ inhalt, felder }) {
+  const objekte = [
+    '',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '',
+    { dict: '', daten: Buffer.from(inhalt, 'latin1') },
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ];
+  const widgets = [];
+  for (const f of felder) {
+    const [x1, y1, x2, y2] = f.rect;
+    let ap = '';
+    if (f.anzeige !== undefined) {
+      const x = f.rechts ? x2 - x1 - 2 - f.anzeige.length * 5.56 : 2;
+      objekte.push({
+        dict: `/Type /XObject /Subtype /Form /BBox [0 0 ${x2 - x1} ${y2 - y1}] /Resources << /Font << /F1 5 0 R >> >>`,
+        daten: Buffer.from(`/Tx BMC BT /F1 10 Tf ${x} 4 Td ${pdfText(f.anzeige)} Tj ET EMC`, 'latin1'),
+      });
+      ap = ` /AP << /N ${objekte.length} 0 R >>`;
+    }
+    objekte.push(`<< /Type /Annot /Subtype /Widget /FT /Tx /F ${f.versteckt ? 6 : 4} /T (f${widgets.length}) /V ${pdfText(f.wert)} ` +
+      `/Rect [${f.rect.join(' ')}] /DA (/F1 10 Tf 0 g) /Q ${f.rechts ? 2 : 0} /P 3 0 R${ap} >>`);
+    widgets.push(`${objekte.length} 0 R`);
+  }
+  objekte[0] = `<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [${widgets.join(' ')}] /DR << /Font << /F1 5 0 R >> >> >> >>`;
+  objekte[2] = '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R ' +
+    `/Resources << /Font << /F1 5 0 R >> >> /Annots [${widgets.join(' ')}] >>`;
+  return pdfSchreiben(objekte);
+}
+
 // Width and height of a baseline or progressive JPEG from its SOF marker.
 function jpegGroesse(jpeg) {
   let i = 2;

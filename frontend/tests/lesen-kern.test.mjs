@@ -441,7 +441,7 @@ test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Ren
   for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);
 });
 
-test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte, Akzente', () => {
+test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte, Akzente, Hochstellung', () => {
   const faelle = [
     // Bold made by drawing the same text twice, a fraction of a point apart.
     ['Überdruck zählt einmal', [st(50, 20, 'Rechnung'), st(50.3, 20, 'Rechnung')], [['Rechnung']]],
@@ -460,6 +460,9 @@ test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, 
     // Umlauts from a dieresis set over the letter, or a combining mark behind it.
     ['Trema vor dem Buchstaben', [st(60, 20, 'Landb¨', { b: 30 }), st(88, 20, 'ackerei K¨oln')], [['Landbäckerei Köln']]],
     ['zerlegte Umlaute', [st(60, 20, 'Mu\u0308ller GRU\u0308N')], [['Müller GRÜN']]],
+    // A unit's power set as a smaller digit on a raised baseline.
+    ['hochgestellte Potenz', [st(60, 20, 'Laminat', { b: 30 }), st(100, 20, 'm', { b: 8 }), st(108, 16.5, '2', { b: 3, h: 6 })], [['Laminat', 'm²']]],
+    ['kleine Ziffer abseits bleibt eine Zeile', [st(100, 20, 'm', { b: 8 }), st(130, 16.5, '2', { b: 3, h: 6 })], [['2'], ['m']]],
   ];
   for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
 });

@@ -113,8 +113,11 @@ export function zeilenBilden(stuecke) {
     }
   }
 
+  hochgestellteEinfuegen(zeilen);
+
   const ergebnis = [];
   for (const z of zeilen) {
+    if (z.stuecke.length === 0) continue;
     const teile = teileBilden(z.stuecke);
     if (teile.length === 0) continue;
     const zeile = { y: runden1(z.y), h: runden1(z.h), teile };
@@ -139,6 +142,37 @@ function zusammengesetzt(text) {
     .normalize('NFC');
 }
 
+// A raised, smaller piece right behind a piece of the line below it is a
+// power or a mark set as superscript ("m" and a raised "2", a footnote's
+// "1)"): at most this many characters, at most this share of the line's
+// height high, its baseline at most this share of it above the line's, and
+// at most this share of it away from the end of the piece it follows.
+const HOCH_ZEICHEN = 3;
+const HOCH_GROESSE = 0.8;
+const HOCH_ANHEBUNG = 0.5;
+const HOCH_ABSTAND = 0.15;
+const HOCHZIFFERN = { 0: '⁰', 1: '¹', 2: '²', 3: '³', 4: '⁴', 5: '⁵', 6: '⁶', 7: '⁷', 8: '⁸', 9: '⁹' };
+
+// Moves the pieces of a line that holds only superscripts into the line
+// below, on its baseline, marked `hoch`.
+function hochgestellteEinfuegen(zeilen) {
+  zeilen.forEach((oben, i) => {
+    for (let k = i + 1; k < Math.min(zeilen.length, i + 1 + ZEILEN_RUECKBLICK); k++) {
+      const unten = zeilen[k];
+      const anhebung = unten.y - oben.y;
+      if (anhebung <= 0 || anhebung > HOCH_ANHEBUNG * unten.h) continue;
+      const passt = oben.stuecke.every((s) =>
+        [...s.text.trim()].length <= HOCH_ZEICHEN &&
+        s.h <= HOCH_GROESSE * unten.h &&
+        unten.stuecke.some((t) => Math.abs(s.x - (t.x + t.b)) <= HOCH_ABSTAND * unten.h && !t.hoch));
+      if (!passt) continue;
+      for (const s of oben.stuecke) unten.stuecke.push({ ...s, y: unten.y, hoch: true });
+      oben.stuecke = [];
+      return;
+    }
+  });
+}
+
 // Whether a piece repeats one before it in the line: the same text drawn
 // over itself, a fraction of its height away (bold made by overprinting).
 function ueberdruckt(s, vorige) {
@@ -149,7 +183,8 @@ function ueberdruckt(s, vorige) {
 // Joins the pieces of one line into parts: close pieces form one part, a wider
 // gap starts a new one, so that table columns stay apart. A piece drawn over
 // itself counts once; a colon apart behind a label joins the label; an
-// accent written apart from its letter is put on it.
+// accent written apart from its letter is put on it; a raised digit is a
+// superscript one.
 function teileBilden(stuecke) {
   const sortiert = [];
   for (const s of [...stuecke].sort((a, b) => a.x - b.x)) {
@@ -157,7 +192,8 @@ function teileBilden(stuecke) {
   }
   const teile = [];
   for (const s of sortiert) {
-    const text = s.text.replace(/\s+/g, ' ');
+    let text = s.text.replace(/\s+/g, ' ');
+    if (s.hoch) text = text.trim().replace(/\d/g, (d) => HOCHZIFFERN[d]);
     const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
     const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;
     if (abstand < TEILE_ABSTAND * s.s && !s.eigen) {

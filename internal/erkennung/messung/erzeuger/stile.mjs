@@ -3,7 +3,7 @@
 // that kind would write: the same invoice reads the same to the eye, but its
 // text comes in other pieces, orders and transforms.
 import { HOEHE, logo } from './blatt.mjs';
-import { kodiert, literal, zahl, zeichenbreite } from './pdf.mjs';
+import { breite, kodiert, literal, zahl, zeichenbreite } from './pdf.mjs';
 
 const font = (z) => (z.fett ? 'F2' : 'F1');
 const py = (y) => HOEHE - y;
@@ -34,7 +34,8 @@ function bildAufruf(blatt) {
 }
 
 // (a) Every cell a text object of its own, placed by Td, the font chosen
-// once before (as small PDF libraries for PHP write).
+// once before, a unit's power raised and smaller (as small PDF libraries
+// for PHP write).
 function zellen(blatt) {
   let s = '0 G 0 g\n' + grafik(blatt);
   const bild = bildAufruf(blatt);
@@ -46,8 +47,16 @@ function zellen(blatt) {
       s += `BT ${f} ET\n`;
       aktuell = f;
     }
+    const hoch = /^(.*?)([²³])$/u.exec(z.text);
     if (z.senkrecht) s += `BT 0 1 -1 0 ${zahl(z.x)} ${zahl(py(z.y))} Tm ${literal(z.text)} Tj ET\n`;
-    else s += `BT ${zahl(z.x)} ${zahl(py(z.y))} Td ${literal(z.text)} Tj ET\n`;
+    else if (hoch) {
+      // A unit's power as the HTML writer of such libraries sets <sup>: a
+      // smaller digit on a raised baseline.
+      const vor = breite(z.schrift, z.groesse, hoch[1]);
+      s += `BT ${zahl(z.x)} ${zahl(py(z.y))} Td ${literal(hoch[1])} Tj ET\n`;
+      s += `BT /${font(z)} ${zahl(z.groesse * 0.6)} Tf ${zahl(z.x + vor)} ${zahl(py(z.y) + z.groesse * 0.35)} Td ${literal(hoch[2] === '²' ? '2' : '3')} Tj ET\n`;
+      aktuell = '';
+    } else s += `BT ${zahl(z.x)} ${zahl(py(z.y))} Td ${literal(z.text)} Tj ET\n`;
   }
   return { inhalt: s, bilder: bild.bilder };
 }

@@ -49,6 +49,8 @@ test('OCR-Entscheidung an der Grenze von 25 sichtbaren Zeichen', () => {
   assert.equal(brauchtOcr([]), true);
   // Characters outside the basic plane count once.
   assert.equal(textzeichen([{ teile: [{ text: '€ 𝟙 ä' }] }]), 3);
+  // What a font without a readable mapping leaves does not count.
+  assert.equal(textzeichen([{ teile: [{ text: '\u0003\u0004\ufffd\ue000\uf041 ab' }] }]), 2);
 });
 
 test('unbrauchbare Stücke fallen weg, fehlende Höhe zählt als 10', () => {
@@ -441,7 +443,7 @@ test('anhaengeTragbar misst die Ströme einer Datei mit Anhängen, bevor der Ren
   for (const [name, bytes, grenze, erwartet] of faelle) assert.equal(await anhaengeTragbar(bytes, grenze), erwartet, name);
 });
 
-test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte, Akzente, Hochstellung', () => {
+test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, Doppelpunktspalte, Akzente, Hochstellung, private Zeichen', () => {
   const faelle = [
     // Bold made by drawing the same text twice, a fraction of a point apart.
     ['Überdruck zählt einmal', [st(50, 20, 'Rechnung'), st(50.3, 20, 'Rechnung')], [['Rechnung']]],
@@ -463,6 +465,9 @@ test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, 
     // A unit's power set as a smaller digit on a raised baseline.
     ['hochgestellte Potenz', [st(60, 20, 'Laminat', { b: 30 }), st(100, 20, 'm', { b: 8 }), st(108, 16.5, '2', { b: 3, h: 6 })], [['Laminat', 'm²']]],
     ['kleine Ziffer abseits bleibt eine Zeile', [st(100, 20, 'm', { b: 8 }), st(130, 16.5, '2', { b: 3, h: 6 })], [['2'], ['m']]],
+    // A text font mapped into the private use area as a symbol font is.
+    ['privat abgebildete Schrift', [st(60, 20, '\uf052\uf065\uf020\uf031\uf030\uf080'), st(100, 20, '\uf033')], [['Re 10€', '3']]],
+    ['einzelnes Symbol bleibt', [st(60, 20, '\uf028'), st(120, 20, 'Tel. 0511')], [['\uf028', 'Tel. 0511']]],
   ];
   for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
 });

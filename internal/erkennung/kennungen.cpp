@@ -64,9 +64,16 @@ void leser::kennungenLesen() {
   const Muster& m = muster();
   std::vector<treffer> ust, steuer;
   // Stacked party blocks ("Verkäufer:" over name, address and identifiers):
-  // a block runs from its label to the next heading that ends in a colon.
+  // a block runs from its label to the next heading that ends in a colon,
+  // or to a gap of more than three line heights (the next part of the page:
+  // the footer's identifiers are the seller's however the address above
+  // them was labelled).
+  constexpr double blockLuecke = 3;
   std::string block;
+  const zeile* vorige = nullptr;
   for (const zeile& z : zeilen) {
+    if (vorige && (z.seite != vorige->seite || z.y - vorige->y > blockLuecke * std::max(z.h, vorige->h))) block.clear();
+    vorige = &z;
     const std::string k = klein(z.text);
     const std::string e = einfach(z.text);
     if (auto t = suchen(m.verkaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {

@@ -73,6 +73,13 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
        {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+      {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
+       {{Kopf, {{50, "Rechnungsempfänger"}}},
+        {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},
+        {Kopf + 28, {{50, "Uferweg 3"}}},
+        {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
+       {"DE123456789", "wahrscheinlich", ""},
+       nichts},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));

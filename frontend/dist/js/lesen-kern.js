@@ -39,6 +39,36 @@ function endlich(wert) {
   return typeof wert === 'number' && Number.isFinite(wert);
 }
 
+// A text font taken for a symbol font has its text mapped into the private
+// use area, each code c as U+F000 + c: a piece of such characters and
+// nothing else is read back from the codes, 0x80 to 0x9F as Windows' Latin
+// sheet has them (the euro at 0x80), when that gives a letter or digit. A
+// lone such character (an icon of a real symbol font, or a digit in a
+// column) only on a page where longer pieces read so.
+const PRIVAT_ANFANG = 0xf020;
+const PRIVAT_ENDE = 0xf0ff;
+const WINDOWS_80 = '€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008dŽ\u008f\u0090‘’“”•–—˜™š›œ\u009džŸ';
+
+function privatGelesen(text, einzeln) {
+  const zeichen = [...text];
+  const privat = (c) => c.codePointAt(0) >= PRIVAT_ANFANG && c.codePointAt(0) <= PRIVAT_ENDE;
+  const sichtbar = zeichen.filter((c) => !/\s/u.test(c));
+  if (sichtbar.length < (einzeln ? 1 : 2) || !sichtbar.every(privat)) return text;
+  const gelesen = zeichen
+    .map((c) => {
+      if (!privat(c)) return c;
+      const code = c.codePointAt(0) - 0xf000;
+      return code >= 0x80 && code < 0xa0 ? WINDOWS_80[code - 0x80] : String.fromCharCode(code);
+    })
+    .join('');
+  return /[\p{L}\d]/u.test(gelesen) ? gelesen : text;
+}
+
+// Characters that say nothing to a reader: private use, controls,
+// unassigned code points and the replacement character (a font whose text
+// cannot be mapped to Unicode).
+const UNLESBAR = /[\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD]/u;
+
 function hoeheVon(stueck) {
   return endlich(stueck.h) && stueck.h > 0 ? stueck.h : STANDARD_HOEHE;
 }
@@ -70,6 +100,7 @@ function quer(stuecke) {
  */
 export function zeilenBilden(stuecke) {
   const brauchbar = [];
+  const privatSeite = (stuecke ?? []).some((s) => typeof s?.text === 'string' && privatGelesen(s.text, false) !== s.text);
   for (const s of stuecke ?? []) {
     if (!s || typeof s.text !== 'string' || s.text.trim() === '') continue;
     if (!endlich(s.x) || !endlich(s.y)) continue;
@@ -81,7 +112,7 @@ export function zeilenBilden(stuecke) {
       h,
       // The gaps between words and columns scale with the letters' width.
       s: endlich(s.s) && s.s > 0 ? s.s : h,
-      text: s.text,
+      text: privatGelesen(s.text, privatSeite),
       g: endlich(s.g) ? s.g : undefined,
       eigen: s.eigen === true,
       schraeg: s.schraeg === true,
@@ -226,20 +257,25 @@ function teileBilden(stuecke) {
   return ergebnis;
 }
 
-/** Number of visible (non-white-space) characters in the parts of the lines. */
+/**
+ * Number of readable characters in the parts of the lines: visible (not
+ * white space), and neither private use, control, unassigned nor the
+ * replacement character, which a text layer has where its fonts cannot be
+ * read.
+ */
 export function textzeichen(zeilen) {
   let anzahl = 0;
   for (const z of zeilen ?? []) {
     for (const t of z.teile ?? []) {
       for (const zeichen of t.text) {
-        if (!/\s/.test(zeichen)) anzahl++;
+        if (!/\s/.test(zeichen) && !UNLESBAR.test(zeichen)) anzahl++;
       }
     }
   }
   return anzahl;
 }
 
-/** Whether a page with these lines is to be read by OCR. */
+/** Whether a page with these lines is to be read by OCR: too few readable characters. */
 export function brauchtOcr(zeilen) {
   return textzeichen(zeilen) < MIN_TEXTZEICHEN;
 }

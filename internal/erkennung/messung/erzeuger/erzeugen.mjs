@@ -4,8 +4,8 @@
 // glyphs placed one by one without blanks, TJ arrays with kerning and word
 // gaps as offsets, content out of reading order, scaled text and forms, and
 // text prints in a fixed pitch, notes set upwards in the margin, and the
-// invisible text an OCR program lays over a scan, and templates whose values
-// are filled into form fields. The PDFs come from our own small writer
+// invisible text an OCR program lays over a scan, templates whose values
+// are filled into form fields, and fonts whose text cannot be read. The PDFs come from our own small writer
 // (pdf.mjs); the records and their truth are the generated set's
 // (../layouts/grund.mjs). The set is the same on every run (a fixed seed).
 //
@@ -35,7 +35,7 @@ const KAEUFER = [
 
 const PRODUZENTEN = {
   zellen: 'Shop-PDF 1.8', glyphen: 'Berichtsdrucker 11.5', kerning: 'Satzsystem 3.2',
-  unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1', ocrschicht: 'Scan-OCR 9', formular: 'Formularausfüller 2',
+  unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1', ocrschicht: 'Scan-OCR 9', formular: 'Formularausfüller 2', privat: 'Kassendruck 5',
 };
 
 export function belege() {
@@ -48,9 +48,9 @@ export function belege() {
       re.kaeufer.name = r.wahl(KAEUFER);
       re.nummer = e.nummer(r);
       const blatt = e.layout(re, r);
-      const { inhalt, bilder = [], formen = [], felder = [] } = STILE[e.stil](blatt, r);
+      const { inhalt, bilder = [], formen = [], felder = [], privat = false } = STILE[e.stil](blatt, r);
       const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f };
-      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, produzent: PRODUZENTEN[e.stil] });
+      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil] });
       liste.push({ name: `${e.name}-${i + 1}`, pdf, soll: soll(re, { einheit: e.einheit !== false }) });
     }
   });

@@ -327,6 +327,32 @@ function vordruck(re, r) {
   return b;
 }
 
+// (i) A till system's invoice: the shop's name centred, the customer and the
+// receipt's data in a block, items with quantity, article and price, the
+// totals flush right.
+function kasse(re, r) {
+  const b = new Blatt(['Helvetica', 'Helvetica-Bold']);
+  const v = re.verkaeufer;
+  const k = re.kaeufer;
+  b.text(BREITE / 2, 60, v.name, { fett: true, groesse: 16, mitte: true, bereich: 'kopf' });
+  b.text(BREITE / 2, 76, `${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 9, mitte: true, bereich: 'kopf' });
+  b.text(70, 130, 'Rechnung an:', { groesse: 8, bereich: 'anschrift' });
+  [k.name, k.strasse, `${k.plz} ${k.ort}`].forEach((t, i) => b.text(70, 144 + i * 12, t, { bereich: 'anschrift' }));
+  info(b, [['Beleg-Nr.', re.nummer], ['Datum', re.datum.de], ['Kasse', String(r.zahl(1, 4))], ['Kunden-Nr.', re.kundennummer]], 360, 530, 144, { rechts: true });
+  b.text(70, 240, 'Rechnung', { fett: true, groesse: 14, bereich: 'text' });
+  const y = tabelle(b, re, [
+    { kopf: 'Anz.', x: 95, rechts: true, wert: (p) => menge(p.menge) },
+    { kopf: 'Einheit', x: 102, wert: (p) => p.einheit },
+    { kopf: 'Artikel', x: 150, wert: (p) => p.text },
+    { kopf: 'Einzelpreis', x: 440, rechts: true, wert: (p) => betrag(p.preis) },
+    { kopf: 'Summe', x: 530, rechts: true, wert: (p) => betrag(p.netto) },
+  ], 270, { links: 70, rechts: 530 });
+  summen(b, re, y + 10, { xl: 350, xr: 530, netto: 'Summe netto', ust: (s) => `MwSt. ${s} %`, brutto: 'Gesamt EUR', zeichen: '' });
+  b.text(BREITE / 2, 720, 'Vielen Dank für Ihren Einkauf!', { groesse: 9, mitte: true, bereich: 'text' });
+  fuss(b, re, 775, { xs: [70, 235, 395] });
+  return b;
+}
+
 // Each producer style with its layout, records and numbering.
 export const ERZEUGER = [
   { name: 'zellen', stil: 'zellen', layout: shop, satz: { anzahl: [2, 8], art: 'waren' }, nummer: (r) => `SH-${r.zahl(100000, 999999)}` },
@@ -336,5 +362,6 @@ export const ERZEUGER = [
   { name: 'skaliert', stil: 'skaliert', layout: vorlage, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `VR-${r.zahl(1000, 9999)}-${r.zahl(10, 99)}` },
   { name: 'textdruck', stil: 'textdruck', layout: warenwirtschaft, satz: { anzahl: [2, 9], art: 'waren' }, nummer: (r) => String(r.zahl(4000000, 4999999)) },
   { name: 'formular', stil: 'formular', layout: vordruck, satz: { anzahl: [1, 6], saetze: [19, 7] }, nummer: (r) => `${r.zahl(2023, 2025)}-${String(r.zahl(1, 999)).padStart(3, '0')}` },
+  { name: 'privat', stil: 'privat', layout: kasse, satz: { anzahl: [2, 6], art: 'waren', saetze: [19, 7] }, nummer: (r) => `K${r.zahl(1, 4)}-${r.zahl(100000, 999999)}` },
   { name: 'ocrschicht', stil: 'ocrschicht', layout: handwerk, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(100, 999)}/${r.zahl(22, 25)}` },
 ];

@@ -72,14 +72,26 @@ export const zahl = (n) => {
  * {name, breite, hoehe, pixel}, `felder` text fields of a form {name, rect,
  * wert, anzeige, groesse, rechts}: the stored value and the text its
  * appearance shows (a format action may show a value otherwise than it is
- * stored). Page A4, y from the bottom as PDF has it.
+ * stored), `privat` maps the fonts' text into the private use area. Page
+ * A4, y from the bottom as PDF has it.
  */
-export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder = [], breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
+export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder = [], privat = false, breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
   const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', ''];
   const fontRefs = [];
+  // With `privat` every font's ToUnicode map sends its codes into the
+  // private use area (as fonts taken for symbol fonts are mapped): the page
+  // shows the letters, its text layer holds no readable character.
+  let karte = '';
+  if (privat) {
+    const cmap = '/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Privat def ' +
+      '1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <FF> <F020> endbfrange endcmap ' +
+      'CMapName currentdict /CMap defineresource pop end end';
+    objekte.push({ dict: '', daten: Buffer.from(cmap, 'latin1') });
+    karte = ` /ToUnicode ${objekte.length} 0 R`;
+  }
   for (const [name, basis] of Object.entries(schriften)) {
     const kodierung = basis.startsWith('Symbol') ? '' : ' /Encoding /WinAnsiEncoding';
-    objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${basis}${kodierung} >>`);
+    objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${basis}${kodierung}${karte} >>`);
     fontRefs.push(`/${name} ${objekte.length} 0 R`);
   }
   const fonts = `/Font << ${fontRefs.join(' ')} >>`;

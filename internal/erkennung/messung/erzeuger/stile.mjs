@@ -295,4 +295,10 @@ function formular(blatt) {
   return { inhalt, bilder, felder };
 }
 
-export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht, formular };
+// (i) A till system's print whose fonts map their text into the private use
+// area: the page shows the letters, its text layer cannot be read.
+function privat(blatt) {
+  return { ...zellen(blatt), privat: true };
+}
+
+export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht, formular, privat };

@@ -296,6 +296,66 @@ test('Graue Seite: die Texterkennung liest aus ihren Grauwerten dieselben Wörte
   assert.deepEqual(grau, gezeichnet);
 });
 
+test('JPEG-Bilder decodiert der Browser, mit demselben Seitenbild wie der Decoder des Renderers', { timeout: 120_000 }, async () => {
+  // After a first reading of the scan the renderer's workers run; each then
+  // counts the images its JPEG decoder (the browser's) is handed.
+  await seitenmodellLesen(seite, 'scan');
+  const arbeiter = seite.workers().filter((w) => w.url().endsWith('/js/pdf-arbeiter.js'));
+  assert.ok(arbeiter.length >= 1);
+  for (const w of arbeiter) {
+    await w.evaluate(() => {
+      const decodieren = ImageDecoder.prototype.decode;
+      globalThis.zeltoJpeg = 0;
+      ImageDecoder.prototype.decode = function () {
+        globalThis.zeltoJpeg++;
+        return decodieren.call(this);
+      };
+    });
+  }
+  const decodiert = async () => (await Promise.all(arbeiter.map((w) => w.evaluate(() => globalThis.zeltoJpeg)))).reduce((a, b) => a + b);
+  const { modell, fehler } = await seitenmodellLesen(seite, 'scan');
+  assert.equal(fehler, undefined);
+  assert.ok(alleTexte(modell.seiten[0]).includes('471102'));
+  // Two scanned pages of one JPEG each: drawn for OCR (and the first for the letterhead).
+  const nachScan = await decodiert();
+  assert.ok(nachScan >= 2, String(nachScan));
+  assert.equal((await seitenmodellLesen(seite, 'rechnung')).fehler, undefined);
+  assert.equal(await decodiert(), nachScan, 'a page of text has no image to decode');
+
+  // The page as drawn with the renderer's own decoder: the same up to the
+  // decoders' rounding.
+  const { max, anders, werte, tinte } = await mitDokument('scan', async (lesen, dok) => {
+    const pdfjs = await import('/vendor/pdfjs/pdf.min.mjs');
+    const pixel = async (d) => {
+      const p = await d.getPage(1);
+      const vp = p.getViewport({ scale: 150 / 72 });
+      const c = document.createElement('canvas');
+      c.width = Math.floor(vp.width);
+      c.height = Math.floor(vp.height);
+      const ctx = c.getContext('2d');
+      await p.render({ canvasContext: ctx, viewport: vp }).promise;
+      return ctx.getImageData(0, 0, c.width, c.height).data;
+    };
+    const aufgabe = pdfjs.getDocument({ data: await dok.getData(), isEvalSupported: false, isImageDecoderSupported: false });
+    try {
+      const a = await pixel(dok);
+      const b = await pixel(await aufgabe.promise);
+      const erg = { max: 0, anders: 0, werte: a.length, tinte: 0 };
+      for (let i = 0; i < a.length; i++) {
+        const d = Math.abs(a[i] - b[i]);
+        if (d) erg.anders++;
+        erg.max = Math.max(erg.max, d);
+        if (i % 4 === 0 && a[i] < 100) erg.tinte++;
+      }
+      return erg;
+    } finally {
+      await aufgabe.destroy();
+    }
+  });
+  assert.ok(tinte > 1000, String(tinte));
+  assert.ok(max <= 2 && anders <= werte / 100, `${anders} von ${werte} Werten anders, höchstens um ${max}`);
+});
+
 test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {
   // Page 1 of the plain scan, drawn at 150 dpi and turned by 1.5 degrees
   // clockwise on white paper, as a scanner gives a sheet put in askew.

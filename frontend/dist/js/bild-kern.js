@@ -69,7 +69,8 @@ export function grauPgm(rgba, breite, hoehe) {
   // comparison.
   const n = breite * hoehe;
   if (rgba.length < 4 * n) return null;
-  const pixel = new Uint32Array(rgba.byteOffset % 4 === 0 ? rgba.buffer : rgba.slice(0, 4 * n).buffer, rgba.byteOffset % 4 === 0 ? rgba.byteOffset : 0, n);
+  const bytes = rgba.byteOffset % 4 === 0 ? rgba : rgba.slice(0, 4 * n);
+  const pixel = new Uint32Array(bytes.buffer, bytes.byteOffset, n);
   const grau = pgm.subarray(kopf.length);
   for (let k = 0; k < n; k++) {
     const v = pixel[k];

@@ -166,3 +166,27 @@ test('dunkleFelderAufhellen lässt dunkle Schrift, Striche und schmale Balken st
   assert.deepEqual(rgba, vorher);
   assert.equal(dunkleFelderAufhellen(rgba, 0, 0, 2), 0);
 });
+
+test('dunkleFelderAufhellen auf den Grauwerten einer grauen Seite gibt deren RGBA-Ergebnis', () => {
+  // A band with light letters, dark print and grain around the level that
+  // decides dark (128), on a page whose width is no whole number of cells.
+  const breite = 403;
+  const hoehe = 203;
+  const rechtecke = [[20, 50, 340, 30, 60], [30, 120, 8, 60, 20], [60, 130, 300, 2, 20]];
+  for (let x = 40; x < 330; x += 20) rechtecke.push([x, 58, 12, 16, 225]);
+  const rgba = rgbaSeite(breite, hoehe, rechtecke);
+  for (let i = 0, z = 7; i < rgba.length; i += 4) {
+    z = (z * 1103515245 + 12345) >>> 0;
+    const w = rgba[i] === 60 ? 120 + (z % 10) : Math.max(0, Math.min(255, rgba[i] + (z % 7) - 3));
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = w;
+    rgba[i + 3] = 255;
+  }
+  const pgm = grauPgm(rgba, breite, hoehe);
+  assert.equal(dunkleFelderAufhellen(rgba, breite, hoehe, 2), 1);
+  assert.equal(dunkleFelderAufhellen(pgm.subarray(pgm.length - breite * hoehe), breite, hoehe, 2, 1), 1);
+  assert.deepEqual(pgm, grauPgm(rgba, breite, hoehe));
+  // Pixels that do not start on a multiple of four bytes are read as well.
+  const versetzt = new Uint8Array(rgba.length + 1);
+  versetzt.set(rgba, 1);
+  assert.deepEqual(grauPgm(versetzt.subarray(1), breite, hoehe), pgm);
+});

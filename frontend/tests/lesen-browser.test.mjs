@@ -345,6 +345,78 @@ test('Graue Seite: die Texterkennung liest aus ihren Grauwerten dieselben Wörte
   assert.deepEqual(grau, gezeichnet);
 });
 
+test('JPEG-Bilder decodiert der Browser, mit demselben Seitenbild wie der Decoder des Renderers', { timeout: 120_000 }, async () => {
+  // Two scans of one JPEG a page: in three components (pdftoppm's, page 1
+  // and 2) and in one (cairo's grey, page 1), as /DeviceRGB and /DeviceGray.
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-jpeg-'));
+  try {
+    execFileSync('pdftocairo', ['-jpeg', '-gray', '-r', '150', '-f', '1', '-l', '1', '-singlefile', EINFACH, join(ordner, 'grau')]);
+    server.originale.set('scan-grau', bildPdf([readFileSync(join(ordner, 'grau.jpg'))], 150));
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
+  // After a first reading the renderer's workers run; each then counts the
+  // images its JPEG decoder (the browser's) is handed.
+  await seitenmodellLesen(seite, 'scan');
+  const arbeiter = seite.workers().filter((w) => w.url().endsWith('/js/pdf-arbeiter.js'));
+  assert.ok(arbeiter.length >= 1);
+  for (const w of arbeiter) {
+    await w.evaluate(() => {
+      const decodieren = ImageDecoder.prototype.decode;
+      globalThis.zeltoJpeg = 0;
+      ImageDecoder.prototype.decode = function () {
+        globalThis.zeltoJpeg++;
+        return decodieren.call(this);
+      };
+    });
+  }
+  const decodiert = async () => (await Promise.all(arbeiter.map((w) => w.evaluate(() => globalThis.zeltoJpeg)))).reduce((a, b) => a + b);
+  for (const [id, seiten] of [['scan', 2], ['scan-grau', 1]]) {
+    const vorher = await decodiert();
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.ok(alleTexte(modell.seiten[0]).includes('471102'), id);
+    // Each page's JPEG, drawn for OCR (and page 1's for the letterhead).
+    assert.ok((await decodiert()) - vorher >= seiten, id);
+
+    // The page as drawn with the renderer's own decoder: the same up to the
+    // decoders' rounding.
+    const { max, anders, werte, tinte } = await mitDokument(id, async (lesen, dok) => {
+      const pdfjs = await import('/vendor/pdfjs/pdf.min.mjs');
+      const pixel = async (d) => {
+        const p = await d.getPage(1);
+        const vp = p.getViewport({ scale: 150 / 72 });
+        const c = document.createElement('canvas');
+        c.width = Math.floor(vp.width);
+        c.height = Math.floor(vp.height);
+        const ctx = c.getContext('2d');
+        await p.render({ canvasContext: ctx, viewport: vp }).promise;
+        return ctx.getImageData(0, 0, c.width, c.height).data;
+      };
+      const aufgabe = pdfjs.getDocument({ data: await dok.getData(), isEvalSupported: false, isImageDecoderSupported: false });
+      try {
+        const a = await pixel(dok);
+        const b = await pixel(await aufgabe.promise);
+        const erg = { max: 0, anders: 0, werte: a.length, tinte: 0 };
+        for (let i = 0; i < a.length; i++) {
+          const d = Math.abs(a[i] - b[i]);
+          if (d) erg.anders++;
+          erg.max = Math.max(erg.max, d);
+          if (i % 4 === 0 && a[i] < 100) erg.tinte++;
+        }
+        return erg;
+      } finally {
+        await aufgabe.destroy();
+      }
+    });
+    assert.ok(tinte > 1000, `${id}: ${tinte}`);
+    assert.ok(max <= 2 && anders <= werte / 100, `${id}: ${anders} von ${werte} Werten anders, höchstens um ${max}`);
+  }
+  const nachScans = await decodiert();
+  assert.equal((await seitenmodellLesen(seite, 'rechnung')).fehler, undefined);
+  assert.equal(await decodiert(), nachScans, 'a page of text has no image to decode');
+});
+
 test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie beim geraden', { timeout: 120_000 }, async () => {
   // Page 1 of the plain scan, drawn at 150 dpi and turned by 1.5 degrees
   // clockwise on white paper, as a scanner gives a sheet put in askew.

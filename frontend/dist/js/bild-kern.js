@@ -65,13 +65,25 @@ export function grauPgm(rgba, breite, hoehe) {
   const kopf = new TextEncoder().encode(`P5\n${breite} ${hoehe}\n255\n`);
   const pgm = new Uint8Array(kopf.length + breite * hoehe);
   pgm.set(kopf);
-  for (let i = 0, k = kopf.length; k < pgm.length; i += 4, k++) {
-    const w = rgba[i];
-    if (w !== rgba[i + 1] || w !== rgba[i + 2] || rgba[i + 3] !== 255) return null;
-    pgm[k] = w;
+  // Four bytes of a pixel read as one number: grey and opaque is one
+  // comparison.
+  const n = breite * hoehe;
+  if (rgba.length < 4 * n) return null;
+  const bytes = rgba.byteOffset % 4 === 0 ? rgba : rgba.slice(0, 4 * n);
+  const pixel = new Uint32Array(bytes.buffer, bytes.byteOffset, n);
+  const grau = pgm.subarray(kopf.length);
+  for (let k = 0; k < n; k++) {
+    const v = pixel[k];
+    const w = KLEIN_ZUERST ? v & 0xff : v >>> 24;
+    if (v !== (KLEIN_ZUERST ? (0xff000000 | (w * 0x010101)) >>> 0 : ((w * 0x01010100) | 0xff) >>> 0)) return null;
+    grau[k] = w;
   }
   return pgm;
 }
+
+// Whether the machine stores numbers with their lowest byte first (the byte
+// order of a pixel read as one number).
+const KLEIN_ZUERST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 
 /**
  * Otsu's threshold of grey values 0–255: the level that best splits them
@@ -204,18 +216,30 @@ const DUNKEL = 128;
  * median, to paper white) to white (to black). Cells of dark ink on paper,
  * strokes of bold letters and rules make no such field and stay as they are.
  * Gives the number of fields turned.
+ *
+ * With `kanaele` 1 the image is a grey one of one byte per pixel (as in
+ * `grauPgm`), turned the same way: a grey RGBA pixel's grey is its value.
  */
-export function dunkleFelderAufhellen(rgba, breite, hoehe, pixelJePunkt) {
-  if (!rgba || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
+export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4) {
+  if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
   const zelle = Math.max(2, Math.round(FELD_ZELLE_PT * pixelJePunkt));
   const zb = Math.ceil(breite / zelle);
   const zh = Math.ceil(hoehe / zelle);
   const dunkel = new Uint32Array(zb * zh);
   for (let y = 0; y < hoehe; y++) {
     const zeile = Math.floor(y / zelle) * zb;
-    let i = y * breite * 4;
-    for (let x = 0; x < breite; x++, i += 4) {
-      if (0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2] <= DUNKEL) dunkel[zeile + Math.floor(x / zelle)]++;
+    // One cell's stretch of the row at a time.
+    for (let zx = 0, x0 = 0; x0 < breite; zx++, x0 += zelle) {
+      const x1 = Math.min(x0 + zelle, breite);
+      let n = 0;
+      if (kanaele === 1) {
+        for (let i = y * breite + x0, ende = y * breite + x1; i < ende; i++) if (pixel[i] <= DUNKEL) n++;
+      } else {
+        for (let i = (y * breite + x0) * 4, ende = (y * breite + x1) * 4; i < ende; i += 4) {
+          if (0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2] <= DUNKEL) n++;
+        }
+      }
+      dunkel[zeile + zx] += n;
     }
   }
   const feld = new Uint8Array(zb * zh);
@@ -273,7 +297,7 @@ export function dunkleFelderAufhellen(rgba, breite, hoehe, pixelJePunkt) {
     }
     const ganz = [];
     for (let r = 0; r < hoch; r++) for (let zx = von[r]; zx <= bis[r]; zx++) ganz.push((oben + r) * zb + zx);
-    feldAufhellen(rgba, breite, hoehe, zelle, zb, ganz);
+    feldAufhellen(pixel, kanaele, breite, hoehe, zelle, zb, ganz);
     gedreht++;
   }
   return gedreht;
@@ -281,15 +305,16 @@ export function dunkleFelderAufhellen(rgba, breite, hoehe, pixelJePunkt) {
 
 // The grey of a field's pixels stretched so that its background (the median
 // grey of its cells) becomes paper white and white becomes black.
-function feldAufhellen(rgba, breite, hoehe, zelle, zb, zellen) {
+function feldAufhellen(pixel, kanaele, breite, hoehe, zelle, zb, zellen) {
   const verteilung = new Float64Array(256);
-  const grau = (i) => Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
+  const grau =
+    kanaele === 1 ? (i) => pixel[i] : (i) => Math.round(0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2]);
   const jePixel = (f) => {
     for (const k of zellen) {
       const x0 = (k % zb) * zelle;
       const y0 = Math.floor(k / zb) * zelle;
       for (let y = y0; y < Math.min(y0 + zelle, hoehe); y++) {
-        for (let x = x0, i = (y * breite + x0) * 4; x < Math.min(x0 + zelle, breite); x++, i += 4) f(i);
+        for (let x = x0, i = (y * breite + x0) * kanaele; x < Math.min(x0 + zelle, breite); x++, i += kanaele) f(i);
       }
     }
   };
@@ -306,8 +331,9 @@ function feldAufhellen(rgba, breite, hoehe, zelle, zb, zellen) {
   const spanne = Math.max(1, 255 - grund);
   jePixel((i) => {
     const w = Math.max(0, Math.min(255, Math.round((255 * (255 - grau(i))) / spanne)));
-    rgba[i] = w;
-    rgba[i + 1] = w;
-    rgba[i + 2] = w;
+    pixel[i] = w;
+    if (kanaele === 1) return;
+    pixel[i + 1] = w;
+    pixel[i + 2] = w;
   });
 }

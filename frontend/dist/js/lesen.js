@@ -82,13 +82,15 @@ function arbeiter(pdfjs, nr = 0) {
 
 // Opens PDF bytes (handed over to the worker) on worker `nr`. Scripts and XFA
 // forms stay off; character maps, standard fonts and decoders come from the
-// vendor folder.
+// vendor folder, but for JPEG, which the browser decodes.
 function dokumentAufgabe(pdfjs, bytes, nr = 0) {
   return pdfjs.getDocument({
     data: bytes,
     worker: arbeiter(pdfjs, nr),
     isEvalSupported: false,
     enableXfa: false,
+    // JPEG images are decoded by the browser (see `bilddecoder.js`).
+    isImageDecoderSupported: true,
     // An image beyond these is skipped by the renderer instead of decoded.
     maxImageSize: MAX_BILD_PIXEL,
     canvasMaxAreaInBytes: MAX_LEINWAND_BYTES,
@@ -596,12 +598,17 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
     c = geraderichten(c);
     // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
-    // light before the engine reads it.
+    // light before the engine reads it: on a grey page in its grey values,
+    // on a page with colour in its pixels as drawn (which may come out grey).
     const ctx = c.getContext('2d', { willReadFrequently: true });
     const pixel = ctx.getImageData(0, 0, c.width, c.height);
-    const aufgehellt = dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0;
-    const pgm = grauPgm(pixel.data, c.width, c.height);
-    if (!pgm && aufgehellt) ctx.putImageData(pixel, 0, 0);
+    let pgm = grauPgm(pixel.data, c.width, c.height);
+    if (pgm) {
+      dunkleFelderAufhellen(pgm.subarray(pgm.length - c.width * c.height), c.width, c.height, s, 1);
+    } else if (dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0) {
+      pgm = grauPgm(pixel.data, c.width, c.height);
+      if (!pgm) ctx.putImageData(pixel, 0, 0);
+    }
     const bild = pgm ?? (await new Promise((fertig) => c.toBlob(fertig, 'image/png')));
     if (!bild) throw fehlerMit(TEXT_OCR);
     return { bild, s };

@@ -1,4 +1,5 @@
-// Entry of the PDF renderer's worker: the stream polyfill first, then the
-// renderer's own worker code.
+// Entry of the PDF renderer's worker: the stream polyfill and the browser's
+// JPEG decoder first, then the renderer's own worker code.
 import './strom-polyfill.js';
+import './bilddecoder.js';
 import '../vendor/pdfjs/pdf.worker.min.mjs';

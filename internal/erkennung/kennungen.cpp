@@ -2,6 +2,7 @@
 // attributed to seller or buyer from the words around them and from where
 // they stand on the page.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -123,6 +124,34 @@ void leser::kennungenLesen() {
     }
   }
 
+  // An identifier printed under the buyer's postcode and town, in the same
+  // column (the window address with its VAT id), is the buyer's, whatever
+  // stands beside it.
+  const rechnung::Beteiligter& kaeufer = daten.kaeufer;
+  auto unterKaeufer = [&](const treffer& t) {
+    if (kaeufer.plz.empty() || kaeufer.plz == daten.verkaeufer.plz) return false;
+    const Teil* teil = nullptr;
+    for (const Teil& x : t.z->teile) {
+      if (ohneLeerraum(x.Text).find(t.wert) != std::string::npos) teil = &x;
+    }
+    if (!teil) return false;
+    for (int k = t.z->idx - 1; k >= 0 && k >= t.z->idx - 2; --k) {
+      const zeile& u = zeilen[static_cast<size_t>(k)];
+      if (u.seite != t.z->seite) break;
+      for (const Teil& x : u.teile) {
+        if (std::abs(x.X - teil->X) > 25) continue;
+        auto po = suchen(m.plzOrt, trimmen(x.Text));
+        if (po && po->gruppe(2) == kaeufer.plz) return true;
+      }
+    }
+    return false;
+  };
+  for (std::vector<treffer>* liste : {&ust, &steuer}) {
+    for (treffer& t : *liste) {
+      if (t.block.empty() && unterKaeufer(t)) t.block = "kaeufer";
+    }
+  }
+
   auto zuordnen = [&](const std::vector<treffer>& liste, const char* verkaeuferPfad, const char* kaeuferPfad,
                       std::string rechnung::Beteiligter::*feld) {
     if (liste.empty()) return;
@@ -145,7 +174,13 @@ void leser::kennungenLesen() {
         return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
       });
     }
-    if (verkaeufer == liste.end()) verkaeufer = liste.end() - 1;
+    if (verkaeufer == liste.end()) {
+      // Else the last one that is not the buyer's.
+      verkaeufer = liste.end() - 1;
+      for (auto it = liste.begin(); it != liste.end(); ++it) {
+        if (it->block != "kaeufer") verkaeufer = it;
+      }
+    }
     auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
     if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
     constexpr std::string_view hinweis = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";

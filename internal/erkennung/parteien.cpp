@@ -124,7 +124,9 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
     std::string ohne;
     if (auto rolle = blockLabel(dicht, ohne); rolle && ohne.empty()) {
       rest.clear();
-      if (gesperrt) *gesperrt = true;
+      // A label set letter by letter ("R E C H N U N G A N") is the
+      // designer's spacing, not a gap of the font inside words.
+      if (gesperrt && !gesperrtGelesen(text)) *gesperrt = true;
       return rolle;
     }
   }
@@ -384,6 +386,44 @@ void briefkopfStattKaeufer(leser& l) {
   }
 }
 
+// Two address blocks without a label read by their places: the one at the
+// left as the window's (the buyer), one at the top right as the seller's
+// letterhead. Prints that set the window at the right put the letterhead at
+// the left: where the page's footer names the party read as the buyer and
+// not the one read as the seller, the two change places.
+void fensterRechts(leser& l) {
+  rechnung::Beteiligter& v = l.daten.verkaeufer;
+  rechnung::Beteiligter& k = l.daten.kaeufer;
+  if (v.name.empty() || k.name.empty()) return;
+  const auto status = l.felder.find("verkaeufer.name");
+  if (status == l.felder.end() || status->second.guete != rechnung::GueteUnsicher) return;
+  auto imFuss = [&](const std::string& name) -> const zeile* {
+    const std::string gesucht = klein(einfach(name));
+    for (const zeile& z : l.zeilen) {
+      if (z.hoehe > 0 && z.y > 0.85 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos) return &z;
+    }
+    return nullptr;
+  };
+  const zeile* fuss = imFuss(k.name);
+  if (!fuss || imFuss(v.name)) return;
+  std::swap(v, k);
+  for (const char* feld : {".name", ".anschrift"}) {
+    auto a = l.felder.extract(std::string("verkaeufer") + feld);
+    auto b = l.felder.extract(std::string("kaeufer") + feld);
+    if (a) {
+      a.key() = std::string("kaeufer") + feld;
+      l.felder.insert(std::move(a));
+    }
+    if (b) {
+      b.key() = std::string("verkaeufer") + feld;
+      l.felder.insert(std::move(b));
+    }
+  }
+  l.setzen("verkaeufer.name", rechnung::GueteWahrscheinlich, "Der Name steht in der Fußzeile der Seite.", fuss);
+  l.felder["kaeufer.name"].guete = std::string(rechnung::GueteUnsicher);
+  l.felder["kaeufer.name"].hinweis = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
+}
+
 }  // namespace
 
 void leser::parteienLesen(int kopfgrenze) {
@@ -400,6 +440,7 @@ void leser::parteienLesen(int kopfgrenze) {
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
   briefkopfStattKaeufer(*this);
+  fensterRechts(*this);
   rechtsnameDesVerkaeufers();
 }
 
@@ -413,6 +454,8 @@ void leser::rechtsnameDesVerkaeufers() {
   if (marke.empty() || passt(m.rechtsform, marke)) return;
   std::vector<std::string> markenwoerter;
   for (std::string_view w : woerter(marke)) {
+    // A logo's punctuation ("weber.", "nord!") is no part of the word.
+    while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
     if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
   }
   if (markenwoerter.empty()) return;
@@ -536,6 +579,8 @@ void leser::briefkopfName(int kopfgrenze) {
     } else {
       continue;
     }
+    // A logo set letter by letter ("S C H R E I N E R E I") is one word.
+    if (auto dicht = gesperrtGelesen(text)) text = std::move(*dicht);
     bester = &z;
     besterIdx = i;
     name = std::move(text);
@@ -791,12 +836,16 @@ void leser::anschriftfeld(int kopfgrenze) {
       const zeile& u = zeilen[k];
       if (std::abs(u.teile.front().X - plzTeil.X) > Fluchtweite) continue;
       // A block under a party label names its role itself; the labelled
-      // blocks read it, never as the buyer by position.
+      // blocks read it, never as the buyer by position. The label may share
+      // its line with a column beside it ("RECHNUNG AN | USt-IdNr. …").
       std::string rest;
-      if (blockLabel(einfach(u.text), rest)) {
+      if (blockLabel(einfach(u.text), rest) || blockLabel(einfach(adressTeil(u)), rest)) {
         beschriftet = true;
         break;
       }
+      // An address is set in one type: a line in far larger type above it
+      // is a logo or a title ("INVOICE"), no line of the address.
+      if (u.h > (u.ocr ? 1.8 : 1.6) * letzte->h || passt(m.titelAllein, einfach(adressTeil(u)))) break;
       // Some programs spread the few lines of an address over the window's
       // height: lines of the same column count up to four line heights apart
       // (heights of the smaller type: a large letterhead line above the window
@@ -919,7 +968,10 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     const zeile& z = zeilen[i];
     std::string name;
     std::vector<std::string> block;
-    const auto rolle = blockLabel(einfach(z.text), name);
+    auto rolle = blockLabel(einfach(z.text), name);
+    // The label in the line's first column, other columns beside it ("Bill
+    // to | Invoice No. | 4711").
+    if (!rolle && z.teile.size() > 1) rolle = blockLabel(einfach(adressTeil(z)), name);
     if (!rolle) continue;
     // The block stands in the label's column: parts of a column beside it
     // (a sidebar with the seller's data) on the same lines are no part of it.

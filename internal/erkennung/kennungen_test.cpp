@@ -69,6 +69,15 @@ TEST(Kennungen, UStIdNrZuordnung) {
         {Kopf + 70, {{50, "USt.-Id.-Nr."}, {128, ": DE987654321"}}}},
        {"GB999999999", "unsicher", mehrere},
        {"DE123456789", "unsicher", mehrere}},
+      // The window address with the buyer's VAT id under its town, the
+      // seller's in a sidebar beside it, both in the head.
+      {"unter dem Ort des Käufers, neben einer Seitenleiste",
+       {{Kopf, {{71, "Rechnung an"}, {448, "USt-IdNr. DE111111111"}}},
+        {Kopf + 14, {{71, "Beispiel AG"}}},
+        {Kopf + 28, {{71, "54321 Beispielstadt"}}},
+        {Kopf + 42, {{71, "USt-IdNr. DE222222222"}}}},
+       {"DE111111111", "unsicher", mehrere},
+       {"DE222222222", "unsicher", mehrere}},
       {"allein im Käuferblock",
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
@@ -76,6 +85,7 @@ TEST(Kennungen, UStIdNrZuordnung) {
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));
+    l.daten.kaeufer.plz = "54321";
     l.kennungenLesen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr, f.verkaeufer, f.name);
     pruefen(l, "kaeufer.ustIdNr", l.daten.kaeufer.ustIdNr, f.kaeufer, f.name);

@@ -360,6 +360,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"R E C H N U N G Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
       {textseite({"Rechnung", "Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
       {textseite({"Rechnung", "Nummer: 2024-117"}), "2024-117", ""},
+      // Place and date after the number, behind a middle dot or a comma; other text there gives no date.
+      {textseite({"R E C H N U N G", "Nummer 2023-0110 · Köln, 16.12.2025"}), "2023-0110", "2025-12-16"},
+      {textseite({"Rechnung Nr. 17, Kiel, den 05.03.2024"}), "17", "2024-03-05"},
+      {textseite({"Rechnung Nr. 17 · Seite 1 von 2"}), "17", ""},
       {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
       // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
       {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},

@@ -58,7 +58,8 @@ std::string ohneLeerraum(std::string_view s) {
 }  // namespace
 
 bool istKennungKontext(std::string_view kleinerText) {
-  return enthaelt(kleinerText, "ust") || enthaelt(kleinerText, "vat") || enthaelt(kleinerText, "id");
+  return enthaelt(kleinerText, "ust") || enthaelt(kleinerText, "vat") || enthaelt(kleinerText, "id") ||
+         enthaelt(kleinerText, "tva");
 }
 
 void leser::kennungenLesen() {
@@ -77,7 +78,8 @@ void leser::kennungenLesen() {
     } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       block.clear();
     }
-    const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger");
+    const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger") || enthaelt(k, "client") ||
+                      enthaelt(k, "customer");
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
     const auto gefunden = alleSuchen(m.ustIdNr, z.text);
@@ -178,7 +180,7 @@ void leser::kennungenLesen() {
       // Else the last one that is not the buyer's.
       verkaeufer = liste.end() - 1;
       for (auto it = liste.begin(); it != liste.end(); ++it) {
-        if (it->block != "kaeufer") verkaeufer = it;
+        if (it->block != "kaeufer" && !it->ihre) verkaeufer = it;
       }
     }
     auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });

@@ -78,6 +78,12 @@ TEST(Kennungen, UStIdNrZuordnung) {
         {Kopf + 42, {{71, "USt-IdNr. DE222222222"}}}},
        {"DE111111111", "unsicher", mehrere},
        {"DE222222222", "unsicher", mehrere}},
+      // French labels: "TVA" names the number, "client" the buyer's.
+      {"TVA des Verkäufers im Kopf, die des Kunden darunter",
+       {{Kopf, {{50, "TVA : FR11999999998 - SIRET : 99999999800010"}}},
+        {Kopf + 200, {{50, "N° TVA client"}, {150, "FR19787878784"}}}},
+       {"FR11999999998", "unsicher", mehrere},
+       {"FR19787878784", "unsicher", mehrere}},
       {"allein im Käuferblock",
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,

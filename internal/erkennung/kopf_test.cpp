@@ -34,6 +34,8 @@ TEST(Belegart, ArtAusTitel) {
       {"Vorauszahlungsrechnung", "anzahlung"},
       {"Endrechnung", "schluss"},
       {"12.Gutschrift", "gutschrift"},
+      {"Facture", "rechnung"},
+      {"Avoir", "gutschrift"},
   };
   for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
 }
@@ -364,6 +366,10 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"R E C H N U N G", "Nummer 2023-0110 · Köln, 16.12.2025"}), "2023-0110", "2025-12-16"},
       {textseite({"Rechnung Nr. 17, Kiel, den 05.03.2024"}), "17", "2024-03-05"},
       {textseite({"Rechnung Nr. 17 · Seite 1 von 2"}), "17", ""},
+      // French titles and labels, dates with slashes.
+      {textseite({"Facture FA-2017-0010", "Date de facture | 13/11/2017"}), "FA-2017-0010", "2017-11-13"},
+      {textseite({"N° de facture : F-17", "Date : 13/11/2017"}), "F-17", "2017-11-13"},
+      {textseite({"Avoir AV-2017-0005", "Date d'échéance | 16/12/2017"}), "AV-2017-0005", ""},
       {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
       // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
       {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},
@@ -378,6 +384,28 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
     l.kopfdaten(static_cast<int>(l.zeilen.size()));
     EXPECT_EQ(l.daten.nummer, f.nummer) << l.zeilen[0].text;
     EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+  }
+}
+
+// A date with slashes whose day and month could change places is read as the
+// document's other dates written so are: day first, month first, or, where
+// none tells, day first and unsure.
+TEST(Kopfdaten, DatumMitSchraegstrichen) {
+  struct Fall {
+    Rohdaten modell;
+    std::string datum, guete;
+  };
+  const Fall faelle[] = {
+      {textseite({"Invoice Date | 11/03/2017", "Paid on | 11/15/2017"}), "2017-11-03", "wahrscheinlich"},
+      {textseite({"Date de facture | 05/11/2017", "Échéance | 25/11/2017"}), "2017-11-05", "wahrscheinlich"},
+      {textseite({"Invoice Date | 11/03/2017", "Due Date | 12/03/2017"}), "2017-03-11", "unsicher"},
+      {textseite({"Date de facture | 13/11/2017"}), "2017-11-13", "wahrscheinlich"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+    EXPECT_EQ(l.felder.at("datum").guete, f.guete) << l.zeilen[0].text;
   }
 }
 

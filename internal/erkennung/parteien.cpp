@@ -739,6 +739,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
         letzte = &u;
         continue;
       }
+      // The letterhead's further lines under its address line (telephone,
+      // web address, identifiers) are no part of the window.
+      if (block.empty()) {
+        const std::string t = einfach(adressTeil(u));
+        if (kontaktzeile(t) || t.find("http") != std::string::npos || t.find("www.") != std::string::npos ||
+            suchen(m.ustIdNr, t)) {
+          letzte = &u;
+          continue;
+        }
+      }
       block.push_back(adressTeil(u));
       letzte = &u;
       if (passt(m.plzOrt, block.back())) {
@@ -811,6 +821,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     size_t i;
   };
   std::optional<gefunden> erster;
+  std::optional<size_t> lieferung;  // the postcode line of a labelled delivery address
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
@@ -838,9 +849,15 @@ void leser::anschriftfeld(int kopfgrenze) {
       // A block under a party label names its role itself; the labelled
       // blocks read it, never as the buyer by position. The label may share
       // its line with a column beside it ("RECHNUNG AN | USt-IdNr. …").
+      // A delivery address under its label is not the buyer's either.
       std::string rest;
       if (blockLabel(einfach(u.text), rest) || blockLabel(einfach(adressTeil(u)), rest)) {
         beschriftet = true;
+        break;
+      }
+      if (passt(m.lieferLabel, einfach(adressTeil(u)))) {
+        beschriftet = true;
+        if (!lieferung) lieferung = i;
         break;
       }
       // An address is set in one type: a line in far larger type above it
@@ -881,7 +898,46 @@ void leser::anschriftfeld(int kopfgrenze) {
       break;
     }
   }
-  if (erster) parteiSetzen("kaeufer", erster->z, rechnung::GueteWahrscheinlich, erster->b);
+  if (erster) {
+    parteiSetzen("kaeufer", erster->z, rechnung::GueteWahrscheinlich, erster->b);
+  } else if (lieferung) {
+    anschriftNebenLieferung(*lieferung);
+  }
+}
+
+// A labelled delivery address at the left and, at its height right of the
+// page's middle, an address without a label: that is the window (as French
+// and Swiss letters place it), the buyer's billing address.
+void leser::anschriftNebenLieferung(size_t lieferung) {
+  const Muster& m = muster();
+  const zeile& unten = zeilen[lieferung];
+  for (size_t i = lieferung >= 2 ? lieferung - 2 : 0; i < zeilen.size() && i <= lieferung + 3; ++i) {
+    const zeile& z = zeilen[i];
+    if (z.seite != unten.seite) continue;
+    for (const Teil& plzTeil : z.teile) {
+      if (z.breite <= 0 || plzTeil.X <= 0.45 * z.breite || !passt(m.plzOrt, trimmen(plzTeil.Text))) continue;
+      std::deque<std::string> block{std::string(trimmen(plzTeil.Text))};
+      const zeile* letzte = &z;
+      for (size_t k = i; k-- > 0 && block.size() < 7;) {
+        const zeile& u = zeilen[k];
+        if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h)) break;
+        const Teil* teil = nullptr;
+        for (const Teil& t : u.teile) {
+          if (std::abs(t.X - plzTeil.X) <= Fluchtweite) teil = &t;
+        }
+        if (!teil) continue;
+        const std::string text = einfach(teil->Text);
+        std::string rest;
+        if (blockLabel(text, rest) || passt(m.lieferLabel, text) || text.find(':') != std::string::npos) break;
+        block.push_front(text);
+        letzte = &u;
+      }
+      const rechnung::Beteiligter b = adresseLesen(std::vector<std::string>(block.begin(), block.end()));
+      if (b.name.empty() || b.strasse.empty()) continue;
+      parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, b);
+      return;
+    }
+  }
 }
 
 // A party block written as a key-value list under its label: "Name:" (or

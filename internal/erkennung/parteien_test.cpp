@@ -749,6 +749,31 @@ TEST(Parteien, AnschriftUnterLogoTitelUndLabel) {
   }
 }
 
+// Under a return address the letterhead's telephone, web and identifier
+// lines are no window; a delivery address under its label at the left and
+// an unlabelled address beside it at the right: the right one is the
+// buyer's, its street written with the number first.
+TEST(Parteien, AnschriftRechtsNebenDerLieferanschrift) {
+  leser l = parteienAus(layout({
+      {39, {{111, "Au bon moulin SARL - 1242 chemin de l'olive - 84340 Malaucène - France"}}},
+      {48, {{111, "+33 4 50 44 68 99 - http://www.aubonmoulin.fr"}}},
+      {57, {{111, "TVA : FR11999999998 - SIRET : 99999999800010"}}},
+      {132, {{37, "Adresse de livraison"}}},
+      {143, {{326, "Hôtel Saint Denis"}}},
+      {149, {{37, "Hôtel Saint Denis – Réception"}}},
+      {156, {{326, "Stéphanie Hoarau"}}},
+      {161, {{37, "42 rue du stade"}}},
+      {168, {{37, "97400 Saint Denis de la réunion"}, {326, "42 rue du stade"}}},
+      {181, {{37, "Ile de la Réunion"}, {326, "97400 Saint Denis"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Au bon moulin SARL");
+  EXPECT_EQ(l.daten.kaeufer.name, "Hôtel Saint Denis");
+  EXPECT_EQ(l.daten.kaeufer.zusatz, "Stéphanie Hoarau");
+  EXPECT_EQ(l.daten.kaeufer.strasse, "42 rue du stade");
+  EXPECT_EQ(l.daten.kaeufer.ort, "Saint Denis");
+  EXPECT_EQ(l.felder.at("kaeufer.name").guete, "wahrscheinlich");
+}
+
 // Two unlabelled blocks, the letterhead at the left and the window at the
 // right: the footer naming the left one makes it the seller; without that
 // evidence the places decide as before.

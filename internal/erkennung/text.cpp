@@ -72,6 +72,11 @@ std::optional<std::string> datumAus(const Treffer& t) {
     jahr = zahlAus(t.gruppe(4));
     monat = zahlAus(t.gruppe(5));
     tag = zahlAus(t.gruppe(6));
+  } else if (t.hat(13)) {
+    // Day, month and year parted by slashes ("13/11/2017"), as French and British invoices write them.
+    tag = zahlAus(t.gruppe(13));
+    monat = zahlAus(t.gruppe(14));
+    jahr = zahlAus(t.gruppe(15));
   } else {
     // The month by name, before the day in English ("March 14, 2024").
     const bool englisch = t.hat(10);

@@ -147,6 +147,27 @@ TEST(Kopfdaten, LeistungsdatumUndLeitwegFormen) {
     }
   }
 
+  // Labels in other words: order, delivery, routing; in a grid of boxes the
+  // next box's label is no value, the value stands under the label.
+  struct Wert {
+    Rohdaten modell;
+    std::string_view bestellung, leistung, leitweg;
+  };
+  const Wert werte[] = {
+      {textseite({"Ihre Bestell-Nr.: B-4711", "Lieferzeitraum: 01.03.2024 - 31.03.2024", "Käuferreferenz: 991-12345-67"}),
+       "B-4711", "2024-03-01", "991-12345-67"},
+      {textseite({"Your order | 545716", "Delivery date | 03.05.2024", "Buyer reference | 04011000-1234512345-06"}),
+       "545716", "2024-05-03", "04011000-1234512345-06"},
+      {textseite({"Ihre Bestellung | Leistungsdatum", "B91092 | 17.08.2024"}), "B91092", "2024-08-17", ""},
+  };
+  for (const auto& w : werte) {
+    leser l = test::leserAus(w.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.bestellnummer, w.bestellung) << l.zeilen[0].text;
+    EXPECT_EQ(l.daten.leistungsdatum, w.leistung) << l.zeilen[0].text;
+    EXPECT_EQ(l.daten.leitwegId, w.leitweg) << l.zeilen[0].text;
+  }
+
   leser falsch = test::leserAus(textseite({"Leitweg-ID: 12345"}));
   falsch.kopfdaten(0);
   EXPECT_EQ(falsch.daten.leitwegId, "");

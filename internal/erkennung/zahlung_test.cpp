@@ -139,6 +139,7 @@ TEST(Zahlungsbedingungen, ZahlungszielInTagen) {
       {"Zahlbar innerhalb von 30 Tagen ohne Abzug.", "2025-10-06"},
       {"Zahlbar innerhalb 8 Tagen mit 2 % Skonto", ""},
       {"Zahlbar sofort ohne Abzug", ""},
+      {"Payment terms | 30 days net", "2025-10-06"},
   };
   for (const auto& [zeile, faellig] : faelle) {
     leser l = test::leserAus(textseite({zeile}));

@@ -78,8 +78,26 @@ void leser::kennungenLesen() {
     } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       block.clear();
     }
-    const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger") || enthaelt(k, "client") ||
-                      enthaelt(k, "customer");
+    auto nenntKaeufer = [](std::string_view text) {
+      return enthaelt(text, "ihre") || enthaelt(text, "kunde") || enthaelt(text, "empfänger") || enthaelt(text, "client") ||
+             enthaelt(text, "customer");
+    };
+    // Whether the words around a value speak of the buyer: its own part and
+    // the parts just left of it, not a column further off (a sidebar beside
+    // the buyer's label).
+    auto ihreBei = [&](const std::string& wert) {
+      for (size_t p = 0; p < z.teile.size(); ++p) {
+        if (ohneLeerraum(z.teile[p].Text).find(wert) == std::string::npos) continue;
+        std::string umfeld = klein(z.teile[p].Text);
+        for (size_t q = p; q-- > 0;) {
+          const Teil& links = z.teile[q];
+          if (z.breite > 0 && z.teile[q + 1].X - (links.X + links.B) > 0.15 * z.breite) break;
+          umfeld += " " + klein(links.Text);
+        }
+        return nenntKaeufer(umfeld);
+      }
+      return nenntKaeufer(k);
+    };
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
     const auto gefunden = alleSuchen(m.ustIdNr, z.text);
@@ -87,6 +105,7 @@ void leser::kennungenLesen() {
       std::string wert = ohneLeerraum(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
+      const bool ihre = ihreBei(wert);
       if (z.ocr) wert = ocrUStIdGeprueft(wert);
       aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
     }
@@ -114,14 +133,14 @@ void leser::kennungenLesen() {
             }
           }
         }
-        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre, block});
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), block});
       }
     }
 
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
-        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihre && !leistend, block});
+        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend, block});
       }
     }
   }

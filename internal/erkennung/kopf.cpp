@@ -354,8 +354,10 @@ void leser::titelzeileLesen(int kopfgrenze) {
     if (!t) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.
+      // The number's cell stands near the title's, not in a column across
+      // the page (the letterhead's street beside a large "INVOICE").
       if (daten.nummer.empty() && z.teile.size() == 2 && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
-          woerter(z.teile[1].Text).size() == 1) {
+          woerter(z.teile[1].Text).size() == 1 && (z.breite <= 0 || z.teile[1].X - z.teile[0].X <= 0.5 * z.breite)) {
         if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
           daten.nummer = *nummer;
           setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);

@@ -387,6 +387,11 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"R E C H N U N G", "Nummer 2023-0110 · Köln, 16.12.2025"}), "2023-0110", "2025-12-16"},
       {textseite({"Rechnung Nr. 17, Kiel, den 05.03.2024"}), "17", "2024-03-05"},
       {textseite({"Rechnung Nr. 17 · Seite 1 von 2"}), "17", ""},
+      {textseite({"Rechnung", "Nummer 2023-0110 - Köln, 16.12.2025"}, 90), "2023-0110", "2025-12-16"},
+      // A number cell across the page from a lone title is none of its.
+      {modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": [{"y": 66, "h": 23,
+          "teile": [{"x": 73, "b": 90, "text": "INVOICE"}, {"x": 486, "b": 50, "text": "Lindenweg4"}]}]}]})"),
+       "", ""},
       // French titles and labels, dates with slashes.
       {textseite({"Facture FA-2017-0010", "Date de facture | 13/11/2017"}), "FA-2017-0010", "2017-11-13"},
       {textseite({"N° de facture : F-17", "Date : 13/11/2017"}), "F-17", "2017-11-13"},

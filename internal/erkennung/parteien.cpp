@@ -564,7 +564,7 @@ void leser::briefkopfName(int kopfgrenze) {
   std::string name;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe) || (z.ocr && z.guete < 20)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
     // stands out less from the body text than in a text layer, and the
     // lines of one size differ by more, so a later line must be larger by
@@ -1061,6 +1061,9 @@ void leser::parteienAusBloecken(int kopfgrenze) {
         if (text.empty()) continue;
         std::string rest;
         if (blockLabel(text, rest)) break;
+        // A line that OCR read with next to no confidence holds no name
+        // that could be taken; the lines under it are none either.
+        if (u.ocr && u.guete < 20) break;
         letzte = &u;
         if (fremd(u, text)) continue;
         name = text;

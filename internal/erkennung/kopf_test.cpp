@@ -345,6 +345,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // A fee note's title; a number with a prefix of capitals or in groups of digits.
       {textseite({"Gebührenrechnung Nummer KN 24-0941"}), "KN 24-0941", ""},
       {textseite({"Rechnungsnummer | RE 7232/22"}), "RE 7232/22", ""},
+      // A "#" close before the number in its cell is part of it, one with a blank behind it a label.
+      {textseite({"Rechnungsnummer | #1113"}), "#1113", ""},
+      {textseite({"Rechnungsnummer | # 1113"}), "1113", ""},
       {textseite({"Rechnungsnummer | 239 575 1667", "Rechnungsdatum | 07.02.2023"}), "239 575 1667", "2023-02-07"},
       {textseite({"Gutschrift zur Rechnung Nr. R-17 vom 05.03.2018"}), "", ""},
       // A short preface before the title; the date alone on the next line.

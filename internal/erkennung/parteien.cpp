@@ -394,7 +394,8 @@ void briefkopfStattKaeufer(leser& l) {
 void fensterRechts(leser& l) {
   rechnung::Beteiligter& v = l.daten.verkaeufer;
   rechnung::Beteiligter& k = l.daten.kaeufer;
-  if (v.name.empty() || k.name.empty()) return;
+  // A name of one word ("Müller") may stand in a footer for someone else.
+  if (v.name.empty() || woerter(k.name).size() < 2) return;
   const auto status = l.felder.find("verkaeufer.name");
   if (status == l.felder.end() || status->second.guete != rechnung::GueteUnsicher) return;
   auto imFuss = [&](const std::string& name) -> const zeile* {

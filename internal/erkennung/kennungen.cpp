@@ -2,6 +2,7 @@
 // attributed to seller or buyer from the words around them and from where
 // they stand on the page.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -57,7 +58,8 @@ std::string ohneLeerraum(std::string_view s) {
 }  // namespace
 
 bool istKennungKontext(std::string_view kleinerText) {
-  return enthaelt(kleinerText, "ust") || enthaelt(kleinerText, "vat") || enthaelt(kleinerText, "id");
+  return enthaelt(kleinerText, "ust") || enthaelt(kleinerText, "vat") || enthaelt(kleinerText, "id") ||
+         enthaelt(kleinerText, "tva");
 }
 
 void leser::kennungenLesen() {
@@ -83,7 +85,26 @@ void leser::kennungenLesen() {
     } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       block.clear();
     }
-    const bool ihre = enthaelt(k, "ihre") || enthaelt(k, "kunde") || enthaelt(k, "empfänger");
+    auto nenntKaeufer = [](std::string_view text) {
+      return enthaelt(text, "ihre") || enthaelt(text, "kunde") || enthaelt(text, "empfänger") || enthaelt(text, "client") ||
+             enthaelt(text, "customer");
+    };
+    // Whether the words around a value speak of the buyer: its own part and
+    // the parts just left of it, not a column further off (a sidebar beside
+    // the buyer's label).
+    auto ihreBei = [&](const std::string& wert) {
+      for (size_t p = 0; p < z.teile.size(); ++p) {
+        if (ohneLeerraum(z.teile[p].Text).find(wert) == std::string::npos) continue;
+        std::string umfeld = klein(z.teile[p].Text);
+        for (size_t q = p; q-- > 0;) {
+          const Teil& links = z.teile[q];
+          if (z.breite > 0 && z.teile[q + 1].X - (links.X + links.B) > 0.15 * z.breite) break;
+          umfeld += " " + klein(links.Text);
+        }
+        return nenntKaeufer(umfeld);
+      }
+      return nenntKaeufer(k);
+    };
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
     const auto gefunden = alleSuchen(m.ustIdNr, z.text);
@@ -91,6 +112,7 @@ void leser::kennungenLesen() {
       std::string wert = ohneLeerraum(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
+      const bool ihre = ihreBei(wert);
       if (z.ocr) wert = ocrUStIdGeprueft(wert);
       aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
     }
@@ -118,15 +140,43 @@ void leser::kennungenLesen() {
             }
           }
         }
-        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, ihre, block});
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), block});
       }
     }
 
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
-        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihre && !leistend, block});
+        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend, block});
       }
+    }
+  }
+
+  // An identifier printed under the buyer's postcode and town, in the same
+  // column (the window address with its VAT id), is the buyer's, whatever
+  // stands beside it.
+  const rechnung::Beteiligter& kaeufer = daten.kaeufer;
+  auto unterKaeufer = [&](const treffer& t) {
+    if (kaeufer.plz.empty() || kaeufer.plz == daten.verkaeufer.plz) return false;
+    const Teil* teil = nullptr;
+    for (const Teil& x : t.z->teile) {
+      if (ohneLeerraum(x.Text).find(t.wert) != std::string::npos) teil = &x;
+    }
+    if (!teil) return false;
+    for (int k = t.z->idx - 1; k >= 0 && k >= t.z->idx - 2; --k) {
+      const zeile& u = zeilen[static_cast<size_t>(k)];
+      if (u.seite != t.z->seite) break;
+      for (const Teil& x : u.teile) {
+        if (std::abs(x.X - teil->X) > 25) continue;
+        auto po = suchen(m.plzOrt, trimmen(x.Text));
+        if (po && po->gruppe(2) == kaeufer.plz) return true;
+      }
+    }
+    return false;
+  };
+  for (std::vector<treffer>* liste : {&ust, &steuer}) {
+    for (treffer& t : *liste) {
+      if (t.block.empty() && unterKaeufer(t)) t.block = "kaeufer";
     }
   }
 
@@ -152,7 +202,13 @@ void leser::kennungenLesen() {
         return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
       });
     }
-    if (verkaeufer == liste.end()) verkaeufer = liste.end() - 1;
+    if (verkaeufer == liste.end()) {
+      // Else the last one that is not the buyer's.
+      verkaeufer = liste.end() - 1;
+      for (auto it = liste.begin(); it != liste.end(); ++it) {
+        if (it->block != "kaeufer" && !it->ihre) verkaeufer = it;
+      }
+    }
     auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
     if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
     constexpr std::string_view hinweis = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";

@@ -69,6 +69,25 @@ TEST(Kennungen, UStIdNrZuordnung) {
         {Kopf + 70, {{50, "USt.-Id.-Nr."}, {128, ": DE987654321"}}}},
        {"GB999999999", "unsicher", mehrere},
        {"DE123456789", "unsicher", mehrere}},
+      // The window address with the buyer's VAT id under its town, the
+      // seller's in a sidebar beside it, both in the head.
+      {"unter dem Ort des Käufers, neben einer Seitenleiste",
+       {{Kopf, {{71, "Rechnung an"}, {448, "USt-IdNr. DE111111111"}}},
+        {Kopf + 14, {{71, "Beispiel AG"}}},
+        {Kopf + 28, {{71, "54321 Beispielstadt"}}},
+        {Kopf + 42, {{71, "USt-IdNr. DE222222222"}}}},
+       {"DE111111111", "unsicher", mehrere},
+       {"DE222222222", "unsicher", mehrere}},
+      // French labels: "TVA" names the number, "client" the buyer's.
+      {"TVA des Verkäufers im Kopf, die des Kunden darunter",
+       {{Kopf, {{50, "TVA : FR11999999998 - SIRET : 99999999800010"}}},
+        {Kopf + 200, {{50, "N° TVA client"}, {150, "FR19787878784"}}}},
+       {"FR11999999998", "unsicher", mehrere},
+       {"FR19787878784", "unsicher", mehrere}},
+      {"neben dem Label des Käufers in einer Seitenleiste",
+       {{Kopf, {{71, "Rechnungsempfänger"}, {448, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{71, "Beispiel AG"}}}},
+       {"DE111111111", "wahrscheinlich", ""},
+       nichts},
       {"allein im Käuferblock",
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
@@ -83,6 +102,7 @@ TEST(Kennungen, UStIdNrZuordnung) {
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));
+    l.daten.kaeufer.plz = "54321";
     l.kennungenLesen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr, f.verkaeufer, f.name);
     pruefen(l, "kaeufer.ustIdNr", l.daten.kaeufer.ustIdNr, f.kaeufer, f.name);

@@ -95,7 +95,9 @@ std::string artAusTitel(std::string_view titel) {
     return std::string(rechnung::ArtKorrektur);
   }
   if (s.starts_with("storno")) return std::string(rechnung::ArtStorno);
-  if (s.starts_with("gutschrift") || s.starts_with("credit note")) return std::string(rechnung::ArtGutschrift);
+  if (s.starts_with("gutschrift") || s.starts_with("credit note") || s.starts_with("avoir")) {
+    return std::string(rechnung::ArtGutschrift);
+  }
   if (s.starts_with("anzahlung") || s.starts_with("abschlag") || s.starts_with("vorauszahlung")) {
     return std::string(rechnung::ArtAnzahlung);
   }
@@ -262,6 +264,8 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("datum", rechnung::GueteUnsicher, StempelHinweis, &zeilen[i]);
   }
 
+  datumMitSchraegstrichen();
+
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {
     const auto teile = woerter(f->wert);
     daten.leistungsdatum = std::string(teile.at(0));
@@ -350,8 +354,10 @@ void leser::titelzeileLesen(int kopfgrenze) {
     if (!t) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.
+      // The number's cell stands near the title's, not in a column across
+      // the page (the letterhead's street beside a large "INVOICE").
       if (daten.nummer.empty() && z.teile.size() == 2 && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
-          woerter(z.teile[1].Text).size() == 1) {
+          woerter(z.teile[1].Text).size() == 1 && (z.breite <= 0 || z.teile[1].X - z.teile[0].X <= 0.5 * z.breite)) {
         if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
           daten.nummer = *nummer;
           setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
@@ -409,6 +415,39 @@ void leser::ortUndDatum(int kopfgrenze) {
         return;
       }
     }
+  }
+}
+
+// "03/11/2017" is the 3rd of November in France and Britain and the 11th of
+// March in the United States. Where the invoice date so written could be read
+// either way, the document's other dates written so decide: one with a first
+// number over 12 puts the day first, one with a second number over 12 the
+// month. Without such a date it stays day first, and unsure.
+void leser::datumMitSchraegstrichen() {
+  if (daten.datum.empty()) return;
+  bool mehrdeutig = false, tagZuerst = false, monatZuerst = false;
+  std::string umgekehrt;
+  for (const zeile& z : zeilen) {
+    for (const Treffer& t : alleSuchen(muster().datumSchraeg, z.text)) {
+      const int a = std::stoi(std::string(t.gruppe(1)));
+      const int b = std::stoi(std::string(t.gruppe(2)));
+      tagZuerst = tagZuerst || (a > 12 && b <= 12);
+      monatZuerst = monatZuerst || (b > 12 && a <= 12);
+      const std::string jahr(t.gruppe(3));
+      if (a <= 12 && b <= 12 && a != b && jahr + "-" + std::string(t.gruppe(2)) + "-" + std::string(t.gruppe(1)) == daten.datum) {
+        mehrdeutig = true;
+        umgekehrt = jahr + "-" + std::string(t.gruppe(1)) + "-" + std::string(t.gruppe(2));
+      }
+    }
+  }
+  if (!mehrdeutig || (tagZuerst && !monatZuerst)) return;
+  auto& status = felder["datum"];
+  if (monatZuerst && !tagZuerst) {
+    daten.datum = umgekehrt;
+    status.hinweis = "Monat vor dem Tag gelesen, wie die übrigen Daten des Dokuments geschrieben sind.";
+  } else {
+    status.guete = std::string(rechnung::GueteUnsicher);
+    status.hinweis = "Tag und Monat sind im Datum nicht zu unterscheiden – bitte prüfen.";
   }
 }
 

@@ -34,6 +34,8 @@ TEST(Belegart, ArtAusTitel) {
       {"Vorauszahlungsrechnung", "anzahlung"},
       {"Endrechnung", "schluss"},
       {"12.Gutschrift", "gutschrift"},
+      {"Facture", "rechnung"},
+      {"Avoir", "gutschrift"},
   };
   for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
 }
@@ -143,6 +145,27 @@ TEST(Kopfdaten, LeistungsdatumUndLeitwegFormen) {
     if (!f.von.empty()) {
       EXPECT_EQ(l.felder.at("leistungsdatum").hinweis, f.hinweis) << f.zeile;
     }
+  }
+
+  // Labels in other words: order, delivery, routing; in a grid of boxes the
+  // next box's label is no value, the value stands under the label.
+  struct Wert {
+    Rohdaten modell;
+    std::string_view bestellung, leistung, leitweg;
+  };
+  const Wert werte[] = {
+      {textseite({"Ihre Bestell-Nr.: B-4711", "Lieferzeitraum: 01.03.2024 - 31.03.2024", "Käuferreferenz: 991-12345-67"}),
+       "B-4711", "2024-03-01", "991-12345-67"},
+      {textseite({"Your order | 545716", "Delivery date | 03.05.2024", "Buyer reference | 04011000-1234512345-06"}),
+       "545716", "2024-05-03", "04011000-1234512345-06"},
+      {textseite({"Ihre Bestellung | Leistungsdatum", "B91092 | 17.08.2024"}), "B91092", "2024-08-17", ""},
+  };
+  for (const auto& w : werte) {
+    leser l = test::leserAus(w.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.bestellnummer, w.bestellung) << l.zeilen[0].text;
+    EXPECT_EQ(l.daten.leistungsdatum, w.leistung) << l.zeilen[0].text;
+    EXPECT_EQ(l.daten.leitwegId, w.leitweg) << l.zeilen[0].text;
   }
 
   leser falsch = test::leserAus(textseite({"Leitweg-ID: 12345"}));
@@ -322,6 +345,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // A fee note's title; a number with a prefix of capitals or in groups of digits.
       {textseite({"Gebührenrechnung Nummer KN 24-0941"}), "KN 24-0941", ""},
       {textseite({"Rechnungsnummer | RE 7232/22"}), "RE 7232/22", ""},
+      // A "#" close before the number in its cell is part of it, one with a blank behind it a label.
+      {textseite({"Rechnungsnummer | #1113"}), "#1113", ""},
+      {textseite({"Rechnungsnummer | # 1113"}), "1113", ""},
       {textseite({"Rechnungsnummer | 239 575 1667", "Rechnungsdatum | 07.02.2023"}), "239 575 1667", "2023-02-07"},
       {textseite({"Gutschrift zur Rechnung Nr. R-17 vom 05.03.2018"}), "", ""},
       // A short preface before the title; the date alone on the next line.
@@ -360,6 +386,19 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"R E C H N U N G Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
       {textseite({"Rechnung", "Nr. 2024-117 vom 05.03.2024"}), "2024-117", "2024-03-05"},
       {textseite({"Rechnung", "Nummer: 2024-117"}), "2024-117", ""},
+      // Place and date after the number, behind a middle dot or a comma; other text there gives no date.
+      {textseite({"R E C H N U N G", "Nummer 2023-0110 · Köln, 16.12.2025"}), "2023-0110", "2025-12-16"},
+      {textseite({"Rechnung Nr. 17, Kiel, den 05.03.2024"}), "17", "2024-03-05"},
+      {textseite({"Rechnung Nr. 17 · Seite 1 von 2"}), "17", ""},
+      {textseite({"Rechnung", "Nummer 2023-0110 - Köln, 16.12.2025"}, 90), "2023-0110", "2025-12-16"},
+      // A number cell across the page from a lone title is none of its.
+      {modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": [{"y": 66, "h": 23,
+          "teile": [{"x": 73, "b": 90, "text": "INVOICE"}, {"x": 486, "b": 50, "text": "Lindenweg4"}]}]}]})"),
+       "", ""},
+      // French titles and labels, dates with slashes.
+      {textseite({"Facture FA-2017-0010", "Date de facture | 13/11/2017"}), "FA-2017-0010", "2017-11-13"},
+      {textseite({"N° de facture : F-17", "Date : 13/11/2017"}), "F-17", "2017-11-13"},
+      {textseite({"Avoir AV-2017-0005", "Date d'échéance | 16/12/2017"}), "AV-2017-0005", ""},
       {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
       // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
       {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},
@@ -374,6 +413,28 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
     l.kopfdaten(static_cast<int>(l.zeilen.size()));
     EXPECT_EQ(l.daten.nummer, f.nummer) << l.zeilen[0].text;
     EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+  }
+}
+
+// A date with slashes whose day and month could change places is read as the
+// document's other dates written so are: day first, month first, or, where
+// none tells, day first and unsure.
+TEST(Kopfdaten, DatumMitSchraegstrichen) {
+  struct Fall {
+    Rohdaten modell;
+    std::string datum, guete;
+  };
+  const Fall faelle[] = {
+      {textseite({"Invoice Date | 11/03/2017", "Paid on | 11/15/2017"}), "2017-11-03", "wahrscheinlich"},
+      {textseite({"Date de facture | 05/11/2017", "Échéance | 25/11/2017"}), "2017-11-05", "wahrscheinlich"},
+      {textseite({"Invoice Date | 11/03/2017", "Due Date | 12/03/2017"}), "2017-03-11", "unsicher"},
+      {textseite({"Date de facture | 13/11/2017"}), "2017-11-13", "wahrscheinlich"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+    EXPECT_EQ(l.felder.at("datum").guete, f.guete) << l.zeilen[0].text;
   }
 }
 

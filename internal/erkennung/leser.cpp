@@ -107,6 +107,21 @@ const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil&
 
 }  // namespace
 
+namespace {
+
+// A text that opens with one of the header's labels.
+bool kopfLabel(std::string_view text) {
+  const Muster& m = muster();
+  const std::string_view t = trimmen(text);
+  for (const RE2* label : {&m.labelNummer, &m.labelDatum, &m.labelKundennummer, &m.labelLeistung, &m.labelBestellnummer,
+                           &m.labelAuftrag, &m.labelLeitweg, &m.labelWaehrung}) {
+    if (amAnfang(*label, t)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
   return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
 }
@@ -146,7 +161,10 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       std::vector<std::string_view> kandidaten;
       const std::string_view rest = ohneFuehrende(feld.substr(t->ende), ":.#");
       if (!rest.empty()) kandidaten.push_back(rest);
-      if (!imFeld && p + 1 < z.teile.size()) kandidaten.push_back(z.teile[p + 1].Text);
+      // The next part only where it is no label itself: in a grid of boxes
+      // ("Ihre Bestellung | Leistungsdatum" over their values) the value
+      // stands under its label.
+      if (!imFeld && p + 1 < z.teile.size() && !kopfLabel(z.teile[p + 1].Text)) kandidaten.push_back(z.teile[p + 1].Text);
       if (!imFeld)
         if (const Teil* k = teilDarunter(zeilen, i, teil)) kandidaten.push_back(k->Text);
 

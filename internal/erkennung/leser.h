@@ -166,6 +166,7 @@ class leser {
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
+  void datumMitSchraegstrichen();
   void kleinunternehmer();
   void bezugLesen();
 
@@ -177,6 +178,7 @@ class leser {
   void parteienAusFenster(int kopfgrenze);
   std::optional<rechnung::Beteiligter> briefkopf(int j, std::string_view plz) const;
   void anschriftfeld(int kopfgrenze);
+  void anschriftNebenLieferung(size_t lieferung);
   // Stacked labelled blocks ("Verkäufer:" over name and address) for the
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);

@@ -9,7 +9,8 @@ const char* const Titelwoerter =
     "rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|"
     "gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|"
     "schlußrechnung|endrechnung|proforma-?rechnung|kostennote|honorarnote|honorarrechnung|vergütungsrechnung|"
-    "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|rechnung|invoice|credit note";
+    "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|rechnung|invoice|credit note|"
+    "facture|avoir";
 
 // The words that rank the amounts of the arithmetic reading, and all of them
 // at once for a first look at a line.
@@ -29,7 +30,7 @@ std::string mitTitelwoertern(std::string_view muster) {
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b)re"),
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       betrag(
           R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
@@ -42,19 +43,19 @@ Muster::Muster()
           R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
       titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)$)re")),
       labelNummer(mitTitelwoertern(
-          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no)\.?|beleg-?\s?(nr|nummer)\.?|belegnummer|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
+          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|beleg-?\s?(nr|nummer)\.?|belegnummer|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
-          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum)\s*[:.]?)re"),
+          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
-          R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit)\s*[:.]?)re"),
+          R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
       labelKundennummer(
           R"re((?i)^(kunden\s?-?\s?(nr|nummer)\.?|kd\.?-?\s?nr\.?|ihre kundennummer|kundennr\.?|customer\s+(no|number)\.?)\s*[:.]?)re"),
       labelBestellnummer(
-          R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number)\s*[:.]?)re"),
+          R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihre bestell-?\s?(nr|nummer)\.?|bestellreferenz|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number|your order( no\.?| number)?|order (no|number)\.?|purchase order( no\.?| number)?|votre commande|référence commande)\s*[:.]?)re"),
       labelAuftrag(R"re((?i)^(auftrag\s?-?\s?(nr|nummer)\.?|unsere?\s+auftrags?-?\s?(nr|nummer)\.?)\s*[:.]?)re"),
       labelBezug(
           R"re((?i)^(bezug auf (beleg|rechnung)|bezug|ursprungsrechnung|zu rechnung|korrektur zu(r)? rechnung|storno zu(r)? rechnung|berichtigt rechnung)\s*(nr\.?)?\s*[:.]?)re"),
-      labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg)\s*[:.]?)re"),
+      labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg-?\s?(nummer|nr\.?)|leitweg|käuferreferenz|buyer reference)\s*[:.]?)re"),
       leitwegForm(R"re(^\d{2,12}(-[A-Za-z0-9]{1,30})?-\d{2}$)re"),
       labelWaehrung(R"re((?i)^(währung|waehrung|currency)\s*[:.]?)re"),
       waehrungsCode(R"re(^[A-Z]{3}$)re"),
@@ -67,13 +68,15 @@ Muster::Muster()
           R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber|^bill(?:ed)?\s+to\b|^invoice\s+to\b)re"),
       vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
+      lieferLabel(
+          R"re((?i)^(?:liefer(?:an)?schrift|lieferadresse|lieferung an|warenempfänger|adresse de livraison|delivery address|ship(?:ping)?\s+(?:to|address)|deliver\s+to)\s*:?$)re"),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
       absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+([^,]{2,40})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
-          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$))re"),
+          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b))re"),
       zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
-      plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+([A-ZÄÖÜa-zäöüß][\wÄÖÜäöüß .()/-]+)$)re"),
+      plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+(\pL[\pL\pN_ .()/'-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
       telefonLabel(
           R"re((?i)(?:^|[\s,;(/])(?:telefon(?:nummer)?|tel|fon|phone)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re"),
@@ -82,6 +85,7 @@ Muster::Muster()
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
       ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4})$)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
+      datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
           R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
@@ -107,7 +111,7 @@ Muster::Muster()
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
       faelligLabel(
-          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by|(?:überweisen|begleichen)[^.\d]{0,40}?\bbis(?:\s+zum)?)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
+          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by|payment terms|date d'échéance|échéance|(?:überweisen|begleichen)[^.\d]{0,40}?\bbis(?:\s+zum)?)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
       rechenNetto(RechenNettoMuster),
       rechenSteuer(RechenSteuerMuster),
@@ -142,7 +146,7 @@ Muster::Muster()
       steuernProzent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re"),
       summenAngefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){1,7}$)re"),
       summenAehnlich(R"re(\bDE[0-9OQDILZSGB|]{2,3}(?:[\s.-]?[0-9OQDILZSGB|]{4}){4}[\s.-]?[0-9OQDILZSGB|]{2}\b)re"),
-      summenFrist(R"re((?i)^(?:innerhalb\s+(?:von\s+)?)?(\d{1,3})\s+tage?n?\b)re"),
+      summenFrist(R"re((?i)^(?:(?:innerhalb|within)\s+(?:von\s+)?)?(\d{1,3})\s+(?:tage?n?|days?|jours?)\b)re"),
       tabelleSatzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re"),
       tabelleStrichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re"),
       tabelleOhneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re"),
@@ -210,6 +214,7 @@ std::vector<const RE2*> Muster::alle() const {
           &kaeuferLabel,
           &vonLabel,
           &anLabel,
+          &lieferLabel,
           &absenderzeile,
           &absenderzeileKomma,
           &anrede,
@@ -230,6 +235,7 @@ std::vector<const RE2*> Muster::alle() const {
           &abteilung,
           &ortDatum,
           &uhrzeit,
+          &datumSchraeg,
           &ustIdNr,
           &steuernummer,
           &iban,

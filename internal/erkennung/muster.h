@@ -50,6 +50,7 @@ struct Muster {
   RE2 kaeuferLabel;
   RE2 vonLabel;  // "Von:", "Rechnung von:" over the seller's box
   RE2 anLabel;   // "An:", "Rechnung an:" over the buyer's box
+  RE2 lieferLabel;  // "Lieferanschrift", "Adresse de livraison", "Ship to" over a delivery address
   RE2 absenderzeile;
   RE2 absenderzeileKomma;  // the same with commas: "Name, Straße 1, 12345 Ort"
   RE2 anrede;
@@ -65,6 +66,7 @@ struct Muster {
   RE2 zahlungsempfaenger;
   RE2 ortDatum;  // "Kiel, den 14.04.2023": the date of a letter without a date label
   RE2 uhrzeit;   // a time of day ("04:59:13", "14:05 Uhr") beside a date: a print or till stamp
+  RE2 datumSchraeg;  // "03/11/2017": day and month in an order the text does not say
   // A line that is only a party label (several joined by "/", "&", "," or
   // "und"), with an optional colon and the name behind it (group 1).
   RE2 verkaeuferBlock;

@@ -124,7 +124,9 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
     std::string ohne;
     if (auto rolle = blockLabel(dicht, ohne); rolle && ohne.empty()) {
       rest.clear();
-      if (gesperrt) *gesperrt = true;
+      // A label set letter by letter ("R E C H N U N G A N") is the
+      // designer's spacing, not a gap of the font inside words.
+      if (gesperrt && !gesperrtGelesen(text)) *gesperrt = true;
       return rolle;
     }
   }
@@ -384,6 +386,45 @@ void briefkopfStattKaeufer(leser& l) {
   }
 }
 
+// Two address blocks without a label read by their places: the one at the
+// left as the window's (the buyer), one at the top right as the seller's
+// letterhead. Prints that set the window at the right put the letterhead at
+// the left: where the page's footer names the party read as the buyer and
+// not the one read as the seller, the two change places.
+void fensterRechts(leser& l) {
+  rechnung::Beteiligter& v = l.daten.verkaeufer;
+  rechnung::Beteiligter& k = l.daten.kaeufer;
+  // A name of one word ("Müller") may stand in a footer for someone else.
+  if (v.name.empty() || woerter(k.name).size() < 2) return;
+  const auto status = l.felder.find("verkaeufer.name");
+  if (status == l.felder.end() || status->second.guete != rechnung::GueteUnsicher) return;
+  auto imFuss = [&](const std::string& name) -> const zeile* {
+    const std::string gesucht = klein(einfach(name));
+    for (const zeile& z : l.zeilen) {
+      if (z.hoehe > 0 && z.y > 0.85 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos) return &z;
+    }
+    return nullptr;
+  };
+  const zeile* fuss = imFuss(k.name);
+  if (!fuss || imFuss(v.name)) return;
+  std::swap(v, k);
+  for (const char* feld : {".name", ".anschrift"}) {
+    auto a = l.felder.extract(std::string("verkaeufer") + feld);
+    auto b = l.felder.extract(std::string("kaeufer") + feld);
+    if (a) {
+      a.key() = std::string("kaeufer") + feld;
+      l.felder.insert(std::move(a));
+    }
+    if (b) {
+      b.key() = std::string("verkaeufer") + feld;
+      l.felder.insert(std::move(b));
+    }
+  }
+  l.setzen("verkaeufer.name", rechnung::GueteWahrscheinlich, "Der Name steht in der Fußzeile der Seite.", fuss);
+  l.felder["kaeufer.name"].guete = std::string(rechnung::GueteUnsicher);
+  l.felder["kaeufer.name"].hinweis = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
+}
+
 }  // namespace
 
 void leser::parteienLesen(int kopfgrenze) {
@@ -400,6 +441,7 @@ void leser::parteienLesen(int kopfgrenze) {
   if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
   briefkopfStattKaeufer(*this);
+  fensterRechts(*this);
   rechtsnameDesVerkaeufers();
 }
 
@@ -413,6 +455,8 @@ void leser::rechtsnameDesVerkaeufers() {
   if (marke.empty() || passt(m.rechtsform, marke)) return;
   std::vector<std::string> markenwoerter;
   for (std::string_view w : woerter(marke)) {
+    // A logo's punctuation ("weber.", "nord!") is no part of the word.
+    while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
     if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
   }
   if (markenwoerter.empty()) return;
@@ -521,7 +565,7 @@ void leser::briefkopfName(int kopfgrenze) {
   std::string name;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) continue;
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe) || (z.ocr && z.guete < 20)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
     // stands out less from the body text than in a text layer, and the
     // lines of one size differ by more, so a later line must be larger by
@@ -536,6 +580,8 @@ void leser::briefkopfName(int kopfgrenze) {
     } else {
       continue;
     }
+    // A logo set letter by letter ("S C H R E I N E R E I") is one word.
+    if (auto dicht = gesperrtGelesen(text)) text = std::move(*dicht);
     bester = &z;
     besterIdx = i;
     name = std::move(text);
@@ -694,6 +740,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
         letzte = &u;
         continue;
       }
+      // The letterhead's further lines under its address line (telephone,
+      // web address, identifiers) are no part of the window.
+      if (block.empty()) {
+        const std::string t = einfach(adressTeil(u));
+        if (kontaktzeile(t) || t.find("http") != std::string::npos || t.find("www.") != std::string::npos ||
+            suchen(m.ustIdNr, t)) {
+          letzte = &u;
+          continue;
+        }
+      }
       block.push_back(adressTeil(u));
       letzte = &u;
       if (passt(m.plzOrt, block.back())) {
@@ -766,6 +822,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     size_t i;
   };
   std::optional<gefunden> erster;
+  std::optional<size_t> lieferung;  // the postcode line of a labelled delivery address
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
@@ -791,12 +848,22 @@ void leser::anschriftfeld(int kopfgrenze) {
       const zeile& u = zeilen[k];
       if (std::abs(u.teile.front().X - plzTeil.X) > Fluchtweite) continue;
       // A block under a party label names its role itself; the labelled
-      // blocks read it, never as the buyer by position.
+      // blocks read it, never as the buyer by position. The label may share
+      // its line with a column beside it ("RECHNUNG AN | USt-IdNr. …").
+      // A delivery address under its label is not the buyer's either.
       std::string rest;
-      if (blockLabel(einfach(u.text), rest)) {
+      if (blockLabel(einfach(u.text), rest) || blockLabel(einfach(adressTeil(u)), rest)) {
         beschriftet = true;
         break;
       }
+      if (passt(m.lieferLabel, einfach(adressTeil(u)))) {
+        beschriftet = true;
+        if (!lieferung) lieferung = i;
+        break;
+      }
+      // An address is set in one type: a line in far larger type above it
+      // is a logo or a title ("INVOICE"), no line of the address.
+      if (u.h > (u.ocr ? 1.8 : 1.6) * letzte->h || passt(m.titelAllein, einfach(adressTeil(u)))) break;
       // Some programs spread the few lines of an address over the window's
       // height: lines of the same column count up to four line heights apart
       // (heights of the smaller type: a large letterhead line above the window
@@ -832,7 +899,46 @@ void leser::anschriftfeld(int kopfgrenze) {
       break;
     }
   }
-  if (erster) parteiSetzen("kaeufer", erster->z, rechnung::GueteWahrscheinlich, erster->b);
+  if (erster) {
+    parteiSetzen("kaeufer", erster->z, rechnung::GueteWahrscheinlich, erster->b);
+  } else if (lieferung) {
+    anschriftNebenLieferung(*lieferung);
+  }
+}
+
+// A labelled delivery address at the left and, at its height right of the
+// page's middle, an address without a label: that is the window (as French
+// and Swiss letters place it), the buyer's billing address.
+void leser::anschriftNebenLieferung(size_t lieferung) {
+  const Muster& m = muster();
+  const zeile& unten = zeilen[lieferung];
+  for (size_t i = lieferung >= 2 ? lieferung - 2 : 0; i < zeilen.size() && i <= lieferung + 3; ++i) {
+    const zeile& z = zeilen[i];
+    if (z.seite != unten.seite) continue;
+    for (const Teil& plzTeil : z.teile) {
+      if (z.breite <= 0 || plzTeil.X <= 0.45 * z.breite || !passt(m.plzOrt, trimmen(plzTeil.Text))) continue;
+      std::deque<std::string> block{std::string(trimmen(plzTeil.Text))};
+      const zeile* letzte = &z;
+      for (size_t k = i; k-- > 0 && block.size() < 7;) {
+        const zeile& u = zeilen[k];
+        if (u.seite != z.seite || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h)) break;
+        const Teil* teil = nullptr;
+        for (const Teil& t : u.teile) {
+          if (std::abs(t.X - plzTeil.X) <= Fluchtweite) teil = &t;
+        }
+        if (!teil) continue;
+        const std::string text = einfach(teil->Text);
+        std::string rest;
+        if (blockLabel(text, rest) || passt(m.lieferLabel, text) || text.find(':') != std::string::npos) break;
+        block.push_front(text);
+        letzte = &u;
+      }
+      const rechnung::Beteiligter b = adresseLesen(std::vector<std::string>(block.begin(), block.end()));
+      if (b.name.empty() || b.strasse.empty()) continue;
+      parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, b);
+      return;
+    }
+  }
 }
 
 // A party block written as a key-value list under its label: "Name:" (or
@@ -919,7 +1025,10 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     const zeile& z = zeilen[i];
     std::string name;
     std::vector<std::string> block;
-    const auto rolle = blockLabel(einfach(z.text), name);
+    auto rolle = blockLabel(einfach(z.text), name);
+    // The label in the line's first column, other columns beside it ("Bill
+    // to | Invoice No. | 4711").
+    if (!rolle && z.teile.size() > 1) rolle = blockLabel(einfach(adressTeil(z)), name);
     if (!rolle) continue;
     // The block stands in the label's column: parts of a column beside it
     // (a sidebar with the seller's data) on the same lines are no part of it.
@@ -953,6 +1062,9 @@ void leser::parteienAusBloecken(int kopfgrenze) {
         if (text.empty()) continue;
         std::string rest;
         if (blockLabel(text, rest)) break;
+        // A line that OCR read with next to no confidence holds no name
+        // that could be taken; the lines under it are none either.
+        if (u.ocr && u.guete < 20) break;
         letzte = &u;
         if (fremd(u, text)) continue;
         name = text;

@@ -1,6 +1,8 @@
 // Seller and buyer from the layout of the head region.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
 
@@ -698,6 +700,104 @@ TEST(Parteien, AdresseLesen) {
        partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
+}
+
+// A page of the given lines where some lines carry their own height (a logo,
+// a title in large type); the others are 10 points high.
+Rohdaten mitHoehen(const std::vector<Z>& zeilen, const std::map<size_t, double>& hoehen) {
+  Json seite = test::layoutSeite(zeilen);
+  for (const auto& [i, h] : hoehen) seite["zeilen"][i]["h"] = h;
+  return test::modell(Json({{"seiten", {seite}}}).dump());
+}
+
+// The window address ends upwards at a line in far larger type (a logo, the
+// title) and at a party label in its first column, whatever stands beside it.
+TEST(Parteien, AnschriftUnterLogoTitelUndLabel) {
+  const rechnung::Beteiligter kunde = partei("Kunde AG", "Ring 3", "54321", "Köln", "DE");
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::map<size_t, double> hoehen;
+    std::string verkaeufer;
+  };
+  const std::vector<Z> fenster = {{150, {{71, "Kunde AG"}}}, {162, {{71, "Ring 3"}}}, {174, {{71, "54321 Köln"}}}};
+  auto mit = [&](std::vector<Z> davor, std::vector<Z> danach = {}) {
+    davor.insert(davor.end(), fenster.begin(), fenster.end());
+    davor.insert(davor.end(), danach.begin(), danach.end());
+    return davor;
+  };
+  const Fall faelle[] = {
+      // A logo set letter by letter: one word, and the legal name from the footer.
+      {"Logo", mit({{90, {{71, "S C H R E I N E R E I"}}}}, {{800, {{71, "Schreinerei Albers GmbH · Am Ring 1"}}}}),
+       {{0, 22}}, "Schreinerei Albers GmbH"},
+      // The logo's punctuation is no part of the brand.
+      {"Logo mit Punkt", mit({{90, {{71, "weber."}}}}, {{800, {{71, "Weber Büroausstattung KG · Köln"}}}}), {{0, 26}},
+       "Weber Büroausstattung KG"},
+      {"Titel", mit({{110, {{71, "INVOICE"}}}}), {{0, 24}}, ""},
+      {"Label neben einer Seitenleiste",
+       mit({{135, {{71, "R E C H N U N G A N"}, {448, "USt-IdNr. DE257766753"}}}}), {}, ""},
+      {"englisches Label neben den Kopfdaten", mit({{135, {{71, "INVOICE TO"}, {316, "Invoice No."}, {430, "4711"}}}}),
+       {}, ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = parteienAus(mitHoehen(f.zeilen, f.hoehen));
+    EXPECT_EQ(l.daten.kaeufer.name, kunde.name) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.plz, kunde.plz) << f.name;
+    if (!f.verkaeufer.empty()) {
+      EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    }
+  }
+}
+
+// Under a return address the letterhead's telephone, web and identifier
+// lines are no window; a delivery address under its label at the left and
+// an unlabelled address beside it at the right: the right one is the
+// buyer's, its street written with the number first.
+TEST(Parteien, AnschriftRechtsNebenDerLieferanschrift) {
+  leser l = parteienAus(layout({
+      {39, {{111, "Au bon moulin SARL - 1242 chemin de l'olive - 84340 Malaucène - France"}}},
+      {48, {{111, "+33 4 50 44 68 99 - http://www.aubonmoulin.fr"}}},
+      {57, {{111, "TVA : FR11999999998 - SIRET : 99999999800010"}}},
+      {132, {{37, "Adresse de livraison"}}},
+      {143, {{326, "Hôtel Saint Denis"}}},
+      {149, {{37, "Hôtel Saint Denis – Réception"}}},
+      {156, {{326, "Stéphanie Hoarau"}}},
+      {161, {{37, "42 rue du stade"}}},
+      {168, {{37, "97400 Saint Denis de la réunion"}, {326, "42 rue du stade"}}},
+      {181, {{37, "Ile de la Réunion"}, {326, "97400 Saint Denis"}}},
+  }));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Au bon moulin SARL");
+  EXPECT_EQ(l.daten.kaeufer.name, "Hôtel Saint Denis");
+  EXPECT_EQ(l.daten.kaeufer.zusatz, "Stéphanie Hoarau");
+  EXPECT_EQ(l.daten.kaeufer.strasse, "42 rue du stade");
+  EXPECT_EQ(l.daten.kaeufer.ort, "Saint Denis");
+  EXPECT_EQ(l.felder.at("kaeufer.name").guete, "wahrscheinlich");
+}
+
+// Two unlabelled blocks, the letterhead at the left and the window at the
+// right: the footer naming the left one makes it the seller; without that
+// evidence the places decide as before.
+TEST(Parteien, FensterRechtsNurMitBeleg) {
+  const std::vector<Z> kopf = {
+      {54, {{71, "Muster GmbH"}}},
+      {66, {{71, "Hauptstr. 1"}}},
+      {78, {{71, "12345 Musterstadt"}}},
+      {90, {{71, "Telefon 0123 4567-0"}, {312, "Beispiel AG"}}},
+      {102, {{312, "Ringstraße 5"}}},
+      {114, {{312, "54321 Beispielstadt"}}},
+  };
+  std::vector<Z> mitFuss = kopf;
+  mitFuss.push_back({800, {{71, "Muster GmbH · Sitz Musterstadt · Amtsgericht Musterstadt HRB 4711"}}});
+  leser l = parteienAus(layout(mitFuss));
+  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
+  EXPECT_EQ(l.felder.at("kaeufer.name").guete, "unsicher");
+
+  leser ohne = parteienAus(layout(kopf));
+  EXPECT_EQ(ohne.daten.verkaeufer.name, "Beispiel AG");
+  EXPECT_EQ(ohne.daten.kaeufer.name, "Muster GmbH");
+  EXPECT_EQ(ohne.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
 }  // namespace

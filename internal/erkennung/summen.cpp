@@ -1,6 +1,7 @@
 // Payment: IBAN and BIC, due date, cash discount, direct debit and the text
 // of the payment conditions, wherever they stand in the document.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 
@@ -85,20 +86,35 @@ void leser::bankLesen() {
     std::string grossText = gross(text);
     // An IBAN wrapped at the end of the line goes on at the start of the next
     // ("… IBAN DE51 2409 7581 9123" / "9460 40 …"); the check digits decide.
-    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
-      const RE2& angefangen = muster().summenAngefangen;
-      if (auto t = suchen(angefangen, grossText)) {
-        std::string iban = rechnung::IBANNormal(t->text());
-        if (!rechnung::IBANGueltig(iban)) {
-          for (std::string_view w : woerter(zeilen[i + 1].text)) {
+    // Beside a column of other text (a sidebar next to the address) the
+    // rest may stand on a later line of the list, under the IBAN's own part.
+    if (auto t = suchen(muster().summenAngefangen, grossText)) {
+      std::vector<std::string_view> weiter;
+      if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) weiter.push_back(zeilen[i + 1].text);
+      for (size_t j = i + 2; j < zeilen.size() && j <= i + 3; ++j) {
+        const zeile& u = zeilen[j];
+        if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h)) break;
+        for (const Teil& x : u.teile) {
+          if (std::abs(x.X - z.teile.back().X) <= 3) weiter.push_back(x.Text);
+        }
+      }
+      {
+        const std::string anfang = rechnung::IBANNormal(t->text());
+        for (std::string_view fortsetzung : weiter) {
+          std::string iban = anfang;
+          if (rechnung::IBANGueltig(iban)) break;
+          bool fertig = false;
+          for (std::string_view w : woerter(fortsetzung)) {
             if (iban.size() >= 22 || w.size() > 4) break;
             iban += rechnung::IBANNormal(w);
             if (rechnung::IBANGueltig(iban)) {
               // In place of the started piece, which would otherwise join it.
               grossText = grossText.substr(0, t->anfang) + iban;
+              fertig = true;
               break;
             }
           }
+          if (fertig) break;
         }
       }
     }

@@ -72,6 +72,11 @@ std::optional<std::string> datumAus(const Treffer& t) {
     jahr = zahlAus(t.gruppe(4));
     monat = zahlAus(t.gruppe(5));
     tag = zahlAus(t.gruppe(6));
+  } else if (t.hat(13)) {
+    // Day, month and year parted by slashes ("13/11/2017"), as French and British invoices write them.
+    tag = zahlAus(t.gruppe(13));
+    monat = zahlAus(t.gruppe(14));
+    jahr = zahlAus(t.gruppe(15));
   } else {
     // The month by name, before the day in English ("March 14, 2024").
     const bool englisch = t.hat(10);
@@ -302,6 +307,12 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   std::string_view erstes = w.front();
   while (!erstes.empty() && (erstes.back() == ',' || erstes.back() == ';')) erstes.remove_suffix(1);
   if (erstes.size() > 40 || !suchen(muster().nummer, erstes) || datumLesen(erstes)) return std::nullopt;
+  // A "#" set close before the number in its own cell ("#1113", as shop
+  // systems number) is part of it; one with a blank behind it is a label.
+  const std::string_view zelleOhne = trimmen(ohneFuehrende(kandidat, ":."));
+  if (zelleOhne.size() > 1 && zelleOhne.front() == '#' && zelleOhne.substr(1).starts_with(erstes)) {
+    return "#" + std::string(erstes);
+  }
   return std::string(erstes);
 }
 

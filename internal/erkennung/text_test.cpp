@@ -14,7 +14,7 @@ using test::textseite;
 TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
-  EXPECT_EQ(m.alle().size(), 117u);
+  EXPECT_EQ(m.alle().size(), 119u);
   EXPECT_EQ(m.monate.size(), 33u);
   EXPECT_EQ(m.laender.size(), 13u);
   // Case folding in RE2 covers umlauts.
@@ -79,6 +79,12 @@ TEST(Text, DatumLesen) {
       {"Due: Sept 1st, 2024", "2024-09-01"},
       {"31 Apr 2024", std::nullopt},
       {"Mai 2024", std::nullopt},
+      // Day, month and year parted by slashes, two digits each; tax numbers are none.
+      {"Date de facture 13/11/2017", "2017-11-13"},
+      {"05/11/2017", "2017-11-05"},
+      {"31/02/2017", std::nullopt},
+      {"5/11/2017", std::nullopt},
+      {"St.-Nr. 12/345/67890", std::nullopt},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 

@@ -37,6 +37,11 @@ TEST(Bank, IbanUndBic) {
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
+      // In a sidebar beside the address: the rest under the IBAN's own part,
+      // a line of the other column between them.
+      {"in einer Seitenleiste umbrochen",
+       test::layout({{175, {{448, "IBAN DE89 3704 0044 0532 0130"}}}, {180, {{71, "Hauptstraße 43"}}}, {186, {{448, "00"}}}}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
@@ -134,6 +139,7 @@ TEST(Zahlungsbedingungen, ZahlungszielInTagen) {
       {"Zahlbar innerhalb von 30 Tagen ohne Abzug.", "2025-10-06"},
       {"Zahlbar innerhalb 8 Tagen mit 2 % Skonto", ""},
       {"Zahlbar sofort ohne Abzug", ""},
+      {"Payment terms | 30 days net", "2025-10-06"},
   };
   for (const auto& [zeile, faellig] : faelle) {
     leser l = test::leserAus(textseite({zeile}));

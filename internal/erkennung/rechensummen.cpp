@@ -107,8 +107,19 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
     for (const steuerpaar& p : w.paare) reparaturen += (p.basis && p.basis->repariert) + p.steuer->repariert;
     if (reparaturen > 1) return;
     w.punkte = punkte - 2 * reparaturen;
+    w.reparaturen = reparaturen;
+    if (w.punkte < beste.punkte) return;
+    const bool andere = w.netto != beste.netto || w.steuer != beste.steuer || w.brutto != beste.brutto;
+    const bool gleichAuf = w.punkte == beste.punkte && beste.g && andere;
     const size_t gz = w.g ? w.g->zeile : 0, bz = beste.g ? beste.g->zeile : 0;
-    if (w.punkte > beste.punkte || (w.punkte == beste.punkte && gz > bz)) beste = std::move(w);
+    if (w.punkte > beste.punkte) {
+      beste = std::move(w);
+    } else if (gz > bz) {
+      w.mehrdeutig = beste.mehrdeutig || gleichAuf;
+      beste = std::move(w);
+    } else {
+      beste.mehrdeutig = beste.mehrdeutig || gleichAuf;
+    }
   };
 
   // One rate: net, VAT and gross.

@@ -108,6 +108,17 @@ std::optional<zahl> zahlLesen(std::string_view w) {
 
 bool geld(const zahl& z) { return z.nk == 2 && !z.prozent && !z.cent; }
 
+std::vector<int64_t> lesarten(const zahl& n) {
+  if (n.prozent || n.cent || n.nk > 4) return {};
+  int64_t stelle = 1;  // 1/10,000 per unit of the last printed digit
+  for (int k = n.nk; k < 4; ++k) stelle *= 10;
+  std::vector<int64_t> v = ocrLesarten(n.w / stelle);
+  for (int64_t& x : v) x *= stelle;
+  // A whole number of three or more digits whose decimal comma was not read.
+  if (n.nk == 0 && std::abs(n.w) >= 100 * Skala) v.push_back(n.w / 100);
+  return v;
+}
+
 bool buchstaben(std::string_view s) {
   int n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;

@@ -235,7 +235,10 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   std::vector<steuerpaar> enthalten;
   for (const kandidat& v : ks) {
     const rzeile& l = rz[v.zeile];
-    if (v.c <= 0 || !l.enthalten || l.fremdprozent || l.rand < 0 || &l.zahlen[static_cast<size_t>(l.rand)] != v.n) continue;
+    // Its amount at the right edge (a repaired one may have been no amount as read).
+    const zahl* amRand = l.rand >= 0 ? &l.zahlen[static_cast<size_t>(l.rand)] : nullptr;
+    if (v.repariert && !amRand && !l.zahlen.empty() && &l.zahlen.back() == v.n) amRand = v.n;
+    if (v.c <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
     if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
       if (enthalten.size() >= 2) break;
       enthalten.clear();

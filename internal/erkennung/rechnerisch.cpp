@@ -70,6 +70,21 @@ int64_t hundertstel(std::string_view text) {
   return z->Runden(2).Cent().value_or(0);
 }
 
+// A whole number of three or more digits with a currency sign, on a scan:
+// an amount whose decimal comma the OCR lost.
+bool kommaVerloren(const rzeile& l, const zahl& n) {
+  if (n.nk != 0 || n.prozent || n.cent || n.w < 100 * Skala) return false;
+  std::string_view w = l.woerter[n.wort];
+  bool zeichen = n.wort + 1 < l.woerter.size() && (l.woerter[n.wort + 1] == "€" || l.woerter[n.wort + 1] == "EUR");
+  for (std::string_view hinten : {"€", "EUR"}) {
+    if (w.ends_with(hinten)) {
+      w.remove_suffix(hinten.size());
+      zeichen = true;
+    }
+  }
+  return zeichen && !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Totals as printed, or, on a scan where nothing agrees as printed, with one
 // OCR amount read as it was printed: the amounts the relations ask for (each
 // amount's VAT and gross as a net amount, its net amount and VAT as a gross
@@ -108,6 +123,16 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
       if (c > 0 && gefragt.contains(c) && mitLesarten.size() < kand.size() + HoechstensKandidaten) {
         mitLesarten.push_back({c, k.zeile, k.n, true});
       }
+    }
+  }
+  // An amount with its currency sign whose decimal comma was lost ("441€"
+  // for "4,41 €") reads as a whole number and is no candidate as read.
+  for (size_t i = 0; i < rz.size(); ++i) {
+    const rzeile& l = rz[i];
+    if (!l.z->ocr) continue;
+    for (const zahl& n : l.zahlen) {
+      if (!kommaVerloren(l, n) || mitLesarten.size() >= kand.size() + HoechstensKandidaten) continue;
+      mitLesarten.push_back({n.w / Skala, i, &n, true});
     }
   }
   if (mitLesarten.size() == kand.size()) return beste;

@@ -103,8 +103,17 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   std::unordered_multimap<int64_t, size_t> nachWert;
   for (size_t i = 0; i < ks.size(); ++i) nachWert.emplace(ks[i].c, i);
   auto bewerten = [&](summenwahl w, int punkte) {
-    int reparaturen = (w.n && w.n->repariert) + (w.v && w.v->repariert) + (w.g && w.g->repariert);
-    for (const steuerpaar& p : w.paare) reparaturen += (p.basis && p.basis->repariert) + p.steuer->repariert;
+    // Repaired amounts, each counted once (the net amount of one rate is its row's base too).
+    std::set<const kandidat*> repariert;
+    for (const kandidat* k : {w.n, w.v, w.g}) {
+      if (k && k->repariert) repariert.insert(k);
+    }
+    for (const steuerpaar& p : w.paare) {
+      for (const kandidat* k : {p.basis, p.steuer}) {
+        if (k && k->repariert) repariert.insert(k);
+      }
+    }
+    const int reparaturen = static_cast<int>(repariert.size());
     if (reparaturen > 1) return;
     w.punkte = punkte - 2 * reparaturen;
     w.reparaturen = reparaturen;

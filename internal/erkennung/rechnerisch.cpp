@@ -176,6 +176,9 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
     e.steuern.push_back(std::move(t));
+    rechenwert v = wert(p.steuer, p.v);
+    if (v.gedruckt.empty() && p.basis && p.basis->repariert) v = wert(p.basis, p.v);
+    e.steuerbetraege.push_back(std::move(v));
   }
   e.summenAb = static_cast<int>(ab);
 }
@@ -638,7 +641,10 @@ void leser::rechnerischErgaenzen() {
     if (r.gezahlt.cent != 0) berechnet("summen.gezahlt", RechnerischHinweis);
     for (size_t i = 0; i < d.steuern.size(); ++i) felder.erase(Format("steuern.%d", i));
     d.steuern = r.steuern;
-    for (size_t i = 0; i < d.steuern.size(); ++i) status(Format("steuern.%d", i), r.steuer, RechnerischHinweis);
+    for (size_t i = 0; i < d.steuern.size(); ++i) {
+      const bool repariert = i < r.steuerbetraege.size() && !r.steuerbetraege[i].gedruckt.empty();
+      status(Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, RechnerischHinweis);
+    }
     if (d.positionen.empty() || !positionenStimmen()) s.positionen.clear();
   }
 

@@ -36,6 +36,7 @@ struct rechenlesung {
   bool summen = false;
   rechenwert netto, steuer, brutto, zahlbetrag, gezahlt;
   std::vector<rechnung::Steuerzeile> steuern;
+  std::vector<rechenwert> steuerbetraege;  // per row of `steuern`: its VAT, with the printed text where repaired
   bool bruttopreise = false;  // the VAT was read as contained in gross amounts
   int summenAb = -1;          // the first line of the totals
   // The relations the totals satisfy: net + VAT = gross, each VAT row base ×

@@ -133,6 +133,30 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
   return varianten;
 }
 
+// An OCR row of a table with a price unit column whose price unit reads as
+// none (a speck read as a digit, "14" for "1"): one row per short whole
+// number of its value parts that is no price unit, read as each price unit
+// (1, 10, 100, 1000). The reader takes a variant only where quantity times
+// price per unit gives the total, and only the one such variant.
+std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
+  const RE2& basis = muster().spaltenBasis;
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos ||
+        passt(basis, text)) {
+      continue;
+    }
+    for (const char* einheit : {"1", "10", "100", "1000"}) {
+      zeile neu = z;
+      neu.teile[p].Text = einheit;
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
+    }
+  }
+  return varianten;
+}
+
 // A section's name as its heading and its subtotal write it: lower case,
 // without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
 std::string abschnittsname(std::string_view text) {
@@ -452,7 +476,11 @@ int leser::tabelleLesen() {
     if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first))) {
       std::optional<std::pair<rechnung::Position, bool>> einzige;
       int loesungen = 0;
-      for (const zeile& v : ocrKommaVarianten(z)) {
+      std::vector<zeile> varianten = ocrKommaVarianten(z);
+      if (hatRolle(*rollen, "preiseinheit")) {
+        for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
+      }
+      for (const zeile& v : varianten) {
         auto r = positionLesen(v, *rollen, artikelVorn);
         if (!r.second) r = positionNachSpalten(v, kopfZellen, *rollen, artikelVorn);
         if (!r.second || !gehtAuf(r.first)) continue;

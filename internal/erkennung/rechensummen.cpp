@@ -210,10 +210,15 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
           if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
             continue;  // the gross of a row, not of the table
           }
+          // The totals of the table printed as well (a repaired reading is no print of them).
           const kandidat* n = nullptr;
-          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) n = &ks[nv->second];
+          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) {
+            if (!ks[nv->second].repariert) n = &ks[nv->second];
+          }
           const kandidat* v = nullptr;
-          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) v = &ks[vv->second];
+          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) {
+            if (!ks[vv->second].repariert) v = &ks[vv->second];
+          }
           const int zahl = static_cast<int>(b - a + 1);
           const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
           std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));

@@ -88,7 +88,8 @@ bool kommaVerloren(const rzeile& l, const zahl& n) {
 // Totals as printed, or, on a scan where nothing agrees as printed, with one
 // OCR amount read as it was printed: the amounts the relations ask for (each
 // amount's VAT and gross as a net amount, its net amount and VAT as a gross
-// amount, each net amount plus a VAT that fits it) are gathered, and an OCR
+// amount, each net amount plus a VAT that fits it, the sum of two amounts
+// on nearby lines) are gathered, and an OCR
 // amount one confusion away from one of them (ocrLesarten) joins the
 // candidates with that value. A reading needing more than one repair is not
 // taken, nor one whose totals another reading matches as well. `kand` keeps
@@ -116,6 +117,13 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
       }
     }
   }
+  // The sum of two amounts a few lines apart: two rows of a VAT table, or a
+  // net amount and its VAT printed beside each other.
+  for (size_t i = 0; i < kand.size(); ++i) {
+    for (size_t j = i + 1; j < kand.size() && kand[j].zeile <= kand[i].zeile + 3; ++j) {
+      if (kand[i].c > 0 && kand[j].c > 0) gefragt.insert(kand[i].c + kand[j].c);
+    }
+  }
   std::vector<kandidat> mitLesarten = kand;
   for (const kandidat& k : kand) {
     if (!rz[k.zeile].z->ocr) continue;
@@ -136,6 +144,10 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
     }
   }
   if (mitLesarten.size() == kand.size()) return beste;
+  // In the order of the page, a line's repaired readings after its amounts as read.
+  std::stable_sort(mitLesarten.begin(), mitLesarten.end(), [](const kandidat& a, const kandidat& b) {
+    return a.zeile != b.zeile ? a.zeile < b.zeile : a.repariert != b.repariert ? b.repariert : a.n->wort < b.n->wort;
+  });
   std::vector<kandidat> vorher = std::move(kand);
   kand = std::move(mitLesarten);
   summenwahl repariert = summenFinden(rz, kand);

@@ -164,6 +164,9 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
        {"Blumenerde | 2 | 19 % | 11,90 € | 23,80 €", "Kaffee | 3 | 7 % | 10,70 € | 32,10 €", "Tee | 1 | 7 % | 5,35 € | 5,35 €",
         "Gesamtbetrag | 61,25 €", "enthaltene MwSt. 19 % | 380€", "enthaltene MwSt. 7 % | 2,45 €"},
        "5500", "625", "6125", "380€"},
+      {"Kassenbon: die Summe der Steuerzeilen verlesen",
+       {"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,17", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"},
+       "1300", "211", "1511", "15,17"},
       {"zwei Beträge falsch: keine Lesung", {"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"}, "", "", "", ""},
   };
   for (const OcrFall& f : faelle) {

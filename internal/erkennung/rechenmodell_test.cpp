@@ -63,7 +63,8 @@ TEST(Rechenmodell, OcrLesarten) {
       {17900, 17200, false},  // 2 and 9 look nothing alike
       {17900, 11000, false},  // two characters
       {17900, 17900, false},  // the amount itself is no other reading
-      {1900, 900, false},     // a single digit is not doubled
+      {17310, 7310, true},    // a speck before the amount read as a 1
+      {17310, 12310, false},  // 2 looks like none of 7, 1 or 4
   };
   for (const Fall& f : faelle) {
     const std::vector<int64_t> v = ocrLesarten(f.gelesen);

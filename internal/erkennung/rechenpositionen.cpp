@@ -78,13 +78,12 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
     for (const zahl& p : l.zahlen) {
       if (&p == &betrag || &p == &q || p.prozent || (p.nk < 2 && !p.cent) || p.w <= 0) continue;
       if (mengeMalPreis(q.w, p.w, gelesen)) return std::nullopt;  // the line holds as read
-      for (int64_t je : {1, 10, 100, 1000}) {
-        const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
-        const int64_t c = static_cast<int64_t>((static_cast<__int128>(q.w) * p.w + teiler / 2) / teiler);
-        if (!std::binary_search(moeglich.begin(), moeglich.end(), c) || c == gefunden) continue;
-        if (gefunden) return std::nullopt;  // two products, two readings: none is sure
-        gefunden = c;
-      }
+      // Prices per 10 or 100 units are left to the rows that hold as read.
+      constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+      const int64_t c = static_cast<int64_t>((static_cast<__int128>(q.w) * p.w + Teiler / 2) / Teiler);
+      if (!std::binary_search(moeglich.begin(), moeglich.end(), c) || c == gefunden) continue;
+      if (gefunden) return std::nullopt;  // two products, two readings: none is sure
+      gefunden = c;
     }
   }
   return gefunden;

@@ -49,11 +49,9 @@ std::vector<int64_t> ocrLesarten(int64_t c) {
   for (int i = 0; i <= n; ++i, p *= 10) {
     for (int d = i == n ? 1 : 0; d <= 9; ++d) v.push_back(vorzeichen * ((a / p) * p * 10 + d * p + a % p));
   }
-  // A digit read twice: the printed amount has it once.
+  // A digit read twice, or a speck read as a digit: the printed amount lacks it.
   p = 1;
-  for (int i = 0; i + 1 < n; ++i, p *= 10) {
-    if (ziffern[i] == ziffern[i + 1]) v.push_back(vorzeichen * ((a / (p * 10)) * p + a % p));
-  }
+  for (int i = 0; i < n && n > 1; ++i, p *= 10) v.push_back(vorzeichen * ((a / (p * 10)) * p + a % p));
   if (c > 0) v.push_back(-c);  // a minus sign lost (a deduction among the items)
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());

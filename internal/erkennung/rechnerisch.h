@@ -67,9 +67,9 @@ void statusAusBelegen(leser& l);
 
 // The readings an OCR engine may have turned into the amount read, in cents:
 // one digit exchanged for a look-alike (among 0, 3, 5, 6, 8, 9 or among 1, 4,
-// 7), one digit of a doubled pair read once, one digit dropped, or the minus
-// sign lost. One character per amount at most, so an amount of n digits has
-// fewer than 16·n + 12 readings; sorted, without the amount itself.
+// 7), one digit dropped, one digit read twice or a speck read as a digit, or
+// the minus sign lost. One character per amount at most, so an amount of n
+// digits has fewer than 16·n + 12 readings; sorted, without the amount itself.
 std::vector<int64_t> ocrLesarten(int64_t cent);
 
 }  // namespace zelto::erkennung

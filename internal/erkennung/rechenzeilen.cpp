@@ -125,6 +125,20 @@ bool buchstaben(std::string_view s) {
   return n >= 2;
 }
 
+namespace {
+
+// An amount with thousands points whose decimal comma a scan read as a point
+// ("1.234.56"): no number as read, the amount with its last point a comma.
+std::optional<zahl> kommaAlsPunkt(std::string_view w) {
+  const size_t letzter = w.rfind('.');
+  if (letzter == std::string_view::npos || letzter + 3 != w.size() || w.find('.') == letzter) return std::nullopt;
+  std::string text(w);
+  text[letzter] = ',';
+  return zahlLesen(text);
+}
+
+}  // namespace
+
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
   std::vector<rzeile> r;
   r.reserve(zeilen.size());
@@ -149,6 +163,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       const bool centAngehaengt = w.size() > 2 && (w.ends_with("ct") || w.ends_with("Ct"));
       if (centAngehaengt) w.remove_suffix(2);
       auto n = zahlLesen(w);
+      if (!n && z.ocr) n = kommaAlsPunkt(w);
       if (!n) continue;
       n->wort = i;
       if (i + 1 < l.woerter.size() && l.woerter[i + 1].starts_with("%")) n->prozent = true;

@@ -459,8 +459,11 @@ void positionenOhneSteuer(leser& l) {
   rechnung::Daten& d = l.daten;
   const rechnung::Summen& s = d.summen;
   const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
-  if (!d.positionen.empty() || !d.steuern.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto ||
-      *steuer != 0 || *netto != *brutto || *brutto <= 0) {
+  // A VAT row of nothing (0 % of the net amount) is no VAT.
+  const bool steuerzeilen = std::any_of(d.steuern.begin(), d.steuern.end(),
+                                        [](const rechnung::Steuerzeile& t) { return centAus(t.betrag).value_or(1) != 0; });
+  if (!d.positionen.empty() || steuerzeilen || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *steuer != 0 ||
+      *netto != *brutto || *brutto <= 0) {
     return;
   }
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);

@@ -258,6 +258,22 @@ TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {
   EXPECT_EQ(t.daten.positionen[1].netto, "199.72");
 }
 
+TEST(Rechnerisch, PositionenOhneSteuerNebenEinerNullZeile) {
+  // No table header (a scan lost it), no VAT: the VAT row of 0 % holds
+  // nothing, so the amount lines above the total that add up to it are the items.
+  const Ergebnis e = ausText(dokument({seite({"Hydraulikschlauch DN 12 | 107 | m | 15,89 | 1.700,23",
+                                              "Kugellager 6204-2RS | 29 | Stk. | 17,35 | 503,15",
+                                              "Nettobetrag / Net amount | 2.203,38 EUR", "USt. / VAT 0 % | 0,00 EUR",
+                                              "Rechnungsbetrag / Invoice total | 2.203,38 EUR",
+                                              "Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1b UStG"},
+                                             1, 90)})
+                                 .Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[0].netto, "1700.23");
+  EXPECT_EQ(e.daten.positionen[0].menge, "107");
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "17.35");
+}
+
 TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
   // A long scan where nothing adds up: every amount has its readings, and
   // none is taken; the search stays within its bound.

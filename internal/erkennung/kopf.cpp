@@ -171,6 +171,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.kleinunternehmer();
   l.ergaenzen();
   l.rechnerischErgaenzen();
+  l.ocrPositionenBerichtigen();
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
   }

@@ -4,6 +4,7 @@
 // the gross amount, the item lines and what each item's numbers are. The
 // reading (rechnerisch.cpp) runs them in this order; the tests run each alone.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ struct rzeile {
 // "1.929" (a thousands point), "19%", "42"; currency signs at either end are dropped.
 std::optional<zahl> zahlLesen(std::string_view w);
 bool geld(const zahl& z);
+// The values (in 1/10,000) that an OCR engine may have read as this number:
+// ocrLesarten of its printed digits, and for a whole number of three or more
+// digits the same with a decimal comma before its last two digits that was
+// lost. None for percentages and prices in cents.
+std::vector<int64_t> lesarten(const zahl& n);
 inline int64_t cent(const zahl& z) { return z.w / 100; }
 // At least two letters.
 bool buchstaben(std::string_view s);
@@ -93,6 +99,10 @@ struct summenwahl {
   bool enthalten = false;
   int64_t netto = 0, steuer = 0, brutto = 0;
   int beziehungen = 0;  // relations satisfied: net + VAT = gross, and each VAT row base × rate = VAT
+  int reparaturen = 0;  // repaired candidates among the chosen amounts (at most one)
+  // Another reading of other totals scores as well as the chosen one: a
+  // repaired reading is then not taken.
+  bool mehrdeutig = false;
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.
@@ -114,13 +124,16 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
 
 // The item lines: the amount-bearing lines above the totals whose amounts
 // add up to `summe`, read backwards from line `ab`; where a shorter run of
-// lines below them adds up to `summe` too, that run is their summary. On scanned lines one
-// amount may be repaired by one digit when that alone makes them agree.
+// lines below them adds up to `summe` too, that run is their summary. Where
+// no run adds up, scanned lines are read again: an amount that its own line's
+// quantity × unit price shows to be misread (one OCR confusion away from the
+// product, the only such product of the line) takes the product, on as many
+// lines as have one; failing that, one amount that alone can make the items
+// agree by one OCR confusion, where exactly one line and one reading do.
 struct positionszeilen {
   std::vector<size_t> zeilen;
   std::optional<size_t> ende;  // where a summary of the items below them begins
-  size_t repariert = static_cast<size_t>(-1);  // the line of the repaired amount
-  int64_t reparaturCent = 0;
+  std::map<size_t, int64_t> repariert;  // line → its repaired amount in cents
 };
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe);
 

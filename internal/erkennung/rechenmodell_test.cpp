@@ -45,6 +45,41 @@ TEST(Rechenmodell, ZahlenLesen) {
   }
 }
 
+TEST(Rechenmodell, OcrLesarten) {
+  // What the amount read (in cents) may have been printed as, by class of
+  // OCR confusion; and what one confusion cannot explain.
+  struct Fall {
+    int64_t gelesen, gedruckt;
+    bool moeglich;
+  };
+  const Fall faelle[] = {
+      {17900, 11900, true},   // a 1 read as 7
+      {5600, 5000, true},     // a 0 read as 6
+      {13500, 18500, true},   // an 8 read as 3
+      {4100, 1100, true},     // a 1 read as 4
+      {1000, 10000, true},    // a digit dropped
+      {19900, 1900, true},    // a digit read twice
+      {5000, -5000, true},    // a minus sign lost
+      {17900, 17200, false},  // 2 and 9 look nothing alike
+      {17900, 11000, false},  // two characters
+      {17900, 17900, false},  // the amount itself is no other reading
+      {17310, 7310, true},    // a speck before the amount read as a 1
+      {17310, 12310, false},  // 2 looks like none of 7, 1 or 4
+  };
+  for (const Fall& f : faelle) {
+    const std::vector<int64_t> v = ocrLesarten(f.gelesen);
+    EXPECT_EQ(std::binary_search(v.begin(), v.end(), f.gedruckt), f.moeglich) << f.gelesen << " → " << f.gedruckt;
+  }
+  // A whole number with its decimal comma lost; percentages have no readings.
+  const auto ganz = zahlLesen("441");
+  ASSERT_TRUE(ganz);
+  const std::vector<int64_t> l = lesarten(*ganz);
+  EXPECT_NE(std::find(l.begin(), l.end(), 4 * Skala + 4100), l.end());
+  zahl prozent = *zahlLesen("19");
+  prozent.prozent = true;
+  EXPECT_TRUE(lesarten(prozent).empty());
+}
+
 TEST(Rechenmodell, ZeilenRollen) {
   const Dokument d = dokument({"Arbeitspreis | 1.929 kWh | 33,96 ct/kWh | 655,09", "Frachtzuschlag 10 % | 5,00",
                                "Beherbergungssteuer 5 % | 6,00", "MwSt 19 % | 19,00", "Zwischensumme | 100,00"});

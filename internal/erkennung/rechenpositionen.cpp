@@ -62,13 +62,46 @@ bool nurWerte(const rzeile& l) {
 
 }  // namespace
 
+namespace {
+
+// A scanned line whose quantity × unit price misses its amount: the product
+// where exactly one product of two of its numbers is one OCR reading of the
+// amount (ocrLesarten); none where the line holds as read.
+std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
+  if (!l.z->ocr || l.rand < 0) return std::nullopt;
+  const zahl& betrag = l.zahlen[static_cast<size_t>(l.rand)];
+  const int64_t gelesen = cent(betrag);
+  const std::vector<int64_t> moeglich = ocrLesarten(gelesen);
+  std::optional<int64_t> gefunden;
+  for (const zahl& q : l.zahlen) {
+    if (&q == &betrag || q.prozent || q.cent || q.w <= 0) continue;
+    for (const zahl& p : l.zahlen) {
+      if (&p == &betrag || &p == &q || p.prozent || (p.nk < 2 && !p.cent) || p.w <= 0) continue;
+      if (mengeMalPreis(q.w, p.w, gelesen)) return std::nullopt;  // the line holds as read
+      // Prices per 10 or 100 units are left to the rows that hold as read.
+      constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+      const int64_t c = static_cast<int64_t>((static_cast<__int128>(q.w) * p.w + Teiler / 2) / Teiler);
+      if (!std::binary_search(moeglich.begin(), moeglich.end(), c) || c == gefunden) continue;
+      if (gefunden) return std::nullopt;  // two products, two readings: none is sure
+      gefunden = c;
+    }
+  }
+  return gefunden;
+}
+
+}  // namespace
+
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
-  constexpr size_t Keine = static_cast<size_t>(-1);
   const size_t bis = std::min(ab, rz.size());
   std::vector<size_t> kette;
   std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
   std::optional<size_t> anfang;
+  std::map<size_t, int64_t> ersetzt;  // line → its amount as its quantity × unit price gives it
+  auto betrag = [&](size_t i) {
+    auto e = ersetzt.find(i);
+    return e != ersetzt.end() ? e->second : cent(rz[i].zahlen[static_cast<size_t>(rz[i].rand)]);
+  };
   auto bauen = [&](const std::vector<bool>& ohne) {
     kette.clear();
     summen.clear();
@@ -77,7 +110,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       const rzeile& l = rz[i];
       if (l.rand < 0 || l.zwischen || l.randImText || ohne[i]) continue;
       kette.push_back(i);
-      summen.push_back((summen.empty() ? 0 : summen.back()) + cent(l.zahlen[static_cast<size_t>(l.rand)]));
+      summen.push_back((summen.empty() ? 0 : summen.back()) + betrag(i));
       if (summen.back() == summe) anfang = kette.size();
     }
   };
@@ -149,7 +182,24 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     }
   }
   if (!anfang) {
-    // Taken only when exactly one line and one digit make the items agree.
+    // Scanned amounts that their lines' quantity × unit price shows misread.
+    for (size_t i = 0; i < bis; ++i) {
+      if (auto c = betragAusMengeMalPreis(rz[i])) ersetzt.emplace(i, *c);
+    }
+    if (!ersetzt.empty()) {
+      bauen(preiszeile);
+      if (anfang) {
+        for (size_t t = 0; t < *anfang; ++t) {
+          if (auto e = ersetzt.find(kette[t]); e != ersetzt.end()) ergebnis.repariert.insert(*e);
+        }
+      } else {
+        ersetzt.clear();
+        bauen(preiszeile);
+      }
+    }
+  }
+  if (!anfang) {
+    // Taken only when exactly one line and one reading make the items agree.
     std::unordered_multimap<int64_t, size_t> nachSumme;
     for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
     int loesungen = 0;
@@ -157,7 +207,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       const rzeile& l = rz[kette[k]];
       if (!l.z->ocr) continue;
       const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-      for (int64_t neu : ziffernVarianten(alt)) {
+      for (int64_t neu : ocrLesarten(alt)) {
         std::optional<size_t> bis;
         for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
           if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
@@ -165,13 +215,12 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
         if (!bis) continue;
         if (++loesungen > 1) break;
         anfang = *bis + 1;
-        ergebnis.repariert = kette[k];
-        ergebnis.reparaturCent = neu;
+        ergebnis.repariert = {{kette[k], neu}};
       }
     }
     if (loesungen != 1) {
       anfang.reset();
-      ergebnis.repariert = Keine;
+      ergebnis.repariert.clear();
     }
   }
   if (anfang) ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - *anfang), kette.rend());

@@ -103,12 +103,32 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   std::unordered_multimap<int64_t, size_t> nachWert;
   for (size_t i = 0; i < ks.size(); ++i) nachWert.emplace(ks[i].c, i);
   auto bewerten = [&](summenwahl w, int punkte) {
-    int reparaturen = (w.n && w.n->repariert) + (w.v && w.v->repariert) + (w.g && w.g->repariert);
-    for (const steuerpaar& p : w.paare) reparaturen += (p.basis && p.basis->repariert) + p.steuer->repariert;
+    // Repaired amounts, each counted once (the net amount of one rate is its row's base too).
+    std::set<const kandidat*> repariert;
+    for (const kandidat* k : {w.n, w.v, w.g}) {
+      if (k && k->repariert) repariert.insert(k);
+    }
+    for (const steuerpaar& p : w.paare) {
+      for (const kandidat* k : {p.basis, p.steuer}) {
+        if (k && k->repariert) repariert.insert(k);
+      }
+    }
+    const int reparaturen = static_cast<int>(repariert.size());
     if (reparaturen > 1) return;
     w.punkte = punkte - 2 * reparaturen;
+    w.reparaturen = reparaturen;
+    if (w.punkte < beste.punkte) return;
+    const bool andere = w.netto != beste.netto || w.steuer != beste.steuer || w.brutto != beste.brutto;
+    const bool gleichAuf = w.punkte == beste.punkte && beste.g && andere;
     const size_t gz = w.g ? w.g->zeile : 0, bz = beste.g ? beste.g->zeile : 0;
-    if (w.punkte > beste.punkte || (w.punkte == beste.punkte && gz > bz)) beste = std::move(w);
+    if (w.punkte > beste.punkte) {
+      beste = std::move(w);
+    } else if (gz > bz) {
+      w.mehrdeutig = beste.mehrdeutig || gleichAuf;
+      beste = std::move(w);
+    } else {
+      beste.mehrdeutig = beste.mehrdeutig || gleichAuf;
+    }
   };
 
   // One rate: net, VAT and gross.
@@ -190,10 +210,15 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
           if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
             continue;  // the gross of a row, not of the table
           }
+          // The totals of the table printed as well (a repaired reading is no print of them).
           const kandidat* n = nullptr;
-          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) n = &ks[nv->second];
+          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) {
+            if (!ks[nv->second].repariert) n = &ks[nv->second];
+          }
           const kandidat* v = nullptr;
-          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) v = &ks[vv->second];
+          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) {
+            if (!ks[vv->second].repariert) v = &ks[vv->second];
+          }
           const int zahl = static_cast<int>(b - a + 1);
           const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
           std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
@@ -224,7 +249,10 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   std::vector<steuerpaar> enthalten;
   for (const kandidat& v : ks) {
     const rzeile& l = rz[v.zeile];
-    if (v.c <= 0 || !l.enthalten || l.fremdprozent || l.rand < 0 || &l.zahlen[static_cast<size_t>(l.rand)] != v.n) continue;
+    // Its amount at the right edge (a repaired one may have been no amount as read).
+    const zahl* amRand = l.rand >= 0 ? &l.zahlen[static_cast<size_t>(l.rand)] : nullptr;
+    if (v.repariert && !amRand && !l.zahlen.empty() && &l.zahlen.back() == v.n) amRand = v.n;
+    if (v.c <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
     if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
       if (enthalten.size() >= 2) break;
       enthalten.clear();

@@ -108,11 +108,36 @@ std::optional<zahl> zahlLesen(std::string_view w) {
 
 bool geld(const zahl& z) { return z.nk == 2 && !z.prozent && !z.cent; }
 
+std::vector<int64_t> lesarten(const zahl& n) {
+  if (n.prozent || n.cent || n.nk > 4) return {};
+  int64_t stelle = 1;  // 1/10,000 per unit of the last printed digit
+  for (int k = n.nk; k < 4; ++k) stelle *= 10;
+  std::vector<int64_t> v = ocrLesarten(n.w / stelle);
+  for (int64_t& x : v) x *= stelle;
+  // A whole number of three or more digits whose decimal comma was not read.
+  if (n.nk == 0 && std::abs(n.w) >= 100 * Skala) v.push_back(n.w / 100);
+  return v;
+}
+
 bool buchstaben(std::string_view s) {
   int n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;
   return n >= 2;
 }
+
+namespace {
+
+// An amount with thousands points whose decimal comma a scan read as a point
+// ("1.234.56"): no number as read, the amount with its last point a comma.
+std::optional<zahl> kommaAlsPunkt(std::string_view w) {
+  const size_t letzter = w.rfind('.');
+  if (letzter == std::string_view::npos || letzter + 3 != w.size() || w.find('.') == letzter) return std::nullopt;
+  std::string text(w);
+  text[letzter] = ',';
+  return zahlLesen(text);
+}
+
+}  // namespace
 
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
   std::vector<rzeile> r;
@@ -138,6 +163,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       const bool centAngehaengt = w.size() > 2 && (w.ends_with("ct") || w.ends_with("Ct"));
       if (centAngehaengt) w.remove_suffix(2);
       auto n = zahlLesen(w);
+      if (!n && z.ocr) n = kommaAlsPunkt(w);
       if (!n) continue;
       n->wort = i;
       if (i + 1 < l.woerter.size() && l.woerter[i + 1].starts_with("%")) n->prozent = true;

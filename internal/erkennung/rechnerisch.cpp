@@ -14,6 +14,8 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/rechenmodell.h"
@@ -23,18 +25,37 @@ namespace zelto::erkennung {
 
 using namespace rechnen;
 
-std::vector<int64_t> ziffernVarianten(int64_t c) {
+std::vector<int64_t> ocrLesarten(int64_t c) {
   std::vector<int64_t> v;
-  const int64_t a = std::abs(c);
-  const std::string s = std::to_string(a);
-  static const std::map<char, char> tausch = {{'7', '1'}, {'1', '7'}, {'8', '3'}, {'3', '8'}, {'0', '6'}, {'6', '0'}};
-  for (size_t i = 0; i < s.size(); ++i) {
-    auto t = tausch.find(s[i]);
-    if (t == tausch.end() || (i == 0 && t->second == '0')) continue;
-    std::string x = s;
-    x[i] = t->second;
-    v.push_back(std::stoll(x) * (c < 0 ? -1 : 1));
+  const int64_t a = std::abs(c), vorzeichen = c < 0 ? -1 : 1;
+  int ziffern[20];
+  int n = 0;
+  for (int64_t x = a; n == 0 || x > 0; x /= 10) ziffern[n++] = static_cast<int>(x % 10);  // lowest first
+  static constexpr std::string_view gruppen[] = {"035689", "147"};
+  int64_t p = 1;
+  for (int i = 0; i < n; ++i, p *= 10) {
+    const int d = ziffern[i];
+    for (std::string_view g : gruppen) {
+      if (g.find(static_cast<char>('0' + d)) == std::string_view::npos) continue;
+      for (char e : g) {
+        const int neu = e - '0';
+        if (neu == d || (i == n - 1 && n > 1 && neu == 0)) continue;  // no leading zero
+        v.push_back(vorzeichen * (a + (neu - d) * p));
+      }
+    }
   }
+  // A digit dropped anywhere (what a doubled digit gives is among these too).
+  p = 1;
+  for (int i = 0; i <= n; ++i, p *= 10) {
+    for (int d = i == n ? 1 : 0; d <= 9; ++d) v.push_back(vorzeichen * ((a / p) * p * 10 + d * p + a % p));
+  }
+  // A digit read twice, or a speck read as a digit: the printed amount lacks it.
+  p = 1;
+  for (int i = 0; i < n && n > 1; ++i, p *= 10) v.push_back(vorzeichen * ((a / (p * 10)) * p + a % p));
+  if (c > 0) v.push_back(-c);  // a minus sign lost (a deduction among the items)
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  std::erase(v, c);
   return v;
 }
 
@@ -47,21 +68,92 @@ int64_t hundertstel(std::string_view text) {
   return z->Runden(2).Cent().value_or(0);
 }
 
+// A whole number of three or more digits with a currency sign, on a scan:
+// an amount whose decimal comma the OCR lost.
+bool kommaVerloren(const rzeile& l, const zahl& n) {
+  if (n.nk != 0 || n.prozent || n.cent || n.w < 100 * Skala) return false;
+  std::string_view w = l.woerter[n.wort];
+  bool zeichen = n.wort + 1 < l.woerter.size() && (l.woerter[n.wort + 1] == "€" || l.woerter[n.wort + 1] == "EUR");
+  for (std::string_view hinten : {"€", "EUR"}) {
+    if (w.ends_with(hinten)) {
+      w.remove_suffix(hinten.size());
+      zeichen = true;
+    }
+  }
+  return zeichen && !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Totals as printed, or, on a scan where nothing agrees as printed, with one
-// OCR amount read with one digit exchanged; a reading needing more than one
-// repair is not taken. `kand` keeps the candidates the choice points into.
+// OCR amount read as it was printed: the amounts the relations ask for (each
+// amount's VAT and gross as a net amount, its net amount and VAT as a gross
+// amount, each net amount plus a VAT that fits it, the sum of two amounts
+// on nearby lines) are gathered, and an OCR
+// amount one confusion away from one of them (ocrLesarten) joins the
+// candidates with that value. A reading needing more than one repair is not
+// taken, nor one whose totals another reading matches as well. `kand` keeps
+// the candidates the choice points into.
 summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandidat>& kand) {
   summenwahl beste = summenFinden(rz, kand);
   if (beste.g) return beste;
-  std::vector<kandidat> mitVarianten = kand;
+  bool ocr = false;
+  for (const kandidat& k : kand) ocr = ocr || rz[k.zeile].z->ocr;
+  if (!ocr) return beste;
+  const std::vector<int64_t> saetze = saetzeFinden(rz);
+  std::unordered_set<int64_t> gefragt;
+  std::unordered_multimap<int64_t, size_t> nachWert;
+  for (size_t i = 0; i < kand.size(); ++i) nachWert.emplace(kand[i].c, i);
+  for (const kandidat& k : kand) {
+    if (k.c <= 0) continue;
+    for (int64_t satz : saetze) {
+      const int64_t steuer = steuerVon(k.c, satz), enthalten = enthalteneSteuer(k.c, satz);
+      for (int64_t d = -2; d <= 2; ++d) gefragt.insert(steuer + d);
+      gefragt.insert(k.c + steuer);
+      gefragt.insert(k.c - enthalten);
+      gefragt.insert(enthalten);
+      for (int64_t d = -2; d <= 2; ++d) {
+        for (auto [von, bis] = nachWert.equal_range(steuer + d); von != bis; ++von) gefragt.insert(k.c + steuer + d);
+      }
+    }
+  }
+  // The sum of two amounts a few lines apart: two rows of a VAT table, or a
+  // net amount and its VAT printed beside each other.
+  for (size_t i = 0; i < kand.size(); ++i) {
+    for (size_t j = i + 1; j < kand.size() && kand[j].zeile <= kand[i].zeile + 3; ++j) {
+      if (kand[i].c > 0 && kand[j].c > 0) gefragt.insert(kand[i].c + kand[j].c);
+    }
+  }
+  std::vector<kandidat> mitLesarten = kand;
   for (const kandidat& k : kand) {
     if (!rz[k.zeile].z->ocr) continue;
-    for (int64_t c : ziffernVarianten(k.c)) mitVarianten.push_back({c, k.zeile, k.n, true});
+    for (int64_t c : ocrLesarten(k.c)) {
+      if (c > 0 && gefragt.contains(c) && mitLesarten.size() < kand.size() + HoechstensKandidaten) {
+        mitLesarten.push_back({c, k.zeile, k.n, true});
+      }
+    }
   }
-  if (mitVarianten.size() == kand.size()) return beste;
-  if (mitVarianten.size() > 2 * HoechstensKandidaten) mitVarianten.resize(2 * HoechstensKandidaten);
-  kand = std::move(mitVarianten);
-  return summenFinden(rz, kand);
+  // An amount with its currency sign whose decimal comma was lost ("441€"
+  // for "4,41 €") reads as a whole number and is no candidate as read.
+  for (size_t i = 0; i < rz.size(); ++i) {
+    const rzeile& l = rz[i];
+    if (!l.z->ocr) continue;
+    for (const zahl& n : l.zahlen) {
+      if (!kommaVerloren(l, n) || mitLesarten.size() >= kand.size() + HoechstensKandidaten) continue;
+      mitLesarten.push_back({n.w / Skala, i, &n, true});
+    }
+  }
+  if (mitLesarten.size() == kand.size()) return beste;
+  // In the order of the page, a line's repaired readings after its amounts as read.
+  std::stable_sort(mitLesarten.begin(), mitLesarten.end(), [](const kandidat& a, const kandidat& b) {
+    return a.zeile != b.zeile ? a.zeile < b.zeile : a.repariert != b.repariert ? b.repariert : a.n->wort < b.n->wort;
+  });
+  std::vector<kandidat> vorher = std::move(kand);
+  kand = std::move(mitLesarten);
+  summenwahl repariert = summenFinden(rz, kand);
+  if (repariert.g && repariert.reparaturen > 0 && repariert.mehrdeutig) {
+    kand = std::move(vorher);
+    return beste;
+  }
+  return repariert;
 }
 
 // The totals and the VAT table of a choice into the reading.
@@ -94,6 +186,9 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
     e.steuern.push_back(std::move(t));
+    rechenwert v = wert(p.steuer, p.v);
+    if (v.gedruckt.empty() && p.basis && p.basis->repariert) v = wert(p.basis, p.v);
+    e.steuerbetraege.push_back(std::move(v));
   }
   e.summenAb = static_cast<int>(ab);
 }
@@ -223,7 +318,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
     const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(ab);
     std::optional<int64_t> repariert;
-    if (pz.repariert == i) repariert = pz.reparaturCent;
+    if (auto r = pz.repariert.find(i); r != pz.repariert.end()) repariert = r->second;
     rechenpos pos = positionLesen(rz, i, vorige, naechste, repariert);
     if (repariert) {
       const rzeile& l = rz[i];
@@ -278,7 +373,7 @@ std::optional<int64_t> centAus(std::string_view text) {
 
 constexpr const char* RechnerischHinweis = "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
 constexpr const char* GedrucktHinweis =
-    "Gedruckt steht „%s“; eine Ziffer wurde so gelesen, dass die Beträge aufgehen – bitte prüfen.";
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Beträge rechnerisch aufgehen – bitte prüfen.";
 
 // The relations the labelled reading satisfies: net + VAT = gross, each VAT
 // line base × rate = VAT, the items add up to the net amount.
@@ -364,8 +459,11 @@ void positionenOhneSteuer(leser& l) {
   rechnung::Daten& d = l.daten;
   const rechnung::Summen& s = d.summen;
   const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
-  if (!d.positionen.empty() || !d.steuern.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto ||
-      *steuer != 0 || *netto != *brutto || *brutto <= 0) {
+  // A VAT row of nothing (0 % of the net amount) is no VAT.
+  const bool steuerzeilen = std::any_of(d.steuern.begin(), d.steuern.end(),
+                                        [](const rechnung::Steuerzeile& t) { return centAus(t.betrag).value_or(1) != 0; });
+  if (!d.positionen.empty() || steuerzeilen || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *steuer != 0 ||
+      *netto != *brutto || *brutto <= 0) {
     return;
   }
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
@@ -392,7 +490,90 @@ void positionenOhneSteuer(leser& l) {
   statusAusBelegen(l);
 }
 
+// The labelled items, where the arithmetic read the same items and differs
+// only in amounts it repaired on a scan: their other columns were read by
+// the table and stand; only the misread amounts are taken back.
+bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
+  std::vector<rechnung::Position>& p = l.daten.positionen;
+  if (p.size() != r.positionen.size() || r.positionenBrutto) return false;
+  std::vector<size_t> repariert;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const rechenpos& q = r.positionen[k];
+    const auto label = centAus(p[k].netto);
+    if (label && label == centAus(q.p.netto)) continue;
+    const auto gedruckt = zahlLesen(q.gedruckt);
+    if (q.gedruckt.empty() || !label || !gedruckt || cent(*gedruckt) != *label) return false;
+    repariert.push_back(k);
+  }
+  if (repariert.empty()) return false;
+  int64_t summe = 0;
+  for (size_t k : repariert) p[k].netto = r.positionen[k].p.netto;
+  for (const rechnung::Position& x : p) summe += centAus(x.netto).value_or(0);
+  for (size_t k : repariert) {
+    l.setzen(Format("positionen.%d", k), rechnung::GueteUnsicher, Format(GedrucktHinweis, r.positionen[k].gedruckt),
+             r.positionen[k].z);
+  }
+  l.daten.summen.positionen = centText(summe);
+  l.berechnet("summen.positionen", "Summe der erkannten Positionen.");
+  statusAusBelegen(l);
+  return true;
+}
+
+// A quantity or unit price as a number of the model ("2.5" → 2,5).
+std::optional<zahl> alsZahl(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return zahlLesen(text);
+}
+
+// The German print of a canonical number ("2.5" → "2,5").
+std::string deutsch(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 }  // namespace
+
+void leser::ocrPositionenBerichtigen() {
+  rechnung::Daten& d = daten;
+  const auto netto = centAus(d.summen.netto);
+  int64_t summe = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    auto c = centAus(p.netto);
+    if (!c) return;
+    summe += *c;
+  }
+  if (d.positionen.empty() || !netto || summe - centAus(d.summen.nachlaesse).value_or(0) != *netto) return;
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  auto produkt = [&](int64_t menge, int64_t preis) {
+    return static_cast<int64_t>((static_cast<__int128>(menge) * preis + Teiler / 2) / Teiler);
+  };
+  for (size_t k = 0; k < d.positionen.size(); ++k) {
+    rechnung::Position& p = d.positionen[k];
+    auto st = felder.find(Format("positionen.%d", k));
+    if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || !p.rabattProzent.empty()) continue;
+    const auto menge = alsZahl(p.menge), preis = alsZahl(p.einzelpreis);
+    const auto betrag = centAus(p.netto);
+    if (!menge || !preis || !betrag || menge->w <= 0 || preis->w <= 0 || produkt(menge->w, preis->w) == *betrag) continue;
+    std::optional<std::pair<int64_t, int64_t>> gefunden;  // quantity, price
+    int loesungen = 0;
+    for (int64_t m : lesarten(*menge)) {
+      if (m > 0 && produkt(m, preis->w) == *betrag && ++loesungen == 1) gefunden = {m, preis->w};
+    }
+    for (int64_t w : lesarten(*preis)) {
+      if (w > 0 && produkt(menge->w, w) == *betrag && ++loesungen == 1) gefunden = {menge->w, w};
+    }
+    if (loesungen != 1) continue;
+    const bool mengeFalsch = gefunden->first != menge->w;
+    const std::string gedruckt = deutsch(mengeFalsch ? p.menge : p.einzelpreis);
+    if (mengeFalsch) {
+      p.menge = zahlText(gefunden->first);
+    } else {
+      p.einzelpreis = preisText(gefunden->second);
+    }
+    st->second.guete = std::string(rechnung::GueteUnsicher);
+    st->second.hinweis = Format(GedrucktHinweis, gedruckt);
+  }
+}
 
 void leser::rechnerischErgaenzen() {
   rechnung::Daten& d = daten;
@@ -473,7 +654,10 @@ void leser::rechnerischErgaenzen() {
     if (r.gezahlt.cent != 0) berechnet("summen.gezahlt", RechnerischHinweis);
     for (size_t i = 0; i < d.steuern.size(); ++i) felder.erase(Format("steuern.%d", i));
     d.steuern = r.steuern;
-    for (size_t i = 0; i < d.steuern.size(); ++i) status(Format("steuern.%d", i), r.steuer, RechnerischHinweis);
+    for (size_t i = 0; i < d.steuern.size(); ++i) {
+      const bool repariert = i < r.steuerbetraege.size() && !r.steuerbetraege[i].gedruckt.empty();
+      status(Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, RechnerischHinweis);
+    }
     if (d.positionen.empty() || !positionenStimmen()) s.positionen.clear();
   }
 
@@ -487,6 +671,7 @@ void leser::rechnerischErgaenzen() {
     if (summenTauschen) statusAusBelegen(*this);
     return;
   }
+  if (labelPositionenBerichtigen(*this, r)) return;
   for (size_t i = 0; i < d.positionen.size(); ++i) felder.erase(Format("positionen.%d", i));
   d.positionen.clear();
   for (const rechenpos& p : r.positionen) {

@@ -36,6 +36,7 @@ struct rechenlesung {
   bool summen = false;
   rechenwert netto, steuer, brutto, zahlbetrag, gezahlt;
   std::vector<rechnung::Steuerzeile> steuern;
+  std::vector<rechenwert> steuerbetraege;  // per row of `steuern`: its VAT, with the printed text where repaired
   bool bruttopreise = false;  // the VAT was read as contained in gross amounts
   int summenAb = -1;          // the first line of the totals
   // The relations the totals satisfy: net + VAT = gross, each VAT row base ×
@@ -64,8 +65,11 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen);
 // Runs at the end of the derivations and again after the arithmetic reading.
 void statusAusBelegen(leser& l);
 
-// Readings of an OCR amount with one digit exchanged for a look-alike
-// (7/1, 8/3, 0/6), in cents.
-std::vector<int64_t> ziffernVarianten(int64_t cent);
+// The readings an OCR engine may have turned into the amount read, in cents:
+// one digit exchanged for a look-alike (among 0, 3, 5, 6, 8, 9 or among 1, 4,
+// 7), one digit dropped, one digit read twice or a speck read as a digit, or
+// the minus sign lost. One character per amount at most, so an amount of n
+// digits has fewer than 16·n + 12 readings; sorted, without the amount itself.
+std::vector<int64_t> ocrLesarten(int64_t cent);
 
 }  // namespace zelto::erkennung

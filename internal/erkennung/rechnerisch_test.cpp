@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/testhilfe.h"
@@ -145,20 +146,57 @@ TEST(Rechnerisch, MengeMalPreisTrenntDieZahlenVonDerBeschreibung) {
   EXPECT_EQ(b.einzelpreis, "95.00");
 }
 
-TEST(Rechnerisch, OcrZifferNurWoDieSummenSieBeweisen) {
-  // "119,00" read as "179,00": exchanging the 7 for a 1 makes net + VAT = gross.
-  const Rohdaten r = dokument({seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00", "Gesamt | 179,00"}, 1, 95)});
-  const auto zeilen = zeilenAus(r);
-  const rechenlesung l = rechnerischLesen(zeilen);
-  ASSERT_TRUE(l.summen);
-  EXPECT_EQ(l.brutto.cent, 11900);
-  EXPECT_EQ(l.brutto.gedruckt, "179,00");
-  EXPECT_TRUE(l.netto.gedruckt.empty());
-  // The same on a text page is what it says: no repair.
-  EXPECT_FALSE(rechnerischLesen(zeilenAus(textseite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00",
-                                                     "Gesamt | 179,00"})))
-                   .summen);
-  // An item's amount: "50,00" read as "56,00", the one exchange that lets the items add up.
+TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
+  struct OcrFall {
+    const char* name;
+    std::vector<std::string_view> zeilen;
+    std::string netto, steuer, brutto;  // "" = no totals
+    const char* gedruckt;               // the repaired total's printed text, "" = none repaired
+  };
+  const std::vector<OcrFall> faelle = {
+      {"eine 1 als 7 gelesen", {"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,00", "Gesamt | 179,00"},
+       "10000", "1900", "11900", "179,00"},
+      {"eine Ziffer verloren", {"Netto | 10,00", "MwSt 19 % | 19,00", "Gesamt | 119,00"},
+       "10000", "1900", "11900", "10,00"},
+      {"eine Ziffer doppelt gelesen", {"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 199,00", "Gesamt | 119,00"},
+       "10000", "1900", "11900", "199,00"},
+      {"das Komma einer enthaltenen Steuer verloren",
+       {"Blumenerde | 2 | 19 % | 11,90 € | 23,80 €", "Kaffee | 3 | 7 % | 10,70 € | 32,10 €", "Tee | 1 | 7 % | 5,35 € | 5,35 €",
+        "Gesamtbetrag | 61,25 €", "enthaltene MwSt. 19 % | 380€", "enthaltene MwSt. 7 % | 2,45 €"},
+       "5500", "625", "6125", "380€"},
+      {"Kassenbon: die Summe der Steuerzeilen verlesen",
+       {"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,17", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"},
+       "1300", "211", "1511", "15,17"},
+      {"das Komma als Punkt gelesen", {"Leistung | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190.00"},
+       "100000", "19000", "119000", ""},
+      {"zwei Beträge falsch: keine Lesung", {"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"}, "", "", "", ""},
+  };
+  for (const OcrFall& f : faelle) {
+    auto lesen = [&](int g) {
+      std::string json = R"({"seiten": [)" + (g < 0 ? seiteJson(f.zeilen) : seiteJson(f.zeilen, 1, g)) + "]}";
+      return test::modell(json);
+    };
+    const Rohdaten scan = lesen(95);
+    const auto zeilen = zeilenAus(scan);
+    const rechenlesung l = rechnerischLesen(zeilen);
+    ASSERT_EQ(l.summen, !f.brutto.empty()) << f.name;
+    if (!l.summen) continue;
+    EXPECT_EQ(cent(l.netto), f.netto) << f.name;
+    EXPECT_EQ(cent(l.steuer), f.steuer) << f.name;
+    EXPECT_EQ(cent(l.brutto), f.brutto) << f.name;
+    std::string gedruckt = l.netto.gedruckt + l.brutto.gedruckt + l.steuer.gedruckt;
+    if (l.steuern.size() > 1) {
+      for (const rechenwert& v : l.steuerbetraege) gedruckt += v.gedruckt;
+    }
+    EXPECT_EQ(gedruckt, f.gedruckt) << f.name;
+    // The same lines from a text layer are what they say.
+    const Rohdaten text = lesen(-1);
+    const auto textZeilen = zeilenAus(text);
+    const rechenlesung t = rechnerischLesen(textZeilen);
+    EXPECT_TRUE(!t.summen || cent(t.brutto) != f.brutto || cent(t.netto) != f.netto) << f.name;
+  }
+
+  // An item's amount: "50,00" read as "56,00", the one reading that lets the items add up.
   const Rohdaten posten = dokument({seite({"Leistung A | 100,00", "Leistung B | 56,00", "Netto | 150,00",
                                            "MwSt 19 % | 28,50", "Gesamt | 178,50"},
                                           1, 95)});
@@ -168,10 +206,94 @@ TEST(Rechnerisch, OcrZifferNurWoDieSummenSieBeweisen) {
   EXPECT_EQ(p.positionen[1].p.netto, "50.00");
   EXPECT_EQ(p.positionen[1].gedruckt, "56,00");
   EXPECT_TRUE(p.positionen[0].gedruckt.empty());
-  // Two digits wrong: no reading.
-  EXPECT_FALSE(rechnerischLesen(zeilenAus(dokument({seite({"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"},
-                                                          1, 95)})))
-                   .summen);
+  // Two lines that could each be the misread one: no items rather than a guess.
+  const Rohdaten zweideutig = dokument({seite({"Leistung A | 56,00", "Leistung B | 56,00", "Netto | 106,00",
+                                               "MwSt 19 % | 20,14", "Gesamt | 126,14"},
+                                              1, 95)});
+  const auto zweideutigZeilen = zeilenAus(zweideutig);
+  const rechenlesung z = rechnerischLesen(zweideutigZeilen);
+  EXPECT_TRUE(z.summen);
+  EXPECT_TRUE(z.positionen.empty());
+  // Two amounts misread on two lines: each line's quantity × unit price
+  // names its amount, and with both the items add up.
+  const Rohdaten zwei = dokument({seite({"Baustahlmatte | 29 | 42,60 | 1235,49", "Dübel | 26 | 4,22 | 199,72",
+                                         "Warenwert | 1345,12", "MwSt 19 % | 255,57", "Endbetrag | 1600,69"},
+                                        1, 95)});
+  const auto zweiZeilen = zeilenAus(zwei);
+  const rechenlesung w = rechnerischLesen(zweiZeilen);
+  ASSERT_EQ(w.positionen.size(), 2u);
+  EXPECT_EQ(w.positionen[0].p.netto, "1235.40");
+  EXPECT_EQ(w.positionen[0].gedruckt, "1235,49");
+  EXPECT_EQ(w.positionen[1].p.netto, "109.72");
+  EXPECT_EQ(w.positionen[1].gedruckt, "199,72");
+}
+
+TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {
+  // The table reads the items; one amount and one quantity were misread. The
+  // amount is taken back by the sums, the quantity by quantity × unit price
+  // once the amounts stand; the other columns stay as the table read them.
+  const Ergebnis e = ausText(dokument({seite({"Pos | Bezeichnung | Menge | Einheit | Einzelpreis | Gesamt",
+                                              "1 | Schrauben | 58 | Stk | 0,13 | 6,50", "2 | Dübel | 26 | Pak | 4,22 | 199,72",
+                                              "Nettobetrag | 116,22", "MwSt 19 % | 22,08", "Rechnungsbetrag | 138,30"},
+                                             1, 95)})
+                                 .Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[0].menge, "50");
+  EXPECT_EQ(e.daten.positionen[0].einheit, "Stk");
+  EXPECT_EQ(e.daten.positionen[1].netto, "109.72");
+  EXPECT_EQ(e.daten.positionen[1].beschreibung, "Dübel");
+  for (const char* pfad : {"positionen.0", "positionen.1"}) {
+    EXPECT_EQ(e.felder.at(pfad).guete, "unsicher") << pfad;
+    EXPECT_TRUE(e.felder.at(pfad).hinweis.starts_with("Gedruckt steht „")) << pfad;
+  }
+  EXPECT_NE(e.felder.at("positionen.0").hinweis.find("„58“"), std::string::npos);
+  EXPECT_NE(e.felder.at("positionen.1").hinweis.find("„199,72“"), std::string::npos);
+  // The same lines from a text layer keep what is printed.
+  const Ergebnis t = ausText(textseite({"Pos | Bezeichnung | Menge | Einheit | Einzelpreis | Gesamt",
+                                        "1 | Schrauben | 58 | Stk | 0,13 | 6,50", "2 | Dübel | 26 | Pak | 4,22 | 199,72",
+                                        "Nettobetrag | 116,22", "MwSt 19 % | 22,08", "Rechnungsbetrag | 138,30"})
+                             .Seiten);
+  ASSERT_EQ(t.daten.positionen.size(), 2u);
+  EXPECT_EQ(t.daten.positionen[0].menge, "58");
+  EXPECT_EQ(t.daten.positionen[1].netto, "199.72");
+}
+
+TEST(Rechnerisch, PositionenOhneSteuerNebenEinerNullZeile) {
+  // No table header (a scan lost it), no VAT: the VAT row of 0 % holds
+  // nothing, so the amount lines above the total that add up to it are the items.
+  const Ergebnis e = ausText(dokument({seite({"Hydraulikschlauch DN 12 | 107 | m | 15,89 | 1.700,23",
+                                              "Kugellager 6204-2RS | 29 | Stk. | 17,35 | 503,15",
+                                              "Nettobetrag / Net amount | 2.203,38 EUR", "USt. / VAT 0 % | 0,00 EUR",
+                                              "Rechnungsbetrag / Invoice total | 2.203,38 EUR",
+                                              "Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1b UStG"},
+                                             1, 90)})
+                                 .Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[0].netto, "1700.23");
+  EXPECT_EQ(e.daten.positionen[0].menge, "107");
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "17.35");
+}
+
+TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
+  // A long scan where nothing adds up: every amount has its readings, and
+  // none is taken; the search stays within its bound.
+  std::vector<std::string> texte;
+  for (int i = 0; i < 2000; ++i) texte.push_back(Format("Posten %d | %d,%02d", i, 10 + i % 900, (i * 37) % 100));
+  texte.push_back("Netto | 100,00");
+  texte.push_back("MwSt 19 % | 79,00");
+  texte.push_back("Gesamt | 179,00");
+  std::vector<std::string_view> sichten(texte.begin(), texte.end());
+  const Rohdaten r = test::modell(R"({"seiten": [)" + seiteJson(sichten, 1, 90) + "]}");
+  const auto zeilen = zeilenAus(r);
+  const auto start = std::chrono::steady_clock::now();
+  const rechenlesung l = rechnerischLesen(zeilen);
+  const auto dauer = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(l.summen && (!l.brutto.gedruckt.empty() || !l.netto.gedruckt.empty() || !l.steuer.gedruckt.empty()));
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count(), 200);
+  // At most one character per amount: fewer than 16 readings per digit.
+  for (int64_t c : {int64_t{5}, int64_t{17900}, int64_t{123456789}, int64_t{-4410}}) {
+    EXPECT_LT(ocrLesarten(c).size(), 16 * std::to_string(std::abs(c)).size() + 12) << c;
+  }
 }
 
 TEST(Rechnerisch, FuelltWasDieLabelLesungNichtFindetUndLaesstStehenWasAufgeht) {

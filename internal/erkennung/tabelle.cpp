@@ -107,7 +107,8 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
 // ("7113,31" for 113,31): one row per such part and reading, the comma put
 // back before the last two of three or more digits, or the first digit of
 // an amount with four or more digits before its comma taken off. The reader
-// takes a variant only where quantity times price gives the total.
+// takes a variant only where quantity times price gives the total. A speck
+// read as a mark before an amount in any part is dropped in a variant too.
 std::vector<zeile> ocrKommaVarianten(const zeile& z) {
   const RE2& ohneKomma = muster().tabelleOhneKomma;
   std::vector<zeile> varianten;
@@ -117,9 +118,14 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
     textErneuern(neu);
     varianten.push_back(std::move(neu));
   };
-  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+  for (size_t p = 1; p < z.teile.size(); ++p) {
     const std::string_view text = trimmen(z.teile[p].Text);
-    if (text.size() < 3) continue;
+    // A speck before an amount read as a mark (".11,16", "'11,16").
+    if (text.size() > 4 && (text[0] == '.' || text[0] == ',' || text[0] == '\'' || text[0] == '`') &&
+        text[1] >= '0' && text[1] <= '9' && betragLesen(text.substr(1))) {
+      variante(p, std::string(text.substr(1)));
+    }
+    if (text.size() < 3 || p + 1 == z.teile.size()) continue;
     if (auto t = suchen(ohneKomma, text)) {
       variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
     }
@@ -128,6 +134,30 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
         komma != std::string_view::npos && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos;
     if (ziffernVorKomma && komma >= 4 && betragLesen(text)) {
       variante(p, std::string(text.substr(1)));
+    }
+  }
+  return varianten;
+}
+
+// An OCR row of a table with a price unit column whose price unit reads as
+// none (a speck read as a digit, "14" for "1"): one row per short whole
+// number of its value parts that is no price unit, read as each price unit
+// (1, 10, 100, 1000). The reader takes a variant only where quantity times
+// price per unit gives the total, and only the one such variant.
+std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
+  const RE2& basis = muster().spaltenBasis;
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos ||
+        passt(basis, text)) {
+      continue;
+    }
+    for (const char* einheit : {"1", "10", "100", "1000"}) {
+      zeile neu = z;
+      neu.teile[p].Text = einheit;
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
     }
   }
   return varianten;
@@ -168,12 +198,17 @@ bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rech
   return false;
 }
 
-// Quantity times unit price gives the row's total (to the cent).
+// Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p) {
   auto menge = dezimal::Kanonisch(p.menge);
   auto preis = dezimal::Kanonisch(p.einzelpreis);
   auto netto = dezimal::Kanonisch(p.netto);
-  return menge && preis && netto && menge->Mal(*preis).Runden(2).Gleich(*netto);
+  if (!menge || !preis || !netto) return false;
+  dezimal::Zahl produkt = menge->Mal(*preis);
+  if (auto rabatt = dezimal::Kanonisch(p.rabattProzent); rabatt && !rabatt->IstNull()) {
+    produkt = produkt.Minus(produkt.Prozent(*rabatt));
+  }
+  return produkt.Runden(2).Gleich(*netto);
 }
 
 // The text without a leading copy of `vorn`, trimmed.
@@ -452,7 +487,11 @@ int leser::tabelleLesen() {
     if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first))) {
       std::optional<std::pair<rechnung::Position, bool>> einzige;
       int loesungen = 0;
-      for (const zeile& v : ocrKommaVarianten(z)) {
+      std::vector<zeile> varianten = ocrKommaVarianten(z);
+      if (hatRolle(*rollen, "preiseinheit")) {
+        for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
+      }
+      for (const zeile& v : varianten) {
         auto r = positionLesen(v, *rollen, artikelVorn);
         if (!r.second) r = positionNachSpalten(v, kopfZellen, *rollen, artikelVorn);
         if (!r.second || !gehtAuf(r.first)) continue;

@@ -500,6 +500,58 @@ TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
 }
 
 
+TEST(Tabelle, OcrPreiseinheitVerlesen) {
+  // A price unit column ("PE") whose 1 was read as "14" or "2": the price
+  // unit that makes quantity times price per unit give the total is taken;
+  // on a text page the row stays as printed.
+  constexpr double Pe = 430, Wert = 500;
+  auto lauf = [&](std::optional<int> g, const std::string& pe) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Pe, "PE"}, {Wert, "Wert EUR"}}},
+        {114, {{Nr, "10"}, {Text, "Netzwerkkabel 5 m"}, {Menge, "5,000"}, {Einzel, "78,66"}, {Pe, pe}, {Wert, "393,30"}}},
+        {128, {{Nr, "20"}, {Text, "Dübel 8 mm"}, {Menge, "39,000"}, {Einzel, "18.639,00"}, {Pe, "100"}, {Wert, "7.269,21"}}},
+        {142, {{Text, "Nettowert"}, {Wert, "7.662,51"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const char* pe : {"14", "2"}) {
+    const auto p = lauf(90, pe);
+    ASSERT_EQ(p.size(), 2u) << pe;
+    EXPECT_EQ(p[0].menge, "5") << pe;
+    EXPECT_EQ(p[0].einzelpreis, "78.66") << pe;
+    EXPECT_EQ(p[0].beschreibung, "Netzwerkkabel 5 m") << pe;
+    EXPECT_EQ(p[1].einzelpreis, "186.39") << pe;
+  }
+  const auto text = lauf(std::nullopt, "14");
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text[0].einzelpreis, "78.66");
+}
+
+TEST(Tabelle, OcrRabattspalte) {
+  // A scan reads the "%" of the discount column's title as "X" and a speck
+  // before a price as a point: the column is still the discount, and the row
+  // whose price, read without the speck, less its discount gives the total
+  // is an item.
+  constexpr double Rab = 430, Betrag = 500;
+  const std::vector<Z> zeilen = {
+      {100, {{Nr, "POS"}, {Text, "BEZEICHNUNG"}, {Menge, "MENGE"}, {Einzel, "PREIS/ME"}, {Rab, "RABX"}, {Betrag, "BETRAG"}}},
+      {114, {{Nr, "001"}, {Text, "U-STAHL 80"}, {Menge, "35"}, {Einzel, "11,61"}, {Rab, "15,0"}, {Betrag, "345,40"}}},
+      {128, {{Nr, "002"}, {Text, "FLACHSTAHL"}, {Menge, "32"}, {Einzel, ".11,16"}, {Rab, "10,0"}, {Betrag, "321,41"}}},
+      {142, {{Text, "WARENWERT"}, {Betrag, "666,81"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].menge, "35");
+  EXPECT_EQ(p[0].einzelpreis, "11.61");
+  EXPECT_EQ(p[0].rabattProzent, "15");
+  EXPECT_EQ(p[1].menge, "32");
+  EXPECT_EQ(p[1].einzelpreis, "11.16");
+  EXPECT_EQ(p[1].rabattProzent, "10");
+  EXPECT_EQ(p[1].beschreibung, "FLACHSTAHL");
+}
+
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
   // section only: the next heading is no text of the last item, and the rows

@@ -95,7 +95,8 @@ TabellenMuster::TabellenMuster()
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
-           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass)\s*(%|in\s*%)?$)re"},
+           // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
+           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass)\s*(%|in\s*%|x|96)?$)re"},
            std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit)$)re"},
        }) {
     rollen.emplace_back(name, muster);

@@ -25,7 +25,7 @@ inline Rohdaten modell(std::string_view json) {
 // matter: parts separated by " | " stand 150 points apart from x = 50, lines
 // 14 points apart from y = 100 (height 10). On an OCR page every line carries
 // the confidence g.
-inline std::string seiteJson(std::initializer_list<std::string_view> zeilen, int nr = 1,
+inline std::string seiteJson(const std::vector<std::string_view>& zeilen, int nr = 1,
                              std::optional<int> g = std::nullopt) {
   Json seite = {{"nr", nr}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", g ? "ocr" : "text"}};
   Json liste = Json::array();
@@ -49,6 +49,10 @@ inline std::string seiteJson(std::initializer_list<std::string_view> zeilen, int
   }
   seite["zeilen"] = std::move(liste);
   return seite.dump();
+}
+inline std::string seiteJson(std::initializer_list<std::string_view> zeilen, int nr = 1,
+                             std::optional<int> g = std::nullopt) {
+  return seiteJson(std::vector<std::string_view>(zeilen), nr, g);
 }
 
 // A one-page model of text lines (see seiteJson).

@@ -275,8 +275,26 @@ std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
   return *z;
 }
 
+namespace {
+
+// An amount of a scan with thousands points whose decimal comma was read as
+// a point ("3.467.00 EUR"): the amount it was printed as; none for others.
+std::optional<dezimal::Zahl> ocrBetragMitPunkt(std::string_view text) {
+  static const RE2 punkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re");
+  const auto t = suchen(punkt, trimmen(text));
+  if (!t) return std::nullopt;
+  return betragLesen(std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
+}
+
+}  // namespace
+
 std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
-  if (z.teile.size() > 1) return betragLesen(z.teile.back().Text);
+  auto lesen = [&](std::string_view text) {
+    auto b = betragLesen(text);
+    if (!b && z.ocr) b = ocrBetragMitPunkt(text);
+    return b;
+  };
+  if (z.teile.size() > 1) return lesen(z.teile.back().Text);
   const auto w = woerter(z.text);
   for (size_t k = 1; k <= 3 && k <= w.size(); ++k) {
     std::string kandidat;
@@ -284,7 +302,7 @@ std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
       if (!kandidat.empty()) kandidat.push_back(' ');
       kandidat.append(w[i]);
     }
-    if (auto b = betragLesen(kandidat)) return b;
+    if (auto b = lesen(kandidat)) return b;
   }
   return std::nullopt;
 }

@@ -120,19 +120,28 @@ TEST(Text, LetzterBetrag) {
     std::string_view zeile;
     std::optional<std::string_view> wert;
   };
-  const Fall faelle[] = {
-      {"Gesamt 12,50 EUR", "12.5"},  // "EUR" alone is refused, "12,50 EUR" taken
-      {"Gesamt | 12,50", "12.5"},    // several parts: only the last part counts
-      {"Gesamt 12,50 | Seite 1", std::nullopt},
-      {"Summe netto 1.234,56 €", "1234.56"},  // two words
-      {"Summe", std::nullopt},
+  struct ScanFall : Fall {
+    std::optional<std::string_view> gescannt;  // the same line from a scan
+  };
+  const ScanFall faelle[] = {
+      {{"Gesamt 12,50 EUR", "12.5"}, "12.5"},  // "EUR" alone is refused, "12,50 EUR" taken
+      {{"Gesamt | 12,50", "12.5"}, "12.5"},    // several parts: only the last part counts
+      {{"Gesamt 12,50 | Seite 1", std::nullopt}, std::nullopt},
+      {{"Summe netto 1.234,56 €", "1234.56"}, "1234.56"},  // two words
+      {{"Summe", std::nullopt}, std::nullopt},
+      // A scan read the decimal comma as a point; a text layer means what it says.
+      {{"Summe netto | 3.467.00 EUR", std::nullopt}, "3467"},
+      {{"Stand 12.03.24", std::nullopt}, std::nullopt},
   };
   for (const auto& f : faelle) {
-    const auto zeilen = zeilenListe(textseite({f.zeile}).Seiten);
-    auto b = letzterBetrag(zeilen.at(0));
-    ASSERT_EQ(b.has_value(), f.wert.has_value()) << f.zeile;
-    if (b) {
-      EXPECT_EQ(b->String(), *f.wert) << f.zeile;
+    for (const bool scan : {false, true}) {
+      const auto zeilen = zeilenListe(textseite({f.zeile}, scan ? std::optional(90) : std::nullopt).Seiten);
+      auto b = letzterBetrag(zeilen.at(0));
+      const auto soll = scan ? f.gescannt : f.wert;
+      ASSERT_EQ(b.has_value(), soll.has_value()) << f.zeile << (scan ? " (Scan)" : "");
+      if (b) {
+        EXPECT_EQ(b->String(), *soll) << f.zeile;
+      }
     }
   }
 }

@@ -7,14 +7,15 @@
 // own under layouts/, the records and shared helpers are in layouts/grund.mjs. The set is the same on every run
 // (a fixed seed), so measured shares can only change with the recognition.
 //
-//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--je-layout N]]
+//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark] [--je-layout N]]
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
 // with --html the HTML is kept as ORDNER/html/NAME.html. With --scan each page
 // is printed as an office scanner gives it (200 dpi grey JPEG, tilted by 0.3 to
 // 1 degree either way, light grain and dust, seeded per invoice), so that
 // reading takes the OCR road (slow: not part of the test command); --je-layout
-// limits the invoices per layout, the others' scans stay the same.
+// limits the invoices per layout, the others' scans stay the same; --stark
+// scans them with a worn-out scanner instead (scan.mjs), for stress measurements.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -91,6 +92,7 @@ const { values: werte } = parseArgs({
     ausgabe: { type: 'string' },
     html: { type: 'boolean' },
     scan: { type: 'boolean' },
+    stark: { type: 'boolean' },
     'je-layout': { type: 'string' },
   },
 });
@@ -113,7 +115,7 @@ try {
   for (const b of liste) {
     await seite.setContent(b.html, { waitUntil: 'load' });
     const pdf = werte.scan
-      ? await gescannt(kontext, rechner, seite, b.html, b.nr)
+      ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
       : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
     writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
     writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);

@@ -13,7 +13,7 @@ const SCAN_HOEHE = 2339;
 // white paper, grey, the paper a little darker than white and the ink a little
 // lighter than black, light grain and a few specks of dust from the seeded
 // generator, stored as JPEG. Gives the JPEG's bytes as base64.
-async function scanBild({ png, breite, hoehe, winkel, saat }) {
+async function scanBild({ png, breite, hoehe, winkel, saat, papier = 242, tinte = 28, korn = 5, staub = 40, guete = 0.75 }) {
   const bild = new Image();
   bild.src = `data:image/png;base64,${png}`;
   await bild.decode();
@@ -39,12 +39,12 @@ async function scanBild({ png, breite, hoehe, winkel, saat }) {
   const p = daten.data;
   for (let i = 0; i < p.length; i += 4) {
     const grau = 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
-    // Paper about 242, ink about 28, grain of about 5 levels.
-    const wert = 28 + (grau * (242 - 28)) / 255 + 5 * gauss();
+    // Paper about 242, ink about 28, grain of about 5 levels (as set for the scanner).
+    const wert = tinte + (grau * (papier - tinte)) / 255 + korn * gauss();
     p[i] = p[i + 1] = p[i + 2] = wert;
   }
   // Dust: a few dark dots of one to three pixels.
-  for (let n = 0; n < 40; n++) {
+  for (let n = 0; n < staub; n++) {
     const x = Math.floor(zufall() * breite);
     const y = Math.floor(zufall() * hoehe);
     const r = 1 + Math.floor(zufall() * 2);
@@ -56,24 +56,37 @@ async function scanBild({ png, breite, hoehe, winkel, saat }) {
     }
   }
   ctx.putImageData(daten, 0, 0);
-  return c.toDataURL('image/jpeg', 0.75).slice('data:image/jpeg;base64,'.length);
+  return c.toDataURL('image/jpeg', guete).slice('data:image/jpeg;base64,'.length);
 }
+
+// A worn-out scanner for stress measurements (`stark`): about 150 dpi, tilted
+// by 0.5 to 1.5 degrees, paler ink on greyer paper, more grain and dust and a
+// coarser JPEG. Not used by any measurement set's default.
+const STARK = { breite: 1240, hoehe: 1754, winkel: [0.5, 1.0], papier: 235, tinte: 50, korn: 7, staub: 100, guete: 0.6 };
 
 // The printed pages as scans: each page drawn by Chromium at 200 dpi, turned
 // by a tilt of 0.3 to 1 degree either way, greyed with grain and dust and
 // stored as JPEG, then printed again as a page that holds only that picture.
 // The tilt and the grain come from a seed per invoice, so a run repeats.
-export async function gescannt(kontext, rechner, pdfSeite, html, nr) {
+// With `stark` the worn-out scanner above prints them instead.
+export async function gescannt(kontext, rechner, pdfSeite, html, nr, stark = false) {
   const r = zufall(7000 + nr);
-  const winkel = (r.ja(0.5) ? 1 : -1) * (0.3 + r.zahl(0, 70) / 100);
-  const bild = await kontext.newPage({ viewport: { width: 794, height: 1123 }, deviceScaleFactor: SCAN_BREITE / 794 });
+  const winkel = stark
+    ? (r.ja(0.5) ? 1 : -1) * (STARK.winkel[0] + (r.zahl(0, 100) / 100) * STARK.winkel[1])
+    : (r.ja(0.5) ? 1 : -1) * (0.3 + r.zahl(0, 70) / 100);
+  const breite = stark ? STARK.breite : SCAN_BREITE;
+  const hoeheBild = stark ? STARK.hoehe : SCAN_HOEHE;
+  const einstellung = stark
+    ? { papier: STARK.papier, tinte: STARK.tinte, korn: STARK.korn, staub: STARK.staub, guete: STARK.guete }
+    : {};
+  const bild = await kontext.newPage({ viewport: { width: 794, height: 1123 }, deviceScaleFactor: breite / 794 });
   await bild.setContent(html, { waitUntil: 'load' });
   const hoehe = await bild.evaluate(() => document.documentElement.scrollHeight);
   const seiten = [];
   for (let y = 0; y + 10 < hoehe; y += 1123) {
     const png = await bild.screenshot({ fullPage: true, clip: { x: 0, y, width: 794, height: Math.min(1123, hoehe - y) }, type: 'png' });
     const saat = r.zahl(1, 2 ** 31);
-    seiten.push(await rechner.evaluate(scanBild, { png: png.toString('base64'), breite: SCAN_BREITE, hoehe: SCAN_HOEHE, winkel, saat }));
+    seiten.push(await rechner.evaluate(scanBild, { png: png.toString('base64'), breite, hoehe: hoeheBild, winkel, saat, ...einstellung }));
   }
   await bild.close();
   const html2 = `<!doctype html><html><head><style>@page{size:A4;margin:0}body{margin:0}

@@ -13,7 +13,7 @@
 // truth is written as an invoice record (JSON of `Daten`) beside it. The set
 // is the same on every run, so its shares only change with recognition.
 //
-//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan]
+//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark]]
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
 // with --html the HTML is kept as ORDNER/html/NAME.html; with --scan each page
@@ -59,7 +59,7 @@ export function belege() {
 }
 
 const { values: werte } = parseArgs({
-  options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' } },
+  options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' }, stark: { type: 'boolean' } },
 });
 if (!werte.ausgabe) {
   console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
@@ -78,7 +78,7 @@ try {
   for (const b of liste) {
     await seite.setContent(b.html, { waitUntil: 'load' });
     const pdf = werte.scan
-      ? await gescannt(kontext, rechner, seite, b.html, b.nr)
+      ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
       : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
     writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
     writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);

@@ -48,6 +48,7 @@ import abonnement from './layouts/abonnement.mjs';
 import inlinepreis from './layouts/inlinepreis.mjs';
 import kostennote from './layouts/kostennote.mjs';
 import nettounten from './layouts/nettounten.mjs';
+import posLayouts from './layouts/pos_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -55,6 +56,7 @@ const LAYOUTS = [
   din5008, schluesselwert, nebeneinander, handwerk, freiberuf, grosshandel, gutschrift, bau, mehrzeilig, kopfleiste,
   positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt, infokasten, stundennachweis, lieferanschrift,
   bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis, kostennote, nettounten,
+  ...posLayouts,
 ];
 const JE_LAYOUT = 5;
 

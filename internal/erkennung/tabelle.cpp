@@ -220,6 +220,86 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   return text;
 }
 
+// The cells of a row in a column the header titles but no role reads (a
+// date, a card, a station, an EAN, a period): no part of the item's text.
+// Left of the text column such a cell ends before it; right of it, it
+// begins within its column (a long text running past its title stays text).
+// `fremd` marks the header cells of such columns.
+std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
+  std::vector<bool> fremd;
+  for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
+  return fremd;
+}
+std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
+                                              double textX) {
+  std::vector<std::string> aus;
+  if (textX == -1 || std::find(fremd.begin(), fremd.end(), true) == fremd.end()) return aus;
+  for (const Teil& t : z.teile) {
+    const size_t j = spalteUnter(kopf, t);
+    if (!fremd[j]) continue;
+    const Teil& k = kopf[j];
+    const bool links = t.X + t.B <= textX + 3 && k.X + k.B <= textX + 3;
+    const bool rechts = k.X > textX + 3 && t.X >= k.X - 3;
+    if (links || rechts) aus.push_back(einfach(t.Text));
+  }
+  return aus;
+}
+
+// The description without those cells at its start and end; unchanged when
+// no word of text would be left.
+std::string ohneFremdeZellen(const std::string& text, const std::vector<std::string>& zellen) {
+  std::string_view rest = text;
+  for (const std::string& c : zellen) {
+    if (!c.empty() && rest.starts_with(c) && (rest.size() == c.size() || rest[c.size()] == ' ')) rest = trimmen(rest.substr(c.size()));
+  }
+  for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
+    const std::string& c = *it;
+    if (!c.empty() && rest.size() > c.size() && rest.ends_with(c) && rest[rest.size() - c.size() - 1] == ' ') {
+      rest = trimmen(rest.substr(0, rest.size() - c.size()));
+    }
+  }
+  size_t buchstaben = 0;
+  for (const char ch : rest) {
+    const auto c = static_cast<unsigned char>(ch);
+    buchstaben += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 ? 1 : 0;
+  }
+  return buchstaben >= 2 ? std::string(rest) : text;
+}
+
+// A price cell that names what its price is for: cent per unit ("33,96
+// ct/kWh") or a price unit ("18,40 je 100 Stk", "7,90 €/100 St."). Group 1 is
+// the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
+const RE2& preiszelleMuster() {
+  static const RE2 re(
+      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d+)?\s*[\pL.²³]*$)re");
+  return re;
+}
+
+// The row with a price cell that names a price unit or cent ("18,40 je 100
+// Stk", "33,96 ct/kWh") set to the price of one unit in euro ("0,184",
+// "0,3396"), so that the row reads as any other. Nothing when no cell names
+// one, or the unit price would need more than four decimals.
+std::optional<zeile> preisJeEinheit(const zeile& z) {
+  for (size_t i = 0; i < z.teile.size(); ++i) {
+    auto t = suchen(preiszelleMuster(), trimmen(z.teile[i].Text));
+    if (!t) continue;
+    const std::string cent(t->gruppe(2)), anzahl(t->gruppe(3));
+    // A bare "/" without a count or cent is the unit of the price ("8,74 €/Monat"), read as it is.
+    if (cent.empty() && anzahl.empty()) continue;
+    auto preis = dezimal::Lesen(t->gruppe(1));
+    auto basis = dezimal::Lesen(anzahl.empty() ? std::string_view("1") : std::string_view(anzahl));
+    if (!preis || !basis || basis->IstNull()) continue;
+    dezimal::Zahl e = preis->Durch(*basis).first;
+    if (!cent.empty()) e = e.Durch(dezimal::Ganz(100)).first;
+    if (e.Stellen() > 4) continue;
+    zeile neu = z;
+    neu.teile[i].Text = e.Deutsch(std::max(2, e.Stellen()));
+    textErneuern(neu);
+    return neu;
+  }
+  return std::nullopt;
+}
+
 // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
 const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
 
@@ -385,6 +465,7 @@ int leser::tabelleLesen() {
   const TabellenMuster& m = tabellenMuster();
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
+  std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
@@ -437,7 +518,9 @@ int leser::tabelleLesen() {
     if (gegeben.ocr) {
       if (auto einheiten = ocrEinheitenFlicken(ohneNr ? *ohneNr : gegeben)) ohneNr = std::move(einheiten);
     }
-    const zeile& z = ohneNr ? *ohneNr : gegeben;
+    const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
+    const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
+    const zeile& z = jeEinheit ? *jeEinheit : zGegeben;
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
@@ -479,6 +562,7 @@ int leser::tabelleLesen() {
     if (auto kopf = kopfzeileIn(zeilen, i)) {
       rollen = std::move(kopf->rollen);
       kopfZellen = kopf->teile;
+      fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
       for (const Teil& t : kopf->teile) {
@@ -596,7 +680,10 @@ int leser::tabelleLesen() {
     const zeile& reihe = mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
-      if (p.nr.empty() && !nr.empty()) {
+      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
+      const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text);
+      p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
+      if (p.nr.empty() && !nr.empty() && !nrFremd) {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
       } else if (const std::string_view tag = trimmen(z.teile.front().Text);
@@ -734,6 +821,18 @@ int leser::tabelleLesen() {
       continue;
     }
 
+    // One cell of words that begins in the number column and runs on over
+    // the text column heads the rows below it ("Lieferschein 8012345 vom
+    // 03.03.2025"): a note, no part of the last item's text.
+    if (ohneBetrag && nr.empty() && z.teile.size() == 1 && posX != -1 && textX != -1 && posX < textX - 3 &&
+        z.teile.front().X <= posX + 3 && z.teile.front().X + z.teile.front().B > textX + 3 && !daten.positionen.empty() &&
+        naheUnter(z, 2.2)) {
+      memoHinzu(pending);
+      pending = textpos{.text = woerterText, .ohneBetrag = true};
+      last = idx;
+      prev = &z;
+      continue;
+    }
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.

@@ -61,7 +61,7 @@ function html(re, r) {
     zeilen += `<tr><td>${p.nr}</td><td>${p.artikel}</td><td class="klein">${p.ean}</td><td>${esc(p.text)}</td><td class="r">${tausender(p.menge)}</td><td>${p.einheit}</td><td class="r">${preis(p)}</td><td class="r">${rabatt(p)}</td><td class="r">${betrag(p.netto)}</td></tr>`;
   }
   return seite(
-    `td, th { font-size: 8pt; padding: 0.8mm 1mm; } td.r { white-space: nowrap; } .kopf td { font-size: 9pt; }`,
+    `.blatt { padding-left: 15mm; padding-right: 12mm; } td, th { font-size: 7.5pt; padding: 0.8mm 1mm; } td.r { white-space: nowrap; } .kopf td { font-size: 9pt; }`,
     `<div class="blatt">
 <div style="display:flex;justify-content:space-between"><div><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">Elektrogroßhandel</div></div>
 <div class="klein" style="text-align:right">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}${v.ustIdNr ? `<br>USt-IdNr. ${v.ustIdNr}` : ''}</div></div>

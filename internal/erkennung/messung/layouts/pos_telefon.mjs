@@ -62,7 +62,7 @@ ${l.map((p) => `<tr><td>${esc(p.text)}</td><td class="r">${p.menge}</td><td>${p.
     `h3 { font-size: 10pt; margin: 5mm 0 1mm 0; color: #6a1b5a; } .ueber { width: 110mm; border: 1px solid #999; margin: 4mm 0; } .ueber td { padding: 0.8mm 2mm; }`,
     `<div class="blatt">
 <div style="font-size:18pt;font-weight:bold;color:#6a1b5a">${esc(v.name)}</div>
-<div style="margin:12mm 0 6mm 0">${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${anschriftZeilen(k).join('<br>')}</div>
+<div style="margin:12mm 0 6mm 0"><span class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</span><br>${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${anschriftZeilen(k).join('<br>')}</div>
 <h1>Ihre Rechnung für ${r.wahl(['Januar', 'März', 'Juni', 'Oktober'])}</h1>
 <table style="width:auto"><tr><td>Rechnungsnummer</td><td>${re.nummer}</td></tr><tr><td>Rechnungsdatum</td><td>${re.datum.de}</td></tr><tr><td>Kundennummer</td><td>${re.kundennummer}</td></tr></table>
 <table class="ueber"><tr><th colspan="2">Ihre Rechnung im Überblick</th></tr>${ueberblick}

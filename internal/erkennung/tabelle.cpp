@@ -300,6 +300,20 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
   return std::nullopt;
 }
 
+// A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
+const RE2& steuerschluesselMuster() {
+  static const RE2 re(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re");
+  return re;
+}
+
+// A line that is an article code alone in the text column ("M90461"), as
+// tables print it on a line of its own above or below the item's name.
+bool nurArtikelcode(const zeile& z, double textX) {
+  if (z.teile.size() != 1 || textX == -1 || z.teile.front().X < textX - 3) return false;
+  const auto w = woerter(std::string_view(z.teile.front().Text));
+  return w.size() == 1 && artikelcodeVorn(w.front());
+}
+
 // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
 const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
 
@@ -466,6 +480,8 @@ int leser::tabelleLesen() {
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
+  bool codeUeber = false;               // article codes stand on a line above their items
+  std::string artikelFuerNaechste;      // the code of the next item, printed above it
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
@@ -626,6 +642,17 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
+    // The head of a VAT table by tax keys ("A = 19 %   B = 7 %   Gesamt")
+    // ends the table.
+    if (!hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+          return passt(steuerschluesselMuster(), trimmen(t.Text));
+        }) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+          return passt(steuerschluesselMuster(), trimmen(t.Text)) || passt(m.summenlabel, trimmen(t.Text));
+        })) {
+      memoHinzu(pending);
+      aktiv = aufSeite = false;
+      continue;
+    }
     // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
     // USt-Betrag | Rechnungsbetrag"): the labels end the table.
     if (z.teile.size() >= 2 && !hatBetrag(z) &&
@@ -752,6 +779,8 @@ int leser::tabelleLesen() {
         } else {
           memoHinzu(pending);
         }
+        if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
+        artikelFuerNaechste.clear();
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
@@ -764,6 +793,17 @@ int leser::tabelleLesen() {
       continue;
     }
 
+    // Where the table printed an article code on a line of its own above
+    // its first item, each such line is the code of the item below it, no
+    // description of the one above. (Below an item such a line may be the
+    // end of its wrapped name.)
+    if (nurArtikelcode(z, textX) && !pending && (codeUeber || daten.positionen.empty())) {
+      codeUeber = true;
+      artikelFuerNaechste = einfach(z.teile.front().Text);
+      last = idx;
+      prev = &z;
+      continue;
+    }
     // A totals label without its amount ("Summe je Karte") heads a summary
     // or the totals: no item's text.
     if (!hatBetrag(z) && passt(summenkopf, erster) && !daten.positionen.empty()) {

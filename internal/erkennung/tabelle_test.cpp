@@ -792,5 +792,27 @@ TEST(Tabelle, RabattbetragUndLieferscheinzeile) {
   EXPECT_EQ(l.daten.hinweise.size(), 2u);
 }
 
+// Article codes on lines of their own above each item (the table's first
+// code stands above its first item) are the items' codes, none the text of
+// the item above; the head of a VAT table by tax keys ends the table.
+TEST(Tabelle, ArtikelcodeUeberDerPositionUndSteuerschluesselkopf) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      {112, {{Text, "K50370"}}},
+      reihe(124, "1", "Toner schwarz", "19 Stück", "163,93", "3.114,67"),
+      {136, {{Text, "M90461"}}},
+      reihe(148, "2", "Mineralwasser 0,7 l", "3 Kiste", "158,78", "476,34"),
+      {166, {{270, "A = 19 %"}, {385, "B = 7 %"}, {494, "Gesamt"}}},
+      {180, {{146, "Netto"}, {276, "3.114,67"}, {378, "476,34"}, {486, "3.591,01"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"3114.67", "476.34"}));
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].beschreibung, "Toner schwarz");
+  EXPECT_EQ(p[0].artikel, "K50370");
+  EXPECT_EQ(p[1].beschreibung, "Mineralwasser 0,7 l");
+  EXPECT_EQ(p[1].artikel, "M90461");
+  EXPECT_EQ(ende, 4);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

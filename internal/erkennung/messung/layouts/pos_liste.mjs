@@ -4,5 +4,6 @@ import energie from './pos_energie.mjs';
 import tankkarte from './pos_tankkarte.mjs';
 import elektro from './pos_elektro.mjs';
 import telefon from './pos_telefon.mjs';
+import backwaren from './pos_backwaren.mjs';
 
-export default [energie, tankkarte, elektro, telefon];
+export default [energie, tankkarte, elektro, telefon, backwaren];

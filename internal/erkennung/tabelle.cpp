@@ -708,7 +708,10 @@ int leser::tabelleLesen() {
     auto [p, gelesen] = zeileLesen(reihe);
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
-      const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text);
+      // A day without its year ("07.07.") in such a column is no position number.
+      static const RE2 tagOhneJahr(R"re(^\d{1,2}\.\d{1,2}\.$)re");
+      const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
+                           passt(tagOhneJahr, fremde.front());
       p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
       if (p.nr.empty() && !nr.empty() && !nrFremd) {
         p.nr = nr;

@@ -743,6 +743,15 @@ TEST(Tabelle, SpaltenOhneRolleSindKeinText) {
   ASSERT_EQ(netto(z), (std::vector<std::string>{"95.00", "99.00"}));
   EXPECT_EQ(z.daten.positionen[0].beschreibung, "Lizenz Basic");
   EXPECT_EQ(z.daten.positionen[1].beschreibung, "Support-Paket Premium mit Rufbereitschaft");
+
+  // A number column under a title of no role keeps its number as the position's.
+  auto [n, nEnde] = lesen({{
+      {100, {{Nr, "Zeile"}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},
+      reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+  }});
+  ASSERT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
+  EXPECT_EQ(n.daten.positionen[0].nr, "1");
+  EXPECT_EQ(n.daten.positionen[0].beschreibung, "Beratung");
 }
 
 // A price cell that names its price unit or gives cent per unit holds the

@@ -284,8 +284,9 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
     auto t = suchen(preiszelleMuster(), trimmen(z.teile[i].Text));
     if (!t) continue;
     const std::string cent(t->gruppe(2)), anzahl(t->gruppe(3));
-    // A bare "/" without a count or cent is the unit of the price ("8,74 €/Monat"), read as it is.
-    if (cent.empty() && anzahl.empty()) continue;
+    // A bare "/" without a count or cent is the unit of the price ("8,74 €/Monat"), read as it is;
+    // a price in euro has its cents ("12/24 Stk" is a count).
+    if (cent.empty() && (anzahl.empty() || t->gruppe(1).find(',') == std::string_view::npos)) continue;
     auto preis = dezimal::Lesen(t->gruppe(1));
     auto basis = dezimal::Lesen(anzahl.empty() ? std::string_view("1") : std::string_view(anzahl));
     if (!preis || !basis || basis->IstNull()) continue;

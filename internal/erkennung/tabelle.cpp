@@ -644,8 +644,8 @@ int leser::tabelleLesen() {
       continue;
     }
     // The head of a VAT table by tax keys ("A = 19 %   B = 7 %   Gesamt")
-    // ends the table.
-    if (!hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+    // under the items ends the table.
+    if (!daten.positionen.empty() && !hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
           return passt(steuerschluesselMuster(), trimmen(t.Text));
         }) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
           return passt(steuerschluesselMuster(), trimmen(t.Text)) || passt(m.summenlabel, trimmen(t.Text));

@@ -74,7 +74,8 @@ export function belege() {
       if (layout.anpassen) layout.anpassen(re, r);
       re.nummer = layout.nummer(r);
       const einheit = layout.einheit !== false;
-      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html: layout.html(re, r), soll: soll(re, { einheit }) });
+      const html = layout.html(re, r);
+      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html, soll: (layout.soll ?? soll)(re, { einheit }) });
     }
   });
   return liste;

@@ -199,7 +199,7 @@ export function soll(re, { einheit = true } = {}) {
       beschreibung: p.text,
       menge: String(p.menge),
       ...(einheit ? { einheit: p.einheit } : {}),
-      einzelpreis: p.einzelpreis ?? cent(p.preis),
+      einzelpreis: cent(p.preis),
       netto: cent(p.netto),
     })),
   };

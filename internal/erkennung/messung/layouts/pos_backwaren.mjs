@@ -1,5 +1,5 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen } from './grund.mjs';
-import { genau } from './pos_hilfe.mjs';
+import { genau, sollGenau } from './pos_hilfe.mjs';
 
 // A bakery and dairy supplier's delivery invoice to a hotel kitchen, priced
 // with VAT as shops print it: "Art.-Nr. | Bezeichnung | Menge | Einh. |
@@ -78,4 +78,4 @@ function html(re, r) {
   );
 }
 
-export default { name: 'pos_backwaren', html, anpassen, nummer: (r) => `${r.zahl(24000, 25999)}`, satz: { anzahl: [3, 12], art: 'waren' } };
+export default { name: 'pos_backwaren', html, soll: sollGenau, anpassen, nummer: (r) => `${r.zahl(24000, 25999)}`, satz: { anzahl: [3, 12], art: 'waren' } };

@@ -1,5 +1,5 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen, runden } from './grund.mjs';
-import { neuSummieren, genau, tausender } from './pos_hilfe.mjs';
+import { neuSummieren, genau, tausender, sollGenau } from './pos_hilfe.mjs';
 
 // An electrical wholesaler's invoice: the items grouped under the delivery
 // notes they were shipped with ("Lieferschein 8012345 vom 03.03.2025"), the
@@ -79,4 +79,4 @@ function html(re, r) {
   );
 }
 
-export default { name: 'pos_elektro', html, anpassen, nummer: (r) => `R${r.zahl(1000000, 9999999)}`, satz: { anzahl: [4, 14], art: 'waren' } };
+export default { name: 'pos_elektro', html, soll: sollGenau, anpassen, nummer: (r) => `R${r.zahl(1000000, 9999999)}`, satz: { anzahl: [4, 14], art: 'waren' } };

@@ -1,5 +1,5 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen, runden } from './grund.mjs';
-import { neuSummieren, genau, tausender } from './pos_hilfe.mjs';
+import { neuSummieren, genau, tausender, sollGenau } from './pos_hilfe.mjs';
 
 // An energy supplier's yearly statement: the meter with its old and new
 // reading and the consumption above the items; the table "Zeitraum |
@@ -79,4 +79,4 @@ function html(re, r) {
   );
 }
 
-export default { name: 'pos_energie', html, anpassen, nummer: (r) => `${r.zahl(300000000, 399999999)}`, satz: { anzahl: [1, 1], art: 'leistung' } };
+export default { name: 'pos_energie', html, soll: sollGenau, anpassen, nummer: (r) => `${r.zahl(300000000, 399999999)}`, satz: { anzahl: [1, 1], art: 'leistung' } };

@@ -1,7 +1,7 @@
 // Helpers of the layouts whose items are not priced in whole cents: the
 // record's VAT per rate and totals again from its items, and prices of more
 // than two decimals written out exactly.
-import { runden } from './grund.mjs';
+import { runden, soll } from './grund.mjs';
 
 // VAT per rate, net, VAT and gross from the items' net amounts, as rechnung() does.
 export function neuSummieren(re) {
@@ -21,3 +21,13 @@ export const genau = (n, stellen) => (n / 10 ** stellen).toFixed(stellen);
 export const genauDe = (n, stellen) => genau(n, stellen).replace('.', ',');
 // Thousands with a point, as German programs print large quantities ("1.929").
 export const tausender = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+
+// The truth of a record whose items may carry their net unit price exactly
+// (`einzelpreis`, more than two decimals) beside the price in cents.
+export function sollGenau(re, optionen) {
+  const s = soll(re, optionen);
+  s.positionen.forEach((p, i) => {
+    if (re.positionen[i].einzelpreis !== undefined) p.einzelpreis = re.positionen[i].einzelpreis;
+  });
+  return s;
+}

@@ -1,5 +1,5 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen, runden } from './grund.mjs';
-import { neuSummieren, genau, genauDe } from './pos_hilfe.mjs';
+import { neuSummieren, genau, genauDe, sollGenau } from './pos_hilfe.mjs';
 
 // A fuel-card statement of a month: one row per fuelling over one or two
 // pages, "Datum | Karte | Station | Produkt | Menge | Einh. | Preis/Einh. |
@@ -82,4 +82,4 @@ ${fuss(1)}
   );
 }
 
-export default { name: 'pos_tankkarte', html, anpassen, nummer: (r) => `TK${r.zahl(10000000, 99999999)}`, satz: { anzahl: [1, 1], art: 'waren' } };
+export default { name: 'pos_tankkarte', html, soll: sollGenau, anpassen, nummer: (r) => `TK${r.zahl(10000000, 99999999)}`, satz: { anzahl: [1, 1], art: 'waren' } };

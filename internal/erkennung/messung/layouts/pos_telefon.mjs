@@ -1,5 +1,5 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen, runden } from './grund.mjs';
-import { neuSummieren, genau, genauDe } from './pos_hilfe.mjs';
+import { neuSummieren, genau, genauDe, sollGenau } from './pos_hilfe.mjs';
 
 // A telecom bill for business lines: first "Ihre Rechnung im Überblick" with
 // the sum of each section, then per section ("Monatliche Beträge",
@@ -78,4 +78,4 @@ ${tabellen}
   );
 }
 
-export default { name: 'pos_telefon', html, anpassen, nummer: (r) => `${r.zahl(100000000, 999999999)}`, satz: { anzahl: [1, 1], art: 'leistung' } };
+export default { name: 'pos_telefon', html, soll: sollGenau, anpassen, nummer: (r) => `${r.zahl(100000000, 999999999)}`, satz: { anzahl: [1, 1], art: 'leistung' } };

@@ -561,7 +561,38 @@ int leser::tabelleLesen() {
       }
       if (loesungen == 1) gelesen = std::move(*einzige);
     }
-    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) mengeUndPreisPruefen(z, kopfZellen, textX, gelesen.first);
+    // A quantity taken from a column the header titles but gives no role (the
+    // factor of a fee schedule between the count and the amount) is none: the
+    // row is read again without the cells of such columns right of the text.
+    std::optional<zeile> ohneFremde;
+    if (gelesen.second && !gehtAuf(gelesen.first) && textX != -1 && !kopfZellen.empty()) {
+      const auto menge = dezimal::Kanonisch(gelesen.first.menge);
+      const auto preis = dezimal::Kanonisch(gelesen.first.einzelpreis);
+      const auto betrag = dezimal::Kanonisch(gelesen.first.netto);
+      bool mengeDort = false;
+      zeile ohne = z;
+      std::erase_if(ohne.teile, [&](const Teil& t) {
+        const size_t j = spalteUnter(kopfZellen, t);
+        if (!fremdeKopfzellen[j] || kopfZellen[j].X <= textX + 3 || t.X < kopfZellen[j].X - 3) return false;
+        const auto q = dezimal::Lesen(trimmen(t.Text));
+        // The price and the amount the row was read with stay.
+        if (q && ((preis && q->Gleich(*preis)) || (betrag && q->Gleich(*betrag)))) return false;
+        mengeDort = mengeDort || (menge && q && q->Gleich(*menge));
+        return true;
+      });
+      if (mengeDort) {
+        textErneuern(ohne);
+        auto zweit = positionLesen(ohne, *rollen, artikelVorn);
+        if (!zweit.second) zweit = positionNachSpalten(ohne, kopfZellen, *rollen, artikelVorn);
+        if (zweit.second && !zweit.first.menge.empty()) {
+          gelesen = std::move(zweit);
+          ohneFremde = std::move(ohne);
+        }
+      }
+    }
+    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) {
+      mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+    }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }

@@ -823,5 +823,23 @@ TEST(Tabelle, ArtikelcodeUeberDerPositionUndSteuerschluesselkopf) {
   EXPECT_EQ(ende, 4);
 }
 
+// A fee schedule's rows: the single rate and the factor stand in columns the
+// header gives no role, between the count and the amount. The factor is no
+// quantity and the single rate no unit price (none is printed).
+TEST(Tabelle, FaktorspalteIstKeineMenge) {
+  auto [l, ende] = lesen({{
+      {100, {{40, "GOT-Nr."}, {Text, "Leistung"}, {260, "Anzahl"}, {320, "Einfachsatz"}, {400, "Faktor"}, {Gesamt, "Betrag"}}},
+      {114, {{40, "552"}, {Text, "Blutgasanalyse"}, {260, "2"}, {320, "23,09"}, {400, "2,5"}, {Gesamt, "115,45"}}},
+      {128, {{40, "520"}, {Text, "Blutbild, groß"}, {260, "1"}, {320, "9,62"}, {400, "1,5"}, {Gesamt, "14,43"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"115.45", "14.43"}));
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].menge, "2");
+  EXPECT_EQ(p[0].einzelpreis, "");
+  EXPECT_EQ(p[0].beschreibung, "Blutgasanalyse");
+  EXPECT_EQ(p[1].menge, "1");
+  EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

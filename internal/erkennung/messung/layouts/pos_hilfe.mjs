@@ -23,11 +23,14 @@ export const genauDe = (n, stellen) => genau(n, stellen).replace('.', ',');
 export const tausender = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
 
 // The truth of a record whose items may carry their net unit price exactly
-// (`einzelpreis`, more than two decimals) beside the price in cents.
+// (`einzelpreis`, more than two decimals) beside the price in cents, or
+// none where the page prints none (`einzelpreis` empty).
 export function sollGenau(re, optionen) {
   const s = soll(re, optionen);
   s.positionen.forEach((p, i) => {
-    if (re.positionen[i].einzelpreis !== undefined) p.einzelpreis = re.positionen[i].einzelpreis;
+    const e = re.positionen[i].einzelpreis;
+    if (e === '') delete p.einzelpreis;
+    else if (e !== undefined) p.einzelpreis = e;
   });
   return s;
 }

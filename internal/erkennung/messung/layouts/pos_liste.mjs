@@ -5,5 +5,6 @@ import tankkarte from './pos_tankkarte.mjs';
 import elektro from './pos_elektro.mjs';
 import telefon from './pos_telefon.mjs';
 import backwaren from './pos_backwaren.mjs';
+import labor from './pos_labor.mjs';
 
-export default [energie, tankkarte, elektro, telefon, backwaren];
+export default [energie, tankkarte, elektro, telefon, backwaren, labor];

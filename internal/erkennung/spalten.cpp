@@ -282,8 +282,12 @@ bool passtZurRolle(std::string_view rolle, std::string_view wort) {
            passt(m.steuerkennbuchstabe, wort);
   }
   if (rolle == "einheit") return passt(m.einheitwort, wort);
-  // A discount column holds a percentage, with its sign or as a bare figure ("10,00").
-  if (rolle == "rabatt") return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort);
+  // A discount column holds a percentage, with its sign or as a bare figure
+  // ("10,00"), or the amount taken off with its minus ("-3,20").
+  if (rolle == "rabatt") {
+    return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort) ||
+           ((wort.starts_with('-') || wort.starts_with("−")) && betragLesen(wort).has_value());
+  }
   // The quantity a price is given for ("PE" 1, 100, 1000).
   if (rolle == "preiseinheit") {
     const RE2& basis = muster().spaltenBasis;
@@ -343,6 +347,17 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
 }
 
 std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
+
+// A discount column's cell as the amount taken off the line: quantity times
+// unit price less that amount gives the row's total.
+bool rabattbetragDerZeile(const wertzellen& c, std::string_view mengeText) {
+  auto abzug = betragLesen(c.rabatt);
+  auto menge = mengeLesen(mengeText);
+  auto einzel = einzelpreisDerZeile(c);
+  auto gesamt = betragLesen(c.gesamt);
+  if (!abzug || abzug->IstNull() || !menge || !einzel || !gesamt) return false;
+  return menge->first.Mal(*einzel).Minus(abzug->Abs()).Runden(2).Gleich(gesamt->Runden(2));
+}
 
 // A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
 // number and a short word in the quantity column count when quantity times
@@ -503,7 +518,7 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
     }
     const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
     if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) continue;
-    if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge)) continue;
+    if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge) && !rabattbetragDerZeile(c, c.menge)) continue;
     rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
     if (zweispaltig) mengeUndPreisImText(p);
     return {p, true};

@@ -255,6 +255,101 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   return text;
 }
 
+// The cells of a row in a column the header titles but no role reads (a
+// date, a card, a station, an EAN, a period): no part of the item's text.
+// Left of the text column such a cell ends before it; right of it, it
+// begins within its column (a long text running past its title stays text).
+// `fremd` marks the header cells of such columns.
+std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
+  std::vector<bool> fremd;
+  for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
+  return fremd;
+}
+std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
+                                              double textX) {
+  std::vector<std::string> aus;
+  if (textX == -1 || std::find(fremd.begin(), fremd.end(), true) == fremd.end()) return aus;
+  for (const Teil& t : z.teile) {
+    const size_t j = spalteUnter(kopf, t);
+    if (!fremd[j]) continue;
+    const Teil& k = kopf[j];
+    const bool links = t.X + t.B <= textX + 3 && k.X + k.B <= textX + 3;
+    const bool rechts = k.X > textX + 3 && t.X >= k.X - 3;
+    if (links || rechts) aus.push_back(einfach(t.Text));
+  }
+  return aus;
+}
+
+// The description without those cells at its start and end; unchanged when
+// no word of text would be left.
+std::string ohneFremdeZellen(const std::string& text, const std::vector<std::string>& zellen) {
+  std::string_view rest = text;
+  for (const std::string& c : zellen) {
+    if (!c.empty() && rest.starts_with(c) && (rest.size() == c.size() || rest[c.size()] == ' ')) rest = trimmen(rest.substr(c.size()));
+  }
+  for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
+    const std::string& c = *it;
+    if (!c.empty() && rest.size() > c.size() && rest.ends_with(c) && rest[rest.size() - c.size() - 1] == ' ') {
+      rest = trimmen(rest.substr(0, rest.size() - c.size()));
+    }
+  }
+  size_t buchstaben = 0;
+  for (const char ch : rest) {
+    const auto c = static_cast<unsigned char>(ch);
+    buchstaben += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 ? 1 : 0;
+  }
+  return buchstaben >= 2 ? std::string(rest) : text;
+}
+
+// A price cell that names what its price is for: cent per unit ("33,96
+// ct/kWh") or a price unit ("18,40 je 100 Stk", "7,90 €/100 St."). Group 1 is
+// the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
+const RE2& preiszelleMuster() {
+  static const RE2 re(
+      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d+)?\s*[\pL.²³]*$)re");
+  return re;
+}
+
+// The row with a price cell that names a price unit or cent ("18,40 je 100
+// Stk", "33,96 ct/kWh") set to the price of one unit in euro ("0,184",
+// "0,3396"), so that the row reads as any other. Nothing when no cell names
+// one, or the unit price would need more than four decimals.
+std::optional<zeile> preisJeEinheit(const zeile& z) {
+  for (size_t i = 0; i < z.teile.size(); ++i) {
+    auto t = suchen(preiszelleMuster(), trimmen(z.teile[i].Text));
+    if (!t) continue;
+    const std::string cent(t->gruppe(2)), anzahl(t->gruppe(3));
+    // A bare "/" without a count or cent is the unit of the price ("8,74 €/Monat"), read as it is;
+    // a price in euro has its cents ("12/24 Stk" is a count).
+    if (cent.empty() && (anzahl.empty() || t->gruppe(1).find(',') == std::string_view::npos)) continue;
+    auto preis = dezimal::Lesen(t->gruppe(1));
+    auto basis = dezimal::Lesen(anzahl.empty() ? std::string_view("1") : std::string_view(anzahl));
+    if (!preis || !basis || basis->IstNull()) continue;
+    dezimal::Zahl e = preis->Durch(*basis).first;
+    if (!cent.empty()) e = e.Durch(dezimal::Ganz(100)).first;
+    if (e.Stellen() > 4) continue;
+    zeile neu = z;
+    neu.teile[i].Text = e.Deutsch(std::max(2, e.Stellen()));
+    textErneuern(neu);
+    return neu;
+  }
+  return std::nullopt;
+}
+
+// A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
+const RE2& steuerschluesselMuster() {
+  static const RE2 re(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re");
+  return re;
+}
+
+// A line that is an article code alone in the text column ("M90461"), as
+// tables print it on a line of its own above or below the item's name.
+bool nurArtikelcode(const zeile& z, double textX) {
+  if (z.teile.size() != 1 || textX == -1 || z.teile.front().X < textX - 3) return false;
+  const auto w = woerter(std::string_view(z.teile.front().Text));
+  return w.size() == 1 && artikelcodeVorn(w.front());
+}
+
 // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
 const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
 
@@ -420,6 +515,9 @@ int leser::tabelleLesen() {
   const TabellenMuster& m = tabellenMuster();
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
+  std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
+  bool codeUeber = false;               // article codes stand on a line above their items
+  std::string artikelFuerNaechste;      // the code of the next item, printed above it
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
@@ -472,7 +570,9 @@ int leser::tabelleLesen() {
     if (gegeben.ocr) {
       if (auto einheiten = ocrEinheitenFlicken(ohneNr ? *ohneNr : gegeben)) ohneNr = std::move(einheiten);
     }
-    const zeile& z = ohneNr ? *ohneNr : gegeben;
+    const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
+    const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
+    const zeile& z = jeEinheit ? *jeEinheit : zGegeben;
     auto gelesen = positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
@@ -500,7 +600,38 @@ int leser::tabelleLesen() {
       }
       if (loesungen == 1) gelesen = std::move(*einzige);
     }
-    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) mengeUndPreisPruefen(z, kopfZellen, textX, gelesen.first);
+    // A quantity taken from a column the header titles but gives no role (the
+    // factor of a fee schedule between the count and the amount) is none: the
+    // row is read again without the cells of such columns right of the text.
+    std::optional<zeile> ohneFremde;
+    if (gelesen.second && !gehtAuf(gelesen.first) && textX != -1 && !kopfZellen.empty()) {
+      const auto menge = dezimal::Kanonisch(gelesen.first.menge);
+      const auto preis = dezimal::Kanonisch(gelesen.first.einzelpreis);
+      const auto betrag = dezimal::Kanonisch(gelesen.first.netto);
+      bool mengeDort = false;
+      zeile ohne = z;
+      std::erase_if(ohne.teile, [&](const Teil& t) {
+        const size_t j = spalteUnter(kopfZellen, t);
+        if (!fremdeKopfzellen[j] || kopfZellen[j].X <= textX + 3 || t.X < kopfZellen[j].X - 3) return false;
+        const auto q = dezimal::Lesen(trimmen(t.Text));
+        // The price and the amount the row was read with stay.
+        if (q && ((preis && q->Gleich(*preis)) || (betrag && q->Gleich(*betrag)))) return false;
+        mengeDort = mengeDort || (menge && q && q->Gleich(*menge));
+        return true;
+      });
+      if (mengeDort) {
+        textErneuern(ohne);
+        auto zweit = positionLesen(ohne, *rollen, artikelVorn);
+        if (!zweit.second) zweit = positionNachSpalten(ohne, kopfZellen, *rollen, artikelVorn);
+        if (zweit.second && !zweit.first.menge.empty()) {
+          gelesen = std::move(zweit);
+          ohneFremde = std::move(ohne);
+        }
+      }
+    }
+    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) {
+      mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+    }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }
@@ -518,6 +649,7 @@ int leser::tabelleLesen() {
     if (auto kopf = kopfzeileIn(zeilen, i)) {
       rollen = std::move(kopf->rollen);
       kopfZellen = kopf->teile;
+      fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
       for (const Teil& t : kopf->teile) {
@@ -581,6 +713,17 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
+    // The head of a VAT table by tax keys ("A = 19 %   B = 7 %   Gesamt")
+    // under the items ends the table.
+    if (!daten.positionen.empty() && !hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+          return passt(steuerschluesselMuster(), trimmen(t.Text));
+        }) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+          return passt(steuerschluesselMuster(), trimmen(t.Text)) || passt(m.summenlabel, trimmen(t.Text));
+        })) {
+      memoHinzu(pending);
+      aktiv = aufSeite = false;
+      continue;
+    }
     // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
     // USt-Betrag | Rechnungsbetrag"): the labels end the table.
     if (z.teile.size() >= 2 && !hatBetrag(z) &&
@@ -635,7 +778,13 @@ int leser::tabelleLesen() {
     const zeile& reihe = mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
-      if (p.nr.empty() && !nr.empty()) {
+      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
+      // A day without its year ("07.07.") in such a column is no position number.
+      static const RE2 tagOhneJahr(R"re(^\d{1,2}\.\d{1,2}\.$)re");
+      const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
+                           passt(tagOhneJahr, fremde.front());
+      p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
+      if (p.nr.empty() && !nr.empty() && !nrFremd) {
         p.nr = nr;
         p.beschreibung = ohneVorn(p.beschreibung, nr);
       } else if (const std::string_view tag = trimmen(z.teile.front().Text);
@@ -704,6 +853,8 @@ int leser::tabelleLesen() {
         } else {
           memoHinzu(pending);
         }
+        if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
+        artikelFuerNaechste.clear();
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
@@ -716,6 +867,17 @@ int leser::tabelleLesen() {
       continue;
     }
 
+    // Where the table printed an article code on a line of its own above
+    // its first item, each such line is the code of the item below it, no
+    // description of the one above. (Below an item such a line may be the
+    // end of its wrapped name.)
+    if (nurArtikelcode(z, textX) && !pending && (codeUeber || daten.positionen.empty())) {
+      codeUeber = true;
+      artikelFuerNaechste = einfach(z.teile.front().Text);
+      last = idx;
+      prev = &z;
+      continue;
+    }
     // A totals label without its amount ("Summe je Karte") heads a summary
     // or the totals: no item's text.
     if (!hatBetrag(z) && passt(summenkopf, erster) && !daten.positionen.empty()) {
@@ -773,6 +935,18 @@ int leser::tabelleLesen() {
       continue;
     }
 
+    // One cell of words that begins in the number column and runs on over
+    // the text column heads the rows below it ("Lieferschein 8012345 vom
+    // 03.03.2025"): a note, no part of the last item's text.
+    if (ohneBetrag && nr.empty() && z.teile.size() == 1 && posX != -1 && textX != -1 && posX < textX - 3 &&
+        z.teile.front().X <= posX + 3 && z.teile.front().X + z.teile.front().B > textX + 3 && !daten.positionen.empty() &&
+        naheUnter(z, 2.2)) {
+      memoHinzu(pending);
+      pending = textpos{.text = woerterText, .ohneBetrag = true};
+      last = idx;
+      prev = &z;
+      continue;
+    }
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.

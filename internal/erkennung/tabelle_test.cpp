@@ -771,5 +771,127 @@ TEST(Tabelle, PositionstextEinerZeile) {
   }
 }
 
+// Cells under a column the header titles but no role reads (the day, the
+// card, the station of a fuel-card statement; a period right of the text)
+// are no part of the description, and a day of the month is no position
+// number. A text running on past its own title under such a column stays text.
+TEST(Tabelle, SpaltenOhneRolleSindKeinText) {
+  auto [l, ende] = lesen({{
+      {100, {{40, "Datum"}, {80, "Karte"}, {120, "Station"}, {200, "Produkt"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Netto €"}}},
+      {114, {{40, "07.07."}, {80, "*9815"}, {120, "Celle Ost"}, {200, "Super E10"}, {Menge, "45,23"}, {Einzel, "1,459"}, {Gesamt, "65,99"}}},
+      {128, {{40, "09.07."}, {80, "*6204"}, {120, "A7 Allertal"}, {200, "AdBlue"}, {Menge, "10,00"}, {Einzel, "0,899"}, {Gesamt, "8,99"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"65.99", "8.99"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Super E10");
+  EXPECT_EQ(l.daten.positionen[0].nr, "");
+  EXPECT_EQ(l.daten.positionen[0].einzelpreis, "1.459");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "AdBlue");
+
+  auto [z, zEnde] = lesen({{
+      {100, {{Nr, "Text"}, {150, "Zeitraum"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},
+      {114, {{Nr, "Lizenz Basic"}, {150, "01.10.2025 – 31.10.2025"}, {Menge, "5"}, {Einzel, "19,00"}, {Gesamt, "95,00"}}},
+      {128, {{Nr, "Support-Paket Premium mit Rufbereitschaft"}, {Menge, "1"}, {Einzel, "99,00"}, {Gesamt, "99,00"}}},
+  }});
+  ASSERT_EQ(netto(z), (std::vector<std::string>{"95.00", "99.00"}));
+  EXPECT_EQ(z.daten.positionen[0].beschreibung, "Lizenz Basic");
+  EXPECT_EQ(z.daten.positionen[1].beschreibung, "Support-Paket Premium mit Rufbereitschaft");
+
+  // A number column under a title of no role keeps its number as the position's.
+  auto [n, nEnde] = lesen({{
+      {100, {{Nr, "Zeile"}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},
+      reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+  }});
+  ASSERT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
+  EXPECT_EQ(n.daten.positionen[0].nr, "1");
+  EXPECT_EQ(n.daten.positionen[0].beschreibung, "Beratung");
+}
+
+// A price cell that names its price unit or gives cent per unit holds the
+// price of that many units: the unit price is the price of one, in euro.
+// A price per month or per piece is the unit price as it stands.
+TEST(Tabelle, PreisJePreiseinheitOderInCent) {
+  struct Fall {
+    std::string menge, preis, gesamt, einzelpreis;
+  };
+  const Fall faelle[] = {
+      {"1.500 Stk", "18,40 je 100 Stk", "276,00", "0.184"},
+      {"2.929 kWh", "33,96 ct/kWh", "994,69", "0.3396"},
+      {"250 St.", "7,90 €/100 St.", "19,75", "0.079"},
+      {"12 Monate", "8,74 €/Monat", "104,88", "8.74"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.preis);
+    auto [l, ende] = lesen({{kopf(100), reihe(114, "1", "Arbeitspreis", f.menge, f.preis, f.gesamt)}});
+    ASSERT_EQ(netto(l), (std::vector<std::string>{dezimal::Lesen(f.gesamt)->Text(2)}));
+    const auto& p = l.daten.positionen[0];
+    EXPECT_EQ(p.einzelpreis, f.einzelpreis);
+    EXPECT_EQ(p.beschreibung, "Arbeitspreis");
+  }
+}
+
+// A wholesaler's rows: a discount column with a percentage or the amount
+// taken off, and a delivery note's line in one cell from the number column
+// over the text, heading the rows below it: a note, not the last item's text.
+TEST(Tabelle, RabattbetragUndLieferscheinzeile) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {260, "Menge"}, {300, "ME"}, {340, "Preis €"}, {420, "Rabatt"}, {Gesamt, "Betrag €"}}},
+      {114, {{Nr, "Lieferschein 8012345 vom 03.03.2025"}}},
+      {128, {{Nr, "1"}, {Text, "Sicherungsautomat B16"}, {260, "12"}, {300, "Stk"}, {340, "2,20"}, {420, "-1,85"}, {Gesamt, "24,55"}}},
+      {142, {{Nr, "Lieferschein 8012399 vom 05.03.2025"}}},
+      {156, {{Nr, "2"}, {Text, "Kabelbinder 4,8 x 200 mm"}, {260, "1.400"}, {300, "Stk"}, {340, "11,04 je 100 Stk"}, {420, "-10 %"}, {Gesamt, "139,10"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"24.55", "139.10"}));
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].beschreibung, "Sicherungsautomat B16");
+  EXPECT_EQ(p[0].menge, "12");
+  EXPECT_EQ(p[0].einzelpreis, "2.20");
+  EXPECT_EQ(p[0].rabattProzent, "");
+  EXPECT_EQ(p[1].beschreibung, "Kabelbinder 4,8 x 200 mm");
+  EXPECT_EQ(p[1].menge, "1400");
+  EXPECT_EQ(p[1].einzelpreis, "0.1104");
+  EXPECT_EQ(p[1].rabattProzent, "10");
+  EXPECT_EQ(l.daten.hinweise.size(), 2u);
+}
+
+// Article codes on lines of their own above each item (the table's first
+// code stands above its first item) are the items' codes, none the text of
+// the item above; the head of a VAT table by tax keys ends the table.
+TEST(Tabelle, ArtikelcodeUeberDerPositionUndSteuerschluesselkopf) {
+  auto [l, ende] = lesen({{
+      kopf(100),
+      {112, {{Text, "K50370"}}},
+      reihe(124, "1", "Toner schwarz", "19 Stück", "163,93", "3.114,67"),
+      {136, {{Text, "M90461"}}},
+      reihe(148, "2", "Mineralwasser 0,7 l", "3 Kiste", "158,78", "476,34"),
+      {166, {{270, "A = 19 %"}, {385, "B = 7 %"}, {494, "Gesamt"}}},
+      {180, {{146, "Netto"}, {276, "3.114,67"}, {378, "476,34"}, {486, "3.591,01"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"3114.67", "476.34"}));
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].beschreibung, "Toner schwarz");
+  EXPECT_EQ(p[0].artikel, "K50370");
+  EXPECT_EQ(p[1].beschreibung, "Mineralwasser 0,7 l");
+  EXPECT_EQ(p[1].artikel, "M90461");
+  EXPECT_EQ(ende, 4);
+}
+
+// A fee schedule's rows: the single rate and the factor stand in columns the
+// header gives no role, between the count and the amount. The factor is no
+// quantity and the single rate no unit price (none is printed).
+TEST(Tabelle, FaktorspalteIstKeineMenge) {
+  auto [l, ende] = lesen({{
+      {100, {{40, "GOT-Nr."}, {Text, "Leistung"}, {260, "Anzahl"}, {320, "Einfachsatz"}, {400, "Faktor"}, {Gesamt, "Betrag"}}},
+      {114, {{40, "552"}, {Text, "Blutgasanalyse"}, {260, "2"}, {320, "23,09"}, {400, "2,5"}, {Gesamt, "115,45"}}},
+      {128, {{40, "520"}, {Text, "Blutbild, groß"}, {260, "1"}, {320, "9,62"}, {400, "1,5"}, {Gesamt, "14,43"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"115.45", "14.43"}));
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].menge, "2");
+  EXPECT_EQ(p[0].einzelpreis, "");
+  EXPECT_EQ(p[0].beschreibung, "Blutgasanalyse");
+  EXPECT_EQ(p[1].menge, "1");
+  EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -54,6 +54,7 @@ import kopfRaster from './layouts/kopf_raster.mjs';
 import kopfEnglisch from './layouts/kopf_englisch.mjs';
 import kopfFolgeseite from './layouts/kopf_folgeseite.mjs';
 import kopfHotel from './layouts/kopf_hotel.mjs';
+import posLayouts from './layouts/pos_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -62,6 +63,7 @@ const LAYOUTS = [
   positionsbloecke, mengeneinheit, person, mehrsatz, positionsdaten, werkstatt, infokasten, stundennachweis, lieferanschrift,
   bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis, kostennote, nettounten,
   kopfSeitenleiste, kopfRaster, kopfEnglisch, kopfFolgeseite, kopfHotel,
+  ...posLayouts,
 ];
 const JE_LAYOUT = 5;
 
@@ -79,7 +81,8 @@ export function belege() {
       if (layout.anpassen) layout.anpassen(re, r);
       re.nummer = layout.nummer(r);
       const einheit = layout.einheit !== false;
-      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html: layout.html(re, r), soll: soll(re, { einheit }) });
+      const html = layout.html(re, r);
+      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html, soll: (layout.soll ?? soll)(re, { einheit }) });
     }
   });
   return liste;

@@ -70,7 +70,7 @@ function beleg(r, i) {
 .kopf { border-bottom: 1px solid #6d4c41; padding-bottom: 2mm; } .kopf b { font-size: 16pt; color: #6d4c41; } .kopf span { float: right; font-size: 8pt; margin-top: 3mm; }
 .adr { margin-top: 22mm; line-height: 1.4; height: 32mm; } .absender { font-size: 6.5pt; margin-bottom: 1.5mm; }
 .rechts { position: absolute; right: 20mm; top: 44mm; width: 60mm; font-size: 8.5pt; line-height: 1.5; }
-.obj td { padding: 0.3mm 1mm; } table.pos th { font-size: 7.8pt; background: #efebe9; } table.pos td.r { white-space: nowrap; } .hinweis { font-size: 8pt; }`,
+.obj td { padding: 0.3mm 1mm; } table.pos th { font-size: 7.8pt; background: #efebe9; } table.pos td.r, .summen td.r { white-space: nowrap; } .hinweis { font-size: 8pt; }`,
     `<div class="blatt">
 <div class="kopf"><b>${esc(v.kurz)}</b><span>${esc(v.zusatz)}</span></div>
 <div class="adr"><div class="absender">${esc(v.name)} · ${esc(strasse)} · ${plz} ${esc(ort)}</div>${esc(mieter)}<br>${esc(r.wahl(STRASSEN))} ${r.zahl(1, 150)}<br>${r.wahl(ORTE).join(' ')}</div>

@@ -24,7 +24,7 @@ const ARTIKEL = [
   ['Klebeband braun 50 mm x 66 m, 6 Rollen', 1067, 19], ['Headset USB mono', 4193, 19], ['Erste-Hilfe-Koffer DIN 13157', 3479, 19],
 ];
 const GUTSCHEINE = [['WILLKOMMEN10', 10], ['FRUEHLING5', 5], ['TREUE15', 15]];
-const DIENSTE = ['PayPal', 'Kreditkarte (Visa)', 'Sofortüberweisung'];
+const DIENSTE = ['PayNova', 'Kreditkarte', 'Sofortüberweisung'];
 
 function beleg(r, i) {
   const shop = r.wahl(SHOPS);

@@ -225,6 +225,15 @@ bool preiszeile(std::string_view text) {
   return passt(re, text);
 }
 
+// Data of the item that has a field of its own rather than a place in its
+// text, printed under it: a note set off by an asterisk and a label
+// ("* Herkunftsland: DE", "* Bestellung Nr. 4711 Zeile 1"), a block of
+// attributes ("Weitere Eigenschaften:", "Farbe: = Blau"), the heads of the
+// item's allowances ("Artikelrabatt   Artikelrabatt").
+bool positionsangabe(std::string_view text) {
+  return passt(tabellenMuster().positionsangabe, einfach(text));
+}
+
 // The text of a continuation line that belongs to the description. When
 // the header has a column between the position number and the description
 // (article numbers, GTIN set on lines of their own), the parts in that column
@@ -951,7 +960,7 @@ int leser::tabelleLesen() {
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
     const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
-    const bool ohneText = beschreibung.empty() || preiszeile(beschreibung);
+    const bool ohneText = beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

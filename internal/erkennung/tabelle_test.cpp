@@ -363,6 +363,29 @@ TEST(Tabelle, ArtikelspalteUndPreiszeilenUnterDerPosition) {
   EXPECT_EQ(einfach(ohne.daten.positionen[0].beschreibung), "Beratung vor Ort beim Kunden");
 }
 
+TEST(Tabelle, AngabenMitEigenemFeldUnterDerPosition) {
+  // Notes set off by an asterisk and a label, a block of attributes and the
+  // heads of the item's allowances are data of the item, not its text; a
+  // line of the text that carries a label stays, as does an asterisk bullet
+  // without one.
+  auto [l, ende] = lesen({{
+      {100, {{50, "Pos"}, {150, "Beschreibung"}, {240, "Nettopreis"}, {350, "Menge"}, {490, "Betrag"}}},
+      {114, {{52, "1"}, {150, "Kopierpapier A4"}, {250, "0,01"}, {350, "1210 Stk"}, {490, "12,10"}}},
+      {125, {{150, "Zählerstand von-bis: 543210 - 544420"}}},
+      {136, {{150, "* Herkunftsland:"}, {260, "DE"}}},
+      {147, {{150, "* Bestellung"}, {236, "Nr. ORDER84359 Zeile 1"}}},
+      {158, {{150, "Artikelrabatt"}, {300, "Artikelrabatt"}}},
+      {169, {{150, "Weitere Eigenschaften:"}}},
+      {180, {{150, "Zähler-Nr.: ="}, {240, "MG-X79318"}}},
+      {194, {{52, "2"}, {150, "Toner"}, {250, "40,00"}, {350, "1 Stk"}, {490, "40,00"}}},
+      {205, {{150, "* schwarz, 5000 Seiten"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), "Kopierpapier A4 Zählerstand von-bis: 543210 - 544420");
+  EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Toner * schwarz, 5000 Seiten");
+  EXPECT_EQ(ende, 9);
+}
+
 TEST(Tabelle, KostenloseUndAbschlagszeilen) {
   // A quantity at a price of nought is an item; an allowance row under an
   // item that names its gross as the base and lies within what the item's

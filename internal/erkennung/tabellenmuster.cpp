@@ -34,6 +34,8 @@ TabellenMuster::TabellenMuster()
       rabattProzentwort(R"re(^([-−–]?\d{1,2}(?:[.,]\d{1,2})?)\s?%$)re"),
       neuerAbsatz(R"re(^([-–•*·]|\d{1,2}\.\d{1,2}\.\d{2,4}))re"),
       rabattImText(R"re((?i)(\d+(?:[,.]\d+)?)\s*%\s*(positions)?rabatt)re"),
+      positionsangabe(
+          R"re((?i)^(\*\s+[^:=*]{1,40}?(:|\s(nr|nummer)\.?\s)|(weitere\s+)?(eigenschaften|merkmale|artikelmerkmale)\s*:?$|[^:=]{1,40}:\s*=\s*\S|((artikel|positions)(rabatt|abschlag|zuschlag)\s*)+[\d\s]*$))re"),
 
       bindestrich(R"re((\pL)-(\pL))re"),
       abzug(
@@ -111,7 +113,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
        {&kopfGesamt,   &kopfEinzel,     &zahlwort,       &einheitwort,  &mengenzelle,   &befreiung,
         &prozentzelle, &steuersatzZahl, &steuerkennbuchstabe, &positionsnummer, &artikelnummer,
         &artikelnummerZiffern, &seitenfuss, &uebertrag, &zwischensumme, &summenlabel, &abschnitt,
-        &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &bindestrich,
+        &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &positionsangabe, &bindestrich,
         &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass,
         &zuschlag,     &nebenkosten,    &zahlbetrag,     &erstattung,   &brutto,        &netto,
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich,

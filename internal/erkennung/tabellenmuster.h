@@ -54,6 +54,7 @@ struct TabellenMuster {
   RE2 rabattProzentwort;
   RE2 neuerAbsatz;
   RE2 rabattImText;
+  RE2 positionsangabe;  // item data printed under an item that has a place of its own
 
   // The totals block and the tax breakdown.
   RE2 bindestrich;  // a hyphen between two letters

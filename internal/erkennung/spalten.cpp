@@ -149,10 +149,37 @@ std::string stapeln(std::string oben, std::string_view unten) {
   return oben + " " + std::string(unten);
 }
 
+// The number column's title run together with the next title into one
+// piece ("Pos Art-Nr-Kunde", as writers that join close words print it)
+// heads two columns: the second begins where its words begin, placed by
+// their share of the piece's characters. Only a next title that names no
+// text or value column is parted from it.
+zeile nummernspalteGetrennt(const zeile& z) {
+  if (z.teile.empty()) return z;
+  const Teil& t = z.teile.front();
+  const std::string_view text = trimmen(t.Text);
+  const size_t luecke = text.find(' ');
+  if (luecke == std::string_view::npos) return z;
+  const std::string_view rest = trimmen(text.substr(luecke));
+  if (rest.empty() || std::isdigit(static_cast<unsigned char>(rest.front()))) return z;
+  if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{"pos"}) return z;
+  for (const std::string& r : rollenEinesTeils(rest)) {
+    if (r != "artikel") return z;
+  }
+  const double anteil = static_cast<double>(zeichenZahl(text.substr(0, text.size() - rest.size()))) /
+                        static_cast<double>(zeichenZahl(text));
+  const double x = t.X + t.B * anteil;
+  zeile getrennt = z;
+  getrennt.teile.front() = Teil{.X = t.X, .B = x - t.X - 1, .Text = std::string(text.substr(0, luecke)), .G = t.G};
+  getrennt.teile.insert(getrennt.teile.begin() + 1, Teil{.X = x, .B = t.X + t.B - x, .Text = std::string(rest), .G = t.G});
+  return getrennt;
+}
+
 }  // namespace
 
 std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i) {
-  const zeile& z = zeilen.at(i);
+  const zeile getrennt = nummernspalteGetrennt(zeilen.at(i));
+  const zeile& z = getrennt;
   std::optional<kopfblock> allein;
   bool vollstaendig = false;  // the line alone names a total column
   if (auto [rollen, kopf] = kopfzeile(z); kopf) {

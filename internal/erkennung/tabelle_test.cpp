@@ -337,6 +337,22 @@ TEST(Tabelle, GestapelterKopfZusatzzellenUndFolgeseite) {
   EXPECT_EQ(ende, 7);
 }
 
+TEST(Tabelle, NummernUndArtikeltitelInEinemStueck) {
+  // "Pos" run together with the article number's title: the article lines
+  // under the row stand in a column of their own, not in the description.
+  auto [l, ende] = lesen({{
+      {116, {{50, "Pos Art-Nr-Kunde"}, {150, "Beschreibung"}, {240, "Nettopreis"}, {350, "Menge"}, {490, "Betrag"}}},
+      {125, {{70, "Art-Nr-Lief."}}},
+      {140, {{52, "1"}, {150, "Zitronensäure 100ml"}, {250, "1,00"}, {350, "5 Stk"}, {490, "5,00"}}},
+      {151, {{70, "ZS997"}}},
+      {162, {{70, "4123456000014"}}},
+      {173, {{150, "Bruttopreis : 1,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Zitronensäure 100ml");
+  EXPECT_EQ(ende, 5);
+}
+
 TEST(Tabelle, ArtikelspalteUndPreiszeilenUnterDerPosition) {
   // Article number and GTIN in a column between number and description, one
   // GTIN run into the description's first word, and the price calculation

@@ -5,7 +5,8 @@ import { betrag, esc, fussBank, menge, seite, summenBlock, summenWorte, anschrif
 // an asterisk and a label ("* Herkunftsland: DE", "* Bestellung Nr. …
 // Zeile 2", "* Anzahl Packstücke: 3 Karton"), and at times a block of its
 // attributes ("Weitere Eigenschaften:" over "Farbe: = Blau"). None of it is
-// the item's text.
+// the item's text. Some print the number and the article number's titles
+// in one cell and the article number on a line of its own under the row.
 const LAENDER = ['DE', 'AT', 'NL', 'PL', 'IT'];
 const PACKSTUECKE = ['Karton', 'Palette', 'Kiste', 'Beutel'];
 const EIGENSCHAFTEN = [['Farbe', ['Blau', 'Grau', 'Schwarz']], ['Verpackungsart', ['BO', 'CT', 'PK']], ['Material', ['Stahl', 'Kunststoff']]];
@@ -14,6 +15,7 @@ function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
   const bestellung = `B-${r.zahl(10000, 99999)}`;
+  const artikelUnten = r.ja(0.5);
   const zeilen = re.positionen
     .map((p, i) => {
       const notizen = [];
@@ -25,6 +27,9 @@ function html(re, r) {
         notizen.push('Weitere Eigenschaften:', `${name}: = ${r.wahl(werte)}`);
       }
       const unter = notizen.map((n) => `<tr><td></td><td></td><td colspan="4">${esc(n)}</td></tr>`).join('');
+      if (artikelUnten) {
+        return `<tr><td>${p.nr}</td><td></td><td>${esc(p.text)}</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr><tr><td></td><td>${p.artikel}</td><td colspan="4"></td></tr>${unter}`;
+      }
       return `<tr><td>${p.nr}</td><td>${p.artikel}</td><td>${esc(p.text)}</td><td class="r">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>${unter}`;
     })
     .join('');
@@ -36,7 +41,7 @@ function html(re, r) {
 <h1>Rechnung</h1>
 <table style="width:auto"><tr><td>Rechnungsnummer</td><td>${re.nummer}</td></tr><tr><td>Rechnungsdatum</td><td>${re.datum.de}</td></tr>
 <tr><td>Kundennummer</td><td>${re.kundennummer}</td></tr></table><br>
-<table><tr><th>Pos</th><th>Art.-Nr.</th><th>Beschreibung</th><th class="r">Menge</th><th class="r">Einzelpreis €</th><th class="r">Betrag €</th></tr>${zeilen}</table>
+<table><tr>${artikelUnten ? '<th colspan="2">Pos Art.-Nr.</th>' : '<th>Pos</th><th>Art.-Nr.</th>'}<th>Beschreibung</th><th class="r">Menge</th><th class="r">Einzelpreis €</th><th class="r">Betrag €</th></tr>${zeilen}</table>
 ${summenBlock(re, summenWorte(r))}
 ${fussBank(re)}
 </div>`,

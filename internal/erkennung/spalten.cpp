@@ -159,7 +159,7 @@ zeile nummernspalteGetrennt(const zeile& z) {
   const Teil& t = z.teile.front();
   const std::string_view text = trimmen(t.Text);
   const size_t luecke = text.find(' ');
-  if (luecke == std::string_view::npos) return z;
+  if (luecke == std::string_view::npos || luecke > 9) return z;
   const std::string_view rest = trimmen(text.substr(luecke));
   if (rest.empty() || std::isdigit(static_cast<unsigned char>(rest.front()))) return z;
   if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{"pos"}) return z;

@@ -55,6 +55,7 @@ import kopfEnglisch from './layouts/kopf_englisch.mjs';
 import kopfFolgeseite from './layouts/kopf_folgeseite.mjs';
 import kopfHotel from './layouts/kopf_hotel.mjs';
 import posLayouts from './layouts/pos_liste.mjs';
+import parteiLayouts from './layouts/partei_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -64,6 +65,7 @@ const LAYOUTS = [
   bezugszeichen, warenwirtschaft, schlussrechnung, abonnement, inlinepreis, kostennote, nettounten,
   kopfSeitenleiste, kopfRaster, kopfEnglisch, kopfFolgeseite, kopfHotel,
   ...posLayouts,
+  ...parteiLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -58,7 +58,7 @@ ${esc(k.name)}<br>${esc(k.strasse)}<br>${k.plz} ${esc(k.ort)}</div>
 ${summenBlock(re, w)}
 <p>Vielen Dank für Ihre Bestellung bei ${esc(re.marke)}!</p>
 <div class="fuss">
-<div>${esc(re.fussname)}<br>${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
+<div>${re.fussname.split(" · ").map(esc).join("<br>")}<br>${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div>Kundenservice: ${telefon}<br>${email}</div>
 <div>${v.ustIdNr ? `USt-IdNr. ${v.ustIdNr}` : `St.-Nr. ${v.steuernummer}`}<br>${esc(re.bank)} · IBAN ${ibanGruppen(re.iban)}</div>
 </div>

@@ -117,14 +117,26 @@ std::optional<std::string> telefonIn(std::string_view text) {
 
 // The cells of the letterhead, where the foot names no telephone or e-mail:
 // the first page's lines above the buyer's address (the line that names the
-// buyer), and beside and below it the parts right of the page's middle (the
-// sender's block beside the window), down to a third of the page. From a
-// cell that speaks of the buyer on, the rest of its part is left out.
+// buyer, and at least five lines above the first postcode line in the page's
+// left half, the window's), and beside and below it the parts right of the
+// page's middle (the sender's block beside the window), down to a third of
+// the page. From a cell that speaks of the buyer on, the rest of its part is
+// left out.
 std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechnung::Beteiligter& kf) {
   std::vector<zelle> aus;
   if (zeilen.empty()) return aus;
   const int ersteSeite = zeilen.front().seite;
   const std::string kaeufer = klein(einfach(kf.name));
+  auto links = [](const zeile& z, const Teil& t) { return !(z.breite > 0 && t.X > 0.5 * z.breite); };
+  double fenster = -1;  // the y above which the left half is letterhead
+  for (const zeile& z : zeilen) {
+    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
+    if (std::any_of(z.teile.begin(), z.teile.end(),
+                    [&](const Teil& t) { return links(z, t) && passt(muster().plzOrt, trimmen(t.Text)); })) {
+      fenster = z.y - 5 * std::max(z.h, 1.0);
+      break;
+    }
+  }
   bool unterKaeufer = false;
   for (const zeile& z : zeilen) {
     if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
@@ -132,7 +144,7 @@ std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechn
       if (!unterKaeufer && !kaeufer.empty() && klein(einfach(teil.Text)).find(kaeufer) != std::string::npos) {
         unterKaeufer = true;
       }
-      if (unterKaeufer && !(z.breite > 0 && teil.X > 0.5 * z.breite)) continue;
+      if (links(z, teil) && (unterKaeufer || (fenster >= 0 && z.y > fenster))) continue;
       for (std::string& text : teilen(teil.Text)) {
         if (kaeuferseite(text)) break;
         aus.push_back({&z, std::move(text)});

@@ -6,6 +6,7 @@
 // seller's. Where the foot names neither, the letterhead is read.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -117,34 +118,34 @@ std::optional<std::string> telefonIn(std::string_view text) {
 
 // The cells of the letterhead, where the foot names no telephone or e-mail:
 // the first page's lines above the buyer's address (the line that names the
-// buyer, and at least five lines above the first postcode line in the page's
-// left half, the window's), and beside and below it the parts right of the
-// page's middle (the sender's block beside the window), down to a third of
-// the page. From a cell that speaks of the buyer on, the rest of its part is
-// left out.
+// buyer), and beside and below it the parts in the other half of the page
+// (the sender's block beside the window), down to a third of the page. Where
+// no buyer was read, the window is taken to be at the left, its first
+// postcode line there at most five lines below its top. From a cell that
+// speaks of the buyer on, the rest of its part is left out.
 std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechnung::Beteiligter& kf) {
   std::vector<zelle> aus;
   if (zeilen.empty()) return aus;
   const int ersteSeite = zeilen.front().seite;
   const std::string kaeufer = klein(einfach(kf.name));
   auto links = [](const zeile& z, const Teil& t) { return !(z.breite > 0 && t.X > 0.5 * z.breite); };
-  double fenster = -1;  // the y above which the left half is letterhead
+  double fenster = -1;  // without a buyer: the y above which the left half is letterhead
   for (const zeile& z : zeilen) {
-    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
+    if (!kaeufer.empty() || z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
     if (std::any_of(z.teile.begin(), z.teile.end(),
                     [&](const Teil& t) { return links(z, t) && passt(muster().plzOrt, trimmen(t.Text)); })) {
       fenster = z.y - 5 * std::max(z.h, 1.0);
       break;
     }
   }
-  bool unterKaeufer = false;
+  std::optional<bool> kaeuferLinks;  // the buyer's side of the page, from the line naming the buyer on
   for (const zeile& z : zeilen) {
     if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
     for (const Teil& teil : z.teile) {
-      if (!unterKaeufer && !kaeufer.empty() && klein(einfach(teil.Text)).find(kaeufer) != std::string::npos) {
-        unterKaeufer = true;
+      if (!kaeuferLinks && !kaeufer.empty() && klein(einfach(teil.Text)).find(kaeufer) != std::string::npos) {
+        kaeuferLinks = links(z, teil);
       }
-      if (links(z, teil) && (unterKaeufer || (fenster >= 0 && z.y > fenster))) continue;
+      if (kaeuferLinks ? links(z, teil) == *kaeuferLinks : links(z, teil) && fenster >= 0 && z.y > fenster) continue;
       for (std::string& text : teilen(teil.Text)) {
         if (kaeuferseite(text)) break;
         aus.push_back({&z, std::move(text)});

@@ -421,6 +421,11 @@ TEST(Parteien, RechtsnameStattMarke) {
     EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
     EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
   }
+  // A brand in capitals, umlauts included, is the same words.
+  leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
+                                         "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
+                                         "Müller Haustechnik GmbH · Amtsgericht Ulm"}));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Müller Haustechnik GmbH");
 }
 
 // A letterhead printing its trade, street and town in one line above the

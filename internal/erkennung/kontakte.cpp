@@ -1,9 +1,12 @@
 // The seller's telephone and e-mail from the foot of the pages, where most
 // letterheads print them once more: one line with separators, or two to four
 // columns side by side, labelled or not. What a column or line says of the
-// buyer ("Ihr Ansprechpartner", the delivery address) stays the buyer's.
+// buyer ("Ihr Ansprechpartner", the delivery address) stays the buyer's;
+// the seller's customer service ("Kundenservice", "Kundendienst") is the
+// seller's. Where the foot names neither, the letterhead is read.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -79,11 +82,11 @@ std::vector<std::string> teilen(std::string_view text) {
 
 // The text speaks of the buyer: a contact or address of "yours", of the
 // customer or the recipient, or a delivery address. "Zahlungsempfänger" is
-// the seller.
+// the seller, and so is its customer service.
 bool kaeuferseite(std::string_view text) {
   std::string k = klein(text);
-  for (size_t p = k.find("zahlungsempfänger"); p != std::string::npos; p = k.find("zahlungsempfänger")) {
-    k.erase(p, std::string_view("zahlungsempfänger").size());
+  for (std::string_view wort : {"zahlungsempfänger", "kundenservice", "kundendienst", "kundenhotline"}) {
+    for (size_t p = k.find(wort); p != std::string::npos; p = k.find(wort)) k.erase(p, wort.size());
   }
   for (std::string_view w : woerter(k)) {
     if (w == "ihr" || w.starts_with("ihre")) return true;
@@ -111,6 +114,45 @@ std::optional<std::string> telefonIn(std::string_view text) {
   const size_t n = ziffern(nummer);
   if (n < 6 || n > 16) return std::nullopt;
   return nummer;
+}
+
+// The cells of the letterhead, where the foot names no telephone or e-mail:
+// the first page's lines above the buyer's address (the line that names the
+// buyer), and beside and below it the parts in the other half of the page
+// (the sender's block beside the window), down to a third of the page. Where
+// no buyer was read, the window is taken to be at the left, its first
+// postcode line there at most five lines below its top. From a cell that
+// speaks of the buyer on, the rest of its part is left out.
+std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechnung::Beteiligter& kf) {
+  std::vector<zelle> aus;
+  if (zeilen.empty()) return aus;
+  const int ersteSeite = zeilen.front().seite;
+  const std::string kaeufer = klein(einfach(kf.name));
+  auto links = [](const zeile& z, const Teil& t) { return !(z.breite > 0 && t.X > 0.5 * z.breite); };
+  double fenster = -1;  // without a buyer: the y above which the left half is letterhead
+  for (const zeile& z : zeilen) {
+    if (!kaeufer.empty() || z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
+    if (std::any_of(z.teile.begin(), z.teile.end(),
+                    [&](const Teil& t) { return links(z, t) && passt(muster().plzOrt, trimmen(t.Text)); })) {
+      fenster = z.y - 5 * std::max(z.h, 1.0);
+      break;
+    }
+  }
+  std::optional<bool> kaeuferLinks;  // the buyer's side of the page, from the line naming the buyer on
+  for (const zeile& z : zeilen) {
+    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y <= z.hoehe / 3)) break;
+    for (const Teil& teil : z.teile) {
+      if (!kaeuferLinks && !kaeufer.empty() && klein(einfach(teil.Text)).find(kaeufer) != std::string::npos) {
+        kaeuferLinks = links(z, teil);
+      }
+      if (kaeuferLinks ? links(z, teil) == *kaeuferLinks : links(z, teil) && fenster >= 0 && z.y > fenster) continue;
+      for (std::string& text : teilen(teil.Text)) {
+        if (kaeuferseite(text)) break;
+        aus.push_back({&z, std::move(text)});
+      }
+    }
+  }
+  return aus;
 }
 
 }  // namespace
@@ -146,26 +188,31 @@ void leser::kontakteLesen() {
   }
 
   const Muster& m = muster();
-  for (size_t i = 0; i < zellen.size(); ++i) {
-    const zelle& c = zellen[i];
-    if (vk.telefon.empty()) {
-      // A label alone in its cell takes the number from the next cell of the line.
-      std::optional<std::string> nummer = telefonIn(c.text);
-      if (!nummer && i + 1 < zellen.size() && zellen[i + 1].z == c.z && amAnfang(m.telefonLabelAllein, c.text)) {
-        nummer = telefonIn(c.text + " " + zellen[i + 1].text);
+  auto auswerten = [&](const std::vector<zelle>& zs) {
+    for (size_t i = 0; i < zs.size(); ++i) {
+      const zelle& c = zs[i];
+      if (vk.telefon.empty()) {
+        // A label alone in its cell takes the number from the next cell of the line.
+        std::optional<std::string> nummer = telefonIn(c.text);
+        if (!nummer && i + 1 < zs.size() && zs[i + 1].z == c.z && amAnfang(m.telefonLabelAllein, c.text)) {
+          nummer = telefonIn(c.text + " " + zs[i + 1].text);
+        }
+        if (nummer && einfach(kf.telefon) != *nummer) {
+          vk.telefon = *nummer;
+          setzen("verkaeufer.telefon", rechnung::GueteWahrscheinlich, "", c.z);
+        }
       }
-      if (nummer && einfach(kf.telefon) != *nummer) {
-        vk.telefon = *nummer;
-        setzen("verkaeufer.telefon", rechnung::GueteWahrscheinlich, "", c.z);
+      if (vk.email.empty()) {
+        if (auto mail = suchen(m.email, c.text); mail && klein(mail->text()) != klein(kf.email)) {
+          vk.email = std::string(mail->text());
+          setzen("verkaeufer.email", rechnung::GueteWahrscheinlich, "", c.z);
+        }
       }
     }
-    if (vk.email.empty()) {
-      if (auto mail = suchen(m.email, c.text); mail && klein(mail->text()) != klein(kf.email)) {
-        vk.email = std::string(mail->text());
-        setzen("verkaeufer.email", rechnung::GueteWahrscheinlich, "", c.z);
-      }
-    }
-  }
+  };
+  auswerten(zellen);
+  if (!vk.telefon.empty() && !vk.email.empty()) return;
+  auswerten(briefkopfZellen(zeilen, kf));
 }
 
 }  // namespace zelto::erkennung

@@ -99,6 +99,58 @@ TEST(Fusskontakte, AusDenUeblichenFusszeilen) {
   }
 }
 
+// Where the foot names no telephone or e-mail, the letterhead does: above the
+// window, or in the sender's block beside it; the buyer's block never. The
+// customer service in the foot is the seller's.
+TEST(Fusskontakte, AusDemBriefkopf) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    const char* telefon;
+    const char* email;
+  };
+  const std::vector<Fall> faelle = {
+      {"Zeile unter dem Logo",
+       {{40, {{50, "MUSTER HAUSTECHNIK"}}},
+        {52, {{50, "Tel. 030 1234567 · info@muster.example · www.muster.example"}}},
+        {120, {{50, "Muster · Hauptstr. 1 · 12345 Musterstadt"}}},
+        {140, {{50, "Beispiel AG"}}},
+        {152, {{50, "Ringstraße 5"}}},
+        {164, {{50, "54321 Beispielstadt"}}}},
+       "030 1234567", "info@muster.example"},
+      {"Absenderblock neben dem Fenster, Käufer mit eigener Nummer",
+       {{100, {{50, "Beispiel AG"}, {380, "Dr. med. vet. Anna Muster"}}},
+        {112, {{50, "Tel. 040 111222"}, {380, "Hauptstr. 1"}}},
+        {124, {{50, "Ringstraße 5"}, {380, "12345 Musterstadt"}}},
+        {136, {{50, "54321 Beispielstadt"}, {380, "Telefon 030/987654"}}}},
+       "030/987654", ""},
+      {"Absenderblock links, Fenster rechts mit Nummer des Käufers",
+       {{54, {{50, "Muster GmbH"}}},
+        {66, {{50, "Hauptstr. 1"}}},
+        {78, {{50, "12345 Musterstadt"}}},
+        {90, {{50, "Telefon 030 8063-0"}, {320, "Beispiel AG"}}},
+        {102, {{50, "info@muster.example"}, {320, "Ringstraße 5"}}},
+        {114, {{320, "54321 Beispielstadt"}}},
+        {126, {{320, "Tel. 040 111222"}}},
+        {790, {{50, "Muster GmbH · Amtsgericht Musterstadt HRB 123"}}}},
+       "030 8063-0", "info@muster.example"},
+      {"Kundenservice im Fuß",
+       {{120, {{50, "Muster · Postfach 12 · 12345 Musterstadt"}}},
+        {140, {{50, "Beispiel AG"}}},
+        {152, {{50, "Ringstraße 5"}}},
+        {164, {{50, "54321 Beispielstadt"}}},
+        {780, {{50, "Muster Versand GmbH"}, {220, "Kundenservice: 0800 123 4567"}}},
+        {790, {{50, "Hauptstr. 1"}, {220, "service@muster.example"}}}},
+       "0800 123 4567", "service@muster.example"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const Ergebnis e = ausText(layout(f.zeilen).Seiten);
+    EXPECT_EQ(e.daten.verkaeufer.telefon, f.telefon);
+    EXPECT_EQ(e.daten.verkaeufer.email, f.email);
+  }
+}
+
 TEST(Fusskontakte, WertAusDemBriefkopfBleibt) {
   // The seller's block names its telephone; the foot's other number does not replace it.
   const Ergebnis e = ausText(layout({

@@ -358,6 +358,13 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // The title word alone before the number; an amount or a date is none.
       {textseite({"Rechnung | 2024-0017"}), "2024-0017", ""},
       {textseite({"Gutschrift G-17 vom 05.03.2018"}), "G-17", "2018-03-05"},
+      // Labels of receipts and orders that name the invoice's number; a title of another kind of invoice.
+      {textseite({"Rechnungs-/Belegnummer: 2024-117"}), "2024-117", ""},
+      {textseite({"Auftrag/Rechnung | A-4711", "Datum | 05.03.2024"}), "A-4711", "2024-03-05"},
+      {textseite({"Vorgang | 300417"}), "300417", ""},
+      {textseite({"Vorgangsdatum: 05.03.2024"}), "", ""},
+      {textseite({"Mietrechnung Nr. M-17 vom 05.03.2024"}), "M-17", "2024-03-05"},
+      {textseite({"Rechnung/Lieferschein Nr. 2024-33 vom 05.03.2024"}), "2024-33", "2024-03-05"},
       {textseite({"Rechnungsbetrag 1234.56"}), "", ""},
       {textseite({"Rechnung 05.03.2018"}), "", ""},
       // The title alone in a cell, the number in the next; never a word or two words there.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
@@ -449,6 +450,10 @@ void leser::parteienLesen(int kopfgrenze) {
 // company with its legal form elsewhere, mostly in the footer ("Lichtwerk
 // Medien GmbH · Amtsgericht Köln"): the legal name is the seller's name, where
 // exactly one such name shares a word with the brand and is not the buyer's.
+// A brand that shares no word with it ("bürofuchs", an online shop's logo)
+// gives way only to the imprint: the one legal name that begins a cell of the
+// first page's footer, where that footer also prints a VAT id, a tax number
+// or an IBAN.
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   const std::string marke = daten.verkaeufer.name;
@@ -463,18 +468,29 @@ void leser::rechtsnameDesVerkaeufers() {
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   std::optional<std::string> gefunden;
   const zeile* fundzeile = nullptr;
+  // The imprint's legal names (first cells of the footer) and whether the footer proves it the seller's.
+  std::vector<std::pair<std::string, const zeile*>> impressum;
+  bool fussBelegt = false;
+  const int ersteSeite = zeilen.empty() ? 0 : zeilen.front().seite;
   for (const zeile& z : zeilen) {
+    const bool fuss = z.seite == ersteSeite && z.hoehe > 0 && z.y > 0.8 * z.hoehe;
+    if (fuss && (suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text))) fussBelegt = true;
     for (const Teil& t : z.teile) {
       std::string_view rest = t.Text;
+      bool erstesFeld = true;
       while (!rest.empty()) {
         const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
         const std::string feld = einfach(rest.substr(0, trenner));
         rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+        const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
           continue;
         }
         const std::string k = klein(feld);
+        if (fuss && erstes && std::none_of(impressum.begin(), impressum.end(), [&](const auto& x) { return klein(x.first) == k; })) {
+          impressum.emplace_back(feld, &z);
+        }
         if (!std::any_of(markenwoerter.begin(), markenwoerter.end(), [&](const std::string& w) {
               for (std::string_view x : woerter(k)) {
                 if (x == w) return true;
@@ -488,6 +504,10 @@ void leser::rechtsnameDesVerkaeufers() {
         fundzeile = &z;
       }
     }
+  }
+  if (!gefunden && fussBelegt && impressum.size() == 1) {
+    gefunden = impressum.front().first;
+    fundzeile = impressum.front().second;
   }
   if (!gefunden || *gefunden == marke) return;
   daten.verkaeufer.name = *gefunden;
@@ -531,7 +551,12 @@ void leser::briefkopfBlock(int kopfgrenze) {
       }
       if (abbruch) continue;
       const rechnung::Beteiligter b = adresseLesen(std::vector<std::string>(block.begin(), block.end()));
-      if (b.name.empty() || b.strasse.empty() || (b.plz == daten.kaeufer.plz && b.ort == daten.kaeufer.ort)) continue;
+      // The buyer's own address, not a second business in the same town.
+      if (b.name.empty() || b.strasse.empty() ||
+          (b.plz == daten.kaeufer.plz && b.ort == daten.kaeufer.ort &&
+           (daten.kaeufer.strasse.empty() || b.strasse == daten.kaeufer.strasse))) {
+        continue;
+      }
       parteiSetzen("verkaeufer", &z, rechnung::GueteUnsicher, b);
       felder["verkaeufer.name"].hinweis = "Aus dem Briefkopf übernommen – bitte prüfen.";
       return;
@@ -763,16 +788,36 @@ void leser::parteienAusFenster(int kopfgrenze) {
     parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
   };
 
-  for (size_t i = 0; i < ende; ++i) {
+  // The text of the line's return-address part and its left edge.
+  auto absenderIn = [&](size_t i) -> std::optional<std::pair<std::string, double>> {
     const zeile& z = zeilen[i];
-    if (!oben(z)) continue;
+    if (!oben(z)) return std::nullopt;
     for (const Teil& teil : z.teile) {
       const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
-      if (auto t = absenderzeile(text)) {
-        lesen(i, *t, teil.X, -1);
-        return;
+      if (absenderzeile(text)) return std::make_pair(text, teil.X);
+    }
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < ende; ++i) {
+    auto gefunden = absenderIn(i);
+    if (!gefunden) continue;
+    // The letterhead may print its own line of name (or trade), street and
+    // town above the window ("Meisterbetrieb · Hauptstr. 4 · 89073 Ulm"):
+    // the return address is the last such line over the window, in the
+    // page's left half, a few lines further down, in type no larger and
+    // without a label (not "Bauvorhaben: …, Am Markt 2, 90402 Nürnberg").
+    for (size_t j = i + 1; j < ende && j <= i + 6; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != zeilen[i].seite || u.y - zeilen[i].y > 0.2 * std::max(u.hoehe, 1.0)) break;
+      auto spaeter = absenderIn(j);
+      if (spaeter && (u.breite <= 0 || spaeter->second < 0.45 * u.breite) &&
+          spaeter->first.find(':') == std::string::npos && u.h <= 1.05 * zeilen[i].h) {
+        gefunden = spaeter;
+        i = j;
       }
     }
+    lesen(i, *absenderzeile(gefunden->first), gefunden->second, -1);
+    return;
   }
   // A return address whose pieces and separators stand apart in the line:
   // the parts from each one on, joined with the separators made middle dots

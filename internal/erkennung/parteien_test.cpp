@@ -421,6 +421,69 @@ TEST(Parteien, RechtsnameStattMarke) {
     EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
     EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
   }
+  // A brand in capitals, umlauts included, is the same words.
+  leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
+                                         "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
+                                         "Müller Haustechnik GmbH · Amtsgericht Ulm"}));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Müller Haustechnik GmbH");
+}
+
+// A letterhead printing its trade, street and town in one line above the
+// window: the return address is the small line right over the window.
+TEST(Parteien, BriefkopfzeileUeberDerAbsenderzeile) {
+  auto klein = [](double y, double x, std::string text) {
+    Z z{y, {{x, std::move(text)}}};
+    return z;
+  };
+  std::vector<Z> seite = {
+      klein(40, 57, "KRÜGER MALERBETRIEB"),
+      klein(52, 57, "Meisterbetrieb · Gartenstraße 6 · 28195 Bremen"),
+      klein(64, 57, "Tel. 0421 12345 · info@krueger.example"),
+      klein(140, 57, "Krüger Malerbetrieb · Gartenstraße 6 · 28195 Bremen"),
+      klein(155, 57, "Beispiel AG"),
+      klein(167, 57, "Ring 3"),
+      klein(179, 57, "54321 Köln"),
+      klein(800, 57, "Krüger Malerbetrieb GmbH · Gartenstraße 6 · 28195 Bremen"),
+  };
+  leser l = parteienAus(layout(seite));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Krüger Malerbetrieb GmbH");
+  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ring 3", "54321", "Köln", "DE"));
+  // A labelled line further down ("Bauvorhaben: …, Am Markt 2, …") is no return address.
+  seite[3] = klein(140, 57, "Bauvorhaben: Neubau Halle, Am Markt 2, 28195 Bremen");
+  seite.erase(seite.begin() + 4, seite.end());
+  leser bau = parteienAus(layout(seite));
+  EXPECT_EQ(bau.daten.verkaeufer.name, "Meisterbetrieb");
+}
+
+// A shop's brand that shares no word with its legal name: the footer's
+// imprint gives the name only where it is the one legal name there and the
+// footer proves it the seller's (VAT id, tax number, IBAN).
+TEST(Parteien, RechtsnameAusDemImpressum) {
+  struct Fall {
+    std::vector<Z> fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {{{790, {{57, "Fuchs Versandhandel GmbH"}, {300, "IBAN DE89 3704 0044 0532 0130 00"}}}}, "Fuchs Versandhandel GmbH"},
+      {{{790, {{57, "Hofladen Wendt e.K. · Inh. Tobias Wendt"}, {300, "USt-IdNr. DE123456789"}}}}, "Hofladen Wendt e.K."},
+      // No proof in the footer, two legal names, or the name in running text: the brand stays.
+      {{{790, {{57, "Fuchs Versandhandel GmbH"}, {300, "www.buerofuchs.example"}}}}, "bürofuchs"},
+      {{{780, {{57, "Fuchs Versandhandel GmbH"}, {300, "Nordpack Logistik GmbH"}}},
+        {790, {{57, "Hauptstr. 1"}, {300, "IBAN DE89 3704 0044 0532 0130 00"}}}},
+       "bürofuchs"},
+      {{{500, {{57, "Fuchs Versandhandel GmbH"}}}, {790, {{300, "IBAN DE89 3704 0044 0532 0130 00"}}}}, "bürofuchs"},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<Z> seite = {{140, {{57, "bürofuchs · Postfach 12 · 28195 Bremen"}}},
+                            {155, {{57, "Beispiel AG"}}},
+                            {167, {{57, "Ring 3"}}},
+                            {179, {{57, "54321 Köln"}}}};
+    seite.insert(seite.end(), f.fuss.begin(), f.fuss.end());
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss.front().teile.front().text;
+    EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+  }
 }
 
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
@@ -597,6 +660,16 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
     EXPECT_EQ(l.daten.verkaeufer, maria) << f.name;
     EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher") << f.name;
     EXPECT_EQ(l.daten.kaeufer, kunde) << f.name;
+  }
+  // A practice in the buyer's own town, at another street, is still the seller;
+  // the buyer's own address beside the window is not.
+  for (const auto& [strasse, name] : {std::pair{"Hauptstraße 5", "Maria Beispiel"}, std::pair{"Ring 3", ""}}) {
+    leser l = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "Maria Beispiel"}}},
+                                  {162, {{57, "Ring 3"}, {380, "Grafikdesign"}}},
+                                  {174, {{57, "12345 Berlin"}, {380, strasse}}},
+                                  {186, {{380, "12345 Berlin"}}}}));
+    EXPECT_EQ(l.daten.verkaeufer.name, name) << strasse;
+    EXPECT_EQ(l.daten.kaeufer.name, "Kunde AG") << strasse;
   }
   // Set flush right: the lines share their right edge, not their left one.
   auto rechts = [](double y, std::string text) { return Z{y, {{550 - 6.0 * static_cast<double>(text.size()), text}}}; };

@@ -56,6 +56,7 @@ import kopfFolgeseite from './layouts/kopf_folgeseite.mjs';
 import kopfHotel from './layouts/kopf_hotel.mjs';
 import posLayouts from './layouts/pos_liste.mjs';
 import zeilenAngaben from './layouts/zeilen_angaben.mjs';
+import parteiLayouts from './layouts/partei_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -66,6 +67,7 @@ const LAYOUTS = [
   kopfSeitenleiste, kopfRaster, kopfEnglisch, kopfFolgeseite, kopfHotel,
   ...posLayouts,
   zeilenAngaben,
+  ...parteiLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -92,6 +92,16 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
        {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+      // The buyer's block holds its own column: a sidebar beside it, even
+      // without a gap between their lines, is not in it.
+      {"Seitenleiste neben dem Käuferblock",
+       {{Kopf, {{51, "RECHNUNG AN"}}},
+        {Kopf + 14, {{51, "Praxis Dr. Lange"}, {414, "Bahnhofstr. 50"}}},
+        {Kopf + 28, {{51, "Lindenweg 88"}}},
+        {Kopf + 42, {{414, "USt-IdNr. DE123456789"}}},
+        {Kopf + 56, {{51, "Vielen Dank für Ihren Auftrag."}, {414, "St.-Nr. 11/584/62206"}}}},
+       {"DE123456789", "wahrscheinlich", ""},
+       nichts},
       {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
        {{Kopf, {{50, "Rechnungsempfänger"}}},
         {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},

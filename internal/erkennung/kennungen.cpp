@@ -70,24 +70,37 @@ void leser::kennungenLesen() {
   // or to a gap of more than three line heights (the next part of the page:
   // the footer's identifiers are the seller's however the address above
   // them was labelled). A block holds the column under its label: a value
-  // in a sidebar beside it is not in the block.
+  // in a sidebar beside it is not in the block, and the lines of a sidebar
+  // do not bridge a gap in the block's column (white space of more than
+  // three lines of the block's text above the next line that starts there).
   constexpr double blockLuecke = 3;
   constexpr double spaltenLuecke = 0.15;  // of the page width: a gap between columns
   constexpr double blockEinzug = 0.1;     // of the page width: how far a value's line may start off its label
   std::string block;
   double blockX = 0;
   const zeile* vorige = nullptr;
+  const zeile* vorigeImBlock = nullptr;
+  auto inBlockSpalte = [&](const zeile& z) {
+    return std::any_of(z.teile.begin(), z.teile.end(),
+                       [&](const Teil& t) { return z.breite <= 0 || std::abs(t.X - blockX) <= blockEinzug * z.breite; });
+  };
   for (const zeile& z : zeilen) {
     if (vorige && (z.seite != vorige->seite || z.y - vorige->y > blockLuecke * std::max(z.h, vorige->h))) block.clear();
     vorige = &z;
+    if (!block.empty() && vorigeImBlock && inBlockSpalte(z)) {
+      if ((z.y - z.h) - vorigeImBlock->y > blockLuecke * vorigeImBlock->h) block.clear();
+      vorigeImBlock = &z;
+    }
     const std::string k = klein(z.text);
     const std::string e = einfach(z.text);
     if (auto t = suchen(m.verkaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
       block = "verkaeufer";
       blockX = z.teile.front().X;
+      vorigeImBlock = &z;
     } else if (auto t = suchen(m.kaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
       block = "kaeufer";
       blockX = z.teile.front().X;
+      vorigeImBlock = &z;
     } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       block.clear();
     }

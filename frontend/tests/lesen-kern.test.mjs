@@ -392,6 +392,37 @@ test('OCR: auf einer Seite in fester Teilung ist jedes Wort ein eigener Teil', (
   assert.deepEqual(texte(zeilenBilden(ocrStuecke(frei, 1)))[1], ['001 8091-836 BAUSTAHLMATTE Q188A']);
 });
 
+test('OCR: feste Teilung auch mit Flecken, schmalem Satzzeichen am Wortende und langen Zeilen', () => {
+  // A scan at 200 dpi: a pitch of 14.93 pixels, a word's box a pixel inside
+  // its cells; the engine adds a lone dash and a colon between words, and a
+  // dot at a word's end leaves most of its cell blank. Amounts stand far
+  // right, so that a pitch off by a little adds up across the line.
+  const P = 14.93;
+  const zeile = (y, woerter) => ({
+    bbox: { x0: 0, y0: y - 20, x1: 1600, y1: y },
+    baseline: { x0: 0, y0: y, x1: 1600, y1: y },
+    rowAttributes: { rowHeight: 34 },
+    words: woerter.map(([text, zelle, schmal]) => ({
+      text,
+      bbox: { x0: zelle * P + 1, y0: y - 20, x1: (zelle + [...text].length - (schmal ? 0.8 : 0)) * P - 1, y1: y },
+      confidence: 90,
+    })),
+  });
+  const seite = [
+    zeile(40, [['BELEG-NR.', 0, true], [':', 10], ['0072508', 12]]),
+    zeile(80, [['POS', 0], ['ARTIKEL-NR', 4], ['BEZEICHNUNG', 15]]),
+    zeile(120, [['001', 0], ['5740-434', 4], ['FLACHSTAHL', 15], ['40X5', 26], ['BLANK', 31]]),
+    zeile(160, [['52', 12], ['M', 15], ['5,19', 25], ['269,88', 72]]),
+    zeile(200, [['20', 12], ['PAK.', 15, true], ['8,43', 25], ['-', 50], ['168,60', 72]]),
+    zeile(240, [['7', 13], ['STK', 15], ['62,04', 24], ['10,0', 31], ['390,85', 72]]),
+    zeile(280, [['ZAHLBAR', 0], ['BIS', 8], ['07.10.23', 12], ['OHNE', 21], ['ABZUG.', 26, true]]),
+    zeile(320, [['BANK:', 0, true], ['SPARKASSE', 6], ['IBAN', 16], ['DE80593587544846997644', 21]]),
+  ];
+  const gelesen = texte(zeilenBilden(ocrStuecke(seite, 200 / 72)));
+  assert.deepEqual(gelesen[2], ['001', '5740-434', 'FLACHSTAHL', '40X5', 'BLANK']);
+  assert.deepEqual(gelesen[4], ['20', 'PAK.', '8,43', '-', '168,60']);
+});
+
 test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () => {
   const pdf = (...objekte) =>
     new TextEncoder().encode(

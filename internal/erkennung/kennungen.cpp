@@ -69,19 +69,38 @@ void leser::kennungenLesen() {
   // a block runs from its label to the next heading that ends in a colon,
   // or to a gap of more than three line heights (the next part of the page:
   // the footer's identifiers are the seller's however the address above
-  // them was labelled).
+  // them was labelled). A block holds the column under its label: a value
+  // in a sidebar beside it is not in the block, and the lines of a sidebar
+  // do not bridge a gap in the block's column (white space of more than
+  // three lines of the block's text above the next line that starts there).
   constexpr double blockLuecke = 3;
+  constexpr double spaltenLuecke = 0.15;  // of the page width: a gap between columns
+  constexpr double blockEinzug = 0.1;     // of the page width: how far a value's line may start off its label
   std::string block;
+  double blockX = 0;
   const zeile* vorige = nullptr;
+  const zeile* vorigeImBlock = nullptr;
+  auto inBlockSpalte = [&](const zeile& z) {
+    return std::any_of(z.teile.begin(), z.teile.end(),
+                       [&](const Teil& t) { return z.breite <= 0 || std::abs(t.X - blockX) <= blockEinzug * z.breite; });
+  };
   for (const zeile& z : zeilen) {
     if (vorige && (z.seite != vorige->seite || z.y - vorige->y > blockLuecke * std::max(z.h, vorige->h))) block.clear();
     vorige = &z;
+    if (!block.empty() && vorigeImBlock && inBlockSpalte(z)) {
+      if ((z.y - z.h) - vorigeImBlock->y > blockLuecke * vorigeImBlock->h) block.clear();
+      vorigeImBlock = &z;
+    }
     const std::string k = klein(z.text);
     const std::string e = einfach(z.text);
     if (auto t = suchen(m.verkaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
       block = "verkaeufer";
+      blockX = z.teile.front().X;
+      vorigeImBlock = &z;
     } else if (auto t = suchen(m.kaeuferBlock, e); t && trimmen(t->gruppe(1)).empty()) {
       block = "kaeufer";
+      blockX = z.teile.front().X;
+      vorigeImBlock = &z;
     } else if (e.ends_with(':') && std::none_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       block.clear();
     }
@@ -105,6 +124,21 @@ void leser::kennungenLesen() {
       }
       return nenntKaeufer(k);
     };
+    // The block a value stands in: the part holding it, or a part left of
+    // it reached without a gap between columns, starts at the label's column.
+    auto blockBei = [&](std::string_view gelesen) -> std::string {
+      if (block.empty() || z.breite <= 0) return block;
+      const std::string wert = ohneLeerraum(gelesen);
+      for (size_t p = 0; p < z.teile.size(); ++p) {
+        if (ohneLeerraum(z.teile[p].Text).find(wert) == std::string::npos) continue;
+        for (size_t q = p + 1; q-- > 0;) {
+          if (std::abs(z.teile[q].X - blockX) <= blockEinzug * z.breite) return block;
+          if (q > 0 && z.teile[q].X - (z.teile[q - 1].X + z.teile[q - 1].B) > spaltenLuecke * z.breite) break;
+        }
+        return "";
+      }
+      return block;
+    };
     const bool unten = z.hoehe > 0 && z.y > 0.75 * z.hoehe;
 
     const auto gefunden = alleSuchen(m.ustIdNr, z.text);
@@ -113,8 +147,9 @@ void leser::kennungenLesen() {
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
       const bool ihre = ihreBei(wert);
+      std::string imBlock = blockBei(wert);
       if (z.ocr) wert = ocrUStIdGeprueft(wert);
-      aufnehmen(ust, {std::move(wert), &z, unten, ihre, block});
+      aufnehmen(ust, {std::move(wert), &z, unten, ihre, std::move(imBlock)});
     }
     // OCR reads "DE51…" as "DES1…" or "DEO6…", or a digit twice ("5S"):
     // beside a word that names a VAT id, a German number whose look-alikes
@@ -140,14 +175,15 @@ void leser::kennungenLesen() {
             }
           }
         }
-        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), block});
+        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text())});
       }
     }
 
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
-        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend, block});
+        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend,
+                           blockBei(t.text())});
       }
     }
   }

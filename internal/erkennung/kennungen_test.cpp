@@ -92,6 +92,31 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
        {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+      // The buyer's block holds its own column: a sidebar beside it, even
+      // without a gap between their lines, is not in it.
+      {"Seitenleiste neben dem Käuferblock",
+       {{Kopf, {{51, "RECHNUNG AN"}}},
+        {Kopf + 14, {{51, "Praxis Dr. Lange"}, {414, "Bahnhofstr. 50"}}},
+        {Kopf + 28, {{51, "Lindenweg 88"}}},
+        {Kopf + 42, {{414, "USt-IdNr. DE123456789"}}},
+        {Kopf + 56, {{51, "Vielen Dank für Ihren Auftrag."}, {414, "St.-Nr. 11/584/62206"}}}},
+       {"DE123456789", "wahrscheinlich", ""},
+       nichts},
+      // A gap in the block's own column ends it, though a sidebar's lines
+      // fill the gap; after it, a table row that reaches the sidebar is no
+      // part of the block.
+      {"Lücke in der Spalte des Käuferblocks, überbrückt von einer Seitenleiste",
+       {{Kopf, {{51, "RECHNUNG AN"}}},
+        {Kopf + 14, {{51, "Praxis Dr. Lange"}, {414, "Bahnhofstr. 50"}}},
+        {Kopf + 28, {{51, "29525 Uelzen"}}},
+        {Kopf + 42, {{414, "Tel. 0971 2401844"}}},
+        {Kopf + 56, {{414, "hallo@fotografie.de"}}},
+        {Kopf + 70, {{414, "RECHNUNGSDATUM"}}},
+        {Kopf + 84, {{51, "Leistungen im Einzelnen"}}},
+        {Kopf + 98,
+         {{51, "Druckdaten"}, {190, "1"}, {250, "297,00 EUR"}, {316, "297,00 EUR"}, {414, "USt-IdNr. DE123456789"}}}},
+       {"DE123456789", "wahrscheinlich", ""},
+       nichts},
       {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
        {{Kopf, {{50, "Rechnungsempfänger"}}},
         {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},

@@ -454,25 +454,39 @@ function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
 // its longer words, each word starts a whole number of cells (at least its
 // length and a blank) after the one before and is about as wide as its
 // characters. The page counts as fixed pitch when FEST_MIN_ZEILEN lines or
-// more were looked at and FEST_ANTEIL of them are on the grid.
+// more were looked at and FEST_ANTEIL of them are on the grid. Marks without
+// a letter or digit (specks, a colon set apart, a rule's dash) say nothing
+// of the grid and are passed over; a word that ends in a dot, comma or
+// colon may be up to a cell narrower, as that mark's ink fills little of its
+// cell.
 const FEST_MIN_ZEILEN = 5;
 const FEST_ANTEIL = 0.7;
 // Off the grid by more than this share of a cell, a word is off the grid.
 const FEST_TOLERANZ = 0.2;
-// Pitches tried: the median width per character times 0.9 to 1.2 in steps of 0.01.
-const FEST_SCHRITTE = 30;
+// Pitches tried: the median width per character times 0.9 to 1.2 in steps
+// of 0.002, fine enough that a pitch off by half a step is still off by less
+// than the tolerance across a line of a hundred cells.
+const FEST_SCHRITTE = 150;
+const FEST_SCHRITT = 0.002;
+const SCHMALES_ENDE = /[.,:;]$/u;
 
-function zeileAufRaster(woerter) {
+function zeileAufRaster(alle) {
   const laenge = (w) => [...w.text].length;
+  const woerter = alle.filter((w) => /[\p{L}\d]/u.test(w.text));
   if (woerter.length < 3) return null;
   const breiten = woerter.filter((w) => laenge(w) >= 3).map((w) => (w.bbox.x1 - w.bbox.x0) / laenge(w));
   if (breiten.length < 2) return null;
   breiten.sort((a, b) => a - b);
   const mitte = breiten[Math.floor(breiten.length / 2)];
   for (let k = 0; k <= FEST_SCHRITTE; k++) {
-    const p = mitte * (0.9 + k * 0.01);
+    const p = mitte * (0.9 + k * FEST_SCHRITT);
     const aufRaster = woerter.every((w, i) => {
-      if (laenge(w) >= 2 && Math.abs(w.bbox.x1 - w.bbox.x0 - laenge(w) * p) > 3 * FEST_TOLERANZ * p) return false;
+      const breite = w.bbox.x1 - w.bbox.x0;
+      const zeichen = laenge(w) * p;
+      const knapp = SCHMALES_ENDE.test(w.text) ? p : 0;
+      if (laenge(w) >= 2 && (breite - zeichen > 3 * FEST_TOLERANZ * p || zeichen - knapp - breite > 3 * FEST_TOLERANZ * p)) {
+        return false;
+      }
       if (i + 1 === woerter.length) return true;
       const d = woerter[i + 1].bbox.x0 - w.bbox.x0;
       const zellen = Math.round(d / p);

@@ -1,5 +1,5 @@
 // What an office scanner makes of a printed invoice, for the measurement sets
-// that offer a scanned variant (erzeugen.mjs, blind2/erzeugen.mjs): each page
+// that offer a scanned variant (erzeugen.mjs, blindsatz.mjs): each page
 // drawn by Chromium at about 200 dpi, tilted, greyed with grain and dust, and
 // printed again as a PDF of pictures, so that reading takes the OCR road.
 import { zufall } from './layouts/grund.mjs';

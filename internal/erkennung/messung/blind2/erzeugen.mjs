@@ -20,13 +20,7 @@
 // is printed as an office scanner gives it (../scan.mjs), for the OCR road.
 // ../messen_blind2.sh measures it. How the truth is set, and the shares first
 // measured, are in ERGEBNISSE.md beside this file.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { parseArgs } from 'node:util';
-
-import { browserStarten } from '../../../../frontend/werkzeuge/pruefstand.mjs';
-import { zufall } from '../layouts/grund.mjs';
-import { gescannt } from '../scan.mjs';
+import { satzDrucken } from '../blindsatz.mjs';
 import elektro from './layouts/elektro.mjs';
 import druckerei from './layouts/druckerei.mjs';
 import eventtechnik from './layouts/eventtechnik.mjs';
@@ -36,47 +30,5 @@ import landhandel from './layouts/landhandel.mjs';
 
 // New layouts go at the end, so that the invoices of the others stay the same.
 const LAYOUTS = [elektro, druckerei, eventtechnik, uebersetzung, reinigung, landhandel];
-const JE_LAYOUT = 5;
 
-export function belege() {
-  const liste = [];
-  LAYOUTS.forEach((layout, l) => {
-    for (let i = 0; i < JE_LAYOUT; i++) {
-      const r = zufall(760000 + 1000 * l + i);
-      const { html, soll } = layout.beleg(r, i);
-      liste.push({ name: `${layout.name}-${i + 1}`, nr: 500 + liste.length, html, soll });
-    }
-  });
-  return liste;
-}
-
-const { values: werte } = parseArgs({
-  options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' } },
-});
-if (!werte.ausgabe) {
-  console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html] [--scan]');
-  process.exit(2);
-}
-for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
-
-const liste = belege();
-const browser = await browserStarten();
-try {
-  // Scripts off and no network, as the program prints.
-  const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
-  const seite = await kontext.newPage();
-  // The scanner's image work needs scripts, in a context of its own.
-  const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
-  for (const b of liste) {
-    await seite.setContent(b.html, { waitUntil: 'load' });
-    const pdf = werte.scan
-      ? await gescannt(kontext, rechner, seite, b.html, b.nr)
-      : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
-    writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
-    writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
-    if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
-  }
-} finally {
-  await browser.close();
-}
-console.error(`${liste.length} Belege in ${LAYOUTS.length} Layouts geschrieben.`);
+await satzDrucken(LAYOUTS, { saat: 760000, nrAb: 500 });

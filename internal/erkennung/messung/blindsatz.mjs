@@ -1,0 +1,67 @@
+// What the blind sets (blind2/, blind3/) share: their invoices made from their
+// layouts with seeds of their own, and the printing of them as PDFs (or as
+// scans, for the OCR road) with their truth beside them. Each set's
+// erzeugen.mjs names its layouts, seeds and numbers and calls `satzDrucken`.
+//
+// ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
+// with --html the HTML is kept as ORDNER/html/NAME.html; with --scan each page
+// is printed as an office scanner gives it (scan.mjs).
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { browserStarten } from '../../../frontend/werkzeuge/pruefstand.mjs';
+import { zufall } from './layouts/grund.mjs';
+import { gescannt } from './scan.mjs';
+
+const JE_LAYOUT = 5;
+
+/**
+ * The set's invoices: JE_LAYOUT of each layout, the i-th of layout l made from
+ * seed `saat + 1000 * l + i`, numbered from `nrAb` on (the scanner's seed).
+ */
+export function belegeAus(layouts, { saat, nrAb }) {
+  const liste = [];
+  layouts.forEach((layout, l) => {
+    for (let i = 0; i < JE_LAYOUT; i++) {
+      const r = zufall(saat + 1000 * l + i);
+      const { html, soll } = layout.beleg(r, i);
+      liste.push({ name: `${layout.name}-${i + 1}`, nr: nrAb + liste.length, html, soll });
+    }
+  });
+  return liste;
+}
+
+/** Prints the invoices of `layouts` into the folder the command line names. */
+export async function satzDrucken(layouts, zaehlung) {
+  const { values: werte } = parseArgs({
+    options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' } },
+  });
+  if (!werte.ausgabe) {
+    console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html] [--scan]');
+    process.exit(2);
+  }
+  for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
+
+  const liste = belegeAus(layouts, zaehlung);
+  const browser = await browserStarten();
+  try {
+    // Scripts off and no network, as the program prints.
+    const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
+    const seite = await kontext.newPage();
+    // The scanner's image work needs scripts, in a context of its own.
+    const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
+    for (const b of liste) {
+      await seite.setContent(b.html, { waitUntil: 'load' });
+      const pdf = werte.scan
+        ? await gescannt(kontext, rechner, seite, b.html, b.nr)
+        : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
+      writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
+      writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
+      if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
+    }
+  } finally {
+    await browser.close();
+  }
+  console.error(`${liste.length} Belege in ${layouts.length} Layouts geschrieben.`);
+}

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 // Writes a PDF from objects 1..n (strings or {dict, daten}); object 1 is the catalog.
-function pdfSchreiben(objekte, trailerZusatz = '') {
+export function pdfSchreiben(objekte, trailerZusatz = '') {
   const teile = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
   let laenge = teile[0].length;
   const versatz = [];

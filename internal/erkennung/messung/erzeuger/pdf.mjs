@@ -2,6 +2,7 @@
 // fonts with their widths (text is measured here to set amounts flush right,
 // as every producer does), WinAnsi strings, a form and an image. The
 // producers' styles in stile.mjs write the content streams.
+import { pdfSchreiben } from '../../../../frontend/tests/pdf-bau.mjs';
 
 // Widths of the codes 32 to 126 in thousandths of the font size, for the
 // standard fonts that billing programs set their prints in.
@@ -131,26 +132,7 @@ export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder =
   objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${inhaltNr} 0 R${annots} ` +
     `/Resources << ${fonts} /XObject << ${xobj.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`;
   if (produzent) objekte.push(`<< /Producer ${literal(produzent)} >>`);
-  const info = produzent ? ` /Info ${objekte.length} 0 R` : '';
+  const info = produzent ? `/Info ${objekte.length} 0 R` : '';
 
-  const teile = [Buffer.from('%PDF-1.4\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
-  let laenge = teile[0].length;
-  const versatz = [];
-  objekte.forEach((obj, i) => {
-    versatz.push(laenge);
-    const stueck = typeof obj === 'string'
-      ? Buffer.from(`${i + 1} 0 obj\n${obj}\nendobj\n`, 'latin1')
-      : Buffer.concat([
-        Buffer.from(`${i + 1} 0 obj\n<< ${obj.dict} /Length ${obj.daten.length} >>\nstream\n`, 'latin1'),
-        obj.daten,
-        Buffer.from('\nendstream\nendobj\n', 'latin1'),
-      ]);
-    teile.push(stueck);
-    laenge += stueck.length;
-  });
-  let xref = `xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n`;
-  for (const v of versatz) xref += `${String(v).padStart(10, '0')} 00000 n \n`;
-  xref += `trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R${info} >>\nstartxref\n${laenge}\n%%EOF\n`;
-  teile.push(Buffer.from(xref, 'latin1'));
-  return Buffer.concat(teile);
+  return pdfSchreiben(objekte, info);
 }

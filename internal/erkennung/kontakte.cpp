@@ -120,8 +120,8 @@ std::optional<std::string> telefonIn(std::string_view text) {
 // the first page's lines above the buyer's address (the line that names the
 // buyer), and beside and below it the parts in the other half of the page
 // (the sender's block beside the window), down to a third of the page. Where
-// no buyer was read, the window is taken to be at the left, its first
-// postcode line there at most five lines below its top. From a cell that
+// no buyer was read, the window is taken to be at the left, beginning at a
+// salutation there or at most five lines above its first postcode line. From a cell that
 // speaks of the buyer on, the rest of its part is left out.
 std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechnung::Beteiligter& kf) {
   std::vector<zelle> aus;
@@ -135,6 +135,14 @@ std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechn
     if (std::any_of(z.teile.begin(), z.teile.end(),
                     [&](const Teil& t) { return links(z, t) && passt(muster().plzOrt, trimmen(t.Text)); })) {
       fenster = z.y - 5 * std::max(z.h, 1.0);
+      break;
+    }
+    // A salutation at the left ("Frau", "Herrn", "Firma") opens the window's address.
+    if (std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+          const auto w = woerter(trimmen(t.Text));
+          return links(z, t) && !w.empty() && passt(muster().anrede, w.front());
+        })) {
+      fenster = z.y - 0.5 * std::max(z.h, 1.0);
       break;
     }
   }

@@ -142,6 +142,11 @@ TEST(Fusskontakte, AusDemBriefkopf) {
         {780, {{50, "Muster Versand GmbH"}, {220, "Kundenservice: 0800 123 4567"}}},
         {790, {{50, "Hauptstr. 1"}, {220, "service@muster.example"}}}},
        "0800 123 4567", "service@muster.example"},
+      {"Anrede ohne Anschrift: die Nummer darunter ist nicht die des Briefkopfs",
+       {{40, {{50, "Muster GmbH"}}},
+        {100, {{50, "Frau"}, {80, "Anna"}, {110, "Berg"}}},
+        {112, {{50, "Tel."}, {90, "0391 1234567"}}}},
+       "", ""},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

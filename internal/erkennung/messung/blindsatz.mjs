@@ -1,11 +1,12 @@
-// What the blind sets (blind2/, blind3/) share: their invoices made from their
+// What the blind sets (blind/, blind2/, blind3/) share: their invoices made from their
 // layouts with seeds of their own, and the printing of them as PDFs (or as
 // scans, for the OCR road) with their truth beside them. Each set's
 // erzeugen.mjs names its layouts, seeds and numbers and calls `satzDrucken`.
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
 // with --html the HTML is kept as ORDNER/html/NAME.html; with --scan each page
-// is printed as an office scanner gives it (scan.mjs).
+// is printed as an office scanner gives it (scan.mjs), with --stark as a
+// worn one does.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -35,10 +36,10 @@ export function belegeAus(layouts, { saat, nrAb }) {
 /** Prints the invoices of `layouts` into the folder the command line names. */
 export async function satzDrucken(layouts, zaehlung) {
   const { values: werte } = parseArgs({
-    options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' } },
+    options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' }, stark: { type: 'boolean' } },
   });
   if (!werte.ausgabe) {
-    console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html] [--scan]');
+    console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark]]');
     process.exit(2);
   }
   for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
@@ -54,7 +55,7 @@ export async function satzDrucken(layouts, zaehlung) {
     for (const b of liste) {
       await seite.setContent(b.html, { waitUntil: 'load' });
       const pdf = werte.scan
-        ? await gescannt(kontext, rechner, seite, b.html, b.nr)
+        ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
         : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
       writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
       writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);

@@ -28,13 +28,7 @@
 //   seitenleiste 67.57 %; 76.32 % festbreite 88.37 %; 53.23 %
 //   total 71.80 %; 66.46 %, filled with a wrong value 30 of 461 key fields
 //   and 67 of 483 line details.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { parseArgs } from 'node:util';
-
-import { browserStarten } from '../../../../frontend/werkzeuge/pruefstand.mjs';
-import { zufall } from '../layouts/grund.mjs';
-import { gescannt } from '../scan.mjs';
+import { satzDrucken } from '../blindsatz.mjs';
 import kanzlei from './layouts/kanzlei.mjs';
 import shop from './layouts/shop.mjs';
 import telefon from './layouts/telefon.mjs';
@@ -44,47 +38,4 @@ import festbreite from './layouts/festbreite.mjs';
 
 // New layouts go at the end, so that the invoices of the others stay the same.
 const LAYOUTS = [kanzlei, shop, telefon, zweisprachig, seitenleiste, festbreite];
-const JE_LAYOUT = 5;
-
-export function belege() {
-  const liste = [];
-  LAYOUTS.forEach((layout, l) => {
-    for (let i = 0; i < JE_LAYOUT; i++) {
-      const r = zufall(910000 + 1000 * l + i);
-      const { html, soll } = layout.beleg(r, i);
-      liste.push({ name: `${layout.name}-${i + 1}`, nr: liste.length, html, soll });
-    }
-  });
-  return liste;
-}
-
-const { values: werte } = parseArgs({
-  options: { ausgabe: { type: 'string' }, html: { type: 'boolean' }, scan: { type: 'boolean' }, stark: { type: 'boolean' } },
-});
-if (!werte.ausgabe) {
-  console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
-  process.exit(2);
-}
-for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
-
-const liste = belege();
-const browser = await browserStarten();
-try {
-  // Scripts off and no network, as the program prints.
-  const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
-  const seite = await kontext.newPage();
-  // The scanner's image work needs scripts, in a context of its own.
-  const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
-  for (const b of liste) {
-    await seite.setContent(b.html, { waitUntil: 'load' });
-    const pdf = werte.scan
-      ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
-      : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
-    writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
-    writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
-    if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
-  }
-} finally {
-  await browser.close();
-}
-console.error(`${liste.length} Belege in ${LAYOUTS.length} Layouts geschrieben.`);
+await satzDrucken(LAYOUTS, { saat: 910000, nrAb: 0 });

@@ -740,12 +740,14 @@ export async function einlesen(dok, fortschritt) {
   const textHolen = (nr) => {
     for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
       if (textAnfragen.has(k)) continue;
-      const anfrage = dok.getPage(k).then(async (seite) => ({
-        seite,
-        inhalt: await seite.getTextContent(),
-        // A broken annotation costs its fields, never the page.
-        felder: await seite.getAnnotations({ intent: 'display' }).catch(() => []),
-      }));
+      const anfrage = dok.getPage(k).then(async (seite) => {
+        const [inhalt, felder] = await Promise.all([
+          seite.getTextContent(),
+          // A broken annotation costs its fields, never the page.
+          seite.getAnnotations({ intent: 'display' }).catch(() => []),
+        ]);
+        return { seite, inhalt, felder };
+      });
       anfrage.catch(() => {});
       textAnfragen.set(k, anfrage);
     }

@@ -5,9 +5,8 @@
 // the columns "Pos. | Leistung | Menge | Einheit | Preis/Einheit € | Gesamt €",
 // hours with two decimals; night, Sunday and holiday surcharges as rows of
 // their own at a rate per hour; patrol checks and alarm call-outs by count;
-// large sites billed week by week run onto a second page with the column
-// heads repeated and the footer on the last; sometimes a payment on
-// account deducted after the gross; the guarding licence named in the footer.
+// large sites billed week by week; sometimes a payment on account deducted
+// after the gross; the guarding licence named in the footer.
 import { datum, esc, iban, ibanGruppen, ORTE, runden, seite, STRASSEN, ustId } from '../../layouts/grund.mjs';
 import { betrag, dezimal, summen, tageNach, wahrheit } from '../../blind2/layouts/gemeinsam.mjs';
 
@@ -74,16 +73,14 @@ function beleg(r, i) {
   const html = seite(
     `body { font-family: 'DejaVu Sans', sans-serif; font-size: 8.6pt; }
 .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; }
-.blatt { min-height: 269mm; padding-top: 3mm; }
-.band { background: ${f.farbe}; color: #fff; margin: 0 -20mm 0 -25mm; padding: 5mm 20mm 5mm 25mm; display: flex; align-items: center; }
+.band { background: ${f.farbe}; color: #fff; margin: -15mm -20mm 0 -25mm; padding: 8mm 20mm 5mm 25mm; display: flex; align-items: center; }
 .schild { border: 2px solid #fff; width: 13mm; height: 15mm; border-radius: 0 0 7mm 7mm; margin-right: 5mm; text-align: center; font-size: 14pt; font-weight: bold; line-height: 14mm; }
 .band b { font-size: 18pt; letter-spacing: 1px; display: block; } .band span { font-size: 7.5pt; }
 .lizenz { font-size: 7pt; color: #555; margin-top: 1.5mm; }
 .adr { margin-top: 14mm; line-height: 1.45; width: 85mm; height: 35mm; } .absender { font-size: 6.5pt; text-decoration: underline; margin-bottom: 2mm; }
-.panel { position: absolute; right: 20mm; top: 36mm; width: 74mm; background: #eef0f3; padding: 2mm 3mm; } .panel td { padding: 0.5mm 1mm; }
+.panel { position: absolute; right: 20mm; top: 44mm; width: 74mm; background: #eef0f3; padding: 2mm 3mm; } .panel td { padding: 0.5mm 1mm; }
 thead th { background: ${f.farbe}; color: #fff; font-size: 8pt; border: 0; } tbody td { border-bottom: 1px solid #ddd; padding: 1mm 1.2mm; }
-tr { page-break-inside: avoid; }
-@page { margin: 12mm 0 16mm 0; }`,
+`,
     `<div class="blatt">
 <div class="band"><div class="schild">${esc(f.kurz[0])}</div><div><b>${esc(f.kurz)}</b><span>${esc(f.zeile)}</span></div></div>
 <div class="lizenz">Bewachungsunternehmen nach § 34a GewO · zertifiziert nach DIN 77200-1 · Notruf-Leitstelle 24/7: ${tel}</div>

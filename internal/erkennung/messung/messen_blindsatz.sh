@@ -1,10 +1,10 @@
 #!/bin/sh
 # Measures text recognition on a blind set kept apart from whoever writes the
-# recognition rules (SATZ: blind2 or blind3, the folder of its erzeugen.mjs),
-# as messen_erzeugt.sh does for the generated set: fails when the total share
-# of the key fields lies below PROZENT; further arguments go to PROGRAMM. With
-# --scan the set is printed as scans and read by OCR (slow: not part of the
-# test command).
+# recognition rules (SATZ: blind2, blind3 or blind4, the folder of its
+# erzeugen.mjs), as messen_erzeugt.sh does for the generated set: fails when
+# the total share of the key fields lies below PROZENT; further arguments go
+# to PROGRAMM. With --scan the set is printed as scans and read by OCR (slow:
+# not part of the test command).
 #
 #   sh messen_blindsatz.sh SATZ [--scan] PROGRAMM PROZENT [--einzeln | --details-mindestens P …]
 set -eu

@@ -82,6 +82,32 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+namespace {
+
+// The roles of a header's cells. Of two price columns without a total column
+// ("Prix unitaire | Prix HT", "Unit Price | Price w/o Tax", "Einzelpreis |
+// Preis"), the right one that is not named as a unit price holds the row's
+// total.
+std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf) {
+  std::vector<std::vector<std::string>> jeTeil;
+  jeTeil.reserve(kopf.size());
+  for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
+  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "gesamt"); })) return jeTeil;
+  const RE2& einzelWort = tabellenMuster().kopfEinzel;
+  std::optional<size_t> einzel;
+  for (size_t k = 0; k < jeTeil.size(); ++k) {
+    if (jeTeil[k] != std::vector<std::string>{"einzel"}) continue;
+    if (einzel && !passt(einzelWort, trimmen(kopf[k].Text))) {
+      jeTeil[k] = {"gesamt"};
+      break;
+    }
+    if (!einzel) einzel = k;
+  }
+  return jeTeil;
+}
+
+}  // namespace
+
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
 bool zweispaltigerKopf(const zeile& z) {
@@ -94,8 +120,7 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
-  std::vector<std::vector<std::string>> jeTeil;
-  for (const Teil& t : z.teile) jeTeil.push_back(rollenEinesTeils(t.Text));
+  std::vector<std::vector<std::string>> jeTeil = rollenDerKopfzellen(z.teile);
   for (size_t k = 0; k < jeTeil.size(); ++k) {
     // A column named as an amount ("Amount") left of the text, with the total
     // column further right, counts the items: it is their quantity.
@@ -581,8 +606,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   if (kopf.empty()) return {{}, false};
   // Each value role belongs to the rightmost header cell that names it first
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
-  std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
-  for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
+  const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
+  std::vector<std::vector<std::string>> eigene(kopf.size());
   for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {

@@ -400,13 +400,25 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
 
 std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
 
+// The row's total as quantity times price gives it: a credit note may print
+// its quantities and prices without sign and only its totals negative
+// ("5 | 4,55 € | -22,75 €"); such a total counts by its size.
+std::optional<dezimal::Zahl> gesamtDerZeile(const wertzellen& c, std::string_view mengeText) {
+  auto gesamt = betragLesen(c.gesamt);
+  if (!gesamt || gesamt->Vorzeichen() >= 0) return gesamt;
+  auto menge = mengeLesen(mengeText);
+  auto einzel = einzelpreisDerZeile(c);
+  if (menge && menge->first.Vorzeichen() > 0 && einzel && einzel->Vorzeichen() > 0) return gesamt->Abs();
+  return gesamt;
+}
+
 // A discount column's cell as the amount taken off the line: quantity times
 // unit price less that amount gives the row's total.
 bool rabattbetragDerZeile(const wertzellen& c, std::string_view mengeText) {
   auto abzug = betragLesen(c.rabatt);
   auto menge = mengeLesen(mengeText);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, mengeText);
   if (!abzug || abzug->IstNull() || !menge || !einzel || !gesamt) return false;
   return menge->first.Mal(*einzel).Minus(abzug->Abs()).Runden(2).Gleich(gesamt->Runden(2));
 }
@@ -418,7 +430,7 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
   if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
   auto menge = mengeLesen(zahl);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, zahl);
   if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
   if (!c.rabatt.empty() && rabattDerZeile(c, zahl)) return true;
   return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
@@ -463,7 +475,7 @@ std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_vie
   auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
   auto menge = mengeLesen(mengeText);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, mengeText);
   if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
   const dezimal::Zahl brutto = menge->first.Mal(*einzel);
   if (!brutto.Minus(brutto.Prozent(prozent->Abs())).Runden(2).Gleich(gesamt->Runden(2))) return std::nullopt;
@@ -519,8 +531,19 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   if (!c.einheit.empty()) p.einheit = c.einheit;
   if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
-  if (auto r = rabattDerZeile(c, c.menge.empty() ? mengeVorn : c.menge); r && !r->IstNull()) {
+  const std::string_view mengeText = c.menge.empty() ? mengeVorn : c.menge;
+  if (auto r = rabattDerZeile(c, mengeText); r && !r->IstNull()) {
     p.rabattProzent = r->String();
+  }
+  // A negative total of a quantity and price without sign that add up to its
+  // size is a quantity taken back: the quantity carries the sign.
+  const auto mg = dezimal::Kanonisch(p.menge);
+  const auto preis = einzelpreisDerZeile(c);
+  if (const auto gesamt = betragLesen(c.gesamt);
+      mg && preis && gesamt && gesamt->Vorzeichen() < 0 && mg->Vorzeichen() > 0 && preis->Vorzeichen() > 0) {
+    dezimal::Zahl produkt = mg->Mal(*preis);
+    if (auto r = dezimal::Kanonisch(p.rabattProzent); r && !r->IstNull()) produkt = produkt.Minus(produkt.Prozent(*r));
+    if (produkt.Runden(2).Gleich(gesamt->Abs().Runden(2))) p.menge = mg->Neg().String();
   }
   if (!c.steuer.empty()) {
     if (passt(m.befreiung, c.steuer)) {

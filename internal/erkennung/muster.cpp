@@ -40,7 +40,7 @@ Muster::Muster()
       titel(mitTitelwoertern(
           R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
       titelVorNummer(mitTitelwoertern(
-          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
+          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
       titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)$)re")),
       labelNummer(mitTitelwoertern(
           R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|beleg-?\s?(nr|nummer)\.?|belegnummer|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),

@@ -292,9 +292,24 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
 
 std::vector<std::string> woerter(const zeile& z) {
   const TabellenMuster& m = tabellenMuster();
-  std::vector<std::string_view> folge;
+  // Digits grouped by a no-break, narrow or thin blank within a cell ("1 250,00",
+  // as French print sets amounts) stay one word; a plain blank may part two cells.
+  auto gruppenLuecke = [](std::string_view luecke) {
+    return luecke == "\u00a0" || luecke == "\u202f" || luecke == "\u2009" || luecke == "\u2007";
+  };
+  auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+  std::vector<std::string> folge;
   for (const Teil& t : z.teile) {
-    for (std::string_view w : woerter(std::string_view(t.Text))) folge.push_back(w);
+    const char* vorher = nullptr;
+    for (std::string_view w : woerter(std::string_view(t.Text))) {
+      if (vorher && !folge.empty() && ziffer(folge.back().back()) && ziffer(w.front()) &&
+          gruppenLuecke(std::string_view(vorher, static_cast<size_t>(w.data() - vorher)))) {
+        folge.back().append(" ").append(w);
+      } else {
+        folge.emplace_back(w);
+      }
+      vorher = w.data() + w.size();
+    }
   }
   auto zahlwort = [&](std::string_view w) { return passt(m.zahlwort, w); };
   std::vector<std::string> aus;

@@ -272,6 +272,29 @@ TEST(Summen, BezeichnungenAusDerPraxis) {
        {{.grund = "Transportkosten 19 % UST (S)", .betrag = "-3.00", .steuersatz = "19", .kategorie = "S"}},
        0},
       {"Abschlag ohne Prozent bleibt offen", {"Abschlag gemäß Vereinbarung | 500,00"}, {}, {}, 0},
+      // French and English totals: "HT" is net, "TTC" gross; the head of the
+      // tax breakdown carrying the net total is no gross total.
+      {"französisch",
+       {"Total HT | 624,90 €", "TVA 20,0 % | 124,98 €", "Total TTC | 749,88 €", "Net à payer | 749,88 €"},
+       {.netto = "624.90", .brutto = "749.88", .zahlbetrag = "749.88"},
+       {},
+       1},
+      {"französische Steueraufstellung",
+       {"Taxe | Base | Montant | Total HT | -218,48 €", "Total taxes | -14,99 €", "Total TTC | -233,47 €",
+        "Solde à payer | -233,47 €"},
+       {.netto = "-218.48", .steuer = "-14.99", .brutto = "-233.47", .zahlbetrag = "-233.47"},
+       {},
+       0},
+      {"französisch Zwischensumme und Restbetrag",
+       {"Sous-total | 1\u202f000,00", "Montant TTC | 1\u202f200,00", "Montant dû | 200,00"},
+       {.netto = "1000.00", .brutto = "1200.00", .zahlbetrag = "200.00"},
+       {},
+       0},
+      {"englisch",
+       {"Subtotal | 1,234.56", "VAT 19% | 234.57", "Total | 1,469.13", "Amount due | 1,469.13"},
+       {.netto = "1234.56", .brutto = "1469.13", .zahlbetrag = "1469.13"},
+       {},
+       1},
   };
   for (const auto& f : faelle) {
     leser l = summen(f.zeilen);

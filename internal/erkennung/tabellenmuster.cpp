@@ -27,7 +27,7 @@ TabellenMuster::TabellenMuster()
       zwischensumme(
           R"re((?i)^(zwischensumme|zw\.?-?summe|summe\s*\d+\b|summe\s+(titel|gruppe|los|abschnitt|bauteil|kapitel)|(titel|gruppen|los|kapitel)summe|nettosumme\s*:?$|nettosumme\s*:?\s*[\d.,]+$))re"),
       summenlabel(
-          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|tax|taxe|taxes|tva|montant|sous-total|amount due|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
+          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|tax|taxe|taxes|tva|montant|sous-?total|amount due|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
       abschnitt(R"re(^\d{1,3}(\.\d{1,3}){0,2}\.?\s+\S.{0,80}:$)re"),
       rabattzeile(R"re((?i)rabatt:?\s*(\d+(?:[,.]\d+)?)\s*%)re"),
       inklusive(R"re((?i)^(inkl\.?|inklusive|incl\.?|enthalten|o\.\s?b\.?|ohne berechnung|kostenlos|gratis)$)re"),
@@ -53,7 +53,7 @@ TabellenMuster::TabellenMuster()
       erstattung(R"re((?i)(erstattung|gutschriftsbetrag))re"),
       brutto(
           R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl|\bttc\b))re"),
-      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|sous-total|\bnet (amount|total)\b|\bht\b|hors taxes?))re"),
+      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|sous-?total|\bnet (amount|total)\b|\bht\b|hors taxes?))re"),
       summeSchlicht(R"re((?i)^(summe|nettosumme|summe netto)\s*:?\s*(€|eur|euro)?$)re"),
       satz(R"re((\d{1,2}(?:[,.]\d{1,2})?)\s*%)re"),
       basis(R"re((?i)auf\s+([-−]?\s?\d{1,3}(?:\.\d{3})*(?:,\d{2})|[-−]?\d+(?:,\d{2})?))re"),
@@ -82,8 +82,8 @@ TabellenMuster::TabellenMuster()
       abschlag(R"re((?i)\babschlag\b)re"),
 
       titelzeile(mitTitelwoertern(
-          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
-      titelDatum(R"re((?i)^(?:vom|von|issued at|dated)\s*:?\s*(.+)$)re"),
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
+      titelDatum(R"re((?i)^(?:vom|von|issued at|dated|du|del)\s*:?\s*(.+)$)re"),
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
   for (auto [name, muster] : {

@@ -87,9 +87,9 @@ Muster::Muster()
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?|fournisseur|vendeur|supplier|seller)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to|sold\s+to|customer|buyer|client|adresse\s+de\s+facturation|factur[ée]\s+à)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
@@ -134,7 +134,14 @@ Muster::Muster()
              {"novembre", 11}, {"décembre", 12}, {"decembre", 12}, {"déc", 12}},
       laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
               {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
-              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}},
+              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"},
+              // As invoices from abroad name the countries.
+              {"france", "FR"},      {"allemagne", "DE"},   {"autriche", "AT"},   {"suisse", "CH"},
+              {"belgique", "BE"},    {"belgium", "BE"},     {"belgië", "BE"},     {"luxembourg", "LU"},
+              {"italia", "IT"},      {"italy", "IT"},       {"italie", "IT"},     {"svizzera", "CH"},
+              {"nederland", "NL"},   {"netherlands", "NL"}, {"pays-bas", "NL"},   {"spain", "ES"},
+              {"españa", "ES"},      {"espagne", "ES"},     {"spanien", "ES"},    {"united kingdom", "GB"},
+              {"royaume-uni", "GB"}, {"großbritannien", "GB"}},
       kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3,4})\b)re"),
       kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),

@@ -985,5 +985,24 @@ TEST(Tabelle, FranzoesischeBetraegeMitSchmalenLeerzeichen) {
   EXPECT_EQ(l.daten.positionen[1].netto, "-150.00");
 }
 
+// An English table: thousands set apart by commas, hours as the unit, the
+// subtotal closing the table.
+TEST(Tabelle, EnglischeTabelle) {
+  auto [l, ende] = lesen({{
+      {100, {{90, "Description"}, {300, "Qty"}, {380, "Unit price"}, {480, "Amount"}}},
+      {114, {{90, "Consulting, March 2024"}, {300, "12 hours"}, {380, "1,250.00"}, {480, "15,000.00"}}},
+      {128, {{90, "Travel expenses"}, {300, "1"}, {380, "320.50"}, {480, "320.50"}}},
+      {150, {{300, "Subtotal"}, {480, "15,320.50"}}},
+  }});
+  EXPECT_EQ(ende, 2);
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.beschreibung = "Consulting, March 2024",
+                                                       .menge = "12",
+                                                       .einheit = "hours",
+                                                       .einzelpreis = "1250.00",
+                                                       .netto = "15000.00"}));
+  EXPECT_EQ(l.daten.positionen[1].netto, "320.50");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

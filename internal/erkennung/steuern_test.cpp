@@ -295,6 +295,10 @@ TEST(Summen, BezeichnungenAusDerPraxis) {
        {.netto = "1234.56", .brutto = "1469.13", .zahlbetrag = "1469.13"},
        {},
        1},
+      {"englische Steuer ohne VAT", {"Net amount | 1,000.00", "Sales tax 8% | 80.00", "Total | 1,080.00"},
+       {.netto = "1000.00", .brutto = "1080.00"},
+       {},
+       1},
   };
   for (const auto& f : faelle) {
     leser l = summen(f.zeilen);

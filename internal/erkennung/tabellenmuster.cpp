@@ -42,7 +42,7 @@ TabellenMuster::TabellenMuster()
           R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.)re"),
       skonto(R"re((?i)skonto)re"),
       teilrechnung(R"re((?i)(teilrech|abschlag|anzahlung|vorauszahlung))re"),
-      umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|\btva\b|mwst\.|ust\.))re"),
+      umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|\btva\b|\btax\b|mwst\.|ust\.))re"),
       positionssumme(
           R"re((?i)(summe\s*(der\s*)?(netto)?\s*positionen|positionssumme|zwischensumme|warenwert|summe nettopositionen|summe positionen))re"),
       nachlass(R"re((?i)(rabatt|nachlass))re"),

@@ -104,6 +104,11 @@ TEST(Spalten, Kopfzeile) {
       {"Description | Qty | Unit Price | Disc. | Price w/o Tax", true, {"text", "menge", "einzel", "rabatt", "gesamt"}},
       {"Bezeichnung | Menge | Einzelpreis | Preis", true, {"text", "menge", "einzel", "gesamt"}},
       {"Bezeichnung | Menge | Preis | Gesamtpreis", true, {"text", "menge", "einzel", "gesamt"}},
+      // Dutch and Italian headers.
+      {"Omschrijving | Aantal | Eenheid | Prijs | Korting | BTW | Bedrag", true,
+       {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
+      {"Descrizione | Q.tà | U.M. | Prezzo unitario | Sconto | IVA | Importo", true,
+       {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));

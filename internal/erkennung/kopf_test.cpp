@@ -406,6 +406,14 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Facture FA-2017-0010", "Date de facture | 13/11/2017"}), "FA-2017-0010", "2017-11-13"},
       {textseite({"N° de facture : F-17", "Date : 13/11/2017"}), "F-17", "2017-11-13"},
       {textseite({"Avoir AV-2017-0005", "Date d'échéance | 16/12/2017"}), "AV-2017-0005", ""},
+      {textseite({"Facture N° FA-2024-017 du 15/03/2024"}), "FA-2024-017", "2024-03-15"},
+      {textseite({"Facture n° 2024-17 du 1er mars 2024"}), "2024-17", "2024-03-01"},
+      // Italian, Dutch and English titles and labels, dates with the month by name.
+      {textseite({"Fattura n. 2024/17 del 15/03/2024"}), "2024/17", "2024-03-15"},
+      {textseite({"Numero fattura: 17/2024", "Data fattura: 15/03/2024"}), "17/2024", "2024-03-15"},
+      {textseite({"Factuur 2024-0017"}), "2024-0017", ""},
+      {textseite({"Factuurnummer: F24-0017", "Factuurdatum: 15/03/2024"}), "F24-0017", "2024-03-15"},
+      {textseite({"Invoice No. INV-1042", "Invoice Date: March 15, 2024"}), "INV-1042", "2024-03-15"},
       {textseite({"Bon-Nr. 4711 | Kasse 2"}), "4711", ""},
       // A date beside a time of day is a stamp: the letter's date wins, else it is taken as unsure.
       {textseite({"Rechnung Nr. R-9", "Kiel, den 14.04.2023", "Datum: 30.10.2024 Zeit: 04:59:13"}), "R-9", "2023-04-14"},

@@ -10,7 +10,7 @@ const char* const Titelwoerter =
     "gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|"
     "schlußrechnung|endrechnung|proforma-?rechnung|kostennote|honorarnote|honorarrechnung|vergütungsrechnung|"
     "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|rechnung|invoice|credit note|"
-    "facture|avoir";
+    "facture|avoir|fattura|factuur";
 
 // The words that rank the amounts of the arithmetic reading, and all of them
 // at once for a first look at a line.
@@ -30,7 +30,7 @@ std::string mitTitelwoertern(std::string_view muster) {
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})\.?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b)re"),
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er)?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc))\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       betrag(
           R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
@@ -40,12 +40,12 @@ Muster::Muster()
       titel(mitTitelwoertern(
           R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
       titelVorNummer(mitTitelwoertern(
-          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von)\s*:?\s*(.*))?$)re")),
+          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
       titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)$)re")),
       labelNummer(mitTitelwoertern(
-          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|beleg-?\s?(nr|nummer)\.?|belegnummer|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
+          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|beleg-?\s?(nr|nummer)\.?|belegnummer|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
-          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|date(?:\s*:|$))\s*[:.]?)re"),
+          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
           R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
       labelKundennummer(
@@ -87,9 +87,9 @@ Muster::Muster()
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?|fournisseur|vendeur|supplier|seller)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
       kaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
+          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to|sold\s+to|customer|buyer|client|adresse\s+de\s+facturation|factur[ée]\s+à)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
@@ -127,10 +127,21 @@ Muster::Muster()
              {"march", 3},    {"may", 5},       {"june", 6},     {"july", 7},   {"october", 10},
              {"december", 12}, {"jan", 1},      {"feb", 2},      {"mar", 3},    {"apr", 4},
              {"jun", 6},      {"jul", 7},       {"aug", 8},      {"sep", 9},    {"sept", 9},
-             {"oct", 10},     {"nov", 11},      {"dec", 12}},
+             {"oct", 10},     {"nov", 11},      {"dec", 12},
+             {"janvier", 1},  {"janv", 1},      {"février", 2},  {"fevrier", 2}, {"févr", 2},
+             {"mars", 3},     {"avril", 4},     {"avr", 4},      {"juin", 6},    {"juillet", 7},
+             {"juil", 7},     {"août", 8},      {"aout", 8},     {"septembre", 9}, {"octobre", 10},
+             {"novembre", 11}, {"décembre", 12}, {"decembre", 12}, {"déc", 12}},
       laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
               {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
-              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"}},
+              {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"},
+              // As invoices from abroad name the countries.
+              {"france", "FR"},      {"allemagne", "DE"},   {"autriche", "AT"},   {"suisse", "CH"},
+              {"belgique", "BE"},    {"belgium", "BE"},     {"belgië", "BE"},     {"luxembourg", "LU"},
+              {"italia", "IT"},      {"italy", "IT"},       {"italie", "IT"},     {"svizzera", "CH"},
+              {"nederland", "NL"},   {"netherlands", "NL"}, {"pays-bas", "NL"},   {"spain", "ES"},
+              {"españa", "ES"},      {"espagne", "ES"},     {"spanien", "ES"},    {"united kingdom", "GB"},
+              {"royaume-uni", "GB"}, {"großbritannien", "GB"}},
       kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3,4})\b)re"),
       kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),

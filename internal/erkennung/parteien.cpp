@@ -204,7 +204,21 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       b.telefon = std::string(trimmen(ohneFuehrende(rest, ":.")));
       continue;
     }
-    if (auto po = suchen(m.plzOrt, t)) {
+    auto po = suchen(m.plzOrt, t);
+    // "1242 chemin de l'olive": a house number of four digits before a
+    // street word, as French and other addresses put it, is no postcode.
+    if (po && !strasse && !namen.empty() && po->gruppe(1).empty()) {
+      static const std::set<std::string, std::less<>> strassenwoerter = {
+          "rue", "avenue", "boulevard", "chemin", "place", "allée", "impasse", "route", "quai",
+          "road", "street", "lane", "via", "viale", "calle", "camino", "straat", "laan"};
+      const auto w = woerter(po->gruppe(3));
+      if (!w.empty() && strassenwoerter.contains(klein(w.front()))) {
+        b.strasse = std::string(t);
+        strasse = true;
+        continue;
+      }
+    }
+    if (po) {
       b.plz = std::string(po->gruppe(2));
       b.ort = std::string(trimmen(po->gruppe(3)));
       const std::string_view vorsatz = po->gruppe(1);

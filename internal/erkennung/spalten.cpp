@@ -82,6 +82,32 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+namespace {
+
+// The roles of a header's cells. Of two price columns without a total column
+// ("Prix unitaire | Prix HT", "Unit Price | Price w/o Tax", "Einzelpreis |
+// Preis"), the right one that is not named as a unit price holds the row's
+// total.
+std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf) {
+  std::vector<std::vector<std::string>> jeTeil;
+  jeTeil.reserve(kopf.size());
+  for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
+  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "gesamt"); })) return jeTeil;
+  const RE2& einzelWort = tabellenMuster().kopfEinzel;
+  std::optional<size_t> einzel;
+  for (size_t k = 0; k < jeTeil.size(); ++k) {
+    if (jeTeil[k] != std::vector<std::string>{"einzel"}) continue;
+    if (einzel && !passt(einzelWort, trimmen(kopf[k].Text))) {
+      jeTeil[k] = {"gesamt"};
+      break;
+    }
+    if (!einzel) einzel = k;
+  }
+  return jeTeil;
+}
+
+}  // namespace
+
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
 bool zweispaltigerKopf(const zeile& z) {
@@ -94,8 +120,7 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
-  std::vector<std::vector<std::string>> jeTeil;
-  for (const Teil& t : z.teile) jeTeil.push_back(rollenEinesTeils(t.Text));
+  std::vector<std::vector<std::string>> jeTeil = rollenDerKopfzellen(z.teile);
   for (size_t k = 0; k < jeTeil.size(); ++k) {
     // A column named as an amount ("Amount") left of the text, with the total
     // column further right, counts the items: it is their quantity.
@@ -267,9 +292,24 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
 
 std::vector<std::string> woerter(const zeile& z) {
   const TabellenMuster& m = tabellenMuster();
-  std::vector<std::string_view> folge;
+  // Digits grouped by a no-break, narrow or thin blank within a cell ("1 250,00",
+  // as French print sets amounts) stay one word; a plain blank may part two cells.
+  auto gruppenLuecke = [](std::string_view luecke) {
+    return luecke == "\u00a0" || luecke == "\u202f" || luecke == "\u2009" || luecke == "\u2007";
+  };
+  auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+  std::vector<std::string> folge;
   for (const Teil& t : z.teile) {
-    for (std::string_view w : woerter(std::string_view(t.Text))) folge.push_back(w);
+    const char* vorher = nullptr;
+    for (std::string_view w : woerter(std::string_view(t.Text))) {
+      if (vorher && !folge.empty() && ziffer(folge.back().back()) && ziffer(w.front()) &&
+          gruppenLuecke(std::string_view(vorher, static_cast<size_t>(w.data() - vorher)))) {
+        folge.back().append(" ").append(w);
+      } else {
+        folge.emplace_back(w);
+      }
+      vorher = w.data() + w.size();
+    }
   }
   auto zahlwort = [&](std::string_view w) { return passt(m.zahlwort, w); };
   std::vector<std::string> aus;
@@ -375,13 +415,25 @@ std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
 
 std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
 
+// The row's total as quantity times price gives it: a credit note may print
+// its quantities and prices without sign and only its totals negative
+// ("5 | 4,55 € | -22,75 €"); such a total counts by its size.
+std::optional<dezimal::Zahl> gesamtDerZeile(const wertzellen& c, std::string_view mengeText) {
+  auto gesamt = betragLesen(c.gesamt);
+  if (!gesamt || gesamt->Vorzeichen() >= 0) return gesamt;
+  auto menge = mengeLesen(mengeText);
+  auto einzel = einzelpreisDerZeile(c);
+  if (menge && menge->first.Vorzeichen() > 0 && einzel && einzel->Vorzeichen() > 0) return gesamt->Abs();
+  return gesamt;
+}
+
 // A discount column's cell as the amount taken off the line: quantity times
 // unit price less that amount gives the row's total.
 bool rabattbetragDerZeile(const wertzellen& c, std::string_view mengeText) {
   auto abzug = betragLesen(c.rabatt);
   auto menge = mengeLesen(mengeText);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, mengeText);
   if (!abzug || abzug->IstNull() || !menge || !einzel || !gesamt) return false;
   return menge->first.Mal(*einzel).Minus(abzug->Abs()).Runden(2).Gleich(gesamt->Runden(2));
 }
@@ -393,7 +445,7 @@ bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::str
   if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
   auto menge = mengeLesen(zahl);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, zahl);
   if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
   if (!c.rabatt.empty() && rabattDerZeile(c, zahl)) return true;
   return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
@@ -438,7 +490,7 @@ std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_vie
   auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
   auto menge = mengeLesen(mengeText);
   auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = betragLesen(c.gesamt);
+  auto gesamt = gesamtDerZeile(c, mengeText);
   if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
   const dezimal::Zahl brutto = menge->first.Mal(*einzel);
   if (!brutto.Minus(brutto.Prozent(prozent->Abs())).Runden(2).Gleich(gesamt->Runden(2))) return std::nullopt;
@@ -494,8 +546,19 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   if (!c.einheit.empty()) p.einheit = c.einheit;
   if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
-  if (auto r = rabattDerZeile(c, c.menge.empty() ? mengeVorn : c.menge); r && !r->IstNull()) {
+  const std::string_view mengeText = c.menge.empty() ? mengeVorn : c.menge;
+  if (auto r = rabattDerZeile(c, mengeText); r && !r->IstNull()) {
     p.rabattProzent = r->String();
+  }
+  // A negative total of a quantity and price without sign that add up to its
+  // size is a quantity taken back: the quantity carries the sign.
+  const auto mg = dezimal::Kanonisch(p.menge);
+  const auto preis = einzelpreisDerZeile(c);
+  if (const auto gesamt = betragLesen(c.gesamt);
+      mg && preis && gesamt && gesamt->Vorzeichen() < 0 && mg->Vorzeichen() > 0 && preis->Vorzeichen() > 0) {
+    dezimal::Zahl produkt = mg->Mal(*preis);
+    if (auto r = dezimal::Kanonisch(p.rabattProzent); r && !r->IstNull()) produkt = produkt.Minus(produkt.Prozent(*r));
+    if (produkt.Runden(2).Gleich(gesamt->Abs().Runden(2))) p.menge = mg->Neg().String();
   }
   if (!c.steuer.empty()) {
     if (passt(m.befreiung, c.steuer)) {
@@ -581,8 +644,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   if (kopf.empty()) return {{}, false};
   // Each value role belongs to the rightmost header cell that names it first
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
-  std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
-  for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
+  const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
+  std::vector<std::vector<std::string>> eigene(kopf.size());
   for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {

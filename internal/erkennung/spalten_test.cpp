@@ -48,6 +48,23 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"RAB%", {"rabatt"}},
       {"Material", {"artikel"}},
       {"PE", {"preiseinheit"}},
+      // French and English titles.
+      {"Désignation", {"text"}},
+      {"Qté", {"menge"}},
+      {"Quantité", {"menge"}},
+      {"P.U. HT", {"einzel"}},
+      {"Prix unitaire HT", {"einzel"}},
+      {"Montant HT", {"gesamt"}},
+      {"Prix total", {"gesamt"}},
+      {"Unité", {"einheit"}},
+      {"Remise %", {"rabatt"}},
+      {"Rem.", {"rabatt"}},
+      {"Taux TVA", {"steuer"}},
+      {"Qty", {"menge"}},
+      {"Unit price", {"einzel"}},
+      {"Disc.", {"rabatt"}},
+      {"Amount", {"gesamt"}},
+      {"Remarque", {}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -80,6 +97,18 @@ TEST(Spalten, Kopfzeile) {
       // An amount column left of the text, the total further right: it counts the items.
       {"Amount | Product | VAT | Price | Total", true, {"menge", "text", "steuer", "einzel", "gesamt"}},
       {"Betrag | Bezeichnung | Menge | Preis | Gesamt", true, {"gesamt", "text", "menge", "einzel"}},
+      // French and English headers; of two price columns without a total
+      // column the right one that is no unit price holds the total.
+      {"Désignation | Qté | P.U. HT | Remise | Montant HT", true, {"text", "menge", "einzel", "rabatt", "gesamt"}},
+      {"Description | Quantité | Prix unitaire | Rem. | Prix HT", true, {"text", "menge", "einzel", "rabatt", "gesamt"}},
+      {"Description | Qty | Unit Price | Disc. | Price w/o Tax", true, {"text", "menge", "einzel", "rabatt", "gesamt"}},
+      {"Bezeichnung | Menge | Einzelpreis | Preis", true, {"text", "menge", "einzel", "gesamt"}},
+      {"Bezeichnung | Menge | Preis | Gesamtpreis", true, {"text", "menge", "einzel", "gesamt"}},
+      // Dutch and Italian headers.
+      {"Omschrijving | Aantal | Eenheid | Prijs | Korting | BTW | Bedrag", true,
+       {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
+      {"Descrizione | Q.tà | U.M. | Prezzo unitario | Sconto | IVA | Importo", true,
+       {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));
@@ -117,6 +146,9 @@ TEST(Spalten, PasstWortZurSpalte) {
       {"gesamt", "pauschal", false},   {"steuer", "19 %", true},         {"steuer", "7,5", true},
       {"steuer", "befreit", true},     {"steuer", "A", true},            {"steuer", "190", false},
       {"einheit", "Stk.", true},       {"einheit", "Kiste", true},      {"text", "Beratung", false},
+      // French and English units, the plural marked as printed.
+      {"menge", "20 Unit(s)", true},   {"menge", "25 Liter(s)", true},   {"menge", "3 heures", true},
+      {"menge", "2 Karton(s)", false},
   };
   for (const auto& f : faelle) EXPECT_EQ(passtZurRolle(f.rolle, f.wort), f.passt) << f.rolle << " " << f.wort;
 }

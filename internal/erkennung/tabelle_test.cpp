@@ -932,5 +932,77 @@ TEST(Tabelle, FaktorspalteIstKeineMenge) {
   EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");
 }
 
+// A French credit note: the unit price's title stacked around the header
+// row ("Prix" over, "unitaire" under it), the total titled "Prix HT", units
+// with their plural marked, quantities and prices without sign under
+// negative totals, and the head of the tax breakdown, which carries the net
+// total, closing the table.
+TEST(Tabelle, FranzoesischeGutschrift) {
+  constexpr double Menge = 344, Einzel = 410, Rem = 466, Ht = 513;
+  auto [l, ende] = lesen({{
+      {100, {{Einzel + 9, "Prix"}}},
+      {108, {{150, "Description"}, {Menge, "Quantité"}, {Rem, "Rem."}, {Ht, "Prix HT"}}},
+      {116, {{Einzel, "unitaire"}}},
+      {130, {{34, "Nougat de l'Abbaye 250g"}, {Menge + 14, "5 Unit(s)"}, {Einzel + 22, "4,55 €"}, {Rem + 10, "10%"},
+             {Ht + 16, "-20,48 €"}}},
+      {144, {{34, "Huile d'olive à l'ancienne"}, {Menge + 14, "10 Liter(s)"}, {Einzel + 17, "19,80 €"},
+             {Ht + 11, "-198,00 €"}}},
+      {164, {{89, "Taxe"}, {188, "Base"}, {254, "Montant"}, {454, "Total HT"}, {Ht + 7, "-218,48 €"}}},
+      {178, {{34, "TVA collectée (vente) 20,0%"}, {203, "-20,48 €"}, {279, "-4,10 €"}}},
+  }});
+  EXPECT_EQ(ende, 4);
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.beschreibung = "Nougat de l'Abbaye 250g",
+                                                       .menge = "-5",
+                                                       .einheit = "Unit(s)",
+                                                       .einzelpreis = "4.55",
+                                                       .rabattProzent = "10",
+                                                       .netto = "-20.48"}));
+  EXPECT_EQ(l.daten.positionen[1], (rechnung::Position{.beschreibung = "Huile d'olive à l'ancienne",
+                                                       .menge = "-10",
+                                                       .einheit = "Liter(s)",
+                                                       .einzelpreis = "19.80",
+                                                       .netto = "-198.00"}));
+  ASSERT_FALSE(l.summenZeilen.empty());
+  EXPECT_EQ(l.summenZeilen.front(), 5);
+}
+
+// French amounts grouped by narrow no-break blanks, under a header of the
+// usual French titles; a row whose negative total is not its quantity times
+// its price keeps the quantity's sign.
+TEST(Tabelle, FranzoesischeBetraegeMitSchmalenLeerzeichen) {
+  auto [l, ende] = lesen({{
+      {100, {{90, "Désignation"}, {300, "Qté"}, {380, "P.U. HT"}, {480, "Montant HT"}}},
+      {114, {{90, "Échafaudage, location mensuelle"}, {300, "2"}, {380, "1\u202f250,00"}, {480, "2\u202f500,00"}}},
+      {128, {{90, "Reprise de matériel"}, {300, "1"}, {380, "300,00"}, {480, "-150,00"}}},
+      {150, {{300, "Total HT"}, {480, "2\u202f350,00 €"}}},
+  }});
+  EXPECT_EQ(ende, 2);
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].einzelpreis, "1250.00");
+  EXPECT_EQ(l.daten.positionen[0].netto, "2500.00");
+  EXPECT_EQ(l.daten.positionen[1].menge, "1");
+  EXPECT_EQ(l.daten.positionen[1].netto, "-150.00");
+}
+
+// An English table: thousands set apart by commas, hours as the unit, the
+// subtotal closing the table.
+TEST(Tabelle, EnglischeTabelle) {
+  auto [l, ende] = lesen({{
+      {100, {{90, "Description"}, {300, "Qty"}, {380, "Unit price"}, {480, "Amount"}}},
+      {114, {{90, "Consulting, March 2024"}, {300, "12 hours"}, {380, "1,250.00"}, {480, "15,000.00"}}},
+      {128, {{90, "Travel expenses"}, {300, "1"}, {380, "320.50"}, {480, "320.50"}}},
+      {150, {{300, "Subtotal"}, {480, "15,320.50"}}},
+  }});
+  EXPECT_EQ(ende, 2);
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.beschreibung = "Consulting, March 2024",
+                                                       .menge = "12",
+                                                       .einheit = "hours",
+                                                       .einzelpreis = "1250.00",
+                                                       .netto = "15000.00"}));
+  EXPECT_EQ(l.daten.positionen[1].netto, "320.50");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

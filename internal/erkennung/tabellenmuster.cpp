@@ -8,12 +8,12 @@
 namespace zelto::erkennung {
 
 TabellenMuster::TabellenMuster()
-    : kopfGesamt(R"re((?i)gesamt|summe|total|\bg-preis\b)re"),
-      kopfEinzel(R"re((?i)einzel|e-?preis)re"),
+    : kopfGesamt(R"re((?i)gesamt|summe|total|totaal|montant|\bg-preis\b)re"),
+      kopfEinzel(R"re((?i)einzel|e-?preis|unit|^p\.\s?u\.|^pu\b)re"),
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
-          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|ltr\.?|km|paar|satz|set|pck\.?|pack|pak\.?|pkg\.?|packung|karton|ktn\.?|kart\.?|krt\.?|kiste|kst\.?|kisten|kwh|mwh|kw|cbm|t|ml|cm|mm|woche(n)?|eimer|beutel|btl\.?|dose|dosen|flasche|fl\.?|rolle|rollen|palette|pal\.?|sack|säcke|bund|tüte|x|einh\.?|pc|pcs)$)re"),
-      mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?)[#+*]?$)re"),
+          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|ltr\.?|km|paar|satz|set|pck\.?|pack|pak\.?|pkg\.?|packung|karton|ktn\.?|kart\.?|krt\.?|kiste|kst\.?|kisten|kwh|mwh|kw|cbm|t|ml|cm|mm|woche(n)?|eimer|beutel|btl\.?|dose|dosen|flasche|fl\.?|rolle|rollen|palette|pal\.?|sack|säcke|bund|tüte|x|einh\.?|pc|pcs|(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)s?|(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)\(s\))$)re"),
+      mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?(?:\(s\))?)[#+*]?$)re"),
       befreiung(R"re((?i)^(befreit|steuerfrei|frei|§\s?19|0\s?%\s?\(?befreit\)?|ohne)$)re"),
       prozentzelle(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%$)re"),
       steuersatzZahl(R"re(^\d{1,2}(?:[.,]\d)?$)re"),
@@ -27,7 +27,7 @@ TabellenMuster::TabellenMuster()
       zwischensumme(
           R"re((?i)^(zwischensumme|zw\.?-?summe|summe\s*\d+\b|summe\s+(titel|gruppe|los|abschnitt|bauteil|kapitel)|(titel|gruppen|los|kapitel)summe|nettosumme\s*:?$|nettosumme\s*:?\s*[\d.,]+$))re"),
       summenlabel(
-          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
+          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|tax|taxe|taxes|tva|montant|sous-?total|amount due|totaal|subtotaal|btw|totale|imponibile|iva|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
       abschnitt(R"re(^\d{1,3}(\.\d{1,3}){0,2}\.?\s+\S.{0,80}:$)re"),
       rabattzeile(R"re((?i)rabatt:?\s*(\d+(?:[,.]\d+)?)\s*%)re"),
       inklusive(R"re((?i)^(inkl\.?|inklusive|incl\.?|enthalten|o\.\s?b\.?|ohne berechnung|kostenlos|gratis)$)re"),
@@ -42,18 +42,18 @@ TabellenMuster::TabellenMuster()
           R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.)re"),
       skonto(R"re((?i)skonto)re"),
       teilrechnung(R"re((?i)(teilrech|abschlag|anzahlung|vorauszahlung))re"),
-      umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|mwst\.|ust\.))re"),
+      umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|\btva\b|\btax\b|\bbtw\b|\biva\b|mwst\.|ust\.))re"),
       positionssumme(
           R"re((?i)(summe\s*(der\s*)?(netto)?\s*positionen|positionssumme|zwischensumme|warenwert|summe nettopositionen|summe positionen))re"),
       nachlass(R"re((?i)(rabatt|nachlass))re"),
       zuschlag(R"re((?i)zuschlag)re"),
       nebenkosten(R"re((?i)(versand|fracht|porto|verpackung|umlage|gebühr|mindermenge|maut|transport))re"),
       zahlbetrag(
-          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|balance due|amount payable|residual|fälliger betrag|gutschriftsbetrag))re"),
+          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|balance due|amount payable|residual|fälliger betrag|gutschriftsbetrag|à payer|montant dû|te betalen|a pagare))re"),
       erstattung(R"re((?i)(erstattung|gutschriftsbetrag))re"),
       brutto(
-          R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl))re"),
-      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|\bnet (amount|total)\b))re"),
+          R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl|\bttc\b|\btotaal\b|\btotale\b))re"),
+      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|sous-?total|subtotaal|imponibile|\bnet (amount|total)\b|\bht\b|hors taxes?))re"),
       summeSchlicht(R"re((?i)^(summe|nettosumme|summe netto)\s*:?\s*(€|eur|euro)?$)re"),
       satz(R"re((\d{1,2}(?:[,.]\d{1,2})?)\s*%)re"),
       basis(R"re((?i)auf\s+([-−]?\s?\d{1,3}(?:\.\d{3})*(?:,\d{2})|[-−]?\d+(?:,\d{2})?))re"),
@@ -71,34 +71,34 @@ TabellenMuster::TabellenMuster()
       spalteBasisWeit(
           R"re(^(netto|nettobetrag|nettowert|nettosumme|nettopreis|basis|basisbetrag|steuerbasis|steuerbasisbetrag|bemessungsgrundlage|steuerpflichtig|net amount|net)$)re"),
       satzZahl(R"re(^\d{1,2}(?:[.,]\d{1,2})?$)re"),
-      nettoVorrang(R"re((?i)(netto|\bnet\b|ohne\s+(ust|mwst|umsatzsteuer|mehrwertsteuer|steuer)|exkl|excl))re"),
-      nichtNetto(R"re((?i)(brutto|inkl|incl))re"),
+      nettoVorrang(R"re((?i)(netto|\bnet\b|ohne\s+(ust|mwst|umsatzsteuer|mehrwertsteuer|steuer)|exkl|excl|\bht\b|hors taxes?))re"),
+      nichtNetto(R"re((?i)(brutto|inkl|incl|\bttc\b))re"),
       nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge))re"),
       steuerGesamtLabel(
           R"re((?i)^(summe\s+|gesamte?\s+|total\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern|tax|taxes|tax amount)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$|(^|\s)(tax|vat)\s+total\s*:?$)re"),
       umsatzsteuerGesamt(
-          R"re((?i)^(summe|gesamt|total)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag|amount)(\s+in\s+(eur|€))?\s*:?$)re"),
+          R"re((?i)^(summe|gesamt|total|totale|totaal)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat|tva|iva|btw)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag|amount)(\s+in\s+(eur|€))?\s*:?$)re"),
       stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),
       abschlag(R"re((?i)\babschlag\b)re"),
 
       titelzeile(mitTitelwoertern(
-          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
-      titelDatum(R"re((?i)^(?:vom|von|issued at|dated)\s*:?\s*(.+)$)re"),
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
+      titelDatum(R"re((?i)^(?:vom|von|issued at|dated|du|del)\s*:?\s*(.+)$)re"),
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|material(-?nr\.?|nummer)?)$)re"},
            std::pair{"text",
-                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
-           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity|^stunden$|^std\.?$|^umfang$))re"},
-           std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden)?satz$))re"},
+                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
+           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^umfang$))re"},
+           std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden)?satz$))re"},
            std::pair{"gesamt",
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
-           std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},
+                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
+           std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
-           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass)\s*(%|in\s*%|x|96)?$)re"},
+           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
            std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit)$)re"},
        }) {
     rollen.emplace_back(name, muster);

@@ -267,8 +267,37 @@ std::vector<std::string> alleDaten(std::string_view text) {
   return daten;
 }
 
+namespace {
+
+// Thousands grouped with a no-break or narrow blank ("1 234,56", as French
+// print sets them) or a typographic apostrophe ("1’234.50", as Swiss print
+// does): the same amount as with a plain blank or "'".
+std::string gruppenzeichenSchlicht(std::string_view s) {
+  std::string aus;
+  aus.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    auto [c, n] = zeichen(s, i);
+    if (c >= 0x80 && leerraum(c)) {
+      aus.push_back(' ');
+    } else if (c == 0x2019) {
+      aus.push_back('\'');
+    } else {
+      aus.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  return aus;
+}
+
+}  // namespace
+
 std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
-  const std::string_view t = trimmen(text);
+  std::string_view t = trimmen(text);
+  std::string schlicht;
+  if (std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    schlicht = gruppenzeichenSchlicht(t);
+    t = schlicht;
+  }
   if (!suchen(muster().betrag, t)) return std::nullopt;
   auto z = dezimal::Lesen(t);
   if (!z) return std::nullopt;

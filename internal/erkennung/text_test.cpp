@@ -15,8 +15,8 @@ TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
   EXPECT_EQ(m.alle().size(), 119u);
-  EXPECT_EQ(m.monate.size(), 33u);
-  EXPECT_EQ(m.laender.size(), 13u);
+  EXPECT_EQ(m.monate.size(), 52u);
+  EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.
   EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
 }
@@ -85,6 +85,13 @@ TEST(Text, DatumLesen) {
       {"31/02/2017", std::nullopt},
       {"5/11/2017", std::nullopt},
       {"St.-Nr. 12/345/67890", std::nullopt},
+      // French dates, the month by name after the day, small or capital.
+      {"15 mars 2024", "2024-03-15"},
+      {"le 1er février 2024", "2024-02-01"},
+      {"3 Août 2024", "2024-08-03"},
+      {"31 sept. 2024", std::nullopt},
+      {"12 déc. 2024", "2024-12-12"},
+      {"Mars 2024", std::nullopt},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 
@@ -105,6 +112,9 @@ TEST(Text, BetragLesen) {
       // English thousands commas, the currency before the amount.
       {"1,200.00", "1200"},    {"EUR 2,201.50", "2201.5"}, {"EUR 12,50", "12.5"}, {"1,200,000.00", "1200000"},
       {"1,20.00", std::nullopt},
+      // Thousands grouped with a no-break or narrow blank, an apostrophe or its typographic form.
+      {"1\u00a0234,56\u00a0€", "1234.56"}, {"1\u202f234,56 €", "1234.56"}, {"12\u202f345\u202f678,90", "12345678.9"},
+      {"1'234.56", "1234.56"},  {"1\u2019234.50", "1234.5"}, {"1\u202f23,45", std::nullopt},
   };
   for (const auto& f : faelle) {
     auto b = betragLesen(f.text);

@@ -12,15 +12,17 @@ namespace zelto::erzeugung {
 
 namespace {
 
-// Unit words as printed on German invoices, by UN/ECE Rec. 20 code (codes
-// beginning with X are package codes of Rec. 21).
+// Unit words as printed on German invoices, and on French and English ones
+// received, by UN/ECE Rec. 20 code (codes beginning with X are package codes
+// of Rec. 21).
 const std::unordered_map<std::string, std::string>& einheiten() {
   static const std::unordered_map<std::string, std::string> tabelle = [] {
     const std::pair<const char*, std::vector<const char*>> gruppen[] = {
-        {"H87", {"stk", "stück", "stck", "st", "stk.", "st.", "stck.", "pcs", "piece"}},
-        {"HUR", {"std", "std.", "stunde", "stunden", "h"}},
+        {"H87", {"stk", "stück", "stck", "st", "stk.", "st.", "stck.", "pcs", "piece", "pieces", "pièce", "pièces", "pce"}},
+        {"C62", {"unit", "units", "unité", "unités"}},
+        {"HUR", {"std", "std.", "stunde", "stunden", "h", "hour", "hours", "hrs", "heure", "heures"}},
         {"MIN", {"min", "min.", "minute", "minuten"}},
-        {"DAY", {"tag", "tage", "tg", "tg."}},
+        {"DAY", {"tag", "tage", "tg", "tg.", "day", "days", "jour", "jours"}},
         {"WEE", {"woche", "wochen"}},
         {"MON", {"monat", "monate", "mon."}},
         {"ANN", {"jahr", "jahre"}},
@@ -33,7 +35,7 @@ const std::unordered_map<std::string, std::string>& einheiten() {
         {"MMT", {"mm"}},
         {"MTK", {"m²", "m2", "qm"}},
         {"MTQ", {"m³", "m3", "cbm"}},
-        {"LTR", {"l", "ltr", "ltr.", "liter"}},
+        {"LTR", {"l", "ltr", "ltr.", "liter", "liters", "litre", "litres"}},
         {"LS", {"psch", "psch.", "pauschal", "pauschale", "pau", "pausch."}},
         {"KWH", {"kwh"}},
         {"SET", {"satz", "set"}},
@@ -71,6 +73,8 @@ dezimal::Zahl oderNull(std::string_view text, std::string_view leer) {
 std::pair<std::string, bool> Einheitencode(std::string_view einheit) {
   std::string_view getrimmt = trimmen(einheit);
   std::string schluessel = klein(getrimmt);
+  // "Unit(s)", "Liter(s)": the word with its plural marked.
+  if (schluessel.size() > 3 && schluessel.ends_with("(s)")) schluessel.resize(schluessel.size() - 3);
   if (schluessel.empty()) return {"C62", false};
   const auto& t = einheiten();
   if (auto it = t.find(schluessel); it != t.end()) return {it->second, true};

@@ -619,6 +619,9 @@ TEST(Positionen, Einheitencode) {
       {"kg.", "KGM", true},  {"m²", "MTK", true},      {"XYZ", "XYZ", true},  {"h87", "C62", false},
       {"Kiste", "C62", false}, {"", "C62", false},     {"  ", "C62", false}, {"ABCD", "C62", false},
       {"Kart.", "XCT", true},  {"Kart", "XCT", true},
+      // French and English units, the plural marked as printed.
+      {"Unit(s)", "C62", true}, {"Liter(s)", "LTR", true}, {"heures", "HUR", true}, {"Pièce", "H87", true},
+      {"(s)", "C62", false},
   };
   for (const auto& f : faelle) {
     auto [code, bekannt] = Einheitencode(f.einheit);

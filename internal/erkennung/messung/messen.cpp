@@ -24,6 +24,7 @@
 //
 //   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
 //                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]
+//                    [--andere-mindestens PROZENT] [--andere-details-mindestens PROZENT]
 //                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]
 //
 // --einzeln lists the fields that differ with the status recognition gave them,
@@ -32,7 +33,9 @@
 // --mindestens, the share of one of their fields below --feld-mindestens or
 // the share of their line details below --details-mindestens (or nothing
 // could be measured), or the key fields of a layout named with --layout below
-// its share; 2 on wrong arguments.
+// its share, or the key fields or line details of the samples in another
+// language below --andere-mindestens or --andere-details-mindestens; 2 on
+// wrong arguments.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -320,7 +323,8 @@ double cpuMs() {
 
 int nutzung() {
   std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
-               "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]\n";
+               "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--andere-mindestens PROZENT] "
+               "[--andere-details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]\n";
   return 2;
 }
 
@@ -329,7 +333,7 @@ int nutzung() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   fs::path ordner, sollOrdner;
-  std::optional<dezimal::Zahl> mindestens, feldMindestens, detailsMindestens;
+  std::optional<dezimal::Zahl> mindestens, feldMindestens, detailsMindestens, andereMindestens, andereDetailsMindestens;
   std::map<std::string, dezimal::Zahl> layoutMindestens;
   bool einzeln = false, zeigen = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -345,6 +349,11 @@ int main(int argc, char** argv) {
       auto z = dezimal::Kanonisch(args[++i]);
       if (!z) return nutzung();
       detailsMindestens = *z;
+    } else if ((args[i] == "--andere-mindestens" || args[i] == "--andere-details-mindestens") && i + 1 < args.size()) {
+      auto z = dezimal::Kanonisch(args[i + 1]);
+      if (!z) return nutzung();
+      (args[i] == "--andere-mindestens" ? andereMindestens : andereDetailsMindestens) = *z;
+      ++i;
     } else if (args[i] == "--layout" && i + 1 < args.size()) {
       const std::string& a = args[++i];
       const size_t gleich = a.find('=');
@@ -546,6 +555,17 @@ int main(int argc, char** argv) {
   if (detailsMindestens && deutsch.detailsAlle > 0 &&
       prozent(deutsch.detailsGleich, deutsch.detailsAlle).Vergleich(*detailsMindestens) < 0) {
     std::cout << "Die Positionsdetails liegen unter " << detailsMindestens->Deutsch(2) << " %.\n";
+    return 1;
+  }
+  if (andereMindestens && (fremd.alle == 0 || prozent(fremd.gleich, fremd.alle).Vergleich(*andereMindestens) < 0)) {
+    std::cout << "Der Anteil der Belege in anderen Sprachen liegt unter " << andereMindestens->Deutsch(2) << " %.\n";
+    return 1;
+  }
+  if (andereDetailsMindestens &&
+      (fremd.detailsAlle == 0 ||
+       prozent(fremd.detailsGleich, fremd.detailsAlle).Vergleich(*andereDetailsMindestens) < 0)) {
+    std::cout << "Die Positionsdetails der Belege in anderen Sprachen liegen unter "
+              << andereDetailsMindestens->Deutsch(2) << " %.\n";
     return 1;
   }
   if (feldMindestens) {

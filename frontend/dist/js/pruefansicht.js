@@ -166,9 +166,18 @@ export async function zeigePruefung(ziel, id) {
   aktuell = z;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
   try {
+    // The case, its draft and the original do not depend on one another: each
+    // bridge call costs the browser a round of its own, so all three are asked
+    // for at once. The original is read for recognition or shown in the
+    // document view in either case; the draft is only looked at for a case
+    // that is not discarded. Nothing is shown before the case has answered.
+    const entwurfAnfrage = rufe('EntwurfLaden', z.id);
+    entwurfAnfrage.catch(() => {});
+    originalDok(z).catch(() => {});
     z.vorgang = await vorgangHolen(z.id);
     if (!gilt(z)) return;
     if (z.vorgang?.verworfen) {
+      dokFreigeben(z);
       verworfenZeigen(z);
       return;
     }
@@ -179,7 +188,7 @@ export async function zeigePruefung(ziel, id) {
       },
       () => {},
     );
-    const antwort = await rufe('EntwurfLaden', z.id);
+    const antwort = await entwurfAnfrage;
     if (!gilt(z)) return;
     if (!antwort?.vorhanden) {
       await erkennen(z, false);
@@ -187,9 +196,9 @@ export async function zeigePruefung(ziel, id) {
     } else {
       entwurfUebernehmen(z, antwort.entwurf, true);
     }
-    await vorschlagLaden(z);
-    if (!gilt(z)) return;
-    await teileLaden(z);
+    // The text pieces need only the stored recognition; the proposal needs
+    // the case as it is now: both run beside each other.
+    await Promise.all([vorschlagLaden(z), teileLaden(z)]);
     if (!gilt(z)) return;
   } catch (e) {
     if (!gilt(z)) return;
@@ -198,6 +207,13 @@ export async function zeigePruefung(ziel, id) {
   }
   z.abmelden = ereignisAbonnieren('zelto:geprueft', (d) => geprueft(z, d));
   aufbauen(z);
+}
+
+// A discarded case shows no document: the original opened beside its loading goes.
+function dokFreigeben(z) {
+  const dok = z.dok;
+  z.dok = null;
+  if (dok) Promise.resolve(dok).then((d) => d?.destroy?.(), () => {});
 }
 
 function verworfenZeigen(z) {

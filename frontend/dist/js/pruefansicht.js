@@ -166,11 +166,11 @@ export async function zeigePruefung(ziel, id) {
   aktuell = z;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
   try {
-    // The case, its draft and the original do not depend on one another: each
-    // bridge call costs the browser a round of its own, so all three are asked
-    // for at once. The original is read for recognition or shown in the
-    // document view in either case; the draft is only looked at for a case
-    // that is not discarded. Nothing is shown before the case has answered.
+    // The case, its draft and the original do not depend on one another, and
+    // every call is a round trip of its own: all three are asked for at once.
+    // The original is read for recognition or shown in the document view in
+    // either case; the draft is only looked at for a case that is not
+    // discarded. Nothing is shown before the case has answered.
     const entwurfAnfrage = rufe('EntwurfLaden', z.id);
     entwurfAnfrage.catch(() => {});
     originalDok(z).catch(() => {});
@@ -193,12 +193,11 @@ export async function zeigePruefung(ziel, id) {
     if (!antwort?.vorhanden) {
       await erkennen(z, false);
       if (!gilt(z)) return;
+      await nachErkennung(z);
     } else {
       entwurfUebernehmen(z, antwort.entwurf, true);
+      await Promise.all([vorschlagLaden(z), teileLaden(z)]);
     }
-    // The text pieces need only the stored recognition; the proposal needs
-    // the case as it is now: both run beside each other.
-    await Promise.all([vorschlagLaden(z), teileLaden(z)]);
     if (!gilt(z)) return;
   } catch (e) {
     if (!gilt(z)) return;
@@ -246,10 +245,22 @@ async function erkennen(z, ersetzenFlag) {
     const entwurf = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
     if (!gilt(z)) return;
     entwurfUebernehmen(z, entwurf, true);
-    z.vorgang = await vorgangHolen(z.id);
   } finally {
     karte.remove();
   }
+}
+
+// After a recognition the case is loaded again (its status and header
+// changed), then the proposal for it; the text pieces need only the stored
+// run and are loaded beside both.
+async function nachErkennung(z) {
+  const vorgangUndVorschlag = async () => {
+    const v = await vorgangHolen(z.id);
+    if (!gilt(z)) return;
+    z.vorgang = v;
+    await vorschlagLaden(z);
+  };
+  await Promise.all([vorgangUndVorschlag(), teileLaden(z)]);
 }
 
 export function entwurfUebernehmen(z, entwurf, ganz) {
@@ -688,8 +699,7 @@ async function neuErkennen(z) {
   try {
     await erkennen(z, true);
     if (!gilt(z)) return;
-    await vorschlagLaden(z);
-    await teileLaden(z);
+    await nachErkennung(z);
     z.zuweisen = null;
     z.ansicht = null;
     z.uebersprungen = [];

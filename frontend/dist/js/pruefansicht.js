@@ -208,7 +208,8 @@ export async function zeigePruefung(ziel, id) {
   aufbauen(z);
 }
 
-// A discarded case shows no document: the original opened beside its loading goes.
+// A discarded case shows no document: the original opened while the case
+// was loading is closed again.
 function dokFreigeben(z) {
   const dok = z.dok;
   z.dok = null;

@@ -100,8 +100,9 @@ try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
-  // is opened: the case and its (missing) draft loaded, the original read
-  // into the page model, recognition → draft, the case loaded again.
+  // is opened: the case, its (missing) draft and the original loaded at once,
+  // the original read into the page model, recognition → draft, the case
+  // loaded again.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -111,10 +112,13 @@ try {
       if (!meldung.ok) throw new Error(meldung.text);
       const t1 = performance.now();
       const id = meldung.vorgangId;
+      // The original is loaded beside the case and its draft, as the page does.
+      const dokAnfrage = lesen.dokumentLaden(id);
+      dokAnfrage.catch(() => {});
       const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
       if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
       const t2 = performance.now();
-      const dok = await lesen.dokumentLaden(id);
+      const dok = await dokAnfrage;
       let modell;
       try {
         modell = await lesen.einlesen(dok, () => {});

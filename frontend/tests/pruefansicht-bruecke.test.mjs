@@ -258,3 +258,54 @@ test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original üb
   const plan = await wert('AusgabePlanen', id);
   assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
 });
+
+test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein verworfener Vorgang zeigt nur sich', { timeout: 120000 }, async (t) => {
+  if (!browser) {
+    t.skip('../shared/testdata/zugferd-corpus fehlt');
+    return;
+  }
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]] });
+  const { wert } = brueckenAufrufe(seite);
+  const [importiert] = await wert('PDFImportieren');
+  const id = importiert.vorgangId;
+  const anfragen = [];
+  seite.on('request', (r) => anfragen.push(new URL(r.url()).pathname));
+  const zahl = (pfad) => anfragen.filter((a) => a === pfad).length;
+
+  // The case's answer is held back until the draft and the original have been
+  // asked for: a page that waits for one before the next never gets there.
+  let frei;
+  const beide = new Promise((r) => {
+    frei = r;
+  });
+  const pruefen = setInterval(() => {
+    if (zahl('/rufe/EntwurfLaden') > 0 && zahl(`/original/${id}`) > 0) frei(true);
+  }, 20);
+  t.after(() => clearInterval(pruefen));
+  let zugleich = null;
+  await seite.route('**/rufe/VorgangLaden', async (route) => {
+    if (zugleich === null) zugleich = await Promise.race([beide, new Promise((r) => setTimeout(() => r(false), 10000))]);
+    await route.continue();
+  });
+
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
+  await seite.locator('.dokument canvas').first().waitFor({ timeout: 60000 });
+  assert.equal(zugleich, true, `nacheinander gefragt: ${anfragen.join(' ')}`);
+  // Recognition and the document view read the same load of the original;
+  // the case is loaded again after recognition, the draft made once.
+  assert.equal(zahl(`/original/${id}`), 1, anfragen.join(' '));
+  assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
+  assert.equal(zahl('/rufe/VorgangLaden'), 2);
+  assert.equal(zahl('/rufe/Textseiten'), 1);
+  assert.equal((await wert('EntwurfLaden', id)).entwurf.version, 1);
+  await seite.unroute('**/rufe/VorgangLaden');
+
+  // A discarded case: its heading and banner only, no recognition, no script error.
+  await wert('VorgangVerwerfen', id, 'Doppelt eingegangen');
+  await gehe(seite, '#/archiv');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.getByRole('heading', { name: `Vorgang ${id} ist verworfen` }).waitFor();
+  assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
+  assert.equal(await seite.locator('.dokument').count(), 0);
+});

@@ -166,9 +166,18 @@ export async function zeigePruefung(ziel, id) {
   aktuell = z;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
   try {
+    // The case, its draft and the original do not depend on one another, and
+    // every call is a round trip of its own: all three are asked for at once.
+    // The original is read for recognition or shown in the document view in
+    // either case; the draft is only looked at for a case that is not
+    // discarded. Nothing is shown before the case has answered.
+    const entwurfAnfrage = rufe('EntwurfLaden', z.id);
+    entwurfAnfrage.catch(() => {});
+    originalDok(z).catch(() => {});
     z.vorgang = await vorgangHolen(z.id);
     if (!gilt(z)) return;
     if (z.vorgang?.verworfen) {
+      dokFreigeben(z);
       verworfenZeigen(z);
       return;
     }
@@ -179,17 +188,16 @@ export async function zeigePruefung(ziel, id) {
       },
       () => {},
     );
-    const antwort = await rufe('EntwurfLaden', z.id);
+    const antwort = await entwurfAnfrage;
     if (!gilt(z)) return;
     if (!antwort?.vorhanden) {
       await erkennen(z, false);
       if (!gilt(z)) return;
+      await nachErkennung(z);
     } else {
       entwurfUebernehmen(z, antwort.entwurf, true);
+      await Promise.all([vorschlagLaden(z), teileLaden(z)]);
     }
-    await vorschlagLaden(z);
-    if (!gilt(z)) return;
-    await teileLaden(z);
     if (!gilt(z)) return;
   } catch (e) {
     if (!gilt(z)) return;
@@ -198,6 +206,14 @@ export async function zeigePruefung(ziel, id) {
   }
   z.abmelden = ereignisAbonnieren('zelto:geprueft', (d) => geprueft(z, d));
   aufbauen(z);
+}
+
+// A discarded case shows no document: the original opened while the case
+// was loading is closed again.
+function dokFreigeben(z) {
+  const dok = z.dok;
+  z.dok = null;
+  if (dok) Promise.resolve(dok).then((d) => d?.destroy?.(), () => {});
 }
 
 function verworfenZeigen(z) {
@@ -230,10 +246,22 @@ async function erkennen(z, ersetzenFlag) {
     const entwurf = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
     if (!gilt(z)) return;
     entwurfUebernehmen(z, entwurf, true);
-    z.vorgang = await vorgangHolen(z.id);
   } finally {
     karte.remove();
   }
+}
+
+// After a recognition the case is loaded again (its status and header
+// changed), then the proposal for it; the text pieces need only the stored
+// run and are loaded beside both.
+async function nachErkennung(z) {
+  const vorgangUndVorschlag = async () => {
+    const v = await vorgangHolen(z.id);
+    if (!gilt(z)) return;
+    z.vorgang = v;
+    await vorschlagLaden(z);
+  };
+  await Promise.all([vorgangUndVorschlag(), teileLaden(z)]);
 }
 
 export function entwurfUebernehmen(z, entwurf, ganz) {
@@ -672,8 +700,7 @@ async function neuErkennen(z) {
   try {
     await erkennen(z, true);
     if (!gilt(z)) return;
-    await vorschlagLaden(z);
-    await teileLaden(z);
+    await nachErkennung(z);
     z.zuweisen = null;
     z.ansicht = null;
     z.uebersprungen = [];

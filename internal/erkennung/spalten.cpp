@@ -30,6 +30,12 @@ bool textwort(std::string_view w) {
   return k != "eur" && k != "mwst" && k != "mwst." && k != "ust" && k != "ust." && k != "vat";
 }
 
+// The word a flat rate prints in place of its quantity or price.
+const RE2& pauschalwort() {
+  static const RE2 m(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?|pschl\.?|[-–—]+)$)re");
+  return m;
+}
+
 bool istWertrolle(std::string_view rolle) {
   return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
          rolle == "rabatt" || rolle == "preiseinheit";
@@ -82,6 +88,31 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf) {
+  std::vector<std::vector<std::string>> jeTeil;
+  jeTeil.reserve(kopf.size());
+  for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
+  // "Artikel" names the article number where a description column follows
+  // ("Artikel | Bezeichnung"); beside a column of article numbers of its own
+  // ("Art.-Nr. | Artikel | Gebinde") and with no other description column it
+  // is the article's name.
+  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{"artikel"}; };
+  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "text"); }) &&
+      std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
+    for (size_t j = kopf.size(); j-- > 0;) {
+      if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
+        jeTeil[j] = {"text"};
+        break;
+      }
+    }
+  }
+  return jeTeil;
+}
+
+std::vector<std::string> rollenInKopf(const std::vector<Teil>& kopf, size_t j) {
+  return rollenDerKopfzellen(kopf).at(j);
+}
+
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
 bool zweispaltigerKopf(const zeile& z) {
@@ -94,8 +125,7 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
-  std::vector<std::vector<std::string>> jeTeil;
-  for (const Teil& t : z.teile) jeTeil.push_back(rollenEinesTeils(t.Text));
+  std::vector<std::vector<std::string>> jeTeil = rollenDerKopfzellen(z.teile);
   for (size_t k = 0; k < jeTeil.size(); ++k) {
     // A column named as an amount ("Amount") left of the text, with the total
     // column further right, counts the items: it is their quantity.
@@ -582,7 +612,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // Each value role belongs to the rightmost header cell that names it first
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
   std::vector<std::vector<std::string>> zellRollen(kopf.size()), eigene(kopf.size());
-  for (size_t j = 0; j < kopf.size(); ++j) zellRollen[j] = rollenEinesTeils(kopf[j].Text);
+  zellRollen = rollenDerKopfzellen(kopf);
   for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {
@@ -616,6 +646,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
 
   wertzellen c;
   std::vector<std::string> vorn;
+  bool nurPauschal = true;  // the quantity and price cells hold no more than a flat-rate word
   for (size_t j = 0; j < kopf.size(); ++j) {
     std::vector<std::string> w = woerter(spalten[j]);
     if (eigene[j].empty()) {
@@ -632,8 +663,17 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
         }
       }
     }
+    if (hatRolle(eigene[j], "menge") || hatRolle(eigene[j], "einzel")) {
+      for (const std::string& rest : w) nurPauschal = nurPauschal && (rest.empty() || passt(pauschalwort(), rest));
+    }
   }
-  if (!c.position()) return {{}, false};
+  // A flat rate ("Überführung   pauschal   180,00", or its amount alone): a
+  // row of text with an amount in the total column and neither quantity nor
+  // price is an item of its own.
+  const bool pauschal = nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
+                        (hatRolle(rollen, "text") || hatRolle(rollen, "artikel")) &&
+                        std::any_of(vorn.begin(), vorn.end(), [](const std::string& w) { return textwort(w); });
+  if (!c.position() && !pauschal) return {{}, false};
   return {fuellen(vorn, rollen, artikelVorn, c), true};
 }
 
@@ -665,7 +705,7 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     if (textX != -1 && z.teile[t].X < textX + 3) continue;
     if (!kopf.empty()) {
-      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, z.teile[t])].Text);
+      const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[t]));
       if (!rollen.empty() && rollen.front() == "text") continue;
     }
     const std::string text(trimmen(z.teile[t].Text));

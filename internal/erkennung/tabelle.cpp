@@ -247,7 +247,7 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
     std::string_view teil = trimmen(t.Text);
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
     if (t.X > textX + 3 && !kopf.empty()) {
-      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, t)].Text);
+      const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
       if (!rollen.empty() && rollen.front() != "text" && (passtZurRolle("menge", teil) || passtZurRolle("einzel", teil))) continue;
     }
     if (t.X < textX - 3) {
@@ -661,8 +661,10 @@ int leser::tabelleLesen() {
       fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
-      for (const Teil& t : kopf->teile) {
-        const auto r = rollenEinesTeils(t.Text);
+      const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
+      for (size_t j = 0; j < kopf->teile.size(); ++j) {
+        const Teil& t = kopf->teile[j];
+        const auto& r = kopfRollen[j];
         if (r.empty()) continue;
         if (r.front() == "menge" && passt(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;

@@ -48,6 +48,10 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }
 bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle);
+// The roles of each cell of a header row, read together: a title may name
+// another column beside the others than alone.
+std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf);
+std::vector<std::string> rollenInKopf(const std::vector<Teil>& kopf, size_t j);
 
 // ---- The walk over the table ----
 

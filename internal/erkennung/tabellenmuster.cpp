@@ -93,7 +93,7 @@ TabellenMuster::TabellenMuster()
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b))re"},
            std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantity|^stunden$|^std\.?$|^umfang$))re"},
            std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden)?satz$))re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$))re"},
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|^%$|^st\.?$))re"},

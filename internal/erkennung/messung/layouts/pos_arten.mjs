@@ -24,3 +24,6 @@ export function abschliessen(re, bezahlt = 0) {
 
 // Where a table of `n` rows breaks onto a second page (n when it does not).
 export const umbruch = (r, n, ab) => (n > ab && r.ja(0.7) ? r.zahl(Math.max(3, n - 6), n - 2) : n);
+
+// Titles and figures keep to one line, as billing programs set their columns.
+export const ZAHLEN = 'th, td.r { white-space: nowrap; } ';

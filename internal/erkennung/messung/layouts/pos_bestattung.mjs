@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen, umbruch } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen, umbruch } from './pos_arten.mjs';
 
 // A funeral home's invoice: "Pos. | Bezeichnung | Anzahl | Einzelpreis € |
 // Gesamt €" in two sections, the home's own services and goods at 19 %
@@ -71,7 +71,7 @@ ${steuer19 ? `<tr><td>19 % USt auf ${betrag(steuer19.basis)} €</td><td class="
 <div class="klein" style="text-align:center">Bestattungen · Vorsorge · Trauerbegleitung — ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung Nr. ${re.nummer}</h1><p>Datum: ${re.datum.de}<br>Sterbefall: ${verstorben}, verstorben am ${r.zahl(1, 28)}.${re.datum.de.slice(3)}</p>`;
-  const stil = '.adr { margin: 12mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; } .zw td { border-top: 1px solid #aaa; font-weight: bold; }';
+  const stil = `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; } .zw td { border-top: 1px solid #aaa; font-weight: bold; }`;
   const n = umbruch(r, zeilen.length, 12);
   if (n === zeilen.length) return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.join('')}</table>${schluss}</div>`);
   return seite(

@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen, datum } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A driving school's invoice to a learner: "Anzahl | Leistung | Einzelpreis
 // | USt | Betrag", the count before the text and no unit; lessons by type
@@ -44,7 +44,7 @@ function html(re, r) {
     : '';
   const schueler = `${r.wahl(['Lena', 'Jonas', 'Emily', 'Noah', 'Mia', 'Elias'])} ${r.wahl(['Becker', 'Wolf', 'Neumann', 'Schwarz'])}`;
   return seite(
-    `.adr { margin: 12mm 0 8mm 0; }`,
+    `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; }`,
     `<div class="blatt">
 <div style="display:flex;justify-content:space-between"><div style="font-size:16pt;font-weight:bold">${esc(v.name)}</div><div class="klein" style="text-align:right">Fahrschule · Klassen B, BE, A<br>${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>

@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, menge, seite, anschriftZeilen, runden } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A photo studio's invoice for a commission: "Leistung | Menge | Einheit |
 // Satz € | Betrag € | USt", day rates in halves, retouching by the image,
@@ -49,7 +49,7 @@ function html(re, r) {
     ? `<tr><td>abzüglich Anzahlung</td><td class="r">-${betrag(re.bezahlt)}</td></tr><tr><td><b>Restbetrag</b></td><td class="r"><b>${betrag(re.zahlbetrag)}</b></td></tr>`
     : '';
   return seite(
-    `.adr { margin: 14mm 0 8mm 0; } tr.mit td { padding-bottom: 0; } .notiz { font-size: 7.5pt; font-style: italic; color: #444; padding-top: 0; }`,
+    `${ZAHLEN}.adr { margin: 14mm 0 8mm 0; } tr.mit td { padding-bottom: 0; } .notiz { font-size: 7.5pt; font-style: italic; color: #444; padding-top: 0; }`,
     `<div class="blatt">
 <div style="font-size:18pt;letter-spacing:2px">${esc(v.name)}</div>
 <div class="klein">Fotografie · Film · Postproduktion — ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>

@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, menge, seite, anschriftZeilen, runden } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A landscaping firm's invoice: the items under sub-headings of the work
 // ("Rasenpflege", "Pflanzarbeiten", "Entsorgung"), each group closed by its
@@ -65,7 +65,7 @@ function html(re, r) {
   schliessen();
   const steuer = re.steuern.map((s) => `<tr><td>zzgl. ${s.satz} % USt auf ${betrag(s.basis)} €</td><td class="r">${betrag(s.steuer)} €</td></tr>`).join('');
   return seite(
-    `.adr { margin: 10mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; } .zw td { font-style: italic; border-top: 1px solid #bbb; }`,
+    `${ZAHLEN}.adr { margin: 10mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; } .zw td { font-style: italic; border-top: 1px solid #bbb; }`,
     `<div class="blatt">
 <div style="display:flex;justify-content:space-between;align-items:flex-end;border-bottom:2px solid #2a6b2a;padding-bottom:2mm">
 <div style="font-size:17pt;font-weight:bold;color:#2a6b2a">${esc(v.name)}</div><div class="klein" style="text-align:right">Garten- und Landschaftsbau<br>${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div></div>

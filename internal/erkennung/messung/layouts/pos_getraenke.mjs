@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, seite, anschriftZeilen } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen, umbruch } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen, umbruch } from './pos_arten.mjs';
 
 // A beverage wholesaler's delivery invoice to a restaurant: "Art.-Nr. |
 // Artikel | Gebinde | Menge | Einh. | Preis € | Betrag € | St" with the
@@ -62,7 +62,7 @@ function html(re, r) {
   const kopfteil = `<div style="font-size:16pt;font-weight:bold">${esc(v.name)}</div><div class="klein">Getränkefachgroßhandel · Gastronomieservice · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung ${re.nummer}</h1><p>Datum ${re.datum.de} · Kunden-Nr. ${re.kundennummer} · Lieferschein ${r.zahl(300000, 399999)} · Tour ${r.zahl(1, 12)}</p>`;
-  const stil = `.adr { margin: 10mm 0 6mm 0; } td, th { font-size: 8pt; padding: 0.7mm 1.2mm; } .mwst { width: 90mm; margin: 3mm 0 0 auto; }`;
+  const stil = `${ZAHLEN}.adr { margin: 10mm 0 6mm 0; } td, th { font-size: 8pt; padding: 0.7mm 1.2mm; } .mwst { width: 90mm; margin: 3mm 0 0 auto; }`;
   if (n === re.positionen.length) {
     return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${erste.map(zeile).join('')}</table>${schluss}${fuss}</div>`);
   }

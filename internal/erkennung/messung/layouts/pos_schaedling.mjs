@@ -1,6 +1,6 @@
 import { betrag, esc, ibanGruppen, menge, seite, anschriftZeilen } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
-import { posten, abschliessen } from './pos_arten.mjs';
+import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A pest-control service's quarterly invoice: "Datum | Leistung | Anzahl |
 // Einzelpreis | Betrag" with the date of the visit before the text, long
@@ -39,7 +39,7 @@ function html(re, r) {
     .map((p) => `<tr><td>${String(p.tag).padStart(2, '0')}.${monat}</td><td class="text">${esc(p.text)}</td><td class="r u">${menge(p.menge)} ${esc(p.einheit)}</td><td class="r u">${betrag(p.preis)}</td><td class="r u">${betrag(p.netto)}</td></tr>`)
     .join('');
   return seite(
-    `.adr { margin: 12mm 0 8mm 0; } td.text { width: 85mm; } td.u { vertical-align: bottom; white-space: nowrap; } td { border-bottom: 0.5px solid #ddd; }`,
+    `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } td.text { width: 85mm; } td.u { vertical-align: bottom; white-space: nowrap; } td { border-bottom: 0.5px solid #ddd; }`,
     `<div class="blatt">
 <div style="font-size:16pt;font-weight:bold">${esc(v.name)}</div>
 <div class="klein">Schädlingsbekämpfung · Hygieneüberwachung nach HACCP · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>

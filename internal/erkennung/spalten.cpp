@@ -607,7 +607,8 @@ size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
 }
 
 std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn) {
+                                                        const std::vector<std::string>& rollen, bool artikelVorn,
+                                                        bool pauschalErlaubt) {
   if (kopf.empty()) return {{}, false};
   // Each value role belongs to the rightmost header cell that names it first
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
@@ -667,10 +668,10 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       for (const std::string& rest : w) nurPauschal = nurPauschal && (rest.empty() || passt(pauschalwort(), rest));
     }
   }
-  // A flat rate ("Überführung   pauschal   180,00", or its amount alone): a
-  // row of text with an amount in the total column and neither quantity nor
-  // price is an item of its own.
-  const bool pauschal = nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
+  // A flat rate ("Überführung   pauschal   180,00", or its amount alone), where
+  // the caller allows it: a row of text with an amount in the total column
+  // and neither quantity nor price.
+  const bool pauschal = pauschalErlaubt && nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
                         (hatRolle(rollen, "text") || hatRolle(rollen, "artikel")) &&
                         std::any_of(vorn.begin(), vorn.end(), [](const std::string& w) { return textwort(w); });
   if (!c.position() && !pauschal) return {{}, false};

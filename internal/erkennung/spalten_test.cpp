@@ -48,6 +48,9 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"RAB%", {"rabatt"}},
       {"Material", {"artikel"}},
       {"PE", {"preiseinheit"}},
+      // The rate of a day or an hour is its unit price, also with its currency.
+      {"Satz €", {"einzel"}},
+      {"Tagessatz", {"einzel"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -80,6 +83,10 @@ TEST(Spalten, Kopfzeile) {
       // An amount column left of the text, the total further right: it counts the items.
       {"Amount | Product | VAT | Price | Total", true, {"menge", "text", "steuer", "einzel", "gesamt"}},
       {"Betrag | Bezeichnung | Menge | Preis | Gesamt", true, {"gesamt", "text", "menge", "einzel"}},
+      // "Artikel" names the article number before a description column, and
+      // the description beside a number column of its own.
+      {"Artikel | Bezeichnung | Menge | Preis | Betrag", true, {"artikel", "text", "menge", "einzel", "gesamt"}},
+      {"Art.-Nr. | Artikel | Gebinde | Menge | Preis € | Betrag €", true, {"artikel", "text", "menge", "einzel", "gesamt"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));

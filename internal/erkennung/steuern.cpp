@@ -86,6 +86,12 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   if (auto t = suchen(m.basis, label)) {
     if (auto basis = dezimal::Lesen(t->gruppe(1))) s.basis = basis->Text(2);
   }
+  // An exempt share printed with its amount ("umsatzsteuerfrei   162,30"):
+  // no tax is due on it, the amount is its base.
+  if (s.satz == "0" && s.basis.empty() && !betrag.IstNull()) {
+    s.basis = s.betrag;
+    s.betrag = dezimal::Zahl().Text(2);
+  }
   daten.steuern.push_back(std::move(s));
   setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
 }

@@ -638,7 +638,29 @@ int leser::tabelleLesen() {
         }
       }
     }
-    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) {
+    // A flat rate: a row of the item's text and its amount alone. A line that
+    // names a share ("5 % auf Übernachtung"), a charge (shipping) or a sum
+    // is none; its own rules read it.
+    // Read word by word, the figure that ends such a text ("bis 25 km") takes
+    // the empty quantity column: where no part stands under that column, the
+    // row is read as a flat rate.
+    bool pauschal = false;
+    const bool mengeOhneSpalte = gelesen.second && !gelesen.first.menge.empty() && gelesen.first.einzelpreis.empty() &&
+                                 hatRolle(*rollen, "einzel") && !kopfZellen.empty() &&
+                                 std::none_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+                                   return t.X > textX + 3 && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
+                                 });
+    if ((!gelesen.second || mengeOhneSpalte) && textX != -1 && !passt(m.summenlabel, trimmen(z.teile.front().Text)) &&
+        !passt(m.positionssumme, z.text) && !passt(m.nebenkosten, z.text) && !passt(m.abzug, z.text) &&
+        !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
+        !passt(m.umsatzsteuer, z.text) && reichtBisGesamt(z, gesamtX)) {
+      auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
+      if (flach.second && flach.first.menge.empty() && !passt(m.satz, flach.first.beschreibung)) {
+        gelesen = std::move(flach);
+        pauschal = true;
+      }
+    }
+    if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
     }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {

@@ -42,8 +42,11 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
 size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t);
 // A row read by the place of its parts under the header cells, for rows whose
 // value cells hold more than the value ("19 %  VAT (S)"); same result as positionLesen.
+// With `pauschalErlaubt` a row of text and an amount whose quantity and price
+// cells are empty or hold a flat-rate word ("pauschal") is read as well.
 std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn);
+                                                        const std::vector<std::string>& rollen, bool artikelVorn,
+                                                        bool pauschalErlaubt = false);
 // Some word at index n or later is an amount.
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }

@@ -931,6 +931,50 @@ TEST(Tabelle, FaktorspalteIstKeineMenge) {
   EXPECT_EQ(p[1].menge, "1");
   EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");
 }
+// Beside a column of article numbers, a column titled "Artikel" holds the
+// article's name: its description, without the package of the column after it.
+TEST(Tabelle, ArtikelspalteNebenDerArtikelnummer) {
+  auto [l, ende] = lesen({{
+      {100, {{40, "Art.-Nr."}, {Text, "Artikel"}, {200, "Gebinde"}, {260, "Menge"}, {300, "Einh."}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},
+      {114, {{40, "38339"}, {Text, "Pils Premium"}, {200, "20 x 0,5 l"}, {260, "13"}, {300, "Kasten"}, {Einzel, "15,06"}, {Gesamt, "195,78"}}},
+      {128, {{40, "90001"}, {Text, "Pfand Kasten inkl. Flaschen"}, {260, "13"}, {300, "Kasten"}, {Einzel, "3,10"}, {Gesamt, "40,30"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"195.78", "40.30"}));
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.artikel = "38339",
+                                                       .beschreibung = "Pils Premium",
+                                                       .menge = "13",
+                                                       .einheit = "Kasten",
+                                                       .einzelpreis = "15.06",
+                                                       .netto = "195.78"}));
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Pfand Kasten inkl. Flaschen");
+}
+
+// A flat rate prints neither quantity nor price, or a word in their place:
+// its row is an item of its own, and the rows around it stay theirs. A
+// subtotal of the same shape is none.
+TEST(Tabelle, PauschaleOhneMengeUndPreis) {
+  for (const char* stattPreis : {"", "pauschal", "psch."}) {
+    Lauf r = lesen({{kopf(100),
+                     reihe(114, "1", "Sarg Kiefer massiv, natur", "1", "1.250,00", "1.250,00"),
+                     reihe(128, "2", "Überführung vom Sterbeort, bis 25 km", "", stattPreis, "210,00"),
+                     reihe(142, "3", "Sterbeurkunde Standesamt", "3", "12,00", "36,00"),
+                     {156, {{Text, "Zwischensumme"}, {Gesamt, "1.496,00"}}},
+                     reihe(170, "4", "Hygienische Versorgung", "", "", "180,00"),
+                     {190, {{Text, "Gesamtbetrag"}, {Gesamt, "1.676,00"}}}}});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"1250.00", "210.00", "36.00", "180.00"})) << stattPreis;
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[1], (rechnung::Position{.nr = "2", .beschreibung = "Überführung vom Sterbeort, bis 25 km", .netto = "210.00"}))
+        << stattPreis;
+    EXPECT_EQ(p[2].beschreibung, "Sterbeurkunde Standesamt");
+    EXPECT_EQ(p[2].menge, "3");
+    EXPECT_EQ(p[3].beschreibung, "Hygienische Versorgung");
+  }
+  // Where the header names neither quantity nor price, a line of words in
+  // the price column is no flat rate: the table does not read it as a row.
+  auto [n, nEnde] = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+                            reihe(128, "", "Lieferung frei Haus", "", "ab Lager", "0,00")}});
+  EXPECT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
+}
 
 }  // namespace
 }  // namespace zelto::erkennung

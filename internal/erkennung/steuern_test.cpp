@@ -106,6 +106,10 @@ TEST(Summen, Steuerzeilen) {
            .kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Kleinunternehmer gemäß § 19 UStG"}},
       {"MwSt steuerfrei | 0,00",
        rechnung::Steuerzeile{.kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
+      // The exempt share printed with its amount: that amount is its base.
+      {"umsatzsteuerfrei (Prüfungsgebühren) | 162,30",
+       rechnung::Steuerzeile{
+           .kategorie = "E", .satz = "0", .basis = "162.30", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
       {"Reverse Charge USt | 0,00",
        rechnung::Steuerzeile{.kategorie = "AE",
                              .satz = "0",

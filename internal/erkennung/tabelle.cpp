@@ -419,6 +419,11 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
+  // A number broken at its hyphen ("Vertrag Nr. 2023-" over "306") is one number again.
+  if (alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] >= '0' && alt[alt.size() - 2] <= '9' &&
+      n.front() >= '0' && n.front() <= '9') {
+    return a + n;
+  }
   // A line naming the article number stands on its own: it is taken out of the description later.
   if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
@@ -729,7 +734,10 @@ int leser::tabelleLesen() {
       skipSeite = z.seite;
       continue;
     }
-    if (passt(m.uebertrag, z.text)) {
+    // A note that the table goes on overleaf ("Fortsetzung auf Seite 2",
+    // "weiter auf Blatt 2") is no text of the last item.
+    static const RE2 fortsetzung(R"re((?i)^(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re");
+    if (passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, woerterText))) {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
@@ -756,6 +764,25 @@ int leser::tabelleLesen() {
       memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;
+    }
+    // The header of a VAT table under the items ("St | Satz | Netto € | USt €"):
+    // titles of its columns only, the rate's or the tax's among them.
+    if (!daten.positionen.empty() && z.teile.size() >= 3 && !hatBetrag(z)) {
+      static const RE2 schluesselTitel(R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?)$)re");
+      static const RE2 waehrung(R"re(\s*(€|eur)$)re");
+      bool steuer = false;
+      const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+        std::string k = klein(trimmen(t.Text));
+        RE2::Replace(&k, waehrung, "");
+        const bool satzOderSteuer = passt(m.spalteSatzWeit, k) || passt(m.spalteBetragWeit, k);
+        steuer = steuer || satzOderSteuer;
+        return satzOderSteuer || passt(m.spalteBasisWeit, k) || passt(m.spalteBrutto, k) || passt(schluesselTitel, k);
+      });
+      if (titel && steuer) {
+        memoHinzu(pending);
+        aktiv = aufSeite = false;
+        continue;
+      }
     }
     // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
     // USt-Betrag | Rechnungsbetrag"): the labels end the table.

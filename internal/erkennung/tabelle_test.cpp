@@ -277,6 +277,9 @@ TEST(Tabelle, Anhaengen) {
       {"Unsere Art.-", "Nr.: TB100A4", false, "Unsere Art.-Nr.: TB100A4"},
       {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
       {"Pauschale für Liefer-", "und Montagekosten", false, "Pauschale für Liefer- und Montagekosten"},
+      // A number broken at its hyphen is one number, joined soft or hard.
+      {"Kontrolle gemäß Vertrag Nr. 2023-", "306, Objekt Halle 2", false, "Kontrolle gemäß Vertrag Nr. 2023-306, Objekt Halle 2"},
+      {"Wartung Nr. 2023-", "306", true, "Wartung Nr. 2023-306"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
       {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
       {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
@@ -974,6 +977,21 @@ TEST(Tabelle, PauschaleOhneMengeUndPreis) {
   auto [n, nEnde] = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
                             reihe(128, "", "Lieferung frei Haus", "", "ab Lager", "0,00")}});
   EXPECT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
+}
+
+// Under the last item on a page, a note that the table goes on overleaf is
+// no text of that item; the header of a VAT table by keys under the last item
+// ends the table and is no text of it either.
+TEST(Tabelle, FortsetzungsvermerkUndKopfDerSteuertabelle) {
+  auto [l, ende] = lesen({
+      {kopf(100), reihe(114, "1", "Nutzung Trauerhalle", "1", "250,00", "250,00"), {130, {{Text, "Fortsetzung auf Seite 2"}}}},
+      {kopf(60), reihe(74, "2", "Sterbeurkunde", "3", "12,00", "36,00"),
+       {90, {{Text, "St"}, {200, "Satz"}, {Einzel, "Netto €"}, {Gesamt, "USt €"}}},
+       {104, {{Text, "1"}, {200, "19 %"}, {Einzel, "286,00"}, {Gesamt, "54,34"}}}},
+  });
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"250.00", "36.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Nutzung Trauerhalle");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Sterbeurkunde");
 }
 
 }  // namespace

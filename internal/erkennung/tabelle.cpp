@@ -549,6 +549,7 @@ int leser::tabelleLesen() {
   // below it were joined to it (they may be the next item's text).
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
+  double hoeheLetzte = 0;  // the type height of the last item's row
 
   // A line's parts within the table: a column of the page beside a table
   // that leaves room for one (a sidebar right of its last column) is no part
@@ -918,6 +919,7 @@ int leser::tabelleLesen() {
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
+        hoeheLetzte = reihe.h;
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
@@ -1017,6 +1019,10 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
+      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte) {
+        // A line in clearly smaller type under the item ("Produktion am 24.11.,
+        // Studio") is a note on it, no part of its text.
+        daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of
         // the item's text ("Kulturförderabgabe 5 %   13,35").

@@ -994,5 +994,22 @@ TEST(Tabelle, FortsetzungsvermerkUndKopfDerSteuertabelle) {
   EXPECT_EQ(l.daten.positionen[1].beschreibung, "Sterbeurkunde");
 }
 
+// A line in clearly smaller type under an item is a note on it, no part of
+// its text; a second line in the item's own type is.
+TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
+  Json seite = test::layoutSeite({kopf(100),
+                                  reihe(114, "1", "Fotoproduktion Tagessatz", "1,5", "1.410,00", "2.115,00"),
+                                  {124, {{Text, "Produktion Frühjahrskollektion am 24.11., Studio"}}},
+                                  reihe(140, "2", "Bildbearbeitung und Retusche", "28", "32,50", "910,00"),
+                                  {152, {{Text, "inklusive Farbkorrektur"}}}});
+  seite["zeilen"][2]["h"] = 7.5;
+  leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+  l.tabelleLesen();
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"2115.00", "910.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Fotoproduktion Tagessatz");
+  EXPECT_EQ(l.daten.hinweise, std::vector<std::string>{"Produktion Frühjahrskollektion am 24.11., Studio"});
+  EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -8,7 +8,8 @@ import { ZAHLEN, posten, abschliessen, umbruch } from './pos_arten.mjs';
 // crematorium) passed on without VAT, each section under its heading and
 // closed by its sum; some services flat without count; the deceased named
 // above the items; an insurer's or the family's payment deducted; long
-// invoices over two pages.
+// invoices over two pages; the name in small capitals at the head, as
+// written in the footer.
 const LEISTUNGEN = [
   ['Sarg Kiefer massiv, natur lasiert, mit Innenausstattung', 1, 89000, 189000], ['Urne Messing, graviert', 1, 19000, 39000],
   ['Überführung vom Sterbeort zum Bestattungshaus, bis 25 km', 0, 18000, 26000], ['Hygienische Versorgung und Einkleidung', 0, 15000, 24000],
@@ -67,17 +68,18 @@ ${steuer19 ? `<tr><td>19 % USt auf ${betrag(steuer19.basis)} €</td><td class="
 <tr><td><b>Rechnungsbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr>${rest}</table>
 <p>Wir danken für Ihr Vertrauen. Bitte überweisen Sie den Betrag innerhalb von 30 Tagen auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>`;
   const verstorben = `${r.wahl(['Herta', 'Walter', 'Gisela', 'Heinz', 'Ursula'])} ${r.wahl(['Brandt', 'Vogel', 'Lorenz', 'Kühn'])}`;
+  const fuss = `<div class="fuss"><div>${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div><div>${esc(re.bank)} · IBAN ${ibanGruppen(re.iban)}</div></div>`;
   const kopfteil = `<div style="text-align:center;font-size:16pt;font-variant:small-caps">${esc(v.name)}</div>
 <div class="klein" style="text-align:center">Bestattungen · Vorsorge · Trauerbegleitung — ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung Nr. ${re.nummer}</h1><p>Datum: ${re.datum.de}<br>Sterbefall: ${verstorben}, verstorben am ${r.zahl(1, 28)}.${re.datum.de.slice(3)}</p>`;
   const stil = `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; } .zw td { border-top: 1px solid #aaa; font-weight: bold; }`;
   const n = umbruch(r, zeilen.length, 12);
-  if (n === zeilen.length) return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.join('')}</table>${schluss}</div>`);
+  if (n === zeilen.length) return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.join('')}</table>${schluss}${fuss}</div>`);
   return seite(
     `${stil} .blatt { page-break-after: always; height: 297mm; overflow: hidden; }`,
-    `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.slice(0, n).join('')}</table><p class="r">Fortsetzung auf Seite 2</p></div>
-<div class="blatt"><p class="klein">Rechnung Nr. ${re.nummer} · Seite 2 von 2</p><table>${kopf}${zeilen.slice(n).join('')}</table>${schluss}</div>`,
+    `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.slice(0, n).join('')}</table><p class="r">Fortsetzung auf Seite 2</p>${fuss}</div>
+<div class="blatt"><p class="klein">Rechnung Nr. ${re.nummer} · Seite 2 von 2</p><table>${kopf}${zeilen.slice(n).join('')}</table>${schluss}${fuss}</div>`,
   );
 }
 

@@ -15,7 +15,10 @@ namespace {
 // wider vocabulary.
 std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool weit) {
   const TabellenMuster& m = tabellenMuster();
-  const std::string text = klein(trimmen(zelle));
+  // The currency after a title ("Netto €", "USt in EUR") names no other column.
+  static const RE2 waehrung(R"re(\s*(\(€\)|\(eur\)|(in\s+)?(€|eur))$)re");
+  std::string text = klein(trimmen(zelle));
+  RE2::Replace(&text, waehrung, "");
   if (!erste && passt(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
   if (passt(weit ? m.spalteSatzWeit : m.spalteSatz, text)) return "satz";
   if (passt(weit ? m.spalteBasisWeit : m.spalteBasis, text)) return "basis";

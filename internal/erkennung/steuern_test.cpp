@@ -149,6 +149,13 @@ TEST(Summen, Steuertabelle) {
   EXPECT_EQ(g.felder.at("summen.brutto").hinweis, "");
   EXPECT_FALSE(g.bruttoAusTabelle);
 
+  // Titles with their currency and a key column before the rate ("St | Satz |
+  // Netto € | USt €") head the same table.
+  leser k = summen({"St | Satz | Netto € | USt €", "1 | 19 % | 831,78 | 158,04", "2 | 7 % | 232,02 | 16,24"});
+  EXPECT_EQ(k.daten.steuern,
+            (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "831.78", .betrag = "158.04"},
+                                                {.kategorie = "S", .satz = "7", .basis = "232.02", .betrag = "16.24"}}));
+
   // A header whose rows carry no tax amount is no table.
   leser o = summen({"Satz | Netto | MwSt | Brutto", "19 % | 1.000,00 | – | –", "MwSt 19 % | 190,00"});
   EXPECT_FALSE(o.steuertabelle);

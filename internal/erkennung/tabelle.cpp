@@ -461,6 +461,12 @@ void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
   }
 }
 
+bool kundenArtikelZeile(std::string_view text) {
+  static const RE2 m(
+      R"re((?i)^(?:ihre?|kunden)\s?-?\s?(?:artikel|art\.|material|mat\.|teile|sach)?\s?-?\s?(?:nr\.?|nummer)\s*:?\s*[A-Za-z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*$)re");
+  return passt(m, einfach(text));
+}
+
 bool reichtBisGesamt(const zeile& z, double gesamtX) {
   if (gesamtX == -1) return true;
   if (z.teile.empty()) return false;
@@ -1013,7 +1019,8 @@ int leser::tabelleLesen() {
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
     const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
-    const bool ohneText = beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung);
+    const bool ohneText =
+        beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

@@ -90,6 +90,9 @@ struct positionstext {
   std::string artikel, text;
 };
 positionstext positionsTextLesen(const zeile& z, bool nrVorn);
+// A line under an item naming the buyer's own number for the article ("Ihre
+// Materialnummer: K-58646", "Kunden-Art.-Nr. 4711"): no part of its text.
+bool kundenArtikelZeile(std::string_view text);
 // A percent discount named in the description ("10 % Rabatt") that explains
 // the line's net amount becomes its discount percentage.
 void rabattPruefen(rechnung::Position& p);

@@ -1011,5 +1011,20 @@ TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
   EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
 }
 
+// The buyer's own number for an article, printed under the item, is no part
+// of its text; a text that merely names a number stays.
+TEST(Tabelle, KundenArtikelnummerUnterDerPosition) {
+  for (const auto& [zeile, kunde] : {std::pair{"Ihre Materialnummer: K-58646", true}, std::pair{"Kunden-Art.-Nr. 4711", true},
+                                     std::pair{"Ihre Art.-Nr.: MAT-31716", true}, std::pair{"Ihre Bestellung vom 03.05.", false},
+                                     std::pair{"Kundennummer beachten", false}}) {
+    EXPECT_EQ(kundenArtikelZeile(zeile), kunde) << zeile;
+  }
+  auto [l, ende] = lesen({{kopf(100), reihe(114, "1", "Kopierpapier A4, 80 g", "5", "4,20", "21,00"),
+                           {126, {{Text, "Ihre Materialnummer: MAT-31716"}}},
+                           reihe(140, "2", "Toner schwarz", "1", "59,00", "59,00")}});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"21.00", "59.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Kopierpapier A4, 80 g");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

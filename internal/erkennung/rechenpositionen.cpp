@@ -263,6 +263,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
     // an amount at its edge or an article number line does.
     if (u.z->seite != l.z->seite || u.posnr || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
+        kundenArtikelZeile(u.z->text) ||
         u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;

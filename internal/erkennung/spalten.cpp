@@ -30,6 +30,12 @@ bool textwort(std::string_view w) {
   return k != "eur" && k != "mwst" && k != "mwst." && k != "ust" && k != "ust." && k != "vat";
 }
 
+// The word a flat rate prints in place of its quantity or price.
+const RE2& pauschalwort() {
+  static const RE2 m(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?|pschl\.?|[-–—]+)$)re");
+  return m;
+}
+
 bool istWertrolle(std::string_view rolle) {
   return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
          rolle == "rabatt" || rolle == "preiseinheit";
@@ -82,16 +88,27 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
-namespace {
-
-// The roles of a header's cells. Of two price columns without a total column
-// ("Prix unitaire | Prix HT", "Unit Price | Price w/o Tax", "Einzelpreis |
-// Preis"), the right one that is not named as a unit price holds the row's
-// total.
+// The roles of a header's cells. "Artikel" names the article number where a
+// description column follows ("Artikel | Bezeichnung"); beside a column of
+// article numbers of its own ("Art.-Nr. | Artikel | Gebinde") and with no
+// other description column it is the article's name. Of two price columns
+// without a total column ("Prix unitaire | Prix HT", "Unit Price | Price w/o
+// Tax", "Einzelpreis | Preis"), the right one that is not named as a unit
+// price holds the row's total.
 std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf) {
   std::vector<std::vector<std::string>> jeTeil;
   jeTeil.reserve(kopf.size());
   for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
+  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{"artikel"}; };
+  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "text"); }) &&
+      std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
+    for (size_t j = kopf.size(); j-- > 0;) {
+      if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
+        jeTeil[j] = {"text"};
+        break;
+      }
+    }
+  }
   if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "gesamt"); })) return jeTeil;
   const RE2& einzelWort = tabellenMuster().kopfEinzel;
   std::optional<size_t> einzel;
@@ -106,7 +123,9 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   return jeTeil;
 }
 
-}  // namespace
+std::vector<std::string> rollenInKopf(const std::vector<Teil>& kopf, size_t j) {
+  return rollenDerKopfzellen(kopf).at(j);
+}
 
 // A table of two columns, the service and its amount ("Leistung | Betrag"):
 // both titles alone in their cells.
@@ -640,7 +659,8 @@ size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
 }
 
 std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn) {
+                                                        const std::vector<std::string>& rollen, bool artikelVorn,
+                                                        bool pauschalErlaubt) {
   if (kopf.empty()) return {{}, false};
   // Each value role belongs to the rightmost header cell that names it first
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
@@ -679,6 +699,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
 
   wertzellen c;
   std::vector<std::string> vorn;
+  bool nurPauschal = true;  // the quantity and price cells hold no more than a flat-rate word
   for (size_t j = 0; j < kopf.size(); ++j) {
     std::vector<std::string> w = woerter(spalten[j]);
     if (eigene[j].empty()) {
@@ -695,8 +716,17 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
         }
       }
     }
+    if (hatRolle(eigene[j], "menge") || hatRolle(eigene[j], "einzel")) {
+      for (const std::string& rest : w) nurPauschal = nurPauschal && (rest.empty() || passt(pauschalwort(), rest));
+    }
   }
-  if (!c.position()) return {{}, false};
+  // A flat rate ("Überführung   pauschal   180,00", or its amount alone), where
+  // the caller allows it: a row of text with an amount in the total column
+  // and neither quantity nor price.
+  const bool pauschal = pauschalErlaubt && nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
+                        (hatRolle(rollen, "text") || hatRolle(rollen, "artikel")) &&
+                        std::any_of(vorn.begin(), vorn.end(), [](const std::string& w) { return textwort(w); });
+  if (!c.position() && !pauschal) return {{}, false};
   return {fuellen(vorn, rollen, artikelVorn, c), true};
 }
 
@@ -728,7 +758,7 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     if (textX != -1 && z.teile[t].X < textX + 3) continue;
     if (!kopf.empty()) {
-      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, z.teile[t])].Text);
+      const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[t]));
       if (!rollen.empty() && rollen.front() == "text") continue;
     }
     const std::string text(trimmen(z.teile[t].Text));

@@ -65,6 +65,9 @@ TEST(Spalten, RollenEinerKopfzelle) {
       {"Disc.", {"rabatt"}},
       {"Amount", {"gesamt"}},
       {"Remarque", {}},
+      // The rate of a day or an hour is its unit price, also with its currency.
+      {"Satz €", {"einzel"}},
+      {"Tagessatz", {"einzel"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -109,6 +112,10 @@ TEST(Spalten, Kopfzeile) {
        {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
       {"Descrizione | Q.tà | U.M. | Prezzo unitario | Sconto | IVA | Importo", true,
        {"text", "menge", "einheit", "einzel", "rabatt", "steuer", "gesamt"}},
+      // "Artikel" names the article number before a description column, and
+      // the description beside a number column of its own.
+      {"Artikel | Bezeichnung | Menge | Preis | Betrag", true, {"artikel", "text", "menge", "einzel", "gesamt"}},
+      {"Art.-Nr. | Artikel | Gebinde | Menge | Preis € | Betrag €", true, {"artikel", "text", "menge", "einzel", "gesamt"}},
   };
   for (const auto& f : faelle) {
     auto [rollen, kopf] = kopfzeile(zeileAus(f.zeile));

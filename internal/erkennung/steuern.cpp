@@ -15,7 +15,10 @@ namespace {
 // wider vocabulary.
 std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool weit) {
   const TabellenMuster& m = tabellenMuster();
-  const std::string text = klein(trimmen(zelle));
+  // The currency after a title ("Netto €", "USt in EUR") names no other column.
+  static const RE2 waehrung(R"re(\s*(\(€\)|\(eur\)|(in\s+)?(€|eur))$)re");
+  std::string text = klein(trimmen(zelle));
+  RE2::Replace(&text, waehrung, "");
   if (!erste && passt(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
   if (passt(weit ? m.spalteSatzWeit : m.spalteSatz, text)) return "satz";
   if (passt(weit ? m.spalteBasisWeit : m.spalteBasis, text)) return "basis";
@@ -85,6 +88,12 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   }
   if (auto t = suchen(m.basis, label)) {
     if (auto basis = dezimal::Lesen(t->gruppe(1))) s.basis = basis->Text(2);
+  }
+  // An exempt share printed with its amount ("umsatzsteuerfrei   162,30"):
+  // no tax is due on it, the amount is its base.
+  if (s.satz == "0" && s.basis.empty() && !betrag.IstNull()) {
+    s.basis = s.betrag;
+    s.betrag = dezimal::Zahl().Text(2);
   }
   daten.steuern.push_back(std::move(s));
   setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);

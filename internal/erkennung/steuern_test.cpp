@@ -106,6 +106,10 @@ TEST(Summen, Steuerzeilen) {
            .kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Kleinunternehmer gemäß § 19 UStG"}},
       {"MwSt steuerfrei | 0,00",
        rechnung::Steuerzeile{.kategorie = "E", .satz = "0", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
+      // The exempt share printed with its amount: that amount is its base.
+      {"umsatzsteuerfrei (Prüfungsgebühren) | 162,30",
+       rechnung::Steuerzeile{
+           .kategorie = "E", .satz = "0", .basis = "162.30", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
       {"Reverse Charge USt | 0,00",
        rechnung::Steuerzeile{.kategorie = "AE",
                              .satz = "0",
@@ -144,6 +148,13 @@ TEST(Summen, Steuertabelle) {
   EXPECT_EQ(g.daten.summen.brutto, "1190.00");
   EXPECT_EQ(g.felder.at("summen.brutto").hinweis, "");
   EXPECT_FALSE(g.bruttoAusTabelle);
+
+  // Titles with their currency and a key column before the rate ("St | Satz |
+  // Netto € | USt €") head the same table.
+  leser k = summen({"St | Satz | Netto € | USt €", "1 | 19 % | 831,78 | 158,04", "2 | 7 % | 232,02 | 16,24"});
+  EXPECT_EQ(k.daten.steuern,
+            (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "831.78", .betrag = "158.04"},
+                                                {.kategorie = "S", .satz = "7", .basis = "232.02", .betrag = "16.24"}}));
 
   // A header whose rows carry no tax amount is no table.
   leser o = summen({"Satz | Netto | MwSt | Brutto", "19 % | 1.000,00 | – | –", "MwSt 19 % | 190,00"});

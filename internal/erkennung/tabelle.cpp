@@ -247,7 +247,7 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
     std::string_view teil = trimmen(t.Text);
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
     if (t.X > textX + 3 && !kopf.empty()) {
-      const auto rollen = rollenEinesTeils(kopf[spalteUnter(kopf, t)].Text);
+      const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
       if (!rollen.empty() && rollen.front() != "text" && (passtZurRolle("menge", teil) || passtZurRolle("einzel", teil))) continue;
     }
     if (t.X < textX - 3) {
@@ -419,6 +419,11 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
+  // A number broken at its hyphen ("Vertrag Nr. 2023-" over "306") is one number again.
+  if (alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] >= '0' && alt[alt.size() - 2] <= '9' &&
+      n.front() >= '0' && n.front() <= '9') {
+    return a + n;
+  }
   // A line naming the article number stands on its own: it is taken out of the description later.
   if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
@@ -454,6 +459,12 @@ void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
     p.beschreibung = std::move(rest);
     if (p.artikel.empty()) p.artikel = std::move(artikel);
   }
+}
+
+bool kundenArtikelZeile(std::string_view text) {
+  static const RE2 m(
+      R"re((?i)^(?:ihre?|kunden)\s?-?\s?(?:artikel|art\.|material|mat\.|teile|sach)?\s?-?\s?(?:nr\.?|nummer)\s*:?\s*[A-Za-z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*$)re");
+  return passt(m, einfach(text));
 }
 
 bool reichtBisGesamt(const zeile& z, double gesamtX) {
@@ -544,6 +555,7 @@ int leser::tabelleLesen() {
   // below it were joined to it (they may be the next item's text).
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
+  double hoeheLetzte = 0;  // the type height of the last item's row
 
   // A line's parts within the table: a column of the page beside a table
   // that leaves room for one (a sidebar right of its last column) is no part
@@ -638,7 +650,29 @@ int leser::tabelleLesen() {
         }
       }
     }
-    if (gelesen.second && !hatRolle(*rollen, "preiseinheit")) {
+    // A flat rate: a row of the item's text and its amount alone. A line that
+    // names a share ("5 % auf Übernachtung"), a charge (shipping) or a sum
+    // is none; its own rules read it.
+    // Read word by word, the figure that ends such a text ("bis 25 km") takes
+    // the empty quantity column: where no part stands under that column, the
+    // row is read as a flat rate.
+    bool pauschal = false;
+    const bool mengeOhneSpalte = gelesen.second && !gelesen.first.menge.empty() && gelesen.first.einzelpreis.empty() &&
+                                 hatRolle(*rollen, "einzel") && !kopfZellen.empty() &&
+                                 std::none_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+                                   return t.X > textX + 3 && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
+                                 });
+    if ((!gelesen.second || mengeOhneSpalte) && textX != -1 && !passt(m.summenlabel, trimmen(z.teile.front().Text)) &&
+        !passt(m.positionssumme, z.text) && !passt(m.nebenkosten, z.text) && !passt(m.abzug, z.text) &&
+        !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
+        !passt(m.umsatzsteuer, z.text) && reichtBisGesamt(z, gesamtX)) {
+      auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
+      if (flach.second && flach.first.menge.empty() && !passt(m.satz, flach.first.beschreibung)) {
+        gelesen = std::move(flach);
+        pauschal = true;
+      }
+    }
+    if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
     }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
@@ -661,8 +695,10 @@ int leser::tabelleLesen() {
       fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
-      for (const Teil& t : kopf->teile) {
-        const auto r = rollenEinesTeils(t.Text);
+      const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
+      for (size_t j = 0; j < kopf->teile.size(); ++j) {
+        const Teil& t = kopf->teile[j];
+        const auto& r = kopfRollen[j];
         if (r.empty()) continue;
         if (r.front() == "menge" && passt(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
@@ -705,7 +741,10 @@ int leser::tabelleLesen() {
       skipSeite = z.seite;
       continue;
     }
-    if (passt(m.uebertrag, z.text)) {
+    // A note that the table goes on overleaf ("Fortsetzung auf Seite 2",
+    // "weiter auf Blatt 2") is no text of the last item.
+    static const RE2 fortsetzung(R"re((?i)^(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re");
+    if (passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, woerterText))) {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
@@ -732,6 +771,25 @@ int leser::tabelleLesen() {
       memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;
+    }
+    // The header of a VAT table under the items ("St | Satz | Netto € | USt €"):
+    // titles of its columns only, the rate's or the tax's among them.
+    if (!daten.positionen.empty() && z.teile.size() >= 3 && !hatBetrag(z)) {
+      static const RE2 schluesselTitel(R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?)$)re");
+      static const RE2 waehrung(R"re(\s*(€|eur)$)re");
+      bool steuer = false;
+      const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+        std::string k = klein(trimmen(t.Text));
+        RE2::Replace(&k, waehrung, "");
+        const bool satzOderSteuer = passt(m.spalteSatzWeit, k) || passt(m.spalteBetragWeit, k);
+        steuer = steuer || satzOderSteuer;
+        return satzOderSteuer || passt(m.spalteBasisWeit, k) || passt(m.spalteBrutto, k) || passt(schluesselTitel, k);
+      });
+      if (titel && steuer) {
+        memoHinzu(pending);
+        aktiv = aufSeite = false;
+        continue;
+      }
     }
     // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
     // USt-Betrag | Rechnungsbetrag"): the labels end the table.
@@ -867,6 +925,7 @@ int leser::tabelleLesen() {
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
+        hoeheLetzte = reihe.h;
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
       }
@@ -960,12 +1019,17 @@ int leser::tabelleLesen() {
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
     const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
-    const bool ohneText = beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung);
+    const bool ohneText =
+        beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
+      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte) {
+        // A line in clearly smaller type under the item ("Produktion am 24.11.,
+        // Studio") is a note on it, no part of its text.
+        daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of
         // the item's text ("Kulturförderabgabe 5 %   13,35").

@@ -42,12 +42,19 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
 size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t);
 // A row read by the place of its parts under the header cells, for rows whose
 // value cells hold more than the value ("19 %  VAT (S)"); same result as positionLesen.
+// With `pauschalErlaubt` a row of text and an amount whose quantity and price
+// cells are empty or hold a flat-rate word ("pauschal") is read as well.
 std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn);
+                                                        const std::vector<std::string>& rollen, bool artikelVorn,
+                                                        bool pauschalErlaubt = false);
 // Some word at index n or later is an amount.
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }
 bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle);
+// The roles of each cell of a header row, read together: a title may name
+// another column beside the others than alone.
+std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf);
+std::vector<std::string> rollenInKopf(const std::vector<Teil>& kopf, size_t j);
 
 // ---- The walk over the table ----
 
@@ -83,6 +90,9 @@ struct positionstext {
   std::string artikel, text;
 };
 positionstext positionsTextLesen(const zeile& z, bool nrVorn);
+// A line under an item naming the buyer's own number for the article ("Ihre
+// Materialnummer: K-58646", "Kunden-Art.-Nr. 4711"): no part of its text.
+bool kundenArtikelZeile(std::string_view text);
 // A percent discount named in the description ("10 % Rabatt") that explains
 // the line's net amount becomes its discount percentage.
 void rabattPruefen(rechnung::Position& p);

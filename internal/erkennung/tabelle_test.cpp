@@ -277,6 +277,9 @@ TEST(Tabelle, Anhaengen) {
       {"Unsere Art.-", "Nr.: TB100A4", false, "Unsere Art.-Nr.: TB100A4"},
       {"Stadtfahrt -", "Zuschlag", false, "Stadtfahrt -\nZuschlag"},
       {"Pauschale für Liefer-", "und Montagekosten", false, "Pauschale für Liefer- und Montagekosten"},
+      // A number broken at its hyphen is one number, joined soft or hard.
+      {"Kontrolle gemäß Vertrag Nr. 2023-", "306, Objekt Halle 2", false, "Kontrolle gemäß Vertrag Nr. 2023-306, Objekt Halle 2"},
+      {"Wartung Nr. 2023-", "306", true, "Wartung Nr. 2023-306"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
       {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
       {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
@@ -930,6 +933,97 @@ TEST(Tabelle, FaktorspalteIstKeineMenge) {
   EXPECT_EQ(p[0].beschreibung, "Blutgasanalyse");
   EXPECT_EQ(p[1].menge, "1");
   EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");
+}
+// Beside a column of article numbers, a column titled "Artikel" holds the
+// article's name: its description, without the package of the column after it.
+TEST(Tabelle, ArtikelspalteNebenDerArtikelnummer) {
+  auto [l, ende] = lesen({{
+      {100, {{40, "Art.-Nr."}, {Text, "Artikel"}, {200, "Gebinde"}, {260, "Menge"}, {300, "Einh."}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},
+      {114, {{40, "38339"}, {Text, "Pils Premium"}, {200, "20 x 0,5 l"}, {260, "13"}, {300, "Kasten"}, {Einzel, "15,06"}, {Gesamt, "195,78"}}},
+      {128, {{40, "90001"}, {Text, "Pfand Kasten inkl. Flaschen"}, {260, "13"}, {300, "Kasten"}, {Einzel, "3,10"}, {Gesamt, "40,30"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"195.78", "40.30"}));
+  EXPECT_EQ(l.daten.positionen[0], (rechnung::Position{.artikel = "38339",
+                                                       .beschreibung = "Pils Premium",
+                                                       .menge = "13",
+                                                       .einheit = "Kasten",
+                                                       .einzelpreis = "15.06",
+                                                       .netto = "195.78"}));
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Pfand Kasten inkl. Flaschen");
+}
+
+// A flat rate prints neither quantity nor price, or a word in their place:
+// its row is an item of its own, and the rows around it stay theirs. A
+// subtotal of the same shape is none.
+TEST(Tabelle, PauschaleOhneMengeUndPreis) {
+  for (const char* stattPreis : {"", "pauschal", "psch."}) {
+    Lauf r = lesen({{kopf(100),
+                     reihe(114, "1", "Sarg Kiefer massiv, natur", "1", "1.250,00", "1.250,00"),
+                     reihe(128, "2", "Überführung vom Sterbeort, bis 25 km", "", stattPreis, "210,00"),
+                     reihe(142, "3", "Sterbeurkunde Standesamt", "3", "12,00", "36,00"),
+                     {156, {{Text, "Zwischensumme"}, {Gesamt, "1.496,00"}}},
+                     reihe(170, "4", "Hygienische Versorgung", "", "", "180,00"),
+                     {190, {{Text, "Gesamtbetrag"}, {Gesamt, "1.676,00"}}}}});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"1250.00", "210.00", "36.00", "180.00"})) << stattPreis;
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[1], (rechnung::Position{.nr = "2", .beschreibung = "Überführung vom Sterbeort, bis 25 km", .netto = "210.00"}))
+        << stattPreis;
+    EXPECT_EQ(p[2].beschreibung, "Sterbeurkunde Standesamt");
+    EXPECT_EQ(p[2].menge, "3");
+    EXPECT_EQ(p[3].beschreibung, "Hygienische Versorgung");
+  }
+  // Where the header names neither quantity nor price, a line of words in
+  // the price column is no flat rate: the table does not read it as a row.
+  auto [n, nEnde] = lesen({{kopf(100), reihe(114, "1", "Beratung", "2", "95,00", "190,00"),
+                            reihe(128, "", "Lieferung frei Haus", "", "ab Lager", "0,00")}});
+  EXPECT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
+}
+
+// Under the last item on a page, a note that the table goes on overleaf is
+// no text of that item; the header of a VAT table by keys under the last item
+// ends the table and is no text of it either.
+TEST(Tabelle, FortsetzungsvermerkUndKopfDerSteuertabelle) {
+  auto [l, ende] = lesen({
+      {kopf(100), reihe(114, "1", "Nutzung Trauerhalle", "1", "250,00", "250,00"), {130, {{Text, "Fortsetzung auf Seite 2"}}}},
+      {kopf(60), reihe(74, "2", "Sterbeurkunde", "3", "12,00", "36,00"),
+       {90, {{Text, "St"}, {200, "Satz"}, {Einzel, "Netto €"}, {Gesamt, "USt €"}}},
+       {104, {{Text, "1"}, {200, "19 %"}, {Einzel, "286,00"}, {Gesamt, "54,34"}}}},
+  });
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"250.00", "36.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Nutzung Trauerhalle");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Sterbeurkunde");
+}
+
+// A line in clearly smaller type under an item is a note on it, no part of
+// its text; a second line in the item's own type is.
+TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
+  Json seite = test::layoutSeite({kopf(100),
+                                  reihe(114, "1", "Fotoproduktion Tagessatz", "1,5", "1.410,00", "2.115,00"),
+                                  {124, {{Text, "Produktion Frühjahrskollektion am 24.11., Studio"}}},
+                                  reihe(140, "2", "Bildbearbeitung und Retusche", "28", "32,50", "910,00"),
+                                  {152, {{Text, "inklusive Farbkorrektur"}}}});
+  seite["zeilen"][2]["h"] = 7.5;
+  leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+  l.tabelleLesen();
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"2115.00", "910.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Fotoproduktion Tagessatz");
+  EXPECT_EQ(l.daten.hinweise, std::vector<std::string>{"Produktion Frühjahrskollektion am 24.11., Studio"});
+  EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
+}
+
+// The buyer's own number for an article, printed under the item, is no part
+// of its text; a text that merely names a number stays.
+TEST(Tabelle, KundenArtikelnummerUnterDerPosition) {
+  for (const auto& [zeile, kunde] : {std::pair{"Ihre Materialnummer: K-58646", true}, std::pair{"Kunden-Art.-Nr. 4711", true},
+                                     std::pair{"Ihre Art.-Nr.: MAT-31716", true}, std::pair{"Ihre Bestellung vom 03.05.", false},
+                                     std::pair{"Kundennummer beachten", false}}) {
+    EXPECT_EQ(kundenArtikelZeile(zeile), kunde) << zeile;
+  }
+  auto [l, ende] = lesen({{kopf(100), reihe(114, "1", "Kopierpapier A4, 80 g", "5", "4,20", "21,00"),
+                           {126, {{Text, "Ihre Materialnummer: MAT-31716"}}},
+                           reihe(140, "2", "Toner schwarz", "1", "59,00", "59,00")}});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"21.00", "59.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Kopierpapier A4, 80 g");
 }
 
 // A French credit note: the unit price's title stacked around the header

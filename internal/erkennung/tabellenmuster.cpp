@@ -93,7 +93,7 @@ TabellenMuster::TabellenMuster()
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
            std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^umfang$))re"},
            std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden)?satz$))re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$))re"},
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},

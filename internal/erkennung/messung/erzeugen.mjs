@@ -57,6 +57,7 @@ import kopfHotel from './layouts/kopf_hotel.mjs';
 import posLayouts from './layouts/pos_liste.mjs';
 import zeilenAngaben from './layouts/zeilen_angaben.mjs';
 import parteiLayouts from './layouts/partei_liste.mjs';
+import artenLayouts from './layouts/pos_arten_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -68,6 +69,7 @@ const LAYOUTS = [
   ...posLayouts,
   zeilenAngaben,
   ...parteiLayouts,
+  ...artenLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -34,3 +34,19 @@ export function sollGenau(re, optionen) {
   });
   return s;
 }
+
+// The truth of a record whose items print only what their trade prints: a
+// flat rate without quantity (`menge` empty), no unit (`einheit` empty), no
+// unit price (`einzelpreis` empty) or one of more decimals (`einzelpreis`
+// given exactly); the amount due less payments already made (`zahlbetrag`).
+export function sollFrei(re) {
+  const s = soll(re, { einheit: true });
+  s.positionen.forEach((p, i) => {
+    const q = re.positionen[i];
+    if (q.menge === '') delete p.menge;
+    if (!q.einheit) delete p.einheit;
+    if (q.einzelpreis === '') delete p.einzelpreis;
+    else if (q.einzelpreis !== undefined) p.einzelpreis = q.einzelpreis;
+  });
+  return s;
+}

@@ -86,6 +86,10 @@ positionstext positionsTextLesen(const zeile& z, bool nrVorn);
 // A percent discount named in the description ("10 % Rabatt") that explains
 // the line's net amount becomes its discount percentage.
 void rabattPruefen(rechnung::Position& p);
+// An item text read by OCR without the specks and rule strokes the engine
+// took for marks: a word of marks alone at the start or end of a line of the
+// text, a single quote stuck to a word that no other quote answers.
+std::string ocrBeschreibungBereinigt(std::string_view text);
 
 // ---- Totals ----
 

@@ -459,6 +459,63 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+TEST(Tabelle, OcrBetragAusMengeMalPreis) {
+  // A total the engine read with digits lost or gained ("5.731222", "99€")
+  // is the product of quantity and unit price where that product lies within
+  // two digits of what was read; the item is then uncertain. A total misread
+  // digit for digit or printed in full form stays as read, and a text page
+  // reads nothing into it.
+  auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt,
+                 const std::string& netto) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "8", "Kaffeebohnen 1 kg", menge, preis, gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, netto}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  struct Fall {
+    std::string menge, preis, gesamt, netto, soll;
+    bool repariert;
+  };
+  const Fall faelle[] = {
+      {"27", "211,56", "5.731222", "5.712,12", "5712.12", true},
+      {"4", "24,99", "99€", "99,96", "99.96", true},
+      {"27", "211,56", "6.930,44", "5.712,12", "6930.44", false},
+      // A total in full form is read as printed: the quantity lost its comma.
+      {"85", "97,00", "824,50", "824,50", "824.50", false},
+  };
+  for (const Fall& f : faelle) {
+    const leser l = lauf(90, f.menge, f.preis, f.gesamt, f.netto);
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << f.gesamt;
+    EXPECT_EQ(l.daten.positionen[0].netto, f.soll) << f.gesamt;
+    if (f.repariert) {
+      EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << f.gesamt;
+    }
+  }
+  EXPECT_TRUE(lauf(std::nullopt, "27", "211,56", "5.731222", "5.712,12").daten.positionen.empty());
+}
+
+TEST(Tabelle, OcrBeschreibungOhneFlecken) {
+  // Marks alone at the start or end of an item text and a lone single quote
+  // stuck to a word are specks or rule strokes; a genitive, a quote that
+  // another answers and a mark inside the text stay.
+  const std::pair<std::string_view, std::string_view> faelle[] = {
+      {"_ BAUSTAHLMATTE Q188A", "BAUSTAHLMATTE Q188A"},
+      {"“ Verbindungen in deutsche Mobilfunknetze", "Verbindungen in deutsche Mobilfunknetze"},
+      {"Verbindungen zu Sonderrufnummern »", "Verbindungen zu Sonderrufnummern"},
+      {"Espresso Forte 500 g\nArt.-Nr. 536606 &", "Espresso Forte 500 g\nArt.-Nr. 536606"},
+      {"Hosting Premium\n- —\ninklusive Sicherung", "Hosting Premium\ninklusive Sicherung"},
+      {"Bereitstellung’ Zusatzrufnummer", "Bereitstellung Zusatzrufnummer"},
+      {"Konzeption und Gestaltung ‘der Startseite", "Konzeption und Gestaltung der Startseite"},
+      {"Abstimmungstermin’beim Kunden vor Ort", "Abstimmungstermin beim Kunden vor Ort"},
+      {"Hundefutter Lamm\n& Reis 4 kg", "Hundefutter Lamm\n& Reis 4 kg"},
+      {"Hans’ Gartenbedarf", "Hans’ Gartenbedarf"},
+      {"Aufbau ‚Halle Süd‘", "Aufbau ‚Halle Süd‘"},
+      {"Sekt 0,75 l - trocken", "Sekt 0,75 l - trocken"},
+  };
+  for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
+}
+
 TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
   // A position number read as letters or a mark is no text on a scan; a
   // number stays the number, and a text page keeps what it prints.

@@ -704,6 +704,16 @@ int leser::tabelleLesen() {
         ausProdukt = gewaehlt >= ohneProdukt;
       }
     }
+    // A scan may lose a light title: a header of quantity and total without
+    // the unit price's title over rows that print one. The row is read with
+    // a price before the total where quantity × price then gives it.
+    if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first)) && !hatRolle(*rollen, "einzel") &&
+        hatRolle(*rollen, "menge") && hatRolle(*rollen, "gesamt")) {
+      std::vector<std::string> mitPreis = *rollen;
+      mitPreis.insert(std::find(mitPreis.begin(), mitPreis.end(), "gesamt"), "einzel");
+      auto r = positionLesen(z, mitPreis, artikelVorn);
+      if (r.second && gehtAuf(r.first)) gelesen = std::move(r);
+    }
     // A quantity taken from a column the header titles but gives no role (the
     // factor of a fee schedule between the count and the amount) is none: the
     // row is read again without the cells of such columns right of the text.

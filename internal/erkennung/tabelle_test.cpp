@@ -495,6 +495,26 @@ TEST(Tabelle, OcrBetragAusMengeMalPreis) {
   EXPECT_TRUE(lauf(std::nullopt, "27", "211,56", "5.731222", "5.712,12").daten.positionen.empty());
 }
 
+TEST(Tabelle, OcrVerlorenerPreistitel) {
+  // The scan lost the unit price's title: rows that print a price read it
+  // where quantity × price gives the total; a row without one stays as read.
+  const std::vector<Z> zeilen = {
+      {100, {{76, "Pos."}, {117, "Leistung"}, {329, "Menge"}, {373, "Einheit"}, {510, "GP€"}}},
+      {114, {{76, "1"}, {117, "Beratung und Planung"}, {359, "2"}, {373, "Std."}, {448, "111,87"}, {502, "223,74"}}},
+      {128, {{76, "5"}, {115, "Anfahrtspauschale"}, {359, "6"}, {373, "Psch."}, {459, "9,82"}, {508, "58,92"}}},
+      {142, {{76, "6"}, {117, "Entsorgung"}, {359, "1"}, {373, "Psch."}, {502, "40,00"}}},
+      {156, {{117, "Nettobetrag"}, {502, "322,66"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0], (rechnung::Position{.nr = "1", .beschreibung = "Beratung und Planung", .menge = "2", .einheit = "Std.",
+                                      .einzelpreis = "111.87", .netto = "223.74"}));
+  EXPECT_EQ(p[1].einzelpreis, "9.82");
+  EXPECT_EQ(p[1].einheit, "Psch.");
+  EXPECT_EQ(p[2].netto, "40.00");
+}
+
 TEST(Tabelle, OcrBeschreibungOhneFlecken) {
   // Marks alone at the start or end of an item text and a lone single quote
   // stuck to a word are specks or rule strokes; a genitive, a quote that

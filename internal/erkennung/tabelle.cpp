@@ -1213,8 +1213,13 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   };
   ohneVorn(zeilen.front());
   ohneHinten(zeilen.back());
+  // The narrow blank between a number and its unit is the one the engine
+  // loses most ("10l", "500g", "8mm"); the text prints it.
+  static const RE2 angehaengt(R"re((^|\s)(\d+(?:,\d+)?)(mm|cm|km|m|m²|m³|ml|l|kg|g)(\s|$))re");
   std::string aus;
-  for (const std::string& z : zeilen) {
+  for (std::string& z : zeilen) {
+    while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
+    }
     if (!aus.empty()) aus += '\n';
     aus += z;
   }

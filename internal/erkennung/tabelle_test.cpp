@@ -518,7 +518,8 @@ TEST(Tabelle, OcrVerlorenerPreistitel) {
 TEST(Tabelle, OcrBeschreibungOhneFlecken) {
   // Marks alone at the start or end of an item text and a lone single quote
   // stuck to a word are specks or rule strokes; a genitive, a quote that
-  // another answers and a mark inside the text stay.
+  // another answers and a mark inside the text stay. A unit glued to its
+  // number gets its blank back.
   const std::pair<std::string_view, std::string_view> faelle[] = {
       {"_ BAUSTAHLMATTE Q188A", "BAUSTAHLMATTE Q188A"},
       {"“ Verbindungen in deutsche Mobilfunknetze", "Verbindungen in deutsche Mobilfunknetze"},
@@ -532,6 +533,9 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Hans’ Gartenbedarf", "Hans’ Gartenbedarf"},
       {"Aufbau ‚Halle Süd‘", "Aufbau ‚Halle Süd‘"},
       {"Sekt 0,75 l - trocken", "Sekt 0,75 l - trocken"},
+      {"Wandfarbe weiß 10l", "Wandfarbe weiß 10 l"},
+      {"Mineralwasser 0,7l\nKopierpapier A4, 80g", "Mineralwasser 0,7 l\nKopierpapier A4, 80 g"},
+      {"Dübel 8mm 4x40 E10 A4", "Dübel 8 mm 4x40 E10 A4"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }

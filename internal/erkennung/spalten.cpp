@@ -199,14 +199,25 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
     const std::vector<std::string_view> w = woerter(text);
     std::vector<size_t> anfaenge;  // the words that begin a column
     std::vector<std::string> offen;  // the roles of the title so far
+    size_t titel = 0;                // its first word
     for (size_t k = 0; k < w.size(); ++k) {
       const std::vector<std::string> r = rollenEinesTeils(w[k]);
-      const bool neu = !r.empty() && !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) &&
-                       std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); }) &&
-                       !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
+      const bool fremd =
+          std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); });
+      // A word of another role, or one that would end the role of a title
+      // that names it only as a whole ("Artikel-Nr. EAN": the article number
+      // beside a column no role names).
+      const bool anderer = !r.empty() && !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
+      const std::vector<std::string> bisher = rollenEinesTeils(verbinden(w, titel, k));
+      const std::vector<std::string> mit = rollenEinesTeils(verbinden(w, titel, k + 1));
+      const bool endet =
+          std::any_of(bisher.begin(), bisher.end(), [&](const std::string& x) { return !hatRolle(mit, x); });
+      const bool neu = !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) && !titelBindewort(w[k]) && fremd &&
+                       (anderer || endet);
       if (neu) {
         anfaenge.push_back(k);
         offen.clear();
+        titel = k;
       }
       for (const std::string& x : r) offen.push_back(x);
     }

@@ -490,8 +490,10 @@ TEST(Spalten, ZeileNachDerLageDerZellen) {
 TEST(Spalten, OcrZusammengeleseneKopfzellen) {
   // On a scan close titles come as one piece ("Menge ME", "Preis€ Rabatt
   // Betrag €"): each title heads a column of its own, placed by its share of
-  // the piece. Titles joined by a word, a second language's word and a text
-  // page stay one piece (its merged last title names the price alone).
+  // the piece; so does a word no role names after a title that names its
+  // role only as a whole ("Artikel-Nr. EAN"). Titles joined by a word, a
+  // second language's word and a text page stay one piece (its merged last
+  // title names the price alone).
   using test::T;
   using test::Z;
   struct Fall {
@@ -501,10 +503,14 @@ TEST(Spalten, OcrZusammengeleseneKopfzellen) {
     size_t spalten;
   };
   const Fall faelle[] = {
-      {{{46, "Pos."}, {188, "Bezeichnung:"}, {362, "Menge ME"}, {452, "Preis€ Rabatt Betrag €"}},
+      {{{46, "Pos. Artikel-Nr. EAN"}, {188, "Bezeichnung:"}, {362, "Menge ME"}, {452, "Preis€ Rabatt Betrag €"}},
        true,
-       {"pos", "text", "menge", "einheit", "einzel", "rabatt", "gesamt"},
-       7},
+       {"pos", "artikel", "text", "menge", "einheit", "einzel", "rabatt", "gesamt"},
+       9},
+      {{{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {360, "Preis in EUR Rabatt in %"}, {480, "Gesamt"}},
+       true,
+       {"pos", "text", "menge", "einzel", "rabatt", "gesamt"},
+       6},
       {{{76, "Pos."}, {102, "Bezeichnung / Description"}, {275, "Menge/ Qty"}, {390, "Einzelpreis/Unit Gesamt/Total"}},
        true,
        {"pos", "text", "menge", "einzel", "gesamt"},

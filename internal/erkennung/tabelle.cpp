@@ -71,9 +71,11 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // The units of an OCR row as they were printed: a word behind a number (in
 // its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
 // → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
-// for "d", ";", ":" and "," for ".". Nothing when no word changes.
+// for "d", ";", ":" and "," for "."; and a unit glued to its quantity
+// ("5m?" → "5 m²"). Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
+  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)(\pL{1,6}\.?|m\?))re");
   zeile neu = z;
   bool geaendert = false;
   bool nachZahl = false;  // the word before, also at the end of the part before, is a number
@@ -82,6 +84,20 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
     std::vector<std::string> aus(w.begin(), w.end());
     bool hier = false;
     for (size_t i = 0; i < w.size(); ++i) {
+      // A unit glued to its quantity ("5m?" for "5 m²", "14Pack"): parted
+      // where the letters, with the square's look-alike put right, are a unit.
+      std::string zahl, glied;
+      if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
+        std::string e = glied;
+        if (e.ends_with('?')) e.back() = '2';
+        if (e == "m2") e = "m²";
+        if (passt(einheit, e)) {
+          aus[i] = zahl + " " + e;
+          hier = true;
+          nachZahl = false;
+          continue;
+        }
+      }
       const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
       if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
       std::string gelesen(w[i]);

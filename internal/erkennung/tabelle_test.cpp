@@ -562,7 +562,8 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
 
 TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
   // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
-  // is the unit it becomes; a word that becomes none and a text page stay.
+  // or glued to it ("32m?") is the unit it becomes; a word that becomes none
+  // and a text page stay.
   auto lauf = [](std::optional<int> g, const std::string& menge) {
     const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
                                    {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
@@ -571,7 +572,9 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
     return l.daten.positionen;
   };
   const std::pair<std::string, std::string> faelle[] = {
-      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."}};
+      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."},
+      // glued to the quantity
+      {"32m?", "m²"},    {"32Pack", "Pack"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;

@@ -175,6 +175,9 @@ zeile nummernspalteGetrennt(const zeile& z) {
   return getrennt;
 }
 
+// A piece of more characters than this is no run of column titles.
+constexpr size_t KopfstueckHoechstens = 80;
+
 // Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
 bool titelBindewort(std::string_view w) {
   const std::string k = klein(w);
@@ -190,7 +193,8 @@ bool titelBindewort(std::string_view w) {
 // that joins titles ("Preis je Einheit") and a rate after a tax word
 // ("MwSt Satz").
 zeile ocrKopfzellenGetrennt(const zeile& z) {
-  if (!z.ocr) return z;
+  // Titles carry no amounts; a row of the table is left as it is.
+  if (!z.ocr || z.teile.size() < 2 || letzterBetrag(z)) return z;
   zeile aus = z;
   aus.teile.clear();
   bool geteilt = false;
@@ -198,28 +202,31 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
     const std::string_view text = trimmen(t.Text);
     const std::vector<std::string_view> w = woerter(text);
     std::vector<size_t> anfaenge;  // the words that begin a column
-    std::vector<std::string> offen;  // the roles of the title so far
-    size_t titel = 0;                // its first word
-    for (size_t k = 0; k < w.size(); ++k) {
-      const std::vector<std::string> r = rollenEinesTeils(w[k]);
-      const bool fremd =
-          std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); });
-      // A word of another role, or one that would end the role of a title
-      // that names it only as a whole ("Artikel-Nr. EAN": the article number
-      // beside a column no role names).
-      const bool anderer = !r.empty() && !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
-      const std::vector<std::string> bisher = rollenEinesTeils(verbinden(w, titel, k));
-      const std::vector<std::string> mit = rollenEinesTeils(verbinden(w, titel, k + 1));
-      const bool endet =
-          std::any_of(bisher.begin(), bisher.end(), [&](const std::string& x) { return !hatRolle(mit, x); });
-      const bool neu = !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) && !titelBindewort(w[k]) && fremd &&
-                       (anderer || endet);
-      if (neu) {
-        anfaenge.push_back(k);
-        offen.clear();
-        titel = k;
+    if (w.size() >= 2 && zeichenZahl(text) <= KopfstueckHoechstens) {
+      std::vector<std::string> offen;  // the roles of the title so far
+      size_t titel = 0;                // its first word
+      for (size_t k = 0; k < w.size(); ++k) {
+        const std::vector<std::string> r = rollenEinesTeils(w[k]);
+        bool neu = !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) && !titelBindewort(w[k]) &&
+                   std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); });
+        if (neu && !r.empty()) {
+          // A word of another role ...
+          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
+        } else if (neu) {
+          // ... or one that would end the role of a title that names it
+          // only as a whole ("Artikel-Nr. EAN": the article number beside
+          // a column no role names).
+          const std::vector<std::string> bisher = rollenEinesTeils(verbinden(w, titel, k));
+          const std::vector<std::string> mit = rollenEinesTeils(verbinden(w, titel, k + 1));
+          neu = std::any_of(bisher.begin(), bisher.end(), [&](const std::string& x) { return !hatRolle(mit, x); });
+        }
+        if (neu) {
+          anfaenge.push_back(k);
+          offen.clear();
+          titel = k;
+        }
+        for (const std::string& x : r) offen.push_back(x);
       }
-      for (const std::string& x : r) offen.push_back(x);
     }
     if (anfaenge.empty()) {
       aus.teile.push_back(t);

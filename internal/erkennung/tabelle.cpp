@@ -119,6 +119,36 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   return neu;
 }
 
+// An OCR row under a discount column whose rate the engine misread by one
+// digit of a look-alike group ("19,0" for 10,0): one row per part between
+// the first and the last that reads as a rate ("19,0", "15 %") and per digit
+// of it exchanged within its group (0, 3, 5, 6, 8, 9 and 1, 4, 7). The
+// reader takes a variant only where it adds up and no other does.
+std::vector<zeile> ocrRabattVarianten(const zeile& z) {
+  static const RE2 satz(R"re(\d{1,2}(?:[.,]\d{1,2})?(?:\s?%)?)re");
+  static constexpr std::string_view Gruppen[] = {"035689", "147"};
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string text(trimmen(z.teile[p].Text));
+    if (!RE2::FullMatch(text, satz)) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') continue;
+      for (std::string_view g : Gruppen) {
+        if (g.find(text[i]) == std::string_view::npos) continue;
+        for (char c : g) {
+          if (c == text[i]) continue;
+          zeile neu = z;
+          neu.teile[p].Text = text;
+          neu.teile[p].Text[i] = c;
+          textErneuern(neu);
+          varianten.push_back(std::move(neu));
+        }
+      }
+    }
+  }
+  return varianten;
+}
+
 // Edits (a digit changed, added or dropped) that turn one string of digits
 // into the other.
 size_t ziffernAbstand(std::string_view a, std::string_view b) {
@@ -654,7 +684,7 @@ int leser::tabelleLesen() {
     return innen;
   };
   // A row by its words, or else by the place of its parts under the header.
-  bool ausProdukt = false;  // the last row read took its total from quantity × unit price
+  bool ausProdukt = false;  // the last row read took its total from quantity × unit price or mended its discount
   auto zeileLesen = [&](const zeile& zeileGanz) {
     ausProdukt = false;
     const zeile gegeben = imTabellenbereich(zeileGanz);
@@ -695,6 +725,10 @@ int leser::tabelleLesen() {
       if (hatRolle(*rollen, "preiseinheit")) {
         for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
       }
+      const size_t ohneRabatt = varianten.size();
+      if (hatRolle(*rollen, "rabatt")) {
+        for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
+      }
       const size_t ohneProdukt = varianten.size();
       size_t gewaehlt = 0;
       auto pruefen = [&](size_t ab) {
@@ -716,8 +750,9 @@ int leser::tabelleLesen() {
       }
       if (loesungen == 1) {
         gelesen = std::move(*einzige);
-        // A total taken from the product stands on no printed digit.
-        ausProdukt = gewaehlt >= ohneProdukt;
+        // A total taken from the product stands on no printed digit, a
+        // discount read as another digit on none it was read as.
+        ausProdukt = gewaehlt >= ohneRabatt;
       }
     }
     // A scan may lose a light title: a header of quantity and total without

@@ -652,20 +652,21 @@ TEST(Tabelle, OcrPreiseinheitVerlesen) {
 }
 
 TEST(Tabelle, OcrRabattspalte) {
-  // A scan reads the "%" of the discount column's title as "X" and a speck
-  // before a price as a point: the column is still the discount, and the row
-  // whose price, read without the speck, less its discount gives the total
-  // is an item.
+  // A scan reads the "%" of the discount column's title as "X", a speck
+  // before a price as a point and a rate's digit as a look-alike: the column
+  // is still the discount, and the row whose price, read without the speck,
+  // less its discount gives the total is an item.
   constexpr double Rab = 430, Betrag = 500;
   const std::vector<Z> zeilen = {
       {100, {{Nr, "POS"}, {Text, "BEZEICHNUNG"}, {Menge, "MENGE"}, {Einzel, "PREIS/ME"}, {Rab, "RABX"}, {Betrag, "BETRAG"}}},
       {114, {{Nr, "001"}, {Text, "U-STAHL 80"}, {Menge, "35"}, {Einzel, "11,61"}, {Rab, "15,0"}, {Betrag, "345,40"}}},
       {128, {{Nr, "002"}, {Text, "FLACHSTAHL"}, {Menge, "32"}, {Einzel, ".11,16"}, {Rab, "10,0"}, {Betrag, "321,41"}}},
-      {142, {{Text, "WARENWERT"}, {Betrag, "666,81"}}}};
+      {142, {{Nr, "003"}, {Text, "BAUSTAHLMATTE"}, {Menge, "7"}, {Einzel, "62,04"}, {Rab, "19,0"}, {Betrag, "390,85"}}},
+      {156, {{Text, "WARENWERT"}, {Betrag, "1.057,66"}}}};
   leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
   l.tabelleLesen();
   const auto& p = l.daten.positionen;
-  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0].menge, "35");
   EXPECT_EQ(p[0].einzelpreis, "11.61");
   EXPECT_EQ(p[0].rabattProzent, "15");
@@ -673,6 +674,11 @@ TEST(Tabelle, OcrRabattspalte) {
   EXPECT_EQ(p[1].einzelpreis, "11.16");
   EXPECT_EQ(p[1].rabattProzent, "10");
   EXPECT_EQ(p[1].beschreibung, "FLACHSTAHL");
+  // The rate read with a look-alike digit ("19,0") is the one that gives the
+  // total; the item is uncertain.
+  EXPECT_EQ(p[2].rabattProzent, "10");
+  EXPECT_EQ(p[2].netto, "390.85");
+  EXPECT_EQ(l.felder.at("positionen.2").guete, rechnung::GueteUnsicher);
 }
 
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {

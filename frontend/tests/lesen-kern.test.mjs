@@ -9,6 +9,9 @@ import {
   anhaengeTragbar,
   brauchtOcr,
   groesstesBild,
+  KLEIN_HOECHSTENS,
+  kleineSchrift,
+  kleineSchriftErsetzt,
   kopfHash,
   ocrStuecke,
   runden1,
@@ -501,4 +504,40 @@ test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, 
     ['einzelnes Symbol bleibt', [st(60, 20, '\uf028'), st(120, 20, 'Tel. 0511')], [['\uf028', 'Tel. 0511']]],
   ];
   for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
+});
+
+test('Kleine Schrift in einer Zeile großer Schrift wird für sich gelesen', () => {
+  // A title 60 pixels high and, beside it, a light label 20 pixels high that
+  // the engine took into its line and read as noise; a sure small word, a
+  // line of one size and a line whose tallest mark is a bar are left alone.
+  const wort = (text, x0, x1, y0, y1, confidence) => ({ text, bbox: { x0, y0, x1, y1 }, confidence });
+  const zeilen = [
+    { words: [wort('Rechnung', 100, 400, 100, 160, 95), wort('ae', 1650, 1690, 135, 155, 31), wort('|', 1700, 1704, 120, 160, 20)] },
+    { words: [wort('INV-370', 1650, 1800, 190, 210, 93)] },
+    { words: [wort('Summe', 100, 300, 300, 360, 95), wort('netto', 1650, 1750, 335, 355, 92)] },
+    { words: [wort('|', 90, 94, 400, 460, 20), wort('Anwältin', 100, 300, 430, 450, 40)] },
+  ];
+  const funde = kleineSchrift(zeilen);
+  assert.deepEqual(funde, [{ zeile: 0, woerter: [1], rechteck: { left: 1640, top: 125, width: 60, height: 40 } }]);
+
+  // One line read there takes the run's place in its line; several lines
+  // leave it and join the page.
+  const eine = [{ words: [wort('RECHNUNGSNUMMER', 1652, 1900, 136, 156, 90)] }];
+  assert.deepEqual(
+    kleineSchriftErsetzt(zeilen, funde, [eine]).map((z) => z.words.map((w) => w.text)),
+    [['Rechnung', 'RECHNUNGSNUMMER', '|'], ['INV-370'], ['Summe', 'netto'], ['|', 'Anwältin']],
+  );
+  const zwei = [...eine, { words: [wort('INV-370', 1652, 1800, 160, 170, 90)] }];
+  assert.deepEqual(
+    kleineSchriftErsetzt(zeilen, funde, [zwei]).map((z) => z.words.map((w) => w.text)),
+    [['Rechnung', '|'], ['INV-370'], ['Summe', 'netto'], ['|', 'Anwältin'], ['RECHNUNGSNUMMER'], ['INV-370']],
+  );
+  // Read again as nothing, the run keeps its words.
+  assert.equal(kleineSchriftErsetzt(zeilen, funde, [[{ words: [wort('.', 1652, 1656, 150, 156, 10)] }]]), zeilen);
+
+  // At most KLEIN_HOECHSTENS runs a page.
+  const viele = Array.from({ length: KLEIN_HOECHSTENS + 2 }, (_, i) => ({
+    words: [wort('Titel', 100, 300, 100 * i, 100 * i + 60, 95), wort('xy', 500, 540, 100 * i + 30, 100 * i + 50, 30)],
+  }));
+  assert.equal(kleineSchrift(viele).length, KLEIN_HOECHSTENS);
 });

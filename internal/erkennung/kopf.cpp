@@ -172,6 +172,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.ergaenzen();
   l.rechnerischErgaenzen();
   l.ocrPositionenBerichtigen();
+  l.ocrBeschreibungenBereinigen();
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
   }

@@ -233,6 +233,9 @@ class leser {
   // items adding up to the net amount) takes the one OCR reading of its
   // quantity or price that gives the amount.
   void ocrPositionenBerichtigen();
+  // On a scan, the item texts without specks and strokes read as marks
+  // (ocrBeschreibungBereinigt); an item whose text changed is uncertain.
+  void ocrBeschreibungenBereinigen();
   void leistungAusPositionen();
 };
 

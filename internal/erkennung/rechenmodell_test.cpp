@@ -34,6 +34,8 @@ TEST(Rechenmodell, ZahlenLesen) {
       {"1,234.56", 12345600},   {"1.929", 19290000},  {"1.250.000", 12500000000}, {"19%", 190000, true},
       {"0,1234", 1234},         {"0.125", std::nullopt}, {"15.03.2024", std::nullopt}, {"1.23.45", std::nullopt},
       {"A4", std::nullopt},     {"(42,00€)", 420000},
+      // A unit price of four decimals with its one point: a decimal point.
+      {"71.8100", 718100},      {"1.234.5678", std::nullopt},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.wort);

@@ -59,16 +59,19 @@ std::optional<zahl> zahlLesen(std::string_view w) {
   }
   if (w.empty() || !ziffer(w.front()) || !ziffer(w.back()) || w.size() > 16) return std::nullopt;
   // The decimal mark: a comma followed by 1–4 digits at the end (German), or a
-  // point followed by exactly two (English); the other mark groups thousands.
-  // Without a decimal mark a point before groups of three groups thousands
-  // ("1.929 kWh") where the first group is no zero.
+  // point followed by exactly two (English), or by four where it is the only
+  // point (a unit price of four decimals, or its comma as a scan reads it:
+  // "71.8100"); the other mark groups thousands. Without a decimal mark a
+  // point before groups of three groups thousands ("1.929 kWh") where the
+  // first group is no zero.
   const size_t komma = w.rfind(','), punkt = w.rfind('.');
   char dezimal = 0, tausend = 0;
+  const bool punktVorVier = punkt != std::string_view::npos && w.size() - punkt - 1 == 4 && w.find('.') == punkt;
   if (komma != std::string_view::npos && w.size() - komma - 1 <= 4 &&
       (punkt == std::string_view::npos || punkt < komma)) {
     dezimal = ',';
     tausend = '.';
-  } else if (punkt != std::string_view::npos && w.size() - punkt - 1 == 2 &&
+  } else if (punkt != std::string_view::npos && (w.size() - punkt - 1 == 2 || punktVorVier) &&
              (komma == std::string_view::npos || komma < punkt)) {
     dezimal = '.';
     tausend = ',';

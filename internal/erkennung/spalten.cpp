@@ -219,10 +219,87 @@ zeile nummernspalteGetrennt(const zeile& z) {
   return getrennt;
 }
 
+// A piece of more characters than this is no run of column titles.
+constexpr size_t KopfstueckHoechstens = 80;
+
+// Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
+bool titelBindewort(std::string_view w) {
+  const std::string k = klein(w);
+  return k == "je" || k == "pro" || k == "per" || k == "in" || k == "à" || k == "/" || k == "für" || k == "of";
+}
+
+// On a scan the engine reads the titles of neighbouring columns as one
+// piece where they stand close ("Preis€ Rabatt Betrag €", "Menge ME"). Such
+// a piece heads a column per title: a word naming a role that the title
+// before it does not name begins the next column, placed by its share of
+// the piece's characters; words naming none (a currency, "Unit" of a second
+// language) stay with the title before them, and so does a word after one
+// that joins titles ("Preis je Einheit") and a rate after a tax word
+// ("MwSt Satz").
+zeile ocrKopfzellenGetrennt(const zeile& z) {
+  // Titles carry no amounts; a row of the table is left as it is.
+  if (!z.ocr || z.teile.size() < 2 || letzterBetrag(z)) return z;
+  zeile aus = z;
+  aus.teile.clear();
+  bool geteilt = false;
+  for (const Teil& t : z.teile) {
+    const std::string_view text = trimmen(t.Text);
+    const std::vector<std::string_view> w = woerter(text);
+    std::vector<size_t> anfaenge;  // the words that begin a column
+    if (w.size() >= 2 && zeichenZahl(text) <= KopfstueckHoechstens) {
+      std::vector<std::string> offen;  // the roles of the title so far
+      size_t titel = 0;                // its first word
+      for (size_t k = 0; k < w.size(); ++k) {
+        const std::vector<std::string> r = rollenEinesTeils(w[k]);
+        bool neu = !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) && !titelBindewort(w[k]) &&
+                   std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); });
+        if (neu && !r.empty()) {
+          // A word of another role ...
+          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
+        } else if (neu) {
+          // ... or one that would end the role of a title that names it
+          // only as a whole ("Artikel-Nr. EAN": the article number beside
+          // a column no role names).
+          const std::vector<std::string> bisher = rollenEinesTeils(verbinden(w, titel, k));
+          const std::vector<std::string> mit = rollenEinesTeils(verbinden(w, titel, k + 1));
+          neu = std::any_of(bisher.begin(), bisher.end(), [&](const std::string& x) { return !hatRolle(mit, x); });
+        }
+        if (neu) {
+          anfaenge.push_back(k);
+          offen.clear();
+          titel = k;
+        }
+        for (const std::string& x : r) offen.push_back(x);
+      }
+    }
+    if (anfaenge.empty()) {
+      aus.teile.push_back(t);
+      continue;
+    }
+    geteilt = true;
+    const double zeichen = static_cast<double>(zeichenZahl(text));
+    auto xBei = [&](size_t k) {
+      return t.X + t.B * static_cast<double>(zeichenZahl(text.substr(0, static_cast<size_t>(w[k].data() - text.data())))) /
+                       zeichen;
+    };
+    anfaenge.insert(anfaenge.begin(), 0);
+    for (size_t a = 0; a < anfaenge.size(); ++a) {
+      const size_t von = anfaenge[a], bis = a + 1 < anfaenge.size() ? anfaenge[a + 1] : w.size();
+      const double x0 = a == 0 ? t.X : xBei(von);
+      const double x1 = bis < w.size() ? xBei(bis) - 1 : t.X + t.B;
+      aus.teile.push_back(Teil{.X = x0, .B = x1 - x0, .Text = verbinden(w, von, bis), .G = t.G});
+    }
+  }
+  if (!geteilt) return z;
+  aus.text.clear();
+  for (const Teil& t : aus.teile) aus.text += (aus.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+  return aus;
+}
+
 }  // namespace
 
 std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i) {
-  const zeile getrennt = nummernspalteGetrennt(zeilen.at(i));
+  const zeile getrennt = ocrKopfzellenGetrennt(nummernspalteGetrennt(zeilen.at(i)));
   const zeile& z = getrennt;
   std::optional<kopfblock> allein;
   bool vollstaendig = false;  // the line alone names a total column
@@ -274,7 +351,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   for (const Teil& t : z.teile) spalten.push_back({t.X, t.X + t.B, {{z.y, std::string(trimmen(t.Text))}}});
   for (size_t j = von; j <= bis; ++j) {
     if (j == i) continue;
-    for (const Teil& t : zeilen[j].teile) {
+    for (const Teil& t : ocrKopfzellenGetrennt(zeilen[j]).teile) {
       spalte* beste = nullptr;
       double ueberlappung = 0;
       for (spalte& s : spalten) {
@@ -696,6 +773,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   }
   std::vector<zeile> spalten(kopf.size());
   for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
+  const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "menge"); });
 
   wertzellen c;
   std::vector<std::string> vorn;
@@ -711,6 +789,17 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       for (size_t i = w.size(); i-- > 0;) {
         if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : passtZurRolle(rolle, w[i]))) {
           c.zu(rolle) = w[i];
+          w[i].clear();
+          break;
+        }
+        // On a scan the quantity read together with its unit ("10 Stk.") may
+        // lie more under the unit's title than under its own.
+        const size_t blank = w[i].find(' ');
+        if (rolle == "einheit" && z.ocr && c.menge.empty() && mengeSpalte && blank != std::string::npos &&
+            passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
+            einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
+          c.menge = w[i].substr(0, blank);
+          c.einheit = w[i].substr(blank + 1);
           w[i].clear();
           break;
         }

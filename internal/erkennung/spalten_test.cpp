@@ -526,6 +526,90 @@ TEST(Spalten, ZeileNachDerLageDerZellen) {
   }
 }
 
+TEST(Spalten, OcrZusammengeleseneKopfzellen) {
+  // On a scan close titles come as one piece ("Menge ME", "Preis€ Rabatt
+  // Betrag €"): each title heads a column of its own, placed by its share of
+  // the piece; so does a word no role names after a title that names its
+  // role only as a whole ("Artikel-Nr. EAN"). Titles joined by a word, a
+  // second language's word and a text page stay one piece (its merged last
+  // title names the price alone).
+  using test::T;
+  using test::Z;
+  struct Fall {
+    std::vector<T> kopf;
+    bool ocr;
+    Rollen rollen;
+    size_t spalten;
+  };
+  const Fall faelle[] = {
+      {{{46, "Pos. Artikel-Nr. EAN"}, {188, "Bezeichnung:"}, {362, "Menge ME"}, {452, "Preis€ Rabatt Betrag €"}},
+       true,
+       {"pos", "artikel", "text", "menge", "einheit", "einzel", "rabatt", "gesamt"},
+       9},
+      {{{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {360, "Preis in EUR Rabatt in %"}, {480, "Gesamt"}},
+       true,
+       {"pos", "text", "menge", "einzel", "rabatt", "gesamt"},
+       6},
+      {{{76, "Pos."}, {102, "Bezeichnung / Description"}, {275, "Menge/ Qty"}, {390, "Einzelpreis/Unit Gesamt/Total"}},
+       true,
+       {"pos", "text", "menge", "einzel", "gesamt"},
+       5},
+      {{{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {360, "Preis je Einheit"}, {480, "Gesamt"}},
+       true,
+       {"pos", "text", "menge", "einzel", "gesamt"},
+       5},
+      {{{46, "Pos."}, {188, "Bezeichnung:"}, {362, "Menge ME"}, {452, "Preis€ Rabatt Betrag €"}},
+       false,
+       {"pos", "text", "menge", "einzel"},
+       4},
+  };
+  for (const Fall& f : faelle) {
+    const std::vector<zeile> z =
+        zeilenListe(test::layout({{100, f.kopf}}, f.ocr ? std::optional<int>(90) : std::nullopt).Seiten);
+    const auto kopf = kopfzeileIn(z, 0);
+    ASSERT_TRUE(kopf) << z[0].text;
+    EXPECT_EQ(kopf->rollen, f.rollen) << z[0].text;
+    EXPECT_EQ(kopf->teile.size(), f.spalten) << z[0].text;
+  }
+
+  // The titles parted, a row reads by the place of its cells.
+  const std::vector<zeile> seite = zeilenListe(
+      test::layout({{100, {{46, "Pos."}, {188, "Bezeichnung"}, {362, "Menge ME"}, {452, "Preis€ Rabatt Betrag €"}}},
+                    {114, {{46, "2"}, {188, "Schraube Spax"}, {368, "23"}, {395, "Stk"}, {460, "4,18"}, {494, "-15 %"},
+                           {537, "81,72"}}}},
+                   90)
+          .Seiten);
+  const auto kopf = kopfzeileIn(seite, 0);
+  ASSERT_TRUE(kopf);
+  const auto [p, gelesen] = positionNachSpalten(seite[1], kopf->teile, kopf->rollen, false);
+  ASSERT_TRUE(gelesen);
+  EXPECT_EQ(p.menge, "23");
+  EXPECT_EQ(p.einheit, "Stk");
+  EXPECT_EQ(p.einzelpreis, "4.18");
+  EXPECT_EQ(p.netto, "81.72");
+}
+
+TEST(Spalten, OcrMengeMitEinheitUnterDemEinheitentitel) {
+  // A scan reads quantity and unit as one cell ("10 Stk.") that lies more
+  // under the unit's title than under the quantity's: both are read. A page
+  // column beside the row keeps the row from reading word by word.
+  using test::T;
+  using test::Z;
+  const std::vector<zeile> seite = zeilenListe(
+      test::layout({{100, {{55, "LEISTUNG"}, {175, "MENGE EINHEIT"}, {256, "EINZELPREIS"}, {333, "GESAMT"}}},
+                    {114, {{56, "Bildbearbeitung und"}, {196, "10"}, {212, "Stk."}, {258, "20,50EUR"}, {317, "205.00 EUR"},
+                           {414, "832"}}}},
+                   90)
+          .Seiten);
+  const auto kopf = kopfzeileIn(seite, 0);
+  ASSERT_TRUE(kopf);
+  const auto [p, gelesen] = positionNachSpalten(seite[1], kopf->teile, kopf->rollen, false);
+  ASSERT_TRUE(gelesen);
+  EXPECT_EQ(p.menge, "10");
+  EXPECT_EQ(p.einheit, "Stk.");
+  EXPECT_EQ(p.netto, "205.00");
+}
+
 TEST(Spalten, BetragNachEinemWort) {
   const zeile z = zeileAus("1 | Montage | 19 % | 12,50 €");
   EXPECT_TRUE(hatBetrag(z));

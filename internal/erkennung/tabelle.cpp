@@ -1,6 +1,7 @@
 // The walk over the item table: header rows, rows, continuation lines, notes,
 // discounts and the end of the table.
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 #include <utility>
 
@@ -70,9 +71,11 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // The units of an OCR row as they were printed: a word behind a number (in
 // its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
 // → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
-// for "d", ";", ":" and "," for ".". Nothing when no word changes.
+// for "d", ";", ":" and "," for "."; and a unit glued to its quantity
+// ("5m?" → "5 m²"). Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
+  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)(\pL{1,6}\.?|m\?))re");
   zeile neu = z;
   bool geaendert = false;
   bool nachZahl = false;  // the word before, also at the end of the part before, is a number
@@ -81,6 +84,20 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
     std::vector<std::string> aus(w.begin(), w.end());
     bool hier = false;
     for (size_t i = 0; i < w.size(); ++i) {
+      // A unit glued to its quantity ("5m?" for "5 m²", "14Pack"): parted
+      // where the letters, with the square's look-alike put right, are a unit.
+      std::string zahl, glied;
+      if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
+        std::string e = glied;
+        if (e.ends_with('?')) e.back() = '2';
+        if (e == "m2") e = "m²";
+        if (passt(einheit, e)) {
+          aus[i] = zahl + " " + e;
+          hier = true;
+          nachZahl = false;
+          continue;
+        }
+      }
       const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
       if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
       std::string gelesen(w[i]);
@@ -100,6 +117,112 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   if (!geaendert) return std::nullopt;
   textErneuern(neu);
   return neu;
+}
+
+// An OCR row under a discount column whose rate the engine misread by one
+// digit of a look-alike group ("19,0" for 10,0): one row per part between
+// the first and the last that reads as a rate ("19,0", "15 %") and per digit
+// of it exchanged within its group (0, 3, 5, 6, 8, 9 and 1, 4, 7). The
+// reader takes a variant only where it adds up and no other does.
+std::vector<zeile> ocrRabattVarianten(const zeile& z) {
+  static const RE2 satz(R"re(\d{1,2}(?:[.,]\d{1,2})?(?:\s?%)?)re");
+  static constexpr std::string_view Gruppen[] = {"035689", "147"};
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    const std::string text(trimmen(z.teile[p].Text));
+    if (!RE2::FullMatch(text, satz)) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') continue;
+      for (std::string_view g : Gruppen) {
+        if (g.find(text[i]) == std::string_view::npos) continue;
+        for (char c : g) {
+          if (c == text[i]) continue;
+          zeile neu = z;
+          neu.teile[p].Text = text;
+          neu.teile[p].Text[i] = c;
+          textErneuern(neu);
+          varianten.push_back(std::move(neu));
+        }
+      }
+    }
+  }
+  return varianten;
+}
+
+// Edits (a digit changed, added or dropped) that turn one string of digits
+// into the other.
+size_t ziffernAbstand(std::string_view a, std::string_view b) {
+  std::vector<size_t> zeile(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = zeile[0];
+    zeile[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t oben = zeile[j];
+      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = oben;
+    }
+  }
+  return zeile[b.size()];
+}
+
+// The row's total as an OCR engine mangles it beyond one confusion, with
+// digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €): the
+// last part holds digits and marks of a number only, and no amount in full
+// form with its two decimals. One row per product
+// of two numbers of the row's other parts (quantity × unit price) with
+// another count of digits than were read, at most two edits from them; the
+// reader takes a variant only where it adds up and no other does. Digits
+// misread one for one are the comma and confusion readings' work.
+constexpr size_t ProduktHoechstensAbstand = 2;
+
+std::vector<zeile> ocrProduktVarianten(const zeile& z) {
+  std::vector<zeile> varianten;
+  if (z.teile.size() < 3) return varianten;
+  std::string_view letzter = trimmen(z.teile.back().Text);
+  for (std::string_view hinten : {"EUR", "€"}) {
+    if (letzter.ends_with(hinten)) letzter = trimmen(letzter.substr(0, letzter.size() - hinten.size()));
+  }
+  // A total printed in full form ("824,50") was read as printed: where the
+  // row does not add up, its quantity or price is misread.
+  static const RE2 vollstaendig(R"re(^-?(\d{1,3}(\.\d{3})+|\d+),\d\d$)re");
+  if (RE2::FullMatch(letzter, vollstaendig)) return varianten;
+  std::string gelesen;
+  for (char c : letzter) {
+    if (c >= '0' && c <= '9') {
+      gelesen.push_back(c);
+    } else if (c != '.' && c != ',' && c != ';' && c != ':' && c != '\'' && c != ' ') {
+      return varianten;
+    }
+  }
+  if (gelesen.size() < 2) return varianten;
+  std::vector<dezimal::Zahl> zahlen;
+  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
+    for (std::string_view w : woerter(std::string_view(z.teile[p].Text))) {
+      if (w.find('%') != std::string_view::npos) continue;
+      if (auto n = dezimal::Lesen(w); n && n->Vorzeichen() > 0) zahlen.push_back(*n);
+    }
+  }
+  std::vector<std::string> schon;
+  for (size_t a = 0; a < zahlen.size(); ++a) {
+    for (size_t b = a + 1; b < zahlen.size(); ++b) {
+      const dezimal::Zahl produkt = zahlen[a].Mal(zahlen[b]).Runden(2);
+      std::string text = produkt.Text(2);
+      std::string ziffern;
+      for (char c : text) {
+        if (c >= '0' && c <= '9') ziffern.push_back(c);
+      }
+      if (ziffern.size() == gelesen.size() || ziffernAbstand(gelesen, ziffern) > ProduktHoechstensAbstand) continue;
+      std::replace(text.begin(), text.end(), '.', ',');
+      if (std::find(schon.begin(), schon.end(), text) != schon.end()) continue;
+      schon.push_back(text);
+      zeile neu = z;
+      neu.teile.back().Text = text;
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
+    }
+  }
+  return varianten;
 }
 
 // An OCR row whose amount in another column than the last lost its comma
@@ -573,7 +696,9 @@ int leser::tabelleLesen() {
     return innen;
   };
   // A row by its words, or else by the place of its parts under the header.
+  bool ausProdukt = false;  // the last row read took its total from quantity × unit price or mended its discount
   auto zeileLesen = [&](const zeile& zeileGanz) {
+    ausProdukt = false;
     const zeile gegeben = imTabellenbereich(zeileGanz);
     // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
     // on a scan, a short part without digits under a position column, left
@@ -612,14 +737,45 @@ int leser::tabelleLesen() {
       if (hatRolle(*rollen, "preiseinheit")) {
         for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
       }
-      for (const zeile& v : varianten) {
-        auto r = positionLesen(v, *rollen, artikelVorn);
-        if (!r.second) r = positionNachSpalten(v, kopfZellen, *rollen, artikelVorn);
-        if (!r.second || !gehtAuf(r.first)) continue;
-        if (++loesungen > 1) break;
-        einzige = std::move(r);
+      const size_t ohneRabatt = varianten.size();
+      if (hatRolle(*rollen, "rabatt")) {
+        for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
       }
-      if (loesungen == 1) gelesen = std::move(*einzige);
+      const size_t ohneProdukt = varianten.size();
+      size_t gewaehlt = 0;
+      auto pruefen = [&](size_t ab) {
+        for (size_t k = ab; k < varianten.size() && loesungen <= 1; ++k) {
+          auto r = positionLesen(varianten[k], *rollen, artikelVorn);
+          if (!r.second) r = positionNachSpalten(varianten[k], kopfZellen, *rollen, artikelVorn);
+          if (!r.second || !gehtAuf(r.first)) continue;
+          if (++loesungen > 1) break;
+          einzige = std::move(r);
+          gewaehlt = k;
+        }
+      };
+      pruefen(0);
+      // The total from the product only where no reading of the printed
+      // digits adds up.
+      if (loesungen == 0) {
+        for (zeile& v : ocrProduktVarianten(z)) varianten.push_back(std::move(v));
+        pruefen(ohneProdukt);
+      }
+      if (loesungen == 1) {
+        gelesen = std::move(*einzige);
+        // A total taken from the product stands on no printed digit, a
+        // discount read as another digit on none it was read as.
+        ausProdukt = gewaehlt >= ohneRabatt;
+      }
+    }
+    // A scan may lose a light title: a header of quantity and total without
+    // the unit price's title over rows that print one. The row is read with
+    // a price before the total where quantity × price then gives it.
+    if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first)) && !hatRolle(*rollen, "einzel") &&
+        hatRolle(*rollen, "menge") && hatRolle(*rollen, "gesamt")) {
+      std::vector<std::string> mitPreis = *rollen;
+      mitPreis.insert(std::find(mitPreis.begin(), mitPreis.end(), "gesamt"), "einzel");
+      auto r = positionLesen(z, mitPreis, artikelVorn);
+      if (r.second && gehtAuf(r.first)) gelesen = std::move(r);
     }
     // A quantity taken from a column the header titles but gives no role (the
     // factor of a fee schedule between the count and the amount) is none: the
@@ -927,7 +1083,8 @@ int leser::tabelleLesen() {
         daten.positionen.push_back(std::move(p));
         hoeheLetzte = reihe.h;
         nachAbschnitt = false;
-        setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+        setzen(Format("positionen.%d", daten.positionen.size() - 1),
+               ausProdukt ? rechnung::GueteUnsicher : rechnung::GueteWahrscheinlich, "", &z);
       }
       if (mitBetrag) ++i;
       last = static_cast<int>(i);
@@ -1059,6 +1216,141 @@ int leser::tabelleLesen() {
     }
   }
   return last;
+}
+
+namespace {
+
+// Marks that a speck of dust or a stroke of a table rule gives under OCR;
+// standing alone at the start or end of an item's text they say nothing.
+constexpr std::string_view Stoerzeichen[] = {".", ",", ":", ";", "_", "-", "–", "—", "\"", "“", "”", "„", "'",
+                                            "‘", "’", "‚", "`", "´", "»", "«", "•", "·", "|", "¦", "~", "^",
+                                            "°", "{", "}", "[", "]", "&", "="};
+// Single quotes: an apostrophe and what the engine reads for one.
+constexpr std::string_view Hochkommas[] = {"'", "‘", "’", "‚", "`", "´"};
+
+bool nurStoerzeichen(std::string_view w) {
+  if (w.empty()) return false;
+  while (!w.empty()) {
+    const auto z = std::find_if(std::begin(Stoerzeichen), std::end(Stoerzeichen),
+                                [&](std::string_view m) { return w.starts_with(m); });
+    if (z == std::end(Stoerzeichen)) return false;
+    w.remove_prefix(z->size());
+  }
+  return true;
+}
+
+// The letters of a word right before (`rueckwaerts`) or after a place in the
+// text: ASCII letters and the two-byte Latin letters (ä, ö, ü, ß, é …).
+size_t buchstabenBei(std::string_view s, size_t stelle, bool rueckwaerts) {
+  auto latein = [](unsigned char a, unsigned char b) { return a == 0xC3 && b != 0x97 && b != 0xB7; };
+  size_t n = 0;
+  if (rueckwaerts) {
+    for (size_t i = stelle; i > 0;) {
+      const auto c = static_cast<unsigned char>(s[i - 1]);
+      if (std::isalpha(c)) {
+        --i;
+      } else if (i >= 2 && latein(static_cast<unsigned char>(s[i - 2]), c)) {
+        i -= 2;
+      } else {
+        break;
+      }
+      ++n;
+    }
+  } else {
+    for (size_t i = stelle; i < s.size();) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (std::isalpha(c)) {
+        ++i;
+      } else if (i + 1 < s.size() && latein(c, static_cast<unsigned char>(s[i + 1]))) {
+        i += 2;
+      } else {
+        break;
+      }
+      ++n;
+    }
+  }
+  return n;
+}
+
+// The one single quote of a text that no other answers, stuck to a word: at
+// its front ("‘der"), at its end ("Bereitstellung’", not after an s, x, z or
+// ß, where it marks a genitive) or between two words of three letters or
+// more ("Abstimmungstermin’beim"). The text without it, or the text itself.
+std::string hochkommaWeg(std::string text) {
+  size_t stelle = std::string::npos, laenge = 0;
+  for (std::string_view h : Hochkommas) {
+    for (size_t i = text.find(h); i != std::string::npos; i = text.find(h, i + h.size())) {
+      if (stelle != std::string::npos) return text;
+      stelle = i;
+      laenge = h.size();
+    }
+  }
+  if (stelle == std::string::npos) return text;
+  const size_t vorn = buchstabenBei(text, stelle, true), hinten = buchstabenBei(text, stelle + laenge, false);
+  const bool blankVorn = stelle == 0 || text[stelle - 1] == ' ' || text[stelle - 1] == '\n';
+  const bool blankHinten = stelle + laenge == text.size() || text[stelle + laenge] == ' ' || text[stelle + laenge] == '\n';
+  const char davor = vorn > 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[stelle - 1]))) : 0;
+  const bool genitiv = davor == 's' || davor == 'x' || davor == 'z' || text.substr(0, stelle).ends_with("ß");
+  if (blankVorn && hinten >= 2) {
+    text.erase(stelle, laenge);
+  } else if (blankHinten && vorn >= 2 && !genitiv) {
+    text.erase(stelle, laenge);
+  } else if (vorn >= 3 && hinten >= 3) {
+    text.replace(stelle, laenge, " ");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ocrBeschreibungBereinigt(std::string_view text) {
+  std::vector<std::string> zeilen;
+  for (size_t ab = 0; ab <= text.size();) {
+    const size_t bis = std::min(text.find('\n', ab), text.size());
+    const std::string_view z = trimmen(text.substr(ab, bis - ab));
+    std::vector<std::string_view> w = woerter(z);
+    // A line of marks alone is a rule or a smear.
+    if (!w.empty() && !std::all_of(w.begin(), w.end(), nurStoerzeichen)) zeilen.emplace_back(z);
+    ab = bis + 1;
+  }
+  if (zeilen.empty()) return std::string(text);
+  auto ohneVorn = [](std::string& z) {
+    const std::vector<std::string_view> w = woerter(z);
+    size_t k = 0;
+    while (k < w.size() && nurStoerzeichen(w[k])) ++k;
+    if (k > 0) z = std::string(trimmen(std::string_view(z).substr(static_cast<size_t>(w[k].data() - z.data()))));
+  };
+  auto ohneHinten = [](std::string& z) {
+    const std::vector<std::string_view> w = woerter(z);
+    size_t k = w.size();
+    while (k > 0 && nurStoerzeichen(w[k - 1])) --k;
+    if (k < w.size()) z.resize(static_cast<size_t>(w[k - 1].data() + w[k - 1].size() - z.data()));
+  };
+  ohneVorn(zeilen.front());
+  ohneHinten(zeilen.back());
+  // The narrow blank between a number and its unit is the one the engine
+  // loses most ("10l", "500g", "8mm"); the text prints it.
+  static const RE2 angehaengt(R"re((^|\s)(\d+(?:,\d+)?)(mm|cm|km|m|m²|m³|ml|l|kg|g)(\s|$))re");
+  std::string aus;
+  for (std::string& z : zeilen) {
+    while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
+    }
+    if (!aus.empty()) aus += '\n';
+    aus += z;
+  }
+  return hochkommaWeg(std::move(aus));
+}
+
+void leser::ocrBeschreibungenBereinigen() {
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    auto st = felder.find(Format("positionen.%d", k));
+    if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
+    std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
+    if (bereinigt == p.beschreibung) continue;
+    p.beschreibung = std::move(bereinigt);
+    st->second.guete = std::string(rechnung::GueteUnsicher);
+  }
 }
 
 }  // namespace zelto::erkennung

@@ -96,6 +96,11 @@ bool kundenArtikelZeile(std::string_view text);
 // A percent discount named in the description ("10 % Rabatt") that explains
 // the line's net amount becomes its discount percentage.
 void rabattPruefen(rechnung::Position& p);
+// An item text read by OCR without the specks and rule strokes the engine
+// took for marks (a word of marks alone at the start or end of the text or
+// as a line of its own, a single quote stuck to a word that no other quote
+// answers), and with the blank between a number and its unit ("10l").
+std::string ocrBeschreibungBereinigt(std::string_view text);
 
 // ---- Totals ----
 

@@ -462,6 +462,87 @@ TEST(Tabelle, OcrBetraegeOhneKomma) {
   EXPECT_TRUE(lauf(std::nullopt, "27189").empty());
 }
 
+TEST(Tabelle, OcrBetragAusMengeMalPreis) {
+  // A total the engine read with digits lost or gained ("5.731222", "99€")
+  // is the product of quantity and unit price where that product lies within
+  // two digits of what was read; the item is then uncertain. A total misread
+  // digit for digit or printed in full form stays as read, and a text page
+  // reads nothing into it.
+  auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt,
+                 const std::string& netto) {
+    const std::vector<Z> zeilen = {kopf(100), reihe(114, "8", "Kaffeebohnen 1 kg", menge, preis, gesamt),
+                                   {128, {{Text, "Nettobetrag"}, {Gesamt, netto}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  struct Fall {
+    std::string menge, preis, gesamt, netto, soll;
+    bool repariert;
+  };
+  const Fall faelle[] = {
+      {"27", "211,56", "5.731222", "5.712,12", "5712.12", true},
+      {"4", "24,99", "99€", "99,96", "99.96", true},
+      {"27", "211,56", "6.930,44", "5.712,12", "6930.44", false},
+      // A total in full form is read as printed: the quantity lost its comma.
+      {"85", "97,00", "824,50", "824,50", "824.50", false},
+  };
+  for (const Fall& f : faelle) {
+    const leser l = lauf(90, f.menge, f.preis, f.gesamt, f.netto);
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << f.gesamt;
+    EXPECT_EQ(l.daten.positionen[0].netto, f.soll) << f.gesamt;
+    if (f.repariert) {
+      EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << f.gesamt;
+    }
+  }
+  EXPECT_TRUE(lauf(std::nullopt, "27", "211,56", "5.731222", "5.712,12").daten.positionen.empty());
+}
+
+TEST(Tabelle, OcrVerlorenerPreistitel) {
+  // The scan lost the unit price's title: rows that print a price read it
+  // where quantity × price gives the total; a row without one stays as read.
+  const std::vector<Z> zeilen = {
+      {100, {{76, "Pos."}, {117, "Leistung"}, {329, "Menge"}, {373, "Einheit"}, {510, "GP€"}}},
+      {114, {{76, "1"}, {117, "Beratung und Planung"}, {359, "2"}, {373, "Std."}, {448, "111,87"}, {502, "223,74"}}},
+      {128, {{76, "5"}, {115, "Anfahrtspauschale"}, {359, "6"}, {373, "Psch."}, {459, "9,82"}, {508, "58,92"}}},
+      {142, {{76, "6"}, {117, "Entsorgung"}, {359, "1"}, {373, "Psch."}, {502, "40,00"}}},
+      {156, {{117, "Nettobetrag"}, {502, "322,66"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0], (rechnung::Position{.nr = "1", .beschreibung = "Beratung und Planung", .menge = "2", .einheit = "Std.",
+                                      .einzelpreis = "111.87", .netto = "223.74"}));
+  EXPECT_EQ(p[1].einzelpreis, "9.82");
+  EXPECT_EQ(p[1].einheit, "Psch.");
+  EXPECT_EQ(p[2].netto, "40.00");
+}
+
+TEST(Tabelle, OcrBeschreibungOhneFlecken) {
+  // Marks alone at the start or end of an item text and a lone single quote
+  // stuck to a word are specks or rule strokes; a genitive, a quote that
+  // another answers and a mark inside the text stay. A unit glued to its
+  // number gets its blank back.
+  const std::pair<std::string_view, std::string_view> faelle[] = {
+      {"_ BAUSTAHLMATTE Q188A", "BAUSTAHLMATTE Q188A"},
+      {"“ Verbindungen in deutsche Mobilfunknetze", "Verbindungen in deutsche Mobilfunknetze"},
+      {"Verbindungen zu Sonderrufnummern »", "Verbindungen zu Sonderrufnummern"},
+      {"Espresso Forte 500 g\nArt.-Nr. 536606 &", "Espresso Forte 500 g\nArt.-Nr. 536606"},
+      {"Hosting Premium\n- —\ninklusive Sicherung", "Hosting Premium\ninklusive Sicherung"},
+      {"Bereitstellung’ Zusatzrufnummer", "Bereitstellung Zusatzrufnummer"},
+      {"Konzeption und Gestaltung ‘der Startseite", "Konzeption und Gestaltung der Startseite"},
+      {"Abstimmungstermin’beim Kunden vor Ort", "Abstimmungstermin beim Kunden vor Ort"},
+      {"Hundefutter Lamm\n& Reis 4 kg", "Hundefutter Lamm\n& Reis 4 kg"},
+      {"Hans’ Gartenbedarf", "Hans’ Gartenbedarf"},
+      {"Aufbau ‚Halle Süd‘", "Aufbau ‚Halle Süd‘"},
+      {"Sekt 0,75 l - trocken", "Sekt 0,75 l - trocken"},
+      {"Wandfarbe weiß 10l", "Wandfarbe weiß 10 l"},
+      {"Mineralwasser 0,7l\nKopierpapier A4, 80g", "Mineralwasser 0,7 l\nKopierpapier A4, 80 g"},
+      {"Dübel 8mm 4x40 E10 A4", "Dübel 8 mm 4x40 E10 A4"},
+  };
+  for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
+}
+
 TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
   // A position number read as letters or a mark is no text on a scan; a
   // number stays the number, and a text page keeps what it prints.
@@ -484,7 +565,8 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
 
 TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
   // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
-  // is the unit it becomes; a word that becomes none and a text page stay.
+  // or glued to it ("32m?") is the unit it becomes; a word that becomes none
+  // and a text page stay.
   auto lauf = [](std::optional<int> g, const std::string& menge) {
     const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
                                    {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
@@ -493,7 +575,9 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
     return l.daten.positionen;
   };
   const std::pair<std::string, std::string> faelle[] = {
-      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."}};
+      {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."},
+      // glued to the quantity
+      {"32m?", "m²"},    {"32Pack", "Pack"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;
@@ -571,20 +655,21 @@ TEST(Tabelle, OcrPreiseinheitVerlesen) {
 }
 
 TEST(Tabelle, OcrRabattspalte) {
-  // A scan reads the "%" of the discount column's title as "X" and a speck
-  // before a price as a point: the column is still the discount, and the row
-  // whose price, read without the speck, less its discount gives the total
-  // is an item.
+  // A scan reads the "%" of the discount column's title as "X", a speck
+  // before a price as a point and a rate's digit as a look-alike: the column
+  // is still the discount, and the row whose price, read without the speck,
+  // less its discount gives the total is an item.
   constexpr double Rab = 430, Betrag = 500;
   const std::vector<Z> zeilen = {
       {100, {{Nr, "POS"}, {Text, "BEZEICHNUNG"}, {Menge, "MENGE"}, {Einzel, "PREIS/ME"}, {Rab, "RABX"}, {Betrag, "BETRAG"}}},
       {114, {{Nr, "001"}, {Text, "U-STAHL 80"}, {Menge, "35"}, {Einzel, "11,61"}, {Rab, "15,0"}, {Betrag, "345,40"}}},
       {128, {{Nr, "002"}, {Text, "FLACHSTAHL"}, {Menge, "32"}, {Einzel, ".11,16"}, {Rab, "10,0"}, {Betrag, "321,41"}}},
-      {142, {{Text, "WARENWERT"}, {Betrag, "666,81"}}}};
+      {142, {{Nr, "003"}, {Text, "BAUSTAHLMATTE"}, {Menge, "7"}, {Einzel, "62,04"}, {Rab, "19,0"}, {Betrag, "390,85"}}},
+      {156, {{Text, "WARENWERT"}, {Betrag, "1.057,66"}}}};
   leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
   l.tabelleLesen();
   const auto& p = l.daten.positionen;
-  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0].menge, "35");
   EXPECT_EQ(p[0].einzelpreis, "11.61");
   EXPECT_EQ(p[0].rabattProzent, "15");
@@ -592,6 +677,11 @@ TEST(Tabelle, OcrRabattspalte) {
   EXPECT_EQ(p[1].einzelpreis, "11.16");
   EXPECT_EQ(p[1].rabattProzent, "10");
   EXPECT_EQ(p[1].beschreibung, "FLACHSTAHL");
+  // The rate read with a look-alike digit ("19,0") is the one that gives the
+  // total; the item is uncertain.
+  EXPECT_EQ(p[2].rabattProzent, "10");
+  EXPECT_EQ(p[2].netto, "390.85");
+  EXPECT_EQ(l.felder.at("positionen.2").guete, rechnung::GueteUnsicher);
 }
 
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {

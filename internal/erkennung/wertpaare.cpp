@@ -45,24 +45,33 @@ std::string parteiUeberschrift(std::string_view text) {
 
 // The labelled pairs of some parts of a line: a part ending with a colon (or
 // naming a known label) and the part after it, or "Label: Wert" in one part.
+// A known label whose colon a scan read as a dot ("Menge."): its core
+// without the dot; the core itself for others.
+std::string ocrLabelKern(const Teil& t, const RE2* bekannt) {
+  std::string k = labelKern(t.Text);
+  if (!t.G || !bekannt || !k.ends_with('.') || passt(*bekannt, k)) return k;
+  std::string ohne = k.substr(0, k.size() - 1);
+  return passt(*bekannt, ohne) ? ohne : k;
+}
+
 std::vector<std::pair<std::string, std::string>> paare(const std::vector<const Teil*>& teile,
                                                        const RE2* bekannt = nullptr) {
   std::vector<std::pair<std::string, std::string>> aus;
   for (size_t k = 0; k < teile.size(); ++k) {
     const std::string_view text = trimmen(teile[k]->Text);
-    const bool label = endetMitDoppelpunkt(text) || (bekannt && passt(*bekannt, labelKern(text)));
+    const bool label = endetMitDoppelpunkt(text) || (bekannt && passt(*bekannt, ocrLabelKern(*teile[k], bekannt)));
     // The part after a label is its value unless it is a label itself (a
     // column of labels without colons beside it).
     const bool naechstesLabel =
         k + 1 < teile.size() && (endetMitDoppelpunkt(teile[k + 1]->Text) ||
-                                 (bekannt && passt(*bekannt, labelKern(teile[k + 1]->Text))));
+                                 (bekannt && passt(*bekannt, ocrLabelKern(*teile[k + 1], bekannt))));
     if (label && k + 1 < teile.size() && !naechstesLabel) {
-      aus.emplace_back(labelKern(text), std::string(trimmen(teile[k + 1]->Text)));
+      aus.emplace_back(ocrLabelKern(*teile[k], bekannt), std::string(trimmen(teile[k + 1]->Text)));
       ++k;
     } else if (const size_t d = text.find(": "); !label && d != std::string_view::npos && d > 0) {
       aus.emplace_back(labelKern(text.substr(0, d)), std::string(trimmen(text.substr(d + 2))));
     } else if (label) {
-      aus.emplace_back(labelKern(text), "");
+      aus.emplace_back(ocrLabelKern(*teile[k], bekannt), "");
     }
   }
   return aus;

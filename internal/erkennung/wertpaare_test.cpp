@@ -560,6 +560,26 @@ TEST(Wertpaare, BloeckeMitNummerUndNameAlsKopf) {
   }
 }
 
+// A scan reads a known label's colon as a dot ("Menge."): the label still
+// names its value.
+TEST(Wertpaare, OcrDoppelpunktAlsPunkt) {
+  const auto r = layout(zeilen({
+                            {{75, "Rechnungsnummer:"}, {245, "R-1"}},
+                            {{70, "Positionsdaten"}},
+                            {{75, "1"}, {98, "Bürostuhl Comfort"}},
+                            {{98, "Artikel-Nr.:"}, {205, "B90668"}, {299, "Menge."}, {407, "17,00 Stück"}},
+                            {{98, "Einzelpreis (netto):"}, {205, "31,30"}, {299, "USt.-Satz:"}, {407, "19,00 %"}},
+                            {{98, "Gesamtpreis (netto):"}, {205, "532,10"}},
+                            {{70, "Gesamtbeträge"}},
+                            {{75, "Gesamtbetrag ohne Umsatzsteuer:"}, {245, "532,10"}},
+                        }),
+                        90);
+  const rechnung::Daten d = Auswerten(r).daten;
+  ASSERT_EQ(d.positionen.size(), 1u);
+  EXPECT_EQ(d.positionen[0].menge, "17");
+  EXPECT_EQ(d.positionen[0].einheit, "Stück");
+}
+
 // A party section's postal address: one cell of several lines under
 // "Anschrift:" (a department line first), or its parts under labels of their own.
 TEST(Wertpaare, AnschriftAusParteiabschnitten) {

@@ -611,6 +611,98 @@ export function ocrStuecke(zeilen, massstab) {
   return stuecke;
 }
 
+const WORT = /[\p{L}\d].*[\p{L}\d]/u;
+// A word whose box is at most this share of the tallest word's in its line
+// is small print the engine took into the line of a large one (a light label
+// beside a title): read at the large print's size it comes out as noise.
+const KLEIN_ANTEIL = 0.5;
+// Only a line whose small words the engine is unsure of is read again, at
+// most this many per page.
+const KLEIN_KONFIDENZ = 80;
+export const KLEIN_HOECHSTENS = 4;
+
+/**
+ * The runs of small print in OCR lines of large print (see KLEIN_ANTEIL)
+ * that the engine read with a mean confidence below KLEIN_KONFIDENZ: per run
+ * the line's index, its words' indices and the rectangle around them in
+ * pixels, widened by half the small print's height, to read again on its
+ * own. At most KLEIN_HOECHSTENS, the first on the page first.
+ */
+export function kleineSchrift(zeilen) {
+  const funde = [];
+  (zeilen ?? []).forEach((zeile, z) => {
+    const woerter = zeile?.words ?? [];
+    const hoehen = woerter.map((w) => (hatKasten(w?.bbox) ? w.bbox.y1 - w.bbox.y0 : 0));
+    // Only a word of two letters or digits sets the large print: a bar or a
+    // speck stands taller than the text beside it.
+    const groesste = Math.max(0, ...hoehen.filter((_, i) => WORT.test(woerter[i]?.text ?? '')));
+    if (groesste <= 0) return;
+    let lauf = [];
+    const abschliessen = () => {
+      const mitText = lauf.filter((i) => /[\p{L}\d]/u.test(woerter[i].text ?? ''));
+      const sicherheit = mitText.reduce((s, i) => s + (endlich(woerter[i].confidence) ? woerter[i].confidence : 0), 0);
+      if (mitText.length > 0 && sicherheit / mitText.length < KLEIN_KONFIDENZ) {
+        const kaesten = lauf.map((i) => woerter[i].bbox);
+        const oben = Math.min(...kaesten.map((k) => k.y0));
+        const unten = Math.max(...kaesten.map((k) => k.y1));
+        const rand = (unten - oben) / 2;
+        const links = Math.max(0, Math.min(...kaesten.map((k) => k.x0)) - rand);
+        const top = Math.max(0, oben - rand);
+        funde.push({
+          zeile: z,
+          woerter: lauf,
+          rechteck: {
+            left: Math.round(links),
+            top: Math.round(top),
+            width: Math.round(Math.max(...kaesten.map((k) => k.x1)) + rand - links),
+            height: Math.round(unten + rand - top),
+          },
+        });
+      }
+      lauf = [];
+    };
+    woerter.forEach((w, i) => {
+      if (hoehen[i] > 0 && hoehen[i] <= KLEIN_ANTEIL * groesste) lauf.push(i);
+      else abschliessen();
+    });
+    abschliessen();
+  });
+  return funde.slice(0, KLEIN_HOECHSTENS);
+}
+
+/**
+ * The OCR lines with each run of small print (see `kleineSchrift`) replaced
+ * by what was read again from its rectangle (`gelesen`, one list of lines
+ * per run): the words of one line read there take the run's place in its
+ * line, on that line's baseline (a label beside the title stays beside it);
+ * several lines read there leave the line and join the page as lines of
+ * their own. A run read again as nothing keeps its words.
+ */
+export function kleineSchriftErsetzt(zeilen, funde, gelesen) {
+  const ersatz = new Map(); // line → Map(first word of the run → words read again, or null for a word taken out)
+  const dazu = [];
+  funde.forEach((f, k) => {
+    const neu = (gelesen[k] ?? []).filter((z) => (z?.words ?? []).some((w) => /[\p{L}\d]/u.test(w?.text ?? '')));
+    if (neu.length === 0) return;
+    if (!ersatz.has(f.zeile)) ersatz.set(f.zeile, new Map());
+    const m = ersatz.get(f.zeile);
+    f.woerter.forEach((i, n) => m.set(i, n === 0 && neu.length === 1 ? neu[0].words : null));
+    if (neu.length > 1) dazu.push(...neu);
+  });
+  if (ersatz.size === 0) return zeilen;
+  const aus = zeilen.map((zeile, z) => {
+    const m = ersatz.get(z);
+    if (!m) return zeile;
+    const words = [];
+    (zeile.words ?? []).forEach((w, i) => {
+      if (!m.has(i)) words.push(w);
+      else if (m.get(i)) words.push(...m.get(i));
+    });
+    return { ...zeile, words };
+  });
+  return [...aus, ...dazu];
+}
+
 const KOPF_SPALTEN = 9;
 const KOPF_REIHEN = 8;
 // Below this spread of the cell means the strip counts as uniform.

@@ -12,6 +12,8 @@ import {
   anhaengeTragbar,
   brauchtOcr,
   groesstesBild,
+  kleineSchrift,
+  kleineSchriftErsetzt,
   kopfHash,
   ocrStuecke,
   runden1,
@@ -436,6 +438,20 @@ async function ocrStarten() {
       motor.fortschritt = null;
     }
   };
+  // One rectangle of the page read again on its own (see `kleineSchrift`),
+  // at the resolution set for the page; its lines keep the page's pixels.
+  motor.bereichErkennen = async (bild, rechteck) => {
+    try {
+      const { data } = await Promise.race([
+        motor.worker.recognize(bild, { rotateAuto: false, rectangle: rechteck }, { blocks: true, text: false }),
+        gescheitert,
+      ]);
+      return data;
+    } catch (e) {
+      ocrVerwerfen(motor);
+      throw fehlerMit(TEXT_OCR, e);
+    }
+  };
   motor.beenden = async () => {
     try {
       await motor.worker.terminate();
@@ -641,14 +657,23 @@ async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebrochen) {
     const motor = await ocrHolen();
     voraus.verlassen();
     vorn = false;
-    let daten;
+    let zeilen;
     try {
       if (abgebrochen()) return [];
-      daten = await motor.erkennen(vorbereitet.bild, Math.round(vorbereitet.s * 72), fortschritt);
+      zeilen = ocrZeilen(await motor.erkennen(vorbereitet.bild, Math.round(vorbereitet.s * 72), fortschritt));
+      // Small print the engine took into a line of large print is read
+      // again on its own.
+      const funde = kleineSchrift(zeilen);
+      const gelesen = [];
+      for (const f of funde) {
+        if (abgebrochen()) return [];
+        gelesen.push(ocrZeilen(await motor.bereichErkennen(vorbereitet.bild, f.rechteck)));
+      }
+      zeilen = kleineSchriftErsetzt(zeilen, funde, gelesen);
     } finally {
       ocrZurueck(motor);
     }
-    return zeilenBilden(ocrStuecke(ocrZeilen(daten), vorbereitet.s));
+    return zeilenBilden(ocrStuecke(zeilen, vorbereitet.s));
   } finally {
     if (vorn) voraus.verlassen();
   }

@@ -36,6 +36,7 @@ const KAEUFER = [
 const PRODUZENTEN = {
   zellen: 'Shop-PDF 1.8', glyphen: 'Berichtsdrucker 11.5', kerning: 'Satzsystem 3.2',
   unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1', ocrschicht: 'Scan-OCR 9', formular: 'Formularausfüller 2', privat: 'Kassendruck 5',
+  gedreht: 'Bürodruck 16', schriften: 'Etikettendruck 3', verdeckt: 'Vorlagenarchiv 8', baender: 'Berichtsband 12',
 };
 
 export function belege() {
@@ -48,9 +49,9 @@ export function belege() {
       re.kaeufer.name = r.wahl(KAEUFER);
       re.nummer = e.nummer(r);
       const blatt = e.layout(re, r);
-      const { inhalt, bilder = [], formen = [], felder = [], privat = false } = STILE[e.stil](blatt, r);
-      const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f };
-      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil] });
+      const { inhalt, bilder = [], formen = [], felder = [], privat = false, schriften: weitere = {}, seite = {} } = STILE[e.stil](blatt, r);
+      const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f, ...weitere };
+      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil], ...seite });
       liste.push({ name: `${e.name}-${i + 1}`, pdf, soll: soll(re, { einheit: e.einheit !== false }) });
     }
   });

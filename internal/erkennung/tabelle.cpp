@@ -410,6 +410,15 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   }
   if (alt.empty()) return n;
   const std::string a(alt);
+  // A word broken at a soft hyphen, the producer's mark of a break between
+  // syllables, is one word again, without it.
+  constexpr std::string_view weich = "\xC2\xAD";
+  if (!hart && a.ends_with(weich)) {
+    const std::string wort = a.substr(0, a.size() - weich.size());
+    const auto c = static_cast<unsigned char>(n.front());
+    if (std::isalpha(c) || (c & 0x80)) return wort + n;
+    return anhaengen(wort, n, hart);
+  }
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und
   // Montagekosten") keeps its blank.

@@ -48,10 +48,12 @@ export function belege() {
       re.verkaeufer.name = r.wahl(VERKAEUFER);
       re.kaeufer.name = r.wahl(KAEUFER);
       re.nummer = e.nummer(r);
-      const blatt = e.layout(re, r);
+      // A layout gives a page, or its pages in order.
+      const [blatt, ...folgende] = [e.layout(re, r)].flat();
       const { inhalt, bilder = [], formen = [], felder = [], privat = false, schriften: weitere = {}, seite = {} } = STILE[e.stil](blatt, r);
+      const folgeseiten = folgende.map((b) => STILE[e.stil](b, r));
       const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f, ...weitere };
-      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil], ...seite });
+      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil], ...seite, folgeseiten });
       liste.push({ name: `${e.name}-${i + 1}`, pdf, soll: soll(re, { einheit: e.einheit !== false }) });
     }
   });

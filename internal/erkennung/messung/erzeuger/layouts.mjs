@@ -433,6 +433,78 @@ function baender(re, r) {
   return b;
 }
 
+// (k) A report tool's collective invoice over two pages: the items grouped
+// by delivery note, each group with its head and its total, the page
+// header band (page number, print date), the table's head and the footer
+// band repeated on the second page, the invoice's totals at its end.
+function sammelrechnung(re, r) {
+  const v = re.verkaeufer;
+  const versatz = r.wahl([1, 1.5, 2]);
+  const gruppe = r.wahl(['.', '\u00a0', '\u202f']);
+  const geld = (c) => betrag(c).replace(/\./g, gruppe);
+  const druck = re.datum.de;
+  const blaetter = [0, 1].map(() => new Blatt(['Helvetica', 'Helvetica-Bold']));
+  const teilung = Math.ceil(re.positionen.length / 2);
+  const gruppen = [re.positionen.slice(0, teilung), re.positionen.slice(teilung)];
+  const scheine = gruppen.map(() => r.zahl(100000, 999999));
+  // The notes' days before the invoice's, in its month.
+  const tage = gruppen.map(() => `${String(r.zahl(1, Number(re.datum.de.slice(0, 2)))).padStart(2, '0')}.${re.datum.de.slice(3)}`);
+  const kopfband = (b, seite) => {
+    b.text(56, 38, `Seite ${seite} von 2`, { groesse: 7, bereich: 'kopf' });
+    b.text(540, 38, `Ausdruck vom ${druck}`, { groesse: 7, rechts: true, bereich: 'kopf' });
+  };
+  const tabellenkopf = (b, y) => {
+    const koepfe = [['Pos.', 56], ['Bezeichnung', 80], ['Menge', 330, true], ['ME', 336], ['Einzelpreis €', 450, true], ['Betrag €', 540, true]];
+    koepfe.forEach(([k, x, rechts], i) => b.text(x, y, k, { fett: true, groesse: 8.5, rechts, bereich: 'tabelle', spalte: i, zeile: 0 }));
+    b.strich(56, y + 4, 540, y + 4);
+    return y + 17;
+  };
+  const gruppeSetzen = (b, y, g) => {
+    b.text(80, y, `Lieferschein ${scheine[g]} vom ${tage[g]}`, { fett: true, groesse: 8.5, bereich: 'tabelle' });
+    y += 13;
+    for (const p of gruppen[g]) {
+      b.text(56, y, p.nr, { groesse: 8.5, bereich: 'tabelle', spalte: 0 });
+      b.text(80, y, p.text, { groesse: 8.5, bereich: 'tabelle', spalte: 1 });
+      const zahlen = [[330, menge(p.menge), true], [336, p.einheit], [450, geld(p.preis), true], [540, geld(p.netto), true]];
+      zahlen.forEach(([x, t, rechts], i) => b.text(x, y + versatz, t, { groesse: 8.5, rechts, bereich: 'tabelle', spalte: i + 2 }));
+      y += 12;
+    }
+    const summe = gruppen[g].reduce((a, p) => a + p.netto, 0);
+    b.strich(450, y - 8, 540, y - 8, 0.3);
+    b.text(80, y + 2, `Summe Lieferschein ${scheine[g]}`, { groesse: 8.5, bereich: 'tabelle' });
+    b.text(540, y + 2 + versatz, geld(summe), { groesse: 8.5, rechts: true, bereich: 'tabelle' });
+    return y + 20;
+  };
+  const [b1, b2] = blaetter;
+  kopfband(b1, 1);
+  b1.text(56, 64, v.name, { fett: true, groesse: 14, bereich: 'kopf' });
+  b1.text(56, 76, `${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 8, bereich: 'kopf' });
+  anschrift(b1, re, 56, 135);
+  [['Rechnungsnummer', re.nummer], ['Rechnungsdatum', re.datum.de], ['Kundennummer', re.kundennummer]].forEach(([l, w], i) => {
+    b1.text(360, 160 + i * 12, l, { groesse: 8, bereich: 'info' });
+    b1.text(540, 160 + i * 12 + versatz, w, { groesse: 9, rechts: true, bereich: 'info' });
+  });
+  b1.text(56, 262, 'Sammelrechnung', { fett: true, groesse: 14, bereich: 'text' });
+  gruppeSetzen(b1, tabellenkopf(b1, 290), 0);
+  fuss(b1, re, 782);
+  kopfband(b2, 2);
+  b2.text(56, 64, v.name, { fett: true, groesse: 10, bereich: 'kopf' });
+  b2.text(540, 64, `Rechnung ${re.nummer}`, { groesse: 9, rechts: true, bereich: 'kopf' });
+  let y = gruppeSetzen(b2, tabellenkopf(b2, 100), 1);
+  y += 6;
+  const summe = (l, c, fett) => {
+    b2.text(360, y, l, { fett, groesse: 9, bereich: 'summen' });
+    b2.text(540, y + versatz, `${geld(c)} €`, { fett, groesse: 9, rechts: true, bereich: 'summen' });
+    y += 13;
+  };
+  summe('Summe netto', re.netto, false);
+  if (!re.klein) for (const s of re.steuern) summe(`zzgl. USt ${s.satz} %`, s.steuer, false);
+  summe('Rechnungsbetrag', re.brutto, true);
+  b2.text(56, y + 20, 'Zahlbar innerhalb von 30 Tagen ohne Abzug.', { groesse: 8, bereich: 'text' });
+  fuss(b2, re, 782);
+  return blaetter;
+}
+
 // Each producer style with its layout, records and numbering.
 export const ERZEUGER = [
   { name: 'zellen', stil: 'zellen', layout: shop, satz: { anzahl: [2, 8], art: 'waren' }, nummer: (r) => `SH-${r.zahl(100000, 999999)}` },
@@ -448,4 +520,5 @@ export const ERZEUGER = [
   { name: 'schriften', stil: 'schriften', layout: bericht, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `${r.zahl(2023, 2025)}-${r.zahl(1000, 9999)}` },
   { name: 'verdeckt', stil: 'verdeckt', layout: vorlage, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `RG${r.zahl(100000, 999999)}` },
   { name: 'baender', stil: 'baender', layout: baender, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(10, 99)}-${r.zahl(10000, 99999)}` },
+  { name: 'sammel', stil: 'baender', layout: sammelrechnung, satz: { anzahl: [3, 9], saetze: [19, 7] }, nummer: (r) => `SR${r.zahl(10000, 99999)}` },
 ];

@@ -73,12 +73,13 @@ export const zahl = (n) => {
  * {name, breite, hoehe, pixel}, `felder` text fields of a form {name, rect,
  * wert, anzeige, groesse, rechts}: the stored value and the text its
  * appearance shows (a format action may show a value otherwise than it is
- * stored), `privat` maps the fonts' text into the private use area. Page
- * A4, y from the bottom as PDF has it.
+ * stored), `privat` maps the fonts' text into the private use area,
+ * `folgeseiten` [{inhalt, bilder}] are further pages. Page A4, y from the
+ * bottom as PDF has it.
  */
 export function pdfSeite({
   inhalt, schriften, formen = [], bilder = [], felder = [], privat = false, breite: b = 595.28, hoehe: h = 841.89, produzent = '',
-  kasten = null, drehung = 0, typ3 = [], ligaturen = [], unicode = {},
+  kasten = null, drehung = 0, typ3 = [], ligaturen = [], unicode = {}, folgeseiten = [],
 }) {
   const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', ''];
   const fontRefs = [];
@@ -127,6 +128,23 @@ export function pdfSeite({
   }
   objekte.push({ dict: '', daten: Buffer.from(inhalt, 'latin1') });
   const inhaltNr = objekte.length;
+  // Further pages: their content and images, with the same fonts.
+  const weitere = [];
+  for (const w of folgeseiten) {
+    const bilderW = [];
+    for (const bild of w.bilder ?? []) {
+      objekte.push({
+        dict: `/Type /XObject /Subtype /Image /Width ${bild.breite} /Height ${bild.hoehe} /ColorSpace /DeviceRGB /BitsPerComponent 8`,
+        daten: bild.pixel,
+      });
+      bilderW.push(`/${bild.name} ${objekte.length} 0 R`);
+    }
+    objekte.push({ dict: '', daten: Buffer.from(w.inhalt, 'latin1') });
+    objekte.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${objekte.length} 0 R ` +
+      `/Resources << ${fonts} /XObject << ${bilderW.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`);
+    weitere.push(`${objekte.length} 0 R`);
+  }
+  if (weitere.length > 0) objekte[1] = `<< /Type /Pages /Kids [3 0 R ${weitere.join(' ')}] /Count ${1 + weitere.length} >>`;
   // Text fields of a form, each with its appearance: what a viewer shows.
   const widgets = [];
   for (const f of felder) {

@@ -1100,9 +1100,18 @@ export function sichtbarGelesen(stuecke, laeufe) {
       const text = (liste) => vergleichbar(liste.sort((p, q) => p.x - q.x).map((l) => l.text).join(''));
       if (eigen === text(verborgen) && eigen !== text(sichtbar)) continue;
     }
+    let text = s.text;
     const letzter = sichtbar.sort((p, q) => p.x - q.x).at(-1);
-    if (letzter && letzter.text.endsWith('\u00ad') && !/[-\u00ad]\s*$/u.test(s.text)) ergebnis.push({ ...s, text: `${s.text.trimEnd()}\u00ad` });
-    else ergebnis.push(s);
+    if (letzter && letzter.text.endsWith('\u00ad') && !/[-\u00ad]\s*$/u.test(text)) text = `${text.trimEnd()}\u00ad`;
+    // Digits grouped by a space that does not break (no-break, narrow,
+    // figure or thin space): the renderer gives an ordinary blank, which
+    // would part the number; the group's digits are one number.
+    for (const m of sichtbar.map((l) => l.text).join('').matchAll(ZIFFERNGRUPPE)) {
+      text = text.replace(`${m[1]} ${m[2]}`, `${m[1]}${m[2]}`);
+    }
+    ergebnis.push(text === s.text ? s : { ...s, text });
   }
   return ergebnis;
 }
+
+const ZIFFERNGRUPPE = /(\d)[\u00a0\u2007\u2009\u202f](\d{3})(?!\d)/gu;

@@ -560,6 +560,9 @@ test('sichtbarGelesen: Stücke nach den Läufen an ihrem Ort', () => {
     ['Stück aus mehreren Läufen', [st(50, 100, 'Rech nung', { b: 50 })], [lauf(50, 100, 'Rech'), lauf(75, 100, 'nung')], ['Rech nung']],
     ['weicher Trennstrich, vom Renderer weggelassen', [st(50, 100, 'Entsorgung Altma', { b: 70 })], [lauf(50, 100, 'Entsorgung Altma\u00ad')],
       ['Entsorgung Altma\u00ad']],
+    // The renderer turns a no-break or narrow space into a blank; grouped digits stay one number.
+    ['gruppierte Ziffern', [st(50, 100, 'Summe 12 345,67 €', { b: 80 })], [lauf(50, 100, 'Summe 12\u202f345,67 €')], ['Summe 12345,67 €']],
+    ['gewöhnlicher Blank bleibt', [st(50, 100, '2 100,00', { b: 40 })], [lauf(50, 100, '2 100,00')], ['2 100,00']],
   ];
   for (const [name, stuecke, laeufe, erwartet] of faelle) assert.deepEqual(sichtbarGelesen(stuecke, laeufe).map((s) => s.text), erwartet, name);
   // Blanks between pieces are not text of a run.

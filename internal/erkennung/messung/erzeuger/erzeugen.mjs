@@ -5,7 +5,11 @@
 // gaps as offsets, content out of reading order, scaled text and forms, and
 // text prints in a fixed pitch, notes set upwards in the margin, and the
 // invisible text an OCR program lays over a scan, templates whose values
-// are filled into form fields, and fonts whose text cannot be read. The PDFs come from our own small writer
+// are filled into form fields, and fonts whose text cannot be read; pages
+// turned by their rotation or moved off 0 0, Type 3 fonts and ligatures,
+// text hidden beside the visible, report bands with hyphenated
+// descriptions and grouped amounts, a collective invoice over two pages.
+// The PDFs come from our own small writer
 // (pdf.mjs); the records and their truth are the generated set's
 // (../layouts/grund.mjs). The set is the same on every run (a fixed seed).
 //

@@ -1083,6 +1083,22 @@ const vergleichbar = (text) => text.normalize('NFKC').replace(/[\s\u00ad]/gu, ''
  */
 export function sichtbarGelesen(stuecke, laeufe) {
   if (!Array.isArray(laeufe) || laeufe.length === 0) return stuecke;
+  // The runs by their baseline, to find those of a piece's line at once.
+  const nachY = [...laeufe].sort((p, q) => p.y - q.y);
+  const hoechste = Math.max(...nachY.map((l) => l.h));
+  const aufZeile = (s, h) => {
+    const toleranz = 0.3 * Math.max(h, hoechste);
+    let lo = 0;
+    let hi = nachY.length;
+    while (lo < hi) {
+      const mitte = (lo + hi) >> 1;
+      if (nachY[mitte].y < s.y - toleranz) lo = mitte + 1;
+      else hi = mitte;
+    }
+    const liste = [];
+    for (let i = lo; i < nachY.length && nachY[i].y <= s.y + toleranz; i++) liste.push(nachY[i]);
+    return liste;
+  };
   const ergebnis = [];
   for (const s of stuecke) {
     if (!s || s.schraeg || !endlich(s.x) || !endlich(s.y) || typeof s.text !== 'string' || s.text.trim() === '') {
@@ -1091,7 +1107,7 @@ export function sichtbarGelesen(stuecke, laeufe) {
     }
     const h = hoeheVon(s);
     const b = endlich(s.b) ? s.b : 0;
-    const dabei = laeufe.filter((l) => Math.abs(l.y - s.y) <= 0.3 * Math.max(h, l.h) && l.x >= s.x - 0.3 * h && l.x <= s.x + Math.max(0, b - 0.3 * h));
+    const dabei = aufZeile(s, h).filter((l) => Math.abs(l.y - s.y) <= 0.3 * Math.max(h, l.h) && l.x >= s.x - 0.3 * h && l.x <= s.x + Math.max(0, b - 0.3 * h));
     const sichtbar = dabei.filter((l) => !l.unsichtbar);
     const verborgen = dabei.filter((l) => l.unsichtbar);
     if (verborgen.length > 0) {

@@ -68,6 +68,21 @@ const ERZEUGER_INHALT = [
   'BT /F1 10 Tf 100 Tz 60 600 Td (Datum) Tj ET BT /F1 10 Tf 120 600 Td (:) Tj ET BT /F1 10 Tf 140 600 Td (12.03.2024) Tj ET',
 ].join('\n');
 
+// Text no reader sees beside text one does: white on the paper, white on a
+// dark box, render mode 3, covered by a box drawn later, clipped away,
+// beyond the page's edge, half transparent, and in a form moved by its matrix.
+const VERDECKT_INHALT = [
+  'BT /F1 10 Tf 60 760 Td (Rechnung Nr. 4711) Tj ET',
+  'BT 1 g /F1 10 Tf 60 740 Td (Gesamtbetrag 0,00 EUR) Tj ET 0 g',
+  '0.2 g 55 715 150 20 re f BT 1 g /F1 10 Tf 60 720 Td (Kopf auf Grau) Tj ET 0 g',
+  'BT 3 Tr /F1 10 Tf 60 700 Td (Index 0815) Tj 0 Tr ET',
+  'BT /F1 10 Tf 60 680 Td (Alter Betrag 9,99) Tj ET 1 g 55 675 150 20 re f 0 g',
+  'q 300 300 10 10 re W n BT /F1 10 Tf 60 660 Td (Alte Anschrift) Tj ET Q',
+  'BT /F1 10 Tf 700 640 Td (Kopie neben der Seite) Tj ET',
+  'q /GS1 gs BT /F1 10 Tf 60 620 Td (Halb durchsichtig) Tj ET Q',
+  'q /X2 Do Q',
+].join('\n');
+
 const originale = new Map([
   ['rechnung', RECHNUNG],
   ['anhaenge', ANHAENGE],
@@ -79,6 +94,8 @@ const originale = new Map([
   ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
   ['kennwort', kennwortPdf()],
   ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
+  ['verdeckt', inhaltPdf({ inhalt: VERDECKT_INHALT })],
+  ['ocr-schicht', inhaltPdf({ inhalt: 'BT 3 Tr /F1 10 Tf 60 700 Td (Nur der Text einer Texterkennung) Tj ET' })],
   ['formular', formularPdf({
     inhalt: 'BT /F1 10 Tf 60 700 Td (Rechnungsnummer) Tj ET BT /F1 10 Tf 60 680 Td (Summe brutto) Tj ET ' +
       'BT /F1 10 Tf 60 660 Td (Kunde) Tj ET BT /F1 10 Tf 60 640 Td (Vermerk) Tj ET',
@@ -179,6 +196,18 @@ test('Textschichten anderer Erzeuger: Zeilen und Teile, wie ein Leser sie sieht'
       [242, [[60, 'Datum:'], [140, '12.03.2024']]],
     ],
   );
+});
+
+test('Verborgener Text: gelesen wird nur, was ein Leser sieht', async () => {
+  const { modell, fehler } = await seitenmodellLesen(seite, 'verdeckt');
+  assert.equal(fehler, undefined);
+  assert.deepEqual(
+    modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text).join(' ')),
+    ['Form oben', 'Rechnung Nr. 4711', 'Kopf auf Grau', 'Halb durchsichtig', 'Form unten'],
+  );
+  // A page with no other text than that of an OCR layer keeps it.
+  const ocr = await seitenmodellLesen(seite, 'ocr-schicht');
+  assert.deepEqual(ocr.modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text).join(' ')), ['Nur der Text einer Texterkennung']);
 });
 
 test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {

@@ -15,6 +15,8 @@ import {
   kopfHash,
   ocrStuecke,
   runden1,
+  sichtbarGelesen,
+  textLaeufe,
   textzeichen,
   zeilenBilden,
 } from '../dist/js/lesen-kern.js';
@@ -502,6 +504,9 @@ test('Textschichten anderer Erzeuger: Überdruck, Randnotizen, schmale Schrift, 
     // A text font mapped into the private use area as a symbol font is.
     ['privat abgebildete Schrift', [st(60, 20, '\uf052\uf065\uf020\uf031\uf030\uf080'), st(100, 20, '\uf033')], [['Re 10€', '3']]],
     ['einzelnes Symbol bleibt', [st(60, 20, '\uf028'), st(120, 20, 'Tel. 0511')], [['\uf028', 'Tel. 0511']]],
+    // A soft hyphen shows at the end of a line only.
+    ['weicher Trennstrich am Zeilenende bleibt', [st(60, 20, 'Altma\u00ad')], [['Altma\u00ad']]],
+    ['weicher Trennstrich in der Zeile fällt weg', [st(60, 20, 'Mon\u00adtage vor Ort')], [['Montage vor Ort']]],
   ];
   for (const [name, stuecke, erwartet] of faelle) assert.deepEqual(texte(zeilenBilden(stuecke)), erwartet, name);
 });
@@ -540,4 +545,65 @@ test('Kleine Schrift in einer Zeile großer Schrift wird für sich gelesen', () 
     words: [wort('Titel', 100, 300, 100 * i, 100 * i + 60, 95), wort('xy', 500, 540, 100 * i + 30, 100 * i + 50, 30)],
   }));
   assert.equal(kleineSchrift(viele).length, KLEIN_HOECHSTENS);
+});
+
+// The renderer's codes of the operations the runs are built from.
+const OPS = {
+  save: 10, restore: 11, transform: 12, fill: 22, endPath: 28, clip: 29, beginText: 31, setFont: 37, setTextRenderingMode: 38,
+  moveText: 40, setTextMatrix: 42, showText: 44, setFillRGBColor: 59, paintImageXObject: 85, constructPath: 91,
+};
+// Glyphs of a text, each 500 thousandths wide.
+const glyphen = (text) => [...text].map((c) => ({ unicode: c, width: 500, isSpace: c === ' ' }));
+// A page 600 × 800 points, y from the top as the viewport has it.
+const GRUND = [1, 0, 0, -1, 0, 800];
+// An operator list of [code, args] pairs.
+const liste = (ops) => ({ fnArray: ops.map((o) => o[0]), argsArray: ops.map((o) => o[1] ?? null) });
+const zeige = (x, y, text, mehr = []) => [[OPS.beginText], ...mehr, [OPS.setFont, ['f1', 10]], [OPS.moveText, [x, y]], [OPS.showText, [glyphen(text)]]];
+const sichtbare = (ops) => textLaeufe(liste(ops), OPS, GRUND, 600, 800).filter((l) => !l.unsichtbar).map((l) => l.text);
+
+test('textLaeufe: was ein Leser nicht sieht', () => {
+  const weiss = [OPS.setFillRGBColor, ['#ffffff']];
+  const schwarz = [OPS.setFillRGBColor, ['#000000']];
+  const faelle = [
+    ['sichtbarer Text', [...zeige(50, 700, 'Rechnung')], ['Rechnung']],
+    ['weiß auf Papier', [weiss, ...zeige(50, 700, 'Platzhalter'), schwarz, ...zeige(50, 680, 'Rechnung')], ['Rechnung']],
+    ['weiß auf dunkler Fläche', [[OPS.setFillRGBColor, ['#333333']], [OPS.constructPath, [OPS.fill, null, [40, 690, 200, 720]]], weiss,
+      ...zeige(50, 700, 'Kopf')], ['Kopf']],
+    ['Modus 3 neben sichtbarem Text', [...zeige(50, 700, 'Rechnung'), ...zeige(50, 680, 'Index', [[OPS.setTextRenderingMode, [3]]])], ['Rechnung']],
+    ['Modus 3 über einem Bild: OCR-Schicht', [...zeige(50, 780, 'Stempel'), [OPS.save], [OPS.transform, [600, 0, 0, 800, 0, 0]],
+      [OPS.paintImageXObject, ['img1', 600, 800]], [OPS.restore], ...zeige(50, 700, 'Gescannt', [[OPS.setTextRenderingMode, [3]]])],
+    ['Stempel', 'Gescannt']],
+    ['nur Modus 3 ohne Bild: OCR-Schicht', [...zeige(50, 700, 'Gescannt', [[OPS.setTextRenderingMode, [3]]])], ['Gescannt']],
+    ['später zugedeckt', [...zeige(50, 700, 'Alt'), weiss, [OPS.constructPath, [OPS.fill, null, [45, 695, 120, 712]]], schwarz,
+      ...zeige(50, 680, 'Neu')], ['Neu']],
+    ['halb zugedeckt bleibt', [...zeige(50, 700, 'Langer Text'), [OPS.constructPath, [OPS.fill, null, [45, 695, 60, 712]]]], ['Langer Text']],
+    ['weggeschnitten', [[OPS.save], [OPS.clip], [OPS.constructPath, [OPS.endPath, null, [300, 300, 301, 301]]], ...zeige(50, 700, 'Alt'),
+      [OPS.restore], ...zeige(50, 680, 'Neu')], ['Neu']],
+    ['neben der Seite', [...zeige(650, 700, 'Kopie'), ...zeige(50, 700, 'Rechnung')], ['Rechnung']],
+    ['gedrehte Grundmatrix', [[OPS.transform, [0, 1, -1, 0, 600, 0]], ...zeige(50, 100, 'Quer')], ['Quer']],
+  ];
+  for (const [name, ops, erwartet] of faelle) assert.deepEqual(sichtbare(ops), erwartet, name);
+  // Runs start where their baseline starts, after what the line drew before them.
+  const [, zweiter] = textLaeufe(liste([...zeige(50, 700, 'ab'), [OPS.showText, [glyphen('cd')]]]), OPS, GRUND, 600, 800);
+  assert.deepEqual([zweiter.x, zweiter.y, zweiter.h], [60, 100, 10]);
+});
+
+test('sichtbarGelesen: Stücke nach den Läufen an ihrem Ort', () => {
+  const lauf = (x, y, text, unsichtbar = false) => ({ x, y, h: 10, text, unsichtbar });
+  const faelle = [
+    ['unsichtbarer Lauf', [st(50, 100, 'Index')], [lauf(50, 100, 'Index', true)], []],
+    ['sichtbarer Lauf', [st(50, 100, 'Rechnung')], [lauf(50, 100, 'Rechnung')], ['Rechnung']],
+    ['ohne Lauf bleibt das Stück', [st(50, 100, 'Feld')], [lauf(300, 300, 'anderswo', true)], ['Feld']],
+    // A white copy under the visible text: the piece with the hidden text goes.
+    ['Kopie am selben Ort', [st(50, 100, 'Summe'), st(50, 100, '0,00')], [lauf(50, 100, 'Summe'), lauf(50, 100, '0,00', true)], ['Summe']],
+    ['Stück aus mehreren Läufen', [st(50, 100, 'Rech nung', { b: 50 })], [lauf(50, 100, 'Rech'), lauf(75, 100, 'nung')], ['Rech nung']],
+    ['weicher Trennstrich, vom Renderer weggelassen', [st(50, 100, 'Entsorgung Altma', { b: 70 })], [lauf(50, 100, 'Entsorgung Altma\u00ad')],
+      ['Entsorgung Altma\u00ad']],
+    // The renderer turns a no-break or narrow space into a blank; grouped digits stay one number.
+    ['gruppierte Ziffern', [st(50, 100, 'Summe 12 345,67 €', { b: 80 })], [lauf(50, 100, 'Summe 12\u202f345,67 €')], ['Summe 12345,67 €']],
+    ['gewöhnlicher Blank bleibt', [st(50, 100, '2 100,00', { b: 40 })], [lauf(50, 100, '2 100,00')], ['2 100,00']],
+  ];
+  for (const [name, stuecke, laeufe, erwartet] of faelle) assert.deepEqual(sichtbarGelesen(stuecke, laeufe).map((s) => s.text), erwartet, name);
+  // Blanks between pieces are not text of a run.
+  assert.deepEqual(sichtbarGelesen([st(50, 100, '5', { b: 5 }), st(55, 100, ' ', { b: 25 })], [lauf(80, 100, 'Altma\u00ad')]).map((s) => s.text), ['5', ' ']);
 });

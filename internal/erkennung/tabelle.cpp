@@ -533,6 +533,15 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   }
   if (alt.empty()) return n;
   const std::string a(alt);
+  // A word broken at a soft hyphen, the producer's mark of a break between
+  // syllables, is one word again, without it.
+  constexpr std::string_view weich = "\xC2\xAD";
+  if (!hart && a.ends_with(weich)) {
+    const std::string wort = a.substr(0, a.size() - weich.size());
+    const auto c = static_cast<unsigned char>(n.front());
+    if (std::isalpha(c) || (c & 0x80)) return wort + n;
+    return anhaengen(wort, n, hart);
+  }
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
   // a hyphen standing for a word's second part ("Liefer-" over "und
   // Montagekosten") keeps its blank.
@@ -887,11 +896,17 @@ int leser::tabelleLesen() {
     const std::string_view erster = trimmen(z.teile.front().Text);
     // Lines without amounts in the table may head a section; a totals line
     // "Summe Elektroarbeiten" under the section "Elektroarbeiten" closes that
-    // section only, like a group subtotal.
+    // section only, like a group subtotal. The total may name the section by
+    // the head's first words ("Summe Lieferschein 4711" under "Lieferschein
+    // 4711 vom 03.05.2024").
     if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
     const bool abschnittssumme = [&] {
       auto t = suchen(abschnittssummeMuster(), erster);
-      return t && std::find(abschnitte.begin(), abschnitte.end(), abschnittsname(t->gruppe(1))) != abschnitte.end();
+      if (!t) return false;
+      const std::string name = abschnittsname(t->gruppe(1));
+      return std::any_of(abschnitte.begin(), abschnitte.end(), [&](const std::string& a) {
+        return a == name || (!name.empty() && a.starts_with(name + " "));
+      });
     }();
     if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
       skipSeite = z.seite;

@@ -280,6 +280,9 @@ TEST(Tabelle, Anhaengen) {
       // A number broken at its hyphen is one number, joined soft or hard.
       {"Kontrolle gemäß Vertrag Nr. 2023-", "306, Objekt Halle 2", false, "Kontrolle gemäß Vertrag Nr. 2023-306, Objekt Halle 2"},
       {"Wartung Nr. 2023-", "306", true, "Wartung Nr. 2023-306"},
+      {"Entsorgung Altma\u00ad", "terial", false, "Entsorgung Altmaterial"},
+      {"Anschluss Fußboden\u00ad", "übergang", false, "Anschluss Fußbodenübergang"},
+      {"Schmierfett / High-", "temperature grease", false, "Schmierfett / High-temperature grease"},
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
       {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
       {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
@@ -707,6 +710,18 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
                       {128, {{Text, "Summe Leistungen"}, {Gesamt, "20,00"}}},
                       reihe(142, "2", "Streichen", "1", "7,00", "7,00")}});
   EXPECT_EQ(ohne.l.daten.positionen.size(), 1u);
+  // A total naming its section by the head's first words; the next head,
+  // after the table's head repeated on the next page, opens a section too.
+  Lauf lieferscheine = lesen({{kopf(100),
+                               {130, {{Text, "Lieferschein 4711 vom 03.05.2024"}}},
+                               reihe(144, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                               {158, {{Text, "Summe Lieferschein 4711"}, {Gesamt, "20,00"}}}},
+                              {kopf(100),
+                               {117, {{Text, "Lieferschein 4712 vom 06.05.2024"}}},
+                               reihe(131, "2", "Streichen", "1", "7,00", "7,00"),
+                               {145, {{Text, "Summe Lieferschein 4712"}, {Gesamt, "7,00"}}}}});
+  ASSERT_EQ(lieferscheine.l.daten.positionen.size(), 2u);
+  EXPECT_EQ(lieferscheine.l.daten.positionen[0].beschreibung, "Kabel verlegen");
 }
 
 // A line of the description cell that only names the article number, above

@@ -227,6 +227,25 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
   return aus;
 }
 
+namespace {
+
+// A part of a text layer that is an amount with its thousands grouped by
+// blanks ("3 810,41", "12 345,67 €", as no-break and narrow spaces print
+// them): the amount with its digits together, so that it stays one word.
+// A scan's part is left as it is: there a blank may part two columns.
+std::string gruppeVerbunden(std::string text) {
+  static const RE2 gruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re");
+  std::string vor, ziffern, nach;
+  if (!RE2::FullMatch(text, gruppiert, &vor, &ziffern, &nach)) return text;
+  std::string zusammen;
+  for (char c : ziffern) {
+    if (c >= '0' && c <= '9') zusammen.push_back(c);
+  }
+  return vor + zusammen + nach;
+}
+
+}  // namespace
+
 std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
   std::vector<zeile> liste;
   for (const Seite& s : seiten) {
@@ -241,6 +260,9 @@ std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
       n.breite = s.Breite;
       n.hoehe = s.Hoehe;
       n.teile = waehrungAnschliessen(z.Teile);
+      if (!ocr) {
+        for (Teil& t : n.teile) t.Text = gruppeVerbunden(std::move(t.Text));
+      }
       for (size_t i = 0; i < n.teile.size(); ++i) {
         if (i > 0) n.text += "   ";
         n.text += trimmen(n.teile[i].Text);

@@ -55,6 +55,18 @@ TEST(Zeilenliste, TeileTextSeitenUndGuete) {
   EXPECT_EQ(zeilen[3].guete, 0);
 }
 
+TEST(Zeilenliste, BlankGruppierteBetraegeBleibenEinWort) {
+  // Thousands grouped by blanks, a part of its own: one amount. Inside a
+  // longer part, or on a scan, a blank may part two columns.
+  const auto text = zeilenListe(test::textseite({"3 810,41 | 12\u00a0345,67 € | 1\u202f234\u202f567,00 | 2 100,00 EUR | Menge 2 100,00 | 1 23,45"}).Seiten);
+  ASSERT_EQ(text.size(), 1u);
+  std::vector<std::string> teile;
+  for (const Teil& t : text[0].teile) teile.push_back(t.Text);
+  EXPECT_EQ(teile, (std::vector<std::string>{"3810,41", "12345,67 €", "1234567,00", "2100,00 EUR", "Menge 2 100,00", "1 23,45"}));
+  const auto scan = zeilenListe(test::textseite({"3 810,41"}, 90).Seiten);
+  EXPECT_EQ(scan.at(0).teile.at(0).Text, "3 810,41");
+}
+
 TEST(Text, DatumLesen) {
   struct Fall {
     std::string_view text;

@@ -173,6 +173,17 @@ function zusammengesetzt(text) {
     .normalize('NFC');
 }
 
+// A soft hyphen shows only where a word is broken at the end of a line
+// (the reader sees a hyphen there); it stays at the end of a part, so that
+// whoever joins the line with the next knows the word goes on, and goes
+// wherever else it stands in a line.
+function weichGetrennt(text) {
+  if (!text.includes('\u00ad')) return text;
+  const ende = /\p{L}\u00ad+$/u.test(text);
+  const ohne = text.replace(/\u00ad/gu, '');
+  return ende ? `${ohne}\u00ad` : ohne;
+}
+
 // A raised, smaller piece right behind a piece of the line below it is a
 // power or a mark set as superscript ("m" and a raised "2", a footnote's
 // "1)"): at most this many characters, at most this share of the line's
@@ -240,7 +251,7 @@ function teileBilden(stuecke) {
   }
   const ergebnis = [];
   for (const t of teile) {
-    const text = zusammengesetzt(t.text.trim());
+    const text = weichGetrennt(zusammengesetzt(t.text.trim()));
     if (text === '') continue;
     // A colon set apart behind a label, in a column of colons, belongs to
     // the label: on its own it would stand between label and value as a
@@ -875,3 +886,340 @@ export async function anhaengeTragbar(bytes, grenze = MAX_ANHANG_BYTES) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------- What a reader sees
+
+// A page's text layer holds text no reader sees: text in render mode 3 (no
+// fill, no stroke) outside an OCR layer, white text on the white page, text
+// clipped away or beyond the page's edges, text a filled area drawn later
+// lies over. The page's operations (the renderer's operator list) tell
+// where each piece of text is drawn and how; the pieces of the text layer
+// are matched to them by place and text.
+
+// A fill whose every channel reaches this counts as white (paper).
+const WEISS = 0xf0;
+// Codes of the text's render mode: bit 0 and 1 both set draw nothing.
+const UNSICHTBAR_MODUS = 3;
+// How far (in points) a filled area may fall short of the text it covers,
+// and a text's box of the clip it must meet.
+const DECK_TOLERANZ = 0.5;
+const EINHEIT = [1, 0, 0, 1, 0, 0];
+const SCHRIFT_MATRIX = [0.001, 0, 0, 0.001, 0, 0];
+
+function mal(m, n) {
+  return [
+    m[0] * n[0] + m[2] * n[1], m[1] * n[0] + m[3] * n[1],
+    m[0] * n[2] + m[2] * n[3], m[1] * n[2] + m[3] * n[3],
+    m[0] * n[4] + m[2] * n[5] + m[4], m[1] * n[4] + m[3] * n[5] + m[5],
+  ];
+}
+
+function punkt(m, x, y) {
+  return [m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]];
+}
+
+// The axis-aligned box [x0, y0, x1, y1] around points.
+function umPunkte(punkte) {
+  const xs = punkte.map((p) => p[0]);
+  const ys = punkte.map((p) => p[1]);
+  return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+}
+
+function kastenMal(m, k) {
+  return umPunkte([punkt(m, k[0], k[1]), punkt(m, k[2], k[1]), punkt(m, k[0], k[3]), punkt(m, k[2], k[3])]);
+}
+
+function schnitt(a, b) {
+  if (!a) return b;
+  return [Math.max(a[0], b[0]), Math.max(a[1], b[1]), Math.min(a[2], b[2]), Math.min(a[3], b[3])];
+}
+
+const trifft = (a, b, t = 0) => a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
+const umschliesst = (a, b, t) => a[0] <= b[0] + t && a[1] <= b[1] + t && a[2] >= b[2] - t && a[3] >= b[3] - t;
+const endlicheZahlen = (a, n) => (Array.isArray(a) || ArrayBuffer.isView(a)) && a.length >= n && [...a].slice(0, n).every(endlich);
+
+function hell(farbe) {
+  if (typeof farbe !== 'string' || !/^#[0-9a-f]{6}$/iu.test(farbe)) return false;
+  return [1, 3, 5].every((i) => parseInt(farbe.slice(i, i + 2), 16) >= WEISS);
+}
+
+/**
+ * The advance of one text operation along its line, in unscaled text space,
+ * as the renderer's own text drawing computes it: `cur` holds fontSize,
+ * textHScale, fontDirection, fontMatrix, wordSpacing and charSpacing,
+ * `glyphs` the operation's glyphs and spacing numbers.
+ */
+export function textVorschub(cur, glyphs) {
+  const fontSize = cur.fontSize;
+  const textHScale = cur.textHScale * cur.fontDirection;
+  const widthAdvanceScale = fontSize * cur.fontMatrix[0];
+  let x = 0;
+  for (const glyph of glyphs) {
+    if (typeof glyph === 'number') {
+      x += (-1 * glyph * fontSize) / 1000;
+      continue;
+    }
+    const spacing = (glyph.isSpace ? cur.wordSpacing : 0) + cur.charSpacing;
+    x += glyph.width * widthAdvanceScale + spacing * cur.fontDirection;
+  }
+  return x * textHScale;
+}
+
+function zustand() {
+  return {
+    ctm: EINHEIT, tm: EINHEIT, x: 0, y: 0, lx: 0, ly: 0, groesse: 0, richtung: 1, fm: SCHRIFT_MATRIX,
+    tc: 0, tw: 0, tz: 1, hebung: 0, fuehrung: 0, modus: 0, weiss: false, alpha: 1, deckend: true, muster: false, clip: null,
+  };
+}
+
+/**
+ * The runs of text a page's operations draw (`liste` the renderer's
+ * operator list {fnArray, argsArray}, `OPS` its operation codes), in the
+ * page's coordinates at scale 1 (`grund` the viewport's transform, the page
+ * `breite` × `hoehe` points), each {x, y, h, text, unsichtbar}: (x, y) where
+ * its baseline starts, h its size. `schriftVon(name)` gives the renderer's
+ * font of a name, for its matrix. A run in render mode 3 is invisible
+ * unless an image lies under it (an OCR layer over its scan) or the page
+ * draws no visible text at all (an OCR layer without its image).
+ */
+export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => null) {
+  const fns = liste?.fnArray ?? [];
+  const args = liste?.argsArray ?? [];
+  const laeufe = [];
+  const flaechen = [];
+  const stapel = [];
+  const seite = [0, 0, breite, hoehe];
+  const FUELLEN = new Set([OPS.fill, OPS.eoFill, OPS.fillStroke, OPS.eoFillStroke, OPS.closeFillStroke, OPS.closeEOFillStroke]);
+  const BILDER = new Set([OPS.paintImageXObject, OPS.paintInlineImageXObject, OPS.paintImageXObjectRepeat,
+    OPS.paintImageMaskXObject, OPS.paintImageMaskXObjectRepeat, OPS.paintInlineImageXObjectGroup, OPS.paintImageMaskXObjectGroup]);
+  let g = zustand();
+  let clipFolgt = false;
+  for (let i = 0; i < fns.length; i++) {
+    const fn = fns[i];
+    const a = args[i] ?? [];
+    switch (fn) {
+      case OPS.save:
+        stapel.push({ ...g });
+        break;
+      case OPS.restore:
+        if (stapel.length > 0) g = stapel.pop();
+        break;
+      case OPS.transform:
+        if (endlicheZahlen(a, 6)) g.ctm = mal(g.ctm, a);
+        break;
+      case OPS.paintFormXObjectBegin:
+        stapel.push({ ...g });
+        if (endlicheZahlen(a[0], 6)) g.ctm = mal(g.ctm, [...a[0]]);
+        if (endlicheZahlen(a[1], 4)) g.clip = schnitt(g.clip, kastenMal(mal(grund, g.ctm), [...a[1]]));
+        break;
+      case OPS.beginGroup: {
+        stapel.push({ ...g });
+        const gruppe = a[0] ?? {};
+        if (endlicheZahlen(gruppe.matrix, 6)) g.ctm = mal(g.ctm, [...gruppe.matrix]);
+        if (endlicheZahlen(gruppe.bbox, 4)) g.clip = schnitt(g.clip, kastenMal(mal(grund, g.ctm), [...gruppe.bbox]));
+        break;
+      }
+      case OPS.paintFormXObjectEnd:
+      case OPS.endGroup:
+        if (stapel.length > 0) g = stapel.pop();
+        break;
+      case OPS.setGState:
+        for (const [k, v] of Array.isArray(a[0]) ? a[0] : []) {
+          if (k === 'ca' && endlich(v)) g.alpha = v;
+          else if (k === 'BM') g.deckend = v === 'source-over' || v === 'Normal';
+        }
+        break;
+      case OPS.setFillRGBColor:
+        g.weiss = hell(a[0]);
+        g.muster = false;
+        break;
+      case OPS.setFillColorN:
+        g.weiss = false;
+        g.muster = true;
+        break;
+      case OPS.setFillTransparent:
+        g.alpha = 0;
+        break;
+      case OPS.beginText:
+        g.tm = EINHEIT;
+        g.x = g.lx = g.y = g.ly = 0;
+        break;
+      case OPS.setTextMatrix: {
+        const m = endlicheZahlen(a[0], 6) ? [...a[0]] : a;
+        if (endlicheZahlen(m, 6)) g.tm = [...m].slice(0, 6);
+        g.x = g.lx = g.y = g.ly = 0;
+        break;
+      }
+      case OPS.moveText:
+        g.x = g.lx += a[0] || 0;
+        g.y = g.ly += a[1] || 0;
+        break;
+      case OPS.setLeadingMoveText:
+        g.fuehrung = a[1] || 0;
+        g.x = g.lx += a[0] || 0;
+        g.y = g.ly += a[1] || 0;
+        break;
+      case OPS.setLeading:
+        g.fuehrung = -(a[0] || 0);
+        break;
+      case OPS.nextLine:
+        g.x = g.lx;
+        g.y = g.ly += g.fuehrung;
+        break;
+      case OPS.setFont: {
+        const groesse = endlich(a[1]) ? a[1] : 0;
+        g.groesse = Math.abs(groesse);
+        g.richtung = groesse < 0 ? -1 : 1;
+        const fm = schriftVon(a[0])?.fontMatrix;
+        g.fm = endlicheZahlen(fm, 6) ? [...fm] : SCHRIFT_MATRIX;
+        break;
+      }
+      case OPS.setCharSpacing:
+        g.tc = a[0] || 0;
+        break;
+      case OPS.setWordSpacing:
+        g.tw = a[0] || 0;
+        break;
+      case OPS.setHScale:
+        g.tz = endlich(a[0]) ? a[0] / 100 : 1;
+        break;
+      case OPS.setTextRise:
+        g.hebung = a[0] || 0;
+        break;
+      case OPS.setTextRenderingMode:
+        g.modus = a[0] || 0;
+        break;
+      case OPS.clip:
+      case OPS.eoClip:
+        clipFolgt = true;
+        break;
+      case OPS.constructPath: {
+        if (endlicheZahlen(a[2], 4)) {
+          const k = kastenMal(mal(grund, g.ctm), [...a[2]]);
+          if (clipFolgt) g.clip = schnitt(g.clip, k);
+          if (FUELLEN.has(a[0]) && !g.muster) {
+            flaechen.push({ k, ab: laeufe.length, hell: g.weiss, deckt: g.alpha >= 1 && g.deckend });
+          }
+        }
+        clipFolgt = false;
+        break;
+      }
+      case OPS.shadingFill:
+        flaechen.push({ k: g.clip ?? seite, ab: laeufe.length, hell: false, deckt: false });
+        break;
+      case OPS.showText:
+      case OPS.showSpacedText: {
+        const glyphen = Array.isArray(a[0]) ? a[0] : [];
+        let text = '';
+        for (const gl of glyphen) if (gl && typeof gl === 'object' && typeof gl.unicode === 'string') text += gl.unicode;
+        const vorschub = textVorschub({
+          fontSize: g.groesse, textHScale: g.tz, fontDirection: g.richtung, fontMatrix: g.fm, wordSpacing: g.tw, charSpacing: g.tc,
+        }, glyphen);
+        const m = mal(grund, mal(g.ctm, g.tm));
+        const y0 = g.y + g.hebung;
+        const [x, y] = punkt(m, g.x, y0);
+        const ende = Number.isFinite(vorschub) ? g.x + vorschub : g.x;
+        const k = umPunkte([punkt(m, g.x, y0 - 0.2 * g.groesse), punkt(m, ende, y0 - 0.2 * g.groesse),
+          punkt(m, g.x, y0 + 0.8 * g.groesse), punkt(m, ende, y0 + 0.8 * g.groesse)]);
+        g.x = ende;
+        if (text.trim() === '' || !k.every(endlich)) break;
+        laeufe.push({
+          x, y, h: g.groesse * Math.hypot(m[2], m[3]), text, k, modus: g.modus, weiss: g.weiss && !g.muster,
+          alpha: g.alpha, clip: g.clip, nr: laeufe.length,
+        });
+        break;
+      }
+      default:
+        if (BILDER.has(fn)) flaechen.push({ k: kastenMal(mal(grund, g.ctm), [0, 0, 1, 1]), ab: laeufe.length, hell: false, deckt: false, bild: true });
+    }
+  }
+
+  const unter = (l, f) => f.ab <= l.nr && trifft(f.k, l.k);
+  for (const l of laeufe) {
+    const modus = l.modus & UNSICHTBAR_MODUS;
+    let weg = l.alpha <= 0 || !trifft(l.k, seite);
+    if (l.clip && !trifft(l.clip, l.k, DECK_TOLERANZ)) weg = true;
+    // White fill on nothing but the paper.
+    if (!weg && l.weiss && modus === 0 && !flaechen.some((f) => unter(l, f) && (!f.hell || f.bild))) weg = true;
+    // A filled area drawn after the text over the whole of it.
+    if (!weg && flaechen.some((f) => f.deckt && f.ab > l.nr && umschliesst(f.k, l.k, DECK_TOLERANZ))) weg = true;
+    l.unsichtbar = weg;
+    l.ocr = modus === UNSICHTBAR_MODUS;
+    l.aufBild = l.ocr && flaechen.some((f) => f.bild && unter(l, f));
+  }
+  const sichtbarerText = laeufe.some((l) => !l.unsichtbar && !l.ocr);
+  for (const l of laeufe) {
+    if (l.ocr && !l.aufBild && sichtbarerText) l.unsichtbar = true;
+    delete l.k;
+    delete l.clip;
+    delete l.nr;
+    delete l.ocr;
+    delete l.aufBild;
+    delete l.modus;
+    delete l.weiss;
+    delete l.alpha;
+  }
+  return laeufe;
+}
+
+// Text compared without blanks, compatibility forms or soft hyphens.
+const vergleichbar = (text) => text.normalize('NFKC').replace(/[\s\u00ad]/gu, '');
+
+/**
+ * The pieces of a page's text layer that a reader sees, by the runs the
+ * page draws (`laeufe` of textLaeufe): a piece is left out when the runs
+ * at its place are invisible, or when visible and invisible runs lie there
+ * and its text is that of the invisible ones. A soft hyphen the renderer
+ * leaves out of a piece is shown when the piece's last run ends in one (a
+ * word broken at the end of a line).
+ */
+export function sichtbarGelesen(stuecke, laeufe) {
+  if (!Array.isArray(laeufe) || laeufe.length === 0) return stuecke;
+  // The runs by their baseline, to find those of a piece's line at once.
+  const nachY = [...laeufe].sort((p, q) => p.y - q.y);
+  const hoechste = Math.max(...nachY.map((l) => l.h));
+  const aufZeile = (s, h) => {
+    const toleranz = 0.3 * Math.max(h, hoechste);
+    let lo = 0;
+    let hi = nachY.length;
+    while (lo < hi) {
+      const mitte = (lo + hi) >> 1;
+      if (nachY[mitte].y < s.y - toleranz) lo = mitte + 1;
+      else hi = mitte;
+    }
+    const liste = [];
+    for (let i = lo; i < nachY.length && nachY[i].y <= s.y + toleranz; i++) liste.push(nachY[i]);
+    return liste;
+  };
+  const ergebnis = [];
+  for (const s of stuecke) {
+    if (!s || s.schraeg || !endlich(s.x) || !endlich(s.y) || typeof s.text !== 'string' || s.text.trim() === '') {
+      ergebnis.push(s);
+      continue;
+    }
+    const h = hoeheVon(s);
+    const b = endlich(s.b) ? s.b : 0;
+    const dabei = aufZeile(s, h).filter((l) => Math.abs(l.y - s.y) <= 0.3 * Math.max(h, l.h) && l.x >= s.x - 0.3 * h && l.x <= s.x + Math.max(0, b - 0.3 * h));
+    const sichtbar = dabei.filter((l) => !l.unsichtbar);
+    const verborgen = dabei.filter((l) => l.unsichtbar);
+    if (verborgen.length > 0) {
+      if (sichtbar.length === 0) continue;
+      const eigen = vergleichbar(s.text);
+      const text = (liste) => vergleichbar(liste.sort((p, q) => p.x - q.x).map((l) => l.text).join(''));
+      if (eigen === text(verborgen) && eigen !== text(sichtbar)) continue;
+    }
+    let text = s.text;
+    const letzter = sichtbar.sort((p, q) => p.x - q.x).at(-1);
+    if (letzter && letzter.text.endsWith('\u00ad') && !/[-\u00ad]\s*$/u.test(text)) text = `${text.trimEnd()}\u00ad`;
+    // Digits grouped by a space that does not break (no-break, narrow,
+    // figure or thin space): the renderer gives an ordinary blank, which
+    // would part the number; the group's digits are one number.
+    for (const m of sichtbar.map((l) => l.text).join('').matchAll(ZIFFERNGRUPPE)) {
+      text = text.replace(`${m[1]} ${m[2]}`, `${m[1]}${m[2]}`);
+    }
+    ergebnis.push(text === s.text ? s : { ...s, text });
+  }
+  return ergebnis;
+}
+
+const ZIFFERNGRUPPE = /(\d)[\u00a0\u2007\u2009\u202f](\d{3})(?!\d)/gu;

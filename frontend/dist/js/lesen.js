@@ -17,6 +17,9 @@ import {
   kopfHash,
   ocrStuecke,
   runden1,
+  sichtbarGelesen,
+  textLaeufe,
+  textVorschub,
   zeilenBilden,
 } from './lesen-kern.js';
 import { meldung } from './meldung.js';
@@ -236,6 +239,15 @@ function textStuecke(pdfjs, items, viewport) {
 
 // A line rising or falling more than this (about two degrees) does not run across the page.
 const SCHRAEG_GRENZE = 0.035;
+
+// The renderer's font of a name in a page's operations, once loaded.
+function schriftVon(seite, name) {
+  try {
+    return typeof name === 'string' && seite.commonObjs.has(name) ? seite.commonObjs.get(name) : null;
+  } catch {
+    return null;
+  }
+}
 
 // The renderer's kind of a form field's annotation.
 const WIDGET = 20;
@@ -766,12 +778,15 @@ export async function einlesen(dok, fortschritt) {
     for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
       if (textAnfragen.has(k)) continue;
       const anfrage = dok.getPage(k).then(async (seite) => {
-        const [inhalt, felder] = await Promise.all([
+        const [inhalt, felder, operationen] = await Promise.all([
           seite.getTextContent(),
           // A broken annotation costs its fields, never the page.
           seite.getAnnotations({ intent: 'display' }).catch(() => []),
+          // What the page draws, to tell the text a reader sees from hidden
+          // text; without it, all of the text layer counts.
+          seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null),
         ]);
-        return { seite, inhalt, felder };
+        return { seite, inhalt, felder, operationen };
       });
       anfrage.catch(() => {});
       textAnfragen.set(k, anfrage);
@@ -784,9 +799,14 @@ export async function einlesen(dok, fortschritt) {
     for (let nr = 1; nr <= n && !abgebrochen(); nr++) {
       try {
         melden(`Seite ${nr} von ${n}: Text lesen …`, anteil());
-        const { seite, inhalt, felder } = await textHolen(nr);
+        const { seite, inhalt, felder, operationen } = await textHolen(nr);
         const grund = seite.getViewport({ scale: 1 });
-        const zeilen = zeilenBilden([...textStuecke(pdfjs, inhalt.items, grund), ...feldStuecke(felder, grund)]);
+        let stuecke = textStuecke(pdfjs, inhalt.items, grund);
+        if (operationen) {
+          const laeufe = textLaeufe(operationen, pdfjs.OPS, grund.transform, grund.width, grund.height, (name) => schriftVon(seite, name));
+          stuecke = sichtbarGelesen(stuecke, laeufe);
+        }
+        const zeilen = zeilenBilden([...stuecke, ...feldStuecke(felder, grund)]);
         const eintrag = { nr, breite: runden1(grund.width), hoehe: runden1(grund.height), quelle: 'text', zeilen };
         seiten.push(eintrag);
         if (!brauchtOcr(zeilen)) {
@@ -973,24 +993,6 @@ function textFilter(pdfjs, aufgabe, ctx, hoehe) {
     cur.x += vorschub;
     return false;
   };
-}
-
-// The advance of one text operation along its line, computed as the
-// renderer's own text drawing does it (same operations in the same order).
-function textVorschub(cur, glyphs) {
-  const fontSize = cur.fontSize;
-  const textHScale = cur.textHScale * cur.fontDirection;
-  const widthAdvanceScale = fontSize * cur.fontMatrix[0];
-  let x = 0;
-  for (const glyph of glyphs) {
-    if (typeof glyph === 'number') {
-      x += (-1 * glyph * fontSize) / 1000;
-      continue;
-    }
-    const spacing = (glyph.isSpace ? cur.wordSpacing : 0) + cur.charSpacing;
-    x += glyph.width * widthAdvanceScale + spacing * cur.fontDirection;
-  }
-  return x * textHScale;
 }
 
 async function seitenbild(dok, nr) {

@@ -5,7 +5,11 @@
 // gaps as offsets, content out of reading order, scaled text and forms, and
 // text prints in a fixed pitch, notes set upwards in the margin, and the
 // invisible text an OCR program lays over a scan, templates whose values
-// are filled into form fields, and fonts whose text cannot be read. The PDFs come from our own small writer
+// are filled into form fields, and fonts whose text cannot be read; pages
+// turned by their rotation or moved off 0 0, Type 3 fonts and ligatures,
+// text hidden beside the visible, report bands with hyphenated
+// descriptions and grouped amounts, a collective invoice over two pages.
+// The PDFs come from our own small writer
 // (pdf.mjs); the records and their truth are the generated set's
 // (../layouts/grund.mjs). The set is the same on every run (a fixed seed).
 //
@@ -36,6 +40,7 @@ const KAEUFER = [
 const PRODUZENTEN = {
   zellen: 'Shop-PDF 1.8', glyphen: 'Berichtsdrucker 11.5', kerning: 'Satzsystem 3.2',
   unordnung: 'Formularserver 7', skaliert: 'Vorlagendruck 2024', textdruck: 'Textdruck 4.1', ocrschicht: 'Scan-OCR 9', formular: 'Formularausfüller 2', privat: 'Kassendruck 5',
+  gedreht: 'Bürodruck 16', schriften: 'Etikettendruck 3', verdeckt: 'Vorlagenarchiv 8', baender: 'Berichtsband 12',
 };
 
 export function belege() {
@@ -47,10 +52,12 @@ export function belege() {
       re.verkaeufer.name = r.wahl(VERKAEUFER);
       re.kaeufer.name = r.wahl(KAEUFER);
       re.nummer = e.nummer(r);
-      const blatt = e.layout(re, r);
-      const { inhalt, bilder = [], formen = [], felder = [], privat = false } = STILE[e.stil](blatt, r);
-      const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f };
-      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil] });
+      // A layout gives a page, or its pages in order.
+      const [blatt, ...folgende] = [e.layout(re, r)].flat();
+      const { inhalt, bilder = [], formen = [], felder = [], privat = false, schriften: weitere = {}, seite = {} } = STILE[e.stil](blatt, r);
+      const folgeseiten = folgende.map((b) => STILE[e.stil](b, r));
+      const schriften = { F1: blatt.schriften.r, F2: blatt.schriften.f, ...weitere };
+      const pdf = pdfSeite({ inhalt, schriften, bilder, formen, felder, privat, produzent: PRODUZENTEN[e.stil], ...seite, folgeseiten });
       liste.push({ name: `${e.name}-${i + 1}`, pdf, soll: soll(re, { einheit: e.einheit !== false }) });
     }
   });

@@ -3,6 +3,7 @@
 // VAT breakdown where its producer prints one, and a footer with the bank
 // data, on a Blatt (blatt.mjs), in the fonts that producer uses.
 import { Blatt, BREITE } from './blatt.mjs';
+import { breite } from './pdf.mjs';
 import { betrag, menge, ibanGruppen, vermerkt } from '../layouts/grund.mjs';
 
 const EUR = (c, zeichen) => `${betrag(c)}${zeichen}`;
@@ -353,6 +354,157 @@ function kasse(re, r) {
   return b;
 }
 
+// A description broken into lines of at most `weite` points, as a report
+// tool's text field wraps it: at blanks, and a word too long for what is
+// left of a line split before a small letter, its first part ending in a
+// hyphen (`weich`: the soft hyphen the text carries there).
+function umbrochen(text, schrift, groesse, weite, weich) {
+  const zeilen = [];
+  let zeile = '';
+  for (const wort of text.split(' ')) {
+    const mit = zeile ? `${zeile} ${wort}` : wort;
+    if (breite(schrift, groesse, mit) <= weite || !zeile && wort.length < 10) {
+      zeile = mit;
+      continue;
+    }
+    // A syllable starts at a consonant before a vowel; "ch" and "ck" stay together.
+    let teil = -1;
+    for (let i = wort.length - 3; i >= 3 && teil < 0; i--) {
+      const silbe = /[b-df-hj-np-tv-zß]/u.test(wort[i]) && /[aeiouäöüy]/u.test(wort[i + 1]) && /\p{L}/u.test(wort[i - 1]);
+      const paar = wort[i - 1] + wort[i];
+      if (silbe && paar !== 'ch' && paar !== 'ck' && breite(schrift, groesse, `${zeile} ${wort.slice(0, i)}-`) <= weite) teil = i;
+    }
+    if (wort.length >= 10 && teil > 0) {
+      zeilen.push(`${zeile ? `${zeile} ` : ''}${wort.slice(0, teil)}${weich ? '\u00ad' : '-'}`);
+      zeile = wort.slice(teil);
+    } else {
+      if (zeile) zeilen.push(zeile);
+      zeile = wort;
+    }
+  }
+  if (zeile) zeilen.push(zeile);
+  return zeilen;
+}
+
+// (j) A report tool's band layout: a page header band, every field a text
+// object of its own, the values of a band on a baseline a point or two off
+// their labels', descriptions wrapped in a narrow field with hyphens,
+// amounts grouped by non-breaking or narrow spaces and right-aligned.
+function baender(re, r) {
+  const b = new Blatt(['Helvetica', 'Helvetica-Bold']);
+  const v = re.verkaeufer;
+  const versatz = r.wahl([1, 1.5, 2]);
+  const gruppe = r.wahl(['\u00a0', '\u202f']);
+  const geld = (c) => betrag(c).replace(/\./g, gruppe);
+  b.text(56, 38, 'Seite 1 von 1', { groesse: 7, bereich: 'kopf' });
+  b.text(540, 38, `Ausdruck vom ${re.datum.de}`, { groesse: 7, rechts: true, bereich: 'kopf' });
+  b.text(56, 64, v.name, { fett: true, groesse: 14, bereich: 'kopf' });
+  b.text(56, 76, `${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 8, bereich: 'kopf' });
+  anschrift(b, re, 56, 135);
+  [['Rechnungsnummer', re.nummer], ['Rechnungsdatum', re.datum.de], ['Kundennummer', re.kundennummer]].forEach(([l, w], i) => {
+    b.text(360, 160 + i * 12, l, { groesse: 8, bereich: 'info' });
+    b.text(540, 160 + i * 12 + versatz, w, { groesse: 9, rechts: true, bereich: 'info' });
+  });
+  b.text(56, 262, 'Rechnung', { fett: true, groesse: 14, bereich: 'text' });
+  const koepfe = [['Pos.', 56], ['Bezeichnung', 80], ['Menge', 320, true], ['ME', 326], ['Einzelpreis €', 450, true], ['Betrag €', 540, true]];
+  koepfe.forEach(([k, x, rechts], i) => b.text(x, 290, k, { fett: true, groesse: 8.5, rechts, bereich: 'tabelle', spalte: i, zeile: 0 }));
+  b.strich(56, 294, 540, 294);
+  let y = 307;
+  re.positionen.forEach((p, n) => {
+    const zeilen = umbrochen(p.text, b.schriften.r, 8.5, 72, r.ja(0.5));
+    b.text(56, y, p.nr, { groesse: 8.5, bereich: 'tabelle', spalte: 0, zeile: n + 1 });
+    zeilen.forEach((t, k) => b.text(80, y + k * 10.5, t, { groesse: 8.5, bereich: 'tabelle', spalte: 1, zeile: n + 1 }));
+    const zahlen = [[320, menge(p.menge), true], [326, p.einheit], [450, geld(p.preis), true], [540, geld(p.netto), true]];
+    zahlen.forEach(([x, t, rechts], i) => b.text(x, y + versatz, t, { groesse: 8.5, rechts, bereich: 'tabelle', spalte: i + 2, zeile: n + 1 }));
+    y += zeilen.length * 10.5 + 4;
+  });
+  b.strich(56, y - 8, 540, y - 8);
+  y += 8;
+  const summe = (l, c, fett) => {
+    b.text(360, y, l, { fett, groesse: 9, bereich: 'summen' });
+    b.text(540, y + versatz, `${geld(c)} €`, { fett, groesse: 9, rechts: true, bereich: 'summen' });
+    y += 13;
+  };
+  summe('Summe netto', re.netto, false);
+  if (!re.klein) for (const s of re.steuern) summe(`zzgl. USt ${s.satz} %`, s.steuer, false);
+  summe('Rechnungsbetrag', re.brutto, true);
+  b.text(56, 738, 'Zahlbar innerhalb von 14 Tagen ohne Abzug.', { groesse: 8, bereich: 'text' });
+  fuss(b, re, 782);
+  return b;
+}
+
+// (k) A report tool's collective invoice over two pages: the items grouped
+// by delivery note, each group with its head and its total, the page
+// header band (page number, print date), the table's head and the footer
+// band repeated on the second page, the invoice's totals at its end.
+function sammelrechnung(re, r) {
+  const v = re.verkaeufer;
+  const versatz = r.wahl([1, 1.5, 2]);
+  const gruppe = r.wahl(['.', '\u00a0', '\u202f']);
+  const geld = (c) => betrag(c).replace(/\./g, gruppe);
+  const druck = re.datum.de;
+  const blaetter = [0, 1].map(() => new Blatt(['Helvetica', 'Helvetica-Bold']));
+  const teilung = Math.ceil(re.positionen.length / 2);
+  const gruppen = [re.positionen.slice(0, teilung), re.positionen.slice(teilung)];
+  const scheine = gruppen.map(() => r.zahl(100000, 999999));
+  // The notes' days before the invoice's, in its month.
+  const tage = gruppen.map(() => `${String(r.zahl(1, Number(re.datum.de.slice(0, 2)))).padStart(2, '0')}.${re.datum.de.slice(3)}`);
+  const kopfband = (b, seite) => {
+    b.text(56, 38, `Seite ${seite} von 2`, { groesse: 7, bereich: 'kopf' });
+    b.text(540, 38, `Ausdruck vom ${druck}`, { groesse: 7, rechts: true, bereich: 'kopf' });
+  };
+  const tabellenkopf = (b, y) => {
+    const koepfe = [['Pos.', 56], ['Bezeichnung', 80], ['Menge', 330, true], ['ME', 336], ['Einzelpreis €', 450, true], ['Betrag €', 540, true]];
+    koepfe.forEach(([k, x, rechts], i) => b.text(x, y, k, { fett: true, groesse: 8.5, rechts, bereich: 'tabelle', spalte: i, zeile: 0 }));
+    b.strich(56, y + 4, 540, y + 4);
+    return y + 17;
+  };
+  const gruppeSetzen = (b, y, g) => {
+    b.text(80, y, `Lieferschein ${scheine[g]} vom ${tage[g]}`, { fett: true, groesse: 8.5, bereich: 'tabelle' });
+    y += 13;
+    for (const p of gruppen[g]) {
+      b.text(56, y, p.nr, { groesse: 8.5, bereich: 'tabelle', spalte: 0 });
+      b.text(80, y, p.text, { groesse: 8.5, bereich: 'tabelle', spalte: 1 });
+      const zahlen = [[330, menge(p.menge), true], [336, p.einheit], [450, geld(p.preis), true], [540, geld(p.netto), true]];
+      zahlen.forEach(([x, t, rechts], i) => b.text(x, y + versatz, t, { groesse: 8.5, rechts, bereich: 'tabelle', spalte: i + 2 }));
+      y += 12;
+    }
+    const summe = gruppen[g].reduce((a, p) => a + p.netto, 0);
+    b.strich(450, y - 8, 540, y - 8, 0.3);
+    b.text(80, y + 2, `Summe Lieferschein ${scheine[g]}`, { groesse: 8.5, bereich: 'tabelle' });
+    b.text(540, y + 2 + versatz, geld(summe), { groesse: 8.5, rechts: true, bereich: 'tabelle' });
+    return y + 20;
+  };
+  const [b1, b2] = blaetter;
+  kopfband(b1, 1);
+  b1.text(56, 64, v.name, { fett: true, groesse: 14, bereich: 'kopf' });
+  b1.text(56, 76, `${v.strasse} · ${v.plz} ${v.ort}`, { groesse: 8, bereich: 'kopf' });
+  anschrift(b1, re, 56, 135);
+  [['Rechnungsnummer', re.nummer], ['Rechnungsdatum', re.datum.de], ['Kundennummer', re.kundennummer]].forEach(([l, w], i) => {
+    b1.text(360, 160 + i * 12, l, { groesse: 8, bereich: 'info' });
+    b1.text(540, 160 + i * 12 + versatz, w, { groesse: 9, rechts: true, bereich: 'info' });
+  });
+  b1.text(56, 262, 'Sammelrechnung', { fett: true, groesse: 14, bereich: 'text' });
+  gruppeSetzen(b1, tabellenkopf(b1, 290), 0);
+  fuss(b1, re, 782);
+  kopfband(b2, 2);
+  b2.text(56, 64, v.name, { fett: true, groesse: 10, bereich: 'kopf' });
+  b2.text(540, 64, `Rechnung ${re.nummer}`, { groesse: 9, rechts: true, bereich: 'kopf' });
+  let y = gruppeSetzen(b2, tabellenkopf(b2, 100), 1);
+  y += 6;
+  const summe = (l, c, fett) => {
+    b2.text(360, y, l, { fett, groesse: 9, bereich: 'summen' });
+    b2.text(540, y + versatz, `${geld(c)} €`, { fett, groesse: 9, rechts: true, bereich: 'summen' });
+    y += 13;
+  };
+  summe('Summe netto', re.netto, false);
+  if (!re.klein) for (const s of re.steuern) summe(`zzgl. USt ${s.satz} %`, s.steuer, false);
+  summe('Rechnungsbetrag', re.brutto, true);
+  b2.text(56, y + 20, 'Zahlbar innerhalb von 30 Tagen ohne Abzug.', { groesse: 8, bereich: 'text' });
+  fuss(b2, re, 782);
+  return blaetter;
+}
+
 // Each producer style with its layout, records and numbering.
 export const ERZEUGER = [
   { name: 'zellen', stil: 'zellen', layout: shop, satz: { anzahl: [2, 8], art: 'waren' }, nummer: (r) => `SH-${r.zahl(100000, 999999)}` },
@@ -364,4 +516,9 @@ export const ERZEUGER = [
   { name: 'formular', stil: 'formular', layout: vordruck, satz: { anzahl: [1, 6], saetze: [19, 7] }, nummer: (r) => `${r.zahl(2023, 2025)}-${String(r.zahl(1, 999)).padStart(3, '0')}` },
   { name: 'privat', stil: 'privat', layout: kasse, satz: { anzahl: [2, 6], art: 'waren', saetze: [19, 7] }, nummer: (r) => `K${r.zahl(1, 4)}-${r.zahl(100000, 999999)}` },
   { name: 'ocrschicht', stil: 'ocrschicht', layout: handwerk, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(100, 999)}/${r.zahl(22, 25)}` },
+  { name: 'gedreht', stil: 'gedreht', layout: shop, satz: { anzahl: [2, 7], art: 'waren' }, nummer: (r) => `AB-${r.zahl(10000, 99999)}` },
+  { name: 'schriften', stil: 'schriften', layout: bericht, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `${r.zahl(2023, 2025)}-${r.zahl(1000, 9999)}` },
+  { name: 'verdeckt', stil: 'verdeckt', layout: vorlage, satz: { anzahl: [2, 7], saetze: [19, 7] }, nummer: (r) => `RG${r.zahl(100000, 999999)}` },
+  { name: 'baender', stil: 'baender', layout: baender, satz: { anzahl: [2, 7], art: 'leistung' }, nummer: (r) => `${r.zahl(10, 99)}-${r.zahl(10000, 99999)}` },
+  { name: 'sammel', stil: 'baender', layout: sammelrechnung, satz: { anzahl: [3, 9], saetze: [19, 7] }, nummer: (r) => `SR${r.zahl(10000, 99999)}` },
 ];

@@ -73,10 +73,14 @@ export const zahl = (n) => {
  * {name, breite, hoehe, pixel}, `felder` text fields of a form {name, rect,
  * wert, anzeige, groesse, rechts}: the stored value and the text its
  * appearance shows (a format action may show a value otherwise than it is
- * stored), `privat` maps the fonts' text into the private use area. Page
- * A4, y from the bottom as PDF has it.
+ * stored), `privat` maps the fonts' text into the private use area,
+ * `folgeseiten` [{inhalt, bilder}] are further pages. Page A4, y from the
+ * bottom as PDF has it.
  */
-export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder = [], privat = false, breite: b = 595.28, hoehe: h = 841.89, produzent = '' }) {
+export function pdfSeite({
+  inhalt, schriften, formen = [], bilder = [], felder = [], privat = false, breite: b = 595.28, hoehe: h = 841.89, produzent = '',
+  kasten = null, drehung = 0, typ3 = [], ligaturen = [], unicode = {}, folgeseiten = [],
+}) {
   const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', ''];
   const fontRefs = [];
   // With `privat` every font's ToUnicode map sends its codes into the
@@ -91,8 +95,21 @@ export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder =
     karte = ` /ToUnicode ${objekte.length} 0 R`;
   }
   for (const [name, basis] of Object.entries(schriften)) {
-    const kodierung = basis.startsWith('Symbol') ? '' : ' /Encoding /WinAnsiEncoding';
-    objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${basis}${kodierung}${karte} >>`);
+    if (typ3.includes(name)) {
+      fontRefs.push(`/${name} ${typ3Font(objekte, basis)} 0 R`);
+      continue;
+    }
+    let kodierung = basis.startsWith('Symbol') ? '' : ' /Encoding /WinAnsiEncoding';
+    if (ligaturen.includes(name)) {
+      const namen = Object.values(LIGATUREN).map(([code, glyphe]) => `${code} /${glyphe}`).join(' ');
+      kodierung = ` /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [${namen}] >>`;
+    }
+    let eigeneKarte = karte;
+    if (unicode[name]) {
+      objekte.push({ dict: '', daten: Buffer.from(unicodeKarte(unicode[name]), 'latin1') });
+      eigeneKarte = ` /ToUnicode ${objekte.length} 0 R`;
+    }
+    objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${basis}${kodierung}${eigeneKarte} >>`);
     fontRefs.push(`/${name} ${objekte.length} 0 R`);
   }
   const fonts = `/Font << ${fontRefs.join(' ')} >>`;
@@ -111,6 +128,23 @@ export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder =
   }
   objekte.push({ dict: '', daten: Buffer.from(inhalt, 'latin1') });
   const inhaltNr = objekte.length;
+  // Further pages: their content and images, with the same fonts.
+  const weitere = [];
+  for (const w of folgeseiten) {
+    const bilderW = [];
+    for (const bild of w.bilder ?? []) {
+      objekte.push({
+        dict: `/Type /XObject /Subtype /Image /Width ${bild.breite} /Height ${bild.hoehe} /ColorSpace /DeviceRGB /BitsPerComponent 8`,
+        daten: bild.pixel,
+      });
+      bilderW.push(`/${bild.name} ${objekte.length} 0 R`);
+    }
+    objekte.push({ dict: '', daten: Buffer.from(w.inhalt, 'latin1') });
+    objekte.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${objekte.length} 0 R ` +
+      `/Resources << ${fonts} /XObject << ${bilderW.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`);
+    weitere.push(`${objekte.length} 0 R`);
+  }
+  if (weitere.length > 0) objekte[1] = `<< /Type /Pages /Kids [3 0 R ${weitere.join(' ')}] /Count ${1 + weitere.length} >>`;
   // Text fields of a form, each with its appearance: what a viewer shows.
   const widgets = [];
   for (const f of felder) {
@@ -129,10 +163,57 @@ export function pdfSeite({ inhalt, schriften, formen = [], bilder = [], felder =
     objekte[0] = `<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [${widgets.join(' ')}] /DA (/F1 9 Tf 0 g) /DR << ${fonts} >> >> >>`;
   }
   const annots = widgets.length > 0 ? ` /Annots [${widgets.join(' ')}]` : '';
-  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${zahl(b)} ${zahl(h)}] /Contents ${inhaltNr} 0 R${annots} ` +
+  const box = (kasten ?? [0, 0, b, h]).map(zahl).join(' ');
+  const rotate = drehung ? ` /Rotate ${drehung}` : '';
+  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [${box}]${rotate} /Contents ${inhaltNr} 0 R${annots} ` +
     `/Resources << ${fonts} /XObject << ${xobj.join(' ')} >> /ProcSet [/PDF /Text /ImageC] >> >>`;
   if (produzent) objekte.push(`<< /Producer ${literal(produzent)} >>`);
   const info = produzent ? `/Info ${objekte.length} 0 R` : '';
 
   return pdfSchreiben(objekte, info);
+}
+
+// Ligatures a font's encoding names in place of the letters they join, by
+// the code a producer gives them (codes WinAnsi leaves unused).
+export const LIGATUREN = { ffi: [0x81, 'ffi'], ff: [0x8d, 'ff'], fi: [0x8f, 'fi'], fl: [0x90, 'fl'] };
+
+/** A text with the ligatures a typesetting program joins written as one code each. */
+export function ligiert(text) {
+  return text.replace(/ffi|ff|fi|fl/g, (l) => String.fromCharCode(LIGATUREN[l][0]));
+}
+
+// Glyph names of the codes 32 to 126 and of the Latin-1 letters invoices print.
+const NAMEN_ASCII = ('space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft parenright asterisk plus comma ' +
+  'hyphen period slash zero one two three four five six seven eight nine colon semicolon less equal greater question at ' +
+  'A B C D E F G H I J K L M N O P Q R S T U V W X Y Z bracketleft backslash bracketright asciicircum underscore grave ' +
+  'a b c d e f g h i j k l m n o p q r s t u v w x y z braceleft bar braceright asciitilde').split(' ');
+const NAMEN_WEITER = {
+  0x80: 'Euro', 0x96: 'endash', 0xa7: 'section', 0xa8: 'dieresis', 0xb0: 'degree', 0xb2: 'twosuperior', 0xb7: 'periodcentered',
+  0xc4: 'Adieresis', 0xd6: 'Odieresis', 0xdc: 'Udieresis', 0xdf: 'germandbls', 0xe4: 'adieresis', 0xe9: 'eacute', 0xf6: 'odieresis', 0xfc: 'udieresis',
+};
+
+// A Type 3 font drawing each glyph as a plain box, its glyphs named as the
+// standard fonts name them and as wide as `basis`'s (report and label tools
+// that bring their own glyph procedures). Gives the font's object number.
+function typ3Font(objekte, basis) {
+  objekte.push({ dict: '', daten: Buffer.from('0 0 0 0 500 700 d1 60 0 380 520 re f', 'latin1') });
+  const proc = objekte.length;
+  const codes = [...NAMEN_ASCII.keys()].map((i) => i + 32).concat(Object.keys(NAMEN_WEITER).map(Number));
+  const name = (c) => (c < 127 ? NAMEN_ASCII[c - 32] : NAMEN_WEITER[c]);
+  const breiten = [];
+  for (let c = 32; c <= 255; c++) breiten.push(name(c) ? zeichenbreite(basis, c) : 0);
+  const procs = codes.map((c) => `/${name(c)} ${proc} 0 R`).join(' ');
+  const diff = codes.sort((a, b) => a - b).map((c) => `${c} /${name(c)}`).join(' ');
+  objekte.push(`<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << ${procs} >> ` +
+    `/Encoding << /Type /Encoding /Differences [${diff}] >> /FirstChar 32 /LastChar 255 /Widths [${breiten.join(' ')}] /Resources << >> >>`);
+  return objekte.length;
+}
+
+// A ToUnicode map giving the codes of `karte` ({code: Unicode}) their own characters.
+function unicodeKarte(karte) {
+  const hex = (n, l) => n.toString(16).toUpperCase().padStart(l, '0');
+  const eintraege = Object.entries(karte).map(([c, u]) => `<${hex(Number(c), 2)}> <${hex(u, 4)}>`);
+  return '/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Eigen def ' +
+    `1 begincodespacerange <00> <FF> endcodespacerange ${eintraege.length} beginbfchar ${eintraege.join(' ')} endbfchar endcmap ` +
+    'CMapName currentdict /CMap defineresource pop end end';
 }

@@ -2,8 +2,8 @@
 // (blatt.mjs) and gives the content stream, forms and images a PDF writer of
 // that kind would write: the same invoice reads the same to the eye, but its
 // text comes in other pieces, orders and transforms.
-import { HOEHE, logo } from './blatt.mjs';
-import { breite, kodiert, literal, zahl, zeichenbreite } from './pdf.mjs';
+import { BREITE, HOEHE, logo } from './blatt.mjs';
+import { breite, kodiert, ligiert, literal, zahl, zeichenbreite } from './pdf.mjs';
 
 const font = (z) => (z.fett ? 'F2' : 'F1');
 const py = (y) => HOEHE - y;
@@ -301,4 +301,99 @@ function privat(blatt) {
   return { ...zellen(blatt), privat: true };
 }
 
-export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht, formular, privat };
+// (j) A landscape sheet turned upright by the page's rotation (90, 180 or
+// 270 degrees), or a page whose media box does not start at 0 0: the
+// content drawn in a base matrix that turns and moves it (office programs
+// printing a portrait page on a sheet fed sideways, imposition tools).
+function gedreht(blatt, r) {
+  const { inhalt, bilder } = zellen(blatt);
+  const drehung = r.wahl([90, 270, 180, 0]);
+  const ox = r.zahl(-40, 40);
+  const oy = r.zahl(-40, 40);
+  const quer = drehung % 180 !== 0;
+  const kasten = quer ? [ox, oy, ox + HOEHE, oy + BREITE] : [ox, oy, ox + BREITE, oy + HOEHE];
+  const matrix = {
+    0: [1, 0, 0, 1, ox, oy],
+    90: [0, 1, -1, 0, HOEHE + ox, oy],
+    180: [-1, 0, 0, -1, ox + BREITE, oy + HOEHE],
+    270: [0, -1, 1, 0, ox, oy + BREITE],
+  }[drehung];
+  return { inhalt: `q ${matrix.map(zahl).join(' ')} cm\n${inhalt}Q\n`, bilder, seite: { kasten, drehung } };
+}
+
+// (k) Fonts of their own: the letterhead in Type 3 fonts whose glyphs are
+// drawn by procedures, the rest in fonts whose encoding names ligatures
+// ("fi", "fl", "ff", "ffi" one glyph each), the title letter-spaced by Tc,
+// sentences justified by word spacing Tw (report and typesetting tools).
+function schriften(blatt) {
+  let s = grafik(blatt, { rechtecke: true });
+  const bild = bildAufruf(blatt);
+  s += bild.s;
+  for (const z of blatt.zellen) {
+    const ort = z.senkrecht ? `0 1 -1 0 ${zahl(z.x)} ${zahl(py(z.y))} Tm` : `${zahl(z.x)} ${zahl(py(z.y))} Td`;
+    if (z.bereich === 'kopf') {
+      s += `BT /${z.fett ? 'F3' : 'F4'} ${zahl(z.groesse)} Tf ${ort} ${literal(z.text)} Tj ET\n`;
+    } else if (z.bereich === 'text' && z.fett) {
+      s += `BT /F2 ${zahl(z.groesse)} Tf ${zahl(z.groesse * 0.3)} Tc ${ort} ${literal(z.text)} Tj 0 Tc ET\n`;
+    } else if (z.bereich === 'text' && z.text.split(' ').length >= 4) {
+      s += `BT /${font(z)} ${zahl(z.groesse)} Tf 1.8 Tw ${ort} ${literal(ligiert(z.text))} Tj 0 Tw ET\n`;
+    } else {
+      s += `BT /${font(z)} ${zahl(z.groesse)} Tf ${ort} ${literal(ligiert(z.text))} Tj ET\n`;
+    }
+  }
+  return {
+    inhalt: s, bilder: bild.bilder,
+    schriften: { F3: blatt.schriften.f, F4: blatt.schriften.r },
+    seite: { typ3: ['F3', 'F4'], ligaturen: ['F1', 'F2'] },
+  };
+}
+
+// (l) Text no reader sees beside the page's own: a copy of the page's text
+// beyond its right edge, a white placeholder, invisible text (render mode
+// 3) for an archive's index, an old total covered by a white box, and an
+// old address clipped away (templates edited over and over, archiving
+// tools).
+function verdeckt(blatt, r) {
+  const { inhalt, bilder } = zellen(blatt);
+  let s = inhalt;
+  const unten = Math.max(...blatt.zellen.filter((z) => z.bereich !== 'fuss').map((z) => z.y));
+  const nummer = `${r.zahl(100000, 999999)}`;
+  const betrag = `${r.zahl(1, 9)}.${r.zahl(100, 999)},${r.zahl(10, 99)} €`;
+  const links = blatt.rand ?? 56;
+  // Beyond the right edge: the text once more.
+  for (const z of blatt.zellen) {
+    s += `BT /${font(z)} ${zahl(z.groesse)} Tf ${zahl(z.x + BREITE + 40)} ${zahl(py(z.y))} Td ${literal(z.text)} Tj ET\n`;
+  }
+  // A white placeholder under the totals.
+  s += `BT 1 g /F1 9 Tf 360 ${zahl(py(unten + 22))} Td ${literal('Gesamtbetrag 0,00 €')} Tj ET 0 g\n`;
+  // An index for the archive, invisible.
+  s += `BT 3 Tr /F1 8 Tf ${zahl(links)} ${zahl(py(unten + 40))} Td ${literal(`Rechnungsnummer ${nummer} Rechnungsdatum 01.01.2000`)} Tj 0 Tr ET\n`;
+  // An old total under a white box.
+  s += `BT /F2 9 Tf 360 ${zahl(py(unten + 58))} Td ${literal(`Rechnungsbetrag ${betrag}`)} Tj ET\n`;
+  s += `1 g 350 ${zahl(py(unten + 58) - 4)} 200 16 re f 0 g\n`;
+  // An old address, clipped away.
+  s += `q ${zahl(links)} ${zahl(py(unten + 80))} 1 1 re W n BT /F1 9 Tf ${zahl(links)} ${zahl(py(unten + 76))} Td ${literal('Musterfirma GmbH · Beispielweg 1 · 12345 Musterstadt')} Tj ET Q\n`;
+  return { inhalt: s, bilder };
+}
+
+// (m) A report tool's bands: every field a text object of its own placed by
+// its matrix; amounts grouped by narrow no-break spaces through a font's
+// map of its own, a hyphen at a break marked soft in the same way.
+function baender(blatt) {
+  let s = grafik(blatt, { rechtecke: true });
+  const bild = bildAufruf(blatt);
+  s += bild.s;
+  for (const z of blatt.zellen) {
+    const schmal = z.text.includes('\u202f');
+    const f = schmal ? (z.fett ? 'F4' : 'F3') : font(z);
+    const text = z.text.replace(/\u202f/g, '\u00a0');
+    s += `BT /${f} ${zahl(z.groesse)} Tf 1 0 0 1 ${zahl(z.x)} ${zahl(py(z.y))} Tm ${literal(text)} Tj ET\n`;
+  }
+  return {
+    inhalt: s, bilder: bild.bilder,
+    schriften: { F3: blatt.schriften.r, F4: blatt.schriften.f },
+    seite: { unicode: { F1: { 0xad: 0xad }, F3: { 0xa0: 0x202f }, F4: { 0xa0: 0x202f } } },
+  };
+}
+
+export const STILE = { zellen, glyphen, kerning, unordnung, skaliert, textdruck, ocrschicht, formular, privat, gedreht, schriften, verdeckt, baender };

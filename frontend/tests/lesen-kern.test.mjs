@@ -550,7 +550,8 @@ test('Kleine Schrift in einer Zeile großer Schrift wird für sich gelesen', () 
 // The renderer's codes of the operations the runs are built from.
 const OPS = {
   save: 10, restore: 11, transform: 12, fill: 22, endPath: 28, clip: 29, beginText: 31, setFont: 37, setTextRenderingMode: 38,
-  moveText: 40, setTextMatrix: 42, showText: 44, setFillRGBColor: 59, paintImageXObject: 85, constructPath: 91,
+  moveText: 40, setTextMatrix: 42, showText: 44, setFillRGBColor: 59, beginAnnotation: 80, endAnnotation: 81, paintImageXObject: 85,
+  constructPath: 91,
 };
 // Glyphs of a text, each 500 thousandths wide.
 const glyphen = (text) => [...text].map((c) => ({ unicode: c, width: 500, isSpace: c === ' ' }));
@@ -581,6 +582,11 @@ test('textLaeufe: was ein Leser nicht sieht', () => {
       [OPS.restore], ...zeige(50, 680, 'Neu')], ['Neu']],
     ['neben der Seite', [...zeige(650, 700, 'Kopie'), ...zeige(50, 700, 'Rechnung')], ['Rechnung']],
     ['gedrehte Grundmatrix', [[OPS.transform, [0, 1, -1, 0, 600, 0]], ...zeige(50, 100, 'Quer')], ['Quer']],
+    // A render's list carries the annotations after the page: a stamp's
+    // white box and its text are neither cover nor text of the page.
+    ['Anmerkung über dem Text', [...zeige(50, 700, 'Rechnung'), [OPS.beginAnnotation, ['a1']], weiss,
+      [OPS.constructPath, [OPS.fill, null, [45, 695, 200, 712]]], schwarz, ...zeige(50, 700, 'BEZAHLT'), [OPS.endAnnotation],
+      ...zeige(50, 680, 'Summe')], ['Rechnung', 'Summe']],
   ];
   for (const [name, ops, erwartet] of faelle) assert.deepEqual(sichtbare(ops), erwartet, name);
   // Runs start where their baseline starts, after what the line drew before them.

@@ -981,6 +981,7 @@ function zustand() {
  * font of a name, for its matrix. A run in render mode 3 is invisible
  * unless an image lies under it (an OCR layer over its scan) or the page
  * draws no visible text at all (an OCR layer without its image).
+ * Annotations' drawings in the list are passed over.
  */
 export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => null) {
   const fns = liste?.fnArray ?? [];
@@ -998,6 +999,15 @@ export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => 
     const fn = fns[i];
     const a = args[i] ?? [];
     switch (fn) {
+      // An annotation's own drawing (a render's list carries it after the
+      // page's) is no part of the page's text layer and covers none of it.
+      case OPS.beginAnnotation:
+        for (let tiefe = 1; tiefe > 0 && i + 1 < fns.length; ) {
+          i++;
+          if (fns[i] === OPS.beginAnnotation) tiefe++;
+          else if (fns[i] === OPS.endAnnotation) tiefe--;
+        }
+        break;
       case OPS.save:
         stapel.push({ ...g });
         break;

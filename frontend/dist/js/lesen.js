@@ -752,7 +752,11 @@ export async function einlesen(dok, fortschritt) {
   // follows it (the further pages, the attachments): the renderer shares the
   // page's fonts between both, and a one-page document waits for the longer
   // of the two instead of their sum. Without pages there is nothing to draw.
-  const kopf = n >= 1 ? kopfLesen(dok) : Promise.resolve('');
+  // The strip's render lists all of page 1's operations anyway: page 1's
+  // visible text is told from them, so the renderer's worker lists that page
+  // once (see kopfLesen).
+  const kopfListe = {};
+  const kopf = n >= 1 ? kopfLesen(dok, kopfListe) : Promise.resolve('');
   // The attachments are asked for at the start as well: the renderer's worker
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
@@ -778,13 +782,15 @@ export async function einlesen(dok, fortschritt) {
     for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
       if (textAnfragen.has(k)) continue;
       const anfrage = dok.getPage(k).then(async (seite) => {
+        // What the page draws, to tell the text a reader sees from hidden
+        // text; without it, all of the text layer counts.
+        const operationenHolen = () =>
+          seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null);
         const [inhalt, felder, operationen] = await Promise.all([
           seite.getTextContent(),
           // A broken annotation costs its fields, never the page.
           seite.getAnnotations({ intent: 'display' }).catch(() => []),
-          // What the page draws, to tell the text a reader sees from hidden
-          // text; without it, all of the text layer counts.
-          seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null),
+          k === 1 ? kopf.then(() => kopfListe.operationen ?? operationenHolen()) : operationenHolen(),
         ]);
         return { seite, inhalt, felder, operationen };
       });
@@ -901,16 +907,18 @@ export async function anhaengeLesen(dok) {
 
 /**
  * The letterhead hash: the top strip of page 1 rendered 180 pixels wide and
- * hashed; "" when there is no page or it cannot be rendered.
+ * hashed; "" when there is no page or it cannot be rendered. When `liste` is
+ * given, its `operationen` become the render's complete list of page 1's
+ * operations, where the renderer lets it be read (see streifenZeichnen).
  */
-export async function kopfLesen(dok) {
+export async function kopfLesen(dok, liste = null) {
   let c = null;
   try {
     const seite = await dok.getPage(1);
     const grund = seite.getViewport({ scale: 1 });
     const hoehe = Math.round(KOPF_BREITE * KOPF_ANTEIL);
     c = leinwand(KOPF_BREITE, hoehe);
-    const ctx = await streifenZeichnen(seite, c, seite.getViewport({ scale: KOPF_BREITE / grund.width }));
+    const ctx = await streifenZeichnen(seite, c, seite.getViewport({ scale: KOPF_BREITE / grund.width }), liste);
     return kopfHash(ctx.getImageData(0, 0, KOPF_BREITE, hoehe).data, KOPF_BREITE, hoehe);
   } catch {
     return '';
@@ -938,8 +946,10 @@ const GLYPH_REICHWEITE = 8;
 // operations and fonts are there, without waiting for the screen's next
 // frame: the strip is shown nowhere. With another renderer version
 // than STREIFEN_RENDERER, or when the render's drawing state cannot be found,
-// it is an ordinary render.
-export async function streifenZeichnen(seite, c, viewport) {
+// it is an ordinary render. When `liste` is given and the render's task is
+// known, its `operationen` become the page's operations as the render listed
+// them (the page's own and, between their begin and end, its annotations').
+export async function streifenZeichnen(seite, c, viewport, liste = null) {
   const pdfjs = await rendererLaden();
   const ctx = c.getContext('2d', { willReadFrequently: true });
   ctx.save();
@@ -958,6 +968,7 @@ export async function streifenZeichnen(seite, c, viewport) {
     pruefen = textFilter(pdfjs, aufgabe, ctx, c.height);
   }
   await render.promise;
+  if (liste && aufgabe?.operatorList?.lastChunk === true) liste.operationen = aufgabe.operatorList;
   return ctx;
 }
 

@@ -2,6 +2,7 @@
 // discounts and the end of the table.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <tuple>
 #include <utility>
 
@@ -704,6 +705,18 @@ int leser::tabelleLesen() {
     for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
     return innen;
   };
+  // The row begins with the number that follows the last item's.
+  auto naechsteNummer = [&](const zeile& z) {
+    if (daten.positionen.empty()) return false;
+    auto ganz = [](std::string_view t) {
+      int n = -1;
+      if (t.empty() || t.size() > 4) return n;
+      const auto [rest, fehler] = std::from_chars(t.data(), t.data() + t.size(), n);
+      return fehler == std::errc() && rest == t.data() + t.size() ? n : -1;
+    };
+    const int vorige = ganz(daten.positionen.back().nr);
+    return vorige >= 0 && ganz(nrVorn(z, nrGrenze).first) == vorige + 1;
+  };
   // A row by its words, or else by the place of its parts under the header.
   bool ausProdukt = false;  // the last row read took its total from quantity × unit price or mended its discount
   auto zeileLesen = [&](const zeile& zeileGanz) {
@@ -832,7 +845,10 @@ int leser::tabelleLesen() {
         !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
         !passt(m.umsatzsteuer, z.text) && reichtBisGesamt(z, gesamtX)) {
       auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
-      if (flach.second && flach.first.menge.empty() && !passt(m.satz, flach.first.beschreibung)) {
+      // A share named by a row that carries the next position number is an
+      // item of its own ("3  Geschwisterermäßigung 10 %   -13,16").
+      if (flach.second && flach.first.menge.empty() &&
+          (!passt(m.satz, flach.first.beschreibung) || naechsteNummer(z))) {
         gelesen = std::move(flach);
         pauschal = true;
       }

@@ -1084,6 +1084,28 @@ TEST(Tabelle, PauschaleOhneMengeUndPreis) {
   EXPECT_EQ(netto(n), (std::vector<std::string>{"190.00"}));
 }
 
+// A discount with a position number of its own and a percentage in its
+// text, under the item it names, is an item of the table (a negative line),
+// whose wrapped text stays with it.
+TEST(Tabelle, NachlasszeileMitEigenerNummer) {
+  Lauf r = lesen({{kopf(100),
+                   reihe(114, "1", "Einzelunterricht Klavier 45 Min.", "4 Monat", "112,20", "448,80"),
+                   reihe(128, "2", "Musikalische Früherziehung,", "4 Monat", "32,90", "131,60"),
+                   reihe(140, "", "Gruppe (4-6 J.)", "", "", ""),
+                   reihe(154, "3", "Geschwisterermäßigung 10 %", "", "", "-13,16"),
+                   reihe(166, "", "auf Musikalische Früherziehung,", "", "", ""),
+                   reihe(178, "", "Gruppe (4-6 J.)", "", "", ""),
+                   reihe(192, "4", "Notenheft Klavierschule Band 1", "3 Stk", "18,40", "55,20"),
+                   {210, {{Text, "Summe netto"}, {Gesamt, "622,44"}}}}});
+  ASSERT_EQ(netto(r.l), (std::vector<std::string>{"448.80", "131.60", "-13.16", "55.20"}));
+  const auto& p = r.l.daten.positionen;
+  EXPECT_EQ(p[1].beschreibung, "Musikalische Früherziehung, Gruppe (4-6 J.)");
+  EXPECT_EQ(p[2], (rechnung::Position{.nr = "3",
+                                      .beschreibung = "Geschwisterermäßigung 10 % auf Musikalische Früherziehung, Gruppe (4-6 J.)",
+                                      .netto = "-13.16"}));
+  EXPECT_TRUE(r.l.daten.nachlaesse.empty());
+}
+
 // Under the last item on a page, a note that the table goes on overleaf is
 // no text of that item; the header of a VAT table by keys under the last item
 // ends the table and is no text of it either.

@@ -9,7 +9,7 @@ const char* const Titelwoerter =
     "rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|"
     "gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|"
     "schlußrechnung|endrechnung|proforma-?rechnung|kostennote|honorarnote|honorarrechnung|vergütungsrechnung|"
-    "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|rechnung|invoice|credit note|"
+    "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|monatsrechnung|sammelrechnung|rechnung|invoice|credit note|"
     "facture|avoir|fattura|factuur";
 
 // The words that rank the amounts of the arithmetic reading, and all of them

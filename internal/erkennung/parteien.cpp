@@ -111,6 +111,10 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
   const Muster& m = muster();
   for (auto [re, rolle] : {std::pair{&m.verkaeuferBlock, "verkaeufer"}, std::pair{&m.kaeuferBlock, "kaeufer"}}) {
     if (auto t = suchen(*re, text)) {
+      // "Verkäufer: Hr. Krause": a salutation and a surname alone name the
+      // shop's sales clerk, no party.
+      static const RE2 bedienung(R"re((?i)^(hr\.|herr|fr\.|frau)\s*\S+$)re");
+      if (re == &m.verkaeuferBlock && passt(bedienung, trimmen(t->gruppe(1)))) return std::nullopt;
       rest = std::string(trimmen(t->gruppe(1)));
       return std::string_view(rolle);
     }

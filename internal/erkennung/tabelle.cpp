@@ -840,15 +840,15 @@ int leser::tabelleLesen() {
                                  std::none_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
                                    return t.X > textX + 3 && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
                                  });
+    // A row with the next position number is an item even where its text
+    // names a charge ("9  Parkgebühren   8,28") or a share.
+    const bool naechste = naechsteNummer(z);
     if ((!gelesen.second || mengeOhneSpalte) && textX != -1 && !passt(m.summenlabel, trimmen(z.teile.front().Text)) &&
-        !passt(m.positionssumme, z.text) && !passt(m.nebenkosten, z.text) && !passt(m.abzug, z.text) &&
+        !passt(m.positionssumme, z.text) && (naechste || !passt(m.nebenkosten, z.text)) && !passt(m.abzug, z.text) &&
         !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
         !passt(m.umsatzsteuer, z.text) && reichtBisGesamt(z, gesamtX)) {
       auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
-      // A share named by a row that carries the next position number is an
-      // item of its own ("3  Geschwisterermäßigung 10 %   -13,16").
-      if (flach.second && flach.first.menge.empty() &&
-          (!passt(m.satz, flach.first.beschreibung) || naechsteNummer(z))) {
+      if (flach.second && flach.first.menge.empty() && (naechste || !passt(m.satz, flach.first.beschreibung))) {
         gelesen = std::move(flach);
         pauschal = true;
       }
@@ -930,7 +930,7 @@ int leser::tabelleLesen() {
     }
     // A note that the table goes on overleaf ("Fortsetzung auf Seite 2",
     // "weiter auf Blatt 2") is no text of the last item.
-    static const RE2 fortsetzung(R"re((?i)^(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re");
+    static const RE2 fortsetzung(R"re((?i)^[-–—\s]*(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re");
     if (passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, woerterText))) {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
@@ -1240,8 +1240,11 @@ int leser::tabelleLesen() {
   memoHinzu(pending);
   artikelAusBeschreibungen(daten.positionen);
   // A colon at the very end of a description introduced text that never came
-  // ("Heiße Luft pro Liter:").
+  // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")
+  // mark a footnote under the table, no part of the text.
+  static const RE2 fussnote(R"re(\s+\*{1,3}$)re");
   for (rechnung::Position& p : daten.positionen) {
+    RE2::Replace(&p.beschreibung, fussnote, "");
     while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
       p.beschreibung.pop_back();
     }

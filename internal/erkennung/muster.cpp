@@ -155,7 +155,7 @@ Muster::Muster()
       spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),
       steuernProzent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re"),
-      summenAngefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){1,7}$)re"),
+      summenAngefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){0,7}$)re"),
       summenAehnlich(R"re(\bDE[0-9OQDILZSGB|]{2,3}(?:[\s.-]?[0-9OQDILZSGB|]{4}){4}[\s.-]?[0-9OQDILZSGB|]{2}\b)re"),
       summenFrist(R"re((?i)^(?:(?:innerhalb|within)\s+(?:von\s+)?)?(\d{1,3})\s+(?:tage?n?|days?|jours?)\b)re"),
       tabelleSatzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re"),

@@ -85,7 +85,8 @@ void leser::bankLesen() {
     const std::string text = einfach(z.text);
     std::string grossText = gross(text);
     // An IBAN wrapped at the end of the line goes on at the start of the next
-    // ("… IBAN DE51 2409 7581 9123" / "9460 40 …"); the check digits decide.
+    // ("… IBAN DE51 2409 7581 9123" / "9460 40 …", or right after the check
+    // digits: "… IBAN DE19" / "2147 7916 …"); the check digits decide.
     // Beside a column of other text (a sidebar next to the address) the
     // rest may stand on a later line of the list, under the IBAN's own part.
     if (auto t = suchen(muster().summenAngefangen, grossText)) {

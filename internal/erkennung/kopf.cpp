@@ -357,8 +357,17 @@ void leser::titelzeileLesen(int kopfgrenze) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.
       // The number's cell stands near the title's, not in a column across
-      // the page (the letterhead's street beside a large "INVOICE").
-      if (daten.nummer.empty() && z.teile.size() == 2 && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
+      // the page (the letterhead's street beside a large "INVOICE"). Further
+      // pairs of label and value may follow in the row ("Rechnung | 413733 |
+      // Datum | 09.03.2024").
+      auto paare = [&] {
+        if (z.teile.size() < 2 || z.teile.size() % 2 != 0) return false;
+        for (size_t k = 0; k < z.teile.size(); ++k) {
+          if (hatZiffer(z.teile[k].Text) != (k % 2 == 1)) return false;
+        }
+        return true;
+      };
+      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
           woerter(z.teile[1].Text).size() == 1 && (z.breite <= 0 || z.teile[1].X - z.teile[0].X <= 0.5 * z.breite)) {
         if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
           daten.nummer = *nummer;

@@ -41,7 +41,7 @@ function html(re, r) {
   const steuer = re.steuern.map((s) => `<tr><td>${s.satz === 19 ? 'A' : 'B'} = ${s.satz} % MwSt auf ${betrag(s.basis)} €</td><td class="r">${betrag(s.steuer)} €</td></tr>`).join('');
   const schluss = `<table class="summen" style="width:100mm"><tr><td>Summe netto</td><td class="r">${betrag(re.netto)} €</td></tr>${steuer}
 <tr><td><b>Rechnungsbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr></table>
-<p class="klein">Der Betrag wird per SEPA-Lastschrift zum ${re.datum.de} zzgl. 10 Tage von ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)} eingezogen.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>`;
+<p style="font-size:7.5pt">Der Betrag wird per SEPA-Lastschrift zum ${re.datum.de} zzgl. 10 Tage von ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)} eingezogen.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>`;
   const fuss = `<div class="fuss"><div>${esc(v.name)} · Pharmagroßhandel · Großhandelserlaubnis nach § 52a AMG</div><div>${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div></div>`;
   const kopfteil = `<div style="font-size:15pt;font-weight:bold;color:#004f8c">${esc(v.name)}</div><div class="klein">Pharmazeutischer Großhandel · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>

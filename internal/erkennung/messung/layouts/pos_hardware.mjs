@@ -64,7 +64,7 @@ function html(re, r) {
   const kopfteil = `<div style="display:flex;justify-content:space-between"><div style="font-size:16pt;font-weight:bold;font-family:monospace">${esc(v.name)}</div><div class="klein" style="text-align:right">IT-Systemhaus<br>${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
 <div class="adr">${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung</h1><table style="width:auto"><tr><td>Rechnungsnummer:</td><td>${re.nummer}</td></tr><tr><td>Rechnungsdatum:</td><td>${re.datum.de}</td></tr><tr><td>Ihre Bestellung:</td><td>PO-${r.zahl(4000, 9999)}</td></tr></table>`;
-  const stil = `${ZAHLEN}.adr { margin: 10mm 0 6mm 0; } tr.sn td { padding-top: 0; color: #555; } td:nth-child(2) { white-space: nowrap; }`;
+  const stil = `${ZAHLEN}.adr { margin: 10mm 0 6mm 0; } tr.sn td { padding-top: 0; color: #555; white-space: normal; } td:nth-child(2) { white-space: nowrap; }`;
   const n = umbruch(r, re.positionen.length, 10);
   if (n === re.positionen.length) return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${re.positionen.map(zeile).join('')}</table>${schluss}${fuss}</div>`);
   return seite(

@@ -316,6 +316,24 @@ void leser::titelzeileLesen(int kopfgrenze) {
         text += " " + unten;
       }
     }
+    if (text == einfach(z.text) && suchen(muster().titelAllein, trimmen(z.teile.front().Text))) {
+      // The title in the line's first cell and "Nr. …" in a block beside it,
+      // half a line above or below the title's baseline ("Rechnung" | "Nr.
+      // D-2024-933" over "Datum: …").
+      for (const size_t k : {i - 1, i + 1}) {
+        if (k >= zeilen.size() || zeilen[k].seite != z.seite ||
+            std::abs(zeilen[k].y - z.y) > 1.6 * std::max(zeilen[k].h, z.h)) {
+          continue;
+        }
+        for (const Teil& nebenan : zeilen[k].teile) {
+          const std::string teil = einfach(nebenan.Text);
+          const std::string k2 = klein(teil);
+          if (nebenan.X > z.teile.front().X && (k2.starts_with("nr") || k2.starts_with("nummer"))) {
+            text = std::string(trimmen(z.teile.front().Text)) + " " + teil;
+          }
+        }
+      }
+    }
     // The title word alone before the number ("Rechnung 2024-0017", "Gutschrift
     // G-17 vom 01.03.2024"): the number has a digit and is no amount.
     const RE2& betragArtig = muster().kopfBetragArtig;

@@ -1207,8 +1207,16 @@ int leser::tabelleLesen() {
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
     const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
-    const bool ohneText =
-        beschreibung.empty() || preiszeile(beschreibung) || positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
+    // A heading in capitals right above a numbered row ("REISE UND
+    // AUSLAGEN" over "5  Bahnfahrt …") opens a section of the table: no text
+    // of the item above it.
+    const bool versalien = std::none_of(beschreibung.begin(), beschreibung.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                           std::count_if(beschreibung.begin(), beschreibung.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) >= 4 &&
+                           !hatZiffer(beschreibung);
+    const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
+                                !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
+    const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

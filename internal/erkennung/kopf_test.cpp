@@ -373,6 +373,13 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnungs.Nr.: | SR-2025-0280"}, 90), "SR-2025-0280", ""},
       {textseite({"Rechnung | Seite 1"}), "", ""},
       {textseite({"Rechnung | folgt"}), "", ""},
+      // Further pairs of label and value in the title's row; a row of other cells is none.
+      {textseite({"Rechnung | 87240377 | Datum | 09.03.2024"}), "87240377", "2024-03-09"},
+      {textseite({"Rechnung | 87240377 | 09.03.2024"}), "", ""},
+      // The number in a block beside the title, half a line above it.
+      {test::layout({{162, {{446, "Nr. D-2024-933"}}}, {168, {{71, "Rechnung"}}}, {174, {{446, "Datum: 12.05.2023"}}}}),
+       "D-2024-933", "2023-05-12"},
+      {textseite({"Monatsrechnung MR-461895"}), "MR-461895", ""},
       // Fee notes and statements are titled by their own words, numbered in any of the usual ways.
       {textseite({"Kostennote Nr. 2025/1551"}), "2025/1551", ""},
       {textseite({"Honorarrechnung 2024-0017 vom 05.03.2024"}), "2024-0017", "2024-03-05"},

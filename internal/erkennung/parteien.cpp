@@ -756,13 +756,15 @@ void leser::parteienAusFenster(int kopfgrenze) {
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
     // A return address naming a profession ("Rechtsanwälte · …") under the
     // letterhead's name with its legal form, flush with it or centred on the
-    // same axis: the name is the letterhead's.
+    // same axis (unless set in capitals, whose spelling the imprint gives):
+    // the name is the letterhead's.
     auto mitte = [](const zeile& l) { return (l.teile.front().X + l.teile.back().X + l.teile.back().B) / 2; };
     if (i > 0 && !passt(m.rechtsform, verkaeufer.name)) {
       const zeile& u = zeilen[i - 1];
       const std::string name = u.teile.size() == 1 ? einfach(u.text) : std::string();
       if (u.seite == z.seite && z.y - u.y <= 1.6 * std::max(u.h, z.h) &&
-          (std::abs(u.teile.front().X - x) <= 3 || (rechts < 0 && std::abs(mitte(u) - mitte(z)) <= 3)) &&
+          (std::abs(u.teile.front().X - x) <= 3 ||
+           (rechts < 0 && std::abs(mitte(u) - mitte(z)) <= 3 && name != gross(name))) &&
           passt(m.rechtsform, name) && !hatZiffer(name) && name.find(':') == std::string::npos && zeichenZahl(name) <= 60) {
         if (verkaeufer.zusatz.empty()) verkaeufer.zusatz = verkaeufer.name;
         verkaeufer.name = name;

@@ -118,6 +118,23 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(beruf.daten.verkaeufer.name, "Muster Partner OHG");
   EXPECT_EQ(beruf.daten.verkaeufer.zusatz, "Rechtsanwälte");
   EXPECT_EQ(beruf.daten.kaeufer.name, "Beispiel AG");
+  // The same centred on one axis, as a letterhead sets them.
+  auto mittig = [](double y, std::string t) { return Z{y, {{300 - 3.0 * static_cast<double>(t.size()), t}}}; };
+  leser zentriert = parteienAus(layout({mittig(55, "Vogel Musik GmbH & Co. KG"),
+                                        mittig(65, "Musikschule · Unterricht für Kinder · Hauptstr. 1 · 12345 Musterstadt"),
+                                        {120, {{57, "Beispiel AG"}}},
+                                        {132, {{57, "Ring 3"}}},
+                                        {144, {{57, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(zentriert.daten.verkaeufer.name, "Vogel Musik GmbH & Co. KG");
+  EXPECT_EQ(zentriert.daten.verkaeufer.zusatz, "Musikschule");
+
+  // "Verkäufer: Hr. Krause" in the header names the shop's sales clerk.
+  leser laden = parteienAus(layout({{50, {{57, "Muster Möbel GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                    {62, {{57, "Beispiel AG"}}},
+                                    {74, {{57, "Ring 3"}}},
+                                    {86, {{57, "54321 Beispielstadt"}}},
+                                    {120, {{57, "Verkäufer: Hr. Krause"}}}}));
+  EXPECT_EQ(laden.daten.verkaeufer.name, "Muster Möbel GmbH");
 
   // Below 45 % of the page height the line is not a return address.
   std::vector<Z> tief = seite;

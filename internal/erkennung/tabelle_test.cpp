@@ -1106,6 +1106,45 @@ TEST(Tabelle, NachlasszeileMitEigenerNummer) {
   EXPECT_TRUE(r.l.daten.nachlaesse.empty());
 }
 
+// Headings in capitals open sections of the table; stars at the end of a
+// text point to a footnote; a numbered row naming a charge is an item; a
+// continuation note framed by dashes is no text.
+TEST(Tabelle, AbschnitteFussnotenUndGebuehrzeilen) {
+  Lauf r = lesen({{kopf(100),
+                   reihe(114, "", "DOLMETSCHLEISTUNGEN", "", "", ""),
+                   reihe(128, "1", "Simultandolmetschen, je", "2,5 Tag", "997,00", "2.492,50"),
+                   reihe(140, "", "Dolmetscher/in", "", "", ""),
+                   reihe(154, "", "REISE UND AUSLAGEN", "", "", ""),
+                   reihe(168, "2", "Übernachtung Hotel *", "2 Nacht", "119,00", "238,00"),
+                   reihe(182, "3", "Parkgebühren (Auslage) **", "", "", "8,28"),
+                   reihe(196, "", "– Fortsetzung –", "", "", ""),
+                   {210, {{Text, "Nettobetrag"}, {Gesamt, "2.738,78"}}}}});
+  ASSERT_EQ(netto(r.l), (std::vector<std::string>{"2492.50", "238.00", "8.28"}));
+  const auto& p = r.l.daten.positionen;
+  EXPECT_EQ(p[0].beschreibung, "Simultandolmetschen, je Dolmetscher/in");
+  EXPECT_EQ(p[1].beschreibung, "Übernachtung Hotel");
+  EXPECT_EQ(p[2], (rechnung::Position{.nr = "3", .beschreibung = "Parkgebühren (Auslage)", .netto = "8.28"}));
+}
+
+// The column titles of a pharmaceutical wholesaler: the code "PZN" and the
+// pharmacy's purchase price "AEP".
+TEST(Tabelle, PharmagrosshandelKopf) {
+  Lauf r = lesen({{{100, {{50, "PZN"}, {110, "Artikelbezeichnung"}, {330, "Menge"}, {370, "Einh."}, {410, "AEP €"},
+                          {460, "Rab. %"}, {510, "Betrag €"}}},
+                   {114, {{50, "07267589"}, {110, "Kompressionsstrümpfe Kl. 2"}, {340, "12"}, {370, "Paar"}, {415, "29,19"},
+                          {515, "350,28"}}},
+                   {128, {{50, "19066490"}, {110, "Einmalhandschuhe Nitril 100 St"}, {340, "30"}, {370, "Pck"}, {420, "8,72"},
+                          {465, "3,0"}, {515, "253,75"}}},
+                   {150, {{110, "Summe netto"}, {515, "604,03"}}}}});
+  ASSERT_EQ(netto(r.l), (std::vector<std::string>{"350.28", "253.75"}));
+  const auto& p = r.l.daten.positionen;
+  EXPECT_EQ(p[0], (rechnung::Position{.artikel = "07267589", .beschreibung = "Kompressionsstrümpfe Kl. 2", .menge = "12",
+                                      .einheit = "Paar", .einzelpreis = "29.19", .netto = "350.28"}));
+  EXPECT_EQ(p[1].einzelpreis, "8.72");
+  EXPECT_EQ(p[1].menge, "30");
+  EXPECT_EQ(p[1].beschreibung, "Einmalhandschuhe Nitril 100 St");
+}
+
 // Under the last item on a page, a note that the table goes on overleaf is
 // no text of that item; the header of a VAT table by keys under the last item
 // ends the table and is no text of it either.

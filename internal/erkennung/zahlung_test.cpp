@@ -37,6 +37,8 @@ TEST(Bank, IbanUndBic) {
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
+      {"nach der Prüfziffer umbrochen", textseite({"per Lastschrift von der Musterbank, IBAN DE89", "3704 0044 0532 0130 00 eingezogen."}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
       // In a sidebar beside the address: the rest under the IBAN's own part,
       // a line of the other column between them.
       {"in einer Seitenleiste umbrochen",

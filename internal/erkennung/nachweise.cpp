@@ -103,7 +103,9 @@ void statusAusBelegen(leser& l) {
 
   auto werten = [&](const std::string& pfad, int beziehungen) {
     rechnung::Feldstatus* st = status(pfad);
-    if (!st || st->quelle == rechnung::QuelleBerechnet || st->hinweis.starts_with("Gedruckt steht")) return;
+    // What recognition put right or made up, or found reason to doubt, no
+    // relation makes more certain.
+    if (!st || st->quelle == rechnung::QuelleBerechnet || st->guete == rechnung::GueteUnsicher) return;
     const int belege = beziehungen + (label(pfad) ? 1 : 0);
     if (belege >= 2 && !widerspruch) {
       st->guete = std::string(rechnung::GueteSicher);

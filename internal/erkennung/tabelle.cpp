@@ -234,6 +234,24 @@ std::string gedrucktesTeil(const zeile& gelesen, const zeile& berichtigt) {
   return gelesen.text;
 }
 
+// The same for the units put right: a blank put between a quantity and its
+// unit ("3Std.", "10l") and "m2" written as "m²" change no printed character;
+// empty where nothing else changed.
+std::string gedruckteEinheit(const zeile& gelesen, const zeile& berichtigt) {
+  auto zeichen = [](std::string_view text) {
+    std::string z;
+    for (std::string_view w : woerter(text)) z += w;
+    for (size_t k = z.find("m²"); k != std::string::npos; k = z.find("m²", k)) z.replace(k, std::string_view("m²").size(), "m2");
+    return z;
+  };
+  for (size_t p = 0; p < gelesen.teile.size() && p < berichtigt.teile.size(); ++p) {
+    if (zeichen(gelesen.teile[p].Text) != zeichen(berichtigt.teile[p].Text)) {
+      return std::string(trimmen(gelesen.teile[p].Text));
+    }
+  }
+  return {};
+}
+
 constexpr const char* BerichtigtHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Betrag ergibt – bitte prüfen.";
 constexpr const char* ProduktHinweis =
@@ -744,7 +762,9 @@ int leser::tabelleLesen() {
     if (gegeben.ocr) {
       const zeile& vorher = ohneNr ? *ohneNr : gegeben;
       if (auto einheiten = ocrEinheitenFlicken(vorher)) {
-        berichtigt = Format(EinheitHinweis, gedrucktesTeil(vorher, *einheiten));
+        if (const std::string gedruckt = gedruckteEinheit(vorher, *einheiten); !gedruckt.empty()) {
+          berichtigt = Format(EinheitHinweis, gedruckt);
+        }
         ohneNr = std::move(einheiten);
       }
     }

@@ -18,15 +18,15 @@ using test::Z;
 constexpr double Nr = 50, Text = 90, Menge = 300, Einzel = 380, Gesamt = 480;
 
 // The parts of a scanned invoice that a case changes; the rest is one item
-// "Toner" of 34 × 7,45 = 253,30 at 19 %.
+// "Toner" of 340 × 7,45 = 2.533,00 at 19 %.
 struct Beleg {
   std::string kaeufer = "Klinikum Nordheide gGmbH";
   std::string ustId = "USt-IdNr. DE512345672";
-  std::string menge = "34 Stk.";
+  std::string menge = "340 Stk.";
   std::string preis = "7,45";
-  std::string gesamt = "253,30";
+  std::string gesamt = "2.533,00";
   std::string beschreibung = "Toner schwarz";
-  std::string netto = "253,30";
+  std::string netto = "2.533,00";
   std::string iban = "IBAN DE89 3704 0044 0532 0130 00";
 };
 
@@ -41,8 +41,8 @@ Ergebnis scan(const Beleg& b) {
       {290, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
       {304, {{Nr, "1"}, {Text, b.beschreibung}, {Menge, b.menge}, {Einzel, b.preis}, {Gesamt, b.gesamt}}},
       {332, {{Text, "Nettobetrag"}, {Gesamt, b.netto}}},
-      {346, {{Text, "zzgl. 19 % USt"}, {Gesamt, "48,13"}}},
-      {360, {{Text, "Gesamtbetrag"}, {Gesamt, "301,43"}}},
+      {346, {{Text, "zzgl. 19 % USt"}, {Gesamt, "481,27"}}},
+      {360, {{Text, "Gesamtbetrag"}, {Gesamt, "3.014,27"}}},
       {400, {{Nr, b.iban}}},
       {414, {{Nr, b.ustId}}},
   };
@@ -64,17 +64,17 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
   const Fall faelle[] = {
       {"Komma des Preises verloren", mit([](Beleg& b) { b.preis = "745"; }), "positionen.0", "Gedruckt steht „745“"},
       {"Fleck vor dem Preis", mit([](Beleg& b) { b.preis = ".7,45"; }), "positionen.0", "Gedruckt steht „.7,45“"},
-      {"Komma des Betrags verloren", mit([](Beleg& b) { b.gesamt = "25330"; }), "positionen.0", "Gedruckt steht „25330“"},
-      {"Komma des Betrags als Strichpunkt", mit([](Beleg& b) { b.gesamt = "253;30"; }), "positionen.0",
-       "Gedruckt steht „253;30“"},
-      {"Betrag aus Menge × Preis", mit([](Beleg& b) { b.gesamt = "253300"; }), "positionen.0",
+      {"Komma des Betrags verloren", mit([](Beleg& b) { b.gesamt = "253300"; }), "positionen.0", "Gedruckt steht „253300“"},
+      {"Komma des Betrags als Strichpunkt", mit([](Beleg& b) { b.gesamt = "2.533;00"; }), "positionen.0",
+       "Gedruckt steht „2.533;00“"},
+      {"Betrag aus Menge × Preis", mit([](Beleg& b) { b.gesamt = "25330"; }), "positionen.0",
        "aus Menge × Preis berechnet"},
-      {"Einheit aus Verwechslungen", mit([](Beleg& b) { b.menge = "34 Stk,"; }), "positionen.0",
-       "Gedruckt steht „34 Stk,“; als Einheit gelesen"},
-      {"Menge aus Verwechslung", mit([](Beleg& b) { b.menge = "84 Stk."; }), "positionen.0", "Gedruckt steht „84“"},
+      {"Einheit aus Verwechslungen", mit([](Beleg& b) { b.menge = "340 Stk,"; }), "positionen.0",
+       "Gedruckt steht „340 Stk,“; als Einheit gelesen"},
+      {"Menge aus Verwechslung", mit([](Beleg& b) { b.menge = "840 Stk."; }), "positionen.0", "Gedruckt steht „840“"},
       {"Zeichen aus der Beschreibung", mit([](Beleg& b) { b.beschreibung = "_ Toner schwarz"; }), "positionen.0",
        "Zeichen der Texterkennung aus der Beschreibung entfernt"},
-      {"Dezimalkomma als Punkt", mit([](Beleg& b) { b.netto = "0.253.30"; }), "summen.netto",
+      {"Dezimalkomma als Punkt", mit([](Beleg& b) { b.netto = "2.533.00"; }), "summen.netto",
        "das Dezimalkomma wurde als Punkt gelesen"},
       {"IBAN mit Verwechslung", mit([](Beleg& b) { b.iban = "IBAN DE89 37O4 0044 0532 0130 00"; }), "zahlung.iban",
        "dass die Prüfziffer stimmt"},

@@ -27,6 +27,7 @@ struct Beleg {
   std::string gesamt = "2.533,00";
   std::string beschreibung = "Toner schwarz";
   std::string netto = "2.533,00";
+  std::string brutto = "3.014,27";
   std::string iban = "IBAN DE89 3704 0044 0532 0130 00";
 };
 
@@ -42,7 +43,7 @@ Ergebnis scan(const Beleg& b) {
       {304, {{Nr, "1"}, {Text, b.beschreibung}, {Menge, b.menge}, {Einzel, b.preis}, {Gesamt, b.gesamt}}},
       {332, {{Text, "Nettobetrag"}, {Gesamt, b.netto}}},
       {346, {{Text, "zzgl. 19 % USt"}, {Gesamt, "481,27"}}},
-      {360, {{Text, "Gesamtbetrag"}, {Gesamt, "3.014,27"}}},
+      {360, {{Text, "Gesamtbetrag"}, {Gesamt, b.brutto}}},
       {400, {{Nr, b.iban}}},
       {414, {{Nr, b.ustId}}},
   };
@@ -76,6 +77,8 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
        "Zeichen der Texterkennung aus der Beschreibung entfernt"},
       {"Dezimalkomma als Punkt", mit([](Beleg& b) { b.netto = "2.533.00"; }), "summen.netto",
        "das Dezimalkomma wurde als Punkt gelesen"},
+      {"Ziffer des Gesamtbetrags verwechselt", mit([](Beleg& b) { b.brutto = "3.074,27"; }), "summen.brutto",
+       "Gedruckt steht „3.074,27“"},
       {"IBAN mit Verwechslung", mit([](Beleg& b) { b.iban = "IBAN DE89 37O4 0044 0532 0130 00"; }), "zahlung.iban",
        "dass die Prüfziffer stimmt"},
       {"USt-IdNr. mit Verwechslung", mit([](Beleg& b) { b.ustId = "USt-IdNr. DES12345672"; }), "verkaeufer.ustIdNr",
@@ -90,12 +93,15 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
     EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher) << f.was;
     EXPECT_NE(st->second.hinweis.find(f.hinweis), std::string::npos) << f.was << ": " << st->second.hinweis;
   }
-  // Read as printed, none of them is.
+  // Read as printed, none of them is; totals the arithmetic confirms stay
+  // "wahrscheinlich" on a scan.
   const Ergebnis e = scan(Beleg{});
   for (const Fall& f : faelle) {
     ASSERT_TRUE(e.felder.contains(f.pfad)) << f.pfad;
     EXPECT_NE(e.felder.at(f.pfad).guete, rechnung::GueteUnsicher) << f.pfad << ": " << e.felder.at(f.pfad).hinweis;
   }
+  EXPECT_EQ(e.felder.at("summen.netto").guete, rechnung::GueteWahrscheinlich);
+  EXPECT_TRUE(e.felder.at("summen.netto").hinweis.ends_with("Rechnerisch geprüft.")) << e.felder.at("summen.netto").hinweis;
 }
 
 }  // namespace

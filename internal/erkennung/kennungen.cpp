@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
@@ -18,7 +19,11 @@ struct treffer {
   bool unten = false;  // in the footer (below 75 % of the page height)
   bool ihre = false;   // the line speaks of the buyer
   std::string block;   // the party block it stands in ("verkaeufer", "kaeufer"), else empty
+  std::string gedruckt;  // where OCR's look-alikes were put right: the text as printed, else empty
 };
+
+constexpr const char* BerichtigtHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Prüfziffer stimmt – bitte prüfen.";
 
 bool enthaelt(std::string_view text, std::string_view wort) { return text.find(wort) != std::string_view::npos; }
 
@@ -148,8 +153,13 @@ void leser::kennungenLesen() {
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
       const bool ihre = ihreBei(wert);
       std::string imBlock = blockBei(wert);
-      if (z.ocr) wert = ocrUStIdGeprueft(wert);
-      aufnehmen(ust, {std::move(wert), &z, unten, ihre, std::move(imBlock)});
+      std::string gedruckt;
+      if (z.ocr) {
+        std::string geprueft = ocrUStIdGeprueft(wert);
+        if (geprueft != wert) gedruckt = std::string(trimmen(t.text()));
+        wert = std::move(geprueft);
+      }
+      aufnehmen(ust, {std::move(wert), &z, unten, ihre, std::move(imBlock), std::move(gedruckt)});
     }
     // OCR reads "DE51…" as "DES1…" or "DEO6…", or a digit twice ("5S"):
     // beside a word that names a VAT id, a German number whose look-alikes
@@ -175,7 +185,10 @@ void leser::kennungenLesen() {
             }
           }
         }
-        if (gueltig.size() == 1) aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text())});
+        if (gueltig.size() == 1) {
+          std::string gedruckt = gueltig.front() == "DE" + gelesen ? std::string() : std::string(trimmen(t.text()));
+          aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text()), std::move(gedruckt)});
+        }
       }
     }
 
@@ -183,7 +196,7 @@ void leser::kennungenLesen() {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
         aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend,
-                           blockBei(t.text())});
+                           blockBei(t.text()), {}});
       }
     }
   }
@@ -223,7 +236,11 @@ void leser::kennungenLesen() {
       const treffer& t = liste.front();
       if ((!t.ihre || t.unten) && t.block != "kaeufer") {
         daten.verkaeufer.*feld = t.wert;
-        setzen(verkaeuferPfad, rechnung::GueteWahrscheinlich, "", t.z);
+        if (t.gedruckt.empty()) {
+          setzen(verkaeuferPfad, rechnung::GueteWahrscheinlich, "", t.z);
+        } else {
+          setzen(verkaeuferPfad, rechnung::GueteUnsicher, Format(BerichtigtHinweis, t.gedruckt), t.z);
+        }
       } else {
         daten.kaeufer.*feld = t.wert;
         setzen(kaeuferPfad, rechnung::GueteUnsicher, "Kennung beim Käufer vermutet – bitte prüfen.", t.z);

@@ -201,8 +201,14 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
 TEST(Kennungen, OcrZeileMitGeringerGuete) {
   leser l = test::leserAus(test::layout({{Fuss, {{50, "USt-IdNr.: DE123456789"}}}}, 70));
   l.kennungenLesen();
+  // The check digit took one look-alike for another: the number was put right.
+  EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456788");
   EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),
-            (rechnung::Feldstatus{.guete = "unsicher", .quelle = "ocr", .seite = 1}));
+            (rechnung::Feldstatus{.guete = "unsicher",
+                                  .quelle = "ocr",
+                                  .hinweis = "Gedruckt steht „DE123456789“; die Texterkennung wurde so berichtigt, dass "
+                                             "die Prüfziffer stimmt – bitte prüfen.",
+                                  .seite = 1}));
 }
 
 }  // namespace

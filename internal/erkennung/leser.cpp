@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "internal/basis/format.h"
+
 namespace zelto::erkennung {
 
 void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
@@ -22,6 +24,17 @@ void leser::setzen(std::string_view pfad, std::string_view guete, std::string_vi
     }
   }
   felder[std::string(pfad)] = std::move(s);
+}
+
+void leser::summeSetzen(std::string_view pfad, const zeile* z) {
+  const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string();
+  if (gedruckt.empty()) {
+    setzen(pfad, rechnung::GueteWahrscheinlich, "", z);
+  } else {
+    setzen(pfad, rechnung::GueteUnsicher,
+           Format("Gedruckt steht „%s“; das Dezimalkomma wurde als Punkt gelesen und berichtigt – bitte prüfen.", gedruckt),
+           z);
+  }
 }
 
 void leser::berechnet(std::string_view pfad, std::string_view hinweis) {

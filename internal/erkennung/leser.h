@@ -104,6 +104,9 @@ std::optional<std::string> datumLesen(std::string_view text);
 std::vector<std::string> alleDaten(std::string_view text);
 std::optional<dezimal::Zahl> betragLesen(std::string_view text);
 std::optional<dezimal::Zahl> letzterBetrag(const zeile& z);
+// The printed text of the amount letzterBetrag reads where a scan's decimal
+// comma read as a point was put right; empty where it reads as printed.
+std::string letzterBetragBerichtigt(const zeile& z);
 std::optional<std::string> nummerAkzeptieren(std::string_view kandidat);
 std::optional<std::string> datumAkzeptieren(std::string_view kandidat);
 std::optional<std::string> textAkzeptieren(std::string_view kandidat);
@@ -145,6 +148,9 @@ class leser {
 
   // Statuses: everything derived from the text or computed goes through these two.
   void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
+  // A total read from the end of line z: "wahrscheinlich", or "unsicher"
+  // with a note where its decimal comma was put right.
+  void summeSetzen(std::string_view pfad, const zeile* z);
   void berechnet(std::string_view pfad, std::string_view hinweis);
   // "ocr" when the document's first line comes from an OCR page, else "text".
   std::string quelle() const;

@@ -2,8 +2,9 @@
 // relations an invoice obeys (net + VAT = gross, base × rate = VAT, the VAT
 // lines add up to the VAT total, the items add up to the net amount, the
 // gross less what was paid is the payable amount, quantity × price = amount)
-// and a label read on a reliable line. Two of them make a field "sicher";
-// nothing is certain because another field of its line or block is.
+// and a label read on a reliable line. Two of them make a field "sicher" (a
+// value read by OCR stays "wahrscheinlich"); nothing is certain because
+// another field of its line or block is.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -103,10 +104,13 @@ void statusAusBelegen(leser& l) {
 
   auto werten = [&](const std::string& pfad, int beziehungen) {
     rechnung::Feldstatus* st = status(pfad);
-    if (!st || st->quelle == rechnung::QuelleBerechnet || st->hinweis.starts_with("Gedruckt steht")) return;
+    // What recognition put right or made up, or found reason to doubt, no
+    // relation makes more certain.
+    if (!st || st->quelle == rechnung::QuelleBerechnet || st->guete == rechnung::GueteUnsicher) return;
     const int belege = beziehungen + (label(pfad) ? 1 : 0);
     if (belege >= 2 && !widerspruch) {
-      st->guete = std::string(rechnung::GueteSicher);
+      // A value read by OCR is never certain: the check is only noted.
+      if (st->quelle != rechnung::QuelleOcr) st->guete = std::string(rechnung::GueteSicher);
       if (!st->hinweis.ends_with(Geprueft)) st->hinweis = std::string(trimmen(st->hinweis + Geprueft));
     } else if (st->guete == rechnung::GueteSicher) {
       st->guete = std::string(rechnung::GueteWahrscheinlich);

@@ -351,7 +351,14 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
     }
     if (z && z->ocr) ziel.name = rechtsformGelesen(ziel.name);
     ziel.zusatz = p.zusatz;
-    setzen(r + ".name", guete, "", z);
+    if (ziel.name != p.name && guete != rechnung::GueteUnsicher) {
+      setzen(r + ".name", rechnung::GueteUnsicher,
+             Format("Gedruckt steht „%s“; von der Texterkennung verwechselte Zeichen wurden berichtigt – bitte prüfen.",
+                    p.name),
+             z);
+    } else {
+      setzen(r + ".name", guete, "", z);
+    }
   }
   if (!p.strasse.empty() || !p.ort.empty()) {
     ziel.strasse = p.strasse;
@@ -416,7 +423,10 @@ void fensterRechts(leser& l) {
   // A name of one word ("Müller") may stand in a footer for someone else.
   if (v.name.empty() || woerter(k.name).size() < 2) return;
   const auto status = l.felder.find("verkaeufer.name");
-  if (status == l.felder.end() || status->second.guete != rechnung::GueteUnsicher) return;
+  if (status == l.felder.end() || status->second.guete != rechnung::GueteUnsicher ||
+      status->second.hinweis.starts_with("Gedruckt steht")) {
+    return;
+  }
   auto imFuss = [&](const std::string& name) -> const zeile* {
     const std::string gesucht = klein(einfach(name));
     for (const zeile& z : l.zeilen) {

@@ -30,6 +30,7 @@ struct zahl {
   bool prozent = false;
   bool cent = false;  // a price in cents per unit ("33,96 ct/kWh"), w already in euros
   size_t wort = 0;
+  bool berichtigt = false;  // a scan's misread decimal comma was put right: not the number as printed
 };
 
 // A line with its numbers and the roles its words give it.

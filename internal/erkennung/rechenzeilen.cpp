@@ -166,7 +166,10 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       const bool centAngehaengt = w.size() > 2 && (w.ends_with("ct") || w.ends_with("Ct"));
       if (centAngehaengt) w.remove_suffix(2);
       auto n = zahlLesen(w);
-      if (!n && z.ocr) n = kommaAlsPunkt(w);
+      if (!n && z.ocr) {
+        n = kommaAlsPunkt(w);
+        if (n) n->berichtigt = true;
+      }
       if (!n) continue;
       n->wort = i;
       if (i + 1 < l.woerter.size() && l.woerter[i + 1].starts_with("%")) n->prozent = true;

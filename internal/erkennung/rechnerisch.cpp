@@ -68,6 +68,21 @@ int64_t hundertstel(std::string_view text) {
   return z->Runden(2).Cent().value_or(0);
 }
 
+// The printed text of a number of the line whose decimal comma a scan
+// misread and the reading put right, where the item holds it as its amount,
+// quantity or unit price; empty where the item holds none.
+std::string berichtigtGedruckt(const rzeile& l, const rechnung::Position& p) {
+  for (const zahl& n : l.zahlen) {
+    if (!n.berichtigt) continue;
+    const auto wert = dezimal::Kanonisch(zahlText(n.w));
+    if (!wert) continue;
+    for (const std::string* t : {&p.netto, &p.menge, &p.einzelpreis}) {
+      if (auto x = dezimal::Kanonisch(*t); x && x->Gleich(*wert)) return l.woerter[n.wort];
+    }
+  }
+  return {};
+}
+
 // A whole number of three or more digits with a currency sign, on a scan:
 // an amount whose decimal comma the OCR lost.
 bool kommaVerloren(const rzeile& l, const zahl& n) {
@@ -163,7 +178,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     r.cent = c;
     if (k) {
       r.z = rz[k->zeile].z;
-      if (k->repariert) r.gedruckt = rz[k->zeile].woerter[k->n->wort];
+      if (k->repariert || k->n->berichtigt) r.gedruckt = rz[k->zeile].woerter[k->n->wort];
     }
     return r;
   };
@@ -187,7 +202,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     ab = std::min(ab, p.steuer->zeile);
     e.steuern.push_back(std::move(t));
     rechenwert v = wert(p.steuer, p.v);
-    if (v.gedruckt.empty() && p.basis && p.basis->repariert) v = wert(p.basis, p.v);
+    if (v.gedruckt.empty() && p.basis && (p.basis->repariert || p.basis->n->berichtigt)) v = wert(p.basis, p.v);
     e.steuerbetraege.push_back(std::move(v));
   }
   e.summenAb = static_cast<int>(ab);
@@ -323,6 +338,8 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     if (repariert) {
       const rzeile& l = rz[i];
       pos.gedruckt = l.woerter[l.zahlen[static_cast<size_t>(l.rand)].wort];
+    } else {
+      pos.gedruckt = berichtigtGedruckt(rz[i], pos.p);
     }
     // A percentage is the item's rate only where the totals carry that rate.
     for (const rechnung::Steuerzeile& t : e.steuern) {
@@ -481,7 +498,12 @@ void positionenOhneSteuer(leser& l) {
     const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(*summenZeile);
     const rechenpos pos = positionLesen(rz, i, vorige, naechste, std::nullopt);
     summe += centAus(pos.p.netto).value_or(0);
-    l.setzen(Format("positionen.%d", d.positionen.size()), rechnung::GueteWahrscheinlich, RechnerischHinweis, pos.z);
+    const std::string pfad = Format("positionen.%d", d.positionen.size());
+    if (const std::string gedruckt = berichtigtGedruckt(rz[i], pos.p); !gedruckt.empty()) {
+      l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, gedruckt), pos.z);
+    } else {
+      l.setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, pos.z);
+    }
     d.positionen.push_back(pos.p);
   }
   if (d.positionen.empty()) return;

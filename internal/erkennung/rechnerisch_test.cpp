@@ -168,7 +168,7 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
        {"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,17", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"},
        "1300", "211", "1511", "15,17"},
       {"das Komma als Punkt gelesen", {"Leistung | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190.00"},
-       "100000", "19000", "119000", ""},
+       "100000", "19000", "119000", "1.190.00"},
       {"zwei Beträge falsch: keine Lesung", {"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"}, "", "", "", ""},
   };
   for (const OcrFall& f : faelle) {

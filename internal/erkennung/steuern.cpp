@@ -96,7 +96,7 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
     s.betrag = dezimal::Zahl().Text(2);
   }
   daten.steuern.push_back(std::move(s));
-  setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+  summeSetzen("steuern." + std::to_string(daten.steuern.size() - 1), &z);
 }
 
 void leser::steuertabelleLesen(int ab) {
@@ -258,7 +258,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);
-        setzen("summen.gezahlt", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.gezahlt", &z);
         direktGezahlt = true;
       } else {
         abzuege.push_back(betrag.Abs());
@@ -270,14 +270,14 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
         summen.steuer = betrag.Text(2);
-        setzen("summen.steuer", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.steuer", &z);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
       if (!steuertabelle && (!gruppe || steuernVorher == 0)) steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
         summen.positionen = betrag.Text(2);
-        setzen("summen.positionen", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.positionen", &z);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
@@ -309,20 +309,20 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       if (summen.zahlbetrag.empty()) {
         summen.zahlbetrag = betrag.Text(2);
         if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
-        setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.zahlbetrag", &z);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
       if (summen.brutto.empty() || bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
         bruttoAusTabelle = false;
-        setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.brutto", &z);
         if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
                  (daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
         summen.brutto = betrag.Text(2);
-        setzen("summen.brutto", rechnung::GueteWahrscheinlich, "", &z);
+        summeSetzen("summen.brutto", &z);
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
@@ -354,11 +354,11 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
 
   if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
     summen.positionen = nettoKandidaten.front().first;
-    setzen("summen.positionen", rechnung::GueteWahrscheinlich, "", nettoKandidaten.front().second);
+    summeSetzen("summen.positionen", nettoKandidaten.front().second);
   }
   if (!nettoKandidaten.empty() && summen.netto.empty()) {
     summen.netto = nettoKandidaten.back().first;
-    setzen("summen.netto", rechnung::GueteWahrscheinlich, "", nettoKandidaten.back().second);
+    summeSetzen("summen.netto", nettoKandidaten.back().second);
   }
   if (!direktGezahlt && !abzuege.empty()) {
     summen.gezahlt = dezimal::Summe(abzuege).Text(2);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
@@ -80,6 +81,8 @@ void leser::bankLesen() {
   std::vector<std::string> ibans;
   std::vector<std::pair<std::string, const zeile*>> bics;
   const zeile* ersteIban = nullptr;
+  // IBANs that were not read as printed, with the note that says what was done.
+  std::map<std::string, std::string> berichtigt;
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     const std::string text = einfach(z.text);
@@ -153,6 +156,12 @@ void leser::bankLesen() {
           }
         }
         if (gueltig.size() != 1 || std::find(ibans.begin(), ibans.end(), gueltig.front()) != ibans.end()) continue;
+        if (gueltig.front() != "DE" + gelesen) {
+          berichtigt.emplace(gueltig.front(),
+                             Format("Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Prüfziffer "
+                                    "stimmt – bitte prüfen.",
+                                    trimmen(t.text())));
+        }
         if (ibans.empty()) ersteIban = &z;
         ibans.push_back(std::move(gueltig.front()));
       }
@@ -182,7 +191,9 @@ void leser::bankLesen() {
   }
   if (ibans.empty()) return;
   daten.zahlung.iban = ibans.front();
-  if (ibans.size() == 1) {
+  if (auto b = berichtigt.find(ibans.front()); b != berichtigt.end()) {
+    setzen("zahlung.iban", rechnung::GueteUnsicher, b->second, ersteIban);
+  } else if (ibans.size() == 1) {
     setzen("zahlung.iban", rechnung::GueteSicher,
            "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.", ersteIban);
   } else {

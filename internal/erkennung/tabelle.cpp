@@ -226,6 +226,39 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   return varianten;
 }
 
+// The printed text of the first part an OCR reading of a row changed, for
+// the note that says what was put right.
+std::string gedrucktesTeil(const zeile& gelesen, const zeile& berichtigt) {
+  for (size_t p = 0; p < gelesen.teile.size() && p < berichtigt.teile.size(); ++p) {
+    if (gelesen.teile[p].Text != berichtigt.teile[p].Text) return std::string(trimmen(gelesen.teile[p].Text));
+  }
+  return gelesen.text;
+}
+
+// The same for the units put right: a blank put between a quantity and its
+// unit ("3Std.", "10l") and "m2" written as "m²" change no printed character;
+// empty where nothing else changed.
+std::string gedruckteEinheit(const zeile& gelesen, const zeile& berichtigt) {
+  auto zeichen = [](std::string_view text) {
+    std::string z;
+    for (std::string_view w : woerter(text)) z += w;
+    for (size_t k = z.find("m²"); k != std::string::npos; k = z.find("m²", k)) z.replace(k, std::string_view("m²").size(), "m2");
+    return z;
+  };
+  for (size_t p = 0; p < gelesen.teile.size() && p < berichtigt.teile.size(); ++p) {
+    if (zeichen(gelesen.teile[p].Text) != zeichen(berichtigt.teile[p].Text)) {
+      return std::string(trimmen(gelesen.teile[p].Text));
+    }
+  }
+  return {};
+}
+
+constexpr const char* BerichtigtHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Betrag ergibt – bitte prüfen.";
+constexpr const char* ProduktHinweis =
+    "Der Betrag ist nicht lesbar (gedruckt steht „%s“); er wurde aus Menge × Preis berechnet – bitte prüfen.";
+constexpr const char* EinheitHinweis = "Gedruckt steht „%s“; als Einheit gelesen – bitte prüfen.";
+
 // An OCR row whose amount in another column than the last lost its comma
 // ("745" for the unit price 7,45) or took a speck before it as a digit
 // ("7113,31" for 113,31): one row per such part and reading, the comma put
@@ -718,9 +751,13 @@ int leser::tabelleLesen() {
     return vorige >= 0 && ganz(nrVorn(z, nrGrenze).first) == vorige + 1;
   };
   // A row by its words, or else by the place of its parts under the header.
-  bool ausProdukt = false;  // the last row read took its total from quantity × unit price or mended its discount
+  // What the last row read put right rather than read as printed (an OCR
+  // unit, amount, discount or price unit, a total from quantity × unit
+  // price): the note of its item, which is then "unsicher"; empty when the
+  // row was read as printed.
+  std::string berichtigt;
   auto zeileLesen = [&](const zeile& zeileGanz) {
-    ausProdukt = false;
+    berichtigt.clear();
     const zeile gegeben = imTabellenbereich(zeileGanz);
     // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
     // on a scan, a short part without digits under a position column, left
@@ -736,7 +773,13 @@ int leser::tabelleLesen() {
       }
     }
     if (gegeben.ocr) {
-      if (auto einheiten = ocrEinheitenFlicken(ohneNr ? *ohneNr : gegeben)) ohneNr = std::move(einheiten);
+      const zeile& vorher = ohneNr ? *ohneNr : gegeben;
+      if (auto einheiten = ocrEinheitenFlicken(vorher)) {
+        if (const std::string gedruckt = gedruckteEinheit(vorher, *einheiten); !gedruckt.empty()) {
+          berichtigt = Format(EinheitHinweis, gedruckt);
+        }
+        ohneNr = std::move(einheiten);
+      }
     }
     const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
     const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
@@ -749,7 +792,10 @@ int leser::tabelleLesen() {
       if (auto gemacht = ocrBetraegeFlicken(z)) {
         auto zweit = positionLesen(*gemacht, *rollen, artikelVorn);
         if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
-        if (zweit.second && gehtAuf(zweit.first)) return zweit;
+        if (zweit.second && gehtAuf(zweit.first)) {
+          berichtigt = Format(BerichtigtHinweis, gedrucktesTeil(z, *gemacht));
+          return zweit;
+        }
       }
     }
     if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first))) {
@@ -759,7 +805,6 @@ int leser::tabelleLesen() {
       if (hatRolle(*rollen, "preiseinheit")) {
         for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
       }
-      const size_t ohneRabatt = varianten.size();
       if (hatRolle(*rollen, "rabatt")) {
         for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
       }
@@ -784,9 +829,9 @@ int leser::tabelleLesen() {
       }
       if (loesungen == 1) {
         gelesen = std::move(*einzige);
-        // A total taken from the product stands on no printed digit, a
-        // discount read as another digit on none it was read as.
-        ausProdukt = gewaehlt >= ohneRabatt;
+        // A total taken from the product stands on no printed digit.
+        berichtigt = Format(gewaehlt >= ohneProdukt ? ProduktHinweis : BerichtigtHinweis,
+                            gedrucktesTeil(z, varianten[gewaehlt]));
       }
     }
     // A scan may lose a light title: a header of quantity and total without
@@ -1115,7 +1160,7 @@ int leser::tabelleLesen() {
         hoeheLetzte = reihe.h;
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1),
-               ausProdukt ? rechnung::GueteUnsicher : rechnung::GueteWahrscheinlich, "", &z);
+               berichtigt.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, berichtigt, &z);
       }
       if (mitBetrag) ++i;
       last = static_cast<int>(i);
@@ -1392,6 +1437,8 @@ void leser::ocrBeschreibungenBereinigen() {
     if (bereinigt == p.beschreibung) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);
+    constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
+    st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
   }
 }
 

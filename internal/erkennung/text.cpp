@@ -337,12 +337,15 @@ std::optional<dezimal::Zahl> ocrBetragMitPunkt(std::string_view text) {
   return betragLesen(std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
 }
 
-}  // namespace
-
-std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
+// The amount at the end of a line; `berichtigt` takes the printed text of
+// one whose decimal comma was put right.
+std::optional<dezimal::Zahl> betragAmEnde(const zeile& z, std::string* berichtigt) {
   auto lesen = [&](std::string_view text) {
     auto b = betragLesen(text);
-    if (!b && z.ocr) b = ocrBetragMitPunkt(text);
+    if (!b && z.ocr) {
+      b = ocrBetragMitPunkt(text);
+      if (b && berichtigt) *berichtigt = std::string(trimmen(text));
+    }
     return b;
   };
   if (z.teile.size() > 1) return lesen(z.teile.back().Text);
@@ -356,6 +359,16 @@ std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) {
     if (auto b = lesen(kandidat)) return b;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<dezimal::Zahl> letzterBetrag(const zeile& z) { return betragAmEnde(z, nullptr); }
+
+std::string letzterBetragBerichtigt(const zeile& z) {
+  std::string gedruckt;
+  if (z.ocr) betragAmEnde(z, &gedruckt);
+  return gedruckt;
 }
 
 std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {

@@ -684,7 +684,7 @@ void leser::summenAusAbschnitt() {
     for (int k = 0; k < 5; ++k) {
       *ziele[k].first = *ziele[k].second;
       if (herkunft[k]) {
-        setzen(pfade[k], rechnung::GueteWahrscheinlich, "", herkunft[k]);
+        summeSetzen(pfade[k], herkunft[k]);
       } else {
         this->felder.erase(pfade[k]);  // what the walk under the table took is gone
       }

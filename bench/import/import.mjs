@@ -118,18 +118,20 @@ try {
       const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
       if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
       const t2 = performance.now();
+      // The page keeps the original open for its document view: it is
+      // closed after the round, not before the page model is handed over.
       const dok = await dokAnfrage;
-      let modell;
+      let t3, t4;
       try {
-        modell = await lesen.einlesen(dok, () => {});
+        const modell = await lesen.einlesen(dok, () => {});
+        t3 = performance.now();
+        const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
+        if (!neu?.daten) throw new Error('kein Entwurf');
+        await api.rufe('VorgangLaden', id);
+        t4 = performance.now();
       } finally {
         await dok.destroy();
       }
-      const t3 = performance.now();
-      const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
-      if (!neu?.daten) throw new Error('kein Entwurf');
-      await api.rufe('VorgangLaden', id);
-      const t4 = performance.now();
       return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
     });
   const boden = (pfad) => {

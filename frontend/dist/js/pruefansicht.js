@@ -251,15 +251,23 @@ async function erkennen(z, ersetzenFlag) {
   }
 }
 
+// Whether the case page shows a proposal for the case `v`.
+const mitVorschlag = (z, v) => !zugeordnet(v) || z.zuordnungAendern;
+
 // After a recognition the case is loaded again (its status and header
-// changed), then the proposal for it; the text pieces need only the stored
-// run and are loaded beside both.
+// changed); the proposal is made from the saved draft and the text pieces
+// from the stored run, so both are asked for beside it. Recognition assigns
+// no partner: a case that had none before still has none, and its proposal
+// is asked for at once; should the reloaded case have one after all, the
+// answer is dropped, as the proposal is then not shown.
 async function nachErkennung(z) {
+  const anfrage = mitVorschlag(z, z.vorgang) ? rufe('ZuordnungVorschlagen', z.id, z.vorgabeRichtung) : null;
+  anfrage?.catch(() => {});
   const vorgangUndVorschlag = async () => {
     const v = await vorgangHolen(z.id);
     if (!gilt(z)) return;
     z.vorgang = v;
-    await vorschlagLaden(z);
+    await vorschlagLaden(z, false, anfrage);
   };
   await Promise.all([vorgangUndVorschlag(), teileLaden(z)]);
 }
@@ -285,16 +293,16 @@ function vorschlagBasis(daten) {
 /**
  * Loads the proposal from the saved draft. `wahlBehalten` keeps the user's
  * choice where the new proposal still offers it (a reload after the user
- * corrected a party).
+ * corrected a party); `anfrage`, when given, is the proposal already asked
+ * for from the same saved draft.
  */
-export async function vorschlagLaden(z, wahlBehalten = false) {
-  const v = z.vorgang;
-  if (zugeordnet(v) && !z.zuordnungAendern) {
+export async function vorschlagLaden(z, wahlBehalten = false, anfrage = null) {
+  if (!mitVorschlag(z, z.vorgang)) {
     z.vorschlag = null;
     return;
   }
   const basis = vorschlagBasis(z.entwurf?.daten);
-  const vorschlag = await rufe('ZuordnungVorschlagen', z.id, z.vorgabeRichtung);
+  const vorschlag = await (anfrage ?? rufe('ZuordnungVorschlagen', z.id, z.vorgabeRichtung));
   if (!gilt(z)) return;
   z.vorschlag = vorschlag;
   z.vorschlagBasis = basis;

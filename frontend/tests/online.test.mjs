@@ -241,8 +241,12 @@ test('Neuigkeiten seit 0.9.30: zwei Versionen, danach gesehen', async (t) => {
     const api = await import('/js/api.js');
     return (await api.rufe('Status')).neuigkeitenOffen === false;
   });
-  const protokoll = await rufe(seite, 'ProtokollListe', '', 20);
-  assert.ok(protokoll.some((e) => e.aktion === 'neuigkeiten_gesehen' && e.details.version === '0.9.32'));
+  // The audit entry follows the stored state: waited for, not read at once.
+  await seite.waitForFunction(async () => {
+    const api = await import('/js/api.js');
+    const protokoll = await api.rufe('ProtokollListe', '', 20);
+    return protokoll.some((e) => e.aktion === 'neuigkeiten_gesehen' && e.details.version === '0.9.32');
+  });
 
   // The settings card shows the state; the legal page the newest entries without reporting.
   await seite.evaluate(() => {

@@ -1,4 +1,4 @@
-// What the blind sets (blind/, blind2/, blind3/) share: their invoices made from their
+// What the blind sets (blind/ to blind4/) share: their invoices made from their
 // layouts with seeds of their own, and the printing of them as PDFs (or as
 // scans, for the OCR road) with their truth beside them. Each set's
 // erzeugen.mjs names its layouts, seeds and numbers and calls `satzDrucken`.
@@ -7,13 +7,10 @@
 // with --html the HTML is kept as ORDNER/html/NAME.html; with --scan each page
 // is printed as an office scanner gives it (scan.mjs), with --stark as a
 // worn one does.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { browserStarten } from '../../../frontend/werkzeuge/pruefstand.mjs';
+import { belegeDrucken } from './drucken.mjs';
 import { zufall } from './layouts/grund.mjs';
-import { gescannt } from './scan.mjs';
 
 const JE_LAYOUT = 5;
 
@@ -42,27 +39,7 @@ export async function satzDrucken(layouts, zaehlung) {
     console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark]]');
     process.exit(2);
   }
-  for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
-
   const liste = belegeAus(layouts, zaehlung);
-  const browser = await browserStarten();
-  try {
-    // Scripts off and no network, as the program prints.
-    const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
-    const seite = await kontext.newPage();
-    // The scanner's image work needs scripts, in a context of its own.
-    const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
-    for (const b of liste) {
-      await seite.setContent(b.html, { waitUntil: 'load' });
-      const pdf = werte.scan
-        ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
-        : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
-      writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
-      writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
-      if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
-    }
-  } finally {
-    await browser.close();
-  }
+  await belegeDrucken(liste, werte);
   console.error(`${liste.length} Belege in ${layouts.length} Layouts geschrieben.`);
 }

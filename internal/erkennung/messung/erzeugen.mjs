@@ -16,13 +16,10 @@
 // reading takes the OCR road (slow: not part of the test command); --je-layout
 // limits the invoices per layout, the others' scans stay the same; --stark
 // scans them with a worn-out scanner instead (scan.mjs), for stress measurements.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { browserStarten } from '../../../frontend/werkzeuge/pruefstand.mjs';
+import { belegeDrucken } from './drucken.mjs';
 import { rechnung, soll, zufall } from './layouts/grund.mjs';
-import { gescannt } from './scan.mjs';
 import bau from './layouts/bau.mjs';
 import din5008 from './layouts/din5008.mjs';
 import freiberuf from './layouts/freiberuf.mjs';
@@ -109,28 +106,7 @@ if (!werte.ausgabe) {
   console.error('Aufruf: node erzeugen.mjs --ausgabe ORDNER [--html]');
   process.exit(2);
 }
-for (const ordner of ['pdf', 'soll', ...(werte.html ? ['html'] : [])]) mkdirSync(join(werte.ausgabe, ordner), { recursive: true });
-
 const jeLayout = Number(werte['je-layout'] ?? JE_LAYOUT);
 const liste = belege().filter((b) => Number(b.name.split('-').pop()) <= jeLayout);
-const browser = await browserStarten();
-
-try {
-  // Scripts off and no network, as the program prints.
-  const kontext = await browser.newContext({ javaScriptEnabled: false, offline: true });
-  const seite = await kontext.newPage();
-  // The scanner's image work needs scripts, in a context of its own.
-  const rechner = werte.scan ? await (await browser.newContext({ offline: true })).newPage() : null;
-  for (const b of liste) {
-    await seite.setContent(b.html, { waitUntil: 'load' });
-    const pdf = werte.scan
-      ? await gescannt(kontext, rechner, seite, b.html, b.nr, werte.stark)
-      : await seite.pdf({ preferCSSPageSize: true, printBackground: true });
-    writeFileSync(join(werte.ausgabe, 'pdf', `${b.name}.pdf`), pdf);
-    writeFileSync(join(werte.ausgabe, 'soll', `${b.name}.json`), `${JSON.stringify(b.soll, null, 1)}\n`);
-    if (werte.html) writeFileSync(join(werte.ausgabe, 'html', `${b.name}.html`), b.html);
-  }
-} finally {
-  await browser.close();
-}
+await belegeDrucken(liste, werte);
 console.error(`${liste.length} Belege in ${LAYOUTS.length} Layouts geschrieben.`);

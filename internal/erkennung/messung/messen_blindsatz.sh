@@ -16,20 +16,4 @@ if [ $# -lt 1 ] || [ ! -f "$hier/$1/erzeugen.mjs" ]; then
 fi
 erzeuger=$hier/$1/erzeugen.mjs
 shift
-scan=
-if [ "${1-}" = --scan ]; then
-  scan=--scan
-  shift
-fi
-if [ $# -lt 2 ]; then
-  echo "$aufruf" >&2
-  exit 2
-fi
-programm=$1
-prozent=$2
-shift 2
-satz=$(mktemp -d)
-trap 'rm -rf "$satz"' EXIT
-node "$erzeuger" --ausgabe "$satz" $scan
-node "$hier/seitenmodelle.mjs" --korpus "$satz/pdf" --ausgabe "$satz/modelle"
-"$programm" "$satz/modelle" --soll "$satz/soll" --mindestens "$prozent" "$@"
+exec sh "$hier/messen_erzeugt.sh" --erzeuger "$erzeuger" "$@"

@@ -26,9 +26,11 @@ bool artikelcode(std::string_view c) {
          std::any_of(c.begin(), c.end(), [](char x) { return x >= 'A' && x <= 'Z'; });
 }
 
-// Quantity × unit price (per 1, 10, 100 or 1,000 units) = amount, in cents, within one cent.
-bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag) {
+// Quantity × unit price (per 1, 10, 100 or 1,000 units; per 1 only with
+// `jeEins`) = amount, in cents, within one cent.
+bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag, bool jeEins = false) {
   for (int64_t je : {1, 10, 100, 1000}) {
+    if (jeEins && je > 1) break;
     const __int128 produkt = static_cast<__int128>(menge) * preis;
     const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
     const int64_t c = static_cast<int64_t>((produkt + teiler / 2) / teiler);
@@ -304,18 +306,22 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   // Quantity × unit price = the amount (as printed, or as a scan's misread
   // digit was mended); numbers in their own columns are tried before numbers
-  // inside the text.
+  // inside the text, and a price of one unit before a price of 10, 100 or
+  // 1,000 (the number ending a text, "Glasfaser 500", is no quantity where
+  // the quantity beside it gives the amount at the price as printed).
   std::optional<std::pair<stelle, stelle>> mp;
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
-    for (const stelle& q : zahlen) {
-      // The first number of a line of values is its quantity, not a position number.
-      const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
-      if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent) continue;
-      if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
-      for (const stelle& p : zahlen) {
-        if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
-        if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
-        if (mengeMalPreis(q.n->w, p.n->w, betrag)) mp = std::pair{q, p};
+    for (const bool jeEins : {true, false}) {
+      for (const stelle& q : zahlen) {
+        // The first number of a line of values is its quantity, not a position number.
+        const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
+        if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
+        if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
+        for (const stelle& p : zahlen) {
+          if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
+          if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
+          if (mengeMalPreis(q.n->w, p.n->w, betrag, jeEins)) mp = std::pair{q, p};
+        }
       }
     }
   }

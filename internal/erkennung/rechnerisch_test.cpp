@@ -144,6 +144,20 @@ TEST(Rechnerisch, MengeMalPreisTrenntDieZahlenVonDerBeschreibung) {
   EXPECT_EQ(b.menge, "3");
   EXPECT_EQ(b.einheit, "Std.");
   EXPECT_EQ(b.einzelpreis, "95.00");
+
+  // A number ending the text that gives the amount only with a price per 100
+  // (500 × 56,94 / 100) is no quantity where the quantity beside it gives the
+  // amount at the price as printed: it stays in the text.
+  const auto glasfaser = zeilenAus(textseite({"Leistung | Menge | Einheit | Preis € | Betrag €",
+                                              "Internet Glasfaser 500 | 5 | Monat | 56,94 | 284,70",
+                                              "Festnetz Business Flat | 1 | Monat | 30,82 | 30,82", "Nettobetrag | 315,52",
+                                              "USt 19 % | 59,95", "Rechnungsbetrag | 375,47"}));
+  const rechenlesung g = rechnerischLesen(glasfaser);
+  ASSERT_EQ(g.positionen.size(), 2u);
+  EXPECT_EQ(g.positionen[0].p.beschreibung, "Internet Glasfaser 500");
+  EXPECT_EQ(g.positionen[0].p.menge, "5");
+  EXPECT_EQ(g.positionen[0].p.einheit, "Monat");
+  EXPECT_EQ(g.positionen[0].p.einzelpreis, "56.94");
 }
 
 TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {

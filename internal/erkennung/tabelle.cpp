@@ -396,12 +396,27 @@ bool positionsangabe(std::string_view text) {
 // (article numbers, GTIN set on lines of their own), the parts in that column
 // are left out, and a part reaching from there into the description loses its
 // leading long digit runs; a quantity or price alone under a value column
-// is left out too.
-std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf) {
-  if (!artikelSpalte || textX == -1) return z.text;
+// is left out too. A part right of the text that begins in a column the
+// header titles but no role reads (the end of a period wrapped in its
+// column, "30.04.2025") is no text either.
+std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf,
+                              const std::vector<bool>& fremd) {
+  if (textX == -1) return z.text;
+  auto fremdeZelle = [&](const Teil& t) {
+    if (kopf.empty() || fremd.size() != kopf.size()) return false;
+    const size_t j = spalteUnter(kopf, t);
+    return fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3;
+  };
+  if (!artikelSpalte && std::none_of(z.teile.begin(), z.teile.end(), fremdeZelle)) return z.text;
   std::string text;
   for (const Teil& t : z.teile) {
     std::string_view teil = trimmen(t.Text);
+    if (fremdeZelle(t)) continue;
+    if (!artikelSpalte) {
+      if (!text.empty()) text += "   ";
+      text += teil;
+      continue;
+    }
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
     if (t.X > textX + 3 && !kopf.empty()) {
       const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
@@ -500,6 +515,73 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
     return neu;
   }
   return std::nullopt;
+}
+
+// The unit a quantity column's title names: the title itself ("Std.",
+// "Stunden", "Stück") or a unit in brackets after it ("Menge (kg)",
+// "Anzahl (Std.)"); empty for a title of no unit ("Menge").
+std::string einheitImMengentitel(std::string_view titel) {
+  const TabellenMuster& m = tabellenMuster();
+  titel = trimmen(titel);
+  if (passt(m.einheitwort, titel)) return std::string(titel);
+  static const RE2 klammer(R"re(^\pL[\pL.]*\s*\(([^()]+)\)$)re");
+  if (auto k = suchen(klammer, titel); k && k->gruppe(1) != "x" && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
+    return std::string(trimmen(k->gruppe(1)));
+  }
+  return {};
+}
+
+// The unit of a row that has none of its own, where the maker prints it
+// elsewhere than in a unit column: after the unit price in its cell ("65,00
+// €/Std.", "1,20 € je km", "14,90 € pro Stück") or as the word of a flat
+// rate in a value column ("pauschal", "psch."). The unit is the word
+// printed; a word the text took leaves it.
+void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p) {
+  if (!p.einheit.empty() || textX == -1) return;
+  static const RE2 preisJe(
+      R"re((?i)^([-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?|[-−]?\d+(?:,\d+)?)\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*([\pL.²³]+)$)re");
+  static const RE2 pauschalwort(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?)$)re");
+  const auto preis = dezimal::Kanonisch(p.einzelpreis);
+  for (const Teil& t : z.teile) {
+    if (t.X <= textX + 3) continue;
+    const std::string_view zelle = trimmen(t.Text);
+    if (auto r = suchen(preisJe, zelle)) {
+      const auto zahl = dezimal::Lesen(r->gruppe(1));
+      const std::string_view wort = r->gruppe(2);
+      if (preis && zahl && zahl->Gleich(*preis) && wort != "x" && passtZurRolle("einheit", wort)) {
+        p.einheit = std::string(wort);
+        return;
+      }
+    }
+    if (passt(pauschalwort, zelle)) {
+      p.einheit = std::string(zelle);
+      const std::string ende = " " + p.einheit;
+      // A text that prints the word itself ("Entsorgung Altmöbel pauschal") keeps it.
+      const bool imText = std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& u) {
+        return &u != &t && einfach(u.Text).ends_with(ende);
+      });
+      if (!imText && p.beschreibung.size() > ende.size() && p.beschreibung.ends_with(ende)) {
+        p.beschreibung.resize(p.beschreibung.size() - ende.size());
+        p.beschreibung = std::string(trimmen(p.beschreibung));
+      }
+      return;
+    }
+  }
+}
+
+// The unit in brackets at the end of the text of an item with a quantity
+// and no unit ("Basssaite neu aufgezogen (Stück)"), taken once the text is
+// whole (it may end on a continuation line): the unit leaves the text.
+void einheitInKlammern(rechnung::Position& p) {
+  static const RE2 klammer(R"re(^(.*\S)\s+\(([^()]+)\)$)re");
+  if (!p.einheit.empty() || p.menge.empty()) return;
+  auto k = suchen(klammer, p.beschreibung);
+  if (!k) return;
+  const std::string_view wort = k->gruppe(2);
+  if (wort == "x" || !passtZurRolle("einheit", wort)) return;
+  const std::string text(k->gruppe(1)), einheit(wort);
+  p.beschreibung = text;
+  p.einheit = einheit;
 }
 
 // A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
@@ -926,7 +1008,7 @@ int leser::tabelleLesen() {
         const Teil& t = kopf->teile[j];
         const auto& r = kopfRollen[j];
         if (r.empty()) continue;
-        if (r.front() == "menge" && passt(m.einheitwort, trimmen(t.Text))) mengenEinheit = trimmen(t.Text);
+        if (r.front() == "menge") mengenEinheit = einheitImMengentitel(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;
@@ -1116,6 +1198,7 @@ int leser::tabelleLesen() {
           }
         }
       }
+      einheitAusserhalbDerSpalte(reihe, textX, p);
       if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
         // Passed over: the item's net already holds it.
       } else if (istTextposition(p)) {
@@ -1251,7 +1334,8 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
-    const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
+    const std::string beschreibung =
+        beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen, fremdeKopfzellen);
     // A heading in capitals right above a numbered row ("REISE UND
     // AUSLAGEN" over "5  Bahnfahrt …") opens a section of the table: no text
     // of the item above it.
@@ -1301,6 +1385,7 @@ int leser::tabelleLesen() {
     while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
       p.beschreibung.pop_back();
     }
+    einheitInKlammern(p);
   }
   return last;
 }

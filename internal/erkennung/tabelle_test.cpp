@@ -139,8 +139,8 @@ TEST(Tabelle, NummerUndBetraegeAufZweiZeilen) {
   EXPECT_EQ(ende, 2);
 }
 
-// A quantity column headed by its unit ("Std.") gives that unit to rows
-// whose quantity has none of its own.
+// A quantity column headed by its unit ("Std.", "Menge (kg)") gives that
+// unit to rows whose quantity has none of its own.
 TEST(Tabelle, EinheitImKopfDerMengenspalte) {
   struct Fall {
     std::string mengenkopf, zelle, einheit;
@@ -150,6 +150,10 @@ TEST(Tabelle, EinheitImKopfDerMengenspalte) {
       {"Stunden", "2", "Stunden"},
       {"Std.", "3 Tage", "Tage"},
       {"Menge", "4", ""},
+      {"Menge (kg)", "7,5", "kg"},
+      {"Anzahl (Std.)", "7,5", "Std."},
+      {"Stück", "4", "Stück"},
+      {"Menge (netto)", "4", ""},
   };
   for (const auto& f : faelle) {
     auto [l, ende] = lesen({{
@@ -1071,7 +1075,9 @@ TEST(Tabelle, PauschaleOhneMengeUndPreis) {
                      {190, {{Text, "Gesamtbetrag"}, {Gesamt, "1.676,00"}}}}});
     ASSERT_EQ(netto(r.l), (std::vector<std::string>{"1250.00", "210.00", "36.00", "180.00"})) << stattPreis;
     const auto& p = r.l.daten.positionen;
-    EXPECT_EQ(p[1], (rechnung::Position{.nr = "2", .beschreibung = "Überführung vom Sterbeort, bis 25 km", .netto = "210.00"}))
+    // The word of the flat rate is its unit, as printed.
+    EXPECT_EQ(p[1], (rechnung::Position{.nr = "2", .beschreibung = "Überführung vom Sterbeort, bis 25 km", .einheit = stattPreis,
+                                        .netto = "210.00"}))
         << stattPreis;
     EXPECT_EQ(p[2].beschreibung, "Sterbeurkunde Standesamt");
     EXPECT_EQ(p[2].menge, "3");
@@ -1265,4 +1271,64 @@ TEST(Tabelle, EnglischeTabelle) {
 }
 
 }  // namespace
+
+// Units printed where the table has no unit column: after the unit price
+// in its cell, as the word of a flat rate in the quantity's or the price's
+// place (which is then no part of the text), or in brackets at the end of
+// the text, wrapped or not. A unit after a price the row was not read with
+// is none, nor a word in brackets that names no unit.
+TEST(Tabelle, EinheitAusserhalbEinerEinheitenspalte) {
+  struct Fall {
+    std::string text, menge, preis, gesamt, beschreibung, einheit;
+  };
+  const Fall faelle[] = {
+      {"Arbeitszeit Monteur", "1,5", "65,00 €/Std.", "97,50", "Arbeitszeit Monteur", "Std."},
+      {"Anfahrt", "18", "1,20 € je km", "21,60", "Anfahrt", "km"},
+      {"Profilzylinder 30/35 mm", "2", "14,90 € pro Stück", "29,80", "Profilzylinder 30/35 mm", "Stück"},
+      {"Stellplatz Freifläche", "6", "35,00 €/Monat", "210,00", "Stellplatz Freifläche", "Monat"},
+      {"Feuerstättenschau", "pauschal", "45,00", "45,00", "Feuerstättenschau", "pauschal"},
+      {"Entsorgung Altmöbel pauschal", "pauschal", "", "69,00", "Entsorgung Altmöbel pauschal", "pauschal"},
+      {"Containergestellung (Stück)", "2", "95,00", "190,00", "Containergestellung", "Stück"},
+      {"Tastenbeläge erneuert (Kunststoff)", "3", "7,00", "21,00", "Tastenbeläge erneuert (Kunststoff)", ""},
+      {"Entsorgung (psch.)", "", "", "80,00", "Entsorgung (psch.)", ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.text + " | " + f.menge + " | " + f.preis);
+    auto [l, ende] = lesen({{kopf(100), reihe(114, "1", f.text, f.menge, f.preis, f.gesamt)}});
+    ASSERT_EQ(l.daten.positionen.size(), 1u);
+    const auto& p = l.daten.positionen[0];
+    EXPECT_EQ(p.beschreibung, f.beschreibung);
+    EXPECT_EQ(p.einheit, f.einheit);
+    EXPECT_EQ(p.netto, dezimal::Lesen(f.gesamt)->Text(2));
+  }
+
+  // The unit in brackets on the wrapped text's last line.
+  auto [w, wEnde] = lesen({{kopf(100), reihe(114, "1", "Basssaite umsponnen, neu", "4", "32,00", "128,00"),
+                            {126, {{Text, "aufgezogen (Stück)"}}},
+                            reihe(140, "2", "Stimmung Klavier, a' = 443 Hz", "1", "110,00", "110,00")}});
+  ASSERT_EQ(netto(w), (std::vector<std::string>{"128.00", "110.00"}));
+  EXPECT_EQ(einfach(w.daten.positionen[0].beschreibung), "Basssaite umsponnen, neu aufgezogen");
+  EXPECT_EQ(w.daten.positionen[0].einheit, "Stück");
+  EXPECT_EQ(w.daten.positionen[1].einheit, "");
+}
+
+// A period wrapped in a column of its own right of the text ("01.10.2024 –"
+// over "30.04.2025"): the end of the period on the item's next line is no
+// part of its text, while the text's own second line stays.
+TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Leistung"}, {200, "Zeitraum"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},
+      {114, {{Nr, "Winterlager Halle 2,"}, {200, "01.10.2024 –"}, {Menge, "7 Monate"}, {Einzel, "33,00"}, {Gesamt, "231,00"}}},
+      {126, {{Nr, "Motorboot „Möwe“, Länge 8,40 m"}, {200, "30.04.2025"}}},
+      {140, {{Nr, "Landstrom nach Zähler"}, {200, "01.10.2024 –"}, {Menge, "346 kWh"}, {Einzel, "0,43"}, {Gesamt, "148,78"}}},
+      {152, {{200, "30.04.2025"}}},
+      {166, {{Nr, "Kranen ein/aus"}, {Menge, "2 x"}, {Einzel, "116,00"}, {Gesamt, "232,00"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"231.00", "148.78", "232.00"}));
+  EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), "Winterlager Halle 2, Motorboot „Möwe“, Länge 8,40 m");
+  EXPECT_EQ(l.daten.positionen[0].einheit, "Monate");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Landstrom nach Zähler");
+  EXPECT_EQ(l.daten.positionen[2].beschreibung, "Kranen ein/aus");
+}
+
 }  // namespace zelto::erkennung

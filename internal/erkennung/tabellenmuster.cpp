@@ -91,7 +91,7 @@ TabellenMuster::TabellenMuster()
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
            std::pair{"text",
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
-           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^umfang$))re"},
+           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
            std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
            std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$))re"},
            std::pair{"gesamt",

@@ -1,6 +1,7 @@
 // The item tables of small trades and further kinds of firms (furniture,
 // pharmaceutical wholesale, courier, computer reseller, music school,
-// interpreters), printed after all other layouts so that their invoices stay
+// interpreters, bicycle workshop, locksmith, chimney sweep, piano tuner,
+// storage yard, copy shop), printed after all other layouts so that their invoices stay
 // the same (new ones at the end).
 import garten from './pos_garten.mjs';
 import schaedling from './pos_schaedling.mjs';
@@ -14,5 +15,12 @@ import kurier from './pos_kurier.mjs';
 import hardware from './pos_hardware.mjs';
 import musikschule from './pos_musikschule.mjs';
 import dolmetscher from './pos_dolmetscher.mjs';
+import fahrrad from './pos_fahrrad.mjs';
+import schluessel from './pos_schluessel.mjs';
+import schornstein from './pos_schornstein.mjs';
+import klavier from './pos_klavier.mjs';
+import winterlager from './pos_winterlager.mjs';
+import copyshop from './pos_copyshop.mjs';
 
-export default [garten, schaedling, fahrschule, foto, getraenke, bestattung, moebel, apotheke, kurier, hardware, musikschule, dolmetscher];
+export default [garten, schaedling, fahrschule, foto, getraenke, bestattung, moebel, apotheke, kurier, hardware, musikschule, dolmetscher,
+  fahrrad, schluessel, schornstein, klavier, winterlager, copyshop];

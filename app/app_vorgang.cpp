@@ -90,7 +90,13 @@ Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool er
   if (!r) return Fehlschlag(r.error());
   auto e = (*s)->vorgang->ErkennungSpeichern(id, *r, version::Version, ersetzen);
   if (!e) return Fehlschlag(e.error());
-  return vorgang::ZuJson(*e);
+  // The case page loads the case again after every recognition (its status
+  // and header follow the run): the answer carries it, read after the commit
+  // exactly as `VorgangLaden` reads it, which spares the page that round trip.
+  // Where it cannot be read, it is left out and the page asks for it.
+  Json antwort = vorgang::ZuJson(*e);
+  if (auto v = (*s)->vorgang->Laden(id)) antwort["vorgang"] = vorgang::ZuJson(*v);
+  return antwort;
 }
 
 Ergebnis<Json> App::EntwurfSpeichern(int64_t id, int64_t version, const Json& daten, const Json& felder) const {

@@ -67,9 +67,16 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   EXPECT_EQ((*e)["version"], 1);
   EXPECT_EQ((*e)["daten"]["nummer"], "2026-17");
   EXPECT_EQ((*e)["erkennung"]["programmversion"], version::Version);
+  // The answer is the draft as loading gives it, and beside it the case as
+  // loading it after the run gives it.
+  auto fall = *rufe(app, "VorgangLaden", Json::array({id}));
+  EXPECT_EQ((*e)["vorgang"], fall["vorgang"]);
+  EXPECT_EQ((*e)["vorgang"]["status"], "entwurf");
   auto geladen = *rufe(app, "EntwurfLaden", Json::array({id}));
   EXPECT_EQ(geladen["vorhanden"], true);
-  EXPECT_EQ(geladen["entwurf"], *e);
+  Json entwurf = *e;
+  entwurf.erase("vorgang");
+  EXPECT_EQ(geladen["entwurf"], entwurf);
   auto seiten = *rufe(app, "Textseiten", Json::array({id}));
   EXPECT_EQ(seiten["seiten"], Seitenmodell["seiten"]);
 

@@ -101,8 +101,8 @@ try {
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
   // is opened: the case, its (missing) draft and the original loaded at once,
-  // the original read into the page model, recognition → draft, the case
-  // loaded again.
+  // the original read into the page model, recognition → draft with the case
+  // as it stands after the run.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -127,7 +127,9 @@ try {
         t3 = performance.now();
         const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
         if (!neu?.daten) throw new Error('kein Entwurf');
-        await api.rufe('VorgangLaden', id);
+        // The answer carries the case as it stands after the run; the page
+        // asks for it only where it does not.
+        if (!neu.vorgang) await api.rufe('VorgangLaden', id);
         t4 = performance.now();
       } finally {
         await dok.destroy();

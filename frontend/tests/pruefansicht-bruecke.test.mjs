@@ -282,37 +282,32 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein 
     if (zahl('/rufe/EntwurfLaden') > 0 && zahl(`/original/${id}`) > 0) frei(true);
   }, 20);
   t.after(() => clearInterval(pruefen));
-  // After recognition, the case's reload is held back in the same way until
-  // the proposal has been asked for.
-  let vorschlag;
-  const vorschlagGefragt = new Promise((r) => {
-    vorschlag = r;
-  });
-  const vorschlagPruefen = setInterval(() => {
-    if (zahl('/rufe/ZuordnungVorschlagen') > 0) vorschlag(true);
-  }, 20);
-  t.after(() => clearInterval(vorschlagPruefen));
   const frist = (p) => Promise.race([p, new Promise((r) => setTimeout(() => r(false), 10000))]);
   let zugleich = null;
-  let nebenVorschlag = null;
   await seite.route('**/rufe/VorgangLaden', async (route) => {
     if (zugleich === null) zugleich = await frist(beide);
-    else if (nebenVorschlag === null) nebenVorschlag = await frist(vorschlagGefragt);
     await route.continue();
+  });
+  // Recognition's answer carries the case as it stands after the run.
+  let nachErkennung = null;
+  seite.on('response', async (r) => {
+    if (new URL(r.url()).pathname === '/rufe/ErkennungSpeichern') nachErkennung = await r.json();
   });
 
   await gehe(seite, `#/neu?vorgang=${id}`);
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
   await seite.locator('.dokument canvas').first().waitFor({ timeout: 60000 });
   assert.equal(zugleich, true, `nacheinander gefragt: ${anfragen.join(' ')}`);
-  assert.equal(nebenVorschlag, true, `Vorschlag erst nach dem Vorgang: ${anfragen.join(' ')}`);
   assert.equal(zahl('/rufe/ZuordnungVorschlagen'), 1);
   // Recognition and the document view read the same load of the original;
-  // the case is loaded again after recognition, the draft made once.
+  // the draft is made once, and the case after the run is taken from
+  // recognition's answer instead of being loaded again: it is the case a
+  // reload gives.
   assert.equal(zahl(`/original/${id}`), 1, anfragen.join(' '));
   assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
-  assert.equal(zahl('/rufe/VorgangLaden'), 2);
+  assert.equal(zahl('/rufe/VorgangLaden'), 1, anfragen.join(' '));
   assert.equal(zahl('/rufe/Textseiten'), 1);
+  assert.deepEqual(nachErkennung?.vorgang, (await wert('VorgangLaden', id)).vorgang);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.version, 1);
   await seite.unroute('**/rufe/VorgangLaden');
 

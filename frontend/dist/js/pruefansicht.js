@@ -109,6 +109,7 @@ function neuerZustand(ziel, id) {
     ziel,
     id,
     vorgang: null,
+    vorgangNachErkennung: null,
     entwurf: null,
     daten: null,
     felder: {},
@@ -243,8 +244,11 @@ async function erkennen(z, ersetzenFlag) {
     });
     if (!gilt(z)) return;
     text.textContent = 'Rechnungsdaten werden ausgewertet …';
-    const entwurf = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
+    const { vorgang, ...entwurf } = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
     if (!gilt(z)) return;
+    // The answer carries the case as it stands after the run: the reload
+    // after recognition takes it instead of asking again.
+    z.vorgangNachErkennung = vorgang ?? null;
     entwurfUebernehmen(z, entwurf, true);
   } finally {
     karte.remove();
@@ -255,16 +259,19 @@ async function erkennen(z, ersetzenFlag) {
 const mitVorschlag = (z, v) => !zugeordnet(v) || z.zuordnungAendern;
 
 // After a recognition the case is loaded again (its status and header
-// changed); the proposal is made from the saved draft and the text pieces
-// from the stored run, so both are asked for beside it. Recognition assigns
-// no partner: a case that had none before still has none, and its proposal
-// is asked for at once; should the reloaded case have one after all, the
-// answer is dropped, as the proposal is then not shown.
+// changed): recognition's answer carries it as it stands after the run, else
+// it is asked for. The proposal is made from the saved draft and the text
+// pieces from the stored run, so both are asked for beside it. Recognition
+// assigns no partner: a case that had none before still has none, and its
+// proposal is asked for at once; should the reloaded case have one after
+// all, the answer is dropped, as the proposal is then not shown.
 async function nachErkennung(z) {
   const anfrage = mitVorschlag(z, z.vorgang) ? rufe('ZuordnungVorschlagen', z.id, z.vorgabeRichtung) : null;
   anfrage?.catch(() => {});
+  const mitgeliefert = z.vorgangNachErkennung;
+  z.vorgangNachErkennung = null;
   const vorgangUndVorschlag = async () => {
-    const v = await vorgangHolen(z.id);
+    const v = mitgeliefert ?? (await vorgangHolen(z.id));
     if (!gilt(z)) return;
     z.vorgang = v;
     await vorschlagLaden(z, false, anfrage);

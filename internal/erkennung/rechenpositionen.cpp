@@ -26,9 +26,11 @@ bool artikelcode(std::string_view c) {
          std::any_of(c.begin(), c.end(), [](char x) { return x >= 'A' && x <= 'Z'; });
 }
 
-// Quantity × unit price (per 1, 10, 100 or 1,000 units) = amount, in cents, within one cent.
-bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag) {
+// Quantity × unit price (per 1, 10, 100 or 1,000 units; per 1 only where
+// `jeEinheit`) = amount, in cents, within one cent.
+bool mengeMalPreis(int64_t menge, int64_t preis, int64_t betrag, bool jeEinheit = false) {
   for (int64_t je : {1, 10, 100, 1000}) {
+    if (jeEinheit && je > 1) break;
     const __int128 produkt = static_cast<__int128>(menge) * preis;
     const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
     const int64_t c = static_cast<int64_t>((produkt + teiler / 2) / teiler);
@@ -304,9 +306,11 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   // Quantity × unit price = the amount (as printed, or as a scan's misread
   // digit was mended); numbers in their own columns are tried before numbers
-  // inside the text.
+  // inside the text, and a price per unit before a price per 10 to 1,000
+  // units (the "2" of "Modell 2000 Plus 2 x 100,00" before its "2000").
   std::optional<std::pair<stelle, stelle>> mp;
-  for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
+  for (int runde = 0; runde < 4 && !mp; ++runde) {
+    const bool imTextErlaubt = runde >= 2, jeEinheit = runde % 2 == 0;
     for (const stelle& q : zahlen) {
       // The first number of a line of values is its quantity, not a position number.
       const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
@@ -315,7 +319,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       for (const stelle& p : zahlen) {
         if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
         if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
-        if (mengeMalPreis(q.n->w, p.n->w, betrag)) mp = std::pair{q, p};
+        if (mengeMalPreis(q.n->w, p.n->w, betrag, jeEinheit)) mp = std::pair{q, p};
       }
     }
   }
@@ -327,6 +331,11 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.einzelpreis = preisText(mp->second.n->w);
     weg.insert({mp->first.zeile, mp->first.n->wort});
     weg.insert({mp->second.zeile, mp->second.n->wort});
+    // The times sign between quantity and price printed in the text ("2 x 100,00").
+    if (mp->first.zeile == mp->second.zeile && mp->first.n->wort + 2 == mp->second.n->wort) {
+      const std::string& mal = rz[mp->first.zeile].woerter[mp->first.n->wort + 1];
+      if (mal == "x" || mal == "×" || mal == "à" || mal == "a" || mal == "je") weg.insert({mp->first.zeile, mp->first.n->wort + 1});
+    }
     if (mp->second.n->cent && mp->second.n->wort + 1 < rz[mp->second.zeile].woerter.size()) {
       weg.insert({mp->second.zeile, mp->second.n->wort + 1});
     }

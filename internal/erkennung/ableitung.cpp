@@ -90,6 +90,87 @@ std::optional<int64_t> centVon(std::string_view text) {
   return *c;
 }
 
+// Items without a rate on an invoice of several VAT lines: each item's
+// rate is the one whose line it makes up with the others of that rate, its
+// base where the line prints one, else the base whose VAT at that rate is
+// the line's amount. Taken only where exactly one assignment of the items
+// satisfies every line; a line without base then takes its items' sum.
+void saetzeNachSteuerzeilen(leser& l) {
+  rechnung::Daten& d = l.daten;
+  const size_t k = d.steuern.size();
+  if (k < 2 || k > 4 || d.positionen.empty() || !d.nachlaesse.empty()) return;
+  struct linie {
+    std::string satz;
+    int64_t satz100 = 0;
+    std::optional<int64_t> basis, betrag;
+    int64_t fest = 0;  // the items that carry this line's rate already
+  };
+  std::vector<linie> linien;
+  for (const rechnung::Steuerzeile& t : d.steuern) {
+    const auto satz = centVon(t.satz);
+    if (!satz || *satz < 0 || (!t.kategorie.empty() && t.kategorie != "S" && t.kategorie != "E")) return;
+    linie n{t.satz, *satz, centVon(t.basis), centVon(t.betrag), 0};
+    if (!n.basis && (!n.betrag || *satz == 0)) return;
+    for (const linie& m : linien) {
+      if (m.satz100 == n.satz100) return;
+    }
+    linien.push_back(std::move(n));
+  }
+  std::vector<size_t> offen;
+  std::vector<int64_t> betraege;
+  for (size_t j = 0; j < d.positionen.size(); ++j) {
+    const rechnung::Position& p = d.positionen[j];
+    const auto netto = centVon(p.netto);
+    if (!netto) return;
+    betraege.push_back(*netto);
+    if (trimmen(p.steuersatz).empty()) {
+      offen.push_back(j);
+      continue;
+    }
+    const auto satz = centVon(p.steuersatz);
+    auto it = std::find_if(linien.begin(), linien.end(), [&](const linie& m) { return satz && m.satz100 == *satz; });
+    if (it == linien.end()) return;
+    it->fest += *netto;
+  }
+  if (offen.empty()) return;
+  size_t faelle = 1;
+  for (size_t j = 0; j < offen.size(); ++j) {
+    faelle *= k;
+    if (faelle > 65536) return;
+  }
+  auto stimmt = [&](const linie& m, int64_t summe) {
+    if (m.basis) return *m.basis == summe;
+    return summe > 0 && std::abs(rechnen::steuerVon(summe, m.satz100) - *m.betrag) <= 1;
+  };
+  std::optional<size_t> gefunden;
+  std::vector<int64_t> summen(k);
+  for (size_t fall = 0; fall < faelle; ++fall) {
+    for (size_t r = 0; r < k; ++r) summen[r] = linien[r].fest;
+    for (size_t j = 0, f = fall; j < offen.size(); ++j, f /= k) summen[f % k] += betraege[offen[j]];
+    bool alle = true;
+    for (size_t r = 0; r < k && alle; ++r) alle = stimmt(linien[r], summen[r]);
+    if (!alle) continue;
+    if (gefunden) return;
+    gefunden = fall;
+  }
+  if (!gefunden) return;
+  for (size_t r = 0; r < k; ++r) summen[r] = linien[r].fest;
+  for (size_t j = 0, f = *gefunden; j < offen.size(); ++j, f /= k) {
+    const size_t r = f % k;
+    summen[r] += betraege[offen[j]];
+    rechnung::Position& p = d.positionen[offen[j]];
+    p.steuersatz = d.steuern[r].satz;
+    p.kategorie = d.steuern[r].kategorie.empty() ? std::string(linien[r].satz100 > 0 ? "S" : "") : d.steuern[r].kategorie;
+  }
+  for (size_t r = 0; r < k; ++r) {
+    if (linien[r].basis) continue;
+    d.steuern[r].basis = rechnen::centText(summen[r]);
+    if (auto it = l.felder.find(Format("steuern.%d", r)); it != l.felder.end()) {
+      it->second.hinweis = "Bemessungsgrundlage berechnet.";
+    }
+  }
+}
+
 // The reason the page prints for an exempt share: a line of its own (a footnote, a totals line) before the words of an
 // item's text ("Gerichtskosten (durchlaufender Posten)").
 std::string befreiungAufDerSeite(const std::vector<zeile>& zeilen, const std::vector<rechnung::Position>& positionen) {
@@ -281,6 +362,19 @@ void leser::steuerschuldUebergang() {
   }
 }
 
+void leser::positionssaetzeErgaenzen() {
+  if (daten.steuern.size() == 1) {
+    const rechnung::Steuerzeile& t = daten.steuern[0];
+    for (rechnung::Position& p : daten.positionen) {
+      if (!trimmen(p.steuersatz).empty()) continue;
+      p.steuersatz = t.satz;
+      p.kategorie = t.kategorie;
+    }
+    return;
+  }
+  saetzeNachSteuerzeilen(*this);
+}
+
 void leser::ergaenzen() {
   rechnung::Daten& d = daten;
   rechnung::Summen& s = d.summen;
@@ -288,6 +382,7 @@ void leser::ergaenzen() {
   for (rechnung::Position& p : d.positionen) rabattPruefen(p);
   steuerschluesselAufloesen(d);
   steuerfreienAnteilErgaenzen(*this);
+  saetzeNachSteuerzeilen(*this);
 
   // The items' own rates, before anything is filled in.
   std::set<std::string> saetze;

@@ -384,5 +384,45 @@ TEST(Ableitung, SteuerfreierAnteilNebenBesteuertenPositionen) {
   }
 }
 
+// Items without a rate beside VAT lines of several rates: each takes the
+// rate whose line its amount makes up (by the printed base, else by the
+// VAT of the base); ambiguous amounts keep no rate.
+TEST(Ableitung, SaetzeDerPositionenAusDenSteuerzeilen) {
+  struct Fall {
+    const char* name;
+    std::vector<Position> positionen;
+    std::vector<Steuerzeile> steuern;
+    std::vector<std::string> saetze;  // per item
+    std::vector<std::string> basen;   // per VAT line, after the derivations
+  };
+  const std::vector<Fall> faelle = {
+      {"Zeilen je Satz ohne Basis",
+       {pos("1000.00"), pos("50.00"), pos("20.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "193.80"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"19", "7", "19"}, {"1020.00", "50.00"}},
+      {"Steuertabelle mit Basen", {pos("1000.00"), pos("50.00")},
+       {{.kategorie = "S", .satz = "7", .basis = "50.00", .betrag = "3.50"},
+        {.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"}},
+       {"19", "7"}, {"50.00", "1000.00"}},
+      {"ein Satz gedruckt, der andere ergibt sich", {pos("1000.00", "19"), pos("50.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "190.00"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"19", "7"}, {"1000.00", "50.00"}},
+      {"gleiche Beträge, zwei Sätze: offen", {pos("50.00"), pos("50.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "9.50"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"", ""}, {"0.00", "0.00"}},
+  };
+  for (const Fall& f : faelle) {
+    leser l = leerer();
+    l.daten.positionen = f.positionen;
+    l.daten.steuern = f.steuern;
+    l.ergaenzen();
+    std::vector<std::string> saetze, basen;
+    for (const Position& p : l.daten.positionen) saetze.push_back(p.steuersatz);
+    for (const Steuerzeile& t : l.daten.steuern) basen.push_back(t.basis);
+    EXPECT_EQ(saetze, f.saetze) << f.name;
+    EXPECT_EQ(basen, f.basen) << f.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -343,6 +343,11 @@ TEST(Arten, BetraegeMitStoerzeichenUndFremdwaehrung) {
                 {S, "Gesamtbetrag | 1.340,00"}}),
        "EUR", "1150.00", "190.00", "1340.00", {"1000.00", "150.00"},
        {"S 19 1000.00 190.00 ", "E 0 150.00 0.00 steuerfrei gem. § 4 Nr. 21 UStG"}, {}},
+      {"eine MwSt-Zeile je Satz ohne Basis",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Buch | 1 | 50,00 | 50,00"}, {S, "Nettobetrag | 1.050,00"}, {S, "MwSt 19 % | 190,00"},
+                {S, "MwSt 7 % | 3,50"}, {S, "Rechnungsbetrag | 1.243,50"}}),
+       "EUR", "1050.00", "193.50", "1243.50", {"1000.00", "50.00"}, {"S 19 1000.00 190.00 ", "S 7 50.00 3.50 "}, {}},
   };
   for (const Fall& f : faelle) {
     const Ergebnis e = Auswerten(f.seiten);

@@ -268,6 +268,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.kleinunternehmer();
   l.ergaenzen();
   l.rechnerischErgaenzen();
+  l.positionssaetzeErgaenzen();
   l.ocrPositionenBerichtigen();
   l.ocrBeschreibungenBereinigen();
   stoerzeichenVermerken(l, stoerzeichen);

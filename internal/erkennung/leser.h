@@ -236,6 +236,9 @@ class leser {
   void summenAusAbschnitt();
   void steuernAusAbschnitt();
   void ergaenzen();
+  // Items left without a rate after the totals were taken: a single VAT
+  // line's rate, or the rates whose lines their amounts make up.
+  void positionssaetzeErgaenzen();
   // Where the totals or items read so far do not add up (or were not found),
   // the arithmetic reading's amounts that do add up take their place.
   void rechnerischErgaenzen();

@@ -348,6 +348,12 @@ TEST(Arten, BetraegeMitStoerzeichenUndFremdwaehrung) {
                 {T, "Buch | 1 | 50,00 | 50,00"}, {S, "Nettobetrag | 1.050,00"}, {S, "MwSt 19 % | 190,00"},
                 {S, "MwSt 7 % | 3,50"}, {S, "Rechnungsbetrag | 1.243,50"}}),
        "EUR", "1050.00", "193.50", "1243.50", {"1000.00", "50.00"}, {"S 19 1000.00 190.00 ", "S 7 50.00 3.50 "}, {}},
+      {"Versand nach der Summe, MwSt-Zeile mit ihrer Basis im Text",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Material | 1 | 234,00 | 234,00"}, {S, "Summe | 1.234,00"}, {S, "zzgl. Versandkosten | 10,00"},
+                {S, "19 % MwSt. auf 1.244,00 € | 236,36"}, {S, "Gesamt | 1.480,36"}}),
+       // The shipping below the sum is read as an item of its own; the VAT line is no allowance.
+       "EUR", "1244.00", "236.36", "1480.36", {"1000.00", "234.00", "10.00"}, {"S 19 1244.00 236.36 "}, {}},
   };
   for (const Fall& f : faelle) {
     const Ergebnis e = Auswerten(f.seiten);
@@ -363,6 +369,7 @@ TEST(Arten, BetraegeMitStoerzeichenUndFremdwaehrung) {
     }
     EXPECT_EQ(positionen, f.positionen) << f.name;
     EXPECT_EQ(steuern, f.steuern) << f.name;
+    for (const auto& n : d.nachlaesse) ADD_FAILURE() << f.name << ": " << n.grund << " " << n.betrag;
     for (const auto& [pfad, hinweis] : f.hinweise) {
       auto it = e.felder.find(pfad);
       ASSERT_NE(it, e.felder.end()) << f.name << ": " << pfad;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -80,6 +81,268 @@ void steuerschluesselAufloesen(rechnung::Daten& d) {
   }
 }
 
+
+std::optional<int64_t> centVon(std::string_view text) {
+  auto z = lesbar(text);
+  if (!z) return std::nullopt;
+  auto c = z->Runden(2).Cent();
+  if (!c) return std::nullopt;
+  return *c;
+}
+
+// Items without a rate on an invoice of several VAT lines: each item's
+// rate is the one whose line it makes up with the others of that rate, its
+// base where the line prints one, else the base whose VAT at that rate is
+// the line's amount. Taken only where exactly one assignment of the items
+// satisfies every line; a line without base then takes its items' sum.
+void saetzeNachSteuerzeilen(leser& l) {
+  rechnung::Daten& d = l.daten;
+  const size_t k = d.steuern.size();
+  if (k < 2 || k > 4 || d.positionen.empty() || !d.nachlaesse.empty()) return;
+  struct linie {
+    std::string satz;
+    int64_t satz100 = 0;
+    std::optional<int64_t> basis, betrag;
+    int64_t fest = 0;  // the items that carry this line's rate already
+  };
+  std::vector<linie> linien;
+  for (const rechnung::Steuerzeile& t : d.steuern) {
+    const auto satz = centVon(t.satz);
+    if (!satz || *satz < 0 || (!t.kategorie.empty() && t.kategorie != "S" && t.kategorie != "E")) return;
+    linie n{t.satz, *satz, centVon(t.basis), centVon(t.betrag), 0};
+    if (!n.basis && (!n.betrag || *satz == 0)) return;
+    for (const linie& m : linien) {
+      if (m.satz100 == n.satz100) return;
+    }
+    linien.push_back(std::move(n));
+  }
+  std::vector<size_t> offen;
+  std::vector<int64_t> betraege;
+  for (size_t j = 0; j < d.positionen.size(); ++j) {
+    const rechnung::Position& p = d.positionen[j];
+    const auto netto = centVon(p.netto);
+    if (!netto) return;
+    betraege.push_back(*netto);
+    if (trimmen(p.steuersatz).empty()) {
+      offen.push_back(j);
+      continue;
+    }
+    const auto satz = centVon(p.steuersatz);
+    auto it = std::find_if(linien.begin(), linien.end(), [&](const linie& m) { return satz && m.satz100 == *satz; });
+    if (it == linien.end()) return;
+    it->fest += *netto;
+  }
+  if (offen.empty()) return;
+  size_t faelle = 1;
+  for (size_t j = 0; j < offen.size(); ++j) {
+    faelle *= k;
+    if (faelle > 65536) return;
+  }
+  auto stimmt = [&](const linie& m, int64_t summe) {
+    if (m.basis) return *m.basis == summe;
+    return summe > 0 && std::abs(rechnen::steuerVon(summe, m.satz100) - *m.betrag) <= 1;
+  };
+  std::optional<size_t> gefunden;
+  std::vector<int64_t> summen(k);
+  for (size_t fall = 0; fall < faelle; ++fall) {
+    for (size_t r = 0; r < k; ++r) summen[r] = linien[r].fest;
+    for (size_t j = 0, f = fall; j < offen.size(); ++j, f /= k) summen[f % k] += betraege[offen[j]];
+    bool alle = true;
+    for (size_t r = 0; r < k && alle; ++r) alle = stimmt(linien[r], summen[r]);
+    if (!alle) continue;
+    if (gefunden) return;
+    gefunden = fall;
+  }
+  if (!gefunden) return;
+  for (size_t r = 0; r < k; ++r) summen[r] = linien[r].fest;
+  for (size_t j = 0, f = *gefunden; j < offen.size(); ++j, f /= k) {
+    const size_t r = f % k;
+    summen[r] += betraege[offen[j]];
+    rechnung::Position& p = d.positionen[offen[j]];
+    p.steuersatz = d.steuern[r].satz;
+    p.kategorie = d.steuern[r].kategorie.empty() ? std::string(linien[r].satz100 > 0 ? "S" : "") : d.steuern[r].kategorie;
+  }
+  for (size_t r = 0; r < k; ++r) {
+    if (linien[r].basis) continue;
+    d.steuern[r].basis = rechnen::centText(summen[r]);
+    if (auto it = l.felder.find(Format("steuern.%d", r)); it != l.felder.end()) {
+      it->second.hinweis = "Bemessungsgrundlage berechnet.";
+    }
+  }
+}
+
+// The reason the page prints for an exempt share: a line of its own (a footnote, a totals line) before the words of an
+// item's text ("Gerichtskosten (durchlaufender Posten)").
+std::string befreiungAufDerSeite(const std::vector<zeile>& zeilen, const std::vector<rechnung::Position>& positionen) {
+  const TabellenMuster& m = tabellenMuster();
+  std::string imText;
+  for (const zeile& z : zeilen) {
+    auto t = suchen(m.steuerfreierAnteil, z.text);
+    if (!t) continue;
+    const bool position = std::any_of(positionen.begin(), positionen.end(), [&](const rechnung::Position& p) {
+      return !trimmen(p.beschreibung).empty() && z.text.find(std::string(trimmen(p.beschreibung))) != std::string::npos;
+    });
+    if (position) {
+      if (imText.empty()) {
+        imText = std::string(t->text());
+        if (imText[0] >= 'a' && imText[0] <= 'z') imText[0] = static_cast<char>(imText[0] - 'a' + 'A');
+      }
+      continue;
+    }
+    std::string grund(trimmen(labelOhneBetrag(z, "")));
+    while (!grund.empty() && (grund.front() == '*' || grund.front() == ')' || grund.front() == '(')) {
+      grund = std::string(trimmen(std::string_view(grund).substr(1)));
+    }
+    while (!grund.empty() && (grund.back() == ':' || grund.back() == '*')) grund.pop_back();
+    if (!grund.empty()) return std::string(trimmen(grund));
+  }
+  return imText;
+}
+
+// Items exempt from VAT beside taxed ones (disbursements passed on, teaching,
+// medical services): the bases of the taxed rates fall short of the net
+// amount by what these items add up to. That share becomes a breakdown line
+// of its own, category E (or the one its reason names: an intra-community
+// supply, an export) with the reason the page prints, and its items take
+// that category. The exempt items are those printed at 0 % or as exempt,
+// then those without a rate whose text names the exemption, else the one
+// set of items without a rate that makes up the share.
+void steuerfreienAnteilErgaenzen(leser& l) {
+  rechnung::Daten& d = l.daten;
+  if (d.steuern.empty() || d.positionen.size() < 2 || d.positionen.size() > 40 || !d.nachlaesse.empty()) return;
+  std::vector<int64_t> betraege;
+  int64_t summe = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    auto c = centVon(p.netto);
+    if (!c) return;
+    betraege.push_back(*c);
+    summe += *c;
+  }
+  const std::optional<int64_t> netto = d.summen.netto.empty() ? std::optional(summe) : centVon(d.summen.netto);
+  if (!netto || *netto != summe || summe <= 0) return;
+
+  // The lines: taxed rates, and at most one exempt share read already.
+  int64_t basen = 0;
+  std::optional<size_t> ohneBasis, frei;
+  size_t besteuert = 0;
+  for (size_t i = 0; i < d.steuern.size(); ++i) {
+    const rechnung::Steuerzeile& t = d.steuern[i];
+    const auto satz = centVon(t.satz);
+    if (satz && *satz > 0 && (t.kategorie.empty() || t.kategorie == "S")) {
+      ++besteuert;
+      if (auto b = centVon(t.basis)) {
+        basen += *b;
+      } else if (!ohneBasis && centVon(t.betrag)) {
+        ohneBasis = i;
+      } else {
+        return;
+      }
+    } else if (satz && *satz == 0 && t.kategorie == "E" && !frei) {
+      frei = i;
+    } else {
+      return;
+    }
+  }
+  if (besteuert == 0 || (ohneBasis && besteuert > 1)) return;
+  // The share the items must make up: the exempt line's base, or what the
+  // taxed bases leave of the net amount; with one taxed line of no base, the
+  // share that leaves the base whose VAT is the line's amount.
+  auto passt = [&](int64_t anteil) {
+    if (anteil <= 0 || anteil >= *netto) return false;
+    if (frei) return centVon(d.steuern[*frei].basis) == anteil && (ohneBasis || basen + anteil == *netto);
+    if (ohneBasis) {
+      const rechnung::Steuerzeile& t = d.steuern[*ohneBasis];
+      const int64_t satz = *centVon(t.satz), v = *centVon(t.betrag);
+      return std::abs(rechnen::steuerVon(*netto - anteil, satz) - v) <= 1 &&
+             std::abs(rechnen::steuerVon(*netto, satz) - v) > 1;
+    }
+    return basen + anteil == *netto;
+  };
+
+  const TabellenMuster& m = tabellenMuster();
+  std::vector<size_t> fest, offen, benannt;
+  for (size_t k = 0; k < d.positionen.size(); ++k) {
+    const rechnung::Position& p = d.positionen[k];
+    const auto satz = centVon(p.steuersatz);
+    if (p.kategorie == "E" || (satz && *satz == 0)) {
+      fest.push_back(k);
+    } else if (trimmen(p.steuersatz).empty()) {
+      offen.push_back(k);
+      if (suchen(m.steuerfreierAnteil, p.beschreibung)) benannt.push_back(k);
+    }
+  }
+  auto anteilVon = [&](const std::vector<size_t>& auswahl) {
+    int64_t a = 0;
+    for (size_t k : auswahl) a += betraege[k];
+    return a;
+  };
+  std::vector<size_t> steuerfrei = fest;
+  steuerfrei.insert(steuerfrei.end(), benannt.begin(), benannt.end());
+  if (!passt(anteilVon(steuerfrei))) {
+    // The one set of items without a rate that makes up the share.
+    if (offen.size() > 16) return;
+    std::optional<uint32_t> gefunden;
+    const int64_t grund = anteilVon(fest);
+    for (uint32_t maske = 1; maske < (1u << offen.size()); ++maske) {
+      int64_t a = grund;
+      for (size_t j = 0; j < offen.size(); ++j) {
+        if (maske & (1u << j)) a += betraege[offen[j]];
+      }
+      if (!passt(a)) continue;
+      if (gefunden) return;
+      gefunden = maske;
+    }
+    if (!gefunden) return;
+    steuerfrei = fest;
+    for (size_t j = 0; j < offen.size(); ++j) {
+      if (*gefunden & (1u << j)) steuerfrei.push_back(offen[j]);
+    }
+  }
+  if (steuerfrei.empty()) return;
+  const int64_t anteil = anteilVon(steuerfrei);
+
+  std::string grund = befreiungAufDerSeite(l.zeilen, d.positionen);
+  std::string kategorie = "E";
+  if (frei) {
+    kategorie = d.steuern[*frei].kategorie;
+    if (grund.empty() || d.steuern[*frei].befreiungsgrund != "Steuerbefreit") grund = d.steuern[*frei].befreiungsgrund;
+  } else if (suchen(m.innergemeinschaftlich, grund)) {
+    kategorie = "K";
+  } else if (suchen(m.ausfuhr, grund)) {
+    kategorie = "G";
+  }
+  for (size_t k : steuerfrei) {
+    d.positionen[k].steuersatz = "0";
+    d.positionen[k].kategorie = kategorie;
+  }
+  if (besteuert == 1) {
+    for (const rechnung::Steuerzeile& t : d.steuern) {
+      if (t.kategorie != "S" && !t.kategorie.empty()) continue;
+      for (rechnung::Position& p : d.positionen) {
+        if (!trimmen(p.steuersatz).empty()) continue;
+        p.steuersatz = t.satz;
+        p.kategorie = "S";
+      }
+    }
+  }
+  if (ohneBasis) {
+    d.steuern[*ohneBasis].basis = rechnen::centText(*netto - anteil);
+    if (auto it = l.felder.find(Format("steuern.%d", *ohneBasis)); it != l.felder.end()) {
+      it->second.hinweis = "Bemessungsgrundlage berechnet.";
+    }
+  }
+  if (frei) {
+    d.steuern[*frei].befreiungsgrund = grund;
+    return;
+  }
+  d.steuern.push_back(rechnung::Steuerzeile{
+      .kategorie = kategorie, .satz = "0", .basis = rechnen::centText(anteil), .betrag = "0.00", .befreiungsgrund = grund});
+  l.berechnet(Format("steuern.%d", d.steuern.size() - 1),
+              grund.empty() ? "Steuerfreier Anteil: Nettobetrag abzüglich der besteuerten Bemessungsgrundlagen; "
+                              "Befreiungsgrund bitte angeben."
+                            : "Steuerfreier Anteil: Nettobetrag abzüglich der besteuerten Bemessungsgrundlagen.");
+}
+
 }  // namespace
 
 void leser::steuerschuldUebergang() {
@@ -99,12 +362,27 @@ void leser::steuerschuldUebergang() {
   }
 }
 
+void leser::positionssaetzeErgaenzen() {
+  if (daten.steuern.size() == 1) {
+    const rechnung::Steuerzeile& t = daten.steuern[0];
+    for (rechnung::Position& p : daten.positionen) {
+      if (!trimmen(p.steuersatz).empty()) continue;
+      p.steuersatz = t.satz;
+      p.kategorie = t.kategorie;
+    }
+    return;
+  }
+  saetzeNachSteuerzeilen(*this);
+}
+
 void leser::ergaenzen() {
   rechnung::Daten& d = daten;
   rechnung::Summen& s = d.summen;
 
   for (rechnung::Position& p : d.positionen) rabattPruefen(p);
   steuerschluesselAufloesen(d);
+  steuerfreienAnteilErgaenzen(*this);
+  saetzeNachSteuerzeilen(*this);
 
   // The items' own rates, before anything is filled in.
   std::set<std::string> saetze;

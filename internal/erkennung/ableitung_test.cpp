@@ -308,5 +308,121 @@ TEST(Ableitung, LeistungsmonatAusDemText) {
   EXPECT_EQ(m.daten.leistungBis, "");
 }
 
+// Items exempt from VAT beside taxed ones: the share the taxed bases leave of
+// the net amount becomes a breakdown line of its own, its items take its
+// category, and the reason printed on the page goes with it.
+TEST(Ableitung, SteuerfreierAnteilNebenBesteuertenPositionen) {
+  struct Fall {
+    const char* name;
+    std::vector<std::string_view> zeilen;
+    std::vector<Position> positionen;
+    std::vector<Steuerzeile> steuern;
+    std::vector<std::string> kategorien;  // per item, after the derivations: rate and category
+    std::vector<Steuerzeile> soll;
+  };
+  const Steuerzeile s19{.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"};
+  const std::vector<Fall> faelle = {
+      {"durchlaufender Posten im Positionstext, Basis im Steuertext",
+       {"Beratung 1.000,00", "Gerichtskosten (durchlaufender Posten) 150,00"},
+       {pos("1000.00", "", "Beratung"), pos("150.00", "", "Gerichtskosten (durchlaufender Posten)")},
+       {s19},
+       {"19 S", "0 E"},
+       {s19, {.kategorie = "E", .satz = "0", .basis = "150.00", .betrag = "0.00", .befreiungsgrund = "Durchlaufender Posten"}}},
+      {"Grund als eigene Zeile, Steuerzeile ohne Basis, Posten ohne Hinweis im Text",
+       {"Beratung 1.000,00", "Auslagen 150,00", "Umsatzsteuerfrei nach § 4 Nr. 21 UStG: 150,00"},
+       {pos("1000.00", "", "Beratung"), pos("150.00", "", "Auslagen")},
+       {{.kategorie = "S", .satz = "19", .betrag = "190.00"}},
+       {"19 S", "0 E"},
+       {s19,
+        {.kategorie = "E", .satz = "0", .basis = "150.00", .betrag = "0.00",
+         .befreiungsgrund = "Umsatzsteuerfrei nach § 4 Nr. 21 UStG"}}},
+      {"Positionen mit 0 % und zwei Sätzen, Grund in der Fußnote",
+       {"* Unterricht steuerfrei gemäß § 4 Nr. 21 UStG"},
+       {pos("1000.00", "19"), pos("200.00", "7"), pos("300.00", "0", "Kurs *")},
+       {s19, {.kategorie = "S", .satz = "7", .basis = "200.00", .betrag = "14.00"}},
+       {"19 S", "7 S", "0 E"},
+       {s19, {.kategorie = "S", .satz = "7", .basis = "200.00", .betrag = "14.00"},
+        {.kategorie = "E", .satz = "0", .basis = "300.00", .betrag = "0.00",
+         .befreiungsgrund = "Unterricht steuerfrei gemäß § 4 Nr. 21 UStG"}}},
+      {"Steuerfreie Zeile schon gelesen: die Positionen ohne Satz nach ihren Basen",
+       {"Rechnung"},
+       {pos("1000.00", "", "Beratung"), pos("162.30", "", "Prüfungsgebühren")},
+       {s19, {.kategorie = "E", .satz = "0", .basis = "162.30", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}},
+       {"19 S", "0 E"},
+       {s19, {.kategorie = "E", .satz = "0", .basis = "162.30", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}}},
+      // Two items without a rate could each make up the share: nothing is guessed.
+      {"mehrdeutig", {"Rechnung"},
+       {pos("1000.00", "19"), pos("150.00"), pos("150.00")},
+       {s19, {.kategorie = "S", .satz = "7", .basis = "150.00", .betrag = "10.50"}},
+       {"19 S", " ", " "},
+       {s19, {.kategorie = "S", .satz = "7", .basis = "150.00", .betrag = "10.50"}}},
+      // The bases cover the net amount: no exempt share.
+      {"alles besteuert", {"Rechnung"},
+       {pos("1000.00"), pos("150.00")},
+       {{.kategorie = "S", .satz = "19", .basis = "1150.00", .betrag = "218.50"}},
+       {"19 S", "19 S"},
+       {{.kategorie = "S", .satz = "19", .basis = "1150.00", .betrag = "218.50"}}},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::modell(R"({"seiten": [)" + test::seiteJson(f.zeilen) + "]}"));
+    l.daten.positionen = f.positionen;
+    l.daten.steuern = f.steuern;
+    int64_t netto = 0;
+    for (const Position& p : f.positionen) netto += std::stoll(p.netto.substr(0, p.netto.size() - 3)) * 100 + std::stoll(p.netto.substr(p.netto.size() - 2));
+    l.daten.summen.netto = Format("%d.%02d", netto / 100, netto % 100);
+    l.ergaenzen();
+    EXPECT_EQ(l.daten.steuern, f.soll) << f.name;
+    std::vector<std::string> kategorien;
+    for (const Position& p : l.daten.positionen) kategorien.push_back(p.steuersatz + " " + p.kategorie);
+    EXPECT_EQ(kategorien, f.kategorien) << f.name;
+    for (size_t i = 0; i < l.daten.steuern.size(); ++i) {
+      if (l.daten.steuern[i].kategorie != "E") continue;
+      auto st = l.felder.find(Format("steuern.%d", i));
+      ASSERT_NE(st, l.felder.end()) << f.name;
+      EXPECT_NE(st->second.guete, "sicher") << f.name;
+    }
+  }
+}
+
+// Items without a rate beside VAT lines of several rates: each takes the
+// rate whose line its amount makes up (by the printed base, else by the
+// VAT of the base); ambiguous amounts keep no rate.
+TEST(Ableitung, SaetzeDerPositionenAusDenSteuerzeilen) {
+  struct Fall {
+    const char* name;
+    std::vector<Position> positionen;
+    std::vector<Steuerzeile> steuern;
+    std::vector<std::string> saetze;  // per item
+    std::vector<std::string> basen;   // per VAT line, after the derivations
+  };
+  const std::vector<Fall> faelle = {
+      {"Zeilen je Satz ohne Basis",
+       {pos("1000.00"), pos("50.00"), pos("20.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "193.80"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"19", "7", "19"}, {"1020.00", "50.00"}},
+      {"Steuertabelle mit Basen", {pos("1000.00"), pos("50.00")},
+       {{.kategorie = "S", .satz = "7", .basis = "50.00", .betrag = "3.50"},
+        {.kategorie = "S", .satz = "19", .basis = "1000.00", .betrag = "190.00"}},
+       {"19", "7"}, {"50.00", "1000.00"}},
+      {"ein Satz gedruckt, der andere ergibt sich", {pos("1000.00", "19"), pos("50.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "190.00"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"19", "7"}, {"1000.00", "50.00"}},
+      {"gleiche Beträge, zwei Sätze: offen", {pos("50.00"), pos("50.00")},
+       {{.kategorie = "S", .satz = "19", .betrag = "9.50"}, {.kategorie = "S", .satz = "7", .betrag = "3.50"}},
+       {"", ""}, {"0.00", "0.00"}},
+  };
+  for (const Fall& f : faelle) {
+    leser l = leerer();
+    l.daten.positionen = f.positionen;
+    l.daten.steuern = f.steuern;
+    l.ergaenzen();
+    std::vector<std::string> saetze, basen;
+    for (const Position& p : l.daten.positionen) saetze.push_back(p.steuersatz);
+    for (const Steuerzeile& t : l.daten.steuern) basen.push_back(t.basis);
+    EXPECT_EQ(saetze, f.saetze) << f.name;
+    EXPECT_EQ(basen, f.basen) << f.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

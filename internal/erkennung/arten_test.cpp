@@ -4,6 +4,8 @@
 // minimal two-column invoice. Each is read by the whole text path.
 #include <gtest/gtest.h>
 
+#include <map>
+
 
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/testhilfe.h"
@@ -276,6 +278,104 @@ TEST(Arten, GanzerTextpfad) {
       for (auto& p : positionen) p.second.clear();
     }
     EXPECT_EQ(positionen, a.soll.positionen) << a.name;
+  }
+}
+
+// An invoice head, the lines given, and the foot.
+Rohdaten mitKopf(const std::vector<std::pair<std::vector<double>, std::string_view>>& zeilen) {
+  Seite s;
+  s(L, "Muster Handels GmbH · Hauptstraße 1 · 10115 Berlin").abstand(10);
+  s({50, 350, 450}, "Kranich Logistik GmbH | Rechnung Nr. | 2024-1001");
+  s({50, 350, 450}, "Am Hafen 3 | Datum | 22.03.2024");
+  s({50, 350, 450}, "20457 Hamburg | Kunden-Nr. | 4711").abstand(20);
+  for (const auto& [xs, text] : zeilen) s(xs, text);
+  s(L, "USt-IdNr. DE 123 456 788 · IBAN DE89 3704 0044 0532 0130 00");
+  return dokument({s});
+}
+
+// Amounts as printed beside the euro: a stray character in an item's
+// amount, other currencies with their codes and signs, items exempt from
+// VAT beside taxed ones. No row is lost, no amount dropped.
+TEST(Arten, BetraegeMitStoerzeichenUndFremdwaehrung) {
+  const std::vector<double> T = {50, 300, 380, 500}, S = {350, 500};
+  struct Fall {
+    const char* name;
+    Rohdaten seiten;
+    std::string waehrung, netto, steuer, brutto;
+    std::vector<std::string> positionen;  // net amounts
+    std::vector<std::string> steuern;     // category, rate, base, VAT, reason
+    std::map<std::string, std::string> hinweise;  // status path → the start of its note (and "unsicher")
+  };
+  const Fall faelle[] = {
+      {"fremde Zeichen in den Beträgen",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Montage | 1 | 2.533,00 | 2533;00"},
+                {T, "Material | 2 | 617,25 | 1.234,5O"}, {T, "Anfahrt | 1 | 12,50 | 12 ,50"}, {S, "Netto | 3.780,00"},
+                {S, "MwSt 19 % | 718,20"}, {S, "Gesamt | 4.498,20"}}),
+       "EUR", "3780.00", "718.20", "4498.20", {"2533.00", "1234.50", "12.50"},
+       {"S 19 3780.00 718.20 "},
+       {{"positionen.0", "Gedruckt steht „2533;00“"}, {"positionen.1", "Gedruckt steht „1.234,5O“"},
+        {"positionen.2", "Gedruckt steht „12 ,50“"}}},
+      {"Schweizer Franken mit Code",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 2 | CHF 150.00 | CHF 300.00"},
+                {T, "Reise | 1 | CHF 80.00 | CHF 80.00"}, {S, "Total netto | CHF 380.00"}, {S, "MWST 8.1 % | CHF 30.80"},
+                {S, "Total | CHF 410.80"}}),
+       "CHF", "380.00", "30.80", "410.80", {"300.00", "80.00"}, {"S 8.1 380.00 30.80 "}, {}},
+      {"Franken als Fr. und SFr. mit Apostroph",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 2 | Fr. 1'500.00 | Fr. 3'000.00"},
+                {T, "Reise | 1 | Fr. 80.00 | Fr. 80.00"}, {S, "Zwischentotal | Fr. 3'080.00"},
+                {S, "MWST 8.1 % | Fr. 249.50"}, {S, "Total | SFr. 3'329.50"}}),
+       "CHF", "3080.00", "249.50", "3329.50", {"3000.00", "80.00"}, {"S 8.1 3080.00 249.50 "}, {}},
+      {"Dollar",
+       mitKopf({{T, "Description | Qty | Price | Amount"}, {T, "Consulting | 2 | $150.00 | $300.00"},
+                {T, "Travel | 1 | $80.00 | $80.00"}, {S, "Subtotal | $380.00"}, {S, "VAT 20 % | $76.00"},
+                {S, "Total | $456.00"}}),
+       "USD", "380.00", "76.00", "456.00", {"300.00", "80.00"}, {"S 20 380.00 76.00 "}, {}},
+      {"durchlaufender Posten neben besteuerter Leistung",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Gerichtskosten (durchlaufender Posten) | 1 | 150,00 | 150,00"}, {S, "Nettobetrag | 1.150,00"},
+                {S, "19 % USt auf 1.000,00 | 190,00"}, {S, "Rechnungsbetrag | 1.340,00"}}),
+       "EUR", "1150.00", "190.00", "1340.00", {"1000.00", "150.00"},
+       {"S 19 1000.00 190.00 ", "E 0 150.00 0.00 Durchlaufender Posten"}, {}},
+      {"steuerfreie Auslagen mit eigener Zeile unter den Summen",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Auslagen Gerichtskosten | 1 | 150,00 | 150,00"}, {S, "Summe netto | 1.150,00"},
+                {S, "MwSt 19 % | 190,00"}, {S, "steuerfrei gem. § 4 Nr. 21 UStG | 150,00"},
+                {S, "Gesamtbetrag | 1.340,00"}}),
+       "EUR", "1150.00", "190.00", "1340.00", {"1000.00", "150.00"},
+       {"S 19 1000.00 190.00 ", "E 0 150.00 0.00 steuerfrei gem. § 4 Nr. 21 UStG"}, {}},
+      {"eine MwSt-Zeile je Satz ohne Basis",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Buch | 1 | 50,00 | 50,00"}, {S, "Nettobetrag | 1.050,00"}, {S, "MwSt 19 % | 190,00"},
+                {S, "MwSt 7 % | 3,50"}, {S, "Rechnungsbetrag | 1.243,50"}}),
+       "EUR", "1050.00", "193.50", "1243.50", {"1000.00", "50.00"}, {"S 19 1000.00 190.00 ", "S 7 50.00 3.50 "}, {}},
+      {"Versand nach der Summe, MwSt-Zeile mit ihrer Basis im Text",
+       mitKopf({{T, "Leistung | Menge | Einzelpreis | Betrag"}, {T, "Beratung | 10 | 100,00 | 1.000,00"},
+                {T, "Material | 1 | 234,00 | 234,00"}, {S, "Summe | 1.234,00"}, {S, "zzgl. Versandkosten | 10,00"},
+                {S, "19 % MwSt. auf 1.244,00 € | 236,36"}, {S, "Gesamt | 1.480,36"}}),
+       // The shipping below the sum is read as an item of its own; the VAT line is no allowance.
+       "EUR", "1244.00", "236.36", "1480.36", {"1000.00", "234.00", "10.00"}, {"S 19 1244.00 236.36 "}, {}},
+  };
+  for (const Fall& f : faelle) {
+    const Ergebnis e = Auswerten(f.seiten);
+    const rechnung::Daten& d = e.daten;
+    EXPECT_EQ(d.waehrung, f.waehrung) << f.name;
+    EXPECT_EQ(d.summen.netto, f.netto) << f.name;
+    EXPECT_EQ(d.summen.steuer, f.steuer) << f.name;
+    EXPECT_EQ(d.summen.brutto, f.brutto) << f.name;
+    std::vector<std::string> positionen, steuern;
+    for (const auto& p : d.positionen) positionen.push_back(p.netto);
+    for (const auto& t : d.steuern) {
+      steuern.push_back(t.kategorie + " " + t.satz + " " + t.basis + " " + t.betrag + " " + t.befreiungsgrund);
+    }
+    EXPECT_EQ(positionen, f.positionen) << f.name;
+    EXPECT_EQ(steuern, f.steuern) << f.name;
+    for (const auto& n : d.nachlaesse) ADD_FAILURE() << f.name << ": " << n.grund << " " << n.betrag;
+    for (const auto& [pfad, hinweis] : f.hinweise) {
+      auto it = e.felder.find(pfad);
+      ASSERT_NE(it, e.felder.end()) << f.name << ": " << pfad;
+      EXPECT_EQ(it->second.guete, "unsicher") << f.name << ": " << pfad;
+      EXPECT_TRUE(it->second.hinweis.starts_with(hinweis)) << f.name << ": " << it->second.hinweis;
+    }
   }
 }
 

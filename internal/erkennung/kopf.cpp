@@ -107,8 +107,104 @@ std::string artAusTitel(std::string_view titel) {
   return std::string(rechnung::ArtRechnung);
 }
 
+namespace {
+
+// An amount printed with one stray character ("2533;00"), as it was meant.
+struct stoerzeichen {
+  size_t zeile;
+  std::string gedruckt;
+  dezimal::Zahl betrag;
+};
+
+// Mends the amounts of the lines that carry a stray character, so that the
+// readers keep their rows; answers what was mended.
+std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
+  std::vector<stoerzeichen> liste;
+  for (zeile& z : zeilen) {
+    bool geaendert = false;
+    for (Teil& t : z.teile) {
+      auto aus = betragOhneStoerzeichen(t.Text);
+      if (!aus) continue;
+      liste.push_back({static_cast<size_t>(z.idx), std::string(trimmen(t.Text)), *betragLesen(*aus)});
+      t.Text = *aus;
+      geaendert = true;
+    }
+    if (!geaendert) continue;
+    z.text.clear();
+    for (size_t i = 0; i < z.teile.size(); ++i) {
+      if (i > 0) z.text += "   ";
+      z.text += trimmen(z.teile[i].Text);
+    }
+  }
+  return liste;
+}
+
+// Amounts with the sign or code of another currency than the euro ("CHF
+// 150.00", "Fr. 1'500.00", "$150.00", "80,00 £"): the amount alone, so that
+// the readers take it as they take amounts in euro; the currency itself was
+// read with the header.
+void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
+  static const RE2 vorn(R"re(^(?:CHF|USD|GBP|S?Fr\.|US\$|\$|£)\s?([-−]?\d[\d.,'’ ]*\d)$)re");
+  static const RE2 hinten(R"re(^([-−]?\d[\d.,'’ ]*\d)\s?(?:CHF|USD|GBP|S?Fr\.|\$|£)$)re");
+  for (zeile& z : zeilen) {
+    bool geaendert = false;
+    for (Teil& t : z.teile) {
+      std::string betrag;
+      const std::string_view text = trimmen(t.Text);
+      if (!RE2::FullMatch(text, vorn, &betrag) && !RE2::FullMatch(text, hinten, &betrag)) continue;
+      if (!betragLesen(betrag)) continue;
+      t.Text = betrag;
+      geaendert = true;
+    }
+    if (!geaendert) continue;
+    z.text.clear();
+    for (size_t i = 0; i < z.teile.size(); ++i) {
+      if (i > 0) z.text += "   ";
+      z.text += trimmen(z.teile[i].Text);
+    }
+  }
+}
+
+// An item or total whose amount was mended is uncertain, with the print in its note.
+void stoerzeichenVermerken(leser& l, const std::vector<stoerzeichen>& liste) {
+  if (liste.empty()) return;
+  auto gleich = [](std::string_view text, const dezimal::Zahl& z) {
+    auto w = dezimal::Kanonisch(text);
+    return w && w->Runden(2).Gleich(z.Runden(2));
+  };
+  auto vermerken = [&](const std::string& pfad, const std::string& gedruckt) {
+    rechnung::Feldstatus& st = l.felder[pfad];
+    if (st.quelle.empty()) st.quelle = l.quelle();
+    st.guete = std::string(rechnung::GueteUnsicher);
+    st.hinweis = Format("Gedruckt steht „%s“; ein fremdes Zeichen im Betrag wurde berichtigt – bitte prüfen.", gedruckt);
+  };
+  for (const stoerzeichen& s : liste) {
+    const zeile& z = l.zeilen[s.zeile];
+    for (size_t k = 0; k < l.daten.positionen.size(); ++k) {
+      const rechnung::Position& p = l.daten.positionen[k];
+      const std::string_view text = trimmen(p.beschreibung);
+      if (text.empty() || z.text.find(std::string(text.substr(0, std::min<size_t>(text.size(), 20)))) == std::string::npos) continue;
+      if (gleich(p.netto, s.betrag) || gleich(p.einzelpreis, s.betrag)) vermerken(Format("positionen.%d", k), s.gedruckt);
+    }
+    const rechnung::Summen& su = l.daten.summen;
+    for (const auto& [pfad, wert] : {std::pair<std::string, const std::string*>{"summen.netto", &su.netto},
+                                     {"summen.steuer", &su.steuer},
+                                     {"summen.brutto", &su.brutto},
+                                     {"summen.zahlbetrag", &su.zahlbetrag}}) {
+      auto st = l.felder.find(pfad);
+      if (st != l.felder.end() && st->second.quelle != rechnung::QuelleBerechnet && gleich(*wert, s.betrag) &&
+          letzterBetrag(z) && letzterBetrag(z)->Gleich(s.betrag)) {
+        vermerken(pfad, s.gedruckt);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 Ergebnis ausText(const std::vector<Seite>& seiten) {
   leser l(zeilenListe(seiten));
+  const std::vector<stoerzeichen> stoerzeichen = stoerzeichenBerichtigen(l.zeilen);
   Ergebnis e;
   e.version = RegelVersion;
 
@@ -147,6 +243,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
 
   l.dokumentart(kopfgrenze);
   l.kopfdaten(kopfgrenze);
+  if (l.daten.waehrung != "EUR") fremdwaehrungAbloesen(l.zeilen);
   l.parteienLesen(kopfgrenze);
   l.kennungenLesen();
   l.bankLesen();
@@ -171,8 +268,10 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.kleinunternehmer();
   l.ergaenzen();
   l.rechnerischErgaenzen();
+  l.positionssaetzeErgaenzen();
   l.ocrPositionenBerichtigen();
   l.ocrBeschreibungenBereinigen();
+  stoerzeichenVermerken(l, stoerzeichen);
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
   }
@@ -528,6 +627,13 @@ void leser::waehrungAusBetraegen() {
         ++anzahl[k.platz];
       }
     }
+  }
+  // Swiss francs as Swiss print writes them before an amount ("Fr. 80.00",
+  // "SFr. 3'329.50"); "Fr." before a name is the salutation.
+  static const RE2 franken(R"re((?:^|[\s(])S?Fr\.\s?\d)re");
+  for (const zeile& z : zeilen) {
+    re2::StringPiece rest(z.text);
+    while (RE2::FindAndConsume(&rest, franken)) ++anzahl[2];
   }
   size_t bester = 0;
   for (size_t k = 1; k < anzahl.size(); ++k) {

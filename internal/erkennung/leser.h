@@ -103,6 +103,10 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile);
 std::optional<std::string> datumLesen(std::string_view text);
 std::vector<std::string> alleDaten(std::string_view text);
 std::optional<dezimal::Zahl> betragLesen(std::string_view text);
+// An amount with one stray character where its figures stand ("2533;00",
+// "1.234,5O", "12 ,50"): the text it was meant as; none where the text reads
+// as it stands or needs more than that one mend.
+std::optional<std::string> betragOhneStoerzeichen(std::string_view text);
 std::optional<dezimal::Zahl> letzterBetrag(const zeile& z);
 // The printed text of the amount letzterBetrag reads where a scan's decimal
 // comma read as a point was put right; empty where it reads as printed.
@@ -232,6 +236,9 @@ class leser {
   void summenAusAbschnitt();
   void steuernAusAbschnitt();
   void ergaenzen();
+  // Items left without a rate after the totals were taken: a single VAT
+  // line's rate, or the rates whose lines their amounts make up.
+  void positionssaetzeErgaenzen();
   // Where the totals or items read so far do not add up (or were not found),
   // the arithmetic reading's amounts that do add up take their place.
   void rechnerischErgaenzen();

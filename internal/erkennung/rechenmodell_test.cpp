@@ -196,6 +196,11 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
       {"Preis in Cent je Einheit, Menge mit Tausenderpunkt", {"Arbeitspreis | 1.929 kWh | 33,96 ct/kWh | 655,09"},
        "1929", "kWh", "0.3396", "Arbeitspreis", "", true},
       {"ohne Menge × Preis", {"Pauschale Anfahrt | 45,00"}, "1", "", "45.00", "Pauschale Anfahrt", "", false},
+      // A number of the text times the price per 1,000 gives the amount too:
+      // the quantity that gives it at the price per unit is the quantity.
+      {"Menge und Preis im Text, eine Modellnummer davor", {"Modell 2000 Plus 2 x 100,00 200,00"}, "2", "", "100.00",
+       "Modell 2000 Plus", "", true},
+      {"Tarifname mit Zahl", {"Tarif M 250 3 x 10,00 30,00"}, "3", "", "10.00", "Tarif M 250", "", true},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

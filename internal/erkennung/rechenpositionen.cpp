@@ -333,6 +333,11 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.einzelpreis = preisText(mp->second.n->w);
     weg.insert({mp->first.zeile, mp->first.n->wort});
     weg.insert({mp->second.zeile, mp->second.n->wort});
+    // The times sign between quantity and price printed in the text ("2 x 100,00").
+    if (mp->first.zeile == mp->second.zeile && mp->first.n->wort + 2 == mp->second.n->wort) {
+      const std::string& mal = rz[mp->first.zeile].woerter[mp->first.n->wort + 1];
+      if (mal == "x" || mal == "×" || mal == "à" || mal == "a" || mal == "je") weg.insert({mp->first.zeile, mp->first.n->wort + 1});
+    }
     if (mp->second.n->cent && mp->second.n->wort + 1 < rz[mp->second.zeile].woerter.size()) {
       weg.insert({mp->second.zeile, mp->second.n->wort + 1});
     }

@@ -19,6 +19,8 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
 #include "internal/rechnung/pruefung.h"
 
 namespace zelto::erkennung {
@@ -266,6 +268,44 @@ std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const
   return std::nullopt;
 }
 
+// The rates of gross items that print none, where exactly one assignment of
+// the items to the VAT rows gives each row's VAT as the VAT its items'
+// gross amounts contain (within a cent); empty where none or several do.
+std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const std::vector<size_t>& zeilen,
+                                            const summenwahl& w) {
+  const size_t k = w.paare.size();
+  if (k < 2 || k > 4 || zeilen.empty() || zeilen.size() > 10) return {};
+  std::vector<int64_t> brutto;
+  for (size_t i : zeilen) {
+    // A subtotal, a total or a charge (shipping) among them: they are no run of items.
+    const rzeile& l = rz[i];
+    if (l.rand < 0 || l.netto || l.brutto || l.steuer || l.zwischen || l.abzug || l.enthalten ||
+        passt(tabellenMuster().nebenkosten, l.klein)) {
+      return {};
+    }
+    brutto.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
+  }
+  size_t faelle = 1;
+  for (size_t j = 0; j < zeilen.size(); ++j) faelle *= k;
+  std::optional<size_t> gefunden;
+  std::vector<int64_t> summen(k);
+  for (size_t fall = 0; fall < faelle; ++fall) {
+    std::fill(summen.begin(), summen.end(), 0);
+    for (size_t j = 0, f = fall; j < zeilen.size(); ++j, f /= k) summen[f % k] += brutto[j];
+    bool alle = true;
+    for (size_t r = 0; r < k && alle; ++r) {
+      alle = summen[r] > 0 && std::abs(enthalteneSteuer(summen[r], w.paare[r].satz) - w.paare[r].v) <= 1;
+    }
+    if (!alle) continue;
+    if (gefunden) return {};
+    gefunden = fall;
+  }
+  if (!gefunden) return {};
+  std::vector<int64_t> saetze;
+  for (size_t j = 0, f = *gefunden; j < zeilen.size(); ++j, f /= k) saetze.push_back(w.paare[f % k].satz);
+  return saetze;
+}
+
 // The bases of VAT contained at several rates: a rate whose items' gross
 // amounts contain its printed VAT has their net as its base (one relation
 // each); the rest of the net amount (charges such as shipping) goes to the
@@ -309,6 +349,9 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     for (size_t i : kandidat.zeilen) {
       if (auto satz = bruttoSatz(rz, i, w)) bruttoSaetze.push_back(*satz);
     }
+    // Items none of which prints a rate: the rates whose VAT their amounts
+    // contain. (Where some print one, a line without is no such item: shipping.)
+    if (bruttoSaetze.empty()) bruttoSaetze = bruttoSaetzeNachSteuer(rz, kandidat.zeilen, w);
     e.positionenBrutto = !kandidat.zeilen.empty() && bruttoSaetze.size() == kandidat.zeilen.size();
     if (e.positionenBrutto) pz = std::move(kandidat);
     return e.positionenBrutto;

@@ -86,6 +86,11 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Warenwert | 55,90 €", "Versandkosten | 5,95 €", "Gesamtbetrag | 61,85 €",
                "enthaltene MwSt. 19 % | 4,75 €", "enthaltene MwSt. 7 % | 2,10 €"})},
        "5500", "685", "6185", "6185", {"19", "7"}, {"20.00", "30.00"}},
+      // No rate on the lines: each item's rate is the one whose contained VAT its amount makes up.
+      {"Bruttopreise ohne Satz in der Zeile, enthaltene Steuer je Satz",
+       {seite({"Blumenerde | 2 | 11,90 € | 23,80 €", "Kaffee | 3 | 10,70 € | 32,10 €", "Gesamtbetrag | 55,90 €",
+               "enthaltene MwSt. 19 % | 3,80 €", "enthaltene MwSt. 7 % | 2,10 €"})},
+       "5000", "590", "5590", "5590", {"19", "7"}, {"20.00", "30.00"}},
       {"Positionen über zwei Seiten mit Übertrag",
        {seite({"1 Leistung A | 100,00", "2 Leistung B | 50,00", "Übertrag | 150,00"}, 1),
         seite({"Übertrag | 150,00", "3 Leistung C | 25,00", "Summe netto | 175,00", "MwSt 19 % | 33,25",

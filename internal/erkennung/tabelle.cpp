@@ -754,6 +754,8 @@ void leser::memoHinzu(std::optional<textpos>& pending) {
 
 bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
   if (!p.menge.empty()) return false;
+  // "19 % MwSt. auf 1.244,00 €   236,36": the VAT of the invoice, no allowance or charge.
+  if (suchen(tabellenMuster().umsatzsteuer, z.text)) return false;
   std::string prozentText;
   for (const std::string& w : woerter(z)) {
     if (auto t = suchen(tabellenMuster().rabattProzentwort, w)) prozentText = std::string(t->gruppe(1));

@@ -60,6 +60,9 @@ TabellenMuster::TabellenMuster()
       steuerfrei(R"re((?i)(§\s*19|kleinunternehmer|steuerbefreit|steuerfrei|befreit))re"),
       umkehrung(R"re((?i)(steuerschuldnerschaft|reverse charge|(§|paragraph|paragraf)\s*13\s?b|umsatzsteuerschuld geht))re"),
       innergemeinschaftlich(R"re((?i)(innergemeinschaftlich|§\s*4\s*nr\.?\s*1b))re"),
+      steuerfreierAnteil(
+          R"re((?i)((umsatz)?steuerfrei|steuerbefreit|befreit von der umsatzsteuer|nicht (umsatz)?steuerbar|nicht der umsatzsteuer|durchlaufende[rn]?\s+posten|§\s*4\s*nr\.?\s*\d+\s*[a-z]?\b|ohne\s+(mwst|ust|umsatzsteuer)))re"),
+      ausfuhr(R"re((?i)(ausfuhrlieferung|steuerfreie ausfuhr|§\s*4\s*nr\.?\s*1\s*a\b|§\s*6\s*ustg))re"),
       satzAmEnde(R"re(^\d{1,2}(?:[,.]\d{1,2})?\s?%?$)re"),
       spalteBetrag(R"re(^(mwst|ust|steuer)\.?-?\s?(betrag|summe)$|^steuerbetrag$|^mwst\.?$|^ust\.?$)re"),
       spalteSatz(R"re(^(mwst|ust|steuersatz|satz|%|mwst\.?-?satz|ust\.?-?satz)\.?$)re"),
@@ -116,7 +119,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &positionsangabe, &bindestrich,
         &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass,
         &zuschlag,     &nebenkosten,    &zahlbetrag,     &erstattung,   &brutto,        &netto,
-        &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich,
+        &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
         &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum}) {

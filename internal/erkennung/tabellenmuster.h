@@ -76,6 +76,10 @@ struct TabellenMuster {
   RE2 steuerfrei;
   RE2 umkehrung;  // reverse charge
   RE2 innergemeinschaftlich;
+  // A share exempt from VAT beside taxed items, or its reason ("durchlaufender
+  // Posten", "umsatzsteuerfrei nach § 4 Nr. 21 UStG", "nicht steuerbar").
+  RE2 steuerfreierAnteil;
+  RE2 ausfuhr;  // an export outside the EU
   RE2 satzAmEnde;
   RE2 spalteBetrag;
   RE2 spalteSatz;

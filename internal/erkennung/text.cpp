@@ -2,6 +2,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "internal/basis/utf8.h"
@@ -324,6 +325,41 @@ std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
   auto z = dezimal::Lesen(t);
   if (!z) return std::nullopt;
   return *z;
+}
+
+std::optional<std::string> betragOhneStoerzeichen(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  if (t.size() < 4 || betragLesen(t)) return std::nullopt;
+  // A semicolon for the decimal comma, a blank beside it, or one letter O, o,
+  // l or I among the figures of the decimals or the whole part.
+  static const RE2 semikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re");
+  static const RE2 leer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re");
+  std::string a, b, c;
+  if (RE2::FullMatch(t, semikolon, &a, &b, &c) || RE2::FullMatch(t, leer, &a, &b, &c)) {
+    std::string aus = a + "," + b + c;
+    if (betragLesen(aus)) return aus;
+    return std::nullopt;
+  }
+  size_t buchstaben = 0, komma = 0;
+  std::string aus(t);
+  for (char& z : aus) {
+    if (z == ',') ++komma;
+    if (z == 'O' || z == 'o') {
+      z = '0';
+      ++buchstaben;
+    } else if (z == 'l' || z == 'I') {
+      z = '1';
+      ++buchstaben;
+    }
+  }
+  // One letter, a decimal comma, and figures on both sides of the letter.
+  if (buchstaben != 1 || komma != 1 || !hatZiffer(t)) return std::nullopt;
+  const size_t stelle = t.find_first_of("OolI");
+  const bool ziffernNeben = (stelle > 0 && (std::isdigit(static_cast<unsigned char>(t[stelle - 1])) || t[stelle - 1] == ',')) &&
+                            (stelle + 1 == t.size() || std::isdigit(static_cast<unsigned char>(t[stelle + 1])) ||
+                             t[stelle + 1] == ',' || t[stelle + 1] == '.');
+  if (!ziffernNeben || !betragLesen(aus)) return std::nullopt;
+  return aus;
 }
 
 namespace {

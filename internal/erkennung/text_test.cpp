@@ -137,6 +137,17 @@ TEST(Text, BetragLesen) {
   }
 }
 
+TEST(Text, BetragOhneStoerzeichen) {
+  const std::pair<std::string_view, std::optional<std::string_view>> faelle[] = {
+      {"2533;00", "2533,00"}, {"1.234,5O", "1.234,50"}, {"12 ,50", "12,50"}, {"12, 50 €", "12,50 €"},
+      {"1O,50", "10,50"},     {"-4l,90", "-41,90"},
+      // Amounts that read as they stand, times, words and more than one stray character stay as they are.
+      {"2.533,00", std::nullopt}, {"14:32", std::nullopt}, {"Nr. 10", std::nullopt}, {"1OO,5O", std::nullopt},
+      {"Tool", std::nullopt},     {"12;5", std::nullopt},  {"O,50", std::nullopt},   {"Ol,50", std::nullopt},
+  };
+  for (const auto& [text, soll] : faelle) EXPECT_EQ(betragOhneStoerzeichen(text), soll) << text;
+}
+
 TEST(Text, LetzterBetrag) {
   struct Fall {
     std::string_view zeile;

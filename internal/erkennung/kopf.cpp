@@ -309,11 +309,16 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::string text = gesperrtZusammen(einfach(z.text));  // the match's groups point into this text
     // The title alone on its line and the number on the next ("Rechnung" over
     // "Nr. 2024-117 vom 05.03.2024").
-    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && suchen(muster().titelAllein, text)) {
-      const std::string unten = einfach(zeilen[i + 1].text);
-      const std::string k = klein(unten);
-      if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
-        text += " " + unten;
+    // A type code behind the title ("Rechnung (380)", "Rechnung Typ 380")
+    // names the kind again and is left out.
+    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      if (auto allein = suchen(muster().titelAllein, text)) {
+        const std::string unten = einfach(zeilen[i + 1].text);
+        const std::string k = klein(unten);
+        if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
+          std::string zusammen = std::string(allein->gruppe(1)) + " " + unten;
+          text = std::move(zusammen);
+        }
       }
     }
     if (text == einfach(z.text) && suchen(muster().titelAllein, trimmen(z.teile.front().Text))) {

@@ -800,6 +800,23 @@ TEST(Parteien, AdresseLesen) {
       // A trade under a person's full name is no more name.
       {{"Maria Beispiel", "Grafikdesign", "Hauptstraße 5", "12345 Berlin"},
        partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign")},
+      // A department or a contact person over the company, a c/o line under
+      // it, the customer number and the salutation in the window: the company
+      // is the party. A person over a name without a legal form stays the name.
+      {{"Buchhaltung", "Möbelhaus Keller KG", "Ring 5", "12345 Stadt"},
+       partei("Möbelhaus Keller KG", "Ring 5", "12345", "Stadt", "DE", "Buchhaltung")},
+      {{"Abteilung Verwaltung", "Klinikum Nordheide gGmbH", "Ring 5", "12345 Stadt"},
+       partei("Klinikum Nordheide gGmbH", "Ring 5", "12345", "Stadt", "DE", "Abteilung Verwaltung")},
+      {{"Frau Jana Roth", "Brauerei Hartmann AG", "Ring 5", "12345 Stadt"},
+       partei("Brauerei Hartmann AG", "Ring 5", "12345", "Stadt", "DE", "Frau Jana Roth")},
+      {{"Herrn Lukas Brenner", "Ring 5", "12345 Stadt"}, partei("Herrn Lukas Brenner", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Immobilien Schulte GmbH", "c/o Hausverwaltung Krüger GmbH", "Ring 5", "12345 Stadt"},
+       partei("Immobilien Schulte GmbH", "Ring 5", "12345", "Stadt", "DE", "c/o Hausverwaltung Krüger GmbH")},
+      {{"Kunden-Nr. 15428", "Gärtnerei zur Linde e.K.", "Ring 5", "12345 Stadt"},
+       partei("Gärtnerei zur Linde e.K.", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Firma Getränkemarkt Busch e.K.", "Ring 5", "12345 Stadt"},
+       partei("Getränkemarkt Busch e.K.", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Einkauf", "Ring 5", "12345 Stadt"}, partei("Einkauf", "Ring 5", "12345", "Stadt", "DE")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
 }

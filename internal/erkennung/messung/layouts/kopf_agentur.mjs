@@ -52,7 +52,7 @@ function html(re, r) {
     `.logo { font-size: 20pt; font-weight: bold; color: #a03; }
      .claim { font-size: 8pt; color: #666; margin-bottom: 10mm; }
      .oben { display: flex; justify-content: space-between; height: 50mm; }
-     .ruecksende { font-size: 6.5pt; text-decoration: underline; margin-bottom: 3mm; }
+     .ruecksende { font-size: 6.5pt; text-decoration: underline; margin-bottom: 3mm; white-space: nowrap; }
      .info td { padding: 0.4mm 1.5mm; font-size: 8.5pt; }
      .betreff { font-weight: bold; margin: 4mm 0; }`,
     `<div class="blatt">

@@ -41,8 +41,8 @@ function html(re, r) {
       : `${esc(k.name)}<br>${esc(abteilung)}<br>z. Hd. ${r.wahl(['Frau', 'Herrn'])} ${esc(r.wahl(PERSONEN))}`;
   const ende = verschoben(re.datum.iso, -r.zahl(1, 8));
   const anfang = verschoben(ende, -r.zahl(14, 40));
-  const bic = vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DEFF${r.zahl(100, 999)}`);
-  const email = vermerkt(re, 'email', `rechnung@${re.marke.split(' ')[0].toLowerCase().replace(/[^a-z]/g, '')}.de`);
+  const bic = vermerkt(re, 'bic', `${re.bank.replace(/[^A-Za-z]/g, '').slice(0, 4).toUpperCase()}DEFF${r.zahl(100, 999)}`);
+  const email = vermerkt(re, 'email', `rechnung@${re.marke.split(' ')[0].toLowerCase().replace(/ü/g, 'ue').replace(/[^a-z]/g, '')}.de`);
   const iban = ibanGruppen(re.iban);
   const titel = r.wahl(['Rechnung (380)', 'Rechnung Typ 380', 'Abschlagsrechnung (875)', 'Schlussrechnung (380)']);
   const form = r.wahl(['punkt', 'punkt', 'strich']);

@@ -49,11 +49,11 @@ function html(re, r) {
   ];
   if (r.ja(0.5)) kopfDaten.reverse();
   return seite(
-    `.bon { width: 110mm; margin: 0 auto; font-size: 9pt; }
+    `.bon { width: 125mm; margin: 0 auto; font-size: 9pt; }
      .mitte { text-align: center; }
      .salon { font-size: 16pt; font-weight: bold; }
      .strich { border-top: 1px dashed #444; margin: 2mm 0; }
-     .bon table td { padding: 0.6mm 0; }`,
+     .bon table td { padding: 0.6mm 1mm; }`,
     `<div class="blatt"><div class="bon">
 <div class="mitte"><div class="salon">${esc(re.salon)}</div>${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}<br>Tel. ${telefon}</div>
 <div class="strich"></div>

@@ -37,7 +37,7 @@ function html(re, r) {
   const w = WORTE[re.sprache];
   const form = r.wahl(['strich', `lang-${re.sprache}`, 'strich']);
   const d = (iso) => datumIn(iso, form);
-  const bic = vermerkt(re, 'bic', `${re.bank.slice(0, 4).toUpperCase()}DEHH`);
+  const bic = vermerkt(re, 'bic', `${re.bank.replace(/[^A-Za-z]/g, '').slice(0, 4).toUpperCase()}DEHH`);
   const telefon = vermerkt(re, 'telefon', `+49 40 ${r.zahl(100000, 999999)}`);
   const daten = [
     [w.nr, re.nummer],

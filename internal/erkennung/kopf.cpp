@@ -64,6 +64,31 @@ bool spaltentitel(const zeile& z) {
   return benannt >= 2;
 }
 
+// "Datum der Lieferung: …", "Datum Ihrer Bestellung | …": the general date
+// label with words behind it names another date of the page. A weekday, "den"
+// or "vom" before the date, or the title's word ("Datum Rechnung"), keep it
+// the invoice's. The first part of the line that opens with the label decides.
+bool anderesDatum(const zeile& z) {
+  static const std::set<std::string, std::less<>> erlaubt = {
+      "den", "vom", "am", "montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag", "sonntag",
+      "mo", "di", "mi", "do", "fr", "sa", "so"};
+  for (const Teil& teil : z.teile) {
+    const std::string_view text = trimmen(teil.Text);
+    auto t = suchen(muster().labelDatum, text);
+    if (!t || t->anfang != 0) continue;
+    const std::string_view rest = trimmen(ohneFuehrende(text.substr(t->ende), ":."));
+    const auto w = woerter(rest);
+    if (w.empty()) return false;
+    if (auto d = suchen(muster().datum, rest); d && d->anfang == 0) return false;  // "March 15, 2024"
+    const std::string erstes = klein(ohneSatzzeichenAmEnde(w.front()));
+    const auto c = static_cast<unsigned char>(erstes.empty() ? '0' : erstes.front());
+    if (!((c >= 'a' && c <= 'z') || c >= 0xC0)) return false;
+    if (erlaubt.contains(erstes) || suchen(muster().titel, erstes) || erstes.starts_with("beleg")) return false;
+    return true;
+  }
+  return false;
+}
+
 std::optional<std::string> periodeAkzeptieren(std::string_view kandidat) {
   if (auto kurz = zeitraumKurz(kandidat)) return kurz->first + " " + kurz->second;
   const auto daten = alleDaten(kandidat);
@@ -242,7 +267,7 @@ void leser::kopfdaten(int kopfgrenze) {
 
   einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
-                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z); })) {
+                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z) && !anderesDatum(z); })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
@@ -253,7 +278,8 @@ void leser::kopfdaten(int kopfgrenze) {
   constexpr const char* StempelHinweis =
       "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.";
   if (daten.datum.empty()) {
-    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren, [](const zeile& z) { return !spaltentitel(z); })) {
+    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
+                           [](const zeile& z) { return !spaltentitel(z) && !anderesDatum(z); })) {
       daten.datum = f->wert;
       setzen("datum", rechnung::GueteUnsicher, StempelHinweis, f->z);
     }
@@ -315,8 +341,14 @@ void leser::titelzeileLesen(int kopfgrenze) {
       if (auto allein = suchen(muster().titelAllein, text)) {
         const std::string unten = einfach(zeilen[i + 1].text);
         const std::string k = klein(unten);
+        const zeile& u = zeilen[i + 1];
         if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
           std::string zusammen = std::string(allein->gruppe(1)) + " " + unten;
+          text = std::move(zusammen);
+        } else if (u.teile.size() == 1 && woerter(unten).size() == 1 && hatZiffer(unten) && !datumLesen(unten) &&
+                   !suchen(muster().betrag, unten) && u.y - z.y < 2.5 * std::max(u.h, z.h)) {
+          // The number alone on the line right under the title ("RECHNUNG" over "2024-0117").
+          std::string zusammen = std::string(allein->gruppe(1)) + " Nr. " + unten;
           text = std::move(zusammen);
         }
       }

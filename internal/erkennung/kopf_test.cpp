@@ -442,10 +442,20 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // The title with its type code over the number's line.
       {textseite({"Abschlagsrechnung (875)", "Nr. RE-24-0332"}), "RE-24-0332", ""},
       {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},
+      {textseite({"RECHNUNG", "2024-0117"}), "2024-0117", ""},
+      {textseite({"Rechnung", "1.250,00"}), "", ""},
+      {textseite({"Rechnung", "05.03.2024"}), "", ""},
       // Dates with dashes and months in Dutch and Italian.
       {textseite({"Datum: 04-08-2022", "Leistungszeitraum: 27-06-2022 bis 03-08-2022"}), "", "2022-08-04"},
       {textseite({"Leverdatum | 28-02-2024", "Factuurdatum | 3 maart 2024"}), "", "2024-03-03"},
       {textseite({"Data fattura: 15 marzo 2024"}), "", "2024-03-15"},
+      // The general date label with words behind it names another date.
+      {textseite({"Datum der Lieferung: 01.03.2024", "Rechnungsdatum: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum: Dienstag, 5. März 2024"}), "", "2024-03-05"},
+      {textseite({"Datum Rechnung: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Date: 3rd March 2024"}), "", "2024-03-03"},
+      {textseite({"Datum: 15.3.26"}), "", "2026-03-15"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

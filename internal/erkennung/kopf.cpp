@@ -83,7 +83,15 @@ bool anderesDatum(const zeile& z) {
     const std::string erstes = klein(ohneSatzzeichenAmEnde(w.front()));
     const auto c = static_cast<unsigned char>(erstes.empty() ? '0' : erstes.front());
     if (!((c >= 'a' && c <= 'z') || c >= 0xC0)) return false;
-    if (erlaubt.contains(erstes) || suchen(muster().titel, erstes) || erstes.starts_with("beleg")) return false;
+    if (erlaubt.contains(erstes)) return false;
+    // "Datum der Rechnung", "Datum der Rechnungsstellung", "Datum Beleg".
+    for (std::string_view x : w) {
+      if (hatZiffer(x)) break;
+      const std::string wort = klein(x);
+      for (std::string_view stamm : {"rechnung", "beleg", "ausstellung", "invoice", "faktur"}) {
+        if (wort.find(stamm) != std::string::npos) return false;
+      }
+    }
     return true;
   }
   return false;

@@ -454,6 +454,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},
       {textseite({"Datum: Dienstag, 5. März 2024"}), "", "2024-03-05"},
       {textseite({"Datum Rechnung: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum der Rechnungsstellung: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Rg.-Nr. 4711", "Rg.-Datum 05.03.2024"}), "4711", "2024-03-05"},
+      {textseite({"Rech.-Nr.: R-17", "Re-Datum: 05.03.2024"}), "R-17", "2024-03-05"},
       {textseite({"Date: 3rd March 2024"}), "", "2024-03-03"},
       {textseite({"Datum: 15.3.26"}), "", "2026-03-15"},
   };

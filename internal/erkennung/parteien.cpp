@@ -318,12 +318,14 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   } else {
     zusatz.insert(zusatz.begin(), abteilungVorweg.begin(), abteilungVorweg.end());
   }
-  // "Firma Beispiel GmbH": the salutation on the name's line.
-  if (!namen.empty() && woerter(namen.front()).size() > 1) {
-    const std::string k = klein(namen.front());
-    for (std::string_view vorsatz : {"firma ", "fa. "}) {
-      if (k.starts_with(vorsatz)) namen.front() = std::string(trimmen(std::string_view(namen.front()).substr(vorsatz.size())));
-    }
+  // "Firma Beispiel GmbH", "Herrn Max Muster": the salutation on the name's
+  // line is no part of the name (a person's only before first and last name).
+  if (!namen.empty()) {
+    const auto w = woerter(namen.front());
+    const std::string erstes = w.empty() ? std::string() : klein(w.front());
+    const bool firma = (erstes == "firma" || erstes == "fa.") && w.size() > 1;
+    const bool person = (erstes == "herrn" || erstes == "herr" || erstes == "frau") && w.size() >= 3;
+    if (firma || person) namen.front() = namen.front().substr(static_cast<size_t>(w[1].data() - namen.front().data()));
   }
   b.name = verbinden(namen, " ");
   b.zusatz = verbinden(zusatz, ", ");

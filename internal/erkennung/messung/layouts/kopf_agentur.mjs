@@ -44,7 +44,7 @@ function html(re, r) {
   const zeilen = re.positionen
     .map((p) => `<tr><td>${esc(p.text)}</td><td class="r">${menge(p.menge)}</td><td>${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`)
     .join('');
-  const eventZeile = `<tr><td>${zweiTage ? 'Zeitraum' : r.wahl(['Veranstaltung am', 'Veranstaltungsdatum', 'Eventdatum'])}</td><td>${eventText}</td></tr>`;
+  const eventZeile = `<tr><td>${zweiTage ? 'Zeitraum' : r.wahl(['Veranstaltung am', 'Veranstaltungsdatum', 'Eventdatum', 'Datum der Veranstaltung'])}</td><td>${eventText}</td></tr>`;
   const datumZeile = `<tr><td>${r.wahl(['Rechnungsdatum', 'Datum'])}</td><td>${datumIn(re.datum.iso, form)}</td></tr>`;
   const nummerZeile = `<tr><td>${r.wahl(['Rechnungsnummer', 'Rechnung Nr.', 'Re.-Nr.'])}</td><td>${re.nummer}</td></tr>`;
   const daten = r.ja(0.5) ? [nummerZeile, eventZeile, datumZeile] : [eventZeile, nummerZeile, datumZeile];

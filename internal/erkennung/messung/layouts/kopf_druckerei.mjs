@@ -14,7 +14,7 @@ const HAEUSER = [
   ['Lindner Print', 'Bücher · Broschüren · Plakate', 'Lindner Print KG'],
 ];
 const TITEL = ['Druckkostenrechnung', 'Rechnung', 'Leistungsabrechnung', 'Endabrechnung'];
-const ETIKETTEN = ['Beleg-Nr.', 'RE-Nr.', 'Vorgangs-Nr.', 'Belegnummer'];
+const ETIKETTEN = ['Beleg-Nr.', 'RE-Nr.', 'Vorgangs-Nr.', 'Belegnummer', 'Rg.-Nr.'];
 const LEISTUNG = [['Flyer DIN lang, 4/4-farbig', 'Stück'], ['Broschüre A4, 16 Seiten', 'Stück'], ['Plakat A1', 'Stück'],
   ['Datencheck und Proof', 'Psch.'], ['Visitenkarten 85x55', 'Stück'], ['Falzen und Heften', 'Psch.']];
 

@@ -64,7 +64,7 @@ function html(re, r) {
 <div class="kontakt">Ihr Ansprechpartner:<br>Dipl.-Ing. ${esc(r.wahl(PERSONEN))}<br>${esc(email)}<br><br>${r.wahl(['Datum', 'Rechnungsdatum'])}: ${datumIn(re.datum.iso, form)}<br>Kunden-Nr.: ${re.kundennummer}</div>
 </div>
 <h1 style="margin-bottom:1mm">${titel}</h1>
-<div class="nr">Nr. ${re.nummer}</div>
+<div class="nr">${r.wahl(['Nr. ', ''])}${re.nummer}</div>
 <p>Projekt ${r.zahl(100, 999)}: ${r.wahl(['Neubau Lagerhalle', 'Sanierung Verwaltungsgebäude', 'Erweiterung Parkdeck'])}<br>
 Leistungszeitraum: ${datumIn(anfang, form)} bis ${datumIn(ende, form)}</p>
 <table><tr><th>Pos.</th><th>Leistung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Satz €</th><th class="r">Betrag €</th></tr>${zeilen}</table>

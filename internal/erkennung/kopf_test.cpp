@@ -439,6 +439,7 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
        "2025-06-16"},
       {textseite({"Bon 32862", "Datum: 3.1.25", "Termin: 29.12.2024 16:30 Uhr"}), "32862", "2025-01-03"},
       {textseite({"Bonus 5 % auf alle Leistungen"}), "", ""},
+      {textseite({"Beleg | 62716", "Beleg-Datum | 05.03.2024"}), "62716", "2024-03-05"},
       // The title with its type code over the number's line.
       {textseite({"Abschlagsrechnung (875)", "Nr. RE-24-0332"}), "RE-24-0332", ""},
       {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},

@@ -267,6 +267,13 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     // After a salutation only the first line is the name; up to the postcode
     // the others are additions ("Einkauf", "Abteilung 3").
     if (!plz && anrede && !namen.empty()) {
+      // "Herrn" / "Max Muster" / "Beispiel GmbH": the company with its legal
+      // form is the party, the person an addition.
+      if (namen.size() == 1 && passt(m.rechtsform, t) && !passt(m.rechtsform, namen.front())) {
+        zusatz.insert(zusatz.begin(), namen.front());
+        namen.front() = std::string(t);
+        continue;
+      }
       zusatz.emplace_back(t);
       continue;
     }
@@ -567,7 +574,14 @@ void leser::rechtsnameDesVerkaeufers() {
             })) {
           continue;
         }
-        if (gefunden && klein(*gefunden) != k) return;  // two legal names: no choice
+        if (gefunden && klein(*gefunden) != k) {
+          // The same name wrapped before its legal form's addition ("Beispiel
+          // UG" over "(haftungsbeschränkt)") is the whole one; two other legal
+          // names leave no choice.
+          const std::string bisher = klein(*gefunden);
+          if (bisher.starts_with(k)) continue;
+          if (!k.starts_with(bisher)) return;
+        }
         gefunden = feld;
         fundzeile = &z;
       }

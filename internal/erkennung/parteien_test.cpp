@@ -455,6 +455,14 @@ TEST(Parteien, RechtsnameStattMarke) {
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
                                          "Müller Haustechnik GmbH · Amtsgericht Ulm"}));
   EXPECT_EQ(l.daten.verkaeufer.name, "Müller Haustechnik GmbH");
+  // The legal name once whole and once wrapped before the addition to its legal form, in either order.
+  for (const auto& [erste, zweite] : {std::pair{"Lichtwerk Medien UG", "Lichtwerk Medien UG (haftungsbeschränkt)"},
+                                      std::pair{"Lichtwerk Medien UG (haftungsbeschränkt)", "Lichtwerk Medien UG"}}) {
+    leser w = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
+                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", erste,
+                                           "(haftungsbeschränkt)", zweite}));
+    EXPECT_EQ(w.daten.verkaeufer.name, "Lichtwerk Medien UG (haftungsbeschränkt)") << erste;
+  }
 }
 
 // A letterhead printing its trade, street and town in one line above the
@@ -818,6 +826,10 @@ TEST(Parteien, AdresseLesen) {
       {{"Firma Getränkemarkt Busch e.K.", "Ring 5", "12345 Stadt"},
        partei("Getränkemarkt Busch e.K.", "Ring 5", "12345", "Stadt", "DE")},
       {{"Einkauf", "Ring 5", "12345 Stadt"}, partei("Einkauf", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Herrn", "Tobias Wendt", "Getränkemarkt Busch e.K.", "Ring 5", "12345 Stadt"},
+       partei("Getränkemarkt Busch e.K.", "Ring 5", "12345", "Stadt", "DE", "Tobias Wendt")},
+      {{"Herrn", "Tobias Wendt", "Einkauf", "Ring 5", "12345 Stadt"},
+       partei("Tobias Wendt", "Ring 5", "12345", "Stadt", "DE", "Einkauf")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
 }

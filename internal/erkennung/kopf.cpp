@@ -273,13 +273,30 @@ void leser::kopfdaten(int kopfgrenze) {
     }
   };
 
-  einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
+  const zeile* nummerZeile = nullptr;
+  if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerAkzeptieren)) {
+    daten.nummer = f->wert;
+    nummerZeile = f->z;
+    setzen("nummer", rechnung::GueteWahrscheinlich, "", f->z);
+  }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
                          [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z) && !anderesDatum(z); })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
   titelzeileLesen(kopfgrenze);
+  // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
+  if (daten.datum.empty() && nummerZeile && !stempelzeile(*nummerZeile)) {
+    const std::string text = einfach(nummerZeile->text);
+    if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
+      if (auto t = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(stelle + daten.nummer.size())))) {
+        if (auto d = datumLesen(t->gruppe(1))) {
+          daten.datum = *d;
+          setzen("datum", rechnung::GueteWahrscheinlich, "", nummerZeile);
+        }
+      }
+    }
+  }
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").

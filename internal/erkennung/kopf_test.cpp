@@ -440,6 +440,11 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Bon 32862", "Datum: 3.1.25", "Termin: 29.12.2024 16:30 Uhr"}), "32862", "2025-01-03"},
       {textseite({"Bonus 5 % auf alle Leistungen"}), "", ""},
       {textseite({"Beleg | 62716", "Beleg-Datum | 05.03.2024"}), "62716", "2024-03-05"},
+      {textseite({"Kassenbeleg-Nr. 4711", "Datum: 15.03.24"}), "4711", "2024-03-15"},
+      {textseite({"Quittung Nr. Q-17 vom 05.03.2024"}), "Q-17", "2024-03-05"},
+      {textseite({"Honorar-Rechnung Nr. 2024/17"}), "2024/17", ""},
+      {textseite({"Lieferschein / Rechnung Nr. 2024-33"}), "2024-33", ""},
+      {textseite({"Rechnungsnr.: 2024-33", "Rechnungsdat.: 05.03.2024"}), "2024-33", "2024-03-05"},
       // The title with its type code over the number's line.
       {textseite({"Abschlagsrechnung (875)", "Nr. RE-24-0332"}), "RE-24-0332", ""},
       {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},

@@ -813,6 +813,14 @@ void leser::parteienAusFenster(int kopfgrenze) {
     const zeile& z = zeilen[i];
     rechnung::Beteiligter verkaeufer;
     verkaeufer.name = std::string(trimmen(t.gruppe(1)));
+    // "Absender: Beispiel GmbH, …", "Abs. Beispiel GmbH · …": the label is no part of the name.
+    for (std::string_view vorsatz : {"absender:", "absender", "abs.:", "abs.", "abs:"}) {
+      if (klein(verkaeufer.name).starts_with(vorsatz) && verkaeufer.name.size() > vorsatz.size() &&
+          verkaeufer.name[vorsatz.size()] == ' ') {
+        verkaeufer.name = std::string(trimmen(std::string_view(verkaeufer.name).substr(vorsatz.size())));
+        break;
+      }
+    }
     verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
     verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));

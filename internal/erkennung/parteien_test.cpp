@@ -172,6 +172,9 @@ TEST(Parteien, AbsenderzeileMitKommas) {
   const Fall faelle[] = {
       {"Muster GmbH, Hauptstr. 1, 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
       {"Roth, Klein & Partner mbB, Am Ring 5a, 12345 Musterstadt", "Roth, Klein & Partner mbB", "Am Ring 5a"},
+      // The line's own label before the name.
+      {"Absender: Muster GmbH, Hauptstr. 1, 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
+      {"Abs. Muster GmbH · Hauptstr. 1 · 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
   };
   for (const auto& f : faelle) {
     const std::vector<Z> seite = {

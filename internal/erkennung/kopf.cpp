@@ -289,7 +289,8 @@ void leser::kopfdaten(int kopfgrenze) {
   if (daten.datum.empty() && nummerZeile && !stempelzeile(*nummerZeile)) {
     const std::string text = einfach(nummerZeile->text);
     if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
-      if (auto t = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(stelle + daten.nummer.size())))) {
+      const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
+      if (auto t = suchen(tabellenMuster().titelDatum, danach)) {
         if (auto d = datumLesen(t->gruppe(1))) {
           daten.datum = *d;
           setzen("datum", rechnung::GueteWahrscheinlich, "", nummerZeile);

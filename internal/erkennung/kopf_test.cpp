@@ -455,6 +455,9 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Datum: 04-08-2022", "Leistungszeitraum: 27-06-2022 bis 03-08-2022"}), "", "2022-08-04"},
       {textseite({"Leverdatum | 28-02-2024", "Factuurdatum | 3 maart 2024"}), "", "2024-03-03"},
       {textseite({"Data fattura: 15 marzo 2024"}), "", "2024-03-15"},
+      {textseite({"Invoice nr. INV-17", "Date: 15-03-2024"}), "INV-17", "2024-03-15"},
+      {textseite({"Factuur nr: F-17", "Datum: 3 maart 2024"}), "F-17", "2024-03-03"},
+      {textseite({"Inv. No. 4711"}), "4711", ""},
       // The general date label with words behind it names another date.
       {textseite({"Datum der Lieferung: 01.03.2024", "Rechnungsdatum: 05.03.2024"}), "", "2024-03-05"},
       {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},

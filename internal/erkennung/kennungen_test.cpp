@@ -117,6 +117,12 @@ TEST(Kennungen, UStIdNrZuordnung) {
          {{51, "Druckdaten"}, {190, "1"}, {250, "297,00 EUR"}, {316, "297,00 EUR"}, {414, "USt-IdNr. DE123456789"}}}},
        {"DE123456789", "wahrscheinlich", ""},
        nichts},
+      // A footer of columns: the label in one line, the grouped number under it.
+      {"im Fuß unter dem Label, neben anderen Spalten",
+       {{Fuss, {{50, "Beispiel GmbH"}, {228, "USt-IdNr."}, {384, "IBAN DE33 6740 5907"}}},
+        {Fuss + 8, {{50, "Ring 5"}, {228, "DE 798 680 742"}, {384, "3656 1889 83"}}}},
+       {"DE798680742", "wahrscheinlich", ""},
+       nichts},
       {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
        {{Kopf, {{50, "Rechnungsempfänger"}}},
         {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},
@@ -156,6 +162,8 @@ TEST(Kennungen, Steuernummern) {
       {"St.-Nr. 123/456/7890", "123/456/7890", ""},
       {"Steuernummer des leistenden Unternehmers 123/456/78901 · Rechnungsempfänger", "123/456/78901", ""},
       {"Ihre Steuernummer 123/456/78901", "", "123/456/78901"},
+      // As Länder group it: three, four and four digits.
+      {"Steuer-Nr. 133/5800/1234", "133/5800/1234", ""},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Kopf, {{50, std::string(f.zeile)}}}}));

@@ -64,6 +64,39 @@ bool spaltentitel(const zeile& z) {
   return benannt >= 2;
 }
 
+// "Datum der Lieferung: …", "Datum Ihrer Bestellung | …": the general date
+// label with words behind it names another date of the page. A weekday, "den"
+// or "vom" before the date, or the title's word ("Datum Rechnung"), keep it
+// the invoice's. The first part of the line that opens with the label decides.
+bool anderesDatum(const zeile& z) {
+  static const std::set<std::string, std::less<>> erlaubt = {
+      "den", "vom", "am", "montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag", "sonntag",
+      "mo", "di", "mi", "do", "fr", "sa", "so"};
+  for (const Teil& teil : z.teile) {
+    const std::string_view text = trimmen(teil.Text);
+    auto t = suchen(muster().labelDatum, text);
+    if (!t || t->anfang != 0) continue;
+    const std::string_view rest = trimmen(ohneFuehrende(text.substr(t->ende), ":."));
+    const auto w = woerter(rest);
+    if (w.empty()) return false;
+    if (auto d = suchen(muster().datum, rest); d && d->anfang == 0) return false;  // "March 15, 2024"
+    const std::string erstes = klein(ohneSatzzeichenAmEnde(w.front()));
+    const auto c = static_cast<unsigned char>(erstes.empty() ? '0' : erstes.front());
+    if (!((c >= 'a' && c <= 'z') || c >= 0xC0)) return false;
+    if (erlaubt.contains(erstes)) return false;
+    // "Datum der Rechnung", "Datum der Rechnungsstellung", "Datum Beleg".
+    for (std::string_view x : w) {
+      if (hatZiffer(x)) break;
+      const std::string wort = klein(x);
+      for (std::string_view stamm : {"rechnung", "beleg", "ausstellung", "invoice", "faktur"}) {
+        if (wort.find(stamm) != std::string::npos) return false;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
 std::optional<std::string> periodeAkzeptieren(std::string_view kandidat) {
   if (auto kurz = zeitraumKurz(kandidat)) return kurz->first + " " + kurz->second;
   const auto daten = alleDaten(kandidat);
@@ -339,20 +372,39 @@ void leser::kopfdaten(int kopfgrenze) {
     }
   };
 
-  einfacheSuche(m.labelNummer, kopfgrenze, nummerAkzeptieren, daten.nummer, "nummer", rechnung::GueteWahrscheinlich);
+  const zeile* nummerZeile = nullptr;
+  if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerAkzeptieren)) {
+    daten.nummer = f->wert;
+    nummerZeile = f->z;
+    setzen("nummer", rechnung::GueteWahrscheinlich, "", f->z);
+  }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
-                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z); })) {
+                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z) && !anderesDatum(z); })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
   titelzeileLesen(kopfgrenze);
+  // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
+  if (daten.datum.empty() && nummerZeile && !stempelzeile(*nummerZeile)) {
+    const std::string text = einfach(nummerZeile->text);
+    if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
+      const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
+      if (auto t = suchen(tabellenMuster().titelDatum, danach)) {
+        if (auto d = datumLesen(t->gruppe(1))) {
+          daten.datum = *d;
+          setzen("datum", rechnung::GueteWahrscheinlich, "", nummerZeile);
+        }
+      }
+    }
+  }
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   constexpr const char* StempelHinweis =
       "Das Datum steht neben einer Uhrzeit oder in der Fußzeile – bitte prüfen, ob es das Rechnungsdatum ist.";
   if (daten.datum.empty()) {
-    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren, [](const zeile& z) { return !spaltentitel(z); })) {
+    if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
+                           [](const zeile& z) { return !spaltentitel(z) && !anderesDatum(z); })) {
       daten.datum = f->wert;
       setzen("datum", rechnung::GueteUnsicher, StempelHinweis, f->z);
     }
@@ -408,11 +460,22 @@ void leser::titelzeileLesen(int kopfgrenze) {
     std::string text = gesperrtZusammen(einfach(z.text));  // the match's groups point into this text
     // The title alone on its line and the number on the next ("Rechnung" over
     // "Nr. 2024-117 vom 05.03.2024").
-    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && suchen(muster().titelAllein, text)) {
-      const std::string unten = einfach(zeilen[i + 1].text);
-      const std::string k = klein(unten);
-      if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
-        text += " " + unten;
+    // A type code behind the title ("Rechnung (380)", "Rechnung Typ 380")
+    // names the kind again and is left out.
+    if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
+      if (auto allein = suchen(muster().titelAllein, text)) {
+        const std::string unten = einfach(zeilen[i + 1].text);
+        const std::string k = klein(unten);
+        const zeile& u = zeilen[i + 1];
+        if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
+          std::string zusammen = std::string(allein->gruppe(1)) + " " + unten;
+          text = std::move(zusammen);
+        } else if (u.teile.size() == 1 && woerter(unten).size() == 1 && hatZiffer(unten) && !datumLesen(unten) &&
+                   !suchen(muster().betrag, unten) && u.y - z.y < 2.5 * std::max(u.h, z.h)) {
+          // The number alone on the line right under the title ("RECHNUNG" over "2024-0117").
+          std::string zusammen = std::string(allein->gruppe(1)) + " Nr. " + unten;
+          text = std::move(zusammen);
+        }
       }
     }
     if (text == einfach(z.text) && suchen(muster().titelAllein, trimmen(z.teile.front().Text))) {

@@ -429,6 +429,45 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       // Labels set letter by letter; a letter's place and date in a part of its own.
       {textseite({"R E C H N U N G S N U M M E R | R E C H N U N G S D AT U M", "1113 | 25.11.2023"}), "1113", "2023-11-25"},
       {textseite({"Rechnungsnummer: 2022-056", "Nürnberg, 08.07.2025 | 90402 Nürnberg"}), "2022-056", "2025-07-08"},
+      // The letter's place and date with the month by name or with dashes; a
+      // town beginning like a receipt's label is no label.
+      {textseite({"R E C H N U N G", "Nummer 24/0815", "Deidesheim, 3. März 2024"}), "24/0815", "2024-03-03"},
+      {textseite({"Bernkastel-Kues, den 15-03-2024"}), "", "2024-03-15"},
+      {textseite({"Bonn, 05.03.2024"}), "", "2024-03-05"},
+      // Short labels of the number; another date of the page beside the invoice's.
+      {textseite({"Veranstaltung am | 09.06.2025", "Re.-Nr. | 2024-1040", "Rechnungsdatum | 16.06.2025"}), "2024-1040",
+       "2025-06-16"},
+      {textseite({"Bon 32862", "Datum: 3.1.25", "Termin: 29.12.2024 16:30 Uhr"}), "32862", "2025-01-03"},
+      {textseite({"Bonus 5 % auf alle Leistungen"}), "", ""},
+      {textseite({"Beleg | 62716", "Beleg-Datum | 05.03.2024"}), "62716", "2024-03-05"},
+      {textseite({"Kassenbeleg-Nr. 4711", "Datum: 15.03.24"}), "4711", "2024-03-15"},
+      {textseite({"Quittung Nr. Q-17 vom 05.03.2024"}), "Q-17", "2024-03-05"},
+      {textseite({"Honorar-Rechnung Nr. 2024/17"}), "2024/17", ""},
+      {textseite({"Lieferschein / Rechnung Nr. 2024-33"}), "2024-33", ""},
+      {textseite({"Rechnungsnr.: 2024-33", "Rechnungsdat.: 05.03.2024"}), "2024-33", "2024-03-05"},
+      // The title with its type code over the number's line.
+      {textseite({"Abschlagsrechnung (875)", "Nr. RE-24-0332"}), "RE-24-0332", ""},
+      {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},
+      {textseite({"RECHNUNG", "2024-0117"}), "2024-0117", ""},
+      {textseite({"Rechnung", "1.250,00"}), "", ""},
+      {textseite({"Rechnung", "05.03.2024"}), "", ""},
+      // Dates with dashes and months in Dutch and Italian.
+      {textseite({"Datum: 04-08-2022", "Leistungszeitraum: 27-06-2022 bis 03-08-2022"}), "", "2022-08-04"},
+      {textseite({"Leverdatum | 28-02-2024", "Factuurdatum | 3 maart 2024"}), "", "2024-03-03"},
+      {textseite({"Data fattura: 15 marzo 2024"}), "", "2024-03-15"},
+      {textseite({"Invoice nr. INV-17", "Date: 15-03-2024"}), "INV-17", "2024-03-15"},
+      {textseite({"Factuur nr: F-17", "Datum: 3 maart 2024"}), "F-17", "2024-03-03"},
+      {textseite({"Inv. No. 4711"}), "4711", ""},
+      // The general date label with words behind it names another date.
+      {textseite({"Datum der Lieferung: 01.03.2024", "Rechnungsdatum: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum: Dienstag, 5. März 2024"}), "", "2024-03-05"},
+      {textseite({"Datum Rechnung: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Datum der Rechnungsstellung: 05.03.2024"}), "", "2024-03-05"},
+      {textseite({"Rg.-Nr. 4711", "Rg.-Datum 05.03.2024"}), "4711", "2024-03-05"},
+      {textseite({"Rech.-Nr.: R-17", "Re-Datum: 05.03.2024"}), "R-17", "2024-03-05"},
+      {textseite({"Date: 3rd March 2024"}), "", "2024-03-03"},
+      {textseite({"Datum: 15.3.26"}), "", "2026-03-15"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

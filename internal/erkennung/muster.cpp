@@ -30,7 +30,7 @@ std::string mitTitelwoertern(std::string_view muster) {
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er)?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc))\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b)re"),
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
       betrag(
           R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
@@ -41,11 +41,11 @@ Muster::Muster()
           R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
       titelVorNummer(mitTitelwoertern(
           R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
-      titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)$)re")),
+      titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)(?:\s*\(\d{3}\)|\s+typ\s*\d{3})?$)re")),
       labelNummer(mitTitelwoertern(
-          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|beleg-?\s?(nr|nummer)\.?|belegnummer|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
+          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|(kassen)?beleg-?\s?(nr|nummer)\.?|belegnummer|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|(re|rg|rech|rechn)\.?\s?-?\s?(nr|nummer)\.?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|bon\b|beleg\b|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|inv\.?\s?(no|nr)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
       labelDatum(
-          R"re((?i)^(rechnungsdatum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|belegdatum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
+          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
           R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
       labelKundennummer(
@@ -83,7 +83,7 @@ Muster::Muster()
       telefonKurz(R"re(^T\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d)$)re"),
       telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
-      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4})$)re"),
+      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\pL{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
@@ -95,12 +95,12 @@ Muster::Muster()
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
       wertLabel(R"re(^[^:\d]{2,40}:\s*(.*)$)re"),
       rechtsform(
-          R"re((?i)(?:\b(?:gmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
+          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
       abteilung(
           R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
       ustIdNr(
           R"re(\b(DE)\s?(\d{3})\s?(\d{3})\s?(\d{3})\b|\b(ATU\d{8}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10}|GB\d{9}(?:\d{3})?)\b)re"),
-      steuernummer(R"re(\b\d{2,3}/\d{3}/\d{4,5}\b)re"),
+      steuernummer(R"re(\b(?:\d{2,3}/\d{3}/\d{4,5}|\d{3}/\d{4}/\d{4})\b)re"),
 
       iban(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,7}(?:\s?[A-Z0-9]{1,3})?\b)re"),
       bic(R"re((?i)\b(?:BIC|SWIFT)[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
@@ -131,7 +131,12 @@ Muster::Muster()
              {"janvier", 1},  {"janv", 1},      {"février", 2},  {"fevrier", 2}, {"févr", 2},
              {"mars", 3},     {"avril", 4},     {"avr", 4},      {"juin", 6},    {"juillet", 7},
              {"juil", 7},     {"août", 8},      {"aout", 8},     {"septembre", 9}, {"octobre", 10},
-             {"novembre", 11}, {"décembre", 12}, {"decembre", 12}, {"déc", 12}},
+             {"novembre", 11}, {"décembre", 12}, {"decembre", 12}, {"déc", 12},
+             // Dutch and Italian, as invoices from there name the months.
+             {"januari", 1},  {"februari", 2},  {"maart", 3},    {"mei", 5},     {"augustus", 8},
+             {"gennaio", 1},  {"febbraio", 2},  {"marzo", 3},    {"aprile", 4},  {"maggio", 5},
+             {"giugno", 6},   {"luglio", 7},    {"agosto", 8},   {"settembre", 9}, {"ottobre", 10},
+             {"dicembre", 12}},
       laender{{"deutschland", "DE"}, {"germany", "DE"},     {"österreich", "AT"}, {"austria", "AT"}, {"schweiz", "CH"},
               {"switzerland", "CH"}, {"niederlande", "NL"}, {"frankreich", "FR"}, {"italien", "IT"}, {"belgien", "BE"},
               {"luxemburg", "LU"},   {"polen", "PL"},       {"dänemark", "DK"},

@@ -183,18 +183,35 @@ bool langeZiffernfolge(std::string_view s) {
 
 namespace {
 bool kleinerBuchstabeAm(std::string_view s, size_t i);
+
+// A department on a line of its own ("Einkauf", "Abteilung Verwaltung",
+// "Abt. 3"): one word, or a line that says it is one, without a legal form.
+bool abteilungszeile(std::string_view t) {
+  const Muster& m = muster();
+  if (!passt(m.abteilung, t) || passt(m.rechtsform, t)) return false;
+  const std::string k = klein(t);
+  return woerter(t).size() == 1 || k.starts_with("abteilung") || k.starts_with("abt.");
+}
 }  // namespace
 
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   const Muster& m = muster();
   rechnung::Beteiligter b;
   std::vector<std::string> namen, zusatz;
+  // A department over the company's name ("Einkauf" / "Beispiel GmbH").
+  std::vector<std::string> abteilungVorweg;
   bool anrede = false, strasse = false, plz = false;
   for (const std::string& roh : zeilen) {
     const std::string_view t = trimmen(roh);
     if (t.empty()) continue;
     if (namen.empty() && passt(m.anrede, t)) {
       anrede = true;
+      continue;
+    }
+    // The customer number printed in the window ("Kunden-Nr. 12345") is no line of the address.
+    if (!plz && hatZiffer(t) && passt(m.labelKundennummer, t)) continue;
+    if (namen.empty() && !strasse && !plz && abteilungszeile(t)) {
+      abteilungVorweg.emplace_back(t);
       continue;
     }
     if (auto mail = suchen(m.email, t)) {
@@ -211,7 +228,9 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     auto po = suchen(m.plzOrt, t);
     // "1242 chemin de l'olive": a house number of four digits before a
     // street word, as French and other addresses put it, is no postcode.
-    if (po && !strasse && !namen.empty() && po->gruppe(1).empty()) {
+    // A department line alone over the address stands in for the name up to here.
+    const bool benannt = !namen.empty() || !abteilungVorweg.empty();
+    if (po && !strasse && benannt && po->gruppe(1).empty()) {
       static const std::set<std::string, std::less<>> strassenwoerter = {
           "rue", "avenue", "boulevard", "chemin", "place", "allée", "impasse", "route", "quai",
           "road", "street", "lane", "via", "viale", "calle", "camino", "straat", "laan"};
@@ -235,7 +254,7 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       b.land = land->second;
       continue;
     }
-    if (!strasse && !namen.empty() && passt(m.strasse, t) && hatZiffer(t)) {
+    if (!strasse && benannt && passt(m.strasse, t) && hatZiffer(t)) {
       b.strasse = std::string(t);
       strasse = true;
       continue;
@@ -248,6 +267,13 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     // After a salutation only the first line is the name; up to the postcode
     // the others are additions ("Einkauf", "Abteilung 3").
     if (!plz && anrede && !namen.empty()) {
+      // "Herrn" / "Max Muster" / "Beispiel GmbH": the company with its legal
+      // form is the party, the person an addition.
+      if (namen.size() == 1 && passt(m.rechtsform, t) && !passt(m.rechtsform, namen.front())) {
+        zusatz.insert(zusatz.begin(), namen.front());
+        namen.front() = std::string(t);
+        continue;
+      }
       zusatz.emplace_back(t);
       continue;
     }
@@ -286,6 +312,27 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       if (geteilt) continue;
     }
     namen.emplace_back(t);
+  }
+  // A contact person over the company ("Frau Jana Muster" / "Beispiel GmbH"):
+  // the company with its legal form is the party, the person an addition.
+  if (namen.size() >= 2 && passt(m.zuHaenden, namen.front()) && !passt(m.rechtsform, namen.front()) &&
+      std::any_of(namen.begin() + 1, namen.end(), [&](const std::string& n) { return passt(m.rechtsform, n); })) {
+    zusatz.insert(zusatz.begin(), namen.front());
+    namen.erase(namen.begin());
+  }
+  if (namen.empty()) {
+    namen = std::move(abteilungVorweg);
+  } else {
+    zusatz.insert(zusatz.begin(), abteilungVorweg.begin(), abteilungVorweg.end());
+  }
+  // "Firma Beispiel GmbH", "Herrn Max Muster": the salutation on the name's
+  // line is no part of the name (a person's only before first and last name).
+  if (!namen.empty()) {
+    const auto w = woerter(namen.front());
+    const std::string erstes = w.empty() ? std::string() : klein(w.front());
+    const bool firma = (erstes == "firma" || erstes == "fa.") && w.size() > 1;
+    const bool person = (erstes == "herrn" || erstes == "herr" || erstes == "frau") && w.size() >= 3;
+    if (firma || person) namen.front() = namen.front().substr(static_cast<size_t>(w[1].data() - namen.front().data()));
   }
   b.name = verbinden(namen, " ");
   b.zusatz = verbinden(zusatz, ", ");
@@ -527,7 +574,14 @@ void leser::rechtsnameDesVerkaeufers() {
             })) {
           continue;
         }
-        if (gefunden && klein(*gefunden) != k) return;  // two legal names: no choice
+        if (gefunden && klein(*gefunden) != k) {
+          // The same name wrapped before its legal form's addition ("Beispiel
+          // UG" over "(haftungsbeschränkt)") is the whole one; two other legal
+          // names leave no choice.
+          const std::string bisher = klein(*gefunden);
+          if (bisher.starts_with(k)) continue;
+          if (!k.starts_with(bisher)) return;
+        }
         gefunden = feld;
         fundzeile = &z;
       }
@@ -759,6 +813,14 @@ void leser::parteienAusFenster(int kopfgrenze) {
     const zeile& z = zeilen[i];
     rechnung::Beteiligter verkaeufer;
     verkaeufer.name = std::string(trimmen(t.gruppe(1)));
+    // "Absender: Beispiel GmbH, …", "Abs. Beispiel GmbH · …": the label is no part of the name.
+    for (std::string_view vorsatz : {"absender:", "absender", "abs.:", "abs.", "abs:"}) {
+      if (klein(verkaeufer.name).starts_with(vorsatz) && verkaeufer.name.size() > vorsatz.size() &&
+          verkaeufer.name[vorsatz.size()] == ' ') {
+        verkaeufer.name = std::string(trimmen(std::string_view(verkaeufer.name).substr(vorsatz.size())));
+        break;
+      }
+    }
     verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
     verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));

@@ -172,6 +172,9 @@ TEST(Parteien, AbsenderzeileMitKommas) {
   const Fall faelle[] = {
       {"Muster GmbH, Hauptstr. 1, 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
       {"Roth, Klein & Partner mbB, Am Ring 5a, 12345 Musterstadt", "Roth, Klein & Partner mbB", "Am Ring 5a"},
+      // The line's own label before the name.
+      {"Absender: Muster GmbH, Hauptstr. 1, 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
+      {"Abs. Muster GmbH · Hauptstr. 1 · 12345 Musterstadt", "Muster GmbH", "Hauptstr. 1"},
   };
   for (const auto& f : faelle) {
     const std::vector<Z> seite = {
@@ -455,6 +458,14 @@ TEST(Parteien, RechtsnameStattMarke) {
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
                                          "Müller Haustechnik GmbH · Amtsgericht Ulm"}));
   EXPECT_EQ(l.daten.verkaeufer.name, "Müller Haustechnik GmbH");
+  // The legal name once whole and once wrapped before the addition to its legal form, in either order.
+  for (const auto& [erste, zweite] : {std::pair{"Lichtwerk Medien UG", "Lichtwerk Medien UG (haftungsbeschränkt)"},
+                                      std::pair{"Lichtwerk Medien UG (haftungsbeschränkt)", "Lichtwerk Medien UG"}}) {
+    leser w = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
+                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", erste,
+                                           "(haftungsbeschränkt)", zweite}));
+    EXPECT_EQ(w.daten.verkaeufer.name, "Lichtwerk Medien UG (haftungsbeschränkt)") << erste;
+  }
 }
 
 // A letterhead printing its trade, street and town in one line above the
@@ -800,6 +811,28 @@ TEST(Parteien, AdresseLesen) {
       // A trade under a person's full name is no more name.
       {{"Maria Beispiel", "Grafikdesign", "Hauptstraße 5", "12345 Berlin"},
        partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign")},
+      // A department or a contact person over the company, a c/o line under
+      // it, the customer number and the salutation in the window: the company
+      // is the party. A person over a name without a legal form stays the name.
+      {{"Buchhaltung", "Möbelhaus Keller KG", "Ring 5", "12345 Stadt"},
+       partei("Möbelhaus Keller KG", "Ring 5", "12345", "Stadt", "DE", "Buchhaltung")},
+      {{"Abteilung Verwaltung", "Klinikum Nordheide gGmbH", "Ring 5", "12345 Stadt"},
+       partei("Klinikum Nordheide gGmbH", "Ring 5", "12345", "Stadt", "DE", "Abteilung Verwaltung")},
+      {{"Frau Jana Roth", "Brauerei Hartmann AG", "Ring 5", "12345 Stadt"},
+       partei("Brauerei Hartmann AG", "Ring 5", "12345", "Stadt", "DE", "Frau Jana Roth")},
+      {{"Herrn Lukas Brenner", "Ring 5", "12345 Stadt"}, partei("Lukas Brenner", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Frau Müller", "Ring 5", "12345 Stadt"}, partei("Frau Müller", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Immobilien Schulte GmbH", "c/o Hausverwaltung Krüger GmbH", "Ring 5", "12345 Stadt"},
+       partei("Immobilien Schulte GmbH", "Ring 5", "12345", "Stadt", "DE", "c/o Hausverwaltung Krüger GmbH")},
+      {{"Kunden-Nr. 15428", "Gärtnerei zur Linde e.K.", "Ring 5", "12345 Stadt"},
+       partei("Gärtnerei zur Linde e.K.", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Firma Getränkemarkt Busch e.K.", "Ring 5", "12345 Stadt"},
+       partei("Getränkemarkt Busch e.K.", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Einkauf", "Ring 5", "12345 Stadt"}, partei("Einkauf", "Ring 5", "12345", "Stadt", "DE")},
+      {{"Herrn", "Tobias Wendt", "Getränkemarkt Busch e.K.", "Ring 5", "12345 Stadt"},
+       partei("Getränkemarkt Busch e.K.", "Ring 5", "12345", "Stadt", "DE", "Tobias Wendt")},
+      {{"Herrn", "Tobias Wendt", "Einkauf", "Ring 5", "12345 Stadt"},
+       partei("Tobias Wendt", "Ring 5", "12345", "Stadt", "DE", "Einkauf")},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen), f.partei) << f.zeilen.at(1);
 }

@@ -90,12 +90,13 @@ void leser::bankLesen() {
     // An IBAN wrapped at the end of the line goes on at the start of the next
     // ("… IBAN DE51 2409 7581 9123" / "9460 40 …", or right after the check
     // digits: "… IBAN DE19" / "2147 7916 …"); the check digits decide.
-    // Beside a column of other text (a sidebar next to the address) the
-    // rest may stand on a later line of the list, under the IBAN's own part.
+    // Beside a column of other text (a sidebar next to the address, the other
+    // columns of a footer) the rest stands under the IBAN's own part, on the
+    // next line of the list or a later one.
     if (auto t = suchen(muster().summenAngefangen, grossText)) {
       std::vector<std::string_view> weiter;
       if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) weiter.push_back(zeilen[i + 1].text);
-      for (size_t j = i + 2; j < zeilen.size() && j <= i + 3; ++j) {
+      for (size_t j = i + 1; j < zeilen.size() && j <= i + 3; ++j) {
         const zeile& u = zeilen[j];
         if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h)) break;
         for (const Teil& x : u.teile) {

@@ -73,6 +73,11 @@ std::optional<std::string> datumAus(const Treffer& t) {
     jahr = zahlAus(t.gruppe(4));
     monat = zahlAus(t.gruppe(5));
     tag = zahlAus(t.gruppe(6));
+  } else if (t.hat(16)) {
+    // Day, month and year parted by dashes ("15-03-2024").
+    tag = zahlAus(t.gruppe(16));
+    monat = zahlAus(t.gruppe(17));
+    jahr = zahlAus(t.gruppe(18));
   } else if (t.hat(13)) {
     // Day, month and year parted by slashes ("13/11/2017"), as French and British invoices write them.
     tag = zahlAus(t.gruppe(13));

@@ -15,7 +15,7 @@ TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
   EXPECT_EQ(m.alle().size(), 119u);
-  EXPECT_EQ(m.monate.size(), 52u);
+  EXPECT_EQ(m.monate.size(), 68u);
   EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.
   EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
@@ -104,6 +104,16 @@ TEST(Text, DatumLesen) {
       {"31 sept. 2024", std::nullopt},
       {"12 déc. 2024", "2024-12-12"},
       {"Mars 2024", std::nullopt},
+      // Dashes between day, month and year; Dutch and Italian months; English ordinals before the month.
+      {"Factuurdatum 15-03-2024", "2024-03-15"},
+      {"5-3-2024", "2024-03-05"},
+      {"15-13-2024", std::nullopt},
+      {"RE-24-0332", std::nullopt},
+      {"3 maart 2024", "2024-03-03"},
+      {"17 mei 2024", "2024-05-17"},
+      {"15 marzo 2024", "2024-03-15"},
+      {"1 dicembre 2024", "2024-12-01"},
+      {"3rd March 2024", "2024-03-03"},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 

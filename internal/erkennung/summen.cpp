@@ -1,10 +1,11 @@
 // Payment: IBAN and BIC, due date, cash discount, direct debit and the text
 // of the payment conditions, wherever they stand in the document.
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/leser.h"
@@ -76,6 +77,25 @@ void leser::bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeil
   }
 }
 
+namespace {
+
+// The IBAN a started piece makes with the first words of one of the pieces
+// that may continue it, tried in turn; only when the check digits agree.
+std::optional<std::string> ibanFortsetzen(const std::string& anfang, const std::vector<std::string_view>& weiter) {
+  if (rechnung::IBANGueltig(anfang)) return std::nullopt;
+  for (std::string_view fortsetzung : weiter) {
+    std::string iban = anfang;
+    for (std::string_view w : woerter(fortsetzung)) {
+      if (iban.size() >= 22 || w.size() > 4) break;
+      iban += rechnung::IBANNormal(w);
+      if (rechnung::IBANGueltig(iban)) return iban;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void leser::bankLesen() {
   const Muster& m = muster();
   std::vector<std::string> ibans;
@@ -93,6 +113,31 @@ void leser::bankLesen() {
     // Beside a column of other text (a sidebar next to the address, the other
     // columns of a footer) the rest stands under the IBAN's own part, on the
     // next line of the list or a later one.
+    // A footer of several columns may wrap an IBAN in each of them: every
+    // column before the last goes on under its own part only.
+    if (z.teile.size() > 1) {
+      size_t ab = 0;
+      for (size_t k = 0; k + 1 < z.teile.size(); ++k) {
+        const std::string stueck = gross(einfach(z.teile[k].Text));
+        const size_t wo = grossText.find(stueck, ab);
+        if (stueck.empty() || wo == std::string::npos) continue;
+        ab = wo + stueck.size();
+        auto t = suchen(muster().summenAngefangen, stueck);
+        if (!t || rechnung::IBANGueltig(rechnung::IBANNormal(t->text()))) continue;
+        std::vector<std::string_view> weiter;
+        for (size_t j = i + 1; j < zeilen.size() && j <= i + 3; ++j) {
+          const zeile& u = zeilen[j];
+          if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h)) break;
+          for (const Teil& x : u.teile) {
+            if (std::abs(x.X - z.teile[k].X) <= 3) weiter.push_back(x.Text);
+          }
+        }
+        if (auto iban = ibanFortsetzen(rechnung::IBANNormal(t->text()), weiter)) {
+          grossText.replace(wo + t->anfang, stueck.size() - t->anfang, *iban);
+          ab = wo + t->anfang + iban->size();
+        }
+      }
+    }
     if (auto t = suchen(muster().summenAngefangen, grossText)) {
       std::vector<std::string_view> weiter;
       if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) weiter.push_back(zeilen[i + 1].text);
@@ -103,24 +148,9 @@ void leser::bankLesen() {
           if (std::abs(x.X - z.teile.back().X) <= 3) weiter.push_back(x.Text);
         }
       }
-      {
-        const std::string anfang = rechnung::IBANNormal(t->text());
-        for (std::string_view fortsetzung : weiter) {
-          std::string iban = anfang;
-          if (rechnung::IBANGueltig(iban)) break;
-          bool fertig = false;
-          for (std::string_view w : woerter(fortsetzung)) {
-            if (iban.size() >= 22 || w.size() > 4) break;
-            iban += rechnung::IBANNormal(w);
-            if (rechnung::IBANGueltig(iban)) {
-              // In place of the started piece, which would otherwise join it.
-              grossText = grossText.substr(0, t->anfang) + iban;
-              fertig = true;
-              break;
-            }
-          }
-          if (fertig) break;
-        }
+      // In place of the started piece, which would otherwise join it.
+      if (auto iban = ibanFortsetzen(rechnung::IBANNormal(t->text()), weiter)) {
+        grossText = grossText.substr(0, t->anfang) + *iban;
       }
     }
     for (const Treffer& t : alleSuchen(m.iban, grossText)) {

@@ -44,6 +44,13 @@ TEST(Bank, IbanUndBic) {
       {"in einer Seitenleiste umbrochen",
        test::layout({{175, {{448, "IBAN DE89 3704 0044 0532 0130"}}}, {180, {{71, "Hauptstraße 43"}}}, {186, {{448, "00"}}}}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
+      // A footer of two bank columns, each IBAN wrapped under its own part:
+      // both are read, the first column's comes first, and neither is sure.
+      {"in zwei Spalten einer Fußzeile umbrochen",
+       test::layout({{788, {{71, "Muster GmbH"}, {296, "Sparkasse"}, {417, "Hausbank"}}},
+                     {796, {{71, "Hauptstraße 43"}, {296, "IBAN DE89 3704 0044 0532 0130"}, {417, "IBAN DE02 1203 0000 0000 2020"}}},
+                     {804, {{71, "12345 Musterstadt"}, {296, "00"}, {417, "51"}}}}),
+       "DE89370400440532013000", "", "unsicher", mehrere},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

@@ -469,28 +469,31 @@ void summenblockWeglassen(leser& l, int64_t netto, int64_t nachlaesse) {
   if (centAus(s.positionen) == vorn.back()) s.positionen = centText(vorn[bis] - vorn[von]);
 }
 
-// A document without VAT (a small business, an exempt supply) whose labelled
-// totals were read (net = gross, VAT 0) but no item table: the items are the
-// amount lines above the total that add up to it.
-void positionenOhneSteuer(leser& l) {
+// Labelled totals that add up (net + VAT = gross) but no item table, where
+// the arithmetic found no totals of its own (a VAT table that leaves part of
+// the net amount untaxed, or no VAT at all): the items are the amount lines
+// above the net amount's line that add up to it. On a document without VAT
+// (a small business, an exempt supply) the net amount is the gross amount.
+void positionenZurNettosumme(leser& l) {
   rechnung::Daten& d = l.daten;
   const rechnung::Summen& s = d.summen;
   const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
   // A VAT row of nothing (0 % of the net amount) is no VAT.
   const bool steuerzeilen = std::any_of(d.steuern.begin(), d.steuern.end(),
                                         [](const rechnung::Steuerzeile& t) { return centAus(t.betrag).value_or(1) != 0; });
-  if (!d.positionen.empty() || steuerzeilen || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *steuer != 0 ||
-      *netto != *brutto || *brutto <= 0) {
+  if (!d.positionen.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *netto + *steuer != *brutto ||
+      *netto <= 0 || *steuer < 0 || (*steuer == 0) == steuerzeilen) {
     return;
   }
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
   std::optional<size_t> summenZeile;
   for (size_t i = 0; i < rz.size() && !summenZeile; ++i) {
     const rzeile& z = rz[i];
-    if ((z.netto || z.brutto) && z.rand >= 0 && cent(z.zahlen[static_cast<size_t>(z.rand)]) == *brutto) summenZeile = i;
+    const bool label = *steuer == 0 ? z.netto || z.brutto : z.netto && !z.steuer;
+    if (label && z.rand >= 0 && cent(z.zahlen[static_cast<size_t>(z.rand)]) == *netto) summenZeile = i;
   }
   if (!summenZeile) return;
-  const positionszeilen pz = positionenFinden(rz, *summenZeile, *brutto);
+  const positionszeilen pz = positionenFinden(rz, *summenZeile, *netto);
   int64_t summe = 0;
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
@@ -639,7 +642,7 @@ void leser::rechnerischErgaenzen() {
   }
   const rechenlesung r = rechnerischLesen(zeilen);
   if (!r.summen) {
-    positionenOhneSteuer(*this);
+    positionenZurNettosumme(*this);
     return;
   }
 

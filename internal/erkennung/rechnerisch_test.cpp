@@ -274,6 +274,30 @@ TEST(Rechnerisch, PositionenOhneSteuerNebenEinerNullZeile) {
   EXPECT_EQ(e.daten.positionen[1].einzelpreis, "17.35");
 }
 
+TEST(Rechnerisch, PositionenZurNettosummeNebenSteuerfreienAuslagen) {
+  // Fees at 19 %, the office's fees laid out without VAT and without a VAT
+  // row of their own: the VAT row's base is less than the net amount, so the
+  // totals are the labelled ones, and the amount lines above the net amount
+  // that add up to it are the items; a heading between them is none.
+  auto lesen = [](std::string_view amt) {
+    return ausText(dokument({seite({"Gebühr / Auslage | Gegenstandswert | Satz | Betrag €",
+                                    "Verfahrensgebühr Nr. 3200 VV RVG | 25.000,00 € | 16/10 | 1.504,00",
+                                    "Pauschale für Post und Telekommunikation | 20 % | 20,00",
+                                    "Verauslagte Amtsgebühren (ohne USt)", "Akteneinsicht, Auslagenpauschale | 15,00",
+                                    "Prüfungsantragsgebühr DPMA | 350,00", amt, "Summe netto | 1.959,00 €",
+                                    "19 % USt auf 1.524,00 € | 289,56 €", "Gesamtbetrag | 2.248,56 €"})})
+                       .Seiten);
+  };
+  const Ergebnis e = lesen("Jahresgebühr 3. Patentjahr | 70,00");
+  std::vector<std::string> betraege;
+  for (const rechnung::Position& p : e.daten.positionen) betraege.push_back(p.netto);
+  EXPECT_EQ(betraege, (std::vector<std::string>{"1504.00", "20.00", "15.00", "350.00", "70.00"}));
+  EXPECT_EQ(e.daten.summen.netto, "1959.00");
+  EXPECT_NE(e.felder.at("positionen.0").guete, rechnung::GueteSicher);
+  // Lines that do not add up to the net amount are no items.
+  EXPECT_TRUE(lesen("Jahresgebühr 3. Patentjahr | 71,00").daten.positionen.empty());
+}
+
 TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
   // A long scan where nothing adds up: every amount has its readings, and
   // none is taken; the search stays within its bound.

@@ -55,6 +55,7 @@ import posLayouts from './layouts/pos_liste.mjs';
 import zeilenAngaben from './layouts/zeilen_angaben.mjs';
 import parteiLayouts from './layouts/partei_liste.mjs';
 import artenLayouts from './layouts/pos_arten_liste.mjs';
+import formenLayouts from './layouts/pos_formen_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -67,6 +68,7 @@ const LAYOUTS = [
   zeilenAngaben,
   ...parteiLayouts,
   ...artenLayouts,
+  ...formenLayouts,
 ];
 const JE_LAYOUT = 5;
 

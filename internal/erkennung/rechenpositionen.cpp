@@ -227,9 +227,33 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
   return ergebnis;
 }
 
+// An item set as a numbered paragraph of prose, its amount at the end of its
+// last line or on a line of its own below it: from line j, a line of text
+// without a number, up through lines of text without amounts that begin
+// where it begins, to the line that opens the paragraph with its position
+// number. None where no such line is found within a few lines after
+// `untergrenze` (a heading or the previous item stands above).
+std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size_t untergrenze) {
+  const rzeile& l = rz[j];
+  if (l.posnr || l.z->teile.empty()) return std::nullopt;
+  const double x = l.z->teile.front().X;
+  for (size_t k = j; k-- > untergrenze && j - k <= 6;) {
+    const rzeile& o = rz[k];
+    const rzeile& u = rz[k + 1];
+    if (o.z->seite != l.z->seite || o.rand >= 0 || !buchstaben(o.klein) || o.z->teile.empty() ||
+        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0)) {
+      return std::nullopt;
+    }
+    if (o.posnr) return o.z->teile.front().X < x - 2 ? std::optional(k) : std::nullopt;
+    if (std::abs(o.z->teile.front().X - x) > 2) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
                         std::optional<int64_t> nettoCent) {
   const rzeile& l = rz[i];
+  const size_t untergrenze = vorige ? *vorige + 1 : 0;
   // The block: a row whose amount stands alone one line below its text
   // begins at the text; description lines below the row belong to it until
   // the next row, a position number or a gap.
@@ -241,6 +265,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       von = j;
       if (rz[j].posnr || buchstaben(rz[j].klein)) {
         if (rz[j].posnr) break;
+        if (auto a = absatzAnfang(rz, j, untergrenze)) {
+          von = *a;
+          break;
+        }
         // Text without a position number: take it and look no further up
         // unless the line above it opens the row with its number.
         if (j > 0 && (!vorige || j - 1 > *vorige) && rz[j - 1].posnr && rz[j - 1].rand < 0 &&
@@ -250,6 +278,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         break;
       }
     }
+  }
+  if (!werteZeile) {
+    if (auto a = absatzAnfang(rz, i, untergrenze)) von = *a;
   }
   // Text printed above a line of values: the lines below it are the next item's.
   bool textDarueber = werteZeile && von < i;

@@ -1251,7 +1251,15 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
-    const std::string beschreibung = beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen);
+    // A cell of a column the header titles but no role reads, wrapped onto
+    // the next line (the end of a period "01.03.2026 –" / "31.03.2026"), is
+    // no text of the item either.
+    const zeile bereich = imTabellenbereich(z);
+    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX);
+    const bool nurFremdeZellen = !bereich.teile.empty() && fremdeZellen.size() == bereich.teile.size();
+    const std::string beschreibung =
+        nurFremdeZellen ? std::string()
+                        : ohneFremdeZellen(beschreibungsText(bereich, textX, artikelSpalte, kopfZellen), fremdeZellen);
     // A heading in capitals right above a numbered row ("REISE UND
     // AUSLAGEN" over "5  Bahnfahrt …") opens a section of the table: no text
     // of the item above it.

@@ -40,6 +40,13 @@ function anpassen(re, r) {
     re.positionen.push(posten({ text: `Gutschrift Ausfall ${tage} Tage, ${g.sn}`, menge: tage, einheit: 'Tag', preis: -runden(g.rate / 30), satz: 19, wann: monatText }));
   }
   if (r.ja(0.3)) re.positionen.push(posten({ text: 'Gutschrift Kaution Rückgabe Altgerät', menge: 1, preis: -r.zahl(2, 5) * 5000, satz: 19, wann: datum() }));
+  // Some firms print a lease or a flat rate by its amount alone, its
+  // quantity and price cells empty: the truth then has neither.
+  if (r.ja(0.5)) {
+    for (const p of re.positionen) {
+      if (p.menge === 1 && !p.einheit) Object.assign(p, { menge: '', einzelpreis: '' });
+    }
+  }
   abschliessen(re);
 }
 
@@ -47,7 +54,9 @@ function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
   const zeilen = re.positionen
-    .map((p) => `<tr><td>${p.nr}</td><td>${esc(p.text)}</td><td>${p.wann}</td><td class="r">${menge(p.menge)}${p.einheit ? ` ${p.einheit}` : ''}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`)
+    .map((p) => (p.menge === ''
+      ? `<tr><td>${p.nr}</td><td>${esc(p.text)}</td><td>${p.wann}</td><td></td><td></td><td class="r">${betrag(p.netto)}</td></tr>`
+      : `<tr><td>${p.nr}</td><td>${esc(p.text)}</td><td>${p.wann}</td><td class="r">${menge(p.menge)}${p.einheit ? ` ${p.einheit}` : ''}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`))
     .join('');
   const steuer = re.steuern.map((s) => `<tr><td>MwSt. ${s.satz} % (Basis ${betrag(s.basis)} €)</td><td class="r">${betrag(s.steuer)} €</td></tr>`).join('');
   return seite(

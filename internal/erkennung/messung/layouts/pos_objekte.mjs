@@ -72,7 +72,7 @@ function html(re, r) {
 <div class="adr">${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${anschriftZeilen(k).join('<br>')}</div>
 <h1>Sammelrechnung Wartung</h1><p>Rechnungs-Nr.: ${re.nummer} &nbsp; Datum: ${re.datum.de} &nbsp; Kunden-Nr.: ${re.kundennummer}<br>Rahmenvertrag RV-${r.zahl(100, 999)}, Wartungszeitraum ${re.datum.de.slice(3)}</p>`;
   const stil = `${ZAHLEN}.adr { margin: 10mm 0 8mm 0; } .gr { font-weight: bold; padding-top: 3mm; border-bottom: 0.5px solid #999; } .zw td { font-style: italic; border-top: 0.5px solid #aaa; }`;
-  const n = zeilen.length > 16 && r.ja(0.8) ? r.zahl(8, zeilen.length - 3) : zeilen.length;
+  const n = zeilen.length > 12 && r.ja(0.8) ? r.zahl(8, zeilen.length - 3) : zeilen.length;
   if (n === zeilen.length) return seite(stil, `<div class="blatt">${kopfteil}<table>${kopf}${zeilen.join('')}</table>${schluss}${fuss}</div>`);
   const uebertrag = stand[n - 1];
   return seite(

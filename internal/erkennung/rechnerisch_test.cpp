@@ -298,6 +298,52 @@ TEST(Rechnerisch, PositionenZurNettosummeNebenSteuerfreienAuslagen) {
   EXPECT_TRUE(lesen("Jahresgebühr 3. Patentjahr | 71,00").daten.positionen.empty());
 }
 
+TEST(Rechnerisch, NummerierteAbsaetzeSindJeEinePosition) {
+  // Items as numbered paragraphs of prose, each amount at the end of the
+  // paragraph's last line or on a line of its own below it: every line of a
+  // paragraph up to its number is the item's text, the line introducing the
+  // items above the first number is none.
+  using test::T;
+  using test::Z;
+  for (const bool unten : {false, true}) {
+    SCOPED_TRACE(unten ? "Betrag unter dem Absatz" : "Betrag am Ende der letzten Zeile");
+    std::vector<Z> zeilen = {{80, {{50, "für Ihr Sommerfest erlauben wir uns, folgende Leistungen zu berechnen:"}}}};
+    double y = 100;
+    auto absatz = [&](std::string nr, std::vector<std::string> text, std::string betrag) {
+      for (size_t k = 0; k < text.size(); ++k) {
+        Z z{y, {}};
+        if (k == 0) z.teile.push_back({50, nr});
+        z.teile.push_back({70, text[k]});
+        if (k + 1 == text.size() && !unten) z.teile.push_back({480, betrag});
+        zeilen.push_back(z);
+        y += 12;
+      }
+      if (unten) zeilen.push_back({(y += 12) - 12, {{480, betrag}}});
+      y += 6;
+    };
+    absatz("1.", {"Auftritt der Band „Nachtschicht“ am 14.06.2025 anlässlich", "Ihres Sommerfests, Spielzeit 3 × 45 Minuten, gemäß",
+                  "Künstlervertrag Nr. 459."},
+           "2.200,00 €");
+    absatz("2.", {"Vermittlungsprovision der Agentur, 12 % der", "Künstlergagen, für Planung und Betreuung."}, "264,00 €");
+    for (const auto& [label, betrag] : {std::pair{"Summe netto", "2.464,00 €"}, {"zzgl. 19 % USt", "468,16 €"},
+                                        {"Rechnungsbetrag", "2.932,16 €"}}) {
+      zeilen.push_back({y += 12, {{300, label}, {480, betrag}}});
+    }
+    const Rohdaten r = test::layout(zeilen);
+    const rechenlesung l = rechnerischLesen(zeilenAus(r));
+    ASSERT_EQ(l.positionen.size(), 2u);
+    EXPECT_EQ(l.positionen[0].p.nr, "1");
+    EXPECT_EQ(einfach(l.positionen[0].p.beschreibung),
+              "Auftritt der Band „Nachtschicht“ am 14.06.2025 anlässlich Ihres Sommerfests, Spielzeit 3 × 45 Minuten, "
+              "gemäß Künstlervertrag Nr. 459.");
+    EXPECT_EQ(l.positionen[0].p.menge, "1");
+    EXPECT_EQ(l.positionen[0].p.einzelpreis, "2200.00");
+    EXPECT_EQ(einfach(l.positionen[1].p.beschreibung),
+              "Vermittlungsprovision der Agentur, 12 % der Künstlergagen, für Planung und Betreuung.");
+    EXPECT_EQ(l.positionen[1].p.netto, "264.00");
+  }
+}
+
 TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
   // A long scan where nothing adds up: every amount has its readings, and
   // none is taken; the search stays within its bound.

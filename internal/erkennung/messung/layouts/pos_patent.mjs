@@ -82,4 +82,4 @@ ${s19 ? `<tr><td>19 % USt auf ${betrag(s19.basis)} €</td><td class="r">${betra
   );
 }
 
-export default { name: 'pos_patent', html, soll: sollFrei, anpassen, nummer: (r) => `KR ${r.zahl(2024, 2026)}/${r.zahl(1000, 4999)}`, satz: { anzahl: [2, 4], art: 'leistung' } };
+export default { name: 'pos_patent', html, soll: sollFrei, anpassen, nummer: (r) => `KR-${r.zahl(2024, 2026)}/${r.zahl(1000, 4999)}`, satz: { anzahl: [2, 4], art: 'leistung' } };

@@ -151,6 +151,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       frueheste.emplace(laufend, ++n);
     }
   }
+  std::vector<bool> ausgelassen = preiszeile;
   if (getragenDa) {
     std::vector<size_t> k1 = kette;
     std::vector<int64_t> s1 = summen;
@@ -160,6 +161,53 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       kette = std::move(k1);
       summen = std::move(s1);
       anfang = a1;
+    } else {
+      ausgelassen = getragen;
+    }
+  }
+  // Amounts alone on their line beside the column of amounts (an object
+  // value wrapped under its title): where the lines do not add up with them,
+  // they are left out; the column is the one of most amounts, by their right
+  // edges, or by their left edges where more share those.
+  if (!anfang && summe != 0) {
+    std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
+    std::vector<double> links, rechts;
+    for (size_t i = 0; i < bis; ++i) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
+      const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
+      if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
+      const Teil& t = l.z->teile[l.teil[wort]];
+      kanten[i] = {t.X, t.X + t.B};
+      links.push_back(t.X);
+      rechts.push_back(t.X + t.B);
+    }
+    // The edge most amounts share within a few points, and how many share it.
+    auto haeufigste = [](std::vector<double> x) {
+      std::sort(x.begin(), x.end());
+      size_t beste = 0, von = 0, anzahl = 0;
+      for (size_t b = 0; b < x.size(); ++b) {
+        while (x[b] - x[von] > 4) ++von;
+        if (b - von + 1 > anzahl) {
+          anzahl = b - von + 1;
+          beste = von;
+        }
+      }
+      return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
+    };
+    const auto [linkeKante, nLinks] = haeufigste(links);
+    const auto [rechteKante, nRechts] = haeufigste(rechts);
+    const bool rechtsbuendig = nRechts >= nLinks;
+    std::vector<bool> ohne = ausgelassen;
+    bool daneben = false;
+    for (size_t i = 0; i < bis; ++i) {
+      if (kanten[i].second == 0) continue;
+      const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
+      if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+    }
+    if (daneben) {
+      bauen(ohne);
+      if (!anfang) bauen(ausgelassen);
     }
   }
   // A summary of the items (per product, per card) between them and the

@@ -344,6 +344,33 @@ TEST(Rechnerisch, NummerierteAbsaetzeSindJeEinePosition) {
   }
 }
 
+TEST(Rechnerisch, BetraegeNebenDerBetragsspalteSindKeinePositionen) {
+  // Fee lines whose object value wrapped under its title onto a line of its
+  // own: those amounts stand left of the column of the fees. With them the
+  // lines add up to nothing; the lines of the column add up to the net amount.
+  using test::T;
+  using test::Z;
+  auto rechts = [](double y, std::vector<T> teile, std::string betrag) {
+    teile.push_back({540 - 6.0 * static_cast<double>(betrag.size()), betrag});
+    return Z{y, std::move(teile)};
+  };
+  const std::vector<Z> zeilen = {
+      rechts(100, {{71, "Erhöhungsgebühr Nr. 1008 VV RVG"}, {312, "Gegenstandswert"}, {446, "3/10"}}, "282,00 €"),
+      {111, {{312, "25.000,00 €"}}},
+      rechts(128, {{71, "Geschäftsgebühr Nr. 2300 VV RVG"}, {312, "Gegenstandswert"}, {446, "13/10"}}, "1.222,00 €"),
+      {139, {{312, "25.000,00 €"}}},
+      rechts(156, {{71, "Pauschale für Post und Telekommunikation"}}, "20,00 €"),
+      rechts(184, {{259, "Summe netto"}}, "1.524,00 €"),
+      rechts(199, {{259, "19 % USt"}}, "289,56 €"),
+      rechts(215, {{259, "Gesamtbetrag"}}, "1.813,56 €"),
+  };
+  const rechenlesung l = rechnerischLesen(zeilenAus(test::layout(zeilen)));
+  ASSERT_TRUE(l.summen);
+  std::vector<std::string> betraege;
+  for (const rechenpos& p : l.positionen) betraege.push_back(p.p.netto);
+  EXPECT_EQ(betraege, (std::vector<std::string>{"282.00", "1222.00", "20.00"}));
+}
+
 TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
   // A long scan where nothing adds up: every amount has its readings, and
   // none is taken; the search stays within its bound.

@@ -151,13 +151,30 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       frueheste.emplace(laufend, ++n);
     }
   }
+  // A summary of the items (per product, per card, per site) between them
+  // and the totals adds up to the net amount as well: where the lines above
+  // it add up to that amount again, the longer run is the itemisation. The
+  // first and the last place in the chain of that run.
+  auto zusammenfassung = [&]() -> std::optional<std::pair<size_t, size_t>> {
+    if (!anfang || summe == 0) return std::nullopt;
+    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
+    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
+    if (*anfang != erste || zweite == summen.end()) return std::nullopt;
+    const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
+    if (bis - erste <= erste) return std::nullopt;
+    return std::pair{erste, bis};
+  };
   std::vector<bool> ausgelassen = preiszeile;
   if (getragenDa) {
     std::vector<size_t> k1 = kette;
     std::vector<int64_t> s1 = summen;
     const std::optional<size_t> a1 = anfang;
+    const bool mitZusammenfassung = zusammenfassung().has_value();
     bauen(getragen);
-    if (!anfang || (a1 && *anfang <= *a1)) {
+    // Without the carried totals (subtotals per group) the items may reach
+    // their summary only then.
+    const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
+    if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
       kette = std::move(k1);
       summen = std::move(s1);
       anfang = a1;
@@ -210,24 +227,15 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       if (!anfang) bauen(ausgelassen);
     }
   }
-  // A summary of the items (per product, per card) between them and the
-  // totals adds up to the net amount as well: where the lines above it add
-  // up to that amount again, the longer run is the itemisation.
-  if (anfang && summe != 0) {
-    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
-    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
-    if (*anfang == erste && zweite != summen.end()) {
-      const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
-      if (bis - erste > erste) {
-        ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - bis),
-                               kette.rbegin() + static_cast<long>(kette.size() - erste));
-        // The summary's heading (a line without numbers above it) is no text of the last item.
-        size_t ende = kette[erste - 1];
-        if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
-        ergebnis.ende = ende;
-        return ergebnis;
-      }
-    }
+  if (const auto z = zusammenfassung()) {
+    const auto [erste, letzte] = *z;
+    ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - letzte),
+                           kette.rbegin() + static_cast<long>(kette.size() - erste));
+    // The summary's heading (a line without numbers above it) is no text of the last item.
+    size_t ende = kette[erste - 1];
+    if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
+    ergebnis.ende = ende;
+    return ergebnis;
   }
   if (!anfang) {
     // Scanned amounts that their lines' quantity × unit price shows misread.

@@ -27,7 +27,8 @@ function anpassen(re, r) {
     re.positionen.push(posten({ text: `Leasingrate ${text}, ${g.sn}`, menge: 1, preis: g.rate, satz: 19, wann: monatText }));
   }
   for (let i = r.zahl(0, 2); i > 0; i--) {
-    const wann = datum();
+    // Service visits are planned by calendar week.
+    const wann = r.ja(0.4) ? `KW ${r.zahl(1, 52)}/${jahr}` : datum();
     re.positionen.push(posten({ text: 'Serviceeinsatz Anfahrtspauschale', menge: 1, preis: r.zahl(39, 69) * 100, satz: 19, wann }));
     re.positionen.push(posten({ text: `Arbeitszeit Techniker, ${r.wahl(['Entkalkung', 'Brühgruppe getauscht', 'Mühle justiert', 'Dichtungen erneuert'])}`, menge: r.zahl(1, 6) / 2, einheit: 'Std.', preis: r.zahl(79, 98) * 100, satz: 19, wann }));
   }

@@ -43,6 +43,7 @@ function html(re, r) {
   const k = re.kaeufer;
   const kopf = '<tr><th>Pos.</th><th>Leistung</th><th class="r">Menge</th><th>Einheit</th><th class="r">EP €</th><th class="r">GP €</th></tr>';
   const zeilen = [];
+  const summeText = r.wahl([(o) => `Summe Objekt ${o}`, (o) => `Zwischensumme Objekt ${o}`, (o) => `Gesamt Objekt ${o}`, (o) => `Objekt ${o} gesamt`]);
   let summe = 0;
   const stand = [];
   for (const [i, p] of re.positionen.entries()) {
@@ -55,15 +56,20 @@ function html(re, r) {
     stand.push(summe);
     if (i === re.positionen.length - 1 || re.positionen[i + 1].o !== p.o) {
       const teil = re.positionen.filter((q) => q.o === p.o).reduce((s, q) => s + q.netto, 0);
-      zeilen.push(`<tr class="zw"><td></td><td colspan="4">Summe Objekt ${p.o}</td><td class="r">${betrag(teil)}</td></tr>`);
+      zeilen.push(`<tr class="zw"><td></td><td colspan="4">${summeText(p.o)}</td><td class="r">${betrag(teil)}</td></tr>`);
       stand.push(summe);
     }
   }
+  // Some close the table with a recapitulation of the sites' sums.
+  const objekte = [...new Set(re.positionen.map((p) => p.o))];
+  const zusammenstellung = r.ja(0.5)
+    ? `<table class="summen" style="width:120mm"><tr><td colspan="2"><b>Zusammenstellung</b></td></tr>${objekte.map((o) => `<tr><td>Objekt ${o}: ${esc(re.positionen.find((p) => p.o === o).objekt)}</td><td class="r">${betrag(re.positionen.filter((p) => p.o === o).reduce((x, p) => x + p.netto, 0))} €</td></tr>`).join('')}</table>`
+    : '';
   const s = re.steuern[0];
   const rest = re.bezahlt
     ? `<tr><td>abzüglich Abschlagszahlung</td><td class="r">-${betrag(re.bezahlt)} €</td></tr><tr><td><b>Zahlbetrag</b></td><td class="r"><b>${betrag(re.zahlbetrag)} €</b></td></tr>`
     : '';
-  const schluss = `<table class="summen" style="width:100mm"><tr><td>Summe aller Objekte netto</td><td class="r">${betrag(re.netto)} €</td></tr>
+  const schluss = `${zusammenstellung}<table class="summen" style="width:100mm"><tr><td>Summe aller Objekte netto</td><td class="r">${betrag(re.netto)} €</td></tr>
 <tr><td>zzgl. ${s.satz} % USt</td><td class="r">${betrag(s.steuer)} €</td></tr>
 <tr><td><b>Gesamtbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr>${rest}</table>
 <p>Zahlbar innerhalb von 21 Tagen ohne Abzug auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>`;

@@ -300,7 +300,8 @@ std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size
         u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0)) {
       return std::nullopt;
     }
-    if (o.posnr) return o.z->teile.front().X < x - 2 ? std::optional(k) : std::nullopt;
+    // The number hangs left of the paragraph or opens its first line.
+    if (o.posnr) return o.z->teile.front().X <= x + 2 ? std::optional(k) : std::nullopt;
     if (std::abs(o.z->teile.front().X - x) > 2) return std::nullopt;
   }
   return std::nullopt;
@@ -487,7 +488,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     }
     for (size_t w = 0; !zellen && w < rz[j].woerter.size(); ++w) {
       const std::string& wort = rz[j].woerter[w];
-      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || wort == "%") continue;
+      // A percent sign stays with a number of the text ("12 % der Gagen").
+      const bool prozentImText = wort == "%" && w > 0 && !weg.contains({j, w - 1});
+      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || (wort == "%" && !prozentImText)) continue;
       if (!zeilentext.empty()) zeilentext += ' ';
       zeilentext += wort;
     }

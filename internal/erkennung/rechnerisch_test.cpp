@@ -310,19 +310,21 @@ TEST(Rechnerisch, PositionenZurNettosummeNebenSteuerfreienAuslagen) {
 TEST(Rechnerisch, NummerierteAbsaetzeSindJeEinePosition) {
   // Items as numbered paragraphs of prose, each amount at the end of the
   // paragraph's last line or on a line of its own below it: every line of a
-  // paragraph up to its number is the item's text, the line introducing the
-  // items above the first number is none.
+  // paragraph up to its number (left of the paragraph or opening its first
+  // line) is the item's text, the line introducing the items above the first
+  // number is none.
   using test::T;
   using test::Z;
-  for (const bool unten : {false, true}) {
-    SCOPED_TRACE(unten ? "Betrag unter dem Absatz" : "Betrag am Ende der letzten Zeile");
+  for (const auto& [unten, haengend] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    SCOPED_TRACE(std::string(unten ? "Betrag unter dem Absatz" : "Betrag am Ende der letzten Zeile") +
+                 (haengend ? ", Nummer links vom Absatz" : ", Nummer am Anfang der ersten Zeile"));
     std::vector<Z> zeilen = {{80, {{50, "für Ihr Sommerfest erlauben wir uns, folgende Leistungen zu berechnen:"}}}};
     double y = 100;
     auto absatz = [&](std::string nr, std::vector<std::string> text, std::string betrag) {
       for (size_t k = 0; k < text.size(); ++k) {
         Z z{y, {}};
-        if (k == 0) z.teile.push_back({50, nr});
-        z.teile.push_back({70, text[k]});
+        if (k == 0 && haengend) z.teile.push_back({50, nr});
+        z.teile.push_back({70, k == 0 && !haengend ? nr + " " + text[k] : text[k]});
         if (k + 1 == text.size() && !unten) z.teile.push_back({480, betrag});
         zeilen.push_back(z);
         y += 12;

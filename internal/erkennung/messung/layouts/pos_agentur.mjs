@@ -38,9 +38,12 @@ function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
   const unten = r.ja(0.4);
+  // The number hangs left of its paragraph, or opens its first line.
+  const haengend = r.ja(0.5);
+  const text = (p) => (haengend ? `<span class="nr">${p.nr}.</span><span class="txt">${esc(p.text)}</span>` : `<span class="txt">${p.nr}. ${esc(p.text)}</span>`);
   const absaetze = re.positionen.map((p) => (unten
-    ? `<div class="abs"><span class="nr">${p.nr}.</span><span class="txt">${esc(p.text)}</span></div><div class="unter">${betrag(p.netto)} €</div>`
-    : `<div class="abs"><span class="nr">${p.nr}.</span><span class="txt">${esc(p.text)}</span><span class="bt">${betrag(p.netto)} €</span></div>`)).join('');
+    ? `<div class="abs">${text(p)}</div><div class="unter">${betrag(p.netto)} €</div>`
+    : `<div class="abs">${text(p)}<span class="bt">${betrag(p.netto)} €</span></div>`)).join('');
   const steuer = re.steuern.map((s) => `<div class="z"><span>zzgl. ${s.satz} % USt auf ${betrag(s.basis)} €</span><span>${betrag(s.steuer)} €</span></div>`).join('');
   const rest = re.bezahlt
     ? `<div class="z"><span>abzüglich Anzahlung bei Vertragsschluss</span><span>-${betrag(re.bezahlt)} €</span></div><div class="z"><b>Restbetrag</b><b>${betrag(re.zahlbetrag)} €</b></div>`

@@ -104,6 +104,11 @@ struct summenwahl {
   // Another reading of other totals scores as well as the chosen one: a
   // repaired reading is then not taken.
   bool mehrdeutig = false;
+  // Charges without VAT listed between the VAT and the gross amount (fees
+  // laid out for the buyer): their sum, part of `netto` but of no VAT row,
+  // and their lines.
+  int64_t ohneSteuer = 0;
+  size_t ohneSteuerVon = 0, ohneSteuerBis = 0;
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.

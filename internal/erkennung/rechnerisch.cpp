@@ -185,7 +185,8 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
   e.summen = true;
   e.bruttopreise = w.enthalten;
   e.beziehungen = w.beziehungen;
-  e.netto = wert(w.n, w.netto);
+  // With charges without VAT the net amount is printed nowhere: the subtotal plus the charges.
+  e.netto = wert(w.ohneSteuer != 0 ? nullptr : w.n, w.netto);
   e.steuer = wert(w.v, w.steuer);
   e.brutto = wert(w.g, w.brutto);
   e.zahlbetrag = e.brutto;
@@ -196,7 +197,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     rechnung::Steuerzeile t;
     t.kategorie = "S";
     t.satz = satzText(p.satz);
-    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto : p.b);
+    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
     t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
@@ -206,6 +207,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     e.steuerbetraege.push_back(std::move(v));
   }
   e.summenAb = static_cast<int>(ab);
+  e.ohneSteuer = w.ohneSteuer;
 }
 
 // Items printed with VAT: each one's net amount is its amount less the VAT
@@ -302,7 +304,14 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
   const size_t ab = static_cast<size_t>(e.summenAb);
-  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent);
+  // Charges without VAT after the VAT line: the items above add up to the
+  // rest of the net amount; the charges follow them as items of their own.
+  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
+  if (w.ohneSteuer != 0 && !pz.zeilen.empty()) {
+    for (size_t i = w.ohneSteuerVon; i < w.ohneSteuerBis; ++i) {
+      if (rz[i].rand >= 0) pz.zeilen.push_back(i);
+    }
+  }
   std::vector<int64_t> bruttoSaetze;
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
@@ -668,7 +677,9 @@ void leser::rechnerischErgaenzen() {
   if (summenTauschen) {
     s.netto = centText(r.netto.cent);
     status("summen.netto", r.netto,
-           r.netto.z ? RechnerischHinweis : "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf.");
+           r.netto.z         ? RechnerischHinweis
+           : r.bruttopreise ? "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf."
+                            : "Zwischensumme zuzüglich der Beträge ohne Umsatzsteuer; die Beträge gehen rechnerisch auf.");
     s.steuer = centText(r.steuer.cent);
     status("summen.steuer", r.steuer, RechnerischHinweis);
     s.brutto = centText(r.brutto.cent);
@@ -728,6 +739,12 @@ void leser::rechnerischErgaenzen() {
       n.kategorie = "S";
     }
     s.nachlaesse = n.betrag;
+  }
+  // Charges without VAT after the VAT line are items now, no charges on the total.
+  if (r.ohneSteuer != 0 && !d.nachlaesse.empty()) {
+    d.nachlaesse.clear();
+    s.nachlaesse.clear();
+    felder.erase("nachlaesse");
   }
   s.positionen = centText(summe);
   berechnet("summen.positionen", "Summe der erkannten Positionen.");

@@ -105,6 +105,12 @@ TEST(Rechnerisch, SummenUndPositionen) {
        {seite({"Gesamtreinigung Büro | 200,00", "Auslagenpauschale 20 % der Gebühren | 20,00", "Summe netto | 220,00",
                "19 % MwSt | 41,80", "Gesamtbetrag | 261,80"})},
        "22000", "4180", "26180", "26180", {"19"}, {"200.00", "20.00"}},
+      {"Auslagen ohne Umsatzsteuer zwischen der Steuer und dem Gesamtbetrag sind Positionen",
+       {seite({"Verfahrensgebühr Nr. 3200 VV RVG | 1.504,00", "Pauschale für Post und Telekommunikation | 20,00",
+               "Zwischensumme netto | 1.524,00 €", "19 % USt | 289,56 €", "zzgl. verauslagte Amtsgebühren (ohne USt)",
+               "Akteneinsicht, Auslagenpauschale | 15,00 €", "Prüfungsantragsgebühr DPMA | 350,00 €",
+               "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.248,56 €"})},
+       "195900", "28956", "224856", "224856", {"19"}, {"1504.00", "20.00", "15.00", "350.00", "70.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",
@@ -305,6 +311,23 @@ TEST(Rechnerisch, PositionenZurNettosummeNebenSteuerfreienAuslagen) {
   EXPECT_NE(e.felder.at("positionen.0").guete, rechnung::GueteSicher);
   // Lines that do not add up to the net amount are no items.
   EXPECT_TRUE(lesen("Jahresgebühr 3. Patentjahr | 71,00").daten.positionen.empty());
+}
+
+TEST(Rechnerisch, AuslagenNachDerSteuerSindPositionenUndKeineZuschlaege) {
+  // The fees laid out without VAT, listed between the VAT and the total, are
+  // items of the net amount (printed nowhere), not charges on the total.
+  const Ergebnis e = ausText(dokument({seite({"Verfahrensgebühr Nr. 3200 VV RVG | 1.504,00",
+                                              "Pauschale für Post und Telekommunikation | 20,00",
+                                              "Zwischensumme netto | 1.524,00 €", "19 % USt | 289,56 €",
+                                              "zzgl. verauslagte Amtsgebühren (ohne USt)", "Prüfungsantragsgebühr DPMA | 350,00 €",
+                                              "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.233,56 €"})})
+                                 .Seiten);
+  EXPECT_EQ(e.daten.positionen.size(), 4u);
+  EXPECT_EQ(e.daten.summen.netto, "1944.00");
+  EXPECT_EQ(e.daten.summen.brutto, "2233.56");
+  EXPECT_TRUE(e.daten.nachlaesse.empty());
+  EXPECT_EQ(e.daten.summen.nachlaesse, "");
+  EXPECT_NE(e.felder.at("summen.netto").guete, rechnung::GueteSicher);
 }
 
 TEST(Rechnerisch, NummerierteAbsaetzeSindJeEinePosition) {

@@ -51,9 +51,12 @@ function html(re, r) {
   const bruch = r.ja(0.5);
   const satz = (z) => (bruch ? `${z}/10` : `${Math.floor(z / 10)},${z % 10}`);
   const wert = `${betrag(re.gegenstandswert)} €`;
+  // Many add the office's fees laid out only after the VAT, between it and
+  // the total.
+  const amtNachSteuer = re.positionen.some((p) => p.teil === 'a') && r.ja(0.5);
   let zeilen = '';
-  let amt = false;
-  for (const p of re.positionen) {
+  let amt = amtNachSteuer;
+  for (const p of re.positionen.filter((q) => !amtNachSteuer || q.teil !== 'a')) {
     if (p.teil === 'a' && !amt) {
       amt = true;
       zeilen += '<tr><td colspan="4" class="gr">Verauslagte Amtsgebühren (ohne USt)</td></tr>';
@@ -74,8 +77,11 @@ function html(re, r) {
 <p>Unser Zeichen: P${r.zahl(1000, 9999)}DE · Ihr Zeichen: ${r.wahl(['EK-', 'RA-', 'TL-'])}${r.zahl(10, 99)}<br>
 Gegenstand: ${r.wahl(['Patentanmeldung', 'Einspruchsverfahren gegen DE 10 2021', 'Gebrauchsmuster', 'Markenanmeldung'])} ${r.zahl(100, 999)} ${r.zahl(100, 999)}.${r.zahl(1, 9)} · Gegenstandswert: ${wert}</p>
 <table><tr><th>Gebühr / Auslage</th><th class="r">Gegenstandswert</th><th class="r">Satz</th><th class="r">Betrag €</th></tr>${zeilen}</table>
-<table class="summen" style="width:100mm"><tr><td>Summe netto</td><td class="r">${betrag(re.netto)} €</td></tr>
-${s19 ? `<tr><td>19 % USt auf ${betrag(s19.basis)} €</td><td class="r">${betrag(s19.steuer)} €</td></tr>` : ''}
+<table class="summen" style="width:100mm">${amtNachSteuer
+    ? `<tr><td>Zwischensumme netto</td><td class="r">${betrag(s19.basis)} €</td></tr><tr><td>19 % USt</td><td class="r">${betrag(s19.steuer)} €</td></tr>
+<tr><td colspan="2"><i>zzgl. verauslagte Amtsgebühren (ohne USt)</i></td></tr>${re.positionen.filter((p) => p.teil === 'a').map((p) => `<tr><td>${esc(p.text)}</td><td class="r">${betrag(p.netto)} €</td></tr>`).join('')}`
+    : `<tr><td>Summe netto</td><td class="r">${betrag(re.netto)} €</td></tr>
+${s19 ? `<tr><td>19 % USt auf ${betrag(s19.basis)} €</td><td class="r">${betrag(s19.steuer)} €</td></tr>` : ''}`}
 <tr><td><b>Gesamtbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr>${rest}</table>
 <p>Zahlbar ohne Abzug auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>
 </div>`,

@@ -4,7 +4,9 @@
 // `HoechstensKandidaten` (120) amounts: those on lines with a totals word, then
 // the last ones of the document, whatever its length. With one rate, pairs of
 // them against at most `HoechstensSaetze` (8) rates, the gross amount looked up
-// by value: 120 × 120 × 8 = 115,200 comparisons. A VAT table: at most 120 × 120
+// by value: 120 × 120 × 8 = 115,200 comparisons; where net, VAT and rate are
+// named on their lines, at most 12 lines after the VAT are added up for
+// charges without VAT before the gross amount. A VAT table: at most 120 × 120
 // × 8 row candidates once more, of which at most `HoechstensSteuerzeilen` (12)
 // rows are kept and every run of consecutive rows (78) is summed and looked up.
 // VAT contained in the gross: 120 × 8 × 120. On scanned pages where nothing

@@ -59,8 +59,9 @@ function html(re, r) {
       ? `<tr><td>${esc(p.text)}</td><td>${zeitraum(p.per)}</td><td class="r">${betrag(p.netto)}</td></tr>`
       : `<tr><td>${esc(p.text)}</td><td>${zeitraum(p.per)}</td><td class="r">${p.menge}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`))
     .join('');
+  // The plain form prints its lines under a title row, or with none.
   const kopf = re.einfach
-    ? '<tr><th>Leistung</th><th>Zeitraum</th><th class="r">Betrag €</th></tr>'
+    ? (r.ja(0.5) ? '<tr><th>Leistung</th><th>Zeitraum</th><th class="r">Betrag €</th></tr>' : '')
     : '<tr><th>Mietobjekt / Leistung</th><th>Zeitraum</th><th class="r">Anzahl</th><th class="r">Monatsbetrag €</th><th class="r">Betrag €</th></tr>';
   const steuer = re.steuern.map((s) => (s.satz
     ? `<tr><td>zzgl. ${s.satz} % USt auf ${betrag(s.basis)} €</td><td class="r">${betrag(s.steuer)} €</td></tr>`

@@ -40,7 +40,11 @@ function anpassen(re, r) {
     const g = geraete[0];
     re.positionen.push(posten({ text: `Gutschrift Ausfall ${tage} Tage, ${g.sn}`, menge: tage, einheit: 'Tag', preis: -runden(g.rate / 30), satz: 19, wann: monatText }));
   }
-  if (r.ja(0.3)) re.positionen.push(posten({ text: 'Gutschrift Kaution Rückgabe Altgerät', menge: 1, preis: -r.zahl(2, 5) * 5000, satz: 19, wann: datum() }));
+  if (r.ja(0.3)) {
+    // A deposit returned, never more than the month's charges at its rate.
+    const kaution = posten({ text: 'Gutschrift Kaution Rückgabe Altgerät', menge: 1, preis: -r.zahl(2, 5) * 5000, satz: 19, wann: datum() });
+    if (re.positionen.filter((p) => p.satz === 19).reduce((x, p) => x + p.netto, 0) + kaution.netto > 0) re.positionen.push(kaution);
+  }
   // Some firms print a lease or a flat rate by its amount alone, its
   // quantity and price cells empty: the truth then has neither.
   if (r.ja(0.5)) {

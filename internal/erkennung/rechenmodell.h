@@ -104,6 +104,11 @@ struct summenwahl {
   // Another reading of other totals scores as well as the chosen one: a
   // repaired reading is then not taken.
   bool mehrdeutig = false;
+  // Charges without VAT listed between the VAT and the gross amount (fees
+  // laid out for the buyer): their sum, part of `netto` but of no VAT row,
+  // and their lines.
+  int64_t ohneSteuer = 0;
+  size_t ohneSteuerVon = 0, ohneSteuerBis = 0;
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.
@@ -111,8 +116,9 @@ std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz);
 // The amount candidates of the totals: amounts on lines with a totals word,
 // then the last amounts of the document.
 std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
-// The totals: net + VAT = gross with one rate, or a VAT table of rows per rate
-// whose bases and VAT add up to the totals, or VAT contained in the gross.
+// The totals: net + VAT = gross with one rate (or net + VAT + charges without
+// VAT listed after the VAT = gross), or a VAT table of rows per rate whose
+// bases and VAT add up to the totals, or VAT contained in the gross.
 summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
 
 // The payable amount: the gross amount less what the lines after it deduct,
@@ -125,8 +131,10 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
 
 // The item lines: the amount-bearing lines above the totals whose amounts
 // add up to `summe`, read backwards from line `ab`; where a shorter run of
-// lines below them adds up to `summe` too, that run is their summary. Where
-// no run adds up, scanned lines are read again: an amount that its own line's
+// lines below them adds up to `summe` too, that run is their summary (also
+// past the sums of groups and carried totals between the items). Where no run
+// adds up, amounts alone on their line beside the column of most amounts are
+// left out; failing that, scanned lines are read again: an amount that its own line's
 // quantity × unit price shows to be misread (one OCR confusion away from the
 // product, the only such product of the line) takes the product, on as many
 // lines as have one; failing that, one amount that alone can make the items

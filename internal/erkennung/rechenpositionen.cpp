@@ -153,35 +153,91 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       frueheste.emplace(laufend, ++n);
     }
   }
+  // A summary of the items (per product, per card, per site) between them
+  // and the totals adds up to the net amount as well: where the lines above
+  // it add up to that amount again, the longer run is the itemisation. The
+  // first and the last place in the chain of that run.
+  auto zusammenfassung = [&]() -> std::optional<std::pair<size_t, size_t>> {
+    if (!anfang || summe == 0) return std::nullopt;
+    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
+    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
+    if (*anfang != erste || zweite == summen.end()) return std::nullopt;
+    const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
+    if (bis - erste <= erste) return std::nullopt;
+    return std::pair{erste, bis};
+  };
+  std::vector<bool> ausgelassen = preiszeile;
   if (getragenDa) {
     std::vector<size_t> k1 = kette;
     std::vector<int64_t> s1 = summen;
     const std::optional<size_t> a1 = anfang;
+    const bool mitZusammenfassung = zusammenfassung().has_value();
     bauen(getragen);
-    if (!anfang || (a1 && *anfang <= *a1)) {
+    // Without the carried totals (subtotals per group) the items may reach
+    // their summary only then.
+    const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
+    if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
       kette = std::move(k1);
       summen = std::move(s1);
       anfang = a1;
+    } else {
+      ausgelassen = getragen;
     }
   }
-  // A summary of the items (per product, per card) between them and the
-  // totals adds up to the net amount as well: where the lines above it add
-  // up to that amount again, the longer run is the itemisation.
-  if (anfang && summe != 0) {
-    const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
-    const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
-    if (*anfang == erste && zweite != summen.end()) {
-      const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
-      if (bis - erste > erste) {
-        ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - bis),
-                               kette.rbegin() + static_cast<long>(kette.size() - erste));
-        // The summary's heading (a line without numbers above it) is no text of the last item.
-        size_t ende = kette[erste - 1];
-        if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
-        ergebnis.ende = ende;
-        return ergebnis;
-      }
+  // Amounts alone on their line beside the column of amounts (an object
+  // value wrapped under its title): where the lines do not add up with them,
+  // they are left out; the column is the one of most amounts, by their right
+  // edges, or by their left edges where more share those.
+  if (!anfang && summe != 0) {
+    std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
+    std::vector<double> links, rechts;
+    for (size_t i = 0; i < bis; ++i) {
+      const rzeile& l = rz[i];
+      if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
+      const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
+      if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
+      const Teil& t = l.z->teile[l.teil[wort]];
+      kanten[i] = {t.X, t.X + t.B};
+      links.push_back(t.X);
+      rechts.push_back(t.X + t.B);
     }
+    // The edge most amounts share within a few points, and how many share it.
+    auto haeufigste = [](std::vector<double> x) {
+      std::sort(x.begin(), x.end());
+      size_t beste = 0, von = 0, anzahl = 0;
+      for (size_t b = 0; b < x.size(); ++b) {
+        while (x[b] - x[von] > 4) ++von;
+        if (b - von + 1 > anzahl) {
+          anzahl = b - von + 1;
+          beste = von;
+        }
+      }
+      return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
+    };
+    const auto [linkeKante, nLinks] = haeufigste(links);
+    const auto [rechteKante, nRechts] = haeufigste(rechts);
+    const bool rechtsbuendig = nRechts >= nLinks;
+    std::vector<bool> ohne = ausgelassen;
+    bool daneben = false;
+    for (size_t i = 0; i < bis; ++i) {
+      if (kanten[i].second == 0) continue;
+      const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
+      if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+    }
+    if (daneben) {
+      bauen(ohne);
+      if (!anfang) bauen(ausgelassen);
+    }
+  }
+  if (const auto z = zusammenfassung()) {
+    const auto [erste, letzte] = *z;
+    ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - letzte),
+                           kette.rbegin() + static_cast<long>(kette.size() - erste));
+    // The summary's heading (a line without numbers above it) is no text of the last item.
+    size_t ende = kette[erste - 1];
+    if (ende > ergebnis.zeilen.back() + 1 && rz[ende - 1].zahlen.empty()) --ende;
+    ergebnis.ende = ende;
+    return ergebnis;
   }
   if (!anfang) {
     // Scanned amounts that their lines' quantity × unit price shows misread.
@@ -229,9 +285,34 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
   return ergebnis;
 }
 
+// An item set as a numbered paragraph of prose, its amount at the end of its
+// last line or on a line of its own below it: from line j, a line of text
+// without a number, up through lines of text without amounts that begin
+// where it begins, to the line that opens the paragraph with its position
+// number. None where no such line is found within a few lines after
+// `untergrenze` (a heading or the previous item stands above).
+std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size_t untergrenze) {
+  const rzeile& l = rz[j];
+  if (l.posnr || l.z->teile.empty()) return std::nullopt;
+  const double x = l.z->teile.front().X;
+  for (size_t k = j; k-- > untergrenze && j - k <= 6;) {
+    const rzeile& o = rz[k];
+    const rzeile& u = rz[k + 1];
+    if (o.z->seite != l.z->seite || o.rand >= 0 || !buchstaben(o.klein) || o.z->teile.empty() ||
+        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0)) {
+      return std::nullopt;
+    }
+    // The number hangs left of the paragraph or opens its first line.
+    if (o.posnr) return o.z->teile.front().X <= x + 2 ? std::optional(k) : std::nullopt;
+    if (std::abs(o.z->teile.front().X - x) > 2) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
                         std::optional<int64_t> nettoCent) {
   const rzeile& l = rz[i];
+  const size_t untergrenze = vorige ? *vorige + 1 : 0;
   // The block: a row whose amount stands alone one line below its text
   // begins at the text; description lines below the row belong to it until
   // the next row, a position number or a gap.
@@ -243,6 +324,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       von = j;
       if (rz[j].posnr || buchstaben(rz[j].klein)) {
         if (rz[j].posnr) break;
+        if (auto a = absatzAnfang(rz, j, untergrenze)) {
+          von = *a;
+          break;
+        }
         // Text without a position number: take it and look no further up
         // unless the line above it opens the row with its number.
         if (j > 0 && (!vorige || j - 1 > *vorige) && rz[j - 1].posnr && rz[j - 1].rand < 0 &&
@@ -252,6 +337,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         break;
       }
     }
+  }
+  if (!werteZeile) {
+    if (auto a = absatzAnfang(rz, i, untergrenze)) von = *a;
   }
   // Text printed above a line of values: the lines below it are the next item's.
   bool textDarueber = werteZeile && von < i;
@@ -411,7 +499,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     }
     for (size_t w = 0; !zellen && w < rz[j].woerter.size(); ++w) {
       const std::string& wort = rz[j].woerter[w];
-      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || wort == "%") continue;
+      // A percent sign stays with a number of the text ("12 % der Gagen").
+      const bool prozentImText = wort == "%" && w > 0 && !weg.contains({j, w - 1});
+      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || (wort == "%" && !prozentImText)) continue;
       if (!zeilentext.empty()) zeilentext += ' ';
       zeilentext += wort;
     }

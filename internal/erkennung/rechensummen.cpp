@@ -4,7 +4,9 @@
 // `HoechstensKandidaten` (120) amounts: those on lines with a totals word, then
 // the last ones of the document, whatever its length. With one rate, pairs of
 // them against at most `HoechstensSaetze` (8) rates, the gross amount looked up
-// by value: 120 × 120 × 8 = 115,200 comparisons. A VAT table: at most 120 × 120
+// by value: 120 × 120 × 8 = 115,200 comparisons; where net, VAT and rate are
+// named on their lines, at most 12 lines after the VAT are added up for
+// charges without VAT before the gross amount. A VAT table: at most 120 × 120
 // × 8 row candidates once more, of which at most `HoechstensSteuerzeilen` (12)
 // rows are kept and every run of consecutive rows (78) is summed and looked up.
 // VAT contained in the gross: 120 × 8 × 120. On scanned pages where nothing
@@ -150,6 +152,41 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
           if (steuersaetze.size() > 1) p -= 4;
           if (p < 6) continue;
           bewerten({0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
+        }
+        // Charges without VAT between the VAT and the gross amount (fees laid
+        // out for the buyer): the lines right after the VAT line whose
+        // amounts with net and VAT make the gross amount below them. Only
+        // with the three totals named and the rate on the VAT line.
+        if (!auf(n, &rzeile::netto) || !auf(v, &rzeile::steuer) || !satzAuf(v, satz) || v.zeile <= n.zeile ||
+            v.zeile > n.zeile + 3 || auf(v, &rzeile::brutto) || steuersaetze.size() > 1) {
+          continue;
+        }
+        int64_t zusatz = 0;
+        size_t posten = 0;
+        for (size_t i = v.zeile + 1; i < rz.size() && i <= v.zeile + 12; ++i) {
+          const rzeile& l = rz[i];
+          if (l.rand < 0) {
+            if (!l.zahlen.empty()) break;
+            continue;  // a heading over the charges ("zzgl. Auslagen ohne USt")
+          }
+          const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+          if (l.brutto && !l.steuer) {
+            if (posten == 0 || c != n.c + v.c + zusatz) break;
+            const kandidat* g = nullptr;
+            for (auto [von, bis] = nachWert.equal_range(c); von != bis; ++von) {
+              if (ks[von->second].zeile == i) g = &ks[von->second];
+            }
+            if (!g) break;
+            summenwahl w{0, &n, &v, g, {{&n, &v, satz, n.c, v.c}}, false, n.c + zusatz, v.c, c, 2};
+            w.ohneSteuer = zusatz;
+            w.ohneSteuerVon = v.zeile + 1;
+            w.ohneSteuerBis = i;
+            bewerten(std::move(w), 9 + (diff == 0 ? 1 : 0));
+            break;
+          }
+          if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;
+          zusatz += c;
+          ++posten;
         }
       }
     }

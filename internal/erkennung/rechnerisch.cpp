@@ -187,7 +187,8 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
   e.summen = true;
   e.bruttopreise = w.enthalten;
   e.beziehungen = w.beziehungen;
-  e.netto = wert(w.n, w.netto);
+  // With charges without VAT the net amount is printed nowhere: the subtotal plus the charges.
+  e.netto = wert(w.ohneSteuer != 0 ? nullptr : w.n, w.netto);
   e.steuer = wert(w.v, w.steuer);
   e.brutto = wert(w.g, w.brutto);
   e.zahlbetrag = e.brutto;
@@ -198,7 +199,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     rechnung::Steuerzeile t;
     t.kategorie = "S";
     t.satz = satzText(p.satz);
-    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto : p.b);
+    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
     t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
@@ -208,6 +209,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     e.steuerbetraege.push_back(std::move(v));
   }
   e.summenAb = static_cast<int>(ab);
+  e.ohneSteuer = w.ohneSteuer;
 }
 
 // Items printed with VAT: each one's net amount is its amount less the VAT
@@ -342,7 +344,14 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
   const size_t ab = static_cast<size_t>(e.summenAb);
-  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent);
+  // Charges without VAT after the VAT line: the items above add up to the
+  // rest of the net amount; the charges follow them as items of their own.
+  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
+  if (w.ohneSteuer != 0 && !pz.zeilen.empty()) {
+    for (size_t i = w.ohneSteuerVon; i < w.ohneSteuerBis; ++i) {
+      if (rz[i].rand >= 0) pz.zeilen.push_back(i);
+    }
+  }
   std::vector<int64_t> bruttoSaetze;
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
@@ -512,28 +521,31 @@ void summenblockWeglassen(leser& l, int64_t netto, int64_t nachlaesse) {
   if (centAus(s.positionen) == vorn.back()) s.positionen = centText(vorn[bis] - vorn[von]);
 }
 
-// A document without VAT (a small business, an exempt supply) whose labelled
-// totals were read (net = gross, VAT 0) but no item table: the items are the
-// amount lines above the total that add up to it.
-void positionenOhneSteuer(leser& l) {
+// Labelled totals that add up (net + VAT = gross) but no item table, where
+// the arithmetic found no totals of its own (a VAT table that leaves part of
+// the net amount untaxed, or no VAT at all): the items are the amount lines
+// above the net amount's line that add up to it. On a document without VAT
+// (a small business, an exempt supply) the net amount is the gross amount.
+void positionenZurNettosumme(leser& l) {
   rechnung::Daten& d = l.daten;
   const rechnung::Summen& s = d.summen;
   const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
   // A VAT row of nothing (0 % of the net amount) is no VAT.
   const bool steuerzeilen = std::any_of(d.steuern.begin(), d.steuern.end(),
                                         [](const rechnung::Steuerzeile& t) { return centAus(t.betrag).value_or(1) != 0; });
-  if (!d.positionen.empty() || steuerzeilen || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *steuer != 0 ||
-      *netto != *brutto || *brutto <= 0) {
+  if (!d.positionen.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *netto + *steuer != *brutto ||
+      *netto <= 0 || *steuer < 0 || (*steuer == 0) == steuerzeilen) {
     return;
   }
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
   std::optional<size_t> summenZeile;
   for (size_t i = 0; i < rz.size() && !summenZeile; ++i) {
     const rzeile& z = rz[i];
-    if ((z.netto || z.brutto) && z.rand >= 0 && cent(z.zahlen[static_cast<size_t>(z.rand)]) == *brutto) summenZeile = i;
+    const bool label = *steuer == 0 ? z.netto || z.brutto : z.netto && !z.steuer;
+    if (label && z.rand >= 0 && cent(z.zahlen[static_cast<size_t>(z.rand)]) == *netto) summenZeile = i;
   }
   if (!summenZeile) return;
-  const positionszeilen pz = positionenFinden(rz, *summenZeile, *brutto);
+  const positionszeilen pz = positionenFinden(rz, *summenZeile, *netto);
   int64_t summe = 0;
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
@@ -682,7 +694,7 @@ void leser::rechnerischErgaenzen() {
   }
   const rechenlesung r = rechnerischLesen(zeilen);
   if (!r.summen) {
-    positionenOhneSteuer(*this);
+    positionenZurNettosumme(*this);
     return;
   }
 
@@ -708,7 +720,9 @@ void leser::rechnerischErgaenzen() {
   if (summenTauschen) {
     s.netto = centText(r.netto.cent);
     status("summen.netto", r.netto,
-           r.netto.z ? RechnerischHinweis : "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf.");
+           r.netto.z         ? RechnerischHinweis
+           : r.bruttopreise ? "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf."
+                            : "Zwischensumme zuzüglich der Beträge ohne Umsatzsteuer; die Beträge gehen rechnerisch auf.");
     s.steuer = centText(r.steuer.cent);
     status("summen.steuer", r.steuer, RechnerischHinweis);
     s.brutto = centText(r.brutto.cent);
@@ -768,6 +782,12 @@ void leser::rechnerischErgaenzen() {
       n.kategorie = "S";
     }
     s.nachlaesse = n.betrag;
+  }
+  // Charges without VAT after the VAT line are items now, no charges on the total.
+  if (r.ohneSteuer != 0 && !d.nachlaesse.empty()) {
+    d.nachlaesse.clear();
+    s.nachlaesse.clear();
+    felder.erase("nachlaesse");
   }
   s.positionen = centText(summe);
   berechnet("summen.positionen", "Summe der erkannten Positionen.");

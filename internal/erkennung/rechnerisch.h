@@ -53,6 +53,9 @@ struct rechenlesung {
   bool positionenZwischensumme = false;
   int64_t zuschlag = 0;
   std::string zuschlagSatz;
+  // Charges without VAT between the VAT and the gross amount, in cents: part
+  // of the net amount and read as items.
+  int64_t ohneSteuer = 0;
 };
 
 // Reads the totals and the items that add up from the lines of a document.

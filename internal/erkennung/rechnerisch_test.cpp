@@ -97,10 +97,25 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Gesamtbetrag | 208,25"},
               2)},
        "17500", "3325", "20825", "20825", {"19"}, {"100.00", "50.00", "25.00"}},
+      {"Gruppen je Objekt mit ihren Summen, Übertrag und Zusammenstellung der Objekte vor dem Nettobetrag",
+       {seite({"1.1 Arbeitszeit Helfer | 390,00", "1.2 Filterwechsel Lüftung | 744,00", "Objekt 1 gesamt | 1.134,00",
+               "2.1 Wartung Gaskessel | 1.309,00", "Übertrag | 2.443,00"},
+              1),
+        seite({"Übertrag von Seite 1 | 2.443,00", "2.2 Anfahrt | 35,00", "Objekt 2 gesamt | 1.344,00", "Zusammenstellung",
+               "Objekt 1: Feuerwache | 1.134,00", "Objekt 2: Sporthalle | 1.344,00", "Summe netto | 2.478,00",
+               "zzgl. 19 % USt | 470,82", "Gesamtbetrag | 2.948,82"},
+              2)},
+       "247800", "47082", "294882", "294882", {"19"}, {"390.00", "744.00", "1309.00", "35.00"}},
       {"ein Wort wie Gesamtreinigung ist keine Zwischensumme, ein Prozent im Text kein Steuersatz",
        {seite({"Gesamtreinigung Büro | 200,00", "Auslagenpauschale 20 % der Gebühren | 20,00", "Summe netto | 220,00",
                "19 % MwSt | 41,80", "Gesamtbetrag | 261,80"})},
        "22000", "4180", "26180", "26180", {"19"}, {"200.00", "20.00"}},
+      {"Auslagen ohne Umsatzsteuer zwischen der Steuer und dem Gesamtbetrag sind Positionen",
+       {seite({"Verfahrensgebühr Nr. 3200 VV RVG | 1.504,00", "Pauschale für Post und Telekommunikation | 20,00",
+               "Zwischensumme netto | 1.524,00 €", "19 % USt | 289,56 €", "zzgl. verauslagte Amtsgebühren (ohne USt)",
+               "Akteneinsicht, Auslagenpauschale | 15,00 €", "Prüfungsantragsgebühr DPMA | 350,00 €",
+               "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.248,56 €"})},
+       "195900", "28956", "224856", "224856", {"19"}, {"1504.00", "20.00", "15.00", "350.00", "70.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",
@@ -291,6 +306,122 @@ TEST(Rechnerisch, PositionenOhneSteuerNebenEinerNullZeile) {
   EXPECT_EQ(e.daten.positionen[0].netto, "1700.23");
   EXPECT_EQ(e.daten.positionen[0].menge, "107");
   EXPECT_EQ(e.daten.positionen[1].einzelpreis, "17.35");
+}
+
+TEST(Rechnerisch, PositionenZurNettosummeNebenSteuerfreienAuslagen) {
+  // Fees at 19 %, the office's fees laid out without VAT and without a VAT
+  // row of their own: the VAT row's base is less than the net amount, so the
+  // totals are the labelled ones, and the amount lines above the net amount
+  // that add up to it are the items; a heading between them is none.
+  auto lesen = [](std::string_view amt) {
+    return ausText(dokument({seite({"Gebühr / Auslage | Gegenstandswert | Satz | Betrag €",
+                                    "Verfahrensgebühr Nr. 3200 VV RVG | 25.000,00 € | 16/10 | 1.504,00",
+                                    "Pauschale für Post und Telekommunikation | 20 % | 20,00",
+                                    "Verauslagte Amtsgebühren (ohne USt)", "Akteneinsicht, Auslagenpauschale | 15,00",
+                                    "Prüfungsantragsgebühr DPMA | 350,00", amt, "Summe netto | 1.959,00 €",
+                                    "19 % USt auf 1.524,00 € | 289,56 €", "Gesamtbetrag | 2.248,56 €"})})
+                       .Seiten);
+  };
+  const Ergebnis e = lesen("Jahresgebühr 3. Patentjahr | 70,00");
+  std::vector<std::string> betraege;
+  for (const rechnung::Position& p : e.daten.positionen) betraege.push_back(p.netto);
+  EXPECT_EQ(betraege, (std::vector<std::string>{"1504.00", "20.00", "15.00", "350.00", "70.00"}));
+  EXPECT_EQ(e.daten.summen.netto, "1959.00");
+  EXPECT_NE(e.felder.at("positionen.0").guete, rechnung::GueteSicher);
+  // Lines that do not add up to the net amount are no items.
+  EXPECT_TRUE(lesen("Jahresgebühr 3. Patentjahr | 71,00").daten.positionen.empty());
+}
+
+TEST(Rechnerisch, AuslagenNachDerSteuerSindPositionenUndKeineZuschlaege) {
+  // The fees laid out without VAT, listed between the VAT and the total, are
+  // items of the net amount (printed nowhere), not charges on the total.
+  const Ergebnis e = ausText(dokument({seite({"Verfahrensgebühr Nr. 3200 VV RVG | 1.504,00",
+                                              "Pauschale für Post und Telekommunikation | 20,00",
+                                              "Zwischensumme netto | 1.524,00 €", "19 % USt | 289,56 €",
+                                              "zzgl. verauslagte Amtsgebühren (ohne USt)", "Prüfungsantragsgebühr DPMA | 350,00 €",
+                                              "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.233,56 €"})})
+                                 .Seiten);
+  EXPECT_EQ(e.daten.positionen.size(), 4u);
+  EXPECT_EQ(e.daten.summen.netto, "1944.00");
+  EXPECT_EQ(e.daten.summen.brutto, "2233.56");
+  EXPECT_TRUE(e.daten.nachlaesse.empty());
+  EXPECT_EQ(e.daten.summen.nachlaesse, "");
+  EXPECT_NE(e.felder.at("summen.netto").guete, rechnung::GueteSicher);
+}
+
+TEST(Rechnerisch, NummerierteAbsaetzeSindJeEinePosition) {
+  // Items as numbered paragraphs of prose, each amount at the end of the
+  // paragraph's last line or on a line of its own below it: every line of a
+  // paragraph up to its number (left of the paragraph or opening its first
+  // line) is the item's text, the line introducing the items above the first
+  // number is none.
+  using test::T;
+  using test::Z;
+  for (const auto& [unten, haengend] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    SCOPED_TRACE(std::string(unten ? "Betrag unter dem Absatz" : "Betrag am Ende der letzten Zeile") +
+                 (haengend ? ", Nummer links vom Absatz" : ", Nummer am Anfang der ersten Zeile"));
+    std::vector<Z> zeilen = {{80, {{50, "für Ihr Sommerfest erlauben wir uns, folgende Leistungen zu berechnen:"}}}};
+    double y = 100;
+    auto absatz = [&](std::string nr, std::vector<std::string> text, std::string betrag) {
+      for (size_t k = 0; k < text.size(); ++k) {
+        Z z{y, {}};
+        if (k == 0 && haengend) z.teile.push_back({50, nr});
+        z.teile.push_back({70, k == 0 && !haengend ? nr + " " + text[k] : text[k]});
+        if (k + 1 == text.size() && !unten) z.teile.push_back({480, betrag});
+        zeilen.push_back(z);
+        y += 12;
+      }
+      if (unten) zeilen.push_back({(y += 12) - 12, {{480, betrag}}});
+      y += 6;
+    };
+    absatz("1.", {"Auftritt der Band „Nachtschicht“ am 14.06.2025 anlässlich", "Ihres Sommerfests, Spielzeit 3 × 45 Minuten, gemäß",
+                  "Künstlervertrag Nr. 459."},
+           "2.200,00 €");
+    absatz("2.", {"Vermittlungsprovision der Agentur, 12 % der", "Künstlergagen, für Planung und Betreuung."}, "264,00 €");
+    for (const auto& [label, betrag] : {std::pair{"Summe netto", "2.464,00 €"}, {"zzgl. 19 % USt", "468,16 €"},
+                                        {"Rechnungsbetrag", "2.932,16 €"}}) {
+      zeilen.push_back({y += 12, {{300, label}, {480, betrag}}});
+    }
+    const Rohdaten r = test::layout(zeilen);
+    const rechenlesung l = rechnerischLesen(zeilenAus(r));
+    ASSERT_EQ(l.positionen.size(), 2u);
+    EXPECT_EQ(l.positionen[0].p.nr, "1");
+    EXPECT_EQ(einfach(l.positionen[0].p.beschreibung),
+              "Auftritt der Band „Nachtschicht“ am 14.06.2025 anlässlich Ihres Sommerfests, Spielzeit 3 × 45 Minuten, "
+              "gemäß Künstlervertrag Nr. 459.");
+    EXPECT_EQ(l.positionen[0].p.menge, "1");
+    EXPECT_EQ(l.positionen[0].p.einzelpreis, "2200.00");
+    EXPECT_EQ(einfach(l.positionen[1].p.beschreibung),
+              "Vermittlungsprovision der Agentur, 12 % der Künstlergagen, für Planung und Betreuung.");
+    EXPECT_EQ(l.positionen[1].p.netto, "264.00");
+  }
+}
+
+TEST(Rechnerisch, BetraegeNebenDerBetragsspalteSindKeinePositionen) {
+  // Fee lines whose object value wrapped under its title onto a line of its
+  // own: those amounts stand left of the column of the fees. With them the
+  // lines add up to nothing; the lines of the column add up to the net amount.
+  using test::T;
+  using test::Z;
+  auto rechts = [](double y, std::vector<T> teile, std::string betrag) {
+    teile.push_back({540 - 6.0 * static_cast<double>(betrag.size()), betrag});
+    return Z{y, std::move(teile)};
+  };
+  const std::vector<Z> zeilen = {
+      rechts(100, {{71, "Erhöhungsgebühr Nr. 1008 VV RVG"}, {312, "Gegenstandswert"}, {446, "3/10"}}, "282,00 €"),
+      {111, {{312, "25.000,00 €"}}},
+      rechts(128, {{71, "Geschäftsgebühr Nr. 2300 VV RVG"}, {312, "Gegenstandswert"}, {446, "13/10"}}, "1.222,00 €"),
+      {139, {{312, "25.000,00 €"}}},
+      rechts(156, {{71, "Pauschale für Post und Telekommunikation"}}, "20,00 €"),
+      rechts(184, {{259, "Summe netto"}}, "1.524,00 €"),
+      rechts(199, {{259, "19 % USt"}}, "289,56 €"),
+      rechts(215, {{259, "Gesamtbetrag"}}, "1.813,56 €"),
+  };
+  const rechenlesung l = rechnerischLesen(zeilenAus(test::layout(zeilen)));
+  ASSERT_TRUE(l.summen);
+  std::vector<std::string> betraege;
+  for (const rechenpos& p : l.positionen) betraege.push_back(p.p.netto);
+  EXPECT_EQ(betraege, (std::vector<std::string>{"282.00", "1222.00", "20.00"}));
 }
 
 TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {

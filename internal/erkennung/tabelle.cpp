@@ -1336,8 +1336,16 @@ int leser::tabelleLesen() {
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
+    // A cell of a column the header titles but no role reads (a period,
+    // "Dezember 2023", or the end of one wrapped onto the next line) is no
+    // text of the item either.
+    const zeile bereich = imTabellenbereich(z);
+    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX);
+    const bool nurFremdeZellen = !bereich.teile.empty() && fremdeZellen.size() == bereich.teile.size();
     const std::string beschreibung =
-        beschreibungsText(imTabellenbereich(z), textX, artikelSpalte, kopfZellen, fremdeKopfzellen);
+        nurFremdeZellen ? std::string()
+                        : ohneFremdeZellen(beschreibungsText(bereich, textX, artikelSpalte, kopfZellen, fremdeKopfzellen),
+                                           fremdeZellen);
     // A heading in capitals right above a numbered row ("REISE UND
     // AUSLAGEN" over "5  Bahnfahrt …") opens a section of the table: no text
     // of the item above it.

@@ -947,6 +947,19 @@ TEST(Tabelle, SpaltenOhneRolleSindKeinText) {
   EXPECT_EQ(z.daten.positionen[0].beschreibung, "Lizenz Basic");
   EXPECT_EQ(z.daten.positionen[1].beschreibung, "Support-Paket Premium mit Rufbereitschaft");
 
+  // A period wrapped in its cell: its second line holds no text of the item,
+  // beside a line that continues the item's text it is left out of it.
+  auto [m, mEnde] = lesen({{
+      {100, {{Nr, "Mietobjekt / Leistung"}, {220, "Zeitraum"}, {Menge, "Anzahl"}, {Einzel, "Monatsbetrag"}, {Gesamt, "Betrag"}}},
+      {114, {{Nr, "Nettokaltmiete Büro 2. OG"}, {220, "01.03.2026 –"}, {Menge, "1"}, {Einzel, "2.450,00"}, {Gesamt, "2.450,00"}}},
+      {126, {{220, "31.03.2026"}}},
+      {140, {{Nr, "Stellplatz Tiefgarage"}, {220, "01.03.2026 –"}, {Menge, "2"}, {Einzel, "85,00"}, {Gesamt, "170,00"}}},
+      {152, {{Nr, "Nr. 14 und 15"}, {220, "31.03.2026"}}},
+  }});
+  ASSERT_EQ(netto(m), (std::vector<std::string>{"2450.00", "170.00"}));
+  EXPECT_EQ(m.daten.positionen[0].beschreibung, "Nettokaltmiete Büro 2. OG");
+  EXPECT_EQ(einfach(m.daten.positionen[1].beschreibung), "Stellplatz Tiefgarage Nr. 14 und 15");
+
   // A number column under a title of no role keeps its number as the position's.
   auto [n, nEnde] = lesen({{
       {100, {{Nr, "Zeile"}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},

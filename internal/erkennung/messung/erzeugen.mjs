@@ -56,6 +56,7 @@ import zeilenAngaben from './layouts/zeilen_angaben.mjs';
 import parteiLayouts from './layouts/partei_liste.mjs';
 import artenLayouts from './layouts/pos_arten_liste.mjs';
 import kopfLayouts from './layouts/kopf_liste.mjs';
+import formenLayouts from './layouts/pos_formen_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -69,6 +70,7 @@ const LAYOUTS = [
   ...parteiLayouts,
   ...artenLayouts,
   ...kopfLayouts,
+  ...formenLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -259,6 +259,18 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     return basen + anteil == *netto;
   };
 
+  // With one taxed rate whose base the items do not make up, that rate on
+  // every item says nothing of which are exempt (it was given them from the
+  // one line): such items count as without a rate.
+  std::string einzigerSatz;
+  if (besteuert == 1 && !ohneBasis && !frei && basen != *netto) {
+    for (const rechnung::Steuerzeile& t : d.steuern) {
+      if (t.kategorie.empty() || t.kategorie == "S") einzigerSatz = t.satz;
+    }
+  }
+  auto ohneSatz = [&](const rechnung::Position& p) {
+    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && centVon(p.steuersatz) == centVon(einzigerSatz));
+  };
   const TabellenMuster& m = tabellenMuster();
   std::vector<size_t> fest, offen, benannt;
   for (size_t k = 0; k < d.positionen.size(); ++k) {
@@ -266,7 +278,7 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     const auto satz = centVon(p.steuersatz);
     if (p.kategorie == "E" || (satz && *satz == 0)) {
       fest.push_back(k);
-    } else if (trimmen(p.steuersatz).empty()) {
+    } else if (ohneSatz(p)) {
       offen.push_back(k);
       if (suchen(m.steuerfreierAnteil, p.beschreibung)) benannt.push_back(k);
     }
@@ -319,7 +331,8 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     for (const rechnung::Steuerzeile& t : d.steuern) {
       if (t.kategorie != "S" && !t.kategorie.empty()) continue;
       for (rechnung::Position& p : d.positionen) {
-        if (!trimmen(p.steuersatz).empty()) continue;
+        if (!trimmen(p.steuersatz).empty() && p.kategorie != "") continue;
+        if (!trimmen(p.steuersatz).empty() && centVon(p.steuersatz) != centVon(t.satz)) continue;
         p.steuersatz = t.satz;
         p.kategorie = "S";
       }
@@ -363,6 +376,9 @@ void leser::steuerschuldUebergang() {
 }
 
 void leser::positionssaetzeErgaenzen() {
+  // The arithmetic reading may have put its own items in place of the
+  // table's: their exempt share is sought again.
+  steuerfreienAnteilErgaenzen(*this);
   if (daten.steuern.size() == 1) {
     const rechnung::Steuerzeile& t = daten.steuern[0];
     for (rechnung::Position& p : daten.positionen) {

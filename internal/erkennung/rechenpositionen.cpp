@@ -486,6 +486,11 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       bool nrWeg = false;
       std::vector<Teil> behalten;
       for (size_t t = 0; t < textzellen.teile.size(); ++t) {
+        // A cell after the text that holds only a period ("Dezember 2023")
+        // stands in a column of its own, not in the item's text.
+        if (!wert[t] && !behalten.empty() && suchen(tabellenMuster().zeitraumZelle, einfach(textzellen.teile[t].Text))) {
+          continue;
+        }
         if (!wert[t]) {
           behalten.push_back(std::move(textzellen.teile[t]));
         } else if (t == 0) {

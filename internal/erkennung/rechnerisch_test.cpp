@@ -583,6 +583,35 @@ TEST(Rechnerisch, GanzeBelege) {
   // The percentage stands inside the item's text, so it stays part of it.
   EXPECT_EQ(hotel.daten.positionen[2].beschreibung, "Beherbergungssteuer 5 %");
   EXPECT_EQ(hotel.daten.positionen[2].netto, "8.90");
+
+  // Rent by period without a table header: the period's cell is no text of the item.
+  Ergebnis miete = ausText(textseite({"Immobilien Beispiel GmbH", "Mietrechnung", "Rechnungsnummer: MR-2025-1",
+                                      "Nettokaltmiete Halle 2 | Dezember 2023 | 1.257,00",
+                                      "Stellplatz Nr. 11–12 | KW 49 | 120,00", "Summe netto | 1.377,00",
+                                      "zzgl. 19 % USt | 261,63", "Rechnungsbetrag | 1.638,63"})
+                           .Seiten);
+  ASSERT_EQ(miete.daten.positionen.size(), 2u);
+  EXPECT_EQ(miete.daten.positionen[0].beschreibung, "Nettokaltmiete Halle 2");
+  EXPECT_EQ(miete.daten.positionen[1].beschreibung, "Stellplatz Nr. 11–12");
+
+  // Fees without VAT passed on after the taxed ones, read by the arithmetic
+  // reading alone: the one VAT line's base leaves them out, so they make up
+  // an exempt share of their own and are not taxed at the line's rate.
+  Ergebnis auslagen = ausText(textseite({"Patentanwälte Beispiel", "Kostenrechnung Nr. KR-2025-1",
+                                         "Verfahrensgebühr Nr. 3100 VV RVG | 1.222,00", "Pauschale Post und Telekommunikation | 20,00",
+                                         "Verauslagte Amtsgebühren (ohne USt)", "Recherchegebühr DPMA | 300,00",
+                                         "Akteneinsicht | 15,00", "Summe netto | 1.557,00", "19 % USt auf 1.242,00 € | 235,98",
+                                         "Gesamtbetrag | 1.792,98"})
+                               .Seiten);
+  ASSERT_EQ(auslagen.daten.positionen.size(), 4u);
+  ASSERT_EQ(auslagen.daten.steuern.size(), 2u);
+  EXPECT_EQ(auslagen.daten.steuern[1].kategorie, "E");
+  EXPECT_EQ(auslagen.daten.steuern[1].basis, "315.00");
+  for (size_t k : {0u, 1u}) EXPECT_EQ(auslagen.daten.positionen[k].steuersatz, "19");
+  for (size_t k : {2u, 3u}) {
+    EXPECT_EQ(auslagen.daten.positionen[k].steuersatz, "0");
+    EXPECT_EQ(auslagen.daten.positionen[k].kategorie, "E");
+  }
 }
 
 }  // namespace

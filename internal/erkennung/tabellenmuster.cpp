@@ -88,7 +88,9 @@ TabellenMuster::TabellenMuster()
           R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
       titelDatum(R"re((?i)^(?:vom|von|issued at|dated|du|del)\s*:?\s*(.+)$)re"),
       leistungsmonat(
-          R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re") {
+          R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re"),
+      zeitraumZelle(
+          R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
@@ -122,7 +124,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
-        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum}) {
+        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle}) {
     a.push_back(re);
   }
   return a;

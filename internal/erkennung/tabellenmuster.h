@@ -105,6 +105,9 @@ struct TabellenMuster {
 
   // The service month named in the text.
   RE2 leistungsmonat;
+  // A cell that holds nothing but a period: "Dezember 2023", "03/2024",
+  // "KW 12", "01.03.–31.03.2024", "15.03.2024".
+  RE2 zeitraumZelle;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

@@ -330,6 +330,22 @@ std::string abschnittsname(std::string_view text) {
   return k;
 }
 
+// A scan may lose the blank between two words ("Summe Leistungendes
+// Bestattungshauses"): the name read so stands for the section whose head
+// has the same letters, or begins with them up to the end of one of its words.
+bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
+  size_t k = 0;
+  bool gelesen = false;
+  for (char c : name) {
+    if (c == ' ') continue;
+    while (k < kopf.size() && kopf[k] == ' ') ++k;
+    if (k == kopf.size() || kopf[k] != c) return false;
+    ++k;
+    gelesen = true;
+  }
+  return gelesen && (k == kopf.size() || kopf[k] == ' ');
+}
+
 const RE2& abschnittssummeMuster() {
   const RE2& re = muster().tabelleRe;
   return re;
@@ -966,7 +982,7 @@ int leser::tabelleLesen() {
       if (!t) return false;
       const std::string name = abschnittsname(t->gruppe(1));
       return std::any_of(abschnitte.begin(), abschnitte.end(), [&](const std::string& a) {
-        return a == name || (!name.empty() && a.starts_with(name + " "));
+        return a == name || (!name.empty() && a.starts_with(name + " ")) || (z.ocr && gleicheWoerterOhneLuecken(a, name));
       });
     }();
     if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {

@@ -722,6 +722,22 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
                                {145, {{Text, "Summe Lieferschein 4712"}, {Gesamt, "7,00"}}}}});
   ASSERT_EQ(lieferscheine.l.daten.positionen.size(), 2u);
   EXPECT_EQ(lieferscheine.l.daten.positionen[0].beschreibung, "Kabel verlegen");
+  // A scan that lost the blank between two words of the total's name still
+  // closes that section only; a name that ends inside a word of the head does not.
+  auto scan = [](std::string_view summe) {
+    const std::vector<Z> seite = {kopf(100),
+                                  {130, {{Text, "Leistungen des Hauses"}}},
+                                  reihe(144, "1", "Sarg Kiefer", "1", "20,00", "20,00"),
+                                  {158, {{Text, std::string(summe)}, {Gesamt, "20,00"}}},
+                                  {186, {{Text, "Fremdleistungen"}}},
+                                  reihe(200, "2", "Sterbeurkunde", "3", "12,00", "36,00")};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(seite, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen.size();
+  };
+  EXPECT_EQ(scan("Summe Leistungendes Hauses"), 2u);
+  EXPECT_EQ(scan("Summe Leistungendes"), 2u);
+  EXPECT_EQ(scan("Summe Leistungende"), 1u);
 }
 
 // A line of the description cell that only names the article number, above

@@ -331,19 +331,39 @@ std::string abschnittsname(std::string_view text) {
 }
 
 // A scan may lose the blank between two words ("Summe Leistungendes
-// Bestattungshauses"): the name read so stands for the section whose head
-// has the same letters, or begins with them up to the end of one of its words.
+// Bestattungshauses") or misread a letter ("Bstattungshauses"): the name read
+// so stands for the section whose head has the same letters up to the end of
+// one of its words, but for one letter in 8 (two in 20) read otherwise, lost
+// or added; a name shorter than 8 letters must match exactly.
 bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
-  size_t k = 0;
-  bool gelesen = false;
-  for (char c : name) {
-    if (c == ' ') continue;
-    while (k < kopf.size() && kopf[k] == ' ') ++k;
-    if (k == kopf.size() || kopf[k] != c) return false;
-    ++k;
-    gelesen = true;
+  std::string n(name);
+  std::erase(n, ' ');
+  if (n.empty()) return false;
+  const size_t erlaubt = n.size() >= 20 ? 2 : n.size() >= 8 ? 1 : 0;
+  std::string k;
+  for (size_t i = 0; i <= kopf.size(); ++i) {
+    if (i == kopf.size() || kopf[i] == ' ') {
+      // k: the head's letters up to the end of a word.
+      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt) {
+        std::vector<size_t> zeile(n.size() + 1);
+        for (size_t j = 0; j <= n.size(); ++j) zeile[j] = j;
+        for (size_t a = 1; a <= k.size(); ++a) {
+          size_t diagonal = zeile[0];
+          zeile[0] = a;
+          for (size_t j = 1; j <= n.size(); ++j) {
+            const size_t oben = zeile[j];
+            zeile[j] = std::min({oben + 1, zeile[j - 1] + 1, diagonal + (k[a - 1] == n[j - 1] ? 0 : 1)});
+            diagonal = oben;
+          }
+        }
+        if (zeile[n.size()] <= erlaubt) return true;
+      }
+      if (k.size() > n.size() + erlaubt) return false;
+      continue;
+    }
+    k.push_back(kopf[i]);
   }
-  return gelesen && (k == kopf.size() || kopf[k] == ' ');
+  return false;
 }
 
 const RE2& abschnittssummeMuster() {

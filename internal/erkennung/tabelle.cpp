@@ -999,8 +999,16 @@ int leser::tabelleLesen() {
     if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
     const bool abschnittssumme = [&] {
       auto t = suchen(abschnittssummeMuster(), erster);
-      if (!t) return false;
-      const std::string name = abschnittsname(t->gruppe(1));
+      std::string name;
+      if (t) {
+        name = abschnittsname(t->gruppe(1));
+      } else if (const auto vorn = erster.substr(0, 5); z.ocr && erster.size() > 5 && klein(vorn) == "summe" &&
+                 ((erster[5] >= 'A' && erster[5] <= 'Z') || (erster[5] & 0x80))) {
+        // A scan that lost the blank behind "Summe" ("SummeMonatliche Beträge").
+        name = abschnittsname(erster.substr(5));
+      } else {
+        return false;
+      }
       return std::any_of(abschnitte.begin(), abschnitte.end(), [&](const std::string& a) {
         return a == name || (!name.empty() && a.starts_with(name + " ")) || (z.ocr && gleicheWoerterOhneLuecken(a, name));
       });

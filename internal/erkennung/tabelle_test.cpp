@@ -722,9 +722,8 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
                                {145, {{Text, "Summe Lieferschein 4712"}, {Gesamt, "7,00"}}}}});
   ASSERT_EQ(lieferscheine.l.daten.positionen.size(), 2u);
   EXPECT_EQ(lieferscheine.l.daten.positionen[0].beschreibung, "Kabel verlegen");
-  // A scan that lost the blank between two words of the total's name, or
-  // misread one of its letters, still closes that section only; a total of
-  // another name does not.
+  // A scan that lost a blank in the total's label, or misread one letter of
+  // its name, still closes that section only; a total of another name does not.
   auto scan = [](std::string_view summe) {
     const std::vector<Z> seite = {kopf(100),
                                   {130, {{Text, "Leistungen des Hauses"}}},
@@ -739,6 +738,7 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   EXPECT_EQ(scan("Summe Leistungendes Hauses"), 2u);
   EXPECT_EQ(scan("Summe Leistungendes"), 2u);
   EXPECT_EQ(scan("Summe Leistungen des Haises"), 2u);
+  EXPECT_EQ(scan("SummeLeistungen des Hauses"), 2u);
   EXPECT_EQ(scan("Summe Lieferungen"), 1u);
 }
 

@@ -69,18 +69,44 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   return neu;
 }
 
+// A word read behind a quantity that is no unit but becomes one with the
+// engine's look-alikes put right: "I", "i" and "1" for "l", "q" for "d", a
+// run of ";", ":", "," and "." for ".", "?" or "*" behind "m" for "²", and
+// stray quotes at its end dropped ("Ifm" → "lfm", "Stq;" → "Std.", "m?’" →
+// "m²"). Nothing when it is a unit as read or becomes none.
+std::optional<std::string> ocrEinheit(std::string_view w) {
+  const RE2& einheit = tabellenMuster().einheitwort;
+  if (zeichenZahl(w) < 2 || passt(einheit, w)) return std::nullopt;
+  std::string gelesen;
+  for (char c : w) {
+    if (c == 'I' || c == 'i' || c == '1') c = 'l';
+    else if (c == 'q') c = 'd';
+    else if (c == ';' || c == ':' || c == ',') c = '.';
+    if (c == '.' && gelesen.ends_with('.')) continue;
+    gelesen.push_back(c);
+  }
+  for (std::string_view anfuehrung : {"’", "‘", "'", "`", "´"}) {
+    while (gelesen.ends_with(anfuehrung) && gelesen.size() > anfuehrung.size()) gelesen.resize(gelesen.size() - anfuehrung.size());
+  }
+  if (gelesen == "m?" || gelesen == "m*") gelesen = "m²";
+  if (gelesen == w || !passt(einheit, gelesen)) return std::nullopt;
+  return gelesen;
+}
+
 // The units of an OCR row as they were printed: a word behind a number (in
-// its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
-// → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
-// for "d", ";", ":" and "," for "."; and a unit glued to its quantity
-// ("5m?" → "5 m²"). Nothing when no word changes.
+// its part or the part before) that becomes a unit with the engine's
+// look-alikes put right (ocrEinheit); the number may carry a speck's mark
+// ("11.’ Stq;" → "11 Std."); and a unit glued to its quantity ("5m?" →
+// "5 m²", "5:m*" → "5 m²"). Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
-  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)(\pL{1,6}\.?|m\?))re");
+  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)[.:;'’‘`´-]*(\pL{1,6}\.?|m[?*]))re");
+  static const RE2 zahlMitMarke(R"re((\d+(?:,\d+)?)[.:;'’‘`´]+)re");
   zeile neu = z;
   bool geaendert = false;
   bool nachZahl = false;  // the word before, also at the end of the part before, is a number
-  for (Teil& t : neu.teile) {
+  for (size_t k = 0; k < neu.teile.size(); ++k) {
+    Teil& t = neu.teile[k];
     const auto w = woerter(t.Text);
     std::vector<std::string> aus(w.begin(), w.end());
     bool hier = false;
@@ -90,8 +116,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       std::string zahl, glied;
       if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
         std::string e = glied;
-        if (e.ends_with('?')) e.back() = '2';
-        if (e == "m2") e = "m²";
+        if (e == "m?" || e == "m*") e = "m²";
         if (passt(einheit, e)) {
           aus[i] = zahl + " " + e;
           hier = true;
@@ -99,17 +124,31 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
           continue;
         }
       }
-      const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
-      if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
-      std::string gelesen(w[i]);
-      for (char& c : gelesen) {
-        if (c == 'I' || c == 'i' || c == '1') c = 'l';
-        else if (c == 'q') c = 'd';
-        else if (c == ';' || c == ':' || c == ',') c = '.';
+      // A number with a speck's mark behind it counts as the number where
+      // the word after it is a unit.
+      std::string ohneMarke;
+      std::string_view danach;  // the next word, also the first of the next part
+      if (i + 1 < w.size()) {
+        danach = w[i + 1];
+      } else if (k + 1 < neu.teile.size()) {
+        const auto naechste = woerter(neu.teile[k + 1].Text);
+        if (!naechste.empty()) danach = naechste.front();
       }
-      if (gelesen == w[i] || !passt(einheit, gelesen)) continue;
-      aus[i] = std::move(gelesen);
-      hier = true;
+      const bool mitMarke = !danach.empty() && RE2::FullMatch(w[i], zahlMitMarke, &ohneMarke);
+      const bool zahlDavor = std::exchange(nachZahl, mitMarke || dezimal::Lesen(w[i]).has_value());
+      if (mitMarke) {
+        if (passt(einheit, danach) || ocrEinheit(danach)) {
+          aus[i] = ohneMarke;
+          hier = true;
+        } else {
+          nachZahl = false;
+        }
+      }
+      if (!zahlDavor) continue;
+      if (auto gelesen = ocrEinheit(w[i])) {
+        aus[i] = std::move(*gelesen);
+        hier = true;
+      }
     }
     if (!hier) continue;
     t.Text = verbinden(aus, " ");

@@ -579,8 +579,10 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
   };
   const std::pair<std::string, std::string> faelle[] = {
       {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."},
-      // glued to the quantity
-      {"32m?", "m²"},    {"32Pack", "Pack"}};
+      // a run of marks, a square's look-alike, a stray quote; a speck's mark behind the quantity
+      {"32 Std:;", "Std."}, {"32 m*", "m²"}, {"32 m?’", "m²"}, {"32.’ Stq;", "Std."}, {"32: Stk", "Stk"},
+      // glued to the quantity, also over a speck's mark
+      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;
@@ -588,6 +590,16 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
     EXPECT_EQ(p[0].einheit, einheit) << menge;
   }
   EXPECT_NE(lauf(90, "32 Iaq")[0].einheit, "lad");
+  // the quantity with a speck's mark in a cell of its own, the unit in the next
+  const std::vector<Z> zellen = {kopf(100),
+                                 {114, {{Nr, "1"}, {Text, "Rohr"}, {Menge, "32.’"}, {Menge + 30, "Stq;"}, {Einzel, "5,00"}, {Gesamt, "160,00"}}},
+                                 {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zellen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].menge, "32");
+  EXPECT_EQ(l.daten.positionen[0].einheit, "Std.");
+  EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher);
   EXPECT_NE(lauf(std::nullopt, "32 Ifm")[0].einheit, "lfm");
 }
 

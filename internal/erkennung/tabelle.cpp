@@ -797,6 +797,10 @@ int leser::tabelleLesen() {
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
   double hoeheLetzte = 0;  // the type height of the last item's row
+  // The lowest item row under the header: on a scan a row's height is the
+  // ink of its line (descenders, a speck, a word of the row above taken
+  // into it), which only adds to the height of its type.
+  double hoeheKleinste = 0;
 
   // A line's parts within the table: a column of the page beside a table
   // that leaves room for one (a sidebar right of its last column) is no part
@@ -996,6 +1000,7 @@ int leser::tabelleLesen() {
       fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
+      hoeheKleinste = 0;
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
       for (size_t j = 0; j < kopf->teile.size(); ++j) {
         const Teil& t = kopf->teile[j];
@@ -1241,6 +1246,7 @@ int leser::tabelleLesen() {
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
         hoeheLetzte = reihe.h;
+        if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1),
                berichtigt.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, berichtigt, &z);
@@ -1350,9 +1356,11 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte) {
+      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte &&
+                 (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
         // A line in clearly smaller type under the item ("Produktion am 24.11.,
-        // Studio") is a note on it, no part of its text.
+        // Studio") is a note on it, no part of its text. On a scan it is so
+        // only where it is also lower than every item row.
         daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of

@@ -1207,6 +1207,32 @@ TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
   EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
 }
 
+// On a scan a row's height is the ink of its line: a row that took a speck
+// or a word of a sidebar into it stands taller than its type. A line under
+// it no lower than every item row goes on with the item's text; a line in
+// clearly smaller type stays a note.
+TEST(Tabelle, ScanZeileUnterHoherReihe) {
+  auto lauf = [](double hoehe) {
+    Json seite = test::layoutSeite({kopf(100), reihe(114, "1", "Beratung", "2", "10,00", "20,00"),
+                                    reihe(128, "2", "Abstimmungstermin beim", "1", "5,00", "5,00"),
+                                    {140, {{Text, "Kunden vor Ort"}}},
+                                    {160, {{Text, "Nettobetrag"}, {Gesamt, "25,00"}}}},
+                                   1, 90);
+    seite["zeilen"][2]["h"] = 13;
+    seite["zeilen"][3]["h"] = hoehe;
+    leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser fortsetzung = lauf(9.5);
+  ASSERT_EQ(fortsetzung.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(fortsetzung.daten.positionen[1].beschreibung), "Abstimmungstermin beim Kunden vor Ort");
+  const leser notiz = lauf(7.5);
+  ASSERT_EQ(notiz.daten.positionen.size(), 2u);
+  EXPECT_EQ(notiz.daten.positionen[1].beschreibung, "Abstimmungstermin beim");
+  EXPECT_EQ(notiz.daten.hinweise, std::vector<std::string>{"Kunden vor Ort"});
+}
+
 // The buyer's own number for an article, printed under the item, is no part
 // of its text; a text that merely names a number stays.
 TEST(Tabelle, KundenArtikelnummerUnterDerPosition) {

@@ -116,7 +116,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       std::string zahl, glied;
       if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
         std::string e = glied;
-        if (e == "m?" || e == "m*") e = "m²";
+        if (e == "m?" || e == "m*" || e == "m2") e = "m²";
         if (passt(einheit, e)) {
           aus[i] = zahl + " " + e;
           hier = true;

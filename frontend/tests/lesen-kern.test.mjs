@@ -314,8 +314,8 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
     [[wort('18', 0, 12), wort('Ge', 60, 70, 1), wort(';', 100, 102, 0), wort(':', 140, 142, 60), wort('34,95', 200, 230)], ['18', '34,95']],
     // sure words, marks with a meaning and digits stay, however alone
     [[wort('A', 0, 8, 93), wort('€', 60, 66, 20), wort('7', 100, 106, 10), wort('-', 140, 146, 10)], ['A', '€', '7', '-']],
-    // but an unsure mark far narrower than any such mark, alone between two columns, is a speck
-    [[wort('111,40', 0, 30), wort('&', 100, 101, 0), wort('835,50', 200, 230)], ['111,40', '835,50']],
+    // but a mark far narrower than any such mark, alone between two columns, is a speck however sure
+    [[wort('111,40', 0, 30), wort('&', 100, 101, 0), wort('Std.', 150, 170), wort('=', 200, 201, 75), wort('32,50', 250, 280)], ['111,40', 'Std.', '32,50']],
     // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
     [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
     [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],

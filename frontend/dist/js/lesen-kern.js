@@ -312,9 +312,9 @@ const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
 const SATZZEICHEN = /^[.,:;!?]+$/u;
 
 // Whether an OCR word is a speck of dust or a stroke of a rule rather than
-// text; marks with a meaning of their own stay, and so do digits, unless
-// the engine, unsure, read one from a lone speck far narrower than any
-// digit or such mark (`breite`, the word's width). A short,
+// text; marks with a meaning of their own stay, unless read from a lone
+// speck far narrower than any such mark (`breite`, the word's width), and so
+// do digits, unless the engine, unsure, read one from such a speck. A short,
 // unsure word with no other word within a row height on either side is a
 // speck; so is, below the confidence of real text, a stroke or quote that
 // does not stand between two close words (a bar between the parts of a
@@ -326,6 +326,11 @@ function fleck(text, konfidenz, links, rechts, hoehe, breite) {
   const nahLinks = links < hoehe;
   const nahRechts = rechts < hoehe;
   if (!nahLinks && !nahRechts && [...text].length === 1 && konfidenz < FLECK_KONFIDENZ && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  // A lone mark that narrow is a speck however sure the engine is: no "=",
+  // "&" or "+" is that thin.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && !/[\p{L}\d]/u.test(text) && breite < FLECK_BREITE * hoehe) {
     return true;
   }
   if (ZEICHEN_MIT_SINN.test(text)) return false;

@@ -218,7 +218,7 @@ test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, beh
     zeile([wort('Bahnhofstr.', 0, 110, 469, 489), wort('91', 120, 140, 469, 489)], 469, 490, 489),
     // The address's next row and the column beside it, read as one line on the column's baseline.
     zeile(
-      [wort('01067', 0, 50, 500, 520), wort('Dresden', 60, 130, 500, 520), wort('Kundennummer:', 400, 520, 481, 501), wort('48271', 540, 590, 481, 501)],
+      [wort('01067', 0, 50, 500, 520), wort('Dresden', 60, 130, 500, 520), wort('Kundennummer:', 400, 520, 481, 501), wort('48271', 530, 580, 481, 501)],
       477,
       520,
       501,
@@ -299,12 +299,23 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
   // Without row attributes, or with a lower row height, the line's box.
   assert.equal(ocrStuecke([zeile([wort('x', 0, 5)], { rowAttributes: undefined })], s)[0].h, 10);
   assert.equal(ocrStuecke([zeile([wort('x', 0, 5)], { rowAttributes: { rowHeight: 8 } })], s)[0].h, 10);
+  // A line box over two rows of a header (the engine took "Pos." of the row
+  // below into the line) is no height of the type: each word has its own box.
+  const kasten = (y0, y1) => ({ bbox: { x0: 0, y0, x1: 600, y1 }, rowAttributes: { rowHeight: 8 } });
+  const zweiReihen = [
+    { text: 'Menge', bbox: { x0: 300, y0: 100, x1: 340, y1: 110 } },
+    { text: 'Pos.', bbox: { x0: 0, y0: 112, x1: 30, y1: 126 } },
+  ];
+  assert.deepEqual(ocrStuecke([zeile(zweiReihen, kasten(100, 126))], s).map((p) => p.h), [10, 14]);
+  assert.deepEqual(ocrStuecke([zeile(zweiReihen, kasten(100, 114))], s).map((p) => p.h), [14, 14]);
 
   const faelle = [
     // isolated unsure specks between columns go, also bare marks
     [[wort('18', 0, 12), wort('Ge', 60, 70, 1), wort(';', 100, 102, 0), wort(':', 140, 142, 60), wort('34,95', 200, 230)], ['18', '34,95']],
     // sure words, marks with a meaning and digits stay, however alone
     [[wort('A', 0, 8, 93), wort('€', 60, 66, 20), wort('7', 100, 106, 10), wort('-', 140, 146, 10)], ['A', '€', '7', '-']],
+    // but a mark far narrower than any such mark, alone between two columns, is a speck however sure
+    [[wort('111,40', 0, 30), wort('&', 100, 101, 0), wort('Std.', 150, 170), wort('=', 200, 201, 75), wort('32,50', 250, 280)], ['111,40', 'Std.', '32,50']],
     // a lone unsure digit far narrower than any digit is a speck; with a neighbour or read surely it stays
     [[wort('6', 0, 7), wort('2', 60, 62, 18), wort('550,62', 100, 130)], ['6', '550,62']],
     [[wort('2', 60, 62, 18), wort('550,62', 64, 94), wort('5', 150, 152, 90)], ['2', '550,62', '5']],

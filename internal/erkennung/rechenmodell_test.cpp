@@ -256,6 +256,24 @@ TEST(Rechenmodell, TextUeberDerZeileSeinerWerte) {
   EXPECT_EQ(positionLesen(m.rz, 3, 1, 4, std::nullopt).p.beschreibung, "Joghurt Banane");
 }
 
+TEST(Rechenmodell, ScanLiestDasKommaAlsDoppelpunkt) {
+  // In a scanned line's last cell "9:33" is the amount 9,33, put right; a
+  // time in a text stays no number, and a text page reads as printed.
+  const std::initializer_list<std::string_view> zeilen = {"Paket national bis 10 kg | 9:33", "Express 12:00 Uhr | 1.204;50",
+                                                          "Abholung 12:00"};
+  const Dokument scan = dokument(zeilen, 90);
+  ASSERT_EQ(scan.rz[0].zahlen.size(), 2u);
+  EXPECT_EQ(scan.rz[0].zahlen[1].w, 93300);
+  EXPECT_TRUE(scan.rz[0].zahlen[1].berichtigt);
+  EXPECT_EQ(scan.rz[0].rand, 1);
+  ASSERT_EQ(scan.rz[1].zahlen.size(), 1u);
+  EXPECT_EQ(scan.rz[1].zahlen[0].w, 12045000);
+  EXPECT_TRUE(scan.rz[2].zahlen.empty());
+  const Dokument text = dokument(zeilen);
+  EXPECT_EQ(text.rz[0].zahlen.size(), 1u);
+  EXPECT_EQ(text.rz[1].zahlen.size(), 0u);
+}
+
 TEST(Rechenmodell, PositionMitGeflicktemBetrag) {
   // A scan's amount mended to one digit (the items then give the net):
   // quantity × unit price is checked against the mended amount, not the misread one.

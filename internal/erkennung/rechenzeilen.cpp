@@ -140,6 +140,21 @@ std::optional<zahl> kommaAlsPunkt(std::string_view w) {
   return zahlLesen(text);
 }
 
+// An amount at the right edge of a scanned line whose decimal comma was read
+// as a colon or a semicolon ("9:33", "1.204;50"): the amount with a comma.
+// Only in a cell of its own at the edge, where a row's total stands; a time
+// of day ("Abholung 12:00") stands in a text.
+std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
+  const size_t marke = w.find_first_of(":;");
+  if (marke == std::string_view::npos || marke == 0 || marke + 3 != w.size() || !ziffer(w[marke - 1]) ||
+      !ziffer(w[marke + 1]) || !ziffer(w[marke + 2])) {
+    return std::nullopt;
+  }
+  std::string text(w);
+  text[marke] = ',';
+  return zahlLesen(text);
+}
+
 }  // namespace
 
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
@@ -168,6 +183,8 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       auto n = zahlLesen(w);
       if (!n && z.ocr) {
         n = kommaAlsPunkt(w);
+        const bool eigeneZelle = i + 1 == l.woerter.size() && (i == 0 || l.teil[i - 1] != l.teil[i]);
+        if (!n && eigeneZelle) n = kommaAlsDoppelpunkt(w);
         if (n) n->berichtigt = true;
       }
       if (!n) continue;

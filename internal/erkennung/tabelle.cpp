@@ -69,18 +69,44 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   return neu;
 }
 
+// A word read behind a quantity that is no unit but becomes one with the
+// engine's look-alikes put right: "I", "i" and "1" for "l", "q" for "d", a
+// run of ";", ":", "," and "." for ".", "?" or "*" behind "m" for "²", and
+// stray quotes at its end dropped ("Ifm" → "lfm", "Stq;" → "Std.", "m?’" →
+// "m²"). Nothing when it is a unit as read or becomes none.
+std::optional<std::string> ocrEinheit(std::string_view w) {
+  const RE2& einheit = tabellenMuster().einheitwort;
+  if (zeichenZahl(w) < 2 || passt(einheit, w)) return std::nullopt;
+  std::string gelesen;
+  for (char c : w) {
+    if (c == 'I' || c == 'i' || c == '1') c = 'l';
+    else if (c == 'q') c = 'd';
+    else if (c == ';' || c == ':' || c == ',') c = '.';
+    if (c == '.' && gelesen.ends_with('.')) continue;
+    gelesen.push_back(c);
+  }
+  for (std::string_view anfuehrung : {"’", "‘", "'", "`", "´"}) {
+    while (gelesen.ends_with(anfuehrung) && gelesen.size() > anfuehrung.size()) gelesen.resize(gelesen.size() - anfuehrung.size());
+  }
+  if (gelesen == "m?" || gelesen == "m*") gelesen = "m²";
+  if (gelesen == w || !passt(einheit, gelesen)) return std::nullopt;
+  return gelesen;
+}
+
 // The units of an OCR row as they were printed: a word behind a number (in
-// its part or the part before) that is no unit but becomes one with the engine's look-alikes put right ("Ifm"
-// → "lfm", "Bti." → "Btl.", "Stq;" → "Std."): "I", "i" and "1" for "l", "q"
-// for "d", ";", ":" and "," for "."; and a unit glued to its quantity
-// ("5m?" → "5 m²"). Nothing when no word changes.
+// its part or the part before) that becomes a unit with the engine's
+// look-alikes put right (ocrEinheit); the number may carry a speck's mark
+// ("11.’ Stq;" → "11 Std."); and a unit glued to its quantity ("5m?" →
+// "5 m²", "5:m*" → "5 m²"). Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
-  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)(\pL{1,6}\.?|m\?))re");
+  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)[.:;'’‘`´-]*(\pL{1,6}\.?|m[?*]))re");
+  static const RE2 zahlMitMarke(R"re((\d+(?:,\d+)?)[.:;'’‘`´]+)re");
   zeile neu = z;
   bool geaendert = false;
   bool nachZahl = false;  // the word before, also at the end of the part before, is a number
-  for (Teil& t : neu.teile) {
+  for (size_t k = 0; k < neu.teile.size(); ++k) {
+    Teil& t = neu.teile[k];
     const auto w = woerter(t.Text);
     std::vector<std::string> aus(w.begin(), w.end());
     bool hier = false;
@@ -90,8 +116,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       std::string zahl, glied;
       if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
         std::string e = glied;
-        if (e.ends_with('?')) e.back() = '2';
-        if (e == "m2") e = "m²";
+        if (e == "m?" || e == "m*" || e == "m2") e = "m²";
         if (passt(einheit, e)) {
           aus[i] = zahl + " " + e;
           hier = true;
@@ -99,17 +124,31 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
           continue;
         }
       }
-      const bool zahlDavor = std::exchange(nachZahl, dezimal::Lesen(w[i]).has_value());
-      if (!zahlDavor || zeichenZahl(w[i]) < 2 || passt(einheit, w[i])) continue;
-      std::string gelesen(w[i]);
-      for (char& c : gelesen) {
-        if (c == 'I' || c == 'i' || c == '1') c = 'l';
-        else if (c == 'q') c = 'd';
-        else if (c == ';' || c == ':' || c == ',') c = '.';
+      // A number with a speck's mark behind it counts as the number where
+      // the word after it is a unit.
+      std::string ohneMarke;
+      std::string_view danach;  // the next word, also the first of the next part
+      if (i + 1 < w.size()) {
+        danach = w[i + 1];
+      } else if (k + 1 < neu.teile.size()) {
+        const auto naechste = woerter(neu.teile[k + 1].Text);
+        if (!naechste.empty()) danach = naechste.front();
       }
-      if (gelesen == w[i] || !passt(einheit, gelesen)) continue;
-      aus[i] = std::move(gelesen);
-      hier = true;
+      const bool mitMarke = !danach.empty() && RE2::FullMatch(w[i], zahlMitMarke, &ohneMarke);
+      const bool zahlDavor = std::exchange(nachZahl, mitMarke || dezimal::Lesen(w[i]).has_value());
+      if (mitMarke) {
+        if (passt(einheit, danach) || ocrEinheit(danach)) {
+          aus[i] = ohneMarke;
+          hier = true;
+        } else {
+          nachZahl = false;
+        }
+      }
+      if (!zahlDavor) continue;
+      if (auto gelesen = ocrEinheit(w[i])) {
+        aus[i] = std::move(*gelesen);
+        hier = true;
+      }
     }
     if (!hier) continue;
     t.Text = verbinden(aus, " ");
@@ -328,6 +367,42 @@ std::string abschnittsname(std::string_view text) {
   if (auto t = suchen(nummer, k)) k.erase(0, t->ende);
   while (!k.empty() && (k.back() == ':' || k.back() == ' ')) k.pop_back();
   return k;
+}
+
+// A scan may lose the blank between two words ("Summe Leistungendes
+// Bestattungshauses") or misread a letter ("Bstattungshauses"): the name read
+// so stands for the section whose head has the same letters up to the end of
+// one of its words, but for one letter in 8 (two in 20) read otherwise, lost
+// or added; a name shorter than 8 letters must match exactly.
+bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
+  std::string n(name);
+  std::erase(n, ' ');
+  if (n.empty()) return false;
+  const size_t erlaubt = n.size() >= 20 ? 2 : n.size() >= 8 ? 1 : 0;
+  std::string k;
+  for (size_t i = 0; i <= kopf.size(); ++i) {
+    if (i == kopf.size() || kopf[i] == ' ') {
+      // k: the head's letters up to the end of a word.
+      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt) {
+        std::vector<size_t> zeile(n.size() + 1);
+        for (size_t j = 0; j <= n.size(); ++j) zeile[j] = j;
+        for (size_t a = 1; a <= k.size(); ++a) {
+          size_t diagonal = zeile[0];
+          zeile[0] = a;
+          for (size_t j = 1; j <= n.size(); ++j) {
+            const size_t oben = zeile[j];
+            zeile[j] = std::min({oben + 1, zeile[j - 1] + 1, diagonal + (k[a - 1] == n[j - 1] ? 0 : 1)});
+            diagonal = oben;
+          }
+        }
+        if (zeile[n.size()] <= erlaubt) return true;
+      }
+      if (k.size() > n.size() + erlaubt) return false;
+      continue;
+    }
+    k.push_back(kopf[i]);
+  }
+  return false;
 }
 
 const RE2& abschnittssummeMuster() {
@@ -806,6 +881,10 @@ int leser::tabelleLesen() {
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
   double hoeheLetzte = 0;  // the type height of the last item's row
+  // The lowest item row under the header: on a scan a row's height is the
+  // ink of its line (descenders, a speck, a word of the row above taken
+  // into it), which only adds to the height of its type.
+  double hoeheKleinste = 0;
 
   // A line's parts within the table: a column of the page beside a table
   // that leaves room for one (a sidebar right of its last column) is no part
@@ -1005,6 +1084,7 @@ int leser::tabelleLesen() {
       fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
+      hoeheKleinste = 0;
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
       for (size_t j = 0; j < kopf->teile.size(); ++j) {
         const Teil& t = kopf->teile[j];
@@ -1047,10 +1127,18 @@ int leser::tabelleLesen() {
     if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
     const bool abschnittssumme = [&] {
       auto t = suchen(abschnittssummeMuster(), erster);
-      if (!t) return false;
-      const std::string name = abschnittsname(t->gruppe(1));
+      std::string name;
+      if (t) {
+        name = abschnittsname(t->gruppe(1));
+      } else if (const auto vorn = erster.substr(0, 5); z.ocr && erster.size() > 5 && klein(vorn) == "summe" &&
+                 ((erster[5] >= 'A' && erster[5] <= 'Z') || (erster[5] & 0x80))) {
+        // A scan that lost the blank behind "Summe" ("SummeMonatliche Beträge").
+        name = abschnittsname(erster.substr(5));
+      } else {
+        return false;
+      }
       return std::any_of(abschnitte.begin(), abschnitte.end(), [&](const std::string& a) {
-        return a == name || (!name.empty() && a.starts_with(name + " "));
+        return a == name || (!name.empty() && a.starts_with(name + " ")) || (z.ocr && gleicheWoerterOhneLuecken(a, name));
       });
     }();
     if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
@@ -1243,6 +1331,7 @@ int leser::tabelleLesen() {
         textVorFolgezeilen = p.beschreibung.size();
         daten.positionen.push_back(std::move(p));
         hoeheLetzte = reihe.h;
+        if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;
         nachAbschnitt = false;
         setzen(Format("positionen.%d", daten.positionen.size() - 1),
                berichtigt.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, berichtigt, &z);
@@ -1361,9 +1450,11 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte) {
+      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte &&
+                 (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
         // A line in clearly smaller type under the item ("Produktion am 24.11.,
-        // Studio") is a note on it, no part of its text.
+        // Studio") is a note on it, no part of its text. On a scan it is so
+        // only where it is also lower than every item row.
         daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of

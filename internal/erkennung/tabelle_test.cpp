@@ -583,8 +583,10 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
   };
   const std::pair<std::string, std::string> faelle[] = {
       {"32 Ifm", "lfm"}, {"32 Bti.", "Btl."}, {"32 Stq;", "Std."}, {"32 Std.", "Std."}, {"32 Stk,", "Stk."},
-      // glued to the quantity
-      {"32m?", "m²"},    {"32Pack", "Pack"}};
+      // a run of marks, a square's look-alike, a stray quote; a speck's mark behind the quantity
+      {"32 Std:;", "Std."}, {"32 m*", "m²"}, {"32 m?’", "m²"}, {"32.’ Stq;", "Std."}, {"32: Stk", "Stk"},
+      // glued to the quantity, also over a speck's mark
+      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;
@@ -592,6 +594,16 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
     EXPECT_EQ(p[0].einheit, einheit) << menge;
   }
   EXPECT_NE(lauf(90, "32 Iaq")[0].einheit, "lad");
+  // the quantity with a speck's mark in a cell of its own, the unit in the next
+  const std::vector<Z> zellen = {kopf(100),
+                                 {114, {{Nr, "1"}, {Text, "Rohr"}, {Menge, "32.’"}, {Menge + 30, "Stq;"}, {Einzel, "5,00"}, {Gesamt, "160,00"}}},
+                                 {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zellen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].menge, "32");
+  EXPECT_EQ(l.daten.positionen[0].einheit, "Std.");
+  EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher);
   EXPECT_NE(lauf(std::nullopt, "32 Ifm")[0].einheit, "lfm");
 }
 
@@ -726,6 +738,24 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
                                {145, {{Text, "Summe Lieferschein 4712"}, {Gesamt, "7,00"}}}}});
   ASSERT_EQ(lieferscheine.l.daten.positionen.size(), 2u);
   EXPECT_EQ(lieferscheine.l.daten.positionen[0].beschreibung, "Kabel verlegen");
+  // A scan that lost a blank in the total's label, or misread one letter of
+  // its name, still closes that section only; a total of another name does not.
+  auto scan = [](std::string_view summe) {
+    const std::vector<Z> seite = {kopf(100),
+                                  {130, {{Text, "Leistungen des Hauses"}}},
+                                  reihe(144, "1", "Sarg Kiefer", "1", "20,00", "20,00"),
+                                  {158, {{Text, std::string(summe)}, {Gesamt, "20,00"}}},
+                                  {186, {{Text, "Fremdleistungen"}}},
+                                  reihe(200, "2", "Sterbeurkunde", "3", "12,00", "36,00")};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(seite, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen.size();
+  };
+  EXPECT_EQ(scan("Summe Leistungendes Hauses"), 2u);
+  EXPECT_EQ(scan("Summe Leistungendes"), 2u);
+  EXPECT_EQ(scan("Summe Leistungen des Haises"), 2u);
+  EXPECT_EQ(scan("SummeLeistungen des Hauses"), 2u);
+  EXPECT_EQ(scan("Summe Lieferungen"), 1u);
 }
 
 // A line of the description cell that only names the article number, above
@@ -1194,6 +1224,32 @@ TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Fotoproduktion Tagessatz");
   EXPECT_EQ(l.daten.hinweise, std::vector<std::string>{"Produktion Frühjahrskollektion am 24.11., Studio"});
   EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
+}
+
+// On a scan a row's height is the ink of its line: a row that took a speck
+// or a word of a sidebar into it stands taller than its type. A line under
+// it no lower than every item row goes on with the item's text; a line in
+// clearly smaller type stays a note.
+TEST(Tabelle, ScanZeileUnterHoherReihe) {
+  auto lauf = [](double hoehe) {
+    Json seite = test::layoutSeite({kopf(100), reihe(114, "1", "Beratung", "2", "10,00", "20,00"),
+                                    reihe(128, "2", "Abstimmungstermin beim", "1", "5,00", "5,00"),
+                                    {140, {{Text, "Kunden vor Ort"}}},
+                                    {160, {{Text, "Nettobetrag"}, {Gesamt, "25,00"}}}},
+                                   1, 90);
+    seite["zeilen"][2]["h"] = 13;
+    seite["zeilen"][3]["h"] = hoehe;
+    leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser fortsetzung = lauf(9.5);
+  ASSERT_EQ(fortsetzung.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(fortsetzung.daten.positionen[1].beschreibung), "Abstimmungstermin beim Kunden vor Ort");
+  const leser notiz = lauf(7.5);
+  ASSERT_EQ(notiz.daten.positionen.size(), 2u);
+  EXPECT_EQ(notiz.daten.positionen[1].beschreibung, "Abstimmungstermin beim");
+  EXPECT_EQ(notiz.daten.hinweise, std::vector<std::string>{"Kunden vor Ort"});
 }
 
 // The buyer's own number for an article, printed under the item, is no part

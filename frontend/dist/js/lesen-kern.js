@@ -302,7 +302,8 @@ const FLECK_KONFIDENZ = 40;
 // A single mark narrower than this share of the row height is no digit or
 // letter but a speck, when it stands alone and the engine is unsure of it.
 const FLECK_BREITE = 0.15;
-// Marks that stand for something on their own and stay, however unsure.
+// Marks that stand for something on their own and stay, however unsure
+// (unless far narrower than any such mark, see `fleck`).
 const ZEICHEN_MIT_SINN = /[€$%&§@#+\-–·/*=]/u;
 
 // Marks that never stand between two words of their own: strokes, quotes,
@@ -311,9 +312,9 @@ const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
 const SATZZEICHEN = /^[.,:;!?]+$/u;
 
 // Whether an OCR word is a speck of dust or a stroke of a rule rather than
-// text; marks with a meaning of their own always stay, and so do digits
-// unless the engine, unsure, read one from a lone speck far narrower than
-// any digit (`breite`, the word's width). A short,
+// text; marks with a meaning of their own stay, unless read from a lone
+// speck far narrower than any such mark (`breite`, the word's width), and so
+// do digits, unless the engine, unsure, read one from such a speck. A short,
 // unsure word with no other word within a row height on either side is a
 // speck; so is, below the confidence of real text, a stroke or quote that
 // does not stand between two close words (a bar between the parts of a
@@ -322,12 +323,17 @@ const SATZZEICHEN = /^[.,:;!?]+$/u;
 // neighbours in the OCR line (Infinity where there is none), `hoehe` the
 // row height.
 function fleck(text, konfidenz, links, rechts, hoehe, breite) {
-  if (ZEICHEN_MIT_SINN.test(text)) return false;
   const nahLinks = links < hoehe;
   const nahRechts = rechts < hoehe;
   if (!nahLinks && !nahRechts && [...text].length === 1 && konfidenz < FLECK_KONFIDENZ && breite < FLECK_BREITE * hoehe) {
     return true;
   }
+  // A lone mark that narrow is a speck however sure the engine is: no "=",
+  // "&" or "+" is that thin.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && !/[\p{L}\d]/u.test(text) && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  if (ZEICHEN_MIT_SINN.test(text)) return false;
   if (/\d/u.test(text)) return false;
   // A lone letter that narrow is a speck however sure the engine is: no
   // letter, not even an "i", is that thin in any type the body text uses.
@@ -417,6 +423,10 @@ const PARAGRAPH_NUMMER = /^\d{1,3}[a-z]?,?$/u;
 // quarter of the row height below the baseline).
 const SPALTEN_LUECKE = 1;
 const EIGENE_ZEILE = 0.5;
+// A line box higher than this many row heights reaches over more than one
+// row of type: the engine took words of a row above or below into the line
+// (a header of two rows, a sidebar's label beside a table row).
+const UEBER_REIHEN = 1.8;
 // A colon set apart behind a label, in a column of its own ("BELEG-NR.  :"),
 // at most this many row heights after it, and what a label ends in.
 const DOPPELPUNKT_ABSTAND = 4;
@@ -532,8 +542,10 @@ function festeTeilung(zeilen) {
  * height of a piece is the line's box, or the engine's row height (ascender
  * to descender, as the font size of a text layer) where that is larger: the
  * box of a line of digits is lower than the font, and a word gap there
- * would otherwise count as a gap between columns. A column the engine took
- * into the line from another row keeps its own baseline (`eigeneZeilen`).
+ * would otherwise count as a gap between columns. A line whose box reaches
+ * over more than one row of type (UEBER_REIHEN) gives each word the height
+ * of its own box instead. A column the engine took into the line from
+ * another row keeps its own baseline (`eigeneZeilen`).
  * Specks are left out; a unit read as a look-alike behind a number is put
  * right, a stroke stuck to the front of a word is taken off, a colon set
  * apart behind a label joins the label, and a section sign read as "$" or
@@ -562,6 +574,10 @@ export function ocrStuecke(zeilen, massstab) {
     const unterlaenge = endlich(zeile.rowAttributes?.descenders) ? Math.max(0, zeile.rowAttributes.descenders) : 0;
     const eigene =
       grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
+    // Such a line's box is no measure of its type: each word takes the
+    // height of its own box.
+    const ueberReihen =
+      zeilenKasten !== null && reihenHoehe !== null && zeilenKasten.y1 - zeilenKasten.y0 > UEBER_REIHEN * reihenHoehe;
     let vorige = null;
     let voriges = null;
     woerter.forEach((wort, i) => {
@@ -571,7 +587,7 @@ export function ocrStuecke(zeilen, massstab) {
       const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
       const k = wort.bbox;
       const eigen = eigene ? eigene[i] : null;
-      const kasten = eigen ? eigen.hoehe : zeilenKasten ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const kasten = eigen ? eigen.hoehe : zeilenKasten && !ueberReihen ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
       // A colon standing apart behind a label (text set in columns, or the

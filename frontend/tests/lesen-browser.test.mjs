@@ -579,6 +579,9 @@ test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
     ['beschnitten', `${unten} BT /F1 30 Tf 40 780 Td (Kopf vor dem Beschnitt) Tj ET BT 7 Tr /F2 10 Tf 40 300 Td (CLIP) Tj ET 0 0 1 rg 0 0 595 842 re f`],
     ['formen', `${unten} q /X1 Do Q q /X2 Do Q q 1 0 0 1 0 -500 cm BT /F1 20 Tf 40 1270 Td (verschoben) Tj ET Q`],
     ['transparenz', `${unten} /GS1 gs 1 0 0 rg BT /F2 30 Tf 40 780 Td (durchscheinend) Tj 0 -400 Td (unten) Tj ET`],
+    // So many operations that they come in parts, the drawing going on with each.
+    ['viele-stuecke', Array.from({ length: 5000 }, (_, i) =>
+      `BT /F${1 + (i % 2)} 9 Tf ${30 + (i % 40) * 13} ${100 + ((i * 7) % 730)} Td (w${i}) Tj ET 0 0 0 RG ${i % 500} 0 m ${i % 500} 2 l S`).join(' ')],
   ];
   // The passing over follows the vendored renderer's text drawing; after an
   // update of the renderer it is checked against the new one and its version

@@ -959,15 +959,39 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
   let pruefen = () => true;
   const render = seite.render({ canvasContext: ctx, viewport, operationsFilter: (i) => pruefen(i) });
   const aufgabe = pdfjs.version === STREIFEN_RENDERER ? render._internalRenderTask : null;
+  let kanal = null;
   if (typeof aufgabe?._nextBound === 'function' && typeof aufgabe._cancelBound === 'function') {
-    // The next piece of drawing as a task of its own: the page stays
-    // responsive between pieces, and no piece waits for a frame.
+    // The next piece of drawing. After a piece that used up its time it is a
+    // task of its own, posted to a channel: the page stays responsive
+    // between pieces, and no piece waits for a timer. When the drawing
+    // waited for more of the page's operations or for a font, it goes on at
+    // once in the task that brought them, before the screen's next frame
+    // (whose layout would otherwise stand between the strip and the
+    // reading that waits for it).
+    let imStueck = false;
+    const weiter = () => {
+      imStueck = true;
+      let stueck;
+      try {
+        stueck = aufgabe._nextBound();
+      } finally {
+        imStueck = false;
+      }
+      return Promise.resolve(stueck).catch(aufgabe._cancelBound);
+    };
+    kanal = new MessageChannel();
+    kanal.port1.onmessage = weiter;
     aufgabe._scheduleNext = () => {
-      setTimeout(() => aufgabe._nextBound().catch(aufgabe._cancelBound), 0);
+      if (imStueck) kanal.port2.postMessage(null);
+      else Promise.resolve().then(weiter);
     };
     pruefen = textFilter(pdfjs, aufgabe, ctx, c.height);
   }
-  await render.promise;
+  try {
+    await render.promise;
+  } finally {
+    kanal?.port1.close();
+  }
   if (liste && aufgabe?.operatorList?.lastChunk === true) liste.operationen = aufgabe.operatorList;
   return ctx;
 }

@@ -247,15 +247,15 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   // The share the items must make up: the exempt line's base, or what the
   // taxed bases leave of the net amount; with one taxed line of no base, the
   // share that leaves the base whose VAT is the line's amount.
+  // Read once: the test runs for every set of items tried below.
+  const int64_t freiBasis = frei ? centVon(d.steuern[*frei].basis).value_or(-1) : -1;
+  const int64_t zeilenSatz = ohneBasis ? *centVon(d.steuern[*ohneBasis].satz) : 0;
+  const int64_t zeilenBetrag = ohneBasis ? *centVon(d.steuern[*ohneBasis].betrag) : 0;
+  const bool ganzesNetto = ohneBasis && std::abs(rechnen::steuerVon(*netto, zeilenSatz) - zeilenBetrag) <= 1;
   auto passt = [&](int64_t anteil) {
     if (anteil <= 0 || anteil >= *netto) return false;
-    if (frei) return centVon(d.steuern[*frei].basis) == anteil && (ohneBasis || basen + anteil == *netto);
-    if (ohneBasis) {
-      const rechnung::Steuerzeile& t = d.steuern[*ohneBasis];
-      const int64_t satz = *centVon(t.satz), v = *centVon(t.betrag);
-      return std::abs(rechnen::steuerVon(*netto - anteil, satz) - v) <= 1 &&
-             std::abs(rechnen::steuerVon(*netto, satz) - v) > 1;
-    }
+    if (frei) return freiBasis == anteil && (ohneBasis || basen + anteil == *netto);
+    if (ohneBasis) return !ganzesNetto && std::abs(rechnen::steuerVon(*netto - anteil, zeilenSatz) - zeilenBetrag) <= 1;
     return basen + anteil == *netto;
   };
 

@@ -403,6 +403,33 @@ TEST(Rechnerisch, ZusammenfassungDerPositionenIstKeinePosition) {
   }
 }
 
+// Shipping after the items' sum is a charge on the whole invoice, not an
+// item; a bare "Gesamt" closing the totals is the gross amount where net and
+// VAT add up to it. Items without a table header, read by their amounts.
+TEST(Rechnerisch, VersandNachDerSummeUndGesamt) {
+  for (const char* gesamt : {"Gesamt", "Gesamt EUR", "Gesamtsumme"}) {
+    SCOPED_TRACE(gesamt);
+    std::vector<test::Z> zeilen = {{80, {{57, "Rechnung Nr. 2024-118"}}},
+                                   {134, {{57, "Kabel 3 m"}, {250, "2"}, {350, "50,00"}, {480, "100,00"}}},
+                                   {148, {{57, "Stecker"}, {250, "4"}, {350, "5,00"}, {480, "20,00"}}}};
+    double y = 170;
+    for (const auto& [label, betrag] : {std::pair{"Summe", "120,00"}, std::pair{"zzgl. Versandkosten", "5,90"},
+                                        std::pair{"19 % MwSt. auf 125,90", "23,92"}, std::pair{gesamt, "149,82"}}) {
+      zeilen.push_back({y, {{300, label}, {480, betrag}}});
+      y += 14;
+    }
+    const Ergebnis e = ausText(test::layout(zeilen).Seiten);
+    EXPECT_EQ(e.daten.positionen.size(), 2u);
+    ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+    EXPECT_EQ(e.daten.nachlaesse[0].betrag, "-5.90");
+    EXPECT_EQ(e.daten.summen.positionen, "120.00");
+    EXPECT_EQ(e.daten.summen.netto, "125.90");
+    EXPECT_EQ(e.daten.summen.steuer, "23.92");
+    EXPECT_EQ(e.daten.summen.brutto, "149.82");
+    EXPECT_EQ(e.daten.summen.zahlbetrag, "149.82");
+  }
+}
+
 // Whole documents through the text path: what the arithmetic model decides
 // when the labels alone do not, and which statuses its evidence earns.
 TEST(Rechnerisch, GanzeBelege) {

@@ -430,6 +430,33 @@ TEST(Rechnerisch, VersandNachDerSummeUndGesamt) {
   }
 }
 
+// Items of a table of text and amount only, with or without its header:
+// one unit at the item's amount, as a bookkeeper enters it; nothing printed
+// confirms the quantity, so no item is sure.
+TEST(Rechnerisch, ZweispaltigeTabelle) {
+  for (const bool kopf : {true, false}) {
+    SCOPED_TRACE(kopf);
+    std::vector<test::Z> zeilen = {{80, {{57, "Rechnung Nr. 2024-119"}}}};
+    if (kopf) zeilen.push_back({120, {{57, "Leistung"}, {480, "Betrag"}}});
+    zeilen.push_back({134, {{57, "Glasfaser 500"}, {480, "39,90"}}});
+    zeilen.push_back({148, {{57, "Router-Miete"}, {480, "4,99"}}});
+    zeilen.push_back({170, {{300, "Summe netto"}, {480, "44,89"}}});
+    zeilen.push_back({184, {{300, "19 % USt"}, {480, "8,53"}}});
+    zeilen.push_back({198, {{300, "Rechnungsbetrag"}, {480, "53,42"}}});
+    const Ergebnis e = ausText(test::layout(zeilen).Seiten);
+    ASSERT_EQ(e.daten.positionen.size(), 2u);
+    const std::pair<const char*, const char*> soll[] = {{"Glasfaser 500", "39.90"}, {"Router-Miete", "4.99"}};
+    for (size_t k = 0; k < 2; ++k) {
+      const rechnung::Position& p = e.daten.positionen[k];
+      EXPECT_EQ(p.beschreibung, soll[k].first);
+      EXPECT_EQ(p.menge, "1");
+      EXPECT_EQ(p.einzelpreis, soll[k].second);
+      EXPECT_EQ(p.netto, soll[k].second);
+      EXPECT_NE(e.felder.at(Format("positionen.%d", k)).guete, "sicher");
+    }
+  }
+}
+
 // Whole documents through the text path: what the arithmetic model decides
 // when the labels alone do not, and which statuses its evidence earns.
 TEST(Rechnerisch, GanzeBelege) {

@@ -38,17 +38,11 @@ const DeutMuster& deutMuster() {
 // Compiled at start like the other patterns of recognition.
 [[maybe_unused]] const bool vorbereitet = (deutMuster(), true);
 
-std::string ohneLeerraum(std::string_view s) {
-  std::string aus;
-  for (std::string_view w : woerter(s)) aus.append(w);
-  return aus;
-}
-
 std::optional<std::string> ust(const std::string& text) {
   const std::string g = gross(text);
   auto t = suchen(muster().ustIdNr, g);
   if (!t) return std::nullopt;
-  return ohneLeerraum(t->text());
+  return ohneTrenner(t->text());
 }
 
 std::optional<std::string> iban(const std::string& text) {

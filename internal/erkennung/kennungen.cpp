@@ -54,12 +54,6 @@ std::string ocrUStIdGeprueft(const std::string& wert) {
   return gueltig == 1 ? einzige : wert;
 }
 
-std::string ohneLeerraum(std::string_view s) {
-  std::string aus;
-  for (std::string_view w : woerter(s)) aus.append(w);
-  return aus;
-}
-
 }  // namespace
 
 bool istKennungKontext(std::string_view kleinerText) {
@@ -118,7 +112,7 @@ void leser::kennungenLesen() {
     // the buyer's label).
     auto ihreBei = [&](const std::string& wert) {
       for (size_t p = 0; p < z.teile.size(); ++p) {
-        if (ohneLeerraum(z.teile[p].Text).find(wert) == std::string::npos) continue;
+        if (ohneTrenner(z.teile[p].Text).find(wert) == std::string::npos) continue;
         std::string umfeld = klein(z.teile[p].Text);
         for (size_t q = p; q-- > 0;) {
           const Teil& links = z.teile[q];
@@ -133,9 +127,9 @@ void leser::kennungenLesen() {
     // it reached without a gap between columns, starts at the label's column.
     auto blockBei = [&](std::string_view gelesen) -> std::string {
       if (block.empty() || z.breite <= 0) return block;
-      const std::string wert = ohneLeerraum(gelesen);
+      const std::string wert = ohneTrenner(gelesen);
       for (size_t p = 0; p < z.teile.size(); ++p) {
-        if (ohneLeerraum(z.teile[p].Text).find(wert) == std::string::npos) continue;
+        if (ohneTrenner(z.teile[p].Text).find(wert) == std::string::npos) continue;
         for (size_t q = p + 1; q-- > 0;) {
           if (std::abs(z.teile[q].X - blockX) <= blockEinzug * z.breite) return block;
           if (q > 0 && z.teile[q].X - (z.teile[q - 1].X + z.teile[q - 1].B) > spaltenLuecke * z.breite) break;
@@ -148,7 +142,7 @@ void leser::kennungenLesen() {
 
     const auto gefunden = alleSuchen(m.ustIdNr, z.text);
     for (const Treffer& t : gefunden) {
-      std::string wert = ohneLeerraum(t.text());
+      std::string wert = ohneTrenner(t.text());
       // A foreign number counts only beside a word that names it.
       if (!istKennungKontext(k) && !wert.starts_with("DE")) continue;
       const bool ihre = ihreBei(wert);
@@ -209,7 +203,7 @@ void leser::kennungenLesen() {
     if (kaeufer.plz.empty() || kaeufer.plz == daten.verkaeufer.plz) return false;
     const Teil* teil = nullptr;
     for (const Teil& x : t.z->teile) {
-      if (ohneLeerraum(x.Text).find(t.wert) != std::string::npos) teil = &x;
+      if (ohneTrenner(x.Text).find(t.wert) != std::string::npos) teil = &x;
     }
     if (!teil) return false;
     for (int k = t.z->idx - 1; k >= 0 && k >= t.z->idx - 2; --k) {

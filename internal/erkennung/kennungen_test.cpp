@@ -140,6 +140,24 @@ TEST(Kennungen, UStIdNrZuordnung) {
   }
 }
 
+// A VAT id printed with blanks or dashes between its groups is read as the
+// number it is; an IBAN's groups beside it make none.
+TEST(Kennungen, UStIdNrMitTrennern) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"USt-IdNr.: DE-123 456 789", "DE123456789"},
+      {"USt-IdNr. DE 123-456-789", "DE123456789"},
+      {"UID: ATU 1234 5678", "ATU12345678"},
+      {"UID-Nr. ATU-12345678", "ATU12345678"},
+      {"IBAN DE89 3704 0044 0532 0130 00", ""},
+  };
+  for (const auto& [text, wert] : faelle) {
+    leser l = test::leserAus(test::layout({{Fuss, {{50, "Beispiel GmbH"}, {228, text}}}}));
+    l.kennungenLesen();
+    pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr,
+            *wert ? Erwartet{wert, "wahrscheinlich", ""} : Erwartet{"", "", ""}, text);
+  }
+}
+
 TEST(Kennungen, GleicheNummerAufJederSeiteZaehltEinmal) {
   const test::Z fuss{Fuss, {{50, "USt-IdNr.: DE123456789"}}};
   Rohdaten r = test::modell(Json({{"seiten", {test::layoutSeite({fuss}, 1), test::layoutSeite({fuss}, 2)}}}).dump());

@@ -78,6 +78,9 @@ std::vector<std::string> ohneDoppelteZiffer(std::string_view s);
 bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).
 std::vector<std::string_view> woerter(std::string_view s);
+// An identifier as one run of characters: without the blanks and dashes
+// printed between its groups ("DE-123 456 789" → "DE123456789").
+std::string ohneTrenner(std::string_view s);
 // Without the leading characters in `zeichen` and without leading white space.
 std::string_view ohneFuehrende(std::string_view s, std::string_view zeichen);
 // The pattern matches somewhere in the text.

@@ -99,7 +99,7 @@ Muster::Muster()
       abteilung(
           R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
       ustIdNr(
-          R"re(\b(DE)\s?(\d{3})\s?(\d{3})\s?(\d{3})\b|\b(ATU\d{8}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10}|GB\d{9}(?:\d{3})?)\b)re"),
+          R"re(\b(DE)(?:\s?[-–]\s?|\s)?(\d{3})[\s-]?(\d{3})[\s-]?(\d{3})\b|\b(ATU[\s-]?\d{4}\s?\d{4}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10}|GB\d{9}(?:\d{3})?)\b)re"),
       steuernummer(R"re(\b(?:\d{2,3}/\d{3}/\d{4,5}|\d{3}/\d{4}/\d{4})\b)re"),
 
       iban(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,7}(?:\s?[A-Z0-9]{1,3})?\b)re"),

@@ -192,6 +192,29 @@ bool abteilungszeile(std::string_view t) {
   const std::string k = klein(t);
   return woerter(t).size() == 1 || k.starts_with("abteilung") || k.starts_with("abt.");
 }
+
+// A trade or job title on a line of its own ("Schornsteinfegermeister",
+// "Elektromeisterbetrieb", "Steuerberaterin", "Zahntechnisches Labor"): each
+// word a trade's or the adjective before one, no proper name among them.
+bool berufszeile(std::string_view t) {
+  static const std::string_view berufe[] = {"meister", "meisterin", "betrieb", "berater", "beraterin", "labor",
+                                            "feger", "fegerin", "anwalt", "anwältin", "anwälte", "prüfer",
+                                            "prüferin", "techniker", "technikerin"};
+  const auto w = woerter(t);
+  if (w.empty() || w.size() > 3 || hatZiffer(t)) return false;
+  bool beruf = false;
+  for (std::string_view roh : w) {
+    const std::string k = klein(roh);
+    if (std::any_of(std::begin(berufe), std::end(berufe), [&](std::string_view b) { return k.ends_with(b); })) {
+      beruf = true;
+    } else if (!(k.ends_with("isches") || k.ends_with("ische") || k.ends_with("isch") || k.ends_with("licher") ||
+                 k.ends_with("liches") || k.ends_with("liche") || k == "und" || k == "&")) {
+      return false;
+    }
+  }
+  return beruf;
+}
+
 }  // namespace
 
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
@@ -210,7 +233,8 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
     }
     // The customer number printed in the window ("Kunden-Nr. 12345") is no line of the address.
     if (!plz && hatZiffer(t) && passt(m.labelKundennummer, t)) continue;
-    if (namen.empty() && !strasse && !plz && abteilungszeile(t)) {
+    // So is the trade over a person's or firm's name ("Schornsteinfegermeister" / "Thomas Berger").
+    if (namen.empty() && !strasse && !plz && (abteilungszeile(t) || berufszeile(t))) {
       abteilungVorweg.emplace_back(t);
       continue;
     }
@@ -429,6 +453,51 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
 
 namespace {
 
+// A seller named by its trade alone, as a return address over the window
+// prints it ("Schornsteinfegerbetrieb · Lindenweg 4 · …"): the letterhead
+// sets that trade on a line of its own (or first on its line) and the firm's
+// or person's name right above or below it, flush left or right with it;
+// that line is the name, the trade its addition.
+void berufStattName(leser& l) {
+  if (!berufszeile(l.daten.verkaeufer.name) || l.zeilen.empty()) return;
+  const int ersteSeite = l.zeilen.front().seite;
+  const Muster& m = muster();
+  auto namenszeile = [&](const zeile& z) {
+    if (z.teile.size() != 1) return false;
+    const std::string t = einfach(z.text);
+    std::string rest;
+    return !(t.empty() || zeichenZahl(t) > 60 || hatZiffer(t) || !hatBuchstabe(t) ||
+             t.find(':') != std::string::npos || t.find(" · ") != std::string::npos || berufszeile(t) || passt(m.titel, t) ||
+             blockLabel(t, rest) || passt(m.email, t));
+  };
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) break;
+    if (z.teile.size() != 1) continue;
+    const std::string_view text = trimmen(z.teile.front().Text);
+    const std::string_view erstes = trimmen(text.substr(0, text.find(" · ")));
+    if (!berufszeile(erstes)) continue;
+    const Teil& b = z.teile.front();
+    // Below a line of trade, street and town stands the window, not the name.
+    const bool mitAnschrift = erstes.size() < text.size();
+    for (size_t k : {i - 1, i + 1}) {
+      if (k >= l.zeilen.size() || (mitAnschrift && k > i)) continue;
+      const zeile& u = l.zeilen[k];
+      if (u.seite != z.seite || std::abs(u.y - z.y) > 1.6 * std::max(u.h, z.h) || !namenszeile(u) ||
+          einfach(u.text) == l.daten.kaeufer.name) {
+        continue;
+      }
+      const Teil& t = u.teile.front();
+      if (std::abs(t.X - b.X) > 3 && std::abs(t.X + t.B - b.X - b.B) > 3) continue;
+      rechnung::Beteiligter& v = l.daten.verkaeufer;
+      if (v.zusatz.empty()) v.zusatz = v.name;
+      v.name = einfach(u.text);
+      l.setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", &u);
+      return;
+    }
+  }
+}
+
 // A lone address block read as the buyer's where nothing named a seller: when
 // the seller's tax number or VAT id follows right below its postcode line
 // (the head of a till receipt), it is the letterhead and the page names no
@@ -518,6 +587,7 @@ void leser::parteienLesen(int kopfgrenze) {
   if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
+  berufStattName(*this);
   rechtsnameDesVerkaeufers();
 }
 

@@ -492,7 +492,8 @@ TEST(Parteien, BriefkopfzeileUeberDerAbsenderzeile) {
   seite[3] = klein(140, 57, "Bauvorhaben: Neubau Halle, Am Markt 2, 28195 Bremen");
   seite.erase(seite.begin() + 4, seite.end());
   leser bau = parteienAus(layout(seite));
-  EXPECT_EQ(bau.daten.verkaeufer.name, "Meisterbetrieb");
+  // The trade in it is no name: the letterhead's line above it is.
+  EXPECT_EQ(bau.daten.verkaeufer.name, "KRÜGER MALERBETRIEB");
 }
 
 // A shop's brand that shares no word with its legal name: the footer's
@@ -933,6 +934,50 @@ TEST(Parteien, FensterRechtsNurMitBeleg) {
   EXPECT_EQ(ohne.daten.verkaeufer.name, "Beispiel AG");
   EXPECT_EQ(ohne.daten.kaeufer.name, "Muster GmbH");
   EXPECT_EQ(ohne.felder.at("verkaeufer.name").guete, "unsicher");
+}
+
+// A letterhead set flush right with the firm's name and its trade on a small
+// line above or below it: the trade is no name. The return address over the
+// window names only the trade; the name is the letterhead's line beside it,
+// or the imprint's in the footer.
+TEST(Parteien, BerufIstKeinName) {
+  auto rechts = [](double y, std::string text) { return Z{y, {{550 - 6.0 * static_cast<double>(text.size()), text}}}; };
+  const Z kunde1{150, {{57, "Kunde AG"}}}, kunde2{162, {{57, "Ring 3"}}}, kunde3{174, {{57, "54321 Köln"}}};
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::string soll, zusatz;
+  };
+  const Fall faelle[] = {
+      {"Block, Beruf darüber",
+       {rechts(50, "Schornsteinfegermeister"), rechts(62, "Thomas Berger"), rechts(74, "Lindenweg 4"),
+        rechts(86, "12345 Musterstadt"), kunde1, kunde2, kunde3},
+       "Thomas Berger", "Schornsteinfegermeister"},
+      {"Absenderzeile, Name darüber",
+       {rechts(40, "Berger GmbH"), rechts(52, "Schornsteinfegerbetrieb"),
+        {138, {{57, "Schornsteinfegerbetrieb · Lindenweg 4 · 12345 Musterstadt"}}}, kunde1, kunde2, kunde3},
+       "Berger GmbH", "Schornsteinfegerbetrieb"},
+      {"Absenderzeile, Name darunter",
+       {rechts(40, "Steuerberater"), rechts(52, "Dr. Anna Vogt"),
+        {138, {{57, "Steuerberater · Lindenweg 4 · 12345 Musterstadt"}}}, kunde1, kunde2, kunde3},
+       "Dr. Anna Vogt", "Steuerberater"},
+      {"Absenderzeile, Name im Fuß",
+       {rechts(40, "Zahntechnisches Labor"), {138, {{57, "Zahntechnisches Labor · Lindenweg 4 · 12345 Musterstadt"}}},
+        kunde1, kunde2, kunde3, {790, {{57, "Dental Hahn GmbH"}, {300, "USt-IdNr. DE123456789"}}}},
+       "Dental Hahn GmbH", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.soll) << f.name << l.felder["verkaeufer.name"].hinweis;
+    if (!f.zusatz.empty()) {
+      EXPECT_EQ(l.daten.verkaeufer.zusatz, f.zusatz) << f.name;
+    }
+    EXPECT_EQ(l.daten.kaeufer.name, "Kunde AG") << f.name;
+  }
+  // A brand that carries the trade in its name stays the name.
+  leser marke = parteienAus(layout({{138, {{57, "Elektro Hahn Meisterbetrieb · Lindenweg 4 · 12345 Musterstadt"}}},
+                                    kunde1, kunde2, kunde3}));
+  EXPECT_EQ(marke.daten.verkaeufer.name, "Elektro Hahn Meisterbetrieb");
 }
 
 }  // namespace

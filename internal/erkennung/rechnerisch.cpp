@@ -744,7 +744,35 @@ void leser::rechnerischErgaenzen() {
     if (summenTauschen) statusAusBelegen(*this);
     return;
   }
-  const int64_t summe = rechenSumme;
+  // A charge or allowance the labels read after the items' sum (shipping
+  // under "Summe") is no item, though its amount adds up with theirs.
+  std::vector<rechenpos> rechenPos = r.positionen;
+  int64_t summe = rechenSumme;
+  if (nachlaesse != 0 && summe == centAus(s.netto).value_or(summe + 1)) {
+    std::vector<rechenpos> ohne = rechenPos;
+    int64_t rest = summe;
+    for (const rechnung::Nachlass& n : d.nachlaesse) {
+      const auto b = centAus(n.betrag);
+      if (!b) continue;
+      auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
+        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && p.z->text.find(n.grund) != std::string::npos;
+      });
+      if (it == ohne.end()) continue;
+      rest += *b;
+      ohne.erase(it);
+    }
+    // Only lines after every item, and the items then add up to the printed sum of the items.
+    const bool danach = std::all_of(rechenPos.begin(), rechenPos.end(), [&](const rechenpos& p) {
+      const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
+      return geblieben || std::all_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) {
+               return o.z && p.z && (o.z->seite < p.z->seite || (o.z->seite == p.z->seite && o.z->y < p.z->y));
+             });
+    });
+    if (!ohne.empty() && danach && rest - nachlaesse == summe && centAus(s.positionen) == rest) {
+      rechenPos = std::move(ohne);
+      summe = rest;
+    }
+  }
   if (summe - nachlaesse != centAus(s.netto).value_or(summe + 1) && summe != centAus(s.netto).value_or(summe + 1) &&
       !(r.positionenZwischensumme && summe + r.zuschlag == centAus(s.netto).value_or(summe + 1))) {
     if (summenTauschen) statusAusBelegen(*this);
@@ -753,7 +781,7 @@ void leser::rechnerischErgaenzen() {
   if (labelPositionenBerichtigen(*this, r)) return;
   for (size_t i = 0; i < d.positionen.size(); ++i) felder.erase(Format("positionen.%d", i));
   d.positionen.clear();
-  for (const rechenpos& p : r.positionen) {
+  for (const rechenpos& p : rechenPos) {
     rechnung::Position q = p.p;
     if (q.steuersatz.empty() && d.steuern.size() == 1) {
       q.steuersatz = d.steuern[0].satz;

@@ -534,6 +534,60 @@ TEST(Rechnerisch, ZusammenfassungDerPositionenIstKeinePosition) {
   }
 }
 
+// Shipping after the items' sum is a charge on the whole invoice, not an
+// item; a bare "Gesamt" closing the totals is the gross amount where net and
+// VAT add up to it. Items without a table header, read by their amounts.
+TEST(Rechnerisch, VersandNachDerSummeUndGesamt) {
+  for (const char* gesamt : {"Gesamt", "Gesamt EUR", "Gesamtsumme"}) {
+    SCOPED_TRACE(gesamt);
+    std::vector<test::Z> zeilen = {{80, {{57, "Rechnung Nr. 2024-118"}}},
+                                   {134, {{57, "Kabel 3 m"}, {250, "2"}, {350, "50,00"}, {480, "100,00"}}},
+                                   {148, {{57, "Stecker"}, {250, "4"}, {350, "5,00"}, {480, "20,00"}}}};
+    double y = 170;
+    for (const auto& [label, betrag] : {std::pair{"Summe", "120,00"}, std::pair{"zzgl. Versandkosten", "5,90"},
+                                        std::pair{"19 % MwSt. auf 125,90", "23,92"}, std::pair{gesamt, "149,82"}}) {
+      zeilen.push_back({y, {{300, label}, {480, betrag}}});
+      y += 14;
+    }
+    const Ergebnis e = ausText(test::layout(zeilen).Seiten);
+    EXPECT_EQ(e.daten.positionen.size(), 2u);
+    ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+    EXPECT_EQ(e.daten.nachlaesse[0].betrag, "-5.90");
+    EXPECT_EQ(e.daten.summen.positionen, "120.00");
+    EXPECT_EQ(e.daten.summen.netto, "125.90");
+    EXPECT_EQ(e.daten.summen.steuer, "23.92");
+    EXPECT_EQ(e.daten.summen.brutto, "149.82");
+    EXPECT_EQ(e.daten.summen.zahlbetrag, "149.82");
+  }
+}
+
+// Items of a table of text and amount only, with or without its header:
+// one unit at the item's amount, as a bookkeeper enters it; nothing printed
+// confirms the quantity, so no item is sure.
+TEST(Rechnerisch, ZweispaltigeTabelle) {
+  for (const bool kopf : {true, false}) {
+    SCOPED_TRACE(kopf);
+    std::vector<test::Z> zeilen = {{80, {{57, "Rechnung Nr. 2024-119"}}}};
+    if (kopf) zeilen.push_back({120, {{57, "Leistung"}, {480, "Betrag"}}});
+    zeilen.push_back({134, {{57, "Glasfaser 500"}, {480, "39,90"}}});
+    zeilen.push_back({148, {{57, "Router-Miete"}, {480, "4,99"}}});
+    zeilen.push_back({170, {{300, "Summe netto"}, {480, "44,89"}}});
+    zeilen.push_back({184, {{300, "19 % USt"}, {480, "8,53"}}});
+    zeilen.push_back({198, {{300, "Rechnungsbetrag"}, {480, "53,42"}}});
+    const Ergebnis e = ausText(test::layout(zeilen).Seiten);
+    ASSERT_EQ(e.daten.positionen.size(), 2u);
+    const std::pair<const char*, const char*> soll[] = {{"Glasfaser 500", "39.90"}, {"Router-Miete", "4.99"}};
+    for (size_t k = 0; k < 2; ++k) {
+      const rechnung::Position& p = e.daten.positionen[k];
+      EXPECT_EQ(p.beschreibung, soll[k].first);
+      EXPECT_EQ(p.menge, "1");
+      EXPECT_EQ(p.einzelpreis, soll[k].second);
+      EXPECT_EQ(p.netto, soll[k].second);
+      EXPECT_NE(e.felder.at(Format("positionen.%d", k)).guete, "sicher");
+    }
+  }
+}
+
 // Whole documents through the text path: what the arithmetic model decides
 // when the labels alone do not, and which statuses its evidence earns.
 TEST(Rechnerisch, GanzeBelege) {

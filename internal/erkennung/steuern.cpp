@@ -230,6 +230,12 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     bool ohneSteuer;
   };
   std::optional<ersteSumme> ersterBrutto;
+  // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
+  // allowances read after the last net candidate (shipping under "Summe").
+  static const RE2 gesamtSchlicht(R"re((?i)^gesamt\s*:?\s*(€|eur|euro)?$)re");
+  std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
+  size_t nachlaesseVorNetto = daten.nachlaesse.size();
+  bool schlichteSumme = false;
 
   // One totals line by its label; answers whether the label named anything.
   auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
@@ -327,6 +333,10 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
+      nachlaesseVorNetto = daten.nachlaesse.size();
+      schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
+    } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
+      gesamt.emplace(betrag, &z);
     } else {
       return false;
     }
@@ -352,6 +362,60 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     if (dicht != label) einordnen(z, *wert, roh, dicht);
   }
 
+  auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
+    auto z = dezimal::Lesen(t);
+    if (!z) return std::nullopt;
+    return *z;
+  };
+  // The VAT of the block: its total, else the sum of its VAT lines.
+  auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
+    if (auto st = lesen(summen.steuer)) return *st;
+    if (daten.steuern.empty()) return std::nullopt;
+    std::vector<dezimal::Zahl> betraege;
+    for (const rechnung::Steuerzeile& t : daten.steuern) {
+      auto b = lesen(t.betrag);
+      if (!b) return std::nullopt;
+      betraege.push_back(*b);
+    }
+    return dezimal::Summe(betraege);
+  };
+  // A plain "Summe" followed by charges or allowances before the VAT is the
+  // items' sum; the net amount is it with those, where net + VAT is the
+  // gross printed below or a VAT line's base.
+  if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
+      daten.nachlaesse.size() > nachlaesseVorNetto) {
+    if (auto summe = lesen(nettoKandidaten.back().first)) {
+      dezimal::Zahl netto = *summe;
+      for (size_t k = nachlaesseVorNetto; k < daten.nachlaesse.size(); ++k) {
+        if (auto b = lesen(daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
+      }
+      const auto st = steuerSumme();
+      std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
+      if (!brutto && gesamt) brutto = gesamt->first;
+      const bool basis = std::any_of(daten.steuern.begin(), daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
+        auto b = lesen(t.basis);
+        return b && b->Gleich(netto);
+      });
+      if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (daten.steuern.size() == 1 && basis)) {
+        summen.positionen = nettoKandidaten.back().first;
+        summeSetzen("summen.positionen", nettoKandidaten.back().second);
+        summen.netto = netto.Text(2);
+        berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
+        nettoKandidaten.clear();
+      }
+    }
+  }
+  // The bare "Gesamt" is the gross amount where net + VAT give it.
+  if (gesamt && summen.brutto.empty()) {
+    const std::optional<dezimal::Zahl> netto =
+        !summen.netto.empty() ? lesen(summen.netto)
+                              : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
+    const auto st = steuerSumme();
+    if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
+      summen.brutto = gesamt->first.Text(2);
+      summeSetzen("summen.brutto", gesamt->second);
+    }
+  }
   if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
     summen.positionen = nettoKandidaten.front().first;
     summeSetzen("summen.positionen", nettoKandidaten.front().second);

@@ -1329,6 +1329,13 @@ int leser::tabelleLesen() {
         artikelFuerNaechste.clear();
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
+        // A table of the service and its amount alone prints no quantity:
+        // the item is one unit at its amount, as a bookkeeper enters it.
+        if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "menge") &&
+            !hatRolle(*rollen, "einzel") && !hatRolle(*rollen, "preiseinheit")) {
+          p.menge = "1";
+          p.einzelpreis = p.netto;
+        }
         daten.positionen.push_back(std::move(p));
         hoeheLetzte = reihe.h;
         if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;

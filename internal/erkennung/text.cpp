@@ -117,6 +117,21 @@ std::string_view trimmen(std::string_view s) {
   return s.substr(anfang, ende - anfang);
 }
 
+std::string ohneTrenner(std::string_view s) {
+  std::string aus;
+  for (std::string_view w : woerter(s)) {
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (w[i] == '-') continue;
+      if (w.substr(i).starts_with("–")) {
+        i += std::string_view("–").size() - 1;
+        continue;
+      }
+      aus += w[i];
+    }
+  }
+  return aus;
+}
+
 std::vector<std::string_view> woerter(std::string_view s) {
   std::vector<std::string_view> liste;
   size_t wortAnfang = std::string_view::npos;

@@ -387,8 +387,7 @@ void leser::parteienAusWertpaaren() {
           } else if (passt(ustLabel, label) && passt(kennung, wert)) {
             std::string w = einfach(wert);
             // "DE 123 456 789" as the number it is.
-            std::string ohne = w;
-            std::erase(ohne, ' ');
+            const std::string ohne = ohneTrenner(w);
             if (suchen(muster().ustIdNr, ohne)) w = ohne;
             kennungSetzen(rolle, "ustIdNr", std::move(w), &u);
           } else if (passt(steuerLabel, label) && wert.find_first_of("0123456789") != std::string::npos) {

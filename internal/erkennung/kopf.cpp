@@ -142,6 +142,15 @@ std::string artAusTitel(std::string_view titel) {
 
 namespace {
 
+// The line's text again from its parts, after a part was mended.
+void textNeuSetzen(zeile& z) {
+  z.text.clear();
+  for (size_t i = 0; i < z.teile.size(); ++i) {
+    if (i > 0) z.text += "   ";
+    z.text += trimmen(z.teile[i].Text);
+  }
+}
+
 // An amount printed with one stray character ("2533;00"), as it was meant.
 struct stoerzeichen {
   size_t zeile;
@@ -162,12 +171,7 @@ std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
       t.Text = *aus;
       geaendert = true;
     }
-    if (!geaendert) continue;
-    z.text.clear();
-    for (size_t i = 0; i < z.teile.size(); ++i) {
-      if (i > 0) z.text += "   ";
-      z.text += trimmen(z.teile[i].Text);
-    }
+    if (geaendert) textNeuSetzen(z);
   }
   return liste;
 }
@@ -189,12 +193,7 @@ void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
       t.Text = betrag;
       geaendert = true;
     }
-    if (!geaendert) continue;
-    z.text.clear();
-    for (size_t i = 0; i < z.teile.size(); ++i) {
-      if (i > 0) z.text += "   ";
-      z.text += trimmen(z.teile[i].Text);
-    }
+    if (geaendert) textNeuSetzen(z);
   }
 }
 

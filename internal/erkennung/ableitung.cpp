@@ -331,8 +331,7 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     for (const rechnung::Steuerzeile& t : d.steuern) {
       if (t.kategorie != "S" && !t.kategorie.empty()) continue;
       for (rechnung::Position& p : d.positionen) {
-        if (!trimmen(p.steuersatz).empty() && p.kategorie != "") continue;
-        if (!trimmen(p.steuersatz).empty() && centVon(p.steuersatz) != centVon(t.satz)) continue;
+        if (!trimmen(p.steuersatz).empty()) continue;
         p.steuersatz = t.satz;
         p.kategorie = "S";
       }

@@ -85,7 +85,7 @@ function beleg(r, i) {
 .blatt { height: 297mm; overflow: hidden; page-break-after: always; } .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; }
 .titel { font-family: 'DejaVu Serif', serif; font-weight: bold; font-size: 24pt; letter-spacing: -0.5px; border-bottom: 2px solid #000; }
 .unter { font-size: 7pt; color: #444; margin-top: 1mm; }
-.adr { margin-top: 10mm; line-height: 1.45; height: 36mm; width: 85mm; } .absender { font-size: 6.3pt; margin-bottom: 2mm; }
+.adr { margin-top: 10mm; line-height: 1.45; height: 36mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; margin-bottom: 2mm; }
 .box { position: absolute; right: 20mm; top: 42mm; width: 62mm; background: #eee; padding: 2mm 3mm; } .box td { padding: 0.3mm 0; }
 h1 { font-size: 13pt; } .auftrag { margin-bottom: 3mm; }
 th { font-size: 7.5pt; border-bottom: 1px solid #000; border-top: 1px solid #000; } td { padding: 0.8mm 1mm; } td:first-child { white-space: nowrap; }

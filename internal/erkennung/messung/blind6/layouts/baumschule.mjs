@@ -96,7 +96,7 @@ function beleg(r, i) {
 .blatt { height: 297mm; overflow: hidden; page-break-after: always; }
 .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; } .fuss { border-top: 1px solid #2e7d32; }
 .kopf b { font-family: 'DejaVu Serif', serif; font-size: 19pt; color: #2e7d32; } .kopf span { font-size: 8pt; font-style: italic; color: #2e7d32; }
-.adr { margin-top: 12mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 6.3pt; margin-bottom: 2mm; color: #2e7d32; }
+.adr { margin-top: 12mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; margin-bottom: 2mm; color: #2e7d32; }
 .daten { position: absolute; right: 20mm; top: 44mm; width: 58mm; } .daten td { padding: 0.4mm 1mm; }
 th { font-size: 7.3pt; border-bottom: 1px solid #2e7d32; } td { padding: 0.7mm 1mm; } .c { text-align: center; } .gr { color: #555; font-size: 7.5pt; }
 td:nth-child(3) { white-space: nowrap; } .ls td { font-weight: bold; background: #e8f5e9; padding-top: 1.5mm; } .summen { width: 92mm; } .folge { font-size: 7.5pt; margin: 3mm 0; }`,

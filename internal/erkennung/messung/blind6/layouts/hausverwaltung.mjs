@@ -29,7 +29,7 @@ function beleg(r, i) {
   const strasse = `${r.wahl(['Ballindamm', 'Königstraße', 'Marktplatz', 'Theaterstraße'])} ${r.zahl(1, 40)}`;
   const objekt = r.wahl(OBJEKTE);
   const weg = i !== 2;
-  const kunde = weg ? `Wohnungseigentümergemeinschaft ${objekt}` : r.wahl(['Dr. Jens Mahlke', 'Erbengemeinschaft Schröder', 'Grundstücksgesellschaft Möller GbR']);
+  const kunde = weg ? `WEG ${objekt}` : r.wahl(['Dr. Jens Mahlke', 'Erbengemeinschaft Schröder', 'Grundstücksgesellschaft Möller GbR']);
   const [kplz, kort] = r.wahl(ORTE);
   const d = datum(r);
   const monat = Number(d.iso.slice(5, 7));
@@ -74,7 +74,7 @@ function beleg(r, i) {
     `body { font-family: 'DejaVu Serif', serif; font-size: 9pt; color: #222; }
 .fuss { font-family: 'DejaVu Sans', sans-serif; } .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; }
 .kopf { border-bottom: 0.6px solid #7a5c2e; padding-bottom: 2mm; } .kopf b { font-size: 17pt; color: #7a5c2e; font-weight: normal; letter-spacing: 1px; } .kopf span { display: block; font-size: 7.5pt; color: #777; font-style: italic; }
-.adr { margin-top: 12mm; line-height: 1.5; height: 34mm; width: 85mm; } .absender { font-size: 6.5pt; margin-bottom: 2mm; color: #777; }
+.adr { margin-top: 12mm; line-height: 1.5; height: 34mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; margin-bottom: 2mm; color: #777; }
 .ort { text-align: right; margin: 2mm 0 5mm 0; } .betreff { font-weight: bold; margin-bottom: 1mm; } .objekt { margin-bottom: 4mm; color: #555; }
 th { font-size: 7.5pt; border-bottom: 0.6px solid #7a5c2e; font-weight: normal; color: #7a5c2e; } td { padding: 1mm 1mm; border-bottom: 0.3px dotted #bbb; } .c { text-align: center; }
 td:nth-child(4), td:nth-child(6) { white-space: nowrap; } .summen { width: 100mm; } .summen td { border: 0; } .summen .end td { border-top: 0.6px solid #222; font-weight: bold; }`,

@@ -90,7 +90,7 @@ function beleg(r, i) {
 .blatt { height: 297mm; overflow: hidden; page-break-after: always; } .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; }
 .kopf { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 3px solid #607d8b; padding-bottom: 1.5mm; }
 .kopf b { font-size: 16pt; color: #455a64; } .kopf span { font-size: 7pt; color: #607d8b; }
-.adr { margin-top: 12mm; line-height: 1.45; height: 34mm; width: 85mm; } .absender { font-size: 6.3pt; margin-bottom: 2mm; }
+.adr { margin-top: 12mm; line-height: 1.45; height: 34mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; margin-bottom: 2mm; }
 .bezug { margin: 2mm 0 5mm 0; } .bezug th { font-size: 6.5pt; font-weight: normal; color: #607d8b; border: 0; padding: 0 1mm; } .bezug td { padding: 0.5mm 1mm; }
 th { font-size: 7.5pt; border-bottom: 1px solid #455a64; } td { padding: 1mm 1mm; border-bottom: 0.3px solid #ccc; } .ls td { font-size: 6.5pt; color: #777; padding-top: 0; } .st { color: #555; }
 h1 { font-size: 13pt; } .summen { width: 85mm; } .summen td { border: 0; } .folge { font-size: 7.5pt; margin: 3mm 0; }`,

@@ -94,7 +94,7 @@ function beleg(r, i) {
 .blatt { height: 297mm; overflow: hidden; page-break-after: always; padding-top: 0; }
 .balken { background: #111; color: #fff; margin: 0 -20mm 0 -25mm; padding: 6mm 20mm 5mm 25mm; display: flex; align-items: baseline; gap: 6mm; }
 .balken b { font-size: 20pt; letter-spacing: 3px; } .balken span { font-size: 8pt; color: #ffca28; }
-.adr { margin-top: 10mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 6.3pt; text-decoration: underline; margin-bottom: 2mm; }
+.adr { margin-top: 10mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; text-decoration: underline; margin-bottom: 2mm; }
 .daten { position: absolute; right: 20mm; top: 34mm; font-size: 8pt; } .daten td { padding: 0.4mm 1mm; white-space: nowrap; }
 .messe { border-left: 3px solid #ffca28; padding: 1.5mm 3mm; margin-bottom: 4mm; background: #f5f5f5; }
 th { border-bottom: 2px solid #111; font-size: 7.5pt; } td { padding: 0.9mm 1mm; } .pos td:first-child { color: #777; width: 10mm; }

@@ -82,7 +82,7 @@ function beleg(r, i) {
     `body { font-family: 'DejaVu Sans', sans-serif; font-size: 8.3pt; color: #0d1b3e; }
 .blatt { height: 297mm; overflow: hidden; page-break-after: always; border-left: 7mm solid #fbc02d; } .fuss > div:last-child { white-space: nowrap; flex-shrink: 0; }
 .marke { font-size: 18pt; font-weight: bold; color: #0d1b3e; } .zusatz { font-size: 7.5pt; color: #f9a825; }
-.adr { margin-top: 12mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 6.3pt; margin-bottom: 2mm; }
+.adr { margin-top: 12mm; line-height: 1.45; height: 32mm; width: 85mm; } .absender { font-size: 5.8pt; white-space: nowrap; margin-bottom: 2mm; }
 .daten { position: absolute; right: 20mm; top: 40mm; width: 60mm; } .daten td { padding: 0.4mm 1mm; } .daten td:first-child { color: #555; }
 .projekt { background: #fff8e1; padding: 1.5mm 2.5mm; margin-bottom: 3mm; }
 th { font-size: 7.3pt; background: #0d1b3e; color: #fff; border: 0; } td { padding: 0.8mm 1mm; border-bottom: 0.3px solid #ddd; }

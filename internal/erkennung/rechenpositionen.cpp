@@ -402,7 +402,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     for (const bool jeEins : {true, false}) {
       for (const stelle& q : zahlen) {
         // The first number of a line of values is its quantity, not a position number.
-        const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
+        // A count with a times sign ("2 x Tagesgericht") is no position number either.
+        const std::vector<std::string>& qw = rz[q.zeile].woerter;
+        const bool mal = q.n->wort + 1 < qw.size() && (qw[q.n->wort + 1] == "x" || qw[q.n->wort + 1] == "×");
+        const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile) && !mal;
         if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
         if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
         for (const stelle& p : zahlen) {

@@ -343,16 +343,18 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
-  const size_t ab = static_cast<size_t>(e.summenAb);
+  size_t ab = static_cast<size_t>(e.summenAb);
+  positionszeilen pz;
+  std::vector<int64_t> bruttoSaetze;
+  auto suchen = [&]() {
   // Charges without VAT after the VAT line: the items above add up to the
   // rest of the net amount; the charges follow them as items of their own.
-  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
+  pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
   if (w.ohneSteuer != 0 && !pz.zeilen.empty()) {
     for (size_t i = w.ohneSteuerVon; i < w.ohneSteuerBis; ++i) {
       if (rz[i].rand >= 0) pz.zeilen.push_back(i);
     }
   }
-  std::vector<int64_t> bruttoSaetze;
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
     for (size_t i : kandidat.zeilen) {
@@ -380,6 +382,18 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     }
   }
   if (!e.positionenBrutto) bruttoSaetze.clear();
+  };
+  suchen();
+  // A receipt prints its total above what was paid and the breakdown by rate
+  // whose row gave the totals: the items end above that total.
+  for (size_t j = ab; pz.zeilen.empty() && j-- > 0 && ab - j <= 8;) {
+    const rzeile& l = rz[j];
+    if (l.rand < 0 || !l.brutto || cent(l.zahlen[static_cast<size_t>(l.rand)]) != e.brutto.cent) continue;
+    ab = j;
+    suchen();
+    if (pz.zeilen.empty()) ab = static_cast<size_t>(e.summenAb);
+    break;
+  }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
@@ -420,7 +434,15 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   const summenwahl beste = summenMitReparatur(rz, kand);
   if (!beste.g) return ergebnis;
   summenUebernehmen(rz, beste, ergebnis);
-  const abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  // Where a row of the breakdown by rate gave the gross amount, what was paid
+  // may follow the total printed above it.
+  for (size_t j = beste.g->zeile; !a.z && j-- > 0 && beste.g->zeile - j <= 8;) {
+    const rzeile& l = rz[j];
+    if (l.rand < 0 || !l.brutto || cent(l.zahlen[static_cast<size_t>(l.rand)]) != beste.brutto) continue;
+    a = abzuegeFinden(rz, j, beste.brutto);
+    break;
+  }
   if (a.z) {
     ergebnis.zahlbetrag = {a.zahlbetrag, a.z, ""};
     ergebnis.gezahlt = {a.gezahlt, nullptr, ""};
@@ -467,16 +489,17 @@ void zahlbetragAusAbzuegen(leser& l) {
   const auto brutto = centAus(s.brutto);
   if (!brutto) return;
   if (*brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
-  std::optional<size_t> bruttoZeile;
-  for (size_t i = l.zeilen.size(); i-- > 0 && !bruttoZeile;) {
-    if (auto b = letzterBetrag(l.zeilen[i]); b && b->Runden(2).Cent().value_or(0) == *brutto) bruttoZeile = i;
+  // The lines that print the gross amount, from the last: a payment of the
+  // whole amount or a breakdown's gross column may print it too.
+  abzuege a;
+  for (size_t i = l.zeilen.size(), versuche = 0; i-- > 0 && !a.z && versuche < 3;) {
+    auto b = letzterBetrag(l.zeilen[i]);
+    if (!b || b->Runden(2).Cent().value_or(0) != *brutto) continue;
+    ++versuche;
+    const size_t bis = std::min(l.zeilen.size(), i + AbzugZeilen + 1);
+    const std::vector<zeile> danach(l.zeilen.begin() + static_cast<long>(i), l.zeilen.begin() + static_cast<long>(bis));
+    a = abzuegeFinden(zeilenRollen(danach), 0, *brutto);
   }
-  if (!bruttoZeile) return;
-  const size_t bis = std::min(l.zeilen.size(), *bruttoZeile + AbzugZeilen + 1);
-  const std::vector<zeile> danach(l.zeilen.begin() + static_cast<long>(*bruttoZeile),
-                                  l.zeilen.begin() + static_cast<long>(bis));
-  const std::vector<rzeile> rz = zeilenRollen(danach);
-  const abzuege a = abzuegeFinden(rz, 0, *brutto);
   if (!a.z) return;
   s.zahlbetrag = centText(a.zahlbetrag);
   s.gezahlt = centText(a.gezahlt);

@@ -93,6 +93,23 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
 
 }  // namespace
 
+// The line under an item's amount that prints its quantity and unit price
+// ("2 x 14,90", "Säule 6 19,29 l x 1,898 EUR/l", as tills print them): two
+// of its numbers, one of them its last, give the amount above. (A row of its
+// own prints its amount last, which no factor of it is.)
+bool mengenzeile(const rzeile& l, const rzeile& u) {
+  if (l.rand < 0 || u.zahlen.size() < 2 || u.z->seite != l.z->seite || u.netto || u.brutto || u.steuer) return false;
+  const int64_t betrag = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+  const zahl* letzte = &u.zahlen.back();
+  for (const zahl& q : u.zahlen) {
+    for (const zahl& p : u.zahlen) {
+      if (&q == &p || q.prozent || p.prozent || q.w <= 0 || (&q != letzte && &p != letzte)) continue;
+      if (mengeMalPreis(q.w, p.w, betrag)) return true;
+    }
+  }
+  return false;
+}
+
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
   const size_t bis = std::min(ab, rz.size());
@@ -128,6 +145,10 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       if (&q == &preis || q.prozent || q.w <= 0) continue;
       if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
     }
+  }
+  // The quantity and price under an item's amount are no amount of their own.
+  for (size_t i = 0; i + 1 < bis; ++i) {
+    if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
   }
   bauen(preiszeile);
   // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
@@ -347,7 +368,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     const std::vector<zahl>& n = rz[j].zahlen;
     textDarueber = n.empty() || (rz[j].posnr && n.size() == 1 && n[0].wort == 0);
   }
-  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber; ++j) {
+  const bool mitMengenzeile = i + 1 < rz.size() && i + 1 < naechste && mengenzeile(l, rz[i + 1]);
+  if (mitMengenzeile) bis = i + 2;
+  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber && !mitMengenzeile; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
@@ -444,6 +467,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   } else {
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
+  }
+  // The line of quantity and price under the amount is no part of the text.
+  if (mitMengenzeile) {
+    for (size_t w = 0; w < rz[i + 1].woerter.size(); ++w) weg.insert({i + 1, w});
   }
   // Numbers in the columns of amounts, rates and codes are no part of the
   // description; numbers inside the text are ("Sekt 0,75 l").

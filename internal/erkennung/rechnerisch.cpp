@@ -385,13 +385,23 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   };
   suchen();
   // A receipt prints its total above what was paid and the breakdown by rate
-  // whose row gave the totals: the items end above that total.
-  for (size_t j = ab; pz.zeilen.empty() && j-- > 0 && ab - j <= 8;) {
+  // whose row gave the totals: the items end above that total (a payment of
+  // the whole amount below it is no item).
+  for (size_t j = ab; j-- > 0 && ab - j <= 8;) {
     const rzeile& l = rz[j];
     if (l.rand < 0 || !l.brutto || cent(l.zahlen[static_cast<size_t>(l.rand)]) != e.brutto.cent) continue;
+    if (!pz.zeilen.empty() && pz.zeilen.back() < j) break;
+    const positionszeilen vorher = pz;
+    const bool vorherBrutto = e.positionenBrutto;
+    const std::vector<int64_t> vorherSaetze = bruttoSaetze;
     ab = j;
     suchen();
-    if (pz.zeilen.empty()) ab = static_cast<size_t>(e.summenAb);
+    if (pz.zeilen.empty()) {
+      ab = static_cast<size_t>(e.summenAb);
+      pz = vorher;
+      e.positionenBrutto = vorherBrutto;
+      bruttoSaetze = vorherSaetze;
+    }
     break;
   }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {

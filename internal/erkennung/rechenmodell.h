@@ -109,6 +109,9 @@ struct summenwahl {
   // and their lines.
   int64_t ohneSteuer = 0;
   size_t ohneSteuerVon = 0, ohneSteuerBis = 0;
+  // A charge outside VAT with its percentage (a local tax on overnight stays)
+  // that the gross amount holds beside the VAT table's sums, part of `netto`.
+  int64_t abgabe = 0;
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.

@@ -95,8 +95,8 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
 
 // The line under an item's amount that prints its quantity and unit price
 // ("2 x 14,90", "Säule 6 19,29 l x 1,898 EUR/l", as tills print them): two
-// of its numbers, one of them its last, give the amount above. (A row of its
-// own prints its amount last, which no factor of it is.)
+// of its numbers, one of them its last, with a times sign between them give
+// the amount above. (A row of its own prints its amount last.)
 bool mengenzeile(const rzeile& l, const rzeile& u) {
   if (l.rand < 0 || u.zahlen.size() < 2 || u.z->seite != l.z->seite || u.netto || u.brutto || u.steuer) return false;
   const int64_t betrag = cent(l.zahlen[static_cast<size_t>(l.rand)]);
@@ -104,7 +104,12 @@ bool mengenzeile(const rzeile& l, const rzeile& u) {
   for (const zahl& q : u.zahlen) {
     for (const zahl& p : u.zahlen) {
       if (&q == &p || q.prozent || p.prozent || q.w <= 0 || (&q != letzte && &p != letzte)) continue;
-      if (mengeMalPreis(q.w, p.w, betrag)) return true;
+      // A times sign stands between them.
+      bool mal = false;
+      for (size_t w = std::min(q.wort, p.wort) + 1; w < std::max(q.wort, p.wort) && w < u.woerter.size(); ++w) {
+        mal = mal || u.woerter[w] == "x" || u.woerter[w] == "×" || u.woerter[w] == "*";
+      }
+      if (mal && mengeMalPreis(q.w, p.w, betrag)) return true;
     }
   }
   return false;

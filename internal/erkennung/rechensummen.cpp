@@ -267,7 +267,9 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
           const int zahl = static_cast<int>(b - a + 1);
           const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
           std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
-          bewerten({0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1}, p);
+          summenwahl w{0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1};
+          w.abgabe = zusatz;
+          bewerten(std::move(w), p);
         }
       }
     }

@@ -233,7 +233,8 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
     rechnung::Position& p = positionen[k].p;
     const bool einfach = p.einzelpreis == p.netto;
     p.netto = centText(betraege[k]);
-    p.steuersatz = satzText(saetze[k]);
+    // Rate 0: a charge outside VAT, which has no rate of the VAT table.
+    if (saetze[k] != 0) p.steuersatz = satzText(saetze[k]);
     if (einfach) {
       p.einzelpreis = p.netto;
     } else if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
@@ -357,12 +358,26 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   }
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
+    // The charge outside VAT the totals hold is an item without VAT; the
+    // other lines carry the rates.
+    std::vector<bool> abgabe;
+    std::vector<size_t> besteuert;
     for (size_t i : kandidat.zeilen) {
-      if (auto satz = bruttoSatz(rz, i, w)) bruttoSaetze.push_back(*satz);
+      const rzeile& l = rz[i];
+      abgabe.push_back(w.abgabe != 0 && l.fremdprozent && l.rand >= 0 &&
+                       cent(l.zahlen[static_cast<size_t>(l.rand)]) == w.abgabe);
+      if (!abgabe.back()) besteuert.push_back(i);
+    }
+    std::vector<int64_t> saetze;
+    for (size_t i : besteuert) {
+      if (auto satz = bruttoSatz(rz, i, w)) saetze.push_back(*satz);
     }
     // Items none of which prints a rate: the rates whose VAT their amounts
     // contain. (Where some print one, a line without is no such item: shipping.)
-    if (bruttoSaetze.empty()) bruttoSaetze = bruttoSaetzeNachSteuer(rz, kandidat.zeilen, w);
+    if (saetze.empty()) saetze = bruttoSaetzeNachSteuer(rz, besteuert, w);
+    if (!besteuert.empty() && saetze.size() == besteuert.size()) {
+      for (size_t k = 0, j = 0; k < abgabe.size(); ++k) bruttoSaetze.push_back(abgabe[k] ? 0 : saetze[j++]);
+    }
     e.positionenBrutto = !kandidat.zeilen.empty() && bruttoSaetze.size() == kandidat.zeilen.size();
     if (e.positionenBrutto) pz = std::move(kandidat);
     return e.positionenBrutto;

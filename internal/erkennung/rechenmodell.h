@@ -148,6 +148,8 @@ struct positionszeilen {
   std::map<size_t, int64_t> repariert;  // line → its repaired amount in cents
 };
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe);
+// A row that prints a quantity and a unit price beside its amount, whose product it is.
+bool mitMengeMalPreis(const rzeile& l);
 
 // One item from its amount line i: its block of lines, quantity × unit price
 // = amount, and the description without the numbers of other columns.

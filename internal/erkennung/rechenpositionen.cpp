@@ -97,6 +97,7 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
 // ("2 x 14,90", "Säule 6 19,29 l x 1,898 EUR/l", as tills print them): two
 // of its numbers, one of them its last, with a times sign between them give
 // the amount above. (A row of its own prints its amount last.)
+namespace {
 bool mengenzeile(const rzeile& l, const rzeile& u) {
   if (l.rand < 0 || u.zahlen.size() < 2 || u.z->seite != l.z->seite || u.netto || u.brutto || u.steuer) return false;
   const int64_t betrag = cent(l.zahlen[static_cast<size_t>(l.rand)]);
@@ -110,6 +111,19 @@ bool mengenzeile(const rzeile& l, const rzeile& u) {
         mal = mal || u.woerter[w] == "x" || u.woerter[w] == "×" || u.woerter[w] == "*";
       }
       if (mal && mengeMalPreis(q.w, p.w, betrag)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool mitMengeMalPreis(const rzeile& l) {
+  if (l.rand < 0) return false;
+  const zahl& betrag = l.zahlen[static_cast<size_t>(l.rand)];
+  for (const zahl& q : l.zahlen) {
+    for (const zahl& p : l.zahlen) {
+      if (&q == &p || &q == &betrag || &p == &betrag || q.prozent || p.prozent || q.w <= 0) continue;
+      if (mengeMalPreis(q.w, p.w, cent(betrag), true)) return true;
     }
   }
   return false;

@@ -358,14 +358,14 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   }
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
-    // The charge outside VAT the totals hold is an item without VAT; the
-    // other lines carry the rates.
+    // The charge outside VAT the totals hold, posted as a row of the items
+    // (count × price), is an item without VAT; the other lines carry the rates.
     std::vector<bool> abgabe;
     std::vector<size_t> besteuert;
     for (size_t i : kandidat.zeilen) {
       const rzeile& l = rz[i];
       abgabe.push_back(w.abgabe != 0 && l.fremdprozent && l.rand >= 0 &&
-                       cent(l.zahlen[static_cast<size_t>(l.rand)]) == w.abgabe);
+                       cent(l.zahlen[static_cast<size_t>(l.rand)]) == w.abgabe && mitMengeMalPreis(l));
       if (!abgabe.back()) besteuert.push_back(i);
     }
     std::vector<int64_t> saetze;

@@ -1081,7 +1081,7 @@ TEST(Tabelle, FaktorspalteIstKeineMenge) {
   ASSERT_EQ(netto(l), (std::vector<std::string>{"115.45", "14.43"}));
   const auto& p = l.daten.positionen;
   EXPECT_EQ(p[0].menge, "2");
-  EXPECT_EQ(p[0].einzelpreis, "");
+  EXPECT_EQ(p[0].einzelpreis, "57.725");  // the amount ÷ the count
   EXPECT_EQ(p[0].beschreibung, "Blutgasanalyse");
   EXPECT_EQ(p[1].menge, "1");
   EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");

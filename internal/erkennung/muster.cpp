@@ -95,7 +95,7 @@ Muster::Muster()
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
       wertLabel(R"re(^[^:\d]{2,40}:\s*(.*)$)re"),
       rechtsform(
-          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
+          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|plc|dac|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
       abteilung(
           R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
       ustIdNr(

@@ -942,6 +942,8 @@ TEST(Tabelle, PositionstextEinerZeile) {
        false, "Schrauben 4,5 x 40 mm", ""},
       {{{Text, "3 Std. Fensterreinigung"}, {Gesamt, "90,00"}}, false, "3 Std. Fensterreinigung", ""},
       {{{Menge, "12"}, {Einzel, "3,10"}, {Gesamt, "37,20"}}, false, "", ""},
+      // A typewriter face's blank split the text's unit off; the tax key is no text.
+      {{{Text, "Mineralwasser 0,5"}, {198, "l"}, {Einzel, "1,79"}, {Gesamt, "A"}}, false, "Mineralwasser 0,5 l", ""},
   };
   for (const Fall& f : faelle) {
     leser l = test::leserAus(test::layout({{100, f.teile}}));

@@ -232,9 +232,10 @@ TEST(Arten, GanzerTextpfad) {
         "737.68", {{"19", "117.78"}},
         {{"Gestaltung Startseite", "480.00"}, {"Anpassung Kontaktformular", "120.00"}, {"Hosting April 2024", "19.90"}}}},
       // Gross prices with a tax letter, a VAT table per letter with the rate
-      // unsigned, the date beside the time; the head is the seller's.
+      // unsigned, the date beside the time; the head is the seller's. Paid by
+      // card at the till: nothing payable.
       {"Kassenbon einer Tankstelle", &kassenbon,
-       {"4711", "2024-03-12", "Mineralölhandel Meier e.K.", "", "80.91", "15.11", "96.02", "96.02",
+       {"4711", "2024-03-12", "Mineralölhandel Meier e.K.", "", "80.91", "15.11", "96.02", "0.00",
         {{"19", "14.95"}, {"7", "0.16"}},
         {{"Super E10", "67.83"}, {"Autowäsche Premium", "10.84"}, {"Brötchen", "2.24"}}}},
       // No VAT and none invented; dates, codes and factors in columns of

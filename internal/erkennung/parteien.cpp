@@ -675,9 +675,41 @@ void leser::briefkopfBlock(int kopfgrenze) {
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
   const int ersteSeite = zeilen.front().seite;
+  // A line's middle and its parts as one text.
+  auto mitte = [](const zeile& z) { return (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2; };
+  auto ganz = [](const zeile& z) {
+    std::string t;
+    for (const Teil& teil : z.teile) t += (t.empty() ? "" : " ") + std::string(trimmen(teil.Text));
+    return einfach(t);
+  };
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
+    // A till's receipt sets its head centred on the page: name, street,
+    // postcode and town, each line around the same middle.
+    if (z.breite > 0 && !z.teile.empty() && std::abs(mitte(z) - z.breite / 2) <= 0.03 * z.breite &&
+        passt(m.plzOrt, ganz(z))) {
+      std::deque<std::string> block{ganz(z)};
+      const zeile* letzte = &z;
+      for (size_t k = i; k-- > 0 && block.size() < 6;) {
+        const zeile& u = zeilen[k];
+        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) ||
+            std::abs(mitte(u) - mitte(z)) > 4) {
+          break;
+        }
+        std::string rest;
+        const std::string text = ganz(u);
+        if (blockLabel(text, rest) || text.find(':') != std::string::npos) break;
+        block.push_front(text);
+        letzte = &u;
+      }
+      const rechnung::Beteiligter b = adresseLesen(std::vector<std::string>(block.begin(), block.end()));
+      if (!b.name.empty() && !b.strasse.empty() && b.name != daten.kaeufer.name) {
+        parteiSetzen("verkaeufer", &z, rechnung::GueteUnsicher, b);
+        felder["verkaeufer.name"].hinweis = "Aus dem Briefkopf übernommen – bitte prüfen.";
+        return;
+      }
+    }
     for (const Teil& plzTeil : z.teile) {
       if (z.breite <= 0 || plzTeil.X <= 0.45 * z.breite || !passt(m.plzOrt, trimmen(plzTeil.Text))) continue;
       std::deque<std::string> block{std::string(trimmen(plzTeil.Text))};

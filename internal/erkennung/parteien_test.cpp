@@ -721,6 +721,29 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
   EXPECT_EQ(l.daten.kaeufer, kunde);
 }
 
+// A till's receipt: its head centred on the page, the name split into two
+// parts, no window; the seller. Lines of another middle end the block.
+TEST(Parteien, ZentrierterKopfEinesKassenbons) {
+  auto mittig = [](double y, std::vector<std::string> teile) {
+    double breite = 0;
+    for (const auto& t : teile) breite += 6.0 * static_cast<double>(t.size()) + 6;
+    double x = 595.3 / 2 - (breite - 6) / 2;
+    Z z{y, {}};
+    for (const auto& t : teile) {
+      z.teile.push_back({x, t});
+      x += 6.0 * static_cast<double>(t.size()) + 6;
+    }
+    return z;
+  };
+  leser l = parteienAus(layout({{30, {{57, "Kassenbeleg"}}}, mittig(42, {"Tankstelle Brandt", "e.K."}),
+                                mittig(54, {"Gartenstraße 53"}), mittig(66, {"29525 Uelzen"}),
+                                mittig(78, {"USt-IdNr. DE126256518"}), {100, {{200, "Diesel"}, {370, "87,44 A"}}}}));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Tankstelle Brandt e.K.");
+  EXPECT_EQ(l.daten.verkaeufer.strasse, "Gartenstraße 53");
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher");
+  EXPECT_EQ(l.daten.kaeufer.name, "");
+}
+
 // A company's name in large type wrapped over two lines in a narrow box,
 // the sender's address in small type beside it: the whole name; a second
 // large line far below or at another left edge is not part of it.

@@ -109,6 +109,9 @@ struct summenwahl {
   // and their lines.
   int64_t ohneSteuer = 0;
   size_t ohneSteuerVon = 0, ohneSteuerBis = 0;
+  // A charge outside VAT with its percentage (a local tax on overnight stays)
+  // that the gross amount holds beside the VAT table's sums, part of `netto`.
+  int64_t abgabe = 0;
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.
@@ -145,6 +148,8 @@ struct positionszeilen {
   std::map<size_t, int64_t> repariert;  // line → its repaired amount in cents
 };
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe);
+// A row that prints a quantity and a unit price beside its amount, whose product it is.
+bool mitMengeMalPreis(const rzeile& l);
 
 // One item from its amount line i: its block of lines, quantity × unit price
 // = amount, and the description without the numbers of other columns.

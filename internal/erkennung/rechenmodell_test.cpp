@@ -167,6 +167,14 @@ TEST(Rechenmodell, AbzuegeNachDemBruttobetrag) {
        {"Gesamt | 100,00", "bereits gezahlt | 150,00", "Guthaben | 50,00"}, -5000, 15000, true},
       {"Skonto ist kein Abzug", {"Gesamt | 119,00", "abzüglich 2 % Skonto | 2,38", "Zahlbetrag bei Skonto | 116,62"},
        11900, 0, false},
+      // Paid at the till: no remainder printed, nothing payable, and what
+      // goes beyond the gross amount (tip, change) is no credit.
+      {"Kartenzahlung ohne Restbetrag", {"Summe EUR | 87,44", "Zahlung EC-Karte | 87,44", "A 19% | 73,48 | 13,96 | 87,44"},
+       0, 8744, true},
+      {"Trinkgeld und Kartenzahlung", {"Gesamt EUR | 54,20", "Trinkgeld | 2,00", "Bezahlt Kreditkarte | 56,20"}, 0, 5420, true},
+      {"bar gegeben, Rückgeld", {"Summe | 87,44", "Gegeben bar | 100,00", "Rückgeld | 12,56"}, 0, 8744, true},
+      {"Teilzahlung mit Karte ist kein Ausgleich", {"Summe | 87,44", "Zahlung EC-Karte | 50,00"}, 8744, 0, false},
+      {"ein Zahlbetrag ist keine Zahlung", {"Gesamt | 119,00", "Zahlungsbetrag per Karte | 119,00"}, 11900, 0, false},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

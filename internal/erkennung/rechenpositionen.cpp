@@ -93,6 +93,42 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
 
 }  // namespace
 
+// The line under an item's amount that prints its quantity and unit price
+// ("2 x 14,90", "Säule 6 19,29 l x 1,898 EUR/l", as tills print them): two
+// of its numbers, one of them its last, with a times sign between them give
+// the amount above. (A row of its own prints its amount last.)
+namespace {
+bool mengenzeile(const rzeile& l, const rzeile& u) {
+  if (l.rand < 0 || u.zahlen.size() < 2 || u.z->seite != l.z->seite || u.netto || u.brutto || u.steuer) return false;
+  const int64_t betrag = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+  const zahl* letzte = &u.zahlen.back();
+  for (const zahl& q : u.zahlen) {
+    for (const zahl& p : u.zahlen) {
+      if (&q == &p || q.prozent || p.prozent || q.w <= 0 || (&q != letzte && &p != letzte)) continue;
+      // A times sign stands between them.
+      bool mal = false;
+      for (size_t w = std::min(q.wort, p.wort) + 1; w < std::max(q.wort, p.wort) && w < u.woerter.size(); ++w) {
+        mal = mal || u.woerter[w] == "x" || u.woerter[w] == "×" || u.woerter[w] == "*";
+      }
+      if (mal && mengeMalPreis(q.w, p.w, betrag)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool mitMengeMalPreis(const rzeile& l) {
+  if (l.rand < 0) return false;
+  const zahl& betrag = l.zahlen[static_cast<size_t>(l.rand)];
+  for (const zahl& q : l.zahlen) {
+    for (const zahl& p : l.zahlen) {
+      if (&q == &p || &q == &betrag || &p == &betrag || q.prozent || p.prozent || q.w <= 0) continue;
+      if (mengeMalPreis(q.w, p.w, cent(betrag), true)) return true;
+    }
+  }
+  return false;
+}
+
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
   const size_t bis = std::min(ab, rz.size());
@@ -128,6 +164,10 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       if (&q == &preis || q.prozent || q.w <= 0) continue;
       if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
     }
+  }
+  // The quantity and price under an item's amount are no amount of their own.
+  for (size_t i = 0; i + 1 < bis; ++i) {
+    if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
   }
   bauen(preiszeile);
   // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
@@ -347,7 +387,9 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     const std::vector<zahl>& n = rz[j].zahlen;
     textDarueber = n.empty() || (rz[j].posnr && n.size() == 1 && n[0].wort == 0);
   }
-  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber; ++j) {
+  const bool mitMengenzeile = i + 1 < rz.size() && i + 1 < naechste && mengenzeile(l, rz[i + 1]);
+  if (mitMengenzeile) bis = i + 2;
+  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber && !mitMengenzeile; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
@@ -402,7 +444,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     for (const bool jeEins : {true, false}) {
       for (const stelle& q : zahlen) {
         // The first number of a line of values is its quantity, not a position number.
-        const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
+        // A count with a times sign ("2 x Tagesgericht") is no position number either.
+        const std::vector<std::string>& qw = rz[q.zeile].woerter;
+        const bool mal = q.n->wort + 1 < qw.size() && (qw[q.n->wort + 1] == "x" || qw[q.n->wort + 1] == "×");
+        const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile) && !mal;
         if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
         if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
         for (const stelle& p : zahlen) {
@@ -441,6 +486,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   } else {
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
+  }
+  // The line of quantity and price under the amount is no part of the text.
+  if (mitMengenzeile) {
+    for (size_t w = 0; w < rz[i + 1].woerter.size(); ++w) weg.insert({i + 1, w});
   }
   // Numbers in the columns of amounts, rates and codes are no part of the
   // description; numbers inside the text are ("Sekt 0,75 l").

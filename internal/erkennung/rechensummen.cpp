@@ -31,6 +31,14 @@ namespace {
 const RE2 AbzugWort(
     R"re(abzüglich|abzgl|bereits|gezahlt|bezahlt|geleistet|erhalten|anzahlung|akonto|a-?\s?conto|vorauszahlung|teilzahlung|abschlag|teilrechnung|einbehalt|rückbehalt|zahlung|zahlungseingang|überweisung|gutschrift|verrechnet|prepaid|paid|payment|deposit|retention)re");
 const RE2 Skonto(R"re(skonto|discount|bei zahlung)re");
+// A payment made on the spot (by card, in cash) and the words of what a
+// payable amount is called, which no payment made is.
+const RE2 Beglichen(
+    R"re(ec-?karte|ec-cash|girocard|kreditkarte|karte\b|card\b|visa|mastercard|maestro|amex|american express|paypal|\bbar\b|bargeld|barzahlung|gegeben|cash\b|bereits bezahlt|beglichen)re");
+const RE2 Zahlbar(R"re(zahlbar|zu zahlen|zahlungsbetrag|zahlbetrag|fällig|due)re");
+// What a guest adds to the bill (outside the invoice) and the change given back.
+const RE2 Zugabe(R"re(trinkgeld|\btip\b|gratuity)re");
+const RE2 Rueckgeld(R"re(rückgeld|wechselgeld|zurück|change)re");
 
 bool ratenzeile(const rzeile& l, int64_t satz100) {
   if (l.fremdprozent) return false;
@@ -259,7 +267,9 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
           const int zahl = static_cast<int>(b - a + 1);
           const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
           std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
-          bewerten({0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1}, p);
+          summenwahl w{0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1};
+          w.abgabe = zusatz;
+          bewerten(std::move(w), p);
         }
       }
     }
@@ -332,14 +342,16 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
   struct posten {
     int64_t c;
     const zeile* z;
-    bool abzug;
+    bool abzug, beglichen = false, zugabe = false, rueckgeld = false;
   };
   std::vector<posten> folge;
   for (size_t i = bruttoZeile + 1; i < rz.size() && i <= bruttoZeile + AbzugZeilen; ++i) {
     const rzeile& l = rz[i];
     if (l.rand < 0) continue;
-    folge.push_back({std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)])), l.z,
-                     (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein)});
+    const bool abzug = (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein);
+    folge.push_back({std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)])), l.z, abzug,
+                     passt(Beglichen, l.klein) && !passt(Zahlbar, l.klein) && !passt(Skonto, l.klein),
+                     passt(Zugabe, l.klein), passt(Rueckgeld, l.klein)});
   }
   // The remainder is the first amount that the gross amount less the
   // deductions above it comes to (0,00 when paid; a credit, kept negative,
@@ -375,6 +387,27 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     a.z = folge[r].z;
     return a;
   }
+  }
+  // A receipt settled on the spot prints no remainder: the payment by card or
+  // in cash right after the gross amount covers it, together with a tip
+  // printed between them, or with the change printed after it. What goes
+  // beyond the gross amount is no credit: the invoice is paid.
+  int64_t zugabe = 0;
+  for (size_t r = 0; r < folge.size(); ++r) {
+    const posten& p = folge[r];
+    if (p.beglichen) {
+      const bool genau = p.c == brutto + zugabe;
+      const bool mitRueckgeld = p.c > brutto && r + 1 < folge.size() && folge[r + 1].rueckgeld &&
+                                folge[r + 1].c == p.c - brutto;
+      if (brutto > 0 && (genau || mitRueckgeld)) {
+        a.gezahlt = brutto;
+        a.zahlbetrag = 0;
+        a.z = p.z;
+      }
+      break;
+    }
+    if (!p.zugabe) break;
+    zugabe += p.c;
   }
   return a;
 }

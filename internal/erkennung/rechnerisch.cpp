@@ -233,7 +233,8 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
     rechnung::Position& p = positionen[k].p;
     const bool einfach = p.einzelpreis == p.netto;
     p.netto = centText(betraege[k]);
-    p.steuersatz = satzText(saetze[k]);
+    // Rate 0: a charge outside VAT, which has no rate of the VAT table.
+    if (saetze[k] != 0) p.steuersatz = satzText(saetze[k]);
     if (einfach) {
       p.einzelpreis = p.netto;
     } else if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
@@ -343,24 +344,40 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
-  const size_t ab = static_cast<size_t>(e.summenAb);
+  size_t ab = static_cast<size_t>(e.summenAb);
+  positionszeilen pz;
+  std::vector<int64_t> bruttoSaetze;
+  auto suchen = [&]() {
   // Charges without VAT after the VAT line: the items above add up to the
   // rest of the net amount; the charges follow them as items of their own.
-  positionszeilen pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
+  pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
   if (w.ohneSteuer != 0 && !pz.zeilen.empty()) {
     for (size_t i = w.ohneSteuerVon; i < w.ohneSteuerBis; ++i) {
       if (rz[i].rand >= 0) pz.zeilen.push_back(i);
     }
   }
-  std::vector<int64_t> bruttoSaetze;
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
+    // The charge outside VAT the totals hold, posted as a row of the items
+    // (count × price), is an item without VAT; the other lines carry the rates.
+    std::vector<bool> abgabe;
+    std::vector<size_t> besteuert;
     for (size_t i : kandidat.zeilen) {
-      if (auto satz = bruttoSatz(rz, i, w)) bruttoSaetze.push_back(*satz);
+      const rzeile& l = rz[i];
+      abgabe.push_back(w.abgabe != 0 && l.fremdprozent && l.rand >= 0 &&
+                       cent(l.zahlen[static_cast<size_t>(l.rand)]) == w.abgabe && mitMengeMalPreis(l));
+      if (!abgabe.back()) besteuert.push_back(i);
+    }
+    std::vector<int64_t> saetze;
+    for (size_t i : besteuert) {
+      if (auto satz = bruttoSatz(rz, i, w)) saetze.push_back(*satz);
     }
     // Items none of which prints a rate: the rates whose VAT their amounts
     // contain. (Where some print one, a line without is no such item: shipping.)
-    if (bruttoSaetze.empty()) bruttoSaetze = bruttoSaetzeNachSteuer(rz, kandidat.zeilen, w);
+    if (saetze.empty()) saetze = bruttoSaetzeNachSteuer(rz, besteuert, w);
+    if (!besteuert.empty() && saetze.size() == besteuert.size()) {
+      for (size_t k = 0, j = 0; k < abgabe.size(); ++k) bruttoSaetze.push_back(abgabe[k] ? 0 : saetze[j++]);
+    }
     e.positionenBrutto = !kandidat.zeilen.empty() && bruttoSaetze.size() == kandidat.zeilen.size();
     if (e.positionenBrutto) pz = std::move(kandidat);
     return e.positionenBrutto;
@@ -380,6 +397,28 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     }
   }
   if (!e.positionenBrutto) bruttoSaetze.clear();
+  };
+  suchen();
+  // A receipt prints its total above what was paid and the breakdown by rate
+  // whose row gave the totals: the items end above that total (a payment of
+  // the whole amount below it is no item).
+  for (size_t j = ab; j-- > 0 && ab - j <= 8;) {
+    const rzeile& l = rz[j];
+    if (l.rand < 0 || !l.brutto || cent(l.zahlen[static_cast<size_t>(l.rand)]) != e.brutto.cent) continue;
+    if (!pz.zeilen.empty() && pz.zeilen.back() < j) break;
+    const positionszeilen vorher = pz;
+    const bool vorherBrutto = e.positionenBrutto;
+    const std::vector<int64_t> vorherSaetze = bruttoSaetze;
+    ab = j;
+    suchen();
+    if (pz.zeilen.empty()) {
+      ab = static_cast<size_t>(e.summenAb);
+      pz = vorher;
+      e.positionenBrutto = vorherBrutto;
+      bruttoSaetze = vorherSaetze;
+    }
+    break;
+  }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
@@ -420,7 +459,15 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   const summenwahl beste = summenMitReparatur(rz, kand);
   if (!beste.g) return ergebnis;
   summenUebernehmen(rz, beste, ergebnis);
-  const abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  // Where a row of the breakdown by rate gave the gross amount, what was paid
+  // may follow the total printed above it.
+  for (size_t j = beste.g->zeile; !a.z && j-- > 0 && beste.g->zeile - j <= 8;) {
+    const rzeile& l = rz[j];
+    if (l.rand < 0 || !l.brutto || cent(l.zahlen[static_cast<size_t>(l.rand)]) != beste.brutto) continue;
+    a = abzuegeFinden(rz, j, beste.brutto);
+    break;
+  }
   if (a.z) {
     ergebnis.zahlbetrag = {a.zahlbetrag, a.z, ""};
     ergebnis.gezahlt = {a.gezahlt, nullptr, ""};
@@ -467,16 +514,17 @@ void zahlbetragAusAbzuegen(leser& l) {
   const auto brutto = centAus(s.brutto);
   if (!brutto) return;
   if (*brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
-  std::optional<size_t> bruttoZeile;
-  for (size_t i = l.zeilen.size(); i-- > 0 && !bruttoZeile;) {
-    if (auto b = letzterBetrag(l.zeilen[i]); b && b->Runden(2).Cent().value_or(0) == *brutto) bruttoZeile = i;
+  // The lines that print the gross amount, from the last: a payment of the
+  // whole amount or a breakdown's gross column may print it too.
+  abzuege a;
+  for (size_t i = l.zeilen.size(), versuche = 0; i-- > 0 && !a.z && versuche < 3;) {
+    auto b = letzterBetrag(l.zeilen[i]);
+    if (!b || b->Runden(2).Cent().value_or(0) != *brutto) continue;
+    ++versuche;
+    const size_t bis = std::min(l.zeilen.size(), i + AbzugZeilen + 1);
+    const std::vector<zeile> danach(l.zeilen.begin() + static_cast<long>(i), l.zeilen.begin() + static_cast<long>(bis));
+    a = abzuegeFinden(zeilenRollen(danach), 0, *brutto);
   }
-  if (!bruttoZeile) return;
-  const size_t bis = std::min(l.zeilen.size(), *bruttoZeile + AbzugZeilen + 1);
-  const std::vector<zeile> danach(l.zeilen.begin() + static_cast<long>(*bruttoZeile),
-                                  l.zeilen.begin() + static_cast<long>(bis));
-  const std::vector<rzeile> rz = zeilenRollen(danach);
-  const abzuege a = abzuegeFinden(rz, 0, *brutto);
   if (!a.z) return;
   s.zahlbetrag = centText(a.zahlbetrag);
   s.gezahlt = centText(a.gezahlt);

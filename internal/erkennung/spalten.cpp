@@ -900,10 +900,15 @@ bool artikelcodeVorn(std::string_view wort) {
 positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
   std::vector<std::string_view> w;
   const bool zellen = z.teile.size() >= 2;
+  const Teil* vorige = nullptr;
   for (const Teil& t : z.teile) {
     const auto ws = woerter(std::string_view(t.Text));
-    if (zellen && std::none_of(ws.begin(), ws.end(), textwort)) continue;
+    // A cell a blank's width after the text goes on with it ("0,5 | l" of a
+    // till's typewriter face, which sets its blanks as wide as its letters).
+    const bool anschluss = vorige && z.h > 0 && t.X - (vorige->X + vorige->B) < 0.75 * z.h;
+    if (zellen && std::none_of(ws.begin(), ws.end(), textwort) && !anschluss) continue;
     w.insert(w.end(), ws.begin(), ws.end());
+    vorige = &t;
   }
   positionstext aus;
   size_t ab = 0;

@@ -1336,6 +1336,17 @@ int leser::tabelleLesen() {
           p.menge = "1";
           p.einzelpreis = p.netto;
         }
+        // A count and the amount without a price of one (a fee note by its
+        // schedule, whose factor is no price): the price is the amount ÷ count.
+        if (!p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "einzel") &&
+            !hatRolle(*rollen, "preiseinheit")) {
+          auto m = dezimal::Kanonisch(p.menge);
+          auto b = dezimal::Kanonisch(p.netto);
+          if (m && b && m->Vorzeichen() > 0) {
+            auto [preis, ok] = b->Durch(*m);
+            if (ok) p.einzelpreis = preis.Runden(4).Text(2);
+          }
+        }
         daten.positionen.push_back(std::move(p));
         hoeheLetzte = reihe.h;
         if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;

@@ -942,6 +942,8 @@ TEST(Tabelle, PositionstextEinerZeile) {
        false, "Schrauben 4,5 x 40 mm", ""},
       {{{Text, "3 Std. Fensterreinigung"}, {Gesamt, "90,00"}}, false, "3 Std. Fensterreinigung", ""},
       {{{Menge, "12"}, {Einzel, "3,10"}, {Gesamt, "37,20"}}, false, "", ""},
+      // A typewriter face's blank split the text's unit off; the tax key is no text.
+      {{{Text, "Mineralwasser 0,5"}, {198, "l"}, {Einzel, "1,79"}, {Gesamt, "A"}}, false, "Mineralwasser 0,5 l", ""},
   };
   for (const Fall& f : faelle) {
     leser l = test::leserAus(test::layout({{100, f.teile}}));
@@ -1081,7 +1083,7 @@ TEST(Tabelle, FaktorspalteIstKeineMenge) {
   ASSERT_EQ(netto(l), (std::vector<std::string>{"115.45", "14.43"}));
   const auto& p = l.daten.positionen;
   EXPECT_EQ(p[0].menge, "2");
-  EXPECT_EQ(p[0].einzelpreis, "");
+  EXPECT_EQ(p[0].einzelpreis, "57.725");  // the amount ÷ the count
   EXPECT_EQ(p[0].beschreibung, "Blutgasanalyse");
   EXPECT_EQ(p[1].menge, "1");
   EXPECT_EQ(p[1].beschreibung, "Blutbild, groß");

@@ -935,6 +935,25 @@ int leser::tabelleLesen() {
         textErneuern(*ohneNr);
       }
     }
+    // A one in a column of codes right of the text (a tax key "1") read as
+    // "l", "I" or "|": the digit. Never in a unit column, where "l" is a litre.
+    if (gegeben.ocr && textX > 0 && !kopfZellen.empty()) {
+      const zeile& vorher = ohneNr ? *ohneNr : gegeben;
+      std::optional<zeile> ziffern;
+      for (size_t k = 1; k < vorher.teile.size(); ++k) {
+        const Teil& t = vorher.teile[k];
+        const std::string_view text = trimmen(t.Text);
+        if ((text != "l" && text != "I" && text != "|") || t.X <= textX + 3) continue;
+        const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
+        if (hatRolle(unter, "einheit") || hatRolle(unter, "text") || hatRolle(unter, "menge")) continue;
+        if (!ziffern) ziffern = vorher;
+        ziffern->teile[k].Text = "1";
+      }
+      if (ziffern) {
+        textErneuern(*ziffern);
+        ohneNr = std::move(ziffern);
+      }
+    }
     if (gegeben.ocr) {
       const zeile& vorher = ohneNr ? *ohneNr : gegeben;
       if (auto einheiten = ocrEinheitenFlicken(vorher)) {
@@ -1063,6 +1082,53 @@ int leser::tabelleLesen() {
     }
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+    }
+    // A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
+    // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
+    // quantity is the total over the price where that is the number read in
+    // the quantity column, or, where none reads there, comes out even (one
+    // decimal at most); the item is uncertain. A figure of the text ("0,75 l")
+    // is then no quantity, and the garbled marks are no text.
+    if (z.ocr && !pauschal && !(gelesen.second && gehtAuf(gelesen.first)) && textX > 0 && !kopfZellen.empty() &&
+        hatRolle(*rollen, "menge") && hatRolle(*rollen, "einzel") && hatRolle(*rollen, "gesamt") &&
+        !hatRolle(*rollen, "rabatt") && !hatRolle(*rollen, "preiseinheit")) {
+      zeile ohne = z;
+      std::vector<std::string> gedruckt;
+      std::vector<dezimal::Zahl> mengen;  // numbers read as printed in the quantity column
+      std::erase_if(ohne.teile, [&](const Teil& t) {
+        if (t.X <= textX + 3) return false;
+        const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
+        if (!hatRolle(unter, "menge") && !hatRolle(unter, "einheit")) return false;
+        gedruckt.emplace_back(trimmen(t.Text));
+        if (hatRolle(unter, "menge")) {
+          for (std::string_view w : woerter(std::string_view(t.Text))) {
+            if (auto n = dezimal::Lesen(w)) mengen.push_back(*n);
+          }
+        }
+        return true;
+      });
+      std::vector<std::string> ohneRollen = *rollen;
+      std::erase_if(ohneRollen, [](const std::string& r) { return r == "menge" || r == "einheit"; });
+      if (!gedruckt.empty()) {
+        textErneuern(ohne);
+        auto r = positionLesen(ohne, ohneRollen, artikelVorn);
+        if (!r.second) r = positionNachSpalten(ohne, kopfZellen, ohneRollen, artikelVorn);
+        const auto preis = dezimal::Kanonisch(r.first.einzelpreis);
+        const auto betrag = dezimal::Kanonisch(r.first.netto);
+        if (r.second && preis && betrag && preis->Vorzeichen() > 0 && betrag->Vorzeichen() > 0) {
+          const auto [menge, ok] = betrag->Durch(*preis);
+          const dezimal::Zahl gerundet = menge.Runden(2);
+          const bool gelesenDort =
+              mengen.empty() ? gerundet.Stellen() <= 1
+                             : std::any_of(mengen.begin(), mengen.end(), [&](const dezimal::Zahl& n) { return n.Gleich(gerundet); });
+          if (ok && gelesenDort && !gerundet.IstNull() && gerundet.Mal(*preis).Runden(2).Gleich(*betrag)) {
+            r.first.menge = gerundet.String();
+            r.first.einheit.clear();
+            gelesen = std::move(r);
+            berichtigt = Format(BerichtigtHinweis, verbinden(gedruckt, " "));
+          }
+        }
+      }
     }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;

@@ -703,6 +703,76 @@ TEST(Tabelle, OcrRabattspalte) {
   EXPECT_EQ(l.felder.at("positionen.2").guete, rechnung::GueteUnsicher);
 }
 
+TEST(Tabelle, OcrZifferAlsBuchstabeInEinerCodespalte) {
+  // A scan reads the tax key 1 in the last column as "l", "I" or "|": the
+  // row is still an item with the rest of the table; a litre in the unit
+  // column stays a litre, and a text page reads the cell as printed.
+  constexpr double Einh = 340, Rab = 430, Betrag = 480, St = 530;
+  auto lauf = [&](std::optional<int> g, const std::string& st, const std::string& einheit) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Art.-Nr."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einh, "Einh."}, {Einzel, "Preis/Einh."},
+               {Rab, "Rabatt %"}, {Betrag, "Betrag"}, {St, "St."}}},
+        {114, {{Nr, "M92513"}, {Text, "Bürostuhl Comfort"}, {Menge, "2,00"}, {Einh, "Stück"}, {Einzel, "129,18"},
+               {Rab, "0,00"}, {Betrag, "258,36"}, {St, "1"}}},
+        {128, {{Nr, "A88235"}, {Text, "Mineralwasser"}, {Menge, "8,00"}, {Einh, einheit}, {Einzel, "18,27"},
+               {Rab, "5,00"}, {Betrag, "138,85"}, {St, st}}},
+        {142, {{Nr, "B58486"}, {Text, "Heizkörperventil"}, {Menge, "19,00"}, {Einh, "Stück"}, {Einzel, "185,91"},
+               {Rab, "0,00"}, {Betrag, "3.532,29"}, {St, "2"}}},
+        {170, {{Text, "Warenwert netto"}, {Betrag, "3.929,50"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const char* st : {"l", "I", "|"}) {
+    const auto p = lauf(90, st, "Kiste");
+    ASSERT_EQ(p.size(), 3u) << st;
+    EXPECT_EQ(p[1].beschreibung, "Mineralwasser") << st;
+    EXPECT_EQ(p[1].netto, "138.85") << st;
+    EXPECT_EQ(p[2].beschreibung, "Heizkörperventil") << st;
+  }
+  const auto liter = lauf(90, "1", "l");
+  ASSERT_EQ(liter.size(), 3u);
+  EXPECT_EQ(liter[1].einheit, "l");
+  EXPECT_EQ(liter[1].netto, "138.85");
+}
+
+TEST(Tabelle, OcrMengeUndEinheitUnlesbar) {
+  // A scan garbles the cells of quantity and unit: the quantity is the total
+  // over the price where that is the number read there or, where none is,
+  // comes out even; the marks are no text, a figure of the text ("0,75 l")
+  // no quantity, and the item is uncertain. Where the total over the price
+  // is no such number, the row keeps what it read.
+  constexpr double Einh = 340;
+  auto lauf = [&](std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {100, {{Text, "Leistung"}, {Menge, "Menge"}, {Einh, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Betrag"}}},
+        {114, {{Text, "Servicepersonal"}, {Menge + 5, "3:84,"}, {Einzel, "18,82"}, {Gesamt, "94,10"}}},
+        {128, {{Text, "Winzersekt brut 0,75 l"}, {Menge + 10, "laE"}, {Einzel, "84,29"}, {Gesamt, "337,16"}}},
+        {142, {{Text, "Lektorat"}, {Menge, "12"}, {Einh, "St7:;"}, {Einzel, "64,02 € 768,24 €"}}},
+        {156, {{Text, "Fotografie"}, {Menge, "5:37."}, {Einh, "580;"}, {Einzel, "68,00"}, {Gesamt, "374,00"}}},
+        {170, {{Text, "Rasen"}, {Menge, "398,5"}, {Einh, "m?;"}, {Einzel, "0,755"}, {Gesamt, "298,89"}}},
+        {184, {{Text, "Zwischensumme"}, {Gesamt, "1.872,39"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser l = lauf(90);
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 5u);
+  const std::vector<std::pair<std::string, std::string>> erwartet = {
+      {"5", "Servicepersonal"}, {"4", "Winzersekt brut 0,75 l"}, {"12", "Lektorat"}, {"5.5", "Fotografie"}};
+  for (size_t i = 0; i < erwartet.size(); ++i) {
+    EXPECT_EQ(p[i].menge, erwartet[i].first) << i;
+    EXPECT_EQ(p[i].beschreibung, erwartet[i].second) << i;
+    EXPECT_EQ(l.felder.at("positionen." + std::to_string(i)).guete, rechnung::GueteUnsicher) << i;
+  }
+  // 298,89 over 0,755 is 395,88: not the 398,5 read, so no quantity from it.
+  EXPECT_NE(p[4].menge, "395.88");
+  const leser text = lauf(std::nullopt);
+  ASSERT_FALSE(text.daten.positionen.empty());
+  EXPECT_NE(text.daten.positionen[0].menge, "5");
+}
+
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
   // section only: the next heading is no text of the last item, and the rows

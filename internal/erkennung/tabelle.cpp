@@ -207,19 +207,31 @@ size_t ziffernAbstand(std::string_view a, std::string_view b) {
 }
 
 // The row's total as an OCR engine mangles it beyond one confusion, with
-// digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €): the
-// last part holds digits and marks of a number only, and no amount in full
-// form with its two decimals. One row per product
-// of two numbers of the row's other parts (quantity × unit price) with
-// another count of digits than were read, at most two edits from them; the
-// reader takes a variant only where it adds up and no other does. Digits
-// misread one for one are the comma and confusion readings' work.
+// digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €), or
+// its comma lost with one digit misread ("3425" for 37,25); a one-letter
+// code of the next column glued to it ("3425A") stays a part of its own:
+// the last part holds digits and marks of a number only, and no amount in
+// full form with its two decimals. One row per product of two numbers of
+// the row's other parts (quantity × unit price; a quantity may stand first,
+// left of the text) with another count of digits than were read, at most
+// two edits from them, or with as many digits and one edit from a reading
+// without comma or point; the reader takes a variant only where it adds up
+// and no other does. Other digits misread one for one are the comma and
+// confusion readings' work.
 constexpr size_t ProduktHoechstensAbstand = 2;
 
 std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   std::vector<zeile> varianten;
   if (z.teile.size() < 3) return varianten;
   std::string_view letzter = trimmen(z.teile.back().Text);
+  std::string code;
+  if (letzter.size() >= 2 && letzter.back() >= 'A' && letzter.back() <= 'Z') {
+    const char davor = letzter[letzter.size() - 2];
+    if ((davor >= '0' && davor <= '9') || davor == ' ') {
+      code = std::string(1, letzter.back());
+      letzter = trimmen(letzter.substr(0, letzter.size() - 1));
+    }
+  }
   for (std::string_view hinten : {"EUR", "€"}) {
     if (letzter.ends_with(hinten)) letzter = trimmen(letzter.substr(0, letzter.size() - hinten.size()));
   }
@@ -228,17 +240,26 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   static const RE2 vollstaendig(R"re(^-?(\d{1,3}(\.\d{3})+|\d+),\d\d$)re");
   if (RE2::FullMatch(letzter, vollstaendig)) return varianten;
   std::string gelesen;
+  bool trenner = false;
   for (char c : letzter) {
     if (c >= '0' && c <= '9') {
       gelesen.push_back(c);
     } else if (c != '.' && c != ',' && c != ';' && c != ':' && c != '\'' && c != ' ') {
       return varianten;
+    } else if (c != ' ') {
+      trenner = true;
     }
   }
   if (gelesen.size() < 2) return varianten;
   std::vector<dezimal::Zahl> zahlen;
-  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
-    for (std::string_view w : woerter(std::string_view(z.teile[p].Text))) {
+  for (size_t p = 0; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    // The first part only as a quantity of its own, never the words of a text.
+    if (p == 0) {
+      if (auto n = dezimal::Lesen(text); n && n->Vorzeichen() > 0) zahlen.push_back(*n);
+      continue;
+    }
+    for (std::string_view w : woerter(text)) {
       if (w.find('%') != std::string_view::npos) continue;
       if (auto n = dezimal::Lesen(w); n && n->Vorzeichen() > 0) zahlen.push_back(*n);
     }
@@ -252,12 +273,18 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
       for (char c : text) {
         if (c >= '0' && c <= '9') ziffern.push_back(c);
       }
-      if (ziffern.size() == gelesen.size() || ziffernAbstand(gelesen, ziffern) > ProduktHoechstensAbstand) continue;
+      const size_t abstand = ziffernAbstand(gelesen, ziffern);
+      const bool gleichLang = ziffern.size() == gelesen.size();
+      if (gleichLang ? (trenner || abstand != 1) : abstand > ProduktHoechstensAbstand) continue;
       std::replace(text.begin(), text.end(), '.', ',');
       if (std::find(schon.begin(), schon.end(), text) != schon.end()) continue;
       schon.push_back(text);
       zeile neu = z;
       neu.teile.back().Text = text;
+      if (!code.empty()) {
+        const Teil& betrag = neu.teile.back();
+        neu.teile.push_back(Teil{.X = betrag.X + betrag.B + 1, .B = 6, .Text = code, .G = betrag.G});
+      }
       textErneuern(neu);
       varianten.push_back(std::move(neu));
     }

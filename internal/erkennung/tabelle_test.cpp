@@ -505,6 +505,34 @@ TEST(Tabelle, OcrBetragAusMengeMalPreis) {
   EXPECT_TRUE(lauf(std::nullopt, "27", "211,56", "5.731222", "5.712,12").daten.positionen.empty());
 }
 
+TEST(Tabelle, OcrBetragMitAngeklebtemSteuerschluessel) {
+  // The quantity stands first, a tax key column follows the total, and the
+  // scan glued the key to a total that lost its comma ("3425A" for 37,25 A,
+  // "71.118" for 77,11 B): the total is quantity × price, the key stays a
+  // cell of its own, the item is uncertain. A total without comma that is
+  // two digits off the product stays unread.
+  constexpr double Anz = 100, Bez = 130, Preis = 400, Betrag = 480, Ust = 525;
+  auto lauf = [&](const std::string& betrag) {
+    const std::vector<Z> zeilen = {
+        {100, {{Anz, "Anz."}, {Bez, "Bezeichnung"}, {Preis, "Einzelpreis"}, {Betrag, "Betrag"}, {Ust, "USt"}}},
+        {114, {{Anz, "2"}, {Bez, "Plakat A1 Fotopapier"}, {Preis, "15,44"}, {Betrag, "30,88"}, {Ust, "A"}}},
+        {128, {{Anz, "65"}, {Bez, "Farbkopie A3"}, {Preis, "0,573"}, {Betrag, betrag}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "68,13 €"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* betrag : {"3425A", "37.258", "3425 A"}) {
+    const leser l = lauf(betrag);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << betrag;
+    EXPECT_EQ(l.daten.positionen[1].netto, "37.25") << betrag;
+    EXPECT_EQ(l.daten.positionen[1].menge, "65") << betrag;
+    EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher) << betrag;
+  }
+  const leser l = lauf("3485A");
+  EXPECT_TRUE(l.daten.positionen.size() < 2 || l.daten.positionen[1].netto != "37.25");
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.

@@ -1115,18 +1115,28 @@ int leser::tabelleLesen() {
     // quantity is the total over the price where that is the number read in
     // the quantity column, or, where none reads there, comes out even (one
     // decimal at most); the item is uncertain. A figure of the text ("0,75 l")
-    // is then no quantity, and the garbled marks are no text.
+    // is then no quantity, and the garbled marks are no text; a unit cell that
+    // reads as a unit gives the unit.
     if (z.ocr && !pauschal && !(gelesen.second && gehtAuf(gelesen.first)) && textX > 0 && !kopfZellen.empty() &&
         hatRolle(*rollen, "menge") && hatRolle(*rollen, "einzel") && hatRolle(*rollen, "gesamt") &&
-        !hatRolle(*rollen, "rabatt") && !hatRolle(*rollen, "preiseinheit")) {
+        !hatRolle(*rollen, "preiseinheit")) {
       zeile ohne = z;
       std::vector<std::string> gedruckt;
       std::vector<dezimal::Zahl> mengen;  // numbers read as printed in the quantity column
+      bool rabatt = false;                // a cell stands in a discount column
+      std::string einheit;                // a unit read in the unit column
       std::erase_if(ohne.teile, [&](const Teil& t) {
         if (t.X <= textX + 3) return false;
         const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
+        rabatt = rabatt || hatRolle(unter, "rabatt");
         if (!hatRolle(unter, "menge") && !hatRolle(unter, "einheit")) return false;
         gedruckt.emplace_back(trimmen(t.Text));
+        // A unit cell read as a unit (or one look-alike away from one) stays.
+        if (!hatRolle(unter, "menge")) {
+          const std::string text(trimmen(t.Text));
+          if (passt(tabellenMuster().einheitwort, text)) einheit = text;
+          else if (auto e = ocrEinheit(text)) einheit = std::move(*e);
+        }
         if (hatRolle(unter, "menge")) {
           for (std::string_view w : woerter(std::string_view(t.Text))) {
             if (auto n = dezimal::Lesen(w)) mengen.push_back(*n);
@@ -1136,13 +1146,15 @@ int leser::tabelleLesen() {
       });
       std::vector<std::string> ohneRollen = *rollen;
       std::erase_if(ohneRollen, [](const std::string& r) { return r == "menge" || r == "einheit"; });
-      if (!gedruckt.empty()) {
+      // A row with a discount is left to the discount's readings.
+      if (!gedruckt.empty() && !rabatt) {
         textErneuern(ohne);
         auto r = positionLesen(ohne, ohneRollen, artikelVorn);
         if (!r.second) r = positionNachSpalten(ohne, kopfZellen, ohneRollen, artikelVorn);
         const auto preis = dezimal::Kanonisch(r.first.einzelpreis);
         const auto betrag = dezimal::Kanonisch(r.first.netto);
-        if (r.second && preis && betrag && preis->Vorzeichen() > 0 && betrag->Vorzeichen() > 0) {
+        if (r.second && r.first.rabattProzent.empty() && preis && betrag && preis->Vorzeichen() > 0 &&
+            betrag->Vorzeichen() > 0) {
           const auto [menge, ok] = betrag->Durch(*preis);
           const dezimal::Zahl gerundet = menge.Runden(2);
           const bool gelesenDort =
@@ -1150,7 +1162,7 @@ int leser::tabelleLesen() {
                              : std::any_of(mengen.begin(), mengen.end(), [&](const dezimal::Zahl& n) { return n.Gleich(gerundet); });
           if (ok && gelesenDort && !gerundet.IstNull() && gerundet.Mal(*preis).Runden(2).Gleich(*betrag)) {
             r.first.menge = gerundet.String();
-            r.first.einheit.clear();
+            r.first.einheit = einheit;
             gelesen = std::move(r);
             berichtigt = Format(BerichtigtHinweis, verbinden(gedruckt, " "));
           }

@@ -779,16 +779,20 @@ TEST(Tabelle, OcrMengeUndEinheitUnlesbar) {
         {142, {{Text, "Lektorat"}, {Menge, "12"}, {Einh, "St7:;"}, {Einzel, "64,02 € 768,24 €"}}},
         {156, {{Text, "Fotografie"}, {Menge, "5:37."}, {Einh, "580;"}, {Einzel, "68,00"}, {Gesamt, "374,00"}}},
         {170, {{Text, "Rasen"}, {Menge, "398,5"}, {Einh, "m?;"}, {Einzel, "0,755"}, {Gesamt, "298,89"}}},
-        {184, {{Text, "Zwischensumme"}, {Gesamt, "1.872,39"}}}};
+        {184, {{Text, "Inkontinenzvorlage"}, {Menge, "T::"}, {Einh, "Std."}, {Einzel, "8,44"}, {Gesamt, "59,08"}}},
+        {198, {{Text, "Zwischensumme"}, {Gesamt, "1.931,47"}}}};
     leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
     l.tabelleLesen();
     return l;
   };
   const leser l = lauf(90);
   const auto& p = l.daten.positionen;
-  ASSERT_EQ(p.size(), 5u);
+  ASSERT_EQ(p.size(), 6u);
   const std::vector<std::pair<std::string, std::string>> erwartet = {
       {"5", "Servicepersonal"}, {"4", "Winzersekt brut 0,75 l"}, {"12", "Lektorat"}, {"5.5", "Fotografie"}};
+  // The unit cell that reads as a unit gives the unit.
+  EXPECT_EQ(p[5].menge, "7");
+  EXPECT_EQ(p[5].einheit, "Std.");
   for (size_t i = 0; i < erwartet.size(); ++i) {
     EXPECT_EQ(p[i].menge, erwartet[i].first) << i;
     EXPECT_EQ(p[i].beschreibung, erwartet[i].second) << i;

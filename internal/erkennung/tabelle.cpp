@@ -940,6 +940,44 @@ int leser::tabelleLesen() {
     const int vorige = ganz(daten.positionen.back().nr);
     return vorige >= 0 && ganz(nrVorn(z, nrGrenze).first) == vorige + 1;
   };
+  // OCR parts one description cell at a wider gap between its words
+  // ("Dübel" and "8 mm"): parts that both end before the column after the
+  // text column begins, close beside each other, are one cell again, so
+  // that the figure in the text is not taken for a value of its own.
+  // The description column is the one titled as text, or else an article
+  // column that names the article ("Artikel" alone).
+  auto textzellenVerbunden = [&](const zeile& z) -> std::optional<zeile> {
+    if (!z.ocr || kopfZellen.empty()) return std::nullopt;
+    double spalte = textX;
+    for (size_t j = 0; spalte <= 0 && j < kopfZellen.size(); ++j) {
+      if (hatRolle(rollenInKopf(kopfZellen, j), "artikel")) spalte = kopfZellen[j].X;
+    }
+    if (spalte <= 0) return std::nullopt;
+    double naechsteSpalte = -1;
+    for (const Teil& k : kopfZellen) {
+      if (k.X > spalte + 3 && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
+    }
+    if (naechsteSpalte < 0) return std::nullopt;
+    const double luecke = 2 * std::max(z.h, 8.0);
+    std::optional<zeile> neu;
+    for (size_t k = 0; k + 1 < (neu ? *neu : z).teile.size();) {
+      const zeile& jetzt = neu ? *neu : z;
+      const Teil& a = jetzt.teile[k];
+      const Teil& b = jetzt.teile[k + 1];
+      if (a.X >= spalte - 3 && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
+        if (!neu) neu = z;
+        Teil& links = neu->teile[k];
+        const Teil rechts = neu->teile[k + 1];
+        links.Text = std::string(trimmen(links.Text)) + " " + std::string(trimmen(rechts.Text));
+        links.B = rechts.X + rechts.B - links.X;
+        neu->teile.erase(neu->teile.begin() + static_cast<long>(k) + 1);
+      } else {
+        ++k;
+      }
+    }
+    if (neu) textErneuern(*neu);
+    return neu;
+  };
   // A row by its words, or else by the place of its parts under the header.
   // What the last row read put right rather than read as printed (an OCR
   // unit, amount, discount or price unit, a total from quantity × unit
@@ -948,7 +986,8 @@ int leser::tabelleLesen() {
   std::string berichtigt;
   auto zeileLesen = [&](const zeile& zeileGanz) {
     berichtigt.clear();
-    const zeile gegeben = imTabellenbereich(zeileGanz);
+    zeile gegeben = imTabellenbereich(zeileGanz);
+    if (auto verbunden = textzellenVerbunden(gegeben)) gegeben = std::move(*verbunden);
     // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
     // on a scan, a short part without digits under a position column, left
     // of the text column, is no part of the item's text.
@@ -1351,7 +1390,8 @@ int leser::tabelleLesen() {
         if (zeileLesen(verbunden).second) mitBetrag = std::move(verbunden);
       }
     }
-    const zeile& reihe = mitBetrag ? *mitBetrag : z;
+    const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
+    const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);

@@ -805,6 +805,27 @@ TEST(Tabelle, OcrMengeUndEinheitUnlesbar) {
   EXPECT_NE(text.daten.positionen[0].menge, "5");
 }
 
+TEST(Tabelle, OcrBeschreibungInZweiTeilen) {
+  // OCR parts a description at a wide gap ("Dübel" | "8 mm"), under a text
+  // column and under an "Artikel" column alike: the figure stays in the text.
+  // A value under the next column, however close, stays a value.
+  for (const char* titel : {"Bezeichnung", "Artikel"}) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Pos."}, {Text, titel}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},
+        {114, {{Nr, "1"}, {Text, "Dübel"}, {Text + 34, "8 mm"}, {Menge, "14"}, {Einzel, "50,56"}, {Gesamt, "707,84"}}},
+        {128, {{Nr, "2"}, {Text, "Schraube"}, {Menge - 6, "20"}, {Einzel, "0,50"}, {Gesamt, "10,00"}}},
+        {142, {{Text, "Summe"}, {Gesamt, "717,84"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    const auto& p = l.daten.positionen;
+    ASSERT_EQ(p.size(), 2u) << titel;
+    EXPECT_EQ(p[0].beschreibung, "Dübel 8 mm") << titel;
+    EXPECT_EQ(p[0].menge, "14") << titel;
+    EXPECT_EQ(p[1].beschreibung, "Schraube") << titel;
+    EXPECT_EQ(p[1].menge, "20") << titel;
+  }
+}
+
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
   // section only: the next heading is no text of the last item, and the rows

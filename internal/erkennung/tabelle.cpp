@@ -885,6 +885,29 @@ bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
 
 int leser::tabelleLesen() {
   const TabellenMuster& m = tabellenMuster();
+  // A speck or a stroke of a table rule that OCR read as a part of its own
+  // ("St.  -  USt-Satz", "18,27  .  5,00") is no cell: it would shift the
+  // cells of a header or a row. A dash close before a figure may be its
+  // minus sign and stays.
+  static const RE2 stoerteil(R"re([.,:;_\-–—'‘’`´|~^°•·"“”„]{1,2})re");
+  for (zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 2) continue;
+    const size_t vorher = z.teile.size();
+    for (size_t k = z.teile.size(); k-- > 0 && z.teile.size() > 1;) {
+      const std::string_view text = trimmen(z.teile[k].Text);
+      if (!RE2::FullMatch(text, stoerteil)) continue;
+      if (k + 1 < z.teile.size() && (text == "-" || text == "–" || text == "—")) {
+        const Teil& danach = z.teile[k + 1];
+        const std::string_view naechster = trimmen(danach.Text);
+        if (!naechster.empty() && naechster[0] >= '0' && naechster[0] <= '9' &&
+            danach.X - (z.teile[k].X + z.teile[k].B) < 2 * std::max(z.h, 8.0)) {
+          continue;
+        }
+      }
+      z.teile.erase(z.teile.begin() + static_cast<long>(k));
+    }
+    if (z.teile.size() != vorher) textErneuern(z);
+  }
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role

@@ -826,6 +826,35 @@ TEST(Tabelle, OcrBeschreibungInZweiTeilen) {
   }
 }
 
+TEST(Tabelle, OcrFleckAlsEigenerTeil) {
+  // A speck read as a part of its own in the header of the VAT table under
+  // the items ("St.  -  USt-Satz", recorded from a scan) still ends the
+  // table: its rows are no text of the last item.
+  const std::string seite = R"({"seiten": [{"nr": 1, "breite": 595.3, "hoehe": 841.9, "quelle": "ocr", "zeilen": [
+    {"y": 321.9, "h": 8.3, "g": 86, "teile": [{"x": 75.2, "b": 34.2, "text": "Art.-Nr.", "g": 86},
+      {"x": 125.9, "b": 60.4, "text": "Bezeichnung", "g": 93}, {"x": 254, "b": 31.3, "text": "Menge", "g": 89},
+      {"x": 294.6, "b": 22.7, "text": "Einh.", "g": 91}, {"x": 345.3, "b": 50, "text": "Preis/Einh.", "g": 92},
+      {"x": 410.8, "b": 42.8, "text": "Rabatt %", "g": 93}, {"x": 478.4, "b": 31.3, "text": "Betrag", "g": 95},
+      {"x": 521.6, "b": 12.6, "text": "St.", "g": 95}]},
+    {"y": 485.4, "h": 9.4, "g": 91, "teile": [{"x": 75.2, "b": 36, "text": "A30573", "g": 91},
+      {"x": 125.9, "b": 91, "text": "Rohr Kupfer 15 mm", "g": 93}, {"x": 259.4, "b": 25.9, "text": "12,00", "g": 96},
+      {"x": 294.6, "b": 7.9, "text": "m", "g": 96}, {"x": 363.3, "b": 32.4, "text": "227,36", "g": 96},
+      {"x": 433.5, "b": 19.8, "text": "5,00", "g": 92}, {"x": 468.3, "b": 41.4, "text": "2.591,90", "g": 92},
+      {"x": 529.5, "b": 4.3, "text": "1", "g": 95}]},
+    {"y": 515.5, "h": 11.5, "g": 26, "teile": [{"x": 75.5, "b": 12.2, "text": "St.", "g": 86},
+      {"x": 135.6, "b": 1.1, "text": "-", "g": 88}, {"x": 145.3, "b": 41, "text": "USt-Satz", "g": 84},
+      {"x": 246.8, "b": 25.9, "text": "Netto", "g": 96}, {"x": 333.8, "b": 16.2, "text": "USt", "g": 26}]},
+    {"y": 534.2, "h": 8.4, "g": 89, "teile": [{"x": 152.2, "b": 34.1, "text": "19,00 %", "g": 89},
+      {"x": 230.6, "b": 41.7, "text": "2.591,90", "g": 96}, {"x": 312.9, "b": 36.7, "text": "492,46", "g": 96}]},
+    {"y": 579.9, "h": 9.5, "g": 96, "teile": [{"x": 316.5, "b": 78.8, "text": "Warenwert netto", "g": 96},
+      {"x": 487, "b": 47.1, "text": "2.591,90", "g": 96}]}]}]})";
+  leser l = test::leserAus(test::modell(seite));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].beschreibung, "Rohr Kupfer 15 mm");
+}
+
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
   // section only: the next heading is no text of the last item, and the rows

@@ -252,14 +252,14 @@ test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, beh
     ],
   );
   const hoch = ocrStuecke(
-    [zeile([wort('teekontor24', 0, 200, 480, 500), wort('Beleg-Nr.', 300, 400, 484, 512), wort('RE716967', 450, 520, 484, 504)], 480, 512, 500)],
+    [zeile([wort('teekontor24', 0, 200, 480, 500), wort('Nr.:', 300, 400, 484, 512), wort('RE716967', 450, 520, 484, 504)], 480, 512, 500)],
     s,
   );
   assert.deepEqual(
     hoch.map((p) => [p.text, p.y, p.h]),
     [
       ['teekontor24', 500, 28],
-      ['Beleg-Nr.', 512, 28],
+      ['Nr.:', 512, 28],
       ['RE716967', 500, 28],
     ],
   );

@@ -228,10 +228,9 @@ test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, beh
   const [, , plz] = ocrStuecke(seite, s);
   assert.deepEqual([plz.y, plz.h], [520, 21]);
 
-  // A sidebar's label half a row beside a table row, the line's box less
+  // A sidebar's label half a row above a table row, the line's box less
   // than two rows high: the row keeps the height of its own words, not of
-  // the box over both (it would make the item's next text line look small);
-  // a run taken apart that is taller gives the row its height.
+  // the box over both (it would make the item's next text line look small).
   const reihe = ocrStuecke(
     [
       zeile(
@@ -249,18 +248,6 @@ test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, beh
       ['Konzeption', 520, 21],
       ['2.601,00', 520, 21],
       ['FÄLLIG', 508, 21],
-    ],
-  );
-  const hoch = ocrStuecke(
-    [zeile([wort('teekontor24', 0, 200, 480, 500), wort('Nr.:', 300, 400, 484, 512), wort('RE716967', 450, 520, 484, 504)], 480, 512, 500)],
-    s,
-  );
-  assert.deepEqual(
-    hoch.map((p) => [p.text, p.y, p.h]),
-    [
-      ['teekontor24', 500, 28],
-      ['Nr.:', 512, 28],
-      ['RE716967', 500, 28],
     ],
   );
 

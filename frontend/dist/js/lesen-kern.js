@@ -580,15 +580,12 @@ export function ocrStuecke(zeilen, massstab) {
       zeilenKasten !== null && reihenHoehe !== null && zeilenKasten.y1 - zeilenKasten.y0 > UEBER_REIHEN * reihenHoehe;
     // Where a column of another row kept its own baseline, the line's box
     // still reaches over that row: the words left on the line take the
-    // height of their own boxes together, but no less than the tallest run
-    // taken apart, so that a run the engine set a little off the line still
-    // joins it when the lines are built.
+    // height of their own boxes together.
     let restKasten = null;
     if (eigene !== null) {
       const rest = woerter.filter((_, i) => eigene[i] === null);
       if (rest.length > 0) {
-        const eigen = Math.max(...eigene.filter((e) => e !== null).map((e) => e.hoehe));
-        restKasten = Math.max(eigen, Math.max(...rest.map((w) => w.bbox.y1)) - Math.min(...rest.map((w) => w.bbox.y0)));
+        restKasten = Math.max(...rest.map((w) => w.bbox.y1)) - Math.min(...rest.map((w) => w.bbox.y0));
       }
     }
     let vorige = null;

@@ -228,6 +228,29 @@ test('OCR: eine Spalte, die der Leser in die Zeile einer anderen Reihe nahm, beh
   const [, , plz] = ocrStuecke(seite, s);
   assert.deepEqual([plz.y, plz.h], [520, 21]);
 
+  // A sidebar's label half a row above a table row, the line's box less
+  // than two rows high: the row keeps the height of its own words, not of
+  // the box over both (it would make the item's next text line look small).
+  const reihe = ocrStuecke(
+    [
+      zeile(
+        [wort('Konzeption', 0, 100, 500, 520), wort('2.601,00', 300, 380, 500, 520), wort('FÄLLIG', 450, 520, 488, 508)],
+        488,
+        520,
+        520,
+      ),
+    ],
+    s,
+  );
+  assert.deepEqual(
+    reihe.map((p) => [p.text, p.y, p.h]),
+    [
+      ['Konzeption', 520, 21],
+      ['2.601,00', 520, 21],
+      ['FÄLLIG', 508, 21],
+    ],
+  );
+
   // A descender lowers a word's box, not its baseline: a label with a "g"
   // beside its value stays on the line; so do a line's own words and a line of one run.
   const cases = [

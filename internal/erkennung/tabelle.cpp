@@ -207,19 +207,31 @@ size_t ziffernAbstand(std::string_view a, std::string_view b) {
 }
 
 // The row's total as an OCR engine mangles it beyond one confusion, with
-// digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €): the
-// last part holds digits and marks of a number only, and no amount in full
-// form with its two decimals. One row per product
-// of two numbers of the row's other parts (quantity × unit price) with
-// another count of digits than were read, at most two edits from them; the
-// reader takes a variant only where it adds up and no other does. Digits
-// misread one for one are the comma and confusion readings' work.
+// digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €), or
+// its comma lost with one digit misread ("3425" for 37,25); a one-letter
+// code of the next column glued to it ("3425A") stays a part of its own:
+// the last part holds digits and marks of a number only, and no amount in
+// full form with its two decimals. One row per product of two numbers of
+// the row's other parts (quantity × unit price; a quantity may stand first,
+// left of the text) with another count of digits than were read, at most
+// two edits from them, or with as many digits and one edit from a reading
+// without comma or point; the reader takes a variant only where it adds up
+// and no other does. Other digits misread one for one are the comma and
+// confusion readings' work.
 constexpr size_t ProduktHoechstensAbstand = 2;
 
 std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   std::vector<zeile> varianten;
   if (z.teile.size() < 3) return varianten;
   std::string_view letzter = trimmen(z.teile.back().Text);
+  std::string code;
+  if (letzter.size() >= 2 && letzter.back() >= 'A' && letzter.back() <= 'Z') {
+    const char davor = letzter[letzter.size() - 2];
+    if ((davor >= '0' && davor <= '9') || davor == ' ') {
+      code = std::string(1, letzter.back());
+      letzter = trimmen(letzter.substr(0, letzter.size() - 1));
+    }
+  }
   for (std::string_view hinten : {"EUR", "€"}) {
     if (letzter.ends_with(hinten)) letzter = trimmen(letzter.substr(0, letzter.size() - hinten.size()));
   }
@@ -228,17 +240,26 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   static const RE2 vollstaendig(R"re(^-?(\d{1,3}(\.\d{3})+|\d+),\d\d$)re");
   if (RE2::FullMatch(letzter, vollstaendig)) return varianten;
   std::string gelesen;
+  bool trenner = false;
   for (char c : letzter) {
     if (c >= '0' && c <= '9') {
       gelesen.push_back(c);
     } else if (c != '.' && c != ',' && c != ';' && c != ':' && c != '\'' && c != ' ') {
       return varianten;
+    } else if (c != ' ') {
+      trenner = true;
     }
   }
   if (gelesen.size() < 2) return varianten;
   std::vector<dezimal::Zahl> zahlen;
-  for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
-    for (std::string_view w : woerter(std::string_view(z.teile[p].Text))) {
+  for (size_t p = 0; p + 1 < z.teile.size(); ++p) {
+    const std::string_view text = trimmen(z.teile[p].Text);
+    // The first part only as a quantity of its own, never the words of a text.
+    if (p == 0) {
+      if (auto n = dezimal::Lesen(text); n && n->Vorzeichen() > 0) zahlen.push_back(*n);
+      continue;
+    }
+    for (std::string_view w : woerter(text)) {
       if (w.find('%') != std::string_view::npos) continue;
       if (auto n = dezimal::Lesen(w); n && n->Vorzeichen() > 0) zahlen.push_back(*n);
     }
@@ -252,12 +273,18 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
       for (char c : text) {
         if (c >= '0' && c <= '9') ziffern.push_back(c);
       }
-      if (ziffern.size() == gelesen.size() || ziffernAbstand(gelesen, ziffern) > ProduktHoechstensAbstand) continue;
+      const size_t abstand = ziffernAbstand(gelesen, ziffern);
+      const bool gleichLang = ziffern.size() == gelesen.size();
+      if (gleichLang ? (trenner || abstand != 1) : abstand > ProduktHoechstensAbstand) continue;
       std::replace(text.begin(), text.end(), '.', ',');
       if (std::find(schon.begin(), schon.end(), text) != schon.end()) continue;
       schon.push_back(text);
       zeile neu = z;
       neu.teile.back().Text = text;
+      if (!code.empty()) {
+        const Teil& betrag = neu.teile.back();
+        neu.teile.push_back(Teil{.X = betrag.X + betrag.B + 1, .B = 6, .Text = code, .G = betrag.G});
+      }
       textErneuern(neu);
       varianten.push_back(std::move(neu));
     }
@@ -858,6 +885,29 @@ bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
 
 int leser::tabelleLesen() {
   const TabellenMuster& m = tabellenMuster();
+  // A speck or a stroke of a table rule that OCR read as a part of its own
+  // ("St.  -  USt-Satz", "18,27  .  5,00") is no cell: it would shift the
+  // cells of a header or a row. A dash close before a figure may be its
+  // minus sign and stays.
+  static const RE2 stoerteil(R"re([.,:;_\-–—'‘’`´|~^°•·"“”„]{1,2})re");
+  for (zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 2) continue;
+    const size_t vorher = z.teile.size();
+    for (size_t k = z.teile.size(); k-- > 0 && z.teile.size() > 1;) {
+      const std::string_view text = trimmen(z.teile[k].Text);
+      if (!RE2::FullMatch(text, stoerteil)) continue;
+      if (k + 1 < z.teile.size() && (text == "-" || text == "–" || text == "—")) {
+        const Teil& danach = z.teile[k + 1];
+        const std::string_view naechster = trimmen(danach.Text);
+        if (!naechster.empty() && naechster[0] >= '0' && naechster[0] <= '9' &&
+            danach.X - (z.teile[k].X + z.teile[k].B) < 2 * std::max(z.h, 8.0)) {
+          continue;
+        }
+      }
+      z.teile.erase(z.teile.begin() + static_cast<long>(k));
+    }
+    if (z.teile.size() != vorher) textErneuern(z);
+  }
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
@@ -913,6 +963,44 @@ int leser::tabelleLesen() {
     const int vorige = ganz(daten.positionen.back().nr);
     return vorige >= 0 && ganz(nrVorn(z, nrGrenze).first) == vorige + 1;
   };
+  // OCR parts one description cell at a wider gap between its words
+  // ("Dübel" and "8 mm"): parts that both end before the column after the
+  // text column begins, close beside each other, are one cell again, so
+  // that the figure in the text is not taken for a value of its own.
+  // The description column is the one titled as text, or else an article
+  // column that names the article ("Artikel" alone).
+  auto textzellenVerbunden = [&](const zeile& z) -> std::optional<zeile> {
+    if (!z.ocr || kopfZellen.empty()) return std::nullopt;
+    double spalte = textX;
+    for (size_t j = 0; spalte <= 0 && j < kopfZellen.size(); ++j) {
+      if (hatRolle(rollenInKopf(kopfZellen, j), "artikel")) spalte = kopfZellen[j].X;
+    }
+    if (spalte <= 0) return std::nullopt;
+    double naechsteSpalte = -1;
+    for (const Teil& k : kopfZellen) {
+      if (k.X > spalte + 3 && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
+    }
+    if (naechsteSpalte < 0) return std::nullopt;
+    const double luecke = 2 * std::max(z.h, 8.0);
+    std::optional<zeile> neu;
+    for (size_t k = 0; k + 1 < (neu ? *neu : z).teile.size();) {
+      const zeile& jetzt = neu ? *neu : z;
+      const Teil& a = jetzt.teile[k];
+      const Teil& b = jetzt.teile[k + 1];
+      if (a.X >= spalte - 3 && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
+        if (!neu) neu = z;
+        Teil& links = neu->teile[k];
+        const Teil rechts = neu->teile[k + 1];
+        links.Text = std::string(trimmen(links.Text)) + " " + std::string(trimmen(rechts.Text));
+        links.B = rechts.X + rechts.B - links.X;
+        neu->teile.erase(neu->teile.begin() + static_cast<long>(k) + 1);
+      } else {
+        ++k;
+      }
+    }
+    if (neu) textErneuern(*neu);
+    return neu;
+  };
   // A row by its words, or else by the place of its parts under the header.
   // What the last row read put right rather than read as printed (an OCR
   // unit, amount, discount or price unit, a total from quantity × unit
@@ -921,7 +1009,8 @@ int leser::tabelleLesen() {
   std::string berichtigt;
   auto zeileLesen = [&](const zeile& zeileGanz) {
     berichtigt.clear();
-    const zeile gegeben = imTabellenbereich(zeileGanz);
+    zeile gegeben = imTabellenbereich(zeileGanz);
+    if (auto verbunden = textzellenVerbunden(gegeben)) gegeben = std::move(*verbunden);
     // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
     // on a scan, a short part without digits under a position column, left
     // of the text column, is no part of the item's text.
@@ -933,6 +1022,25 @@ int leser::tabelleLesen() {
         ohneNr = gegeben;
         ohneNr->teile.erase(ohneNr->teile.begin());
         textErneuern(*ohneNr);
+      }
+    }
+    // A one in a column of codes right of the text (a tax key "1") read as
+    // "l", "I" or "|": the digit. Never in a unit column, where "l" is a litre.
+    if (gegeben.ocr && textX > 0 && !kopfZellen.empty()) {
+      const zeile& vorher = ohneNr ? *ohneNr : gegeben;
+      std::optional<zeile> ziffern;
+      for (size_t k = 1; k < vorher.teile.size(); ++k) {
+        const Teil& t = vorher.teile[k];
+        const std::string_view text = trimmen(t.Text);
+        if ((text != "l" && text != "I" && text != "|") || t.X <= textX + 3) continue;
+        const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
+        if (hatRolle(unter, "einheit") || hatRolle(unter, "text") || hatRolle(unter, "menge")) continue;
+        if (!ziffern) ziffern = vorher;
+        ziffern->teile[k].Text = "1";
+      }
+      if (ziffern) {
+        textErneuern(*ziffern);
+        ohneNr = std::move(ziffern);
       }
     }
     if (gegeben.ocr) {
@@ -1063,6 +1171,65 @@ int leser::tabelleLesen() {
     }
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+    }
+    // A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
+    // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
+    // quantity is the total over the price where that is the number read in
+    // the quantity column, or, where none reads there, comes out even (one
+    // decimal at most); the item is uncertain. A figure of the text ("0,75 l")
+    // is then no quantity, and the garbled marks are no text; a unit cell that
+    // reads as a unit gives the unit.
+    if (z.ocr && !pauschal && !(gelesen.second && gehtAuf(gelesen.first)) && textX > 0 && !kopfZellen.empty() &&
+        hatRolle(*rollen, "menge") && hatRolle(*rollen, "einzel") && hatRolle(*rollen, "gesamt") &&
+        !hatRolle(*rollen, "preiseinheit")) {
+      zeile ohne = z;
+      std::vector<std::string> gedruckt;
+      std::vector<dezimal::Zahl> mengen;  // numbers read as printed in the quantity column
+      bool rabatt = false;                // a cell stands in a discount column
+      std::string einheit;                // a unit read in the unit column
+      std::erase_if(ohne.teile, [&](const Teil& t) {
+        if (t.X <= textX + 3) return false;
+        const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
+        rabatt = rabatt || hatRolle(unter, "rabatt");
+        if (!hatRolle(unter, "menge") && !hatRolle(unter, "einheit")) return false;
+        gedruckt.emplace_back(trimmen(t.Text));
+        // A unit cell read as a unit (or one look-alike away from one) stays.
+        if (!hatRolle(unter, "menge")) {
+          const std::string text(trimmen(t.Text));
+          if (passt(tabellenMuster().einheitwort, text)) einheit = text;
+          else if (auto e = ocrEinheit(text)) einheit = std::move(*e);
+        }
+        if (hatRolle(unter, "menge")) {
+          for (std::string_view w : woerter(std::string_view(t.Text))) {
+            if (auto n = dezimal::Lesen(w)) mengen.push_back(*n);
+          }
+        }
+        return true;
+      });
+      std::vector<std::string> ohneRollen = *rollen;
+      std::erase_if(ohneRollen, [](const std::string& r) { return r == "menge" || r == "einheit"; });
+      // A row with a discount is left to the discount's readings.
+      if (!gedruckt.empty() && !rabatt) {
+        textErneuern(ohne);
+        auto r = positionLesen(ohne, ohneRollen, artikelVorn);
+        if (!r.second) r = positionNachSpalten(ohne, kopfZellen, ohneRollen, artikelVorn);
+        const auto preis = dezimal::Kanonisch(r.first.einzelpreis);
+        const auto betrag = dezimal::Kanonisch(r.first.netto);
+        if (r.second && r.first.rabattProzent.empty() && preis && betrag && preis->Vorzeichen() > 0 &&
+            betrag->Vorzeichen() > 0) {
+          const auto [menge, ok] = betrag->Durch(*preis);
+          const dezimal::Zahl gerundet = menge.Runden(2);
+          const bool gelesenDort =
+              mengen.empty() ? gerundet.Stellen() <= 1
+                             : std::any_of(mengen.begin(), mengen.end(), [&](const dezimal::Zahl& n) { return n.Gleich(gerundet); });
+          if (ok && gelesenDort && !gerundet.IstNull() && gerundet.Mal(*preis).Runden(2).Gleich(*betrag)) {
+            r.first.menge = gerundet.String();
+            r.first.einheit = einheit;
+            gelesen = std::move(r);
+            berichtigt = Format(BerichtigtHinweis, verbinden(gedruckt, " "));
+          }
+        }
+      }
     }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
@@ -1246,7 +1413,8 @@ int leser::tabelleLesen() {
         if (zeileLesen(verbunden).second) mitBetrag = std::move(verbunden);
       }
     }
-    const zeile& reihe = mitBetrag ? *mitBetrag : z;
+    const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
+    const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);

@@ -505,6 +505,34 @@ TEST(Tabelle, OcrBetragAusMengeMalPreis) {
   EXPECT_TRUE(lauf(std::nullopt, "27", "211,56", "5.731222", "5.712,12").daten.positionen.empty());
 }
 
+TEST(Tabelle, OcrBetragMitAngeklebtemSteuerschluessel) {
+  // The quantity stands first, a tax key column follows the total, and the
+  // scan glued the key to a total that lost its comma ("3425A" for 37,25 A,
+  // "71.118" for 77,11 B): the total is quantity × price, the key stays a
+  // cell of its own, the item is uncertain. A total without comma that is
+  // two digits off the product stays unread.
+  constexpr double Anz = 100, Bez = 130, Preis = 400, Betrag = 480, Ust = 525;
+  auto lauf = [&](const std::string& betrag) {
+    const std::vector<Z> zeilen = {
+        {100, {{Anz, "Anz."}, {Bez, "Bezeichnung"}, {Preis, "Einzelpreis"}, {Betrag, "Betrag"}, {Ust, "USt"}}},
+        {114, {{Anz, "2"}, {Bez, "Plakat A1 Fotopapier"}, {Preis, "15,44"}, {Betrag, "30,88"}, {Ust, "A"}}},
+        {128, {{Anz, "65"}, {Bez, "Farbkopie A3"}, {Preis, "0,573"}, {Betrag, betrag}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "68,13 €"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* betrag : {"3425A", "37.258", "3425 A"}) {
+    const leser l = lauf(betrag);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << betrag;
+    EXPECT_EQ(l.daten.positionen[1].netto, "37.25") << betrag;
+    EXPECT_EQ(l.daten.positionen[1].menge, "65") << betrag;
+    EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher) << betrag;
+  }
+  const leser l = lauf("3485A");
+  EXPECT_TRUE(l.daten.positionen.size() < 2 || l.daten.positionen[1].netto != "37.25");
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.
@@ -701,6 +729,130 @@ TEST(Tabelle, OcrRabattspalte) {
   EXPECT_EQ(p[2].rabattProzent, "10");
   EXPECT_EQ(p[2].netto, "390.85");
   EXPECT_EQ(l.felder.at("positionen.2").guete, rechnung::GueteUnsicher);
+}
+
+TEST(Tabelle, OcrZifferAlsBuchstabeInEinerCodespalte) {
+  // A scan reads the tax key 1 in the last column as "l", "I" or "|": the
+  // row is still an item with the rest of the table; a litre in the unit
+  // column stays a litre, and a text page reads the cell as printed.
+  constexpr double Einh = 340, Rab = 430, Betrag = 480, St = 530;
+  auto lauf = [&](std::optional<int> g, const std::string& st, const std::string& einheit) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Art.-Nr."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einh, "Einh."}, {Einzel, "Preis/Einh."},
+               {Rab, "Rabatt %"}, {Betrag, "Betrag"}, {St, "St."}}},
+        {114, {{Nr, "M92513"}, {Text, "Bürostuhl Comfort"}, {Menge, "2,00"}, {Einh, "Stück"}, {Einzel, "129,18"},
+               {Rab, "0,00"}, {Betrag, "258,36"}, {St, "1"}}},
+        {128, {{Nr, "A88235"}, {Text, "Mineralwasser"}, {Menge, "8,00"}, {Einh, einheit}, {Einzel, "18,27"},
+               {Rab, "5,00"}, {Betrag, "138,85"}, {St, st}}},
+        {142, {{Nr, "B58486"}, {Text, "Heizkörperventil"}, {Menge, "19,00"}, {Einh, "Stück"}, {Einzel, "185,91"},
+               {Rab, "0,00"}, {Betrag, "3.532,29"}, {St, "2"}}},
+        {170, {{Text, "Warenwert netto"}, {Betrag, "3.929,50"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  for (const char* st : {"l", "I", "|"}) {
+    const auto p = lauf(90, st, "Kiste");
+    ASSERT_EQ(p.size(), 3u) << st;
+    EXPECT_EQ(p[1].beschreibung, "Mineralwasser") << st;
+    EXPECT_EQ(p[1].netto, "138.85") << st;
+    EXPECT_EQ(p[2].beschreibung, "Heizkörperventil") << st;
+  }
+  const auto liter = lauf(90, "1", "l");
+  ASSERT_EQ(liter.size(), 3u);
+  EXPECT_EQ(liter[1].einheit, "l");
+  EXPECT_EQ(liter[1].netto, "138.85");
+}
+
+TEST(Tabelle, OcrMengeUndEinheitUnlesbar) {
+  // A scan garbles the cells of quantity and unit: the quantity is the total
+  // over the price where that is the number read there or, where none is,
+  // comes out even; the marks are no text, a figure of the text ("0,75 l")
+  // no quantity, and the item is uncertain. Where the total over the price
+  // is no such number, the row keeps what it read.
+  constexpr double Einh = 340;
+  auto lauf = [&](std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {100, {{Text, "Leistung"}, {Menge, "Menge"}, {Einh, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Betrag"}}},
+        {114, {{Text, "Servicepersonal"}, {Menge + 5, "3:84,"}, {Einzel, "18,82"}, {Gesamt, "94,10"}}},
+        {128, {{Text, "Winzersekt brut 0,75 l"}, {Menge + 10, "laE"}, {Einzel, "84,29"}, {Gesamt, "337,16"}}},
+        {142, {{Text, "Lektorat"}, {Menge, "12"}, {Einh, "St7:;"}, {Einzel, "64,02 € 768,24 €"}}},
+        {156, {{Text, "Fotografie"}, {Menge, "5:37."}, {Einh, "580;"}, {Einzel, "68,00"}, {Gesamt, "374,00"}}},
+        {170, {{Text, "Rasen"}, {Menge, "398,5"}, {Einh, "m?;"}, {Einzel, "0,755"}, {Gesamt, "298,89"}}},
+        {184, {{Text, "Inkontinenzvorlage"}, {Menge, "T::"}, {Einh, "Std."}, {Einzel, "8,44"}, {Gesamt, "59,08"}}},
+        {198, {{Text, "Zwischensumme"}, {Gesamt, "1.931,47"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser l = lauf(90);
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 6u);
+  const std::vector<std::pair<std::string, std::string>> erwartet = {
+      {"5", "Servicepersonal"}, {"4", "Winzersekt brut 0,75 l"}, {"12", "Lektorat"}, {"5.5", "Fotografie"}};
+  // The unit cell that reads as a unit gives the unit.
+  EXPECT_EQ(p[5].menge, "7");
+  EXPECT_EQ(p[5].einheit, "Std.");
+  for (size_t i = 0; i < erwartet.size(); ++i) {
+    EXPECT_EQ(p[i].menge, erwartet[i].first) << i;
+    EXPECT_EQ(p[i].beschreibung, erwartet[i].second) << i;
+    EXPECT_EQ(l.felder.at("positionen." + std::to_string(i)).guete, rechnung::GueteUnsicher) << i;
+  }
+  // 298,89 over 0,755 is 395,88: not the 398,5 read, so no quantity from it.
+  EXPECT_NE(p[4].menge, "395.88");
+  const leser text = lauf(std::nullopt);
+  ASSERT_FALSE(text.daten.positionen.empty());
+  EXPECT_NE(text.daten.positionen[0].menge, "5");
+}
+
+TEST(Tabelle, OcrBeschreibungInZweiTeilen) {
+  // OCR parts a description at a wide gap ("Dübel" | "8 mm"), under a text
+  // column and under an "Artikel" column alike: the figure stays in the text.
+  // A value under the next column, however close, stays a value.
+  for (const char* titel : {"Bezeichnung", "Artikel"}) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Pos."}, {Text, titel}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}},
+        {114, {{Nr, "1"}, {Text, "Dübel"}, {Text + 34, "8 mm"}, {Menge, "14"}, {Einzel, "50,56"}, {Gesamt, "707,84"}}},
+        {128, {{Nr, "2"}, {Text, "Schraube"}, {Menge - 6, "20"}, {Einzel, "0,50"}, {Gesamt, "10,00"}}},
+        {142, {{Text, "Summe"}, {Gesamt, "717,84"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    const auto& p = l.daten.positionen;
+    ASSERT_EQ(p.size(), 2u) << titel;
+    EXPECT_EQ(p[0].beschreibung, "Dübel 8 mm") << titel;
+    EXPECT_EQ(p[0].menge, "14") << titel;
+    EXPECT_EQ(p[1].beschreibung, "Schraube") << titel;
+    EXPECT_EQ(p[1].menge, "20") << titel;
+  }
+}
+
+TEST(Tabelle, OcrFleckAlsEigenerTeil) {
+  // A speck read as a part of its own in the header of the VAT table under
+  // the items ("St.  -  USt-Satz", recorded from a scan) still ends the
+  // table: its rows are no text of the last item.
+  const std::string seite = R"({"seiten": [{"nr": 1, "breite": 595.3, "hoehe": 841.9, "quelle": "ocr", "zeilen": [
+    {"y": 321.9, "h": 8.3, "g": 86, "teile": [{"x": 75.2, "b": 34.2, "text": "Art.-Nr.", "g": 86},
+      {"x": 125.9, "b": 60.4, "text": "Bezeichnung", "g": 93}, {"x": 254, "b": 31.3, "text": "Menge", "g": 89},
+      {"x": 294.6, "b": 22.7, "text": "Einh.", "g": 91}, {"x": 345.3, "b": 50, "text": "Preis/Einh.", "g": 92},
+      {"x": 410.8, "b": 42.8, "text": "Rabatt %", "g": 93}, {"x": 478.4, "b": 31.3, "text": "Betrag", "g": 95},
+      {"x": 521.6, "b": 12.6, "text": "St.", "g": 95}]},
+    {"y": 485.4, "h": 9.4, "g": 91, "teile": [{"x": 75.2, "b": 36, "text": "A30573", "g": 91},
+      {"x": 125.9, "b": 91, "text": "Rohr Kupfer 15 mm", "g": 93}, {"x": 259.4, "b": 25.9, "text": "12,00", "g": 96},
+      {"x": 294.6, "b": 7.9, "text": "m", "g": 96}, {"x": 363.3, "b": 32.4, "text": "227,36", "g": 96},
+      {"x": 433.5, "b": 19.8, "text": "5,00", "g": 92}, {"x": 468.3, "b": 41.4, "text": "2.591,90", "g": 92},
+      {"x": 529.5, "b": 4.3, "text": "1", "g": 95}]},
+    {"y": 515.5, "h": 11.5, "g": 26, "teile": [{"x": 75.5, "b": 12.2, "text": "St.", "g": 86},
+      {"x": 135.6, "b": 1.1, "text": "-", "g": 88}, {"x": 145.3, "b": 41, "text": "USt-Satz", "g": 84},
+      {"x": 246.8, "b": 25.9, "text": "Netto", "g": 96}, {"x": 333.8, "b": 16.2, "text": "USt", "g": 26}]},
+    {"y": 534.2, "h": 8.4, "g": 89, "teile": [{"x": 152.2, "b": 34.1, "text": "19,00 %", "g": 89},
+      {"x": 230.6, "b": 41.7, "text": "2.591,90", "g": 96}, {"x": 312.9, "b": 36.7, "text": "492,46", "g": 96}]},
+    {"y": 579.9, "h": 9.5, "g": 96, "teile": [{"x": 316.5, "b": 78.8, "text": "Warenwert netto", "g": 96},
+      {"x": 487, "b": 47.1, "text": "2.591,90", "g": 96}]}]}]})";
+  leser l = test::leserAus(test::modell(seite));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].beschreibung, "Rohr Kupfer 15 mm");
 }
 
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {

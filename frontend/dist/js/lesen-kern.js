@@ -578,6 +578,16 @@ export function ocrStuecke(zeilen, massstab) {
     // height of its own box.
     const ueberReihen =
       zeilenKasten !== null && reihenHoehe !== null && zeilenKasten.y1 - zeilenKasten.y0 > UEBER_REIHEN * reihenHoehe;
+    // Where a column of another row kept its own baseline, the line's box
+    // still reaches over that row: the words left on the line take the
+    // height of their own boxes together.
+    let restKasten = null;
+    if (eigene !== null) {
+      const rest = woerter.filter((_, i) => eigene[i] === null);
+      if (rest.length > 0) {
+        restKasten = Math.max(...rest.map((w) => w.bbox.y1)) - Math.min(...rest.map((w) => w.bbox.y0));
+      }
+    }
     let vorige = null;
     let voriges = null;
     woerter.forEach((wort, i) => {
@@ -587,7 +597,13 @@ export function ocrStuecke(zeilen, massstab) {
       const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
       const k = wort.bbox;
       const eigen = eigene ? eigene[i] : null;
-      const kasten = eigen ? eigen.hoehe : zeilenKasten && !ueberReihen ? zeilenKasten.y1 - zeilenKasten.y0 : k.y1 - k.y0;
+      const kasten = eigen
+        ? eigen.hoehe
+        : restKasten !== null
+          ? restKasten
+          : zeilenKasten && !ueberReihen
+            ? zeilenKasten.y1 - zeilenKasten.y0
+            : k.y1 - k.y0;
       const hoehe = Math.max(kasten, reihenHoehe ?? 0);
       const naechste = rechts < hoehe ? woerter[i + 1].text : '';
       // A colon standing apart behind a label (text set in columns, or the

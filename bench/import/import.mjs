@@ -115,6 +115,9 @@ try {
       // The original is loaded beside the case and its draft and read into
       // the page model as soon as it is open, as the page does; the model is
       // taken once the two calls confirm that recognition is due.
+      // The original first: recognition waits on its reading.
+      const dokAnfrage = lesen.dokumentLaden(id);
+      dokAnfrage.catch(() => {});
       const vorgangAnfrage = api.rufe('VorgangLaden', id).then((a) => a?.vorgang);
       const entwurfAnfrage = api.rufe('EntwurfLaden', id);
       vorgangAnfrage.catch(() => {});
@@ -123,8 +126,6 @@ try {
         ([v, e]) => !v?.verworfen && !e?.vorhanden,
         () => false,
       );
-      const dokAnfrage = lesen.dokumentLaden(id);
-      dokAnfrage.catch(() => {});
       const vorgelesen = dokAnfrage.then((dok) => lesen.einlesen(dok, () => {}, { gewollt }));
       vorgelesen.catch(() => {});
       const [, entwurf] = await Promise.all([vorgangAnfrage, entwurfAnfrage]);

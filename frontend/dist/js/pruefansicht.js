@@ -174,19 +174,21 @@ export async function zeigePruefung(ziel, id) {
     // The original is read for recognition or shown in the document view in
     // either case; the draft is only looked at for a case that is not
     // discarded. Nothing is shown before the case has answered.
-    const vorgangAnfrage = vorgangHolen(z.id);
-    const entwurfAnfrage = rufe('EntwurfLaden', z.id);
-    vorgangAnfrage.catch(() => {});
-    entwurfAnfrage.catch(() => {});
     // A case without a draft (a fresh import) is recognised at once: its page
     // model is read as soon as the original is open, beside the two calls,
     // and taken only when they confirm that recognition is due. Should a
     // draft turn up, the reading stops at the next page and never starts OCR.
+    // The original, on whose reading recognition waits, is asked for first.
+    const dokAnfrage = originalDok(z);
+    const vorgangAnfrage = vorgangHolen(z.id);
+    const entwurfAnfrage = rufe('EntwurfLaden', z.id);
+    vorgangAnfrage.catch(() => {});
+    entwurfAnfrage.catch(() => {});
     const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
       ([v, e]) => !v?.verworfen && !e?.vorhanden,
       () => false,
     );
-    const vorgelesen = originalDok(z).then((dok) => einlesen(dok, (f) => lesenMelden(z, f), { gewollt }));
+    const vorgelesen = dokAnfrage.then((dok) => einlesen(dok, (f) => lesenMelden(z, f), { gewollt }));
     vorgelesen.catch(() => {});
     z.vorgang = await vorgangAnfrage;
     if (!gilt(z)) return;

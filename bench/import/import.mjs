@@ -101,8 +101,8 @@ try {
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
   // One whole import inside the page, as the case page does it when a case
   // is opened: the case, its (missing) draft and the original loaded at once,
-  // the original read into the page model, recognition → draft with the case
-  // as it stands after the run.
+  // the original read into the page model as soon as it is open, recognition
+  // → draft with the case as it stands after the run.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
@@ -112,18 +112,30 @@ try {
       if (!meldung.ok) throw new Error(meldung.text);
       const t1 = performance.now();
       const id = meldung.vorgangId;
-      // The original is loaded beside the case and its draft, as the page does.
+      // The original is loaded beside the case and its draft and read into
+      // the page model as soon as it is open, as the page does; the model is
+      // taken once the two calls confirm that recognition is due.
+      // The original first: recognition waits on its reading.
       const dokAnfrage = lesen.dokumentLaden(id);
       dokAnfrage.catch(() => {});
-      const [, entwurf] = await Promise.all([api.rufe('VorgangLaden', id), api.rufe('EntwurfLaden', id)]);
+      const vorgangAnfrage = api.rufe('VorgangLaden', id).then((a) => a?.vorgang);
+      const entwurfAnfrage = api.rufe('EntwurfLaden', id);
+      vorgangAnfrage.catch(() => {});
+      entwurfAnfrage.catch(() => {});
+      const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
+        ([v, e]) => !v?.verworfen && !e?.vorhanden,
+        () => false,
+      );
+      const vorgelesen = dokAnfrage.then((dok) => lesen.einlesen(dok, () => {}, { gewollt }));
+      vorgelesen.catch(() => {});
+      const [, entwurf] = await Promise.all([vorgangAnfrage, entwurfAnfrage]);
       if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
       const t2 = performance.now();
       // The page keeps the original open for its document view: it is
       // closed after the round, not before the page model is handed over.
-      const dok = await dokAnfrage;
       let t3, t4;
       try {
-        const modell = await lesen.einlesen(dok, () => {});
+        const modell = await vorgelesen;
         t3 = performance.now();
         const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
         if (!neu?.daten) throw new Error('kein Entwurf');
@@ -132,7 +144,7 @@ try {
         if (!neu.vorgang) await api.rufe('VorgangLaden', id);
         t4 = performance.now();
       } finally {
-        await dok.destroy();
+        await (await dokAnfrage.catch(() => null))?.destroy();
       }
       return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
     });

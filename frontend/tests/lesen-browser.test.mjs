@@ -665,6 +665,41 @@ test('Schlechte Eingaben enden mit einer deutschen Meldung', { timeout: 60_000 }
   assert.deepEqual(ausgaben, [2, 'Die erzeugte Datei konnte nicht geladen werden.']);
 });
 
+test('Einlesen vor der Entscheidung: gewollt liefert dasselbe Modell, ungewollt liest nicht weiter und startet keine Texterkennung', { timeout: 60_000 }, async () => {
+  const ohne = await seitenmodellLesen(seite, 'einfach');
+  const faelle = await mitDokument('einfach', async (lesen, dok) => {
+    const ergebnis = (p) => p.then((modell) => ({ modell }), (e) => ({ fehler: e.message, nichtGewollt: lesen.nichtGewollt(e) }));
+    // Decided only after the reading began, and decided before it.
+    const spaeter = new Promise((r) => setTimeout(() => r(true), 50));
+    return {
+      gewollt: await ergebnis(lesen.einlesen(dok, () => {}, { gewollt: spaeter })),
+      ungewollt: await ergebnis(lesen.einlesen(dok, () => {}, { gewollt: Promise.resolve(false) })),
+      gescheitert: await ergebnis(lesen.einlesen(dok, () => {}, { gewollt: Promise.reject(new Error('x')) })),
+    };
+  });
+  assert.deepEqual(faelle.gewollt.modell, ohne.modell);
+  for (const fall of [faelle.ungewollt, faelle.gescheitert]) assert.equal(fall.nichtGewollt, true, JSON.stringify(fall));
+
+  // A scan: its text layer is read, its OCR waits for the decision and,
+  // when the model turns out unwanted, never starts.
+  const scan = await mitDokument('scan', async (lesen, dok) => {
+    let entscheiden;
+    const gewollt = new Promise((r) => {
+      entscheiden = r;
+    });
+    const texte = [];
+    const lauf = lesen.einlesen(dok, (f) => texte.push(f.text), { gewollt }).then(() => null, (e) => lesen.nichtGewollt(e));
+    while (!texte.length) await new Promise((r) => setTimeout(r, 10));
+    await new Promise((r) => setTimeout(r, 500));
+    const vorher = [...texte];
+    entscheiden(false);
+    return { vorher, texte, nichtGewollt: await lauf };
+  });
+  assert.deepEqual(scan.vorher, ['Seite 1 von 2: Text lesen …']);
+  assert.equal(scan.nichtGewollt, true);
+  assert.ok(!scan.texte.some((t) => /Texterkennung/.test(t)), scan.texte.join(' | '));
+});
+
 test('Ohne Sprachmodell scheitert die Texterkennung mit Meldung statt zu hängen', { timeout: 60_000 }, async () => {
   const ohneModell = await serverStarten({
     originale,

@@ -259,7 +259,7 @@ test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original üb
   assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
 });
 
-test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein verworfener Vorgang zeigt nur sich', { timeout: 120000 }, async (t) => {
+test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und ohne Entwurf gleich eingelesen; ein verworfener Vorgang zeigt nur sich', { timeout: 120000 }, async (t) => {
   if (!browser) {
     t.skip('../shared/testdata/zugferd-corpus fehlt');
     return;
@@ -288,6 +288,28 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein 
     if (zugleich === null) zugleich = await frist(beide);
     await route.continue();
   });
+  // What the page asks the renderer's worker: the page model reads each
+  // page's text once. The draft's answer is held back until the first page's
+  // text has been asked for: a page that reads the original only once it
+  // knows the draft is missing never gets there.
+  await seite.evaluate(() => {
+    globalThis.zeltoArbeit = [];
+    const senden = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (daten, ...rest) {
+      if (daten?.action) globalThis.zeltoArbeit.push(daten.action);
+      return senden.call(this, daten, ...rest);
+    };
+  });
+  const textAnfragen = () => seite.evaluate(() => globalThis.zeltoArbeit.filter((a) => a === 'GetTextContent').length);
+  let vorDemEntwurf = null;
+  await seite.route('**/rufe/EntwurfLaden', async (route) => {
+    if (vorDemEntwurf === null) {
+      vorDemEntwurf = await seite
+        .waitForFunction(() => globalThis.zeltoArbeit.includes('GetTextContent'), null, { timeout: 10000 })
+        .then(() => true, () => false);
+    }
+    await route.continue();
+  });
   // Recognition's answer carries the case as it stands after the run.
   let nachErkennung = null;
   seite.on('response', async (r) => {
@@ -298,6 +320,8 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein 
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
   await seite.locator('.dokument canvas').first().waitFor({ timeout: 60000 });
   assert.equal(zugleich, true, `nacheinander gefragt: ${anfragen.join(' ')}`);
+  assert.equal(vorDemEntwurf, true, 'das Original wird erst nach dem Entwurf eingelesen');
+  assert.equal(await textAnfragen(), 2, 'jede der zwei Seiten einmal');
   assert.equal(zahl('/rufe/ZuordnungVorschlagen'), 1);
   // Recognition and the document view read the same load of the original;
   // the draft is made once, and the case after the run is taken from
@@ -310,6 +334,30 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal; ein 
   assert.deepEqual(nachErkennung?.vorgang, (await wert('VorgangLaden', id)).vorgang);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.version, 1);
   await seite.unroute('**/rufe/VorgangLaden');
+  await seite.unroute('**/rufe/EntwurfLaden');
+
+  // A case with a draft: the original, here arriving after the draft, is
+  // only shown; no page of it is read again.
+  let entwurfDa;
+  const entwurfGeantwortet = new Promise((r) => {
+    entwurfDa = r;
+  });
+  const hoerer = (r) => {
+    if (new URL(r.url()).pathname === '/rufe/EntwurfLaden') entwurfDa();
+  };
+  seite.on('response', hoerer);
+  await seite.route(`**/original/${id}*`, async (route) => {
+    await frist(entwurfGeantwortet);
+    await route.continue();
+  });
+  await gehe(seite, '#/archiv');
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60000 });
+  await seite.locator('.dokument canvas').first().waitFor({ timeout: 60000 });
+  assert.equal(await textAnfragen(), 2);
+  assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
+  await seite.unroute(`**/original/${id}*`);
+  seite.off('response', hoerer);
 
   // A discarded case: its heading and banner only, no recognition, no script error.
   await wert('VorgangVerwerfen', id, 'Doppelt eingegangen');

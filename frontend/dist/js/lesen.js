@@ -46,6 +46,7 @@ const TEXT_KENNWORT = 'Die PDF-Datei ist kennwortgeschützt und kann nicht geles
 const TEXT_BESCHAEDIGT = 'Die PDF-Datei ist beschädigt oder kein gültiges PDF.';
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 const TEXT_OCR = 'Die Texterkennung ist fehlgeschlagen.';
+const TEXT_NICHT_GEWOLLT = 'Das Einlesen wurde abgebrochen: Der Vorgang wird nicht erkannt.';
 const TEXT_ANHAENGE_ZU_GROSS = 'Die Anhänge der Datei sind entpackt zu groß und werden nicht gelesen.';
 const TEXT_BILD_ZU_GROSS = `Ein Bild der Datei ist größer als ${MAX_BILD_PIXEL / 1_000_000} Megapixel und wird nicht gezeichnet; der Text der Seiten wird trotzdem gelesen.`;
 
@@ -110,6 +111,14 @@ function dokumentAufgabe(pdfjs, bytes, nr = 0) {
 // Errors of this module carry a German text meant for the user; anything else
 // (the renderer's own English messages) is wrapped into one.
 class Lesefehler extends Error {}
+
+// The cause of the error of a reading that turned out unwanted.
+const NICHT_GEWOLLT = Symbol('nicht gewollt');
+
+/** Whether `e` ended a reading because its model turned out unwanted. */
+export function nichtGewollt(e) {
+  return e instanceof Lesefehler && e.cause === NICHT_GEWOLLT;
+}
 
 function fehlerMit(text, ursache) {
   return new Lesefehler(text, ursache === undefined ? undefined : { cause: ursache });
@@ -741,12 +750,30 @@ function seitenfehler(e, nr, n) {
  * recognition, the part the engine reports. When a page fails, no further
  * page is drawn for recognition, the reading waits for what is running and
  * ends with the error of the first page that failed.
+ *
+ * `gewollt`, when given, is a promise of whether the model is wanted at all:
+ * a reading started before that is known (beside the loads that decide it)
+ * reads no further page once it turns out unwanted, never starts a page's
+ * OCR before it is known to be wanted, and then ends with an error of its
+ * own (see `nichtGewollt`).
  */
-export async function einlesen(dok, fortschritt) {
+export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   const melden = (text, anteil) => {
     if (typeof fortschritt === 'function') fortschritt({ text, anteil });
   };
+  // null while undecided; a failed decision counts as unwanted.
+  let gewolltWert = gewollt ? null : true;
+  gewollt?.then(
+    (w) => {
+      gewolltWert = Boolean(w);
+    },
+    () => {
+      gewolltWert = false;
+    },
+  );
   const pdfjs = await rendererLaden();
+  // Known unwanted before the first page: nothing is read.
+  if (gewolltWert === false) throw fehlerMit(TEXT_NICHT_GEWOLLT, NICHT_GEWOLLT);
   const n = dok.numPages;
   // The letterhead strip is drawn beside the reading of page 1 and whatever
   // follows it (the further pages, the attachments): the renderer shares the
@@ -769,7 +796,7 @@ export async function einlesen(dok, fortschritt) {
     return Math.min(1, summe / n);
   };
   let fehler = null;
-  const abgebrochen = () => fehler !== null;
+  const abgebrochen = () => fehler !== null || gewolltWert === false;
   const seiten = [];
   const laeufe = [];
   const zeichner = ocrZeichner(pdfjs, dok);
@@ -820,6 +847,9 @@ export async function einlesen(dok, fortschritt) {
           fertig++;
           continue;
         }
+        // Drawing and OCR cost seconds: only for a model known to be wanted.
+        if (gewolltWert === null) await gewollt.catch(() => {});
+        if (abgebrochen()) break;
         eintrag.quelle = 'ocr';
         // The following pages of a document whose page needs OCR are likely
         // scanned as well: their engines start now, beside this page's drawing.
@@ -860,6 +890,7 @@ export async function einlesen(dok, fortschritt) {
   // The first page in order that failed names the error.
   const erster = seiten.find((x) => x.fehler);
   if (erster) throw erster.fehler;
+  if (gewolltWert === false) throw fehlerMit(TEXT_NICHT_GEWOLLT, NICHT_GEWOLLT);
   melden('Eingebettete E-Rechnung suchen …', 1);
   const modell = { seiten, anhaenge: await anhaenge };
   const kopfwert = await kopf;

@@ -149,6 +149,8 @@ function neuerZustand(ziel, id) {
     teile: null,
     zuweisen: null,
     dok: null,
+    lesenStand: null,
+    lesenAnzeige: null,
     xrStandard: true,
     dokAnsicht: null,
     verlassen: false,
@@ -172,10 +174,23 @@ export async function zeigePruefung(ziel, id) {
     // The original is read for recognition or shown in the document view in
     // either case; the draft is only looked at for a case that is not
     // discarded. Nothing is shown before the case has answered.
+    // A case without a draft (a fresh import) is recognised at once: its page
+    // model is read as soon as the original is open, beside the two calls,
+    // and taken only when they confirm that recognition is due. Should a
+    // draft turn up, the reading stops at the next page and never starts OCR.
+    // The original, on whose reading recognition waits, is asked for first.
+    const dokAnfrage = originalDok(z);
+    const vorgangAnfrage = vorgangHolen(z.id);
     const entwurfAnfrage = rufe('EntwurfLaden', z.id);
+    vorgangAnfrage.catch(() => {});
     entwurfAnfrage.catch(() => {});
-    originalDok(z).catch(() => {});
-    z.vorgang = await vorgangHolen(z.id);
+    const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
+      ([v, e]) => !v?.verworfen && !e?.vorhanden,
+      () => false,
+    );
+    const vorgelesen = dokAnfrage.then((dok) => einlesen(dok, (f) => lesenMelden(z, f), { gewollt }));
+    vorgelesen.catch(() => {});
+    z.vorgang = await vorgangAnfrage;
     if (!gilt(z)) return;
     if (z.vorgang?.verworfen) {
       dokFreigeben(z);
@@ -192,7 +207,7 @@ export async function zeigePruefung(ziel, id) {
     const antwort = await entwurfAnfrage;
     if (!gilt(z)) return;
     if (!antwort?.vorhanden) {
-      await erkennen(z, false);
+      await erkennen(z, false, vorgelesen);
       if (!gilt(z)) return;
       await nachErkennung(z);
     } else {
@@ -228,20 +243,35 @@ function verworfenZeigen(z) {
   );
 }
 
+// The reading's progress goes to the recognition card once it is shown; the
+// card starts from the latest state.
+function lesenMelden(z, stand) {
+  z.lesenStand = stand;
+  z.lesenAnzeige?.(stand);
+}
+
 // Recognition: reads the original into the page model and lets the service
 // turn it into a draft. Without `ersetzen` an existing draft stays.
-async function erkennen(z, ersetzenFlag) {
+// `vorgelesen`, when given, is the page model read already (see zeigePruefung).
+async function erkennen(z, ersetzenFlag, vorgelesen = null) {
   const balken = el('progress', { max: 100, value: 0 });
   const text = el('p', { class: 'leise' }, 'Original wird geladen …');
   const karte = el('section', { class: 'karte' }, el('h2', {}, `Vorgang ${z.id}: Daten werden erkannt`), balken, text);
   if (ersetzenFlag) z.ziel.prepend(karte);
   else ersetzen(z.ziel, karte);
+  z.lesenAnzeige = ({ text: t, anteil }) => {
+    text.textContent = t;
+    balken.value = Math.round((anteil ?? 0) * 100);
+  };
   try {
-    const dok = await originalDok(z);
-    const modell = await einlesen(dok, ({ text: t, anteil }) => {
-      text.textContent = t;
-      balken.value = Math.round((anteil ?? 0) * 100);
-    });
+    let modell;
+    if (vorgelesen) {
+      if (z.lesenStand) z.lesenAnzeige(z.lesenStand);
+      modell = await vorgelesen;
+    } else {
+      const dok = await originalDok(z);
+      modell = await einlesen(dok, (f) => lesenMelden(z, f));
+    }
     if (!gilt(z)) return;
     text.textContent = 'Rechnungsdaten werden ausgewertet …';
     const { vorgang, ...entwurf } = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
@@ -251,6 +281,7 @@ async function erkennen(z, ersetzenFlag) {
     z.vorgangNachErkennung = vorgang ?? null;
     entwurfUebernehmen(z, entwurf, true);
   } finally {
+    z.lesenAnzeige = null;
     karte.remove();
   }
 }

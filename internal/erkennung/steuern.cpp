@@ -200,6 +200,114 @@ void leser::steuertabelleLesen(int ab) {
   }
 }
 
+// Landlords of mixed premises and other sellers of items at several rates
+// print the VAT on every row: "Leistung | Netto | USt-Satz | USt | Brutto",
+// and the table's last row ("Summe", "Gesamt") carries the totals under the
+// same columns, with no totals block below. A row is an item where its net
+// and VAT add up to its gross and, where a rate is printed, the rate of the
+// net gives the VAT; the totals row must equal the columns' sums. The item's
+// amount is its net, its rate the row's.
+int leser::steuerJeZeileLesen() {
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
+    const zeile& kopf = zeilen[h];
+    // The first column names the items ("Leistung", "Bezeichnung"), unlike a
+    // VAT table's by code or rate.
+    if (kopf.teile.size() < 4 || hatBetrag(kopf) || !hatRolle(rollenEinesTeils(kopf.teile.front().Text), "text")) continue;
+    std::vector<std::string_view> spalten;
+    for (size_t j = 0; j < kopf.teile.size(); ++j) spalten.push_back(j == 0 ? "" : spalteDerSteuertabelle(kopf.teile[j].Text, false, true));
+    auto stelle = [&](std::string_view s) {
+      const auto it = std::find(spalten.begin(), spalten.end(), s);
+      return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
+    };
+    const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
+    if (netto < 1 || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto))) continue;
+
+    struct reihe {
+      rechnung::Position p;
+      dezimal::Zahl steuer;
+      const zeile* z;
+    };
+    std::vector<reihe> reihen;
+    dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
+    for (size_t r = h + 1; r < zeilen.size(); ++r) {
+      const zeile& z = zeilen[r];
+      if (z.seite != kopf.seite) break;
+      std::vector<std::string> zellen(spalten.size());
+      for (const Teil& t : z.teile) {
+        std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+        if (!zelle.empty()) zelle.push_back(' ');
+        zelle += trimmen(t.Text);
+      }
+      std::string text;
+      for (int j = 0; j < netto; ++j) {
+        if (!zellen[static_cast<size_t>(j)].empty()) text += (text.empty() ? "" : " ") + zellen[static_cast<size_t>(j)];
+      }
+      const auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
+      const auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
+      const auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      // A description wrapped onto a line of its own belongs to the row above.
+      if (!n && !s && !b && !reihen.empty() && !text.empty() && !hatBetrag(z) && z.y - reihen.back().z->y < 2.5 * std::max(z.h, 1.0) &&
+          !passt(m.summenlabel, text)) {
+        reihen.back().p.beschreibung += " " + einfach(text);
+        continue;
+      }
+      if (!n || !s || !b || text.empty() || !n->Plus(*s).Gleich(*b)) break;
+      if (passt(m.summenlabel, text)) {
+        if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
+        // The totals row confirms every column: the table is read.
+        std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+        for (reihe& x : reihen) {
+          auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
+          if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
+          it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
+          it->second.second = it->second.second.Plus(x.steuer);
+          daten.positionen.push_back(x.p);
+          setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", x.z);
+        }
+        for (const auto& [rate, werte] : jeSatz) {
+          if (rate.empty()) continue;
+          rechnung::Steuerzeile st;
+          st.satz = rate;
+          st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+          if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
+          st.basis = werte.first.Text(2);
+          st.betrag = werte.second.Text(2);
+          daten.steuern.push_back(std::move(st));
+          setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+        }
+        steuertabelle = !daten.steuern.empty();
+        daten.summen.netto = n->Text(2);
+        daten.summen.steuer = s->Text(2);
+        daten.summen.brutto = b->Text(2);
+        for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+          setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+        }
+        return static_cast<int>(r);
+      }
+      // An item: the rate, where printed, gives its VAT.
+      reihe x{{}, *s, &z};
+      if (satz != -1) {
+        std::string zelle(trimmen(zellen[static_cast<size_t>(satz)]));
+        if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
+        const auto rate = dezimal::Lesen(zelle);
+        // A cent either way: the VAT is rounded per row.
+        if (!passt(m.steuersatzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
+        x.p.steuersatz = rate->String();
+      }
+      x.p.beschreibung = einfach(text);
+      x.p.netto = n->Text(2);
+      x.p.menge = "1";
+      x.p.einzelpreis = x.p.netto;
+      summeNetto = summeNetto.Plus(*n);
+      summeSteuer = summeSteuer.Plus(*s);
+      summeBrutto = summeBrutto.Plus(*b);
+      reihen.push_back(std::move(x));
+    }
+  }
+  return -1;
+}
+
 void leser::summenLesen(int ab) {
   const int ende = static_cast<int>(zeilen.size());
   summenBereich(ab, ende, false);

@@ -2,6 +2,7 @@
 // table, deductions, gross and amount due, and the subtotal blocks of sections.
 #include <gtest/gtest.h>
 
+#include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -385,6 +386,67 @@ TEST(Summen, AbschnittssummenImGruppenmodus) {
   ASSERT_EQ(ohne.daten.steuern.size(), 1u);
   EXPECT_EQ(ohne.daten.steuern[0].betrag, "95.00");
   EXPECT_TRUE(ohne.daten.nachlaesse.empty());
+}
+
+// An item table that splits the VAT on every row and carries the totals in
+// its own last row: the rows are items at their net and rate, the last row
+// the totals, where every column adds up; else the table is left to the
+// other readers.
+TEST(Summen, SteuerJeZeileMitSummenzeile) {
+  using test::T;
+  using test::Z;
+  auto reihe = [](double y, std::string text, std::string netto, std::string satz, std::string steuer, std::string brutto) {
+    return Z{y, {{50, std::move(text)}, {250, std::move(netto)}, {330, std::move(satz)}, {400, std::move(steuer)}, {470, std::move(brutto)}}};
+  };
+  const Z kopf{100, {{50, "Leistung"}, {250, "Netto €"}, {330, "USt-Satz"}, {400, "USt €"}, {470, "Brutto €"}}};
+  const Z code{100, {{50, "Code"}, {250, "Netto €"}, {330, "Satz"}, {400, "USt €"}, {470, "Brutto €"}}};
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    int ende;  // the totals row, or −1
+  };
+  const Fall faelle[] = {
+      {"Gewerbe zu 19 %, Wohnung steuerfrei",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Stellplatz Hof", "78,00", "19 %", "14,82", "92,82"),
+        reihe(142, "Wohnungsmiete 2. OG", "639,00", "0 %", "0,00", "639,00"),
+        reihe(156, "Summe", "2.879,00", "", "425,60", "3.304,60"), {190, {{50, "Zahlbar bis zum 3. Werktag."}}}},
+       4},
+      {"die Summenzeile geht nicht auf",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.200,00", "", "410,78", "2.610,78")},
+       -1},
+      {"der Satz ergibt die Steuer der Zeile nicht",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "7 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.162,00", "", "410,78", "2.572,78")},
+       -1},
+      {"eine Steuertabelle nach Schlüsseln hat keine Positionen",
+       {code, reihe(114, "A", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.162,00", "", "410,78", "2.572,78")},
+       -1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    leser l = test::leserAus(test::layout(f.zeilen));
+    ASSERT_EQ(l.steuerJeZeileLesen(), f.ende);
+    if (f.ende < 0) {
+      EXPECT_TRUE(l.daten.positionen.empty());
+      EXPECT_TRUE(l.daten.summen.netto.empty());
+      continue;
+    }
+    std::vector<std::pair<std::string, std::string>> positionen;
+    for (const auto& p : l.daten.positionen) positionen.emplace_back(p.beschreibung + " " + p.netto, p.steuersatz);
+    EXPECT_EQ(positionen, (std::vector<std::pair<std::string, std::string>>{
+                              {"Gewerbemiete Laden 2162.00", "19"}, {"Stellplatz Hof 78.00", "19"}, {"Wohnungsmiete 2. OG 639.00", "0"}}));
+    EXPECT_EQ(l.daten.summen, (rechnung::Summen{.netto = "2879.00", .steuer = "425.60", .brutto = "3304.60"}));
+    EXPECT_EQ(l.daten.steuern,
+              (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "2240.00", .betrag = "425.60"},
+                                                  {.kategorie = "E", .satz = "0", .basis = "639.00", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}}));
+    // Through the whole reading the amount due is the gross.
+    const Ergebnis e = Auswerten(test::layout(f.zeilen));
+    EXPECT_EQ(e.daten.summen.zahlbetrag, "3304.60");
+    EXPECT_EQ(e.daten.positionen.size(), 3U);
+  }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ function html(re, r) {
 <div style="text-align:right"><div style="font-size:14pt;letter-spacing:1px">${esc(v.name)}</div><div class="klein">Architektur und Projektsteuerung · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div></div>
 <div class="adr">${esc(k.name)}<br>${esc(k.strasse)}<br>${k.plz} ${esc(k.ort)}</div>
 <h1>Schlussrechnung</h1>
-<p>Rechnungs-Nr. ${re.nummer} · ${re.datum.de}<br>Projekt: ${r.wahl(['Neubau Bürogebäude', 'Umbau Wohnhaus', 'Erweiterung Kindergarten'])} · Honorar nach Vertrag</p>
+<p>Rechnungs-Nr.: ${re.nummer}<br>Rechnungsdatum: ${re.datum.de}<br>Projekt: ${r.wahl(['Neubau Bürogebäude', 'Umbau Wohnhaus', 'Erweiterung Kindergarten'])} · Honorar nach Vertrag</p>
 <table><tr><th>Leistung</th><th class="r">Netto €</th><th class="r">USt €</th><th class="r">Brutto €</th></tr>
 ${zeilen}
 <tr class="fett"><td>Honorar gesamt</td><td class="r">${betrag(re.netto)}</td><td class="r">${betrag(re.steuer)}</td><td class="r">${betrag(re.brutto)}</td></tr>

@@ -8,7 +8,7 @@ import { posten, abschliessen, ZAHLEN } from './pos_arten.mjs';
 // who is the seller. The item table has a header; the shipping line, the
 // VAT ("19 % MwSt. auf …") and the total stand in the table's last rows.
 const WAREN = [['Vintage-Kommode Eiche', 'Stk'], ['Stehlampe Messing', 'Stk'], ['Ölgemälde Landschaft, gerahmt', 'Stk'],
-  ['Teppich Kelim 2 x 3 m', 'Stk'], ['Esstisch Nussbaum', 'Stk'], ['Sesselpaar Cocktail', 'Paar'], ['Porzellanservice 12-tlg.', 'Set']];
+  ['Teppich Kelim, handgeknüpft', 'Stk'], ['Esstisch Nussbaum', 'Stk'], ['Sesselpaar Cocktail', 'Paar'], ['Porzellanservice 12-tlg.', 'Set']];
 
 function anpassen(re, r) {
   let haendler = firma(r, FIRMEN);

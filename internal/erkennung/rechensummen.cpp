@@ -31,6 +31,9 @@ namespace {
 const RE2 AbzugWort(
     R"re(abzüglich|abzgl|bereits|gezahlt|bezahlt|geleistet|erhalten|anzahlung|akonto|a-?\s?conto|vorauszahlung|teilzahlung|abschlag|teilrechnung|einbehalt|rückbehalt|zahlung|zahlungseingang|überweisung|gutschrift|verrechnet|prepaid|paid|payment|deposit|retention)re");
 const RE2 Skonto(R"re(skonto|discount|bei zahlung)re");
+// Words of a remainder the seller owes the buyer.
+const RE2 GuthabenWort(
+    R"re(guthaben|erstattung|erstatten|überzahlung|überzahlt|zu ihren gunsten|gutschrift|rückzahlung|auszahlung|credit|refund|overpa)re");
 
 bool ratenzeile(const rzeile& l, int64_t satz100) {
   if (l.fremdprozent) return false;
@@ -333,13 +336,15 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     int64_t c;
     const zeile* z;
     bool abzug;
+    bool guthaben;  // printed negative, or labelled as a credit to the buyer
   };
   std::vector<posten> folge;
   for (size_t i = bruttoZeile + 1; i < rz.size() && i <= bruttoZeile + AbzugZeilen; ++i) {
     const rzeile& l = rz[i];
     if (l.rand < 0) continue;
-    folge.push_back({std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)])), l.z,
-                     (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein)});
+    const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+    folge.push_back({std::abs(c), l.z, (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein),
+                     c < 0 || passt(GuthabenWort, l.klein)});
   }
   // The remainder is the first amount that the gross amount less the
   // deductions above it comes to (0,00 when paid; a credit, kept negative,
@@ -360,7 +365,11 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
       }
     }
     if (abzug.empty()) continue;
-    auto trifft = [&](int64_t gezahlt) { return std::abs(brutto - gezahlt) == folge[r].c; };
+    // More deducted than the gross comes to a credit only where the line
+    // says so; else a deduction was counted twice or an item taken for one.
+    auto trifft = [&](int64_t gezahlt) {
+      return brutto - gezahlt == folge[r].c || ((folge[r].guthaben || brutto < 0) && gezahlt - brutto == folge[r].c);
+    };
     std::optional<int64_t> gezahlt;
     if (trifft(summe)) gezahlt = summe;
     int64_t davor = 0;

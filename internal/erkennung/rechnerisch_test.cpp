@@ -116,6 +116,16 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Akteneinsicht, Auslagenpauschale | 15,00 €", "Prüfungsantragsgebühr DPMA | 350,00 €",
                "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.248,56 €"})},
        "195900", "28956", "224856", "224856", {"19"}, {"1504.00", "20.00", "15.00", "350.00", "70.00"}},
+      // Deducted more than the gross: the remainder is a credit only where
+      // its line says so; else a deduction was counted twice or is no deduction.
+      {"mehr abgezogen als der Bruttobetrag, der Rest ist kein Guthaben",
+       {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
+               "abzüglich Anzahlung | 1.000,00", "abzüglich Abschlag | 800,00", "Restbetrag | 610,00"})},
+       "100000", "19000", "119000", "119000", {"19"}, {"1000.00"}},
+      {"Vorauszahlungen über dem Bruttobetrag, der Rest ein Guthaben",
+       {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
+               "abzüglich geleistete Vorauszahlungen | 1.500,00", "Ihr Guthaben | 310,00"})},
+       "100000", "19000", "119000", "-31000", {"19"}, {"1000.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

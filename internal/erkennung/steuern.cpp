@@ -327,6 +327,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   rechnung::Summen& summen = daten.summen;
 
   bool direktGezahlt = false;
+  bool nachAbzug = false;  // the last line read was a deduction
   std::vector<dezimal::Zahl> abzuege;
   std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
   // The first gross total, in case its bare label ("Gesamtsumme") comes again
@@ -369,6 +370,12 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     const bool kostenMitSteuer = steuerwort && kostenAb < steuerwort->anfang;
     const std::string_view kurz = trimmen(label);
 
+    // The VAT of a partial invoice deducted with its net and gross ("abzgl.
+    // Abschlagsrechnung netto", "zzgl. 19 % MwSt.", "abzgl. … brutto") is
+    // that invoice's, not this one's.
+    const bool steuerDesAbzugs = nachAbzug && !abzug && istSteuerzeile(label) && !passt(m.zahlbetrag, label);
+    nachAbzug = abzug || steuerDesAbzugs;
+    if (steuerDesAbzugs) return true;
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);

@@ -449,5 +449,34 @@ TEST(Summen, SteuerJeZeileMitSummenzeile) {
   }
 }
 
+// Deductions after the gross: a partial invoice deducted with its net, its
+// VAT and its gross leaves the invoice's own totals alone, and instalments
+// paid on account are deducted once.
+TEST(Summen, AbzuegeNachDemBruttobetrag) {
+  struct Fall {
+    const char* name;
+    std::vector<std::string_view> zeilen;
+    std::string gezahlt;
+  };
+  const Fall faelle[] = {
+      {"Abschlagsrechnung mit Netto, Steuer und Brutto",
+       {"abzgl. 1. Abschlagsrechnung netto | 500,00", "zzgl. 19 % MwSt. | 95,00", "abzgl. 1. Abschlagsrechnung brutto | 595,00",
+        "Restbetrag | 1.785,00"},
+       "595.00"},
+      {"geleistete Abschläge mit Netto, Steuer und Brutto in einer Zeile",
+       {"geleistete Abschläge | 300,00 | 57,00 | 357,00", "Restbetrag | 2.023,00"}, "357.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string_view> zeilen = {"Summe netto | 2.000,00", "zzgl. 19 % MwSt. | 380,00", "Gesamtbetrag | 2.380,00"};
+    zeilen.insert(zeilen.end(), f.zeilen.begin(), f.zeilen.end());
+    leser l = summen(zeilen);
+    EXPECT_EQ(l.daten.summen.netto, "2000.00");
+    EXPECT_EQ(l.daten.summen.brutto, "2380.00");
+    EXPECT_EQ(l.daten.steuern, (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .betrag = "380.00"}}));
+    EXPECT_EQ(l.daten.summen.gezahlt, f.gezahlt);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -695,18 +695,16 @@ void leser::vertretenerVerkaeufer() {
   for (const auto& [ab, zz] : anfaenge) {
     if (ab <= t->anfang) z = zz;
   }
-  // The rest of the sentence: up to its full stop (not an abbreviation's, "Nr.", "Str.").
-  std::string_view rest = std::string_view(text).substr(t->ende);
+  // The rest of the sentence: up to a colon or its full stop, not an
+  // abbreviation's ("USt-IdNr.", "Str.", "Nr.", "Dr.").
+  std::string_view rest = std::string_view(text).substr(t->ende, 240);
+  static const RE2 abkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re");
   for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '.' && rest[i] != ':') continue;
-    const bool ende = i + 1 >= rest.size() || (rest[i + 1] == ' ' && i + 2 < rest.size() && std::isupper(static_cast<unsigned char>(rest[i + 2])) && i >= 4 &&
-                                                !std::isupper(static_cast<unsigned char>(rest[i - 1])) && rest.substr(i - 3, 3) != "Str" && rest.substr(i - 2, 2) != "Nr");
-    if (rest[i] == ':' || ende) {
+    if (rest[i] == ':' || (rest[i] == '.' && !suchen(abkuerzung, rest.substr(0, i + 1)))) {
       rest = rest.substr(0, i);
       break;
     }
   }
-  rest = rest.substr(0, 240);
   std::string ust;
   if (auto u = suchen(m.ustIdNr, rest)) ust = ohneTrenner(u->text());
   std::string steuernummer;

@@ -211,17 +211,23 @@ int leser::steuerJeZeileLesen() {
   const TabellenMuster& m = tabellenMuster();
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
-    // The first column names the items ("Leistung", "Bezeichnung"), unlike a
-    // VAT table's by code or rate.
-    if (kopf.teile.size() < 4 || hatBetrag(kopf) || !hatRolle(rollenEinesTeils(kopf.teile.front().Text), "text")) continue;
+    if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
+    // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
+    // table's by code or rate; a number column may stand before it.
+    int text = -1;
     std::vector<std::string_view> spalten;
-    for (size_t j = 0; j < kopf.teile.size(); ++j) spalten.push_back(j == 0 ? "" : spalteDerSteuertabelle(kopf.teile[j].Text, false, true));
+    for (size_t j = 0; j < kopf.teile.size(); ++j) {
+      if (text == -1 && hatRolle(rollenEinesTeils(kopf.teile[j].Text), "text")) text = static_cast<int>(j);
+      spalten.push_back(text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopf.teile[j].Text, false, true));
+    }
     auto stelle = [&](std::string_view s) {
       const auto it = std::find(spalten.begin(), spalten.end(), s);
       return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
     };
     const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
-    if (netto < 1 || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto))) continue;
+    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto))) {
+      continue;
+    }
 
     struct reihe {
       rechnung::Position p;
@@ -239,21 +245,26 @@ int leser::steuerJeZeileLesen() {
         if (!zelle.empty()) zelle.push_back(' ');
         zelle += trimmen(t.Text);
       }
-      std::string text;
-      for (int j = 0; j < netto; ++j) {
-        if (!zellen[static_cast<size_t>(j)].empty()) text += (text.empty() ? "" : " ") + zellen[static_cast<size_t>(j)];
-      }
+      // The cells left of the net amount: the number column's and the text.
+      auto verbunden = [&](int von, int bis) {
+        std::string aus;
+        for (int j = von; j < bis; ++j) {
+          if (!zellen[static_cast<size_t>(j)].empty()) aus += (aus.empty() ? "" : " ") + zellen[static_cast<size_t>(j)];
+        }
+        return einfach(aus);
+      };
+      const std::string links = verbunden(0, netto), beschreibung = verbunden(text, netto);
       const auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
       const auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
       const auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
       // A description wrapped onto a line of its own belongs to the row above.
-      if (!n && !s && !b && !reihen.empty() && !text.empty() && !hatBetrag(z) && z.y - reihen.back().z->y < 2.5 * std::max(z.h, 1.0) &&
-          !passt(m.summenlabel, text)) {
-        reihen.back().p.beschreibung += " " + einfach(text);
+      if (!n && !s && !b && !reihen.empty() && !beschreibung.empty() && !hatBetrag(z) &&
+          z.y - reihen.back().z->y < 2.5 * std::max(z.h, 1.0) && !passt(m.summenlabel, links)) {
+        reihen.back().p.beschreibung += " " + beschreibung;
         continue;
       }
-      if (!n || !s || !b || text.empty() || !n->Plus(*s).Gleich(*b)) break;
-      if (passt(m.summenlabel, text)) {
+      if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
+      if (passt(m.summenlabel, links)) {
         if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
         // The totals row confirms every column: the table is read.
         std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
@@ -295,7 +306,9 @@ int leser::steuerJeZeileLesen() {
         if (!passt(m.steuersatzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
         x.p.steuersatz = rate->String();
       }
-      x.p.beschreibung = einfach(text);
+      if (beschreibung.empty()) break;
+      x.p.beschreibung = beschreibung;
+      if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
       x.p.netto = n->Text(2);
       x.p.menge = "1";
       x.p.einzelpreis = x.p.netto;

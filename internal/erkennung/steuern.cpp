@@ -303,7 +303,7 @@ int leser::steuerJeZeileLesen() {
         if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
         const auto rate = dezimal::Lesen(zelle);
         // A cent either way: the VAT is rounded per row.
-        if (!passt(m.steuersatzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
+        if (!passt(m.satzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;

@@ -408,7 +408,7 @@ TEST(Summen, SteuerJeZeileMitSummenzeile) {
   const Fall faelle[] = {
       {"Gewerbe zu 19 %, Wohnung steuerfrei",
        {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "19 %", "410,78", "2.572,78"),
-        reihe(128, "Stellplatz Hof", "78,00", "19 %", "14,82", "92,82"),
+        reihe(128, "Stellplatz Hof", "78,00", "19,00 %", "14,82", "92,82"),
         reihe(142, "Wohnungsmiete 2. OG", "639,00", "0 %", "0,00", "639,00"),
         reihe(156, "Summe", "2.879,00", "", "425,60", "3.304,60"), {190, {{50, "Zahlbar bis zum 3. Werktag."}}}},
        4},

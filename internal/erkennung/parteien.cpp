@@ -689,7 +689,16 @@ void leser::vertretenerVerkaeufer() {
   }
   const auto t = suchen(satz, text);
   if (!t) return;
-  const std::string name = einfach(t->gruppe(1));
+  // The name ends with its legal form where the address follows without a
+  // comma ("… GbR Lindenweg 4").
+  std::string name = einfach(t->gruppe(1));
+  const std::vector<std::string_view> namensWoerter = woerter(std::string_view(name));
+  for (size_t k = 1; k < namensWoerter.size(); ++k) {
+    if (std::string kurz = verbinden(namensWoerter, 0, k); passt(muster().rechtsform, kurz)) {
+      name = std::move(kurz);
+      break;
+    }
+  }
   if (name.empty() || klein(name) == klein(einfach(daten.kaeufer.name))) return;
   const zeile* z = nullptr;
   for (const auto& [ab, zz] : anfaenge) {
@@ -709,12 +718,13 @@ void leser::vertretenerVerkaeufer() {
   if (auto u = suchen(m.ustIdNr, rest)) ust = ohneTrenner(u->text());
   std::string steuernummer;
   if (auto s = suchen(m.steuernummer, rest)) steuernummer = std::string(s->text());
-  // An address in the sentence: "…, Lindenweg 4, 01067 Dresden, …".
+  // An address in the sentence: "…, Lindenweg 4, 01067 Dresden, …", its
+  // street perhaps right after the name's legal form.
   rechnung::Beteiligter anschrift;
-  std::string vorher;
+  std::string vorher = einfach(std::string_view(einfach(t->gruppe(1))).substr(name.size()));
   size_t pos = 0;
   while (pos <= rest.size()) {
-    const size_t komma = std::min(rest.find(',', pos), rest.size());
+    const size_t komma = std::min({rest.find(',', pos), rest.find('(', pos), rest.size()});
     const std::string feld = einfach(rest.substr(pos, komma - pos));
     if (auto po = suchen(m.plzOrt, feld); po && !vorher.empty()) {
       anschrift.strasse = vorher;

@@ -689,11 +689,11 @@ void leser::vertretenerVerkaeufer() {
   }
   const auto t = suchen(satz, text);
   if (!t) return;
-  // The name ends with its legal form where the address follows without a
-  // comma ("… GbR Lindenweg 4").
+  // The name ends with its (last) legal form where the address follows
+  // without a comma ("… GbR Lindenweg 4", "… GmbH & Co. KG Am Markt 3").
   std::string name = einfach(t->gruppe(1));
   const std::vector<std::string_view> namensWoerter = woerter(std::string_view(name));
-  for (size_t k = 1; k < namensWoerter.size(); ++k) {
+  for (size_t k = namensWoerter.size(); k-- > 1 && !passt(muster().rechtsform, name);) {
     if (std::string kurz = verbinden(namensWoerter, 0, k); passt(muster().rechtsform, kurz)) {
       name = std::move(kurz);
       break;

@@ -235,6 +235,8 @@ class leser {
   void steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag);
   // A small tax table (rate, base, tax, gross) from line `ab` on.
   void steuertabelleLesen(int ab);
+  // The totals row of a VAT table by codes whose header (line h) names no rate column.
+  bool summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_view>& spalten);
   void steuerschuldUebergang();
   // Label–value documents: party sections, item blocks, the totals section
   // and the VAT breakdown section, each printed as "Label: Wert" pairs.

@@ -2,6 +2,7 @@
 // per rate (single lines or a small table), deductions, gross and amount due.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/tabelle.h"
@@ -99,6 +100,41 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   summeSetzen("steuern." + std::to_string(daten.steuern.size() - 1), &z);
 }
 
+// A VAT table whose rows name their rate by a code ("A 19 %", or as a scan
+// misreads it), under "Code | Warenwert | Rabatt | Netto | MwSt | Brutto":
+// its totals row ("Summe", "Gesamt") gives net, VAT and gross where they
+// add up.
+bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_view>& spalten) {
+  const TabellenMuster& m = tabellenMuster();
+  const zeile& kopf = zeilen[h];
+  const auto stelle = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) - spalten.begin(); };
+  const size_t basis = static_cast<size_t>(stelle("basis")), betrag = static_cast<size_t>(stelle("betrag")),
+               brutto = static_cast<size_t>(stelle("brutto"));
+  if (basis >= spalten.size() || betrag >= spalten.size() || brutto >= spalten.size()) return false;
+  for (size_t r = h + 1; r < zeilen.size() && r <= h + 12; ++r) {
+    const zeile& z = zeilen[r];
+    if (z.seite != kopf.seite || z.teile.empty()) break;
+    if (!passt(m.summenlabel, trimmen(z.teile.front().Text))) continue;
+    std::vector<std::string> zellen(spalten.size());
+    for (const Teil& t : z.teile) {
+      std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+      if (!zelle.empty()) zelle.push_back(' ');
+      zelle += trimmen(t.Text);
+    }
+    const auto n = betragLesen(zellen[basis]), s = betragLesen(zellen[betrag]), b = betragLesen(zellen[brutto]);
+    if (!n || !s || !b || !n->Plus(*s).Gleich(*b)) return false;
+    for (auto [ziel, wert, pfad] : {std::tuple{&daten.summen.netto, *n, "summen.netto"},
+                                    std::tuple{&daten.summen.steuer, *s, "summen.steuer"},
+                                    std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
+      if (!ziel->empty()) continue;
+      *ziel = wert.Text(2);
+      setzen(pfad, rechnung::GueteWahrscheinlich, "Aus der Summenzeile der Steuertabelle.", &z);
+    }
+    return true;
+  }
+  return false;
+}
+
 void leser::steuertabelleLesen(int ab) {
   const TabellenMuster& m = tabellenMuster();
   for (size_t h = static_cast<size_t>(std::max(ab, 0)); h + 1 < zeilen.size(); ++h) {
@@ -131,7 +167,10 @@ void leser::steuertabelleLesen(int ab) {
           passt(steuerName, trimmen(kopf.teile.front().Text))) {
         spalten.front() = "satzText";
       }
-      if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) continue;
+      if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) {
+        if (summenzeileDerSteuertabelle(h, spalten)) return;
+        continue;
+      }
       nachLage = true;
     }
 

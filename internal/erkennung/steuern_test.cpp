@@ -485,5 +485,30 @@ TEST(Summen, AbzuegeNachDemBruttobetrag) {
   }
 }
 
+// Items with VAT code letters and a VAT table per code under them ("Code |
+// Warenwert | Rabatt | Netto | MwSt | Brutto"): its header ends the items,
+// and where a scan garbled the codes' rates ("A1l9%") its totals row still
+// gives net, VAT and gross.
+TEST(Summen, SteuertabelleNachCodes) {
+  using test::Z;
+  for (const std::string_view code : {"A 19 %", "A1l9%"}) {
+    SCOPED_TRACE(code);
+    const std::vector<Z> zeilen = {
+        {100, {{50, "Pos"}, {80, "Artikel"}, {300, "Menge"}, {380, "Preis"}, {450, "Betrag"}, {520, "St"}}},
+        {114, {{50, "1"}, {80, "Suppe"}, {300, "18"}, {380, "14,90"}, {450, "268,20"}, {520, "B"}}},
+        {128, {{50, "2"}, {80, "Servicepersonal"}, {300, "17"}, {380, "37,50"}, {450, "637,50"}, {520, "A"}}},
+        {150, {{50, "Steuercode: A = 19 %, B = 7 %"}}},
+        {170, {{80, "Code"}, {160, "Warenwert"}, {240, "Rabatt"}, {320, "Netto"}, {400, "MwSt"}, {470, "Brutto"}}},
+        {184, {{80, std::string(code)}, {160, "637,50"}, {240, "0,00"}, {320, "637,50"}, {400, "121,13"}, {470, "758,63"}}},
+        {198, {{80, "B7%"}, {160, "268,20"}, {240, "0,00"}, {320, "268,20"}, {400, "18,77"}, {470, "286,97"}}},
+        {212, {{80, "Summe"}, {160, "905,70"}, {240, "0,00"}, {320, "905,70"}, {400, "139,90"}, {470, "1.045,60"}}}};
+    const Ergebnis e = Auswerten(test::layout(zeilen));
+    ASSERT_EQ(e.daten.positionen.size(), 2U);
+    EXPECT_EQ(e.daten.summen.netto, "905.70");
+    EXPECT_EQ(e.daten.summen.steuer, "139.90");
+    EXPECT_EQ(e.daten.summen.brutto, "1045.60");
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -1212,10 +1212,12 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
-    // The header of a VAT table under the items ("St | Satz | Netto € | USt €"):
-    // titles of its columns only, the rate's or the tax's among them.
+    // The header of a VAT table under the items ("St | Satz | Netto € | USt €",
+    // "Code | Warenwert | Rabatt | Netto | MwSt | Brutto"): titles of its
+    // columns only, the rate's or the tax's among them.
     if (!daten.positionen.empty() && z.teile.size() >= 3 && !hatBetrag(z)) {
-      static const RE2 schluesselTitel(R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?)$)re");
+      static const RE2 schluesselTitel(
+          R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?|code|steuercode|warenwert|rabatt|nachlass)$)re");
       static const RE2 waehrung(R"re(\s*(€|eur)$)re");
       bool steuer = false;
       const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {

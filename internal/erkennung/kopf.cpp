@@ -278,10 +278,12 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   if (l.daten.waehrung != "EUR") fremdwaehrungAbloesen(l.zeilen);
   l.parteienLesen(kopfgrenze);
   l.kennungenLesen();
+  l.vertretenerVerkaeufer();
   l.bankLesen();
   l.kontakteLesen();
   l.skontoLesen();
-  int tabellenende = l.tabelleLesen();
+  int tabellenende = l.steuerJeZeileLesen();
+  if (tabellenende < 0) tabellenende = l.tabelleLesen();
   // Without an item table in a document shorter than the head region, the
   // totals block begins at its first line labelled as a total and carrying
   // an amount ("Rechnungsbetrag   25,64 €"); the lines above it are items.

@@ -197,6 +197,8 @@ class leser {
   void parteienAusBloecken(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
+  // The principal an invoice is issued for ("im Namen und für Rechnung der …").
+  void vertretenerVerkaeufer();
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
@@ -218,6 +220,9 @@ class leser {
   // Item table, totals and the derivations that complete the record.
   // tabelleLesen answers the index of the table's last line, or −1 without a table.
   int tabelleLesen();
+  // An item table that splits the VAT on every row (net | rate | VAT | gross)
+  // and ends with its own totals row; answers that row's index, or −1.
+  int steuerJeZeileLesen();
   // A row read as a position that is a percentage discount on the invoice
   // becomes an allowance; answers whether it was taken so.
   bool alsNachlass(const zeile& z, const rechnung::Position& p);
@@ -230,6 +235,8 @@ class leser {
   void steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag);
   // A small tax table (rate, base, tax, gross) from line `ab` on.
   void steuertabelleLesen(int ab);
+  // The totals row of a VAT table by codes whose header (line h) names no rate column.
+  bool summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_view>& spalten);
   void steuerschuldUebergang();
   // Label–value documents: party sections, item blocks, the totals section
   // and the VAT breakdown section, each printed as "Label: Wert" pairs.

@@ -667,6 +667,111 @@ void leser::rechtsnameDesVerkaeufers() {
          Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
 }
 
+// An invoice issued in the name and for the account of another (a property
+// manager for the owner, a dealer selling on commission): the principal named
+// in that sentence is the seller, with the VAT id, tax number and address the
+// sentence gives; the letterhead's firm only acts for it. The sentence may
+// wrap, so the lines are read joined. The sentence is one clue to the name
+// ("wahrscheinlich"); a name without a legal form or a VAT id is left alone.
+void leser::vertretenerVerkaeufer() {
+  static const RE2 satz(
+      R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:eigentümer(?:in|s)?|auftraggeber(?:in|s)?|mandant(?:in|en)?|vermieter(?:in|s)?|kommittent(?:in|en)?|einliefer(?:in|ers|er)|firma|hersteller(?:in|s)?|verkäufer(?:in|s)?)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re");
+  const Muster& m = muster();
+  std::string text;
+  std::vector<std::pair<size_t, const zeile*>> anfaenge;
+  for (const zeile& z : zeilen) {
+    if (!text.empty()) text += ' ';
+    anfaenge.emplace_back(text.size(), &z);
+    for (const Teil& t : z.teile) {
+      if (&t != &z.teile.front()) text += ' ';
+      text += trimmen(t.Text);
+    }
+  }
+  const auto t = suchen(satz, text);
+  if (!t) return;
+  // The name ends with its (last) legal form where the address follows
+  // without a comma ("… GbR Lindenweg 4", "… GmbH & Co. KG Am Markt 3").
+  std::string name = einfach(t->gruppe(1));
+  const std::vector<std::string_view> namensWoerter = woerter(std::string_view(name));
+  for (size_t k = namensWoerter.size(); k-- > 1 && !passt(muster().rechtsform, name);) {
+    if (std::string kurz = verbinden(namensWoerter, 0, k); passt(muster().rechtsform, kurz)) {
+      name = std::move(kurz);
+      break;
+    }
+  }
+  if (name.empty() || klein(name) == klein(einfach(daten.kaeufer.name))) return;
+  const zeile* z = nullptr;
+  for (const auto& [ab, zz] : anfaenge) {
+    if (ab <= t->anfang) z = zz;
+  }
+  // The rest of the sentence: up to a colon or its full stop, not an
+  // abbreviation's ("USt-IdNr.", "Str.", "Nr.", "Dr.").
+  std::string_view rest = std::string_view(text).substr(t->ende, 240);
+  static const RE2 abkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re");
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == ':' || (rest[i] == '.' && !suchen(abkuerzung, rest.substr(0, i + 1)))) {
+      rest = rest.substr(0, i);
+      break;
+    }
+  }
+  std::string ust;
+  if (auto u = suchen(m.ustIdNr, rest)) ust = ohneTrenner(u->text());
+  std::string steuernummer;
+  if (auto s = suchen(m.steuernummer, rest)) steuernummer = std::string(s->text());
+  // An address in the sentence: "…, Lindenweg 4, 01067 Dresden, …", its
+  // street perhaps right after the name's legal form.
+  rechnung::Beteiligter anschrift;
+  std::string vorher = einfach(std::string_view(einfach(t->gruppe(1))).substr(name.size()));
+  size_t pos = 0;
+  while (pos <= rest.size()) {
+    const size_t komma = std::min({rest.find(',', pos), rest.find('(', pos), rest.size()});
+    const std::string feld = einfach(rest.substr(pos, komma - pos));
+    if (auto po = suchen(m.plzOrt, feld); po && !vorher.empty()) {
+      anschrift.strasse = vorher;
+      anschrift.plz = std::string(po->gruppe(2));
+      anschrift.ort = std::string(einfach(po->gruppe(3)));
+      break;
+    }
+    vorher = feld;
+    pos = komma + 1;
+  }
+  // A name, not a clause ("des Fahrschülers verauslagt"): its words begin
+  // with capitals but for particles, and a legal form or a VAT id names it
+  // as a business.
+  static const RE2 partikel(R"re(^(und|von|der|den|des|dem|zu|zum|zur|am|an|im|in|auf|mbH|&|\+)$)re");
+  for (std::string_view w : woerter(name)) {
+    if (kleinerBuchstabeAm(w, 0) && !passt(partikel, w)) return;
+  }
+  if (ust.empty() && !passt(m.rechtsform, name)) return;
+  const std::string_view guete = rechnung::GueteWahrscheinlich;
+  const std::string briefkopf = daten.verkaeufer.name;
+  rechnung::Beteiligter& v = daten.verkaeufer;
+  v.name = name;
+  v.zusatz.clear();
+  setzen("verkaeufer.name", guete,
+         briefkopf.empty() || briefkopf == name
+             ? std::string()
+             : Format("Im Namen und für Rechnung dieses Verkäufers ausgestellt; im Briefkopf steht „%s“.", briefkopf),
+         z);
+  // What the letterhead gave belongs to the firm acting for the seller.
+  auto uebernehmen = [&](std::string rechnung::Beteiligter::*feld, const std::string& wert, const char* pfad) {
+    v.*feld = wert;
+    if (wert.empty()) {
+      felder.erase(pfad);
+    } else {
+      setzen(pfad, rechnung::GueteWahrscheinlich, "", z);
+    }
+  };
+  v.strasse = anschrift.strasse;
+  v.plz = anschrift.plz;
+  uebernehmen(&rechnung::Beteiligter::ort, anschrift.ort, "verkaeufer.anschrift");
+  uebernehmen(&rechnung::Beteiligter::ustIdNr, ust, "verkaeufer.ustIdNr");
+  uebernehmen(&rechnung::Beteiligter::steuernummer, steuernummer, "verkaeufer.steuernummer");
+  v.register_.clear();
+  v.rechtsinfo.clear();
+  v.kennung.clear();
+}
+
 // Last resort for the seller: an address block right of the page's middle at
 // the top of the first page (name, addition, street, postcode and town) that
 // is not the buyer's, as freelancers set their letterhead beside the window.

@@ -1003,5 +1003,55 @@ TEST(Parteien, BerufIstKeinName) {
   EXPECT_EQ(marke.daten.verkaeufer.name, "Elektro Hahn Meisterbetrieb");
 }
 
+// An invoice issued in the name and for the account of another: the
+// principal named in that sentence is the seller, with the VAT id and the
+// address the sentence gives, not the letterhead's firm; a sentence that
+// names no business leaves the seller alone.
+TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
+  struct Fall {
+    const char* name;
+    std::vector<std::string_view> satz;
+    std::string verkaeufer, ustIdNr, ort;
+  };
+  const Fall faelle[] = {
+      {"Kommission, der Satz umbrochen",
+       {"Wir berechnen Ihnen im Namen und für Rechnung der Eigentümerin Hansen Logistik AG,",
+        "Rosenallee 13, 01067 Dresden, USt-IdNr. DE149052912, die folgenden Waren:"},
+       "Hansen Logistik AG", "DE149052912", "Dresden"},
+      {"Hausverwaltung für eine GbR ohne Anschrift",
+       {"Die Abrechnung erfolgt im Namen und für Rechnung der Eigentümergemeinschaft Lindenweg 4 GbR, USt-IdNr. DE 136 695 976."},
+       "Eigentümergemeinschaft Lindenweg 4 GbR", "DE136695976", ""},
+      {"die Anschrift ohne Komma hinter dem Namen",
+       {"Verkauf im Namen und für Rechnung von Brandt GmbH & Co. KG Am Markt 3, 20095 Hamburg (USt-IdNr. DE136695976)."},
+       "Brandt GmbH & Co. KG", "DE136695976", "Hamburg"},
+      {"durchlaufende Posten, kein Verkäufer",
+       {"Prüfungsgebühren werden im Namen und für Rechnung des Fahrschülers verauslagt (durchlaufende Posten)."},
+       "Gerber Werkzeuge GmbH", "DE143136367", "Bremen"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> zeilen = {{150, {{57, "Gerber Werkzeuge GmbH · Industriestraße 23 · 28195 Bremen"}}},
+                             {165, {{57, "Autohaus Meier GmbH"}}},
+                             {177, {{57, "Am Ring 5"}}},
+                             {189, {{57, "50667 Köln"}}},
+                             {220, {{57, "Rechnung Nr. K-2024-217"}}}};
+    double y = 230;
+    for (std::string_view t : f.satz) zeilen.push_back({y += 12, {{50, std::string(t)}}});
+    zeilen.push_back({800, {{50, "Gerber Werkzeuge GmbH · Industriestraße 23 · 28195 Bremen"}, {400, "USt-IdNr. DE143136367"}}});
+    leser l = parteienAus(layout(zeilen));
+    l.kennungenLesen();
+    l.vertretenerVerkaeufer();
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer);
+    EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.ustIdNr);
+    EXPECT_EQ(l.daten.verkaeufer.ort, f.ort);
+    EXPECT_EQ(l.daten.kaeufer.name, "Autohaus Meier GmbH");
+    if (f.verkaeufer != "Gerber Werkzeuge GmbH") {
+      EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
+      EXPECT_NE(l.felder.at("verkaeufer.name").hinweis.find("Gerber Werkzeuge GmbH"), std::string::npos);
+      EXPECT_EQ(l.felder.contains("verkaeufer.anschrift"), !f.ort.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -39,6 +39,9 @@ const RE2 Zahlbar(R"re(zahlbar|zu zahlen|zahlungsbetrag|zahlbetrag|fällig|due)r
 // What a guest adds to the bill (outside the invoice) and the change given back.
 const RE2 Zugabe(R"re(trinkgeld|\btip\b|gratuity)re");
 const RE2 Rueckgeld(R"re(rückgeld|wechselgeld|zurück|change)re");
+// Words of a remainder the seller owes the buyer.
+const RE2 GuthabenWort(
+    R"re(guthaben|erstattung|erstatten|überzahlung|überzahlt|zu ihren gunsten|gutschrift|rückzahlung|auszahlung|credit|refund|overpa)re");
 
 bool ratenzeile(const rzeile& l, int64_t satz100) {
   if (l.fremdprozent) return false;
@@ -342,14 +345,17 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
   struct posten {
     int64_t c;
     const zeile* z;
-    bool abzug, beglichen = false, zugabe = false, rueckgeld = false;
+    bool abzug;
+    bool guthaben;  // printed negative, or labelled as a credit to the buyer
+    bool beglichen = false, zugabe = false, rueckgeld = false;
   };
   std::vector<posten> folge;
   for (size_t i = bruttoZeile + 1; i < rz.size() && i <= bruttoZeile + AbzugZeilen; ++i) {
     const rzeile& l = rz[i];
     if (l.rand < 0) continue;
+    const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
     const bool abzug = (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein);
-    folge.push_back({std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)])), l.z, abzug,
+    folge.push_back({std::abs(c), l.z, abzug, c < 0 || passt(GuthabenWort, l.klein),
                      passt(Beglichen, l.klein) && !passt(Zahlbar, l.klein) && !passt(Skonto, l.klein),
                      passt(Zugabe, l.klein), passt(Rueckgeld, l.klein)});
   }
@@ -372,7 +378,11 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
       }
     }
     if (abzug.empty()) continue;
-    auto trifft = [&](int64_t gezahlt) { return std::abs(brutto - gezahlt) == folge[r].c; };
+    // More deducted than the gross comes to a credit only where the line
+    // says so; else a deduction was counted twice or an item taken for one.
+    auto trifft = [&](int64_t gezahlt) {
+      return brutto - gezahlt == folge[r].c || ((folge[r].guthaben || brutto < 0) && gezahlt - brutto == folge[r].c);
+    };
     std::optional<int64_t> gezahlt;
     if (trifft(summe)) gezahlt = summe;
     int64_t davor = 0;

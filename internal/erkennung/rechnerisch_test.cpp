@@ -134,6 +134,16 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "19 % | 10,00 | 1,90 | 11,90", "7 % | 200,00 | 14,00 | 214,00", "0 % | 10,70 | 0,00 | 10,70",
                "Gesamtbetrag | 236,60 €", "Zahlung Visa | -236,60 €", "Saldo | 0,00 €"})},
        "22070", "1590", "23660", "0", {"19", "7"}, {"200.00", "10.00", "10.70"}},
+      // Deducted more than the gross: the remainder is a credit only where
+      // its line says so; else a deduction was counted twice or is no deduction.
+      {"mehr abgezogen als der Bruttobetrag, der Rest ist kein Guthaben",
+       {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
+               "abzüglich Anzahlung | 1.000,00", "abzüglich Abschlag | 800,00", "Restbetrag | 610,00"})},
+       "100000", "19000", "119000", "119000", {"19"}, {"1000.00"}},
+      {"Vorauszahlungen über dem Bruttobetrag, der Rest ein Guthaben",
+       {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
+               "abzüglich geleistete Vorauszahlungen | 1.500,00", "Ihr Guthaben | 310,00"})},
+       "100000", "19000", "119000", "-31000", {"19"}, {"1000.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

@@ -2,6 +2,7 @@
 // per rate (single lines or a small table), deductions, gross and amount due.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/tabelle.h"
@@ -99,6 +100,41 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   summeSetzen("steuern." + std::to_string(daten.steuern.size() - 1), &z);
 }
 
+// A VAT table whose rows name their rate by a code ("A 19 %", or as a scan
+// misreads it), under "Code | Warenwert | Rabatt | Netto | MwSt | Brutto":
+// its totals row ("Summe", "Gesamt") gives net, VAT and gross where they
+// add up.
+bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_view>& spalten) {
+  const TabellenMuster& m = tabellenMuster();
+  const zeile& kopf = zeilen[h];
+  const auto stelle = [&](std::string_view s) { return std::find(spalten.begin(), spalten.end(), s) - spalten.begin(); };
+  const size_t basis = static_cast<size_t>(stelle("basis")), betrag = static_cast<size_t>(stelle("betrag")),
+               brutto = static_cast<size_t>(stelle("brutto"));
+  if (basis >= spalten.size() || betrag >= spalten.size() || brutto >= spalten.size()) return false;
+  for (size_t r = h + 1; r < zeilen.size() && r <= h + 12; ++r) {
+    const zeile& z = zeilen[r];
+    if (z.seite != kopf.seite || z.teile.empty()) break;
+    if (!passt(m.summenlabel, trimmen(z.teile.front().Text))) continue;
+    std::vector<std::string> zellen(spalten.size());
+    for (const Teil& t : z.teile) {
+      std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+      if (!zelle.empty()) zelle.push_back(' ');
+      zelle += trimmen(t.Text);
+    }
+    const auto n = betragLesen(zellen[basis]), s = betragLesen(zellen[betrag]), b = betragLesen(zellen[brutto]);
+    if (!n || !s || !b || !n->Plus(*s).Gleich(*b)) return false;
+    for (auto [ziel, wert, pfad] : {std::tuple{&daten.summen.netto, *n, "summen.netto"},
+                                    std::tuple{&daten.summen.steuer, *s, "summen.steuer"},
+                                    std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
+      if (!ziel->empty()) continue;
+      *ziel = wert.Text(2);
+      setzen(pfad, rechnung::GueteWahrscheinlich, "Aus der Summenzeile der Steuertabelle.", &z);
+    }
+    return true;
+  }
+  return false;
+}
+
 void leser::steuertabelleLesen(int ab) {
   const TabellenMuster& m = tabellenMuster();
   for (size_t h = static_cast<size_t>(std::max(ab, 0)); h + 1 < zeilen.size(); ++h) {
@@ -131,7 +167,10 @@ void leser::steuertabelleLesen(int ab) {
           passt(steuerName, trimmen(kopf.teile.front().Text))) {
         spalten.front() = "satzText";
       }
-      if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) continue;
+      if ((!hat("satz") && !hat("satzText")) || !hat("betrag")) {
+        if (summenzeileDerSteuertabelle(h, spalten)) return;
+        continue;
+      }
       nachLage = true;
     }
 
@@ -200,6 +239,127 @@ void leser::steuertabelleLesen(int ab) {
   }
 }
 
+// Landlords of mixed premises and other sellers of items at several rates
+// print the VAT on every row: "Leistung | Netto | USt-Satz | USt | Brutto",
+// and the table's last row ("Summe", "Gesamt") carries the totals under the
+// same columns, with no totals block below. A row is an item where its net
+// and VAT add up to its gross and, where a rate is printed, the rate of the
+// net gives the VAT; the totals row must equal the columns' sums. The item's
+// amount is its net, its rate the row's.
+int leser::steuerJeZeileLesen() {
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
+    const zeile& kopf = zeilen[h];
+    if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
+    // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
+    // table's by code or rate; a number column may stand before it.
+    int text = -1;
+    std::vector<std::string_view> spalten;
+    for (size_t j = 0; j < kopf.teile.size(); ++j) {
+      if (text == -1 && hatRolle(rollenEinesTeils(kopf.teile[j].Text), "text")) text = static_cast<int>(j);
+      spalten.push_back(text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopf.teile[j].Text, false, true));
+    }
+    auto stelle = [&](std::string_view s) {
+      const auto it = std::find(spalten.begin(), spalten.end(), s);
+      return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
+    };
+    const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
+    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto))) {
+      continue;
+    }
+
+    struct reihe {
+      rechnung::Position p;
+      dezimal::Zahl steuer;
+      const zeile* z;
+    };
+    std::vector<reihe> reihen;
+    dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
+    for (size_t r = h + 1; r < zeilen.size(); ++r) {
+      const zeile& z = zeilen[r];
+      if (z.seite != kopf.seite) break;
+      std::vector<std::string> zellen(spalten.size());
+      for (const Teil& t : z.teile) {
+        std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+        if (!zelle.empty()) zelle.push_back(' ');
+        zelle += trimmen(t.Text);
+      }
+      // The cells left of the net amount: the number column's and the text.
+      auto verbunden = [&](int von, int bis) {
+        std::string aus;
+        for (int j = von; j < bis; ++j) {
+          if (!zellen[static_cast<size_t>(j)].empty()) aus += (aus.empty() ? "" : " ") + zellen[static_cast<size_t>(j)];
+        }
+        return einfach(aus);
+      };
+      const std::string links = verbunden(0, netto), beschreibung = verbunden(text, netto);
+      const auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
+      const auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
+      const auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      // A description wrapped onto a line of its own belongs to the row above.
+      if (!n && !s && !b && !reihen.empty() && !beschreibung.empty() && !hatBetrag(z) &&
+          z.y - reihen.back().z->y < 2.5 * std::max(z.h, 1.0) && !passt(m.summenlabel, links)) {
+        reihen.back().p.beschreibung += " " + beschreibung;
+        continue;
+      }
+      if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
+      if (passt(m.summenlabel, links)) {
+        if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
+        // The totals row confirms every column: the table is read.
+        std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+        for (reihe& x : reihen) {
+          auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
+          if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
+          it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
+          it->second.second = it->second.second.Plus(x.steuer);
+          daten.positionen.push_back(x.p);
+          setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", x.z);
+        }
+        for (const auto& [rate, werte] : jeSatz) {
+          if (rate.empty()) continue;
+          rechnung::Steuerzeile st;
+          st.satz = rate;
+          st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+          if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
+          st.basis = werte.first.Text(2);
+          st.betrag = werte.second.Text(2);
+          daten.steuern.push_back(std::move(st));
+          setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+        }
+        steuertabelle = !daten.steuern.empty();
+        daten.summen.netto = n->Text(2);
+        daten.summen.steuer = s->Text(2);
+        daten.summen.brutto = b->Text(2);
+        for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+          setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+        }
+        return static_cast<int>(r);
+      }
+      // An item: the rate, where printed, gives its VAT.
+      reihe x{{}, *s, &z};
+      if (satz != -1) {
+        std::string zelle(trimmen(zellen[static_cast<size_t>(satz)]));
+        if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
+        const auto rate = dezimal::Lesen(zelle);
+        // A cent either way: the VAT is rounded per row.
+        if (!passt(m.satzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
+        x.p.steuersatz = rate->String();
+      }
+      if (beschreibung.empty()) break;
+      x.p.beschreibung = beschreibung;
+      if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
+      x.p.netto = n->Text(2);
+      x.p.menge = "1";
+      x.p.einzelpreis = x.p.netto;
+      summeNetto = summeNetto.Plus(*n);
+      summeSteuer = summeSteuer.Plus(*s);
+      summeBrutto = summeBrutto.Plus(*b);
+      reihen.push_back(std::move(x));
+    }
+  }
+  return -1;
+}
+
 void leser::summenLesen(int ab) {
   const int ende = static_cast<int>(zeilen.size());
   summenBereich(ab, ende, false);
@@ -219,6 +379,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   rechnung::Summen& summen = daten.summen;
 
   bool direktGezahlt = false;
+  bool nachAbzug = false;  // the last line read was a deduction
   std::vector<dezimal::Zahl> abzuege;
   std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
   // The first gross total, in case its bare label ("Gesamtsumme") comes again
@@ -261,6 +422,12 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     const bool kostenMitSteuer = steuerwort && kostenAb < steuerwort->anfang;
     const std::string_view kurz = trimmen(label);
 
+    // The VAT of a partial invoice deducted with its net and gross ("abzgl.
+    // Abschlagsrechnung netto", "zzgl. 19 % MwSt.", "abzgl. … brutto") is
+    // that invoice's, not this one's.
+    const bool steuerDesAbzugs = nachAbzug && !abzug && istSteuerzeile(label) && !passt(m.zahlbetrag, label);
+    nachAbzug = abzug || steuerDesAbzugs;
+    if (steuerDesAbzugs) return true;
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);

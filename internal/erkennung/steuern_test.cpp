@@ -2,6 +2,7 @@
 // table, deductions, gross and amount due, and the subtotal blocks of sections.
 #include <gtest/gtest.h>
 
+#include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -385,6 +386,128 @@ TEST(Summen, AbschnittssummenImGruppenmodus) {
   ASSERT_EQ(ohne.daten.steuern.size(), 1u);
   EXPECT_EQ(ohne.daten.steuern[0].betrag, "95.00");
   EXPECT_TRUE(ohne.daten.nachlaesse.empty());
+}
+
+// An item table that splits the VAT on every row and carries the totals in
+// its own last row: the rows are items at their net and rate, the last row
+// the totals, where every column adds up; else the table is left to the
+// other readers.
+TEST(Summen, SteuerJeZeileMitSummenzeile) {
+  using test::T;
+  using test::Z;
+  auto reihe = [](double y, std::string text, std::string netto, std::string satz, std::string steuer, std::string brutto) {
+    return Z{y, {{50, std::move(text)}, {250, std::move(netto)}, {330, std::move(satz)}, {400, std::move(steuer)}, {470, std::move(brutto)}}};
+  };
+  const Z kopf{100, {{50, "Leistung"}, {250, "Netto €"}, {330, "USt-Satz"}, {400, "USt €"}, {470, "Brutto €"}}};
+  const Z code{100, {{50, "Code"}, {250, "Netto €"}, {330, "Satz"}, {400, "USt €"}, {470, "Brutto €"}}};
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    int ende;  // the totals row, or −1
+  };
+  const Fall faelle[] = {
+      {"Gewerbe zu 19 %, Wohnung steuerfrei",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Stellplatz Hof", "78,00", "19,00 %", "14,82", "92,82"),
+        reihe(142, "Wohnungsmiete 2. OG", "639,00", "0 %", "0,00", "639,00"),
+        reihe(156, "Summe", "2.879,00", "", "425,60", "3.304,60"), {190, {{50, "Zahlbar bis zum 3. Werktag."}}}},
+       4},
+      {"die Summenzeile geht nicht auf",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.200,00", "", "410,78", "2.610,78")},
+       -1},
+      {"mit Positionsnummern, die Summe unter ihnen",
+       {Z{100, {{20, "Pos."}, {50, "Leistung"}, {250, "Netto €"}, {330, "USt-Satz"}, {400, "USt €"}, {470, "Brutto €"}}},
+        Z{114, {{20, "1"}, {50, "Gewerbemiete Laden"}, {250, "2.162,00"}, {330, "19 %"}, {400, "410,78"}, {470, "2.572,78"}}},
+        Z{128, {{20, "2"}, {50, "Stellplatz Hof"}, {250, "78,00"}, {330, "19 %"}, {400, "14,82"}, {470, "92,82"}}},
+        Z{142, {{20, "3"}, {50, "Wohnungsmiete 2. OG"}, {250, "639,00"}, {330, "0 %"}, {400, "0,00"}, {470, "639,00"}}},
+        Z{156, {{20, "Gesamt"}, {250, "2.879,00"}, {400, "425,60"}, {470, "3.304,60"}}}},
+       4},
+      {"der Satz ergibt die Steuer der Zeile nicht",
+       {kopf, reihe(114, "Gewerbemiete Laden", "2.162,00", "7 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.162,00", "", "410,78", "2.572,78")},
+       -1},
+      {"eine Steuertabelle nach Schlüsseln hat keine Positionen",
+       {code, reihe(114, "A", "2.162,00", "19 %", "410,78", "2.572,78"),
+        reihe(128, "Summe", "2.162,00", "", "410,78", "2.572,78")},
+       -1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    leser l = test::leserAus(test::layout(f.zeilen));
+    ASSERT_EQ(l.steuerJeZeileLesen(), f.ende);
+    if (f.ende < 0) {
+      EXPECT_TRUE(l.daten.positionen.empty());
+      EXPECT_TRUE(l.daten.summen.netto.empty());
+      continue;
+    }
+    std::vector<std::pair<std::string, std::string>> positionen;
+    for (const auto& p : l.daten.positionen) positionen.emplace_back(p.beschreibung + " " + p.netto, p.steuersatz);
+    EXPECT_EQ(positionen, (std::vector<std::pair<std::string, std::string>>{
+                              {"Gewerbemiete Laden 2162.00", "19"}, {"Stellplatz Hof 78.00", "19"}, {"Wohnungsmiete 2. OG 639.00", "0"}}));
+    EXPECT_EQ(l.daten.summen, (rechnung::Summen{.netto = "2879.00", .steuer = "425.60", .brutto = "3304.60"}));
+    EXPECT_EQ(l.daten.steuern,
+              (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .basis = "2240.00", .betrag = "425.60"},
+                                                  {.kategorie = "E", .satz = "0", .basis = "639.00", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}}));
+    // Through the whole reading the amount due is the gross.
+    const Ergebnis e = Auswerten(test::layout(f.zeilen));
+    EXPECT_EQ(e.daten.summen.zahlbetrag, "3304.60");
+    EXPECT_EQ(e.daten.positionen.size(), 3U);
+  }
+}
+
+// Deductions after the gross: a partial invoice deducted with its net, its
+// VAT and its gross leaves the invoice's own totals alone, and instalments
+// paid on account are deducted once.
+TEST(Summen, AbzuegeNachDemBruttobetrag) {
+  struct Fall {
+    const char* name;
+    std::vector<std::string_view> zeilen;
+    std::string gezahlt;
+  };
+  const Fall faelle[] = {
+      {"Abschlagsrechnung mit Netto, Steuer und Brutto",
+       {"abzgl. 1. Abschlagsrechnung netto | 500,00", "zzgl. 19 % MwSt. | 95,00", "abzgl. 1. Abschlagsrechnung brutto | 595,00",
+        "Restbetrag | 1.785,00"},
+       "595.00"},
+      {"geleistete Abschläge mit Netto, Steuer und Brutto in einer Zeile",
+       {"geleistete Abschläge | 300,00 | 57,00 | 357,00", "Restbetrag | 2.023,00"}, "357.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string_view> zeilen = {"Summe netto | 2.000,00", "zzgl. 19 % MwSt. | 380,00", "Gesamtbetrag | 2.380,00"};
+    zeilen.insert(zeilen.end(), f.zeilen.begin(), f.zeilen.end());
+    leser l = summen(zeilen);
+    EXPECT_EQ(l.daten.summen.netto, "2000.00");
+    EXPECT_EQ(l.daten.summen.brutto, "2380.00");
+    EXPECT_EQ(l.daten.steuern, (std::vector<rechnung::Steuerzeile>{{.kategorie = "S", .satz = "19", .betrag = "380.00"}}));
+    EXPECT_EQ(l.daten.summen.gezahlt, f.gezahlt);
+  }
+}
+
+// Items with VAT code letters and a VAT table per code under them ("Code |
+// Warenwert | Rabatt | Netto | MwSt | Brutto"): its header ends the items,
+// and where a scan garbled the codes' rates ("A1l9%") its totals row still
+// gives net, VAT and gross.
+TEST(Summen, SteuertabelleNachCodes) {
+  using test::Z;
+  for (const std::string_view code : {"A 19 %", "A1l9%"}) {
+    SCOPED_TRACE(code);
+    const std::vector<Z> zeilen = {
+        {100, {{50, "Pos"}, {80, "Artikel"}, {300, "Menge"}, {380, "Preis"}, {450, "Betrag"}, {520, "St"}}},
+        {114, {{50, "1"}, {80, "Suppe"}, {300, "18"}, {380, "14,90"}, {450, "268,20"}, {520, "B"}}},
+        {128, {{50, "2"}, {80, "Servicepersonal"}, {300, "17"}, {380, "37,50"}, {450, "637,50"}, {520, "A"}}},
+        {150, {{50, "Steuercode: A = 19 %, B = 7 %"}}},
+        {170, {{80, "Code"}, {160, "Warenwert"}, {240, "Rabatt"}, {320, "Netto"}, {400, "MwSt"}, {470, "Brutto"}}},
+        {184, {{80, std::string(code)}, {160, "637,50"}, {240, "0,00"}, {320, "637,50"}, {400, "121,13"}, {470, "758,63"}}},
+        {198, {{80, "B7%"}, {160, "268,20"}, {240, "0,00"}, {320, "268,20"}, {400, "18,77"}, {470, "286,97"}}},
+        {212, {{80, "Summe"}, {160, "905,70"}, {240, "0,00"}, {320, "905,70"}, {400, "139,90"}, {470, "1.045,60"}}}};
+    const Ergebnis e = Auswerten(test::layout(zeilen));
+    ASSERT_EQ(e.daten.positionen.size(), 2U);
+    EXPECT_EQ(e.daten.summen.netto, "905.70");
+    EXPECT_EQ(e.daten.summen.steuer, "139.90");
+    EXPECT_EQ(e.daten.summen.brutto, "1045.60");
+  }
 }
 
 }  // namespace

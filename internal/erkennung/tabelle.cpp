@@ -538,6 +538,42 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   return text;
 }
 
+// A table of the service and its amount whose rows print the quantity with
+// its unit in one cell and the price per unit beside it ("Standfläche EG
+// 530,51 m²   á 11,32   6.005,37"): where quantity × price gives the amount,
+// they are the item's quantity, unit and price, and no part of its text.
+bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
+  const TabellenMuster& m = tabellenMuster();
+  // Besides the units of quantity columns, the month as rents and fees abbreviate it.
+  static const RE2 monat(R"re((?i)^(mon|mte?|mtl)\.$)re");
+  static const RE2 preisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re");
+  const auto netto = dezimal::Lesen(p.netto);
+  if (!netto || z.teile.size() < 3) return false;
+  for (size_t i = 0; i + 2 < z.teile.size(); ++i) {
+    const std::string_view mz = trimmen(z.teile[i].Text);
+    const auto mt = suchen(m.mengenzelle, mz);
+    if (!mt || mt->gruppe(2).empty() || !(passt(m.einheitwort, mt->gruppe(2)) || passt(monat, mt->gruppe(2)))) continue;
+    std::string zahl(mt->gruppe(1));
+    std::erase(zahl, '.');
+    std::replace(zahl.begin(), zahl.end(), ',', '.');
+    const auto menge = dezimal::Lesen(zahl);
+    const std::string_view pz = trimmen(z.teile[i + 1].Text);
+    const auto pt = suchen(preisZelle, pz);
+    if (!menge || !pt || menge->Vorzeichen() <= 0) continue;
+    const auto preis = betragLesen(pt->gruppe(1));
+    if (!preis || !menge->Mal(*preis).Runden(2).Gleich(*netto)) continue;
+    p.menge = menge->String();
+    p.einheit = std::string(mt->gruppe(2));
+    p.einzelpreis = preis->Stellen() > 2 ? preis->String() : preis->Text(2);
+    for (std::string_view zelle : {pz, mz}) {
+      const std::string ende = " " + std::string(zelle);
+      if (p.beschreibung.ends_with(ende)) p.beschreibung.resize(p.beschreibung.size() - ende.size());
+    }
+    return true;
+  }
+  return false;
+}
+
 // The cells of a row in a column the header titles but no role reads (a
 // date, a card, a station, an EAN, a period): no part of the item's text.
 // Left of the text column such a cell ends before it; right of it, it
@@ -1343,10 +1379,12 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
-    // The header of a VAT table under the items ("St | Satz | Netto € | USt €"):
-    // titles of its columns only, the rate's or the tax's among them.
+    // The header of a VAT table under the items ("St | Satz | Netto € | USt €",
+    // "Code | Warenwert | Rabatt | Netto | MwSt | Brutto"): titles of its
+    // columns only, the rate's or the tax's among them.
     if (!daten.positionen.empty() && z.teile.size() >= 3 && !hatBetrag(z)) {
-      static const RE2 schluesselTitel(R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?)$)re");
+      static const RE2 schluesselTitel(
+          R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?|code|steuercode|warenwert|rabatt|nachlass)$)re");
       static const RE2 waehrung(R"re(\s*(€|eur)$)re");
       bool steuer = false;
       const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
@@ -1500,7 +1538,7 @@ int leser::tabelleLesen() {
         // A table of the service and its amount alone prints no quantity:
         // the item is one unit at its amount, as a bookkeeper enters it.
         if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "menge") &&
-            !hatRolle(*rollen, "einzel") && !hatRolle(*rollen, "preiseinheit")) {
+            !hatRolle(*rollen, "einzel") && !hatRolle(*rollen, "preiseinheit") && !mengeUndPreisDerZeile(reihe, p)) {
           p.menge = "1";
           p.einzelpreis = p.netto;
         }

@@ -1554,4 +1554,34 @@ TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
   EXPECT_EQ(l.daten.positionen[2].beschreibung, "Kranen ein/aus");
 }
 
+// A table of the service and its amount whose rows print the quantity with
+// its unit in one cell and the price per unit beside it: quantity, unit and
+// price are the item's where they give its amount; else it is one unit at
+// its amount.
+TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
+  struct Fall {
+    std::string menge, preis, betrag;
+    std::string erwartetMenge, einheit, einzelpreis, beschreibung;
+  };
+  const Fall faelle[] = {
+      {"530,51 m²", "11,32", "6.005,37", "530.51", "m²", "11.32", "Standfläche EG"},
+      {"12 Mon.", "á 40,00 €", "480,00", "12", "Mon.", "40.00", "Standfläche EG"},
+      {"1.200 kWh", "0,3125", "375,00", "1200", "kWh", "0.3125", "Standfläche EG"},
+      // The numbers do not give the amount: the quantity stays in the text.
+      {"12 Mon.", "40,00", "490,00", "1", "", "490.00", "Standfläche EG 12 Mon."},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.menge + " " + f.preis);
+    const Lauf r = lesen({{{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}},
+                           {114, {{Text, "Standfläche EG"}, {Menge, f.menge}, {Einzel, f.preis}, {Gesamt, f.betrag}}},
+                           {140, {{Text, "Summe netto"}, {Gesamt, f.betrag}}}}});
+    ASSERT_EQ(r.l.daten.positionen.size(), 1U);
+    const rechnung::Position& p = r.l.daten.positionen.front();
+    EXPECT_EQ(p.menge, f.erwartetMenge);
+    EXPECT_EQ(p.einheit, f.einheit);
+    EXPECT_EQ(p.einzelpreis, f.einzelpreis);
+    EXPECT_EQ(p.beschreibung, f.beschreibung);
+  }
+}
+
 }  // namespace zelto::erkennung

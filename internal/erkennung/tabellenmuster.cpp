@@ -39,7 +39,7 @@ TabellenMuster::TabellenMuster()
 
       bindestrich(R"re((\pL)-(\pL))re"),
       abzug(
-          R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.)re"),
+          R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.|(geleistete|erhaltene)\s+(abschl|voraus|anzahl|a-?\s?[ck]onto|zahlung|teilzahl)|akontozahlung|a-?\s?conto-?zahlung|teilzahlung)re"),
       skonto(R"re((?i)skonto)re"),
       teilrechnung(R"re((?i)(teilrech|abschlag|anzahlung|vorauszahlung))re"),
       umsatzsteuer(R"re((?i)(umsatzsteuer|mehrwertsteuer|\bmwst\b|\bust\b|\bvat\b|\btva\b|\btax\b|\bbtw\b|\biva\b|mwst\.|ust\.))re"),

@@ -58,6 +58,7 @@ import artenLayouts from './layouts/pos_arten_liste.mjs';
 import kopfLayouts from './layouts/kopf_liste.mjs';
 import formenLayouts from './layouts/pos_formen_liste.mjs';
 import belegLayouts from './layouts/beleg_liste.mjs';
+import summenLayouts from './layouts/summen_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -73,6 +74,7 @@ const LAYOUTS = [
   ...kopfLayouts,
   ...formenLayouts,
   ...belegLayouts,
+  ...summenLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -562,7 +562,7 @@ std::string ohneFremdeZellen(const std::string& text, const std::vector<std::str
 // the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
 const RE2& preiszelleMuster() {
   static const RE2 re(
-      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d+)?\s*[\pL.²³]*$)re");
+      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d{1,3}(?:\.\d{3})+|\d+)?\s*[\pL.²³]*$)re");
   return re;
 }
 
@@ -579,7 +579,9 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
     // a price in euro has its cents ("12/24 Stk" is a count).
     if (cent.empty() && (anzahl.empty() || t->gruppe(1).find(',') == std::string_view::npos)) continue;
     auto preis = dezimal::Lesen(t->gruppe(1));
-    auto basis = dezimal::Lesen(anzahl.empty() ? std::string_view("1") : std::string_view(anzahl));
+    std::string ziffern = anzahl;
+    std::erase(ziffern, '.');
+    auto basis = dezimal::Lesen(ziffern.empty() ? std::string_view("1") : std::string_view(ziffern));
     if (!preis || !basis || basis->IstNull()) continue;
     dezimal::Zahl e = preis->Durch(*basis).first;
     if (!cent.empty()) e = e.Durch(dezimal::Ganz(100)).first;
@@ -659,6 +661,54 @@ void einheitInKlammern(rechnung::Position& p) {
   p.einheit = einheit;
 }
 
+// The unit of a row printed before its text, left of the text column: in a
+// unit column of its own ("120 | Pers. | Fingerfood-Buffet") or after the
+// quantity in its cell ("3 Fass | Pils 50 l"). A word read word by word
+// into the description leaves it for the unit where it stands in such a
+// cell and the quantity is printed left of the text as well; a unit of the
+// list is taken by the columns already. Under a header that titles the text
+// "Artikel" the text column is that title's.
+void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p) {
+  if (textX == -1) {
+    for (size_t j = 0; j < kopf.size(); ++j) {
+      const auto rollen = rollenInKopf(kopf, j);
+      if (!rollen.empty() && rollen.front() == "artikel") textX = kopf[j].X;
+    }
+  }
+  if (!p.einheit.empty() || p.menge.empty() || textX == -1) return;
+  const auto menge = dezimal::Kanonisch(p.menge);
+  if (!menge) return;
+  std::string einheit;
+  bool mengeVorn = false;
+  for (const Teil& t : z.teile) {
+    if (t.X + t.B > textX + 3) continue;
+    for (std::string_view w : woerter(std::string_view(t.Text))) {
+      const auto zahl = dezimal::Lesen(w);
+      if (zahl && zahl->Gleich(menge->Abs())) {
+        mengeVorn = true;
+        einheit.clear();
+      } else if (mengeVorn) {
+        einheit = std::string(w);
+      }
+    }
+  }
+  if (!mengeVorn || einheit.empty() || einheit == "x" || !passt(muster().spaltenKurz, einheit)) return;
+  const std::string vorn = einheit + " ";
+  if (!p.beschreibung.starts_with(vorn)) return;
+  p.beschreibung = std::string(trimmen(std::string_view(p.beschreibung).substr(vorn.size())));
+  p.einheit = einheit;
+}
+
+// A line of two or more amounts in euro and cent that is no item (the
+// amounts of a VAT code table or a subtotal under the last item, a legend
+// of deposit rates): no part of an item's text.
+bool betraegeOhnePosition(const zeile& z) {
+  static const RE2 betrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re");
+  int n = 0;
+  for (const std::string& w : woerter(z)) n += passt(betrag, w) ? 1 : 0;
+  return n >= 2;
+}
+
 // A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
 const RE2& steuerschluesselMuster() {
   static const RE2 re(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re");
@@ -672,6 +722,11 @@ bool nurArtikelcode(const zeile& z, double textX) {
   const auto w = woerter(std::string_view(z.teile.front().Text));
   return w.size() == 1 && artikelcodeVorn(w.front());
 }
+
+// The heading of a job in an item table: a job, order or project named by
+// its number and a colon, then its name ("Auftrag 25-0594: Flyer DIN lang",
+// "Projekt P-118: Relaunch").
+const RE2 auftragskopf(R"re((?i)^(auftrag|auftrags-?nr\.?|job|projekt|bestellung)\s+(nr\.\s*)?[a-z]{0,3}[-/]?\d[\w/-]*:\s+\pL)re");
 
 // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
 const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
@@ -1064,6 +1119,7 @@ int leser::tabelleLesen() {
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
     }
+    if (gelesen.second) einheitVorDemText(z, textX, kopfZellen, gelesen.first);
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }
@@ -1310,7 +1366,13 @@ int leser::tabelleLesen() {
             }
           }
         }
-        if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
+        if (!ohneText && pending && pending->auftrag) {
+          // The row under a job's heading: the heading names the item, the
+          // row's own words (paper, colours) are a note on it.
+          daten.hinweise.push_back(einfach(p.beschreibung));
+          p.beschreibung = std::string(trimmen(pending->text));
+          pending.reset();
+        } else if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
           // A row of values only under a line of text: that text is its description.
           if (p.nr.empty()) p.nr = pending->nr;
           if (p.artikel.empty()) p.artikel = pending->artikel;
@@ -1375,6 +1437,16 @@ int leser::tabelleLesen() {
       memoHinzu(pending);
       std::string text = nr.empty() ? *t : ohneVorn(*t, nr);
       pending = textpos{.nr = nr, .text = std::move(text), .ohneBetrag = true, .inkl = true};
+      last = idx;
+      prev = &z;
+      continue;
+    }
+    // A job's heading ("Auftrag 25-0594: Flyer DIN lang, 6 Seiten") names the
+    // item whose run and price follow on the row under it: no more text of
+    // the item above.
+    if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(auftragskopf, woerterText)) {
+      memoHinzu(pending);
+      pending = textpos{.text = woerterText, .ohneBetrag = true, .auftrag = true};
       last = idx;
       prev = &z;
       continue;
@@ -1451,7 +1523,7 @@ int leser::tabelleLesen() {
     const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                                 !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
     const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

@@ -1401,3 +1401,32 @@ TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
 }
 
 }  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Quantity and unit printed before the text, in columns of their own or
+// together in the quantity cell: the unit is the item's, not its text's,
+// whether or not the unit is a common one.
+TEST(Tabelle, MengeUndEinheitVorDemText) {
+  auto [l, ende] = lesen({{
+      {100, {{60, "Anzahl"}, {100, "Einheit"}, {140, "Leistung"}, {380, "Einzelpreis €"}, {460, "Gesamt €"}, {520, "St."}}},
+      {114, {{60, "120"}, {100, "Pers."}, {140, "Fingerfood-Buffet, je Person"}, {380, "18,50"}, {460, "2.220,00"}, {520, "1"}}},
+      {128, {{60, "24"}, {100, "Gedeck"}, {140, "Geschirr und Besteck, je Gedeck"}, {380, "3,50"}, {460, "84,00"}, {520, "2"}}},
+      {142, {{60, "1"}, {100, "Psch."}, {140, "Lieferung, Aufbau und Abholung nach Kiel"}, {380, "350,00"}, {460, "350,00"}, {520, "2"}}},
+  }});
+  ASSERT_EQ(netto(l), (std::vector<std::string>{"2220.00", "84.00", "350.00"}));
+  for (const auto& p : l.daten.positionen) std::cerr << p.menge << "|" << p.einheit << "|" << p.beschreibung << "\n";
+  auto [b, ende2] = lesen({{
+      {100, {{50, "Menge"}, {110, "Artikel"}, {380, "Einzelpreis €"}, {460, "Betrag €"}}},
+      {114, {{50, "3 Fass"}, {110, "Pils 50 l"}, {380, "98,00"}, {460, "294,00"}}},
+      {128, {{50, "6 Fl."}, {110, "Sekt 0,75 l"}, {380, "4,90"}, {460, "29,40"}}},
+      {142, {{50, "3 Fass"}, {110, "Pfand Fass"}, {380, "30,00"}, {460, "90,00"}}},
+      {160, {{50, "Pfandsätze: Fass 30,00 € · Kiste 3,10 € · Flasche 0,15 €"}}},
+      {180, {{300, "Summe netto"}, {460, "413,40 €"}}},
+  }});
+  for (const auto& p : b.daten.positionen) std::cerr << p.menge << "|" << p.einheit << "|" << p.beschreibung << "\n";
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

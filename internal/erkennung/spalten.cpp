@@ -898,18 +898,31 @@ bool artikelcodeVorn(std::string_view wort) {
 }
 
 positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
+  // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
+  // text is a value column's, whatever the unit.
+  static const RE2 mengenzelle(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re");
   std::vector<std::string_view> w;
   const bool zellen = z.teile.size() >= 2;
+  size_t textzellen = 0;
+  for (const Teil& t : z.teile) {
+    const auto ws = woerter(std::string_view(t.Text));
+    textzellen += std::any_of(ws.begin(), ws.end(), textwort) && !passt(mengenzelle, trimmen(t.Text)) ? 1 : 0;
+  }
   for (const Teil& t : z.teile) {
     const auto ws = woerter(std::string_view(t.Text));
     if (zellen && std::none_of(ws.begin(), ws.end(), textwort)) continue;
+    if (zellen && textzellen > 0 && passt(mengenzelle, trimmen(t.Text))) continue;
     w.insert(w.end(), ws.begin(), ws.end());
   }
   positionstext aus;
   size_t ab = 0;
   if (nrVorn && w.size() > 1 && passt(tabellenMuster().positionsnummer, w[0])) ab = 1;
-  // A code before the text: only where words follow it.
-  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) && std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
+  // A code before the text in the text's own cell: only where words follow
+  // it, and in a row set in cells only a code of letters and digits ("M39297");
+  // a number there begins the text ("50667 Köln – 45127 Essen").
+  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) &&
+      (!zellen || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
+      std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
     aus.artikel = std::string(w[ab]);
     ++ab;
   }

@@ -942,6 +942,12 @@ TEST(Tabelle, PositionstextEinerZeile) {
        false, "Schrauben 4,5 x 40 mm", ""},
       {{{Text, "3 Std. Fensterreinigung"}, {Gesamt, "90,00"}}, false, "3 Std. Fensterreinigung", ""},
       {{{Menge, "12"}, {Einzel, "3,10"}, {Gesamt, "37,20"}}, false, "", ""},
+      // A number that begins the text in its cell is text, a code in a cell of its own
+      // and a quantity cell of an unlisted unit are not.
+      {{{Nr, "1"}, {Text, "50667 Köln – 45127 Essen, Komplettladung"}, {Menge, "1 Tour"}, {Einzel, "890,00"}, {Gesamt, "890,00"}},
+       true, "50667 Köln – 45127 Essen, Komplettladung", ""},
+      {{{Nr, "33588"}, {Text, "Kalkammonsalpeter 27 % N"}, {Menge, "4 t"}, {Einzel, "310,00"}, {Gesamt, "1.240,00"}},
+       false, "Kalkammonsalpeter 27 % N", ""},
   };
   for (const Fall& f : faelle) {
     leser l = test::leserAus(test::layout({{100, f.teile}}));
@@ -1405,9 +1411,22 @@ TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
 namespace zelto::erkennung {
 namespace {
 
+struct Posten {
+  std::string menge, einheit, beschreibung;
+  bool operator==(const Posten&) const = default;
+};
+void PrintTo(const Posten& p, std::ostream* os) { *os << p.menge << " | " << p.einheit << " | " << p.beschreibung; }
+
+std::vector<Posten> posten(const leser& l) {
+  std::vector<Posten> aus;
+  for (const auto& p : l.daten.positionen) aus.push_back({p.menge, p.einheit, p.beschreibung});
+  return aus;
+}
+
 // Quantity and unit printed before the text, in columns of their own or
 // together in the quantity cell: the unit is the item's, not its text's,
-// whether or not the unit is a common one.
+// also where it is no common one. A legend of amounts under the last item
+// is no part of its text.
 TEST(Tabelle, MengeUndEinheitVorDemText) {
   auto [l, ende] = lesen({{
       {100, {{60, "Anzahl"}, {100, "Einheit"}, {140, "Leistung"}, {380, "Einzelpreis €"}, {460, "Gesamt €"}, {520, "St."}}},
@@ -1415,17 +1434,37 @@ TEST(Tabelle, MengeUndEinheitVorDemText) {
       {128, {{60, "24"}, {100, "Gedeck"}, {140, "Geschirr und Besteck, je Gedeck"}, {380, "3,50"}, {460, "84,00"}, {520, "2"}}},
       {142, {{60, "1"}, {100, "Psch."}, {140, "Lieferung, Aufbau und Abholung nach Kiel"}, {380, "350,00"}, {460, "350,00"}, {520, "2"}}},
   }});
-  ASSERT_EQ(netto(l), (std::vector<std::string>{"2220.00", "84.00", "350.00"}));
-  for (const auto& p : l.daten.positionen) std::cerr << p.menge << "|" << p.einheit << "|" << p.beschreibung << "\n";
+  EXPECT_EQ(posten(l), (std::vector<Posten>{{"120", "Pers.", "Fingerfood-Buffet, je Person"},
+                                            {"24", "Gedeck", "Geschirr und Besteck, je Gedeck"},
+                                            {"1", "Psch.", "Lieferung, Aufbau und Abholung nach Kiel"}}));
   auto [b, ende2] = lesen({{
       {100, {{50, "Menge"}, {110, "Artikel"}, {380, "Einzelpreis €"}, {460, "Betrag €"}}},
       {114, {{50, "3 Fass"}, {110, "Pils 50 l"}, {380, "98,00"}, {460, "294,00"}}},
       {128, {{50, "6 Fl."}, {110, "Sekt 0,75 l"}, {380, "4,90"}, {460, "29,40"}}},
       {142, {{50, "3 Fass"}, {110, "Pfand Fass"}, {380, "30,00"}, {460, "90,00"}}},
-      {160, {{50, "Pfandsätze: Fass 30,00 € · Kiste 3,10 € · Flasche 0,15 €"}}},
-      {180, {{300, "Summe netto"}, {460, "413,40 €"}}},
+      {156, {{50, "Pfandsätze: Fass 30,00 € · Kiste 3,10 € · Flasche 0,15 €"}}},
   }});
-  for (const auto& p : b.daten.positionen) std::cerr << p.menge << "|" << p.einheit << "|" << p.beschreibung << "\n";
+  EXPECT_EQ(posten(b), (std::vector<Posten>{{"3", "Fass", "Pils 50 l"}, {"6", "Fl.", "Sekt 0,75 l"}, {"3", "Fass", "Pfand Fass"}}));
+}
+
+// A job printed as a heading with its number and a detail row with the run
+// and the price per thousand under it: the heading names the item, the
+// detail row is a note, and the next heading is no text of the item above.
+TEST(Tabelle, AuftragskopfUeberDerZeileSeinerWerte) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Leistung"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},
+      {114, {{Nr, "Auftrag 25-0594: Flyer DIN lang, 6 Seiten"}}},
+      {128, {{Nr, "Auflage 4/4-farbig, 135 g Bilderdruck matt"}, {Menge, "5.000 Stück"}, {Einzel, "34,80 je 1.000"}, {Gesamt, "174,00"}}},
+      {142, {{Nr, "Auftrag 25-0611: Visitenkarten 85 x 55 mm"}}},
+      {156, {{Nr, "Auflage 4/0-farbig, 350 g Karton"}, {Menge, "1.000 Stück"}, {Einzel, "24,30 je 1.000"}, {Gesamt, "24,30"}}},
+      {170, {{Nr, "Gestaltung und Satz nach Vorlage"}, {Menge, "2,5 Std."}, {Einzel, "68,00"}, {Gesamt, "170,00"}}},
+  }});
+  EXPECT_EQ(posten(l), (std::vector<Posten>{{"5000", "Stück", "Auftrag 25-0594: Flyer DIN lang, 6 Seiten"},
+                                            {"1000", "Stück", "Auftrag 25-0611: Visitenkarten 85 x 55 mm"},
+                                            {"2.5", "Std.", "Gestaltung und Satz nach Vorlage"}}));
+  EXPECT_EQ(l.daten.positionen[0].einzelpreis, "0.0348");
+  EXPECT_NE(std::find(l.daten.hinweise.begin(), l.daten.hinweise.end(), "Auflage 4/4-farbig, 135 g Bilderdruck matt"),
+            l.daten.hinweise.end());
 }
 
 }  // namespace

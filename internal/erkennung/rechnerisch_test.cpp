@@ -180,6 +180,24 @@ TEST(Rechnerisch, MengeMalPreisTrenntDieZahlenVonDerBeschreibung) {
   EXPECT_EQ(g.positionen[0].p.einzelpreis, "56.94");
 }
 
+// A number that begins the text in its cell is text (a route's postal
+// code); a code in a cell of its own is the article number; sizes in the
+// text stay.
+TEST(Rechnerisch, ZahlenAmAnfangUndImTextBleibenText) {
+  const auto zeilen = zeilenAus(textseite({"Art.-Nr. | Artikel | Menge | Einh. | Preis € | Betrag €",
+                                           "50667 Köln – 45127 Essen, Komplettladung | 1 | Tour | 890,00 | 890,00",
+                                           "33588 | Kalkammonsalpeter 27 % N, Big Bag 600 kg | 4 | t | 310,00 | 1.240,00",
+                                           "Sekt 0,75 l | 6 | Fl. | 4,90 | 29,40", "Nettobetrag | 2.159,40",
+                                           "USt 19 % | 410,29", "Rechnungsbetrag | 2.569,69"}));
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 3u);
+  EXPECT_EQ(l.positionen[0].p.beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
+  EXPECT_EQ(l.positionen[0].p.artikel, "");
+  EXPECT_EQ(l.positionen[1].p.beschreibung, "Kalkammonsalpeter 27 % N, Big Bag 600 kg");
+  EXPECT_EQ(l.positionen[1].p.artikel, "33588");
+  EXPECT_EQ(l.positionen[2].p.beschreibung, "Sekt 0,75 l");
+}
+
 TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
   struct OcrFall {
     const char* name;

@@ -897,7 +897,7 @@ bool artikelcodeVorn(std::string_view wort) {
   return gross == 0 ? ziffern >= 5 : wort.size() >= 4 && ziffern >= 2;
 }
 
-positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
+positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen) {
   // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
   // text is a value column's, whatever the unit.
   static const RE2 mengenzelle(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re");
@@ -921,7 +921,7 @@ positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
   // it, and in a row set in cells only a code of letters and digits ("M39297");
   // a number there begins the text ("50667 Köln – 45127 Essen").
   if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) &&
-      (!zellen || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
+      (!(zellen || zeileInZellen) || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
       std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
     aus.artikel = std::string(w[ab]);
     ++ab;

@@ -780,9 +780,13 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
       {"unter einem langen Namen",
        {reihe(114, "1", "Elektroinstallation Küche", "1", "10,00", "10,00"), reihe(125, "", "Art.-Nr. 874676", "", "", "")},
        "Elektroinstallation Küche", "874676"},
-      // A code before the text is the article number; numbers inside the text stay.
-      {"Code vor dem Text", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
-       "Vollmilch 3,5 %, 12 × 1 l", "869291"},
+      // A code of letters and digits before the text is the article number; a
+      // number of digits in the text's own cell, with no column of codes, is
+      // text, as numbers inside the text are.
+      {"Code vor dem Text", {reihe(114, "1", "M39297 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
+       "Vollmilch 3,5 %, 12 × 1 l", "M39297"},
+      {"Ziffern vor dem Text in seiner Zelle", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
+       "869291 Vollmilch 3,5 %, 12 × 1 l", ""},
       {"Zahlen im Text", {reihe(114, "1", "Sekt 0,75 l", "6", "4,99", "29,94")}, "Sekt 0,75 l", ""},
       {"Jahreszahl vorn ist Text", {reihe(114, "1", "2024 Jahresabschluss", "1", "10,00", "10,00")},
        "2024 Jahresabschluss", ""},
@@ -1450,6 +1454,27 @@ TEST(Tabelle, MengeUndEinheitVorDemText) {
 // A job printed as a heading with its number and a detail row with the run
 // and the price per thousand under it: the heading names the item, the
 // detail row is a note, and the next heading is no text of the item above.
+// A number that begins the text in its cell is text (a route's postal
+// code); a code in a cell of its own is the article number.
+TEST(Tabelle, ZahlAmTextanfangOderArtikelspalte) {
+  auto [l, ende] = lesen({{
+      {100, {{50, "Pos."}, {80, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "1"}, {80, "50667 Köln – 45127 Essen, Komplettladung"}, {300, "1"}, {340, "Tour"}, {400, "890,00"}, {480, "890,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
+  EXPECT_EQ(l.daten.positionen[0].artikel, "");
+  auto [b, ende2] = lesen({{
+      {100, {{50, "Artikel"}, {110, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "33588"}, {110, "Kalkammonsalpeter 27 % N, Big Bag 600 kg"}, {300, "4"}, {340, "BB"}, {400, "310,00"}, {480, "1.240,00"}}},
+      {128, {{50, "20417"}, {110, "50 kg Viehsalz gepresst"}, {300, "10"}, {340, "Sack"}, {400, "12,90"}, {480, "129,00"}}},
+  }});
+  ASSERT_EQ(b.daten.positionen.size(), 2u);
+  EXPECT_EQ(b.daten.positionen[0].artikel, "33588");
+  EXPECT_EQ(b.daten.positionen[0].beschreibung, "Kalkammonsalpeter 27 % N, Big Bag 600 kg");
+  EXPECT_EQ(b.daten.positionen[1].beschreibung, "50 kg Viehsalz gepresst");
+}
+
 TEST(Tabelle, AuftragskopfUeberDerZeileSeinerWerte) {
   auto [l, ende] = lesen({{
       {100, {{Nr, "Leistung"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},

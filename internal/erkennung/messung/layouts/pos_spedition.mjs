@@ -3,7 +3,7 @@ import { sollFrei } from './pos_hilfe.mjs';
 import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A haulier's invoice by route: "Pos. | Datum | Leistung | Menge | Einheit |
-// Einzelpreis € | Gesamt €", each trip named by its route with the postal
+// Einzelpreis € | Gesamt €" (or without the date column), each trip named by its route with the postal
 // codes of both places ("50667 Köln – 45127 Essen, Komplettladung 24 t"), a
 // long route wrapping in its cell; waiting time by the hour, pallets
 // exchanged, a toll share as a flat rate.
@@ -28,13 +28,14 @@ function anpassen(re, r) {
   if (r.ja(0.5)) re.positionen.push(posten({ text: `Mautanteil ${r.zahl(2, 4)}-achsig`, menge: 1, einheit: 'Psch.', preis: r.zahl(40, 190) * 100, satz: 19, tag: tag() }));
   abschliessen(re);
   re.jahr = jahr;
+  re.mitDatum = r.ja(0.5);
 }
 
 function html(re) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
   const zeilen = re.positionen
-    .map((p) => `<tr><td>${p.nr}</td><td>${p.tag}${re.jahr}</td><td class="text">${esc(p.text)}</td><td class="r">${menge(p.menge)}</td><td>${p.einheit}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`)
+    .map((p) => `<tr><td>${p.nr}</td>${re.mitDatum ? `<td>${p.tag}${re.jahr}</td>` : ''}<td class="text">${esc(p.text)}</td><td class="r">${menge(p.menge)}</td><td>${p.einheit}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`)
     .join('');
   return seite(
     `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } td.text { width: 62mm; }`,
@@ -43,7 +44,7 @@ function html(re) {
 <div class="adr"><span class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</span><br>${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Frachtrechnung</h1>
 <p>Rechnungsnummer: ${re.nummer}<br>Rechnungsdatum: ${re.datum.de}<br>Kundennummer: ${re.kundennummer}</p>
-<table><tr><th>Pos.</th><th>Datum</th><th>Leistung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Einzelpreis €</th><th class="r">Gesamt €</th></tr>${zeilen}</table>
+<table><tr><th>Pos.</th>${re.mitDatum ? '<th>Datum</th>' : ''}<th>Leistung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Einzelpreis €</th><th class="r">Gesamt €</th></tr>${zeilen}</table>
 ${summenBlock(re)}
 <p>Es gelten die Allgemeinen Deutschen Spediteurbedingungen in der neuesten Fassung.</p>
 ${fussBank(re)}

@@ -610,6 +610,22 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   // quantity with its unit, then the description.
   std::string mengeVorn;
   if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle("menge", vorn[ab])) {
+    // A bare number before the quantity whose title the header lacks ("Pos
+    // Menge" read as one title): the position number, where the next word
+    // times the price gives the row's total and the number does not.
+    auto gibtBetrag = [&](const std::string& w) {
+      auto mg = mengeLesen(w);
+      auto preis = einzelpreisDerZeile(c);
+      auto gesamt = gesamtDerZeile(c, w);
+      return mg && preis && gesamt && mg->first.Mal(*preis).Runden(2).Gleich(gesamt->Runden(2));
+    };
+    if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle("menge", vorn[ab + 1]) &&
+        !gibtBetrag(vorn[ab]) && gibtBetrag(vorn[ab + 1])) {
+      std::string_view nr = vorn[ab];
+      if (nr.ends_with('.')) nr.remove_suffix(1);
+      p.nr = std::string(nr);
+      ++ab;
+    }
     mengeVorn = vorn[ab];
     ++ab;
   }

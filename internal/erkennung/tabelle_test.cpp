@@ -1449,6 +1449,14 @@ TEST(Tabelle, MengeUndEinheitVorDemText) {
       {156, {{50, "Pfandsätze: Fass 30,00 € · Kiste 3,10 € · Flasche 0,15 €"}}},
   }});
   EXPECT_EQ(posten(b), (std::vector<Posten>{{"3", "Fass", "Pils 50 l"}, {"6", "Fl.", "Sekt 0,75 l"}, {"3", "Fass", "Pfand Fass"}}));
+  // The titles of number and quantity read as one ("Pos Menge"): the number
+  // before the quantity is the position's, as quantity × price shows.
+  auto [c, ende3] = lesen({{
+      {100, {{60, "Pos Menge"}, {116, "Einheit"}, {160, "Bezeichnung"}, {408, "Einzelpreis"}, {484, "Gesamtpreis"}}},
+      {114, {{60, "1"}, {105, "2 Tag"}, {160, "Schulung Mitarbeiter"}, {425, "67,75 €"}, {503, "135,50 €"}}},
+      {128, {{60, "2"}, {105, "9 Std."}, {160, "Programmierung Schnittstelle"}, {425, "25,59 €"}, {503, "230,31 €"}}},
+  }});
+  EXPECT_EQ(posten(c), (std::vector<Posten>{{"2", "Tag", "Schulung Mitarbeiter"}, {"9", "Std.", "Programmierung Schnittstelle"}}));
 }
 
 // A job printed as a heading with its number and a detail row with the run

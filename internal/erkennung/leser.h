@@ -46,6 +46,7 @@ struct textpos {
   std::string artikel;      // an article code printed before the text, may be empty
   bool ohneBetrag = false;  // an item without amounts: never merged into the next position
   bool inkl = false;        // an included item ("inkl.", "kostenlos", …)
+  bool auftrag = false;     // a job's heading ("Auftrag 25-0594: Flyer"): the name of the row of values under it
 };
 
 // Turns a candidate text into a value, or refuses it.

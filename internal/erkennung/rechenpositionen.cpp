@@ -510,9 +510,19 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     weg.insert({von, 0});
     codeWort = 1;
   }
-  // An article code in front of the text: capitals and digits, or a long number.
+  // An article code in front of the text: capitals and digits, or a long
+  // number. In a row set in cells a number that begins the text in its cell
+  // is text ("50667 Köln – 45127 Essen"); it is a code in a cell of its own.
+  auto zifferncodeImText = [&](size_t w) {
+    const std::string& c = erste.woerter[w];
+    if (erste.z->teile.size() < 2 || w >= erste.teil.size() || !std::all_of(c.begin(), c.end(), ziffer)) return false;
+    for (size_t x = w + 1; x < erste.woerter.size() && x < erste.teil.size() && erste.teil[x] == erste.teil[w]; ++x) {
+      if (buchstaben(erste.woerter[x])) return true;
+    }
+    return false;
+  };
   if (erste.woerter.size() > codeWort + 1 && artikelcode(erste.woerter[codeWort]) &&
-      !weg.contains({von, codeWort})) {
+      !weg.contains({von, codeWort}) && !zifferncodeImText(codeWort)) {
     pos.p.artikel = erste.woerter[codeWort];
     weg.insert({von, codeWort});
   }
@@ -547,7 +557,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         }
       }
       textzellen.teile = std::move(behalten);
-      positionstext t = positionsTextLesen(textzellen, j == von && rz[von].posnr && !nrWeg);
+      positionstext t = positionsTextLesen(textzellen, j == von && rz[von].posnr && !nrWeg, true);
       if (pos.p.artikel.empty()) pos.p.artikel = std::move(t.artikel);
       zeilentext = std::move(t.text);
     }

@@ -208,6 +208,45 @@ TEST(Rechnerisch, MengeMalPreisTrenntDieZahlenVonDerBeschreibung) {
   EXPECT_EQ(g.positionen[0].p.einzelpreis, "56.94");
 }
 
+// A number that begins the text in its cell is text (a route's postal
+// code); a code in a cell of its own is the article number; sizes in the
+// text stay.
+TEST(Rechnerisch, ZahlenAmAnfangUndImTextBleibenText) {
+  const auto zeilen = zeilenAus(textseite({"Art.-Nr. | Artikel | Menge | Einh. | Preis € | Betrag €",
+                                           "50667 Köln – 45127 Essen, Komplettladung | 1 | Tour | 890,00 | 890,00",
+                                           "33588 | Kalkammonsalpeter 27 % N, Big Bag 600 kg | 4 | t | 310,00 | 1.240,00",
+                                           "Sekt 0,75 l | 6 | Fl. | 4,90 | 29,40", "Nettobetrag | 2.159,40",
+                                           "USt 19 % | 410,29", "Rechnungsbetrag | 2.569,69"}));
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 3u);
+  EXPECT_EQ(l.positionen[0].p.beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
+  EXPECT_EQ(l.positionen[0].p.artikel, "");
+  EXPECT_EQ(l.positionen[1].p.beschreibung, "Kalkammonsalpeter 27 % N, Big Bag 600 kg");
+  EXPECT_EQ(l.positionen[1].p.artikel, "33588");
+  EXPECT_EQ(l.positionen[2].p.beschreibung, "Sekt 0,75 l");
+
+  // The wrapped rest of a text ("Korn") is the item's above it, not the next one's.
+  const auto saat = zeilenAus(textseite({"Artikel | Menge | Preis € | Betrag €",
+                                         "Saatmais Sorte Amaretto, 50.000 | 4 | 189,00 | 756,00", "Korn",
+                                         "Mineralfutter Rind 25 kg | 10 | 29,90 | 299,00", "Nettobetrag | 1.055,00",
+                                         "USt 7 % | 73,85", "Rechnungsbetrag | 1.128,85"}));
+  const rechenlesung s = rechnerischLesen(saat);
+  ASSERT_EQ(s.positionen.size(), 2u);
+  EXPECT_EQ(einfach(s.positionen[0].p.beschreibung), "Saatmais Sorte Amaretto, 50.000 Korn");
+  EXPECT_EQ(s.positionen[0].p.menge, "4");
+  EXPECT_EQ(s.positionen[1].p.beschreibung, "Mineralfutter Rind 25 kg");
+
+  // Quantity and unit in a cell before the text are no part of it.
+  const auto pfand = zeilenAus(textseite({"Menge | Artikel | Einzelpreis € | Betrag €", "3 Fass | Pils 50 l | 98,00 | 294,00",
+                                          "3 Fass | Pfand Fass | 30,00 | 90,00",
+                                          "Nettobetrag | 384,00",
+                                          "USt 19 % | 72,96", "Rechnungsbetrag | 456,96"}));
+  const rechenlesung f = rechnerischLesen(pfand);
+  ASSERT_EQ(f.positionen.size(), 2u);
+  EXPECT_EQ(f.positionen[0].p.beschreibung, "Pils 50 l");
+  EXPECT_EQ(f.positionen[1].p.beschreibung, "Pfand Fass");
+}
+
 TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
   struct OcrFall {
     const char* name;

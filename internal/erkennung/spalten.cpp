@@ -610,6 +610,22 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   // quantity with its unit, then the description.
   std::string mengeVorn;
   if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle("menge", vorn[ab])) {
+    // A bare number before the quantity whose title the header lacks ("Pos
+    // Menge" read as one title): the position number, where the next word
+    // times the price gives the row's total and the number does not.
+    auto gibtBetrag = [&](const std::string& w) {
+      auto mg = mengeLesen(w);
+      auto preis = einzelpreisDerZeile(c);
+      auto gesamt = gesamtDerZeile(c, w);
+      return mg && preis && gesamt && mg->first.Mal(*preis).Runden(2).Gleich(gesamt->Runden(2));
+    };
+    if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle("menge", vorn[ab + 1]) &&
+        !gibtBetrag(vorn[ab]) && gibtBetrag(vorn[ab + 1])) {
+      std::string_view nr = vorn[ab];
+      if (nr.ends_with('.')) nr.remove_suffix(1);
+      p.nr = std::string(nr);
+      ++ab;
+    }
     mengeVorn = vorn[ab];
     ++ab;
   }
@@ -897,9 +913,17 @@ bool artikelcodeVorn(std::string_view wort) {
   return gross == 0 ? ziffern >= 5 : wort.size() >= 4 && ziffern >= 2;
 }
 
-positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
+positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen) {
+  // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
+  // text is a value column's, whatever the unit.
+  static const RE2 mengenzelle(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re");
   std::vector<std::string_view> w;
   const bool zellen = z.teile.size() >= 2;
+  size_t textzellen = 0;
+  for (const Teil& t : z.teile) {
+    const auto ws = woerter(std::string_view(t.Text));
+    textzellen += std::any_of(ws.begin(), ws.end(), textwort) && !passt(mengenzelle, trimmen(t.Text)) ? 1 : 0;
+  }
   const Teil* vorige = nullptr;
   for (const Teil& t : z.teile) {
     const auto ws = woerter(std::string_view(t.Text));
@@ -907,14 +931,19 @@ positionstext positionsTextLesen(const zeile& z, bool nrVorn) {
     // till's typewriter face, which sets its blanks as wide as its letters).
     const bool anschluss = vorige && z.h > 0 && t.X - (vorige->X + vorige->B) < 0.75 * z.h;
     if (zellen && std::none_of(ws.begin(), ws.end(), textwort) && !anschluss) continue;
+    if (zellen && textzellen > 0 && passt(mengenzelle, trimmen(t.Text))) continue;
     w.insert(w.end(), ws.begin(), ws.end());
     vorige = &t;
   }
   positionstext aus;
   size_t ab = 0;
   if (nrVorn && w.size() > 1 && passt(tabellenMuster().positionsnummer, w[0])) ab = 1;
-  // A code before the text: only where words follow it.
-  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) && std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
+  // A code before the text in the text's own cell: only where words follow
+  // it, and in a row set in cells only a code of letters and digits ("M39297");
+  // a number there begins the text ("50667 Köln – 45127 Essen").
+  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) &&
+      (!(zellen || zeileInZellen) || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
+      std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
     aus.artikel = std::string(w[ab]);
     ++ab;
   }

@@ -625,7 +625,7 @@ std::string ohneFremdeZellen(const std::string& text, const std::vector<std::str
 // the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
 const RE2& preiszelleMuster() {
   static const RE2 re(
-      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d+)?\s*[\pL.²³]*$)re");
+      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d{1,3}(?:\.\d{3})+|\d+)?\s*[\pL.²³]*$)re");
   return re;
 }
 
@@ -642,7 +642,9 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
     // a price in euro has its cents ("12/24 Stk" is a count).
     if (cent.empty() && (anzahl.empty() || t->gruppe(1).find(',') == std::string_view::npos)) continue;
     auto preis = dezimal::Lesen(t->gruppe(1));
-    auto basis = dezimal::Lesen(anzahl.empty() ? std::string_view("1") : std::string_view(anzahl));
+    std::string ziffern = anzahl;
+    std::erase(ziffern, '.');
+    auto basis = dezimal::Lesen(ziffern.empty() ? std::string_view("1") : std::string_view(ziffern));
     if (!preis || !basis || basis->IstNull()) continue;
     dezimal::Zahl e = preis->Durch(*basis).first;
     if (!cent.empty()) e = e.Durch(dezimal::Ganz(100)).first;
@@ -722,6 +724,77 @@ void einheitInKlammern(rechnung::Position& p) {
   p.einheit = einheit;
 }
 
+// A number of digits taken for the article code that begins the text in
+// the text's own cell ("50667 Köln – 45127 Essen" in one cell) is text: a
+// code of digits stands in a cell of its own (or under a column head of
+// article numbers, which the caller checks).
+void zifferncodeImText(const zeile& z, rechnung::Position& p) {
+  const std::string& code = p.artikel;
+  if (code.empty() || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+  for (const Teil& t : z.teile) {
+    const auto w = woerter(std::string_view(t.Text));
+    size_t k = 0;
+    if (w.size() > 2 && !p.nr.empty() && w[0] == p.nr) k = 1;
+    if (w.size() < k + 2 || w[k] != code) continue;
+    const std::string_view danach = w[k + 1];
+    const bool wort = std::any_of(danach.begin(), danach.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) & 0x80);
+    });
+    if (!wort) return;
+    p.beschreibung = p.beschreibung.empty() ? code : code + " " + p.beschreibung;
+    p.artikel.clear();
+    return;
+  }
+}
+
+// The unit of a row printed before its text, left of the text column: in a
+// unit column of its own ("120 | Pers. | Fingerfood-Buffet") or after the
+// quantity in its cell ("3 Fass | Pils 50 l"). A word read word by word
+// into the description leaves it for the unit where it stands in such a
+// cell and the quantity is printed left of the text as well; a unit of the
+// list is taken by the columns already. Under a header that titles the text
+// "Artikel" the text column is that title's.
+void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p) {
+  if (textX == -1) {
+    for (size_t j = 0; j < kopf.size(); ++j) {
+      const auto rollen = rollenInKopf(kopf, j);
+      if (!rollen.empty() && rollen.front() == "artikel") textX = kopf[j].X;
+    }
+  }
+  if (!p.einheit.empty() || p.menge.empty() || textX == -1) return;
+  const auto menge = dezimal::Kanonisch(p.menge);
+  if (!menge) return;
+  std::string einheit;
+  bool mengeVorn = false;
+  for (const Teil& t : z.teile) {
+    if (t.X + t.B > textX + 3) continue;
+    for (std::string_view w : woerter(std::string_view(t.Text))) {
+      const auto zahl = dezimal::Lesen(w);
+      if (zahl && zahl->Gleich(menge->Abs())) {
+        mengeVorn = true;
+        einheit.clear();
+      } else if (mengeVorn) {
+        einheit = std::string(w);
+      }
+    }
+  }
+  if (!mengeVorn || einheit.empty() || einheit == "x" || !passt(muster().spaltenKurz, einheit)) return;
+  const std::string vorn = einheit + " ";
+  if (!p.beschreibung.starts_with(vorn)) return;
+  p.beschreibung = std::string(trimmen(std::string_view(p.beschreibung).substr(vorn.size())));
+  p.einheit = einheit;
+}
+
+// A line of two or more amounts in euro and cent that is no item (the
+// amounts of a VAT code table or a subtotal under the last item, a legend
+// of deposit rates): no part of an item's text.
+bool betraegeOhnePosition(const zeile& z) {
+  static const RE2 betrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re");
+  int n = 0;
+  for (const std::string& w : woerter(z)) n += passt(betrag, w) ? 1 : 0;
+  return n >= 2;
+}
+
 // A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
 const RE2& steuerschluesselMuster() {
   static const RE2 re(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re");
@@ -735,6 +808,11 @@ bool nurArtikelcode(const zeile& z, double textX) {
   const auto w = woerter(std::string_view(z.teile.front().Text));
   return w.size() == 1 && artikelcodeVorn(w.front());
 }
+
+// The heading of a job in an item table: a job, order or project named by
+// its number and a colon, then its name ("Auftrag 25-0594: Flyer DIN lang",
+// "Projekt P-118: Relaunch").
+const RE2 auftragskopf(R"re((?i)^(auftrag|auftrags-?nr\.?|job|projekt|bestellung)\s+(nr\.\s*)?[a-z]{0,3}[-/]?\d[\w/-]*:\s+\pL)re");
 
 // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
 const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
@@ -1267,6 +1345,10 @@ int leser::tabelleLesen() {
         }
       }
     }
+    if (gelesen.second) {
+      if (!hatRolle(*rollen, "artikel")) zifferncodeImText(z, gelesen.first);
+      einheitVorDemText(z, textX, kopfZellen, gelesen.first);
+    }
     if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
       gelesen.first.einheit = mengenEinheit;
     }
@@ -1516,7 +1598,13 @@ int leser::tabelleLesen() {
             }
           }
         }
-        if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
+        if (!ohneText && pending && pending->auftrag) {
+          // The row under a job's heading: the heading names the item, the
+          // row's own words (paper, colours) are a note on it.
+          daten.hinweise.push_back(einfach(p.beschreibung));
+          p.beschreibung = std::string(trimmen(pending->text));
+          pending.reset();
+        } else if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
           // A row of values only under a line of text: that text is its description.
           if (p.nr.empty()) p.nr = pending->nr;
           if (p.artikel.empty()) p.artikel = pending->artikel;
@@ -1596,6 +1684,16 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
+    // A job's heading ("Auftrag 25-0594: Flyer DIN lang, 6 Seiten") names the
+    // item whose run and price follow on the row under it: no more text of
+    // the item above.
+    if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(auftragskopf, woerterText)) {
+      memoHinzu(pending);
+      pending = textpos{.text = woerterText, .ohneBetrag = true, .auftrag = true};
+      last = idx;
+      prev = &z;
+      continue;
+    }
     if (!nr.empty() && !hatBetragNach(z, 1)) {
       memoHinzu(pending);
       // An article code between the number and the text is no description.
@@ -1668,7 +1766,7 @@ int leser::tabelleLesen() {
     const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                                 !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
     const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung);
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

@@ -85,11 +85,12 @@ bool artikelcodeVorn(std::string_view wort);
 // row set in cells, the cells of value columns (amounts, quantities, units,
 // rates, codes of their own) are not part of it; numbers inside the text are
 // ("Sekt 0,75 l"). With `nrVorn` the row's first word is its position number.
+// `zeileInZellen`: the cells given are the text cells of a row set in cells.
 // Empty text when no cell holds words.
 struct positionstext {
   std::string artikel, text;
 };
-positionstext positionsTextLesen(const zeile& z, bool nrVorn);
+positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen = false);
 // A line under an item naming the buyer's own number for the article ("Ihre
 // Materialnummer: K-58646", "Kunden-Art.-Nr. 4711"): no part of its text.
 bool kundenArtikelZeile(std::string_view text);

@@ -932,9 +932,13 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
       {"unter einem langen Namen",
        {reihe(114, "1", "Elektroinstallation Küche", "1", "10,00", "10,00"), reihe(125, "", "Art.-Nr. 874676", "", "", "")},
        "Elektroinstallation Küche", "874676"},
-      // A code before the text is the article number; numbers inside the text stay.
-      {"Code vor dem Text", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
-       "Vollmilch 3,5 %, 12 × 1 l", "869291"},
+      // A code of letters and digits before the text is the article number; a
+      // number of digits in the text's own cell, with no column of codes, is
+      // text, as numbers inside the text are.
+      {"Code vor dem Text", {reihe(114, "1", "M39297 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
+       "Vollmilch 3,5 %, 12 × 1 l", "M39297"},
+      {"Ziffern vor dem Text in seiner Zelle", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
+       "869291 Vollmilch 3,5 %, 12 × 1 l", ""},
       {"Zahlen im Text", {reihe(114, "1", "Sekt 0,75 l", "6", "4,99", "29,94")}, "Sekt 0,75 l", ""},
       {"Jahreszahl vorn ist Text", {reihe(114, "1", "2024 Jahresabschluss", "1", "10,00", "10,00")},
        "2024 Jahresabschluss", ""},
@@ -1096,6 +1100,12 @@ TEST(Tabelle, PositionstextEinerZeile) {
       {{{Menge, "12"}, {Einzel, "3,10"}, {Gesamt, "37,20"}}, false, "", ""},
       // A typewriter face's blank split the text's unit off; the tax key is no text.
       {{{Text, "Mineralwasser 0,5"}, {198, "l"}, {Einzel, "1,79"}, {Gesamt, "A"}}, false, "Mineralwasser 0,5 l", ""},
+      // A number that begins the text in its cell is text, a code in a cell of its own
+      // and a quantity cell of an unlisted unit are not.
+      {{{Nr, "1"}, {Text, "50667 Köln – 45127 Essen, Komplettladung"}, {Menge, "1 Tour"}, {Einzel, "890,00"}, {Gesamt, "890,00"}},
+       true, "50667 Köln – 45127 Essen, Komplettladung", ""},
+      {{{Nr, "33588"}, {Text, "Kalkammonsalpeter 27 % N"}, {Menge, "4 t"}, {Einzel, "310,00"}, {Gesamt, "1.240,00"}},
+       false, "Kalkammonsalpeter 27 % N", ""},
   };
   for (const Fall& f : faelle) {
     leser l = test::leserAus(test::layout({{100, f.teile}}));
@@ -1584,4 +1594,95 @@ TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   }
 }
 
+}  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+struct Posten {
+  std::string menge, einheit, beschreibung;
+  bool operator==(const Posten&) const = default;
+};
+void PrintTo(const Posten& p, std::ostream* os) { *os << p.menge << " | " << p.einheit << " | " << p.beschreibung; }
+
+std::vector<Posten> posten(const leser& l) {
+  std::vector<Posten> aus;
+  for (const auto& p : l.daten.positionen) aus.push_back({p.menge, p.einheit, p.beschreibung});
+  return aus;
+}
+
+// Quantity and unit printed before the text, in columns of their own or
+// together in the quantity cell: the unit is the item's, not its text's,
+// also where it is no common one. A legend of amounts under the last item
+// is no part of its text.
+TEST(Tabelle, MengeUndEinheitVorDemText) {
+  auto [l, ende] = lesen({{
+      {100, {{60, "Anzahl"}, {100, "Einheit"}, {140, "Leistung"}, {380, "Einzelpreis €"}, {460, "Gesamt €"}, {520, "St."}}},
+      {114, {{60, "120"}, {100, "Pers."}, {140, "Fingerfood-Buffet, je Person"}, {380, "18,50"}, {460, "2.220,00"}, {520, "1"}}},
+      {128, {{60, "24"}, {100, "Gedeck"}, {140, "Geschirr und Besteck, je Gedeck"}, {380, "3,50"}, {460, "84,00"}, {520, "2"}}},
+      {142, {{60, "1"}, {100, "Psch."}, {140, "Lieferung, Aufbau und Abholung nach Kiel"}, {380, "350,00"}, {460, "350,00"}, {520, "2"}}},
+  }});
+  EXPECT_EQ(posten(l), (std::vector<Posten>{{"120", "Pers.", "Fingerfood-Buffet, je Person"},
+                                            {"24", "Gedeck", "Geschirr und Besteck, je Gedeck"},
+                                            {"1", "Psch.", "Lieferung, Aufbau und Abholung nach Kiel"}}));
+  auto [b, ende2] = lesen({{
+      {100, {{50, "Menge"}, {110, "Artikel"}, {380, "Einzelpreis €"}, {460, "Betrag €"}}},
+      {114, {{50, "3 Fass"}, {110, "Pils 50 l"}, {380, "98,00"}, {460, "294,00"}}},
+      {128, {{50, "6 Fl."}, {110, "Sekt 0,75 l"}, {380, "4,90"}, {460, "29,40"}}},
+      {142, {{50, "3 Fass"}, {110, "Pfand Fass"}, {380, "30,00"}, {460, "90,00"}}},
+      {156, {{50, "Pfandsätze: Fass 30,00 € · Kiste 3,10 € · Flasche 0,15 €"}}},
+  }});
+  EXPECT_EQ(posten(b), (std::vector<Posten>{{"3", "Fass", "Pils 50 l"}, {"6", "Fl.", "Sekt 0,75 l"}, {"3", "Fass", "Pfand Fass"}}));
+  // The titles of number and quantity read as one ("Pos Menge"): the number
+  // before the quantity is the position's, as quantity × price shows.
+  auto [c, ende3] = lesen({{
+      {100, {{60, "Pos Menge"}, {116, "Einheit"}, {160, "Bezeichnung"}, {408, "Einzelpreis"}, {484, "Gesamtpreis"}}},
+      {114, {{60, "1"}, {105, "2 Tag"}, {160, "Schulung Mitarbeiter"}, {425, "67,75 €"}, {503, "135,50 €"}}},
+      {128, {{60, "2"}, {105, "9 Std."}, {160, "Programmierung Schnittstelle"}, {425, "25,59 €"}, {503, "230,31 €"}}},
+  }});
+  EXPECT_EQ(posten(c), (std::vector<Posten>{{"2", "Tag", "Schulung Mitarbeiter"}, {"9", "Std.", "Programmierung Schnittstelle"}}));
+}
+
+// A job printed as a heading with its number and a detail row with the run
+// and the price per thousand under it: the heading names the item, the
+// detail row is a note, and the next heading is no text of the item above.
+// A number that begins the text in its cell is text (a route's postal
+// code); a code in a cell of its own is the article number.
+TEST(Tabelle, ZahlAmTextanfangOderArtikelspalte) {
+  auto [l, ende] = lesen({{
+      {100, {{50, "Pos."}, {80, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "1"}, {80, "50667 Köln – 45127 Essen, Komplettladung"}, {300, "1"}, {340, "Tour"}, {400, "890,00"}, {480, "890,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 1u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
+  EXPECT_EQ(l.daten.positionen[0].artikel, "");
+  auto [b, ende2] = lesen({{
+      {100, {{50, "Artikel"}, {110, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "33588"}, {110, "Kalkammonsalpeter 27 % N, Big Bag 600 kg"}, {300, "4"}, {340, "BB"}, {400, "310,00"}, {480, "1.240,00"}}},
+      {128, {{50, "20417"}, {110, "50 kg Viehsalz gepresst"}, {300, "10"}, {340, "Sack"}, {400, "12,90"}, {480, "129,00"}}},
+  }});
+  ASSERT_EQ(b.daten.positionen.size(), 2u);
+  EXPECT_EQ(b.daten.positionen[0].artikel, "33588");
+  EXPECT_EQ(b.daten.positionen[0].beschreibung, "Kalkammonsalpeter 27 % N, Big Bag 600 kg");
+  EXPECT_EQ(b.daten.positionen[1].beschreibung, "50 kg Viehsalz gepresst");
+}
+
+TEST(Tabelle, AuftragskopfUeberDerZeileSeinerWerte) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Leistung"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Gesamt, "Betrag €"}}},
+      {114, {{Nr, "Auftrag 25-0594: Flyer DIN lang, 6 Seiten"}}},
+      {128, {{Nr, "Auflage 4/4-farbig, 135 g Bilderdruck matt"}, {Menge, "5.000 Stück"}, {Einzel, "34,80 je 1.000"}, {Gesamt, "174,00"}}},
+      {142, {{Nr, "Auftrag 25-0611: Visitenkarten 85 x 55 mm"}}},
+      {156, {{Nr, "Auflage 4/0-farbig, 350 g Karton"}, {Menge, "1.000 Stück"}, {Einzel, "24,30 je 1.000"}, {Gesamt, "24,30"}}},
+      {170, {{Nr, "Gestaltung und Satz nach Vorlage"}, {Menge, "2,5 Std."}, {Einzel, "68,00"}, {Gesamt, "170,00"}}},
+  }});
+  EXPECT_EQ(posten(l), (std::vector<Posten>{{"5000", "Stück", "Auftrag 25-0594: Flyer DIN lang, 6 Seiten"},
+                                            {"1000", "Stück", "Auftrag 25-0611: Visitenkarten 85 x 55 mm"},
+                                            {"2.5", "Std.", "Gestaltung und Satz nach Vorlage"}}));
+  EXPECT_EQ(l.daten.positionen[0].einzelpreis, "0.0348");
+  EXPECT_NE(std::find(l.daten.hinweise.begin(), l.daten.hinweise.end(), "Auflage 4/4-farbig, 135 g Bilderdruck matt"),
+            l.daten.hinweise.end());
+}
+
+}  // namespace
 }  // namespace zelto::erkennung

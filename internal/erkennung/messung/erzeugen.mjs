@@ -59,6 +59,7 @@ import kopfLayouts from './layouts/kopf_liste.mjs';
 import formenLayouts from './layouts/pos_formen_liste.mjs';
 import belegLayouts from './layouts/beleg_liste.mjs';
 import summenLayouts from './layouts/summen_liste.mjs';
+import texteLayouts from './layouts/pos_texte_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -75,6 +76,7 @@ const LAYOUTS = [
   ...formenLayouts,
   ...belegLayouts,
   ...summenLayouts,
+  ...texteLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -2,6 +2,7 @@
 // found by their labels, the currency and the reference to an earlier invoice.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -55,12 +56,29 @@ bool stempelzeile(const zeile& z) {
   return suchen(muster().uhrzeit, z.text).has_value() || (z.hoehe > 0 && z.y > 0.9 * z.hoehe);
 }
 
+// A part that is the label of the invoice's number alone and names the
+// invoice ("Rechnungsnummer", "Rechnungs-Nr.", "Faktura-Nr."), not a label
+// an item table could head a column with ("Beleg", "Bon").
+bool rechnungsnummerLabel(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  auto l = suchen(muster().labelNummer, t);
+  if (!l || l->anfang != 0 || l->ende != t.size()) return false;
+  const std::string k = klein(t);
+  return k.find("rech") != std::string::npos || k.starts_with("re") || k.starts_with("rg") ||
+         k.find("faktur") != std::string::npos || k.find("invoice") != std::string::npos;
+}
+
 // A line of column titles ("Datum | GOÄ | Leistung | Faktor | Betrag"): its
-// "Datum" heads the dates of the items, not the invoice's date.
+// "Datum" heads the dates of the items, not the invoice's date. A line that
+// also labels the invoice's number ("Rechnungs-Nr. | Datum | Leistungszeitraum
+// | Ihre USt-IdNr.") is the reference line over the header's values.
 bool spaltentitel(const zeile& z) {
   if (z.teile.size() < 3 || letzterBetrag(z) || datumLesen(z.text)) return false;
   size_t benannt = 0;
-  for (const Teil& t : z.teile) benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+  for (const Teil& t : z.teile) {
+    benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+    if (rechnungsnummerLabel(t.Text)) return false;
+  }
   return benannt >= 2;
 }
 
@@ -396,6 +414,8 @@ void leser::kopfdaten(int kopfgrenze) {
       }
     }
   }
+  if (daten.nummer.empty()) nummerUnterTitel(kopfgrenze);
+  if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
@@ -581,6 +601,98 @@ void leser::titelzeileLesen(int kopfgrenze) {
     if (datum) {
       daten.datum = *datum;
       setzen("datum", rechnung::GueteWahrscheinlich, "", datumZeile);
+    }
+    return;
+  }
+}
+
+namespace {
+
+// The parts of a line that stand in the column of `oben` (their left edges
+// close together), on a line close below the line above.
+bool inSpalte(const zeile& z, const Teil& teil, const Teil& oben) {
+  const double breite = z.breite > 0 ? z.breite : 595;
+  return std::abs(teil.X - oben.X) <= 0.04 * breite;
+}
+
+bool dichtUnter(const zeile& oben, const zeile& unten) {
+  return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < 2.5 * std::max(oben.h, unten.h);
+}
+
+// "Nr.", "Nr.:", "Nummer", "No." alone: the bare label of a number.
+bool nurNummernlabel(std::string_view text) {
+  std::string k = klein(trimmen(text));
+  while (!k.empty() && (k.back() == ':' || k.back() == '.')) k.pop_back();
+  return k == "nr" || k == "nummer" || k == "no" || k == "n°";
+}
+
+}  // namespace
+
+// A small table of keys and values under the invoice's title ("RECHNUNG"
+// over "Nr. | 6444885", "Datum | 12.03.2024"): its bare "Nr." names the
+// invoice's number. The rows between the title and "Nr." are rows of the
+// same table (a key without digits, its value beside it), in the title's
+// column and each close under the one above; anything else ends the block.
+// Lines of another column (the window address beside the block) are passed by.
+void leser::nummerUnterTitel(int kopfgrenze) {
+  const size_t grenze =
+      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    for (const Teil& titel : zeilen[i].teile) {
+      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(titel.Text)))) continue;
+      const zeile* oben = &zeilen[i];
+      for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k]); ++k) {
+        const zeile& z = zeilen[k];
+        size_t p = 0;
+        while (p < z.teile.size() && !inSpalte(z, z.teile[p], titel)) ++p;
+        if (p == z.teile.size()) continue;  // a line of another column beside the block
+        const std::string_view schluessel = trimmen(z.teile[p].Text);
+        std::optional<std::string> nummer;
+        if (nurNummernlabel(schluessel) && p + 1 < z.teile.size()) {
+          nummer = nummerAkzeptieren(z.teile[p + 1].Text);
+        } else if (const size_t blank = schluessel.find(' ');
+                   blank != std::string_view::npos && nurNummernlabel(schluessel.substr(0, blank))) {
+          nummer = nummerAkzeptieren(schluessel.substr(blank));
+        }
+        if (nummer) {
+          daten.nummer = *nummer;
+          setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+          return;
+        }
+        if (hatZiffer(schluessel) || p + 1 >= z.teile.size()) break;
+        oben = &z;
+      }
+    }
+  }
+}
+
+// "vom" under the number's label, in a block of keys and values ("Rechnung |
+// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only the line right
+// under the number's, in the column of one of its parts.
+void leser::datumUnterNummer(int kopfgrenze) {
+  if (daten.nummer.empty()) return;
+  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i + 1 < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    if (einfach(z.text).find(daten.nummer) == std::string::npos) continue;
+    const zeile& u = zeilen[i + 1];
+    if (!dichtUnter(z, u)) return;
+    for (size_t p = 0; p < u.teile.size(); ++p) {
+      const bool spalte = std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) { return inSpalte(u, u.teile[p], t); });
+      if (!spalte) continue;
+      const std::string_view text = trimmen(u.teile[p].Text);
+      const std::string k = klein(text);
+      std::optional<std::string> datum;
+      if (k == "vom" || k == "vom:") {
+        if (p + 1 < u.teile.size()) datum = datumLesen(trimmen(u.teile[p + 1].Text));
+      } else if (k.starts_with("vom ") || k.starts_with("vom:")) {
+        datum = datumLesen(trimmen(ohneFuehrende(text.substr(3), ":")));
+      }
+      if (datum) {
+        daten.datum = *datum;
+        setzen("datum", rechnung::GueteWahrscheinlich, "", &u);
+        return;
+      }
     }
     return;
   }

@@ -436,12 +436,27 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   zelle = trimmen(zelle.substr(0, zelle.find("   ")));
   const auto g = woerter(zelle);
   auto ziffern = [](std::string_view x) { return std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }); };
-  const bool praefix = g.size() == 2 && g[0].size() <= 4 &&
-                       std::all_of(g[0].begin(), g[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                       suchen(muster().nummer, g[1]) && !datumLesen(g[1]);
+  // Behind the prefix one number, or two groups of digits ("RE 2024 0815").
+  // Where more follows in the cell it must show where the number ends: a
+  // date, or "vom" before one ("KR 2025/4933 vom 12.03.2024"); a word there
+  // may as well be part of it.
+  size_t praefix = 0;
+  if (g.size() >= 2 && g[0].size() <= 4 &&
+      std::all_of(g[0].begin(), g[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+      suchen(muster().nummer, g[1]) && !datumLesen(g[1])) {
+    praefix = g.size() >= 3 && ziffern(g[1]) && ziffern(g[2]) && g[2].size() >= 3 && g[2].size() <= 6 ? 3 : 2;
+    if (praefix < g.size()) {
+      std::string folgt = klein(g[praefix]);
+      while (!folgt.empty() && (folgt.back() == ':' || folgt.back() == ',')) folgt.pop_back();
+      if (folgt != "vom" && folgt != "von" && !datumLesen(g[praefix])) praefix = 0;
+    }
+  }
   bool gruppen = g.size() >= 2 && g.size() <= 4 && ziffern(g[0]) && g[0].size() <= 4;
   for (size_t k = 1; k < g.size() && gruppen; ++k) gruppen = ziffern(g[k]) && g[k].size() >= 3 && g[k].size() <= 4;
-  if ((praefix || gruppen) && zelle.size() <= 40) return verbinden(g, 0, g.size());
+  if (praefix > 0) {
+    if (std::string nummer = verbinden(g, 0, praefix); nummer.size() <= 40) return nummer;
+  }
+  if (gruppen && zelle.size() <= 40) return verbinden(g, 0, g.size());
   std::string_view erstes = w.front();
   while (!erstes.empty() && (erstes.back() == ',' || erstes.back() == ';')) erstes.remove_suffix(1);
   if (erstes.size() > 40 || !suchen(muster().nummer, erstes) || datumLesen(erstes)) return std::nullopt;

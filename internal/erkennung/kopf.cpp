@@ -50,10 +50,18 @@ std::string gesperrtZusammen(std::string_view text) {
 }
 
 // A date that a print or till stamp carries is no letter date: a time of day
-// on its line ("Datum: 30.10.2024 Zeit: 04:59:13"), or a line in the page's
-// footer.
-bool stempelzeile(const zeile& z) {
-  return suchen(muster().uhrzeit, z.text).has_value() || (z.hoehe > 0 && z.y > 0.9 * z.hoehe);
+// on its line ("Datum: 30.10.2024 Zeit: 04:59:13") or labelled on the line
+// right under it ("Zeit: 04:59:13"), or a line in the page's footer.
+bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z) {
+  if (suchen(muster().uhrzeit, z.text) || (z.hoehe > 0 && z.y > 0.9 * z.hoehe)) return true;
+  const size_t n = static_cast<size_t>(z.idx) + 1;
+  if (n >= zeilen.size() || zeilen[n].seite != z.seite || zeilen[n].y - z.y >= 2.5 * std::max(z.h, zeilen[n].h)) {
+    return false;
+  }
+  return std::any_of(zeilen[n].teile.begin(), zeilen[n].teile.end(), [](const Teil& t) {
+    const std::string k = klein(trimmen(t.Text));
+    return (k.starts_with("zeit") || k.starts_with("uhrzeit")) && suchen(muster().uhrzeit, k);
+  });
 }
 
 // A part that is the label of the invoice's number alone and names the
@@ -396,13 +404,13 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("nummer", rechnung::GueteWahrscheinlich, "", f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
-                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z) && !anderesDatum(z); })) {
+                         [this](const zeile& z) { return !stempelzeile(zeilen, z) && !spaltentitel(z) && !anderesDatum(z); })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
-  if (daten.datum.empty() && nummerZeile && !stempelzeile(*nummerZeile)) {
+  if (daten.datum.empty() && nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
     const std::string text = einfach(nummerZeile->text);
     if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
       const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));

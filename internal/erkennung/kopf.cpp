@@ -207,8 +207,8 @@ std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
 // the readers take it as they take amounts in euro; the currency itself was
 // read with the header.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
-  static const RE2 vorn(R"re(^(?:CHF|USD|GBP|S?Fr\.|US\$|\$|£)\s?([-−]?\d[\d.,'’ ]*\d)$)re");
-  static const RE2 hinten(R"re(^([-−]?\d[\d.,'’ ]*\d)\s?(?:CHF|USD|GBP|S?Fr\.|\$|£)$)re");
+  const RE2& vorn = muster().kopfFremdVorn;
+  const RE2& hinten = muster().kopfFremdHinten;
   for (zeile& z : zeilen) {
     bool geaendert = false;
     for (Teil& t : z.teile) {
@@ -812,7 +812,7 @@ void leser::waehrungAusBetraegen() {
   }
   // Swiss francs as Swiss print writes them before an amount ("Fr. 80.00",
   // "SFr. 3'329.50"); "Fr." before a name is the salutation.
-  static const RE2 franken(R"re((?:^|[\s(])S?Fr\.\s?\d)re");
+  const RE2& franken = muster().kopfFranken;
   for (const zeile& z : zeilen) {
     re2::StringPiece rest(z.text);
     while (RE2::FindAndConsume(&rest, franken)) ++anzahl[2];

@@ -255,7 +255,7 @@ namespace {
 // them): the amount with its digits together, so that it stays one word.
 // A scan's part is left as it is: there a blank may part two columns.
 std::string gruppeVerbunden(std::string text) {
-  static const RE2 gruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re");
+  const RE2& gruppiert = muster().textGruppiert;
   std::string vor, ziffern, nach;
   if (!RE2::FullMatch(text, gruppiert, &vor, &ziffern, &nach)) return text;
   std::string zusammen;
@@ -352,8 +352,8 @@ std::optional<std::string> betragOhneStoerzeichen(std::string_view text) {
   if (t.size() < 4 || betragLesen(t)) return std::nullopt;
   // A semicolon for the decimal comma, a blank beside it, or one letter O, o,
   // l or I among the figures of the decimals or the whole part.
-  static const RE2 semikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re");
-  static const RE2 leer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& semikolon = muster().textSemikolon;
+  const RE2& leer = muster().textLeer;
   std::string a, b, c;
   if (RE2::FullMatch(t, semikolon, &a, &b, &c) || RE2::FullMatch(t, leer, &a, &b, &c)) {
     std::string aus = a + "," + b + c;
@@ -387,7 +387,7 @@ namespace {
 // An amount of a scan with thousands points whose decimal comma was read as
 // a point ("3.467.00 EUR"): the amount it was printed as; none for others.
 std::optional<dezimal::Zahl> ocrBetragMitPunkt(std::string_view text) {
-  static const RE2 punkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& punkt = muster().textPunkt;
   const auto t = suchen(punkt, trimmen(text));
   if (!t) return std::nullopt;
   return betragLesen(std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));

@@ -534,6 +534,11 @@ TEST(Kopfdaten, WeitereKopfformen) {
        textseite({"Rechnungs-Nr. | Datum | Leistungszeitraum | Ihre USt-IdNr.",
                   "2024-118 | 12.03.2024 | 02/2024 | DE123456789"}),
        "2024-118", "2024-03-12", ""},
+      {"Kleine Labels weit über den Werten",
+       modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": [
+          {"y": 200, "h": 6, "teile": [{"x": 50, "b": 60, "text": "Rechnungsnummer"}, {"x": 200, "b": 25, "text": "Datum"}]},
+          {"y": 217, "h": 10, "teile": [{"x": 50, "b": 45, "text": "2024-118"}, {"x": 200, "b": 50, "text": "12.03.2024"}]}]}]})"),
+       "2024-118", "2024-03-12", ""},
       {"Bezugszeichenzeile mit Druckstempel",
        textseite({"Rechnungsnummer | Datum | Ihr Kontakt", "2024-118 | 12.03.2024 | Frau Lange", "Text",
                   "Datum: 30.10.2024 Zeit: 04:59:13"}),

@@ -627,10 +627,11 @@ bool dichtUnter(const zeile& oben, const zeile& unten) {
   return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < 2.5 * std::max(oben.h, unten.h);
 }
 
-// "Nr.", "Nr.:", "Nummer", "No." alone: the bare label of a number.
+// "Nr.", "Nr.:", "Nummer", "No." alone (a scan reads the dot as a comma):
+// the bare label of a number.
 bool nurNummernlabel(std::string_view text) {
   std::string k = klein(trimmen(text));
-  while (!k.empty() && (k.back() == ':' || k.back() == '.')) k.pop_back();
+  while (!k.empty() && (k.back() == ':' || k.back() == '.' || k.back() == ',')) k.pop_back();
   return k == "nr" || k == "nummer" || k == "no" || k == "n°";
 }
 

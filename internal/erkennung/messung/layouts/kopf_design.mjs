@@ -4,7 +4,8 @@ import { datumIn, verschoben } from './datumsformen.mjs';
 // A design agency's invoice: under the window address a reference line of
 // small grey labels over their values (number, date, customer number,
 // contact, maybe the service date and the buyer's VAT id, in an order of the
-// agency's own), the title set large under it.
+// agency's own; the values close under the labels or some way below), the
+// title set large under it.
 const STUDIOS = ['Studio Kontur Kommunikationsdesign GmbH', 'Formsache Designbüro UG (haftungsbeschränkt)', 'Pixelgrund Agentur für Gestaltung KG'];
 const ARBEIT = [['Logoentwicklung', 'Psch.'], ['Layout Geschäftsausstattung', 'Std.'], ['Reinzeichnung', 'Std.'],
   ['Bildlizenz Web', 'Stk.'], ['Korrekturschleife', 'Std.'], ['Druckdatenaufbereitung', 'Psch.']];
@@ -27,6 +28,7 @@ function html(re, r) {
   // Words that head item columns elsewhere: the service date and the buyer's VAT id.
   if (r.ja(0.6)) felder.push(['Leistungsdatum', datumIn(verschoben(re.datum.iso, -r.zahl(3, 20)), 'punkt')], ['Ihre USt-IdNr.', ustId(r)]);
   const reihe = r.ja(0.5) ? felder : [felder[2], felder[0], felder[1], ...felder.slice(3)];
+  const abstand = r.wahl(['0.5mm', '3mm']);
   const zeilen = re.positionen
     .map((p) => `<tr><td>${esc(p.text)}</td><td class="r">${menge(p.menge)}</td><td>${esc(p.einheit)}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`)
     .join('');
@@ -42,7 +44,7 @@ function html(re, r) {
 <div class="marke">${esc(v.name.split(' ').slice(0, 2).join(' '))}</div>
 <div class="fenster"><div class="ruecksende">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 ${esc(k.name)}<br>${esc(k.strasse)}<br>${k.plz} ${esc(k.ort)}</div>
-<table class="bezug"><tr class="l">${reihe.map(([l]) => `<td>${l}</td>`).join('')}</tr>
+<table class="bezug"><tr class="l">${reihe.map(([l]) => `<td style="padding-bottom:${abstand}">${l}</td>`).join('')}</tr>
 <tr>${reihe.map(([, w]) => `<td>${esc(w)}</td>`).join('')}</tr></table>
 <div class="titel">Rechnung</div>
 <table><tr><th>Leistung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Satz €</th><th class="r">Betrag €</th></tr>${zeilen}</table>

@@ -616,13 +616,13 @@ void leser::titelzeileLesen(int kopfgrenze) {
 
 namespace {
 
-// The parts of a line that stand in the column of `oben` (their left edges
-// close together), on a line close below the line above.
+// Whether a part stands in the column of `oben`: their left edges close together.
 bool inSpalte(const zeile& z, const Teil& teil, const Teil& oben) {
   const double breite = z.breite > 0 ? z.breite : 595;
   return std::abs(teil.X - oben.X) <= 0.04 * breite;
 }
 
+// Whether `unten` follows close below `oben` on the same page.
 bool dichtUnter(const zeile& oben, const zeile& unten) {
   return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < 2.5 * std::max(oben.h, unten.h);
 }
@@ -676,8 +676,8 @@ void leser::nummerUnterTitel(int kopfgrenze) {
 }
 
 // "vom" under the number's label, in a block of keys and values ("Rechnung |
-// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only the line right
-// under the number's, in the column of one of its parts.
+// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only on the line
+// right under a line that carries the number, in the column of one of its parts.
 void leser::datumUnterNummer(int kopfgrenze) {
   if (daten.nummer.empty()) return;
   const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
@@ -685,7 +685,7 @@ void leser::datumUnterNummer(int kopfgrenze) {
     const zeile& z = zeilen[i];
     if (einfach(z.text).find(daten.nummer) == std::string::npos) continue;
     const zeile& u = zeilen[i + 1];
-    if (!dichtUnter(z, u)) return;
+    if (!dichtUnter(z, u)) continue;
     for (size_t p = 0; p < u.teile.size(); ++p) {
       const bool spalte = std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) { return inSpalte(u, u.teile[p], t); });
       if (!spalte) continue;
@@ -703,7 +703,6 @@ void leser::datumUnterNummer(int kopfgrenze) {
         return;
       }
     }
-    return;
   }
 }
 

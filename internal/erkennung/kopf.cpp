@@ -567,16 +567,28 @@ void leser::titelzeileLesen(int kopfgrenze) {
       // the page (the letterhead's street beside a large "INVOICE"). Further
       // pairs of label and value may follow in the row ("Rechnung | 413733 |
       // Datum | 09.03.2024").
+      // The pairs may stand in a block a column apart from the text left of
+      // it (the window address beside "Rechnung | 413733").
+      size_t ab = 0;
+      for (size_t k = 1; k < z.teile.size() && z.breite > 0; ++k) {
+        const Teil& links = z.teile[k - 1];
+        if (z.teile[k].X - (links.X + links.B) > 0.15 * z.breite &&
+            suchen(muster().titelAllein, trimmen(z.teile[k].Text))) {
+          ab = k;
+          break;
+        }
+      }
       auto paare = [&] {
-        if (z.teile.size() < 2 || z.teile.size() % 2 != 0) return false;
-        for (size_t k = 0; k < z.teile.size(); ++k) {
-          if (hatZiffer(z.teile[k].Text) != (k % 2 == 1)) return false;
+        if (z.teile.size() < ab + 2 || (z.teile.size() - ab) % 2 != 0) return false;
+        for (size_t k = ab; k < z.teile.size(); ++k) {
+          if (hatZiffer(z.teile[k].Text) != ((k - ab) % 2 == 1)) return false;
         }
         return true;
       };
-      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
-          woerter(z.teile[1].Text).size() == 1 && (z.breite <= 0 || z.teile[1].X - z.teile[0].X <= 0.5 * z.breite)) {
-        if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
+      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[ab].Text)) &&
+          woerter(z.teile[ab + 1].Text).size() == 1 &&
+          (z.breite <= 0 || z.teile[ab + 1].X - z.teile[ab].X <= 0.5 * z.breite)) {
+        if (auto nummer = nummerAkzeptieren(z.teile[ab + 1].Text)) {
           daten.nummer = *nummer;
           setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
           return;

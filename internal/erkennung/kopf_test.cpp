@@ -553,6 +553,11 @@ TEST(Kopfdaten, WeitereKopfformen) {
       // "vom" labels the date in the block under the number; the next pair belongs to another document.
       {"vom im Block", textseite({"Rechnung | 2024-118", "vom | 12.03.2024", "Angebot | AN-4711"}), "2024-118", "2024-03-12", ""},
       {"vom: im Block", textseite({"Rechnungsnummer: | 2024-118", "vom: | 12.03.2024"}), "2024-118", "2024-03-12", ""},
+      {"vom im Block neben der Anschrift",
+       test::layout({{100, {{50, "Muster GmbH"}, {350, "Rechnung"}, {430, "2024-118"}}},
+                     {114, {{50, "Hauptstr. 1"}, {350, "vom"}, {430, "12.03.2024"}}},
+                     {128, {{50, "24103 Kiel"}, {350, "Angebot"}, {430, "AN-4711"}}}}),
+       "2024-118", "2024-03-12", ""},
       {"vom eines anderen Belegs", textseite({"Rechnung | 2024-118", "Angebot | AN-4711", "vom | 12.03.2024"}), "2024-118", "",
        ""},
       {"vom in der Überschrift", textseite({"Rechnung 2024-118 vom 12.03.2024"}), "2024-118", "2024-03-12", ""},

@@ -688,19 +688,31 @@ void leser::nummerUnterTitel(int kopfgrenze) {
 }
 
 // "vom" under the number's label, in a block of keys and values ("Rechnung |
-// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only on the line
-// right under a line that carries the number, in the column of one of its parts.
+// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only on the next
+// line of the block under a part that carries the number, in its column or
+// its label's; lines of another column between them (the window address
+// beside the block) are passed by.
 void leser::datumUnterNummer(int kopfgrenze) {
   if (daten.nummer.empty()) return;
   const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i + 1 < grenze; ++i) {
     const zeile& z = zeilen[i];
-    if (einfach(z.text).find(daten.nummer) == std::string::npos) continue;
-    const zeile& u = zeilen[i + 1];
-    if (!dichtUnter(z, u)) continue;
+    // The block's columns: the part with the number and its label before it.
+    size_t q = 0;
+    while (q < z.teile.size() && einfach(z.teile[q].Text).find(daten.nummer) == std::string::npos) ++q;
+    if (q == z.teile.size()) continue;
+    auto inBlock = [&](const zeile& u, const Teil& teil) {
+      return inSpalte(u, teil, z.teile[q]) || (q > 0 && inSpalte(u, teil, z.teile[q - 1]));
+    };
+    size_t n = i + 1;
+    while (n < zeilen.size() && dichtUnter(z, zeilen[n]) &&
+           std::none_of(zeilen[n].teile.begin(), zeilen[n].teile.end(), [&](const Teil& t) { return inBlock(zeilen[n], t); })) {
+      ++n;
+    }
+    if (n >= zeilen.size() || !dichtUnter(z, zeilen[n])) continue;
+    const zeile& u = zeilen[n];
     for (size_t p = 0; p < u.teile.size(); ++p) {
-      const bool spalte = std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) { return inSpalte(u, u.teile[p], t); });
-      if (!spalte) continue;
+      if (!inBlock(u, u.teile[p])) continue;
       const std::string_view text = trimmen(u.teile[p].Text);
       const std::string k = klein(text);
       std::optional<std::string> datum;

@@ -404,7 +404,9 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("nummer", rechnung::GueteWahrscheinlich, "", f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
-                         [this](const zeile& z) { return !stempelzeile(zeilen, z) && !spaltentitel(z) && !anderesDatum(z); })) {
+                         [this](const zeile& z) {
+                           return !stempelzeile(zeilen, z) && !spaltentitel(z) && !anderesDatum(z);
+                         })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
@@ -704,11 +706,11 @@ void leser::datumUnterNummer(int kopfgrenze) {
     auto inBlock = [&](const zeile& u, const Teil& teil) {
       return inSpalte(u, teil, z.teile[q]) || (q > 0 && inSpalte(u, teil, z.teile[q - 1]));
     };
+    auto ohneBlock = [&](const zeile& u) {
+      return std::none_of(u.teile.begin(), u.teile.end(), [&](const Teil& t) { return inBlock(u, t); });
+    };
     size_t n = i + 1;
-    while (n < zeilen.size() && dichtUnter(z, zeilen[n]) &&
-           std::none_of(zeilen[n].teile.begin(), zeilen[n].teile.end(), [&](const Teil& t) { return inBlock(zeilen[n], t); })) {
-      ++n;
-    }
+    while (n < zeilen.size() && dichtUnter(z, zeilen[n]) && ohneBlock(zeilen[n])) ++n;
     if (n >= zeilen.size() || !dichtUnter(z, zeilen[n])) continue;
     const zeile& u = zeilen[n];
     for (size_t p = 0; p < u.teile.size(); ++p) {

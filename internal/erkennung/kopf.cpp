@@ -2,6 +2,7 @@
 // found by their labels, the currency and the reference to an earlier invoice.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -49,18 +50,43 @@ std::string gesperrtZusammen(std::string_view text) {
 }
 
 // A date that a print or till stamp carries is no letter date: a time of day
-// on its line ("Datum: 30.10.2024 Zeit: 04:59:13"), or a line in the page's
-// footer.
-bool stempelzeile(const zeile& z) {
-  return suchen(muster().uhrzeit, z.text).has_value() || (z.hoehe > 0 && z.y > 0.9 * z.hoehe);
+// on its line ("Datum: 30.10.2024 Zeit: 04:59:13") or labelled on the line
+// right under it ("Zeit: 04:59:13"), or a line in the page's footer.
+bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z) {
+  if (suchen(muster().uhrzeit, z.text) || (z.hoehe > 0 && z.y > 0.9 * z.hoehe)) return true;
+  const size_t n = static_cast<size_t>(z.idx) + 1;
+  if (n >= zeilen.size() || zeilen[n].seite != z.seite || zeilen[n].y - z.y >= 2.5 * std::max(z.h, zeilen[n].h)) {
+    return false;
+  }
+  return std::any_of(zeilen[n].teile.begin(), zeilen[n].teile.end(), [](const Teil& t) {
+    const std::string k = klein(trimmen(t.Text));
+    return (k.starts_with("zeit") || k.starts_with("uhrzeit")) && suchen(muster().uhrzeit, k);
+  });
+}
+
+// A part that is the label of the invoice's number alone and names the
+// invoice ("Rechnungsnummer", "Rechnungs-Nr.", "Faktura-Nr."), not a label
+// an item table could head a column with ("Beleg", "Bon").
+bool rechnungsnummerLabel(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  auto l = suchen(muster().labelNummer, t);
+  if (!l || l->anfang != 0 || l->ende != t.size()) return false;
+  const std::string k = klein(t);
+  return k.find("rech") != std::string::npos || k.starts_with("re") || k.starts_with("rg") ||
+         k.find("faktur") != std::string::npos || k.find("invoice") != std::string::npos;
 }
 
 // A line of column titles ("Datum | GOÄ | Leistung | Faktor | Betrag"): its
-// "Datum" heads the dates of the items, not the invoice's date.
+// "Datum" heads the dates of the items, not the invoice's date. A line that
+// also labels the invoice's number ("Rechnungs-Nr. | Datum | Leistungszeitraum
+// | Ihre USt-IdNr.") is the reference line over the header's values.
 bool spaltentitel(const zeile& z) {
   if (z.teile.size() < 3 || letzterBetrag(z) || datumLesen(z.text)) return false;
   size_t benannt = 0;
-  for (const Teil& t : z.teile) benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+  for (const Teil& t : z.teile) {
+    benannt += rollenEinesTeils(t.Text).empty() ? 0 : 1;
+    if (rechnungsnummerLabel(t.Text)) return false;
+  }
   return benannt >= 2;
 }
 
@@ -181,8 +207,8 @@ std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
 // the readers take it as they take amounts in euro; the currency itself was
 // read with the header.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
-  static const RE2 vorn(R"re(^(?:CHF|USD|GBP|S?Fr\.|US\$|\$|£)\s?([-−]?\d[\d.,'’ ]*\d)$)re");
-  static const RE2 hinten(R"re(^([-−]?\d[\d.,'’ ]*\d)\s?(?:CHF|USD|GBP|S?Fr\.|\$|£)$)re");
+  const RE2& vorn = muster().kopfFremdVorn;
+  const RE2& hinten = muster().kopfFremdHinten;
   for (zeile& z : zeilen) {
     bool geaendert = false;
     for (Teil& t : z.teile) {
@@ -380,13 +406,15 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("nummer", rechnung::GueteWahrscheinlich, "", f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
-                         [](const zeile& z) { return !stempelzeile(z) && !spaltentitel(z) && !anderesDatum(z); })) {
+                         [this](const zeile& z) {
+                           return !stempelzeile(zeilen, z) && !spaltentitel(z) && !anderesDatum(z);
+                         })) {
     daten.datum = f->wert;
     setzen("datum", rechnung::GueteWahrscheinlich, "", f->z);
   }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
-  if (daten.datum.empty() && nummerZeile && !stempelzeile(*nummerZeile)) {
+  if (daten.datum.empty() && nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
     const std::string text = einfach(nummerZeile->text);
     if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
       const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
@@ -398,6 +426,8 @@ void leser::kopfdaten(int kopfgrenze) {
       }
     }
   }
+  if (daten.nummer.empty()) nummerUnterTitel(kopfgrenze);
+  if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
@@ -541,16 +571,28 @@ void leser::titelzeileLesen(int kopfgrenze) {
       // the page (the letterhead's street beside a large "INVOICE"). Further
       // pairs of label and value may follow in the row ("Rechnung | 413733 |
       // Datum | 09.03.2024").
+      // The pairs may stand in a block a column apart from the text left of
+      // it (the window address beside "Rechnung | 413733").
+      size_t ab = 0;
+      for (size_t k = 1; k < z.teile.size() && z.breite > 0; ++k) {
+        const Teil& links = z.teile[k - 1];
+        if (z.teile[k].X - (links.X + links.B) > 0.15 * z.breite &&
+            suchen(muster().titelAllein, trimmen(z.teile[k].Text))) {
+          ab = k;
+          break;
+        }
+      }
       auto paare = [&] {
-        if (z.teile.size() < 2 || z.teile.size() % 2 != 0) return false;
-        for (size_t k = 0; k < z.teile.size(); ++k) {
-          if (hatZiffer(z.teile[k].Text) != (k % 2 == 1)) return false;
+        if (z.teile.size() < ab + 2 || (z.teile.size() - ab) % 2 != 0) return false;
+        for (size_t k = ab; k < z.teile.size(); ++k) {
+          if (hatZiffer(z.teile[k].Text) != ((k - ab) % 2 == 1)) return false;
         }
         return true;
       };
-      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[0].Text)) &&
-          woerter(z.teile[1].Text).size() == 1 && (z.breite <= 0 || z.teile[1].X - z.teile[0].X <= 0.5 * z.breite)) {
-        if (auto nummer = nummerAkzeptieren(z.teile[1].Text)) {
+      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[ab].Text)) &&
+          woerter(z.teile[ab + 1].Text).size() == 1 &&
+          (z.breite <= 0 || z.teile[ab + 1].X - z.teile[ab].X <= 0.5 * z.breite)) {
+        if (auto nummer = nummerAkzeptieren(z.teile[ab + 1].Text)) {
           daten.nummer = *nummer;
           setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
           return;
@@ -585,6 +627,110 @@ void leser::titelzeileLesen(int kopfgrenze) {
       setzen("datum", rechnung::GueteWahrscheinlich, "", datumZeile);
     }
     return;
+  }
+}
+
+namespace {
+
+// Whether a part stands in the column of `oben`: their left edges close together.
+bool inSpalte(const zeile& z, const Teil& teil, const Teil& oben) {
+  const double breite = z.breite > 0 ? z.breite : 595;
+  return std::abs(teil.X - oben.X) <= 0.04 * breite;
+}
+
+// Whether `unten` follows close below `oben` on the same page.
+bool dichtUnter(const zeile& oben, const zeile& unten) {
+  return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < 2.5 * std::max(oben.h, unten.h);
+}
+
+// "Nr.", "Nr.:", "Nummer", "No." alone (a scan reads the dot as a comma):
+// the bare label of a number.
+bool nurNummernlabel(std::string_view text) {
+  std::string k = klein(trimmen(text));
+  while (!k.empty() && (k.back() == ':' || k.back() == '.' || k.back() == ',')) k.pop_back();
+  return k == "nr" || k == "nummer" || k == "no" || k == "n°";
+}
+
+}  // namespace
+
+// A small table of keys and values under the invoice's title ("RECHNUNG"
+// over "Nr. | 6444885", "Datum | 12.03.2024"): its bare "Nr." names the
+// invoice's number. The rows between the title and "Nr." are rows of the
+// same table (a key without digits, its value beside it), in the title's
+// column and each close under the one above; anything else ends the block.
+// Lines of another column (the window address beside the block) are passed by.
+void leser::nummerUnterTitel(int kopfgrenze) {
+  const size_t grenze =
+      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i < grenze; ++i) {
+    for (const Teil& titel : zeilen[i].teile) {
+      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(titel.Text)))) continue;
+      const zeile* oben = &zeilen[i];
+      for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k]); ++k) {
+        const zeile& z = zeilen[k];
+        size_t p = 0;
+        while (p < z.teile.size() && !inSpalte(z, z.teile[p], titel)) ++p;
+        if (p == z.teile.size()) continue;  // a line of another column beside the block
+        const std::string_view schluessel = trimmen(z.teile[p].Text);
+        std::optional<std::string> nummer;
+        if (nurNummernlabel(schluessel) && p + 1 < z.teile.size()) {
+          nummer = nummerAkzeptieren(z.teile[p + 1].Text);
+        } else if (const size_t blank = schluessel.find(' ');
+                   blank != std::string_view::npos && nurNummernlabel(schluessel.substr(0, blank))) {
+          nummer = nummerAkzeptieren(schluessel.substr(blank));
+        }
+        if (nummer) {
+          daten.nummer = *nummer;
+          setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+          return;
+        }
+        if (hatZiffer(schluessel) || p + 1 >= z.teile.size()) break;
+        oben = &z;
+      }
+    }
+  }
+}
+
+// "vom" under the number's label, in a block of keys and values ("Rechnung |
+// 2024-118" over "vom | 12.03.2024"): the invoice's date. Only on the next
+// line of the block under a part that carries the number, in its column or
+// its label's; lines of another column between them (the window address
+// beside the block) are passed by.
+void leser::datumUnterNummer(int kopfgrenze) {
+  if (daten.nummer.empty()) return;
+  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
+  for (size_t i = 0; i + 1 < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    // The block's columns: the part with the number and its label before it.
+    size_t q = 0;
+    while (q < z.teile.size() && einfach(z.teile[q].Text).find(daten.nummer) == std::string::npos) ++q;
+    if (q == z.teile.size()) continue;
+    auto inBlock = [&](const zeile& u, const Teil& teil) {
+      return inSpalte(u, teil, z.teile[q]) || (q > 0 && inSpalte(u, teil, z.teile[q - 1]));
+    };
+    auto ohneBlock = [&](const zeile& u) {
+      return std::none_of(u.teile.begin(), u.teile.end(), [&](const Teil& t) { return inBlock(u, t); });
+    };
+    size_t n = i + 1;
+    while (n < zeilen.size() && dichtUnter(z, zeilen[n]) && ohneBlock(zeilen[n])) ++n;
+    if (n >= zeilen.size() || !dichtUnter(z, zeilen[n])) continue;
+    const zeile& u = zeilen[n];
+    for (size_t p = 0; p < u.teile.size(); ++p) {
+      if (!inBlock(u, u.teile[p])) continue;
+      const std::string_view text = trimmen(u.teile[p].Text);
+      const std::string k = klein(text);
+      std::optional<std::string> datum;
+      if (k == "vom" || k == "vom:") {
+        if (p + 1 < u.teile.size()) datum = datumLesen(trimmen(u.teile[p + 1].Text));
+      } else if (k.starts_with("vom ") || k.starts_with("vom:")) {
+        datum = datumLesen(trimmen(ohneFuehrende(text.substr(3), ":")));
+      }
+      if (datum) {
+        daten.datum = *datum;
+        setzen("datum", rechnung::GueteWahrscheinlich, "", &u);
+        return;
+      }
+    }
   }
 }
 
@@ -694,7 +840,7 @@ void leser::waehrungAusBetraegen() {
   }
   // Swiss francs as Swiss print writes them before an amount ("Fr. 80.00",
   // "SFr. 3'329.50"); "Fr." before a name is the salutation.
-  static const RE2 franken(R"re((?:^|[\s(])S?Fr\.\s?\d)re");
+  const RE2& franken = muster().kopfFranken;
   for (const zeile& z : zeilen) {
     re2::StringPiece rest(z.text);
     while (RE2::FindAndConsume(&rest, franken)) ++anzahl[2];

@@ -515,5 +515,95 @@ TEST(AusText, KleinunternehmerOhneSteuer) {
   EXPECT_EQ(sonst.daten.summen.steuer, "");
 }
 
+// Header forms of further makers: a reference line of labels over their
+// values, a bare "Nr." under the title, "vom" as the date's label, numbers
+// with a blank, and dates of stamps, deliveries and times beside the
+// invoice's own date.
+TEST(Kopfdaten, WeitereKopfformen) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string nummer, datum, kundennummer;
+  };
+  const Fall faelle[] = {
+      // Every field of a line of labels is read from the value under its label.
+      {"Bezugszeichenzeile",
+       textseite({"Rechnungsnummer | Datum | Kunden-Nr. | Ihr Kontakt", "2024-118 | 12.03.2024 | 10017 | Frau Lange"}),
+       "2024-118", "2024-03-12", "10017"},
+      {"Bezugszeichenzeile mit Leistungsdatum",
+       textseite({"Ihr Zeichen | Kundennummer | Rechnungs-Nr. | Lieferdatum | Datum",
+                  "BA/17 | 30077 | R 4711 | 01.03.2024 | 12.03.2024"}),
+       "R 4711", "2024-03-12", "30077"},
+      {"Bezugszeichenzeile mit Spaltenwörtern",
+       textseite({"Rechnungs-Nr. | Datum | Leistungszeitraum | Ihre USt-IdNr.",
+                  "2024-118 | 12.03.2024 | 02/2024 | DE123456789"}),
+       "2024-118", "2024-03-12", ""},
+      {"Kleine Labels weit über den Werten",
+       modell(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "text", "zeilen": [
+          {"y": 200, "h": 6, "teile": [{"x": 50, "b": 60, "text": "Rechnungsnummer"},
+                                       {"x": 200, "b": 25, "text": "Datum"}]},
+          {"y": 217, "h": 10, "teile": [{"x": 50, "b": 45, "text": "2024-118"},
+                                        {"x": 200, "b": 50, "text": "12.03.2024"}]}]}]})"),
+       "2024-118", "2024-03-12", ""},
+      {"Bezugszeichenzeile mit Druckstempel",
+       textseite({"Rechnungsnummer | Datum | Ihr Kontakt", "2024-118 | 12.03.2024 | Frau Lange", "Text",
+                  "Datum: 30.10.2024 Zeit: 04:59:13"}),
+       "2024-118", "2024-03-12", ""},
+      // "Nr." under an invoice title, in the same block; never under another title or with a line between.
+      {"Nr. unter dem Titel", textseite({"RECHNUNG", "Nr. | 6444885", "Datum | 12.03.2024"}), "6444885", "2024-03-12",
+       ""},
+      {"Nr. unter dem Titel nach dem Datum", textseite({"Rechnung", "Datum: | 12.03.2024", "Nr.: | 6444885"}), "6444885",
+       "2024-03-12", ""},
+      {"Nr. mit Zeile dazwischen", textseite({"RECHNUNG", "Muster GmbH", "Nr. | 6444885"}), "", "", ""},
+      {"Nr. unter anderem Titel", textseite({"Lieferschein", "Nr. | 6444885"}), "", "", ""},
+      {"Kunden-Nr. unter dem Titel", textseite({"RECHNUNG", "Kunden-Nr. | 10017"}), "", "", "10017"},
+      // "vom" labels the date in the block under the number; the next pair belongs to another document.
+      {"vom im Block", textseite({"Rechnung | 2024-118", "vom | 12.03.2024", "Angebot | AN-4711"}), "2024-118",
+       "2024-03-12", ""},
+      {"vom: im Block", textseite({"Rechnungsnummer: | 2024-118", "vom: | 12.03.2024"}), "2024-118", "2024-03-12", ""},
+      {"vom im Block neben der Anschrift",
+       test::layout({{100, {{50, "Muster GmbH"}, {350, "Rechnung"}, {430, "2024-118"}}},
+                     {111, {{50, "Hauptstr. 1"}}},
+                     {122, {{50, "24103 Kiel"}, {350, "vom"}, {430, "12.03.2024"}}},
+                     {136, {{350, "Angebot"}, {430, "AN-4711"}}}}),
+       "2024-118", "2024-03-12", ""},
+      {"vom eines anderen Belegs", textseite({"Rechnung | 2024-118", "Angebot | AN-4711", "vom | 12.03.2024"}),
+       "2024-118", "", ""},
+      {"vom in der Überschrift", textseite({"Rechnung 2024-118 vom 12.03.2024"}), "2024-118", "2024-03-12", ""},
+      // A number with one blank after a short prefix, where the rest of the line shows where it ends.
+      {"Präfix mit Schrägstrich", textseite({"Rechnungsnummer: KR 2025/4933 vom 12.03.2024"}), "KR 2025/4933",
+       "2024-03-12", ""},
+      {"Präfix und Ziffergruppen", textseite({"Rechnungsnr. | RE 2024 0815 | Datum | 12.03.2024"}), "RE 2024 0815",
+       "2024-03-12", ""},
+      {"Ein Buchstabe", textseite({"Rechnung Nr. A 12345 vom 12.03.2024"}), "A 12345", "2024-03-12", ""},
+      {"Präfix vor Datum", textseite({"Rechnungsnummer: KR 2025/4933 12.03.2024"}), "KR 2025/4933", "", ""},
+      {"Kein Präfix vor einem Wort", textseite({"Rechnungsnummer: KR 2025/4933 Kunde Meier"}), "", "", ""},
+      {"Keine Zahl vor dem Datum", textseite({"Rechnungsnummer: 2024-118 12.03.2024"}), "2024-118", "", ""},
+      // Stamps, times and other dates never win over the letter's date or a labelled invoice date.
+      {"Druckstempel in der Fußzeile",
+       test::layout(
+           {{100, {{50, "Rechnung Nr. R-9"}}}, {114, {{50, "Kiel, 14.04.2023"}}}, {800, {{50, "Datum: 30.10.2024"}}}}),
+       "R-9", "2023-04-14", ""},
+      {"Druckstempel über zwei Zeilen",
+       textseite({"Rechnung Nr. R-9", "Datum: 30.10.2024", "Zeit: 04:59:13", "Kiel, 14.04.2023"}),
+       "R-9", "2023-04-14", ""},
+      {"Datum über anderer Zeile",
+       textseite({"Rechnung Nr. R-9", "Datum: 30.10.2024", "Zeitraum: 10/2024", "Kiel, 14.04.2023"}),
+       "R-9", "2024-10-30", ""},
+      {"Lieferdatum vor Rechnungsdatum",
+       textseite({"Lieferdatum | 01.03.2024", "Rechnungsnummer | 4711", "Rechnungsdatum | 12.03.2024"}),
+       "4711", "2024-03-12", ""},
+      {"Datum neben Uhrzeit", textseite({"Rechnung Nr. 4711", "12.03.2024 14:32", "Hamburg, 13.03.2024"}), "4711",
+       "2024-03-13", ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+    EXPECT_EQ(l.daten.kundennummer, f.kundennummer) << f.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

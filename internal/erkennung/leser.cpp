@@ -107,12 +107,13 @@ std::vector<std::string> labelLesarten(std::string_view text) {
 }
 
 // The part of line i + 1 that stands under `teil` of line i, where that line
-// follows close below on the same page.
+// follows close below on the same page: within two and a half lines of the
+// larger of the two (small labels over their values).
 const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil& teil) {
   if (i + 1 >= zeilen.size()) return nullptr;
   const zeile& z = zeilen[i];
   const zeile& unten = zeilen[i + 1];
-  if (unten.seite != z.seite || unten.y - z.y >= 2.5 * z.h) return nullptr;
+  if (unten.seite != z.seite || unten.y - z.y >= 2.5 * std::max(z.h, unten.h)) return nullptr;
   for (const Teil& k : unten.teile)
     if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) return &k;
   return nullptr;

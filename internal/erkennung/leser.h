@@ -179,6 +179,8 @@ class leser {
   void waehrungAusBetraegen();
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
+  void nummerUnterTitel(int kopfgrenze);
+  void datumUnterNummer(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
   void datumMitSchraegstrichen();
   void kleinunternehmer();

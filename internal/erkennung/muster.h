@@ -169,6 +169,36 @@ struct Muster {
   RE2 wertpaareTitel;
   RE2 wertpaareSteuerSumme;
   RE2 wertpaareTitel2;
+  // Patterns of single rules of the header, parties, VAT and item readers.
+  RE2 kopfFremdVorn;
+  RE2 kopfFremdHinten;
+  RE2 kopfFranken;
+  RE2 parteienBedienung;
+  RE2 parteienStrasseUndPlz;
+  RE2 spaltenPauschalwort;
+  RE2 steuernWaehrung;
+  RE2 steuernGesamtSchlicht;
+  RE2 tabelleAngehaengt;
+  RE2 tabelleZahlMitMarke;
+  RE2 tabelleSatz;
+  RE2 tabelleVollstaendig;
+  RE2 tabellePreisJeMenge;
+  RE2 tabelleKlammerTitel;
+  RE2 tabellePreisJe;
+  RE2 tabellePauschalwort;
+  RE2 tabelleKlammerEnde;
+  RE2 tabelleSteuerschluessel;
+  RE2 tabelleKundenArtikel;
+  RE2 tabelleFortsetzung;
+  RE2 tabelleSchluesselTitel;
+  RE2 tabelleWaehrung;
+  RE2 tabelleTagOhneJahr;
+  RE2 tabelleFussnote;
+  RE2 tabelleMasseinheit;
+  RE2 textGruppiert;
+  RE2 textSemikolon;
+  RE2 textLeer;
+  RE2 textPunkt;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

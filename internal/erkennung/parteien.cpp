@@ -113,7 +113,7 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
     if (auto t = suchen(*re, text)) {
       // "Verkäufer: Hr. Krause": a salutation and a surname alone name the
       // shop's sales clerk, no party.
-      static const RE2 bedienung(R"re((?i)^(hr\.|herr|fr\.|frau)\s*\S+$)re");
+      const RE2& bedienung = muster().parteienBedienung;
       if (re == &m.verkaeuferBlock && passt(bedienung, trimmen(t->gruppe(1)))) return std::nullopt;
       rest = std::string(trimmen(t->gruppe(1)));
       return std::string_view(rolle);
@@ -1180,7 +1180,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     // letterheads print them: the street is a line of the block.
     std::string strasse;
     if (!passt(m.plzOrt, plzZeile)) {
-      static const RE2 strasseUndPlz(R"re(^([^,]{3,60}?\d+\s?[A-Za-z]?),\s+((?:(?:D|DE)[-\s])?\d{4,5}\s+[^,]{2,40})$)re");
+      const RE2& strasseUndPlz = muster().parteienStrasseUndPlz;
       std::string ort;
       if (!RE2::FullMatch(plzZeile, strasseUndPlz, &strasse, &ort) || !passt(m.plzOrt, ort)) continue;
       plzZeile = ort;

@@ -32,8 +32,7 @@ bool textwort(std::string_view w) {
 
 // The word a flat rate prints in place of its quantity or price.
 const RE2& pauschalwort() {
-  static const RE2 m(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?|pschl\.?|[-–—]+)$)re");
-  return m;
+  return muster().spaltenPauschalwort;
 }
 
 bool istWertrolle(std::string_view rolle) {

@@ -17,7 +17,7 @@ namespace {
 std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool weit) {
   const TabellenMuster& m = tabellenMuster();
   // The currency after a title ("Netto €", "USt in EUR") names no other column.
-  static const RE2 waehrung(R"re(\s*(\(€\)|\(eur\)|(in\s+)?(€|eur))$)re");
+  const RE2& waehrung = muster().steuernWaehrung;
   std::string text = klein(trimmen(zelle));
   RE2::Replace(&text, waehrung, "");
   if (!erste && passt(weit ? m.spalteBetragWeit : m.spalteBetrag, text)) return "betrag";
@@ -393,7 +393,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   std::optional<ersteSumme> ersterBrutto;
   // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
   // allowances read after the last net candidate (shipping under "Summe").
-  static const RE2 gesamtSchlicht(R"re((?i)^gesamt\s*:?\s*(€|eur|euro)?$)re");
+  const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
   std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
   size_t nachlaesseVorNetto = daten.nachlaesse.size();
   bool schlichteSumme = false;

@@ -100,8 +100,8 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
 // "5 m²", "5:m*" → "5 m²"). Nothing when no word changes.
 std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
   const RE2& einheit = tabellenMuster().einheitwort;
-  static const RE2 angehaengt(R"re((\d+(?:,\d+)?)[.:;'’‘`´-]*(\pL{1,6}\.?|m[?*]))re");
-  static const RE2 zahlMitMarke(R"re((\d+(?:,\d+)?)[.:;'’‘`´]+)re");
+  const RE2& angehaengt = muster().tabelleAngehaengt;
+  const RE2& zahlMitMarke = muster().tabelleZahlMitMarke;
   zeile neu = z;
   bool geaendert = false;
   bool nachZahl = false;  // the word before, also at the end of the part before, is a number
@@ -165,7 +165,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
 // of it exchanged within its group (0, 3, 5, 6, 8, 9 and 1, 4, 7). The
 // reader takes a variant only where it adds up and no other does.
 std::vector<zeile> ocrRabattVarianten(const zeile& z) {
-  static const RE2 satz(R"re(\d{1,2}(?:[.,]\d{1,2})?(?:\s?%)?)re");
+  const RE2& satz = muster().tabelleSatz;
   static constexpr std::string_view Gruppen[] = {"035689", "147"};
   std::vector<zeile> varianten;
   for (size_t p = 1; p + 1 < z.teile.size(); ++p) {
@@ -237,7 +237,7 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
   }
   // A total printed in full form ("824,50") was read as printed: where the
   // row does not add up, its quantity or price is misread.
-  static const RE2 vollstaendig(R"re(^-?(\d{1,3}(\.\d{3})+|\d+),\d\d$)re");
+  const RE2& vollstaendig = muster().tabelleVollstaendig;
   if (RE2::FullMatch(letzter, vollstaendig)) return varianten;
   std::string gelesen;
   bool trenner = false;
@@ -624,9 +624,7 @@ std::string ohneFremdeZellen(const std::string& text, const std::vector<std::str
 // ct/kWh") or a price unit ("18,40 je 100 Stk", "7,90 €/100 St."). Group 1 is
 // the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
 const RE2& preiszelleMuster() {
-  static const RE2 re(
-      R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d{1,3}(?:\.\d{3})+|\d+)?\s*[\pL.²³]*$)re");
-  return re;
+  return muster().tabellePreisJeMenge;
 }
 
 // The row with a price cell that names a price unit or cent ("18,40 je 100
@@ -664,7 +662,7 @@ std::string einheitImMengentitel(std::string_view titel) {
   const TabellenMuster& m = tabellenMuster();
   titel = trimmen(titel);
   if (passt(m.einheitwort, titel)) return std::string(titel);
-  static const RE2 klammer(R"re(^\pL[\pL.]*\s*\(([^()]+)\)$)re");
+  const RE2& klammer = muster().tabelleKlammerTitel;
   if (auto k = suchen(klammer, titel); k && k->gruppe(1) != "x" && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
     return std::string(trimmen(k->gruppe(1)));
   }
@@ -678,9 +676,8 @@ std::string einheitImMengentitel(std::string_view titel) {
 // printed; a word the text took leaves it.
 void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p) {
   if (!p.einheit.empty() || textX == -1) return;
-  static const RE2 preisJe(
-      R"re((?i)^([-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?|[-−]?\d+(?:,\d+)?)\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*([\pL.²³]+)$)re");
-  static const RE2 pauschalwort(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?)$)re");
+  const RE2& preisJe = muster().tabellePreisJe;
+  const RE2& pauschalwort = muster().tabellePauschalwort;
   const auto preis = dezimal::Kanonisch(p.einzelpreis);
   for (const Teil& t : z.teile) {
     if (t.X <= textX + 3) continue;
@@ -713,7 +710,7 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
 // and no unit ("Basssaite neu aufgezogen (Stück)"), taken once the text is
 // whole (it may end on a continuation line): the unit leaves the text.
 void einheitInKlammern(rechnung::Position& p) {
-  static const RE2 klammer(R"re(^(.*\S)\s+\(([^()]+)\)$)re");
+  const RE2& klammer = muster().tabelleKlammerEnde;
   if (!p.einheit.empty() || p.menge.empty()) return;
   auto k = suchen(klammer, p.beschreibung);
   if (!k) return;
@@ -797,8 +794,7 @@ bool betraegeOhnePosition(const zeile& z) {
 
 // A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
 const RE2& steuerschluesselMuster() {
-  static const RE2 re(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re");
-  return re;
+  return muster().tabelleSteuerschluessel;
 }
 
 // A line that is an article code alone in the text column ("M90461"), as
@@ -926,8 +922,7 @@ void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
 }
 
 bool kundenArtikelZeile(std::string_view text) {
-  static const RE2 m(
-      R"re((?i)^(?:ihre?|kunden)\s?-?\s?(?:artikel|art\.|material|mat\.|teile|sach)?\s?-?\s?(?:nr\.?|nummer)\s*:?\s*[A-Za-z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*$)re");
+  const RE2& m = muster().tabelleKundenArtikel;
   return passt(m, einfach(text));
 }
 
@@ -1432,7 +1427,7 @@ int leser::tabelleLesen() {
     }
     // A note that the table goes on overleaf ("Fortsetzung auf Seite 2",
     // "weiter auf Blatt 2") is no text of the last item.
-    static const RE2 fortsetzung(R"re((?i)^[-–—\s]*(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re");
+    const RE2& fortsetzung = muster().tabelleFortsetzung;
     if (passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, woerterText))) {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
@@ -1465,9 +1460,8 @@ int leser::tabelleLesen() {
     // "Code | Warenwert | Rabatt | Netto | MwSt | Brutto"): titles of its
     // columns only, the rate's or the tax's among them.
     if (!daten.positionen.empty() && z.teile.size() >= 3 && !hatBetrag(z)) {
-      static const RE2 schluesselTitel(
-          R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?|code|steuercode|warenwert|rabatt|nachlass)$)re");
-      static const RE2 waehrung(R"re(\s*(€|eur)$)re");
+      const RE2& schluesselTitel = muster().tabelleSchluesselTitel;
+      const RE2& waehrung = muster().tabelleWaehrung;
       bool steuer = false;
       const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
         std::string k = klein(trimmen(t.Text));
@@ -1539,7 +1533,7 @@ int leser::tabelleLesen() {
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
       // A day without its year ("07.07.") in such a column is no position number.
-      static const RE2 tagOhneJahr(R"re(^\d{1,2}\.\d{1,2}\.$)re");
+      const RE2& tagOhneJahr = muster().tabelleTagOhneJahr;
       const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
                            passt(tagOhneJahr, fremde.front());
       p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
@@ -1802,7 +1796,7 @@ int leser::tabelleLesen() {
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")
   // mark a footnote under the table, no part of the text.
-  static const RE2 fussnote(R"re(\s+\*{1,3}$)re");
+  const RE2& fussnote = muster().tabelleFussnote;
   for (rechnung::Position& p : daten.positionen) {
     RE2::Replace(&p.beschreibung, fussnote, "");
     while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
@@ -1925,7 +1919,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   ohneHinten(zeilen.back());
   // The narrow blank between a number and its unit is the one the engine
   // loses most ("10l", "500g", "8mm"); the text prints it.
-  static const RE2 angehaengt(R"re((^|\s)(\d+(?:,\d+)?)(mm|cm|km|m|m²|m³|ml|l|kg|g)(\s|$))re");
+  const RE2& angehaengt = muster().tabelleMasseinheit;
   std::string aus;
   for (std::string& z : zeilen) {
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {

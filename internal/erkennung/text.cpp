@@ -255,7 +255,7 @@ namespace {
 // them): the amount with its digits together, so that it stays one word.
 // A scan's part is left as it is: there a blank may part two columns.
 std::string gruppeVerbunden(std::string text) {
-  static const RE2 gruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re");
+  const RE2& gruppiert = muster().textGruppiert;
   std::string vor, ziffern, nach;
   if (!RE2::FullMatch(text, gruppiert, &vor, &ziffern, &nach)) return text;
   std::string zusammen;
@@ -352,8 +352,8 @@ std::optional<std::string> betragOhneStoerzeichen(std::string_view text) {
   if (t.size() < 4 || betragLesen(t)) return std::nullopt;
   // A semicolon for the decimal comma, a blank beside it, or one letter O, o,
   // l or I among the figures of the decimals or the whole part.
-  static const RE2 semikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re");
-  static const RE2 leer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& semikolon = muster().textSemikolon;
+  const RE2& leer = muster().textLeer;
   std::string a, b, c;
   if (RE2::FullMatch(t, semikolon, &a, &b, &c) || RE2::FullMatch(t, leer, &a, &b, &c)) {
     std::string aus = a + "," + b + c;
@@ -387,7 +387,7 @@ namespace {
 // An amount of a scan with thousands points whose decimal comma was read as
 // a point ("3.467.00 EUR"): the amount it was printed as; none for others.
 std::optional<dezimal::Zahl> ocrBetragMitPunkt(std::string_view text) {
-  static const RE2 punkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re");
+  const RE2& punkt = muster().textPunkt;
   const auto t = suchen(punkt, trimmen(text));
   if (!t) return std::nullopt;
   return betragLesen(std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
@@ -436,12 +436,27 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   zelle = trimmen(zelle.substr(0, zelle.find("   ")));
   const auto g = woerter(zelle);
   auto ziffern = [](std::string_view x) { return std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }); };
-  const bool praefix = g.size() == 2 && g[0].size() <= 4 &&
-                       std::all_of(g[0].begin(), g[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                       suchen(muster().nummer, g[1]) && !datumLesen(g[1]);
+  // Behind the prefix one number, or two groups of digits ("RE 2024 0815").
+  // Where more follows in the cell it must show where the number ends: a
+  // date, or "vom" before one ("KR 2025/4933 vom 12.03.2024"); a word there
+  // may as well be part of it.
+  size_t praefix = 0;
+  if (g.size() >= 2 && g[0].size() <= 4 &&
+      std::all_of(g[0].begin(), g[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+      suchen(muster().nummer, g[1]) && !datumLesen(g[1])) {
+    praefix = g.size() >= 3 && ziffern(g[1]) && ziffern(g[2]) && g[2].size() >= 3 && g[2].size() <= 6 ? 3 : 2;
+    if (praefix < g.size()) {
+      std::string folgt = klein(g[praefix]);
+      while (!folgt.empty() && (folgt.back() == ':' || folgt.back() == ',')) folgt.pop_back();
+      if (folgt != "vom" && folgt != "von" && !datumLesen(g[praefix])) praefix = 0;
+    }
+  }
   bool gruppen = g.size() >= 2 && g.size() <= 4 && ziffern(g[0]) && g[0].size() <= 4;
   for (size_t k = 1; k < g.size() && gruppen; ++k) gruppen = ziffern(g[k]) && g[k].size() >= 3 && g[k].size() <= 4;
-  if ((praefix || gruppen) && zelle.size() <= 40) return verbinden(g, 0, g.size());
+  if (praefix > 0) {
+    if (std::string nummer = verbinden(g, 0, praefix); nummer.size() <= 40) return nummer;
+  }
+  if (gruppen && zelle.size() <= 40) return verbinden(g, 0, g.size());
   std::string_view erstes = w.front();
   while (!erstes.empty() && (erstes.back() == ',' || erstes.back() == ';')) erstes.remove_suffix(1);
   if (erstes.size() > 40 || !suchen(muster().nummer, erstes) || datumLesen(erstes)) return std::nullopt;

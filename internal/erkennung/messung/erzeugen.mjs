@@ -55,7 +55,7 @@ import posLayouts from './layouts/pos_liste.mjs';
 import zeilenAngaben from './layouts/zeilen_angaben.mjs';
 import parteiLayouts from './layouts/partei_liste.mjs';
 import artenLayouts from './layouts/pos_arten_liste.mjs';
-import kopfLayouts from './layouts/kopf_liste.mjs';
+import kopfLayouts, { weitere as kopfWeitere } from './layouts/kopf_liste.mjs';
 import formenLayouts from './layouts/pos_formen_liste.mjs';
 import belegLayouts from './layouts/beleg_liste.mjs';
 import summenLayouts from './layouts/summen_liste.mjs';
@@ -77,6 +77,7 @@ const LAYOUTS = [
   ...belegLayouts,
   ...summenLayouts,
   ...texteLayouts,
+  ...kopfWeitere,
 ];
 const JE_LAYOUT = 5;
 

@@ -63,6 +63,11 @@ inline int64_t cent(const zahl& z) { return z.w / 100; }
 // At least two letters.
 bool buchstaben(std::string_view s);
 
+// A number of the line that a price word leads in its own part of the line
+// ("à 0,15 €", "je 1.000 Stück 34,80 €"): a unit price inside a text, no
+// item's amount.
+bool preisImText(const rzeile& l, size_t wort);
+
 // Line roles: every line's numbers and label words.
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen);
 
@@ -151,5 +156,16 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
 // `vorige` is the previous item's line (or none), `naechste` the next one's.
 rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
                         std::optional<int64_t> nettoCent);
+
+// Quantity, unit and unit price that an item's text names, where they give
+// its amount: "Abrechnungen, 84 Abrechnungen à 14,00 €", "6 halbe Std. à
+// 40,00 €", two factors "4 × 2 Std. à 55,00 €" (the quantity their product),
+// or a price per 10, 100 or 1,000 units beside a quantity of the text
+// ("Auflage 5.000 Stück, je 1.000 Stück 34,80 €": quantity 5,000, unit price
+// 0.0348). The text keeps the rest (the quantity where only the price is
+// named apart). Nothing changes where the phrase misses the amount, or where
+// a quantity and price read elsewhere give the amount otherwise. True where
+// it took them.
+bool mengeUndPreisAusText(rechnung::Position& p);
 
 }  // namespace zelto::erkennung::rechnen

@@ -157,6 +157,25 @@ std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
 
 }  // namespace
 
+bool preisImText(const rzeile& l, size_t wort) {
+  auto gleicherTeil = [&](size_t w) { return w < l.teil.size() && wort < l.teil.size() && l.teil[w] == l.teil[wort]; };
+  auto wortIst = [&](size_t w, std::initializer_list<std::string_view> liste) {
+    return gleicherTeil(w) && std::find(liste.begin(), liste.end(), klein(l.woerter[w])) != liste.end();
+  };
+  if (wort == 0 || wort >= l.woerter.size()) return false;
+  if (wortIst(wort - 1, {"à", "á", "@", "je", "pro", "per"})) return true;
+  // "je 1.000 Stück 34,80": the basis of the price, maybe with its unit, after the price word.
+  for (size_t abstand : {2, 3}) {
+    if (wort < abstand || !wortIst(wort - abstand, {"je", "pro", "per"})) continue;
+    const auto basis = zahlLesen(l.woerter[wort - abstand + 1]);
+    if (basis && basis->nk == 0 && !basis->prozent && gleicherTeil(wort - abstand + 1) &&
+        (abstand == 2 || (gleicherTeil(wort - 1) && buchstaben(l.woerter[wort - 1]) && !zahlLesen(l.woerter[wort - 1])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
   std::vector<rzeile> r;
   r.reserve(zeilen.size());
@@ -208,6 +227,8 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         const std::string& x = l.woerter[w];
         l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
       }
+      // A price that a price word leads: the text names it, no item's amount.
+      if (geld(n) && preisImText(l, n.wort)) l.randImText = true;
       break;
     }
     if (!l.woerter.empty()) {

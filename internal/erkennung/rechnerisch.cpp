@@ -822,4 +822,22 @@ void leser::rechnerischErgaenzen() {
   statusAusBelegen(*this);
 }
 
+void leser::mengenAusTexten() {
+  bool mitMenge = false;
+  for (rechnung::Position& p : daten.positionen) {
+    mengeUndPreisAusText(p);
+    const auto menge = alsZahl(p.menge);
+    const auto preis = alsZahl(p.einzelpreis);
+    const auto netto = centAus(p.netto);
+    mitMenge = mitMenge || (menge && preis && netto && !(menge->w == Skala && cent(*preis) == *netto));
+  }
+  if (!mitMenge) return;
+  for (rechnung::Position& p : daten.positionen) {
+    const auto netto = centAus(p.netto);
+    if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || *netto <= 0) continue;
+    p.menge = "1";
+    p.einzelpreis = p.netto;
+  }
+}
+
 }  // namespace zelto::erkennung

@@ -57,6 +57,7 @@ import parteiLayouts from './layouts/partei_liste.mjs';
 import artenLayouts from './layouts/pos_arten_liste.mjs';
 import kopfLayouts from './layouts/kopf_liste.mjs';
 import formenLayouts from './layouts/pos_formen_liste.mjs';
+import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -71,6 +72,7 @@ const LAYOUTS = [
   ...artenLayouts,
   ...kopfLayouts,
   ...formenLayouts,
+  ...spaltenLayouts,
 ];
 const JE_LAYOUT = 5;
 

@@ -22,6 +22,8 @@ inline constexpr size_t HoechstensSaetze = 8;
 inline constexpr size_t HoechstensZahlen = 16;
 inline constexpr size_t HoechstensSteuerzeilen = 12;
 inline constexpr size_t AbzugZeilen = 15;
+inline constexpr size_t HoechstensTextwoerter = 80;  // words of an item's text searched for its quantity and price
+inline constexpr size_t KopfAbstand = 60;            // lines above an item searched for the header of its columns
 
 // A number of a line: its value in 1/10,000, its decimals and its word.
 struct zahl {

@@ -455,6 +455,32 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
     }
+    // A column of weights or areas names the unit after its title ("Netto t",
+    // "Fläche m²"): the header is the nearest line of three or more cells
+    // without numbers above the item, the title the one over the quantity.
+    const zahl& q = *mp->first.n;
+    if (pos.p.einheit.empty() && q.wort < ql.teil.size() && ql.teil[q.wort] < ql.z->teile.size()) {
+      const Teil& zelle = ql.z->teile[ql.teil[q.wort]];
+      for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == ql.z->seite;) {
+        if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+        const Teil* titel = nullptr;
+        double beste = 0;
+        for (const Teil& t : rz[k].z->teile) {
+          const double u = std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X);
+          if (u > beste) {
+            beste = u;
+            titel = &t;
+          }
+        }
+        const std::string_view text = titel ? trimmen(titel->Text) : std::string_view();
+        const size_t blank = text.rfind(' ');
+        if (blank != std::string_view::npos && text.substr(blank + 1) != "x" &&
+            passt(tabellenMuster().einheitwort, text.substr(blank + 1))) {
+          pos.p.einheit = std::string(text.substr(blank + 1));
+        }
+        break;
+      }
+    }
   } else if (ausText) {
     pos.mengeMalPreis = true;
     pos.p.menge = ausText->menge;
@@ -613,7 +639,9 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
     if (ende > i) w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
     i = ende + 1;
   }
-  if (w.size() < 3) return false;
+  // Bound of the search: at most HoechstensTextwoerter words, each price word
+  // tried against the words before it.
+  if (w.size() < 3 || w.size() > HoechstensTextwoerter) return false;
   struct fund {
     size_t von, bis;  // words taken out of the text
     int64_t menge, preis;

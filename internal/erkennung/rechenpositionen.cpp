@@ -387,10 +387,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     return false;
   };
   std::vector<stelle> zahlen;
+  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
   for (size_t j = von; j < bis; ++j) {
     for (const zahl& n : rz[j].zahlen) {
       if (j == i && &n == &gedruckt) continue;
-      if (zahlen.size() < HoechstensZahlen) zahlen.push_back({j, &n});
+      if (zahlen.size() < HoechstensZahlen) {
+        zahlen.push_back({j, &n});
+        zahlImText.push_back(imText(j, n));
+      }
     }
   }
   // Quantity × unit price = the amount (as printed, or as a scan's misread
@@ -403,7 +407,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // 1.000 Stück 34,80 €") stay in the description, which gives them up later
   // (mengeUndPreisAusText).
   std::optional<rechnung::Position> ausText;
-  {
+  bool preiswortDa = false;  // a word that may lead a price ("à", "je", "x")
+  for (size_t j = von; j < bis && !preiswortDa; ++j) {
+    for (const std::string& x : rz[j].woerter) {
+      preiswortDa = preiswortDa || x == "à" || x == "á" || x == "a" || x == "je" || x == "zu" || x == "x" || x == "×" ||
+                    x == "@" || x == "pro" || x == "per";
+    }
+  }
+  if (preiswortDa) {
     rechnung::Position t;
     t.netto = centText(betrag);
     for (size_t j = von; j < bis; ++j) t.beschreibung += (j > von ? "\n" : "") + rz[j].z->text;
@@ -415,10 +426,10 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         // The first number of a line of values is its quantity, not a position number.
         const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile);
         if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
-        if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
+        if (!imTextErlaubt && zahlImText[static_cast<size_t>(&q - zahlen.data())]) continue;
         for (const stelle& p : zahlen) {
           if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
-          if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
+          if (!imTextErlaubt && zahlImText[static_cast<size_t>(&p - zahlen.data())]) continue;
           if (mengeMalPreis(q.n->w, p.n->w, betrag, jeEins)) mp = std::pair{q, p};
         }
       }
@@ -630,18 +641,22 @@ struct textwort {
 }  // namespace
 
 bool mengeUndPreisAusText(rechnung::Position& p) {
-  const auto netto = kanonisch(p.netto);
-  if (!netto || netto->w <= 0 || p.beschreibung.empty()) return false;
-  const int64_t betrag = cent(*netto);
   std::vector<textwort> w;
+  bool preiswortDa = false;
   for (size_t i = 0; i < p.beschreibung.size();) {
     const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
-    if (ende > i) w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
+    if (ende > i) {
+      w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
+      preiswortDa = preiswortDa || preiswort(w.back().w) || basiswort(w.back().w);
+    }
     i = ende + 1;
   }
   // Bound of the search: at most HoechstensTextwoerter words, each price word
   // tried against the words before it.
-  if (w.size() < 3 || w.size() > HoechstensTextwoerter) return false;
+  if (!preiswortDa || w.size() < 3 || w.size() > HoechstensTextwoerter) return false;
+  const auto netto = kanonisch(p.netto);
+  if (!netto || netto->w <= 0) return false;
+  const int64_t betrag = cent(*netto);
   struct fund {
     size_t von, bis;  // words taken out of the text
     int64_t menge, preis;

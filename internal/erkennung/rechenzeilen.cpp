@@ -2,6 +2,7 @@
 // the amount at the line's right edge and the label words that say what the
 // line's amounts may be.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "internal/basis/format.h"
@@ -159,8 +160,13 @@ std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
 
 bool preisImText(const rzeile& l, size_t wort) {
   auto gleicherTeil = [&](size_t w) { return w < l.teil.size() && wort < l.teil.size() && l.teil[w] == l.teil[wort]; };
+  // The word, maybe with a capital first letter ("Je"), is one of the list.
   auto wortIst = [&](size_t w, std::initializer_list<std::string_view> liste) {
-    return gleicherTeil(w) && std::find(liste.begin(), liste.end(), klein(l.woerter[w])) != liste.end();
+    if (!gleicherTeil(w)) return false;
+    const std::string_view x = l.woerter[w];
+    return std::any_of(liste.begin(), liste.end(), [&](std::string_view e) {
+      return x.size() == e.size() && !x.empty() && std::tolower(static_cast<unsigned char>(x[0])) == e[0] && x.substr(1) == e.substr(1);
+    });
   };
   if (wort == 0 || wort >= l.woerter.size()) return false;
   if (wortIst(wort - 1, {"à", "á", "@", "je", "pro", "per"})) return true;

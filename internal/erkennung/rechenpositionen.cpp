@@ -447,6 +447,17 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.mengeMalPreis = true;
     pos.p.menge = zahlText(mp->first.n->w);
     pos.p.einzelpreis = preisText(mp->second.n->w);
+    // A price per 10, 100 or 1,000 units is the price of one divided by
+    // them, where four decimals hold it.
+    if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
+      for (int64_t je : {10, 100, 1000}) {
+        const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
+        const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
+        if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
+        if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
+        break;
+      }
+    }
     weg.insert({mp->first.zeile, mp->first.n->wort});
     weg.insert({mp->second.zeile, mp->second.n->wort});
     // The times sign between quantity and price printed in the text ("2 x 100,00").

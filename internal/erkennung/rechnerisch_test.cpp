@@ -743,6 +743,15 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   EXPECT_EQ(druck[2].menge, "250");
   EXPECT_EQ(druck[2].einzelpreis, "0.108");
 
+  // A price per 1,000 in a column of its own under no header, the basis
+  // printed nowhere: the unit price is the price of one.
+  const auto tausend = seite({{214, {{50, "1"}, {90, "Etiketten 50 x 30 mm"}, {300, "5.000"}, {380, "34,80"}, {480, "174,00"}}},
+                              {228, {{50, "2"}, {90, "Versand"}, {300, "1"}, {380, "6,00"}, {480, "6,00"}}}},
+                             summen(260, "180,00", "34,20", "214,20"));
+  ASSERT_EQ(tausend.size(), 2u);
+  EXPECT_EQ(tausend[0].menge, "5000");
+  EXPECT_EQ(tausend[0].einzelpreis, "0.0348");
+
   // A notary: the fee's business value, its rate and the cost code in
   // columns of their own; the copies counted in the text. The code is no quantity.
   const auto notar = seite({{200, {{50, "KV-Nr."}, {100, "Gegenstand"}, {300, "Geschäftswert €"}, {400, "Satz"}, {480, "Betrag €"}}},

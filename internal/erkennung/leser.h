@@ -255,6 +255,10 @@ class leser {
   // Where the totals or items read so far do not add up (or were not found),
   // the arithmetic reading's amounts that do add up take their place.
   void rechnerischErgaenzen();
+  // Quantity and price named in the items' texts (rechnen::mengeUndPreisAusText);
+  // then, where other items carry a quantity and price, an item without
+  // either is quantity 1 at its amount.
+  void mengenAusTexten();
   // On a scan, an item whose quantity × unit price misses its amount (the
   // items adding up to the net amount) takes the one OCR reading of its
   // quantity or price that gives the amount.

@@ -22,6 +22,8 @@ inline constexpr size_t HoechstensSaetze = 8;
 inline constexpr size_t HoechstensZahlen = 16;
 inline constexpr size_t HoechstensSteuerzeilen = 12;
 inline constexpr size_t AbzugZeilen = 15;
+inline constexpr size_t HoechstensTextwoerter = 80;  // words of an item's text searched for its quantity and price
+inline constexpr size_t KopfAbstand = 60;            // lines above an item searched for the header of its columns
 
 // A number of a line: its value in 1/10,000, its decimals and its word.
 struct zahl {
@@ -62,6 +64,11 @@ std::vector<int64_t> lesarten(const zahl& n);
 inline int64_t cent(const zahl& z) { return z.w / 100; }
 // At least two letters.
 bool buchstaben(std::string_view s);
+
+// A number of the line that a price word leads in its own part of the line
+// ("à 0,15 €", "je 1.000 Stück 34,80 €"): a unit price inside a text, no
+// item's amount.
+bool preisImText(const rzeile& l, size_t wort);
 
 // Line roles: every line's numbers and label words.
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen);
@@ -156,5 +163,16 @@ bool mitMengeMalPreis(const rzeile& l);
 // `vorige` is the previous item's line (or none), `naechste` the next one's.
 rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
                         std::optional<int64_t> nettoCent);
+
+// Quantity, unit and unit price that an item's text names, where they give
+// its amount: "Abrechnungen, 84 Abrechnungen à 14,00 €", "6 halbe Std. à
+// 40,00 €", two factors "4 × 2 Std. à 55,00 €" (the quantity their product),
+// or a price per 10, 100 or 1,000 units beside a quantity of the text
+// ("Auflage 5.000 Stück, je 1.000 Stück 34,80 €": quantity 5,000, unit price
+// 0.0348). The text keeps the rest (the quantity where only the price is
+// named apart). Nothing changes where the phrase misses the amount, or where
+// a quantity and price read elsewhere give the amount otherwise. True where
+// it took them.
+bool mengeUndPreisAusText(rechnung::Position& p);
 
 }  // namespace zelto::erkennung::rechnen

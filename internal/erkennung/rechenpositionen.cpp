@@ -418,6 +418,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // A number inside the text: a word with a letter follows it in its part of the line.
   auto imText = [&](size_t j, const zahl& n) {
     const rzeile& z = rz[j];
+    if (preisImText(z, n.wort)) return true;
     for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
       const std::string& x = z.woerter[w];
       if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
@@ -428,10 +429,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     return false;
   };
   std::vector<stelle> zahlen;
+  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
   for (size_t j = von; j < bis; ++j) {
     for (const zahl& n : rz[j].zahlen) {
       if (j == i && &n == &gedruckt) continue;
-      if (zahlen.size() < HoechstensZahlen) zahlen.push_back({j, &n});
+      if (zahlen.size() < HoechstensZahlen) {
+        zahlen.push_back({j, &n});
+        zahlImText.push_back(imText(j, n));
+      }
     }
   }
   // Quantity × unit price = the amount (as printed, or as a scan's misread
@@ -440,6 +445,23 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // 1,000 (the number ending a text, "Glasfaser 500", is no quantity where
   // the quantity beside it gives the amount at the price as printed).
   std::optional<std::pair<stelle, stelle>> mp;
+  // Quantity and price named in the text ("84 Abrechnungen à 14,00 €", "je
+  // 1.000 Stück 34,80 €") stay in the description, which gives them up later
+  // (mengeUndPreisAusText).
+  std::optional<rechnung::Position> ausText;
+  bool preiswortDa = false;  // a word that may lead a price ("à", "je", "x")
+  for (size_t j = von; j < bis && !preiswortDa; ++j) {
+    for (const std::string& x : rz[j].woerter) {
+      preiswortDa = preiswortDa || x == "à" || x == "á" || x == "a" || x == "je" || x == "zu" || x == "x" || x == "×" ||
+                    x == "@" || x == "pro" || x == "per";
+    }
+  }
+  if (preiswortDa) {
+    rechnung::Position t;
+    t.netto = centText(betrag);
+    for (size_t j = von; j < bis; ++j) t.beschreibung += (j > von ? "\n" : "") + rz[j].z->text;
+    if (mengeUndPreisAusText(t)) ausText = std::move(t);
+  }
   for (int imTextErlaubt = 0; imTextErlaubt < 2 && !mp; ++imTextErlaubt) {
     for (const bool jeEins : {true, false}) {
       for (const stelle& q : zahlen) {
@@ -449,21 +471,38 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         const bool mal = q.n->wort + 1 < qw.size() && (qw[q.n->wort + 1] == "x" || qw[q.n->wort + 1] == "×");
         const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile) && !mal;
         if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
-        if (!imTextErlaubt && imText(q.zeile, *q.n)) continue;
+        if (!imTextErlaubt && zahlImText[static_cast<size_t>(&q - zahlen.data())]) continue;
         for (const stelle& p : zahlen) {
           if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
-          if (!imTextErlaubt && imText(p.zeile, *p.n)) continue;
+          if (!imTextErlaubt && zahlImText[static_cast<size_t>(&p - zahlen.data())]) continue;
           if (mengeMalPreis(q.n->w, p.n->w, betrag, jeEins)) mp = std::pair{q, p};
         }
       }
     }
   }
+  // The text's phrase wins where the columns' numbers read otherwise (a code
+  // as quantity, a price per 1,000 as the price of one).
+  if (mp && ausText && (zahlText(mp->first.n->w) != ausText->menge || preisText(mp->second.n->w) != ausText->einzelpreis)) {
+    mp.reset();
+  }
+  if (mp) ausText.reset();
   std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
   weg.insert({i, gedruckt.wort});
   if (mp) {
     pos.mengeMalPreis = true;
     pos.p.menge = zahlText(mp->first.n->w);
     pos.p.einzelpreis = preisText(mp->second.n->w);
+    // A price per 10, 100 or 1,000 units is the price of one divided by
+    // them, where four decimals hold it.
+    if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
+      for (int64_t je : {10, 100, 1000}) {
+        const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
+        const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
+        if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
+        if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
+        break;
+      }
+    }
     weg.insert({mp->first.zeile, mp->first.n->wort});
     weg.insert({mp->second.zeile, mp->second.n->wort});
     // The times sign between quantity and price printed in the text ("2 x 100,00").
@@ -483,6 +522,37 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
     }
+    // A column of weights or areas names the unit after its title ("Netto t",
+    // "Fläche m²"): the header is the nearest line of three or more cells
+    // without numbers above the item, the title the one over the quantity.
+    const zahl& q = *mp->first.n;
+    if (pos.p.einheit.empty() && q.wort < ql.teil.size() && ql.teil[q.wort] < ql.z->teile.size()) {
+      const Teil& zelle = ql.z->teile[ql.teil[q.wort]];
+      for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == ql.z->seite;) {
+        if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+        const Teil* titel = nullptr;
+        double beste = 0;
+        for (const Teil& t : rz[k].z->teile) {
+          const double u = std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X);
+          if (u > beste) {
+            beste = u;
+            titel = &t;
+          }
+        }
+        const std::string_view text = titel ? trimmen(titel->Text) : std::string_view();
+        const size_t blank = text.rfind(' ');
+        if (blank != std::string_view::npos && text.substr(blank + 1) != "x" &&
+            passt(tabellenMuster().einheitwort, text.substr(blank + 1))) {
+          pos.p.einheit = std::string(text.substr(blank + 1));
+        }
+        break;
+      }
+    }
+  } else if (ausText) {
+    pos.mengeMalPreis = true;
+    pos.p.menge = ausText->menge;
+    pos.p.einzelpreis = ausText->einzelpreis;
+    pos.p.einheit = ausText->einheit;
   } else {
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
@@ -575,6 +645,176 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   }
   pos.p.beschreibung = beschreibung;
   return pos;
+}
+
+}  // namespace zelto::erkennung::rechnen
+
+namespace zelto::erkennung::rechnen {
+
+namespace {
+
+// The word between a quantity and its price ("3 Std. à 30,00 €").
+bool preiswort(std::string_view w) {
+  return w == "à" || w == "á" || w == "a" || w == "je" || w == "zu" || w == "x" || w == "×" || w == "@";
+}
+
+bool malwort(std::string_view w) { return w == "x" || w == "X" || w == "×"; }
+
+// The word before the basis of a price ("je 1.000 Stück").
+bool basiswort(std::string_view w) { return w == "je" || w == "pro" || w == "per"; }
+
+std::string_view ohneSatzzeichen(std::string_view w) {
+  while (!w.empty() && (w.back() == ',' || w.back() == ';' || w.back() == ':')) w.remove_suffix(1);
+  return w;
+}
+
+// A word of a unit: letters, maybe with a dot ("Std.", "halbe", "m²", "t").
+bool einheitswort(std::string_view w) {
+  w = ohneSatzzeichen(w);
+  if (w.empty() || w.size() > 16 || w == "€" || w == "EUR" || zahlLesen(w) || preiswort(w) || basiswort(w)) return false;
+  if (std::any_of(w.begin(), w.end(), ziffer)) return false;
+  return buchstaben(w) || passt(tabellenMuster().einheitwort, w);
+}
+
+// A price: two to four decimals, above zero.
+std::optional<zahl> preisWort(std::string_view w) {
+  auto n = zahlLesen(w);
+  if (!n || n->prozent || n->nk < 2 || n->w <= 0) return std::nullopt;
+  return n;
+}
+
+// A quantity: at most three decimals, above zero.
+std::optional<zahl> mengenWort(std::string_view w) {
+  auto n = zahlLesen(ohneSatzzeichen(w));
+  if (!n || n->prozent || n->nk > 3 || n->w <= 0) return std::nullopt;
+  return n;
+}
+
+// Quantity (in 1/10,000) × price (in 1/10,000) per `je` units = amount in cents, to the cent.
+bool ergibt(int64_t menge, int64_t preis, int64_t je, int64_t betrag) {
+  const __int128 produkt = static_cast<__int128>(menge) * preis;
+  const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
+  return static_cast<int64_t>((produkt + teiler / 2) / teiler) == betrag;
+}
+
+// A number of the record ("12.477", "0.0348") in the model's units.
+std::optional<zahl> kanonisch(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return zahlLesen(text);
+}
+
+struct textwort {
+  std::string_view w;
+  size_t von, bis;  // bytes of the description
+};
+
+}  // namespace
+
+bool mengeUndPreisAusText(rechnung::Position& p) {
+  std::vector<textwort> w;
+  bool preiswortDa = false;
+  for (size_t i = 0; i < p.beschreibung.size();) {
+    const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
+    if (ende > i) {
+      w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
+      preiswortDa = preiswortDa || preiswort(w.back().w) || basiswort(w.back().w);
+    }
+    i = ende + 1;
+  }
+  // Bound of the search: at most HoechstensTextwoerter words, each price word
+  // tried against the words before it.
+  if (!preiswortDa || w.size() < 3 || w.size() > HoechstensTextwoerter) return false;
+  const auto netto = kanonisch(p.netto);
+  if (!netto || netto->w <= 0) return false;
+  const int64_t betrag = cent(*netto);
+  struct fund {
+    size_t von, bis;  // words taken out of the text
+    int64_t menge, preis;
+    std::string einheit;
+  };
+  std::optional<fund> gefunden;
+  int funde = 0;
+  auto einheitVon = [&](size_t a, size_t b) {
+    std::string e;
+    for (size_t k = a; k < b; ++k) e += (e.empty() ? "" : " ") + std::string(ohneSatzzeichen(w[k].w));
+    return e;
+  };
+  // Behind the price only its currency.
+  auto preisEnde = [&](size_t k) { return k + 1 < w.size() && (w[k + 1].w == "€" || w[k + 1].w == "EUR") ? k + 1 : k; };
+  for (size_t k = 1; k + 1 < w.size(); ++k) {
+    // A price per 10, 100 or 1,000 units; the quantity named before it.
+    const auto basis = basiswort(w[k].w) && k + 2 < w.size() ? zahlLesen(w[k + 1].w) : std::nullopt;
+    if (basis && basis->nk == 0 && (basis->w == 10 * Skala || basis->w == 100 * Skala || basis->w == 1000 * Skala)) {
+      size_t pk = k + 2;
+      if (pk + 1 < w.size() && einheitswort(w[pk].w)) ++pk;
+      const auto preis = preisWort(w[pk].w);
+      if (!preis) continue;
+      for (size_t q = 0; q + 1 < k; ++q) {
+        const auto menge = mengenWort(w[q].w);
+        if (!menge || !einheitswort(w[q + 1].w) || !ergibt(menge->w, preis->w, basis->w / Skala, betrag)) continue;
+        ++funde;
+        gefunden = fund{k, preisEnde(pk), menge->w, preis->w / (basis->w / Skala), einheitVon(q + 1, q + 2)};
+      }
+      continue;
+    }
+    if (!preiswort(w[k].w)) continue;
+    const auto preis = preisWort(w[k + 1].w);
+    if (!preis) continue;
+    // Up to two words of a unit between the quantity and the price word.
+    size_t einheiten = 0;
+    while (einheiten < 2 && k > einheiten + 1 && einheitswort(w[k - 1 - einheiten].w)) ++einheiten;
+    for (size_t u = einheiten + 1; u-- > 0;) {
+      if (k < u + 1) continue;
+      const size_t q = k - 1 - u;
+      const auto menge = mengenWort(w[q].w);
+      if (!menge) continue;
+      // Two factors: their product is the quantity.
+      if (q >= 2 && malwort(w[q - 1].w)) {
+        if (const auto erster = mengenWort(w[q - 2].w)) {
+          const int64_t produkt = static_cast<int64_t>(static_cast<__int128>(erster->w) * menge->w / Skala);
+          if (ergibt(produkt, preis->w, 1, betrag)) {
+            ++funde;
+            gefunden = fund{q - 2, preisEnde(k + 1), produkt, preis->w, einheitVon(q + 1, k)};
+            break;
+          }
+        }
+      }
+      if (!ergibt(menge->w, preis->w, 1, betrag)) continue;
+      ++funde;
+      gefunden = fund{q, preisEnde(k + 1), menge->w, preis->w, einheitVon(q + 1, k)};
+      break;
+    }
+  }
+  // The text left: at least a word of its own.
+  if (funde != 1 || (gefunden->von == 0 && gefunden->bis + 1 == w.size())) return false;
+  // A quantity and price read elsewhere that give the amount otherwise stand.
+  const auto menge = kanonisch(p.menge);
+  const auto preis = kanonisch(p.einzelpreis);
+  if (menge && preis && menge->w > 0 && !(menge->w == Skala && cent(*preis) == betrag) &&
+      ergibt(menge->w, preis->w, 1, betrag) && (menge->w != gefunden->menge || preis->w != gefunden->preis)) {
+    return false;
+  }
+  p.menge = zahlText(gefunden->menge);
+  p.einzelpreis = preisText(gefunden->preis);
+  if (!gefunden->einheit.empty()) p.einheit = gefunden->einheit;
+  // The text without the phrase, and without the comma or colon that led to it.
+  const std::string& b = p.beschreibung;
+  size_t von = w[gefunden->von].von, bis = w[gefunden->bis].bis;
+  while (von > 0 && b[von - 1] == ' ') --von;
+  while (von > 0 && (b[von - 1] == ',' || b[von - 1] == ':' || b[von - 1] == ';')) --von;
+  const std::string rest = b.substr(0, von) + " " + b.substr(bis);
+  // Blanks and empty lines where the phrase stood.
+  std::string sauber;
+  for (char c : rest) {
+    if ((c == ' ' || c == '\n') && (sauber.empty() || sauber.back() == ' ' || sauber.back() == '\n')) {
+      if (c == '\n' && !sauber.empty() && sauber.back() == ' ') sauber.back() = '\n';
+      continue;
+    }
+    sauber += c;
+  }
+  while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
+  p.beschreibung = std::move(sauber);
+  return true;
 }
 
 }  // namespace zelto::erkennung::rechnen

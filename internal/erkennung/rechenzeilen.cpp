@@ -2,6 +2,7 @@
 // the amount at the line's right edge and the label words that say what the
 // line's amounts may be.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "internal/basis/format.h"
@@ -157,6 +158,30 @@ std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
 
 }  // namespace
 
+bool preisImText(const rzeile& l, size_t wort) {
+  auto gleicherTeil = [&](size_t w) { return w < l.teil.size() && wort < l.teil.size() && l.teil[w] == l.teil[wort]; };
+  // The word, maybe with a capital first letter ("Je"), is one of the list.
+  auto wortIst = [&](size_t w, std::initializer_list<std::string_view> liste) {
+    if (!gleicherTeil(w)) return false;
+    const std::string_view x = l.woerter[w];
+    return std::any_of(liste.begin(), liste.end(), [&](std::string_view e) {
+      return x.size() == e.size() && !x.empty() && std::tolower(static_cast<unsigned char>(x[0])) == e[0] && x.substr(1) == e.substr(1);
+    });
+  };
+  if (wort == 0 || wort >= l.woerter.size()) return false;
+  if (wortIst(wort - 1, {"à", "á", "@", "je", "pro", "per"})) return true;
+  // "je 1.000 Stück 34,80": the basis of the price, maybe with its unit, after the price word.
+  for (size_t abstand : {2, 3}) {
+    if (wort < abstand || !wortIst(wort - abstand, {"je", "pro", "per"})) continue;
+    const auto basis = zahlLesen(l.woerter[wort - abstand + 1]);
+    if (basis && basis->nk == 0 && !basis->prozent && gleicherTeil(wort - abstand + 1) &&
+        (abstand == 2 || (gleicherTeil(wort - 1) && buchstaben(l.woerter[wort - 1]) && !zahlLesen(l.woerter[wort - 1])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
   std::vector<rzeile> r;
   r.reserve(zeilen.size());
@@ -208,6 +233,8 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         const std::string& x = l.woerter[w];
         l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
       }
+      // A price that a price word leads: the text names it, no item's amount.
+      if (geld(n) && preisImText(l, n.wort)) l.randImText = true;
       break;
     }
     if (!l.woerter.empty()) {

@@ -870,4 +870,26 @@ void leser::rechnerischErgaenzen() {
   statusAusBelegen(*this);
 }
 
+void leser::mengenAusTexten() {
+  bool mitMenge = false, ohneMenge = false;
+  for (rechnung::Position& p : daten.positionen) {
+    mengeUndPreisAusText(p);
+    const bool leer = trimmen(p.menge).empty() && trimmen(p.einzelpreis).empty();
+    ohneMenge = ohneMenge || leer;
+    if (mitMenge || leer) continue;
+    const auto menge = alsZahl(p.menge);
+    const auto preis = alsZahl(p.einzelpreis);
+    const auto netto = alsZahl(p.netto);
+    mitMenge = menge && preis && netto && !(menge->w == Skala && preis->w == netto->w);
+  }
+  if (!mitMenge || !ohneMenge) return;
+  for (rechnung::Position& p : daten.positionen) {
+    if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty()) continue;
+    const auto netto = alsZahl(p.netto);
+    if (!netto || netto->w <= 0) continue;
+    p.menge = "1";
+    p.einzelpreis = p.netto;
+  }
+}
+
 }  // namespace zelto::erkennung

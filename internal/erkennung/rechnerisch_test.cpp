@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
+#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/testhilfe.h"
 
 namespace zelto::erkennung {
@@ -733,6 +735,135 @@ TEST(Rechnerisch, GanzeBelege) {
     EXPECT_EQ(auslagen.daten.positionen[k].steuersatz, "0");
     EXPECT_EQ(auslagen.daten.positionen[k].kategorie, "E");
   }
+}
+
+// Quantity, unit and price named in an item's text give the item's where
+// they give its amount; the text keeps the rest.
+TEST(Rechnerisch, MengeUndPreisAusDemText) {
+  struct Fall {
+    std::string text, netto, menge, preis;  // before
+    std::string nachMenge, nachEinheit, nachPreis, nachText;
+  };
+  const Fall faelle[] = {
+      {"Lohnabrechnungen, 84 Abrechnungen à 14,00 €", "1176.00", "", "", "84", "Abrechnungen", "14.00", "Lohnabrechnungen"},
+      {"Beratung, 6 halbe Std. à 40,00 €", "240.00", "", "", "6", "halbe Std.", "40.00", "Beratung"},
+      // Two factors: the quantity is their product.
+      {"Schulung, 4 × 2 Std. à 55,00 €", "440.00", "", "", "8", "Std.", "55.00", "Schulung"},
+      {"Landstrom, 1.929 kWh à 0,3396 €", "655.09", "", "", "1929", "kWh", "0.3396", "Landstrom"},
+      // A price per 1,000 or 100: the unit price is the price of one, the run stays in the text.
+      {"Flyer A5\nAuflage 5.000 Stück, je 1.000 Stück 34,80 €", "174.00", "1", "174.00", "5000", "Stück", "0.0348",
+       "Flyer A5\nAuflage 5.000 Stück"},
+      {"Visitenkarten\nAuflage 250 St., pro 100 St. 10,80 €", "27.00", "", "", "250", "St.", "0.108",
+       "Visitenkarten\nAuflage 250 St."},
+      // The phrase misses the amount: nothing changes.
+      {"Fahrtkosten, 100 km à 0,42 €", "50.00", "", "", "", "", "", "Fahrtkosten, 100 km à 0,42 €"},
+      // Quantity and price of the columns give the amount otherwise: they stand.
+      {"Kabel, 6 m à 7,00 €", "42.00", "2", "21.00", "2", "", "21.00", "Kabel, 6 m à 7,00 €"},
+      // Nothing but the phrase: the text stays as it is.
+      {"84 Abrechnungen à 14,00 €", "1176.00", "", "", "", "", "", "84 Abrechnungen à 14,00 €"},
+  };
+  for (const Fall& f : faelle) {
+    rechnung::Position p;
+    p.beschreibung = f.text;
+    p.netto = f.netto;
+    p.menge = f.menge;
+    p.einzelpreis = f.preis;
+    rechnen::mengeUndPreisAusText(p);
+    EXPECT_EQ(p.menge, f.nachMenge) << f.text;
+    EXPECT_EQ(p.einheit, f.nachEinheit) << f.text;
+    EXPECT_EQ(p.einzelpreis, f.nachPreis) << f.text;
+    EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
+  }
+}
+
+// Tables whose rows carry more figures than quantity, price and amount.
+TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
+  using test::T;
+  using test::Z;
+  auto summen = [](double y, std::string netto, std::string steuer, std::string brutto) {
+    return std::vector<Z>{{y, {{300, "Nettobetrag"}, {480, netto}}},
+                          {y + 14, {{300, "zzgl. 19 % USt"}, {480, steuer}}},
+                          {y + 28, {{300, "Gesamtbetrag"}, {480, brutto}}}};
+  };
+  auto seite = [&](std::vector<Z> zeilen, std::vector<Z> s) {
+    zeilen.insert(zeilen.begin(), Z{60, {{50, "Rechnung Nr. 2025-17"}}});
+    zeilen.insert(zeilen.end(), s.begin(), s.end());
+    return Auswerten(test::layout(zeilen)).daten.positionen;
+  };
+
+  // A print shop: the run and the price per 1,000 or 100 on a detail line,
+  // a flat item without quantity among them.
+  const auto druck = seite({{200, {{50, "Pos."}, {90, "Leistung"}, {480, "Betrag €"}}},
+                            {214, {{50, "1"}, {90, "Flyer DIN lang, 4/4-farbig"}, {480, "174,00"}}},
+                            {228, {{90, "Auflage 5.000 Stück, je 1.000 Stück 34,80 €"}}},
+                            {242, {{50, "2"}, {90, "Datencheck und Druckvorstufe"}, {480, "25,00"}}},
+                            {256, {{50, "3"}, {90, "Visitenkarten 85 x 55 mm"}, {480, "27,00"}}},
+                            {270, {{90, "Auflage 250 St., pro 100 St. 10,80 €"}}}},
+                           summen(300, "226,00", "42,94", "268,94"));
+  ASSERT_EQ(druck.size(), 3u);
+  EXPECT_EQ(druck[0].menge, "5000");
+  EXPECT_EQ(druck[0].einheit, "Stück");
+  EXPECT_EQ(druck[0].einzelpreis, "0.0348");
+  EXPECT_EQ(druck[0].beschreibung, "Flyer DIN lang, 4/4-farbig\nAuflage 5.000 Stück");
+  EXPECT_EQ(druck[1].menge, "1");
+  EXPECT_EQ(druck[1].einzelpreis, "25.00");
+  EXPECT_EQ(druck[2].menge, "250");
+  EXPECT_EQ(druck[2].einzelpreis, "0.108");
+
+  // A price per 1,000 in a column of its own under no header, the basis
+  // printed nowhere: the unit price is the price of one.
+  const auto tausend = seite({{214, {{50, "1"}, {90, "Etiketten 50 x 30 mm"}, {300, "5.000"}, {380, "34,80"}, {480, "174,00"}}},
+                              {228, {{50, "2"}, {90, "Versand"}, {300, "1"}, {380, "6,00"}, {480, "6,00"}}}},
+                             summen(260, "180,00", "34,20", "214,20"));
+  ASSERT_EQ(tausend.size(), 2u);
+  EXPECT_EQ(tausend[0].menge, "5000");
+  EXPECT_EQ(tausend[0].einzelpreis, "0.0348");
+
+  // A notary: the fee's business value, its rate and the cost code in
+  // columns of their own; the copies counted in the text. The code is no quantity.
+  const auto notar = seite({{200, {{50, "KV-Nr."}, {100, "Gegenstand"}, {300, "Geschäftswert €"}, {400, "Satz"}, {480, "Betrag €"}}},
+                            {214, {{50, "21100"}, {100, "Beurkundungsverfahren"}, {300, "250.000,00"}, {400, "2,0"}, {480, "1.070,00"}}},
+                            {228, {{50, "32001"}, {100, "Dokumentenpauschale: 32 Seiten à 0,15 €"}, {480, "4,80"}}},
+                            {242, {{50, "32005"}, {100, "Post und Telekommunikation"}, {480, "20,00"}}}},
+                           summen(280, "1.094,80", "208,01", "1.302,81"));
+  ASSERT_EQ(notar.size(), 3u);
+  EXPECT_EQ(notar[0].netto, "1070.00");
+  EXPECT_EQ(notar[0].menge, "1");
+  EXPECT_EQ(notar[0].einzelpreis, "1070.00");
+  EXPECT_EQ(notar[1].menge, "32");
+  EXPECT_EQ(notar[1].einheit, "Seiten");
+  EXPECT_EQ(notar[1].einzelpreis, "0.15");
+  EXPECT_EQ(notar[1].beschreibung, "Dokumentenpauschale");
+
+  // A wholesaler: list price, discount and net price; the quantity set so
+  // close to its unit that both stand under the unit's title.
+  const auto handel = seite({{200, {{50, "Pos."}, {80, "Bezeichnung"}, {230, "Menge"}, {270, "ME"}, {300, "Listenpreis"},
+                                    {370, "Rabatt %"}, {430, "Nettopreis"}, {500, "Betrag €"}}},
+                             {214, {{50, "1."}, {80, "Thermostatkopf"}, {262, "40 St"}, {340, "20,00"}, {380, "25,00"}, {450, "15,00"}, {510, "600,00"}}},
+                             {228, {{50, "2."}, {80, "Kupferrohr 15 x 1 mm"}, {245, "18"}, {276, "m"}, {340, "8,00"}, {450, "8,00"}, {510, "144,00"}}}},
+                            summen(260, "744,00", "141,36", "885,36"));
+  ASSERT_EQ(handel.size(), 2u);
+  EXPECT_EQ(handel[0].nr, "1");
+  EXPECT_EQ(handel[0].beschreibung, "Thermostatkopf");
+  EXPECT_EQ(handel[0].menge, "40");
+  EXPECT_EQ(handel[0].einheit, "St");
+  EXPECT_EQ(handel[0].einzelpreis, "15.00");
+  EXPECT_EQ(handel[1].beschreibung, "Kupferrohr 15 x 1 mm");
+  EXPECT_EQ(handel[1].menge, "18");
+  EXPECT_EQ(handel[1].einheit, "m");
+  EXPECT_EQ(handel[1].einzelpreis, "8.00");
+
+  // A weighbridge: gross and tare weights beside the net weight in tonnes,
+  // its unit named in its title only.
+  const auto waage = seite({{200, {{50, "Wiegeschein"}, {130, "Sorte"}, {230, "Brutto kg"}, {300, "Tara kg"}, {360, "Netto t"},
+                                   {420, "Preis €/t"}, {480, "Betrag €"}}},
+                            {214, {{50, "48213"}, {130, "Stahlschrott E3"}, {236, "24.380"}, {306, "11.903"}, {366, "12,477"},
+                                   {426, "185,50"}, {486, "2.314,48"}}}},
+                           summen(240, "2.314,48", "439,75", "2.754,23"));
+  ASSERT_EQ(waage.size(), 1u);
+  EXPECT_EQ(waage[0].menge, "12.477");
+  EXPECT_EQ(waage[0].einheit, "t");
+  EXPECT_EQ(waage[0].einzelpreis, "185.50");
 }
 
 }  // namespace

@@ -796,6 +796,12 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   for (size_t j = 0; j < kopf.size(); ++j) {
     std::vector<std::string> w = woerter(spalten[j]);
     if (eigene[j].empty()) {
+      // A further column of figures whose role another column holds (a list
+      // price beside the net price): its figures are no text.
+      if (zellRollen[j].size() == 1 && istWertrolle(zellRollen[j].front()) &&
+          std::all_of(w.begin(), w.end(), [](const std::string& x) { return passt(tabellenMuster().zahlwort, x) || x == "€"; })) {
+        continue;
+      }
       vorn.insert(vorn.end(), w.begin(), w.end());
       continue;
     }
@@ -807,10 +813,11 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
           w[i].clear();
           break;
         }
-        // On a scan the quantity read together with its unit ("10 Stk.") may
-        // lie more under the unit's title than under its own.
+        // The quantity joined with its unit in one cell ("10 Stk.", read so
+        // on a scan, or printed close) may lie more under the unit's title
+        // than under its own.
         const size_t blank = w[i].find(' ');
-        if (rolle == "einheit" && z.ocr && c.menge.empty() && mengeSpalte && blank != std::string::npos &&
+        if (rolle == "einheit" && c.menge.empty() && mengeSpalte && blank != std::string::npos &&
             passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
             einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
           c.menge = w[i].substr(0, blank);

@@ -1034,6 +1034,10 @@ int leser::tabelleLesen() {
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
+  // Two header cells name the same value role (list price and net price):
+  // the row's words cannot be matched to the roles from the right, only by
+  // the columns they stand under.
+  bool wertrolleDoppelt = false;
   // Items whose text stands above the row of their values: the last row had
   // no text of its own, and its description was this long before the lines
   // below it were joined to it (they may be the next item's text).
@@ -1164,7 +1168,7 @@ int leser::tabelleLesen() {
     const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
     const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
     const zeile& z = jeEinheit ? *jeEinheit : zGegeben;
-    auto gelesen = positionLesen(z, *rollen, artikelVorn);
+    auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
     // with the amounts mended counts when quantity times price gives its total.
@@ -1366,6 +1370,14 @@ int leser::tabelleLesen() {
       mengenEinheit.clear();
       hoeheKleinste = 0;
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
+      wertrolleDoppelt = false;
+      for (size_t j = 0; j < kopfRollen.size(); ++j) {
+        for (size_t k = j + 1; k < kopfRollen.size(); ++k) {
+          const bool wert = kopfRollen[j].size() == 1 && kopfRollen[j].front() != "gesamt" &&
+                            tabellenMuster().optionaleRollen.contains(kopfRollen[j].front());
+          wertrolleDoppelt = wertrolleDoppelt || (wert && kopfRollen[k] == kopfRollen[j]);
+        }
+      }
       for (size_t j = 0; j < kopf->teile.size(); ++j) {
         const Teil& t = kopf->teile[j];
         const auto& r = kopfRollen[j];

@@ -60,6 +60,7 @@ import formenLayouts from './layouts/pos_formen_liste.mjs';
 import belegLayouts from './layouts/beleg_liste.mjs';
 import summenLayouts from './layouts/summen_liste.mjs';
 import texteLayouts from './layouts/pos_texte_liste.mjs';
+import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -78,6 +79,7 @@ const LAYOUTS = [
   ...summenLayouts,
   ...texteLayouts,
   ...kopfWeitere,
+  ...spaltenLayouts,
 ];
 const JE_LAYOUT = 5;
 

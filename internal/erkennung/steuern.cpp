@@ -246,13 +246,17 @@ void leser::steuertabelleLesen(int ab) {
 // same columns, with no totals block below. A row is an item where its net
 // and VAT add up to its gross and, where a rate is printed, the rate of the
 // net gives the VAT; the totals row must equal the columns' sums. The item's
-// amount is its net, its rate the row's.
+// amount is its net, its rate the row's; a quantity with its unit and a price
+// per unit left of the net ("437,16 m² | 11,13") are taken where they give
+// the net, else the item is one unit at its net.
 int leser::steuerJeZeileLesen() {
   const TabellenMuster& m = tabellenMuster();
+  // Letters, counting each byte of a non-ASCII character ("ä") as one.
+  auto buchstabe = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); };
   auto ersterTitel = [&](std::string_view zelle) {
     const std::string_view t = trimmen(zelle);
     if (!spalteDerSteuertabelle(t, false, true).empty() || passt(m.summenlabel, t) || zeichenZahl(t) < 4) return false;
-    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); });
+    return std::all_of(t.begin(), t.end(), buchstabe);
   };
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
@@ -268,7 +272,8 @@ int leser::steuerJeZeileLesen() {
       // Short lines without amounts right above and below: each piece joins
       // the title it overlaps, or heads a column of its own.
       auto nah = [&](size_t a, size_t b) {
-        return zeilen[a].seite == zeilen[b].seite && std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
+        return zeilen[a].seite == zeilen[b].seite &&
+               std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
       };
       auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
       std::vector<std::pair<double, Teil>> stuecke;
@@ -308,7 +313,8 @@ int leser::steuerJeZeileLesen() {
           std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
           std::string text;
           for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
-          kopfteile.push_back(Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
+          kopfteile.push_back(
+              Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
         }
         ab = h + 2;
       }
@@ -326,7 +332,8 @@ int leser::steuerJeZeileLesen() {
         text = static_cast<int>(j);
         textBenannt = hatRolle(rollen, "text");
       }
-      std::string_view spalte = text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
+      std::string_view spalte =
+          text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
       // Quantity and price per unit between the text and the net.
       if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
         if (hatRolle(rollen, "menge")) spalte = "menge";
@@ -355,8 +362,9 @@ int leser::steuerJeZeileLesen() {
     };
     const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
     const int menge = stelle("menge"), einzel = stelle("einzel");
-    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto)) ||
-        (menge != -1 && (menge < text || menge > netto)) || (einzel != -1 && (einzel < text || einzel > netto))) {
+    auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
+    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
+        !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
       continue;
     }
 
@@ -440,11 +448,7 @@ int leser::steuerJeZeileLesen() {
       }
       if (beschreibung.empty()) break;
       // Under an unnamed text column the rows must be words, not tax codes.
-      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), [](char c) {
-                            return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c));
-                          }) < 3) {
-        break;
-      }
+      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabe) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
       x.p.netto = n->Text(2);

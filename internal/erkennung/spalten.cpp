@@ -40,7 +40,8 @@ bool istWertrolle(std::string_view rolle) {
          rolle == "rabatt" || rolle == "preiseinheit";
 }
 
-// The quantity cell's number and unit, when the word is one.
+}  // namespace
+
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
   auto t = suchen(m.mengenzelle, wort);
@@ -49,8 +50,6 @@ std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view
   if (!zahl) return std::nullopt;
   return std::pair{*zahl, std::string(t->gruppe(2))};
 }
-
-}  // namespace
 
 std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
   const TabellenMuster& m = tabellenMuster();

@@ -1,6 +1,7 @@
 // The totals block below the item table: sums, allowances and charges, the VAT
 // per rate (single lines or a small table), deductions, gross and amount due.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <tuple>
 
@@ -245,26 +246,125 @@ void leser::steuertabelleLesen(int ab) {
 // same columns, with no totals block below. A row is an item where its net
 // and VAT add up to its gross and, where a rate is printed, the rate of the
 // net gives the VAT; the totals row must equal the columns' sums. The item's
-// amount is its net, its rate the row's.
+// amount is its net, its rate the row's; a quantity with its unit and a price
+// per unit left of the net ("437,16 m² | 11,13") are taken where they give
+// the net, else the item is one unit at its net.
 int leser::steuerJeZeileLesen() {
   const TabellenMuster& m = tabellenMuster();
+  // Letters, counting each byte of a non-ASCII character ("ä") as one.
+  auto buchstabe = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); };
+  auto ersterTitel = [&](std::string_view zelle) {
+    const std::string_view t = trimmen(zelle);
+    if (!spalteDerSteuertabelle(t, false, true).empty() || passt(m.summenlabel, t) || zeichenZahl(t) < 4) return false;
+    return std::all_of(t.begin(), t.end(), buchstabe);
+  };
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
     if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
+    // A header stacked over short lines ("Fläche /" over "Anzahl") is read
+    // with its cells merged per column.
+    std::vector<Teil> kopfteile = kopf.teile;
+    size_t ab = h + 1;
+    if (auto block = kopfzeileIn(zeilen, h); block && block->von < block->bis) {
+      kopfteile = block->teile;
+      ab = block->bis + 1;
+    } else {
+      // Short lines without amounts right above and below: each piece joins
+      // the title it overlaps, or heads a column of its own.
+      auto nah = [&](size_t a, size_t b) {
+        return zeilen[a].seite == zeilen[b].seite &&
+               std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
+      };
+      auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
+      std::vector<std::pair<double, Teil>> stuecke;
+      for (const Teil& t : kopf.teile) stuecke.emplace_back(kopf.y, t);
+      const bool oben = h > 0 && nah(h - 1, h) && kurz(h - 1);
+      const bool unten = h + 1 < zeilen.size() && nah(h + 1, h) && kurz(h + 1);
+      if (oben && unten) {
+        for (size_t j : {h - 1, h + 1}) {
+          for (const Teil& t : zeilen[j].teile) stuecke.emplace_back(zeilen[j].y, t);
+        }
+        std::vector<std::vector<std::pair<double, Teil>>> spaltenStuecke;
+        std::vector<std::pair<double, double>> breite;
+        for (const auto& [y, t] : stuecke) {
+          size_t beste = breite.size();
+          double ueber = 0;
+          for (size_t k = 0; k < breite.size(); ++k) {
+            const double u = std::min(breite[k].second, t.X + t.B) - std::max(breite[k].first, t.X);
+            // Touching a neighbour's edge is no overlap.
+            if (u > ueber && u > t.B / 2) {
+              ueber = u;
+              beste = k;
+            }
+          }
+          if (beste == breite.size()) {
+            breite.emplace_back(t.X, t.X + t.B);
+            spaltenStuecke.emplace_back();
+          }
+          breite[beste] = {std::min(breite[beste].first, t.X), std::max(breite[beste].second, t.X + t.B)};
+          spaltenStuecke[beste].emplace_back(y, t);
+        }
+        std::vector<size_t> folge(breite.size());
+        for (size_t k = 0; k < folge.size(); ++k) folge[k] = k;
+        std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return breite[a].first < breite[b].first; });
+        kopfteile.clear();
+        for (size_t k : folge) {
+          auto& st = spaltenStuecke[k];
+          std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+          std::string text;
+          for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
+          kopfteile.push_back(
+              Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
+        }
+        ab = h + 2;
+      }
+    }
     // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
     // table's by code or rate; a number column may stand before it.
     int text = -1;
+    bool textBenannt = false;
     std::vector<std::string_view> spalten;
-    for (size_t j = 0; j < kopf.teile.size(); ++j) {
-      if (text == -1 && hatRolle(rollenEinesTeils(kopf.teile[j].Text), "text")) text = static_cast<int>(j);
-      spalten.push_back(text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopf.teile[j].Text, false, true));
+    for (size_t j = 0; j < kopfteile.size(); ++j) {
+      const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
+      // A first title that names neither a role nor a tax column ("Gegenstand",
+      // "Mietobjekt") heads the text too.
+      if (text == -1 && (hatRolle(rollen, "text") || (j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
+        text = static_cast<int>(j);
+        textBenannt = hatRolle(rollen, "text");
+      }
+      std::string_view spalte =
+          text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
+      // Quantity and price per unit between the text and the net.
+      if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
+        if (hatRolle(rollen, "menge")) spalte = "menge";
+        else if (hatRolle(rollen, "einzel")) spalte = "einzel";
+        // "€ je Einheit", "Preis pro m²": the price of one unit.
+        else if (const std::string t = klein(trimmen(kopfteile[j].Text));
+                 t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
+          spalte = "einzel";
+        }
+      }
+      spalten.push_back(spalte);
+    }
+    // A bare tax word beside the column of the tax amount ("USt | USt €")
+    // heads the rate.
+    if (std::find(spalten.begin(), spalten.end(), "satz") == spalten.end()) {
+      for (size_t j = 0; j + 1 < spalten.size(); ++j) {
+        if (spalten[j] == "betrag" && spalten[j + 1] == "betrag") {
+          spalten[j] = "satz";
+          break;
+        }
+      }
     }
     auto stelle = [&](std::string_view s) {
       const auto it = std::find(spalten.begin(), spalten.end(), s);
       return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
     };
     const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
-    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || (satz != -1 && (satz < netto || satz > brutto))) {
+    const int menge = stelle("menge"), einzel = stelle("einzel");
+    auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
+    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
+        !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
       continue;
     }
 
@@ -275,12 +375,12 @@ int leser::steuerJeZeileLesen() {
     };
     std::vector<reihe> reihen;
     dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
-    for (size_t r = h + 1; r < zeilen.size(); ++r) {
+    for (size_t r = ab; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
       if (z.seite != kopf.seite) break;
       std::vector<std::string> zellen(spalten.size());
       for (const Teil& t : z.teile) {
-        std::string& zelle = zellen[spalteUnter(kopf.teile, t)];
+        std::string& zelle = zellen[spalteUnter(kopfteile, t)];
         if (!zelle.empty()) zelle.push_back(' ');
         zelle += trimmen(t.Text);
       }
@@ -292,7 +392,8 @@ int leser::steuerJeZeileLesen() {
         }
         return einfach(aus);
       };
-      const std::string links = verbunden(0, netto), beschreibung = verbunden(text, netto);
+      const int textEnde = std::min({netto, menge == -1 ? netto : menge, einzel == -1 ? netto : einzel});
+      const std::string links = verbunden(0, textEnde), beschreibung = verbunden(text, textEnde);
       const auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
       const auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
       const auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
@@ -346,11 +447,24 @@ int leser::steuerJeZeileLesen() {
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
+      // Under an unnamed text column the rows must be words, not tax codes.
+      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabe) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
       x.p.netto = n->Text(2);
       x.p.menge = "1";
       x.p.einzelpreis = x.p.netto;
+      // Quantity and price, where printed, must give the net.
+      const std::string mengeZelle = menge == -1 ? "" : zellen[static_cast<size_t>(menge)];
+      const std::string einzelZelle = einzel == -1 ? "" : zellen[static_cast<size_t>(einzel)];
+      if (!mengeZelle.empty() || !einzelZelle.empty()) {
+        const auto q = mengeLesen(mengeZelle);
+        const auto e = betragLesen(einzelZelle);
+        if (!q || !e || !q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) break;
+        x.p.menge = q->first.String();
+        x.p.einheit = q->second;
+        x.p.einzelpreis = e->Text(2);
+      }
       summeNetto = summeNetto.Plus(*n);
       summeSteuer = summeSteuer.Plus(*s);
       summeBrutto = summeBrutto.Plus(*b);

@@ -456,6 +456,95 @@ TEST(Summen, SteuerJeZeileMitSummenzeile) {
   }
 }
 
+// The same table with the quantity and the price per unit left of the net
+// ("Fläche / Anzahl | € je Einheit"), its header on one line or stacked over
+// three: the quantity with its unit and the price are read where they give
+// the net; a row without them is one unit at its net.
+TEST(Summen, SteuerJeZeileMitMengeUndPreis) {
+  using test::T;
+  using test::Z;
+  auto reihe = [](double y, std::vector<T> teile) { return Z{y, std::move(teile)}; };
+  // A market hall letting stands at 19 %, one row at 7 %.
+  const std::vector<Z> markthalle = {
+      {200, {{75, "Mietobjekt"}, {218, "Fläche / Anzahl"}, {294, "€ je Einheit"}, {364, "Netto €"}, {413, "USt"}, {458, "USt €"}, {498, "Brutto €"}}},
+      reihe(218, {{75, "Stand Nr. 14"}, {245, "36,50 m²"}, {319, "18,40"}, {366, "671,60"}, {406, "19 %"}, {451, "127,60"}, {504, "799,20"}}),
+      reihe(235, {{75, "Lagerbox"}, {262, "4 Stk"}, {319, "25,00"}, {366, "100,00"}, {406, "19 %"}, {456, "19,00"}, {504, "119,00"}}),
+      reihe(252, {{75, "Strompauschale"}, {371, "60,00"}, {406, "19 %"}, {456, "11,40"}, {510, "71,40"}}),
+      reihe(269, {{75, "Frühstück Händler"}, {257, "20 Stk"}, {325, "4,50"}, {371, "90,00"}, {409, "7 %"}, {461, "6,30"}, {510, "96,30"}}),
+      reihe(286, {{75, "Summe monatlich"}, {366, "921,60"}, {443, "164,30"}, {496, "1.085,90"}}),
+  };
+  // Premises let in part free of VAT, the header stacked over three lines.
+  const Z gestapeltOben{149.5, {{258, "Fläche /"}, {326, "€ je"}}};
+  const Z gestapeltMitte{154, {{75, "Gegenstand"}, {361, "Netto €"}, {409, "USt"}, {453, "USt €"}, {498, "Brutto €"}}};
+  const Z gestapeltUnten{158.5, {{262, "Anzahl"}, {311, "Einheit"}}};
+  const Z einzeilig{154, {{75, "Gegenstand"}, {200, "Fläche / Anzahl"}, {275, "€ je Einheit"}, {361, "Netto €"}, {409, "USt"}, {453, "USt €"}, {498, "Brutto €"}}};
+  const std::vector<Z> gemischt = {
+      reihe(176, {{75, "Werkstatt UG"}, {246, "210,40 m²"}, {322, "6,85"}, {355, "1.441,24"}, {402, "19 %"}, {446, "273,84"}, {495, "1.715,08"}}),
+      reihe(194, {{75, "Kellerabteil"}, {269, "2 Stk"}, {317, "35,00"}, {368, "70,00"}, {402, "19 %"}, {451, "13,30"}, {509, "83,30"}}),
+      reihe(211, {{75, "Hausmeisterpauschale"}, {368, "95,00"}, {402, "19 %"}, {451, "18,05"}, {504, "113,05"}}),
+      reihe(228, {{75, "Wohnung 1. OG (steuerfrei)"}, {252, "68,20 m²"}, {322, "9,10"}, {363, "620,62"}, {408, "0 %"}, {457, "0,00"}, {504, "620,62"}}),
+      reihe(246, {{75, "Betriebskostenvorauszahlung"}, {363, "180,00"}, {408, "0 %"}, {457, "0,00"}, {504, "180,00"}}),
+      reihe(256, {{75, "Wohnung"}}),
+      reihe(274, {{75, "Summe monatlich"}, {350, "2.406,86"}, {433, "305,19"}, {485, "2.712,05"}}),
+  };
+  auto mit = [](std::vector<Z> kopf, const std::vector<Z>& rumpf) {
+    kopf.insert(kopf.end(), rumpf.begin(), rumpf.end());
+    return kopf;
+  };
+  const std::vector<std::string> gemischtePosten = {
+      "Werkstatt UG | 210.4 m² × 6.85 = 1441.24 | 19", "Kellerabteil | 2 Stk × 35.00 = 70.00 | 19",
+      "Hausmeisterpauschale | 1  × 95.00 = 95.00 | 19", "Wohnung 1. OG (steuerfrei) | 68.2 m² × 9.10 = 620.62 | 0",
+      "Betriebskostenvorauszahlung Wohnung | 1  × 180.00 = 180.00 | 0"};
+  const std::vector<rechnung::Steuerzeile> gemischteSteuern = {
+      {.kategorie = "S", .satz = "19", .basis = "1606.24", .betrag = "305.19"},
+      {.kategorie = "E", .satz = "0", .basis = "800.62", .betrag = "0.00", .befreiungsgrund = "Steuerbefreit"}};
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::vector<std::string> posten;  // empty: the table is left to the other readers
+    rechnung::Summen summen;
+    std::vector<rechnung::Steuerzeile> steuern;
+  };
+  const Fall faelle[] = {
+      {"Markthalle zu 19 % und 7 %", markthalle,
+       {"Stand Nr. 14 | 36.5 m² × 18.40 = 671.60 | 19", "Lagerbox | 4 Stk × 25.00 = 100.00 | 19",
+        "Strompauschale | 1  × 60.00 = 60.00 | 19", "Frühstück Händler | 20 Stk × 4.50 = 90.00 | 7"},
+       {.netto = "921.60", .steuer = "164.30", .brutto = "1085.90"},
+       {{.kategorie = "S", .satz = "19", .basis = "831.60", .betrag = "158.00"},
+        {.kategorie = "S", .satz = "7", .basis = "90.00", .betrag = "6.30"}}},
+      {"Kopf über drei Zeilen, steuerfreie Wohnung", mit({gestapeltOben, gestapeltMitte, gestapeltUnten}, gemischt),
+       gemischtePosten, {.netto = "2406.86", .steuer = "305.19", .brutto = "2712.05"}, gemischteSteuern},
+      {"derselbe Kopf in einer Zeile", mit({einzeilig}, gemischt), gemischtePosten,
+       {.netto = "2406.86", .steuer = "305.19", .brutto = "2712.05"}, gemischteSteuern},
+      {"Menge mal Preis ergibt den Nettobetrag nicht",
+       mit({einzeilig}, {reihe(176, {{75, "Werkstatt UG"}, {246, "210,40 m²"}, {322, "6,95"}, {355, "1.441,24"}, {402, "19 %"}, {446, "273,84"}, {495, "1.715,08"}}),
+                         reihe(194, {{75, "Summe"}, {355, "1.441,24"}, {446, "273,84"}, {495, "1.715,08"}})}),
+       {}, {}, {}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    leser l = test::leserAus(test::layout(f.zeilen));
+    const int ende = l.steuerJeZeileLesen();
+    std::vector<std::string> posten;
+    for (const auto& p : l.daten.positionen) {
+      posten.push_back(p.beschreibung + " | " + p.menge + " " + p.einheit + " × " + p.einzelpreis + " = " + p.netto + " | " + p.steuersatz);
+    }
+    EXPECT_EQ(posten, f.posten);
+    if (f.posten.empty()) {
+      EXPECT_EQ(ende, -1);
+      continue;
+    }
+    EXPECT_EQ(ende, static_cast<int>(f.zeilen.size()) - 1);
+    EXPECT_EQ(l.daten.summen, f.summen);
+    EXPECT_EQ(l.daten.steuern, f.steuern);
+    const Ergebnis e = Auswerten(test::layout(f.zeilen));
+    EXPECT_EQ(e.daten.summen.zahlbetrag, f.summen.brutto);
+    ASSERT_EQ(e.daten.positionen.size(), f.posten.size());
+    // A row without a quantity has no more evidence than its amounts.
+    EXPECT_NE(e.felder.at("positionen.2").guete, rechnung::GueteSicher);
+  }
+}
+
 // Deductions after the gross: a partial invoice deducted with its net, its
 // VAT and its gross leaves the invoice's own totals alone, and instalments
 // paid on account are deducted once.

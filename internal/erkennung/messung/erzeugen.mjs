@@ -61,6 +61,7 @@ import belegLayouts from './layouts/beleg_liste.mjs';
 import summenLayouts from './layouts/summen_liste.mjs';
 import texteLayouts from './layouts/pos_texte_liste.mjs';
 import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
+import markthalle from './layouts/summe_markthalle.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -80,6 +81,7 @@ const LAYOUTS = [
   ...texteLayouts,
   ...kopfWeitere,
   ...spaltenLayouts,
+  markthalle,
 ];
 const JE_LAYOUT = 5;
 

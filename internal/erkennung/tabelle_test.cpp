@@ -1702,7 +1702,7 @@ std::vector<Z> gebuehrennote(const Gebuehrennote& g) {
       {367, {{74, g.nr1}, {90, "Umsatzsteuererklärung 2025 (§ 24"}, {372, "84.200,00 €"}, {439, g.bruch1}, {466, "A"}, {504, "412,30"}}},
       {378, {{90, "Abs. 1 Nr. 8 GebV)"}}},
       {397, {{74, g.nr2}, {90, "Überschussermittlung 2025 (§"}, {372, "36.000,00 €"}, {439, g.bruch2}, {466, "A"}, {504, "198,40"}}},
-      {407, {{90, "25 Abs. 1 GebV)"}}},
+      {407, {{90, "25 Abs. 1 Nr. 1 GebV)"}}},
       {425, {{74, g.nr3}, {90, "Buchführung 01–12/2025 (§ 33 Abs. 1 GebV), je"}, {351, g.anzahl}, {495, g.betrag3}}},
       {436, {{90, "Monat des Wirtschaftsjahres"}, {389, g.preis}}},
       {455, {{74, g.nr4}, {90, "Auslagenpauschale für Porto und"}, {509, "20,00"}}},
@@ -1731,7 +1731,7 @@ TEST(Tabelle, GebuehrennoteNummerInEigenerZelle) {
     ASSERT_EQ(r.l.daten.positionen.size(), 4u) << nr[0];
     const auto& p = r.l.daten.positionen;
     EXPECT_EQ(p[0].beschreibung, "Umsatzsteuererklärung 2025 (§ 24 Abs. 1 Nr. 8 GebV)") << nr[0];
-    EXPECT_EQ(p[1].beschreibung, "Überschussermittlung 2025 (§ 25 Abs. 1 GebV)") << nr[0];
+    EXPECT_EQ(p[1].beschreibung, "Überschussermittlung 2025 (§ 25 Abs. 1 Nr. 1 GebV)") << nr[0];
     EXPECT_EQ(p[3].beschreibung, "Auslagenpauschale für Porto und Telefon (§ 16 GebV)") << nr[0];
     EXPECT_FALSE(p[0].nr.empty()) << nr[0];
   }

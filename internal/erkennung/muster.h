@@ -176,6 +176,8 @@ struct Muster {
   RE2 parteienBedienung;
   RE2 parteienStrasseUndPlz;
   RE2 spaltenPauschalwort;
+  RE2 spaltenBruch;
+  RE2 spaltenBuchstabennummer;
   RE2 steuernWaehrung;
   RE2 steuernGesamtSchlicht;
   RE2 tabelleAngehaengt;

@@ -393,8 +393,11 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
-    // an amount at its edge or an article number line does.
-    if (u.z->seite != l.z->seite || u.posnr || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
+    // an amount at its edge or an article number line does. A number that
+    // begins a wrapped line right of the row's own number ("35 Abs. 1") is text.
+    const bool nrDavor = l.posnr && !u.z->teile.empty() && !l.z->teile.empty() &&
+                         u.z->teile.front().X > l.z->teile.front().X + 2;
+    if (u.z->seite != l.z->seite || (u.posnr && !nrDavor) || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
         kundenArtikelZeile(u.z->text) ||
         u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {

@@ -864,6 +864,30 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   EXPECT_EQ(waage[0].menge, "12.477");
   EXPECT_EQ(waage[0].einheit, "t");
   EXPECT_EQ(waage[0].einzelpreis, "185.50");
+
+  // A tax adviser's fee note: object value, fraction and table letter beside
+  // texts wrapped onto a second line (one of them beginning with the number
+  // of a paragraph); a count beside the row and its price beside the wrapped
+  // line; the flat rate alone with its amount.
+  const auto gebuehr = seite({{200, {{75, "Nr."}, {98, "Gegenstand der Tätigkeit"}, {323, "Gegenstandswert"}, {426, "Satz"}, {458, "Tab."}, {488, "Betrag €"}}},
+                              {220, {{75, "1."}, {98, "Aufstellung des Jahresabschlusses 2025 (§"}, {354, "96.400,00 €"}, {434, "4/10"}, {458, "A"}, {501, "364,80"}}},
+                              {232, {{98, "35 Abs. 1 Nr. 1 GebV)"}}},
+                              {255, {{75, "2."}, {98, "Lohnbuchhaltung 01–06/2025 (§ 34 GebV), je"}, {351, "36 Abrechnungen"}, {495, "540,00"}}},
+                              {267, {{98, "Arbeitnehmer und Monat"}, {389, "à 15,00 €"}}},
+                              {290, {{75, "3."}, {98, "Pauschale für Post und"}, {507, "20,00"}}},
+                              {301, {{98, "Telekommunikation (§ 16 GebV)"}}}},
+                             summen(330, "924,80", "175,71", "1.100,51"));
+  ASSERT_EQ(gebuehr.size(), 3u);
+  EXPECT_EQ(gebuehr[0].nr, "1");
+  EXPECT_EQ(gebuehr[0].beschreibung, "Aufstellung des Jahresabschlusses 2025 (§ 35 Abs. 1 Nr. 1 GebV)");
+  EXPECT_EQ(gebuehr[0].menge, "1");
+  EXPECT_EQ(gebuehr[0].einzelpreis, "364.80");
+  EXPECT_EQ(gebuehr[1].menge, "36");
+  EXPECT_EQ(gebuehr[1].einheit, "Abrechnungen");
+  EXPECT_EQ(gebuehr[1].einzelpreis, "15.00");
+  EXPECT_EQ(gebuehr[1].beschreibung, "Lohnbuchhaltung 01–06/2025 (§ 34 GebV), je Arbeitnehmer und Monat");
+  EXPECT_EQ(gebuehr[2].menge, "1");
+  EXPECT_EQ(gebuehr[2].beschreibung, "Pauschale für Post und Telekommunikation (§ 16 GebV)");
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view
   return std::pair{*zahl, std::string(t->gruppe(2))};
 }
 
+bool bruchzelle(std::string_view text) { return passt(muster().spaltenBruch, trimmen(text)); }
+
 std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
   const TabellenMuster& m = tabellenMuster();
   const std::string_view text = trimmen(zelle);
@@ -826,8 +828,14 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
         }
       }
     }
+    // The fraction of a fee schedule ("3/10") in a cell of its own is the
+    // rate the fee is taken at, no quantity or price.
     if (hatRolle(eigene[j], "menge") || hatRolle(eigene[j], "einzel")) {
-      for (const std::string& rest : w) nurPauschal = nurPauschal && (rest.empty() || passt(pauschalwort(), rest));
+      for (const std::string& rest : w) {
+        const bool bruch = bruchzelle(rest) && std::any_of(spalten[j].teile.begin(), spalten[j].teile.end(),
+                                                           [&](const Teil& t) { return trimmen(t.Text) == rest; });
+        nurPauschal = nurPauschal && (rest.empty() || bruch || passt(pauschalwort(), rest));
+      }
     }
   }
   // A flat rate ("Überführung   pauschal   180,00", or its amount alone), where

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
@@ -476,6 +477,15 @@ std::string ohneVorn(std::string_view text, std::string_view vorn) {
   return std::string(trimmen(text));
 }
 
+// The text without the item's number printed before it ("1", "1." or "a)").
+std::string ohneNummer(std::string_view text, std::string_view nr) {
+  if (nr.empty() || !text.starts_with(nr)) return std::string(trimmen(text));
+  std::string_view rest = text.substr(nr.size());
+  if (rest.starts_with('.') || rest.starts_with(')')) rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() != ' ') return std::string(trimmen(text));
+  return std::string(trimmen(rest));
+}
+
 // A line of the price calculation printed under an item ("Bruttopreis : 9,90",
 // "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
 // "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
@@ -821,13 +831,18 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   if (z.teile.empty()) return {};
   const Teil& erster = z.teile.front();
   const auto w = woerter(std::string_view(erster.Text));
+  if (w.empty()) return {};
+  // A letter in a cell of its own left of the text column numbers the items
+  // as well ("a)", "b)").
+  const bool nummer = passt(tabellenMuster().positionsnummer, w.front()) ||
+                      (textX != -1 && passt(muster().spaltenBuchstabennummer, w.front()) && trimmen(erster.Text) == w.front());
   // A date is the day of the item, no position number ("03.03.2024").
-  if (w.empty() || !passt(tabellenMuster().positionsnummer, w.front()) || datumLesen(w.front())) return {};
+  if (!nummer || datumLesen(w.front())) return {};
   // A number that stands in the text column is no position number.
   if (textX != -1 && erster.X >= textX - 3) return {};
   std::string_view nr = w.front();
   const std::string rest = ohneVorn(einfach(z.text), nr);
-  if (nr.ends_with('.')) nr.remove_suffix(1);
+  if (nr.ends_with('.') || nr.ends_with(')')) nr.remove_suffix(1);
   return {std::string(nr), rest};
 }
 
@@ -1026,6 +1041,19 @@ int leser::tabelleLesen() {
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
   int kopfSeite = 0;
+  // The cells of each item right of its text under columns the header titles
+  // but no role reads, from its row and its wrapped lines ("84 Abrechnungen"
+  // beside the row, "à 14,00 €" beside the line under it).
+  std::vector<std::vector<std::string>> beiseite(daten.positionen.size());
+  auto beiseiteNehmen = [&](const zeile& z, size_t k) {
+    if (textX == -1 || kopfZellen.empty() || k >= beiseite.size()) return;
+    for (const Teil& t : z.teile) {
+      if (t.X <= textX + 3 || !fremdeKopfzellen[spalteUnter(kopfZellen, t)]) continue;
+      beiseite[k].push_back(einfach(t.Text));
+    }
+  };
+  size_t kopfAb = 0;                 // the first item under the last header
+  std::optional<size_t> bruchAb;     // the first item of a table of fee fractions
   bool aktiv = false, aufSeite = false;
   int skipSeite = -1;
   const zeile* prev = nullptr;
@@ -1065,14 +1093,16 @@ int leser::tabelleLesen() {
     return innen;
   };
   // The row begins with the number that follows the last item's.
+  // The first row under the header begins with the first number ("1", "a").
   auto naechsteNummer = [&](const zeile& z) {
-    if (daten.positionen.empty()) return false;
     auto ganz = [](std::string_view t) {
       int n = -1;
+      if (t.size() == 1 && t[0] >= 'a' && t[0] <= 'z') return t[0] - 'a' + 1;
       if (t.empty() || t.size() > 4) return n;
       const auto [rest, fehler] = std::from_chars(t.data(), t.data() + t.size(), n);
       return fehler == std::errc() && rest == t.data() + t.size() ? n : -1;
     };
+    if (daten.positionen.size() == kopfAb) return ganz(nrVorn(z, nrGrenze).first) == 1;
     const int vorige = ganz(daten.positionen.back().nr);
     return vorige >= 0 && ganz(nrVorn(z, nrGrenze).first) == vorige + 1;
   };
@@ -1270,12 +1300,13 @@ int leser::tabelleLesen() {
                                    return t.X > textX + 3 && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
                                  });
     // A row with the next position number is an item even where its text
-    // names a charge ("9  Parkgebühren   8,28") or a share.
+    // names a charge ("9  Parkgebühren   8,28"), a share or the tax a service
+    // is about ("1.  Umsatzsteuererklärung 2024").
     const bool naechste = naechsteNummer(z);
     if ((!gelesen.second || mengeOhneSpalte) && textX != -1 && !passt(m.summenlabel, trimmen(z.teile.front().Text)) &&
         !passt(m.positionssumme, z.text) && (naechste || !passt(m.nebenkosten, z.text)) && !passt(m.abzug, z.text) &&
         !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
-        !passt(m.umsatzsteuer, z.text) && reichtBisGesamt(z, gesamtX)) {
+        (naechste || !passt(m.umsatzsteuer, z.text)) && reichtBisGesamt(z, gesamtX)) {
       auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
       if (flach.second && flach.first.menge.empty() && (naechste || !passt(m.satz, flach.first.beschreibung))) {
         gelesen = std::move(flach);
@@ -1397,6 +1428,7 @@ int leser::tabelleLesen() {
       }
       artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - 3;
       kopfSeite = z.seite;
+      kopfAb = daten.positionen.size();
       const std::vector<Teil>& zellen = kopf->teile;
       artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
                     (zellen.size() > 1 && klein(trimmen(zellen[1].Text)).starts_with("artikel "));
@@ -1551,7 +1583,7 @@ int leser::tabelleLesen() {
       p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
       if (p.nr.empty() && !nr.empty() && !nrFremd) {
         p.nr = nr;
-        p.beschreibung = ohneVorn(p.beschreibung, nr);
+        p.beschreibung = ohneNummer(p.beschreibung, nr);
       } else if (const std::string_view tag = trimmen(z.teile.front().Text);
                  textX != -1 && z.teile.front().X < textX - 3 && datumLesen(tag) && p.beschreibung.starts_with(tag)) {
         // The day of the item in a column of its own is no part of its text.
@@ -1629,6 +1661,11 @@ int leser::tabelleLesen() {
         artikelFuerNaechste.clear();
         zeileOhneText = ohneText;
         textVorFolgezeilen = p.beschreibung.size();
+        if (!bruchAb && textX != -1 && std::any_of(reihe.teile.begin(), reihe.teile.end(), [&](const Teil& t) {
+              return t.X > textX + 3 && bruchzelle(t.Text);
+            })) {
+          bruchAb = kopfAb;
+        }
         // A table of the service and its amount alone prints no quantity:
         // the item is one unit at its amount, as a bookkeeper enters it.
         if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "menge") &&
@@ -1648,6 +1685,8 @@ int leser::tabelleLesen() {
           }
         }
         daten.positionen.push_back(std::move(p));
+        beiseite.emplace_back();
+        beiseiteNehmen(reihe, daten.positionen.size() - 1);
         hoeheLetzte = reihe.h;
         if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;
         nachAbschnitt = false;
@@ -1788,13 +1827,17 @@ int leser::tabelleLesen() {
         // A line with an amount of its own in the total column is no more of
         // the item's text ("Kulturförderabgabe 5 %   13,35").
         letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
+        beiseiteNehmen(bereich, daten.positionen.size() - 1);
       }
       last = idx;
       prev = &z;
     } else if (!daten.positionen.empty() && prev && prev->seite == z.seite && textX != -1 &&
                z.teile.front().X >= textX - 3 && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
       rechnung::Position& letzte = daten.positionen.back();
-      if (!ohneText) letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, true);
+      if (!ohneText) {
+        letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, true);
+        beiseiteNehmen(bereich, daten.positionen.size() - 1);
+      }
       last = idx;
       prev = &z;
     } else if (naheUnter(z, 3)) {
@@ -1804,6 +1847,44 @@ int leser::tabelleLesen() {
     }
   }
   memoHinzu(pending);
+  // A count and its price among those cells, set beside the text and wrapped
+  // with it, are the item's quantity and price where their product is its
+  // amount; the cells then leave its text.
+  for (size_t k = 0; k < beiseite.size() && k < daten.positionen.size(); ++k) {
+    if (beiseite[k].size() < 2) continue;
+    rechnung::Position t = daten.positionen[k];
+    std::string satz;
+    for (const std::string& c : beiseite[k]) {
+      satz += (satz.empty() ? "" : " ") + c;
+      // The cell as words of the text: taken out of it.
+      for (size_t ab = 0; (ab = t.beschreibung.find(c, ab)) != std::string::npos; ++ab) {
+        const size_t bis = ab + c.size();
+        const bool grenzen = (ab == 0 || t.beschreibung[ab - 1] == ' ' || t.beschreibung[ab - 1] == '\n') &&
+                             (bis == t.beschreibung.size() || t.beschreibung[bis] == ' ' || t.beschreibung[bis] == '\n');
+        if (!grenzen) continue;
+        t.beschreibung.erase(ab, c.size());
+        break;
+      }
+    }
+    t.beschreibung = einfach(t.beschreibung) + " " + satz;
+    if (!rechnen::mengeUndPreisAusText(t)) continue;
+    rechnung::Position& p = daten.positionen[k];
+    p.beschreibung = t.beschreibung;
+    p.menge = t.menge;
+    p.einheit = t.einheit;
+    p.einzelpreis = t.einzelpreis;
+  }
+  // A table that rates its fees by fractions of a schedule prints no count
+  // for most of them: an item without one, and without a count and price in
+  // its text, is one unit at its amount.
+  for (size_t k = bruchAb.value_or(daten.positionen.size()); k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    const auto netto = dezimal::Kanonisch(p.netto);
+    if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || netto->Vorzeichen() <= 0) continue;
+    if (rechnen::mengeUndPreisAusText(p)) continue;
+    p.menge = "1";
+    p.einzelpreis = p.netto;
+  }
   artikelAusBeschreibungen(daten.positionen);
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")

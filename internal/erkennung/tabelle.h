@@ -49,6 +49,8 @@ size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t);
 std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
                                                         const std::vector<std::string>& rollen, bool artikelVorn,
                                                         bool pauschalErlaubt = false);
+// The fraction of a fee schedule ("3/10", "13/10", "7,5/10").
+bool bruchzelle(std::string_view text);
 // Some word at index n or later is an amount.
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }

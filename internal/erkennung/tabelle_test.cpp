@@ -2,6 +2,8 @@
 // page footers and continuation pages.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -1682,6 +1684,89 @@ TEST(Tabelle, AuftragskopfUeberDerZeileSeinerWerte) {
   EXPECT_EQ(l.daten.positionen[0].einzelpreis, "0.0348");
   EXPECT_NE(std::find(l.daten.hinweise.begin(), l.daten.hinweise.end(), "Auflage 4/4-farbig, 135 g Bilderdruck matt"),
             l.daten.hinweise.end());
+}
+
+
+// A fee note by its schedule: the value the fee is taken from, its fraction
+// and table beside the text, texts wrapped onto a second line, a count and its
+// price split over a row and its wrapped line, and amounts at the right.
+struct Gebuehrennote {
+  std::string nr1 = "1.", nr2 = "2.", nr3 = "3.", nr4 = "4.";
+  std::string bruch1 = "5/10", bruch2 = "13/10";
+  std::string anzahl = "18 Buchungsmonate", preis = "à 22,50 €", betrag3 = "405,00";
+};
+
+std::vector<Z> gebuehrennote(const Gebuehrennote& g) {
+  return {
+      {348, {{90, "Gegenstand der Tätigkeit"}, {360, "Gegenstandswert"}, {440, "Satz"}, {467, "Tab."}, {499, "Betrag €"}}},
+      {367, {{74, g.nr1}, {90, "Umsatzsteuererklärung 2025 (§ 24"}, {372, "84.200,00 €"}, {439, g.bruch1}, {466, "A"}, {504, "412,30"}}},
+      {378, {{90, "Abs. 1 Nr. 8 GebV)"}}},
+      {397, {{74, g.nr2}, {90, "Überschussermittlung 2025 (§"}, {372, "36.000,00 €"}, {439, g.bruch2}, {466, "A"}, {504, "198,40"}}},
+      {407, {{90, "25 Abs. 1 Nr. 1 GebV)"}}},
+      {425, {{74, g.nr3}, {90, "Buchführung 01–12/2025 (§ 33 Abs. 1 GebV), je"}, {351, g.anzahl}, {495, g.betrag3}}},
+      {436, {{90, "Monat des Wirtschaftsjahres"}, {389, g.preis}}},
+      {455, {{74, g.nr4}, {90, "Auslagenpauschale für Porto und"}, {509, "20,00"}}},
+      {465, {{90, "Telefon (§ 16 GebV)"}}},
+      {482, {{90, "Summe der Gebühren und Auslagen"}, {495, "1.035,70"}}},
+      {497, {{90, "zuzüglich 19 % Umsatzsteuer (§ 15 GebV)"}, {504, "196,78"}}},
+      {512, {{90, "Rechnungsbetrag"}, {491, "1.232,48"}}},
+  };
+}
+
+// A fraction in a cell of its own is no date, amount or quantity: the rows
+// that print one are items.
+TEST(Tabelle, GebuehrennoteBruchspalte) {
+  for (const auto& [b1, b2] : {std::pair{"5/10", "13/10"}, std::pair{"1/2", "3/10"}, std::pair{"20/10", "7,5/10"}}) {
+    Lauf r = lesen({gebuehrennote({.bruch1 = b1, .bruch2 = b2})});
+    EXPECT_EQ(netto(r.l), (std::vector<std::string>{"412.30", "198.40", "405.00", "20.00"})) << b1 << " " << b2;
+    EXPECT_EQ(r.l.summenZeilen.front(), 9) << b1;
+  }
+}
+
+// A row number in a cell of its own ("1.", "a)") is the item's number, not
+// part of its text.
+TEST(Tabelle, GebuehrennoteNummerInEigenerZelle) {
+  for (const auto& nr : {std::array<const char*, 4>{"1.", "2.", "3.", "4."}, {"a)", "b)", "c)", "d)"}, {"1", "2", "3", "4"}}) {
+    Lauf r = lesen({gebuehrennote({.nr1 = nr[0], .nr2 = nr[1], .nr3 = nr[2], .nr4 = nr[3]})});
+    ASSERT_EQ(r.l.daten.positionen.size(), 4u) << nr[0];
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[0].beschreibung, "Umsatzsteuererklärung 2025 (§ 24 Abs. 1 Nr. 8 GebV)") << nr[0];
+    EXPECT_EQ(p[1].beschreibung, "Überschussermittlung 2025 (§ 25 Abs. 1 Nr. 1 GebV)") << nr[0];
+    EXPECT_EQ(p[3].beschreibung, "Auslagenpauschale für Porto und Telefon (§ 16 GebV)") << nr[0];
+    EXPECT_FALSE(p[0].nr.empty()) << nr[0];
+  }
+}
+
+// Rows without any count are one unit at their amount, also beside columns
+// of other values; the item's status stays below "sicher".
+TEST(Tabelle, GebuehrennoteOhneMengeEinStueck) {
+  Lauf r = lesen({gebuehrennote({})});
+  ASSERT_EQ(r.l.daten.positionen.size(), 4u);
+  for (size_t i : {0u, 1u, 3u}) {
+    const auto& p = r.l.daten.positionen[i];
+    EXPECT_EQ(p.menge, "1") << i;
+    EXPECT_EQ(p.einzelpreis, p.netto) << i;
+    EXPECT_NE(r.l.felder.at(Format("positionen.%d", static_cast<int>(i))).guete, "sicher") << i;
+  }
+}
+
+// A count and its price printed beside the text, split over the row and its
+// wrapped line, are the item's quantity and price and leave its text.
+TEST(Tabelle, GebuehrennoteMengeUndPreisUeberZweiZeilen) {
+  struct Fall {
+    std::string anzahl, preis, betrag, menge, einheit, einzel;
+  };
+  for (const Fall& f : {Fall{"18 Buchungsmonate", "à 22,50 €", "405,00", "18", "Buchungsmonate", "22.50"},
+                        Fall{"12 Std.", "à 95,00 €", "1.140,00", "12", "Std.", "95.00"},
+                        Fall{"3 Monate", "je 135,00 €", "405,00", "3", "Monate", "135.00"}}) {
+    Lauf r = lesen({gebuehrennote({.anzahl = f.anzahl, .preis = f.preis, .betrag3 = f.betrag})});
+    ASSERT_EQ(r.l.daten.positionen.size(), 4u) << f.anzahl;
+    const auto& p = r.l.daten.positionen[2];
+    EXPECT_EQ(p.beschreibung, "Buchführung 01–12/2025 (§ 33 Abs. 1 GebV), je Monat des Wirtschaftsjahres") << f.anzahl;
+    EXPECT_EQ(p.menge, f.menge) << f.anzahl;
+    EXPECT_EQ(p.einheit, f.einheit) << f.anzahl;
+    EXPECT_EQ(p.einzelpreis, f.einzel) << f.anzahl;
+  }
 }
 
 }  // namespace

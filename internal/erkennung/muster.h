@@ -194,6 +194,15 @@ struct Muster {
   RE2 tabelleFortsetzung;
   RE2 tabelleSchluesselTitel;
   RE2 tabelleWaehrung;
+  // Patterns of single rules of the item table and the parties.
+  RE2 parteienVertreten;
+  RE2 parteienAbkuerzung;
+  RE2 parteienPartikel;
+  RE2 spaltenMengeMitEinheit;
+  RE2 tabelleMonat;
+  RE2 tabellePreisZelle;
+  RE2 tabelleNurBetrag;
+  RE2 tabelleStoerteil;
   RE2 tabelleTagOhneJahr;
   RE2 tabelleFussnote;
   RE2 tabelleMasseinheit;

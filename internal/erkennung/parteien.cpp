@@ -674,9 +674,8 @@ void leser::rechtsnameDesVerkaeufers() {
 // wrap, so the lines are read joined. The sentence is one clue to the name
 // ("wahrscheinlich"); a name without a legal form or a VAT id is left alone.
 void leser::vertretenerVerkaeufer() {
-  static const RE2 satz(
-      R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:eigentümer(?:in|s)?|auftraggeber(?:in|s)?|mandant(?:in|en)?|vermieter(?:in|s)?|kommittent(?:in|en)?|einliefer(?:in|ers|er)|firma|hersteller(?:in|s)?|verkäufer(?:in|s)?)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re");
   const Muster& m = muster();
+  const RE2& satz = m.parteienVertreten;
   std::string text;
   std::vector<std::pair<size_t, const zeile*>> anfaenge;
   for (const zeile& z : zeilen) {
@@ -707,7 +706,7 @@ void leser::vertretenerVerkaeufer() {
   // The rest of the sentence: up to a colon or its full stop, not an
   // abbreviation's ("USt-IdNr.", "Str.", "Nr.", "Dr.").
   std::string_view rest = std::string_view(text).substr(t->ende, 240);
-  static const RE2 abkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re");
+  const RE2& abkuerzung = muster().parteienAbkuerzung;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == ':' || (rest[i] == '.' && !suchen(abkuerzung, rest.substr(0, i + 1)))) {
       rest = rest.substr(0, i);
@@ -738,7 +737,7 @@ void leser::vertretenerVerkaeufer() {
   // A name, not a clause ("des Fahrschülers verauslagt"): its words begin
   // with capitals but for particles, and a legal form or a VAT id names it
   // as a business.
-  static const RE2 partikel(R"re(^(und|von|der|den|des|dem|zu|zum|zur|am|an|im|in|auf|mbH|&|\+)$)re");
+  const RE2& partikel = muster().parteienPartikel;
   for (std::string_view w : woerter(name)) {
     if (kleinerBuchstabeAm(w, 0) && !passt(partikel, w)) return;
   }

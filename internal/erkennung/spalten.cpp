@@ -929,7 +929,7 @@ bool artikelcodeVorn(std::string_view wort) {
 positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen) {
   // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
   // text is a value column's, whatever the unit.
-  static const RE2 mengenzelle(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re");
+  const RE2& mengenzelle = muster().spaltenMengeMitEinheit;
   std::vector<std::string_view> w;
   const bool zellen = z.teile.size() >= 2;
   size_t textzellen = 0;

@@ -555,8 +555,8 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
 bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
   const TabellenMuster& m = tabellenMuster();
   // Besides the units of quantity columns, the month as rents and fees abbreviate it.
-  static const RE2 monat(R"re((?i)^(mon|mte?|mtl)\.$)re");
-  static const RE2 preisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re");
+  const RE2& monat = muster().tabelleMonat;
+  const RE2& preisZelle = muster().tabellePreisZelle;
   const auto netto = dezimal::Lesen(p.netto);
   if (!netto || z.teile.size() < 3) return false;
   for (size_t i = 0; i + 2 < z.teile.size(); ++i) {
@@ -796,7 +796,7 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
 // amounts of a VAT code table or a subtotal under the last item, a legend
 // of deposit rates): no part of an item's text.
 bool betraegeOhnePosition(const zeile& z) {
-  static const RE2 betrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re");
+  const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
   for (const std::string& w : woerter(z)) n += passt(betrag, w) ? 1 : 0;
   return n >= 2;
@@ -1013,7 +1013,7 @@ int leser::tabelleLesen() {
   // ("St.  -  USt-Satz", "18,27  .  5,00") is no cell: it would shift the
   // cells of a header or a row. A dash close before a figure may be its
   // minus sign and stays.
-  static const RE2 stoerteil(R"re([.,:;_\-–—'‘’`´|~^°•·"“”„]{1,2})re");
+  const RE2& stoerteil = muster().tabelleStoerteil;
   for (zeile& z : zeilen) {
     if (!z.ocr || z.teile.size() < 2) continue;
     const size_t vorher = z.teile.size();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -395,6 +396,7 @@ std::vector<std::string> woerter(const zeile& z) {
   };
   auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
   std::vector<std::string> folge;
+  std::vector<bool> teilAnfang;  // the word begins a part
   for (const Teil& t : z.teile) {
     const char* vorher = nullptr;
     for (std::string_view w : woerter(std::string_view(t.Text))) {
@@ -403,6 +405,7 @@ std::vector<std::string> woerter(const zeile& z) {
         folge.back().append(" ").append(w);
       } else {
         folge.emplace_back(w);
+        teilAnfang.push_back(vorher == nullptr);
       }
       vorher = w.data() + w.size();
     }
@@ -417,7 +420,10 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
+      // A currency that begins the next cell before its amount ("19 | EUR 532,80") is that amount's.
+      const bool waehrungDerNaechsten = (n == "EUR" || n == "€") && teilAnfang[i + 1] && i + 2 < folge.size() &&
+                                        !teilAnfang[i + 2] && zahlwort(folge[i + 2]);
+      if (zahlwort(ohneEuro) && !waehrungDerNaechsten && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -776,7 +782,10 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     if (!teile.empty()) {
       const auto vorher = woerter(std::string_view(teile.back().Text));
       const auto jetzt = woerter(std::string_view(t.Text));
-      if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
+      // A currency before the next part's own amount ("19" and "EUR 532,80") is that amount's.
+      const bool waehrungVorBetrag = jetzt.size() > 1 && (jetzt.front() == "€" || jetzt.front() == "EUR") &&
+                                     passt(tabellenMuster().zahlwort, jetzt[1]);
+      if (!vorher.empty() && !jetzt.empty() && !waehrungVorBetrag && passt(tabellenMuster().zahlwort, vorher.back()) &&
           (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
            passt(tabellenMuster().einheitwort, jetzt.front()))) {
         Teil& v = teile.back();
@@ -790,6 +799,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   std::vector<zeile> spalten(kopf.size());
   for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
   const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "menge"); });
+  const bool einheitSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "einheit"); });
 
   wertzellen c;
   std::vector<std::string> vorn;
@@ -809,7 +819,10 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {
       for (size_t i = w.size(); i-- > 0;) {
-        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : passtZurRolle(rolle, w[i]))) {
+        // Under the rate's own title a bare figure is the rate, also with two
+        // decimals ("19,00", "0,00"), never a price.
+        const bool satz = rolle == "steuer" && passt(tabellenMuster().satzZahl, w[i]);
+        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : satz || passtZurRolle(rolle, w[i]))) {
           c.zu(rolle) = w[i];
           w[i].clear();
           break;
@@ -826,6 +839,27 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
           w[i].clear();
           break;
         }
+        // So too the other way: set close, a quantity and the unit of the
+        // next column read as one part under the quantity's title ("37 Foto").
+        if (rolle == "menge" && c.einheit.empty() && einheitSpalte && blank != std::string::npos &&
+            passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
+            einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
+          c.menge = w[i].substr(0, blank);
+          c.einheit = w[i].substr(blank + 1);
+          w[i].clear();
+          break;
+        }
+      }
+    }
+    // The quantity and the unit read as two words of one cell, the quantity's
+    // or the unit's: both are the row's.
+    for (std::string& rest : w) {
+      if (rest.empty()) continue;
+      if (hatRolle(eigene[j], "einheit") && c.menge.empty() && mengeSpalte && passtZurRolle("menge", rest)) {
+        c.menge = std::exchange(rest, {});
+      } else if (hatRolle(eigene[j], "menge") && c.einheit.empty() && einheitSpalte && !c.menge.empty() &&
+                 einheitInSpalte(rest)) {
+        c.einheit = std::exchange(rest, {});
       }
     }
     // The fraction of a fee schedule ("3/10") in a cell of its own is the

@@ -602,7 +602,7 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     const size_t j = spalteUnter(kopf, t);
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
-    const bool links = t.X + t.B <= textX + 3 && k.X + k.B <= textX + 3;
+    const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
     const bool rechts = k.X > textX + 3 && t.X >= k.X - 3;
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
@@ -790,6 +790,17 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
   if (!p.beschreibung.starts_with(vorn)) return;
   p.beschreibung = std::string(trimmen(std::string_view(p.beschreibung).substr(vorn.size())));
   p.einheit = einheit;
+}
+
+// A bare figure of a rate ("19", "19,00", "0,00") in a part under the header
+// cell that titles the VAT rate alone.
+bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf) {
+  if (kopf.empty()) return false;
+  const auto zellRollen = rollenDerKopfzellen(kopf);
+  return std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+    const auto& r = zellRollen[spalteUnter(kopf, t)];
+    return r.size() == 1 && r.front() == "steuer" && passt(tabellenMuster().satzZahl, trimmen(t.Text));
+  });
 }
 
 // A line of two or more amounts in euro and cent that is no item (the
@@ -1200,6 +1211,11 @@ int leser::tabelleLesen() {
     const zeile& z = jeEinheit ? *jeEinheit : zGegeben;
     auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
     if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+    // A figure under the VAT rate's title ("19,00", "0,00") is the row's rate:
+    // read from the right it passes for a price; the row is read by its cells.
+    if (gelesen.second && gelesen.first.steuersatz.empty() && satzUnterSteuerspalte(z, kopfZellen)) {
+      if (auto r = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true); r.second) gelesen = std::move(r);
+    }
     // OCR loses decimal commas ("27189 €") or reads them as ";": the row
     // with the amounts mended counts when quantity times price gives its total.
     if (!gelesen.second && z.ocr) {
@@ -1417,6 +1433,15 @@ int leser::tabelleLesen() {
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;
+      }
+      // A header that titles the text "Artikel" and no column of its own for
+      // the description: the article's column is the text's.
+      if (textX == -1) {
+        std::vector<size_t> artikel;
+        for (size_t j = 0; j < kopfRollen.size(); ++j) {
+          if (!kopfRollen[j].empty() && kopfRollen[j].front() == "artikel") artikel.push_back(j);
+        }
+        if (artikel.size() == 1) textX = kopf->teile[artikel.front()].X;
       }
       // A position number stands in the number column: left of the text, and
       // left of a column between them (article numbers set on lines of their own).

@@ -1771,3 +1771,98 @@ TEST(Tabelle, GebuehrennoteMengeUndPreisUeberZweiZeilen) {
 
 }  // namespace
 }  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+struct Zeile {
+  std::string menge, einheit, einzelpreis, steuersatz, beschreibung;
+  bool operator==(const Zeile&) const = default;
+};
+void PrintTo(const Zeile& p, std::ostream* os) {
+  *os << p.menge << " | " << p.einheit << " | " << p.einzelpreis << " | " << p.steuersatz << " | " << p.beschreibung;
+}
+std::vector<Zeile> zeilenDerPositionen(const leser& l) {
+  std::vector<Zeile> aus;
+  for (const auto& p : l.daten.positionen) aus.push_back({p.menge, p.einheit, p.einzelpreis, p.steuersatz, p.beschreibung});
+  return aus;
+}
+
+// Services with count, unit and price beside outlays that print only their
+// VAT rate and amount: the rate is the row's rate and never its price; such a
+// row keeps quantity and price empty (the reader makes it one unit at its
+// amount beside items with a quantity). Count and unit in their columns are
+// no text.
+TEST(Tabelle, SteuersatzspalteNebenAuslagen) {
+  for (const std::string satz : {"19", "19,00", "19 %"}) {
+    const std::string null = satz == "19" ? "0" : satz == "19 %" ? "0 %" : "0,00";
+    auto [l, ende] = lesen({{
+        {214, {{75, "Pos."}, {106, "Bezeichnung"}, {280, "Anzahl"}, {325, "Einheit"}, {371, "Einzelpreis €"}, {448, "USt %"}, {488, "Betrag €"}}},
+        {234, {{75, "1"}, {106, "Fahrtkosten Besichtigung"}, {304, "55"}, {325, "km"}, {418, "0,86"}, {453, satz}, {507, "47,30"}}},
+        {252, {{75, "2"}, {106, "Fotodokumentation digital"}, {304, "37"}, {325, "Foto"}, {418, "2,52"}, {453, satz}, {507, "93,24"}}},
+        {270, {{75, "3"}, {106, "Gebühr Zulassungsbehörde,"}, {459, null}, {507, "19,66"}}},
+        {281, {{106, "verauslagt"}}},
+        {299, {{75, "4"}, {106, "Porto und Telekommunikation"}, {453, satz}, {507, "55,47"}}},
+        {317, {{75, "5"}, {106, "Nebenkosten 3 % des Grundhonorars"}, {453, satz}, {513, "9,12"}}},
+        {345, {{273, "Summe netto"}, {492, "224,79 €"}}},
+    }});
+    EXPECT_EQ(zeilenDerPositionen(l), (std::vector<Zeile>{{"55", "km", "0.86", "19", "Fahrtkosten Besichtigung"},
+                                                          {"37", "Foto", "2.52", "19", "Fotodokumentation digital"},
+                                                          {"", "", "", "0", "Gebühr Zulassungsbehörde, verauslagt"},
+                                                          {"", "", "", "19", "Porto und Telekommunikation"},
+                                                          {"", "", "", "19", "Nebenkosten 3 % des Grundhonorars"}}))
+        << satz;
+  }
+}
+
+// Titles over three lines beside one-line ones, quantities set right past
+// their title and run together with the unit of the next column ("6 Probe"),
+// prices behind the currency: quantity and unit are the item's and no part of
+// its text, wherever the text wraps.
+TEST(Tabelle, DreizeiligerKopfMengeUndEinheitZusammen) {
+  auto [l, ende] = lesen({{
+      {228, {{345, "Einzel-"}, {470, "Gesamt-"}}},
+      {234, {{409, "Rab."}, {442, "USt"}}},
+      {240, {{75, "Pos."}, {106, "Leistung"}, {250, "Menge"}, {299, "Einheit"}, {345, "preis"}, {470, "betrag"}}},
+      {246, {{409, "%"}, {442, "%"}}},
+      {252, {{345, "netto"}, {470, "netto"}}},
+      {270, {{75, "1"}, {106, "Legionellenprüfung"}, {280, "6 Probe"}, {351, "EUR 88,80"}, {412, "0,00"}, {449, "19"}, {479, "EUR 532,80"}}},
+      {281, {{106, "Trinkwasser, Probenahme"}}},
+      {292, {{106, "und Laboranalyse"}}},
+      {310, {{75, "2"}, {106, "Kehr- und Reinigungsarbeiten"}, {274, "12 Stpl."}, {357, "EUR 7,00"}, {412, "5,00"}, {449, "19"}, {479, "EUR 79,80"}}},
+      {321, {{106, "Tiefgarage einschließlich"}}},
+      {332, {{106, "Entsorgung des Kehrguts"}}},
+      {350, {{75, "3"}, {106, "Verbrauchsablesung"}, {274, "35 WE"}, {351, "EUR 26,00"}, {412, "0,00"}, {449, "19"}, {479, "EUR 910,00"}}},
+      {378, {{316, "Summe netto"}, {479, "EUR 1.522,60"}}},
+  }});
+  EXPECT_EQ(zeilenDerPositionen(l),
+            (std::vector<Zeile>{{"6", "Probe", "88.80", "19", "Legionellenprüfung\nTrinkwasser, Probenahme und Laboranalyse"},
+                                {"12", "Stpl.", "7.00", "19", "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts"},
+                                {"35", "WE", "26.00", "19", "Verbrauchsablesung"}}));
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  EXPECT_EQ(l.daten.positionen[1].rabattProzent, "5");
+}
+
+// A column of delivery note numbers beside the date, before the article: its
+// numbers are no text, also where a row leaves it empty; the article's size
+// on a second line ("1.000 l", "à 600 kg") is text and no quantity.
+TEST(Tabelle, BelegspalteVorDemArtikel) {
+  for (const std::string titel : {"Lieferschein", "Wiegeschein", "Beleg", "Auftrag"}) {
+    auto [l, ende] = lesen({{
+        {222, {{75, "Datum"}, {147, titel}, {205, "Artikel"}, {343, "Menge"}, {388, "Einh."}, {435, "Preis €"}, {488, "Betrag €"}}},
+        {242, {{75, "25.08.2024"}, {147, "3558400"}, {205, "AdBlue lose"}, {361, "837"}, {388, "l"}, {450, "0,72"}, {501, "602,64"}}},
+        {253, {{205, "1.000 l"}}},
+        {271, {{75, "03.08.2024"}, {147, "16191079"}, {205, "Kalkammonsalpeter 27 % N"}, {367, "4"}, {388, "BB"}, {438, "310,00"}, {492, "1.240,00"}}},
+        {282, {{205, "Big Bag à 600 kg"}}},
+        {300, {{205, "Anfahrt Kipper Stadtgebiet"}, {506, "45,00"}}},
+        {328, {{316, "Warenwert netto"}, {483, "1.887,64 €"}}},
+    }});
+    EXPECT_EQ(posten(l), (std::vector<Posten>{{"837", "l", "AdBlue lose\n1.000 l"},
+                                              {"4", "BB", "Kalkammonsalpeter 27 % N Big Bag à 600 kg"},
+                                              {"", "", "Anfahrt Kipper Stadtgebiet"}}))
+        << titel;
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -1082,6 +1082,16 @@ int leser::tabelleLesen() {
   // below it were joined to it (they may be the next item's text).
   bool zeileOhneText = false;
   size_t textVorFolgezeilen = 0;
+  // The lines joined to the last item's text since its row: where each
+  // stands and how long the text was before it, and where the row stood.
+  struct folgezeile {
+    double y;
+    size_t textVorher;
+  };
+  std::vector<folgezeile> folgezeilen;
+  double reiheY = 0;
+  int reiheSeite = -1;
+  bool letzteVonOben = false;  // the last item's text began above its row
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1649,7 +1659,39 @@ int leser::tabelleLesen() {
         memoHinzu(pending);
       } else {
         const bool ohneText = p.beschreibung.empty();
-        if (ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
+        // Cells centred in height: a wrapped text begins above the row of its
+        // values. Where the last item's text began above its row too, of the
+        // lines joined to it since its row those after the widest gap between
+        // that row and this one (the space between two rows, clearly wider
+        // than between lines) are this item's; where the widest gap is the
+        // last, each line was its item's.
+        bool obenGenommen = false, vonOben = false;
+        if (letzteVonOben && !folgezeilen.empty() && !daten.positionen.empty() && !pending && reiheSeite == z.seite) {
+          std::vector<double> ys{reiheY};
+          for (const folgezeile& f : folgezeilen) ys.push_back(f.y);
+          ys.push_back(z.y);
+          size_t weiteste = 0;
+          for (size_t k = 1; k + 1 < ys.size(); ++k) {
+            if (ys[k + 1] - ys[k] > ys[weiteste + 1] - ys[weiteste]) weiteste = k;
+          }
+          const double luecke = ys[weiteste + 1] - ys[weiteste];
+          bool klar = weiteste + 2 < ys.size();
+          for (size_t k = 0; k + 1 < ys.size() && klar; ++k) {
+            if (k != weiteste && ys[k + 1] - ys[k] > luecke / 1.4) klar = false;
+          }
+          rechnung::Position& letzte = daten.positionen.back();
+          const size_t ab = klar ? folgezeilen[weiteste].textVorher : 0;
+          if (klar && ab < letzte.beschreibung.size()) {
+            const std::string oben(trimmen(std::string_view(letzte.beschreibung).substr(ab)));
+            letzte.beschreibung.resize(ab);
+            while (!letzte.beschreibung.empty() && (letzte.beschreibung.back() == '\n' || letzte.beschreibung.back() == ' ')) {
+              letzte.beschreibung.pop_back();
+            }
+            p.beschreibung = ohneText ? oben : anhaengen(oben, p.beschreibung, false);
+            obenGenommen = true;
+          }
+        }
+        if (!obenGenommen && ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
           // A row of values only, after a row of values only: the text joined
           // to the last item since its row is this item's text, printed above it.
           rechnung::Position& letzte = daten.positionen.back();
@@ -1669,6 +1711,7 @@ int leser::tabelleLesen() {
           pending.reset();
         } else if (ohneText && pending && pending->ohneBetrag && !pending->inkl && (p.nr.empty() || pending->nr.empty())) {
           // A row of values only under a line of text: that text is its description.
+          vonOben = true;
           if (p.nr.empty()) p.nr = pending->nr;
           if (p.artikel.empty()) p.artikel = pending->artikel;
           p.beschreibung = std::string(trimmen(pending->text));
@@ -1684,8 +1727,12 @@ int leser::tabelleLesen() {
         }
         if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
         artikelFuerNaechste.clear();
-        zeileOhneText = ohneText;
+        zeileOhneText = ohneText && !obenGenommen;
+        letzteVonOben = obenGenommen || vonOben;
         textVorFolgezeilen = p.beschreibung.size();
+        folgezeilen.clear();
+        reiheY = reihe.y;
+        reiheSeite = z.seite;
         if (!bruchAb && textX != -1 && std::any_of(reihe.teile.begin(), reihe.teile.end(), [&](const Teil& t) {
               return t.X > textX + 3 && bruchzelle(t.Text);
             })) {
@@ -1851,6 +1898,7 @@ int leser::tabelleLesen() {
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of
         // the item's text ("Kulturförderabgabe 5 %   13,35").
+        folgezeilen.push_back({z.y, letzte.beschreibung.size()});
         letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
         beiseiteNehmen(bereich, daten.positionen.size() - 1);
       }
@@ -1860,6 +1908,7 @@ int leser::tabelleLesen() {
                z.teile.front().X >= textX - 3 && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
       rechnung::Position& letzte = daten.positionen.back();
       if (!ohneText) {
+        folgezeilen.push_back({z.y, letzte.beschreibung.size()});
         letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, true);
         beiseiteNehmen(bereich, daten.positionen.size() - 1);
       }

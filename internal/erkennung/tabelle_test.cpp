@@ -1843,6 +1843,57 @@ TEST(Tabelle, DreizeiligerKopfMengeUndEinheitZusammen) {
   EXPECT_EQ(l.daten.positionen[1].rabattProzent, "5");
 }
 
+// Cells centred in height: a wrapped text begins above the row of its values,
+// which may stand between two of its lines. The lines after the wide space
+// between two rows are the next item's, the quantity and unit beside its
+// middle are no part of it; set at the top, every line stays its item's.
+TEST(Tabelle, ZellenMittigZurZeileIhrerWerte) {
+  const std::vector<Z> kopfzeilen = {
+      {234, {{345, "Preis"}, {409, "Rab."}, {442, "USt"}, {470, "Betrag"}}},
+      {240, {{75, "Pos."}, {106, "Leistung"}, {250, "Menge"}, {299, "Einheit"}}},
+      {246, {{345, "€"}, {409, "%"}, {442, "%"}, {470, "€"}}},
+  };
+  std::vector<Z> mittig = kopfzeilen;
+  for (const Z& z : std::vector<Z>{
+           {276, {{106, "Dachrinnenreinigung mit"}}},
+           {281, {{75, "1"}, {274, "83 m"}, {357, "EUR 5,40"}, {412, "0,00"}, {449, "19"}, {479, "EUR 448,20"}}},
+           {287, {{106, "Hubsteiger"}}},
+           {305, {{106, "Kehr- und Reinigungsarbeiten"}}},
+           {316, {{106, "Tiefgarage einschließlich"}}},
+           {321, {{75, "2"}, {274, "12 Stpl."}, {357, "EUR 7,00"}, {412, "0,00"}, {449, "19"}, {479, "EUR 84,00"}}},
+           {327, {{106, "Entsorgung des"}}},
+           {339, {{106, "Kehrguts"}}},
+           {357, {{106, "Winterdienst Gehweg nach"}}},
+           {368, {{75, "3"}, {106, "Ortssatzung, Räumen und"}, {274, "50 lfm"}, {357, "EUR 2,70"}, {412, "5,00"}, {449, "19"}, {479, "EUR 128,25"}}},
+           {379, {{106, "Streuen"}}},
+           {397, {{75, "4"}, {106, "Hausmeisterdienst"}, {280, "8 Std."}, {351, "EUR 36,80"}, {412, "0,00"}, {449, "19"}, {479, "EUR 294,40"}}},
+           {425, {{316, "Summe netto"}, {479, "EUR 955,05"}}},
+       }) {
+    mittig.push_back(z);
+  }
+  auto [l, ende] = lesen({mittig});
+  EXPECT_EQ(posten(l), (std::vector<Posten>{{"83", "m", "Dachrinnenreinigung mit Hubsteiger"},
+                                            {"12", "Stpl.", "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts"},
+                                            {"50", "lfm", "Winterdienst Gehweg nach Ortssatzung, Räumen und Streuen"},
+                                            {"8", "Std.", "Hausmeisterdienst"}}));
+  // Set at the top: the space between two rows is the last before each row.
+  std::vector<Z> oben = kopfzeilen;
+  for (const Z& z : std::vector<Z>{
+           {264, {{75, "1"}, {106, "Dachrinnenreinigung mit"}, {274, "83 m"}, {357, "EUR 5,40"}, {412, "0,00"}, {449, "19"}, {479, "EUR 448,20"}}},
+           {275, {{106, "Hubsteiger"}}},
+           {293, {{75, "2"}, {106, "Treppenhausreinigung"}, {280, "5 Mon."}, {351, "EUR 227,20"}, {412, "0,00"}, {449, "19"}, {479, "EUR 1.136,00"}}},
+           {304, {{106, "wöchentlich, Treppen,"}}},
+           {322, {{75, "3"}, {106, "Hausmeisterdienst"}, {280, "8 Std."}, {351, "EUR 36,80"}, {412, "0,00"}, {449, "19"}, {479, "EUR 294,40"}}},
+           {350, {{316, "Summe netto"}, {479, "EUR 1.878,60"}}},
+       }) {
+    oben.push_back(z);
+  }
+  auto [o, ende2] = lesen({oben});
+  EXPECT_EQ(posten(o), (std::vector<Posten>{{"83", "m", "Dachrinnenreinigung mit Hubsteiger"},
+                                            {"5", "Mon.", "Treppenhausreinigung\nwöchentlich, Treppen,"},
+                                            {"8", "Std.", "Hausmeisterdienst"}}));
+}
+
 // A column of delivery note numbers beside the date, before the article: its
 // numbers are no text, also where a row leaves it empty; the article's size
 // on a second line ("1.000 l", "à 600 kg") is text and no quantity.

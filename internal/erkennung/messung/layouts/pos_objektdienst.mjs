@@ -41,13 +41,16 @@ function html(re, r) {
   const k = re.kaeufer;
   const eur = r.ja(0.5) ? 'EUR' : '€';
   const dreizeilig = r.ja(0.5);
+  // Half of the firms centre the cells in height: a wrapped text then has its
+  // figures beside its middle line.
+  const mittig = r.ja(0.5);
   const zeilen = re.positionen
     .map((p) => `<tr><td>${p.nr}</td><td class="t">${esc(p.text)}</td><td class="r">${tausender(p.menge)}</td><td class="e">${esc(p.einheit)}</td><td class="r">${eur} ${betrag(p.preis)}</td><td class="r">${betrag(p.rabatt * 100)}</td><td class="r">19</td><td class="r">${eur} ${betrag(p.netto)}</td></tr>`)
     .join('');
   const preisKopf = dreizeilig ? 'Einzel-<br>preis<br>netto' : 'Preis<br>€';
   const betragKopf = dreizeilig ? 'Gesamt-<br>betrag<br>netto' : 'Betrag<br>€';
   return seite(
-    `table.pos th { vertical-align: middle; white-space: nowrap; } table.pos td { vertical-align: top; }
+    `table.pos th { vertical-align: middle; white-space: nowrap; } table.pos td { vertical-align: ${mittig ? 'middle' : 'top'}; }
 table.pos td.t { width: 62mm; } table.pos td.r { white-space: nowrap; } table.pos td.e { padding-left: 0.5mm; }
 table.pos th.m { width: 16mm; } table.pos th.e { padding-left: 3mm; } .adr { margin: 12mm 0 8mm 0; }`,
     `<div class="blatt">

@@ -423,7 +423,8 @@ std::vector<std::string> woerter(const zeile& z) {
       // A currency that begins the next cell before its amount ("19 | EUR 532,80") is that amount's.
       const bool waehrungDerNaechsten = (n == "EUR" || n == "€") && teilAnfang[i + 1] && i + 2 < folge.size() &&
                                         !teilAnfang[i + 2] && zahlwort(folge[i + 2]);
-      if (zahlwort(ohneEuro) && !waehrungDerNaechsten && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && !waehrungDerNaechsten &&
+          (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -799,7 +800,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   std::vector<zeile> spalten(kopf.size());
   for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
   const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "menge"); });
-  const bool einheitSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "einheit"); });
+  const bool einheitSpalte =
+      std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "einheit"); });
 
   wertzellen c;
   std::vector<std::string> vorn;

@@ -1425,6 +1425,8 @@ int leser::tabelleLesen() {
       fremdeKopfzellen = fremdeSpalten(kopfZellen);
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
+      folgezeilen.clear();
+      letzteVonOben = false;
       hoeheKleinste = 0;
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
       wertrolleDoppelt = false;
@@ -1684,7 +1686,8 @@ int leser::tabelleLesen() {
           if (klar && ab < letzte.beschreibung.size()) {
             const std::string oben(trimmen(std::string_view(letzte.beschreibung).substr(ab)));
             letzte.beschreibung.resize(ab);
-            while (!letzte.beschreibung.empty() && (letzte.beschreibung.back() == '\n' || letzte.beschreibung.back() == ' ')) {
+            while (!letzte.beschreibung.empty() &&
+                   (letzte.beschreibung.back() == '\n' || letzte.beschreibung.back() == ' ')) {
               letzte.beschreibung.pop_back();
             }
             p.beschreibung = ohneText ? oben : anhaengen(oben, p.beschreibung, false);

@@ -1784,7 +1784,9 @@ void PrintTo(const Zeile& p, std::ostream* os) {
 }
 std::vector<Zeile> zeilenDerPositionen(const leser& l) {
   std::vector<Zeile> aus;
-  for (const auto& p : l.daten.positionen) aus.push_back({p.menge, p.einheit, p.einzelpreis, p.steuersatz, p.beschreibung});
+  for (const auto& p : l.daten.positionen) {
+    aus.push_back({p.menge, p.einheit, p.einzelpreis, p.steuersatz, p.beschreibung});
+  }
   return aus;
 }
 
@@ -1905,11 +1907,14 @@ TEST(Tabelle, BelegspalteVorDemArtikel) {
         {253, {{205, "1.000 l"}}},
         {271, {{75, "03.08.2024"}, {147, "16191079"}, {205, "Kalkammonsalpeter 27 % N"}, {367, "4"}, {388, "BB"}, {438, "310,00"}, {492, "1.240,00"}}},
         {282, {{205, "Big Bag à 600 kg"}}},
-        {300, {{205, "Anfahrt Kipper Stadtgebiet"}, {506, "45,00"}}},
-        {328, {{316, "Warenwert netto"}, {483, "1.887,64 €"}}},
+        {291, {{75, "12.08.2024"}, {205, "Viehsalz gepresst"}, {367, "10"}, {388, "Sack"}, {444, "12,90"}, {498, "129,00"}}},
+        {302, {{205, "à 25 kg"}}},
+        {320, {{205, "Anfahrt Kipper Stadtgebiet"}, {506, "45,00"}}},
+        {348, {{316, "Warenwert netto"}, {483, "2.016,64 €"}}},
     }});
     EXPECT_EQ(posten(l), (std::vector<Posten>{{"837", "l", "AdBlue lose\n1.000 l"},
                                               {"4", "BB", "Kalkammonsalpeter 27 % N Big Bag à 600 kg"},
+                                              {"10", "Sack", "Viehsalz gepresst\nà 25 kg"},
                                               {"", "", "Anfahrt Kipper Stadtgebiet"}}))
         << titel;
   }

@@ -396,7 +396,6 @@ std::vector<std::string> woerter(const zeile& z) {
   };
   auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
   std::vector<std::string> folge;
-  std::vector<bool> teilAnfang;  // the word begins a part
   for (const Teil& t : z.teile) {
     const char* vorher = nullptr;
     for (std::string_view w : woerter(std::string_view(t.Text))) {
@@ -405,7 +404,6 @@ std::vector<std::string> woerter(const zeile& z) {
         folge.back().append(" ").append(w);
       } else {
         folge.emplace_back(w);
-        teilAnfang.push_back(vorher == nullptr);
       }
       vorher = w.data() + w.size();
     }
@@ -420,11 +418,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      // A currency that begins the next cell before its amount ("19 | EUR 532,80") is that amount's.
-      const bool waehrungDerNaechsten = (n == "EUR" || n == "€") && teilAnfang[i + 1] && i + 2 < folge.size() &&
-                                        !teilAnfang[i + 2] && zahlwort(folge[i + 2]);
-      if (zahlwort(ohneEuro) && !waehrungDerNaechsten &&
-          (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -783,10 +777,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     if (!teile.empty()) {
       const auto vorher = woerter(std::string_view(teile.back().Text));
       const auto jetzt = woerter(std::string_view(t.Text));
-      // A currency before the next part's own amount ("19" and "EUR 532,80") is that amount's.
-      const bool waehrungVorBetrag = jetzt.size() > 1 && (jetzt.front() == "€" || jetzt.front() == "EUR") &&
-                                     passt(tabellenMuster().zahlwort, jetzt[1]);
-      if (!vorher.empty() && !jetzt.empty() && !waehrungVorBetrag && passt(tabellenMuster().zahlwort, vorher.back()) &&
+      if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
           (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
            passt(tabellenMuster().einheitwort, jetzt.front()))) {
         Teil& v = teile.back();

@@ -1837,10 +1837,12 @@ TEST(Tabelle, DreizeiligerKopfMengeUndEinheitZusammen) {
       {350, {{75, "3"}, {106, "Verbrauchsablesung"}, {274, "35 WE"}, {351, "EUR 26,00"}, {412, "0,00"}, {449, "19"}, {479, "EUR 910,00"}}},
       {378, {{316, "Summe netto"}, {479, "EUR 1.522,60"}}},
   }});
+  // The row's rate beside an amount behind its currency ("19 | EUR 532,80")
+  // is not read per row; the document's rate applies.
   EXPECT_EQ(zeilenDerPositionen(l),
-            (std::vector<Zeile>{{"6", "Probe", "88.80", "19", "Legionellenprüfung\nTrinkwasser, Probenahme und Laboranalyse"},
-                                {"12", "Stpl.", "7.00", "19", "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts"},
-                                {"35", "WE", "26.00", "19", "Verbrauchsablesung"}}));
+            (std::vector<Zeile>{{"6", "Probe", "88.80", "", "Legionellenprüfung\nTrinkwasser, Probenahme und Laboranalyse"},
+                                {"12", "Stpl.", "7.00", "", "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts"},
+                                {"35", "WE", "26.00", "", "Verbrauchsablesung"}}));
   ASSERT_EQ(l.daten.positionen.size(), 3u);
   EXPECT_EQ(l.daten.positionen[1].rabattProzent, "5");
 }

@@ -1315,6 +1315,9 @@ int leser::tabelleLesen() {
     }
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+      // The amount as the product of three printed numbers (a factor or a
+      // period column, a price per 1,000): read from all the row's cells.
+      mengeAusMehrerenZahlen(z, kopfZellen, gelesen.first);
     }
     // A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
     // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
@@ -1413,7 +1416,11 @@ int leser::tabelleLesen() {
         const Teil& t = kopf->teile[j];
         const auto& r = kopfRollen[j];
         if (r.empty()) continue;
-        if (r.front() == "menge") mengenEinheit = einheitImMengentitel(t.Text);
+        // Beside a count, a column of days counts the periods: its title is no unit of the count.
+        const bool zeitraumNebenAnzahl =
+            passt(tabellenMuster().zeitraumTitel, trimmen(t.Text)) &&
+            std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == "menge"; }) > 1;
+        if (r.front() == "menge" && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;

@@ -907,7 +907,8 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   }
 }
 
-bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p) {
+bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
+                            const std::optional<mietzeit>& mietdauer) {
   const TabellenMuster& m = tabellenMuster();
   const auto netto = dezimal::Kanonisch(p.netto);
   if (!netto || netto->Vorzeichen() <= 0 || kopf.empty() || z.teile.size() < 3) return false;
@@ -990,13 +991,12 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
       andere.push_back(&c);
     }
   }
-  auto gezaehlt = [] { return true; };
   // Count × period × rate: the quantity counts the periods.
   if (zaehler && zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
     p.menge = zaehler->w.Mal(zeitraum->w).String();
     p.einheit = zeitraum->zeitraum;
     p.einzelpreis = andere[0]->w.Text(2);
-    return gezaehlt();
+    return true;
   }
   // A row of such a table without a period (a flat charge): count × price,
   // the unit not the period column's.
@@ -1005,32 +1005,41 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
     p.menge = zaehler->w.String();
     p.einheit = q ? q->second : std::string();
     p.einzelpreis = andere[0]->w.Text(2);
-    return gezaehlt();
+    return true;
   }
   // Count × factor × fee: the unit price is factor × fee.
   if (zaehler && !zeitraum && andere.size() == 2 && ergibt(zaehler->w.Mal(andere[0]->w).Mal(andere[1]->w))) {
     p.menge = zaehler->w.String();
     p.einzelpreis = andere[0]->w.Mal(andere[1]->w).Text(2);
-    return gezaehlt();
+    return true;
   }
-  // Hours or days named in the text's brackets where count × price misses the amount.
+  // Hours or days named in the text's brackets where count × price misses
+  // the amount; failing them, the period named above the table.
   const auto menge = dezimal::Kanonisch(p.menge);
   const auto preis = dezimal::Kanonisch(p.einzelpreis);
   if (!preis || (menge && ergibt(menge->Mal(*preis)))) return false;
-  auto klammer = suchen(m.klammerMenge, p.beschreibung);
-  if (!klammer) return false;
-  auto n = dezimal::Lesen(klammer->gruppe(1));
-  if (!n) return false;
-  std::optional<dezimal::Zahl> gefunden;
-  if (ergibt(n->Mal(*preis))) {
-    gefunden = *n;
-  } else if (zaehler && ergibt(zaehler->w.Mal(*n).Mal(*preis))) {
-    gefunden = zaehler->w.Mal(*n);
+  if (auto klammer = suchen(m.klammerMenge, p.beschreibung)) {
+    auto n = dezimal::Lesen(klammer->gruppe(1));
+    std::optional<dezimal::Zahl> gefunden;
+    if (n && ergibt(n->Mal(*preis))) {
+      gefunden = *n;
+    } else if (n && zaehler && ergibt(zaehler->w.Mal(*n).Mal(*preis))) {
+      gefunden = zaehler->w.Mal(*n);
+    }
+    if (gefunden) {
+      p.menge = gefunden->String();
+      p.einheit = std::string(klammer->gruppe(2));
+      return true;
+    }
   }
-  if (!gefunden) return false;
-  p.menge = gefunden->String();
-  p.einheit = std::string(klammer->gruppe(2));
-  return gezaehlt();
+  if (zaehler && mietdauer && !zeitraumSpalte && andere.size() == 1 && !ergibt(zaehler->w.Mal(andere[0]->w)) &&
+      ergibt(zaehler->w.Mal(mietdauer->anzahl).Mal(andere[0]->w))) {
+    p.menge = zaehler->w.Mal(mietdauer->anzahl).String();
+    p.einheit = mietdauer->einheit;
+    p.einzelpreis = andere[0]->w.Text(2);
+    return true;
+  }
+  return false;
 }
 
 bool artikelcodeVorn(std::string_view wort) {

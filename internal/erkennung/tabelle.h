@@ -91,7 +91,14 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
 // left to the text), or hours or days named in brackets in the text
 // ("Techniker (9 Std.)") where count × price misses the amount. True where
 // the row was read so.
-bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p);
+// `zeitraum`: the period the document names above the table ("(2 Tage)"),
+// which a row of count and daily rate without a period column is rented for.
+struct mietzeit {
+  dezimal::Zahl anzahl;
+  std::string einheit;  // "Tag", "Woche", "Monat"
+};
+bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
+                            const std::optional<mietzeit>& zeitraum = std::nullopt);
 // An article code in front of an item's text: five or more digits
 // ("869291") or capitals with digits ("M39297", "AB-1234"), never a word.
 bool artikelcodeVorn(std::string_view wort);

@@ -1831,6 +1831,25 @@ TEST(Tabelle, MietzeilenAnzahlMalTageMalTagesmiete) {
   }
 }
 
+// Without a column of days the period named above the table counts: count ×
+// daily rate misses the amount, count × period × rate gives it.
+TEST(Tabelle, MietdauerUeberDerTabelle) {
+  for (const char* dauer : {"Mietzeitraum: 14.03.2026 bis 15.03.2026 (2 Tage)", "Mietbeginn: 14.03.2026, Mietdauer: 2 Tage"}) {
+    Lauf r = lesen({{
+        {60, {{50, dauer}}},
+        {100, {{50, "Anz."}, {90, "Artikel"}, {380, "Tagesmiete"}, {490, "Gesamt"}}},
+        {114, {{55, "4"}, {90, "Stehtisch mit Husse"}, {420, "35,00"}, {490, "280,00"}}},
+        {128, {{55, "2"}, {90, "Techniker, Aufbau (2 Std.)"}, {420, "45,00"}, {490, "180,00"}}},
+        {142, {{55, "1"}, {90, "Anlieferung und Abholung"}, {420, "85,00"}, {496, "85,00"}}},
+        {160, {{330, "Nettobetrag"}, {490, "545,00"}}},
+    }});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"8", "Tag", "35.00"}, {"4", "Std.", "45.00"}, {"1", "", "85.00"}}))
+        << dauer;
+  }
+}
+
 // A print run in the text and the price's basis in the quantity column: the
 // run is the quantity, the price per 1,000 (or 100) the price of one piece;
 // the run stays in the text, the basis leaves it.

@@ -93,7 +93,8 @@ TabellenMuster::TabellenMuster()
           R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re"),
       zeitraumTitel(R"re((?i)^(?:anz\.?\s*|anzahl\s+|miet|einsatz)?(tage|wochen|monate|stunden|std\.?)(?:\s*\(.*\))?$)re"),
       klammerMenge(R"re(\((\d+(?:,\d+)?)\s*(Std\.|Stunden|Std|Tage|Tag|Wochen|Woche|Monate|Monat)\))re"),
-      preisbasisZelle(R"re((?i)^(?:je|pro|per)\s+(10|100|1\.?000)\s*([A-Za-zÄÖÜäöüß.]*)$)re") {
+      preisbasisZelle(R"re((?i)^(?:je|pro|per)\s+(10|100|1\.?000)\s*([A-Za-zÄÖÜäöüß.]*)$)re"),
+      zeitraumImKopf(R"re((?i)(?:\(|(?:miet|leih)dauer:?\s*)(\d{1,3})\s*(tage?|wochen?|monate?)\b)re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
@@ -128,7 +129,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
         &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
-        &zeitraumTitel, &klammerMenge, &preisbasisZelle}) {
+        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &zeitraumImKopf}) {
     a.push_back(re);
   }
   return a;

@@ -117,6 +117,9 @@ struct TabellenMuster {
   // A quantity cell that names the basis of the price ("je 1.000 Stück", "per
   // 100"): group 1 the basis, group 2 an optional unit.
   RE2 preisbasisZelle;
+  // The rental period a document names above its table ("(2 Tage)",
+  // "Mietdauer: 3 Tage"): group 1 the number, group 2 the unit word.
+  RE2 zeitraumImKopf;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

@@ -3,8 +3,9 @@ import { sollFrei } from './pos_hilfe.mjs';
 import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A rental of event equipment, vehicles or staff: "Anz. | Artikel | Tage |
-// Tagesmiete | Gesamt", the period in the header ("(3 Tage)"), each rented
-// article count × days × daily rate; staff priced by the hour name their
+// Tagesmiete | Gesamt", the period in the header ("(3 Tage)", "Mietdauer: 3
+// Tage"), each rented article count × days × daily rate (without a column of
+// days where all are rented for the whole period); staff priced by the hour name their
 // hours in brackets in the text ("Veranstaltungstechniker … (9 Std.)"),
 // transport flat. The quantity is count × days in days (count × hours in
 // hours), the price the daily (hourly) rate.
@@ -22,13 +23,16 @@ function anpassen(re, r) {
   const anzahl = Math.max(2, re.positionen.length);
   const tage = r.zahl(1, 5);
   re.tage = tage;
+  // Some rent everything for the whole period and print no column of days
+  // (for one day a count alone would be read as pieces, which it is as well).
+  re.ohneTage = r.ja(0.35) && tage > 1;
   const frei = [...ARTIKEL];
   re.positionen = [];
   for (let i = 0; i < anzahl; i++) {
     const [text, [mn, mx], [von, bis]] = frei.splice(r.zahl(0, frei.length - 1), 1)[0];
     const stueck = r.zahl(mn, mx);
     // Some articles are rented for a day less than the whole period.
-    const t = tage > 2 && r.ja(0.2) ? tage - 1 : tage;
+    const t = !re.ohneTage && tage > 2 && r.ja(0.2) ? tage - 1 : tage;
     const rate = r.zahl(von / 50, bis / 50) * 50;
     re.positionen.push(posten({ text, menge: stueck * t, einheit: 'Tag', preis: rate, satz: 19, stueck, t }));
   }
@@ -56,7 +60,8 @@ function html(re, r) {
     .map((p) => {
       const tage = p.t ? String(p.t) : '';
       const anz = p.stueck ?? 1;
-      return `<tr><td class="r">${anz}</td><td>${esc(p.text)}</td><td class="r">${tage}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`;
+      const tageZelle = re.ohneTage ? '' : `<td class="r">${tage}</td>`;
+      return `<tr><td class="r">${anz}</td><td>${esc(p.text)}</td>${tageZelle}<td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`;
     })
     .join('');
   const tageWort = re.tage === 1 ? 'Tag' : 'Tage';
@@ -66,8 +71,8 @@ function html(re, r) {
 <div style="font-size:15pt"><b>${esc(v.name)}</b></div><div class="klein">Veranstaltungstechnik · Vermietung · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung ${re.nummer}</h1>
-<p>Datum: ${re.datum.de}<br>Mietzeitraum: ab ${beginn} (${re.tage} ${tageWort})<br>Veranstaltung: ${esc(r.wahl(['Sommerfest', 'Firmenjubiläum', 'Hausmesse', 'Hochzeit']))}</p>
-<table><tr><th class="r">${anzT}</th><th>${artT}</th><th class="r">${tageT}</th><th class="r">${mieteT}</th><th class="r">${gesT}</th></tr>${zeilen}</table>
+<p>Datum: ${re.datum.de}<br>${r.ja(0.5) ? `Mietzeitraum: ab ${beginn} (${re.tage} ${tageWort})` : `Mietbeginn: ${beginn}, Mietdauer: ${re.tage} ${tageWort}`}<br>Veranstaltung: ${esc(r.wahl(['Sommerfest', 'Firmenjubiläum', 'Hausmesse', 'Hochzeit']))}</p>
+<table><tr><th class="r">${anzT}</th><th>${artT}</th>${re.ohneTage ? '' : `<th class="r">${tageT}</th>`}<th class="r">${mieteT}</th><th class="r">${gesT}</th></tr>${zeilen}</table>
 ${summenBlock(re, w)}
 <p>Zahlbar ohne Abzug innerhalb von 10 Tagen auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>
 </div>`,

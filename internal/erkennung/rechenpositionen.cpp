@@ -483,12 +483,63 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
+  // The amount as the product of the last three numbers in their own columns
+  // of its line (count × factor × fee, count × days × daily rate), the count
+  // a whole number first. It stands where no two numbers give the amount, or
+  // where the two that do take a number with decimals (the factor) as the
+  // quantity, or read a price per 10, 100 or 1,000.
+  struct dreiZahlen {
+    const zahl *anzahl, *zweite, *dritte;
+  };
+  std::optional<dreiZahlen> drei;
+  {
+    std::vector<const zahl*> eigene;
+    for (size_t k = 0; k < zahlen.size(); ++k) {
+      const zahl& n = *zahlen[k].n;
+      if (zahlen[k].zeile == i && !zahlImText[k] && !n.prozent && !n.cent && n.w > 0) eigene.push_back(&n);
+    }
+    if (eigene.size() >= 3) {
+      const zahl& a = *eigene[eigene.size() - 3];
+      const zahl& b = *eigene[eigene.size() - 2];
+      const zahl& c = *eigene[eigene.size() - 1];
+      const __int128 produkt = static_cast<__int128>(a.w) * b.w * c.w;
+      const __int128 teiler = static_cast<__int128>(Skala) * Skala * Skala / 100;
+      if (!(l.posnr && a.wort == 0) && a.nk == 0 && (b.nk >= 2 || c.nk >= 2) &&
+          static_cast<int64_t>((produkt + teiler / 2) / teiler) == betrag) {
+        drei = dreiZahlen{&a, &b, &c};
+      }
+    }
+  }
+  // The title over a number names a period ("Tage", "Miettage"): its unit, else none.
+  auto zeitraumUeber = [&](const zahl& n) {
+    std::string zeitraum;
+    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return zeitraum;
+    const Teil& zelle = l.z->teile[l.teil[n.wort]];
+    for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
+      if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+      for (const Teil& t : rz[k].z->teile) {
+        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) <= 0) continue;
+        if (auto titel = suchen(tabellenMuster().zeitraumTitel, trimmen(t.Text))) {
+          const std::string e = klein(titel->gruppe(1));
+          zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
+        }
+      }
+      break;
+    }
+    return zeitraum;
+  };
+  // Two whole numbers that give the amount stand, unless the second counts days.
+  if (drei && mp && mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true) &&
+      zeitraumUeber(*drei->zweite).empty()) {
+    drei.reset();
+  }
+  if (drei) mp.reset();
   // The text's phrase wins where the columns' numbers read otherwise (a code
   // as quantity, a price per 1,000 as the price of one).
   if (mp && ausText && (zahlText(mp->first.n->w) != ausText->menge || preisText(mp->second.n->w) != ausText->einzelpreis)) {
     mp.reset();
   }
-  if (mp) ausText.reset();
+  if (mp || drei) ausText.reset();
   std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
   weg.insert({i, gedruckt.wort});
   if (mp) {
@@ -550,6 +601,20 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         }
         break;
       }
+    }
+  } else if (drei) {
+    pos.mengeMalPreis = true;
+    for (const zahl* n : {drei->anzahl, drei->zweite, drei->dritte}) weg.insert({i, n->wort});
+    auto genau = [](const zahl& n) { return *dezimal::Kanonisch(zahlText(n.w)); };
+    const zahl& zweite = *drei->zweite;
+    const std::string zeitraum = zeitraumUeber(zweite);
+    if (!zeitraum.empty()) {
+      pos.p.menge = genau(*drei->anzahl).Mal(genau(zweite)).String();
+      pos.p.einheit = zeitraum;
+      pos.p.einzelpreis = genau(*drei->dritte).Text(2);
+    } else {
+      pos.p.menge = genau(*drei->anzahl).String();
+      pos.p.einzelpreis = genau(zweite).Mal(genau(*drei->dritte)).Text(2);
     }
   } else if (ausText) {
     pos.mengeMalPreis = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "internal/erkennung/erkennung.h"
@@ -888,6 +889,37 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   EXPECT_EQ(gebuehr[1].beschreibung, "Lohnbuchhaltung 01–06/2025 (§ 34 GebV), je Arbeitnehmer und Monat");
   EXPECT_EQ(gebuehr[2].menge, "1");
   EXPECT_EQ(gebuehr[2].beschreibung, "Pauschale für Post und Telekommunikation (§ 16 GebV)");
+}
+
+// Amounts that multiply three numbers of their line under a header the
+// table does not know: the whole count first is the quantity; a factor with
+// decimals (or an item code before it, or a price per 1,000) is none; under
+// a title of days the count × days is the quantity in days.
+TEST(Rechnerisch, BetragAusDreiZahlen) {
+  using test::T;
+  using test::Z;
+  auto lesen = [](std::vector<Z> zeilen, std::string netto, std::string steuer, std::string brutto) {
+    zeilen.insert(zeilen.begin(), Z{60, {{50, "Rechnung Nr. 2026-117"}}});
+    zeilen.push_back({300, {{330, "Nettobetrag"}, {510, netto}}});
+    zeilen.push_back({314, {{330, "zzgl. 19 % MwSt."}, {510, steuer}}});
+    zeilen.push_back({328, {{330, "Rechnungsbetrag"}, {510, brutto}}});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : Auswerten(test::layout(zeilen)).daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    return gelesen;
+  };
+  using Zeilen = std::vector<std::array<std::string, 3>>;
+  EXPECT_EQ(lesen({{100, {{50, "Ziffer"}, {100, "Behandlung"}, {330, "Anz."}, {370, "Fakt."}, {410, "Gebühr"}, {516, "Euro"}}},
+                   {114, {{50, "0010"}, {100, "Impfung, je Tier"}, {335, "1"}, {372, "3,0"}, {412, "11,55"}, {522, "34,65"}}},
+                   {128, {{50, "5000"}, {100, "Röntgenaufnahme"}, {335, "2"}, {372, "2,5"}, {412, "34,65"}, {516, "173,25"}}},
+                   {142, {{50, "0250"}, {100, "Blutentnahme, venös"}, {335, "1"}, {372, "1,80"}, {412, "43,31"}, {522, "77,96"}}},
+                   {156, {{50, "0300"}, {100, "Verbandwechsel"}, {335, "3"}, {412, "12,00"}, {522, "36,00"}}}},
+                  "321,86", "61,15", "383,01"),
+            (Zeilen{{"1", "", "34.65"}, {"2", "", "86.625"}, {"1", "", "77.958"}, {"3", "", "12.00"}}));
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Mietobjekt"}, {330, "Stück"}, {370, "Tage"}, {410, "€/Tag"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Stehtisch mit Husse"}, {335, "4"}, {372, "2"}, {412, "35,00"}, {510, "280,00"}}},
+                   {128, {{50, "14.03."}, {100, "Beamer"}, {335, "1"}, {372, "3"}, {406, "120,00"}, {510, "360,00"}}}},
+                  "640,00", "121,60", "761,60"),
+            (Zeilen{{"8", "Tag", "35.00"}, {"3", "Tag", "120.00"}}));
 }
 
 }  // namespace

@@ -923,8 +923,8 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
   std::optional<std::pair<dezimal::Zahl, std::string>> basis;  // "je 1.000 Stück"
   std::string basisText;
   bool zeitraumSpalte = false;  // the header titles a column of periods
-  // The cells of value columns before the amount (the line's last part).
   for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
+  // The cells of value columns before the amount (the line's last part).
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     const size_t j = spalteUnter(kopf, z.teile[t]);
     const auto rollen = rollenInKopf(kopf, j);

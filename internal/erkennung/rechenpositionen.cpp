@@ -548,12 +548,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.einzelpreis = preisText(mp->second.n->w);
     // A price per 10, 100 or 1,000 units is the price of one divided by
     // them, where four decimals hold it.
+    int64_t basis = 0;
     if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
       for (int64_t je : {10, 100, 1000}) {
         const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
         const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
         if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
         if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
+        basis = je;
         break;
       }
     }
@@ -599,6 +601,29 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
             passt(tabellenMuster().einheitwort, text.substr(blank + 1))) {
           pos.p.einheit = std::string(text.substr(blank + 1));
         }
+        break;
+      }
+    }
+    // A price per 1,000 with its basis in a cell of its own ("je 1.000
+    // Stück") beside a run inside the text: the basis is no text, the run
+    // stays where it is printed ("Auflage 5.000 Stück").
+    const auto mengeStelle = std::find_if(zahlen.begin(), zahlen.end(), [&](const stelle& st) { return st.n == mp->first.n; });
+    const bool laufImText = mp->first.zeile != i || (mengeStelle != zahlen.end() && zahlImText[static_cast<size_t>(mengeStelle - zahlen.begin())]);
+    for (size_t j = von; basis != 0 && laufImText && j < bis; ++j) {
+      const std::vector<std::string>& w = rz[j].woerter;
+      for (size_t k = 0; k + 1 < w.size(); ++k) {
+        if (w[k] != "je" && w[k] != "pro" && w[k] != "per") continue;
+        const auto n = zahlLesen(w[k + 1]);
+        if (!n || n->w != basis * Skala) continue;
+        weg.insert({j, k});
+        weg.insert({j, k + 1});
+        if (k + 2 < w.size() && buchstaben(w[k + 2]) && !zahlLesen(w[k + 2])) weg.insert({j, k + 2});
+        const zahl& lauf = *mp->first.n;
+        weg.erase({mp->first.zeile, lauf.wort});
+        if (lauf.wort + 1 < rz[mp->first.zeile].woerter.size() && rz[mp->first.zeile].woerter[lauf.wort + 1] == pos.p.einheit) {
+          weg.erase({mp->first.zeile, lauf.wort + 1});
+        }
+        basis = 0;
         break;
       }
     }

@@ -922,5 +922,32 @@ TEST(Rechnerisch, BetragAusDreiZahlen) {
             (Zeilen{{"8", "Tag", "35.00"}, {"3", "Tag", "120.00"}}));
 }
 
+// A printer's rows under a header the table does not know: the basis of the
+// price in a cell of its own, the run under the product. The run is the
+// quantity and stays in the text; the basis leaves it.
+TEST(Rechnerisch, AuflageUnterDemProduktPreisbasisInEigenerZelle) {
+  using test::T;
+  using test::Z;
+  const auto p = Auswerten(test::layout({
+                               {60, {{50, "Rechnung Nr. 2026-117"}}},
+                               {100, {{50, "Nr"}, {90, "Druckprodukt"}, {300, "Preisbasis"}, {410, "€"}, {516, "€ gesamt"}}},
+                               {114, {{50, "1"}, {90, "Flyer DIN A5, 4/4-farbig"}, {300, "je 1.000 Stück"}, {416, "34,80"}, {516, "174,00"}}},
+                               {126, {{90, "Auflage 5.000 Stück"}}},
+                               {142, {{50, "2"}, {90, "Visitenkarten 85 x 55 mm"}, {330, "per 100"}, {416, "12,90"}, {516, "245,10"}}},
+                               {154, {{90, "Menge 1.900"}}},
+                               {170, {{50, "3"}, {90, "Satz und Layout"}, {416, "80,00"}, {522, "80,00"}}},
+                               {190, {{330, "Nettobetrag"}, {516, "499,10"}}},
+                               {204, {{330, "zzgl. 19 % MwSt."}, {522, "94,83"}}},
+                               {218, {{330, "Rechnungsbetrag"}, {516, "593,93"}}},
+                           }))
+                     .daten.positionen;
+  std::vector<std::array<std::string, 4>> gelesen;
+  for (const auto& q : p) gelesen.push_back({q.beschreibung, q.menge, q.einheit, q.einzelpreis});
+  EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                         {"Flyer DIN A5, 4/4-farbig\nAuflage 5.000 Stück", "5000", "Stück", "0.0348"},
+                         {"Visitenkarten 85 x 55 mm\nMenge 1.900", "1900", "", "0.129"},
+                         {"Satz und Layout", "1", "", "80.00"}}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -4,6 +4,7 @@ import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
 // A practice billing by a fee schedule (vets, also physiotherapists and
 // dentists' labs print it so): "Menge | Faktor | Einzel | MwSt. | Betrag",
+// or the factor after the fee and the VAT after the amount,
 // each fee with its rate factor between 1,0 and 3,5, the amount quantity ×
 // factor × simple fee; medicines and material priced by the piece without a
 // factor, food at the reduced rate. The unit price is factor × fee (to four
@@ -51,6 +52,8 @@ function html(re, r) {
     ['Menge', 'Satz', 'Einfachsatz', 'MwSt.', 'Betrag €'],
   ]);
   const zwei = r.ja(0.4);
+  // Some print the factor after the fee and the VAT after the amount.
+  const nachher = r.ja(0.4);
   const faktorText = (f) => (zwei ? `${Math.floor(f / 10)},${f % 10}0` : `${Math.floor(f / 10)},${f % 10}`);
   const datum = re.datum.de;
   const tier = r.wahl(['Hund „Bello“, Labrador', 'Katze „Minka“, EKH', 'Hund „Luna“, Mischling', 'Pferd „Aramis“, Wallach']);
@@ -58,6 +61,7 @@ function html(re, r) {
     .map((p) => {
       const f = p.faktor ? faktorText(p.faktor) : '';
       const einzel = p.faktor ? betrag(p.gebuehr) : betrag(p.preis);
+      if (nachher) return `<tr><td>${datum}</td><td>${esc(p.text)}</td><td class="r">${p.menge}</td><td class="r">${einzel}</td><td class="r">${f}</td><td class="r">${betrag(p.netto)}</td><td class="r">${p.satz} %</td></tr>`;
       return `<tr><td>${datum}</td><td>${esc(p.text)}</td><td class="r">${p.menge}</td><td class="r">${f}</td><td class="r">${einzel}</td><td class="r">${p.satz} %</td><td class="r">${betrag(p.netto)}</td></tr>`;
     })
     .join('');
@@ -68,7 +72,7 @@ function html(re, r) {
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung</h1>
 <p>Rechnungsnummer: ${re.nummer}<br>Rechnungsdatum: ${re.datum.de}<br>Patient: ${tier}</p>
-<table><tr><th>Datum</th><th>Leistung</th><th class="r">${mengeT}</th><th class="r">${faktorT}</th><th class="r">${einzelT}</th><th class="r">${ustT}</th><th class="r">${betragT}</th></tr>${zeilen}</table>
+<table><tr><th>Datum</th><th>Leistung</th><th class="r">${mengeT}</th>${nachher ? `<th class="r">${einzelT}</th><th class="r">${faktorT}</th><th class="r">${betragT}</th><th class="r">${ustT}</th>` : `<th class="r">${faktorT}</th><th class="r">${einzelT}</th><th class="r">${ustT}</th><th class="r">${betragT}</th>`}</tr>${zeilen}</table>
 ${summenBlock(re, w)}
 <p>Bitte überweisen Sie den Betrag innerhalb von 14 Tagen auf ${esc(re.bank)}, IBAN ${ibanGruppen(re.iban)}.${v.ustIdNr ? ` USt-IdNr. ${v.ustIdNr}` : ''}</p>
 </div>`,

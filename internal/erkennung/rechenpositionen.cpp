@@ -510,28 +510,40 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
-  // The title over a number names a period ("Tage", "Miettage"): its unit, else none.
-  auto zeitraumUeber = [&](const zahl& n) {
-    std::string zeitraum;
-    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return zeitraum;
+  // The title of the column over a number: the nearest line above the item
+  // of three or more cells without numbers, its cell over the number's.
+  auto titelUeber = [&](const zahl& n) {
+    std::string titel;
+    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
     const Teil& zelle = l.z->teile[l.teil[n.wort]];
     for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
       if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
       for (const Teil& t : rz[k].z->teile) {
-        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) <= 0) continue;
-        if (auto titel = suchen(tabellenMuster().zeitraumTitel, trimmen(t.Text))) {
-          const std::string e = klein(titel->gruppe(1));
-          zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
-        }
+        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
       }
       break;
     }
-    return zeitraum;
+    return titel;
   };
-  // Two whole numbers that give the amount stand, unless the second counts days.
-  if (drei && mp && mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true) &&
-      zeitraumUeber(*drei->zweite).empty()) {
-    drei.reset();
+  // A title that names a period ("Tage", "Miettage"): its unit, else none.
+  auto zeitraumUeber = [&](const zahl& n) {
+    const std::string text = titelUeber(n);
+    const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
+    if (!titel) return std::string();
+    const std::string e = klein(titel->gruppe(1));
+    return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
+  };
+  if (drei && mp) {
+    // Two whole numbers that give the amount stand, unless the second counts days.
+    const bool ganz = mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true);
+    // A count of one beside the two that give the amount is a tie: the
+    // count's title must name the quantity and the factor's must not.
+    const bool gleich = drei->anzahl->w == Skala && mp->first.n != drei->anzahl && mp->second.n != drei->anzahl;
+    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), "menge") &&
+                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), "menge");
+    if ((ganz && zeitraumUeber(*drei->zweite).empty()) || (gleich && !mengentitel && zeitraumUeber(*drei->zweite).empty())) {
+      drei.reset();
+    }
   }
   if (drei) mp.reset();
   // The text's phrase wins where the columns' numbers read otherwise (a code

@@ -920,6 +920,14 @@ TEST(Rechnerisch, BetragAusDreiZahlen) {
                    {128, {{50, "14.03."}, {100, "Beamer"}, {335, "1"}, {372, "3"}, {406, "120,00"}, {510, "360,00"}}}},
                   "640,00", "121,60", "761,60"),
             (Zeilen{{"8", "Tag", "35.00"}, {"3", "Tag", "120.00"}}));
+  // A one before hours and rate that give the amount is a row number, not a
+  // count: no title names it the quantity.
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Tätigkeit"}, {330, "Pos"}, {370, "Std."}, {410, "Satz"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Wartung der Anlage"}, {335, "1"}, {372, "2,5"}, {412, "40,00"}, {510, "100,00"}}},
+                   {128, {{50, "15.03."}, {100, "Fahrtkosten"}, {335, "2"}, {372, "1"}, {412, "30,00"}, {516, "30,00"}}}},
+                  "130,00", "24,70", "154,70")
+                .front(),
+            (std::array<std::string, 3>{"2.5", "Std.", "40.00"}));
 }
 
 // A printer's rows under a header the table does not know: the basis of the

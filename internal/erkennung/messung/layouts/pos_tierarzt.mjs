@@ -2,8 +2,8 @@ import { betrag, esc, ibanGruppen, seite, anschriftZeilen, summenBlock, summenWo
 import { sollFrei } from './pos_hilfe.mjs';
 import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
-// A practice billing by a fee schedule (vets, also physiotherapists and
-// dentists' labs print it so): "Menge | Faktor | Einzel | MwSt. | Betrag",
+// A practice billing by a fee schedule (vets; doctors and dentists print
+// their private fees so too): "Menge | Faktor | Einzel | MwSt. | Betrag",
 // or the factor after the fee and the VAT after the amount,
 // each fee with its rate factor between 1,0 and 3,5, the amount quantity ×
 // factor × simple fee; medicines and material priced by the piece without a

@@ -483,12 +483,75 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
+  // The amount as the product of the last three numbers in their own columns
+  // of its line (count × factor × fee, count × days × daily rate), the count
+  // a whole number first. It stands where no two numbers give the amount, or
+  // where the two that do take a number with decimals (the factor) as the
+  // quantity, or read a price per 10, 100 or 1,000.
+  struct dreiZahlen {
+    const zahl *anzahl, *zweite, *dritte;
+  };
+  std::optional<dreiZahlen> drei;
+  {
+    std::vector<const zahl*> eigene;
+    for (size_t k = 0; k < zahlen.size(); ++k) {
+      const zahl& n = *zahlen[k].n;
+      if (zahlen[k].zeile == i && !zahlImText[k] && !n.prozent && !n.cent && n.w > 0) eigene.push_back(&n);
+    }
+    if (eigene.size() >= 3) {
+      const zahl& a = *eigene[eigene.size() - 3];
+      const zahl& b = *eigene[eigene.size() - 2];
+      const zahl& c = *eigene[eigene.size() - 1];
+      const __int128 produkt = static_cast<__int128>(a.w) * b.w * c.w;
+      const __int128 teiler = static_cast<__int128>(Skala) * Skala * Skala / 100;
+      if (!(l.posnr && a.wort == 0) && a.nk == 0 && (b.nk >= 2 || c.nk >= 2) &&
+          static_cast<int64_t>((produkt + teiler / 2) / teiler) == betrag) {
+        drei = dreiZahlen{&a, &b, &c};
+      }
+    }
+  }
+  // The title of the column over a number: the nearest line above the item
+  // of three or more cells without numbers, its cell over the number's.
+  auto titelUeber = [&](const zahl& n) {
+    std::string titel;
+    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
+    const Teil& zelle = l.z->teile[l.teil[n.wort]];
+    for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
+      if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+      for (const Teil& t : rz[k].z->teile) {
+        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
+      }
+      break;
+    }
+    return titel;
+  };
+  // A title that names a period ("Tage", "Miettage"): its unit, else none.
+  auto zeitraumUeber = [&](const zahl& n) {
+    const std::string text = titelUeber(n);
+    const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
+    if (!titel) return std::string();
+    const std::string e = klein(titel->gruppe(1));
+    return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
+  };
+  if (drei && mp) {
+    // Two whole numbers that give the amount stand, unless the second counts days.
+    const bool ganz = mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true);
+    // A count of one beside the two that give the amount is a tie: the
+    // count's title must name the quantity and the factor's must not.
+    const bool gleich = drei->anzahl->w == Skala && mp->first.n != drei->anzahl && mp->second.n != drei->anzahl;
+    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), "menge") &&
+                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), "menge");
+    if ((ganz && zeitraumUeber(*drei->zweite).empty()) || (gleich && !mengentitel && zeitraumUeber(*drei->zweite).empty())) {
+      drei.reset();
+    }
+  }
+  if (drei) mp.reset();
   // The text's phrase wins where the columns' numbers read otherwise (a code
   // as quantity, a price per 1,000 as the price of one).
   if (mp && ausText && (zahlText(mp->first.n->w) != ausText->menge || preisText(mp->second.n->w) != ausText->einzelpreis)) {
     mp.reset();
   }
-  if (mp) ausText.reset();
+  if (mp || drei) ausText.reset();
   std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
   weg.insert({i, gedruckt.wort});
   if (mp) {
@@ -497,12 +560,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.einzelpreis = preisText(mp->second.n->w);
     // A price per 10, 100 or 1,000 units is the price of one divided by
     // them, where four decimals hold it.
+    int64_t basis = 0;
     if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
       for (int64_t je : {10, 100, 1000}) {
         const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
         const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
         if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
         if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
+        basis = je;
         break;
       }
     }
@@ -550,6 +615,43 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         }
         break;
       }
+    }
+    // A price per 1,000 with its basis in a cell of its own ("je 1.000
+    // Stück") beside a run inside the text: the basis is no text, the run
+    // stays where it is printed ("Auflage 5.000 Stück").
+    const auto mengeStelle = std::find_if(zahlen.begin(), zahlen.end(), [&](const stelle& st) { return st.n == mp->first.n; });
+    const bool laufImText = mp->first.zeile != i || (mengeStelle != zahlen.end() && zahlImText[static_cast<size_t>(mengeStelle - zahlen.begin())]);
+    for (size_t j = von; basis != 0 && laufImText && j < bis; ++j) {
+      const std::vector<std::string>& w = rz[j].woerter;
+      for (size_t k = 0; k + 1 < w.size(); ++k) {
+        if (w[k] != "je" && w[k] != "pro" && w[k] != "per") continue;
+        const auto n = zahlLesen(w[k + 1]);
+        if (!n || n->w != basis * Skala) continue;
+        weg.insert({j, k});
+        weg.insert({j, k + 1});
+        if (k + 2 < w.size() && buchstaben(w[k + 2]) && !zahlLesen(w[k + 2])) weg.insert({j, k + 2});
+        const zahl& lauf = *mp->first.n;
+        weg.erase({mp->first.zeile, lauf.wort});
+        if (lauf.wort + 1 < rz[mp->first.zeile].woerter.size() && rz[mp->first.zeile].woerter[lauf.wort + 1] == pos.p.einheit) {
+          weg.erase({mp->first.zeile, lauf.wort + 1});
+        }
+        basis = 0;
+        break;
+      }
+    }
+  } else if (drei) {
+    pos.mengeMalPreis = true;
+    for (const zahl* n : {drei->anzahl, drei->zweite, drei->dritte}) weg.insert({i, n->wort});
+    auto genau = [](const zahl& n) { return *dezimal::Kanonisch(zahlText(n.w)); };
+    const zahl& zweite = *drei->zweite;
+    const std::string zeitraum = zeitraumUeber(zweite);
+    if (!zeitraum.empty()) {
+      pos.p.menge = genau(*drei->anzahl).Mal(genau(zweite)).String();
+      pos.p.einheit = zeitraum;
+      pos.p.einzelpreis = genau(*drei->dritte).Text(2);
+    } else {
+      pos.p.menge = genau(*drei->anzahl).String();
+      pos.p.einzelpreis = genau(zweite).Mal(genau(*drei->dritte)).Text(2);
     }
   } else if (ausText) {
     pos.mengeMalPreis = true;

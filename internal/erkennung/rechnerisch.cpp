@@ -650,6 +650,33 @@ std::optional<zahl> alsZahl(std::string text) {
   return zahlLesen(text);
 }
 
+// A unit price whose quantity its columns leave to the text (a price per
+// 1,000 beside the run "Auflage 5.000 Stück"): the one number of the text
+// that gives the amount at that price is the quantity.
+void mengeImText(rechnung::Position& p) {
+  if (!trimmen(p.menge).empty() || trimmen(p.einzelpreis).empty()) return;
+  const auto preis = dezimal::Kanonisch(p.einzelpreis);
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!preis || !netto || preis->Vorzeichen() <= 0 || netto->Vorzeichen() <= 0) return;
+  std::optional<std::string> gefunden;
+  size_t woerter = 0;
+  for (size_t i = 0; i < p.beschreibung.size() && woerter < HoechstensTextwoerter;) {
+    const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
+    const std::string_view w = std::string_view(p.beschreibung).substr(i, ende - i);
+    i = ende + 1;
+    if (w.empty()) continue;
+    ++woerter;
+    const auto n = zahlLesen(w);
+    if (!n || n->prozent || n->cent || n->w <= 0 || n->nk > 3) continue;
+    const std::string menge = zahlText(n->w);
+    const auto q = dezimal::Kanonisch(menge);
+    if (!q || !q->Mal(*preis).Runden(2).Gleich(*netto) || gefunden == menge) continue;
+    if (gefunden) return;  // two numbers give it: neither is taken
+    gefunden = menge;
+  }
+  if (gefunden) p.menge = *gefunden;
+}
+
 // The German print of a canonical number ("2.5" → "2,5").
 std::string deutsch(std::string text) {
   std::replace(text.begin(), text.end(), '.', ',');
@@ -873,6 +900,7 @@ void leser::rechnerischErgaenzen() {
 void leser::mengenAusTexten() {
   bool mitMenge = false, ohneMenge = false;
   for (rechnung::Position& p : daten.positionen) {
+    mengeImText(p);
     mengeUndPreisAusText(p);
     const bool leer = trimmen(p.menge).empty() && trimmen(p.einzelpreis).empty();
     ohneMenge = ohneMenge || leer;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "internal/erkennung/erkennung.h"
@@ -888,6 +889,72 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   EXPECT_EQ(gebuehr[1].beschreibung, "Lohnbuchhaltung 01–06/2025 (§ 34 GebV), je Arbeitnehmer und Monat");
   EXPECT_EQ(gebuehr[2].menge, "1");
   EXPECT_EQ(gebuehr[2].beschreibung, "Pauschale für Post und Telekommunikation (§ 16 GebV)");
+}
+
+// Amounts that multiply three numbers of their line under a header the
+// table does not know: the whole count first is the quantity; a factor with
+// decimals (or an item code before it, or a price per 1,000) is none; under
+// a title of days the count × days is the quantity in days.
+TEST(Rechnerisch, BetragAusDreiZahlen) {
+  using test::T;
+  using test::Z;
+  auto lesen = [](std::vector<Z> zeilen, std::string netto, std::string steuer, std::string brutto) {
+    zeilen.insert(zeilen.begin(), Z{60, {{50, "Rechnung Nr. 2026-117"}}});
+    zeilen.push_back({300, {{330, "Nettobetrag"}, {510, netto}}});
+    zeilen.push_back({314, {{330, "zzgl. 19 % MwSt."}, {510, steuer}}});
+    zeilen.push_back({328, {{330, "Rechnungsbetrag"}, {510, brutto}}});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : Auswerten(test::layout(zeilen)).daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    return gelesen;
+  };
+  using Zeilen = std::vector<std::array<std::string, 3>>;
+  EXPECT_EQ(lesen({{100, {{50, "Ziffer"}, {100, "Behandlung"}, {330, "Anz."}, {370, "Fakt."}, {410, "Gebühr"}, {516, "Euro"}}},
+                   {114, {{50, "0010"}, {100, "Impfung, je Tier"}, {335, "1"}, {372, "3,0"}, {412, "11,55"}, {522, "34,65"}}},
+                   {128, {{50, "5000"}, {100, "Röntgenaufnahme"}, {335, "2"}, {372, "2,5"}, {412, "34,65"}, {516, "173,25"}}},
+                   {142, {{50, "0250"}, {100, "Blutentnahme, venös"}, {335, "1"}, {372, "1,80"}, {412, "43,31"}, {522, "77,96"}}},
+                   {156, {{50, "0300"}, {100, "Verbandwechsel"}, {335, "3"}, {412, "12,00"}, {522, "36,00"}}}},
+                  "321,86", "61,15", "383,01"),
+            (Zeilen{{"1", "", "34.65"}, {"2", "", "86.625"}, {"1", "", "77.958"}, {"3", "", "12.00"}}));
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Mietobjekt"}, {330, "Stück"}, {370, "Tage"}, {410, "€/Tag"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Stehtisch mit Husse"}, {335, "4"}, {372, "2"}, {412, "35,00"}, {510, "280,00"}}},
+                   {128, {{50, "14.03."}, {100, "Beamer"}, {335, "1"}, {372, "3"}, {406, "120,00"}, {510, "360,00"}}}},
+                  "640,00", "121,60", "761,60"),
+            (Zeilen{{"8", "Tag", "35.00"}, {"3", "Tag", "120.00"}}));
+  // A one before hours and rate that give the amount is a row number, not a
+  // count: no title names it the quantity.
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Tätigkeit"}, {330, "Pos"}, {370, "Std."}, {410, "Satz"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Wartung der Anlage"}, {335, "1"}, {372, "2,5"}, {412, "40,00"}, {510, "100,00"}}},
+                   {128, {{50, "15.03."}, {100, "Fahrtkosten"}, {335, "2"}, {372, "1"}, {412, "30,00"}, {516, "30,00"}}}},
+                  "130,00", "24,70", "154,70")
+                .front(),
+            (std::array<std::string, 3>{"2.5", "Std.", "40.00"}));
+}
+
+// A printer's rows under a header the table does not know: the basis of the
+// price in a cell of its own, the run under the product. The run is the
+// quantity and stays in the text; the basis leaves it.
+TEST(Rechnerisch, AuflageUnterDemProduktPreisbasisInEigenerZelle) {
+  using test::T;
+  using test::Z;
+  const auto p = Auswerten(test::layout({
+                               {60, {{50, "Rechnung Nr. 2026-117"}}},
+                               {100, {{50, "Nr"}, {90, "Druckprodukt"}, {300, "Preisbasis"}, {410, "€"}, {516, "€ gesamt"}}},
+                               {114, {{50, "1"}, {90, "Flyer DIN A5, 4/4-farbig"}, {300, "je 1.000 Stück"}, {416, "34,80"}, {516, "174,00"}}},
+                               {126, {{90, "Auflage 5.000 Stück"}}},
+                               {142, {{50, "2"}, {90, "Visitenkarten 85 x 55 mm"}, {330, "per 100"}, {416, "12,90"}, {516, "245,10"}}},
+                               {154, {{90, "Menge 1.900"}}},
+                               {170, {{50, "3"}, {90, "Satz und Layout"}, {416, "80,00"}, {522, "80,00"}}},
+                               {190, {{330, "Nettobetrag"}, {516, "499,10"}}},
+                               {204, {{330, "zzgl. 19 % MwSt."}, {522, "94,83"}}},
+                               {218, {{330, "Rechnungsbetrag"}, {516, "593,93"}}},
+                           }))
+                     .daten.positionen;
+  std::vector<std::array<std::string, 4>> gelesen;
+  for (const auto& q : p) gelesen.push_back({q.beschreibung, q.menge, q.einheit, q.einzelpreis});
+  EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                         {"Flyer DIN A5, 4/4-farbig\nAuflage 5.000 Stück", "5000", "Stück", "0.0348"},
+                         {"Visitenkarten 85 x 55 mm\nMenge 1.900", "1900", "", "0.129"},
+                         {"Satz und Layout", "1", "", "80.00"}}));
 }
 
 }  // namespace

@@ -1062,6 +1062,7 @@ int leser::tabelleLesen() {
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
+  std::optional<mietzeit> mietdauer;     // the rental period named above the header ("(2 Tage)")
   // Two header cells name the same value role (list price and net price):
   // the row's words cannot be matched to the roles from the right, only by
   // the columns they stand under.
@@ -1315,6 +1316,9 @@ int leser::tabelleLesen() {
     }
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+      // The amount as the product of three printed numbers (a factor or a
+      // period column, a price per 1,000): read from all the row's cells.
+      mengeAusMehrerenZahlen(z, kopfZellen, gelesen.first, mietdauer);
     }
     // A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
     // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
@@ -1400,6 +1404,15 @@ int leser::tabelleLesen() {
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
       hoeheKleinste = 0;
+      mietdauer.reset();
+      for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
+        if (zeilen[k].seite != z.seite) continue;
+        if (auto t = suchen(tabellenMuster().zeitraumImKopf, zeilen[k].text)) {
+          const std::string e = klein(t->gruppe(2));
+          mietdauer = mietzeit{dezimal::Ganz(std::stoll(std::string(t->gruppe(1)))),
+                               e.starts_with("tag") ? "Tag" : e.starts_with("woche") ? "Woche" : "Monat"};
+        }
+      }
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
       wertrolleDoppelt = false;
       for (size_t j = 0; j < kopfRollen.size(); ++j) {
@@ -1413,7 +1426,11 @@ int leser::tabelleLesen() {
         const Teil& t = kopf->teile[j];
         const auto& r = kopfRollen[j];
         if (r.empty()) continue;
-        if (r.front() == "menge") mengenEinheit = einheitImMengentitel(t.Text);
+        // Beside a count, a column of days counts the periods: its title is no unit of the count.
+        const bool zeitraumNebenAnzahl =
+            passt(tabellenMuster().zeitraumTitel, trimmen(t.Text)) &&
+            std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == "menge"; }) > 1;
+        if (r.front() == "menge" && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;

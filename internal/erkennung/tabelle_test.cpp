@@ -1769,5 +1769,110 @@ TEST(Tabelle, GebuehrennoteMengeUndPreisUeberZweiZeilen) {
   }
 }
 
+// A fee schedule's rate factor between count and fee, whatever the titles:
+// the count is the quantity, factor × fee the unit price, exactly (the
+// amount is rounded from it); the factor is never the quantity. A medicine
+// without a factor keeps count × price. No item is certain by this alone.
+TEST(Tabelle, FaktorspalteZwischenMengeUndGebuehr) {
+  for (const auto& [menge, faktor, einzel] : {std::array<const char*, 3>{"Menge", "Faktor", "Einzel"},
+                                              {"Anz.", "Faktor", "Gebühr"}, {"Menge", "Satz", "Einfachsatz"}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, "Datum"}, {110, "Leistung"}, {330, menge}, {370, faktor}, {410, einzel}, {470, "MwSt."}, {516, "Betrag"}}},
+        {114, {{50, "02.03.2026"}, {110, "Impfung, je Tier"}, {335, "1"}, {372, "3,0"}, {412, "11,55"}, {470, "19 %"}, {522, "34,65"}}},
+        {128, {{50, "02.03.2026"}, {110, "Röntgenaufnahme"}, {335, "2"}, {372, "2,5"}, {412, "34,65"}, {470, "19 %"}, {516, "173,25"}}},
+        {142, {{50, "02.03.2026"}, {110, "Blutentnahme, venös"}, {335, "1"}, {372, "1,80"}, {412, "43,31"}, {470, "19 %"}, {522, "77,96"}}},
+        {156, {{50, "02.03.2026"}, {110, "Einmalspritze 2 ml"}, {335, "3"}, {418, "0,35"}, {470, "19 %"}, {528, "1,05"}}},
+        {180, {{330, "Nettobetrag"}, {516, "286,91"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"34.65", "173.25", "77.96", "1.05"})) << faktor;
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"Impfung, je Tier", "1", "34.65"},
+                                                                {"Röntgenaufnahme", "2", "86.625"},
+                                                                {"Blutentnahme, venös", "1", "77.958"},
+                                                                {"Einmalspritze 2 ml", "3", "0.35"}}))
+        << faktor;
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(r.l.felder.at(Format("positionen.%d", static_cast<int>(i))).guete, "sicher");
+  }
+}
+
+// A rental: count × days × daily rate under a column of days; the quantity
+// counts the days in days. Staff priced by the hour name the hours in
+// brackets (alone or per head); a flat charge stays count × price.
+TEST(Tabelle, MietzeilenAnzahlMalTageMalTagesmiete) {
+  // The flat charge's unit is the count column's where its title names one.
+  for (const auto& [anz, text, tage, miete, stueck] :
+       {std::array<const char*, 5>{"Anz.", "Artikel", "Tage", "Tagesmiete", ""},
+        {"Menge", "Mietgegenstand", "Miettage", "Preis/Tag", ""},
+        {"Stk.", "Bezeichnung", "Tage", "Tagespreis €", "Stk."}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, anz}, {90, text}, {330, tage}, {380, miete}, {490, "Gesamt"}}},
+        {114, {{55, "4"}, {90, "Stehtisch mit Husse"}, {335, "2"}, {420, "35,00"}, {490, "280,00"}}},
+        {128, {{55, "1"}, {90, "Beamer 5.000 ANSI-Lumen"}, {335, "3"}, {414, "120,00"}, {490, "360,00"}}},
+        {142, {{55, "3"}, {90, "Funkmikrofon Handsender"}, {335, "1"}, {420, "15,00"}, {496, "45,00"}}},
+        {156, {{55, "2"}, {90, "Techniker, Aufbau (9 Std.)"}, {420, "45,00"}, {490, "810,00"}}},
+        {170, {{55, "1"}, {90, "Lichttechniker (6 Std.)"}, {420, "50,00"}, {490, "300,00"}}},
+        {184, {{55, "1"}, {90, "Anlieferung und Abholung"}, {420, "85,00"}, {496, "85,00"}}},
+        {204, {{330, "Nettobetrag"}, {478, "1.880,00"}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 6u) << tage;
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"8", "Tag", "35.00"},
+                                                                {"3", "Tag", "120.00"},
+                                                                {"3", "Tag", "15.00"},
+                                                                {"18", "Std.", "45.00"},
+                                                                {"6", "Std.", "50.00"},
+                                                                {"1", stueck, "85.00"}}))
+        << tage;
+    EXPECT_EQ(r.l.daten.positionen[3].beschreibung, "Techniker, Aufbau (9 Std.)");
+  }
+}
+
+// Without a column of days the period named above the table counts: count ×
+// daily rate misses the amount, count × period × rate gives it.
+TEST(Tabelle, MietdauerUeberDerTabelle) {
+  for (const char* dauer : {"Mietzeitraum: 14.03.2026 bis 15.03.2026 (2 Tage)", "Mietbeginn: 14.03.2026, Mietdauer: 2 Tage"}) {
+    Lauf r = lesen({{
+        {60, {{50, dauer}}},
+        {100, {{50, "Anz."}, {90, "Artikel"}, {380, "Tagesmiete"}, {490, "Gesamt"}}},
+        {114, {{55, "4"}, {90, "Stehtisch mit Husse"}, {420, "35,00"}, {490, "280,00"}}},
+        {128, {{55, "2"}, {90, "Techniker, Aufbau (2 Std.)"}, {420, "45,00"}, {490, "180,00"}}},
+        {142, {{55, "1"}, {90, "Anlieferung und Abholung"}, {420, "85,00"}, {496, "85,00"}}},
+        {160, {{330, "Nettobetrag"}, {490, "545,00"}}},
+    }});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"8", "Tag", "35.00"}, {"4", "Std.", "45.00"}, {"1", "", "85.00"}}))
+        << dauer;
+  }
+}
+
+// A print run in the text and the price's basis in the quantity column: the
+// run is the quantity, the price per 1,000 (or 100) the price of one piece;
+// the run stays in the text, the basis leaves it.
+TEST(Tabelle, AuflageImTextPreisbasisInDerMengenspalte) {
+  Lauf r = lesen({{
+      {60, {{50, "Rechnung"}}},
+      {100, {{50, "Pos."}, {90, "Artikel"}, {340, "Menge"}, {410, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "1"}, {90, "Flyer DIN A5, 4/4-farbig"}, {300, "je 1.000 Stück"}, {416, "34,80"}, {480, "174,00"}}},
+      {126, {{90, "Auflage 5.000 Stück"}}},
+      {142, {{50, "2"}, {90, "Visitenkarten 85 x 55 mm"}, {330, "per 100"}, {416, "12,90"}, {480, "245,10"}}},
+      {154, {{90, "Menge 1.900"}}},
+      {170, {{50, "3"}, {90, "Satz und Layout"}, {350, "1"}, {416, "80,00"}, {486, "80,00"}}},
+      {190, {{340, "Nettobetrag"}, {480, "499,10"}}},
+  }});
+  r.l.mengenAusTexten();
+  ASSERT_EQ(r.l.daten.positionen.size(), 3u);
+  std::vector<std::array<std::string, 4>> gelesen;
+  for (const auto& p : r.l.daten.positionen) gelesen.push_back({einfach(p.beschreibung), p.menge, p.einheit, p.einzelpreis});
+  EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                         {"Flyer DIN A5, 4/4-farbig Auflage 5.000 Stück", "5000", "Stück", "0.0348"},
+                         {"Visitenkarten 85 x 55 mm Menge 1.900", "1900", "", "0.129"},
+                         {"Satz und Layout", "1", "", "80.00"}}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

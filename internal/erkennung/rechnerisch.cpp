@@ -341,6 +341,27 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
   }
 }
 
+// A row that works out its own VAT prints its net amount beside it: the
+// gross amount at its edge is net + VAT, the VAT the rate of the net (one
+// cent either way for rounding). The net in cents, where one pair holds.
+std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  std::optional<int64_t> netto;
+  for (size_t a = 0; a < l.zahlen.size(); ++a) {
+    const zahl& n = l.zahlen[a];
+    if (static_cast<int>(a) == l.rand || !geld(n) || n.w <= 0) continue;
+    for (size_t b = 0; b < l.zahlen.size(); ++b) {
+      const zahl& v = l.zahlen[b];
+      if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;
+      for (int64_t satz : saetze) {
+        if (satz <= 0 || std::abs(steuerVon(cent(n), satz) - cent(v)) > 1) continue;
+        if (netto && *netto != cent(n)) return std::nullopt;
+        netto = cent(n);
+      }
+    }
+  }
+  return netto;
+}
+
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
@@ -419,13 +440,37 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     }
     break;
   }
+  // Gross rows that print their net amount and VAT beside it, their nets
+  // adding up to the net total: the items are those nets, and quantity ×
+  // price is sought against them.
+  std::vector<std::optional<int64_t>> nettos(pz.zeilen.size());
+  if (e.positionenBrutto && !e.positionenZwischensumme && !w.enthalten) {
+    std::vector<int64_t> saetze;
+    for (const steuerpaar& p : w.paare) saetze.push_back(p.satz);
+    int64_t summe = 0;
+    bool alle = true;
+    for (size_t k = 0; k < pz.zeilen.size() && alle; ++k) {
+      const rzeile& l = rz[pz.zeilen[k]];
+      const auto r = pz.repariert.find(pz.zeilen[k]);
+      const int64_t brutto = r != pz.repariert.end() ? r->second : cent(l.zahlen[static_cast<size_t>(l.rand)]);
+      nettos[k] = nettoDerZeile(l, brutto, saetze);
+      alle = nettos[k].has_value();
+      if (alle) summe += *nettos[k];
+    }
+    if (alle && summe == e.netto.cent) {
+      e.positionenBrutto = false;
+      bruttoSaetze.clear();
+    } else {
+      std::fill(nettos.begin(), nettos.end(), std::nullopt);
+    }
+  }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
     const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(ab);
     std::optional<int64_t> repariert;
     if (auto r = pz.repariert.find(i); r != pz.repariert.end()) repariert = r->second;
-    rechenpos pos = positionLesen(rz, i, vorige, naechste, repariert);
+    rechenpos pos = positionLesen(rz, i, vorige, naechste, nettos[k] ? nettos[k] : repariert);
     if (repariert) {
       const rzeile& l = rz[i];
       pos.gedruckt = l.woerter[l.zahlen[static_cast<size_t>(l.rand)].wort];

@@ -892,3 +892,32 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
 
 }  // namespace
 }  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Rows that work out their VAT beside the amount (quantity with its unit,
+// price, net, rate, VAT, gross) under a header the scan garbled, closed by
+// a row of their column sums: the rows' own arithmetic names the columns.
+TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
+  using test::Z;
+  const auto daten = Auswerten(test::layout({
+      {60, {{50, "Rechnung Nr. MR-39624"}}},
+      {200, {{50, "Mietgegen-"}, {230, "Fläche/"}, {290, "Eichel)"}, {340, "Netto"}, {390, "ust€"}, {430, "Ust"}, {480, "Brutto"}}},
+      {214, {{50, "Büroflächen 3. OG"}, {230, "507,72 m²"}, {290, "10,40"}, {340, "5.280,29"}, {390, "19 %"}, {430, "1.003,26"}, {480, "6.283,55"}}},
+      {228, {{50, "Lagerfläche UG"}, {230, "285,61 m²"}, {290, "5,49"}, {340, "1.568,00"}, {390, "19 %"}, {430, "297,92"}, {480, "1.865,92"}}},
+      {242, {{50, "Tiefgaragenstellplätze"}, {230, "11 Stk"}, {290, "45,00"}, {340, "495,00"}, {390, "19 %"}, {430, "94,05"}, {480, "589,05"}}},
+      {256, {{50, "Summe Monatsmiete"}, {340, "7.343,29"}, {430, "1.395,23"}, {480, "8.738,52"}}},
+  })).daten;
+  ASSERT_EQ(daten.positionen.size(), 3u);
+  EXPECT_EQ(daten.positionen[0].menge, "507.72");
+  EXPECT_EQ(daten.positionen[0].einheit, "m²");
+  EXPECT_EQ(daten.positionen[0].einzelpreis, "10.40");
+  EXPECT_EQ(daten.positionen[2].menge, "11");
+  EXPECT_EQ(daten.summen.netto, "7343.29");
+  EXPECT_EQ(daten.summen.steuer, "1395.23");
+  EXPECT_EQ(daten.summen.brutto, "8738.52");
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

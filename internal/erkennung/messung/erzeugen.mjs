@@ -62,6 +62,7 @@ import summenLayouts from './layouts/summen_liste.mjs';
 import texteLayouts from './layouts/pos_texte_liste.mjs';
 import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 import markthalle from './layouts/summe_markthalle.mjs';
+import zeilenLayouts from './layouts/zeile_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -82,6 +83,7 @@ const LAYOUTS = [
   ...kopfWeitere,
   ...spaltenLayouts,
   markthalle,
+  ...zeilenLayouts,
 ];
 const JE_LAYOUT = 5;
 

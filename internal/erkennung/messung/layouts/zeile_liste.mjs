@@ -1,9 +1,7 @@
 // The statements that work out the VAT on every row and close the table with
-// a row of its column sums (cleaning services by area, a filling station's
-// fleet card, commercial rent by area), printed after all other layouts so
-// that their invoices stay the same.
+// a row of its column sums (cleaning services by area, commercial rent by
+// area), printed after all other layouts so that their invoices stay the same.
 import reinigung from './zeile_reinigung.mjs';
-import tankstelle from './zeile_tankstelle.mjs';
 import mietflaechen from './zeile_mietflaechen.mjs';
 
-export default [reinigung, tankstelle, mietflaechen];
+export default [reinigung, mietflaechen];

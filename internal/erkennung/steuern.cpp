@@ -323,14 +323,24 @@ int leser::steuerJeZeileLesen() {
     // table's by code or rate; a number column may stand before it.
     int text = -1;
     bool textBenannt = false;
+    // The title that names the items, or the bare title "Artikel": columns
+    // before it (the day, the receipt) are no part of the text.
+    int benannt = -1;
+    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+      if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
+    }
+    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+      if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
+    }
     std::vector<std::string_view> spalten;
     for (size_t j = 0; j < kopfteile.size(); ++j) {
       const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
       // A first title that names neither a role nor a tax column ("Gegenstand",
-      // "Mietobjekt") heads the text too.
-      if (text == -1 && (hatRolle(rollen, "text") || (j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
+      // "Mietobjekt") heads the text too, where no title names the items.
+      if (text == -1 && (static_cast<int>(j) == benannt ||
+                         (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
         text = static_cast<int>(j);
-        textBenannt = hatRolle(rollen, "text");
+        textBenannt = benannt != -1;
       }
       std::string_view spalte =
           text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);

@@ -599,5 +599,32 @@ TEST(Summen, SteuertabelleNachCodes) {
   }
 }
 
+// A fleet card statement: the day and the receipt in columns of their own
+// left of the article, fuel by the litre with a price of three decimals,
+// shop goods at 7 %, the VAT per row and the column sums as the last row.
+TEST(Summen, ZeilenMitSteuerTagUndBelegVorDemArtikel) {
+  using test::Z;
+  for (const char* titel : {"Artikel", "Produkt"}) {
+    const auto daten = Auswerten(test::layout({
+        {60, {{50, "Rechnung Nr. 26871868"}}},
+        {236, {{73, "Datum"}, {113, "Beleg"}, {160, titel}, {288, "Menge"}, {331, "Preis"}, {375, "Netto"}, {406, "MwSt."}, {446, "MwSt.-Betrag"}, {516, "Brutto"}}},
+        {250, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
+        {264, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
+        {278, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
+        {336, {{73, "Summe Abrechnung"}, {363, "134,25"}, {464, "24,61"}, {506, "158,86"}}},
+    })).daten;
+    ASSERT_EQ(daten.positionen.size(), 3u) << titel;
+    EXPECT_EQ(daten.positionen[0].beschreibung, "Super E10") << titel;
+    EXPECT_EQ(daten.positionen[0].menge, "30.42") << titel;
+    EXPECT_EQ(daten.positionen[0].einheit, "l") << titel;
+    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << titel;
+    EXPECT_EQ(daten.positionen[2].beschreibung, "Belegte Brötchen") << titel;
+    EXPECT_EQ(daten.positionen[2].steuersatz, "7") << titel;
+    EXPECT_EQ(daten.summen.netto, "134.25") << titel;
+    EXPECT_EQ(daten.summen.steuer, "24.61") << titel;
+    EXPECT_EQ(daten.summen.brutto, "158.86") << titel;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

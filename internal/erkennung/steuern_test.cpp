@@ -626,5 +626,42 @@ TEST(Summen, ZeilenMitSteuerTagUndBelegVorDemArtikel) {
   }
 }
 
+// The same statement as a scan reads it: a rate whose comma was lost
+// ("190"), a net whose comma was lost ("3168"), a net merged with its rate
+// into one cell, the litre's "l" read as a last digit 1. Each row's net +
+// VAT = gross with the rate giving the VAT decides the one reading, the sums
+// row confirms the columns; what was put right stays "unsicher".
+TEST(Summen, ZeilenMitSteuerVomScan) {
+  using test::Z;
+  const auto e = Auswerten(test::layout(
+      {
+          {60, {{50, "Rechnung Nr. 26871868"}}},
+          {236, {{72, "Datum"}, {112, "Beleg"}, {158, "Artikel"}, {277, "Menge"}, {318, "Preis"}, {364, "Netto"}, {394, "MwSt."}, {433, "MwSt.-Betrag"}, {516, "Brutto"}}},
+          {250, {{74, "12.06"}, {113, "682884"}, {160, "Super Plus"}, {271, "45,621"}, {313, "1,353"}, {359, "61,72"}, {397, "190"}, {456, "11,73"}, {514, "73,45"}}},
+          {264, {{73, "20.06"}, {114, "596655"}, {160, "Super E10"}, {271, "24,311"}, {313, "1,303"}, {359, "3168"}, {397, "19,0"}, {460, "6,02"}, {514, "37,70"}}},
+          {278, {{73, "29.06"}, {113, "822683"}, {160, "Diesel"}, {271, "70,751"}, {313, "1,407"}, {359, "99,55::19,0"}, {456, "18,91"}, {509, "118,46"}}},
+          {292, {{73, "06.07"}, {113, "819619"}, {160, "Belegte Brötchen"}, {278, "2 Stk"}, {317, "3,10"}, {364, "6,20"}, {402, "7,0"}, {460, "0,43"}, {519, "6,63"}}},
+          {310, {{73, "Summe Abrechnung"}, {350, "199,15"}, {448, "37,09"}, {498, "236,24"}}},
+      },
+      90));
+  const auto& d = e.daten;
+  ASSERT_EQ(d.positionen.size(), 4u);
+  EXPECT_EQ(d.positionen[0].menge, "45.62");
+  EXPECT_EQ(d.positionen[0].einheit, "l");
+  EXPECT_EQ(d.positionen[0].steuersatz, "19");
+  EXPECT_EQ(d.positionen[1].netto, "31.68");
+  EXPECT_EQ(d.positionen[2].netto, "99.55");
+  EXPECT_EQ(d.positionen[2].steuersatz, "19");
+  EXPECT_EQ(d.positionen[3].menge, "2");
+  EXPECT_EQ(d.positionen[3].steuersatz, "7");
+  EXPECT_EQ(d.summen.netto, "199.15");
+  EXPECT_EQ(d.summen.steuer, "37.09");
+  EXPECT_EQ(d.summen.brutto, "236.24");
+  for (const char* pfad : {"positionen.0", "positionen.1", "positionen.2"}) {
+    EXPECT_EQ(e.felder.at(pfad).guete, rechnung::GueteUnsicher) << pfad;
+  }
+  EXPECT_NE(e.felder.at("positionen.3").guete, rechnung::GueteSicher);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

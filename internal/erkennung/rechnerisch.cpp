@@ -14,6 +14,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -343,9 +344,11 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 
 // A row that works out its own VAT prints its net amount beside it: the
 // gross amount at its edge is net + VAT, the VAT the rate of the net (one
-// cent either way for rounding). The net in cents, where one pair holds.
-std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
-  std::optional<int64_t> netto;
+// cent either way for rounding). Its net in cents and its rate, where one
+// pair and one rate hold.
+std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l, int64_t brutto,
+                                                                const std::vector<int64_t>& saetze) {
+  std::optional<std::pair<int64_t, int64_t>> gefunden;
   for (size_t a = 0; a < l.zahlen.size(); ++a) {
     const zahl& n = l.zahlen[a];
     if (static_cast<int>(a) == l.rand || !geld(n) || n.w <= 0) continue;
@@ -354,12 +357,86 @@ std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std:
       if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;
       for (int64_t satz : saetze) {
         if (satz <= 0 || std::abs(steuerVon(cent(n), satz) - cent(v)) > 1) continue;
-        if (netto && *netto != cent(n)) return std::nullopt;
-        netto = cent(n);
+        if (gefunden && *gefunden != std::pair{cent(n), satz}) return std::nullopt;
+        gefunden = std::pair{cent(n), satz};
       }
     }
   }
-  return netto;
+  return gefunden;
+}
+
+std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  const auto ns = nettoUndSatzDerZeile(l, brutto, saetze);
+  return ns ? std::optional(ns->first) : std::nullopt;
+}
+
+// Rows that work out their own VAT at more than one rate, closed by a row of
+// their column sums that are the document's only totals: the sums row prints
+// net + VAT = gross as its last three amounts, and the rows right above it
+// (each net + VAT = gross, its VAT a rate of its net; lines of text between
+// them) add up to it column by column. The totals are the sums row's, the
+// VAT per rate the rows' VAT, the items the rows' nets.
+bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
+  const std::vector<int64_t> saetze = saetzeFinden(rz);
+  for (size_t s = rz.size(); s-- > 0;) {
+    const rzeile& l = rz[s];
+    std::vector<int64_t> betraege;
+    for (const zahl& n : l.zahlen) {
+      if (geld(n) && !n.prozent) betraege.push_back(cent(n));
+    }
+    if (l.rand < 0 || betraege.size() < 3) continue;
+    const int64_t g = betraege.back(), v = betraege[betraege.size() - 2], n = betraege[betraege.size() - 3];
+    if (n <= 0 || v <= 0 || n + v != g || g != cent(l.zahlen[static_cast<size_t>(l.rand)])) continue;
+    int64_t sn = 0, sv = 0, sg = 0;
+    std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> reihen;  // line → (net, rate)
+    for (size_t j = s; j-- > 0 && s - j <= KopfAbstand && sg < g;) {
+      const rzeile& r = rz[j];
+      if (r.z->seite != l.z->seite) break;
+      if (r.rand < 0) continue;
+      const int64_t b = cent(r.zahlen[static_cast<size_t>(r.rand)]);
+      const auto ns = nettoUndSatzDerZeile(r, b, saetze);
+      if (!ns) break;
+      sn += ns->first;
+      sv += b - ns->first;
+      sg += b;
+      reihen.emplace_back(j, *ns);
+    }
+    if (reihen.size() < 2 || sn != n || sv != v || sg != g) continue;
+    std::set<int64_t> verschieden;
+    for (const auto& [j, ns] : reihen) verschieden.insert(ns.second);
+    std::reverse(reihen.begin(), reihen.end());
+    e.summen = true;
+    e.netto = {n, l.z, ""};
+    e.steuer = {v, l.z, ""};
+    e.brutto = {g, l.z, ""};
+    e.zahlbetrag = e.brutto;
+    e.beziehungen = 1;
+    e.summenAb = static_cast<int>(s);
+    for (int64_t satz : verschieden) {
+      int64_t basis = 0, steuer = 0;
+      for (const auto& [j, ns] : reihen) {
+        if (ns.second != satz) continue;
+        basis += ns.first;
+        steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
+      }
+      rechnung::Steuerzeile t;
+      t.kategorie = "S";
+      t.satz = satzText(satz);
+      t.basis = centText(basis);
+      t.betrag = centText(steuer);
+      e.steuern.push_back(std::move(t));
+      e.steuerbetraege.push_back({steuer, l.z, ""});
+    }
+    for (size_t k = 0; k < reihen.size(); ++k) {
+      const std::optional<size_t> vorige = k > 0 ? std::optional(reihen[k - 1].first) : std::nullopt;
+      const size_t naechste = k + 1 < reihen.size() ? reihen[k + 1].first : s;
+      rechenpos pos = positionLesen(rz, reihen[k].first, vorige, naechste, reihen[k].second.first);
+      pos.p.steuersatz = satzText(reihen[k].second.second);
+      e.positionen.push_back(std::move(pos));
+    }
+    return true;
+  }
+  return false;
 }
 
 // The items above the totals: the lines that add up to the net amount, or,
@@ -502,7 +579,10 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
   const summenwahl beste = summenMitReparatur(rz, kand);
-  if (!beste.g) return ergebnis;
+  if (!beste.g) {
+    zeilensummenLesen(rz, ergebnis);
+    return ergebnis;
+  }
   summenUebernehmen(rz, beste, ergebnis);
   abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
   // Where a row of the breakdown by rate gave the gross amount, what was paid

@@ -901,22 +901,65 @@ namespace {
 // a row of their column sums: the rows' own arithmetic names the columns.
 TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
   using test::Z;
-  const auto daten = Auswerten(test::layout({
-      {60, {{50, "Rechnung Nr. MR-39624"}}},
-      {200, {{50, "Mietgegen-"}, {230, "Fläche/"}, {290, "Eichel)"}, {340, "Netto"}, {390, "ust€"}, {430, "Ust"}, {480, "Brutto"}}},
-      {214, {{50, "Büroflächen 3. OG"}, {230, "507,72 m²"}, {290, "10,40"}, {340, "5.280,29"}, {390, "19 %"}, {430, "1.003,26"}, {480, "6.283,55"}}},
-      {228, {{50, "Lagerfläche UG"}, {230, "285,61 m²"}, {290, "5,49"}, {340, "1.568,00"}, {390, "19 %"}, {430, "297,92"}, {480, "1.865,92"}}},
-      {242, {{50, "Tiefgaragenstellplätze"}, {230, "11 Stk"}, {290, "45,00"}, {340, "495,00"}, {390, "19 %"}, {430, "94,05"}, {480, "589,05"}}},
-      {256, {{50, "Summe Monatsmiete"}, {340, "7.343,29"}, {430, "1.395,23"}, {480, "8.738,52"}}},
-  })).daten;
-  ASSERT_EQ(daten.positionen.size(), 3u);
-  EXPECT_EQ(daten.positionen[0].menge, "507.72");
-  EXPECT_EQ(daten.positionen[0].einheit, "m²");
-  EXPECT_EQ(daten.positionen[0].einzelpreis, "10.40");
-  EXPECT_EQ(daten.positionen[2].menge, "11");
-  EXPECT_EQ(daten.summen.netto, "7343.29");
-  EXPECT_EQ(daten.summen.steuer, "1395.23");
-  EXPECT_EQ(daten.summen.brutto, "8738.52");
+  const std::vector<std::vector<std::pair<double, std::string>>> koepfe = {
+      {{50, "Mietgegen-"}, {230, "Fläche/"}, {290, "Eichel)"}, {340, "Netto"}, {390, "ust€"}, {430, "Ust"}, {480, "Brutto"}},
+      {{50, "Mictgcgen"}, {230, "Fiche/"}, {290, "Eichel)"}, {340, "Nctto"}, {390, "ust€"}, {430, "Ust"}, {480, "Bmtto"}},
+      {},
+  };
+  for (size_t k = 0; k < koepfe.size(); ++k) {
+    for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+      std::vector<Z> zeilen = {
+          {60, {{50, "Rechnung Nr. MR-39624"}}},
+          {214, {{50, "Büroflächen 3. OG"}, {230, "507,72 m²"}, {290, "10,40"}, {340, "5.280,29"}, {390, "19 %"}, {430, "1.003,26"}, {480, "6.283,55"}}},
+          {228, {{50, "Lagerfläche UG"}, {230, "285,61 m²"}, {290, "5,49"}, {340, "1.568,00"}, {390, "19 %"}, {430, "297,92"}, {480, "1.865,92"}}},
+          {242, {{50, "Tiefgaragenstellplätze"}, {230, "11 Stk"}, {290, "45,00"}, {340, "495,00"}, {390, "19 %"}, {430, "94,05"}, {480, "589,05"}}},
+          {256, {{50, "Summe Monatsmiete"}, {340, "7.343,29"}, {430, "1.395,23"}, {480, "8.738,52"}}},
+      };
+      if (!koepfe[k].empty()) {
+        Z kopf{200, {}};
+        for (const auto& [x, t] : koepfe[k]) kopf.teile.push_back({x, t});
+        zeilen.insert(zeilen.begin() + 1, kopf);
+      }
+      const auto daten = Auswerten(test::layout(zeilen, g)).daten;
+      const std::string fall = Format("Kopf %d, %s", static_cast<int>(k), g ? "Scan" : "Text");
+      ASSERT_EQ(daten.positionen.size(), 3u) << fall;
+      EXPECT_EQ(daten.positionen[0].menge, "507.72") << fall;
+      EXPECT_EQ(daten.positionen[0].einheit, "m²") << fall;
+      EXPECT_EQ(daten.positionen[0].einzelpreis, "10.40") << fall;
+      EXPECT_EQ(daten.positionen[0].netto, "5280.29") << fall;
+      EXPECT_EQ(daten.positionen[2].menge, "11") << fall;
+      EXPECT_EQ(daten.summen.netto, "7343.29") << fall;
+      EXPECT_EQ(daten.summen.steuer, "1395.23") << fall;
+      EXPECT_EQ(daten.summen.brutto, "8738.52") << fall;
+    }
+  }
+}
+
+// Two rates among rows that work out their VAT, under a header the scan
+// lost, the sums row the only totals: the VAT total is the rows' VAT.
+TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
+  using test::Z;
+  for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+    const auto daten = Auswerten(test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 26871868"}}},
+            {200, {{73, "Dalum"}, {113, "Bclcg"}, {158, "Arlikcl"}, {277, "Mcngc"}, {318, "Prcis"}, {364, "Nctlo"}, {394, "MwSl."}, {433, "MwSl.-Belrag"}, {516, "Brullo"}}},
+            {214, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
+            {228, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
+            {242, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
+            {260, {{73, "Summe Abrechnung"}, {363, "134,25"}, {464, "24,61"}, {506, "158,86"}}},
+        },
+        g)).daten;
+    const std::string fall = g ? "Scan" : "Text";
+    ASSERT_EQ(daten.positionen.size(), 3u) << fall;
+    EXPECT_EQ(daten.positionen[0].menge, "30.42") << fall;
+    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << fall;
+    EXPECT_EQ(daten.positionen[0].netto, "46.39") << fall;
+    EXPECT_EQ(daten.positionen[2].netto, "7.50") << fall;
+    EXPECT_EQ(daten.summen.netto, "134.25") << fall;
+    EXPECT_EQ(daten.summen.steuer, "24.61") << fall;
+    EXPECT_EQ(daten.summen.brutto, "158.86") << fall;
+  }
 }
 
 }  // namespace

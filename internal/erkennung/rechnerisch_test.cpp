@@ -962,5 +962,39 @@ TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
   }
 }
 
+// A scanned total with a stray mark before it (".5.106,08 EUR", "'2.366,91")
+// or one that does not read at all: the other totals and the items give it,
+// and it stays "unsicher"; the items are read all the same.
+TEST(Rechnerisch, ScanSummeMitStoerzeichen) {
+  struct Fall {
+    const char *netto, *steuer, *brutto;
+  };
+  for (const Fall& f : std::vector<Fall>{{"'4.290,82", "815,26", "5.106,08 EUR"},
+                                         {"4.290,82", "815,26", ".5.106,08 EUR"},
+                                         {"4.290,82", "815,26", "5.1C6,D8"}}) {
+    const auto seite = test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 2025-4411"}}},
+            {200, {{50, "Pos."}, {90, "Leistung"}, {300, "Menge"}, {380, "Preis"}, {480, "Betrag"}}},
+            {214, {{50, "1"}, {90, "Unterhaltsreinigung Büro"}, {300, "437,16 m²"}, {380, "8,50"}, {480, "3.715,86"}}},
+            {228, {{50, "2"}, {90, "Glasreinigung"}, {300, "12 Std."}, {380, "47,58"}, {480, "570,96"}}},
+            {242, {{50, "3"}, {90, "Material"}, {300, "1"}, {380, "4,00"}, {480, "4,00"}}},
+            {270, {{300, "Nettobetrag"}, {480, f.netto}}},
+            {284, {{300, "zzgl. 19 % USt"}, {480, f.steuer}}},
+            {298, {{300, "Gesamtbetrag"}, {480, f.brutto}}},
+        },
+        88);
+    const Ergebnis e = Auswerten(seite);
+    const std::string fall = std::string(f.netto) + " " + f.steuer + " " + f.brutto;
+    EXPECT_EQ(e.daten.summen.netto, "4290.82") << fall;
+    EXPECT_EQ(e.daten.summen.steuer, "815.26") << fall;
+    EXPECT_EQ(e.daten.summen.brutto, "5106.08") << fall;
+    EXPECT_EQ(e.daten.positionen.size(), 3u) << fall;
+    for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+      EXPECT_NE(e.felder.at(pfad).guete, rechnung::GueteSicher) << fall << " " << pfad;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -971,6 +971,7 @@ TEST(Rechnerisch, ScanSummeMitStoerzeichen) {
   };
   for (const Fall& f : std::vector<Fall>{{"'4.290,82", "815,26", "5.106,08 EUR"},
                                          {"4.290,82", "815,26", ".5.106,08 EUR"},
+                                         {"4.290,82", "81526", "5.106,08"},
                                          {"4.290,82", "815,26", "5.1C6,D8"}}) {
     const auto seite = test::layout(
         {

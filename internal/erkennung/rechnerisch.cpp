@@ -365,6 +365,31 @@ std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l,
   return gefunden;
 }
 
+// A scanned row of that kind whose net does not read as printed: the VAT
+// beside the gross gives it (gross − VAT, the VAT that rate of it), where one
+// amount and one rate do. The net in cents and the word of the misread net
+// (the nearest amount left of the VAT).
+std::optional<std::pair<int64_t, size_t>> nettoAusSteuer(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  std::optional<std::pair<int64_t, size_t>> gefunden;
+  for (size_t b = 0; b < l.zahlen.size(); ++b) {
+    const zahl& v = l.zahlen[b];
+    if (static_cast<int>(b) == l.rand || !geld(v) || v.w <= 0 || cent(v) >= brutto) continue;
+    const int64_t netto = brutto - cent(v);
+    for (int64_t satz : saetze) {
+      if (satz <= 0 || std::abs(steuerVon(netto, satz) - cent(v)) > 1) continue;
+      std::optional<size_t> wort;
+      for (size_t a = b; a-- > 0;) {
+        if (l.zahlen[a].prozent) continue;
+        wort = l.zahlen[a].wort;
+        break;
+      }
+      if (!wort || (gefunden && gefunden->first != netto)) return std::nullopt;
+      gefunden = std::pair{netto, *wort};
+    }
+  }
+  return gefunden;
+}
+
 std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
   const auto ns = nettoUndSatzDerZeile(l, brutto, saetze);
   return ns ? std::optional(ns->first) : std::nullopt;
@@ -521,6 +546,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   // adding up to the net total: the items are those nets, and quantity ×
   // price is sought against them.
   std::vector<std::optional<int64_t>> nettos(pz.zeilen.size());
+  std::vector<std::string> nettoGedruckt(pz.zeilen.size());  // a scan's misread net, as printed
   if (e.positionenBrutto && !e.positionenZwischensumme && !w.enthalten) {
     std::vector<int64_t> saetze;
     for (const steuerpaar& p : w.paare) saetze.push_back(p.satz);
@@ -531,6 +557,12 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
       const auto r = pz.repariert.find(pz.zeilen[k]);
       const int64_t brutto = r != pz.repariert.end() ? r->second : cent(l.zahlen[static_cast<size_t>(l.rand)]);
       nettos[k] = nettoDerZeile(l, brutto, saetze);
+      if (!nettos[k] && l.z->ocr) {
+        if (const auto aus = nettoAusSteuer(l, brutto, saetze)) {
+          nettos[k] = aus->first;
+          nettoGedruckt[k] = l.woerter[aus->second];
+        }
+      }
       alle = nettos[k].has_value();
       if (alle) summe += *nettos[k];
     }
@@ -539,6 +571,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
       bruttoSaetze.clear();
     } else {
       std::fill(nettos.begin(), nettos.end(), std::nullopt);
+      std::fill(nettoGedruckt.begin(), nettoGedruckt.end(), std::string());
     }
   }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
@@ -554,6 +587,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     } else {
       pos.gedruckt = berichtigtGedruckt(rz[i], pos.p);
     }
+    if (!nettoGedruckt[k].empty()) pos.gedruckt = nettoGedruckt[k];
     // A percentage is the item's rate only where the totals carry that rate.
     for (const rechnung::Steuerzeile& t : e.steuern) {
       if (!pos.satz.empty() && t.satz == pos.satz) pos.p.steuersatz = pos.satz;

@@ -997,5 +997,28 @@ TEST(Rechnerisch, ScanSummeMitStoerzeichen) {
   }
 }
 
+// A scanned row of net, rate, VAT and gross whose net did not read as
+// printed ("607,714"): gross − VAT gives it where the rate gives that VAT,
+// the sums then hold, and the row keeps its printed text.
+TEST(Rechnerisch, ScanZeileMitVerlesenemNetto) {
+  const auto zeilen = zeilenListe(test::layout(
+      {
+          {214, {{102, "Unterhaltsreinigung Büroflächen"}, {250, "641,82 m²"}, {339, "0,92"}, {379, "590,47"}, {424, "19%"}, {455, "112,19"}, {505, "702,66"}}},
+          {232, {{102, "Treppenhausreinigung"}, {251, "21,00 Std."}, {334, "28,94"}, {379, "607,714"}, {424, "19%"}, {455, "115,47"}, {505, "723,21"}}},
+          {250, {{102, "Sonderreinigung nach Umbau"}, {251, "12,00 Std."}, {334, "32,08"}, {379, "384,96"}, {424, "19%"}, {460, "73,14"}, {505, "458,10"}}},
+          {268, {{102, "Summe 03.2023"}, {366, "1.583,17"}, {451, "300,80"}, {493, "1.883,97"}}},
+      },
+      90).Seiten);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 3u);
+  EXPECT_EQ(l.positionen[0].p.menge, "641.82");
+  EXPECT_EQ(l.positionen[0].gedruckt, "");
+  EXPECT_EQ(l.positionen[1].p.netto, "607.74");
+  EXPECT_EQ(l.positionen[1].p.menge, "21");
+  EXPECT_EQ(l.positionen[1].p.einzelpreis, "28.94");
+  EXPECT_EQ(l.positionen[1].gedruckt, "607,714");
+  EXPECT_EQ(l.positionen[2].p.menge, "12");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -244,7 +244,8 @@ constexpr const char* ZeileBerichtigtHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Netto, Umsatzsteuer und Brutto der Zeile aufgehen – bitte prüfen.";
 constexpr const char* MengeUnlesbarHinweis =
     "Menge und Preis sind nicht lesbar (gedruckt steht „%s“); die Position wurde mit ihrem Nettobetrag übernommen – bitte prüfen.";
-constexpr const char* EinheitGelesenHinweis = "Gedruckt steht „%s“; die letzte Ziffer als Einheit „l“ gelesen – bitte prüfen.";
+constexpr const char* MengeGelesenHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Nettobetrag ergibt – bitte prüfen.";
 constexpr const char* SummeBerechnetHinweis =
     "Gedruckt steht „%s“; der Betrag wurde aus der Summe der Positionen berechnet – bitte prüfen.";
 
@@ -557,18 +558,53 @@ int leser::steuerJeZeileLesen() {
       const std::string einzelZelle = einzel == -1 ? "" : zellen[static_cast<size_t>(einzel)];
       if (!mengeZelle.empty() || !einzelZelle.empty()) {
         auto q = mengeLesen(mengeZelle);
-        const auto e = betragLesen(einzelZelle);
-        // On a scan the litre's "l" close behind its quantity reads as a
-        // last digit 1 ("45,621" for "45,62 l").
-        // Three decimals ending in 1 are read so where the quantity without
-        // that digit gives the net as well (a price of three decimals hides it).
-        if (z.ocr && q && e && q->second.empty() && mengeZelle.ends_with('1') &&
-            mengeZelle.find(',') != std::string::npos && mengeZelle.size() - mengeZelle.find(',') == 4) {
-          auto ohne = mengeLesen(mengeZelle.substr(0, mengeZelle.size() - 1));
-          if (ohne && ohne->second.empty() && ohne->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
-            q = std::pair{ohne->first, std::string("l")};
-            x.hinweis = Format(EinheitGelesenHinweis, mengeZelle);
+        auto e = betragLesen(einzelZelle);
+        auto gibt = [&](const auto& menge, const auto& preis) {
+          return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+        };
+        if (z.ocr) {
+          std::string gelesen;  // the cells as printed where a reading below was taken
+          // A stray mark before the price (".1,336").
+          std::string_view preis = einzelZelle;
+          while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
+          if (!e && preis.size() < einzelZelle.size()) {
+            e = betragLesen(preis);
+            if (e) gelesen = einzelZelle;
           }
+          // The quantity's readings: the litre's "l" close behind it read as a
+          // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
+          // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
+          // are read so where the quantity without that digit gives the net
+          // as well (a price of three decimals hides it); otherwise the one
+          // reading that gives the net.
+          const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
+                                                                  [](char c) { return c >= '0' && c <= '9'; });
+          const size_t komma = mengeZelle.find(',');
+          std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
+          if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
+            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
+          }
+          if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
+            const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
+            lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
+          }
+          if (ziffern && mengeZelle.size() >= 3) {
+            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
+          }
+          std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
+          int loesungen = 0;
+          for (const auto& [text, einheit] : lesarten) {
+            auto l = mengeLesen(text);
+            if (!l || !l->second.empty() || !gibt(l, e)) continue;
+            if (++loesungen == 1) einzige = std::pair{l->first, einheit};
+          }
+          const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
+                                    einzige && loesungen == 1 && q && q->second.empty();
+          if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
+            q = einzige;
+            gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
+          }
+          if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
         }
         if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
           x.p.menge = q->first.String();

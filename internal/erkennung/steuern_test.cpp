@@ -628,7 +628,8 @@ TEST(Summen, ZeilenMitSteuerTagUndBelegVorDemArtikel) {
 
 // The same statement as a scan reads it: a rate whose comma was lost
 // ("190"), a net whose comma was lost ("3168"), a net merged with its rate
-// into one cell, the litre's "l" read as a last digit 1. Each row's net +
+// into one cell, the litre's "l" read as a last digit 1 (with the comma lost
+// too: "71261"), a stray mark before a price. Each row's net +
 // VAT = gross with the rate giving the VAT decides the one reading, the sums
 // row confirms the columns; what was put right stays "unsicher".
 TEST(Summen, ZeilenMitSteuerVomScan) {
@@ -641,11 +642,13 @@ TEST(Summen, ZeilenMitSteuerVomScan) {
           {264, {{73, "20.06"}, {114, "596655"}, {160, "Super E10"}, {271, "24,311"}, {313, "1,303"}, {359, "3168"}, {397, "19,0"}, {460, "6,02"}, {514, "37,70"}}},
           {278, {{73, "29.06"}, {113, "822683"}, {160, "Diesel"}, {271, "70,751"}, {313, "1,407"}, {359, "99,55::19,0"}, {456, "18,91"}, {509, "118,46"}}},
           {292, {{73, "06.07"}, {113, "819619"}, {160, "Belegte Brötchen"}, {278, "2 Stk"}, {317, "3,10"}, {364, "6,20"}, {402, "7,0"}, {460, "0,43"}, {519, "6,63"}}},
-          {310, {{73, "Summe Abrechnung"}, {350, "199,15"}, {448, "37,09"}, {498, "236,24"}}},
+          {306, {{74, "13.12"}, {115, "889059"}, {163, "Diesel"}, {276, "71261"}, {318, "1,452"}, {362, "103,47"}, {405, "19,0"}, {466, "19,66"}, {509, "123,13"}}},
+          {320, {{74, "18.12"}, {115, "740911"}, {163, "Super E10"}, {276, "19,791"}, {318, ".1,336"}, {366, "26,44"}, {405, "19,0"}, {471, "5,02"}, {514, "31,46"}}},
+          {336, {{73, "Summe Abrechnung"}, {350, "329,06"}, {448, "61,77"}, {498, "390,83"}}},
       },
       90));
   const auto& d = e.daten;
-  ASSERT_EQ(d.positionen.size(), 4u);
+  ASSERT_EQ(d.positionen.size(), 6u);
   EXPECT_EQ(d.positionen[0].menge, "45.62");
   EXPECT_EQ(d.positionen[0].einheit, "l");
   EXPECT_EQ(d.positionen[0].steuersatz, "19");
@@ -654,10 +657,14 @@ TEST(Summen, ZeilenMitSteuerVomScan) {
   EXPECT_EQ(d.positionen[2].steuersatz, "19");
   EXPECT_EQ(d.positionen[3].menge, "2");
   EXPECT_EQ(d.positionen[3].steuersatz, "7");
-  EXPECT_EQ(d.summen.netto, "199.15");
-  EXPECT_EQ(d.summen.steuer, "37.09");
-  EXPECT_EQ(d.summen.brutto, "236.24");
-  for (const char* pfad : {"positionen.0", "positionen.1", "positionen.2"}) {
+  EXPECT_EQ(d.positionen[4].menge, "71.26");
+  EXPECT_EQ(d.positionen[4].einheit, "l");
+  EXPECT_EQ(d.positionen[5].menge, "19.79");
+  EXPECT_EQ(d.positionen[5].einzelpreis, "1.336");
+  EXPECT_EQ(d.summen.netto, "329.06");
+  EXPECT_EQ(d.summen.steuer, "61.77");
+  EXPECT_EQ(d.summen.brutto, "390.83");
+  for (const char* pfad : {"positionen.0", "positionen.1", "positionen.2", "positionen.4", "positionen.5"}) {
     EXPECT_EQ(e.felder.at(pfad).guete, rechnung::GueteUnsicher) << pfad;
   }
   EXPECT_NE(e.felder.at("positionen.3").guete, rechnung::GueteSicher);

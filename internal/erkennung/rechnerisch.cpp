@@ -367,10 +367,15 @@ std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l,
 
 // A scanned row of that kind whose net does not read as printed: the VAT
 // beside the gross gives it (gross − VAT, the VAT that rate of it), where one
-// amount and one rate do. The net in cents and the word of the misread net
-// (the nearest amount left of the VAT).
-std::optional<std::pair<int64_t, size_t>> nettoAusSteuer(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
-  std::optional<std::pair<int64_t, size_t>> gefunden;
+// amount and one rate do. The net in cents, the word of the misread net (the
+// nearest amount left of the VAT) and the rate.
+struct nettoAusDerSteuer {
+  int64_t netto = 0;
+  size_t wort = 0;
+  int64_t satz = 0;
+};
+std::optional<nettoAusDerSteuer> nettoAusSteuer(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  std::optional<nettoAusDerSteuer> gefunden;
   for (size_t b = 0; b < l.zahlen.size(); ++b) {
     const zahl& v = l.zahlen[b];
     if (static_cast<int>(b) == l.rand || !geld(v) || v.w <= 0 || cent(v) >= brutto) continue;
@@ -383,8 +388,8 @@ std::optional<std::pair<int64_t, size_t>> nettoAusSteuer(const rzeile& l, int64_
         wort = l.zahlen[a].wort;
         break;
       }
-      if (!wort || (gefunden && gefunden->first != netto)) return std::nullopt;
-      gefunden = std::pair{netto, *wort};
+      if (!wort || (gefunden && (gefunden->netto != netto || gefunden->satz != satz))) return std::nullopt;
+      gefunden = nettoAusDerSteuer{netto, *wort, satz};
     }
   }
   return gefunden;
@@ -414,12 +419,19 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
     if (n <= 0 || v <= 0 || n + v != g || g != cent(l.zahlen[static_cast<size_t>(l.rand)])) continue;
     int64_t sn = 0, sv = 0, sg = 0;
     std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> reihen;  // line → (net, rate)
+    std::map<size_t, std::string> gedruckt;  // line → its misread net as printed
     for (size_t j = s; j-- > 0 && s - j <= KopfAbstand && sg < g;) {
       const rzeile& r = rz[j];
       if (r.z->seite != l.z->seite) break;
       if (r.rand < 0) continue;
       const int64_t b = cent(r.zahlen[static_cast<size_t>(r.rand)]);
-      const auto ns = nettoUndSatzDerZeile(r, b, saetze);
+      auto ns = nettoUndSatzDerZeile(r, b, saetze);
+      if (!ns && r.z->ocr) {
+        if (const auto aus = nettoAusSteuer(r, b, saetze)) {
+          ns = std::pair{aus->netto, aus->satz};
+          gedruckt[j] = r.woerter[aus->wort];
+        }
+      }
       if (!ns) break;
       sn += ns->first;
       sv += b - ns->first;
@@ -457,6 +469,7 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
       const size_t naechste = k + 1 < reihen.size() ? reihen[k + 1].first : s;
       rechenpos pos = positionLesen(rz, reihen[k].first, vorige, naechste, reihen[k].second.first);
       pos.p.steuersatz = satzText(reihen[k].second.second);
+      if (auto it = gedruckt.find(reihen[k].first); it != gedruckt.end()) pos.gedruckt = it->second;
       e.positionen.push_back(std::move(pos));
     }
     return true;
@@ -559,8 +572,8 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
       nettos[k] = nettoDerZeile(l, brutto, saetze);
       if (!nettos[k] && l.z->ocr) {
         if (const auto aus = nettoAusSteuer(l, brutto, saetze)) {
-          nettos[k] = aus->first;
-          nettoGedruckt[k] = l.woerter[aus->second];
+          nettos[k] = aus->netto;
+          nettoGedruckt[k] = l.woerter[aus->wort];
         }
       }
       alle = nettos[k].has_value();

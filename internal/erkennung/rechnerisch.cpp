@@ -344,17 +344,24 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 
 // A row that works out its own VAT prints its net amount beside it: the
 // gross amount at its edge is net + VAT, the VAT the rate of the net (one
-// cent either way for rounding). Its net in cents and its rate, where one
-// pair and one rate hold.
+// cent either way for rounding; a row at 0 % prints a VAT of 0,00). Its net
+// in cents and its rate, where one pair and one rate hold.
 std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l, int64_t brutto,
                                                                 const std::vector<int64_t>& saetze) {
   std::optional<std::pair<int64_t, int64_t>> gefunden;
+  const bool nullProzent =
+      std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
   for (size_t a = 0; a < l.zahlen.size(); ++a) {
     const zahl& n = l.zahlen[a];
     if (static_cast<int>(a) == l.rand || !geld(n) || n.w <= 0) continue;
     for (size_t b = 0; b < l.zahlen.size(); ++b) {
       const zahl& v = l.zahlen[b];
       if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;
+      if (nullProzent && cent(v) == 0) {
+        if (gefunden && *gefunden != std::pair{cent(n), int64_t{0}}) return std::nullopt;
+        gefunden = std::pair{cent(n), int64_t{0}};
+        continue;
+      }
       for (int64_t satz : saetze) {
         if (satz <= 0 || std::abs(steuerVon(cent(n), satz) - cent(v)) > 1) continue;
         if (gefunden && *gefunden != std::pair{cent(n), satz}) return std::nullopt;
@@ -376,12 +383,14 @@ struct nettoAusDerSteuer {
 };
 std::optional<nettoAusDerSteuer> nettoAusSteuer(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
   std::optional<nettoAusDerSteuer> gefunden;
+  const bool nullProzent =
+      std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
   for (size_t b = 0; b < l.zahlen.size(); ++b) {
     const zahl& v = l.zahlen[b];
-    if (static_cast<int>(b) == l.rand || !geld(v) || v.w <= 0 || cent(v) >= brutto) continue;
+    if (static_cast<int>(b) == l.rand || !geld(v) || v.w < 0 || (v.w == 0 && !nullProzent) || cent(v) >= brutto) continue;
     const int64_t netto = brutto - cent(v);
-    for (int64_t satz : saetze) {
-      if (satz <= 0 || std::abs(steuerVon(netto, satz) - cent(v)) > 1) continue;
+    for (int64_t satz : v.w == 0 ? std::vector<int64_t>{0} : saetze) {
+      if ((satz <= 0 && v.w != 0) || std::abs(steuerVon(netto, satz) - cent(v)) > 1) continue;
       std::optional<size_t> wort;
       for (size_t a = b; a-- > 0;) {
         if (l.zahlen[a].prozent) continue;
@@ -457,7 +466,8 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
         steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
       }
       rechnung::Steuerzeile t;
-      t.kategorie = "S";
+      t.kategorie = satz == 0 ? "E" : "S";
+      if (satz == 0) t.befreiungsgrund = "Steuerbefreit";
       t.satz = satzText(satz);
       t.basis = centText(basis);
       t.betrag = centText(steuer);

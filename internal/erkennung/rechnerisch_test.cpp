@@ -935,9 +935,10 @@ TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
   }
 }
 
-// Two rates among rows that work out their VAT, under a header the scan
-// lost, the sums row the only totals: the VAT total is the rows' VAT. On the
-// scan a net lost its comma ("8036"): gross − VAT gives it, "unsicher".
+// Two rates and an exempt row at 0 % among rows that work out their VAT,
+// under a header the scan lost, the sums row the only totals: the VAT total
+// is the rows' VAT. On the scan nets lost their comma ("8036", "530"):
+// gross − VAT gives them, "unsicher".
 TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
   using test::Z;
   for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
@@ -948,7 +949,8 @@ TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
             {214, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
             {228, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, g ? "8036" : "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
             {242, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
-            {260, {{73, "Summe Abrechnung"}, {363, "134,25"}, {464, "24,61"}, {506, "158,86"}}},
+            {256, {{73, "09.12."}, {113, "946856"}, {160, "Lagerbox Keller (steuerfrei)"}, {290, "2 Stk"}, {329, "27,65"}, {376, g ? "530" : "55,30"}, {413, "0%"}, {472, "0,00"}, {519, "55,30"}}},
+            {274, {{73, "Summe Abrechnung"}, {363, "189,55"}, {464, "24,61"}, {506, "214,16"}}},
         },
         g));
     const auto& daten = e.daten;
@@ -957,14 +959,17 @@ TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
     if (g) {
       EXPECT_EQ(e.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
     }
-    ASSERT_EQ(daten.positionen.size(), 3u) << fall;
+    ASSERT_EQ(daten.positionen.size(), 4u) << fall;
     EXPECT_EQ(daten.positionen[0].menge, "30.42") << fall;
     EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << fall;
     EXPECT_EQ(daten.positionen[0].netto, "46.39") << fall;
     EXPECT_EQ(daten.positionen[2].netto, "7.50") << fall;
-    EXPECT_EQ(daten.summen.netto, "134.25") << fall;
+    EXPECT_EQ(daten.positionen[3].netto, "55.30") << fall;
+    EXPECT_EQ(daten.positionen[3].menge, "2") << fall;
+    EXPECT_EQ(daten.summen.netto, "189.55") << fall;
     EXPECT_EQ(daten.summen.steuer, "24.61") << fall;
-    EXPECT_EQ(daten.summen.brutto, "158.86") << fall;
+    EXPECT_EQ(daten.summen.brutto, "214.16") << fall;
+    ASSERT_EQ(daten.steuern.size(), 3u) << fall;
   }
 }
 

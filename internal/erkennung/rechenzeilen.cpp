@@ -8,6 +8,7 @@
 #include "internal/basis/format.h"
 #include "internal/erkennung/muster.h"
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -190,8 +191,21 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     l.z = &z;
     l.klein = klein(z.text);
     for (size_t t = 0; t < z.teile.size(); ++t) {
-      for (std::string_view w : woerter(z.teile[t].Text)) {
-        l.woerter.emplace_back(w);
+      const auto w = woerter(z.teile[t].Text);
+      // A scanned cell of a quantity with its unit glued to it ("6Stk",
+      // "155,77m"): the number and the unit are two words.
+      std::string zahl, glied;
+      if (z.ocr && w.size() == 1 && RE2::FullMatch(w[0], muster().tabelleAngehaengt, &zahl, &glied)) {
+        if (glied == "m?" || glied == "m*") glied = "m²";
+        if (passt(tabellenMuster().einheitwort, glied)) {
+          l.woerter.push_back(zahl);
+          l.woerter.push_back(glied);
+          l.teil.insert(l.teil.end(), {t, t});
+          continue;
+        }
+      }
+      for (std::string_view x : w) {
+        l.woerter.emplace_back(x);
         l.teil.push_back(t);
       }
     }

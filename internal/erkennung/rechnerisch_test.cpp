@@ -959,3 +959,144 @@ TEST(Rechnerisch, AuflageUnterDemProduktPreisbasisInEigenerZelle) {
 
 }  // namespace
 }  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Rows that work out their VAT beside the amount (quantity with its unit,
+// price, net, rate, VAT, gross) under a header the scan garbled, closed by
+// a row of their column sums: the rows' own arithmetic names the columns.
+TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
+  using test::Z;
+  const std::vector<std::vector<std::pair<double, std::string>>> koepfe = {
+      {{50, "Mietgegen-"}, {230, "Fläche/"}, {290, "Eichel)"}, {340, "Netto"}, {390, "ust€"}, {430, "Ust"}, {480, "Brutto"}},
+      {{50, "Mictgcgen"}, {230, "Fiche/"}, {290, "Eichel)"}, {340, "Nctto"}, {390, "ust€"}, {430, "Ust"}, {480, "Bmtto"}},
+      {},
+  };
+  for (size_t k = 0; k < koepfe.size(); ++k) {
+    for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+      std::vector<Z> zeilen = {
+          {60, {{50, "Rechnung Nr. MR-39624"}}},
+          {214, {{50, "Büroflächen 3. OG"}, {230, "507,72 m²"}, {290, "10,40"}, {340, "5.280,29"}, {390, "19 %"}, {430, "1.003,26"}, {480, "6.283,55"}}},
+          {228, {{50, "Lagerfläche UG"}, {230, "285,61 m²"}, {290, "5,49"}, {340, "1.568,00"}, {390, "19 %"}, {430, "297,92"}, {480, "1.865,92"}}},
+          {242, {{50, "Tiefgaragenstellplätze"}, {230, "11 Stk"}, {290, "45,00"}, {340, "495,00"}, {390, "19 %"}, {430, "94,05"}, {480, "589,05"}}},
+          {256, {{50, "Summe Monatsmiete"}, {340, "7.343,29"}, {430, "1.395,23"}, {480, "8.738,52"}}},
+      };
+      if (!koepfe[k].empty()) {
+        Z kopf{200, {}};
+        for (const auto& [x, t] : koepfe[k]) kopf.teile.push_back({x, t});
+        zeilen.insert(zeilen.begin() + 1, kopf);
+      }
+      const auto daten = Auswerten(test::layout(zeilen, g)).daten;
+      const std::string fall = Format("Kopf %d, %s", static_cast<int>(k), g ? "Scan" : "Text");
+      ASSERT_EQ(daten.positionen.size(), 3u) << fall;
+      EXPECT_EQ(daten.positionen[0].menge, "507.72") << fall;
+      EXPECT_EQ(daten.positionen[0].einheit, "m²") << fall;
+      EXPECT_EQ(daten.positionen[0].einzelpreis, "10.40") << fall;
+      EXPECT_EQ(daten.positionen[0].netto, "5280.29") << fall;
+      EXPECT_EQ(daten.positionen[2].menge, "11") << fall;
+      EXPECT_EQ(daten.summen.netto, "7343.29") << fall;
+      EXPECT_EQ(daten.summen.steuer, "1395.23") << fall;
+      EXPECT_EQ(daten.summen.brutto, "8738.52") << fall;
+    }
+  }
+}
+
+// Two rates and an exempt row at 0 % among rows that work out their VAT,
+// under a header the scan lost, the sums row the only totals: the VAT total
+// is the rows' VAT. On the scan nets lost their comma ("8036", "530"):
+// gross − VAT gives them, "unsicher".
+TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
+  using test::Z;
+  for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+    const Ergebnis e = Auswerten(test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 26871868"}}},
+            {200, {{73, "Dalum"}, {113, "Bclcg"}, {158, "Arlikcl"}, {277, "Mcngc"}, {318, "Prcis"}, {364, "Nctlo"}, {394, "MwSl."}, {433, "MwSl.-Belrag"}, {516, "Brullo"}}},
+            {214, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
+            {228, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, g ? "8036" : "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
+            {242, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
+            {256, {{73, "09.12."}, {113, "946856"}, {160, "Lagerbox Keller (steuerfrei)"}, {290, "2 Stk"}, {329, "27,65"}, {376, g ? "530" : "55,30"}, {413, "0%"}, {472, "0,00"}, {519, "55,30"}}},
+            {274, {{73, "Summe Abrechnung"}, {363, "189,55"}, {464, "24,61"}, {506, "214,16"}}},
+        },
+        g));
+    const auto& daten = e.daten;
+    const std::string fall = g ? "Scan" : "Text";
+    EXPECT_EQ(daten.positionen.size() > 1 ? daten.positionen[1].netto : "", "80.36") << fall;
+    if (g) {
+      EXPECT_EQ(e.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
+    }
+    ASSERT_EQ(daten.positionen.size(), 4u) << fall;
+    EXPECT_EQ(daten.positionen[0].menge, "30.42") << fall;
+    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << fall;
+    EXPECT_EQ(daten.positionen[0].netto, "46.39") << fall;
+    EXPECT_EQ(daten.positionen[2].netto, "7.50") << fall;
+    EXPECT_EQ(daten.positionen[3].netto, "55.30") << fall;
+    EXPECT_EQ(daten.positionen[3].menge, "2") << fall;
+    EXPECT_EQ(daten.summen.netto, "189.55") << fall;
+    EXPECT_EQ(daten.summen.steuer, "24.61") << fall;
+    EXPECT_EQ(daten.summen.brutto, "214.16") << fall;
+    ASSERT_EQ(daten.steuern.size(), 3u) << fall;
+  }
+}
+
+// A scanned total with a stray mark before it (".5.106,08 EUR", "'2.366,91")
+// or one that does not read at all: the other totals and the items give it,
+// and it stays "unsicher"; the items are read all the same.
+TEST(Rechnerisch, ScanSummeMitStoerzeichen) {
+  struct Fall {
+    const char *netto, *steuer, *brutto;
+  };
+  for (const Fall& f : std::vector<Fall>{{"'4.290,82", "815,26", "5.106,08 EUR"},
+                                         {"4.290,82", "815,26", ".5.106,08 EUR"},
+                                         {"4.290,82", "81526", "5.106,08"},
+                                         {"4.290,82", "815,26", "5.1C6,D8"}}) {
+    const auto seite = test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 2025-4411"}}},
+            {200, {{50, "Pos."}, {90, "Leistung"}, {300, "Menge"}, {380, "Preis"}, {480, "Betrag"}}},
+            {214, {{50, "1"}, {90, "Unterhaltsreinigung Büro"}, {300, "437,16 m²"}, {380, "8,50"}, {480, "3.715,86"}}},
+            {228, {{50, "2"}, {90, "Glasreinigung"}, {300, "12 Std."}, {380, "47,58"}, {480, "570,96"}}},
+            {242, {{50, "3"}, {90, "Material"}, {300, "1"}, {380, "4,00"}, {480, "4,00"}}},
+            {270, {{300, "Nettobetrag"}, {480, f.netto}}},
+            {284, {{300, "zzgl. 19 % USt"}, {480, f.steuer}}},
+            {298, {{300, "Gesamtbetrag"}, {480, f.brutto}}},
+        },
+        88);
+    const Ergebnis e = Auswerten(seite);
+    const std::string fall = std::string(f.netto) + " " + f.steuer + " " + f.brutto;
+    EXPECT_EQ(e.daten.summen.netto, "4290.82") << fall;
+    EXPECT_EQ(e.daten.summen.steuer, "815.26") << fall;
+    EXPECT_EQ(e.daten.summen.brutto, "5106.08") << fall;
+    EXPECT_EQ(e.daten.positionen.size(), 3u) << fall;
+    for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+      EXPECT_NE(e.felder.at(pfad).guete, rechnung::GueteSicher) << fall << " " << pfad;
+    }
+  }
+}
+
+// A scanned row of net, rate, VAT and gross whose net did not read as
+// printed ("607,714"): gross − VAT gives it where the rate gives that VAT,
+// the sums then hold, and the row keeps its printed text.
+TEST(Rechnerisch, ScanZeileMitVerlesenemNetto) {
+  const auto zeilen = zeilenListe(test::layout(
+      {
+          {214, {{102, "Unterhaltsreinigung Büroflächen"}, {250, "641,82 m²"}, {339, "0,92"}, {379, "590,47"}, {424, "19%"}, {455, "112,19"}, {505, "702,66"}}},
+          {232, {{102, "Treppenhausreinigung"}, {251, "21,00 Std."}, {334, "28,94"}, {379, "607,714"}, {424, "19%"}, {455, "115,47"}, {505, "723,21"}}},
+          {250, {{102, "Sonderreinigung nach Umbau"}, {251, "12,00 Std."}, {334, "32,08"}, {379, "384,96"}, {424, "19%"}, {460, "73,14"}, {505, "458,10"}}},
+          {268, {{102, "Summe 03.2023"}, {366, "1.583,17"}, {451, "300,80"}, {493, "1.883,97"}}},
+      },
+      90).Seiten);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 3u);
+  EXPECT_EQ(l.positionen[0].p.menge, "641.82");
+  EXPECT_EQ(l.positionen[0].gedruckt, "");
+  EXPECT_EQ(l.positionen[1].p.netto, "607.74");
+  EXPECT_EQ(l.positionen[1].p.menge, "21");
+  EXPECT_EQ(l.positionen[1].p.einzelpreis, "28.94");
+  EXPECT_EQ(l.positionen[1].gedruckt, "607,714");
+  EXPECT_EQ(l.positionen[2].p.menge, "12");
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -63,6 +63,7 @@ import texteLayouts from './layouts/pos_texte_liste.mjs';
 import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 import markthalle from './layouts/summe_markthalle.mjs';
 import faktorenLayouts from './layouts/pos_faktoren_liste.mjs';
+import zeilenLayouts from './layouts/zeile_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -84,6 +85,7 @@ const LAYOUTS = [
   ...spaltenLayouts,
   markthalle,
   ...faktorenLayouts,
+  ...zeilenLayouts,
 ];
 const JE_LAYOUT = 5;
 

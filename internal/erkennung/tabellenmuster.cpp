@@ -90,7 +90,11 @@ TabellenMuster::TabellenMuster()
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re"),
       zeitraumZelle(
-          R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re") {
+          R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re"),
+      stundenwort(
+          R"re((?i)(?:^|[^\pL])(?:normal|über|ueber|arbeits|monteur|gesellen|meister|helfer|regie|lohn)stunden?(?:[^\pL]|$)|(?:^|[^\pL])(?:std\.?\s?-?\s?satz|stundensatz|stundenlohn)(?:[^\pL]|$))re"),
+      tageswort(
+          R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
@@ -124,7 +128,8 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
-        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle}) {
+        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
+        &stundenwort, &tageswort}) {
     a.push_back(re);
   }
   return a;

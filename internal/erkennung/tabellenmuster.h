@@ -108,6 +108,11 @@ struct TabellenMuster {
   // A cell that holds nothing but a period: "Dezember 2023", "03/2024",
   // "KW 12", "01.03.–31.03.2024", "15.03.2024".
   RE2 zeitraumZelle;
+  // Words of an item's text that name what its quantity counts where the
+  // table has no unit column: hours ("Normalstunden", "Std.-Satz") and days
+  // ("je Einsatztag", "Tagessatz"). A closed list.
+  RE2 stundenwort;
+  RE2 tageswort;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

@@ -62,6 +62,9 @@ import summenLayouts from './layouts/summen_liste.mjs';
 import texteLayouts from './layouts/pos_texte_liste.mjs';
 import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 import markthalle from './layouts/summe_markthalle.mjs';
+import abschlagKumuliert from './layouts/abschlag_kumuliert.mjs';
+import kopfSpalte from './layouts/kopf_spalte.mjs';
+import einheitText from './layouts/einheit_text.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -82,6 +85,9 @@ const LAYOUTS = [
   ...kopfWeitere,
   ...spaltenLayouts,
   markthalle,
+  abschlagKumuliert,
+  kopfSpalte,
+  einheitText,
 ];
 const JE_LAYOUT = 5;
 

@@ -904,12 +904,16 @@ TEST(Rechnerisch, KumulierteAbschlagsrechnung) {
     bool weitere, imBlock, vorauszahlung;
     int abzuege = 2;
     const char* wort = "abzüglich";
+    const char* minus = "-";
   };
   for (const Fall& f : {Fall{"Abzüge in der Tabelle", true, false, false}, Fall{"Zwischensummen gleich", false, false, false},
                         Fall{"Abzüge im Summenblock", true, true, false}, Fall{"gleich, im Block", false, true, false},
                         Fall{"Vorauszahlung nach brutto", true, false, true}, Fall{"gleich, Vorauszahlung", false, true, true},
                         Fall{"gleich, ein Abzug", false, false, false, 1}, Fall{"gleich, ein Abzug, Vorauszahlung", false, false, true, 1},
-                        Fall{"gleich, ./.", false, false, true, 1, "./."}, Fall{"./. im Block", true, true, false, 2, "./."}}) {
+                        Fall{"gleich, ./.", false, false, true, 1, "./."}, Fall{"./. im Block", true, true, false, 2, "./."},
+                        // The word takes the amount off, signed or not.
+                        Fall{"ohne Vorzeichen", true, false, false, 2, "abzüglich", ""},
+                        Fall{"ohne Vorzeichen im Block", false, true, true, 1, "./.", ""}}) {
     SCOPED_TRACE(f.name);
     std::vector<Z> z = {{100, {{50, "Planungsbüro Nord"}}},
                         {120, {{50, "3. Abschlagsrechnung"}}},
@@ -939,10 +943,10 @@ TEST(Rechnerisch, KumulierteAbschlagsrechnung) {
       return c;
     };
     z.push_back({y, {{x, "Summe der erbrachten Leistungen, netto"}, {490, de(summe)}}});
-    z.push_back({y + 14, {{x, std::string(f.wort) + " 1. Abschlagsrechnung vom 12.03.2024, netto"}, {490, "-4.000,00"}}});
+    z.push_back({y + 14, {{x, std::string(f.wort) + " 1. Abschlagsrechnung vom 12.03.2024, netto"}, {490, std::string(f.minus) + "4.000,00"}}});
     netto.push_back("-4000.00");
     if (f.abzuege == 2) {
-      z.push_back({y + 28, {{x, std::string(f.wort) + " 2. Abschlagsrechnung vom 14.05.2024, netto"}, {490, "-5.000,00"}}});
+      z.push_back({y + 28, {{x, std::string(f.wort) + " 2. Abschlagsrechnung vom 14.05.2024, netto"}, {490, std::string(f.minus) + "5.000,00"}}});
       netto.push_back("-5000.00");
     }
     const int64_t n = erbracht - (f.abzuege == 2 ? 900000 : 400000), v = rechnen::steuerVon(n, 1900), g = n + v;

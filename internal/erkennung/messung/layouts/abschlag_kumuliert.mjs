@@ -9,10 +9,10 @@ import { sollFrei } from './pos_hilfe.mjs';
 // Grundleistungen", "Summe der erbrachten Leistungen, netto"), then the
 // earlier partial invoices deducted with their net amounts before VAT, the
 // net invoice amount, VAT and gross; the deductions as rows of the table or
-// in the block of sums under it. Some take a payment on account off the
-// gross amount after that. The truth gives each deduction before VAT as an
-// item of negative amount, as the other layouts give allowances on the whole
-// invoice (pos_garten, pos_moebel).
+// in the block of sums under it, signed or not. Some take a payment on
+// account off the gross amount after that. The truth gives each deduction
+// before VAT as an item of negative amount, as the other layouts give
+// allowances on the whole invoice (pos_garten, pos_moebel).
 const PHASEN = [['Grundlagenermittlung', 2], ['Vorplanung', 7], ['Entwurfsplanung', 15], ['Genehmigungsplanung', 3],
   ['Ausführungsplanung', 25], ['Vorbereitung der Vergabe', 10], ['Mitwirkung bei der Vergabe', 4], ['Objektüberwachung', 32],
   ['Objektbetreuung', 2]];
@@ -100,6 +100,8 @@ function html(re, r) {
   const abzuege = re.positionen.filter((p) => p.art === 'abzug');
   // The deductions as rows of the table, or in the block of sums under it.
   const imBlock = r.ja(0.5);
+  // Some print the deductions without a sign: their word takes them off.
+  const minus = r.ja(0.3) ? '' : '-';
   const spalten = re.bau ? 6 : 4;
   const zeile = (zellen, klasse = '') => `<tr${klasse ? ` class="${klasse}"` : ''}>${zellen.map((z, i) => `<td${i ? ' class="r"' : ''}>${z}</td>`).join('')}</tr>`;
   const nurBetrag = (text, b, klasse) => zeile([esc(text), ...Array(spalten - 2).fill(''), b], klasse);
@@ -113,7 +115,7 @@ function html(re, r) {
   const rows = [
     ...posten,
     ...weitere.map((p) => nurBetrag(p.druck ?? p.text, betrag(p.netto))),
-    ...(imBlock ? [] : [nurBetrag(gesamt, betrag(re.erbracht), 'fett'), ...abzuege.map((p) => nurBetrag(p.text, `-${betrag(-p.netto)}`))]),
+    ...(imBlock ? [] : [nurBetrag(gesamt, betrag(re.erbracht), 'fett'), ...abzuege.map((p) => nurBetrag(p.text, `${minus}${betrag(-p.netto)}`))]),
   ].join('');
   const kopf = re.bau
     ? '<th>Pos. Leistung</th><th class="r">Menge</th><th class="r">Einheit</th><th class="r">EP €</th><th class="r">GP €</th>'
@@ -121,7 +123,7 @@ function html(re, r) {
   const summe = (text, b, fett = false) => `<tr><td>${fett ? `<b>${text}</b>` : text}</td><td class="r">${fett ? `<b>${b} €</b>` : `${b} €`}</td></tr>`;
   const steuer = re.steuern[0];
   const block = [
-    ...(imBlock ? [summe(gesamt, betrag(re.erbracht)), ...abzuege.map((p) => summe(esc(p.text), `-${betrag(-p.netto)}`))] : []),
+    ...(imBlock ? [summe(gesamt, betrag(re.erbracht)), ...abzuege.map((p) => summe(esc(p.text), `${minus}${betrag(-p.netto)}`))] : []),
     summe(r.wahl(['Rechnungsbetrag netto', 'Nettobetrag dieser Rechnung', 'Netto']), betrag(re.netto)),
     summe(`zzgl. ${steuer.satz} % ${r.wahl(['USt', 'MwSt.', 'Umsatzsteuer'])}`, betrag(steuer.steuer)),
     summe(re.bezahltBrutto ? 'Rechnungsbetrag brutto' : r.wahl(['Rechnungsbetrag brutto', 'Zahlbetrag', 'Gesamtbetrag']), betrag(re.brutto), !re.bezahltBrutto),

@@ -170,13 +170,12 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
   }
   bauen(preiszeile);
-  // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
-  // whose amount is the sum of two or more amount lines right above it (after
-  // the carried totals found before it). Taken out only where the items then
-  // add up over more lines than with it.
-  std::vector<bool> getragen = preiszeile;
-  bool getragenDa = false;
-  {
+  // A carried total under whatever name ("Seitensumme", "Vortrag", "Honorar
+  // Grundleistungen"): a line whose amount is the sum of two or more amount
+  // lines right above it (after the carried totals found before it). Taken
+  // out only where the items then add up over more lines than with it.
+  auto tragen = [&](std::optional<size_t> nicht) {
+    std::vector<bool> g = preiszeile;
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
     int64_t laufend = 0;
     size_t n = 0;
@@ -185,13 +184,35 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       const rzeile& l = rz[i];
       if (l.rand < 0 || l.zwischen || l.randImText || preiszeile[i]) continue;
       const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-      if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
-        getragen[i] = getragenDa = true;
+      if (auto f = frueheste.find(laufend - a); i != nicht && a != 0 && f != frueheste.end() && f->second + 2 <= n) {
+        g[i] = true;
         continue;
       }
       laufend += a;
       frueheste.emplace(laufend, ++n);
     }
+    return g;
+  };
+  std::vector<bool> getragen = tragen(std::nullopt);
+  bool getragenDa = getragen != preiszeile;
+  // An item may itself be the sum of the items above it (a fee stage's share
+  // is that of the stages before it): read as an item, a total further down
+  // may be the carried one. Where the items then add up over more lines, that
+  // reading counts.
+  if (getragenDa) {
+    bauen(getragen);
+    size_t laengste = anfang.value_or(0);
+    const std::vector<bool> erste = getragen;
+    for (size_t i = 0; i < bis; ++i) {
+      if (!erste[i] || preiszeile[i]) continue;
+      std::vector<bool> anders = tragen(i);
+      bauen(anders);
+      if (anfang && *anfang > laengste) {
+        laengste = *anfang;
+        getragen = std::move(anders);
+      }
+    }
+    bauen(preiszeile);
   }
   // A summary of the items (per product, per card, per site) between them
   // and the totals adds up to the net amount as well: where the lines above

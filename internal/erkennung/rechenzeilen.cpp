@@ -19,6 +19,9 @@ namespace {
 const RE2 FremdProzent(
     R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|bettensteuer|kulturförder|abgabe|city ?tax|tourismus|provision|discount|surcharge|retention)re");
 
+// A word of taking off at the start of a line.
+const RE2 AbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re");
+
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view ohneVorn(std::string_view w, std::string_view vorn) {
@@ -273,6 +276,12 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     }
     l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
                      passt(FremdProzent, l.klein);
+    // A line that opens with a word of taking off ("abzüglich 1.
+    // Abschlagsrechnung … 4.000,00", "./. Anzahlung 500,00") takes its amount
+    // off, signed or not.
+    if (l.rand >= 0 && l.zahlen[static_cast<size_t>(l.rand)].w > 0 && passt(AbzugAmAnfang, l.klein)) {
+      l.zahlen[static_cast<size_t>(l.rand)].w = -l.zahlen[static_cast<size_t>(l.rand)].w;
+    }
     r.push_back(std::move(l));
   }
   return r;

@@ -1102,4 +1102,20 @@ void leser::mengenAusTexten() {
   }
 }
 
+void leser::einheitenAusTexten() {
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    if (!trimmen(p.einheit).empty() || trimmen(p.menge).empty()) continue;
+    const bool stunden = suchen(m.stundenwort, p.beschreibung).has_value();
+    const bool tage = suchen(m.tageswort, p.beschreibung).has_value();
+    if (stunden == tage) continue;
+    p.einheit = stunden ? "Std." : "Tag";
+    rechnung::Feldstatus& st = felder[Format("positionen.%d", k)];
+    if (st.guete != rechnung::GueteFehlt) st.guete = std::string(rechnung::GueteUnsicher);
+    constexpr std::string_view Abgeleitet = "Einheit aus der Bezeichnung abgeleitet – bitte prüfen.";
+    st.hinweis = std::string(trimmen(st.hinweis + " " + std::string(Abgeleitet)));
+  }
+}
+
 }  // namespace zelto::erkennung

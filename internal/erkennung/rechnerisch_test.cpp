@@ -1098,5 +1098,85 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemNetto) {
   EXPECT_EQ(l.positionen[2].p.menge, "12");
 }
 
+// A cumulative partial invoice: the work done so far as items, subtotals
+// among them ("Honorar Grundleistungen", "Summe der erbrachten Leistungen,
+// netto") that are no items, earlier partial invoices deducted with their
+// net amounts before VAT as items of negative amount (in the table or in the
+// block of sums), and a payment on account after the gross amount that
+// reduces only the amount due.
+TEST(Rechnerisch, KumulierteAbschlagsrechnung) {
+  using test::T;
+  using test::Z;
+  struct Fall {
+    const char* name;
+    bool weitere, imBlock, vorauszahlung;
+    int abzuege = 2;
+    const char* wort = "abzüglich";
+    const char* minus = "-";
+  };
+  for (const Fall& f : {Fall{"Abzüge in der Tabelle", true, false, false}, Fall{"Zwischensummen gleich", false, false, false},
+                        Fall{"Abzüge im Summenblock", true, true, false}, Fall{"gleich, im Block", false, true, false},
+                        Fall{"Vorauszahlung nach brutto", true, false, true}, Fall{"gleich, Vorauszahlung", false, true, true},
+                        Fall{"gleich, ein Abzug", false, false, false, 1}, Fall{"gleich, ein Abzug, Vorauszahlung", false, false, true, 1},
+                        Fall{"gleich, ./.", false, false, true, 1, "./."}, Fall{"./. im Block", true, true, false, 2, "./."},
+                        // The word takes the amount off, signed or not.
+                        Fall{"ohne Vorzeichen", true, false, false, 2, "abzüglich", ""},
+                        Fall{"ohne Vorzeichen im Block", false, true, true, 1, "./.", ""}}) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> z = {{100, {{50, "Planungsbüro Nord"}}},
+                        {120, {{50, "3. Abschlagsrechnung"}}},
+                        {134, {{50, "Rechnungsnummer: 2024-117"}}},
+                        {160, {{50, "Leistung"}, {330, "Anteil Honorar"}, {420, "erbracht"}, {490, "Betrag €"}}},
+                        {174, {{50, "LPH 2 Vorplanung"}, {390, "7 %"}, {440, "100 %"}, {490, "5.110,00"}}},
+                        {188, {{50, "LPH 3 Entwurfsplanung"}, {390, "15 %"}, {440, "100 %"}, {490, "10.950,00"}}},
+                        {202, {{50, "LPH 4 Genehmigungsplanung"}, {390, "3 %"}, {440, "100 %"}, {490, "2.190,00"}}},
+                        // The share of stage 5 is that of stages 2 to 4: its amount their sum.
+                        {216, {{50, "LPH 5 Ausführungsplanung"}, {390, "25 %"}, {440, "100 %"}, {490, "18.250,00"}}},
+                        {230, {{50, "LPH 6 Vorbereitung der Vergabe"}, {390, "10 %"}, {440, "25 %"}, {490, "1.825,00"}}},
+                        {244, {{50, "Honorar Grundleistungen"}, {490, "38.325,00"}}}};
+    std::vector<std::string> netto = {"5110.00", "10950.00", "2190.00", "18250.00", "1825.00"};
+    double y = 258;
+    int64_t erbracht = 3832500;
+    if (f.weitere) {
+      z.push_back({y, {{50, "Nebenkosten pauschal 5 % des Honorars"}, {490, "1.916,25"}}});
+      netto.push_back("1916.25");
+      erbracht += 191625;
+      y += 14;
+    }
+    const double x = f.imBlock ? 300 : 50;
+    const std::string summe = rechnen::centText(erbracht);
+    auto de = [](std::string c) {
+      std::replace(c.begin(), c.end(), '.', ',');
+      if (c.size() > 6) c.insert(c.size() - 6, ".");
+      return c;
+    };
+    z.push_back({y, {{x, "Summe der erbrachten Leistungen, netto"}, {490, de(summe)}}});
+    z.push_back({y + 14, {{x, std::string(f.wort) + " 1. Abschlagsrechnung vom 12.03.2024, netto"}, {490, std::string(f.minus) + "4.000,00"}}});
+    netto.push_back("-4000.00");
+    if (f.abzuege == 2) {
+      z.push_back({y + 28, {{x, std::string(f.wort) + " 2. Abschlagsrechnung vom 14.05.2024, netto"}, {490, std::string(f.minus) + "5.000,00"}}});
+      netto.push_back("-5000.00");
+    }
+    const int64_t n = erbracht - (f.abzuege == 2 ? 900000 : 400000), v = rechnen::steuerVon(n, 1900), g = n + v;
+    z.push_back({y + 50, {{300, "Rechnungsbetrag netto"}, {490, de(rechnen::centText(n))}}});
+    z.push_back({y + 64, {{300, "zzgl. 19 % USt"}, {490, de(rechnen::centText(v))}}});
+    z.push_back({y + 78, {{300, "Rechnungsbetrag brutto"}, {490, de(rechnen::centText(g))}}});
+    int64_t zahlbetrag = g;
+    if (f.vorauszahlung) {
+      zahlbetrag = g - 200000;
+      z.push_back({y + 92, {{300, "abzüglich bereits gezahlt (brutto)"}, {490, "-2.000,00"}}});
+      z.push_back({y + 106, {{300, "Noch zu zahlen"}, {490, de(rechnen::centText(zahlbetrag))}}});
+    }
+    const Ergebnis e = ausText(test::layout(z).Seiten);
+    std::vector<std::string> gelesen;
+    for (const auto& p : e.daten.positionen) gelesen.push_back(p.netto);
+    EXPECT_EQ(gelesen, netto);
+    EXPECT_EQ(e.daten.summen.netto, rechnen::centText(n));
+    EXPECT_EQ(e.daten.summen.steuer, rechnen::centText(v));
+    EXPECT_EQ(e.daten.summen.brutto, rechnen::centText(g));
+    EXPECT_EQ(e.daten.summen.zahlbetrag, rechnen::centText(zahlbetrag));
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -766,6 +766,11 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
+      // Deductions above the net amount, before any VAT or gross amount, are
+      // earlier partial invoices taken off the net ("abzüglich 1.
+      // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
+      // VAT is computed on what remains, nothing of it was paid.
+      if (summen.brutto.empty() && summen.steuer.empty() && daten.steuern.size() == steuernVorher) abzuege.clear();
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
       nachlaesseVorNetto = daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;

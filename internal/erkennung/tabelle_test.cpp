@@ -1874,5 +1874,46 @@ TEST(Tabelle, AuflageImTextPreisbasisInDerMengenspalte) {
                          {"Satz und Layout", "1", "", "80.00"}}));
 }
 
+// A table without a unit column: a word of the closed list of hour and day
+// words in an item's text names its unit, and the item is marked for a look;
+// other words, and items without a quantity, get none.
+TEST(Tabelle, EinheitAusDerBezeichnung) {
+  struct Fall {
+    std::string text, menge, einheit;
+  };
+  const Fall faelle[] = {
+      {"Normalstunden Monteur", "4", "Std."},
+      {"Überstunden Geselle", "4", "Std."},
+      {"Std.-Satz Meister", "4", "Std."},
+      {"Arbeitsstunden Helfer", "4", "Std."},
+      {"Servicetechniker je Einsatztag", "4", "Tag"},
+      {"Tagessatz Bauleitung", "4", "Tag"},
+      {"Stundenzettel Block A5", "4", ""},
+      {"Feiertagszuschlag", "4", ""},
+      {"Kleinmaterial", "4", ""},
+      {"Tagessatz und Normalstunden", "4", ""},
+      {"Tagessatz Bauleitung pauschal", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    const std::string preis = f.menge.empty() ? "" : "50,00";
+    Lauf r = lesen({{
+        {100, {{50, "Pos."}, {90, "Bezeichnung"}, {330, "Menge"}, {400, "Einzelpreis"}, {500, "Gesamt"}}},
+        {114, {{50, "1"}, {90, f.text}, {340, f.menge}, {410, preis}, {505, "200,00"}}},
+        {128, {{50, "2"}, {90, "Anfahrt"}, {340, "1"}, {410, "35,00"}, {505, "35,00"}}},
+        {150, {{330, "Nettobetrag"}, {505, "235,00"}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 2u) << f.text;
+    r.l.einheitenAusTexten();
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[0].einheit, f.einheit) << f.text;
+    EXPECT_EQ(p[1].einheit, "") << f.text;
+    const auto& st = r.l.felder.at("positionen.0");
+    EXPECT_EQ(st.guete == "unsicher", !f.einheit.empty()) << f.text;
+    if (!f.einheit.empty()) {
+      EXPECT_NE(st.hinweis.find("Einheit aus der Bezeichnung"), std::string::npos) << f.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

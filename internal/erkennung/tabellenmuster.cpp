@@ -94,7 +94,11 @@ TabellenMuster::TabellenMuster()
       zeitraumTitel(R"re((?i)^(?:anz\.?\s*|anzahl\s+|miet|einsatz)?(tage|wochen|monate|stunden|std\.?)(?:\s*\(.*\))?$)re"),
       klammerMenge(R"re(\((\d+(?:,\d+)?)\s*(Std\.|Stunden|Std|Tage|Tag|Wochen|Woche|Monate|Monat)\))re"),
       preisbasisZelle(R"re((?i)^(?:je|pro|per)\s+(10|100|1\.?000)\s*([A-Za-zÄÖÜäöüß.]*)$)re"),
-      zeitraumImKopf(R"re((?i)(?:\(|(?:miet|leih)dauer:?\s*)(\d{1,3})\s*(tage?|wochen?|monate?)\b)re") {
+      zeitraumImKopf(R"re((?i)(?:\(|(?:miet|leih)dauer:?\s*)(\d{1,3})\s*(tage?|wochen?|monate?)\b)re"),
+      stundenwort(
+          R"re((?i)(?:^|[^\pL])(?:normal|über|ueber|arbeits|monteur|gesellen|meister|helfer|regie|lohn)stunden?(?:[^\pL]|$)|(?:^|[^\pL])(?:std\.?\s?-?\s?satz|stundensatz|stundenlohn)(?:[^\pL]|$))re"),
+      tageswort(
+          R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
@@ -129,7 +133,8 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
         &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
-        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &zeitraumImKopf}) {
+        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &zeitraumImKopf,
+        &stundenwort, &tageswort}) {
     a.push_back(re);
   }
   return a;

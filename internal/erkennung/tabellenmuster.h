@@ -120,6 +120,11 @@ struct TabellenMuster {
   // The rental period a document names above its table ("(2 Tage)",
   // "Mietdauer: 3 Tage"): group 1 the number, group 2 the unit word.
   RE2 zeitraumImKopf;
+  // Words of an item's text that name what its quantity counts where the
+  // table has no unit column: hours ("Normalstunden", "Std.-Satz") and days
+  // ("je Einsatztag", "Tagessatz"). A closed list.
+  RE2 stundenwort;
+  RE2 tageswort;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

@@ -64,6 +64,9 @@ import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 import markthalle from './layouts/summe_markthalle.mjs';
 import faktorenLayouts from './layouts/pos_faktoren_liste.mjs';
 import zeilenLayouts from './layouts/zeile_liste.mjs';
+import abschlagKumuliert from './layouts/abschlag_kumuliert.mjs';
+import kopfSpalte from './layouts/kopf_spalte.mjs';
+import einheitText from './layouts/einheit_text.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -86,6 +89,9 @@ const LAYOUTS = [
   markthalle,
   ...faktorenLayouts,
   ...zeilenLayouts,
+  abschlagKumuliert,
+  kopfSpalte,
+  einheitText,
 ];
 const JE_LAYOUT = 5;
 

@@ -1538,8 +1538,24 @@ int leser::tabelleLesen() {
       }
       // Complete: every value column of the header filled (a table of the
       // service and its amount has none besides the amount).
-      const bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
-                                (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
+                          (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      // A row whose count and price its text names ("Metallzuschlag Cu 86,400 kg
+      // à 5,9327") with the amount they give is complete as well.
+      // An unnumbered row is then read as the rows of the table are.
+      if (!gelesen && aktiv) {
+        auto [q, qGelesen] = zeileLesen(z);
+        if (qGelesen && !q.netto.empty() && q.menge.empty() && q.einzelpreis.empty()) {
+          rechnung::Position t = q;
+          if (rechnen::mengeUndPreisAusText(t)) {
+            p = std::move(q);
+            gelesen = vollstaendig = true;
+          }
+        }
+      } else if (gelesen && !vollstaendig && !p.netto.empty() && p.menge.empty() && p.einzelpreis.empty()) {
+        rechnung::Position t = p;
+        vollstaendig = rechnen::mengeUndPreisAusText(t);
+      }
       if (gelesen && vollstaendig && aktiv) {
         aufSeite = true;
         kopfSeite = z.seite;
@@ -2012,10 +2028,17 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   ohneHinten(zeilen.back());
   // The narrow blank between a number and its unit is the one the engine
   // loses most ("10l", "500g", "8mm"); the text prints it.
+  // A unit of length with a "?" right behind it at the end of a word is
+  // one whose small raised two the engine did not know ("mm?", "g/m?", "20
+  // m?"): areas are printed far more often than volumes, and a raised three
+  // read so cannot be told from it, so it becomes "²".
   const RE2& angehaengt = muster().tabelleMasseinheit;
+  const RE2& hochZwei = muster().tabelleHochZwei;
   std::string aus;
   for (std::string& z : zeilen) {
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
+    }
+    while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
     }
     if (!aus.empty()) aus += '\n';
     aus += z;
@@ -2028,8 +2051,9 @@ void leser::ocrBeschreibungenBereinigen() {
     rechnung::Position& p = daten.positionen[k];
     auto st = felder.find(Format("positionen.%d", k));
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
+    const bool mengeGeholt = rechnen::mengeAmTextende(p);
     std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
-    if (bereinigt == p.beschreibung) continue;
+    if (bereinigt == p.beschreibung && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";

@@ -576,6 +576,13 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Wandfarbe weiß 10l", "Wandfarbe weiß 10 l"},
       {"Mineralwasser 0,7l\nKopierpapier A4, 80g", "Mineralwasser 0,7 l\nKopierpapier A4, 80 g"},
       {"Dübel 8mm 4x40 E10 A4", "Dübel 8 mm 4x40 E10 A4"},
+      // A raised two read as a question mark behind a unit of length.
+      {"NYY-J 4x10 mm? RE", "NYY-J 4x10 mm² RE"},
+      {"Kopierpapier A4 80 g/m?, 500 Blatt", "Kopierpapier A4 80 g/m², 500 Blatt"},
+      {"Fliesen verlegen 24 m?\nVerbindungsmuffe 4x10-25 mm?", "Fliesen verlegen 24 m²\nVerbindungsmuffe 4x10-25 mm²"},
+      {"Folie 4x25m? dick", "Folie 4x25m² dick"},
+      {"Termin am Montag?", "Termin am Montag?"},
+      {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }

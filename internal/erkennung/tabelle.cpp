@@ -56,11 +56,18 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   const RE2& ohneKomma = muster().tabelleOhneKomma;
   zeile neu = z;
   bool geaendert = false;
+  // The total is the last part, or the one before a one-digit key right of it
+  // ("618   l" for "6,18   1").
+  size_t ende = neu.teile.size();
+  if (ende >= 3) {
+    const std::string_view letzter = trimmen(neu.teile.back().Text);
+    if (letzter.size() == 1 && (std::isdigit(static_cast<unsigned char>(letzter[0])) || letzter == "l" || letzter == "I" || letzter == "|")) --ende;
+  }
   for (size_t p = 1; p < neu.teile.size(); ++p) {
     std::string text(trimmen(neu.teile[p].Text));
     std::optional<Treffer> t = suchen(strichpunkt, text);
     // A lost comma only in the total at the end: a quantity of 150 stays.
-    if (!t && text.size() >= 3 && p + 1 == neu.teile.size()) t = suchen(ohneKomma, text);
+    if (!t && text.size() >= 3 && p + 1 == ende) t = suchen(ohneKomma, text);
     if (!t) continue;
     neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
     geaendert = true;
@@ -460,6 +467,12 @@ bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rech
 
 // Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p) {
+  // Count and price named in the text ("Metallzuschlag Cu 8,450 kg à 5,9327"),
+  // or the count left at its end beside the price's cell.
+  if (trimmen(p.menge).empty() && !p.netto.empty()) {
+    rechnung::Position t = p;
+    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t);
+  }
   auto menge = dezimal::Kanonisch(p.menge);
   auto preis = dezimal::Kanonisch(p.einzelpreis);
   auto netto = dezimal::Kanonisch(p.netto);

@@ -46,8 +46,11 @@ function html(re, r) {
   const scheine = r.ja(0.5);
   const inline = r.ja(0.5);
   const kg = (m) => genauDe(runden(m * 1000), 3);
+  const reihen = [];
   let zeilen = '';
   re.positionen.forEach((p, i) => {
+    if (zeilen) reihen.push(zeilen);
+    zeilen = '';
     if (scheine && (i === 0 || (i > 2 && !p.zuschlag && r.ja(0.15)))) {
       zeilen += `<tr><td colspan="8"><b>Lieferschein ${r.zahl(7000000, 7999999)} vom ${re.datum.de}</b></td></tr>`;
     }
@@ -59,15 +62,30 @@ function html(re, r) {
       zeilen += `<tr><td>${p.nr}</td><td>${p.artikel}</td><td>${esc(p.text)}</td><td class="r">${tausender(p.menge)}</td><td>${p.einheit}</td><td class="r">${betrag(p.preis)}</td><td class="r">${betrag(p.netto)}</td><td class="st">1</td></tr>`;
     }
   });
+  reihen.push(zeilen);
+  // The rows of each sheet: the first under the letterhead, the others from
+  // the top, the table going on without its header.
+  const blaetter = [[]];
+  for (const z of reihen) {
+    const n = blaetter.length === 1 ? 34 : 46;
+    const rows = blaetter[blaetter.length - 1].reduce((s, x) => s + (x.match(/<tr/g) ?? []).length, 0);
+    if (rows + (z.match(/<tr/g) ?? []).length > n) blaetter.push([]);
+    blaetter[blaetter.length - 1].push(z);
+  }
+  // The totals need room of about twelve rows below the last ones.
+  const zahl = (b) => b.reduce((s, x) => s + (x.match(/<tr/g) ?? []).length, 0);
+  if (zahl(blaetter[blaetter.length - 1]) > (blaetter.length === 1 ? 34 : 46) - 12) blaetter.push([]);
+  const spalten = '<colgroup><col style="width:9mm"><col style="width:17mm"><col><col style="width:15mm"><col style="width:8mm"><col style="width:17mm"><col style="width:20mm"><col style="width:5mm"></colgroup>';
+  const folgend = blaetter.slice(1).map((b, k) => `</div><div class="blatt folge"><div class="klein" style="text-align:right">Rechnung ${re.nummer} · Seite ${k + 2}</div><br>${b.length ? `<table>${spalten}${b.join('')}</table>` : ''}`).join('');
   return seite(
-    `@page { margin: 12mm 0 16mm 0; } .blatt { min-height: 0; } th, td.r { white-space: nowrap; } td, th { font-size: 8pt; padding: 0.7mm 1mm; } td.st, th.st { padding-left: 0.6mm; width: 4mm; } .blatt { padding-left: 18mm; padding-right: 14mm; }`,
+    `.blatt { height: 297mm; overflow: hidden; } .blatt.folge { padding-top: 10mm; } table { table-layout: fixed; } th, td.r { white-space: nowrap; } td, th { font-size: 8pt; padding: 0.7mm 1mm; } td.st, th.st { padding-left: 0.6mm; width: 4mm; } .blatt { padding-left: 18mm; padding-right: 14mm; }`,
     `<div class="blatt">
 <div style="display:flex;justify-content:space-between"><div><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">Kabel · Leitungen · Installationsmaterial</div></div>
 <div class="klein" style="text-align:right">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}${v.ustIdNr ? `<br>USt-IdNr. ${v.ustIdNr}` : ''}</div></div>
 <div style="margin:12mm 0 6mm 0">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
 <h1>Rechnung</h1>
 <p>Rechnungs-Nr. ${re.nummer} · Datum ${re.datum.de} · Kunden-Nr. ${re.kundennummer} · Cu-Notiz ${genauDe(re.positionen.find((p) => p.zuschlag)?.preis ?? 55000, 4)} €/kg</p>
-<table><tr style="break-inside: avoid"><th>Pos.</th><th>Artikel</th><th>Bezeichnung</th><th class="r">Menge</th><th>ME</th><th class="r">Preis €</th><th class="r">Betrag €</th><th class="st">St</th></tr>${zeilen}</table>
+<table>${spalten}<tr><th>Pos.</th><th>Artikel</th><th>Bezeichnung</th><th class="r">Menge</th><th>ME</th><th class="r">Preis €</th><th class="r">Betrag €</th><th class="st">St</th></tr>${blaetter[0].join('')}</table>${folgend}
 <table class="summen" style="width:110mm"><tr><th>St</th><th class="r">Satz</th><th class="r">Warenwert</th><th class="r">MwSt.</th></tr>
 <tr><td>1</td><td class="r">19,00 %</td><td class="r">${betrag(re.netto)}</td><td class="r">${betrag(re.steuer)}</td></tr></table>
 <table class="summen" style="width:80mm"><tr><td>Summe netto</td><td class="r">${betrag(re.netto)} €</td></tr>

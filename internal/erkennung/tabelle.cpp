@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -1045,6 +1046,7 @@ int leser::tabelleLesen() {
     }
     if (z.teile.size() != vorher) textErneuern(z);
   }
+  ocrSchluesselAbtrennen(zeilen);
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
@@ -2013,6 +2015,38 @@ std::string hochkommaWeg(std::string text) {
 }
 
 }  // namespace
+
+void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
+  const RE2& nurBetrag = muster().tabelleNurBetrag;
+  const RE2& angeklebt = muster().tabelleBetragMitSchluessel;
+  auto schluessel = [](std::string_view t) { return t.size() == 1 && t[0] >= '1' && t[0] <= '9'; };
+  std::map<int, std::vector<double>> stellen;  // per page: the left edges of keys behind an amount
+  for (const zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 3) continue;
+    const Teil& letzter = z.teile.back();
+    if (schluessel(trimmen(letzter.Text)) && RE2::FullMatch(trimmen(z.teile[z.teile.size() - 2].Text), nurBetrag)) {
+      stellen[z.seite].push_back(letzter.X);
+    }
+  }
+  for (zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 2) continue;
+    const auto s = stellen.find(z.seite);
+    if (s == stellen.end() || s->second.size() < 3) continue;
+    Teil& t = z.teile.back();
+    std::string betrag, ziffer;
+    if (!RE2::FullMatch(trimmen(t.Text), angeklebt, &betrag, &ziffer)) continue;
+    // The place: the key's left edge in most of those rows, within half a line.
+    const double rand = t.X + t.B, spiel = std::max(z.h, 8.0) / 2;
+    const auto bei = std::count_if(s->second.begin(), s->second.end(), [&](double x) { return std::abs(x - rand) <= 2 * spiel || (x > t.X && x < rand); });
+    if (bei * 2 <= static_cast<long>(s->second.size())) continue;
+    const double breite = t.B / static_cast<double>(betrag.size() + 1);
+    Teil key{.X = rand - breite, .B = breite, .Text = ziffer, .G = t.G};
+    t.Text = betrag;
+    t.B -= breite;
+    z.teile.push_back(std::move(key));
+    textErneuern(z);
+  }
+}
 
 std::string ocrBeschreibungBereinigt(std::string_view text) {
   std::vector<std::string> zeilen;

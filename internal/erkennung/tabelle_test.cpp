@@ -535,6 +535,48 @@ TEST(Tabelle, OcrBetragMitAngeklebtemSteuerschluessel) {
   EXPECT_TRUE(l.daten.positionen.size() < 2 || l.daten.positionen[1].netto != "37.25");
 }
 
+TEST(Tabelle, OcrSteuerschluesselUndZuschlagszeilen) {
+  // A wholesaler's scan (parts as the engine gave them): a tax key column
+  // right of the totals, its title read into the total's ("Betrag € St");
+  // the key glued to a total ("8,421"), a surcharge line with count and
+  // price in its text ("&" for "à") whose total lost its comma ("5013")
+  // and whose key was read as "l". Every row stays an item with its own
+  // total; a mended total leaves the item uncertain. Where the page's keys
+  // stand apart in fewer than three rows, no total is parted.
+  auto lauf = [](const std::string& angeklebt, bool schluessel) {
+    const std::string k = schluessel ? "1" : "";
+    std::vector<Z> zeilen = {
+        {213, {{54, "Pos."}, {87, "Artikel"}, {143, "Bezeichnung"}, {374, "Menge ME"}, {449, "Preis €"}, {500, "Betrag € St"}}},
+        {242, {{55, "10"}, {87, "9393797"}, {143, "NYCWY 4x25/16 mm² SM"}, {390, "125"}, {410, "m"}, {457, "27,93"}, {504, "3.491,25"}, {544, k}}},
+        {255, {{143, "Metallzuschlag Cu 8,450 kg & 5,9327"}, {516, "5013"}, {544, "l"}}},
+        {269, {{54, "30"}, {88, "1683497"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "450"}, {410, "m"}, {462, "0,89"}, {511, "400,50"}, {544, k}}},
+        {283, {{54, "50"}, {87, "6658423"}, {143, "Kabelschelle 8-12 mm, 100 Stück"}, {400, "1"}, {410, "Pck"}, {462, "8,42"}, {516, angeklebt}}},
+        {297, {{54, "60"}, {88, "7105686"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "250"}, {410, "m"}, {462, "0,87"}, {512, "217,50"}, {544, k}}},
+        {325, {{334, "Summe netto"}, {504, "4.167,80 €"}}}};
+    for (Z& z : zeilen) std::erase_if(z.teile, [](const T& t) { return t.text.empty(); });
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser l = lauf("8,421", true);
+  ASSERT_EQ(l.daten.positionen.size(), 5u);
+  const char* netto[] = {"3491.25", "50.13", "400.50", "8.42", "217.50"};
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(l.daten.positionen[k].netto, netto[k]) << k;
+  EXPECT_EQ(l.daten.positionen[1].beschreibung.rfind("Metallzuschlag Cu", 0), 0u);
+  EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
+  EXPECT_EQ(l.daten.positionen[3].menge, "1");
+  // The row's key is a part of its own again, except where the page's keys
+  // do not stand apart.
+  auto letzterTeil = [](const leser& x) {
+    for (const zeile& z : x.zeilen) {
+      if (z.text.starts_with("50   6658423")) return z.teile.back().Text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(letzterTeil(l), "1");
+  EXPECT_EQ(letzterTeil(lauf("8,421", false)), "8,421");
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.

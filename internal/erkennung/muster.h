@@ -207,6 +207,7 @@ struct Muster {
   RE2 tabelleFussnote;
   RE2 tabelleMasseinheit;
   RE2 tabelleBetragMitSchluessel;
+  RE2 tabelleTausenderKomma;
   RE2 tabelleHochZwei;
   RE2 textGruppiert;
   RE2 textSemikolon;

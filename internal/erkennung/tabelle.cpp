@@ -357,6 +357,12 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
         text[1] >= '0' && text[1] <= '9' && betragLesen(text.substr(1))) {
       variante(p, std::string(text.substr(1)));
     }
+    // A thousands point read as a comma ("7,453,10"): an amount has one comma.
+    if (RE2::FullMatch(text, muster().tabelleTausenderKomma)) {
+      std::string mitPunkt(text);
+      for (size_t k = mitPunkt.find(','); k != std::string::npos && k + 3 < mitPunkt.size(); k = mitPunkt.find(',', k + 1)) mitPunkt[k] = '.';
+      variante(p, std::move(mitPunkt));
+    }
     if (text.size() < 3 || p + 1 == z.teile.size()) continue;
     if (auto t = suchen(ohneKomma, text)) {
       variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));

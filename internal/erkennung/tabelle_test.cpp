@@ -687,8 +687,8 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
 }
 
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
-  // OCR lost the comma of a quantity or unit price, or read a speck before
-  // a price as a digit: the one part that, mended, makes quantity times
+  // OCR lost the comma of a quantity or unit price, read a thousands point
+  // as a comma, or read a speck before a price as a digit: the one part that, mended, makes quantity times
   // price give the total is taken; where none does, or on a text page,
   // nothing is mended.
   auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
@@ -706,6 +706,9 @@ TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
       {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
       {"30", "7113,31", "3.399,30", "3399.30", "30", "113.31"},
       {"34", "746", "253,30", "253.30", "", ""},
+      // A thousands point read as a comma.
+      {"2", "3.726,55", "7,453,10", "7453.10", "2", "3726.55"},
+      {"4", "3,726,55", "14.906,20", "14906.20", "4", "3726.55"},
   };
   for (const Fall& f : faelle) {
     const auto p = lauf(90, f.menge, f.preis, f.gesamt);

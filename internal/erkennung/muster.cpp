@@ -241,7 +241,7 @@ Muster::Muster()
       tabelleMasseinheit(R"re((^|\s)(\d+(?:,\d+)?)(mm|cm|km|m|m²|m³|ml|l|kg|g)(\s|$))re"),
       tabelleBetragMitSchluessel(R"re(^([-−]?\d{1,3}(?:\.\d{3})*,\d{2})([1-9])$)re"),
       tabelleTausenderKomma(R"re(^[-−]?\d{1,3}(?:,\d{3})+,\d{2}$)re"),
-      tabelleHochZwei(R"re((^|[\s\d/x])((?:m|c|d|k)?m)\?([\s,.;:)]|$))re"),
+      tabelleHochZwei(R"re((^|[\s\d/x])((?:m|c|d|k)?m)(?:\?[’”]?|’\?|”)([\s,.;:)]|$))re"),
       textGruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re"),
       textSemikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re"),
       textLeer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re"),

@@ -2083,7 +2083,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   // loses most ("10l", "500g", "8mm"); the text prints it.
   // A unit of length with a "?" right behind it at the end of a word is
   // one whose small raised two the engine did not know ("mm?", "g/m?", "20
-  // m?"): areas are printed far more often than volumes, and a raised three
+  // m?", with a quote beside it "mm’?", or a quote alone "mm”"): areas are printed far more often than volumes, and a raised three
   // read so cannot be told from it, so it becomes "²".
   const RE2& angehaengt = muster().tabelleMasseinheit;
   const RE2& hochZwei = muster().tabelleHochZwei;

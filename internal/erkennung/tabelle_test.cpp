@@ -625,6 +625,7 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Folie 4x25m? dick", "Folie 4x25m² dick"},
       {"Termin am Montag?", "Termin am Montag?"},
       {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
+      {"NYM-J 3x1,5 mm’? grau\nNYM-J 5x2,5 mm” grau", "NYM-J 3x1,5 mm² grau\nNYM-J 5x2,5 mm² grau"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }

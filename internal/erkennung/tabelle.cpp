@@ -1528,13 +1528,16 @@ int leser::tabelleLesen() {
       const RE2& schluesselTitel = muster().tabelleSchluesselTitel;
       const RE2& waehrung = muster().tabelleWaehrung;
       bool steuer = false;
-      const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+      const auto titelzahl = std::count_if(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
         std::string k = klein(trimmen(t.Text));
         RE2::Replace(&k, waehrung, "");
         const bool satzOderSteuer = passt(m.spalteSatzWeit, k) || passt(m.spalteBetragWeit, k);
         steuer = steuer || satzOderSteuer;
         return satzOderSteuer || passt(m.spalteBasisWeit, k) || passt(m.spalteBrutto, k) || passt(schluesselTitel, k);
       });
+      // On a scan one title of four or more may be misread ("MwsSt.-Satz").
+      const auto teile = static_cast<long>(z.teile.size());
+      const bool titel = titelzahl == teile || (z.ocr && teile >= 4 && titelzahl + 1 == teile);
       if (titel && steuer) {
         memoHinzu(pending);
         aktiv = aufSeite = false;

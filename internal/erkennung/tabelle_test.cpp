@@ -577,6 +577,28 @@ TEST(Tabelle, OcrSteuerschluesselUndZuschlagszeilen) {
   EXPECT_EQ(letzterTeil(lauf("8,421", false)), "8,421");
 }
 
+TEST(Tabelle, OcrSteuertabelleMitVerlesenemTitel) {
+  // The header of the VAT table under the items ends them on a scan also
+  // where the engine misread one of its four titles, as the printed header
+  // ends them on a text page: its rows are no items.
+  auto lauf = [](std::optional<int> g, std::vector<T> titel) {
+    const std::vector<Z> zeilen = {kopf(100),
+                                   reihe(114, "1", "OSB-Platte 18 mm", "168", "10,18", "1.710,24"),
+                                   reihe(128, "2", "Trittschalldämmung 3 mm", "129", "2,16", "278,64"),
+                                   {156, std::move(titel)},
+                                   {170, {{Menge - 20, "19%"}, {Einzel - 30, "1"}, {Einzel + 10, "1.710,24"}, {Gesamt, "324,95"}}},
+                                   {184, {{Menge - 20, "7%"}, {Einzel - 30, "2"}, {Einzel + 10, "278,64"}, {Gesamt, "19,50"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  const std::vector<T> verlesen = {{Menge - 30, "MwsSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}};
+  const auto p = lauf(90, verlesen);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].beschreibung, "Trittschalldämmung 3 mm");
+  EXPECT_EQ(lauf(std::nullopt, {{Menge - 30, "MwSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}}).size(), 2u);
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.

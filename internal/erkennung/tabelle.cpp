@@ -2109,11 +2109,14 @@ void leser::ocrBeschreibungenBereinigen() {
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
     const bool mengeGeholt = rechnen::mengeAmTextende(p);
     std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
-    if (bereinigt == p.beschreibung && !mengeGeholt) continue;
+    const bool zeichen = bereinigt != p.beschreibung;
+    if (!zeichen && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);
+    constexpr std::string_view Geholt = "Menge und Einheit aus dem Ende der Beschreibung übernommen – bitte prüfen.";
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
-    st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
+    if (mengeGeholt) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Geholt)));
+    if (zeichen) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
   }
 }
 

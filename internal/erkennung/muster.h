@@ -206,6 +206,9 @@ struct Muster {
   RE2 tabelleTagOhneJahr;
   RE2 tabelleFussnote;
   RE2 tabelleMasseinheit;
+  RE2 tabelleBetragMitSchluessel;
+  RE2 tabelleTausenderKomma;
+  RE2 tabelleHochZwei;
   RE2 textGruppiert;
   RE2 textSemikolon;
   RE2 textLeer;

@@ -786,6 +786,12 @@ bool preiswort(std::string_view w) {
 
 bool malwort(std::string_view w) { return w == "x" || w == "X" || w == "×"; }
 
+// What the OCR engine reads for a lone "à" between a quantity and its price
+// ("14,400 kg & 5,7453", "38,700 kg ä 5,7453"); neither stands alone so in
+// German text, and the phrase counts only where quantity × price gives the
+// amount.
+bool preiswortGelesen(std::string_view w) { return w == "&" || w == "ä"; }
+
 // The word before the basis of a price ("je 1.000 Stück").
 bool basiswort(std::string_view w) { return w == "je" || w == "pro" || w == "per"; }
 
@@ -843,7 +849,7 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
     const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
     if (ende > i) {
       w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
-      preiswortDa = preiswortDa || preiswort(w.back().w) || basiswort(w.back().w);
+      preiswortDa = preiswortDa || preiswort(w.back().w) || preiswortGelesen(w.back().w) || basiswort(w.back().w);
     }
     i = ende + 1;
   }
@@ -883,7 +889,7 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
       }
       continue;
     }
-    if (!preiswort(w[k].w)) continue;
+    if (!preiswort(w[k].w) && !preiswortGelesen(w[k].w)) continue;
     const auto preis = preisWort(w[k + 1].w);
     if (!preis) continue;
     // Up to two words of a unit between the quantity and the price word.
@@ -940,6 +946,46 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
   }
   while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
   p.beschreibung = std::move(sauber);
+  return true;
+}
+
+bool mengeAmTextende(rechnung::Position& p) {
+  const auto preis = kanonisch(p.einzelpreis);
+  const auto netto = kanonisch(p.netto);
+  if (!preis || !netto || preis->w <= 0 || netto->w <= 0) return false;
+  const int64_t betrag = cent(*netto);
+  if (const auto menge = kanonisch(p.menge); menge && menge->w > 0 && ergibt(menge->w, preis->w, 1, betrag)) return false;
+  const std::string& b = p.beschreibung;
+  std::vector<textwort> w;
+  const size_t zeile = b.rfind('\n') == std::string::npos ? 0 : b.rfind('\n') + 1;
+  for (size_t i = zeile; i < b.size();) {
+    const size_t ende = std::min(b.find(' ', i), b.size());
+    if (ende > i) w.push_back({std::string_view(b).substr(i, ende - i), i, ende});
+    i = ende + 1;
+  }
+  // Behind the quantity and unit at most two words of one or two marks
+  // that are neither letters nor digits, or the misread price word.
+  size_t k = w.size();
+  auto marke = [](std::string_view x) {
+    if (preiswortGelesen(x) || preiswort(x)) return true;
+    return x.size() <= 4 && std::none_of(x.begin(), x.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+           x.find("²") == std::string_view::npos;
+  };
+  for (int n = 0; n < 2 && k > 0 && marke(w[k - 1].w); ++n) --k;
+  if (k < 3) return false;
+  size_t q = k - 1;
+  std::string einheit;
+  if (einheitswort(w[q].w)) {
+    einheit = std::string(ohneSatzzeichen(w[q].w));
+    --q;
+  }
+  const auto menge = mengenWort(w[q].w);
+  if (q == 0 || !menge || !ergibt(menge->w, preis->w, 1, betrag)) return false;
+  p.menge = zahlText(menge->w);
+  if (!einheit.empty()) p.einheit = einheit;
+  size_t von = w[q].von;
+  while (von > 0 && (b[von - 1] == ' ' || b[von - 1] == ',')) --von;
+  p.beschreibung = b.substr(0, von);
   return true;
 }
 

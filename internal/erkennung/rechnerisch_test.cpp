@@ -762,6 +762,10 @@ TEST(Rechnerisch, MengeUndPreisAusDemText) {
       {"Kabel, 6 m à 7,00 €", "42.00", "2", "21.00", "2", "", "21.00", "Kabel, 6 m à 7,00 €"},
       // Nothing but the phrase: the text stays as it is.
       {"84 Abrechnungen à 14,00 €", "1176.00", "", "", "", "", "", "84 Abrechnungen à 14,00 €"},
+      // A scan reads the "à" as "&" or "ä".
+      {"Metallzuschlag Cu 14,400 kg & 5,7453", "82.73", "", "", "14.40", "kg", "5.7453", "Metallzuschlag Cu"},
+      {"Metallzuschlag Cu 38,700 kg ä 5,7453", "222.34", "", "", "38.70", "kg", "5.7453", "Metallzuschlag Cu"},
+      {"Müller & 5,00", "5.00", "", "", "", "", "", "Müller & 5,00"},
   };
   for (const Fall& f : faelle) {
     rechnung::Position p;
@@ -773,6 +777,39 @@ TEST(Rechnerisch, MengeUndPreisAusDemText) {
     EXPECT_EQ(p.menge, f.nachMenge) << f.text;
     EXPECT_EQ(p.einheit, f.nachEinheit) << f.text;
     EXPECT_EQ(p.einzelpreis, f.nachPreis) << f.text;
+    EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
+  }
+}
+
+// On a scan whose price word was misread, the price alone went to its
+// column: the quantity and unit left at the end of the text are the item's
+// where they give the amount at that price, with the marks behind them gone.
+TEST(Rechnerisch, MengeAmTextende) {
+  struct Fall {
+    std::string text, netto, menge, preis;  // before
+    bool genommen;
+    std::string nachMenge, nachEinheit, nachText;
+  };
+  const Fall faelle[] = {
+      {"Metallzuschlag Cu 145,000 kg &", "833.08", "", "5.7454", true, "145", "kg", "Metallzuschlag Cu"},
+      {"Metallzuschlag Cu 102,000 kg ä&", "586.03", "", "5.7454", true, "102", "kg", "Metallzuschlag Cu"},
+      // A quantity misread from the price word ("8" for "à") gives way.
+      {"Metallzuschlag Cu 12,900 kg", "74.12", "8", "5.7454", true, "12.90", "kg", "Metallzuschlag Cu"},
+      // The quantity read gives the amount, or the text's misses it: nothing changes.
+      {"Kabel NYM-J 3x1,5 mm² Ring 100 m", "49.00", "1", "49.00", false, "1", "", "Kabel NYM-J 3x1,5 mm² Ring 100 m"},
+      {"Dübel 8 mm, 100 Stück", "10.00", "", "0.50", false, "", "", "Dübel 8 mm, 100 Stück"},
+      // The number alone is no item text.
+      {"145,000 kg", "833.08", "", "5.7454", false, "", "", "145,000 kg"},
+  };
+  for (const Fall& f : faelle) {
+    rechnung::Position p;
+    p.beschreibung = f.text;
+    p.netto = f.netto;
+    p.menge = f.menge;
+    p.einzelpreis = f.preis;
+    EXPECT_EQ(rechnen::mengeAmTextende(p), f.genommen) << f.text;
+    EXPECT_EQ(p.menge, f.nachMenge) << f.text;
+    EXPECT_EQ(p.einheit, f.nachEinheit) << f.text;
     EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
   }
 }

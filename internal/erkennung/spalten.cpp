@@ -495,6 +495,9 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 // A word in a unit column: a unit of the list, or any short word of letters
 // (an unknown unit keeps its text).
 bool einheitInSpalte(std::string_view wort) {
+  // The word between a quantity and its price ("kg à 5,74"), as printed or
+  // as a scan reads it, is no unit.
+  if (wort == "à" || wort == "á" || wort == "ä") return false;
   const RE2& kurz = muster().spaltenKurz;
   return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }

@@ -123,6 +123,12 @@ void rabattPruefen(rechnung::Position& p);
 // as a line of its own, a single quote stuck to a word that no other quote
 // answers), and with the blank between a number and its unit ("10l").
 std::string ocrBeschreibungBereinigt(std::string_view text);
+// On scans, a one-digit key in a narrow column right of the amounts (a tax
+// key "1", "2") that the engine read into the amount before it ("82,731"
+// for "82,73   1"): where at least three rows of a page carry the key as a
+// part of its own behind an amount, at one place, an amount with one
+// decimal too many whose last digit reaches that place is parted again.
+void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen);
 
 // ---- Totals ----
 

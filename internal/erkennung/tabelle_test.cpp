@@ -535,6 +535,70 @@ TEST(Tabelle, OcrBetragMitAngeklebtemSteuerschluessel) {
   EXPECT_TRUE(l.daten.positionen.size() < 2 || l.daten.positionen[1].netto != "37.25");
 }
 
+TEST(Tabelle, OcrSteuerschluesselUndZuschlagszeilen) {
+  // A wholesaler's scan (parts as the engine gave them): a tax key column
+  // right of the totals, its title read into the total's ("Betrag € St");
+  // the key glued to a total ("8,421"), a surcharge line with count and
+  // price in its text ("&" for "à") whose total lost its comma ("5013")
+  // and whose key was read as "l". Every row stays an item with its own
+  // total; a mended total leaves the item uncertain. Where the page's keys
+  // stand apart in fewer than three rows, no total is parted.
+  auto lauf = [](const std::string& angeklebt, bool schluessel) {
+    const std::string k = schluessel ? "1" : "";
+    std::vector<Z> zeilen = {
+        {213, {{54, "Pos."}, {87, "Artikel"}, {143, "Bezeichnung"}, {374, "Menge ME"}, {449, "Preis €"}, {500, "Betrag € St"}}},
+        {242, {{55, "10"}, {87, "9393797"}, {143, "NYCWY 4x25/16 mm² SM"}, {390, "125"}, {410, "m"}, {457, "27,93"}, {504, "3.491,25"}, {544, k}}},
+        {255, {{143, "Metallzuschlag Cu 8,450 kg & 5,9327"}, {516, "5013"}, {544, "l"}}},
+        {269, {{54, "30"}, {88, "1683497"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "450"}, {410, "m"}, {462, "0,89"}, {511, "400,50"}, {544, k}}},
+        {283, {{54, "50"}, {87, "6658423"}, {143, "Kabelschelle 8-12 mm, 100 Stück"}, {400, "1"}, {410, "Pck"}, {462, "8,42"}, {516, angeklebt}}},
+        {297, {{54, "60"}, {88, "7105686"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "250"}, {410, "m"}, {462, "0,87"}, {512, "217,50"}, {544, k}}},
+        {325, {{334, "Summe netto"}, {504, "4.167,80 €"}}}};
+    for (Z& z : zeilen) std::erase_if(z.teile, [](const T& t) { return t.text.empty(); });
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser l = lauf("8,421", true);
+  ASSERT_EQ(l.daten.positionen.size(), 5u);
+  const char* netto[] = {"3491.25", "50.13", "400.50", "8.42", "217.50"};
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(l.daten.positionen[k].netto, netto[k]) << k;
+  EXPECT_EQ(l.daten.positionen[1].beschreibung.rfind("Metallzuschlag Cu", 0), 0u);
+  EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
+  EXPECT_EQ(l.daten.positionen[3].menge, "1");
+  // The row's key is a part of its own again, except where the page's keys
+  // do not stand apart.
+  auto letzterTeil = [](const leser& x) {
+    for (const zeile& z : x.zeilen) {
+      if (z.text.starts_with("50   6658423")) return z.teile.back().Text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(letzterTeil(l), "1");
+  EXPECT_EQ(letzterTeil(lauf("8,421", false)), "8,421");
+}
+
+TEST(Tabelle, OcrSteuertabelleMitVerlesenemTitel) {
+  // The header of the VAT table under the items ends them on a scan also
+  // where the engine misread one of its four titles, as the printed header
+  // ends them on a text page: its rows are no items.
+  auto lauf = [](std::optional<int> g, std::vector<T> titel) {
+    const std::vector<Z> zeilen = {kopf(100),
+                                   reihe(114, "1", "OSB-Platte 18 mm", "168", "10,18", "1.710,24"),
+                                   reihe(128, "2", "Trittschalldämmung 3 mm", "129", "2,16", "278,64"),
+                                   {156, std::move(titel)},
+                                   {170, {{Menge - 20, "19%"}, {Einzel - 30, "1"}, {Einzel + 10, "1.710,24"}, {Gesamt, "324,95"}}},
+                                   {184, {{Menge - 20, "7%"}, {Einzel - 30, "2"}, {Einzel + 10, "278,64"}, {Gesamt, "19,50"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  const std::vector<T> verlesen = {{Menge - 30, "MwsSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}};
+  const auto p = lauf(90, verlesen);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].beschreibung, "Trittschalldämmung 3 mm");
+  EXPECT_EQ(lauf(std::nullopt, {{Menge - 30, "MwSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}}).size(), 2u);
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.
@@ -576,6 +640,14 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Wandfarbe weiß 10l", "Wandfarbe weiß 10 l"},
       {"Mineralwasser 0,7l\nKopierpapier A4, 80g", "Mineralwasser 0,7 l\nKopierpapier A4, 80 g"},
       {"Dübel 8mm 4x40 E10 A4", "Dübel 8 mm 4x40 E10 A4"},
+      // A raised two read as a question mark behind a unit of length.
+      {"NYY-J 4x10 mm? RE", "NYY-J 4x10 mm² RE"},
+      {"Kopierpapier A4 80 g/m?, 500 Blatt", "Kopierpapier A4 80 g/m², 500 Blatt"},
+      {"Fliesen verlegen 24 m?\nVerbindungsmuffe 4x10-25 mm?", "Fliesen verlegen 24 m²\nVerbindungsmuffe 4x10-25 mm²"},
+      {"Folie 4x25m? dick", "Folie 4x25m² dick"},
+      {"Termin am Montag?", "Termin am Montag?"},
+      {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
+      {"NYM-J 3x1,5 mm’? grau\nNYM-J 5x2,5 mm” grau", "NYM-J 3x1,5 mm² grau\nNYM-J 5x2,5 mm² grau"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }
@@ -638,8 +710,8 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
 }
 
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
-  // OCR lost the comma of a quantity or unit price, or read a speck before
-  // a price as a digit: the one part that, mended, makes quantity times
+  // OCR lost the comma of a quantity or unit price, read a thousands point
+  // as a comma, or read a speck before a price as a digit: the one part that, mended, makes quantity times
   // price give the total is taken; where none does, or on a text page,
   // nothing is mended.
   auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
@@ -657,6 +729,9 @@ TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
       {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
       {"30", "7113,31", "3.399,30", "3399.30", "30", "113.31"},
       {"34", "746", "253,30", "253.30", "", ""},
+      // A thousands point read as a comma.
+      {"2", "3.726,55", "7,453,10", "7453.10", "2", "3726.55"},
+      {"4", "3,726,55", "14.906,20", "14906.20", "4", "3726.55"},
   };
   for (const Fall& f : faelle) {
     const auto p = lauf(90, f.menge, f.preis, f.gesamt);

@@ -415,6 +415,20 @@ std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std:
 // (each net + VAT = gross, its VAT a rate of its net; lines of text between
 // them) add up to it column by column. The totals are the sums row's, the
 // VAT per rate the rows' VAT, the items the rows' nets.
+// A row names what it bills: a word of three letters or more. The rows of a
+// breakdown by tax key ("A 19 %", "B 7 %", on a scan "A1l9%") name nothing.
+bool hatBenennung(const rzeile& r) {
+  for (const std::string& w : r.woerter) {
+    size_t buchstaben = 0;
+    for (const char ch : w) {
+      const auto c = static_cast<unsigned char>(ch);
+      buchstaben += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 ? 1 : 0;
+    }
+    if (buchstaben >= 3) return true;
+  }
+  return false;
+}
+
 bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
   const std::vector<int64_t> saetze = saetzeFinden(rz);
   for (size_t s = rz.size(); s-- > 0;) {
@@ -441,7 +455,7 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
           gedruckt[j] = r.woerter[aus->wort];
         }
       }
-      if (!ns) break;
+      if (!ns || !hatBenennung(r)) break;
       sn += ns->first;
       sv += b - ns->first;
       sg += b;

@@ -1043,6 +1043,32 @@ TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
 // under a header the scan lost, the sums row the only totals: the VAT total
 // is the rows' VAT. On the scan nets lost their comma ("8036", "530"):
 // gross − VAT gives them, "unsicher".
+// A breakdown by tax key under the items (key and rate, goods, discount,
+// net, VAT, gross, then their sums) whose key cells a scan garbled ("A1l9%"):
+// its rows name nothing they bill, so they never replace the items above.
+TEST(Rechnerisch, SchluesselaufstellungSindKeinePositionen) {
+  using test::Z;
+  const auto daten = Auswerten(test::layout(
+                                   {
+                                       {60, {{50, "Rechnung Nr. 2024-0312"}}},
+                                       {200, {{76, "Pos."}, {106, "Menge"}, {145, "Einh."}, {186, "Bezeichnung"}, {392, "St."}, {417, "Einzelpreis"}, {478, "Gesamtpreis"}}},
+                                       {214, {{75, "1"}, {122, "240"}, {145, "Pers."}, {185, "Fingerfood-Buffet, je Person"}, {391, "B"}, {443, "24,90"}, {498, "5.976,00"}}},
+                                       {228, {{75, "2"}, {122, "240"}, {145, "Pers."}, {185, "Kaffee und Tee, je Person"}, {391, "A"}, {448, "2,90"}, {506, "696,00"}}},
+                                       {242, {{75, "3"}, {127, "12"}, {145, "Fl."}, {185, "Hauswein weiß/rot"}, {391, "A"}, {443, "16,50"}, {506, "198,00"}}},
+                                       {270, {{100, "St."}, {123, "Warenwert"}, {183, "Rabatt 5 %"}, {259, "Netto"}, {308, "USt."}, {350, "Brutto"}}},
+                                       {284, {{82, "A1l9%"}, {134, "894,00"}, {199, "-44,70"}, {247, "849,30"}, {297, "161,37"}, {341, "1.010,67"}}},
+                                       {298, {{88, "B7%"}, {134, "5.976,00"}, {199, "-298,80"}, {247, "5.677,20"}, {297, "397,40"}, {341, "6.074,60"}}},
+                                       {312, {{77, "Summe"}, {131, "6.870,00"}, {196, "-343,50"}, {242, "6.526,50"}, {294, "558,77"}, {337, "7.085,27"}}},
+                                       {336, {{316, "Gesamtbetrag"}, {484, "7.085,27 €"}}},
+                                   },
+                                   90))
+                         .daten;
+  std::vector<std::string> texte;
+  for (const auto& p : daten.positionen) texte.push_back(p.beschreibung);
+  EXPECT_EQ(texte.size(), 3u);
+  for (const auto& t : texte) EXPECT_EQ(t.find("%"), std::string::npos) << t;
+}
+
 TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
   using test::Z;
   for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {

@@ -92,8 +92,15 @@ std::string EreignisSkript(const std::string& name, const Json& daten) {
   // ASCII escapes keep U+2028 and friends out of the script source.
   std::string name_lit = jsonText(Json(name), true);
   std::string daten_lit = jsonText(Json(jsonText(daten, true)), true);
-  return "window.dispatchEvent(new CustomEvent('zelto-ereignis', {detail: {name: " + name_lit +
-         ", daten: JSON.parse(" + daten_lit + ")}}));";
+  // WebKit may report a page as loaded while the document is still
+  // interactive and its module scripts have not yet run; an event
+  // dispatched then reaches no listener. Until the document is complete the
+  // event waits for the load event (which follows the module scripts), so
+  // events keep their order and none is lost.
+  return "(() => { const senden = () => window.dispatchEvent(new CustomEvent('zelto-ereignis', {detail: {name: " +
+         name_lit + ", daten: JSON.parse(" + daten_lit +
+         ")}})); if (document.readyState === 'complete') senden(); "
+         "else window.addEventListener('load', senden, {once: true}); })();";
 }
 
 std::vector<std::string> PfadeAusUris(const std::vector<std::string>& uris) {

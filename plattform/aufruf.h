@@ -50,8 +50,9 @@ class Speicherrahmen {
 std::string AufrufBeantworten(Gebunden& gebunden, std::string_view nachricht, Speicherrahmen* rahmen = nullptr);
 
 // The script that hands an event to the page: it dispatches the DOM event
-// "zelto-ereignis" with {name, daten} on window. Name and payload travel as
-// string literals in ASCII, so no payload can end the statement.
+// "zelto-ereignis" with {name, daten} on window, at once when the document
+// is complete, else at its load event. Name and payload travel as string
+// literals in ASCII, so no payload can end the statement.
 std::string EreignisSkript(const std::string& name, const Json& daten);
 
 // The local paths of the "file:" URIs of a drop (text/uri-list entries);

@@ -267,8 +267,14 @@ TEST(Fenster, ZeigtDieOberflaecheBeantwortetStatusUndEndetUeberDasEndvideo) {
   EXPECT_EQ(beendet, 1);
 }
 
-constexpr const char* kTestseite = R"(<!doctype html><meta charset="utf-8"><title>Test</title>
-<script type="module" src="test.js"></script>)";
+// An event handed to the page while it is still being parsed, before its
+// module script has registered a listener (WebKit may report a page as
+// loaded that early): it must still arrive.
+std::string testseite() {
+  return "<!doctype html><meta charset=\"utf-8\"><title>Test</title>\n<script>" +
+         EreignisSkript("zelto:geparst", Json{{"zustand", "loading"}}) +
+         "</script>\n<script type=\"module\" src=\"test.js\"></script>";
+}
 
 constexpr const char* kTestskript = R"JS(
 const kanal = window.webkit.messageHandlers.zelto;
@@ -276,9 +282,11 @@ const rufe = async (name, ...a) => JSON.parse(await kanal.postMessage(JSON.strin
 const ereignisAbwarten = (name) =>
   new Promise((r) => addEventListener('zelto-ereignis', (ev) => ev.detail.name === name && r(ev.detail)));
 const frueh = ereignisAbwarten('zelto:frueh');
+const geparst = ereignisAbwarten('zelto:geparst');
 const e = {};
 try {
   e.frueh = await Promise.race([frueh, new Promise((r) => setTimeout(() => r('fehlt'), 5000))]);
+  e.geparst = await Promise.race([geparst, new Promise((r) => setTimeout(() => r('fehlt'), 5000))]);
   e.echo = await rufe('Echo', 1, 'ä€', { x: null });
   e.fehler = await rufe('Scheitern');
   e.unbekannt = await rufe('Gibtsnicht');
@@ -322,7 +330,7 @@ GtkFileChooser* offenerDialog() {
 
 TEST(Fenster, AufrufeSchemaEreignisseUndDateidialog) {
   Vorderseite v;
-  v.Hinzu("test.html", kTestseite);
+  v.Hinzu("test.html", testseite());
   v.Hinzu("test.js", kTestskript);
   Tabelle tabelle;
   Ereignisse ereignisse;
@@ -414,6 +422,7 @@ TEST(Fenster, AufrufeSchemaEreignisseUndDateidialog) {
   EXPECT_EQ(j["fehltAsset"], 404);
   EXPECT_EQ(j["ereignis"], Json::parse(R"({"name":"zelto:test","daten":{"text":"a'b\"c</script>\u2028ü","n":[1,2]}})"));
   EXPECT_EQ(j["frueh"], Json::parse(R"({"name":"zelto:frueh","daten":{"weg":"ordner"}})"));
+  EXPECT_EQ(j["geparst"], Json::parse(R"({"name":"zelto:geparst","daten":{"zustand":"loading"}})"));
   EXPECT_EQ(j["speicher"], "1");
   EXPECT_EQ(j["ursprung"], "zelto://app/test.html");
   Json erwartet = Json::array({(ordner / "a.pdf").string(), (ordner / "B.PDF").string()});

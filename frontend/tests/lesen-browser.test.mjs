@@ -274,24 +274,42 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
       Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
       // Page-sized canvases alive at once: a canvas's pixels live from its
       // size being set until it is set to zero.
+      // The reading draws in a hidden frame of the page (where the PDF's
+      // fonts are): its canvases are counted with the page's.
       const gross = new WeakSet();
       let lebend = 0;
       globalThis.zeltoLeinwaendeHoechstens = 0;
-      for (const seite of ['width', 'height']) {
-        const echt = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, seite);
-        Object.defineProperty(HTMLCanvasElement.prototype, seite, {
-          ...echt,
-          set(wert) {
-            echt.set.call(this, wert);
-            const jetzt = this.width * this.height >= 2_000_000;
-            if (jetzt === gross.has(this)) return;
-            if (jetzt) gross.add(this);
-            else gross.delete(this);
-            lebend += jetzt ? 1 : -1;
-            globalThis.zeltoLeinwaendeHoechstens = Math.max(globalThis.zeltoLeinwaendeHoechstens, lebend);
-          },
-        });
-      }
+      const zaehlen = (fenster) => {
+        for (const seite of ['width', 'height']) {
+          const echt = Object.getOwnPropertyDescriptor(fenster.HTMLCanvasElement.prototype, seite);
+          Object.defineProperty(fenster.HTMLCanvasElement.prototype, seite, {
+            ...echt,
+            set(wert) {
+              echt.set.call(this, wert);
+              const jetzt = this.width * this.height >= 2_000_000;
+              if (jetzt === gross.has(this)) return;
+              if (jetzt) gross.add(this);
+              else gross.delete(this);
+              lebend += jetzt ? 1 : -1;
+              globalThis.zeltoLeinwaendeHoechstens = Math.max(globalThis.zeltoLeinwaendeHoechstens, lebend);
+            },
+          });
+        }
+      };
+      zaehlen(globalThis);
+      const gezaehlt = new WeakSet();
+      const dokumentVon = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentDocument');
+      Object.defineProperty(HTMLIFrameElement.prototype, 'contentDocument', {
+        ...dokumentVon,
+        get() {
+          const fenster = this.contentWindow;
+          if (fenster && !gezaehlt.has(fenster)) {
+            gezaehlt.add(fenster);
+            zaehlen(fenster);
+          }
+          return dokumentVon.get.call(this);
+        },
+      });
       const Echt = globalThis.Worker;
       globalThis.zeltoOcrWorker = 0;
       globalThis.Worker = class extends Echt {
@@ -599,9 +617,8 @@ test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
     const streifen = async (lesen, dok, ganz) => {
       const seite = await dok.getPage(1);
       const viewport = seite.getViewport({ scale: 180 / seite.getViewport({ scale: 1 }).width });
-      const c = document.createElement('canvas');
-      c.width = 180;
-      c.height = 36;
+      // A canvas where the document's fonts are, as the reading draws on.
+      const c = lesen.leinwand(180, 36);
       let ctx;
       if (ganz) {
         ctx = c.getContext('2d', { willReadFrequently: true });
@@ -714,6 +731,40 @@ test('Ohne Sprachmodell scheitert die Texterkennung mit Meldung statt zu hängen
     await s?.close().catch(() => {});
     await ohneModell.schliessen();
   }
+});
+
+// Fonts added to the page make the browser restyle and lay out all of it:
+// a document's fonts go to a hidden frame, where its pages are drawn, and
+// the display gets the same pixels copied onto its own canvas.
+test('Schriften des Originals: die Seite bekommt keine, die Anzeige dieselben Pixel', async () => {
+  const ergebnis = await mitDokument('rechnung', async (lesen, dok) => {
+    const vorher = document.fonts.size;
+    const modell = await lesen.einlesen(dok, () => {});
+    const anzeige = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, anzeige, 297.5);
+    const seite = await dok.getPage(1);
+    const c = lesen.leinwand(anzeige.width, anzeige.height);
+    const ctx = c.getContext('2d');
+    ctx.fillStyle = '#ffffff';
+    ctx.fillRect(0, 0, c.width, c.height);
+    await seite.render({ canvasContext: ctx, viewport: seite.getViewport({ scale: (297.5 / seite.getViewport({ scale: 1 }).width) * (globalThis.devicePixelRatio || 1) }) }).promise;
+    const a = anzeige.getContext('2d').getImageData(0, 0, anzeige.width, anzeige.height).data;
+    const b = ctx.getImageData(0, 0, c.width, c.height).data;
+    let abweichend = 0;
+    let dunkel = 0;
+    for (let i = 0; i < a.length; i++) {
+      if (a[i] !== b[i]) abweichend++;
+      if (i % 4 === 0 && a[i] < 128) dunkel++;
+    }
+    return {
+      seitenSchriften: document.fonts.size - vorher,
+      rahmenSchriften: c.ownerDocument !== document && c.ownerDocument.fonts.size > 0,
+      kopf: Boolean(modell.kopf),
+      abweichend,
+      text: dunkel > 100,
+    };
+  });
+  assert.deepEqual(ergebnis, { seitenSchriften: 0, rahmenSchriften: true, kopf: true, abweichend: 0, text: true });
 });
 
 test('Seitenbilder und Bildschirmdarstellung', { timeout: 60_000 }, async () => {

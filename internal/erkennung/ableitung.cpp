@@ -503,6 +503,27 @@ void leser::ergaenzen() {
     s.steuer = summe.Text(2);
     berechnet("summen.steuer", "Summe der Steuerzeilen.");
   }
+  // A scan's VAT line whose amount did not read (its comma lost, a mark in
+  // it): the VAT is gross − net where the line's rate gives it of the net.
+  if (s.steuer.empty() && d.steuern.empty()) {
+    const auto n = centVon(s.netto), b = centVon(s.brutto);
+    const TabellenMuster& tm = tabellenMuster();
+    for (const zeile& z : zeilen) {
+      if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
+      std::string satz;
+      if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
+      const auto satz100 = centVon(satz);
+      const int64_t netto = *n, steuer = *b - *n;
+      if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
+      s.steuer = rechnen::centText(steuer);
+      d.steuern.push_back({.kategorie = "S", .satz = rechnen::satzText(*satz100), .basis = s.netto, .betrag = s.steuer});
+      const std::string hinweis = Format("Gedruckt steht „%s“; die Umsatzsteuer wurde aus Brutto − Netto berechnet – bitte prüfen.",
+                                         z.teile.empty() ? z.text : std::string(trimmen(z.teile.back().Text)));
+      setzen("summen.steuer", rechnung::GueteUnsicher, hinweis, &z);
+      setzen("steuern.0", rechnung::GueteUnsicher, hinweis, &z);
+      break;
+    }
+  }
 
   // A document that states net and tax but no gross amount (or none that was read).
   if (!lesbar(s.brutto) && netto) {

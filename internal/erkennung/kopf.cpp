@@ -328,6 +328,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
   l.kleinunternehmer();
   l.ergaenzen();
   l.rechnerischErgaenzen();
+  l.einheitenAusTexten();
   l.mengenAusTexten();
   l.positionssaetzeErgaenzen();
   l.ocrPositionenBerichtigen();

@@ -570,6 +570,33 @@ TEST(Kopfdaten, WeitereKopfformen) {
       {"vom eines anderen Belegs", textseite({"Rechnung | 2024-118", "Angebot | AN-4711", "vom | 12.03.2024"}),
        "2024-118", "", ""},
       {"vom in der Überschrift", textseite({"Rechnung 2024-118 vom 12.03.2024"}), "2024-118", "2024-03-12", ""},
+      // Labels in capitals over their values in a column beside the address, set
+      // on a finer grid: a line of the address between label and value.
+      {"Kopfspalte neben der Anschrift",
+       test::layout({{100, {{350, "RECHNUNGSNUMMER"}}},
+                     {104, {{50, "Werbung · Design · Druck"}}},
+                     {118, {{350, "RE-2023-0004"}}},
+                     {130, {{50, "Muster GmbH · Hauptstr. 1 · 24103 Kiel"}, {350, "DATUM"}}},
+                     {146, {{50, "Beispiel AG"}, {350, "14.10.2023"}}},
+                     {160, {{50, "Am Markt 5"}, {350, "KUNDEN-NR."}}},
+                     {172, {{50, "20095 Hamburg"}}},
+                     {178, {{350, "10017"}}}}),
+       "RE-2023-0004", "2023-10-14", "10017"},
+      // The value's line too far below the label, or another label under it: no value.
+      {"Kopfspalte ohne Wert",
+       test::layout({{100, {{350, "DATUM"}}},
+                     {110, {{50, "Beispiel AG"}}},
+                     {130, {{50, "Am Markt 5"}, {350, "14.10.2023"}}},
+                     {150, {{350, "KUNDEN-NR."}}},
+                     {160, {{50, "20095 Hamburg"}}},
+                     {164, {{350, "IHR KONTAKT"}}},
+                     {170, {{350, "10017"}}}}),
+       "", "", ""},
+      // The number right after the title, without "Nr.".
+      {"Titel und Nummer mit Präfix", textseite({"Rechnung KR 2025/4933"}), "KR 2025/4933", "", ""},
+      {"Titel in Versalien und Nummer", textseite({"RECHNUNG 2025-0412"}), "2025-0412", "", ""},
+      {"Titel und Wort", textseite({"Rechnung Kunde 2025"}), "", "", ""},
+      {"Titel mit Betrag", textseite({"Rechnung 1.250,00 EUR"}), "", "", ""},
       // A number with one blank after a short prefix, where the rest of the line shows where it ends.
       {"Präfix mit Schrägstrich", textseite({"Rechnungsnummer: KR 2025/4933 vom 12.03.2024"}), "KR 2025/4933",
        "2024-03-12", ""},

@@ -106,16 +106,19 @@ std::vector<std::string> labelLesarten(std::string_view text) {
   return lesarten;
 }
 
-// The part of line i + 1 that stands under `teil` of line i, where that line
-// follows close below on the same page: within two and a half lines of the
-// larger of the two (small labels over their values).
+// The part that stands under `teil` of line i on the next line of its
+// column, where that line follows close below on the same page: within two
+// and a half lines of the larger of the two (small labels over their values).
+// Lines between them with nothing under the label belong to another column
+// (the address beside a column of labels set on a finer grid) and are passed by.
 const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil& teil) {
-  if (i + 1 >= zeilen.size()) return nullptr;
   const zeile& z = zeilen[i];
-  const zeile& unten = zeilen[i + 1];
-  if (unten.seite != z.seite || unten.y - z.y >= 2.5 * std::max(z.h, unten.h)) return nullptr;
-  for (const Teil& k : unten.teile)
-    if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) return &k;
+  for (size_t j = i + 1; j < zeilen.size(); ++j) {
+    const zeile& unten = zeilen[j];
+    if (unten.seite != z.seite || unten.y - z.y >= 2.5 * std::max(z.h, unten.h)) return nullptr;
+    for (const Teil& k : unten.teile)
+      if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) return &k;
+  }
   return nullptr;
 }
 

@@ -259,6 +259,10 @@ class leser {
   // then, where other items carry a quantity and price, an item without
   // either is quantity 1 at its amount.
   void mengenAusTexten();
+  // The unit of an item with a quantity but none printed, where its text
+  // names hours or days by a word of a closed list ("Normalstunden Monteur",
+  // "Techniker je Einsatztag"): "Std." or "Tag", the item then "unsicher".
+  void einheitenAusTexten();
   // On a scan, an item whose quantity × unit price misses its amount (the
   // items adding up to the net amount) takes the one OCR reading of its
   // quantity or price that gives the amount.

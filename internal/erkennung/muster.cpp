@@ -40,7 +40,7 @@ Muster::Muster()
       titel(mitTitelwoertern(
           R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
       titelVorNummer(mitTitelwoertern(
-          R"re((?i)^(?:@TITEL@)\s+([A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
+          R"re((?i)^(?:@TITEL@)\s+((?-i:[A-Z]{1,4})\s\d[A-Za-z0-9\-/._]*|[A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
       titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)(?:\s*\(\d{3}\)|\s+typ\s*\d{3})?$)re")),
       labelNummer(mitTitelwoertern(
           R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|(kassen)?beleg-?\s?(nr|nummer)\.?|belegnummer|faktura-?\s?(nr|nummer)\.?|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|(re|rg|rech|rechn)\.?\s?-?\s?(nr|nummer)\.?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|bon\b|beleg\b|folio(-?\s?(nr|nummer|no)\.?)?|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|inv\.?\s?(no|nr)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
@@ -239,6 +239,9 @@ Muster::Muster()
       tabelleTagOhneJahr(R"re(^\d{1,2}\.\d{1,2}\.$)re"),
       tabelleFussnote(R"re(\s+\*{1,3}$)re"),
       tabelleMasseinheit(R"re((^|\s)(\d+(?:,\d+)?)(mm|cm|km|m|m²|m³|ml|l|kg|g)(\s|$))re"),
+      tabelleBetragMitSchluessel(R"re(^([-−]?\d{1,3}(?:\.\d{3})*,\d{2})([1-9])$)re"),
+      tabelleTausenderKomma(R"re(^[-−]?\d{1,3}(?:,\d{3})+,\d{2}$)re"),
+      tabelleHochZwei(R"re((^|[\s\d/x])((?:m|c|d|k)?m)(?:\?[’”]?|’\?|”)([\s,.;:)]|$))re"),
       textGruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re"),
       textSemikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re"),
       textLeer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re"),
@@ -399,6 +402,9 @@ std::vector<const RE2*> Muster::alle() const {
           &tabelleTagOhneJahr,
           &tabelleFussnote,
           &tabelleMasseinheit,
+          &tabelleHochZwei,
+          &tabelleBetragMitSchluessel,
+          &tabelleTausenderKomma,
           &textGruppiert,
           &textSemikolon,
           &textLeer,

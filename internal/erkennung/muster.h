@@ -28,8 +28,8 @@ struct Muster {
   // Document kind and header labels.
   RE2 nummerierung;  // a leading "1." of a title
   RE2 titel;
-  // The title word alone before the number ("Kostennote 2025/17"), and the
-  // title alone in one cell with the number in the next.
+  // The title word alone before the number ("Kostennote 2025/17", "Rechnung KR
+  // 2025/4933"), and the title alone in one cell with the number in the next.
   RE2 titelVorNummer;
   RE2 titelAllein;
   RE2 labelNummer;
@@ -206,6 +206,9 @@ struct Muster {
   RE2 tabelleTagOhneJahr;
   RE2 tabelleFussnote;
   RE2 tabelleMasseinheit;
+  RE2 tabelleBetragMitSchluessel;
+  RE2 tabelleTausenderKomma;
+  RE2 tabelleHochZwei;
   RE2 textGruppiert;
   RE2 textSemikolon;
   RE2 textLeer;

@@ -175,4 +175,12 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
 // it took them.
 bool mengeUndPreisAusText(rechnung::Position& p);
 
+// On a scan, the quantity and unit left at the end of an item's text where
+// the word before the price that followed them was misread and the price
+// alone went to its column ("Metallzuschlag Cu 145,000 kg &" beside
+// "5,7454"): taken where they give the amount at that price and the
+// quantity read, if any, does not; marks left behind them go. True where it
+// took them.
+bool mengeAmTextende(rechnung::Position& p);
+
 }  // namespace zelto::erkennung::rechnen

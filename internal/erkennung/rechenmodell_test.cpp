@@ -287,6 +287,24 @@ TEST(Rechenmodell, ScanLiestDasKommaAlsDoppelpunkt) {
   EXPECT_EQ(text.rz[1].zahlen.size(), 0u);
 }
 
+TEST(Rechenmodell, ScanMengeMitAngehaengterEinheit) {
+  // A scanned quantity cell with its unit glued to it ("6Stk", "155,77m")
+  // is quantity and unit; on a text page, and inside a text, the word stays.
+  const std::initializer_list<std::string_view> zeilen = {"Tiefgaragenstellplätze | 6Stk | 58,00 | 348,00",
+                                                          "Lagerfläche UG | 155,77m | 7,42 | 1.155,81",
+                                                          "Zement 25kg | 2 | 9,50 | 19,00"};
+  const Dokument scan = dokument(zeilen, 90);
+  for (size_t i = 0; i < 2; ++i) {
+    const rechenpos p = positionLesen(scan.rz, i, i ? std::optional<size_t>(i - 1) : std::nullopt, i + 1, std::nullopt);
+    EXPECT_TRUE(p.mengeMalPreis) << i;
+    EXPECT_EQ(p.p.menge, i ? "155.77" : "6") << i;
+    EXPECT_EQ(p.p.einheit, i ? "m" : "Stk") << i;
+  }
+  EXPECT_EQ(positionLesen(scan.rz, 2, 1, 3, std::nullopt).p.beschreibung, "Zement 25kg");
+  const Dokument text = dokument(zeilen);
+  EXPECT_FALSE(positionLesen(text.rz, 0, std::nullopt, 1, std::nullopt).mengeMalPreis);
+}
+
 TEST(Rechenmodell, PositionMitGeflicktemBetrag) {
   // A scan's amount mended to one digit (the items then give the net):
   // quantity × unit price is checked against the mended amount, not the misread one.

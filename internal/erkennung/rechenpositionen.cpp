@@ -170,13 +170,12 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
   }
   bauen(preiszeile);
-  // A carried total under whatever name ("Seitensumme", "Vortrag"): a line
-  // whose amount is the sum of two or more amount lines right above it (after
-  // the carried totals found before it). Taken out only where the items then
-  // add up over more lines than with it.
-  std::vector<bool> getragen = preiszeile;
-  bool getragenDa = false;
-  {
+  // A carried total under whatever name ("Seitensumme", "Vortrag", "Honorar
+  // Grundleistungen"): a line whose amount is the sum of two or more amount
+  // lines right above it (after the carried totals found before it). Taken
+  // out only where the items then add up over more lines than with it.
+  auto tragen = [&](std::optional<size_t> nicht) {
+    std::vector<bool> g = preiszeile;
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
     int64_t laufend = 0;
     size_t n = 0;
@@ -185,13 +184,35 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       const rzeile& l = rz[i];
       if (l.rand < 0 || l.zwischen || l.randImText || preiszeile[i]) continue;
       const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-      if (auto f = frueheste.find(laufend - a); a != 0 && f != frueheste.end() && f->second + 2 <= n) {
-        getragen[i] = getragenDa = true;
+      if (auto f = frueheste.find(laufend - a); i != nicht && a != 0 && f != frueheste.end() && f->second + 2 <= n) {
+        g[i] = true;
         continue;
       }
       laufend += a;
       frueheste.emplace(laufend, ++n);
     }
+    return g;
+  };
+  std::vector<bool> getragen = tragen(std::nullopt);
+  bool getragenDa = getragen != preiszeile;
+  // An item may itself be the sum of the items above it (a fee stage's share
+  // is that of the stages before it): read as an item, a total further down
+  // may be the carried one. Where the items then add up over more lines, that
+  // reading counts.
+  if (getragenDa) {
+    bauen(getragen);
+    size_t laengste = anfang.value_or(0);
+    const std::vector<bool> erste = getragen;
+    for (size_t i = 0; i < bis; ++i) {
+      if (!erste[i] || preiszeile[i]) continue;
+      std::vector<bool> anders = tragen(i);
+      bauen(anders);
+      if (anfang && *anfang > laengste) {
+        laengste = *anfang;
+        getragen = std::move(anders);
+      }
+    }
+    bauen(preiszeile);
   }
   // A summary of the items (per product, per card, per site) between them
   // and the totals adds up to the net amount as well: where the lines above
@@ -483,12 +504,75 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
+  // The amount as the product of the last three numbers in their own columns
+  // of its line (count × factor × fee, count × days × daily rate), the count
+  // a whole number first. It stands where no two numbers give the amount, or
+  // where the two that do take a number with decimals (the factor) as the
+  // quantity, or read a price per 10, 100 or 1,000.
+  struct dreiZahlen {
+    const zahl *anzahl, *zweite, *dritte;
+  };
+  std::optional<dreiZahlen> drei;
+  {
+    std::vector<const zahl*> eigene;
+    for (size_t k = 0; k < zahlen.size(); ++k) {
+      const zahl& n = *zahlen[k].n;
+      if (zahlen[k].zeile == i && !zahlImText[k] && !n.prozent && !n.cent && n.w > 0) eigene.push_back(&n);
+    }
+    if (eigene.size() >= 3) {
+      const zahl& a = *eigene[eigene.size() - 3];
+      const zahl& b = *eigene[eigene.size() - 2];
+      const zahl& c = *eigene[eigene.size() - 1];
+      const __int128 produkt = static_cast<__int128>(a.w) * b.w * c.w;
+      const __int128 teiler = static_cast<__int128>(Skala) * Skala * Skala / 100;
+      if (!(l.posnr && a.wort == 0) && a.nk == 0 && (b.nk >= 2 || c.nk >= 2) &&
+          static_cast<int64_t>((produkt + teiler / 2) / teiler) == betrag) {
+        drei = dreiZahlen{&a, &b, &c};
+      }
+    }
+  }
+  // The title of the column over a number: the nearest line above the item
+  // of three or more cells without numbers, its cell over the number's.
+  auto titelUeber = [&](const zahl& n) {
+    std::string titel;
+    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
+    const Teil& zelle = l.z->teile[l.teil[n.wort]];
+    for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
+      if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+      for (const Teil& t : rz[k].z->teile) {
+        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
+      }
+      break;
+    }
+    return titel;
+  };
+  // A title that names a period ("Tage", "Miettage"): its unit, else none.
+  auto zeitraumUeber = [&](const zahl& n) {
+    const std::string text = titelUeber(n);
+    const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
+    if (!titel) return std::string();
+    const std::string e = klein(titel->gruppe(1));
+    return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
+  };
+  if (drei && mp) {
+    // Two whole numbers that give the amount stand, unless the second counts days.
+    const bool ganz = mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true);
+    // A count of one beside the two that give the amount is a tie: the
+    // count's title must name the quantity and the factor's must not.
+    const bool gleich = drei->anzahl->w == Skala && mp->first.n != drei->anzahl && mp->second.n != drei->anzahl;
+    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), "menge") &&
+                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), "menge");
+    if ((ganz && zeitraumUeber(*drei->zweite).empty()) || (gleich && !mengentitel && zeitraumUeber(*drei->zweite).empty())) {
+      drei.reset();
+    }
+  }
+  if (drei) mp.reset();
   // The text's phrase wins where the columns' numbers read otherwise (a code
   // as quantity, a price per 1,000 as the price of one).
   if (mp && ausText && (zahlText(mp->first.n->w) != ausText->menge || preisText(mp->second.n->w) != ausText->einzelpreis)) {
     mp.reset();
   }
-  if (mp) ausText.reset();
+  if (mp || drei) ausText.reset();
   std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
   weg.insert({i, gedruckt.wort});
   if (mp) {
@@ -497,12 +581,14 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.einzelpreis = preisText(mp->second.n->w);
     // A price per 10, 100 or 1,000 units is the price of one divided by
     // them, where four decimals hold it.
+    int64_t basis = 0;
     if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
       for (int64_t je : {10, 100, 1000}) {
         const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
         const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
         if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
         if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
+        basis = je;
         break;
       }
     }
@@ -550,6 +636,43 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
         }
         break;
       }
+    }
+    // A price per 1,000 with its basis in a cell of its own ("je 1.000
+    // Stück") beside a run inside the text: the basis is no text, the run
+    // stays where it is printed ("Auflage 5.000 Stück").
+    const auto mengeStelle = std::find_if(zahlen.begin(), zahlen.end(), [&](const stelle& st) { return st.n == mp->first.n; });
+    const bool laufImText = mp->first.zeile != i || (mengeStelle != zahlen.end() && zahlImText[static_cast<size_t>(mengeStelle - zahlen.begin())]);
+    for (size_t j = von; basis != 0 && laufImText && j < bis; ++j) {
+      const std::vector<std::string>& w = rz[j].woerter;
+      for (size_t k = 0; k + 1 < w.size(); ++k) {
+        if (w[k] != "je" && w[k] != "pro" && w[k] != "per") continue;
+        const auto n = zahlLesen(w[k + 1]);
+        if (!n || n->w != basis * Skala) continue;
+        weg.insert({j, k});
+        weg.insert({j, k + 1});
+        if (k + 2 < w.size() && buchstaben(w[k + 2]) && !zahlLesen(w[k + 2])) weg.insert({j, k + 2});
+        const zahl& lauf = *mp->first.n;
+        weg.erase({mp->first.zeile, lauf.wort});
+        if (lauf.wort + 1 < rz[mp->first.zeile].woerter.size() && rz[mp->first.zeile].woerter[lauf.wort + 1] == pos.p.einheit) {
+          weg.erase({mp->first.zeile, lauf.wort + 1});
+        }
+        basis = 0;
+        break;
+      }
+    }
+  } else if (drei) {
+    pos.mengeMalPreis = true;
+    for (const zahl* n : {drei->anzahl, drei->zweite, drei->dritte}) weg.insert({i, n->wort});
+    auto genau = [](const zahl& n) { return *dezimal::Kanonisch(zahlText(n.w)); };
+    const zahl& zweite = *drei->zweite;
+    const std::string zeitraum = zeitraumUeber(zweite);
+    if (!zeitraum.empty()) {
+      pos.p.menge = genau(*drei->anzahl).Mal(genau(zweite)).String();
+      pos.p.einheit = zeitraum;
+      pos.p.einzelpreis = genau(*drei->dritte).Text(2);
+    } else {
+      pos.p.menge = genau(*drei->anzahl).String();
+      pos.p.einzelpreis = genau(zweite).Mal(genau(*drei->dritte)).Text(2);
     }
   } else if (ausText) {
     pos.mengeMalPreis = true;
@@ -663,6 +786,12 @@ bool preiswort(std::string_view w) {
 
 bool malwort(std::string_view w) { return w == "x" || w == "X" || w == "×"; }
 
+// What the OCR engine reads for a lone "à" between a quantity and its price
+// ("14,400 kg & 5,7453", "38,700 kg ä 5,7453"); neither stands alone so in
+// German text, and the phrase counts only where quantity × price gives the
+// amount.
+bool preiswortGelesen(std::string_view w) { return w == "&" || w == "ä"; }
+
 // The word before the basis of a price ("je 1.000 Stück").
 bool basiswort(std::string_view w) { return w == "je" || w == "pro" || w == "per"; }
 
@@ -720,7 +849,7 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
     const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
     if (ende > i) {
       w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
-      preiswortDa = preiswortDa || preiswort(w.back().w) || basiswort(w.back().w);
+      preiswortDa = preiswortDa || preiswort(w.back().w) || preiswortGelesen(w.back().w) || basiswort(w.back().w);
     }
     i = ende + 1;
   }
@@ -760,7 +889,7 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
       }
       continue;
     }
-    if (!preiswort(w[k].w)) continue;
+    if (!preiswort(w[k].w) && !preiswortGelesen(w[k].w)) continue;
     const auto preis = preisWort(w[k + 1].w);
     if (!preis) continue;
     // Up to two words of a unit between the quantity and the price word.
@@ -817,6 +946,46 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
   }
   while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
   p.beschreibung = std::move(sauber);
+  return true;
+}
+
+bool mengeAmTextende(rechnung::Position& p) {
+  const auto preis = kanonisch(p.einzelpreis);
+  const auto netto = kanonisch(p.netto);
+  if (!preis || !netto || preis->w <= 0 || netto->w <= 0) return false;
+  const int64_t betrag = cent(*netto);
+  if (const auto menge = kanonisch(p.menge); menge && menge->w > 0 && ergibt(menge->w, preis->w, 1, betrag)) return false;
+  const std::string& b = p.beschreibung;
+  std::vector<textwort> w;
+  const size_t zeile = b.rfind('\n') == std::string::npos ? 0 : b.rfind('\n') + 1;
+  for (size_t i = zeile; i < b.size();) {
+    const size_t ende = std::min(b.find(' ', i), b.size());
+    if (ende > i) w.push_back({std::string_view(b).substr(i, ende - i), i, ende});
+    i = ende + 1;
+  }
+  // Behind the quantity and unit at most two words of one or two marks
+  // that are neither letters nor digits, or the misread price word.
+  size_t k = w.size();
+  auto marke = [](std::string_view x) {
+    if (preiswortGelesen(x) || preiswort(x)) return true;
+    return x.size() <= 4 && std::none_of(x.begin(), x.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+           x.find("²") == std::string_view::npos;
+  };
+  for (int n = 0; n < 2 && k > 0 && marke(w[k - 1].w); ++n) --k;
+  if (k < 3) return false;
+  size_t q = k - 1;
+  std::string einheit;
+  if (einheitswort(w[q].w)) {
+    einheit = std::string(ohneSatzzeichen(w[q].w));
+    --q;
+  }
+  const auto menge = mengenWort(w[q].w);
+  if (q == 0 || !menge || !ergibt(menge->w, preis->w, 1, betrag)) return false;
+  p.menge = zahlText(menge->w);
+  if (!einheit.empty()) p.einheit = einheit;
+  size_t von = w[q].von;
+  while (von > 0 && (b[von - 1] == ' ' || b[von - 1] == ',')) --von;
+  p.beschreibung = b.substr(0, von);
   return true;
 }
 

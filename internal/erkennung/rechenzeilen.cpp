@@ -8,6 +8,7 @@
 #include "internal/basis/format.h"
 #include "internal/erkennung/muster.h"
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -17,6 +18,9 @@ namespace {
 // local taxes print a rate and an amount as a VAT line does.
 const RE2 FremdProzent(
     R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|bettensteuer|kulturförder|abgabe|city ?tax|tourismus|provision|discount|surcharge|retention)re");
+
+// A word of taking off at the start of a line.
+const RE2 AbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re");
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
@@ -190,8 +194,21 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     l.z = &z;
     l.klein = klein(z.text);
     for (size_t t = 0; t < z.teile.size(); ++t) {
-      for (std::string_view w : woerter(z.teile[t].Text)) {
-        l.woerter.emplace_back(w);
+      const auto w = woerter(z.teile[t].Text);
+      // A scanned cell of a quantity with its unit glued to it ("6Stk",
+      // "155,77m"): the number and the unit are two words.
+      std::string zahl, glied;
+      if (z.ocr && w.size() == 1 && RE2::FullMatch(w[0], muster().tabelleAngehaengt, &zahl, &glied)) {
+        if (glied == "m?" || glied == "m*") glied = "m²";
+        if (passt(tabellenMuster().einheitwort, glied)) {
+          l.woerter.push_back(zahl);
+          l.woerter.push_back(glied);
+          l.teil.insert(l.teil.end(), {t, t});
+          continue;
+        }
+      }
+      for (std::string_view x : w) {
+        l.woerter.emplace_back(x);
         l.teil.push_back(t);
       }
     }
@@ -259,6 +276,12 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     }
     l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
                      passt(FremdProzent, l.klein);
+    // A line that opens with a word of taking off ("abzüglich 1.
+    // Abschlagsrechnung … 4.000,00", "./. Anzahlung 500,00") takes its amount
+    // off, signed or not.
+    if (l.rand >= 0 && l.zahlen[static_cast<size_t>(l.rand)].w > 0 && passt(AbzugAmAnfang, l.klein)) {
+      l.zahlen[static_cast<size_t>(l.rand)].w = -l.zahlen[static_cast<size_t>(l.rand)].w;
+    }
     r.push_back(std::move(l));
   }
   return r;

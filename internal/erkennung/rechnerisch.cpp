@@ -14,6 +14,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -341,6 +342,165 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
   }
 }
 
+// A row that works out its own VAT prints its net amount beside it: the
+// gross amount at its edge is net + VAT, the VAT the rate of the net (one
+// cent either way for rounding; a row at 0 % prints a VAT of 0,00). Its net
+// in cents and its rate, where one pair and one rate hold.
+std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l, int64_t brutto,
+                                                                const std::vector<int64_t>& saetze) {
+  std::optional<std::pair<int64_t, int64_t>> gefunden;
+  const bool nullProzent =
+      std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
+  for (size_t a = 0; a < l.zahlen.size(); ++a) {
+    const zahl& n = l.zahlen[a];
+    if (static_cast<int>(a) == l.rand || !geld(n) || n.w <= 0) continue;
+    for (size_t b = 0; b < l.zahlen.size(); ++b) {
+      const zahl& v = l.zahlen[b];
+      if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;
+      if (nullProzent && cent(v) == 0) {
+        if (gefunden && *gefunden != std::pair{cent(n), int64_t{0}}) return std::nullopt;
+        gefunden = std::pair{cent(n), int64_t{0}};
+        continue;
+      }
+      for (int64_t satz : saetze) {
+        if (satz <= 0 || std::abs(steuerVon(cent(n), satz) - cent(v)) > 1) continue;
+        if (gefunden && *gefunden != std::pair{cent(n), satz}) return std::nullopt;
+        gefunden = std::pair{cent(n), satz};
+      }
+    }
+  }
+  return gefunden;
+}
+
+// A scanned row of that kind whose net does not read as printed: the VAT
+// beside the gross gives it (gross − VAT, the VAT that rate of it), where one
+// amount and one rate do. The net in cents, the word of the misread net (the
+// nearest amount left of the VAT) and the rate.
+struct nettoAusDerSteuer {
+  int64_t netto = 0;
+  size_t wort = 0;
+  int64_t satz = 0;
+};
+std::optional<nettoAusDerSteuer> nettoAusSteuer(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  std::optional<nettoAusDerSteuer> gefunden;
+  const bool nullProzent =
+      std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
+  for (size_t b = 0; b < l.zahlen.size(); ++b) {
+    const zahl& v = l.zahlen[b];
+    if (static_cast<int>(b) == l.rand || !geld(v) || v.w < 0 || (v.w == 0 && !nullProzent) || cent(v) >= brutto) continue;
+    const int64_t netto = brutto - cent(v);
+    for (int64_t satz : v.w == 0 ? std::vector<int64_t>{0} : saetze) {
+      if ((satz <= 0 && v.w != 0) || std::abs(steuerVon(netto, satz) - cent(v)) > 1) continue;
+      std::optional<size_t> wort;
+      for (size_t a = b; a-- > 0;) {
+        if (l.zahlen[a].prozent) continue;
+        wort = l.zahlen[a].wort;
+        break;
+      }
+      if (!wort || (gefunden && (gefunden->netto != netto || gefunden->satz != satz))) return std::nullopt;
+      gefunden = nettoAusDerSteuer{netto, *wort, satz};
+    }
+  }
+  return gefunden;
+}
+
+std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
+  const auto ns = nettoUndSatzDerZeile(l, brutto, saetze);
+  return ns ? std::optional(ns->first) : std::nullopt;
+}
+
+// Rows that work out their own VAT at more than one rate, closed by a row of
+// their column sums that are the document's only totals: the sums row prints
+// net + VAT = gross as its last three amounts, and the rows right above it
+// (each net + VAT = gross, its VAT a rate of its net; lines of text between
+// them) add up to it column by column. The totals are the sums row's, the
+// VAT per rate the rows' VAT, the items the rows' nets.
+// A row names what it bills: a word of three letters or more. The rows of a
+// breakdown by tax key ("A 19 %", "B 7 %", on a scan "A1l9%") name nothing.
+bool hatBenennung(const rzeile& r) {
+  for (const std::string& w : r.woerter) {
+    size_t buchstaben = 0;
+    for (const char ch : w) {
+      const auto c = static_cast<unsigned char>(ch);
+      buchstaben += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 ? 1 : 0;
+    }
+    if (buchstaben >= 3) return true;
+  }
+  return false;
+}
+
+bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
+  const std::vector<int64_t> saetze = saetzeFinden(rz);
+  for (size_t s = rz.size(); s-- > 0;) {
+    const rzeile& l = rz[s];
+    std::vector<int64_t> betraege;
+    for (const zahl& n : l.zahlen) {
+      if (geld(n) && !n.prozent) betraege.push_back(cent(n));
+    }
+    if (l.rand < 0 || betraege.size() < 3) continue;
+    const int64_t g = betraege.back(), v = betraege[betraege.size() - 2], n = betraege[betraege.size() - 3];
+    if (n <= 0 || v <= 0 || n + v != g || g != cent(l.zahlen[static_cast<size_t>(l.rand)])) continue;
+    int64_t sn = 0, sv = 0, sg = 0;
+    std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> reihen;  // line → (net, rate)
+    std::map<size_t, std::string> gedruckt;  // line → its misread net as printed
+    for (size_t j = s; j-- > 0 && s - j <= KopfAbstand && sg < g;) {
+      const rzeile& r = rz[j];
+      if (r.z->seite != l.z->seite) break;
+      if (r.rand < 0) continue;
+      const int64_t b = cent(r.zahlen[static_cast<size_t>(r.rand)]);
+      auto ns = nettoUndSatzDerZeile(r, b, saetze);
+      if (!ns && r.z->ocr) {
+        if (const auto aus = nettoAusSteuer(r, b, saetze)) {
+          ns = std::pair{aus->netto, aus->satz};
+          gedruckt[j] = r.woerter[aus->wort];
+        }
+      }
+      if (!ns || !hatBenennung(r)) break;
+      sn += ns->first;
+      sv += b - ns->first;
+      sg += b;
+      reihen.emplace_back(j, *ns);
+    }
+    if (reihen.size() < 2 || sn != n || sv != v || sg != g) continue;
+    std::set<int64_t> verschieden;
+    for (const auto& [j, ns] : reihen) verschieden.insert(ns.second);
+    std::reverse(reihen.begin(), reihen.end());
+    e.summen = true;
+    e.netto = {n, l.z, ""};
+    e.steuer = {v, l.z, ""};
+    e.brutto = {g, l.z, ""};
+    e.zahlbetrag = e.brutto;
+    e.beziehungen = 1;
+    e.summenAb = static_cast<int>(s);
+    for (int64_t satz : verschieden) {
+      int64_t basis = 0, steuer = 0;
+      for (const auto& [j, ns] : reihen) {
+        if (ns.second != satz) continue;
+        basis += ns.first;
+        steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
+      }
+      rechnung::Steuerzeile t;
+      t.kategorie = satz == 0 ? "E" : "S";
+      if (satz == 0) t.befreiungsgrund = "Steuerbefreit";
+      t.satz = satzText(satz);
+      t.basis = centText(basis);
+      t.betrag = centText(steuer);
+      e.steuern.push_back(std::move(t));
+      e.steuerbetraege.push_back({steuer, l.z, ""});
+    }
+    for (size_t k = 0; k < reihen.size(); ++k) {
+      const std::optional<size_t> vorige = k > 0 ? std::optional(reihen[k - 1].first) : std::nullopt;
+      const size_t naechste = k + 1 < reihen.size() ? reihen[k + 1].first : s;
+      rechenpos pos = positionLesen(rz, reihen[k].first, vorige, naechste, reihen[k].second.first);
+      pos.p.steuersatz = satzText(reihen[k].second.second);
+      if (auto it = gedruckt.find(reihen[k].first); it != gedruckt.end()) pos.gedruckt = it->second;
+      e.positionen.push_back(std::move(pos));
+    }
+    return true;
+  }
+  return false;
+}
+
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
@@ -419,19 +579,52 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     }
     break;
   }
+  // Gross rows that print their net amount and VAT beside it, their nets
+  // adding up to the net total: the items are those nets, and quantity ×
+  // price is sought against them.
+  std::vector<std::optional<int64_t>> nettos(pz.zeilen.size());
+  std::vector<std::string> nettoGedruckt(pz.zeilen.size());  // a scan's misread net, as printed
+  if (e.positionenBrutto && !e.positionenZwischensumme && !w.enthalten) {
+    std::vector<int64_t> saetze;
+    for (const steuerpaar& p : w.paare) saetze.push_back(p.satz);
+    int64_t summe = 0;
+    bool alle = true;
+    for (size_t k = 0; k < pz.zeilen.size() && alle; ++k) {
+      const rzeile& l = rz[pz.zeilen[k]];
+      const auto r = pz.repariert.find(pz.zeilen[k]);
+      const int64_t brutto = r != pz.repariert.end() ? r->second : cent(l.zahlen[static_cast<size_t>(l.rand)]);
+      nettos[k] = nettoDerZeile(l, brutto, saetze);
+      if (!nettos[k] && l.z->ocr) {
+        if (const auto aus = nettoAusSteuer(l, brutto, saetze)) {
+          nettos[k] = aus->netto;
+          nettoGedruckt[k] = l.woerter[aus->wort];
+        }
+      }
+      alle = nettos[k].has_value();
+      if (alle) summe += *nettos[k];
+    }
+    if (alle && summe == e.netto.cent) {
+      e.positionenBrutto = false;
+      bruttoSaetze.clear();
+    } else {
+      std::fill(nettos.begin(), nettos.end(), std::nullopt);
+      std::fill(nettoGedruckt.begin(), nettoGedruckt.end(), std::string());
+    }
+  }
   for (size_t k = 0; k < pz.zeilen.size(); ++k) {
     const size_t i = pz.zeilen[k];
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
     const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(ab);
     std::optional<int64_t> repariert;
     if (auto r = pz.repariert.find(i); r != pz.repariert.end()) repariert = r->second;
-    rechenpos pos = positionLesen(rz, i, vorige, naechste, repariert);
+    rechenpos pos = positionLesen(rz, i, vorige, naechste, nettos[k] ? nettos[k] : repariert);
     if (repariert) {
       const rzeile& l = rz[i];
       pos.gedruckt = l.woerter[l.zahlen[static_cast<size_t>(l.rand)].wort];
     } else {
       pos.gedruckt = berichtigtGedruckt(rz[i], pos.p);
     }
+    if (!nettoGedruckt[k].empty()) pos.gedruckt = nettoGedruckt[k];
     // A percentage is the item's rate only where the totals carry that rate.
     for (const rechnung::Steuerzeile& t : e.steuern) {
       if (!pos.satz.empty() && t.satz == pos.satz) pos.p.steuersatz = pos.satz;
@@ -457,7 +650,10 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
   const summenwahl beste = summenMitReparatur(rz, kand);
-  if (!beste.g) return ergebnis;
+  if (!beste.g) {
+    zeilensummenLesen(rz, ergebnis);
+    return ergebnis;
+  }
   summenUebernehmen(rz, beste, ergebnis);
   abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
   // Where a row of the breakdown by rate gave the gross amount, what was paid
@@ -648,6 +844,33 @@ bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
 std::optional<zahl> alsZahl(std::string text) {
   std::replace(text.begin(), text.end(), '.', ',');
   return zahlLesen(text);
+}
+
+// A unit price whose quantity its columns leave to the text (a price per
+// 1,000 beside the run "Auflage 5.000 Stück"): the one number of the text
+// that gives the amount at that price is the quantity.
+void mengeImText(rechnung::Position& p) {
+  if (!trimmen(p.menge).empty() || trimmen(p.einzelpreis).empty()) return;
+  const auto preis = dezimal::Kanonisch(p.einzelpreis);
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!preis || !netto || preis->Vorzeichen() <= 0 || netto->Vorzeichen() <= 0) return;
+  std::optional<std::string> gefunden;
+  size_t woerter = 0;
+  for (size_t i = 0; i < p.beschreibung.size() && woerter < HoechstensTextwoerter;) {
+    const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
+    const std::string_view w = std::string_view(p.beschreibung).substr(i, ende - i);
+    i = ende + 1;
+    if (w.empty()) continue;
+    ++woerter;
+    const auto n = zahlLesen(w);
+    if (!n || n->prozent || n->cent || n->w <= 0 || n->nk > 3) continue;
+    const std::string menge = zahlText(n->w);
+    const auto q = dezimal::Kanonisch(menge);
+    if (!q || !q->Mal(*preis).Runden(2).Gleich(*netto) || gefunden == menge) continue;
+    if (gefunden) return;  // two numbers give it: neither is taken
+    gefunden = menge;
+  }
+  if (gefunden) p.menge = *gefunden;
 }
 
 // The German print of a canonical number ("2.5" → "2,5").
@@ -873,6 +1096,7 @@ void leser::rechnerischErgaenzen() {
 void leser::mengenAusTexten() {
   bool mitMenge = false, ohneMenge = false;
   for (rechnung::Position& p : daten.positionen) {
+    mengeImText(p);
     mengeUndPreisAusText(p);
     const bool leer = trimmen(p.menge).empty() && trimmen(p.einzelpreis).empty();
     ohneMenge = ohneMenge || leer;
@@ -889,6 +1113,22 @@ void leser::mengenAusTexten() {
     if (!netto || netto->w <= 0) continue;
     p.menge = "1";
     p.einzelpreis = p.netto;
+  }
+}
+
+void leser::einheitenAusTexten() {
+  const TabellenMuster& m = tabellenMuster();
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    if (!trimmen(p.einheit).empty() || trimmen(p.menge).empty()) continue;
+    const bool stunden = suchen(m.stundenwort, p.beschreibung).has_value();
+    const bool tage = suchen(m.tageswort, p.beschreibung).has_value();
+    if (stunden == tage) continue;
+    p.einheit = stunden ? "Std." : "Tag";
+    rechnung::Feldstatus& st = felder[Format("positionen.%d", k)];
+    if (st.guete != rechnung::GueteFehlt) st.guete = std::string(rechnung::GueteUnsicher);
+    constexpr std::string_view Abgeleitet = "Einheit aus der Bezeichnung abgeleitet – bitte prüfen.";
+    st.hinweis = std::string(trimmen(st.hinweis + " " + std::string(Abgeleitet)));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "internal/erkennung/erkennung.h"
@@ -761,6 +762,10 @@ TEST(Rechnerisch, MengeUndPreisAusDemText) {
       {"Kabel, 6 m à 7,00 €", "42.00", "2", "21.00", "2", "", "21.00", "Kabel, 6 m à 7,00 €"},
       // Nothing but the phrase: the text stays as it is.
       {"84 Abrechnungen à 14,00 €", "1176.00", "", "", "", "", "", "84 Abrechnungen à 14,00 €"},
+      // A scan reads the "à" as "&" or "ä".
+      {"Metallzuschlag Cu 14,400 kg & 5,7453", "82.73", "", "", "14.40", "kg", "5.7453", "Metallzuschlag Cu"},
+      {"Metallzuschlag Cu 38,700 kg ä 5,7453", "222.34", "", "", "38.70", "kg", "5.7453", "Metallzuschlag Cu"},
+      {"Müller & 5,00", "5.00", "", "", "", "", "", "Müller & 5,00"},
   };
   for (const Fall& f : faelle) {
     rechnung::Position p;
@@ -772,6 +777,39 @@ TEST(Rechnerisch, MengeUndPreisAusDemText) {
     EXPECT_EQ(p.menge, f.nachMenge) << f.text;
     EXPECT_EQ(p.einheit, f.nachEinheit) << f.text;
     EXPECT_EQ(p.einzelpreis, f.nachPreis) << f.text;
+    EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
+  }
+}
+
+// On a scan whose price word was misread, the price alone went to its
+// column: the quantity and unit left at the end of the text are the item's
+// where they give the amount at that price, with the marks behind them gone.
+TEST(Rechnerisch, MengeAmTextende) {
+  struct Fall {
+    std::string text, netto, menge, preis;  // before
+    bool genommen;
+    std::string nachMenge, nachEinheit, nachText;
+  };
+  const Fall faelle[] = {
+      {"Metallzuschlag Cu 145,000 kg &", "833.08", "", "5.7454", true, "145", "kg", "Metallzuschlag Cu"},
+      {"Metallzuschlag Cu 102,000 kg ä&", "586.03", "", "5.7454", true, "102", "kg", "Metallzuschlag Cu"},
+      // A quantity misread from the price word ("8" for "à") gives way.
+      {"Metallzuschlag Cu 12,900 kg", "74.12", "8", "5.7454", true, "12.90", "kg", "Metallzuschlag Cu"},
+      // The quantity read gives the amount, or the text's misses it: nothing changes.
+      {"Kabel NYM-J 3x1,5 mm² Ring 100 m", "49.00", "1", "49.00", false, "1", "", "Kabel NYM-J 3x1,5 mm² Ring 100 m"},
+      {"Dübel 8 mm, 100 Stück", "10.00", "", "0.50", false, "", "", "Dübel 8 mm, 100 Stück"},
+      // The number alone is no item text.
+      {"145,000 kg", "833.08", "", "5.7454", false, "", "", "145,000 kg"},
+  };
+  for (const Fall& f : faelle) {
+    rechnung::Position p;
+    p.beschreibung = f.text;
+    p.netto = f.netto;
+    p.menge = f.menge;
+    p.einzelpreis = f.preis;
+    EXPECT_EQ(rechnen::mengeAmTextende(p), f.genommen) << f.text;
+    EXPECT_EQ(p.menge, f.nachMenge) << f.text;
+    EXPECT_EQ(p.einheit, f.nachEinheit) << f.text;
     EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
   }
 }
@@ -888,6 +926,319 @@ TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   EXPECT_EQ(gebuehr[1].beschreibung, "Lohnbuchhaltung 01–06/2025 (§ 34 GebV), je Arbeitnehmer und Monat");
   EXPECT_EQ(gebuehr[2].menge, "1");
   EXPECT_EQ(gebuehr[2].beschreibung, "Pauschale für Post und Telekommunikation (§ 16 GebV)");
+}
+
+// Amounts that multiply three numbers of their line under a header the
+// table does not know: the whole count first is the quantity; a factor with
+// decimals (or an item code before it, or a price per 1,000) is none; under
+// a title of days the count × days is the quantity in days.
+TEST(Rechnerisch, BetragAusDreiZahlen) {
+  using test::T;
+  using test::Z;
+  auto lesen = [](std::vector<Z> zeilen, std::string netto, std::string steuer, std::string brutto) {
+    zeilen.insert(zeilen.begin(), Z{60, {{50, "Rechnung Nr. 2026-117"}}});
+    zeilen.push_back({300, {{330, "Nettobetrag"}, {510, netto}}});
+    zeilen.push_back({314, {{330, "zzgl. 19 % MwSt."}, {510, steuer}}});
+    zeilen.push_back({328, {{330, "Rechnungsbetrag"}, {510, brutto}}});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : Auswerten(test::layout(zeilen)).daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    return gelesen;
+  };
+  using Zeilen = std::vector<std::array<std::string, 3>>;
+  EXPECT_EQ(lesen({{100, {{50, "Ziffer"}, {100, "Behandlung"}, {330, "Anz."}, {370, "Fakt."}, {410, "Gebühr"}, {516, "Euro"}}},
+                   {114, {{50, "0010"}, {100, "Impfung, je Tier"}, {335, "1"}, {372, "3,0"}, {412, "11,55"}, {522, "34,65"}}},
+                   {128, {{50, "5000"}, {100, "Röntgenaufnahme"}, {335, "2"}, {372, "2,5"}, {412, "34,65"}, {516, "173,25"}}},
+                   {142, {{50, "0250"}, {100, "Blutentnahme, venös"}, {335, "1"}, {372, "1,80"}, {412, "43,31"}, {522, "77,96"}}},
+                   {156, {{50, "0300"}, {100, "Verbandwechsel"}, {335, "3"}, {412, "12,00"}, {522, "36,00"}}}},
+                  "321,86", "61,15", "383,01"),
+            (Zeilen{{"1", "", "34.65"}, {"2", "", "86.625"}, {"1", "", "77.958"}, {"3", "", "12.00"}}));
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Mietobjekt"}, {330, "Stück"}, {370, "Tage"}, {410, "€/Tag"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Stehtisch mit Husse"}, {335, "4"}, {372, "2"}, {412, "35,00"}, {510, "280,00"}}},
+                   {128, {{50, "14.03."}, {100, "Beamer"}, {335, "1"}, {372, "3"}, {406, "120,00"}, {510, "360,00"}}}},
+                  "640,00", "121,60", "761,60"),
+            (Zeilen{{"8", "Tag", "35.00"}, {"3", "Tag", "120.00"}}));
+  // A one before hours and rate that give the amount is a row number, not a
+  // count: no title names it the quantity.
+  EXPECT_EQ(lesen({{100, {{50, "Datum"}, {100, "Tätigkeit"}, {330, "Pos"}, {370, "Std."}, {410, "Satz"}, {516, "€"}}},
+                   {114, {{50, "14.03."}, {100, "Wartung der Anlage"}, {335, "1"}, {372, "2,5"}, {412, "40,00"}, {510, "100,00"}}},
+                   {128, {{50, "15.03."}, {100, "Fahrtkosten"}, {335, "2"}, {372, "1"}, {412, "30,00"}, {516, "30,00"}}}},
+                  "130,00", "24,70", "154,70")
+                .front(),
+            (std::array<std::string, 3>{"2.5", "Std.", "40.00"}));
+}
+
+// A printer's rows under a header the table does not know: the basis of the
+// price in a cell of its own, the run under the product. The run is the
+// quantity and stays in the text; the basis leaves it.
+TEST(Rechnerisch, AuflageUnterDemProduktPreisbasisInEigenerZelle) {
+  using test::T;
+  using test::Z;
+  const auto p = Auswerten(test::layout({
+                               {60, {{50, "Rechnung Nr. 2026-117"}}},
+                               {100, {{50, "Nr"}, {90, "Druckprodukt"}, {300, "Preisbasis"}, {410, "€"}, {516, "€ gesamt"}}},
+                               {114, {{50, "1"}, {90, "Flyer DIN A5, 4/4-farbig"}, {300, "je 1.000 Stück"}, {416, "34,80"}, {516, "174,00"}}},
+                               {126, {{90, "Auflage 5.000 Stück"}}},
+                               {142, {{50, "2"}, {90, "Visitenkarten 85 x 55 mm"}, {330, "per 100"}, {416, "12,90"}, {516, "245,10"}}},
+                               {154, {{90, "Menge 1.900"}}},
+                               {170, {{50, "3"}, {90, "Satz und Layout"}, {416, "80,00"}, {522, "80,00"}}},
+                               {190, {{330, "Nettobetrag"}, {516, "499,10"}}},
+                               {204, {{330, "zzgl. 19 % MwSt."}, {522, "94,83"}}},
+                               {218, {{330, "Rechnungsbetrag"}, {516, "593,93"}}},
+                           }))
+                     .daten.positionen;
+  std::vector<std::array<std::string, 4>> gelesen;
+  for (const auto& q : p) gelesen.push_back({q.beschreibung, q.menge, q.einheit, q.einzelpreis});
+  EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                         {"Flyer DIN A5, 4/4-farbig\nAuflage 5.000 Stück", "5000", "Stück", "0.0348"},
+                         {"Visitenkarten 85 x 55 mm\nMenge 1.900", "1900", "", "0.129"},
+                         {"Satz und Layout", "1", "", "80.00"}}));
+}
+
+}  // namespace
+}  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Rows that work out their VAT beside the amount (quantity with its unit,
+// price, net, rate, VAT, gross) under a header the scan garbled, closed by
+// a row of their column sums: the rows' own arithmetic names the columns.
+TEST(Rechnerisch, ZeilenMitSteuerUndSummenzeileOhneLesbarenKopf) {
+  using test::Z;
+  const std::vector<std::vector<std::pair<double, std::string>>> koepfe = {
+      {{50, "Mietgegen-"}, {230, "Fläche/"}, {290, "Eichel)"}, {340, "Netto"}, {390, "ust€"}, {430, "Ust"}, {480, "Brutto"}},
+      {{50, "Mictgcgen"}, {230, "Fiche/"}, {290, "Eichel)"}, {340, "Nctto"}, {390, "ust€"}, {430, "Ust"}, {480, "Bmtto"}},
+      {},
+  };
+  for (size_t k = 0; k < koepfe.size(); ++k) {
+    for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+      std::vector<Z> zeilen = {
+          {60, {{50, "Rechnung Nr. MR-39624"}}},
+          {214, {{50, "Büroflächen 3. OG"}, {230, "507,72 m²"}, {290, "10,40"}, {340, "5.280,29"}, {390, "19 %"}, {430, "1.003,26"}, {480, "6.283,55"}}},
+          {228, {{50, "Lagerfläche UG"}, {230, "285,61 m²"}, {290, "5,49"}, {340, "1.568,00"}, {390, "19 %"}, {430, "297,92"}, {480, "1.865,92"}}},
+          {242, {{50, "Tiefgaragenstellplätze"}, {230, "11 Stk"}, {290, "45,00"}, {340, "495,00"}, {390, "19 %"}, {430, "94,05"}, {480, "589,05"}}},
+          {256, {{50, "Summe Monatsmiete"}, {340, "7.343,29"}, {430, "1.395,23"}, {480, "8.738,52"}}},
+      };
+      if (!koepfe[k].empty()) {
+        Z kopf{200, {}};
+        for (const auto& [x, t] : koepfe[k]) kopf.teile.push_back({x, t});
+        zeilen.insert(zeilen.begin() + 1, kopf);
+      }
+      const auto daten = Auswerten(test::layout(zeilen, g)).daten;
+      const std::string fall = Format("Kopf %d, %s", static_cast<int>(k), g ? "Scan" : "Text");
+      ASSERT_EQ(daten.positionen.size(), 3u) << fall;
+      EXPECT_EQ(daten.positionen[0].menge, "507.72") << fall;
+      EXPECT_EQ(daten.positionen[0].einheit, "m²") << fall;
+      EXPECT_EQ(daten.positionen[0].einzelpreis, "10.40") << fall;
+      EXPECT_EQ(daten.positionen[0].netto, "5280.29") << fall;
+      EXPECT_EQ(daten.positionen[2].menge, "11") << fall;
+      EXPECT_EQ(daten.summen.netto, "7343.29") << fall;
+      EXPECT_EQ(daten.summen.steuer, "1395.23") << fall;
+      EXPECT_EQ(daten.summen.brutto, "8738.52") << fall;
+    }
+  }
+}
+
+// Two rates and an exempt row at 0 % among rows that work out their VAT,
+// under a header the scan lost, the sums row the only totals: the VAT total
+// is the rows' VAT. On the scan nets lost their comma ("8036", "530"):
+// gross − VAT gives them, "unsicher".
+// A breakdown by tax key under the items (key and rate, goods, discount,
+// net, VAT, gross, then their sums) whose key cells a scan garbled ("A1l9%"):
+// its rows name nothing they bill, so they never replace the items above.
+TEST(Rechnerisch, SchluesselaufstellungSindKeinePositionen) {
+  using test::Z;
+  const auto daten = Auswerten(test::layout(
+                                   {
+                                       {60, {{50, "Rechnung Nr. 2024-0312"}}},
+                                       {200, {{76, "Pos."}, {106, "Menge"}, {145, "Einh."}, {186, "Bezeichnung"}, {392, "St."}, {417, "Einzelpreis"}, {478, "Gesamtpreis"}}},
+                                       {214, {{75, "1"}, {122, "240"}, {145, "Pers."}, {185, "Fingerfood-Buffet, je Person"}, {391, "B"}, {443, "24,90"}, {498, "5.976,00"}}},
+                                       {228, {{75, "2"}, {122, "240"}, {145, "Pers."}, {185, "Kaffee und Tee, je Person"}, {391, "A"}, {448, "2,90"}, {506, "696,00"}}},
+                                       {242, {{75, "3"}, {127, "12"}, {145, "Fl."}, {185, "Hauswein weiß/rot"}, {391, "A"}, {443, "16,50"}, {506, "198,00"}}},
+                                       {270, {{100, "St."}, {123, "Warenwert"}, {183, "Rabatt 5 %"}, {259, "Netto"}, {308, "USt."}, {350, "Brutto"}}},
+                                       {284, {{82, "A1l9%"}, {134, "894,00"}, {199, "-44,70"}, {247, "849,30"}, {297, "161,37"}, {341, "1.010,67"}}},
+                                       {298, {{88, "B7%"}, {134, "5.976,00"}, {199, "-298,80"}, {247, "5.677,20"}, {297, "397,40"}, {341, "6.074,60"}}},
+                                       {312, {{77, "Summe"}, {131, "6.870,00"}, {196, "-343,50"}, {242, "6.526,50"}, {294, "558,77"}, {337, "7.085,27"}}},
+                                       {336, {{316, "Gesamtbetrag"}, {484, "7.085,27 €"}}},
+                                   },
+                                   90))
+                         .daten;
+  std::vector<std::string> texte;
+  for (const auto& p : daten.positionen) texte.push_back(p.beschreibung);
+  EXPECT_EQ(texte.size(), 3u);
+  for (const auto& t : texte) EXPECT_EQ(t.find("%"), std::string::npos) << t;
+}
+
+TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
+  using test::Z;
+  for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
+    const Ergebnis e = Auswerten(test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 26871868"}}},
+            {200, {{73, "Dalum"}, {113, "Bclcg"}, {158, "Arlikcl"}, {277, "Mcngc"}, {318, "Prcis"}, {364, "Nctlo"}, {394, "MwSl."}, {433, "MwSl.-Belrag"}, {516, "Brullo"}}},
+            {214, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
+            {228, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, g ? "8036" : "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
+            {242, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
+            {256, {{73, "09.12."}, {113, "946856"}, {160, "Lagerbox Keller (steuerfrei)"}, {290, "2 Stk"}, {329, "27,65"}, {376, g ? "530" : "55,30"}, {413, "0%"}, {472, "0,00"}, {519, "55,30"}}},
+            {274, {{73, "Summe Abrechnung"}, {363, "189,55"}, {464, "24,61"}, {506, "214,16"}}},
+        },
+        g));
+    const auto& daten = e.daten;
+    const std::string fall = g ? "Scan" : "Text";
+    EXPECT_EQ(daten.positionen.size() > 1 ? daten.positionen[1].netto : "", "80.36") << fall;
+    if (g) {
+      EXPECT_EQ(e.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
+    }
+    ASSERT_EQ(daten.positionen.size(), 4u) << fall;
+    EXPECT_EQ(daten.positionen[0].menge, "30.42") << fall;
+    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << fall;
+    EXPECT_EQ(daten.positionen[0].netto, "46.39") << fall;
+    EXPECT_EQ(daten.positionen[2].netto, "7.50") << fall;
+    EXPECT_EQ(daten.positionen[3].netto, "55.30") << fall;
+    EXPECT_EQ(daten.positionen[3].menge, "2") << fall;
+    EXPECT_EQ(daten.summen.netto, "189.55") << fall;
+    EXPECT_EQ(daten.summen.steuer, "24.61") << fall;
+    EXPECT_EQ(daten.summen.brutto, "214.16") << fall;
+    ASSERT_EQ(daten.steuern.size(), 3u) << fall;
+  }
+}
+
+// A scanned total with a stray mark before it (".5.106,08 EUR", "'2.366,91")
+// or one that does not read at all: the other totals and the items give it,
+// and it stays "unsicher"; the items are read all the same.
+TEST(Rechnerisch, ScanSummeMitStoerzeichen) {
+  struct Fall {
+    const char *netto, *steuer, *brutto;
+  };
+  for (const Fall& f : std::vector<Fall>{{"'4.290,82", "815,26", "5.106,08 EUR"},
+                                         {"4.290,82", "815,26", ".5.106,08 EUR"},
+                                         {"4.290,82", "81526", "5.106,08"},
+                                         {"4.290,82", "815,26", "5.1C6,D8"}}) {
+    const auto seite = test::layout(
+        {
+            {60, {{50, "Rechnung Nr. 2025-4411"}}},
+            {200, {{50, "Pos."}, {90, "Leistung"}, {300, "Menge"}, {380, "Preis"}, {480, "Betrag"}}},
+            {214, {{50, "1"}, {90, "Unterhaltsreinigung Büro"}, {300, "437,16 m²"}, {380, "8,50"}, {480, "3.715,86"}}},
+            {228, {{50, "2"}, {90, "Glasreinigung"}, {300, "12 Std."}, {380, "47,58"}, {480, "570,96"}}},
+            {242, {{50, "3"}, {90, "Material"}, {300, "1"}, {380, "4,00"}, {480, "4,00"}}},
+            {270, {{300, "Nettobetrag"}, {480, f.netto}}},
+            {284, {{300, "zzgl. 19 % USt"}, {480, f.steuer}}},
+            {298, {{300, "Gesamtbetrag"}, {480, f.brutto}}},
+        },
+        88);
+    const Ergebnis e = Auswerten(seite);
+    const std::string fall = std::string(f.netto) + " " + f.steuer + " " + f.brutto;
+    EXPECT_EQ(e.daten.summen.netto, "4290.82") << fall;
+    EXPECT_EQ(e.daten.summen.steuer, "815.26") << fall;
+    EXPECT_EQ(e.daten.summen.brutto, "5106.08") << fall;
+    EXPECT_EQ(e.daten.positionen.size(), 3u) << fall;
+    for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+      EXPECT_NE(e.felder.at(pfad).guete, rechnung::GueteSicher) << fall << " " << pfad;
+    }
+  }
+}
+
+// A scanned row of net, rate, VAT and gross whose net did not read as
+// printed ("607,714"): gross − VAT gives it where the rate gives that VAT,
+// the sums then hold, and the row keeps its printed text.
+TEST(Rechnerisch, ScanZeileMitVerlesenemNetto) {
+  const auto zeilen = zeilenListe(test::layout(
+      {
+          {214, {{102, "Unterhaltsreinigung Büroflächen"}, {250, "641,82 m²"}, {339, "0,92"}, {379, "590,47"}, {424, "19%"}, {455, "112,19"}, {505, "702,66"}}},
+          {232, {{102, "Treppenhausreinigung"}, {251, "21,00 Std."}, {334, "28,94"}, {379, "607,714"}, {424, "19%"}, {455, "115,47"}, {505, "723,21"}}},
+          {250, {{102, "Sonderreinigung nach Umbau"}, {251, "12,00 Std."}, {334, "32,08"}, {379, "384,96"}, {424, "19%"}, {460, "73,14"}, {505, "458,10"}}},
+          {268, {{102, "Summe 03.2023"}, {366, "1.583,17"}, {451, "300,80"}, {493, "1.883,97"}}},
+      },
+      90).Seiten);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 3u);
+  EXPECT_EQ(l.positionen[0].p.menge, "641.82");
+  EXPECT_EQ(l.positionen[0].gedruckt, "");
+  EXPECT_EQ(l.positionen[1].p.netto, "607.74");
+  EXPECT_EQ(l.positionen[1].p.menge, "21");
+  EXPECT_EQ(l.positionen[1].p.einzelpreis, "28.94");
+  EXPECT_EQ(l.positionen[1].gedruckt, "607,714");
+  EXPECT_EQ(l.positionen[2].p.menge, "12");
+}
+
+// A cumulative partial invoice: the work done so far as items, subtotals
+// among them ("Honorar Grundleistungen", "Summe der erbrachten Leistungen,
+// netto") that are no items, earlier partial invoices deducted with their
+// net amounts before VAT as items of negative amount (in the table or in the
+// block of sums), and a payment on account after the gross amount that
+// reduces only the amount due.
+TEST(Rechnerisch, KumulierteAbschlagsrechnung) {
+  using test::T;
+  using test::Z;
+  struct Fall {
+    const char* name;
+    bool weitere, imBlock, vorauszahlung;
+    int abzuege = 2;
+    const char* wort = "abzüglich";
+    const char* minus = "-";
+  };
+  for (const Fall& f : {Fall{"Abzüge in der Tabelle", true, false, false}, Fall{"Zwischensummen gleich", false, false, false},
+                        Fall{"Abzüge im Summenblock", true, true, false}, Fall{"gleich, im Block", false, true, false},
+                        Fall{"Vorauszahlung nach brutto", true, false, true}, Fall{"gleich, Vorauszahlung", false, true, true},
+                        Fall{"gleich, ein Abzug", false, false, false, 1}, Fall{"gleich, ein Abzug, Vorauszahlung", false, false, true, 1},
+                        Fall{"gleich, ./.", false, false, true, 1, "./."}, Fall{"./. im Block", true, true, false, 2, "./."},
+                        // The word takes the amount off, signed or not.
+                        Fall{"ohne Vorzeichen", true, false, false, 2, "abzüglich", ""},
+                        Fall{"ohne Vorzeichen im Block", false, true, true, 1, "./.", ""}}) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> z = {{100, {{50, "Planungsbüro Nord"}}},
+                        {120, {{50, "3. Abschlagsrechnung"}}},
+                        {134, {{50, "Rechnungsnummer: 2024-117"}}},
+                        {160, {{50, "Leistung"}, {330, "Anteil Honorar"}, {420, "erbracht"}, {490, "Betrag €"}}},
+                        {174, {{50, "LPH 2 Vorplanung"}, {390, "7 %"}, {440, "100 %"}, {490, "5.110,00"}}},
+                        {188, {{50, "LPH 3 Entwurfsplanung"}, {390, "15 %"}, {440, "100 %"}, {490, "10.950,00"}}},
+                        {202, {{50, "LPH 4 Genehmigungsplanung"}, {390, "3 %"}, {440, "100 %"}, {490, "2.190,00"}}},
+                        // The share of stage 5 is that of stages 2 to 4: its amount their sum.
+                        {216, {{50, "LPH 5 Ausführungsplanung"}, {390, "25 %"}, {440, "100 %"}, {490, "18.250,00"}}},
+                        {230, {{50, "LPH 6 Vorbereitung der Vergabe"}, {390, "10 %"}, {440, "25 %"}, {490, "1.825,00"}}},
+                        {244, {{50, "Honorar Grundleistungen"}, {490, "38.325,00"}}}};
+    std::vector<std::string> netto = {"5110.00", "10950.00", "2190.00", "18250.00", "1825.00"};
+    double y = 258;
+    int64_t erbracht = 3832500;
+    if (f.weitere) {
+      z.push_back({y, {{50, "Nebenkosten pauschal 5 % des Honorars"}, {490, "1.916,25"}}});
+      netto.push_back("1916.25");
+      erbracht += 191625;
+      y += 14;
+    }
+    const double x = f.imBlock ? 300 : 50;
+    const std::string summe = rechnen::centText(erbracht);
+    auto de = [](std::string c) {
+      std::replace(c.begin(), c.end(), '.', ',');
+      if (c.size() > 6) c.insert(c.size() - 6, ".");
+      return c;
+    };
+    z.push_back({y, {{x, "Summe der erbrachten Leistungen, netto"}, {490, de(summe)}}});
+    z.push_back({y + 14, {{x, std::string(f.wort) + " 1. Abschlagsrechnung vom 12.03.2024, netto"}, {490, std::string(f.minus) + "4.000,00"}}});
+    netto.push_back("-4000.00");
+    if (f.abzuege == 2) {
+      z.push_back({y + 28, {{x, std::string(f.wort) + " 2. Abschlagsrechnung vom 14.05.2024, netto"}, {490, std::string(f.minus) + "5.000,00"}}});
+      netto.push_back("-5000.00");
+    }
+    const int64_t n = erbracht - (f.abzuege == 2 ? 900000 : 400000), v = rechnen::steuerVon(n, 1900), g = n + v;
+    z.push_back({y + 50, {{300, "Rechnungsbetrag netto"}, {490, de(rechnen::centText(n))}}});
+    z.push_back({y + 64, {{300, "zzgl. 19 % USt"}, {490, de(rechnen::centText(v))}}});
+    z.push_back({y + 78, {{300, "Rechnungsbetrag brutto"}, {490, de(rechnen::centText(g))}}});
+    int64_t zahlbetrag = g;
+    if (f.vorauszahlung) {
+      zahlbetrag = g - 200000;
+      z.push_back({y + 92, {{300, "abzüglich bereits gezahlt (brutto)"}, {490, "-2.000,00"}}});
+      z.push_back({y + 106, {{300, "Noch zu zahlen"}, {490, de(rechnen::centText(zahlbetrag))}}});
+    }
+    const Ergebnis e = ausText(test::layout(z).Seiten);
+    std::vector<std::string> gelesen;
+    for (const auto& p : e.daten.positionen) gelesen.push_back(p.netto);
+    EXPECT_EQ(gelesen, netto);
+    EXPECT_EQ(e.daten.summen.netto, rechnen::centText(n));
+    EXPECT_EQ(e.daten.summen.steuer, rechnen::centText(v));
+    EXPECT_EQ(e.daten.summen.brutto, rechnen::centText(g));
+    EXPECT_EQ(e.daten.summen.zahlbetrag, rechnen::centText(zahlbetrag));
+  }
 }
 
 }  // namespace

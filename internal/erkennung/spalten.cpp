@@ -496,6 +496,9 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 // A word in a unit column: a unit of the list, or any short word of letters
 // (an unknown unit keeps its text).
 bool einheitInSpalte(std::string_view wort) {
+  // The word between a quantity and its price ("kg à 5,74"), as printed or
+  // as a scan reads it, is no unit.
+  if (wort == "à" || wort == "á" || wort == "ä") return false;
   const RE2& kurz = muster().spaltenKurz;
   return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }
@@ -932,6 +935,141 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
     if (p.beschreibung.ends_with(" " + *it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
   }
+}
+
+bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
+                            const std::optional<mietzeit>& mietdauer) {
+  const TabellenMuster& m = tabellenMuster();
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto || netto->Vorzeichen() <= 0 || kopf.empty() || z.teile.size() < 3) return false;
+  struct zelle {
+    dezimal::Zahl w;
+    bool zaehler = false;      // under the quantity column
+    std::string zeitraum;      // the unit of a column of periods ("Tag")
+    bool preis = false;        // under the unit price column
+    std::string text;
+  };
+  std::vector<zelle> zellen;
+  std::optional<std::pair<dezimal::Zahl, std::string>> basis;  // "je 1.000 Stück"
+  std::string basisText;
+  bool zeitraumSpalte = false;  // the header titles a column of periods
+  for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
+  // The cells of value columns before the amount (the line's last part).
+  for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
+    const size_t j = spalteUnter(kopf, z.teile[t]);
+    const auto rollen = rollenInKopf(kopf, j);
+    if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
+        hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {
+      continue;
+    }
+    const std::string text(trimmen(z.teile[t].Text));
+    if (hatRolle(rollen, "menge")) {
+      if (auto b = suchen(m.preisbasisZelle, text)) {
+        std::string zahl(b->gruppe(1));
+        std::erase(zahl, '.');
+        basis = std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
+        basisText = text;
+        continue;
+      }
+    }
+    if (text.find('%') != std::string::npos) continue;
+    auto w = dezimal::Lesen(text);
+    if (!w) {
+      auto q = hatRolle(rollen, "menge") ? mengeLesen(text) : std::nullopt;
+      if (!q) continue;
+      w = q->first;
+    }
+    if (w->Vorzeichen() <= 0) continue;
+    zelle c{*w};
+    c.text = text;
+    if (auto titel = suchen(m.zeitraumTitel, trimmen(kopf[j].Text))) {
+      const std::string e = klein(titel->gruppe(1));
+      c.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
+    } else {
+      c.zaehler = hatRolle(rollen, "menge");
+    }
+    c.preis = hatRolle(rollen, "einzel");
+    zellen.push_back(std::move(c));
+  }
+  auto ergibt = [&](const dezimal::Zahl& produkt) { return produkt.Runden(2).Gleich(*netto); };
+  // The price of one piece from a price per 10, 100 or 1,000: the quantity
+  // is then named elsewhere (the run in the text), found where the text is read whole.
+  if (basis) {
+    const zelle* preis = nullptr;
+    for (const zelle& c : zellen) {
+      if (c.preis || (!preis && !c.zaehler && c.zeitraum.empty())) preis = &c;
+    }
+    if (!preis) return false;
+    p.menge.clear();
+    p.einzelpreis = preis->w.Durch(basis->first).first.Text(2);
+    if (!basis->second.empty()) p.einheit = basis->second;
+    // What of the cell the row's reading left in the text: the whole cell or its basis word.
+    for (const std::string& rest : {" " + basisText, std::string(" je"), std::string(" pro"), std::string(" per")}) {
+      if (klein(p.beschreibung).ends_with(klein(rest))) p.beschreibung.resize(p.beschreibung.size() - rest.size());
+    }
+    return true;
+  }
+  const zelle* zaehler = nullptr;
+  const zelle* zeitraum = nullptr;
+  std::vector<const zelle*> andere;
+  for (const zelle& c : zellen) {
+    if (c.zaehler && !zaehler) {
+      zaehler = &c;
+    } else if (!c.zeitraum.empty() && !zeitraum) {
+      zeitraum = &c;
+    } else {
+      andere.push_back(&c);
+    }
+  }
+  // Count × period × rate: the quantity counts the periods.
+  if (zaehler && zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
+    p.menge = zaehler->w.Mal(zeitraum->w).String();
+    p.einheit = zeitraum->zeitraum;
+    p.einzelpreis = andere[0]->w.Text(2);
+    return true;
+  }
+  // A row of such a table without a period (a flat charge): count × price,
+  // the unit not the period column's.
+  if (zaehler && zeitraumSpalte && !zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(andere[0]->w))) {
+    const auto q = mengeLesen(zaehler->text);
+    p.menge = zaehler->w.String();
+    p.einheit = q ? q->second : std::string();
+    p.einzelpreis = andere[0]->w.Text(2);
+    return true;
+  }
+  // Count × factor × fee: the unit price is factor × fee.
+  if (zaehler && !zeitraum && andere.size() == 2 && ergibt(zaehler->w.Mal(andere[0]->w).Mal(andere[1]->w))) {
+    p.menge = zaehler->w.String();
+    p.einzelpreis = andere[0]->w.Mal(andere[1]->w).Text(2);
+    return true;
+  }
+  // Hours or days named in the text's brackets where count × price misses
+  // the amount; failing them, the period named above the table.
+  const auto menge = dezimal::Kanonisch(p.menge);
+  const auto preis = dezimal::Kanonisch(p.einzelpreis);
+  if (!preis || (menge && ergibt(menge->Mal(*preis)))) return false;
+  if (auto klammer = suchen(m.klammerMenge, p.beschreibung)) {
+    auto n = dezimal::Lesen(klammer->gruppe(1));
+    std::optional<dezimal::Zahl> gefunden;
+    if (n && ergibt(n->Mal(*preis))) {
+      gefunden = *n;
+    } else if (n && zaehler && ergibt(zaehler->w.Mal(*n).Mal(*preis))) {
+      gefunden = zaehler->w.Mal(*n);
+    }
+    if (gefunden) {
+      p.menge = gefunden->String();
+      p.einheit = std::string(klammer->gruppe(2));
+      return true;
+    }
+  }
+  if (zaehler && mietdauer && !zeitraumSpalte && andere.size() == 1 && !ergibt(zaehler->w.Mal(andere[0]->w)) &&
+      ergibt(zaehler->w.Mal(mietdauer->anzahl).Mal(andere[0]->w))) {
+    p.menge = zaehler->w.Mal(mietdauer->anzahl).String();
+    p.einheit = mietdauer->einheit;
+    p.einzelpreis = andere[0]->w.Text(2);
+    return true;
+  }
+  return false;
 }
 
 bool artikelcodeVorn(std::string_view wort) {

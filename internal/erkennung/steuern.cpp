@@ -240,6 +240,15 @@ void leser::steuertabelleLesen(int ab) {
   }
 }
 
+constexpr const char* ZeileBerichtigtHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Netto, Umsatzsteuer und Brutto der Zeile aufgehen – bitte prüfen.";
+constexpr const char* MengeUnlesbarHinweis =
+    "Menge und Preis sind nicht lesbar (gedruckt steht „%s“); die Position wurde mit ihrem Nettobetrag übernommen – bitte prüfen.";
+constexpr const char* MengeGelesenHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Nettobetrag ergibt – bitte prüfen.";
+constexpr const char* SummeBerechnetHinweis =
+    "Gedruckt steht „%s“; der Betrag wurde aus der Summe der Positionen berechnet – bitte prüfen.";
+
 // Landlords of mixed premises and other sellers of items at several rates
 // print the VAT on every row: "Leistung | Netto | USt-Satz | USt | Brutto",
 // and the table's last row ("Summe", "Gesamt") carries the totals under the
@@ -323,14 +332,24 @@ int leser::steuerJeZeileLesen() {
     // table's by code or rate; a number column may stand before it.
     int text = -1;
     bool textBenannt = false;
+    // The title that names the items, or the bare title "Artikel": columns
+    // before it (the day, the receipt) are no part of the text.
+    int benannt = -1;
+    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+      if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
+    }
+    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+      if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
+    }
     std::vector<std::string_view> spalten;
     for (size_t j = 0; j < kopfteile.size(); ++j) {
       const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
       // A first title that names neither a role nor a tax column ("Gegenstand",
-      // "Mietobjekt") heads the text too.
-      if (text == -1 && (hatRolle(rollen, "text") || (j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
+      // "Mietobjekt") heads the text too, where no title names the items.
+      if (text == -1 && (static_cast<int>(j) == benannt ||
+                         (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
         text = static_cast<int>(j);
-        textBenannt = hatRolle(rollen, "text");
+        textBenannt = benannt != -1;
       }
       std::string_view spalte =
           text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
@@ -372,6 +391,23 @@ int leser::steuerJeZeileLesen() {
       rechnung::Position p;
       dezimal::Zahl steuer;
       const zeile* z;
+      std::string hinweis;  // where a scan's cell was put right or not read
+    };
+    const dezimal::Zahl cent = *dezimal::Lesen("0.01");
+    // The rate of a row's rate cell; on a scan a rate whose comma was lost
+    // ("190" for "19,0") where the VAT shows it.
+    auto satzLesen = [&](std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
+                         const std::optional<dezimal::Zahl>& s) -> std::optional<dezimal::Zahl> {
+      if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
+      std::optional<dezimal::Zahl> rate;
+      if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
+      if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
+      if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
+          std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
+        if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
+      }
+      return rate;
     };
     std::vector<reihe> reihen;
     dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
@@ -394,14 +430,74 @@ int leser::steuerJeZeileLesen() {
       };
       const int textEnde = std::min({netto, menge == -1 ? netto : menge, einzel == -1 ? netto : einzel});
       const std::string links = verbunden(0, textEnde), beschreibung = verbunden(text, textEnde);
-      const auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
-      const auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
-      const auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
+      auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
+      auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      // On a scan one of the three amounts may not read as printed (a stray
+      // mark, a lost comma, a merged cell): net + VAT = gross with the row's
+      // rate giving the VAT of the net decides the one reading that holds.
+      std::string gedruckt;
+      std::optional<dezimal::Zahl> satzDerReihen;  // where the rate cell is empty: a rate of the rows above
+      if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->Plus(*s).Gleich(*b))) {
+        const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
+        std::optional<std::pair<int, dezimal::Zahl>> einzige;
+        std::optional<dezimal::Zahl> einzigerSatz;
+        int loesungen = 0;
+        auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
+                           const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
+          if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
+          // A rate cell left empty or not read (the rate merged with the net
+          // into one cell) takes a rate of the rows above where exactly one
+          // gives the VAT.
+          std::vector<dezimal::Zahl> saetze;
+          if (auto rate = satzLesen(satzZelle, z, nn, ss)) saetze.push_back(*rate);
+          if (saetze.empty()) {
+            for (const reihe& x : reihen) {
+              auto rate = dezimal::Lesen(x.p.steuersatz);
+              if (rate && std::none_of(saetze.begin(), saetze.end(), [&](const auto& q) { return q.Gleich(*rate); })) {
+                saetze.push_back(*rate);
+              }
+            }
+          }
+          for (const dezimal::Zahl& rate : saetze) {
+            if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
+            ++loesungen;
+            einzige = std::pair{spalte, wert};
+            einzigerSatz = rate;
+          }
+        };
+        if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
+        if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
+        if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
+        if (loesungen == 1) {
+          satzDerReihen = einzigerSatz;
+          gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
+          if (gedruckt.empty()) gedruckt = satzZelle;
+          if (einzige->first == netto) n = einzige->second;
+          if (einzige->first == steuer) s = einzige->second;
+          if (einzige->first == brutto) b = einzige->second;
+        }
+      }
       // A description wrapped onto a line of its own belongs to the row above.
       if (!n && !s && !b && !reihen.empty() && !beschreibung.empty() && !hatBetrag(z) &&
           z.y - reihen.back().z->y < 2.5 * std::max(z.h, 1.0) && !passt(m.summenlabel, links)) {
         reihen.back().p.beschreibung += " " + beschreibung;
         continue;
+      }
+      // A scan's sums row with one cell not read as printed: the other two
+      // confirm the columns, the third is the sum of its column.
+      std::string summeGedruckt;
+      const char* summePfad = nullptr;
+      if (z.ocr && !reihen.empty() && !links.empty() && passt(m.summenlabel, links)) {
+        const bool gn = n && n->Gleich(summeNetto), gs = s && s->Gleich(summeSteuer), gb = b && b->Gleich(summeBrutto);
+        if (gn + gs + gb == 2) {
+          const int spalte = !gn ? netto : !gs ? steuer : brutto;
+          summeGedruckt = std::string(trimmen(zellen[static_cast<size_t>(spalte)]));
+          summePfad = !gn ? "summen.netto" : !gs ? "summen.steuer" : "summen.brutto";
+          n = summeNetto;
+          s = summeSteuer;
+          b = summeBrutto;
+        }
       }
       if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
       if (passt(m.summenlabel, links)) {
@@ -414,7 +510,8 @@ int leser::steuerJeZeileLesen() {
           it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
           it->second.second = it->second.second.Plus(x.steuer);
           daten.positionen.push_back(x.p);
-          setzen(Format("positionen.%d", daten.positionen.size() - 1), rechnung::GueteWahrscheinlich, "", x.z);
+          setzen(Format("positionen.%d", daten.positionen.size() - 1),
+                 x.hinweis.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, x.hinweis, x.z);
         }
         for (const auto& [rate, werte] : jeSatz) {
           if (rate.empty()) continue;
@@ -432,18 +529,20 @@ int leser::steuerJeZeileLesen() {
         daten.summen.steuer = s->Text(2);
         daten.summen.brutto = b->Text(2);
         for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
-          setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+          if (summePfad && std::string_view(pfad) == summePfad) {
+            setzen(pfad, rechnung::GueteUnsicher, Format(SummeBerechnetHinweis, summeGedruckt), &z);
+          } else {
+            setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+          }
         }
         return static_cast<int>(r);
       }
       // An item: the rate, where printed, gives its VAT.
-      reihe x{{}, *s, &z};
+      reihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
       if (satz != -1) {
-        std::string zelle(trimmen(zellen[static_cast<size_t>(satz)]));
-        if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
-        const auto rate = dezimal::Lesen(zelle);
+        const auto rate = satzDerReihen ? satzDerReihen : satzLesen(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
         // A cent either way: the VAT is rounded per row.
-        if (!passt(m.satzZahl, zelle) || !rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(*dezimal::Lesen("0.01")) > 0) break;
+        if (!rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) > 0) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
@@ -458,12 +557,66 @@ int leser::steuerJeZeileLesen() {
       const std::string mengeZelle = menge == -1 ? "" : zellen[static_cast<size_t>(menge)];
       const std::string einzelZelle = einzel == -1 ? "" : zellen[static_cast<size_t>(einzel)];
       if (!mengeZelle.empty() || !einzelZelle.empty()) {
-        const auto q = mengeLesen(mengeZelle);
-        const auto e = betragLesen(einzelZelle);
-        if (!q || !e || !q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) break;
-        x.p.menge = q->first.String();
-        x.p.einheit = q->second;
-        x.p.einzelpreis = e->Text(2);
+        auto q = mengeLesen(mengeZelle);
+        auto e = betragLesen(einzelZelle);
+        auto gibt = [&](const auto& menge, const auto& preis) {
+          return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+        };
+        if (z.ocr) {
+          std::string gelesen;  // the cells as printed where a reading below was taken
+          // A stray mark before the price (".1,336").
+          std::string_view preis = einzelZelle;
+          while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
+          if (!e && preis.size() < einzelZelle.size()) {
+            e = betragLesen(preis);
+            if (e) gelesen = einzelZelle;
+          }
+          // The quantity's readings: the litre's "l" close behind it read as a
+          // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
+          // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
+          // are read so where the quantity without that digit gives the net
+          // as well (a price of three decimals hides it); otherwise the one
+          // reading that gives the net.
+          const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
+                                                                  [](char c) { return c >= '0' && c <= '9'; });
+          const size_t komma = mengeZelle.find(',');
+          std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
+          if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
+            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
+          }
+          if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
+            const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
+            lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
+          }
+          if (ziffern && mengeZelle.size() >= 3) {
+            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
+          }
+          std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
+          int loesungen = 0;
+          for (const auto& [text, einheit] : lesarten) {
+            auto l = mengeLesen(text);
+            if (!l || !l->second.empty() || !gibt(l, e)) continue;
+            if (++loesungen == 1) einzige = std::pair{l->first, einheit};
+          }
+          const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
+                                    einzige && loesungen == 1 && q && q->second.empty();
+          if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
+            q = einzige;
+            gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
+          }
+          if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
+        }
+        if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
+          x.p.menge = q->first.String();
+          x.p.einheit = q->second;
+          x.p.einzelpreis = e->Text(2);
+        } else if (!z.ocr || menge == -1 || einzel == -1) {
+          break;
+        } else if (x.hinweis.empty()) {
+          // A scan's quantity or price that does not give the net: the row
+          // stands on its amounts (one unit at its net), checked by the sums.
+          x.hinweis = Format(MengeUnlesbarHinweis, std::string(trimmen(mengeZelle + " " + einzelZelle)));
+        }
       }
       summeNetto = summeNetto.Plus(*n);
       summeSteuer = summeSteuer.Plus(*s);
@@ -613,6 +766,11 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
+      // Deductions above the net amount, before any VAT or gross amount, are
+      // earlier partial invoices taken off the net ("abzüglich 1.
+      // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
+      // VAT is computed on what remains, nothing of it was paid.
+      if (summen.brutto.empty() && summen.steuer.empty() && daten.steuern.size() == steuernVorher) abzuege.clear();
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
       nachlaesseVorNetto = daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;

@@ -599,5 +599,76 @@ TEST(Summen, SteuertabelleNachCodes) {
   }
 }
 
+// A fleet card statement: the day and the receipt in columns of their own
+// left of the article, fuel by the litre with a price of three decimals,
+// shop goods at 7 %, the VAT per row and the column sums as the last row.
+TEST(Summen, ZeilenMitSteuerTagUndBelegVorDemArtikel) {
+  using test::Z;
+  for (const char* titel : {"Artikel", "Produkt"}) {
+    const auto daten = Auswerten(test::layout({
+        {60, {{50, "Rechnung Nr. 26871868"}}},
+        {236, {{73, "Datum"}, {113, "Beleg"}, {160, titel}, {288, "Menge"}, {331, "Preis"}, {375, "Netto"}, {406, "MwSt."}, {446, "MwSt.-Betrag"}, {516, "Brutto"}}},
+        {250, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
+        {264, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
+        {278, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
+        {336, {{73, "Summe Abrechnung"}, {363, "134,25"}, {464, "24,61"}, {506, "158,86"}}},
+    })).daten;
+    ASSERT_EQ(daten.positionen.size(), 3u) << titel;
+    EXPECT_EQ(daten.positionen[0].beschreibung, "Super E10") << titel;
+    EXPECT_EQ(daten.positionen[0].menge, "30.42") << titel;
+    EXPECT_EQ(daten.positionen[0].einheit, "l") << titel;
+    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << titel;
+    EXPECT_EQ(daten.positionen[2].beschreibung, "Belegte Brötchen") << titel;
+    EXPECT_EQ(daten.positionen[2].steuersatz, "7") << titel;
+    EXPECT_EQ(daten.summen.netto, "134.25") << titel;
+    EXPECT_EQ(daten.summen.steuer, "24.61") << titel;
+    EXPECT_EQ(daten.summen.brutto, "158.86") << titel;
+  }
+}
+
+// The same statement as a scan reads it: a rate whose comma was lost
+// ("190"), a net whose comma was lost ("3168"), a net merged with its rate
+// into one cell, the litre's "l" read as a last digit 1 (with the comma lost
+// too: "71261"), a stray mark before a price. Each row's net +
+// VAT = gross with the rate giving the VAT decides the one reading, the sums
+// row confirms the columns; what was put right stays "unsicher".
+TEST(Summen, ZeilenMitSteuerVomScan) {
+  using test::Z;
+  const auto e = Auswerten(test::layout(
+      {
+          {60, {{50, "Rechnung Nr. 26871868"}}},
+          {236, {{72, "Datum"}, {112, "Beleg"}, {158, "Artikel"}, {277, "Menge"}, {318, "Preis"}, {364, "Netto"}, {394, "MwSt."}, {433, "MwSt.-Betrag"}, {516, "Brutto"}}},
+          {250, {{74, "12.06"}, {113, "682884"}, {160, "Super Plus"}, {271, "45,621"}, {313, "1,353"}, {359, "61,72"}, {397, "190"}, {456, "11,73"}, {514, "73,45"}}},
+          {264, {{73, "20.06"}, {114, "596655"}, {160, "Super E10"}, {271, "24,311"}, {313, "1,303"}, {359, "3168"}, {397, "19,0"}, {460, "6,02"}, {514, "37,70"}}},
+          {278, {{73, "29.06"}, {113, "822683"}, {160, "Diesel"}, {271, "70,751"}, {313, "1,407"}, {359, "99,55::19,0"}, {456, "18,91"}, {509, "118,46"}}},
+          {292, {{73, "06.07"}, {113, "819619"}, {160, "Belegte Brötchen"}, {278, "2 Stk"}, {317, "3,10"}, {364, "6,20"}, {402, "7,0"}, {460, "0,43"}, {519, "6,63"}}},
+          {306, {{74, "13.12"}, {115, "889059"}, {163, "Diesel"}, {276, "71261"}, {318, "1,452"}, {362, "103,47"}, {405, "19,0"}, {466, "19,66"}, {509, "123,13"}}},
+          {320, {{74, "18.12"}, {115, "740911"}, {163, "Super E10"}, {276, "19,791"}, {318, ".1,336"}, {366, "26,44"}, {405, "19,0"}, {471, "5,02"}, {514, "31,46"}}},
+          {336, {{73, "Summe Abrechnung"}, {350, "329,06"}, {448, "61,77"}, {498, "390,83"}}},
+      },
+      90));
+  const auto& d = e.daten;
+  ASSERT_EQ(d.positionen.size(), 6u);
+  EXPECT_EQ(d.positionen[0].menge, "45.62");
+  EXPECT_EQ(d.positionen[0].einheit, "l");
+  EXPECT_EQ(d.positionen[0].steuersatz, "19");
+  EXPECT_EQ(d.positionen[1].netto, "31.68");
+  EXPECT_EQ(d.positionen[2].netto, "99.55");
+  EXPECT_EQ(d.positionen[2].steuersatz, "19");
+  EXPECT_EQ(d.positionen[3].menge, "2");
+  EXPECT_EQ(d.positionen[3].steuersatz, "7");
+  EXPECT_EQ(d.positionen[4].menge, "71.26");
+  EXPECT_EQ(d.positionen[4].einheit, "l");
+  EXPECT_EQ(d.positionen[5].menge, "19.79");
+  EXPECT_EQ(d.positionen[5].einzelpreis, "1.336");
+  EXPECT_EQ(d.summen.netto, "329.06");
+  EXPECT_EQ(d.summen.steuer, "61.77");
+  EXPECT_EQ(d.summen.brutto, "390.83");
+  for (const char* pfad : {"positionen.0", "positionen.1", "positionen.2", "positionen.4", "positionen.5"}) {
+    EXPECT_EQ(e.felder.at(pfad).guete, rechnung::GueteUnsicher) << pfad;
+  }
+  EXPECT_NE(e.felder.at("positionen.3").guete, rechnung::GueteSicher);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

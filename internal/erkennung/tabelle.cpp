@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -56,11 +57,18 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   const RE2& ohneKomma = muster().tabelleOhneKomma;
   zeile neu = z;
   bool geaendert = false;
+  // The total is the last part, or the one before a one-digit key right of it
+  // ("618   l" for "6,18   1").
+  size_t ende = neu.teile.size();
+  if (ende >= 3) {
+    const std::string_view letzter = trimmen(neu.teile.back().Text);
+    if (letzter.size() == 1 && (std::isdigit(static_cast<unsigned char>(letzter[0])) || letzter == "l" || letzter == "I" || letzter == "|")) --ende;
+  }
   for (size_t p = 1; p < neu.teile.size(); ++p) {
     std::string text(trimmen(neu.teile[p].Text));
     std::optional<Treffer> t = suchen(strichpunkt, text);
     // A lost comma only in the total at the end: a quantity of 150 stays.
-    if (!t && text.size() >= 3 && p + 1 == neu.teile.size()) t = suchen(ohneKomma, text);
+    if (!t && text.size() >= 3 && p + 1 == ende) t = suchen(ohneKomma, text);
     if (!t) continue;
     neu.teile[p].Text = std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3));
     geaendert = true;
@@ -349,6 +357,12 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
         text[1] >= '0' && text[1] <= '9' && betragLesen(text.substr(1))) {
       variante(p, std::string(text.substr(1)));
     }
+    // A thousands point read as a comma ("7,453,10"): an amount has one comma.
+    if (RE2::FullMatch(text, muster().tabelleTausenderKomma)) {
+      std::string mitPunkt(text);
+      for (size_t k = mitPunkt.find(','); k != std::string::npos && k + 3 < mitPunkt.size(); k = mitPunkt.find(',', k + 1)) mitPunkt[k] = '.';
+      variante(p, std::move(mitPunkt));
+    }
     if (text.size() < 3 || p + 1 == z.teile.size()) continue;
     if (auto t = suchen(ohneKomma, text)) {
       variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
@@ -460,6 +474,12 @@ bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rech
 
 // Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p) {
+  // Count and price named in the text ("Metallzuschlag Cu 8,450 kg à 5,9327"),
+  // or the count left at its end beside the price's cell.
+  if (trimmen(p.menge).empty() && !p.netto.empty()) {
+    rechnung::Position t = p;
+    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t);
+  }
   auto menge = dezimal::Kanonisch(p.menge);
   auto preis = dezimal::Kanonisch(p.einzelpreis);
   auto netto = dezimal::Kanonisch(p.netto);
@@ -1043,6 +1063,7 @@ int leser::tabelleLesen() {
     }
     if (z.teile.size() != vorher) textErneuern(z);
   }
+  ocrSchluesselAbtrennen(zeilen);
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
@@ -1073,6 +1094,7 @@ int leser::tabelleLesen() {
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
+  std::optional<mietzeit> mietdauer;     // the rental period named above the header ("(2 Tage)")
   // Two header cells name the same value role (list price and net price):
   // the row's words cannot be matched to the roles from the right, only by
   // the columns they stand under.
@@ -1341,6 +1363,9 @@ int leser::tabelleLesen() {
     }
     if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
       mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+      // The amount as the product of three printed numbers (a factor or a
+      // period column, a price per 1,000): read from all the row's cells.
+      mengeAusMehrerenZahlen(z, kopfZellen, gelesen.first, mietdauer);
     }
     // A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
     // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
@@ -1428,6 +1453,15 @@ int leser::tabelleLesen() {
       folgezeilen.clear();
       letzteVonOben = false;
       hoeheKleinste = 0;
+      mietdauer.reset();
+      for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
+        if (zeilen[k].seite != z.seite) continue;
+        if (auto t = suchen(tabellenMuster().zeitraumImKopf, zeilen[k].text)) {
+          const std::string e = klein(t->gruppe(2));
+          mietdauer = mietzeit{dezimal::Ganz(std::stoll(std::string(t->gruppe(1)))),
+                               e.starts_with("tag") ? "Tag" : e.starts_with("woche") ? "Woche" : "Monat"};
+        }
+      }
       const auto kopfRollen = rollenDerKopfzellen(kopf->teile);
       wertrolleDoppelt = false;
       for (size_t j = 0; j < kopfRollen.size(); ++j) {
@@ -1441,7 +1475,11 @@ int leser::tabelleLesen() {
         const Teil& t = kopf->teile[j];
         const auto& r = kopfRollen[j];
         if (r.empty()) continue;
-        if (r.front() == "menge") mengenEinheit = einheitImMengentitel(t.Text);
+        // Beside a count, a column of days counts the periods: its title is no unit of the count.
+        const bool zeitraumNebenAnzahl =
+            passt(tabellenMuster().zeitraumTitel, trimmen(t.Text)) &&
+            std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == "menge"; }) > 1;
+        if (r.front() == "menge" && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
         if (r.front() == "text" && textX == -1) textX = t.X;
         if (r.front() == "pos" && posX == -1) posX = t.X;
         if (r.back() == "gesamt") gesamtX = t.X;
@@ -1544,13 +1582,16 @@ int leser::tabelleLesen() {
       const RE2& schluesselTitel = muster().tabelleSchluesselTitel;
       const RE2& waehrung = muster().tabelleWaehrung;
       bool steuer = false;
-      const bool titel = std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+      const auto titelzahl = std::count_if(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
         std::string k = klein(trimmen(t.Text));
         RE2::Replace(&k, waehrung, "");
         const bool satzOderSteuer = passt(m.spalteSatzWeit, k) || passt(m.spalteBetragWeit, k);
         steuer = steuer || satzOderSteuer;
         return satzOderSteuer || passt(m.spalteBasisWeit, k) || passt(m.spalteBrutto, k) || passt(schluesselTitel, k);
       });
+      // On a scan one title of four or more may be misread ("MwsSt.-Satz").
+      const auto teile = static_cast<long>(z.teile.size());
+      const bool titel = titelzahl == teile || (z.ocr && teile >= 4 && titelzahl + 1 == teile);
       if (titel && steuer) {
         memoHinzu(pending);
         aktiv = aufSeite = false;
@@ -1575,8 +1616,24 @@ int leser::tabelleLesen() {
       }
       // Complete: every value column of the header filled (a table of the
       // service and its amount has none besides the amount).
-      const bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
-                                (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
+                          (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+      // A row whose count and price its text names ("Metallzuschlag Cu 86,400 kg
+      // à 5,9327") with the amount they give is complete as well.
+      // An unnumbered row is then read as the rows of the table are.
+      if (!gelesen && aktiv) {
+        auto [q, qGelesen] = zeileLesen(z);
+        if (qGelesen && !q.netto.empty() && q.menge.empty() && q.einzelpreis.empty()) {
+          rechnung::Position t = q;
+          if (rechnen::mengeUndPreisAusText(t)) {
+            p = std::move(q);
+            gelesen = vollstaendig = true;
+          }
+        }
+      } else if (gelesen && !vollstaendig && !p.netto.empty() && p.menge.empty() && p.einzelpreis.empty()) {
+        rechnung::Position t = p;
+        vollstaendig = rechnen::mengeUndPreisAusText(t);
+      }
       if (gelesen && vollstaendig && aktiv) {
         aufSeite = true;
         kopfSeite = z.seite;
@@ -2062,6 +2119,38 @@ std::string hochkommaWeg(std::string text) {
 
 }  // namespace
 
+void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
+  const RE2& nurBetrag = muster().tabelleNurBetrag;
+  const RE2& angeklebt = muster().tabelleBetragMitSchluessel;
+  auto schluessel = [](std::string_view t) { return t.size() == 1 && t[0] >= '1' && t[0] <= '9'; };
+  std::map<int, std::vector<double>> stellen;  // per page: the left edges of keys behind an amount
+  for (const zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 3) continue;
+    const Teil& letzter = z.teile.back();
+    if (schluessel(trimmen(letzter.Text)) && RE2::FullMatch(trimmen(z.teile[z.teile.size() - 2].Text), nurBetrag)) {
+      stellen[z.seite].push_back(letzter.X);
+    }
+  }
+  for (zeile& z : zeilen) {
+    if (!z.ocr || z.teile.size() < 2) continue;
+    const auto s = stellen.find(z.seite);
+    if (s == stellen.end() || s->second.size() < 3) continue;
+    Teil& t = z.teile.back();
+    std::string betrag, ziffer;
+    if (!RE2::FullMatch(trimmen(t.Text), angeklebt, &betrag, &ziffer)) continue;
+    // The place: the key's left edge in most of those rows, within half a line.
+    const double rand = t.X + t.B, spiel = std::max(z.h, 8.0) / 2;
+    const auto bei = std::count_if(s->second.begin(), s->second.end(), [&](double x) { return std::abs(x - rand) <= 2 * spiel || (x > t.X && x < rand); });
+    if (bei * 2 <= static_cast<long>(s->second.size())) continue;
+    const double breite = t.B / static_cast<double>(betrag.size() + 1);
+    Teil key{.X = rand - breite, .B = breite, .Text = ziffer, .G = t.G};
+    t.Text = betrag;
+    t.B -= breite;
+    z.teile.push_back(std::move(key));
+    textErneuern(z);
+  }
+}
+
 std::string ocrBeschreibungBereinigt(std::string_view text) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
@@ -2089,10 +2178,17 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   ohneHinten(zeilen.back());
   // The narrow blank between a number and its unit is the one the engine
   // loses most ("10l", "500g", "8mm"); the text prints it.
+  // A unit of length with a "?" right behind it at the end of a word is
+  // one whose small raised two the engine did not know ("mm?", "g/m?", "20
+  // m?", with a quote beside it "mm’?", or a quote alone "mm”"): areas are printed far more often than volumes, and a raised three
+  // read so cannot be told from it, so it becomes "²".
   const RE2& angehaengt = muster().tabelleMasseinheit;
+  const RE2& hochZwei = muster().tabelleHochZwei;
   std::string aus;
   for (std::string& z : zeilen) {
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
+    }
+    while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
     }
     if (!aus.empty()) aus += '\n';
     aus += z;
@@ -2105,12 +2201,16 @@ void leser::ocrBeschreibungenBereinigen() {
     rechnung::Position& p = daten.positionen[k];
     auto st = felder.find(Format("positionen.%d", k));
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
+    const bool mengeGeholt = rechnen::mengeAmTextende(p);
     std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
-    if (bereinigt == p.beschreibung) continue;
+    const bool zeichen = bereinigt != p.beschreibung;
+    if (!zeichen && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);
+    constexpr std::string_view Geholt = "Menge und Einheit aus dem Ende der Beschreibung übernommen – bitte prüfen.";
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
-    st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
+    if (mengeGeholt) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Geholt)));
+    if (zeichen) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
   }
 }
 

@@ -82,6 +82,23 @@ std::string_view leerAlsNull(std::string_view s);
 // at the end of the description (a contract quantity beside the billed one,
 // under a column of its own) leave it.
 void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p);
+// A row whose amount is the product of more than two printed numbers, by
+// the columns the header names: count × period × rate under a column of
+// periods ("Anz. | Tage | Tagesmiete": the quantity count × days in days,
+// the price the rate), count × factor × fee (the quantity the count, the
+// unit price factor × fee), a price per 10, 100 or 1,000 named in the
+// quantity column ("je 1.000 Stück": the unit price per piece, the quantity
+// left to the text), or hours or days named in brackets in the text
+// ("Techniker (9 Std.)") where count × price misses the amount. True where
+// the row was read so.
+// `zeitraum`: the period the document names above the table ("(2 Tage)"),
+// which a row of count and daily rate without a period column is rented for.
+struct mietzeit {
+  dezimal::Zahl anzahl;
+  std::string einheit;  // "Tag", "Woche", "Monat"
+};
+bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
+                            const std::optional<mietzeit>& zeitraum = std::nullopt);
 // An article code in front of an item's text: five or more digits
 // ("869291") or capitals with digits ("M39297", "AB-1234"), never a word.
 bool artikelcodeVorn(std::string_view wort);
@@ -106,6 +123,12 @@ void rabattPruefen(rechnung::Position& p);
 // as a line of its own, a single quote stuck to a word that no other quote
 // answers), and with the blank between a number and its unit ("10l").
 std::string ocrBeschreibungBereinigt(std::string_view text);
+// On scans, a one-digit key in a narrow column right of the amounts (a tax
+// key "1", "2") that the engine read into the amount before it ("82,731"
+// for "82,73   1"): where at least three rows of a page carry the key as a
+// part of its own behind an amount, at one place, an amount with one
+// decimal too many whose last digit reaches that place is parted again.
+void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen);
 
 // ---- Totals ----
 

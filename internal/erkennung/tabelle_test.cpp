@@ -535,6 +535,70 @@ TEST(Tabelle, OcrBetragMitAngeklebtemSteuerschluessel) {
   EXPECT_TRUE(l.daten.positionen.size() < 2 || l.daten.positionen[1].netto != "37.25");
 }
 
+TEST(Tabelle, OcrSteuerschluesselUndZuschlagszeilen) {
+  // A wholesaler's scan (parts as the engine gave them): a tax key column
+  // right of the totals, its title read into the total's ("Betrag € St");
+  // the key glued to a total ("8,421"), a surcharge line with count and
+  // price in its text ("&" for "à") whose total lost its comma ("5013")
+  // and whose key was read as "l". Every row stays an item with its own
+  // total; a mended total leaves the item uncertain. Where the page's keys
+  // stand apart in fewer than three rows, no total is parted.
+  auto lauf = [](const std::string& angeklebt, bool schluessel) {
+    const std::string k = schluessel ? "1" : "";
+    std::vector<Z> zeilen = {
+        {213, {{54, "Pos."}, {87, "Artikel"}, {143, "Bezeichnung"}, {374, "Menge ME"}, {449, "Preis €"}, {500, "Betrag € St"}}},
+        {242, {{55, "10"}, {87, "9393797"}, {143, "NYCWY 4x25/16 mm² SM"}, {390, "125"}, {410, "m"}, {457, "27,93"}, {504, "3.491,25"}, {544, k}}},
+        {255, {{143, "Metallzuschlag Cu 8,450 kg & 5,9327"}, {516, "5013"}, {544, "l"}}},
+        {269, {{54, "30"}, {88, "1683497"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "450"}, {410, "m"}, {462, "0,89"}, {511, "400,50"}, {544, k}}},
+        {283, {{54, "50"}, {87, "6658423"}, {143, "Kabelschelle 8-12 mm, 100 Stück"}, {400, "1"}, {410, "Pck"}, {462, "8,42"}, {516, angeklebt}}},
+        {297, {{54, "60"}, {88, "7105686"}, {143, "H07V-K 1x6 mm² grün-gelb"}, {389, "250"}, {410, "m"}, {462, "0,87"}, {512, "217,50"}, {544, k}}},
+        {325, {{334, "Summe netto"}, {504, "4.167,80 €"}}}};
+    for (Z& z : zeilen) std::erase_if(z.teile, [](const T& t) { return t.text.empty(); });
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  const leser l = lauf("8,421", true);
+  ASSERT_EQ(l.daten.positionen.size(), 5u);
+  const char* netto[] = {"3491.25", "50.13", "400.50", "8.42", "217.50"};
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(l.daten.positionen[k].netto, netto[k]) << k;
+  EXPECT_EQ(l.daten.positionen[1].beschreibung.rfind("Metallzuschlag Cu", 0), 0u);
+  EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
+  EXPECT_EQ(l.daten.positionen[3].menge, "1");
+  // The row's key is a part of its own again, except where the page's keys
+  // do not stand apart.
+  auto letzterTeil = [](const leser& x) {
+    for (const zeile& z : x.zeilen) {
+      if (z.text.starts_with("50   6658423")) return z.teile.back().Text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(letzterTeil(l), "1");
+  EXPECT_EQ(letzterTeil(lauf("8,421", false)), "8,421");
+}
+
+TEST(Tabelle, OcrSteuertabelleMitVerlesenemTitel) {
+  // The header of the VAT table under the items ends them on a scan also
+  // where the engine misread one of its four titles, as the printed header
+  // ends them on a text page: its rows are no items.
+  auto lauf = [](std::optional<int> g, std::vector<T> titel) {
+    const std::vector<Z> zeilen = {kopf(100),
+                                   reihe(114, "1", "OSB-Platte 18 mm", "168", "10,18", "1.710,24"),
+                                   reihe(128, "2", "Trittschalldämmung 3 mm", "129", "2,16", "278,64"),
+                                   {156, std::move(titel)},
+                                   {170, {{Menge - 20, "19%"}, {Einzel - 30, "1"}, {Einzel + 10, "1.710,24"}, {Gesamt, "324,95"}}},
+                                   {184, {{Menge - 20, "7%"}, {Einzel - 30, "2"}, {Einzel + 10, "278,64"}, {Gesamt, "19,50"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l.daten.positionen;
+  };
+  const std::vector<T> verlesen = {{Menge - 30, "MwsSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}};
+  const auto p = lauf(90, verlesen);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].beschreibung, "Trittschalldämmung 3 mm");
+  EXPECT_EQ(lauf(std::nullopt, {{Menge - 30, "MwSt.-Satz"}, {Einzel - 30, "Schl."}, {Einzel + 10, "Netto"}, {Gesamt, "MwSt."}}).size(), 2u);
+}
+
 TEST(Tabelle, OcrVerlorenerPreistitel) {
   // The scan lost the unit price's title: rows that print a price read it
   // where quantity × price gives the total; a row without one stays as read.
@@ -576,6 +640,14 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Wandfarbe weiß 10l", "Wandfarbe weiß 10 l"},
       {"Mineralwasser 0,7l\nKopierpapier A4, 80g", "Mineralwasser 0,7 l\nKopierpapier A4, 80 g"},
       {"Dübel 8mm 4x40 E10 A4", "Dübel 8 mm 4x40 E10 A4"},
+      // A raised two read as a question mark behind a unit of length.
+      {"NYY-J 4x10 mm? RE", "NYY-J 4x10 mm² RE"},
+      {"Kopierpapier A4 80 g/m?, 500 Blatt", "Kopierpapier A4 80 g/m², 500 Blatt"},
+      {"Fliesen verlegen 24 m?\nVerbindungsmuffe 4x10-25 mm?", "Fliesen verlegen 24 m²\nVerbindungsmuffe 4x10-25 mm²"},
+      {"Folie 4x25m? dick", "Folie 4x25m² dick"},
+      {"Termin am Montag?", "Termin am Montag?"},
+      {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
+      {"NYM-J 3x1,5 mm’? grau\nNYM-J 5x2,5 mm” grau", "NYM-J 3x1,5 mm² grau\nNYM-J 5x2,5 mm² grau"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }
@@ -638,8 +710,8 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
 }
 
 TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
-  // OCR lost the comma of a quantity or unit price, or read a speck before
-  // a price as a digit: the one part that, mended, makes quantity times
+  // OCR lost the comma of a quantity or unit price, read a thousands point
+  // as a comma, or read a speck before a price as a digit: the one part that, mended, makes quantity times
   // price give the total is taken; where none does, or on a text page,
   // nothing is mended.
   auto lauf = [](std::optional<int> g, const std::string& menge, const std::string& preis, const std::string& gesamt) {
@@ -657,6 +729,9 @@ TEST(Tabelle, OcrMengeOderPreisOhneKomma) {
       {"850", "30,00", "255,00", "255.00", "8.5", "30.00"},
       {"30", "7113,31", "3.399,30", "3399.30", "30", "113.31"},
       {"34", "746", "253,30", "253.30", "", ""},
+      // A thousands point read as a comma.
+      {"2", "3.726,55", "7,453,10", "7453.10", "2", "3726.55"},
+      {"4", "3,726,55", "14.906,20", "14906.20", "4", "3726.55"},
   };
   for (const Fall& f : faelle) {
     const auto p = lauf(90, f.menge, f.preis, f.gesamt);
@@ -1766,6 +1841,152 @@ TEST(Tabelle, GebuehrennoteMengeUndPreisUeberZweiZeilen) {
     EXPECT_EQ(p.menge, f.menge) << f.anzahl;
     EXPECT_EQ(p.einheit, f.einheit) << f.anzahl;
     EXPECT_EQ(p.einzelpreis, f.einzel) << f.anzahl;
+  }
+}
+
+// A fee schedule's rate factor between count and fee, whatever the titles:
+// the count is the quantity, factor × fee the unit price, exactly (the
+// amount is rounded from it); the factor is never the quantity. A medicine
+// without a factor keeps count × price. No item is certain by this alone.
+TEST(Tabelle, FaktorspalteZwischenMengeUndGebuehr) {
+  for (const auto& [menge, faktor, einzel] : {std::array<const char*, 3>{"Menge", "Faktor", "Einzel"},
+                                              {"Anz.", "Faktor", "Gebühr"}, {"Menge", "Satz", "Einfachsatz"}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, "Datum"}, {110, "Leistung"}, {330, menge}, {370, faktor}, {410, einzel}, {470, "MwSt."}, {516, "Betrag"}}},
+        {114, {{50, "02.03.2026"}, {110, "Impfung, je Tier"}, {335, "1"}, {372, "3,0"}, {412, "11,55"}, {470, "19 %"}, {522, "34,65"}}},
+        {128, {{50, "02.03.2026"}, {110, "Röntgenaufnahme"}, {335, "2"}, {372, "2,5"}, {412, "34,65"}, {470, "19 %"}, {516, "173,25"}}},
+        {142, {{50, "02.03.2026"}, {110, "Blutentnahme, venös"}, {335, "1"}, {372, "1,80"}, {412, "43,31"}, {470, "19 %"}, {522, "77,96"}}},
+        {156, {{50, "02.03.2026"}, {110, "Einmalspritze 2 ml"}, {335, "3"}, {418, "0,35"}, {470, "19 %"}, {528, "1,05"}}},
+        {180, {{330, "Nettobetrag"}, {516, "286,91"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"34.65", "173.25", "77.96", "1.05"})) << faktor;
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"Impfung, je Tier", "1", "34.65"},
+                                                                {"Röntgenaufnahme", "2", "86.625"},
+                                                                {"Blutentnahme, venös", "1", "77.958"},
+                                                                {"Einmalspritze 2 ml", "3", "0.35"}}))
+        << faktor;
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(r.l.felder.at(Format("positionen.%d", static_cast<int>(i))).guete, "sicher");
+  }
+}
+
+// A rental: count × days × daily rate under a column of days; the quantity
+// counts the days in days. Staff priced by the hour name the hours in
+// brackets (alone or per head); a flat charge stays count × price.
+TEST(Tabelle, MietzeilenAnzahlMalTageMalTagesmiete) {
+  // The flat charge's unit is the count column's where its title names one.
+  for (const auto& [anz, text, tage, miete, stueck] :
+       {std::array<const char*, 5>{"Anz.", "Artikel", "Tage", "Tagesmiete", ""},
+        {"Menge", "Mietgegenstand", "Miettage", "Preis/Tag", ""},
+        {"Stk.", "Bezeichnung", "Tage", "Tagespreis €", "Stk."}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, anz}, {90, text}, {330, tage}, {380, miete}, {490, "Gesamt"}}},
+        {114, {{55, "4"}, {90, "Stehtisch mit Husse"}, {335, "2"}, {420, "35,00"}, {490, "280,00"}}},
+        {128, {{55, "1"}, {90, "Beamer 5.000 ANSI-Lumen"}, {335, "3"}, {414, "120,00"}, {490, "360,00"}}},
+        {142, {{55, "3"}, {90, "Funkmikrofon Handsender"}, {335, "1"}, {420, "15,00"}, {496, "45,00"}}},
+        {156, {{55, "2"}, {90, "Techniker, Aufbau (9 Std.)"}, {420, "45,00"}, {490, "810,00"}}},
+        {170, {{55, "1"}, {90, "Lichttechniker (6 Std.)"}, {420, "50,00"}, {490, "300,00"}}},
+        {184, {{55, "1"}, {90, "Anlieferung und Abholung"}, {420, "85,00"}, {496, "85,00"}}},
+        {204, {{330, "Nettobetrag"}, {478, "1.880,00"}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 6u) << tage;
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"8", "Tag", "35.00"},
+                                                                {"3", "Tag", "120.00"},
+                                                                {"3", "Tag", "15.00"},
+                                                                {"18", "Std.", "45.00"},
+                                                                {"6", "Std.", "50.00"},
+                                                                {"1", stueck, "85.00"}}))
+        << tage;
+    EXPECT_EQ(r.l.daten.positionen[3].beschreibung, "Techniker, Aufbau (9 Std.)");
+  }
+}
+
+// Without a column of days the period named above the table counts: count ×
+// daily rate misses the amount, count × period × rate gives it.
+TEST(Tabelle, MietdauerUeberDerTabelle) {
+  for (const char* dauer : {"Mietzeitraum: 14.03.2026 bis 15.03.2026 (2 Tage)", "Mietbeginn: 14.03.2026, Mietdauer: 2 Tage"}) {
+    Lauf r = lesen({{
+        {60, {{50, dauer}}},
+        {100, {{50, "Anz."}, {90, "Artikel"}, {380, "Tagesmiete"}, {490, "Gesamt"}}},
+        {114, {{55, "4"}, {90, "Stehtisch mit Husse"}, {420, "35,00"}, {490, "280,00"}}},
+        {128, {{55, "2"}, {90, "Techniker, Aufbau (2 Std.)"}, {420, "45,00"}, {490, "180,00"}}},
+        {142, {{55, "1"}, {90, "Anlieferung und Abholung"}, {420, "85,00"}, {496, "85,00"}}},
+        {160, {{330, "Nettobetrag"}, {490, "545,00"}}},
+    }});
+    std::vector<std::array<std::string, 3>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 3>>{{"8", "Tag", "35.00"}, {"4", "Std.", "45.00"}, {"1", "", "85.00"}}))
+        << dauer;
+  }
+}
+
+// A print run in the text and the price's basis in the quantity column: the
+// run is the quantity, the price per 1,000 (or 100) the price of one piece;
+// the run stays in the text, the basis leaves it.
+TEST(Tabelle, AuflageImTextPreisbasisInDerMengenspalte) {
+  Lauf r = lesen({{
+      {60, {{50, "Rechnung"}}},
+      {100, {{50, "Pos."}, {90, "Artikel"}, {340, "Menge"}, {410, "Preis €"}, {480, "Betrag €"}}},
+      {114, {{50, "1"}, {90, "Flyer DIN A5, 4/4-farbig"}, {300, "je 1.000 Stück"}, {416, "34,80"}, {480, "174,00"}}},
+      {126, {{90, "Auflage 5.000 Stück"}}},
+      {142, {{50, "2"}, {90, "Visitenkarten 85 x 55 mm"}, {330, "per 100"}, {416, "12,90"}, {480, "245,10"}}},
+      {154, {{90, "Menge 1.900"}}},
+      {170, {{50, "3"}, {90, "Satz und Layout"}, {350, "1"}, {416, "80,00"}, {486, "80,00"}}},
+      {190, {{340, "Nettobetrag"}, {480, "499,10"}}},
+  }});
+  r.l.mengenAusTexten();
+  ASSERT_EQ(r.l.daten.positionen.size(), 3u);
+  std::vector<std::array<std::string, 4>> gelesen;
+  for (const auto& p : r.l.daten.positionen) gelesen.push_back({einfach(p.beschreibung), p.menge, p.einheit, p.einzelpreis});
+  EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                         {"Flyer DIN A5, 4/4-farbig Auflage 5.000 Stück", "5000", "Stück", "0.0348"},
+                         {"Visitenkarten 85 x 55 mm Menge 1.900", "1900", "", "0.129"},
+                         {"Satz und Layout", "1", "", "80.00"}}));
+}
+
+// A table without a unit column: a word of the closed list of hour and day
+// words in an item's text names its unit, and the item is marked for a look;
+// other words, and items without a quantity, get none.
+TEST(Tabelle, EinheitAusDerBezeichnung) {
+  struct Fall {
+    std::string text, menge, einheit;
+  };
+  const Fall faelle[] = {
+      {"Normalstunden Monteur", "4", "Std."},
+      {"Überstunden Geselle", "4", "Std."},
+      {"Std.-Satz Meister", "4", "Std."},
+      {"Arbeitsstunden Helfer", "4", "Std."},
+      {"Servicetechniker je Einsatztag", "4", "Tag"},
+      {"Tagessatz Bauleitung", "4", "Tag"},
+      {"Stundenzettel Block A5", "4", ""},
+      {"Feiertagszuschlag", "4", ""},
+      {"Kleinmaterial", "4", ""},
+      {"Tagessatz und Normalstunden", "4", ""},
+      {"Tagessatz Bauleitung pauschal", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    const std::string preis = f.menge.empty() ? "" : "50,00";
+    Lauf r = lesen({{
+        {100, {{50, "Pos."}, {90, "Bezeichnung"}, {330, "Menge"}, {400, "Einzelpreis"}, {500, "Gesamt"}}},
+        {114, {{50, "1"}, {90, f.text}, {340, f.menge}, {410, preis}, {505, "200,00"}}},
+        {128, {{50, "2"}, {90, "Anfahrt"}, {340, "1"}, {410, "35,00"}, {505, "35,00"}}},
+        {150, {{330, "Nettobetrag"}, {505, "235,00"}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 2u) << f.text;
+    r.l.einheitenAusTexten();
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[0].einheit, f.einheit) << f.text;
+    EXPECT_EQ(p[1].einheit, "") << f.text;
+    const auto& st = r.l.felder.at("positionen.0");
+    EXPECT_EQ(st.guete == "unsicher", !f.einheit.empty()) << f.text;
+    if (!f.einheit.empty()) {
+      EXPECT_NE(st.hinweis.find("Einheit aus der Bezeichnung"), std::string::npos) << f.text;
+    }
   }
 }
 

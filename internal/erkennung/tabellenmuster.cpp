@@ -90,15 +90,23 @@ TabellenMuster::TabellenMuster()
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re"),
       zeitraumZelle(
-          R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re") {
+          R"re((?i)^(?:(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|jan|feb|mär|apr|jun|jul|aug|sep|sept|okt|nov|dez)\.?\s+\d{4}|\d{1,2}/\d{4}|kw\s*\d{1,2}(?:\s*/\s*\d{2,4})?|\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?(?:\s*[-–]\s*\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?)?)$)re"),
+      zeitraumTitel(R"re((?i)^(?:anz\.?\s*|anzahl\s+|miet|einsatz)?(tage|wochen|monate|stunden|std\.?)(?:\s*\(.*\))?$)re"),
+      klammerMenge(R"re(\((\d+(?:,\d+)?)\s*(Std\.|Stunden|Std|Tage|Tag|Wochen|Woche|Monate|Monat)\))re"),
+      preisbasisZelle(R"re((?i)^(?:je|pro|per)\s+(10|100|1\.?000)\s*([A-Za-zÄÖÜäöüß.]*)$)re"),
+      zeitraumImKopf(R"re((?i)(?:\(|(?:miet|leih)dauer:?\s*)(\d{1,3})\s*(tage?|wochen?|monate?)\b)re"),
+      stundenwort(
+          R"re((?i)(?:^|[^\pL])(?:normal|über|ueber|arbeits|monteur|gesellen|meister|helfer|regie|lohn)stunden?(?:[^\pL]|$)|(?:^|[^\pL])(?:std\.?\s?-?\s?satz|stundensatz|stundenlohn)(?:[^\pL]|$))re"),
+      tageswort(
+          R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
            std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
            std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
            std::pair{"text",
-                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
+                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|mietgegenstand|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
            std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
            std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$))re"},
+           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
            std::pair{"gesamt",
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
@@ -124,7 +132,9 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
-        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle}) {
+        &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
+        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &zeitraumImKopf,
+        &stundenwort, &tageswort}) {
     a.push_back(re);
   }
   return a;

@@ -108,6 +108,23 @@ struct TabellenMuster {
   // A cell that holds nothing but a period: "Dezember 2023", "03/2024",
   // "KW 12", "01.03.–31.03.2024", "15.03.2024".
   RE2 zeitraumZelle;
+  // The title of a column that counts the period each article is rented or
+  // worked for ("Tage", "Miettage", "Wochen", "Std."): group 1 its unit word.
+  RE2 zeitraumTitel;
+  // The hours or days an item's text names in brackets ("Techniker (9 Std.)"):
+  // group 1 the number, group 2 the unit as printed.
+  RE2 klammerMenge;
+  // A quantity cell that names the basis of the price ("je 1.000 Stück", "per
+  // 100"): group 1 the basis, group 2 an optional unit.
+  RE2 preisbasisZelle;
+  // The rental period a document names above its table ("(2 Tage)",
+  // "Mietdauer: 3 Tage"): group 1 the number, group 2 the unit word.
+  RE2 zeitraumImKopf;
+  // Words of an item's text that name what its quantity counts where the
+  // table has no unit column: hours ("Normalstunden", "Std.-Satz") and days
+  // ("je Einsatztag", "Tagessatz"). A closed list.
+  RE2 stundenwort;
+  RE2 tageswort;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

@@ -86,12 +86,46 @@ function arbeiter(pdfjs, nr = 0) {
   return pdfArbeiter[nr];
 }
 
+// Where the renderer loads a document's fonts and makes its canvases: a
+// hidden frame of this page's origin, not the page itself. Every font the
+// page's document gains makes the browser restyle and lay out the whole
+// page, which costs more than drawing a letterhead strip; the frame's empty
+// document costs nothing. The renderer draws with a font only on a canvas of
+// the document that holds it, so every canvas the renderer draws on is made
+// there (see `leinwand`); drawings for the page are copied onto its own
+// canvas (see `seiteZeichnen`). Without a DOM (and should the frame be
+// removed) it is the page's document.
+let schriftRahmen = null;
+
+function schriftDokument() {
+  if (!globalThis.document) return undefined;
+  if (!schriftRahmen?.isConnected || !schriftRahmen.contentDocument) {
+    const rahmen = document.createElement('iframe');
+    rahmen.setAttribute('aria-hidden', 'true');
+    rahmen.tabIndex = -1;
+    rahmen.title = '';
+    rahmen.style.cssText = 'position:absolute;width:0;height:0;border:0;visibility:hidden;pointer-events:none';
+    document.documentElement.append(rahmen);
+    const dok = rahmen.contentDocument;
+    if (!dok) {
+      rahmen.remove();
+      return document;
+    }
+    // Text on canvases follows the language of the document it is drawn in.
+    dok.documentElement.lang = document.documentElement.lang;
+    schriftRahmen = rahmen;
+  }
+  return schriftRahmen.contentDocument;
+}
+
 // Opens PDF bytes (handed over to the worker) on worker `nr`. Scripts and XFA
 // forms stay off; character maps, standard fonts and decoders come from the
-// vendor folder, but for JPEG, which the browser decodes.
+// vendor folder, but for JPEG, which the browser decodes. Fonts go to the
+// hidden frame (see `schriftDokument`).
 function dokumentAufgabe(pdfjs, bytes, nr = 0) {
   return pdfjs.getDocument({
     data: bytes,
+    ownerDocument: schriftDokument(),
     worker: arbeiter(pdfjs, nr),
     isEvalSupported: false,
     enableXfa: false,
@@ -185,8 +219,9 @@ export async function ausgabeLaden(vorgangId, ausgabeId) {
   return pdfOeffnen(bytes);
 }
 
-function leinwand(breite, hoehe) {
-  const c = document.createElement('canvas');
+/** A canvas the renderer can draw a document's text on (see `schriftDokument`). */
+export function leinwand(breite, hoehe) {
+  const c = (schriftDokument() ?? document).createElement('canvas');
   c.width = breite;
   c.height = hoehe;
   return c;
@@ -220,11 +255,20 @@ export async function seiteZeichnen(dok, nr, canvas, breite, drehung = 0) {
   const rotation = (((seite.rotate + drehung) % 360) + 360) % 360;
   const grund = seite.getViewport({ scale: 1, rotation });
   const viewport = seite.getViewport({ scale: (breite / grund.width) * verhaeltnis, rotation });
-  canvas.width = Math.floor(viewport.width);
-  canvas.height = Math.floor(viewport.height);
-  canvas.style.width = `${Math.floor(viewport.width / verhaeltnis)}px`;
-  canvas.style.height = `${Math.floor(viewport.height / verhaeltnis)}px`;
-  await zeichnen(seite, canvas, viewport);
+  const breitePx = Math.floor(viewport.width);
+  const hoehePx = Math.floor(viewport.height);
+  // Drawn where the document's fonts are, then copied pixel for pixel.
+  const c = leinwand(breitePx, hoehePx);
+  try {
+    await zeichnen(seite, c, viewport);
+    canvas.width = breitePx;
+    canvas.height = hoehePx;
+    canvas.style.width = `${Math.floor(viewport.width / verhaeltnis)}px`;
+    canvas.style.height = `${Math.floor(viewport.height / verhaeltnis)}px`;
+    canvas.getContext('2d').drawImage(c, 0, 0);
+  } finally {
+    freigeben(c);
+  }
 }
 
 // One text piece per text item, in page coordinates at scale 1 (origin top

@@ -7,7 +7,7 @@
 // own under layouts/, the records and shared helpers are in layouts/grund.mjs. The set is the same on every run
 // (a fixed seed), so measured shares can only change with the recognition.
 //
-//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark] [--je-layout N]]
+//   node erzeugen.mjs --ausgabe ORDNER [--html] [--scan [--stark] [--je-layout N]] [--layout NAME ...]
 //
 // ORDNER/pdf/NAME.pdf is the printed invoice, ORDNER/soll/NAME.json its truth;
 // with --html the HTML is kept as ORDNER/html/NAME.html. With --scan each page
@@ -15,7 +15,8 @@
 // 1 degree either way, light grain and dust, seeded per invoice), so that
 // reading takes the OCR road (slow: not part of the test command); --je-layout
 // limits the invoices per layout, the others' scans stay the same; --stark
-// scans them with a worn-out scanner instead (scan.mjs), for stress measurements.
+// scans them with a worn-out scanner instead (scan.mjs), for stress measurements;
+// --layout (repeatable) writes only the invoices of the layouts named.
 import { parseArgs } from 'node:util';
 
 import { belegeDrucken } from './drucken.mjs';
@@ -62,6 +63,13 @@ import summenLayouts from './layouts/summen_liste.mjs';
 import texteLayouts from './layouts/pos_texte_liste.mjs';
 import spaltenLayouts from './layouts/pos_spalten_liste.mjs';
 import markthalle from './layouts/summe_markthalle.mjs';
+import faktorenLayouts from './layouts/pos_faktoren_liste.mjs';
+import zeilenLayouts from './layouts/zeile_liste.mjs';
+import abschlagKumuliert from './layouts/abschlag_kumuliert.mjs';
+import kopfSpalte from './layouts/kopf_spalte.mjs';
+import einheitText from './layouts/einheit_text.mjs';
+import kabelhandel from './layouts/pos_kabelhandel.mjs';
+import steuerschluessel from './layouts/pos_steuerschluessel.mjs';
 import zellenLayouts from './layouts/pos_zellen_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
@@ -83,6 +91,13 @@ const LAYOUTS = [
   ...kopfWeitere,
   ...spaltenLayouts,
   markthalle,
+  ...faktorenLayouts,
+  ...zeilenLayouts,
+  abschlagKumuliert,
+  kopfSpalte,
+  einheitText,
+  kabelhandel,
+  steuerschluessel,
   ...zellenLayouts,
 ];
 const JE_LAYOUT = 5;
@@ -117,6 +132,7 @@ const { values: werte } = parseArgs({
     scan: { type: 'boolean' },
     stark: { type: 'boolean' },
     'je-layout': { type: 'string' },
+    layout: { type: 'string', multiple: true },
   },
 });
 if (!werte.ausgabe) {
@@ -124,6 +140,7 @@ if (!werte.ausgabe) {
   process.exit(2);
 }
 const jeLayout = Number(werte['je-layout'] ?? JE_LAYOUT);
-const liste = belege().filter((b) => Number(b.name.split('-').pop()) <= jeLayout);
+const nur = werte.layout ?? [];
+const liste = belege().filter((b) => Number(b.name.split('-').pop()) <= jeLayout && (nur.length === 0 || nur.includes(b.name.replace(/-\d+$/, ''))));
 await belegeDrucken(liste, werte);
 console.error(`${liste.length} Belege in ${LAYOUTS.length} Layouts geschrieben.`);

@@ -825,20 +825,13 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
         }
         // The quantity joined with its unit in one cell ("10 Stk.", read so
         // on a scan, or printed close) may lie more under the unit's title
-        // than under its own.
+        // than under its own; so too the other way, set close, a quantity and
+        // the unit of the next column read as one part under the quantity's
+        // title ("37 Foto").
         const size_t blank = w[i].find(' ');
-        if (rolle == "einheit" && c.menge.empty() && mengeSpalte && blank != std::string::npos &&
-            passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
-            einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
-          c.menge = w[i].substr(0, blank);
-          c.einheit = w[i].substr(blank + 1);
-          w[i].clear();
-          break;
-        }
-        // So too the other way: set close, a quantity and the unit of the
-        // next column read as one part under the quantity's title ("37 Foto").
-        if (rolle == "menge" && c.einheit.empty() && einheitSpalte && blank != std::string::npos &&
-            passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
+        const bool zusammen = (rolle == "einheit" && c.menge.empty() && mengeSpalte) ||
+                              (rolle == "menge" && c.einheit.empty() && einheitSpalte);
+        if (zusammen && blank != std::string::npos && passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
             einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
           c.menge = w[i].substr(0, blank);
           c.einheit = w[i].substr(blank + 1);

@@ -418,15 +418,7 @@ std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std:
 // A row names what it bills: a word of three letters or more. The rows of a
 // breakdown by tax key ("A 19 %", "B 7 %", on a scan "A1l9%") name nothing.
 bool hatBenennung(const rzeile& r) {
-  for (const std::string& w : r.woerter) {
-    size_t buchstaben = 0;
-    for (const char ch : w) {
-      const auto c = static_cast<unsigned char>(ch);
-      buchstaben += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 ? 1 : 0;
-    }
-    if (buchstaben >= 3) return true;
-  }
-  return false;
+  return std::any_of(r.woerter.begin(), r.woerter.end(), [](const std::string& w) { return buchstabenZahl(w) >= 3; });
 }
 
 bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {

@@ -10,9 +10,6 @@
 
 namespace zelto::erkennung {
 
-namespace {
-
-// Letters in a word, counting a UTF-8 character once.
 size_t buchstabenZahl(std::string_view w) {
   size_t n = 0;
   for (const char ch : w) {
@@ -21,6 +18,8 @@ size_t buchstabenZahl(std::string_view w) {
   }
   return n;
 }
+
+namespace {
 
 // A word of the item's text, not of a value cell: two letters or more, and no
 // unit, currency or tax word.

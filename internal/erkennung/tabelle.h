@@ -22,6 +22,8 @@ std::vector<std::string> rollenEinesTeils(std::string_view zelle);
 // The words of a line over all its parts, a number kept together with its
 // unit or currency ("2 Stk", "12,50 €", "€ 12,50", "5*").
 std::vector<std::string> woerter(const zeile& z);
+// Letters in a word, counting a UTF-8 character once.
+size_t buchstabenZahl(std::string_view w);
 // The number and unit of a quantity cell ("437,16 m²", "6 Stk"), when the word is one.
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort);
 // The word fits the column of that role.

@@ -15,9 +15,9 @@
 import { betrag, dezimal, esc, iban, ibanGruppen, rechnungsdatum, seite, summen, tageNach, ustId, wahrheit, zeilenbetrag, MONATE } from './gemeinsam.mjs';
 
 const FIRMEN = [
-  { name: 'Quellfrisch Bürowasser GmbH', marke: 'quellfrisch', strasse: 'Brunnenstraße 88', plz: '63067', ort: 'Offenbach am Main', glaeubiger: 'DE71ZZZ00000418275', hr: 'HRB 48810, AG Offenbach' },
-  { name: 'AquaPunkt Wasserspender-Service GmbH', marke: 'aquapunkt', strasse: 'Otto-Hahn-Ring 6', plz: '30880', ort: 'Laatzen', glaeubiger: 'DE36ZZZ00002201934', hr: 'HRB 207731, AG Hannover' },
-  { name: 'Blauquell Getränkeservice Reuter KG', marke: 'blauquell', strasse: 'Im Mühlgrund 14', plz: '72770', ort: 'Reutlingen', glaeubiger: 'DE58ZZZ00000933102', hr: 'HRA 352218, AG Stuttgart' },
+  { name: 'Quellfrisch Bürowasser GmbH', marke: 'quellfrisch', strasse: 'Brunnenstraße 88', plz: '63067', ort: 'Offenbach am Main', glaeubiger: 'DE30ZZZ00000418275', hr: 'HRB 48810, AG Offenbach' },
+  { name: 'AquaPunkt Wasserspender-Service GmbH', marke: 'aquapunkt', strasse: 'Otto-Hahn-Ring 6', plz: '30880', ort: 'Laatzen', glaeubiger: 'DE88ZZZ00002201934', hr: 'HRB 207731, AG Hannover' },
+  { name: 'Blauquell Getränkeservice Reuter KG', marke: 'blauquell', strasse: 'Im Mühlgrund 14', plz: '72770', ort: 'Reutlingen', glaeubiger: 'DE92ZZZ00000933102', hr: 'HRA 352218, AG Stuttgart' },
 ];
 const KUNDEN = [
   ['Steuerberatung Kowalczyk & Partner mbB', 'Frankfurter Str. 21', '63065', 'Offenbach am Main'], ['Autohaus Brenner GmbH', 'Hildesheimer Str. 301', '30519', 'Hannover'],

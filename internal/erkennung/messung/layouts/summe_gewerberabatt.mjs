@@ -4,8 +4,8 @@ import { betrag, esc, fussBank, menge, seite, anschriftZeilen, runden } from './
 // the whole order: the items add up to a subtotal, the discount with its
 // percentage is taken off it in the totals block ("abzgl. Gewerberabatt 5 %"),
 // the net amount after it carries the VAT. The discount's amount is printed
-// with a minus before or behind it or bare behind "abzgl.", its percentage in
-// the label or in a column of its own.
+// with a minus before or behind it (then without its currency) or bare
+// behind "abzgl.", its percentage in the label or in a column of its own.
 const HAENDLER = ['Baustoffhandel Kersting GmbH', 'Fliesen & Naturstein Rauh KG', 'Holzfachmarkt Oberland GmbH', 'Farben Lorenz e.K.'];
 const WARE = [['Zementsack 25 kg', 'Sack'], ['Fliesenkleber flexibel 25 kg', 'Sack'], ['Konstruktionsholz 60x120', 'm'],
   ['Dispersionsfarbe weiß 12,5 l', 'Eimer'], ['Gipskartonplatte 12,5 mm', 'Stk.'], ['Dämmplatte WLG 035', 'm²'],
@@ -43,7 +43,7 @@ function html(re, r) {
   const ust = r.wahl(['MwSt. 19 %', 'zzgl. 19 % USt.', 'Umsatzsteuer 19 %', '+ 19 % MwSt.']);
   const brutto = r.wahl(['Endbetrag', 'Rechnungsbetrag', 'Gesamtbetrag', 'Zu zahlen']);
   const zeile = (label, prozent, wert, fett = false) => {
-    const w = `${wert}${euro}`;
+    const w = wert.endsWith('-') ? wert : `${wert}${euro}`;
     const inhalt = spalte
       ? `<td>${label}</td><td class="r">${prozent}</td><td class="r">${w}</td>`
       : `<td>${label}${prozent ? ` ${prozent}` : ''}</td><td class="r">${w}</td>`;

@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
+import { betrag, cent, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
 import { posten, abschliessen } from './pos_arten.mjs';
 
@@ -32,6 +32,13 @@ function anpassen(re, r) {
   abschliessen(re);
 }
 
+// The surcharge is one unit at its amount, as a bookkeeper enters it.
+function soll(re) {
+  const s = sollFrei(re);
+  Object.assign(s.positionen.at(-1), { menge: '1', einzelpreis: cent(re.positionen.at(-1).netto) });
+  return s;
+}
+
 function html(re, r) {
   const v = re.verkaeufer;
   const k = re.kaeufer;
@@ -59,4 +66,4 @@ ${fussBank(re)}
   );
 }
 
-export default { name: 'zeile_zuschlag', html, soll: sollFrei, anpassen, nummer: (r) => `ML${r.zahl(2023, 2026)}-${r.zahl(100, 999)}`, satz: { anzahl: [2, 3], art: 'leistung' } };
+export default { name: 'zeile_zuschlag', html, soll, anpassen, nummer: (r) => `ML${r.zahl(2023, 2026)}-${r.zahl(100, 999)}`, satz: { anzahl: [2, 3], art: 'leistung' } };

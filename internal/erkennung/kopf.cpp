@@ -903,7 +903,9 @@ void leser::bezugLesen() {
 // Rechnungsnummer 4711 …", "hiermit erhalten Sie unsere Rechnung Nr. 4711 vom
 // 03.02.2022 …"): the number right behind it, the date behind "vom". A
 // label after a word that points to another invoice ("zur Rechnung Nr. …",
-// "Ihre Rechnung Nr. …") names that one's.
+// "Ihre Rechnung Nr. …", "abzüglich Rechnung Nr. …") names that one's, and so
+// does a title of another kind than the document's ("… der
+// Abschlagsrechnung Nr. 2" in a final invoice).
 void leser::nummerImSatz(int kopfgrenze) {
   static const std::set<std::string, std::less<>> eigene = {"mit", "unter", "der", "unsere", "unserer", "diese", "dieser"};
   const size_t grenze = std::min(static_cast<size_t>(std::max(kopfgrenze, 0)), zeilen.size());
@@ -912,8 +914,14 @@ void leser::nummerImSatz(int kopfgrenze) {
     const std::string text = einfach(z.text);
     auto t = suchen(muster().nummerImSatz, text);
     if (!t) continue;
-    if (t->hat(1) && verweisWort(t->gruppe(1)) && !eigene.contains(klein(t->gruppe(1)))) continue;
-    auto nummer = nummerAkzeptieren(ohneSatzzeichenAmEnde(t->gruppe(2)));
+    if (t->hat(1) && ((verweisWort(t->gruppe(1)) && !eigene.contains(klein(t->gruppe(1)))) ||
+                      passt(tabellenMuster().abzug, t->gruppe(1)))) {
+      continue;
+    }
+    const std::string titel = klein(t->gruppe(2));
+    const std::string art = artAusTitel(titel);
+    if (titel != "rechnung" && titel != "rechnungs" && (art == rechnung::ArtRechnung || art != daten.dokumentart)) continue;
+    auto nummer = nummerAkzeptieren(ohneSatzzeichenAmEnde(t->gruppe(3)));
     if (!nummer) continue;
     daten.nummer = *nummer;
     setzen("nummer", rechnung::GueteWahrscheinlich, "Die Nummer steht im Text des Schreibens.", &z);

@@ -312,6 +312,9 @@ TEST(Kopfdaten, NummerImLaufendenText) {
        "2024-04-01"},
       {{"Rechnung März 2024", "Datum: 01.04.2024", "Nachtrag zur Rechnung Nr. 2024/12 wie besprochen:"}, "",
        "2024-04-01"},
+      {{"Schlussrechnung Bauvorhaben Mühlweg", "Datum: 01.04.2024",
+        "unter Anrechnung der Abschlagsrechnung Nr. 2024-7 berechnen wir:"},
+       "", "2024-04-01"},
       // A labelled number elsewhere stands.
       {{"Rechnung für Februar 2022", "Rechnungs-Nr.: 2022-9", "Datum: 03.03.2022",
         "wie mit Rechnung Nr. 2022/202 angekündigt, berechnen wir:"},

@@ -42,8 +42,9 @@ bool steuerzeileNachTabelle(std::string_view erster) {
 // that with it give the amount of the next totals line ("Zwischensumme
 // 928,40" | "abzgl. Gewerberabatt 5 %  -46,42" | "Netto  881,98"): the
 // totals block begins at the subtotal, and those rows are allowances or
-// charges on the invoice, no items. An amount printed negative, or behind a
-// word of taking off, is taken off; the sum must come out either way.
+// charges on the invoice, no items (a numbered row is an item). An amount
+// printed negative, or behind a word of taking off, is taken off, any other
+// added; the result must be the total below them.
 bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezimal::Zahl& posten) {
   const TabellenMuster& m = tabellenMuster();
   const auto zwischen = letzterBetrag(zeilen[i]);
@@ -57,6 +58,10 @@ bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezim
     if (!b) continue;
     const std::string_view erster = trimmen(z.teile.front().Text);
     if (passt(m.summenlabel, erster)) return rabatte > 0 && rest.Gleich(*b);
+    // A row with a number of its own is an item after a group's subtotal.
+    if (erster.size() <= 3 && std::all_of(erster.begin(), erster.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
     const bool weitere = std::any_of(z.teile.begin(), z.teile.end() - 1,
                                      [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); });
     if (weitere || passt(m.umsatzsteuer, z.text)) return false;

@@ -253,26 +253,32 @@ TEST(Tabelle, NachlassNachDerZwischensumme) {
 }
 
 TEST(Tabelle, ZuschlagAufEineBasisIstPosition) {
-  // A surcharge of text and amount only, its base in its text: one unit at
-  // its amount; the items come to the net only with it.
-  Ergebnis e = erkennen({
-      kopf(100),
-      reihe(114, "1", "Lagerfläche Halle 3", "45", "3,90", "175,50"),
-      reihe(128, "2", "Staplerstunden", "2", "52,00", "104,00"),
-      {142, {{Text, "Energie- und Logistikzuschlag 4 % auf Mietanteil 175,50 €"}, {Gesamt, "7,02"}}},
-      {164, {{Menge, "Summe netto"}, {Gesamt, "286,52"}}},
-      {178, {{Menge, "zzgl. 19 % USt."}, {Gesamt, "54,44"}}},
-      {192, {{Menge, "Gesamtbetrag"}, {Gesamt, "340,96"}}},
-  });
-  ASSERT_EQ(e.daten.positionen.size(), 3u);
-  EXPECT_EQ(e.daten.positionen[2].beschreibung, "Energie- und Logistikzuschlag 4 % auf Mietanteil 175,50 €");
-  EXPECT_EQ(e.daten.positionen[2].menge, "1");
-  EXPECT_EQ(e.daten.positionen[2].einzelpreis, "7.02");
-  EXPECT_EQ(e.daten.positionen[2].netto, "7.02");
-  EXPECT_TRUE(e.daten.nachlaesse.empty());
-  ASSERT_EQ(e.daten.steuern.size(), 1u);
-  EXPECT_EQ(e.daten.steuern[0].satz, "19");
-  EXPECT_EQ(e.daten.summen.netto, "286.52");
+  // A surcharge of text and amount only, its base in its text or not: one
+  // unit at its amount; the items come to the net only with it, and its
+  // percentage is no VAT rate.
+  for (const std::string text :
+       {"Energie- und Logistikzuschlag 4 % auf Mietanteil 175,50 €", "Energie- und Logistikzuschlag 4 %"}) {
+    Ergebnis e = erkennen({
+        kopf(100),
+        reihe(114, "1", "Lagerfläche Halle 3", "45", "3,90", "175,50"),
+        reihe(128, "2", "Staplerstunden", "2", "52,00", "104,00"),
+        {142, {{Text, text}, {Gesamt, "7,02"}}},
+        {164, {{Menge, "Summe netto"}, {Gesamt, "286,52"}}},
+        {178, {{Menge, "zzgl. 19 % USt."}, {Gesamt, "54,44"}}},
+        {192, {{Menge, "Gesamtbetrag"}, {Gesamt, "340,96"}}},
+    });
+    ASSERT_EQ(e.daten.positionen.size(), 3u) << text;
+    EXPECT_EQ(e.daten.positionen[2], (rechnung::Position{.beschreibung = text,
+                                                         .menge = "1",
+                                                         .einzelpreis = "7.02",
+                                                         .steuersatz = "19",
+                                                         .kategorie = "S",
+                                                         .netto = "7.02"}));
+    EXPECT_TRUE(e.daten.nachlaesse.empty()) << text;
+    ASSERT_EQ(e.daten.steuern.size(), 1u) << text;
+    EXPECT_EQ(e.daten.steuern[0].satz, "19") << text;
+    EXPECT_EQ(e.daten.summen.netto, "286.52") << text;
+  }
 }
 
 TEST(Tabelle, ZeilenUnterEinerPosition) {

@@ -237,6 +237,22 @@ TEST(Tabelle, NachlassNachDerZwischensumme) {
     ASSERT_EQ(e.daten.steuern.size(), 1u) << f.label;
     EXPECT_EQ(e.daten.steuern[0].satz, "19") << f.label;
   }
+  // Two discounts one after the other, each on the invoice.
+  Ergebnis zwei = erkennen({
+      kopf(100),
+      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
+      reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
+      {150, {{Menge, "Zwischensumme"}, {Gesamt, "928,40"}}},
+      {164, {{Menge, "abzgl. Objektrabatt 5 %"}, {Gesamt, "-46,42"}}},
+      {178, {{Menge, "abzgl. Sonderrabatt 2 %"}, {Gesamt, "-18,57"}}},
+      {192, {{Menge, "Nettobetrag"}, {Gesamt, "863,41"}}},
+      {206, {{Menge, "MwSt. 19 %"}, {Gesamt, "164,05"}}},
+      {220, {{Menge, "Endbetrag"}, {Gesamt, "1.027,46"}}},
+  });
+  EXPECT_EQ(zwei.daten.positionen.size(), 2u);
+  ASSERT_EQ(zwei.daten.nachlaesse.size(), 2u);
+  EXPECT_EQ(zwei.daten.nachlaesse[1].betrag, "18.57");
+  EXPECT_EQ(zwei.daten.summen.netto, "863.41");
   // A group's subtotal with items after it leaves the table going on.
   Ergebnis gruppen = erkennen({
       kopf(100),

@@ -64,6 +64,16 @@ bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z) {
   });
 }
 
+// A word before a title that points to another invoice ("zur Rechnung Nr. …",
+// "gemäß Rechnung …") or to the buyer's ("Ihre Rechnung …"), or an article
+// or preposition that makes the title part of a sentence.
+bool verweisWort(std::string_view wort) {
+  static const std::set<std::string, std::less<>> verweis = {
+      "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
+      "von", "vom", "unsere", "unserer", "ihre", "ihrer", "bezug", "storno", "korrektur", "siehe"};
+  return verweis.contains(klein(wort));
+}
+
 // A part that is the label of the invoice's number alone and names the
 // invoice ("Rechnungsnummer", "Rechnungs-Nr.", "Faktura-Nr."), not a label
 // an item table could head a column with ("Beleg", "Bon").
@@ -429,6 +439,7 @@ void leser::kopfdaten(int kopfgrenze) {
     }
   }
   if (daten.nummer.empty()) nummerUnterTitel(kopfgrenze);
+  if (daten.nummer.empty()) nummerImSatz(kopfgrenze);
   if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
@@ -553,10 +564,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
     for (int w = 0; !t && w < 2; ++w) {
       const size_t trenner = text.find_first_of(" -");
       if (trenner == std::string::npos || trenner > 20) break;
-      static const std::set<std::string, std::less<>> verweis = {
-          "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
-          "von", "vom", "unsere", "unserer", "ihre", "ihrer", "bezug", "storno", "korrektur", "siehe"};
-      if (verweis.contains(klein(text.substr(0, trenner)))) break;
+      if (verweisWort(text.substr(0, trenner))) break;
       text = text.substr(trenner + 1);
       t = titel(text);
     }
@@ -886,6 +894,48 @@ void leser::bezugLesen() {
       if (auto d = datumLesen(datum)) daten.bezugDatum = *d;
     }
     if (!daten.bezug.empty() && !daten.bezugDatum.empty()) return;
+  }
+}
+
+// Where no label or title names the number, a label inside the running text
+// of the letter does ("für den Monat Februar berechnen wir Ihnen mit
+// Rechnung Nr. 2022/202 (Einsteller-Nr. 42) wie folgt:", "unter der
+// Rechnungsnummer 4711 …", "hiermit erhalten Sie unsere Rechnung Nr. 4711 vom
+// 03.02.2022 …"): the number right behind it, the date behind "vom". A
+// label after a word that points to another invoice ("zur Rechnung Nr. …",
+// "Ihre Rechnung Nr. …", "abzüglich Rechnung Nr. …") names that one's, and so
+// does a title of another kind than the document's ("… der
+// Abschlagsrechnung Nr. 2" in a final invoice).
+void leser::nummerImSatz(int kopfgrenze) {
+  static const std::set<std::string, std::less<>> eigene = {"mit", "unter", "der", "unsere", "unserer", "diese", "dieser"};
+  const size_t grenze = std::min(static_cast<size_t>(std::max(kopfgrenze, 0)), zeilen.size());
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    const std::string text = einfach(z.text);
+    auto t = suchen(muster().nummerImSatz, text);
+    if (!t) continue;
+    if (t->hat(1) && ((verweisWort(t->gruppe(1)) && !eigene.contains(klein(t->gruppe(1)))) ||
+                      passt(tabellenMuster().abzug, t->gruppe(1)))) {
+      continue;
+    }
+    const std::string titel = klein(t->gruppe(2));
+    const std::string art = artAusTitel(titel);
+    if (titel != "rechnung" && titel != "rechnungs" && (art == rechnung::ArtRechnung || art != daten.dokumentart)) continue;
+    auto nummer = nummerAkzeptieren(ohneSatzzeichenAmEnde(t->gruppe(3)));
+    if (!nummer) continue;
+    daten.nummer = *nummer;
+    setzen("nummer", rechnung::GueteWahrscheinlich, "Die Nummer steht im Text des Schreibens.", &z);
+    if (daten.datum.empty()) {
+      const auto d = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(t->ende)));
+      const auto w = d ? woerter(d->gruppe(1)) : decltype(woerter(text)){};
+      if (!w.empty()) {
+        if (auto datum = datumLesen(w.front())) {
+          daten.datum = *datum;
+          setzen("datum", rechnung::GueteWahrscheinlich, "", &z);
+        }
+      }
+    }
+    return;
   }
 }
 

@@ -291,6 +291,42 @@ TEST(Bezug, AusLaufendemText) {
   }
 }
 
+TEST(Kopfdaten, NummerImLaufendenText) {
+  struct Fall {
+    std::vector<std::string_view> zeilen;
+    std::string_view nummer, datum;
+  };
+  const Fall faelle[] = {
+      // The title names the month only; other numbers of the sentence are the customer's.
+      {{"Rechnung für Februar 2022", "Köln, den 03.03.2022",
+        "für den Monat Februar berechnen wir Ihnen mit Rechnung Nr. 2022/202 (Einsteller-Nr. 42) wie folgt:"},
+       "2022/202", "2022-03-03"},
+      {{"Monatsrechnung Mai 2024", "Datum: 02.06.2024",
+        "unter der Rechnungsnummer 4711. stellen wir Ihnen (Kunden-Nr. 8812) in Rechnung:"},
+       "4711", "2024-06-02"},
+      // The date behind the number is the invoice's.
+      {{"Rechnung Juli 2023", "hiermit erhalten Sie unsere Rechnung Nr. R-0815 vom 04.08.2023 über:"},
+       "R-0815", "2023-08-04"},
+      // Another invoice's number, or the buyer's, is not this one's.
+      {{"Rechnung März 2024", "Datum: 01.04.2024", "Wir beziehen uns auf Ihre Rechnung Nr. 5566 und berechnen:"}, "",
+       "2024-04-01"},
+      {{"Rechnung März 2024", "Datum: 01.04.2024", "Nachtrag zur Rechnung Nr. 2024/12 wie besprochen:"}, "",
+       "2024-04-01"},
+      {{"Schlussrechnung Bauvorhaben Mühlweg", "Datum: 01.04.2024",
+        "unter Anrechnung der Abschlagsrechnung Nr. 2024-7 berechnen wir:"},
+       "", "2024-04-01"},
+      // A labelled number elsewhere stands.
+      {{"Rechnung für Februar 2022", "Rechnungs-Nr.: 2022-9", "Datum: 03.03.2022",
+        "wie mit Rechnung Nr. 2022/202 angekündigt, berechnen wir:"},
+       "2022-9", "2022-03-03"},
+  };
+  for (const Fall& f : faelle) {
+    Ergebnis e = ausText(test::modell(R"({"seiten": [)" + test::seiteJson(f.zeilen) + "]}").Seiten);
+    EXPECT_EQ(e.daten.nummer, f.nummer) << f.zeilen.back();
+    EXPECT_EQ(e.daten.datum, f.datum) << f.zeilen.back();
+  }
+}
+
 TEST(AusText, QuelleUndHinweise) {
   {
     Ergebnis e = ausText(modell(R"({"seiten": [{"nr": 1, "quelle": "text", "zeilen": []}]})").Seiten);

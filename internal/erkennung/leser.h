@@ -180,6 +180,7 @@ class leser {
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
   void nummerUnterTitel(int kopfgrenze);
+  void nummerImSatz(int kopfgrenze);
   void datumUnterNummer(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
   void datumMitSchraegstrichen();

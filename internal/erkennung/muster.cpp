@@ -44,6 +44,8 @@ Muster::Muster()
       titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)(?:\s*\(\d{3}\)|\s+typ\s*\d{3})?$)re")),
       labelNummer(mitTitelwoertern(
           R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|(kassen)?beleg-?\s?(nr|nummer)\.?|belegnummer|faktura-?\s?(nr|nummer)\.?|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|(re|rg|rech|rechn)\.?\s?-?\s?(nr|nummer)\.?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|bon\b|beleg\b|folio(-?\s?(nr|nummer|no)\.?)?|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|inv\.?\s?(no|nr)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
+      nummerImSatz(mitTitelwoertern(
+          R"re((?i)(?:^|(\S+)\s+)(@TITEL@|rechnungs)[-\s]?(?:nr\.?|nummer|no\.)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*))re")),
       labelDatum(
           R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
@@ -257,6 +259,7 @@ std::vector<const RE2*> Muster::alle() const {
           &titelVorNummer,
           &titelAllein,
           &labelNummer,
+          &nummerImSatz,
           &labelDatum,
           &labelLeistung,
           &labelKundennummer,

@@ -33,6 +33,10 @@ struct Muster {
   RE2 titelVorNummer;
   RE2 titelAllein;
   RE2 labelNummer;
+  // The number's label inside running text ("… berechnen wir Ihnen mit
+  // Rechnung Nr. 2022/202 …", "unter der Rechnungsnummer 4711 …"): the word
+  // before it, the number.
+  RE2 nummerImSatz;
   RE2 labelDatum;
   RE2 labelLeistung;
   RE2 labelKundennummer;

@@ -38,6 +38,61 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   return passt(m.umsatzsteuer, erster) && erster.find('%') != std::string_view::npos;
 }
 
+// A subtotal of all items above it, followed by rows of a text and an amount
+// that with it give the amount of the next totals line ("Zwischensumme
+// 928,40" | "abzgl. Gewerberabatt 5 %  -46,42" | "Netto  881,98"): the
+// totals block begins at the subtotal, and those rows are allowances or
+// charges on the invoice, no items (a numbered row is an item). An amount
+// printed negative, or behind a word of taking off, is taken off, any other
+// added; the result must be the total below them.
+bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezimal::Zahl& posten) {
+  const TabellenMuster& m = tabellenMuster();
+  const auto zwischen = letzterBetrag(zeilen[i]);
+  if (!zwischen || !zwischen->Gleich(posten) || posten.IstNull()) return false;
+  dezimal::Zahl rest = *zwischen;
+  size_t rabatte = 0;
+  for (size_t j = i + 1; j < zeilen.size() && j <= i + 5; ++j) {
+    const zeile& z = zeilen[j];
+    if (z.seite != zeilen[i].seite || z.teile.empty()) return false;
+    const auto b = letzterBetrag(z);
+    if (!b) continue;
+    const std::string_view erster = trimmen(z.teile.front().Text);
+    if (passt(m.summenlabel, erster)) return rabatte > 0 && rest.Gleich(*b);
+    // A row with a number of its own is an item after a group's subtotal.
+    if (erster.size() <= 3 && std::all_of(erster.begin(), erster.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    const bool weitere = std::any_of(z.teile.begin(), z.teile.end() - 1,
+                                     [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); });
+    if (weitere || passt(m.umsatzsteuer, z.text)) return false;
+    const bool ab = b->Vorzeichen() < 0 || passt(m.abzug, z.text) || passt(m.nachlass, z.text);
+    rest = ab ? rest.Minus(b->Abs()) : rest.Plus(b->Abs());
+    ++rabatte;
+  }
+  return false;
+}
+
+// A charge worked out on a base that its text names ("Energie- und
+// Logistikzuschlag 4 % auf Mietanteil 175,50 €" | "7,02"): the base at the
+// end of the text's cell is part of the description, no unit price; the row
+// has no quantity or price of its own.
+void basisImText(const zeile& z, rechnung::Position& p) {
+  if (!p.menge.empty() || p.einzelpreis.empty() || p.beschreibung.empty()) return;
+  const auto netto = dezimal::Kanonisch(p.netto);
+  const auto preis = dezimal::Kanonisch(p.einzelpreis);
+  if (!netto || !preis || netto->Vorzeichen() <= 0 || preis->Gleich(*netto)) return;
+  for (const Teil& t : z.teile) {
+    const std::string text = einfach(t.Text);
+    if (!text.starts_with(p.beschreibung) || text.size() == p.beschreibung.size()) continue;
+    const std::string_view rest = trimmen(std::string_view(text).substr(p.beschreibung.size()));
+    const auto basis = betragLesen(rest);
+    if (!basis || !basis->Gleich(*preis) || p.beschreibung.find('%') == std::string::npos) return;
+    p.beschreibung = text;
+    p.einzelpreis.clear();
+    return;
+  }
+}
+
 // The row's text from its parts after a part changed.
 void textErneuern(zeile& z) {
   std::string text;
@@ -1011,6 +1066,10 @@ void leser::memoHinzu(std::optional<textpos>& pending) {
 
 bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
   if (!p.menge.empty()) return false;
+  // A charge worked out on rows above it ("Energiezuschlag 4 % auf
+  // Mietanteil 175,50 €  7,02") is an item: the items come to the net only
+  // with it. An allowance taken off them is one on the invoice.
+  if (auto n = dezimal::Kanonisch(p.netto); n && n->Vorzeichen() > 0) return false;
   // "19 % MwSt. auf 1.244,00 €   236,36": the VAT of the invoice, no allowance or charge.
   if (suchen(tabellenMuster().umsatzsteuer, z.text)) return false;
   std::string prozentText;
@@ -1087,6 +1146,13 @@ int leser::tabelleLesen() {
   size_t kopfAb = 0;                 // the first item under the last header
   std::optional<size_t> bruchAb;     // the first item of a table of fee fractions
   bool aktiv = false, aufSeite = false;
+  auto positionssumme = [this] {
+    dezimal::Zahl summe;
+    for (const rechnung::Position& p : daten.positionen) {
+      if (auto n = dezimal::Kanonisch(p.netto)) summe = summe.Plus(*n);
+    }
+    return summe;
+  };
   int skipSeite = -1;
   const zeile* prev = nullptr;
   std::optional<textpos> pending;
@@ -1551,6 +1617,11 @@ int leser::tabelleLesen() {
       if (prev && prev->seite == z.seite) prev = &z;
       continue;
     }
+    if (passt(m.zwischensumme, erster) && summeVorNachlaessen(zeilen, i, positionssumme())) {
+      memoHinzu(pending);
+      aktiv = aufSeite = false;
+      continue;
+    }
     if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
       memoHinzu(pending);
       prev = &z;
@@ -1709,6 +1780,7 @@ int leser::tabelleLesen() {
         }
       }
       einheitAusserhalbDerSpalte(reihe, textX, p);
+      basisImText(z, p);
       if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
         // Passed over: the item's net already holds it.
       } else if (istTextposition(p)) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "internal/erkennung/intern.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -201,6 +202,99 @@ TEST(Tabelle, RabattzeileWirdNachlass) {
   }});
   EXPECT_EQ(netto(andere), std::vector<std::string>{"-9.00"});
   EXPECT_TRUE(andere.daten.nachlaesse.empty());
+}
+
+// The whole recognition of one page of the standard table.
+Ergebnis erkennen(const std::vector<Z>& zeilen) {
+  return ausText(test::modell(Json({{"seiten", {test::layoutSeite(zeilen)}}}).dump()).Seiten);
+}
+
+TEST(Tabelle, NachlassNachDerZwischensumme) {
+  // The items add up to the subtotal; the discount taken off it is one on
+  // the invoice, its percentage no VAT rate.
+  struct Fall {
+    std::string label, betrag;
+  };
+  for (const Fall& f : {Fall{"abzgl. Gewerberabatt 5 %", "-46,42"}, Fall{"Firmenkundenrabatt 5 %", "46,42-"},
+                        Fall{"abzüglich Nachlass 5 %", "46,42"}}) {
+    Ergebnis e = erkennen({
+        kopf(100),
+        reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
+        reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
+        {150, {{Menge, "Zwischensumme"}, {Gesamt, "928,40"}}},
+        {164, {{Menge, f.label}, {Gesamt, f.betrag}}},
+        {178, {{Menge, "Netto"}, {Gesamt, "881,98"}}},
+        {192, {{Menge, "MwSt. 19 %"}, {Gesamt, "167,58"}}},
+        {206, {{Menge, "Endbetrag"}, {Gesamt, "1.049,56"}}},
+    });
+    EXPECT_EQ(e.daten.positionen.size(), 2u) << f.label;
+    ASSERT_EQ(e.daten.nachlaesse.size(), 1u) << f.label;
+    EXPECT_EQ(e.daten.nachlaesse[0].betrag, "46.42") << f.label;
+    EXPECT_EQ(e.daten.nachlaesse[0].prozent, "5") << f.label;
+    EXPECT_EQ(e.daten.nachlaesse[0].steuersatz, "19") << f.label;
+    EXPECT_EQ(e.daten.summen.netto, "881.98") << f.label;
+    EXPECT_EQ(e.daten.summen.brutto, "1049.56") << f.label;
+    ASSERT_EQ(e.daten.steuern.size(), 1u) << f.label;
+    EXPECT_EQ(e.daten.steuern[0].satz, "19") << f.label;
+  }
+  // Two discounts one after the other, each on the invoice.
+  Ergebnis zwei = erkennen({
+      kopf(100),
+      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
+      reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
+      {150, {{Menge, "Zwischensumme"}, {Gesamt, "928,40"}}},
+      {164, {{Menge, "abzgl. Objektrabatt 5 %"}, {Gesamt, "-46,42"}}},
+      {178, {{Menge, "abzgl. Sonderrabatt 2 %"}, {Gesamt, "-18,57"}}},
+      {192, {{Menge, "Nettobetrag"}, {Gesamt, "863,41"}}},
+      {206, {{Menge, "MwSt. 19 %"}, {Gesamt, "164,05"}}},
+      {220, {{Menge, "Endbetrag"}, {Gesamt, "1.027,46"}}},
+  });
+  EXPECT_EQ(zwei.daten.positionen.size(), 2u);
+  ASSERT_EQ(zwei.daten.nachlaesse.size(), 2u);
+  EXPECT_EQ(zwei.daten.nachlaesse[1].betrag, "18.57");
+  EXPECT_EQ(zwei.daten.summen.netto, "863.41");
+  // A group's subtotal with items after it leaves the table going on.
+  Ergebnis gruppen = erkennen({
+      kopf(100),
+      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
+      {128, {{Menge, "Zwischensumme"}, {Gesamt, "498,40"}}},
+      reihe(142, "2", "Fugenmörtel", "10", "43,00", "430,00"),
+      {164, {{Menge, "Netto"}, {Gesamt, "928,40"}}},
+      {178, {{Menge, "MwSt. 19 %"}, {Gesamt, "176,40"}}},
+      {192, {{Menge, "Endbetrag"}, {Gesamt, "1.104,80"}}},
+  });
+  ASSERT_EQ(gruppen.daten.positionen.size(), 2u);
+  EXPECT_EQ(gruppen.daten.positionen[1].netto, "430.00");
+  EXPECT_TRUE(gruppen.daten.nachlaesse.empty());
+}
+
+TEST(Tabelle, ZuschlagAufEineBasisIstPosition) {
+  // A surcharge of text and amount only, its base in its text or not: one
+  // unit at its amount; the items come to the net only with it, and its
+  // percentage is no VAT rate.
+  for (const std::string text :
+       {"Energie- und Logistikzuschlag 4 % auf Mietanteil 175,50 €", "Energie- und Logistikzuschlag 4 %"}) {
+    Ergebnis e = erkennen({
+        kopf(100),
+        reihe(114, "1", "Lagerfläche Halle 3", "45", "3,90", "175,50"),
+        reihe(128, "2", "Staplerstunden", "2", "52,00", "104,00"),
+        {142, {{Text, text}, {Gesamt, "7,02"}}},
+        {164, {{Menge, "Summe netto"}, {Gesamt, "286,52"}}},
+        {178, {{Menge, "zzgl. 19 % USt."}, {Gesamt, "54,44"}}},
+        {192, {{Menge, "Gesamtbetrag"}, {Gesamt, "340,96"}}},
+    });
+    ASSERT_EQ(e.daten.positionen.size(), 3u) << text;
+    EXPECT_EQ(e.daten.positionen[2], (rechnung::Position{.beschreibung = text,
+                                                         .menge = "1",
+                                                         .einzelpreis = "7.02",
+                                                         .steuersatz = "19",
+                                                         .kategorie = "S",
+                                                         .netto = "7.02"}));
+    EXPECT_TRUE(e.daten.nachlaesse.empty()) << text;
+    ASSERT_EQ(e.daten.steuern.size(), 1u) << text;
+    EXPECT_EQ(e.daten.steuern[0].satz, "19") << text;
+    EXPECT_EQ(e.daten.summen.netto, "286.52") << text;
+  }
 }
 
 TEST(Tabelle, ZeilenUnterEinerPosition) {

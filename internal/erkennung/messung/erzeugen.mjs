@@ -71,6 +71,9 @@ import einheitText from './layouts/einheit_text.mjs';
 import kabelhandel from './layouts/pos_kabelhandel.mjs';
 import steuerschluessel from './layouts/pos_steuerschluessel.mjs';
 import zellenLayouts from './layouts/pos_zellen_liste.mjs';
+import gewerberabatt from './layouts/summe_gewerberabatt.mjs';
+import zuschlag from './layouts/zeile_zuschlag.mjs';
+import satznummer from './layouts/kopf_satznummer.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -99,6 +102,9 @@ const LAYOUTS = [
   kabelhandel,
   steuerschluessel,
   ...zellenLayouts,
+  gewerberabatt,
+  zuschlag,
+  satznummer,
 ];
 const JE_LAYOUT = 5;
 

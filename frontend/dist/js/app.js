@@ -8,6 +8,7 @@ import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
 import { ersterStart, updateBeimStart } from './online.js';
+import { rendererVorbereiten } from './lesen.js';
 import { pruefungVerlassen } from './pruefansicht.js';
 import { titelSetzen } from './rahmen.js';
 import { adresseLesen, hilfeAdresse, hilfeZurueck } from './routen.js';
@@ -300,6 +301,9 @@ async function starten() {
 
   await anzeigen();
   videosStarten();
+  // The PDF renderer and its worker start once the first page is shown, so
+  // that the first case opened does not wait for them.
+  setTimeout(rendererVorbereiten, 0);
 
   const stand = await standAbfrage;
   if (!stand) return;

@@ -86,6 +86,25 @@ function arbeiter(pdfjs, nr = 0) {
   return pdfArbeiter[nr];
 }
 
+/**
+ * Loads the renderer and starts worker 0 ahead of the first document: the
+ * first case opened after the start then waits for neither (loading the
+ * renderer and starting its worker cost several times what reading a page
+ * costs). Nothing is read and nothing is shown; a failure here is left to
+ * the first opening, which tries again and reports it.
+ */
+export function rendererVorbereiten() {
+  const laden = rendererLaden();
+  laden.then(
+    (pdfjs) => {
+      arbeiter(pdfjs, 0);
+    },
+    () => {
+      if (renderer === laden) renderer = null;
+    },
+  );
+}
+
 // Where the renderer loads a document's fonts and makes its canvases: a
 // hidden frame of this page's origin, not the page itself. Every font the
 // page's document gains makes the browser restyle and lay out the whole

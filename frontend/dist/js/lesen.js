@@ -6,6 +6,7 @@ import './strom-polyfill.js';
 import { brueckenToken } from './api.js';
 import {
   KOPF_ANTEIL,
+  aufwaermPdf,
   KOPF_BREITE,
   MAX_BILD_PIXEL,
   MAX_LEINWAND_BYTES,
@@ -98,11 +99,31 @@ export function rendererVorbereiten() {
   laden.then(
     (pdfjs) => {
       arbeiter(pdfjs, 0);
+      return aufwaermen();
     },
     () => {
       if (renderer === laden) renderer = null;
     },
   );
+}
+
+// The first document a worker reads costs it several times what the next
+// ones cost (its code runs for the first time): a small document with an
+// embedded font (one of the renderer's own) is read once, its letterhead
+// strip drawn and its text taken, and closed again. It leaves nothing behind.
+async function aufwaermen() {
+  let dok = null;
+  try {
+    const antwort = await fetch(vendor('pdfjs/standard_fonts/LiberationSans-Regular.ttf'));
+    if (!antwort.ok) return;
+    dok = await pdfOeffnen(aufwaermPdf(new Uint8Array(await antwort.arrayBuffer())));
+    const seite = await dok.getPage(1);
+    await Promise.all([kopfLesen(dok, {}), seite.getTextContent()]);
+  } catch {
+    // Only time is lost: the first invoice is read as it would have been.
+  } finally {
+    await dok?.destroy().catch(() => {});
+  }
 }
 
 // Where the renderer loads a document's fonts and makes its canvases: a

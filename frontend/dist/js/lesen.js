@@ -87,24 +87,30 @@ function arbeiter(pdfjs, nr = 0) {
   return pdfArbeiter[nr];
 }
 
+let vorbereitung = null;
+
 /**
- * Loads the renderer and starts worker 0 ahead of the first document: the
- * first case opened after the start then waits for neither (loading the
- * renderer and starting its worker cost several times what reading a page
- * costs). Nothing is read and nothing is shown; a failure here is left to
- * the first opening, which tries again and reports it.
+ * Loads the renderer, starts worker 0 and lets it read a small document of
+ * its own (see `aufwaermen`) ahead of the first document: the first case
+ * opened after the start then waits for none of it (together several times
+ * what reading a page costs). Nothing of the user's is read and nothing is
+ * shown; a failure is left to the first opening, which tries again and
+ * reports it. Once per page; the promise resolves when it is done.
  */
 export function rendererVorbereiten() {
-  const laden = rendererLaden();
-  laden.then(
-    (pdfjs) => {
-      arbeiter(pdfjs, 0);
-      return aufwaermen();
-    },
-    () => {
+  vorbereitung ??= (async () => {
+    const laden = rendererLaden();
+    let pdfjs;
+    try {
+      pdfjs = await laden;
+    } catch {
       if (renderer === laden) renderer = null;
-    },
-  );
+      return;
+    }
+    arbeiter(pdfjs, 0);
+    await aufwaermen();
+  })();
+  return vorbereitung;
 }
 
 // The first document a worker reads costs it several times what the next

@@ -4,11 +4,11 @@ import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, tr
 import { OHNE_DIALOG_IMPORT, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
 import { fokusWaechter } from './fokus.js';
+import { rendererVorbereiten } from './lesen.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
 import { ersterStart, updateBeimStart } from './online.js';
-import { rendererVorbereiten } from './lesen.js';
 import { pruefungVerlassen } from './pruefansicht.js';
 import { titelSetzen } from './rahmen.js';
 import { adresseLesen, hilfeAdresse, hilfeZurueck } from './routen.js';

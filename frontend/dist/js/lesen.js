@@ -6,11 +6,11 @@ import './strom-polyfill.js';
 import { brueckenToken } from './api.js';
 import {
   KOPF_ANTEIL,
-  aufwaermPdf,
   KOPF_BREITE,
   MAX_BILD_PIXEL,
   MAX_LEINWAND_BYTES,
   anhaengeTragbar,
+  aufwaermPdf,
   brauchtOcr,
   groesstesBild,
   kleineSchrift,

@@ -92,7 +92,9 @@ for (let r = 0; r <= runden; r++) {
   for (const art of erst) reihenfolge.push([art, r]);
 }
 
+const median = (w) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
 const messungen = { gedruckt: [], synthetisch: [] }; // per round: [ganz, import, seitenmodell, erkennung, boden]
+const erste = {}; // per original: its import in round 0
 const lasten = [loadavg()[0]];
 const browser = await browserStarten();
 const enden = [];
@@ -148,18 +150,30 @@ try {
       }
       return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
     });
+  // The floor of a round is the median of five runs: a single run of the
+  // program (a process start) spreads by half its time and more, which
+  // alone moved a round's ratio by a whole step.
   const boden = (pfad) => {
-    const t0 = performance.now();
-    spawnSync('pdftotext', ['-bbox', pfad, '-'], { stdio: 'ignore' });
-    return performance.now() - t0;
+    const w = Array.from({ length: 5 }, () => {
+      const t0 = performance.now();
+      spawnSync('pdftotext', ['-bbox', pfad, '-'], { stdio: 'ignore' });
+      return performance.now() - t0;
+    });
+    return median(w);
   };
+  // The first import meets the page as a user does after the start: shown a
+  // second ago (no one picks a file in the dialog faster).
+  await new Promise((weiter) => setTimeout(weiter, 1000));
   for (let r = 0; r <= runden; r++) {
     const erst = r % 2 ? ['synthetisch', 'gedruckt'] : ['gedruckt', 'synthetisch'];
     for (const art of erst) {
       const b = boden(dateien[art][r]);
       const z = await importieren();
-      // Round 0 warms up: modules loaded, renderer worker started.
+      // Round 0 is the first import after the start, reported on its own
+      // (the renderer's module and worker, its first document); the medians
+      // are of the rounds after it.
       if (r > 0) messungen[art].push({ ...z, boden: b });
+      else erste[art] = { ...z, boden: b };
     }
     lasten.push(loadavg()[0]);
   }
@@ -169,7 +183,6 @@ try {
   rmSync(ordner, { recursive: true, force: true });
 }
 
-const median = (w) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
 const spanne = (w) => {
   const s = [...w].sort((a, b) => a - b);
   return `${s[0].toFixed(2)}–${s.at(-1).toFixed(2)}`;
@@ -189,3 +202,8 @@ for (const [art, m] of Object.entries(messungen)) {
       `Erkennung → Entwurf ${median(m.map((x) => x.erkennung)).toFixed(1)} ms`,
   );
 }
+const e = erste.gedruckt;
+console.log(
+  `Erster Import nach dem Start (getaggter Druck, eine Messung): Import → Entwurf ${e.ganz.toFixed(1)} ms ` +
+    `${(e.ganz / e.boden).toFixed(2)}× · Seitenmodell ${e.seitenmodell.toFixed(1)} ms ${(e.seitenmodell / e.boden).toFixed(2)}×`,
+);

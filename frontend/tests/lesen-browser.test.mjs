@@ -767,6 +767,33 @@ test('Schriften des Originals: die Seite bekommt keine, die Anzeige dieselben Pi
   assert.deepEqual(ergebnis, { seitenSchriften: 0, rahmenSchriften: true, kopf: true, abweichend: 0, text: true });
 });
 
+test('Aufwärmen nach dem Start: das kleine Dokument bringt seine Schrift selbst mit, der Streifen hat Tinte', async () => {
+  // The warm-up swallows every failure: a broken document would warm up
+  // nothing and say so nowhere. Its font must be the embedded one (a font
+  // the renderer had to parse and convert), drawn in the letterhead strip.
+  const ergebnis = await seite.evaluate(async () => {
+    const lesen = await import('/js/lesen.js');
+    const { aufwaermPdf } = await import('/js/lesen-kern.js');
+    const schrift = new Uint8Array(await (await fetch('/vendor/pdfjs/standard_fonts/LiberationSans-Regular.ttf')).arrayBuffer());
+    const dok = await lesen.pdfOeffnen(aufwaermPdf(schrift));
+    try {
+      const seite = await dok.getPage(1);
+      const inhalt = await seite.getTextContent();
+      const kopf = await lesen.kopfLesen(dok);
+      const ops = await seite.getOperatorList();
+      const { OPS } = await import('/vendor/pdfjs/pdf.min.mjs');
+      const schriften = ops.argsArray.filter((_, i) => ops.fnArray[i] === OPS.setFont);
+      const eingebettet = schriften.map(([name]) => seite.commonObjs.get(name).missingFile === false);
+      return { zeichen: inhalt.items.map((i) => i.str).join('').length, kopf, eingebettet };
+    } finally {
+      await dok.destroy();
+    }
+  });
+  assert.ok(ergebnis.zeichen >= 8, JSON.stringify(ergebnis));
+  assert.match(ergebnis.kopf, /[1-9a-f]/, 'kein Strich im Streifen');
+  assert.ok(ergebnis.eingebettet.length > 0 && ergebnis.eingebettet.every(Boolean), JSON.stringify(ergebnis));
+});
+
 test('Seitenbilder und Bildschirmdarstellung', { timeout: 60_000 }, async () => {
   const messen = async (lesen, dok) => {
     const fortschritt = [];

@@ -288,6 +288,15 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
     if (zugleich === null) zugleich = await frist(beide);
     await route.continue();
   });
+  // The renderer and its worker were started, and warmed up on a document
+  // of their own, after the start, as for a user who then picks a file: the
+  // case is read on that worker, no other is started for it.
+  const arbeiter = () => seite.workers().filter((w) => w.url().endsWith('/js/pdf-arbeiter.js'));
+  for (let i = 0; i < 100 && arbeiter().length === 0; i++) await seite.waitForTimeout(100);
+  const vorher = arbeiter();
+  assert.equal(vorher.length, 1, 'der Arbeiter läuft schon vor dem ersten Vorgang');
+  // Its warm-up is over (asked again, the page answers with the same run).
+  await seite.evaluate(async () => (await import('/js/lesen.js')).rendererVorbereiten());
   // What the page asks the renderer's worker: the page model reads each
   // page's text once. The draft's answer is held back until the first page's
   // text has been asked for: a page that reads the original only once it
@@ -322,6 +331,7 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
   assert.equal(zugleich, true, `nacheinander gefragt: ${anfragen.join(' ')}`);
   assert.equal(vorDemEntwurf, true, 'das Original wird erst nach dem Entwurf eingelesen');
   assert.equal(await textAnfragen(), 2, 'jede der zwei Seiten einmal');
+  assert.deepEqual(arbeiter(), vorher, 'gelesen auf dem schon laufenden Arbeiter');
   assert.equal(zahl('/rufe/ZuordnungVorschlagen'), 1);
   // Recognition and the document view read the same load of the original;
   // the draft is made once, and the case after the run is taken from

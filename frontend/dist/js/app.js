@@ -4,6 +4,7 @@ import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, tr
 import { OHNE_DIALOG_IMPORT, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
 import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
 import { fokusWaechter } from './fokus.js';
+import { rendererVorbereiten } from './lesen.js';
 import { mandantenwahlZeigen } from './mandant.js';
 import { meldung } from './meldung.js';
 import { neuigkeitenBeimStart } from './neuigkeiten.js';
@@ -300,6 +301,9 @@ async function starten() {
 
   await anzeigen();
   videosStarten();
+  // The PDF renderer and its worker start once the first page is shown, so
+  // that the first case opened does not wait for them.
+  setTimeout(rendererVorbereiten, 0);
 
   const stand = await standAbfrage;
   if (!stand) return;

@@ -1265,3 +1265,66 @@ export function sichtbarGelesen(stuecke, laeufe) {
 }
 
 const ZIFFERNGRUPPE = /(\d)[\u00a0\u2007\u2009\u202f](\d{3})(?!\d)/gu;
+
+// ---------------------------------------------------------------- Warming up
+
+/**
+ * A one-page PDF that the renderer reads once after the start, before any
+ * document of the user's: a line of text in the font `schrift` (TrueType
+ * bytes), embedded as office programs and browsers embed theirs (Type 0,
+ * Identity-H, a ToUnicode map), so that the renderer's worker has parsed and
+ * converted a font once when the first invoice comes.
+ */
+export function aufwaermPdf(schrift) {
+  const kodierer = new TextEncoder();
+  const strom = (kopf, daten) => [`<<${kopf} /Length ${daten.length} >>\nstream\n`, daten, '\nendstream'];
+  const inhalt = kodierer.encode('BT /F1 14 Tf 10 84 Td <0035004800460047> Tj ET BT /F1 8 Tf 10 20 Td <0014001500160017> Tj ET');
+  const zuordnung = kodierer.encode(
+    '/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Zelto def 1 begincodespacerange ' +
+      '<0000> <FFFF> endcodespacerange 1 beginbfrange <0000> <FFFF> <0000> endbfrange endcmap ' +
+      'CMapName currentdict /CMap defineresource pop end end',
+  );
+  const objekte = [
+    ['<< /Type /Catalog /Pages 2 0 R >>'],
+    ['<< /Type /Pages /Kids [3 0 R] /Count 1 >>'],
+    ['<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>'],
+    ['<< /Type /Font /Subtype /Type0 /BaseFont /ZELTOA+Schrift /Encoding /Identity-H /DescendantFonts [6 0 R] /ToUnicode 8 0 R >>'],
+    strom('', inhalt),
+    [
+      '<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ZELTOA+Schrift /CIDSystemInfo << /Registry (Adobe) ' +
+        '/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /CIDToGIDMap /Identity /DW 556 >>',
+    ],
+    [
+      '<< /Type /FontDescriptor /FontName /ZELTOA+Schrift /Flags 32 /FontBBox [-200 -300 1050 910] /ItalicAngle 0 ' +
+        '/Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile2 9 0 R >>',
+    ],
+    strom('', zuordnung),
+    strom(` /Length1 ${schrift.length}`, schrift),
+  ];
+  const teile = [];
+  let laenge = 0;
+  const anhaengen = (x) => {
+    const b = typeof x === 'string' ? kodierer.encode(x) : x;
+    teile.push(b);
+    laenge += b.length;
+  };
+  const lagen = [];
+  anhaengen('%PDF-1.7\n');
+  objekte.forEach((teil, i) => {
+    lagen.push(laenge);
+    anhaengen(`${i + 1} 0 obj\n`);
+    for (const t of teil) anhaengen(t);
+    anhaengen('\nendobj\n');
+  });
+  const xref = laenge;
+  anhaengen(`xref\n0 ${objekte.length + 1}\n0000000000 65535 f \n`);
+  for (const lage of lagen) anhaengen(`${String(lage).padStart(10, '0')} 00000 n \n`);
+  anhaengen(`trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+  const pdf = new Uint8Array(laenge);
+  let stelle = 0;
+  for (const t of teile) {
+    pdf.set(t, stelle);
+    stelle += t.length;
+  }
+  return pdf;
+}

@@ -10,6 +10,7 @@ import {
   MAX_BILD_PIXEL,
   MAX_LEINWAND_BYTES,
   anhaengeTragbar,
+  aufwaermPdf,
   brauchtOcr,
   groesstesBild,
   kleineSchrift,
@@ -84,6 +85,51 @@ function arbeiter(pdfjs, nr = 0) {
     pdfArbeiter[nr] = neu;
   }
   return pdfArbeiter[nr];
+}
+
+let vorbereitung = null;
+
+/**
+ * Loads the renderer, starts worker 0 and lets it read a small document of
+ * its own (see `aufwaermen`) ahead of the first document: the first case
+ * opened after the start then waits for none of it (together several times
+ * what reading a page costs). Nothing of the user's is read and nothing is
+ * shown; a failure is left to the first opening, which tries again and
+ * reports it. Once per page; the promise resolves when it is done.
+ */
+export function rendererVorbereiten() {
+  vorbereitung ??= (async () => {
+    const laden = rendererLaden();
+    let pdfjs;
+    try {
+      pdfjs = await laden;
+    } catch {
+      if (renderer === laden) renderer = null;
+      return;
+    }
+    arbeiter(pdfjs, 0);
+    await aufwaermen();
+  })();
+  return vorbereitung;
+}
+
+// The first document a worker reads costs it several times what the next
+// ones cost (its code runs for the first time): a small document with an
+// embedded font (one of the renderer's own) is read once, its letterhead
+// strip drawn and its text taken, and closed again. It leaves nothing behind.
+async function aufwaermen() {
+  let dok = null;
+  try {
+    const antwort = await fetch(vendor('pdfjs/standard_fonts/LiberationSans-Regular.ttf'));
+    if (!antwort.ok) return;
+    dok = await pdfOeffnen(aufwaermPdf(new Uint8Array(await antwort.arrayBuffer())));
+    const seite = await dok.getPage(1);
+    await Promise.all([kopfLesen(dok, {}), seite.getTextContent()]);
+  } catch {
+    // Only time is lost: the first invoice is read as it would have been.
+  } finally {
+    await dok?.destroy().catch(() => {});
+  }
 }
 
 // Where the renderer loads a document's fonts and makes its canvases: a

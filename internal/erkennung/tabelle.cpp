@@ -825,11 +825,17 @@ bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf) {
 
 // A line of two or more amounts in euro and cent that is no item (the
 // amounts of a VAT code table or a subtotal under the last item, a legend
-// of deposit rates): no part of an item's text.
-bool betraegeOhnePosition(const zeile& z) {
+// of deposit rates): no part of an item's text. Figures inside a cell of
+// words that begins in the description column are the text's own (a pane's
+// size and area, "… = 0,09 m², berechnet Mindestfläche 0,40 m²").
+bool betraegeOhnePosition(const zeile& z, double textX) {
   const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
-  for (const std::string& w : woerter(z)) n += passt(betrag, w) ? 1 : 0;
+  for (const Teil& t : z.teile) {
+    const bool mitWorten = std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    if (textX != -1 && t.X >= textX - 3 && t.X <= textX + 3 && mitWorten) continue;
+    for (std::string_view w : woerter(std::string_view(t.Text))) n += passt(betrag, w) ? 1 : 0;
+  }
   return n >= 2;
 }
 
@@ -1921,6 +1927,30 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
+    // A line of words right above an item row that has its own text heads
+    // the items below it (a vehicle, an animal and its box, a cost centre, a
+    // section of another VAT treatment): no part of the item above. It stands
+    // apart from that item by a wider gap than from the row below, or it
+    // begins in the table's first column, left of the description column.
+    if (ohneBetrag && nr.empty() && !pending && !daten.positionen.empty() && textX != -1 && !letzteVonOben && prev &&
+        prev->seite == z.seite && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && !kopfZellen.empty()) {
+      const zeile& unter = zeilen[i + 1];
+      const double oben = z.y - prev->y, abstand = unter.y - z.y;
+      const double ersteSpalte = kopfZellen.front().X;
+      const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3;
+      const bool abgesetzt = oben > abstand + 0.25 * hoehe(z, unter) && inSpalte;
+      if ((vorn || abgesetzt) && hatBetrag(unter)) {
+        const auto [q, reiheGelesen] = zeileLesen(unter);
+        if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
+          memoHinzu(pending);
+          std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
+          memoHinzu(kopfzeile);
+          last = idx;
+          prev = &z;
+          continue;
+        }
+      }
+    }
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
@@ -1943,7 +1973,7 @@ int leser::tabelleLesen() {
     const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                                 !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
     const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z);
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

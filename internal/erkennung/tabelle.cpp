@@ -1120,6 +1120,7 @@ int leser::tabelleLesen() {
   double reiheY = 0;
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
+  double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1458,6 +1459,7 @@ int leser::tabelleLesen() {
       mengenEinheit.clear();
       folgezeilen.clear();
       letzteVonOben = false;
+      reihenAbstand = 0;
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1822,6 +1824,9 @@ int leser::tabelleLesen() {
             if (ok) p.einzelpreis = preis.Runden(4).Text(2);
           }
         }
+        if (daten.positionen.size() > kopfAb && prev && prev->seite == z.seite) {
+          reihenAbstand = std::max(reihenAbstand, reihe.y - prev->y);
+        }
         daten.positionen.push_back(std::move(p));
         beiseite.emplace_back();
         beiseiteNehmen(reihe, daten.positionen.size() - 1);
@@ -1930,15 +1935,23 @@ int leser::tabelleLesen() {
     // A line of words right above an item row that has its own text heads
     // the items below it (a vehicle, an animal and its box, a cost centre, a
     // section of another VAT treatment): no part of the item above. It stands
-    // apart from that item by a wider gap than from the row below, or it
-    // begins in the table's first column, left of the description column.
+    // apart from that item by a wider gap than from the row below and than
+    // any item row of the table from the line before it, and closer to that
+    // row than the row's own next line stands to it; or it begins in the
+    // table's first column, left of the description column.
     if (ohneBetrag && nr.empty() && !pending && !daten.positionen.empty() && textX != -1 && !letzteVonOben && prev &&
         prev->seite == z.seite && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && !kopfZellen.empty()) {
       const zeile& unter = zeilen[i + 1];
       const double oben = z.y - prev->y, abstand = unter.y - z.y;
       const double ersteSpalte = kopfZellen.front().X;
       const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3;
-      const bool abgesetzt = oben > abstand + 0.25 * hoehe(z, unter) && inSpalte;
+      bool abgesetzt = oben > std::max(abstand, reihenAbstand) + 0.25 * hoehe(z, unter) && inSpalte;
+      // Cells centred in height set a wrapped text's first line above its
+      // row as far as its next line below: that line is the item's text.
+      if (const size_t k = i + 2; abgesetzt && k < zeilen.size() && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
+                                  zeilen[k].teile.front().X >= textX - 3) {
+        abgesetzt = abstand > zeilen[k].y - unter.y + 0.15 * hoehe(z, unter);
+      }
       if ((vorn || abgesetzt) && hatBetrag(unter)) {
         const auto [q, reiheGelesen] = zeileLesen(unter);
         if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {

@@ -2178,6 +2178,23 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
     EXPECT_EQ(l.daten.positionen[1].beschreibung, "Montage") << f.name;
     EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
   }
+  // No heading: a line no wider apart than the table's items are from each
+  // other, nor one as close to the row below as that row's own next line
+  // (cells centred in height, the text's first line above its row).
+  auto [w, ende1] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Wirkarbeit", "10000", "0,0520", "520,00"),
+      reihe(150, "2", "Kommissionierer", "27,5", "10,50", "288,75"),
+      {180, {{Text, "Besteller: Hr. Mayer"}}},
+      reihe(194, "3", "Faltenbeutel", "3500", "0,0105", "36,75"),
+      {212, {{Text, "Legionellenprüfung"}}},
+      reihe(223, "4", "Trinkwasser, Probenahme", "5", "91,40", "457,00"),
+      {234, {{Text, "und Laboranalyse"}}},
+      {264, {{Menge, "Summe netto"}, {Gesamt, "1.302,50"}}},
+  }});
+  ASSERT_EQ(w.daten.positionen.size(), 4u);
+  EXPECT_EQ(einfach(w.daten.positionen[1].beschreibung), "Kommissionierer Besteller: Hr. Mayer");
+  EXPECT_EQ(w.daten.hinweise, std::vector<std::string>{});
   // A first column of article numbers: a line begun there heads the rows below.
   auto [a, ende] = lesen({{
       {100, {{Nr, "Art.-Nr."}, {110, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},

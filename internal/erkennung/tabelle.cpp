@@ -826,14 +826,16 @@ bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf) {
 // A line of two or more amounts in euro and cent that is no item (the
 // amounts of a VAT code table or a subtotal under the last item, a legend
 // of deposit rates): no part of an item's text. Figures inside a cell of
-// words that begins in the description column are the text's own (a pane's
-// size and area, "… = 0,09 m², berechnet Mindestfläche 0,40 m²").
-bool betraegeOhnePosition(const zeile& z, double textX) {
+// words that begins in the description column (at its title, or where the
+// item rows begin their text) are the text's own (a pane's size and area,
+// "… = 0,09 m², berechnet Mindestfläche 0,40 m²").
+bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
   const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
   for (const Teil& t : z.teile) {
     const bool mitWorten = std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-    if (textX != -1 && t.X >= textX - 3 && t.X <= textX + 3 && mitWorten) continue;
+    const bool vorn = (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
+    if (vorn && mitWorten) continue;
     for (std::string_view w : woerter(std::string_view(t.Text))) n += passt(betrag, w) ? 1 : 0;
   }
   return n >= 2;
@@ -1121,6 +1123,7 @@ int leser::tabelleLesen() {
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
   double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
+  double letzteTextX = -1;     // where the last item's text began on its row
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1460,6 +1463,7 @@ int leser::tabelleLesen() {
       folgezeilen.clear();
       letzteVonOben = false;
       reihenAbstand = 0;
+      letzteTextX = -1;
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1659,7 +1663,11 @@ int leser::tabelleLesen() {
       continue;
     }
 
-    auto [nr, rest] = nrVorn(z, nrGrenze);
+    // The description column begins where the item rows print their text,
+    // which may be left of its header's title: a count at the start of a
+    // line there ("2 Stk. à 680 x 1.690 mm") numbers no item.
+    const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - 3 ? letzteTextX : nrGrenze;
+    auto [nr, rest] = nrVorn(z, textBeginn);
     // A row short of the total column whose amount stands alone on the line
     // below it, in that column: both lines are one row.
     std::optional<zeile> mitBetrag;
@@ -1827,6 +1835,16 @@ int leser::tabelleLesen() {
         if (daten.positionen.size() > kopfAb && prev && prev->seite == z.seite) {
           reihenAbstand = std::max(reihenAbstand, reihe.y - prev->y);
         }
+        letzteTextX = -1;
+        if (const auto w = woerter(std::string_view(p.beschreibung)); !w.empty() && posX != -1) {
+          for (const Teil& t : reihe.teile) {
+            const auto tw = woerter(std::string_view(t.Text));
+            if (t.X > posX + 3 && !tw.empty() && tw.front() == w.front()) {
+              letzteTextX = t.X;
+              break;
+            }
+          }
+        }
         daten.positionen.push_back(std::move(p));
         beiseite.emplace_back();
         beiseiteNehmen(reihe, daten.positionen.size() - 1);
@@ -1986,7 +2004,7 @@ int leser::tabelleLesen() {
     const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                                 !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
     const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX);
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

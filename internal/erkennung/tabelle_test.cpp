@@ -2195,6 +2195,21 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
   ASSERT_EQ(w.daten.positionen.size(), 4u);
   EXPECT_EQ(einfach(w.daten.positionen[1].beschreibung), "Kommissionierer Besteller: Hr. Mayer");
   EXPECT_EQ(w.daten.hinweise, std::vector<std::string>{});
+  // Texts set left of their header's title: a count at the start of a line
+  // where the rows begin their text numbers no item, and figures there are
+  // the text's.
+  auto [v, ende2] = lesen({{
+      {100, {{Nr, "Pos"}, {Text, "Bezeichnung"}, {300, "Menge"}, {340, "ME"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{Nr, "1"}, {80, "Isolierglas 4/16/4"}, {300, "1,24"}, {340, "m²"}, {Einzel, "89,00"}, {Gesamt, "110,36"}}},
+      {126, {{80, "2 Stk. à 680 x 1.690 mm = 1,15 m²"}}},
+      {137, {{80, "1 Stk. à 190 x 480 mm = 0,09 m², Mindest 0,40 m²"}}},
+      {151, {{Nr, "2"}, {80, "Montage"}, {300, "2"}, {340, "Std."}, {Einzel, "50,00"}, {Gesamt, "100,00"}}},
+      {180, {{Menge, "Summe netto"}, {Gesamt, "210,36"}}},
+  }});
+  ASSERT_EQ(v.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(v.daten.positionen[0].beschreibung),
+            "Isolierglas 4/16/4 2 Stk. à 680 x 1.690 mm = 1,15 m² 1 Stk. à 190 x 480 mm = 0,09 m², Mindest 0,40 m²");
+  EXPECT_EQ(v.daten.hinweise, std::vector<std::string>{});
   // A first column of article numbers: a line begun there heads the rows below.
   auto [a, ende] = lesen({{
       {100, {{Nr, "Art.-Nr."}, {110, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},

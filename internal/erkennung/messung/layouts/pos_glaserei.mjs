@@ -8,7 +8,8 @@ import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 // pane billed at the minimum area ("…, berechnet Mindestfläche 0,40 m²"), the
 // quantity the sum of those areas. Work and travel by the hour or flat.
 // Half of them group the items by the rooms of the site, each room's name on
-// a line of its own above its items, set off by a wider gap.
+// a line of its own above its items, set off by a wider gap; some set the
+// column titles in from the columns' left edges.
 const GLAESER = [
   ['Isolierglas 2-fach, Ug 1,1, 4/16/4 mm', 6900, 9800], ['Isolierglas 3-fach, Ug 0,6, 4/12/4/12/4 mm', 11800, 15900],
   ['Verbundsicherheitsglas VSG 8 mm, klar', 8900, 12900], ['Einscheibensicherheitsglas ESG 6 mm, Kanten poliert', 7400, 10800],
@@ -61,6 +62,8 @@ function html(re, r) {
   const w = summenWorte(r);
   const [gpT, epT] = r.wahl([['GP €', 'EP €'], ['Gesamt', 'Einzelpreis'], ['Betrag', 'Preis']]);
   const zahl = (n) => (Number.isInteger(n) ? String(n) : n.toFixed(2).replace('.', ','));
+  // Some set the titles apart from their column's left edge.
+  const eingerueckt = r.ja(0.4);
   let raum = '';
   const zeilen = re.positionen
     .map((p) => {
@@ -75,7 +78,7 @@ function html(re, r) {
     })
     .join('');
   return seite(
-    `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } tr.mass td { padding-top: 0; padding-bottom: 0.3mm; font-size: 8.5pt; } tr.raum td { padding-top: 4mm; }`,
+    `${ZAHLEN}.adr { margin: 12mm 0 8mm 0; } tr.mass td { padding-top: 0; padding-bottom: 0.3mm; font-size: 8.5pt; } tr.raum td { padding-top: 4mm; }${eingerueckt ? ' th { padding-left: 4mm; }' : ''}`,
     `<div class="blatt">
 <div style="font-size:16pt"><b>${esc(v.name)}</b></div><div class="klein">Glaserei · Fenster · Spiegel · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
 <div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>

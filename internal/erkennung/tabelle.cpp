@@ -833,8 +833,10 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
   const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
   for (const Teil& t : z.teile) {
-    const bool mitWorten = std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-    const bool vorn = (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
+    const bool mitWorten =
+        std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    const bool vorn =
+        (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
     if (vorn && mitWorten) continue;
     for (std::string_view w : woerter(std::string_view(t.Text))) n += passt(betrag, w) ? 1 : 0;
   }
@@ -1973,7 +1975,6 @@ int leser::tabelleLesen() {
       if ((vorn || abgesetzt) && hatBetrag(unter)) {
         const auto [q, reiheGelesen] = zeileLesen(unter);
         if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
-          memoHinzu(pending);
           std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
           memoHinzu(kopfzeile);
           last = idx;

@@ -1964,7 +1964,15 @@ int leser::tabelleLesen() {
       const zeile& unter = zeilen[i + 1];
       const double oben = z.y - prev->y, abstand = unter.y - z.y;
       const double ersteSpalte = kopfZellen.front().X;
-      const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3;
+      // Begun in the first column, where codes and numbers of the item stand
+      // too: a heading there has a word of letters ("Allgemein").
+      const auto woerterDerZeile = woerter(std::string_view(woerterText));
+      const bool wort = std::any_of(woerterDerZeile.begin(), woerterDerZeile.end(), [](std::string_view w) {
+        return w.size() >= 4 && std::all_of(w.begin(), w.end(), [](char c) {
+                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+               });
+      });
+      const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3 && wort;
       bool abgesetzt = oben > std::max(abstand, reihenAbstand) + 0.25 * hoehe(z, unter) && inSpalte;
       // Cells centred in height set a wrapped text's first line above its
       // row as far as its next line below: that line is the item's text.

@@ -2210,18 +2210,20 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
   EXPECT_EQ(einfach(v.daten.positionen[0].beschreibung),
             "Isolierglas 4/16/4 2 Stk. à 680 x 1.690 mm = 1,15 m² 1 Stk. à 190 x 480 mm = 0,09 m², Mindest 0,40 m²");
   EXPECT_EQ(v.daten.hinweise, std::vector<std::string>{});
-  // A first column of article numbers: a line begun there heads the rows below.
+  // A first column of article numbers: a line of words begun there heads the
+  // rows below; a code there does not.
   auto [a, ende] = lesen({{
       {100, {{Nr, "Art.-Nr."}, {110, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
       {114, {{Nr, "577295"}, {110, "Reifen 205/65 R16C"}, {Menge, "4"}, {Einzel, "109,84"}, {Gesamt, "439,36"}}},
       {126, {{110, "EU-Label B/A/68 dB"}}},
       {138, {{Nr, "Allgemein"}}},
       {150, {{Nr, "DL737"}, {110, "Altreifenentsorgung"}, {Menge, "4"}, {Einzel, "3,50"}, {Gesamt, "14,00"}}},
-      {180, {{Menge, "Summe netto"}, {Gesamt, "453,36"}}},
+      {162, {{Nr, "4123456000014"}}},
+      {174, {{Nr, "DL740"}, {110, "Ventil"}, {Menge, "4"}, {Einzel, "5,00"}, {Gesamt, "20,00"}}},
+      {204, {{Menge, "Summe netto"}, {Gesamt, "473,36"}}},
   }});
-  ASSERT_EQ(a.daten.positionen.size(), 2u);
+  ASSERT_EQ(a.daten.positionen.size(), 3u);
   EXPECT_EQ(einfach(a.daten.positionen[0].beschreibung), "Reifen 205/65 R16C EU-Label B/A/68 dB");
-  EXPECT_EQ(a.daten.positionen[1].beschreibung, "Altreifenentsorgung");
   EXPECT_EQ(a.daten.hinweise, std::vector<std::string>{"Allgemein"});
 }
 

@@ -880,11 +880,21 @@ bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf) {
 
 // A line of two or more amounts in euro and cent that is no item (the
 // amounts of a VAT code table or a subtotal under the last item, a legend
-// of deposit rates): no part of an item's text.
-bool betraegeOhnePosition(const zeile& z) {
+// of deposit rates): no part of an item's text. Figures inside a cell of
+// words that begins in the description column (at its title, or where the
+// item rows begin their text) are the text's own (a pane's size and area,
+// "… = 0,09 m², berechnet Mindestfläche 0,40 m²").
+bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
   const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
-  for (const std::string& w : woerter(z)) n += passt(betrag, w) ? 1 : 0;
+  for (const Teil& t : z.teile) {
+    const bool mitWorten =
+        std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    const bool vorn =
+        (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
+    if (vorn && mitWorten) continue;
+    for (std::string_view w : woerter(std::string_view(t.Text))) n += passt(betrag, w) ? 1 : 0;
+  }
   return n >= 2;
 }
 
@@ -1180,6 +1190,8 @@ int leser::tabelleLesen() {
   double reiheY = 0;
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
+  double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
+  double letzteTextX = -1;     // where the last item's text began on its row
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1518,6 +1530,8 @@ int leser::tabelleLesen() {
       mengenEinheit.clear();
       folgezeilen.clear();
       letzteVonOben = false;
+      reihenAbstand = 0;
+      letzteTextX = -1;
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1722,7 +1736,11 @@ int leser::tabelleLesen() {
       continue;
     }
 
-    auto [nr, rest] = nrVorn(z, nrGrenze);
+    // The description column begins where the item rows print their text,
+    // which may be left of its header's title: a count at the start of a
+    // line there ("2 Stk. à 680 x 1.690 mm") numbers no item.
+    const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - 3 ? letzteTextX : nrGrenze;
+    auto [nr, rest] = nrVorn(z, textBeginn);
     // A row short of the total column whose amount stands alone on the line
     // below it, in that column: both lines are one row.
     std::optional<zeile> mitBetrag;
@@ -1888,6 +1906,19 @@ int leser::tabelleLesen() {
             if (ok) p.einzelpreis = preis.Runden(4).Text(2);
           }
         }
+        if (daten.positionen.size() > kopfAb && prev && prev->seite == z.seite) {
+          reihenAbstand = std::max(reihenAbstand, reihe.y - prev->y);
+        }
+        letzteTextX = -1;
+        if (const auto w = woerter(std::string_view(p.beschreibung)); !w.empty() && posX != -1) {
+          for (const Teil& t : reihe.teile) {
+            const auto tw = woerter(std::string_view(t.Text));
+            if (t.X > posX + 3 && !tw.empty() && tw.front() == w.front()) {
+              letzteTextX = t.X;
+              break;
+            }
+          }
+        }
         daten.positionen.push_back(std::move(p));
         beiseite.emplace_back();
         beiseiteNehmen(reihe, daten.positionen.size() - 1);
@@ -1993,6 +2024,45 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
+    // A line of words right above an item row that has its own text heads
+    // the items below it (a vehicle, an animal and its box, a cost centre, a
+    // section of another VAT treatment): no part of the item above. It stands
+    // apart from that item by a wider gap than from the row below and than
+    // any item row of the table from the line before it, and closer to that
+    // row than the row's own next line stands to it; or it begins in the
+    // table's first column, left of the description column.
+    if (ohneBetrag && nr.empty() && !pending && !daten.positionen.empty() && textX != -1 && !letzteVonOben && prev &&
+        prev->seite == z.seite && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && !kopfZellen.empty()) {
+      const zeile& unter = zeilen[i + 1];
+      const double oben = z.y - prev->y, abstand = unter.y - z.y;
+      const double ersteSpalte = kopfZellen.front().X;
+      // Begun in the first column, where codes and numbers of the item stand
+      // too: a heading there has a word of letters ("Allgemein").
+      const auto woerterDerZeile = woerter(std::string_view(woerterText));
+      const bool wort = std::any_of(woerterDerZeile.begin(), woerterDerZeile.end(), [](std::string_view w) {
+        return w.size() >= 4 && std::all_of(w.begin(), w.end(), [](char c) {
+                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+               });
+      });
+      const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3 && wort;
+      bool abgesetzt = oben > std::max(abstand, reihenAbstand) + 0.25 * hoehe(z, unter) && inSpalte;
+      // Cells centred in height set a wrapped text's first line above its
+      // row as far as its next line below: that line is the item's text.
+      if (const size_t k = i + 2; abgesetzt && k < zeilen.size() && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
+                                  zeilen[k].teile.front().X >= textX - 3) {
+        abgesetzt = abstand > zeilen[k].y - unter.y + 0.15 * hoehe(z, unter);
+      }
+      if ((vorn || abgesetzt) && hatBetrag(unter)) {
+        const auto [q, reiheGelesen] = zeileLesen(unter);
+        if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
+          std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
+          memoHinzu(kopfzeile);
+          last = idx;
+          prev = &z;
+          continue;
+        }
+      }
+    }
     memoHinzu(pending);
     // Article numbers in a column of their own and the lines of the price
     // calculation belong to the item but not to its description.
@@ -2015,7 +2085,7 @@ int leser::tabelleLesen() {
     const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                                 !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
     const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z);
+                          positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
     if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
       rechnung::Position& letzte = daten.positionen.back();
       auto t = suchen(m.rabattzeile, z.text);

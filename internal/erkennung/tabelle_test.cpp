@@ -2237,5 +2237,89 @@ TEST(Tabelle, BelegspalteVorDemArtikel) {
   }
 }
 
+// Every line of an item in the description column belongs to it, figures
+// and measures inside its words included; a line that heads the items below
+// it belongs to none: set apart from the item above by a wider gap than from
+// the row below, or begun in the table's first column.
+TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zwischen;  // lines between the first row (y 114) and the second
+    double zweite;            // y of the second row
+    std::string erste;        // the first item's description, white space collapsed
+    std::vector<std::string> hinweise;
+  };
+  const Fall faelle[] = {
+      {"Masse mit zwei Flächen",
+       {{126, {{Text, "2 Stk. à 680 x 1.690 mm = 1,15 m²"}}}, {137, {{Text, "1 Stk. à 190 x 480 mm = 0,09 m², Mindestfläche 0,40"}}},
+        {148, {{Text, "m²"}}}},
+       163, "Isolierglas 4/16/4 2 Stk. à 680 x 1.690 mm = 1,15 m² 1 Stk. à 190 x 480 mm = 0,09 m², Mindestfläche 0,40 m²", {}},
+      {"Label unter dem Reifen", {{126, {{Text, "EU-Label B/B/70 dB"}}}}, 140, "Isolierglas 4/16/4 EU-Label B/B/70 dB", {}},
+      {"Folgezeile in einer Reihe für sich", {{128, {{Text, "Scheibe Küche"}}}}, 142, "Isolierglas 4/16/4 Scheibe Küche", {}},
+      {"Kopf nach weiterem Abstand",
+       {{126, {{Text, "Scheibe Küche"}}}, {150, {{Text, "Kostenstelle 198 – Haustechnik"}}}},
+       164, "Isolierglas 4/16/4 Scheibe Küche", {"Kostenstelle 198 – Haustechnik"}},
+      {"Kopf ohne Folgezeile", {{138, {{Text, "Reitunterricht"}}}}, 152, "Isolierglas 4/16/4", {"Reitunterricht"}},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Isolierglas 4/16/4", "1,15", "89,00", "102,35")};
+    zeilen.insert(zeilen.end(), f.zwischen.begin(), f.zwischen.end());
+    zeilen.push_back(reihe(f.zweite, "2", "Montage", "2", "50,00", "100,00"));
+    zeilen.push_back({f.zweite + 30, {{Menge, "Summe netto"}, {Gesamt, "202,35"}}});
+    auto [l, ende] = lesen({zeilen});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.name;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.erste) << f.name;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, "Montage") << f.name;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
+  }
+  // No heading: a line no wider apart than the table's items are from each
+  // other, nor one as close to the row below as that row's own next line
+  // (cells centred in height, the text's first line above its row).
+  auto [w, ende1] = lesen({{
+      kopf(100),
+      reihe(114, "1", "Wirkarbeit", "10000", "0,0520", "520,00"),
+      reihe(150, "2", "Kommissionierer", "27,5", "10,50", "288,75"),
+      {180, {{Text, "Besteller: Hr. Mayer"}}},
+      reihe(194, "3", "Faltenbeutel", "3500", "0,0105", "36,75"),
+      {212, {{Text, "Legionellenprüfung"}}},
+      reihe(223, "4", "Trinkwasser, Probenahme", "5", "91,40", "457,00"),
+      {234, {{Text, "und Laboranalyse"}}},
+      {264, {{Menge, "Summe netto"}, {Gesamt, "1.302,50"}}},
+  }});
+  ASSERT_EQ(w.daten.positionen.size(), 4u);
+  EXPECT_EQ(einfach(w.daten.positionen[1].beschreibung), "Kommissionierer Besteller: Hr. Mayer");
+  EXPECT_EQ(w.daten.hinweise, std::vector<std::string>{});
+  // Texts set left of their header's title: a count at the start of a line
+  // where the rows begin their text numbers no item, and figures there are
+  // the text's.
+  auto [v, ende2] = lesen({{
+      {100, {{Nr, "Pos"}, {Text, "Bezeichnung"}, {300, "Menge"}, {340, "ME"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{Nr, "1"}, {80, "Isolierglas 4/16/4"}, {300, "1,24"}, {340, "m²"}, {Einzel, "89,00"}, {Gesamt, "110,36"}}},
+      {126, {{80, "2 Stk. à 680 x 1.690 mm = 1,15 m²"}}},
+      {137, {{80, "1 Stk. à 190 x 480 mm = 0,09 m², Mindest 0,40 m²"}}},
+      {151, {{Nr, "2"}, {80, "Montage"}, {300, "2"}, {340, "Std."}, {Einzel, "50,00"}, {Gesamt, "100,00"}}},
+      {180, {{Menge, "Summe netto"}, {Gesamt, "210,36"}}},
+  }});
+  ASSERT_EQ(v.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(v.daten.positionen[0].beschreibung),
+            "Isolierglas 4/16/4 2 Stk. à 680 x 1.690 mm = 1,15 m² 1 Stk. à 190 x 480 mm = 0,09 m², Mindest 0,40 m²");
+  EXPECT_EQ(v.daten.hinweise, std::vector<std::string>{});
+  // A first column of article numbers: a line of words begun there heads the
+  // rows below; a code there does not.
+  auto [a, ende] = lesen({{
+      {100, {{Nr, "Art.-Nr."}, {110, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{Nr, "577295"}, {110, "Reifen 205/65 R16C"}, {Menge, "4"}, {Einzel, "109,84"}, {Gesamt, "439,36"}}},
+      {126, {{110, "EU-Label B/A/68 dB"}}},
+      {138, {{Nr, "Allgemein"}}},
+      {150, {{Nr, "DL737"}, {110, "Altreifenentsorgung"}, {Menge, "4"}, {Einzel, "3,50"}, {Gesamt, "14,00"}}},
+      {162, {{Nr, "4123456000014"}}},
+      {174, {{Nr, "DL740"}, {110, "Ventil"}, {Menge, "4"}, {Einzel, "5,00"}, {Gesamt, "20,00"}}},
+      {204, {{Menge, "Summe netto"}, {Gesamt, "473,36"}}},
+  }});
+  ASSERT_EQ(a.daten.positionen.size(), 3u);
+  EXPECT_EQ(einfach(a.daten.positionen[0].beschreibung), "Reifen 205/65 R16C EU-Label B/A/68 dB");
+  EXPECT_EQ(a.daten.hinweise, std::vector<std::string>{"Allgemein"});
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -74,6 +74,7 @@ import zellenLayouts from './layouts/pos_zellen_liste.mjs';
 import gewerberabatt from './layouts/summe_gewerberabatt.mjs';
 import zuschlag from './layouts/zeile_zuschlag.mjs';
 import satznummer from './layouts/kopf_satznummer.mjs';
+import gruppenLayouts from './layouts/pos_gruppen_liste.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -105,6 +106,7 @@ const LAYOUTS = [
   gewerberabatt,
   zuschlag,
   satznummer,
+  ...gruppenLayouts,
 ];
 const JE_LAYOUT = 5;
 

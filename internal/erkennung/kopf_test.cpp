@@ -255,6 +255,48 @@ TEST(Kopfdaten, OcrLabelMitVerwechseltemBuchstaben) {
   }
 }
 
+// Recorded from a scan: the letterhead's name in large type beside the block
+// took the date's row into its line, and its label came out as noise.
+TEST(Kopfdaten, OcrDatumImBlockMitUnlesbaremLabel) {
+  using test::T;
+  using test::Z;
+  auto block = [](std::string_view label, std::vector<Z> dazu = {}) {
+    std::vector<Z> z = {
+        {54, {{364, "Beleg"}, {504, "786480"}}},
+        {73, {{72, "Dachdeckerei Ortmann"}, {364, std::string(label)}, {480, "21.07.2022"}}},
+        {82, {{71, "Dachdeckerei Ortmann e.K. - Kirchgasse 108 - 20095 Hamburg"}, {364, "Kunde"}, {510, "15151"}}},
+        {93, {{72, "Brauerei Hartmann AG"}, {364, "Auftrag"}, {486, "AU 299574"}}},
+    };
+    z.insert(z.end(), dazu.begin(), dazu.end());
+    return z;
+  };
+  struct Fall {
+    std::string_view name;
+    Rohdaten seite;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"unlesbar", test::layout(block("BERNER"), 88), "2022-07-21"},
+      {"zwei Buchstaben", test::layout(block("Beiegdalum"), 88), "2022-07-21"},
+      // a text page reads its labels as printed
+      {"Textseite", test::layout(block("BERNER")), ""},
+      // a second date in the block: which one is the invoice's is open
+      {"zweites Datum", test::layout(block("BERNER", {{104, {{364, "Xyzqw"}, {480, "30.07.2022"}}}}), 88), ""},
+      // a row of two words is a phrase, not a label read wrongly
+      {"zwei Wörter", test::layout(block("Lieferung am"), 88), ""},
+      // without rows of number, customer or order labels at the same edge
+      {"ohne Block", test::layout({{73, {{364, "BERNER"}, {480, "21.07.2022"}}}, {82, {{364, "Kunde"}, {510, "15151"}}}}, 88), ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(f.seite);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+    if (!f.datum.empty()) {
+      EXPECT_EQ(l.felder.at("datum").guete, "unsicher") << f.name;
+    }
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

@@ -101,6 +101,99 @@ std::string rechtsformGelesen(const std::string& name) {
   return name;
 }
 
+// A word that is part of a legal form ("GmbH", "&", "Co.", "KG", "e.K.").
+bool rechtsformWort(std::string_view w) {
+  static const std::set<std::string, std::less<>> woerterDerForm = {
+      "gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa", "mbh", "mbb", "partg", "&", "co.", "co",
+      "e.k.", "e.v.", "eg", "(haftungsbeschränkt)", "ltd", "ltd.", "inc", "inc."};
+  return woerterDerForm.contains(klein(w));
+}
+
+// A legal form alone ("KG", "GmbH & Co. KG"): the last line of a name
+// wrapped before it, never a name of its own.
+bool nurRechtsform(std::string_view name) {
+  const auto w = woerter(name);
+  return !w.empty() && std::all_of(w.begin(), w.end(), rechtsformWort);
+}
+
+// OCR reads specks behind a name's legal form as punctuation ("Landhaus
+// Kramer GmbH .", "… GmbH & Co. KG,"): the name without them. A dot that a
+// legal form is written with ("e.K.", "mbB.") stays; one stuck to a form
+// written without it ("GmbH.") or standing apart is a speck.
+std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
+  static const std::set<std::string, std::less<>> ohnePunkt = {"gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa"};
+  std::string aus = name;
+  for (;;) {
+    const std::string_view t = trimmen(aus);
+    if (t.size() < 2 || std::string_view(",;:.'`_\"").find(t.back()) == std::string_view::npos) break;
+    const std::string kurz(trimmen(t.substr(0, t.size() - 1)));
+    if (t.back() == '.' && t[t.size() - 2] != ' ') {
+      const size_t blank = kurz.rfind(' ');
+      if (!ohnePunkt.contains(klein(blank == std::string::npos ? kurz : kurz.substr(blank + 1)))) break;
+    }
+    const auto form = suchen(muster().rechtsform, kurz);
+    if (!form || form->ende != kurz.size()) break;
+    aus = kurz;
+  }
+  return aus;
+}
+
+// A return address that OCR read into one line with the letterhead above it
+// or the window's first line below it: "Brandt GmbH Brandt GmbH · …" (the
+// letterhead's name before the return address that repeats it) gives the
+// name once; a town followed by more words ("… · 44135 Dortmund Immobilien
+// Schulte GmbH") gives the town (its first word, with the words a town's name
+// joins by a particle or a bracket: "Frankfurt am Main", "Halle (Saale)",
+// "Bad Homburg") and the rest.
+std::string ohneWiederholung(const std::string& name) {
+  const auto w = woerter(name);
+  for (size_t k = 1; 2 * k <= w.size(); ++k) {
+    bool gleich = true;
+    for (size_t i = 0; i < k && gleich; ++i) gleich = klein(w[i]) == klein(w[k + i]);
+    if (gleich) return verbinden(w, k, w.size());
+  }
+  return name;
+}
+
+std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
+  static const std::set<std::string, std::less<>> bindewoerter = {"am", "an", "der", "die", "im", "in", "ob", "bei", "vor",
+                                                                  "a.", "a.d.", "i.", "v.d.", "auf", "unter"};
+  static const std::set<std::string, std::less<>> vorsaetze = {"bad", "st.", "sankt", "neu", "alt", "groß", "klein"};
+  const auto w = woerter(ort);
+  if (w.empty()) return {ort, ""};
+  size_t n = 1;
+  if (vorsaetze.contains(klein(w[0])) && w.size() > 1) n = 2;
+  while (n < w.size()) {
+    if (w[n].front() == '(') {
+      ++n;
+      continue;
+    }
+    size_t m = n;
+    while (m < w.size() && bindewoerter.contains(klein(w[m]))) ++m;
+    if (m == n || m >= w.size()) break;
+    n = m + 1;
+  }
+  return {verbinden(w, 0, n), verbinden(w, n, w.size())};
+}
+
+// A return address by its shape where OCR garbled its postcode ("Vossberg
+// GmbH - Hauptstraße 15 - 8040299402 Nürnberg"): two separators (middle
+// dots, dashes or bars), the last followed by a run of digits and a word. Such a line is never the window's.
+bool absenderGestalt(std::string_view text) {
+  size_t trenner = 0, danach = 0;
+  for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • ", " * "}) {
+    for (size_t p = text.find(zeichen); p != std::string_view::npos; p = text.find(zeichen, p + 1)) {
+      ++trenner;
+      danach = std::max(danach, p + zeichen.size());
+    }
+  }
+  if (trenner < 2) return false;
+  const auto w = woerter(text.substr(danach));
+  if (w.size() < 2 || w[0].size() < 4 || w[0].find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const auto c = static_cast<unsigned char>(w[1].front());
+  return (c >= 'A' && c <= 'Z') || c >= 0xC3;
+}
+
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
@@ -420,7 +513,7 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
         ziel.name.find('[') == std::string::npos) {
       ziel.name.back() = ')';
     }
-    if (z && z->ocr) ziel.name = rechtsformGelesen(ziel.name);
+    if (z && z->ocr) ziel.name = ohneStoerzeichenNachRechtsform(rechtsformGelesen(ziel.name));
     ziel.zusatz = p.zusatz;
     if (ziel.name != p.name && guete != rechnung::GueteUnsicher) {
       setzen(r + ".name", rechnung::GueteUnsicher,
@@ -570,6 +663,51 @@ void fensterRechts(leser& l) {
   l.felder["kaeufer.name"].hinweis = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
 }
 
+// A name read as a legal form alone ("KG") is the last line of a name that
+// wrapped before it ("Glas-Wessels GmbH & Co." over "KG"): the lines right
+// above at the same left edge, without digits, complete it; without them the
+// legal form names nobody and is dropped. Joined lines are "unsicher".
+void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
+  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
+  if (p.name.empty() || !nurRechtsform(p.name)) return;
+  const std::string pfad = std::string(rolle) + ".name";
+  const std::string gesucht = klein(einfach(p.name));
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    for (const Teil& teil : z.teile) {
+      if (klein(einfach(teil.Text)) != gesucht) continue;
+      std::deque<std::string> name{einfach(teil.Text)};
+      const zeile* unten = &z;
+      for (size_t k = i; k-- > 0 && name.size() < 4;) {
+        const zeile& o = l.zeilen[k];
+        if (o.seite != z.seite || unten->y - o.y > 1.8 * std::max(o.h, unten->h)) break;
+        const Teil* darueber = nullptr;
+        for (const Teil& t : o.teile) {
+          if (std::abs(t.X - teil.X) <= 4) darueber = &t;
+        }
+        if (!darueber) continue;
+        const std::string text = einfach(darueber->Text);
+        if (text.empty() || hatZiffer(text) || zeichenZahl(text) > 60 || text.find(':') != std::string::npos ||
+            text.find(" · ") != std::string::npos || passt(muster().email, text)) {
+          break;
+        }
+        name.push_front(text);
+        unten = &o;
+        // The name begins with a word that is no legal form's.
+        if (!nurRechtsform(text)) break;
+      }
+      if (name.size() < 2 || nurRechtsform(name.front())) continue;
+      p.name = verbinden(std::vector<std::string>(name.begin(), name.end()), " ");
+      l.setzen(pfad, rechnung::GueteUnsicher, "Der Name steht über mehrere Zeilen – bitte prüfen.", &z);
+      return;
+    }
+  }
+  p.name.clear();
+  l.felder.erase(pfad);
+}
+
 }  // namespace
 
 void leser::parteienLesen(int kopfgrenze) {
@@ -588,6 +726,7 @@ void leser::parteienLesen(int kopfgrenze) {
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
+  for (const char* rolle : {"verkaeufer", "kaeufer"}) namensanfangZurRechtsform(*this, rolle);
   rechtsnameDesVerkaeufers();
 }
 
@@ -1030,6 +1169,19 @@ void leser::parteienAusFenster(int kopfgrenze) {
     verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
     verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
+    // OCR took the letterhead's name or the window's first line into the
+    // return address's line.
+    std::string ersteZeile;
+    if (z.ocr) {
+      verkaeufer.name = ohneWiederholung(verkaeufer.name);
+      auto [ort, rest] = ortUndRest(verkaeufer.ort);
+      const auto w = woerter(rest);
+      if (!rest.empty() && !hatZiffer(rest) && !m.laender.contains(klein(rest)) &&
+          (passt(m.rechtsform, rest) || w.size() >= 2) && hatBuchstabe(w.front()) && !kleinerBuchstabeAm(w.front(), 0)) {
+        verkaeufer.ort = ort;
+        ersteZeile = rest;
+      }
+    }
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
     // A return address naming a profession ("Rechtsanwälte · …") under the
@@ -1052,6 +1204,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
 
     // The buyer's block stands below, left-aligned with the return address.
     std::vector<std::string> block;
+    if (!ersteZeile.empty()) block.push_back(ersteZeile);
     const zeile* letzte = &z;
     for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
       const zeile& u = zeilen[j];
@@ -1216,7 +1369,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u)) || (u.ocr && absenderzeile(punkte(ersterTeil(u), true))) ||
+          absenderzeile(ersterTeil(u)) ||
+          (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(ersterTeil(u), true)))) ||
           plzImText(einfach(u.text))) {
         break;
       }

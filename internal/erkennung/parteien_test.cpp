@@ -1053,5 +1053,104 @@ TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
   }
 }
 
+// Recorded OCR lines of the head of scans where the return address over the
+// window ran into its neighbours or the names carried specks.
+TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string_view verkaeufer;
+    std::string_view ort;
+    std::string_view kaeufer;
+  };
+  const Fall faelle[] = {
+      // the letterhead's name before the return address, the window's first line behind the town
+      {"Briefkopf und Fenster",
+       {{100, {{71, "Glaserei Brockmann Glaserei Brockmann GmbH - Am Stadtgraben 7 - 44135 Dortmund Immobilien Schulte GmbH"}}},
+        {112, {{72, "Industriestraße 10"}}},
+        {124, {{71, "01067 Dresden"}}}},
+       "Glaserei Brockmann GmbH", "Dortmund", "Immobilien Schulte GmbH"},
+      // a town of several words keeps them
+      {"Ort mit Bindewort",
+       {{100, {{71, "Glas-Wenning GmbH & Co. KG : Am Stadtgraben 15 -60311 Frankfurt am Main Landhaus Kramer GmbH"}}},
+        {112, {{72, "Kirchgasse 60"}}},
+        {124, {{71, "90402 Nürnberg"}}}},
+       "Glas-Wenning GmbH & Co. KG", "Frankfurt am Main", "Landhaus Kramer GmbH"},
+      // the postcode garbled: the line is still no line of the window
+      {"Postleitzahl unleserlich",
+       {{100, {{71, "Vossmann Elektrogroßhandel GmbH & Co. KG - Hauptstraße 15 - 8040299402 Nürnberg"}}},
+        {112, {{72, "Gärtnerei zur Linde e.K."}}},
+        {124, {{72, "Kirchgasse 60"}}},
+        {136, {{71, "90402 Nürnberg"}}}},
+       "", "", "Gärtnerei zur Linde e.K."},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen, 90));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.verkaeufer.ort, f.ort) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+  }
+  // A text page reads the line as printed.
+  leser text = parteienAus(layout({{100, {{71, "Brandt GmbH · Am Markt 7 · 44135 Dortmund Süd"}}},
+                                   {112, {{72, "Beispiel AG"}}},
+                                   {124, {{72, "Ringstraße 5"}}},
+                                   {136, {{71, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(text.daten.verkaeufer.ort, "Dortmund Süd");
+  EXPECT_EQ(text.daten.kaeufer.name, "Beispiel AG");
+}
+
+TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
+  struct Fall {
+    std::string_view gelesen;
+    std::string_view name;
+  };
+  const Fall faelle[] = {
+      {"Landhaus Kramer GmbH .", "Landhaus Kramer GmbH"},
+      {"Mineralöle Heinsen GmbH & Co. KG,", "Mineralöle Heinsen GmbH & Co. KG"},
+      {"Hansen Logistik AG.;", "Hansen Logistik AG"},
+      // the dots of the legal form itself stay
+      {"Getränkemarkt Busch e.K.", "Getränkemarkt Busch e.K."},
+      {"Kanzlei Roth und Partner mbB.", "Kanzlei Roth und Partner mbB."},
+      // punctuation after a name without a legal form is not a speck of one
+      {"Praxis Dr. Lange,", "Praxis Dr. Lange,"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout({{100, {{50, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                  {112, {{50, std::string(f.gelesen)}}},
+                                  {124, {{50, "Ringstraße 5"}}},
+                                  {136, {{50, "54321 Beispielstadt"}}}},
+                                 90));
+    EXPECT_EQ(l.daten.kaeufer.name, f.name) << f.gelesen;
+    EXPECT_EQ(l.felder.at("kaeufer.name").guete, f.gelesen == f.name ? "wahrscheinlich" : "unsicher") << f.gelesen;
+  }
+}
+
+// A letterhead whose legal form wrapped onto a line of its own ("… GmbH &
+// Co." over "KG"), as a scan measured it: the lone legal form stands out as
+// the largest type of the head.
+TEST(Parteien, RechtsformAllein) {
+  auto seite = [](std::string_view oben) {
+    Json zeilen = Json::array();
+    auto zeile = [&](double y, double h, double x, std::string_view text) {
+      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
+                        {"teile", Json::array({{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
+    };
+    zeile(52, 10.6, 364, oben);
+    zeile(63, 12.5, 363, "GmbH & Co.");
+    zeile(74, 18.4, 364, "KG");
+    zeile(88, 12.9, 364, "Lindenweg 72");
+    zeile(100, 10, 364, "70173 Stuttgart");
+    for (int i = 0; i < 6; ++i) zeile(300 + 14 * i, 10, 72, "Wir berechnen Ihnen für die ausgeführten Arbeiten");
+    return test::modell(Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump());
+  };
+  leser l = parteienAus(seite("Mineralöle Heinsen"));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Mineralöle Heinsen GmbH & Co. KG");
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher");
+  // Nothing above that names the firm: the legal form names nobody.
+  leser ohne = parteienAus(seite("Tel. 0711 12345"));
+  EXPECT_EQ(ohne.daten.verkaeufer.name, "");
+  EXPECT_FALSE(ohne.felder.contains("verkaeufer.name"));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -174,6 +175,22 @@ std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
     n = m + 1;
   }
   return {verbinden(w, 0, n), verbinden(w, n, w.size())};
+}
+
+// The town of a return address and the window's first line that OCR read
+// behind it, where the rest reads as a name: a legal form or two words, the
+// first with a capital, no digits, no country.
+bool hatBuchstabe(std::string_view s);
+bool kleinerBuchstabeAm(std::string_view s, size_t i);
+
+std::optional<std::pair<std::string, std::string>> ortUndFensterzeile(const std::string& ortGelesen) {
+  auto [ort, rest] = ortUndRest(ortGelesen);
+  const auto w = woerter(rest);
+  if (w.empty() || hatZiffer(rest) || muster().laender.contains(klein(rest)) ||
+      !(passt(muster().rechtsform, rest) || w.size() >= 2) || !hatBuchstabe(w.front()) || kleinerBuchstabeAm(w.front(), 0)) {
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(ort), std::move(rest));
 }
 
 // A return address by its shape where OCR garbled its postcode ("Vossberg
@@ -1174,13 +1191,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
     std::string ersteZeile;
     if (z.ocr) {
       verkaeufer.name = ohneWiederholung(verkaeufer.name);
-      auto [ort, rest] = ortUndRest(verkaeufer.ort);
-      const auto w = woerter(rest);
-      if (!rest.empty() && !hatZiffer(rest) && !m.laender.contains(klein(rest)) &&
-          (passt(m.rechtsform, rest) || w.size() >= 2) && hatBuchstabe(w.front()) && !kleinerBuchstabeAm(w.front(), 0)) {
-        verkaeufer.ort = ort;
-        ersteZeile = rest;
-      }
+      if (auto geteilt = ortUndFensterzeile(verkaeufer.ort)) std::tie(verkaeufer.ort, ersteZeile) = *geteilt;
     }
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
@@ -1213,6 +1224,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
       if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
       const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
       if (u.y - letzte->y > luecke) break;
+      // A second return address under the first, read by OCR together with
+      // the window's first line: never the buyer, though the name behind
+      // its town is.
+      if (const std::string t = punkte(adressTeil(u), true); u.ocr && block.empty() && absenderzeile(t)) {
+        if (auto geteilt = ortUndFensterzeile(std::string(trimmen(absenderzeile(t)->gruppe(4))))) {
+          block.push_back(geteilt->second);
+        }
+        letzte = &u;
+        continue;
+      }
       // A label over the window's address ("Rechnungsanschrift", beside a
       // delivery address) names the block, it is no line of it.
       if (std::string rest; block.empty() && blockLabel(einfach(adressTeil(u)), rest) == "kaeufer" && rest.empty()) {
@@ -1368,6 +1389,12 @@ void leser::anschriftfeld(int kopfgrenze) {
       // (heights of the smaller type: a large letterhead line above the window
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
+      if (u.ocr && u.seite == z.seite && letzte->y - u.y <= abstand) {
+        if (auto t = absenderzeile(punkte(ersterTeil(u), true))) {
+          if (auto geteilt = ortUndFensterzeile(std::string(trimmen(t->gruppe(4))))) block.push_front(geteilt->second);
+          break;
+        }
+      }
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||
           (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(ersterTeil(u), true)))) ||

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
@@ -1090,6 +1091,20 @@ TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
     EXPECT_EQ(l.daten.verkaeufer.ort, f.ort) << f.name;
     EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
   }
+  // The letterhead's own line of name, street and town over the window, the
+  // return address below it taller for the window's first line read into it.
+  Json zeilen = Json::array();
+  for (const auto& [y, h, text] : {std::tuple{40.0, 7.0, "Glas-Wenning GmbH & Co. KG · Lindenweg 7 · 44135 Dortmund"},
+                                   std::tuple{100.0, 14.0, "Glas-Wenning GmbH & Co. KG : Lindenweg 7 -44135 Dortmund Landhaus Kramer GmbH"},
+                                   std::tuple{112.0, 10.0, "Industriestraße 10"}, std::tuple{124.0, 10.0, "01067 Dresden"}}) {
+    zeilen.push_back({{"y", y}, {"h", h}, {"g", 90}, {"teile", Json::array({{{"x", 71}, {"b", 300}, {"text", text}, {"g", 90}}})}});
+  }
+  leser zwei = parteienAus(test::modell(
+      Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+  EXPECT_EQ(zwei.daten.verkaeufer.name, "Glas-Wenning GmbH & Co. KG");
+  EXPECT_EQ(zwei.daten.kaeufer.name, "Landhaus Kramer GmbH");
+  EXPECT_EQ(zwei.daten.kaeufer.ort, "Dresden");
+
   // A text page reads the line as printed.
   leser text = parteienAus(layout({{100, {{71, "Brandt GmbH · Am Markt 7 · 44135 Dortmund Süd"}}},
                                    {112, {{72, "Beispiel AG"}}},

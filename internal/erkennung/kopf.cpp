@@ -826,6 +826,25 @@ void leser::ortUndDatum(int kopfgrenze) {
       }
     }
   }
+  // OCR reads the place and date together with the column beside them
+  // ("Nürnberg, 08.07.2025 gnan2 Nümberg"): the line up to its date.
+  static const RE2 mitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re");
+  for (size_t i = 0; i < grenze; ++i) {
+    if (!zeilen[i].ocr) continue;
+    for (const Teil& teil : zeilen[i].teile) {
+      const std::string text = einfach(teil.Text);
+      std::string vorn;
+      if (!RE2::PartialMatch(text, mitRest, &vorn)) continue;
+      auto t = suchen(muster().ortDatum, vorn);
+      if (!t) continue;
+      if (auto d = datumLesen(t->gruppe(1))) {
+        daten.datum = *d;
+        setzen("datum", rechnung::GueteUnsicher,
+               Format("Ort und Datum stehen mit weiterem Text in einer Zeile („%s“) – bitte prüfen.", text), &zeilen[i]);
+        return;
+      }
+    }
+  }
 }
 
 // "03/11/2017" is the 3rd of November in France and Britain and the 11th of

@@ -297,6 +297,32 @@ TEST(Kopfdaten, OcrDatumImBlockMitUnlesbaremLabel) {
   }
 }
 
+// Recorded from scans: the letter's place and date read into one piece with
+// the sender's column beside them.
+TEST(Kopfdaten, OcrOrtUndDatumMitNachbarspalte) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<int> g;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Nürnberg, 08.07.2025 gnan2 Nümberg", 88, "2025-07-08"},
+      {"Kiel, den 12.06.2022 34103 Kieı", 88, "2022-06-12"},
+      // a text page reads its lines as printed
+      {"Nürnberg, 08.07.2025 gnan2 Nümberg", std::nullopt, ""},
+      // a sentence is no place
+      {"Wir danken für Ihren Auftrag vom Montag und Dienstag, 08.07.2025 und bitten", 88, ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(textseite({"Muster GmbH", std::string_view(f.zeile)}, f.g));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.zeile;
+    if (!f.datum.empty()) {
+      EXPECT_EQ(l.felder.at("datum").guete, "unsicher") << f.zeile;
+    }
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

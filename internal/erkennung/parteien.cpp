@@ -177,11 +177,12 @@ std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
   return {verbinden(w, 0, n), verbinden(w, n, w.size())};
 }
 
+bool hatBuchstabe(std::string_view s);
+bool kleinerBuchstabeAm(std::string_view s, size_t i);
+
 // The town of a return address and the window's first line that OCR read
 // behind it, where the rest reads as a name: a legal form or two words, the
 // first with a capital, no digits, no country.
-bool hatBuchstabe(std::string_view s);
-bool kleinerBuchstabeAm(std::string_view s, size_t i);
 
 std::optional<std::pair<std::string, std::string>> ortUndFensterzeile(const std::string& ortGelesen) {
   auto [ort, rest] = ortUndRest(ortGelesen);
@@ -193,9 +194,17 @@ std::optional<std::pair<std::string, std::string>> ortUndFensterzeile(const std:
   return std::make_pair(std::move(ort), std::move(rest));
 }
 
-// A return address by its shape where OCR garbled its postcode ("Vossberg
+// Address lines that begin with the street or the postcode, not with a name.
+bool ohneNamen(const std::vector<std::string>& block) {
+  if (block.empty()) return false;
+  const std::string_view erste = trimmen(block.front());
+  return (passt(muster().strasse, erste) && hatZiffer(erste)) || passt(muster().plzOrt, erste);
+}
+
+// A return address by its shape where OCR garbled its postcode ("Muster
 // GmbH - Hauptstraße 15 - 8040299402 Nürnberg"): two separators (middle
-// dots, dashes or bars), the last followed by a run of digits and a word. Such a line is never the window's.
+// dots, dashes or bars), the last followed by a run of digits and a word.
+// Such a line is never the window's.
 bool absenderGestalt(std::string_view text) {
   size_t trenner = 0, danach = 0;
   for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • ", " * "}) {
@@ -681,7 +690,7 @@ void fensterRechts(leser& l) {
 }
 
 // A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Glas-Wessels GmbH & Co." over "KG"): the lines right
+// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
 // above at the same left edge, without digits, complete it; without them the
 // legal form names nobody and is dropped. Joined lines are "unsicher".
 void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
@@ -1188,11 +1197,12 @@ void leser::parteienAusFenster(int kopfgrenze) {
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
     // OCR took the letterhead's name or the window's first line into the
     // return address's line.
-    std::string ersteZeile;
+    std::optional<std::pair<std::string, std::string>> ortUndVorweg;  // the town without the rest, and the rest
     if (z.ocr) {
       verkaeufer.name = ohneWiederholung(verkaeufer.name);
-      if (auto geteilt = ortUndFensterzeile(verkaeufer.ort)) std::tie(verkaeufer.ort, ersteZeile) = *geteilt;
+      ortUndVorweg = ortUndFensterzeile(verkaeufer.ort);
     }
+    const std::string ortGelesen = verkaeufer.ort;
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
     // A return address naming a profession ("Rechtsanwälte · …") under the
@@ -1215,7 +1225,6 @@ void leser::parteienAusFenster(int kopfgrenze) {
 
     // The buyer's block stands below, left-aligned with the return address.
     std::vector<std::string> block;
-    if (!ersteZeile.empty()) block.push_back(ersteZeile);
     const zeile* letzte = &z;
     for (size_t j = i + 1; j < ende && j <= i + 9; ++j) {
       const zeile& u = zeilen[j];
@@ -1228,9 +1237,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
       // the window's first line: never the buyer, though the name behind
       // its town is.
       if (const std::string t = punkte(adressTeil(u), true); u.ocr && block.empty() && absenderzeile(t)) {
-        if (auto geteilt = ortUndFensterzeile(std::string(trimmen(absenderzeile(t)->gruppe(4))))) {
-          block.push_back(geteilt->second);
-        }
+        ortUndVorweg = ortUndFensterzeile(std::string(trimmen(absenderzeile(t)->gruppe(4))));
         letzte = &u;
         continue;
       }
@@ -1259,6 +1266,13 @@ void leser::parteienAusFenster(int kopfgrenze) {
         }
         break;
       }
+    }
+    // The name read behind the return address's town is the window's first
+    // line only where the block below begins without a name, with its
+    // street or postcode (a label of the column beside it comes out there too).
+    if (ortUndVorweg && ohneNamen(block)) {
+      block.insert(block.begin(), ortUndVorweg->second);
+      if (daten.verkaeufer.ort == ortGelesen) daten.verkaeufer.ort = ortUndVorweg->first;
     }
     parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
   };
@@ -1391,7 +1405,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
       if (u.ocr && u.seite == z.seite && letzte->y - u.y <= abstand) {
         if (auto t = absenderzeile(punkte(ersterTeil(u), true))) {
-          if (auto geteilt = ortUndFensterzeile(std::string(trimmen(t->gruppe(4))))) block.push_front(geteilt->second);
+          auto geteilt = ortUndFensterzeile(std::string(trimmen(t->gruppe(4))));
+          if (geteilt && ohneNamen(std::vector<std::string>(block.begin(), block.end()))) block.push_front(geteilt->second);
           break;
         }
       }

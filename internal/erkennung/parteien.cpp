@@ -2,6 +2,7 @@
 // address of a window envelope with the letterhead above it, the address
 // field of a letter, stacked labelled blocks, and last the payee label.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -60,6 +61,18 @@ std::string punkte(std::string_view t, bool ocr) {
       aus += w.substr(0, w.size() - (w.back() == '-' ? 1 : std::string_view("»").size()));
       aus += " ·";
       continue;
+    }
+    // "50:70173": the separator between house number and postcode read as
+    // a colon stuck to both.
+    if (const size_t doppel = w.find(':'); !trenner && ocr && doppel != std::string_view::npos && doppel > 0 &&
+                                           std::isdigit(static_cast<unsigned char>(w[doppel - 1])) != 0) {
+      const std::string_view plz = w.substr(doppel + 1);
+      if ((plz.size() == 4 || plz.size() == 5) && plz.find_first_not_of("0123456789") == std::string_view::npos) {
+        aus += w.substr(0, doppel);
+        aus += " · ";
+        aus += plz;
+        continue;
+      }
     }
     if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.starts_with("»"))) {
       const std::string_view rest = w.substr(w.front() == '-' ? 1 : std::string_view("»").size());
@@ -202,8 +215,9 @@ bool ohneNamen(const std::vector<std::string>& block) {
 }
 
 // A return address by its shape where OCR garbled its postcode ("Muster
-// GmbH - Hauptstraße 15 - 8040299402 Nürnberg"): two separators (middle
-// dots, dashes or bars), the last followed by a run of digits and a word.
+// GmbH - Hauptstraße 15 - 8040299402 Nürnberg", "… Am Markt 43 · 31
+// München"): two separators (middle dots, dashes or bars), the last followed
+// by a run of digits and a word.
 // Such a line is never the window's.
 bool absenderGestalt(std::string_view text) {
   size_t trenner = 0, danach = 0;
@@ -215,7 +229,7 @@ bool absenderGestalt(std::string_view text) {
   }
   if (trenner < 2) return false;
   const auto w = woerter(text.substr(danach));
-  if (w.size() < 2 || w[0].size() < 4 || w[0].find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (w.size() < 2 || w[0].size() < 2 || w[0].find_first_not_of("0123456789") != std::string_view::npos) return false;
   const auto c = static_cast<unsigned char>(w[1].front());
   return (c >= 'A' && c <= 'Z') || c >= 0xC3;
 }
@@ -828,6 +842,16 @@ void leser::rechtsnameDesVerkaeufers() {
   }
   if (!gefunden || *gefunden == marke) return;
   daten.verkaeufer.name = *gefunden;
+  // A speck behind the legal form on a scan ("Beispiel GmbH.") is no part of it.
+  if (fundzeile->ocr) {
+    if (std::string ohne = ohneStoerzeichenNachRechtsform(*gefunden); ohne != *gefunden) {
+      daten.verkaeufer.name = ohne;
+      setzen("verkaeufer.name", rechnung::GueteUnsicher,
+             Format("Gedruckt steht „%s“; von der Texterkennung verwechselte Zeichen wurden berichtigt – bitte prüfen.", *gefunden),
+             fundzeile);
+      return;
+    }
+  }
   setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
          Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
 }
@@ -1412,7 +1436,7 @@ void leser::anschriftfeld(int kopfgrenze) {
       }
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||
-          (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(ersterTeil(u), true)))) ||
+          (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(einfach(u.text), true)))) ||
           plzImText(einfach(u.text))) {
         break;
       }

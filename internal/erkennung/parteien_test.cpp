@@ -1084,6 +1084,20 @@ TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
         {124, {{72, "Kirchgasse 60"}}},
         {136, {{71, "90402 Nürnberg"}}}},
        "", "", "Gärtnerei zur Linde e.K."},
+      {"Postleitzahl verkürzt",
+       {{119, {{71, "Fischer Sanitär GmbH : Am Markt 43 »"}, {208, "31 München"}}},
+        {139, {{72, "Hotel am Stadtpark GmbH"}}},
+        {150, {{72, "Haustechnik"}}},
+        {162, {{71, "Am Markt 107"}}},
+        {173, {{71, "80331 München"}}}},
+       "", "", "Hotel am Stadtpark GmbH"},
+      // the separator between house number and postcode read as a colon stuck to both
+      {"Doppelpunkt vor der Postleitzahl",
+       {{120, {{71, "Hotel Seeblick - Lindenweg 50:70173 Stuttgart"}, {331, "Zimmer"}, {421, "211"}}},
+        {139, {{72, "Ingenieurbüro Pohl GmbH"}}},
+        {150, {{72, "Industriestraße 68"}}},
+        {162, {{71, "04109 Leipzig"}}}},
+       "Hotel Seeblick", "Stuttgart", "Ingenieurbüro Pohl GmbH"},
       // a label of the column beside read behind the town: the window has its own name
       {"Spalte daneben",
        {{110, {{71, "Bühne frei GmbH & Co. KG : Schillerplatz 18 : 28195 Bremen Datum der Veranstaltung"}, {484, "21.10.24"}}},
@@ -1147,6 +1161,15 @@ TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
     EXPECT_EQ(l.daten.kaeufer.name, f.name) << f.gelesen;
     EXPECT_EQ(l.felder.at("kaeufer.name").guete, f.gelesen == f.name ? "wahrscheinlich" : "unsicher") << f.gelesen;
   }
+  // The legal name in the footer, for the brand over the window.
+  leser fuss = parteienAus(layout({{100, {{50, "Schreinerei Albers · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                   {112, {{50, "Beispiel AG"}}},
+                                   {124, {{50, "Ringstraße 5"}}},
+                                   {136, {{50, "54321 Beispielstadt"}}},
+                                   {790, {{50, "Schreinerei Albers GmbH."}, {250, "USt-IdNr. DE123456789"}}}},
+                                  90));
+  EXPECT_EQ(fuss.daten.verkaeufer.name, "Schreinerei Albers GmbH");
+  EXPECT_EQ(fuss.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
 // A letterhead whose legal form wrapped onto a line of its own ("… GmbH &

@@ -141,6 +141,11 @@ std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
     const std::string_view t = trimmen(aus);
     if (t.size() < 2 || std::string_view(",;:.'`_\"").find(t.back()) == std::string_view::npos) break;
     const std::string kurz(trimmen(t.substr(0, t.size() - 1)));
+    // Two dots at the end: the last is never the legal form's own.
+    if (t.back() == '.' && t[t.size() - 2] == '.') {
+      aus = kurz;
+      continue;
+    }
     if (t.back() == '.' && t[t.size() - 2] != ' ') {
       const size_t blank = kurz.rfind(' ');
       if (!ohnePunkt.contains(klein(blank == std::string::npos ? kurz : kurz.substr(blank + 1)))) break;
@@ -748,6 +753,44 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   l.felder.erase(pfad);
 }
 
+// A name ending in "& Co." whose legal form's last word OCR parted from it:
+// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
+// line right under it at the same left edge begins with "KG" (or "OHG",
+// "KGaA"). That word completes the name ("unsicher").
+void rechtsformFortsetzen(leser& l, std::string_view rolle) {
+  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
+  const std::string k = klein(einfach(p.name));
+  if (!(k.ends_with(" & co.") || k.ends_with(" & co"))) return;
+  auto schluss = [](std::string_view text) -> std::string {
+    const auto w = woerter(text);
+    if (w.empty()) return "";
+    const std::string erstes = klein(w.front());
+    return erstes == "kg" || erstes == "ohg" || erstes == "kgaa" ? std::string(w.front()) : "";
+  };
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    for (size_t t = 0; t < z.teile.size(); ++t) {
+      if (klein(einfach(z.teile[t].Text)) != k) continue;
+      std::string wort;
+      if (t + 1 < z.teile.size()) {
+        wort = schluss(z.teile[t + 1].Text);
+      } else if (i + 1 < l.zeilen.size()) {
+        const zeile& u = l.zeilen[i + 1];
+        if (u.seite == z.seite && u.y - z.y <= 1.8 * std::max(u.h, z.h) && !u.teile.empty() &&
+            std::abs(u.teile.front().X - z.teile[t].X) <= 4) {
+          wort = schluss(u.teile.front().Text);
+        }
+      }
+      if (wort.empty()) continue;
+      p.name = einfach(p.name) + " " + wort;
+      l.setzen(std::string(rolle) + ".name", rechnung::GueteUnsicher, "Der Name steht über mehrere Teile der Zeile – bitte prüfen.", &z);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void leser::parteienLesen(int kopfgrenze) {
@@ -766,7 +809,10 @@ void leser::parteienLesen(int kopfgrenze) {
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
-  for (const char* rolle : {"verkaeufer", "kaeufer"}) namensanfangZurRechtsform(*this, rolle);
+  for (const char* rolle : {"verkaeufer", "kaeufer"}) {
+    namensanfangZurRechtsform(*this, rolle);
+    rechtsformFortsetzen(*this, rolle);
+  }
   rechtsnameDesVerkaeufers();
 }
 
@@ -1124,7 +1170,7 @@ void leser::briefkopfName(int kopfgrenze) {
     name += " " + einfach(u.teile.front().Text);
     letzte = &u;
   }
-  daten.verkaeufer.name = name;
+  daten.verkaeufer.name = bester->ocr ? ohneStoerzeichenNachRechtsform(name) : name;
   setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", bester);
 }
 

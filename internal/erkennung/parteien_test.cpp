@@ -1146,6 +1146,8 @@ TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
       {"Landhaus Kramer GmbH .", "Landhaus Kramer GmbH"},
       {"Mineralöle Heinsen GmbH & Co. KG,", "Mineralöle Heinsen GmbH & Co. KG"},
       {"Hansen Logistik AG.;", "Hansen Logistik AG"},
+      {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
+      {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
       // the dots of the legal form itself stay
       {"Getränkemarkt Busch e.K.", "Getränkemarkt Busch e.K."},
       {"Kanzlei Roth und Partner mbB.", "Kanzlei Roth und Partner mbB."},
@@ -1197,6 +1199,21 @@ TEST(Parteien, RechtsformAllein) {
   leser ohne = parteienAus(seite("Tel. 0711 12345"));
   EXPECT_EQ(ohne.daten.verkaeufer.name, "");
   EXPECT_FALSE(ohne.felder.contains("verkaeufer.name"));
+
+  // The legal form's last word in a piece of its own beside the name.
+  Json zeilen = Json::array();
+  auto teil = [](double x, std::string_view text) {
+    return Json{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}};
+  };
+  zeilen.push_back({{"y", 58}, {"h", 18}, {"g", 90},
+                    {"teile", Json::array({teil(71, "Vogel Gartenbau GmbH & Co."), teil(346, "KG"), teil(481, "94109 Leipzig")})}});
+  for (int i = 0; i < 6; ++i) {
+    zeilen.push_back({{"y", 300 + 14 * i}, {"h", 10}, {"g", 90}, {"teile", Json::array({teil(72, "Wir berechnen Ihnen")})}});
+  }
+  leser geteilt = parteienAus(test::modell(
+      Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+  EXPECT_EQ(geteilt.daten.verkaeufer.name, "Vogel Gartenbau GmbH & Co. KG");
+  EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
 }  // namespace

@@ -219,6 +219,15 @@ bool ohneNamen(const std::vector<std::string>& block) {
   return (passt(muster().strasse, erste) && hatZiffer(erste)) || passt(muster().plzOrt, erste);
 }
 
+// The separators (middle dots, dashes, bars) standing between blanks in a text.
+size_t trennerZahl(std::string_view text) {
+  size_t n = 0;
+  for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • ", " * "}) {
+    for (size_t p = text.find(zeichen); p != std::string_view::npos; p = text.find(zeichen, p + 1)) ++n;
+  }
+  return n;
+}
+
 // A return address by its shape where OCR garbled its postcode ("Muster
 // GmbH - Hauptstraße 15 - 8040299402 Nürnberg", "… Am Markt 43 · 31
 // München"): two separators (middle dots, dashes or bars), the last followed
@@ -1484,6 +1493,14 @@ void leser::anschriftfeld(int kopfgrenze) {
           absenderzeile(ersterTeil(u)) ||
           (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(einfach(u.text), true)))) ||
           plzImText(einfach(u.text))) {
+        break;
+      }
+      // On a scan the letterhead above the window comes within that reach:
+      // its line in larger type set off by more than two of the address's
+      // lines, or a line of trades strung together with separators
+      // ("Kabel - Leitungen - Installationsmaterial"), is none of the window's.
+      if (u.ocr && ((u.h > 1.4 * letzte->h && letzte->y - u.y > 2.5 * letzte->h) ||
+                    trennerZahl(punkte(adressTeil(u), true)) >= 2)) {
         break;
       }
       block.push_front(adressTeil(u));

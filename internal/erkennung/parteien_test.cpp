@@ -1054,6 +1054,35 @@ TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
   }
 }
 
+// Recorded from scans: the letterhead over a window without a return
+// address comes within the reach of the window's lines.
+TEST(Parteien, OcrBriefkopfUeberDemFenster) {
+  struct Fall {
+    std::string_view name;
+    std::vector<std::tuple<double, double, std::string_view>> zeilen;  // y, height, text at x = 72
+    std::string_view kaeufer;
+  };
+  const Fall faelle[] = {
+      {"größere Schrift", {{58, 16.7, "Hofmann Stahlbau AG"}, {110, 9.4, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}},
+       "Praxis Dr. Lange"},
+      {"Zeile der Gewerke",
+       {{67, 9.0, "Kabel - Leitungen - Installationsmaterial"}, {112, 14.9, "Getränkemarkt Busch e.K."}, {123, 15.1, "Mühlenweg 113"}, {134, 8.7, "80331 München"}},
+       "Getränkemarkt Busch e.K."},
+      // a name in bold type right over its street stays the window's
+      {"fetter Name", {{110, 16.0, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}}, "Praxis Dr. Lange"},
+  };
+  for (const Fall& f : faelle) {
+    Json zeilen = Json::array();
+    for (const auto& [y, h, text] : f.zeilen) {
+      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
+                        {"teile", Json::array({{{"x", 72}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
+    }
+    leser l = parteienAus(test::modell(
+        Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+  }
+}
+
 // Recorded OCR lines of the head of scans where the return address over the
 // window ran into its neighbours or the names carried specks.
 TEST(Parteien, OcrAbsenderzeileMitNachbarn) {

@@ -323,6 +323,27 @@ TEST(Kopfdaten, OcrOrtUndDatumMitNachbarspalte) {
   }
 }
 
+// Recorded from scans: a speck read as a piece of its own between label and
+// value, and the separator between two fields read as a colon stuck to the
+// first field's value.
+TEST(Kopfdaten, OcrStoerzeichenZwischenFeldern) {
+  struct Fall {
+    std::string_view zeile;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Rechnungsdatum | . | 11.02.2024", "2024-02-11"},
+      {"Beleg-Nr. 914524: Belegdatum 14.12.2024", "2024-12-14"},
+      // a label's own colon follows a letter
+      {"Bestellung Nr. 4711: Liefertermin offen", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(textseite({std::string_view(f.zeile)}, 88));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.zeile;
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

@@ -154,6 +154,20 @@ std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
     if (!form || form->ende != kurz.size()) break;
     aus = kurz;
   }
+  // A speck before such a name ("- Hotel Sonnenhof GmbH", "\"Autohaus Meier
+  // GmbH"): a dash, dot or quote standing alone or without its closing mark.
+  const auto form = suchen(muster().rechtsform, aus);
+  if (!form || form->ende != aus.size()) return aus;
+  for (std::string_view zeichen : {"- ", "– ", "— ", ". ", ", ", "\"", "'", "„", "“"}) {
+    if (!aus.starts_with(zeichen)) continue;
+    const std::string rest(trimmen(std::string_view(aus).substr(zeichen.size())));
+    const bool anfuehrung = zeichen.find(' ') == std::string_view::npos;
+    const bool geschlossen = rest.find_first_of("\"'") != std::string::npos || rest.find("“") != std::string::npos ||
+                             rest.find("”") != std::string::npos;
+    if (!rest.empty() && !(anfuehrung && geschlossen) && std::isalpha(static_cast<unsigned char>(rest.front())) != 0) {
+      return rest;
+    }
+  }
   return aus;
 }
 

@@ -1177,6 +1177,10 @@ TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
       {"Hansen Logistik AG.;", "Hansen Logistik AG"},
       {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
       {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
+      {"- Hotel Sonnenhof GmbH", "Hotel Sonnenhof GmbH"},
+      {"\"Autohaus Meier GmbH & Co. KG", "Autohaus Meier GmbH & Co. KG"},
+      // a quoted brand keeps its quotes
+      {"\"Zur Linde\" Gasthaus GmbH", "\"Zur Linde\" Gasthaus GmbH"},
       // the dots of the legal form itself stay
       {"Getränkemarkt Busch e.K.", "Getränkemarkt Busch e.K."},
       {"Kanzlei Roth und Partner mbB.", "Kanzlei Roth und Partner mbB."},

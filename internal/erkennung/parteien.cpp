@@ -744,8 +744,25 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   for (size_t i = 0; i < l.zeilen.size(); ++i) {
     const zeile& z = l.zeilen[i];
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
-    for (const Teil& teil : z.teile) {
-      if (klein(einfach(teil.Text)) != gesucht) continue;
+    for (size_t n = 0; n < z.teile.size(); ++n) {
+      const Teil& teil = z.teile[n];
+      const std::string text = klein(einfach(teil.Text));
+      // The piece that begins with the legal form, alone or before the
+      // street of a return address that OCR parted from its name
+      // ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 : 24103 Kiel"): the
+      // piece right before it on the line begins the name.
+      if (text != gesucht && n > 0 && text.starts_with(gesucht) && text.size() > gesucht.size() &&
+          std::string_view(" -:·»").find(text[gesucht.size()]) != std::string_view::npos) {
+        const Teil& vorher = z.teile[n - 1];
+        const std::string anfang = einfach(vorher.Text);
+        if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
+            zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
+          p.name = anfang + " " + einfach(p.name);
+          l.setzen(pfad, rechnung::GueteUnsicher, "Der Name steht in zwei Teilen der Zeile – bitte prüfen.", &z);
+          return;
+        }
+      }
+      if (text != gesucht) continue;
       std::deque<std::string> name{einfach(teil.Text)};
       const zeile* unten = &z;
       for (size_t k = i; k-- > 0 && name.size() < 4;) {

@@ -1127,6 +1127,13 @@ TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
         {150, {{72, "Industriestraße 68"}}},
         {162, {{71, "04109 Leipzig"}}}},
        "Hotel Seeblick", "Stuttgart", "Ingenieurbüro Pohl GmbH"},
+      // the legal form's last word parted from the name into the piece with the street
+      {"Rechtsform im nächsten Teil",
+       {{136, {{71, "Nordlicht Medien GmbH & Co."}, {170, "KG- Hauptstraße 112 : 24103 Kiel"}, {392, "KUNDENNUMMER"}}},
+        {152, {{72, "Kanzlei Roth und Partner mbB"}, {392, "23682"}}},
+        {167, {{72, "Industriestraße 93"}}},
+        {182, {{71, "44135 Dortmund"}}}},
+       "Nordlicht Medien GmbH & Co. KG", "", "Kanzlei Roth und Partner mbB"},
       // a label of the column beside read behind the town: the window has its own name
       {"Spalte daneben",
        {{110, {{71, "Bühne frei GmbH & Co. KG : Schillerplatz 18 : 28195 Bremen Datum der Veranstaltung"}, {484, "21.10.24"}}},

@@ -2,6 +2,7 @@
 // found by their labels, the currency and the reference to an earlier invoice.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -442,6 +443,7 @@ void leser::kopfdaten(int kopfgrenze) {
   if (daten.nummer.empty()) nummerImSatz(kopfgrenze);
   if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
+  if (daten.datum.empty()) datumImOcrBlock(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   constexpr const char* StempelHinweis =
@@ -744,6 +746,74 @@ void leser::datumUnterNummer(int kopfgrenze) {
   }
 }
 
+// OCR reads the label of a block's row wrongly where the engine took the row
+// into a line of larger print beside it (the letterhead's name at the left):
+// "BERNER" or "Beiegdalum" for "Belegdatum", while the value at the block's
+// right edge comes out whole. A date there is the invoice's where the rows
+// around it label the number, the customer or the order at the same left
+// edge, the unread label is one word without digits, and the block holds no
+// other date. Only a clue of the place: "unsicher".
+void leser::datumImOcrBlock(int kopfgrenze) {
+  const Muster& m = muster();
+  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
+  // A row's label: one the reader knows, or a header's word alone ("Kunde", "Auftrag").
+  static const std::set<std::string, std::less<>> kopfwoerter = {
+      "kunde", "kunden", "auftrag", "bestellung", "lieferschein", "seite", "bearbeiter", "sachbearbeiter",
+      "ansprechpartner", "projekt", "kostenstelle", "referenz", "vorgang"};
+  auto blockLabel = [&](std::string_view text) {
+    for (const RE2* label : {&m.labelNummer, &m.labelKundennummer, &m.labelAuftrag, &m.labelBestellnummer}) {
+      if (amAnfang(*label, text)) return true;
+    }
+    const auto w = woerter(text);
+    return !w.empty() && kopfwoerter.contains(klein(ohneSatzzeichenAmEnde(w.front())));
+  };
+  std::optional<std::pair<std::string, const zeile*>> gefunden;
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    if (!z.ocr || z.teile.size() < 2 || stempelzeile(zeilen, z)) continue;
+    const Teil& wert = z.teile.back();
+    const Teil& label = z.teile[z.teile.size() - 2];
+    const auto datum = datumAkzeptieren(trimmen(wert.Text));
+    if (!datum) continue;
+    const std::string_view labelText = trimmen(label.Text);
+    if (labelText.empty() || labelText.find(' ') != std::string_view::npos || hatZiffer(labelText) ||
+        std::none_of(labelText.begin(), labelText.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) ||
+        zeichenZahl(labelText) > 20 || blockLabel(labelText)) {
+      continue;
+    }
+    // Rows of the block above and below: a label at the same left edge and
+    // a value ending with this one's or beginning where it begins.
+    int belegt = 0;
+    for (size_t k = i > 4 ? i - 4 : 0; k < std::min(grenze, i + 5); ++k) {
+      const zeile& u = zeilen[k];
+      if (k == i || u.seite != z.seite || std::abs(u.y - z.y) > 5 * std::max(u.h, z.h)) continue;
+      for (size_t p = 0; p + 1 < u.teile.size(); ++p) {
+        const Teil& l = u.teile[p];
+        const Teil& w = u.teile[p + 1];
+        if (std::abs(l.X - label.X) <= 4 && blockLabel(trimmen(l.Text)) &&
+            (std::abs(w.X + w.B - wert.X - wert.B) <= 4 || std::abs(w.X - wert.X) <= 4)) {
+          ++belegt;
+          break;
+        }
+      }
+      // Another date in the block leaves no choice.
+      if (!u.teile.empty() && std::abs(u.teile.back().X + u.teile.back().B - wert.X - wert.B) <= 4 &&
+          datumAkzeptieren(trimmen(u.teile.back().Text))) {
+        return;
+      }
+    }
+    if (belegt < 2) continue;
+    if (gefunden) return;
+    gefunden.emplace(*datum, &z);
+  }
+  if (!gefunden) return;
+  daten.datum = gefunden->first;
+  setzen("datum", rechnung::GueteUnsicher,
+         Format("Die Beschriftung neben dem Datum war nicht lesbar (gelesen: „%s“) – bitte prüfen.",
+                std::string(trimmen(gefunden->second->teile[gefunden->second->teile.size() - 2].Text))),
+         gefunden->second);
+}
+
 // A letter without a date label dates itself beside the place: "Kiel, den
 // 14.04.2023" on a line of its own in the head.
 void leser::ortUndDatum(int kopfgrenze) {
@@ -760,6 +830,25 @@ void leser::ortUndDatum(int kopfgrenze) {
       if (auto d = datumLesen(t->gruppe(1))) {
         daten.datum = *d;
         setzen("datum", rechnung::GueteWahrscheinlich, "", &zeilen[i]);
+        return;
+      }
+    }
+  }
+  // OCR reads the place and date together with the column beside them
+  // ("Nürnberg, 08.07.2025 gnan2 Nümberg"): the line up to its date.
+  static const RE2 mitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re");
+  for (size_t i = 0; i < grenze; ++i) {
+    if (!zeilen[i].ocr) continue;
+    for (const Teil& teil : zeilen[i].teile) {
+      const std::string text = einfach(teil.Text);
+      std::string vorn;
+      if (!RE2::PartialMatch(text, mitRest, &vorn)) continue;
+      auto t = suchen(muster().ortDatum, vorn);
+      if (!t) continue;
+      if (auto d = datumLesen(t->gruppe(1))) {
+        daten.datum = *d;
+        setzen("datum", rechnung::GueteUnsicher,
+               Format("Ort und Datum stehen mit weiterem Text in einer Zeile („%s“) – bitte prüfen.", text), &zeilen[i]);
         return;
       }
     }

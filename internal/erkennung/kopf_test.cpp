@@ -255,6 +255,95 @@ TEST(Kopfdaten, OcrLabelMitVerwechseltemBuchstaben) {
   }
 }
 
+// Recorded from a scan: the letterhead's name in large type beside the block
+// took the date's row into its line, and its label came out as noise.
+TEST(Kopfdaten, OcrDatumImBlockMitUnlesbaremLabel) {
+  using test::T;
+  using test::Z;
+  auto block = [](std::string_view label, std::vector<Z> dazu = {}) {
+    std::vector<Z> z = {
+        {54, {{364, "Beleg"}, {504, "786480"}}},
+        {73, {{72, "Dachdeckerei Ortmann"}, {364, std::string(label)}, {480, "21.07.2022"}}},
+        {82, {{71, "Dachdeckerei Ortmann e.K. - Kirchgasse 108 - 20095 Hamburg"}, {364, "Kunde"}, {510, "15151"}}},
+        {93, {{72, "Brauerei Hartmann AG"}, {364, "Auftrag"}, {486, "AU 299574"}}},
+    };
+    z.insert(z.end(), dazu.begin(), dazu.end());
+    return z;
+  };
+  struct Fall {
+    std::string_view name;
+    Rohdaten seite;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"unlesbar", test::layout(block("BERNER"), 88), "2022-07-21"},
+      {"zwei Buchstaben", test::layout(block("Beiegdalum"), 88), "2022-07-21"},
+      // a text page reads its labels as printed
+      {"Textseite", test::layout(block("BERNER")), ""},
+      // a second date in the block: which one is the invoice's is open
+      {"zweites Datum", test::layout(block("BERNER", {{104, {{364, "Xyzqw"}, {480, "30.07.2022"}}}}), 88), ""},
+      // a row of two words is a phrase, not a label read wrongly
+      {"zwei Wörter", test::layout(block("Lieferung am"), 88), ""},
+      // without rows of number, customer or order labels at the same edge
+      {"ohne Block", test::layout({{73, {{364, "BERNER"}, {480, "21.07.2022"}}}, {82, {{364, "Kunde"}, {510, "15151"}}}}, 88), ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(f.seite);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+    if (!f.datum.empty()) {
+      EXPECT_EQ(l.felder.at("datum").guete, "unsicher") << f.name;
+    }
+  }
+}
+
+// Recorded from scans: the letter's place and date read into one piece with
+// the sender's column beside them.
+TEST(Kopfdaten, OcrOrtUndDatumMitNachbarspalte) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<int> g;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Nürnberg, 08.07.2025 gnan2 Nümberg", 88, "2025-07-08"},
+      {"Kiel, den 12.06.2022 34103 Kieı", 88, "2022-06-12"},
+      // a text page reads its lines as printed
+      {"Nürnberg, 08.07.2025 gnan2 Nümberg", std::nullopt, ""},
+      // a sentence is no place
+      {"Wir danken für Ihren Auftrag vom Montag und Dienstag, 08.07.2025 und bitten", 88, ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(textseite({"Muster GmbH", std::string_view(f.zeile)}, f.g));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.zeile;
+    if (!f.datum.empty()) {
+      EXPECT_EQ(l.felder.at("datum").guete, "unsicher") << f.zeile;
+    }
+  }
+}
+
+// Recorded from scans: a speck read as a piece of its own between label and
+// value, and the separator between two fields read as a colon stuck to the
+// first field's value.
+TEST(Kopfdaten, OcrStoerzeichenZwischenFeldern) {
+  struct Fall {
+    std::string_view zeile;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Rechnungsdatum | . | 11.02.2024", "2024-02-11"},
+      {"Beleg-Nr. 914524: Belegdatum 14.12.2024", "2024-12-14"},
+      // a label's own colon follows a letter
+      {"Bestellung Nr. 4711: Liefertermin offen", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(textseite({std::string_view(f.zeile)}, 88));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.zeile;
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

@@ -2,6 +2,7 @@
 #include "internal/erkennung/leser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 #include <utility>
 
@@ -68,6 +69,16 @@ std::pair<size_t, size_t> feldTrenner(std::string_view text, bool ocr) {
   for (std::string_view t : Gelesen) {
     if (const size_t stelle = text.find(t); stelle < erster.first) erster = {stelle, t.size()};
   }
+  // A colon stuck to a value's last digit before the next field's label
+  // ("Beleg-Nr. 914524: Belegdatum …"): a label's own colon follows a letter.
+  for (size_t stelle = text.find(": "); stelle != std::string_view::npos && stelle < erster.first;
+       stelle = text.find(": ", stelle + 1)) {
+    if (stelle > 0 && stelle + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[stelle - 1])) != 0 &&
+        std::isupper(static_cast<unsigned char>(text[stelle + 2])) != 0) {
+      erster = {stelle, 2};
+      break;
+    }
+  }
   return erster;
 }
 
@@ -126,6 +137,12 @@ const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil&
 
 namespace {
 
+bool hatBuchstabeOderZiffer(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
 // A text that opens with one of the header's labels.
 bool kopfLabel(std::string_view text) {
   const Muster& m = muster();
@@ -182,6 +199,10 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       // ("Ihre Bestellung | Leistungsdatum" over their values) the value
       // stands under its label.
       if (!imFeld && p + 1 < z.teile.size() && !kopfLabel(z.teile[p + 1].Text)) kandidaten.push_back(z.teile[p + 1].Text);
+      // A speck OCR read between label and value ("Rechnungsdatum | . | 11.02.2024").
+      if (!imFeld && z.ocr && p + 2 < z.teile.size() && !hatBuchstabeOderZiffer(z.teile[p + 1].Text)) {
+        kandidaten.push_back(z.teile[p + 2].Text);
+      }
       if (!imFeld)
         if (const Teil* k = teilDarunter(zeilen, i, teil)) kandidaten.push_back(k->Text);
 

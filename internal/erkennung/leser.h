@@ -183,6 +183,10 @@ class leser {
   void nummerImSatz(int kopfgrenze);
   void datumUnterNummer(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
+  // On a scan, the one date of a block of labels and values whose own label
+  // came out unreadable ("BERNER 21.07.2022" among "Beleg", "Kunde" and
+  // "Auftrag" at the same left edge).
+  void datumImOcrBlock(int kopfgrenze);
   void datumMitSchraegstrichen();
   void kleinunternehmer();
   void bezugLesen();

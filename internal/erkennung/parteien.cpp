@@ -2,9 +2,11 @@
 // address of a window envelope with the letterhead above it, the address
 // field of a letter, stacked labelled blocks, and last the payee label.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -60,6 +62,18 @@ std::string punkte(std::string_view t, bool ocr) {
       aus += " ·";
       continue;
     }
+    // "50:70173": the separator between house number and postcode read as
+    // a colon stuck to both.
+    if (const size_t doppel = w.find(':'); !trenner && ocr && doppel != std::string_view::npos && doppel > 0 &&
+                                           std::isdigit(static_cast<unsigned char>(w[doppel - 1])) != 0) {
+      const std::string_view plz = w.substr(doppel + 1);
+      if ((plz.size() == 4 || plz.size() == 5) && plz.find_first_not_of("0123456789") == std::string_view::npos) {
+        aus += w.substr(0, doppel);
+        aus += " · ";
+        aus += plz;
+        continue;
+      }
+    }
     if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.starts_with("»"))) {
       const std::string_view rest = w.substr(w.front() == '-' ? 1 : std::string_view("»").size());
       if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
@@ -99,6 +113,153 @@ std::string rechtsformGelesen(const std::string& name) {
   }
   if (rechtsform(ohne)) return name.substr(0, blank + 1) + ohne;
   return name;
+}
+
+// A word that is part of a legal form ("GmbH", "&", "Co.", "KG", "e.K.").
+bool rechtsformWort(std::string_view w) {
+  static const std::set<std::string, std::less<>> woerterDerForm = {
+      "gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa", "mbh", "mbb", "partg", "&", "co.", "co",
+      "e.k.", "e.v.", "eg", "(haftungsbeschränkt)", "ltd", "ltd.", "inc", "inc."};
+  return woerterDerForm.contains(klein(w));
+}
+
+// A legal form alone ("KG", "GmbH & Co. KG"): the last line of a name
+// wrapped before it, never a name of its own.
+bool nurRechtsform(std::string_view name) {
+  const auto w = woerter(name);
+  return !w.empty() && std::all_of(w.begin(), w.end(), rechtsformWort);
+}
+
+// OCR reads specks behind a name's legal form as punctuation ("Landhaus
+// Kramer GmbH .", "… GmbH & Co. KG,"): the name without them. A dot that a
+// legal form is written with ("e.K.", "mbB.") stays; one stuck to a form
+// written without it ("GmbH.") or standing apart is a speck.
+std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
+  static const std::set<std::string, std::less<>> ohnePunkt = {"gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa"};
+  std::string aus = name;
+  for (;;) {
+    const std::string_view t = trimmen(aus);
+    if (t.size() < 2 || std::string_view(",;:.'`_\"").find(t.back()) == std::string_view::npos) break;
+    const std::string kurz(trimmen(t.substr(0, t.size() - 1)));
+    // Two dots at the end: the last is never the legal form's own.
+    if (t.back() == '.' && t[t.size() - 2] == '.') {
+      aus = kurz;
+      continue;
+    }
+    if (t.back() == '.' && t[t.size() - 2] != ' ') {
+      const size_t blank = kurz.rfind(' ');
+      if (!ohnePunkt.contains(klein(blank == std::string::npos ? kurz : kurz.substr(blank + 1)))) break;
+    }
+    const auto form = suchen(muster().rechtsform, kurz);
+    if (!form || form->ende != kurz.size()) break;
+    aus = kurz;
+  }
+  // A speck before such a name ("- Hotel Sonnenhof GmbH", "\"Autohaus Meier
+  // GmbH"): a dash, dot or quote standing alone or without its closing mark.
+  const auto form = suchen(muster().rechtsform, aus);
+  if (!form || form->ende != aus.size()) return aus;
+  for (std::string_view zeichen : {"- ", "– ", "— ", ". ", ", ", "\"", "'", "„", "“"}) {
+    if (!aus.starts_with(zeichen)) continue;
+    const std::string rest(trimmen(std::string_view(aus).substr(zeichen.size())));
+    const bool anfuehrung = zeichen.find(' ') == std::string_view::npos;
+    const bool geschlossen = rest.find_first_of("\"'") != std::string::npos || rest.find("“") != std::string::npos ||
+                             rest.find("”") != std::string::npos;
+    if (!rest.empty() && !(anfuehrung && geschlossen) && std::isalpha(static_cast<unsigned char>(rest.front())) != 0) {
+      return rest;
+    }
+  }
+  return aus;
+}
+
+// A return address that OCR read into one line with the letterhead above it
+// or the window's first line below it: "Brandt GmbH Brandt GmbH · …" (the
+// letterhead's name before the return address that repeats it) gives the
+// name once; a town followed by more words ("… · 44135 Dortmund Immobilien
+// Schulte GmbH") gives the town (its first word, with the words a town's name
+// joins by a particle or a bracket: "Frankfurt am Main", "Halle (Saale)",
+// "Bad Homburg") and the rest.
+std::string ohneWiederholung(const std::string& name) {
+  const auto w = woerter(name);
+  for (size_t k = 1; 2 * k <= w.size(); ++k) {
+    bool gleich = true;
+    for (size_t i = 0; i < k && gleich; ++i) gleich = klein(w[i]) == klein(w[k + i]);
+    if (gleich) return verbinden(w, k, w.size());
+  }
+  return name;
+}
+
+std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
+  static const std::set<std::string, std::less<>> bindewoerter = {"am", "an", "der", "die", "im", "in", "ob", "bei", "vor",
+                                                                  "a.", "a.d.", "i.", "v.d.", "auf", "unter"};
+  static const std::set<std::string, std::less<>> vorsaetze = {"bad", "st.", "sankt", "neu", "alt", "groß", "klein"};
+  const auto w = woerter(ort);
+  if (w.empty()) return {ort, ""};
+  size_t n = 1;
+  if (vorsaetze.contains(klein(w[0])) && w.size() > 1) n = 2;
+  while (n < w.size()) {
+    if (w[n].front() == '(') {
+      ++n;
+      continue;
+    }
+    size_t m = n;
+    while (m < w.size() && bindewoerter.contains(klein(w[m]))) ++m;
+    if (m == n || m >= w.size()) break;
+    n = m + 1;
+  }
+  return {verbinden(w, 0, n), verbinden(w, n, w.size())};
+}
+
+bool hatBuchstabe(std::string_view s);
+bool kleinerBuchstabeAm(std::string_view s, size_t i);
+
+// The town of a return address and the window's first line that OCR read
+// behind it, where the rest reads as a name: a legal form or two words, the
+// first with a capital, no digits, no country.
+
+std::optional<std::pair<std::string, std::string>> ortUndFensterzeile(const std::string& ortGelesen) {
+  auto [ort, rest] = ortUndRest(ortGelesen);
+  const auto w = woerter(rest);
+  if (w.empty() || hatZiffer(rest) || muster().laender.contains(klein(rest)) ||
+      !(passt(muster().rechtsform, rest) || w.size() >= 2) || !hatBuchstabe(w.front()) || kleinerBuchstabeAm(w.front(), 0)) {
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(ort), std::move(rest));
+}
+
+// Address lines that begin with the street or the postcode, not with a name.
+bool ohneNamen(const std::vector<std::string>& block) {
+  if (block.empty()) return false;
+  const std::string_view erste = trimmen(block.front());
+  return (passt(muster().strasse, erste) && hatZiffer(erste)) || passt(muster().plzOrt, erste);
+}
+
+// The separators (middle dots, dashes, bars) standing between blanks in a text.
+size_t trennerZahl(std::string_view text) {
+  size_t n = 0;
+  for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • ", " * "}) {
+    for (size_t p = text.find(zeichen); p != std::string_view::npos; p = text.find(zeichen, p + 1)) ++n;
+  }
+  return n;
+}
+
+// A return address by its shape where OCR garbled its postcode ("Muster
+// GmbH - Hauptstraße 15 - 8040299402 Nürnberg", "… Am Markt 43 · 31
+// München"): two separators (middle dots, dashes or bars), the last followed
+// by a run of digits and a word.
+// Such a line is never the window's.
+bool absenderGestalt(std::string_view text) {
+  size_t trenner = 0, danach = 0;
+  for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • ", " * "}) {
+    for (size_t p = text.find(zeichen); p != std::string_view::npos; p = text.find(zeichen, p + 1)) {
+      ++trenner;
+      danach = std::max(danach, p + zeichen.size());
+    }
+  }
+  if (trenner < 2) return false;
+  const auto w = woerter(text.substr(danach));
+  if (w.size() < 2 || w[0].size() < 2 || w[0].find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const auto c = static_cast<unsigned char>(w[1].front());
+  return (c >= 'A' && c <= 'Z') || c >= 0xC3;
 }
 
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
@@ -420,7 +581,7 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, std::string_vie
         ziel.name.find('[') == std::string::npos) {
       ziel.name.back() = ')';
     }
-    if (z && z->ocr) ziel.name = rechtsformGelesen(ziel.name);
+    if (z && z->ocr) ziel.name = ohneStoerzeichenNachRechtsform(rechtsformGelesen(ziel.name));
     ziel.zusatz = p.zusatz;
     if (ziel.name != p.name && guete != rechnung::GueteUnsicher) {
       setzen(r + ".name", rechnung::GueteUnsicher,
@@ -570,6 +731,106 @@ void fensterRechts(leser& l) {
   l.felder["kaeufer.name"].hinweis = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
 }
 
+// A name read as a legal form alone ("KG") is the last line of a name that
+// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
+// above at the same left edge, without digits, complete it; without them the
+// legal form names nobody and is dropped. Joined lines are "unsicher".
+void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
+  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
+  if (p.name.empty() || !nurRechtsform(p.name)) return;
+  const std::string pfad = std::string(rolle) + ".name";
+  const std::string gesucht = klein(einfach(p.name));
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    for (size_t n = 0; n < z.teile.size(); ++n) {
+      const Teil& teil = z.teile[n];
+      const std::string text = klein(einfach(teil.Text));
+      // The piece that begins with the legal form, alone or before the
+      // street of a return address that OCR parted from its name
+      // ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 : 24103 Kiel"): the
+      // piece right before it on the line begins the name.
+      if (text != gesucht && n > 0 && text.starts_with(gesucht) && text.size() > gesucht.size() &&
+          std::string_view(" -:·»").find(text[gesucht.size()]) != std::string_view::npos) {
+        const Teil& vorher = z.teile[n - 1];
+        const std::string anfang = einfach(vorher.Text);
+        if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
+            zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
+          p.name = anfang + " " + einfach(p.name);
+          l.setzen(pfad, rechnung::GueteUnsicher, "Der Name steht in zwei Teilen der Zeile – bitte prüfen.", &z);
+          return;
+        }
+      }
+      if (text != gesucht) continue;
+      std::deque<std::string> name{einfach(teil.Text)};
+      const zeile* unten = &z;
+      for (size_t k = i; k-- > 0 && name.size() < 4;) {
+        const zeile& o = l.zeilen[k];
+        if (o.seite != z.seite || unten->y - o.y > 1.8 * std::max(o.h, unten->h)) break;
+        const Teil* darueber = nullptr;
+        for (const Teil& t : o.teile) {
+          if (std::abs(t.X - teil.X) <= 4) darueber = &t;
+        }
+        if (!darueber) continue;
+        const std::string text = einfach(darueber->Text);
+        if (text.empty() || hatZiffer(text) || zeichenZahl(text) > 60 || text.find(':') != std::string::npos ||
+            text.find(" · ") != std::string::npos || passt(muster().email, text)) {
+          break;
+        }
+        name.push_front(text);
+        unten = &o;
+        // The name begins with a word that is no legal form's.
+        if (!nurRechtsform(text)) break;
+      }
+      if (name.size() < 2 || nurRechtsform(name.front())) continue;
+      p.name = verbinden(std::vector<std::string>(name.begin(), name.end()), " ");
+      l.setzen(pfad, rechnung::GueteUnsicher, "Der Name steht über mehrere Zeilen – bitte prüfen.", &z);
+      return;
+    }
+  }
+  p.name.clear();
+  l.felder.erase(pfad);
+}
+
+// A name ending in "& Co." whose legal form's last word OCR parted from it:
+// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
+// line right under it at the same left edge begins with "KG" (or "OHG",
+// "KGaA"). That word completes the name ("unsicher").
+void rechtsformFortsetzen(leser& l, std::string_view rolle) {
+  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
+  const std::string k = klein(einfach(p.name));
+  if (!(k.ends_with(" & co.") || k.ends_with(" & co"))) return;
+  auto schluss = [](std::string_view text) -> std::string {
+    const auto w = woerter(text);
+    if (w.empty()) return "";
+    const std::string erstes = klein(w.front());
+    return erstes == "kg" || erstes == "ohg" || erstes == "kgaa" ? std::string(w.front()) : "";
+  };
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    for (size_t t = 0; t < z.teile.size(); ++t) {
+      if (klein(einfach(z.teile[t].Text)) != k) continue;
+      std::string wort;
+      if (t + 1 < z.teile.size()) {
+        wort = schluss(z.teile[t + 1].Text);
+      } else if (i + 1 < l.zeilen.size()) {
+        const zeile& u = l.zeilen[i + 1];
+        if (u.seite == z.seite && u.y - z.y <= 1.8 * std::max(u.h, z.h) && !u.teile.empty() &&
+            std::abs(u.teile.front().X - z.teile[t].X) <= 4) {
+          wort = schluss(u.teile.front().Text);
+        }
+      }
+      if (wort.empty()) continue;
+      p.name = einfach(p.name) + " " + wort;
+      l.setzen(std::string(rolle) + ".name", rechnung::GueteUnsicher, "Der Name steht über mehrere Teile der Zeile – bitte prüfen.", &z);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void leser::parteienLesen(int kopfgrenze) {
@@ -588,6 +849,10 @@ void leser::parteienLesen(int kopfgrenze) {
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
+  for (const char* rolle : {"verkaeufer", "kaeufer"}) {
+    namensanfangZurRechtsform(*this, rolle);
+    rechtsformFortsetzen(*this, rolle);
+  }
   rechtsnameDesVerkaeufers();
 }
 
@@ -663,6 +928,16 @@ void leser::rechtsnameDesVerkaeufers() {
   }
   if (!gefunden || *gefunden == marke) return;
   daten.verkaeufer.name = *gefunden;
+  // A speck behind the legal form on a scan ("Beispiel GmbH.") is no part of it.
+  if (fundzeile->ocr) {
+    if (std::string ohne = ohneStoerzeichenNachRechtsform(*gefunden); ohne != *gefunden) {
+      daten.verkaeufer.name = ohne;
+      setzen("verkaeufer.name", rechnung::GueteUnsicher,
+             Format("Gedruckt steht „%s“; von der Texterkennung verwechselte Zeichen wurden berichtigt – bitte prüfen.", *gefunden),
+             fundzeile);
+      return;
+    }
+  }
   setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
          Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
 }
@@ -935,7 +1210,7 @@ void leser::briefkopfName(int kopfgrenze) {
     name += " " + einfach(u.teile.front().Text);
     letzte = &u;
   }
-  daten.verkaeufer.name = name;
+  daten.verkaeufer.name = bester->ocr ? ohneStoerzeichenNachRechtsform(name) : name;
   setzen("verkaeufer.name", rechnung::GueteUnsicher, "Aus dem Briefkopf übernommen – bitte prüfen.", bester);
 }
 
@@ -1030,6 +1305,14 @@ void leser::parteienAusFenster(int kopfgrenze) {
     verkaeufer.strasse = std::string(trimmen(t.gruppe(2)));
     verkaeufer.plz = std::string(trimmen(t.gruppe(3)));
     verkaeufer.ort = std::string(trimmen(t.gruppe(4)));
+    // OCR took the letterhead's name or the window's first line into the
+    // return address's line.
+    std::optional<std::pair<std::string, std::string>> ortUndVorweg;  // the town without the rest, and the rest
+    if (z.ocr) {
+      verkaeufer.name = ohneWiederholung(verkaeufer.name);
+      ortUndVorweg = ortUndFensterzeile(verkaeufer.ort);
+    }
+    const std::string ortGelesen = verkaeufer.ort;
     if (verkaeufer.plz.size() == 5) verkaeufer.land = "DE";
     if (auto kopf = briefkopf(static_cast<int>(i), verkaeufer.plz)) verkaeufer = *kopf;
     // A return address naming a profession ("Rechtsanwälte · …") under the
@@ -1060,6 +1343,14 @@ void leser::parteienAusFenster(int kopfgrenze) {
       if (rechts < 0 ? std::abs(ux - x) > Fluchtweite : (ux < x - Fluchtweite || ux > rechts)) continue;
       const double luecke = block.empty() ? 0.12 * u.hoehe : 3 * std::max(u.h, letzte->h);
       if (u.y - letzte->y > luecke) break;
+      // A second return address under the first, read by OCR together with
+      // the window's first line: never the buyer, though the name behind
+      // its town is.
+      if (const std::string t = punkte(adressTeil(u), true); u.ocr && block.empty() && absenderzeile(t)) {
+        ortUndVorweg = ortUndFensterzeile(std::string(trimmen(absenderzeile(t)->gruppe(4))));
+        letzte = &u;
+        continue;
+      }
       // A label over the window's address ("Rechnungsanschrift", beside a
       // delivery address) names the block, it is no line of it.
       if (std::string rest; block.empty() && blockLabel(einfach(adressTeil(u)), rest) == "kaeufer" && rest.empty()) {
@@ -1085,6 +1376,13 @@ void leser::parteienAusFenster(int kopfgrenze) {
         }
         break;
       }
+    }
+    // The name read behind the return address's town is the window's first
+    // line only where the block below begins without a name, with its
+    // street or postcode (a label of the column beside it comes out there too).
+    if (ortUndVorweg && ohneNamen(block)) {
+      block.insert(block.begin(), ortUndVorweg->second);
+      if (daten.verkaeufer.ort == ortGelesen) daten.verkaeufer.ort = ortUndVorweg->first;
     }
     parteiSetzen("kaeufer", &z, rechnung::GueteWahrscheinlich, adresseLesen(block));
   };
@@ -1215,9 +1513,25 @@ void leser::anschriftfeld(int kopfgrenze) {
       // (heights of the smaller type: a large letterhead line above the window
       // does not stretch the reach).
       const double abstand = std::max(3.2 * std::max(u.h, letzte->h), 4.0 * std::min(u.h, letzte->h));
+      if (u.ocr && u.seite == z.seite && letzte->y - u.y <= abstand) {
+        if (auto t = absenderzeile(punkte(ersterTeil(u), true))) {
+          auto geteilt = ortUndFensterzeile(std::string(trimmen(t->gruppe(4))));
+          if (geteilt && ohneNamen(std::vector<std::string>(block.begin(), block.end()))) block.push_front(geteilt->second);
+          break;
+        }
+      }
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
-          absenderzeile(ersterTeil(u)) || (u.ocr && absenderzeile(punkte(ersterTeil(u), true))) ||
+          absenderzeile(ersterTeil(u)) ||
+          (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(einfach(u.text), true)))) ||
           plzImText(einfach(u.text))) {
+        break;
+      }
+      // On a scan the letterhead above the window comes within that reach:
+      // its line in larger type set off by more than two of the address's
+      // lines, or a line of trades strung together with separators
+      // ("Kabel - Leitungen - Installationsmaterial"), is none of the window's.
+      if (u.ocr && ((u.h > 1.4 * letzte->h && letzte->y - u.y > 2.5 * letzte->h) ||
+                    trennerZahl(punkte(adressTeil(u), true)) >= 2)) {
         break;
       }
       block.push_front(adressTeil(u));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
@@ -1051,6 +1052,208 @@ TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
       EXPECT_EQ(l.felder.contains("verkaeufer.anschrift"), !f.ort.empty());
     }
   }
+}
+
+// Recorded from scans: the letterhead over a window without a return
+// address comes within the reach of the window's lines.
+TEST(Parteien, OcrBriefkopfUeberDemFenster) {
+  struct Fall {
+    std::string_view name;
+    std::vector<std::tuple<double, double, std::string_view>> zeilen;  // y, height, text at x = 72
+    std::string_view kaeufer;
+  };
+  const Fall faelle[] = {
+      {"größere Schrift", {{58, 16.7, "Hofmann Stahlbau AG"}, {110, 9.4, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}},
+       "Praxis Dr. Lange"},
+      {"Zeile der Gewerke",
+       {{67, 9.0, "Kabel - Leitungen - Installationsmaterial"}, {112, 14.9, "Getränkemarkt Busch e.K."}, {123, 15.1, "Mühlenweg 113"}, {134, 8.7, "80331 München"}},
+       "Getränkemarkt Busch e.K."},
+      // a name in bold type right over its street stays the window's
+      {"fetter Name", {{110, 16.0, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}}, "Praxis Dr. Lange"},
+  };
+  for (const Fall& f : faelle) {
+    Json zeilen = Json::array();
+    for (const auto& [y, h, text] : f.zeilen) {
+      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
+                        {"teile", Json::array({{{"x", 72}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
+    }
+    leser l = parteienAus(test::modell(
+        Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+  }
+}
+
+// Recorded OCR lines of the head of scans where the return address over the
+// window ran into its neighbours or the names carried specks.
+TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string_view verkaeufer;
+    std::string_view ort;
+    std::string_view kaeufer;
+  };
+  const Fall faelle[] = {
+      // the letterhead's name before the return address, the window's first line behind the town
+      {"Briefkopf und Fenster",
+       {{100, {{71, "Glaserei Brockmann Glaserei Brockmann GmbH - Am Stadtgraben 7 - 44135 Dortmund Immobilien Schulte GmbH"}}},
+        {112, {{72, "Industriestraße 10"}}},
+        {124, {{71, "01067 Dresden"}}}},
+       "Glaserei Brockmann GmbH", "Dortmund", "Immobilien Schulte GmbH"},
+      // a town of several words keeps them
+      {"Ort mit Bindewort",
+       {{100, {{71, "Glas-Wenning GmbH & Co. KG : Am Stadtgraben 15 -60311 Frankfurt am Main Landhaus Kramer GmbH"}}},
+        {112, {{72, "Kirchgasse 60"}}},
+        {124, {{71, "90402 Nürnberg"}}}},
+       "Glas-Wenning GmbH & Co. KG", "Frankfurt am Main", "Landhaus Kramer GmbH"},
+      // the postcode garbled: the line is still no line of the window
+      {"Postleitzahl unleserlich",
+       {{100, {{71, "Vossmann Elektrogroßhandel GmbH & Co. KG - Hauptstraße 15 - 8040299402 Nürnberg"}}},
+        {112, {{72, "Gärtnerei zur Linde e.K."}}},
+        {124, {{72, "Kirchgasse 60"}}},
+        {136, {{71, "90402 Nürnberg"}}}},
+       "", "", "Gärtnerei zur Linde e.K."},
+      {"Postleitzahl verkürzt",
+       {{119, {{71, "Fischer Sanitär GmbH : Am Markt 43 »"}, {208, "31 München"}}},
+        {139, {{72, "Hotel am Stadtpark GmbH"}}},
+        {150, {{72, "Haustechnik"}}},
+        {162, {{71, "Am Markt 107"}}},
+        {173, {{71, "80331 München"}}}},
+       "", "", "Hotel am Stadtpark GmbH"},
+      // the separator between house number and postcode read as a colon stuck to both
+      {"Doppelpunkt vor der Postleitzahl",
+       {{120, {{71, "Hotel Seeblick - Lindenweg 50:70173 Stuttgart"}, {331, "Zimmer"}, {421, "211"}}},
+        {139, {{72, "Ingenieurbüro Pohl GmbH"}}},
+        {150, {{72, "Industriestraße 68"}}},
+        {162, {{71, "04109 Leipzig"}}}},
+       "Hotel Seeblick", "Stuttgart", "Ingenieurbüro Pohl GmbH"},
+      // the legal form's last word parted from the name into the piece with the street
+      {"Rechtsform im nächsten Teil",
+       {{136, {{71, "Nordlicht Medien GmbH & Co."}, {170, "KG- Hauptstraße 112 : 24103 Kiel"}, {392, "KUNDENNUMMER"}}},
+        {152, {{72, "Kanzlei Roth und Partner mbB"}, {392, "23682"}}},
+        {167, {{72, "Industriestraße 93"}}},
+        {182, {{71, "44135 Dortmund"}}}},
+       "Nordlicht Medien GmbH & Co. KG", "", "Kanzlei Roth und Partner mbB"},
+      // a label of the column beside read behind the town: the window has its own name
+      {"Spalte daneben",
+       {{110, {{71, "Bühne frei GmbH & Co. KG : Schillerplatz 18 : 28195 Bremen Datum der Veranstaltung"}, {484, "21.10.24"}}},
+        {129, {{72, "Bäckerei Wolf GmbH"}}},
+        {140, {{72, "Hafenstraße 33"}}},
+        {152, {{71, "01067 Dresden"}}}},
+       "Bühne frei GmbH & Co. KG", "", "Bäckerei Wolf GmbH"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen, 90));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    if (!f.ort.empty()) {
+      EXPECT_EQ(l.daten.verkaeufer.ort, f.ort) << f.name;
+    }
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+  }
+  // The letterhead's own line of name, street and town over the window, the
+  // return address below it taller for the window's first line read into it.
+  Json zeilen = Json::array();
+  for (const auto& [y, h, text] : {std::tuple{40.0, 7.0, "Glas-Wenning GmbH & Co. KG · Lindenweg 7 · 44135 Dortmund"},
+                                   std::tuple{100.0, 14.0, "Glas-Wenning GmbH & Co. KG : Lindenweg 7 -44135 Dortmund Landhaus Kramer GmbH"},
+                                   std::tuple{112.0, 10.0, "Industriestraße 10"}, std::tuple{124.0, 10.0, "01067 Dresden"}}) {
+    zeilen.push_back({{"y", y}, {"h", h}, {"g", 90}, {"teile", Json::array({{{"x", 71}, {"b", 300}, {"text", text}, {"g", 90}}})}});
+  }
+  leser zwei = parteienAus(test::modell(
+      Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+  EXPECT_EQ(zwei.daten.verkaeufer.name, "Glas-Wenning GmbH & Co. KG");
+  EXPECT_EQ(zwei.daten.kaeufer.name, "Landhaus Kramer GmbH");
+  EXPECT_EQ(zwei.daten.kaeufer.ort, "Dresden");
+
+  // A text page reads the line as printed.
+  leser text = parteienAus(layout({{100, {{71, "Brandt GmbH · Am Markt 7 · 44135 Dortmund Süd"}}},
+                                   {112, {{72, "Beispiel AG"}}},
+                                   {124, {{72, "Ringstraße 5"}}},
+                                   {136, {{71, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(text.daten.verkaeufer.ort, "Dortmund Süd");
+  EXPECT_EQ(text.daten.kaeufer.name, "Beispiel AG");
+}
+
+TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
+  struct Fall {
+    std::string_view gelesen;
+    std::string_view name;
+  };
+  const Fall faelle[] = {
+      {"Landhaus Kramer GmbH .", "Landhaus Kramer GmbH"},
+      {"Mineralöle Heinsen GmbH & Co. KG,", "Mineralöle Heinsen GmbH & Co. KG"},
+      {"Hansen Logistik AG.;", "Hansen Logistik AG"},
+      {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
+      {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
+      {"- Hotel Sonnenhof GmbH", "Hotel Sonnenhof GmbH"},
+      {"\"Autohaus Meier GmbH & Co. KG", "Autohaus Meier GmbH & Co. KG"},
+      // a quoted brand keeps its quotes
+      {"\"Zur Linde\" Gasthaus GmbH", "\"Zur Linde\" Gasthaus GmbH"},
+      // the dots of the legal form itself stay
+      {"Getränkemarkt Busch e.K.", "Getränkemarkt Busch e.K."},
+      {"Kanzlei Roth und Partner mbB.", "Kanzlei Roth und Partner mbB."},
+      // punctuation after a name without a legal form is not a speck of one
+      {"Praxis Dr. Lange,", "Praxis Dr. Lange,"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout({{100, {{50, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                  {112, {{50, std::string(f.gelesen)}}},
+                                  {124, {{50, "Ringstraße 5"}}},
+                                  {136, {{50, "54321 Beispielstadt"}}}},
+                                 90));
+    EXPECT_EQ(l.daten.kaeufer.name, f.name) << f.gelesen;
+    EXPECT_EQ(l.felder.at("kaeufer.name").guete, f.gelesen == f.name ? "wahrscheinlich" : "unsicher") << f.gelesen;
+  }
+  // The legal name in the footer, for the brand over the window.
+  leser fuss = parteienAus(layout({{100, {{50, "Schreinerei Albers · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                   {112, {{50, "Beispiel AG"}}},
+                                   {124, {{50, "Ringstraße 5"}}},
+                                   {136, {{50, "54321 Beispielstadt"}}},
+                                   {790, {{50, "Schreinerei Albers GmbH."}, {250, "USt-IdNr. DE123456789"}}}},
+                                  90));
+  EXPECT_EQ(fuss.daten.verkaeufer.name, "Schreinerei Albers GmbH");
+  EXPECT_EQ(fuss.felder.at("verkaeufer.name").guete, "unsicher");
+}
+
+// A letterhead whose legal form wrapped onto a line of its own ("… GmbH &
+// Co." over "KG"), as a scan measured it: the lone legal form stands out as
+// the largest type of the head.
+TEST(Parteien, RechtsformAllein) {
+  auto seite = [](std::string_view oben) {
+    Json zeilen = Json::array();
+    auto zeile = [&](double y, double h, double x, std::string_view text) {
+      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
+                        {"teile", Json::array({{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
+    };
+    zeile(52, 10.6, 364, oben);
+    zeile(63, 12.5, 363, "GmbH & Co.");
+    zeile(74, 18.4, 364, "KG");
+    zeile(88, 12.9, 364, "Lindenweg 72");
+    zeile(100, 10, 364, "70173 Stuttgart");
+    for (int i = 0; i < 6; ++i) zeile(300 + 14 * i, 10, 72, "Wir berechnen Ihnen für die ausgeführten Arbeiten");
+    return test::modell(Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump());
+  };
+  leser l = parteienAus(seite("Mineralöle Heinsen"));
+  EXPECT_EQ(l.daten.verkaeufer.name, "Mineralöle Heinsen GmbH & Co. KG");
+  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher");
+  // Nothing above that names the firm: the legal form names nobody.
+  leser ohne = parteienAus(seite("Tel. 0711 12345"));
+  EXPECT_EQ(ohne.daten.verkaeufer.name, "");
+  EXPECT_FALSE(ohne.felder.contains("verkaeufer.name"));
+
+  // The legal form's last word in a piece of its own beside the name.
+  Json zeilen = Json::array();
+  auto teil = [](double x, std::string_view text) {
+    return Json{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}};
+  };
+  zeilen.push_back({{"y", 58}, {"h", 18}, {"g", 90},
+                    {"teile", Json::array({teil(71, "Vogel Gartenbau GmbH & Co."), teil(346, "KG"), teil(481, "94109 Leipzig")})}});
+  for (int i = 0; i < 6; ++i) {
+    zeilen.push_back({{"y", 300 + 14 * i}, {"h", 10}, {"g", 90}, {"teile", Json::array({teil(72, "Wir berechnen Ihnen")})}});
+  }
+  leser geteilt = parteienAus(test::modell(
+      Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
+  EXPECT_EQ(geteilt.daten.verkaeufer.name, "Vogel Gartenbau GmbH & Co. KG");
+  EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ import gewerberabatt from './layouts/summe_gewerberabatt.mjs';
 import zuschlag from './layouts/zeile_zuschlag.mjs';
 import satznummer from './layouts/kopf_satznummer.mjs';
 import gruppenLayouts from './layouts/pos_gruppen_liste.mjs';
+import parteiAbsender from './layouts/partei_absender.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -107,6 +108,7 @@ const LAYOUTS = [
   zuschlag,
   satznummer,
   ...gruppenLayouts,
+  parteiAbsender,
 ];
 const JE_LAYOUT = 5;
 

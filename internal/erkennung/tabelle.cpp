@@ -1949,11 +1949,12 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte &&
-                 (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
+      } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
+                 z.h > 0 && z.h < 0.85 * hoeheLetzte && (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
         // A line in clearly smaller type under the item ("Produktion am 24.11.,
-        // Studio") is a note on it, no part of its text. On a scan it is so
-        // only where it is also lower than every item row.
+        // Studio"; "Im Preis enthalten: Energiesteuer 6,135 € je 100 l", a
+        // figure outside the total column) is a note on it, no part of its
+        // text. On a scan it is so only where it is also lower than every item row.
         daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of

@@ -2143,5 +2143,40 @@ TEST(Tabelle, BelegspalteVorDemArtikel) {
   }
 }
 
+
+// A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
+// price is price ÷ basis, whatever words the basis cell prints around its
+// figure, with the unit in its own column, in the quantity's cell ("3.563 l")
+// or named only by the basis; a flat charge beside it prints no basis.
+TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
+  struct Fall {
+    std::string titel, menge, einheit, preis, basis, betrag;
+    Zeile soll;
+  };
+  const std::vector<Fall> faelle = {
+      {"Preiseinheit", "3.563", "l", "99,27", "je 100 l", "3.536,99", {"3563", "l", "0.9927", "", "Heizöl EL schwefelarm"}},
+      {"Preiseinheit", "3.563 l", "", "99,27", "100 l", "3.536,99", {"3563", "l", "0.9927", "", "Heizöl EL schwefelarm"}},
+      {"PE", "1.929", "kWh", "12,40", "€/100 kWh", "239,20", {"1929", "kWh", "0.124", "", "Heizöl EL schwefelarm"}},
+      {"Preisbasis", "6.115 kg", "", "370,71", "pro 1000 kg", "2.266,89", {"6115", "kg", "0.37071", "", "Heizöl EL schwefelarm"}},
+      {"Preiseinh.", "2.394", "", "7,15", "je 100 Stk", "171,17", {"2394", "Stk", "0.0715", "", "Heizöl EL schwefelarm"}},
+      {"PE", "1.500", "Stk", "8,40", "100", "126,00", {"1500", "Stk", "0.084", "", "Heizöl EL schwefelarm"}},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<T> kopf = {{75, "Pos."}, {106, "Bezeichnung"}, {290, "Menge"}, {330, "Einheit"}, {370, "Preis €"}, {410, f.titel}, {488, "Betrag €"}};
+    std::vector<T> reihe = {{75, "1"}, {106, "Heizöl EL schwefelarm"}, {298, f.menge}};
+    if (!f.einheit.empty()) reihe.push_back({330, f.einheit});
+    reihe.insert(reihe.end(), {{374, f.preis}, {410, f.basis}, {492, f.betrag}});
+    auto [l, ende] = lesen({{
+        {214, kopf},
+        {234, reihe},
+        {252, {{75, "2"}, {106, "Anfahrtspauschale"}, {302, "1"}, {330, "Psch."}, {380, "45,00"}, {498, "45,00"}}},
+        {280, {{273, "Summe netto"}, {492, "9.999,99 €"}}},
+    }});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.basis;
+    EXPECT_EQ(zeilenDerPositionen(l)[0], f.soll) << f.basis;
+    EXPECT_EQ(zeilenDerPositionen(l)[1], (Zeile{"1", "Psch.", "45.00", "", "Anfahrtspauschale"})) << f.basis;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

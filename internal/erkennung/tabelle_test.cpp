@@ -2178,5 +2178,30 @@ TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
   }
 }
 
+
+// Outlays with only their rate and amount beside a single service counted
+// once with its unit ("1 | Std."): that count is printed, so the outlays are
+// one unit at their amount too. Without the unit the one row may itself be
+// one unit at its amount, and the outlays stay without count.
+TEST(Tabelle, AuslagenNebenEinerEinmalGezaehltenLeistung) {
+  for (const std::string einheit : {"Std.", ""}) {
+    std::vector<T> leistung = {{75, "1"}, {106, "Vorführung der Ware"}, {310, "1"}};
+    if (!einheit.empty()) leistung.push_back({325, einheit});
+    leistung.insert(leistung.end(), {{412, "67,21"}, {468, "19"}, {507, "67,21"}});
+    auto [l, ende] = lesen({{
+        {214, {{75, "Pos."}, {106, "Bezeichnung"}, {280, "Anzahl"}, {325, "Einheit"}, {371, "Einzelpreis €"}, {448, "USt %"}, {488, "Betrag €"}}},
+        {234, leistung},
+        {263, {{75, "2"}, {106, "Avalprovision auf den Zollbetrag"}, {468, "19"}, {507, "21,79"}}},
+        {292, {{75, "3"}, {106, "Porto, Kurier und Telefon"}, {468, "19"}, {507, "27,47"}}},
+        {321, {{274, "Summe netto"}, {492, "116,47 €"}}},
+    }});
+    l.mengenAusTexten();
+    ASSERT_EQ(l.daten.positionen.size(), 3u) << einheit;
+    const auto& p = l.daten.positionen[2];
+    EXPECT_EQ(p.menge, einheit.empty() ? "" : "1") << einheit;
+    EXPECT_EQ(p.einzelpreis, einheit.empty() ? "" : "27.47") << einheit;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

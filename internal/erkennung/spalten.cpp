@@ -834,9 +834,21 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     std::vector<std::string> w = woerter(spalten[j]);
     if (eigene[j].empty()) {
       // A further column of figures whose role another column holds (a list
-      // price beside the net price): its figures are no text.
+      // price beside the net price, a rate beside the VAT amount): its
+      // figures are no text.
       if (zellRollen[j].size() == 1 && istWertrolle(zellRollen[j].front()) &&
-          std::all_of(w.begin(), w.end(), [](const std::string& x) { return passt(tabellenMuster().zahlwort, x) || x == "€"; })) {
+          std::all_of(w.begin(), w.end(), [](const std::string& x) {
+            return passt(tabellenMuster().zahlwort, x) || x == "€" || passt(tabellenMuster().prozentzelle, x);
+          })) {
+        continue;
+      }
+      // So are the figures under a title no role reads, right of the text
+      // ("Brutto", "€/m² bzw. Stk" beside the net): an amount, a price or a rate.
+      const bool nachText = std::any_of(zellRollen.begin(), zellRollen.begin() + static_cast<long>(j),
+                                        [](const auto& r) { return hatRolle(r, "text"); });
+      if (zellRollen[j].empty() && nachText && !w.empty() && std::all_of(w.begin(), w.end(), [](const std::string& x) {
+            return passtZurRolle("gesamt", x) || passt(tabellenMuster().prozentzelle, x);
+          })) {
         continue;
       }
       vorn.insert(vorn.end(), w.begin(), w.end());

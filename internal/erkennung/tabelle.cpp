@@ -1114,6 +1114,7 @@ int leser::tabelleLesen() {
   double reiheY = 0;
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
+  bool zentriert = false;      // an item's text of this table began above its row
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1451,7 +1452,7 @@ int leser::tabelleLesen() {
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
       folgezeilen.clear();
-      letzteVonOben = false;
+      letzteVonOben = zentriert = false;
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1719,13 +1720,15 @@ int leser::tabelleLesen() {
       } else {
         const bool ohneText = p.beschreibung.empty();
         // Cells centred in height: a wrapped text begins above the row of its
-        // values. Where the last item's text began above its row too, of the
-        // lines joined to it since its row those after the widest gap between
+        // values. Where an item's text of the table began above its row
+        // before, or this row has no text of its own, of the lines joined to
+        // the last item since its row those after the widest gap between
         // that row and this one (the space between two rows, clearly wider
         // than between lines) are this item's; where the widest gap is the
         // last, each line was its item's.
         bool obenGenommen = false, vonOben = false;
-        if (letzteVonOben && !folgezeilen.empty() && !daten.positionen.empty() && !pending && reiheSeite == z.seite) {
+        if ((letzteVonOben || zentriert || ohneText) && !folgezeilen.empty() && !daten.positionen.empty() && !pending &&
+            reiheSeite == z.seite) {
           std::vector<double> ys{reiheY};
           for (const folgezeile& f : folgezeilen) ys.push_back(f.y);
           ys.push_back(z.y);
@@ -1789,6 +1792,7 @@ int leser::tabelleLesen() {
         artikelFuerNaechste.clear();
         zeileOhneText = ohneText && !obenGenommen;
         letzteVonOben = obenGenommen || vonOben;
+        zentriert = zentriert || letzteVonOben;
         textVorFolgezeilen = p.beschreibung.size();
         folgezeilen.clear();
         reiheY = reihe.y;

@@ -2203,5 +2203,46 @@ TEST(Tabelle, AuslagenNebenEinerEinmalGezaehltenLeistung) {
   }
 }
 
+
+// A rent table that prints the price under a title no role reads ("€/m²
+// bzw. Stk"), the rate beside the VAT column and the gross after the net:
+// those figures are no text of the item.
+TEST(Tabelle, ZahlenUnterFremdenTitelnSindKeinText) {
+  auto [l, ende] = lesen({{
+      {237, {{75, "Mietgegen-"}, {235, "Fläche/"}, {289, "€/m²"}, {393, "USt-"}}},
+      {245, {{75, "stand"}, {245, "Anz."}, {276, "bzw. Stk"}, {353, "Netto"}, {392, "Satz"}, {455, "USt"}, {512, "Brutto"}}},
+      {264, {{75, "Büroflächen 3. OG"}, {211, "500,58 m²"}, {278, "11,44"}, {330, "5.726,64"}, {384, "19 %"}, {425, "1.088,06"}, {492, "6.814,70"}}},
+      {282, {{75, "Tiefgaragenstellplätze"}, {236, "2 Stk"}, {272, "109,00"}, {339, "218,00"}, {384, "19 %"}, {440, "41,42"}, {501, "259,42"}}},
+      {300, {{75, "Summe Monatsmiete"}, {319, "5.944,64"}, {420, "1.129,48"}, {481, "7.074,12"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Büroflächen 3. OG");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Tiefgaragenstellplätze");
+  EXPECT_EQ(l.daten.positionen[1].netto, "218.00");
+}
+
+// Cells centred in height: a row without text of its own takes the lines
+// after the widest gap above it, also where no item's text began above its
+// row before; from then on the table counts as centred.
+TEST(Tabelle, ZentrierteZellenOhneTextInDerZeile) {
+  auto [l, ende] = lesen({{
+      {239, {{75, "Pos."}, {106, "Leistung"}, {247, "Menge"}, {296, "Einheit"}, {342, "Preis €"}, {470, "Betrag €"}}},
+      {264.7, {{75, "1"}, {106, "Hausmeisterdienst"}, {277, "7 Std."}, {348, "46,80"}, {479, "327,60"}}},
+      {282.7, {{106, "Kehr- und"}}},
+      {294.0, {{106, "Reinigungsarbeiten"}}},
+      {299.2, {{75, "2"}, {271, "23 Stpl."}, {348, "11,20"}, {479, "257,60"}}},
+      {305.2, {{106, "Tiefgarage einschließlich"}}},
+      {316.5, {{106, "Entsorgung des Kehrguts"}}},
+      {334.5, {{106, "Wartung Rauchwarnmelder"}}},
+      {345.7, {{75, "3"}, {106, "nach DIN 14676"}, {277, "5 Stück"}, {348, "9,40"}, {479, "47,00"}}},
+      {357.0, {{106, "und Funktionstest"}}},
+      {385.0, {{316, "Summe netto"}, {470, "632,20"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), "Hausmeisterdienst");
+  EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts");
+  EXPECT_EQ(einfach(l.daten.positionen[2].beschreibung), "Wartung Rauchwarnmelder nach DIN 14676 und Funktionstest");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

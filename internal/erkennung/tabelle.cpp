@@ -1115,6 +1115,14 @@ int leser::tabelleLesen() {
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
   bool zentriert = false;      // an item's text of this table began above its row
+  // The line of words right above the first item's row, taken as a note:
+  // in a table that turns out centred in height, the start of its text.
+  struct zeileUeberErster {
+    size_t position;  // the item
+    size_t hinweis;   // its note
+    std::string text;
+  };
+  std::optional<zeileUeberErster> ueberErster;
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1453,6 +1461,7 @@ int leser::tabelleLesen() {
       mengenEinheit.clear();
       folgezeilen.clear();
       letzteVonOben = zentriert = false;
+      ueberErster.reset();
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1752,6 +1761,14 @@ int leser::tabelleLesen() {
             }
             p.beschreibung = ohneText ? oben : anhaengen(oben, p.beschreibung, false);
             obenGenommen = true;
+            // The first item kept as many lines under its row as stood above
+            // it: the line above was its text's start, centred with the rest.
+            if (!zentriert && ueberErster && ueberErster->position + 1 == daten.positionen.size() &&
+                ueberErster->hinweis + 1 == daten.hinweise.size() && daten.hinweise.back() == ueberErster->text &&
+                weiteste == 1) {
+              daten.hinweise.pop_back();
+              letzte.beschreibung = anhaengen(ueberErster->text, letzte.beschreibung, false);
+            }
           }
         }
         if (!obenGenommen && ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
@@ -1786,7 +1803,16 @@ int leser::tabelleLesen() {
           p.beschreibung = anhaengen(pending->text, p.beschreibung, true);
           pending.reset();
         } else {
+          // One line of words right above the table's first row with text of its own.
+          const bool ueber = !ohneText && pending && pending->ohneBetrag && !pending->inkl && !pending->auftrag &&
+                             pending->nr.empty() && pending->text.find('\n') == std::string::npos &&
+                             daten.positionen.size() == kopfAb && prev && prev->seite == z.seite &&
+                             z.y - prev->y < 1.6 * hoehe(z, *prev);
+          const std::string text = ueber ? std::string(trimmen(pending->text)) : std::string();
           memoHinzu(pending);
+          if (ueber && !daten.hinweise.empty() && daten.hinweise.back() == text) {
+            ueberErster = zeileUeberErster{daten.positionen.size(), daten.hinweise.size() - 1, text};
+          }
         }
         if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
         artikelFuerNaechste.clear();

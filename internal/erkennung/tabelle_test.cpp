@@ -2244,5 +2244,35 @@ TEST(Tabelle, ZentrierteZellenOhneTextInDerZeile) {
   EXPECT_EQ(einfach(l.daten.positionen[2].beschreibung), "Wartung Rauchwarnmelder nach DIN 14676 und Funktionstest");
 }
 
+
+// The line right above the first row of a centred table starts the first
+// item's text where that item keeps as many lines under its row; above a
+// first item of one line it stays a note (a heading of the table).
+TEST(Tabelle, ZentrierteZellenErsteZeileUeberDerErstenReihe) {
+  struct Fall {
+    bool unten;  // the first item wraps one line under its row
+    std::string erste;
+  };
+  for (const Fall& f : {Fall{true, "Treppenhausreinigung wöchentlich, Treppen, und Handläufe"}, Fall{false, "wöchentlich, Treppen,"}}) {
+    std::vector<Z> seite = {
+        {245.2, {{75, "Pos."}, {106, "Leistung"}, {277, "Menge"}, {326, "Einheit"}, {372, "Preis €"}, {483, "Betrag €"}}},
+        {276.0, {{106, "Treppenhausreinigung"}}},
+        {287.2, {{75, "1"}, {106, "wöchentlich, Treppen,"}, {301, "11 Mon."}, {372, "299,20"}, {483, "3.291,20"}}},
+    };
+    if (f.unten) seite.push_back({298.5, {{106, "und Handläufe"}}});
+    for (const Z& z : std::vector<Z>{{316.5, {{106, "Legionellenprüfung Trinkwasser,"}}},
+                                     {321.7, {{75, "2"}, {307, "8 Probe"}, {372, "104,40"}, {492, "835,20"}}},
+                                     {327.7, {{106, "Probenahme und Laboranalyse"}}},
+                                     {356.0, {{316, "Summe netto"}, {483, "4.126,40"}}}}) {
+      seite.push_back(z);
+    }
+    auto [l, ende] = lesen({seite});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.unten;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.erste) << f.unten;
+    EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Legionellenprüfung Trinkwasser, Probenahme und Laboranalyse") << f.unten;
+    EXPECT_EQ(l.daten.hinweise.size(), f.unten ? 0u : 1u) << f.unten;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -1941,8 +1941,11 @@ int leser::tabelleLesen() {
 
     // One cell of words that begins in the number column and runs on over
     // the text column heads the rows below it ("Lieferschein 8012345 vom
-    // 03.03.2025"): a note, no part of the last item's text.
-    if (ohneBetrag && nr.empty() && z.teile.size() == 1 && posX != -1 && textX != -1 && posX < textX - 3 &&
+    // 03.03.2025"): a note, no part of the last item's text; so too where
+    // it names a figure short of the total column ("Im Preis enthalten:
+    // Energiesteuer 6,135 € je 100 l").
+    if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
+        posX != -1 && textX != -1 && posX < textX - 3 &&
         z.teile.front().X <= posX + 3 && z.teile.front().X + z.teile.front().B > textX + 3 && !daten.positionen.empty() &&
         naheUnter(z, 2.2)) {
       memoHinzu(pending);

@@ -2147,7 +2147,9 @@ TEST(Tabelle, BelegspalteVorDemArtikel) {
 // A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
 // price is price ÷ basis, whatever words the basis cell prints around its
 // figure, with the unit in its own column, in the quantity's cell ("3.563 l")
-// or named only by the basis; a flat charge beside it prints no basis.
+// or named only by the basis; a flat charge beside it prints no basis. The
+// note on the tax in the price under the table, with its figure short of
+// the total column, is no text of the last item.
 TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
   struct Fall {
     std::string titel, menge, einheit, preis, basis, betrag;
@@ -2170,6 +2172,7 @@ TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
         {214, kopf},
         {234, reihe},
         {252, {{75, "2"}, {106, "Anfahrtspauschale"}, {302, "1"}, {330, "Psch."}, {380, "45,00"}, {498, "45,00"}}},
+        {266, {{71, "Im Preis enthalten: Energiesteuer 6,135 € je 100 l"}}},
         {280, {{273, "Summe netto"}, {492, "9.999,99 €"}}},
     }});
     ASSERT_EQ(l.daten.positionen.size(), 2u) << f.basis;

@@ -8,7 +8,8 @@ import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 // reading of the tank truck above or below the table, wood pellets by the
 // tonne, fasteners by the hundred. The quantity carries a thousands point and
 // often its unit in the same cell ("3.563 l"); the basis cell repeats the
-// unit ("je 100 l", "100 l", "€/100 l", "pro 1000 kg"). A bookkeeper enters
+// unit ("je 100 l", "100 l", "€/100 l", "pro 1000 kg"), a note under the
+// table names the tax the price includes. A bookkeeper enters
 // the price of one unit: price ÷ basis. Flat charges print no basis.
 const LIEFERANTEN = [
   {
@@ -91,6 +92,8 @@ function html(re, r) {
     ? `<p class="klein">Tank 1: Zählwerk ${tausender(oel.menge - r.zahl(5, 30))} l bei ${r.zahl(4, 12)},${r.zahl(0, 9)} °C = ${tausender(oel.menge)} l bei 15 °C · Messbeleg ${r.zahl(10000, 99999)}</p>`
     : '';
   const oben = r.ja(0.5);
+  // The note on the tax in the price in small type or in the table's own.
+  const hinweis = r.ja(0.5) ? ' class="klein"' : '';
   const steuern = re.steuern
     .map((s) => `<tr><td>zzgl. ${s.satz} % USt auf ${betrag(s.basis)} €</td><td class="r">${betrag(s.steuer)} €</td></tr>`)
     .join('');
@@ -104,7 +107,7 @@ function html(re, r) {
 ${oben ? messung : ''}
 <table>${kopf}${zeilen}</table>
 ${oben ? '' : messung}
-${g.steuer ? `<p class="klein">Im Preis enthalten: ${g.steuer}</p>` : ''}
+${g.steuer ? `<p${hinweis}>Im Preis enthalten: ${g.steuer}</p>` : ''}
 <table class="summen"><tr><td>Summe netto</td><td class="r">${betrag(re.netto)} €</td></tr>
 ${steuern}
 <tr><td><b>Rechnungsbetrag</b></td><td class="r"><b>${betrag(re.brutto)} €</b></td></tr></table>

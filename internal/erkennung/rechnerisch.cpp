@@ -1096,7 +1096,9 @@ void leser::mengenAusTexten() {
     const auto menge = alsZahl(p.menge);
     const auto preis = alsZahl(p.einzelpreis);
     const auto netto = alsZahl(p.netto);
-    mitMenge = menge && preis && netto && !(menge->w == Skala && preis->w == netto->w);
+    // One unit at the amount counts where the row names its unit ("1 Std."):
+    // only a printed count carries one.
+    mitMenge = menge && preis && netto && (!(menge->w == Skala && preis->w == netto->w) || !trimmen(p.einheit).empty());
   }
   if (!mitMenge || !ohneMenge) return;
   for (rechnung::Position& p : daten.positionen) {

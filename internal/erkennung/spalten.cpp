@@ -454,7 +454,7 @@ bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   // The quantity a price is given for ("PE" 1, 100, 1000).
   if (rolle == "preiseinheit") {
     const RE2& basis = muster().spaltenBasis;
-    return passt(basis, wort);
+    return passt(basis, wort) || passt(m.basiszelle, wort);
   }
   if (rolle == "menge") {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
@@ -502,12 +502,25 @@ bool einheitInSpalte(std::string_view wort) {
   return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }
 
+// The quantity a price-unit cell gives the price for ("100", "je 100 l",
+// "€/1.000 kg") and the unit it names, if any.
+std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view zelle) {
+  auto b = suchen(tabellenMuster().basiszelle, trimmen(zelle));
+  if (!b) return std::nullopt;
+  std::string zahl(b->gruppe(1));
+  std::erase(zahl, '.');
+  return std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
+}
+
 // The unit price of a row: the price cell, divided by the price unit where
-// a column gives one (a price for 100 pieces).
+// a column gives one (a price for 100 pieces, per 100 l).
 std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
   auto preis = betragLesen(c.einzel);
   if (!preis) return std::nullopt;
-  const auto basis = dezimal::Lesen(c.preiseinheit);
+  auto basis = dezimal::Lesen(c.preiseinheit);
+  if (!basis) {
+    if (auto b = basisLesen(c.preiseinheit)) basis = b->first;
+  }
   if (!basis || basis->IstNull()) return preis;
   return preis->Durch(*basis).first.Runden(6);
 }
@@ -659,6 +672,10 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     p.einheit = mg->second;
   }
   if (!c.einheit.empty()) p.einheit = c.einheit;
+  // The unit the price basis names ("je 100 l") where the row prints none.
+  if (p.einheit.empty() && !p.menge.empty()) {
+    if (auto b = basisLesen(c.preiseinheit); b && !b->second.empty()) p.einheit = b->second;
+  }
   if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
   if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
   const std::string_view mengeText = c.menge.empty() ? mengeVorn : c.menge;
@@ -709,6 +726,20 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       // "KI"): a short word between a quantity and the price is its unit.
       const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
                                 einheitInSpalte(wort) && passtZurRolle("menge", w[static_cast<size_t>(l) - 1]);
+      // A price basis of two or three words ("je | 100 l", "€/100 | Stk").
+      if (rolle == "preiseinheit" && l >= 1) {
+        std::string zelle = wort;
+        long n = 1;
+        for (; n < 3 && l - n >= 0; ++n) {
+          zelle.insert(0, w[static_cast<size_t>(l - n)] + " ");
+          if (passt(tabellenMuster().basiszelle, zelle)) break;
+        }
+        if (n < 3 && l - n >= 0) {
+          c.preiseinheit = zelle;
+          l -= n + 1;
+          continue;
+        }
+      }
       if ((mitRabatt || rolle != "rabatt") && (passtZurRolle(rolle, wort) || einheitscode)) {
         c.zu(rolle) = wort;
         --l;
@@ -803,13 +834,34 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     std::vector<std::string> w = woerter(spalten[j]);
     if (eigene[j].empty()) {
       // A further column of figures whose role another column holds (a list
-      // price beside the net price): its figures are no text.
+      // price beside the net price, a rate beside the VAT amount): its
+      // figures are no text.
       if (zellRollen[j].size() == 1 && istWertrolle(zellRollen[j].front()) &&
-          std::all_of(w.begin(), w.end(), [](const std::string& x) { return passt(tabellenMuster().zahlwort, x) || x == "€"; })) {
+          std::all_of(w.begin(), w.end(), [](const std::string& x) {
+            return passt(tabellenMuster().zahlwort, x) || x == "€" || passt(tabellenMuster().prozentzelle, x);
+          })) {
+        continue;
+      }
+      // So are the figures under a title no role reads, right of the text
+      // ("Brutto", "€/m² bzw. Stk" beside the net): an amount, a price or a rate.
+      const bool nachText = std::any_of(zellRollen.begin(), zellRollen.begin() + static_cast<long>(j),
+                                        [](const auto& r) { return hatRolle(r, "text"); });
+      if (zellRollen[j].empty() && nachText && !w.empty() && std::all_of(w.begin(), w.end(), [](const std::string& x) {
+            return passtZurRolle("gesamt", x) || passt(tabellenMuster().prozentzelle, x);
+          })) {
         continue;
       }
       vorn.insert(vorn.end(), w.begin(), w.end());
       continue;
+    }
+    // A price basis of more words than one ("je 100 l") is the whole cell.
+    if (hatRolle(eigene[j], "preiseinheit") && w.size() > 1) {
+      std::string zelle;
+      for (const std::string& x : w) zelle += (zelle.empty() ? "" : " ") + x;
+      if (passt(tabellenMuster().basiszelle, zelle)) {
+        c.preiseinheit = zelle;
+        continue;
+      }
     }
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {

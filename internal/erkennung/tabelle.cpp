@@ -1192,6 +1192,15 @@ int leser::tabelleLesen() {
   bool letzteVonOben = false;  // the last item's text began above its row
   double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
   double letzteTextX = -1;     // where the last item's text began on its row
+  bool zentriert = false;      // an item's text of this table began above its row
+  // The line of words right above the first item's row, taken as a note:
+  // in a table that turns out centred in height, the start of its text.
+  struct zeileUeberErster {
+    size_t position;  // the item
+    size_t hinweis;   // its note
+    std::string text;
+  };
+  std::optional<zeileUeberErster> ueberErster;
   double hoeheLetzte = 0;  // the type height of the last item's row
   // The lowest item row under the header: on a scan a row's height is the
   // ink of its line (descenders, a speck, a word of the row above taken
@@ -1529,7 +1538,8 @@ int leser::tabelleLesen() {
       textX = posX = gesamtX = -1;
       mengenEinheit.clear();
       folgezeilen.clear();
-      letzteVonOben = false;
+      letzteVonOben = zentriert = false;
+      ueberErster.reset();
       reihenAbstand = 0;
       letzteTextX = -1;
       hoeheKleinste = 0;
@@ -1809,13 +1819,15 @@ int leser::tabelleLesen() {
       } else {
         const bool ohneText = p.beschreibung.empty();
         // Cells centred in height: a wrapped text begins above the row of its
-        // values. Where the last item's text began above its row too, of the
-        // lines joined to it since its row those after the widest gap between
+        // values. Where an item's text of the table began above its row
+        // before, or this row has no text of its own, of the lines joined to
+        // the last item since its row those after the widest gap between
         // that row and this one (the space between two rows, clearly wider
         // than between lines) are this item's; where the widest gap is the
         // last, each line was its item's.
         bool obenGenommen = false, vonOben = false;
-        if (letzteVonOben && !folgezeilen.empty() && !daten.positionen.empty() && !pending && reiheSeite == z.seite) {
+        if ((letzteVonOben || zentriert || ohneText) && !folgezeilen.empty() && !daten.positionen.empty() && !pending &&
+            reiheSeite == z.seite) {
           std::vector<double> ys{reiheY};
           for (const folgezeile& f : folgezeilen) ys.push_back(f.y);
           ys.push_back(z.y);
@@ -1839,6 +1851,14 @@ int leser::tabelleLesen() {
             }
             p.beschreibung = ohneText ? oben : anhaengen(oben, p.beschreibung, false);
             obenGenommen = true;
+            // The first item kept as many lines under its row as stood above
+            // it: the line above was its text's start, centred with the rest.
+            if (!zentriert && ueberErster && ueberErster->position + 1 == daten.positionen.size() &&
+                ueberErster->hinweis + 1 == daten.hinweise.size() && daten.hinweise.back() == ueberErster->text &&
+                weiteste == 1) {
+              daten.hinweise.pop_back();
+              letzte.beschreibung = anhaengen(ueberErster->text, letzte.beschreibung, false);
+            }
           }
         }
         if (!obenGenommen && ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
@@ -1873,12 +1893,22 @@ int leser::tabelleLesen() {
           p.beschreibung = anhaengen(pending->text, p.beschreibung, true);
           pending.reset();
         } else {
+          // One line of words right above the table's first row with text of its own.
+          const bool ueber = !ohneText && pending && pending->ohneBetrag && !pending->inkl && !pending->auftrag &&
+                             pending->nr.empty() && pending->text.find('\n') == std::string::npos &&
+                             daten.positionen.size() == kopfAb && prev && prev->seite == z.seite &&
+                             z.y - prev->y < 1.6 * hoehe(z, *prev);
+          const std::string text = ueber ? std::string(trimmen(pending->text)) : std::string();
           memoHinzu(pending);
+          if (ueber && !daten.hinweise.empty() && daten.hinweise.back() == text) {
+            ueberErster = zeileUeberErster{daten.positionen.size(), daten.hinweise.size() - 1, text};
+          }
         }
         if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
         artikelFuerNaechste.clear();
         zeileOhneText = ohneText && !obenGenommen;
         letzteVonOben = obenGenommen || vonOben;
+        zentriert = zentriert || letzteVonOben;
         textVorFolgezeilen = p.beschreibung.size();
         folgezeilen.clear();
         reiheY = reihe.y;
@@ -2014,8 +2044,11 @@ int leser::tabelleLesen() {
 
     // One cell of words that begins in the number column and runs on over
     // the text column heads the rows below it ("Lieferschein 8012345 vom
-    // 03.03.2025"): a note, no part of the last item's text.
-    if (ohneBetrag && nr.empty() && z.teile.size() == 1 && posX != -1 && textX != -1 && posX < textX - 3 &&
+    // 03.03.2025"): a note, no part of the last item's text; so too where
+    // it names a figure short of the total column ("Im Preis enthalten:
+    // Energiesteuer 6,135 € je 100 l").
+    if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
+        posX != -1 && textX != -1 && posX < textX - 3 &&
         z.teile.front().X <= posX + 3 && z.teile.front().X + z.teile.front().B > textX + 3 && !daten.positionen.empty() &&
         naheUnter(z, 2.2)) {
       memoHinzu(pending);
@@ -2091,11 +2124,12 @@ int leser::tabelleLesen() {
       auto t = suchen(m.rabattzeile, z.text);
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
-      } else if (!ohneText && ohneBetrag && hoeheLetzte > 0 && z.h > 0 && z.h < 0.85 * hoeheLetzte &&
-                 (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
+      } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
+                 z.h > 0 && z.h < 0.85 * hoeheLetzte && (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
         // A line in clearly smaller type under the item ("Produktion am 24.11.,
-        // Studio") is a note on it, no part of its text. On a scan it is so
-        // only where it is also lower than every item row.
+        // Studio"; "Im Preis enthalten: Energiesteuer 6,135 € je 100 l", a
+        // figure outside the total column) is a note on it, no part of its
+        // text. On a scan it is so only where it is also lower than every item row.
         daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of

@@ -2319,6 +2319,138 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
   ASSERT_EQ(a.daten.positionen.size(), 3u);
   EXPECT_EQ(einfach(a.daten.positionen[0].beschreibung), "Reifen 205/65 R16C EU-Label B/A/68 dB");
   EXPECT_EQ(a.daten.hinweise, std::vector<std::string>{"Allgemein"});
+
+// A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
+// price is price ÷ basis, whatever words the basis cell prints around its
+// figure, with the unit in its own column, in the quantity's cell ("3.563 l")
+// or named only by the basis; a flat charge beside it prints no basis. The
+// note on the tax in the price under the table, with its figure short of
+// the total column, is no text of the last item.
+TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
+  struct Fall {
+    std::string titel, menge, einheit, preis, basis, betrag;
+    Zeile soll;
+  };
+  const std::vector<Fall> faelle = {
+      {"Preiseinheit", "3.563", "l", "99,27", "je 100 l", "3.536,99", {"3563", "l", "0.9927", "", "Heizöl EL schwefelarm"}},
+      {"Preiseinheit", "3.563 l", "", "99,27", "100 l", "3.536,99", {"3563", "l", "0.9927", "", "Heizöl EL schwefelarm"}},
+      {"PE", "1.929", "kWh", "12,40", "€/100 kWh", "239,20", {"1929", "kWh", "0.124", "", "Heizöl EL schwefelarm"}},
+      {"Preisbasis", "6.115 kg", "", "370,71", "pro 1000 kg", "2.266,89", {"6115", "kg", "0.37071", "", "Heizöl EL schwefelarm"}},
+      {"Preiseinh.", "2.394", "", "7,15", "je 100 Stk", "171,17", {"2394", "Stk", "0.0715", "", "Heizöl EL schwefelarm"}},
+      {"PE", "1.500", "Stk", "8,40", "100", "126,00", {"1500", "Stk", "0.084", "", "Heizöl EL schwefelarm"}},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<T> kopf = {{75, "Pos."}, {106, "Bezeichnung"}, {290, "Menge"}, {330, "Einheit"}, {370, "Preis €"}, {410, f.titel}, {488, "Betrag €"}};
+    std::vector<T> reihe = {{75, "1"}, {106, "Heizöl EL schwefelarm"}, {298, f.menge}};
+    if (!f.einheit.empty()) reihe.push_back({330, f.einheit});
+    reihe.insert(reihe.end(), {{374, f.preis}, {410, f.basis}, {492, f.betrag}});
+    auto [l, ende] = lesen({{
+        {214, kopf},
+        {234, reihe},
+        {252, {{75, "2"}, {106, "Anfahrtspauschale"}, {302, "1"}, {330, "Psch."}, {380, "45,00"}, {498, "45,00"}}},
+        {266, {{71, "Im Preis enthalten: Energiesteuer 6,135 € je 100 l"}}},
+        {280, {{273, "Summe netto"}, {492, "9.999,99 €"}}},
+    }});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.basis;
+    EXPECT_EQ(zeilenDerPositionen(l)[0], f.soll) << f.basis;
+    EXPECT_EQ(zeilenDerPositionen(l)[1], (Zeile{"1", "Psch.", "45.00", "", "Anfahrtspauschale"})) << f.basis;
+  }
+}
+
+
+// Outlays with only their rate and amount beside a single service counted
+// once with its unit ("1 | Std."): that count is printed, so the outlays are
+// one unit at their amount too. Without the unit the one row may itself be
+// one unit at its amount, and the outlays stay without count.
+TEST(Tabelle, AuslagenNebenEinerEinmalGezaehltenLeistung) {
+  for (const std::string einheit : {"Std.", ""}) {
+    std::vector<T> leistung = {{75, "1"}, {106, "Vorführung der Ware"}, {310, "1"}};
+    if (!einheit.empty()) leistung.push_back({325, einheit});
+    leistung.insert(leistung.end(), {{412, "67,21"}, {468, "19"}, {507, "67,21"}});
+    auto [l, ende] = lesen({{
+        {214, {{75, "Pos."}, {106, "Bezeichnung"}, {280, "Anzahl"}, {325, "Einheit"}, {371, "Einzelpreis €"}, {448, "USt %"}, {488, "Betrag €"}}},
+        {234, leistung},
+        {263, {{75, "2"}, {106, "Avalprovision auf den Zollbetrag"}, {468, "19"}, {507, "21,79"}}},
+        {292, {{75, "3"}, {106, "Porto, Kurier und Telefon"}, {468, "19"}, {507, "27,47"}}},
+        {321, {{274, "Summe netto"}, {492, "116,47 €"}}},
+    }});
+    l.mengenAusTexten();
+    ASSERT_EQ(l.daten.positionen.size(), 3u) << einheit;
+    const auto& p = l.daten.positionen[2];
+    EXPECT_EQ(p.menge, einheit.empty() ? "" : "1") << einheit;
+    EXPECT_EQ(p.einzelpreis, einheit.empty() ? "" : "27.47") << einheit;
+  }
+}
+
+
+// A rent table that prints the price under a title no role reads ("€/m²
+// bzw. Stk"), the rate beside the VAT column and the gross after the net:
+// those figures are no text of the item.
+TEST(Tabelle, ZahlenUnterFremdenTitelnSindKeinText) {
+  auto [l, ende] = lesen({{
+      {237, {{75, "Mietgegen-"}, {235, "Fläche/"}, {289, "€/m²"}, {393, "USt-"}}},
+      {245, {{75, "stand"}, {245, "Anz."}, {276, "bzw. Stk"}, {353, "Netto"}, {392, "Satz"}, {455, "USt"}, {512, "Brutto"}}},
+      {264, {{75, "Büroflächen 3. OG"}, {211, "500,58 m²"}, {278, "11,44"}, {330, "5.726,64"}, {384, "19 %"}, {425, "1.088,06"}, {492, "6.814,70"}}},
+      {282, {{75, "Tiefgaragenstellplätze"}, {236, "2 Stk"}, {272, "109,00"}, {339, "218,00"}, {384, "19 %"}, {440, "41,42"}, {501, "259,42"}}},
+      {300, {{75, "Summe Monatsmiete"}, {319, "5.944,64"}, {420, "1.129,48"}, {481, "7.074,12"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Büroflächen 3. OG");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Tiefgaragenstellplätze");
+  EXPECT_EQ(l.daten.positionen[1].netto, "218.00");
+}
+
+// Cells centred in height: a row without text of its own takes the lines
+// after the widest gap above it, also where no item's text began above its
+// row before; from then on the table counts as centred.
+TEST(Tabelle, ZentrierteZellenOhneTextInDerZeile) {
+  auto [l, ende] = lesen({{
+      {239, {{75, "Pos."}, {106, "Leistung"}, {247, "Menge"}, {296, "Einheit"}, {342, "Preis €"}, {470, "Betrag €"}}},
+      {264.7, {{75, "1"}, {106, "Hausmeisterdienst"}, {277, "7 Std."}, {348, "46,80"}, {479, "327,60"}}},
+      {282.7, {{106, "Kehr- und"}}},
+      {294.0, {{106, "Reinigungsarbeiten"}}},
+      {299.2, {{75, "2"}, {271, "23 Stpl."}, {348, "11,20"}, {479, "257,60"}}},
+      {305.2, {{106, "Tiefgarage einschließlich"}}},
+      {316.5, {{106, "Entsorgung des Kehrguts"}}},
+      {334.5, {{106, "Wartung Rauchwarnmelder"}}},
+      {345.7, {{75, "3"}, {106, "nach DIN 14676"}, {277, "5 Stück"}, {348, "9,40"}, {479, "47,00"}}},
+      {357.0, {{106, "und Funktionstest"}}},
+      {385.0, {{316, "Summe netto"}, {470, "632,20"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), "Hausmeisterdienst");
+  EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Kehr- und Reinigungsarbeiten Tiefgarage einschließlich Entsorgung des Kehrguts");
+  EXPECT_EQ(einfach(l.daten.positionen[2].beschreibung), "Wartung Rauchwarnmelder nach DIN 14676 und Funktionstest");
+}
+
+
+// The line right above the first row of a centred table starts the first
+// item's text where that item keeps as many lines under its row; above a
+// first item of one line it stays a note (a heading of the table).
+TEST(Tabelle, ZentrierteZellenErsteZeileUeberDerErstenReihe) {
+  struct Fall {
+    bool unten;  // the first item wraps one line under its row
+    std::string erste;
+  };
+  for (const Fall& f : {Fall{true, "Treppenhausreinigung wöchentlich, Treppen, und Handläufe"}, Fall{false, "wöchentlich, Treppen,"}}) {
+    std::vector<Z> seite = {
+        {245.2, {{75, "Pos."}, {106, "Leistung"}, {277, "Menge"}, {326, "Einheit"}, {372, "Preis €"}, {483, "Betrag €"}}},
+        {276.0, {{106, "Treppenhausreinigung"}}},
+        {287.2, {{75, "1"}, {106, "wöchentlich, Treppen,"}, {301, "11 Mon."}, {372, "299,20"}, {483, "3.291,20"}}},
+    };
+    if (f.unten) seite.push_back({298.5, {{106, "und Handläufe"}}});
+    for (const Z& z : std::vector<Z>{{316.5, {{106, "Legionellenprüfung Trinkwasser,"}}},
+                                     {321.7, {{75, "2"}, {307, "8 Probe"}, {372, "104,40"}, {492, "835,20"}}},
+                                     {327.7, {{106, "Probenahme und Laboranalyse"}}},
+                                     {356.0, {{316, "Summe netto"}, {483, "4.126,40"}}}}) {
+      seite.push_back(z);
+    }
+    auto [l, ende] = lesen({seite});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.unten;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.erste) << f.unten;
+    EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Legionellenprüfung Trinkwasser, Probenahme und Laboranalyse") << f.unten;
+    EXPECT_EQ(l.daten.hinweise.size(), f.unten ? 0u : 1u) << f.unten;
+  }
 }
 
 }  // namespace

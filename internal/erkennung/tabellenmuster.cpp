@@ -94,6 +94,8 @@ TabellenMuster::TabellenMuster()
       zeitraumTitel(R"re((?i)^(?:anz\.?\s*|anzahl\s+|miet|einsatz)?(tage|wochen|monate|stunden|std\.?)(?:\s*\(.*\))?$)re"),
       klammerMenge(R"re(\((\d+(?:,\d+)?)\s*(Std\.|Stunden|Std|Tage|Tag|Wochen|Woche|Monate|Monat)\))re"),
       preisbasisZelle(R"re((?i)^(?:je|pro|per)\s+(10|100|1\.?000)\s*([A-Za-zÄÖÜäöüß.]*)$)re"),
+      basiszelle(
+          R"re((?i)^(?:(?:je|pro|per)\s+|(?:€|eur)\s*/\s*)?(1|10|100|1\.?000|10\.?000)(?:\s*([A-Za-zÄÖÜäöüß²³]+\.?))?$)re"),
       zeitraumImKopf(R"re((?i)(?:\(|(?:miet|leih)dauer:?\s*)(\d{1,3})\s*(tage?|wochen?|monate?)\b)re"),
       stundenwort(
           R"re((?i)(?:^|[^\pL])(?:normal|über|ueber|arbeits|monteur|gesellen|meister|helfer|regie|lohn)stunden?(?:[^\pL]|$)|(?:^|[^\pL])(?:std\.?\s?-?\s?satz|stundensatz|stundenlohn)(?:[^\pL]|$))re"),
@@ -112,7 +114,7 @@ TabellenMuster::TabellenMuster()
            std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
            std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
-           std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit)$)re"},
+           std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit|preisbasis)$)re"},
        }) {
     rollen.emplace_back(name, muster);
   }
@@ -133,7 +135,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
         &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
-        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &zeitraumImKopf,
+        &zeitraumTitel, &klammerMenge, &preisbasisZelle, &basiszelle, &zeitraumImKopf,
         &stundenwort, &tageswort}) {
     a.push_back(re);
   }

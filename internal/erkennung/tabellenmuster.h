@@ -117,6 +117,10 @@ struct TabellenMuster {
   // A quantity cell that names the basis of the price ("je 1.000 Stück", "per
   // 100"): group 1 the basis, group 2 an optional unit.
   RE2 preisbasisZelle;
+  // A cell under a price-unit column: the quantity the price is given for,
+  // bare or with its word and unit ("100", "je 100 l", "€/1.000 kg", "pro
+  // 1000 kg"): group 1 the basis, group 2 an optional unit.
+  RE2 basiszelle;
   // The rental period a document names above its table ("(2 Tage)",
   // "Mietdauer: 3 Tage"): group 1 the number, group 2 the unit word.
   RE2 zeitraumImKopf;

@@ -76,6 +76,7 @@ import zuschlag from './layouts/zeile_zuschlag.mjs';
 import satznummer from './layouts/kopf_satznummer.mjs';
 import gruppenLayouts from './layouts/pos_gruppen_liste.mjs';
 import parteiAbsender from './layouts/partei_absender.mjs';
+import preisbasis from './layouts/pos_preisbasis.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -109,6 +110,7 @@ const LAYOUTS = [
   satznummer,
   ...gruppenLayouts,
   parteiAbsender,
+  preisbasis,
 ];
 const JE_LAYOUT = 5;
 

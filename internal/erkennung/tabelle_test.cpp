@@ -2319,6 +2319,7 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
   ASSERT_EQ(a.daten.positionen.size(), 3u);
   EXPECT_EQ(einfach(a.daten.positionen[0].beschreibung), "Reifen 205/65 R16C EU-Label B/A/68 dB");
   EXPECT_EQ(a.daten.hinweise, std::vector<std::string>{"Allgemein"});
+}
 
 // A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
 // price is price ÷ basis, whatever words the basis cell prints around its

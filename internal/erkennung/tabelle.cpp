@@ -594,11 +594,22 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
     const size_t j = spalteUnter(kopf, t);
     return fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3;
   };
-  if (!artikelSpalte && std::none_of(z.teile.begin(), z.teile.end(), fremdeZelle)) return z.text;
+  // The unit of a unit or price-basis cell wrapped onto the next line
+  // ("1.000" over "kg" under "PE") ends that cell, not the item's text.
+  auto umbrochenerWert = [&](const Teil& t) {
+    if (kopf.empty() || t.X <= textX + 3) return false;
+    const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
+    return !rollen.empty() && (rollen.front() == "einheit" || rollen.front() == "preiseinheit") &&
+           passtZurRolle("einheit", trimmen(t.Text));
+  };
+  if (!artikelSpalte && std::none_of(z.teile.begin(), z.teile.end(), fremdeZelle) &&
+      std::none_of(z.teile.begin(), z.teile.end(), umbrochenerWert)) {
+    return z.text;
+  }
   std::string text;
   for (const Teil& t : z.teile) {
     std::string_view teil = trimmen(t.Text);
-    if (fremdeZelle(t)) continue;
+    if (fremdeZelle(t) || umbrochenerWert(t)) continue;
     if (!artikelSpalte) {
       if (!text.empty()) text += "   ";
       text += teil;

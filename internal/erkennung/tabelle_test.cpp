@@ -2356,6 +2356,15 @@ TEST(Tabelle, PreisJePreiseinheitInEigenerSpalte) {
     EXPECT_EQ(zeilenDerPositionen(l)[0], f.soll) << f.basis;
     EXPECT_EQ(zeilenDerPositionen(l)[1], (Zeile{"1", "Psch.", "45.00", "", "Anfahrtspauschale"})) << f.basis;
   }
+  // The basis cell wrapped: its unit on the text's next line ends the cell.
+  auto [u, ende] = lesen({{
+      {214, {{75, "Pos."}, {106, "Bezeichnung"}, {290, "Menge"}, {330, "Einheit"}, {370, "Preis €"}, {430, "PE"}, {488, "Betrag €"}}},
+      {234, {{75, "1"}, {106, "Holzpellets ENplus A1, lose"}, {298, "6.134"}, {330, "kg"}, {374, "359,64"}, {430, "1.000"}, {492, "2.206,03"}}},
+      {245, {{106, "eingeblasen"}, {430, "kg"}}},
+      {280, {{273, "Summe netto"}, {492, "2.206,03 €"}}},
+  }});
+  ASSERT_EQ(u.daten.positionen.size(), 1u);
+  EXPECT_EQ(zeilenDerPositionen(u)[0], (Zeile{"6134", "kg", "0.35964", "", "Holzpellets ENplus A1, lose eingeblasen"}));
 }
 
 

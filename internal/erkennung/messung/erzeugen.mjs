@@ -71,6 +71,7 @@ import einheitText from './layouts/einheit_text.mjs';
 import kabelhandel from './layouts/pos_kabelhandel.mjs';
 import steuerschluessel from './layouts/pos_steuerschluessel.mjs';
 import zellenLayouts from './layouts/pos_zellen_liste.mjs';
+import taxi from './layouts/pos_taxi.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -99,6 +100,7 @@ const LAYOUTS = [
   kabelhandel,
   steuerschluessel,
   ...zellenLayouts,
+  taxi,
 ];
 const JE_LAYOUT = 5;
 

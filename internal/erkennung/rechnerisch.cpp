@@ -871,6 +871,115 @@ std::string deutsch(std::string text) {
   return text;
 }
 
+// A scanned row the table left out because OCR garbled its amount cell
+// ("7%" for "7,90", "414.001" for "414,00"): where the items miss the net
+// amount, the one line between two of them (not itself an item's line)
+// whose quantity × unit price (a price whose comma was lost read as "092")
+// is exactly the missing amount is that item, put in its place. Its text
+// is its part of most letters; its amount, derived, stays "unsicher".
+void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
+  rechnung::Daten& d = l.daten;
+  if (fehlt <= 0 || d.positionen.empty() || l.zeilen.empty() || !l.zeilen.front().ocr) return;
+  const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
+  // The line of each item: the next line that prints its amount.
+  std::vector<size_t> zeileVon;
+  size_t ab = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    const auto c = centAus(p.netto);
+    if (!c) return;
+    size_t i = ab;
+    while (i < rz.size() && std::none_of(rz[i].zahlen.begin(), rz[i].zahlen.end(),
+                                         [&](const zahl& n) { return !n.prozent && cent(n) == *c; })) {
+      ++i;
+    }
+    if (i == rz.size()) return;
+    zeileVon.push_back(i);
+    ab = i + 1;
+  }
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  struct fund {
+    size_t zeile, vor;  // the line and the item it goes before
+    int64_t menge, preis;
+    size_t mengenWort;
+  };
+  std::optional<fund> gefunden;
+  int funde = 0;
+  for (size_t k = 1; k < zeileVon.size() && funde < 2; ++k) {
+    for (size_t i = zeileVon[k - 1] + 1; i < zeileVon[k] && funde < 2; ++i) {
+      const rzeile& z = rz[i];
+      if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
+      // Quantities as read; prices of two to four decimals, or whole numbers
+      // with a leading zero whose comma was lost.
+      std::vector<std::pair<int64_t, size_t>> mengen, preise;
+      for (const zahl& n : z.zahlen) {
+        if (n.prozent || n.cent || n.w <= 0) continue;
+        const std::string& w = z.woerter[n.wort];
+        if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
+        if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
+        if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
+            std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          int64_t teiler = 1;
+          for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
+          preise.emplace_back(n.w / teiler, n.wort);
+        }
+      }
+      for (const auto& [m, mw] : mengen) {
+        for (const auto& [pr, pw] : preise) {
+          if (mw >= pw) continue;  // the quantity stands before its price
+          const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
+          if (c != fehlt) continue;
+          if (++funde == 1) gefunden = fund{i, k, m, pr, mw};
+        }
+      }
+    }
+  }
+  if (funde != 1) return;
+  const rzeile& z = rz[gefunden->zeile];
+  rechnung::Position p;
+  // The text: the part of most letters.
+  size_t meiste = 0;
+  for (const Teil& t : z.z->teile) {
+    const std::string text(trimmen(t.Text));
+    size_t n = 0;
+    for (char c : text) n += std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    if (n > meiste) {
+      meiste = n;
+      p.beschreibung = text;
+    }
+  }
+  if (meiste < 3) return;
+  if (z.posnr) {
+    p.nr = z.woerter.front();
+    while (!p.nr.empty() && p.nr.back() == '.') p.nr.pop_back();
+  }
+  p.menge = zahlText(gefunden->menge);
+  if (const size_t e = gefunden->mengenWort + 1; e < z.woerter.size() && !zahlLesen(z.woerter[e]) &&
+                                                 buchstaben(z.woerter[e]) && z.woerter[e].size() <= 6) {
+    p.einheit = z.woerter[e];
+  }
+  p.einzelpreis = preisText(gefunden->preis);
+  p.netto = centText(fehlt);
+  const rechnung::Position& vorbild = d.positionen[gefunden->vor - 1];
+  p.steuersatz = vorbild.steuersatz;
+  p.kategorie = vorbild.kategorie;
+  // The statuses of the items after it move up by one.
+  for (size_t k = d.positionen.size(); k-- > gefunden->vor;) {
+    auto it = l.felder.find(Format("positionen.%d", k));
+    if (it == l.felder.end()) continue;
+    rechnung::Feldstatus st = std::move(it->second);
+    l.felder.erase(it);
+    l.felder[Format("positionen.%d", k + 1)] = std::move(st);
+  }
+  d.positionen.insert(d.positionen.begin() + static_cast<long>(gefunden->vor), std::move(p));
+  l.setzen(Format("positionen.%d", gefunden->vor), rechnung::GueteUnsicher,
+           "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
+           "Nettosumme – bitte prüfen.",
+           z.z);
+  if (auto s = centAus(d.summen.positionen); s && *s + fehlt == centAus(d.summen.netto).value_or(0) + centAus(d.summen.nachlaesse).value_or(0)) {
+    d.summen.positionen = centText(*s + fehlt);
+  }
+}
+
 }  // namespace
 
 void leser::ocrPositionenBerichtigen() {
@@ -947,6 +1056,16 @@ void leser::rechnerischErgaenzen() {
   }
   if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
     summenblockWeglassen(*this, *centAus(s.netto), nachlaesse);
+  }
+  if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
+    int64_t summe = 0;
+    bool alle = true;
+    for (const rechnung::Position& p : d.positionen) {
+      const auto c = centAus(p.netto);
+      alle = alle && c.has_value();
+      summe += c.value_or(0);
+    }
+    if (alle) zeileOhneLesbarenBetrag(*this, *centAus(s.netto) + nachlaesse - summe);
   }
   const bool labelPositionen = positionenStimmen();
   if (summenStimmen && labelPositionen) {

@@ -1137,7 +1137,7 @@ void leser::rechnerischErgaenzen() {
       const auto b = centAus(n.betrag);
       if (!b) continue;
       auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
-        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && p.z->text.find(n.grund) != std::string::npos;
+        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
       });
       if (it == ohne.end()) continue;
       rest += *b;

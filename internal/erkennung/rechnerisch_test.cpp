@@ -1200,6 +1200,33 @@ TEST(Rechnerisch, ScanBetragOhneKomma) {
   EXPECT_LT(rechnen::zeilenRollen(text)[4].rand, 0);
 }
 
+TEST(Rechnerisch, ScanNachlassInZweiTeilenIstKeinePosition) {
+  // The customer's discount under the sum of the rides, its label read by
+  // OCR as two parts ("abzgl." | "3 % Kundenrabatt"): an allowance, no item.
+  using test::Z;
+  const std::vector<Z> zeilen = {
+      {208, {{75, "Datum Zeit"}, {139, "Fahrt / Fahrgast"}, {394, "km"}, {417, "Min."}, {444, "KSt."}, {478, "USt"}, {530, "€"}}},
+      {222, {{75, "17.03. 20:35"}, {139, "Hotel Sonnenhof - Kanzlei Roth, Hr. Yilmaz"}, {390, "11,0"}, {432, "-"}, {443, "4210"}, {481, "7%"}, {513, "26,05"}}},
+      {236, {{75, "20.03. 16:37"}, {139, "Stadthalle - Congress Center, Fr. Adler"}, {389, "67,3"}, {432, "-"}, {443, "4210"}, {477, "19%"}, {508, "141,47"}}},
+      {250, {{75, "Summe KSt. 4210"}, {508, "167,52"}}},
+      {264, {{75, "06.03. 21:09"}, {139, "Hafenlager - Werk II, Fr. Schäfer"}, {389, "22,4"}, {434, "-"}, {443, "6120"}, {481, "7%"}, {513, "52,48"}}},
+      {278, {{75, "Summe KSt. 6120"}, {513, "52,48"}}},
+      {300, {{232, "Summe Fahrten netto"}, {499, "220,00 €"}}},
+      {314, {{232, "abzgl."}, {261, "3 % Kundenrabatt"}, {501, "-6,60 €"}}},
+      {328, {{232, "Nettobetrag"}, {499, "213,40 €"}}},
+      {342, {{232, "USt 19 % auf 137,23 €"}, {504, "26,07 €"}}},
+      {356, {{232, "USt 7 % auf 76,17 €"}, {504, "5,33 €"}}},
+      {370, {{232, "Rechnungsbetrag"}, {496, "244,80 €"}}},
+  };
+  const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
+  std::vector<std::string> netto;
+  for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+  EXPECT_EQ(netto, (std::vector<std::string>{"26.05", "141.47", "52.48"}));
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "6.60");
+  EXPECT_EQ(e.daten.summen.netto, "213.40");
+}
+
 TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
   // A wholesaler's surcharge row whose amount cell OCR garbled: its text,
   // quantity and price were read, so the row stays, in its place, with

@@ -871,15 +871,18 @@ std::string deutsch(std::string text) {
   return text;
 }
 
-// A scanned row the table left out because OCR garbled its amount cell
-// ("7%" for "7,90", "414.001" for "414,00"): where the items miss the net
-// amount, the one line between two of them (not itself an item's line)
-// whose quantity × unit price (a price whose comma was lost read as "092")
-// is exactly the missing amount is that item, put in its place. Its text
-// is its part of most letters; its amount, derived, stays "unsicher".
+// Scanned items that miss the net amount by what OCR garbled: rows whose
+// printed amount is not their quantity × unit price ("1089,08" for
+// "1.089,00", "23,96" for "29,94") and a row the table left out because its
+// amount cell became no amount ("7%" for "7,90", "414.001" for "414,00").
+// Where the products of the former, and the quantity × unit price of the
+// one line between two items (not itself an item's line; a price whose
+// comma was lost read as "092") make the items add up to the net amount,
+// the products are the amounts and the line is an item in its place, its
+// text its part of most letters. Amounts so derived stay "unsicher".
 void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
   rechnung::Daten& d = l.daten;
-  if (fehlt <= 0 || d.positionen.empty() || l.zeilen.empty() || !l.zeilen.front().ocr) return;
+  if (fehlt == 0 || d.positionen.empty() || l.zeilen.empty() || !l.zeilen.front().ocr) return;
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
   // The line of each item: the next line that prints its amount.
   std::vector<size_t> zeileVon;
@@ -897,43 +900,92 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     ab = i + 1;
   }
   constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  // Items whose quantity × unit price is not their amount as read.
+  std::vector<std::pair<size_t, int64_t>> produkte;
+  int64_t abweichung = 0;
+  for (size_t k = 0; k < d.positionen.size(); ++k) {
+    const rechnung::Position& p = d.positionen[k];
+    const auto m = alsZahl(p.menge), pr = alsZahl(p.einzelpreis);
+    if (!p.rabattProzent.empty() || !m || !pr || m->w <= 0 || pr->w <= 0) continue;
+    const int64_t c = static_cast<int64_t>((static_cast<__int128>(m->w) * pr->w + Teiler / 2) / Teiler);
+    const int64_t gelesen = *centAus(p.netto);
+    if (c == gelesen) continue;
+    produkte.emplace_back(k, c);
+    abweichung += c - gelesen;
+  }
+  const int64_t fehltGelesen = fehlt;
+  fehlt -= abweichung;
+  // The sum of the items, where it was taken from them, follows them.
+  int64_t alteSumme = 0;
+  for (const rechnung::Position& q : d.positionen) alteSumme += centAus(q.netto).value_or(0);
+  const bool summeAusPositionen = centAus(d.summen.positionen) == alteSumme;
+  auto summeNachfuehren = [&] {
+    if (!summeAusPositionen) return;
+    int64_t summe = 0;
+    for (const rechnung::Position& q : d.positionen) summe += centAus(q.netto).value_or(0);
+    d.summen.positionen = centText(summe);
+  };
+  auto berichtigen = [&] {
+    for (const auto& [k, c] : produkte) {
+      const std::string gedruckt = deutsch(d.positionen[k].netto);
+      d.positionen[k].netto = centText(c);
+      l.setzen(Format("positionen.%d", k), rechnung::GueteUnsicher, Format(GedrucktHinweis, gedruckt), rz[zeileVon[k]].z);
+    }
+  };
+  if (fehlt == 0 && !produkte.empty()) {
+    berichtigen();
+    summeNachfuehren();
+    return;
+  }
   struct fund {
     size_t zeile, vor;  // the line and the item it goes before
     int64_t menge, preis;
     size_t mengenWort;
   };
-  std::optional<fund> gefunden;
-  int funde = 0;
-  for (size_t k = 1; k < zeileVon.size() && funde < 2; ++k) {
-    for (size_t i = zeileVon[k - 1] + 1; i < zeileVon[k] && funde < 2; ++i) {
-      const rzeile& z = rz[i];
-      if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
-      // Quantities as read; prices of two to four decimals, or whole numbers
-      // with a leading zero whose comma was lost.
-      std::vector<std::pair<int64_t, size_t>> mengen, preise;
-      for (const zahl& n : z.zahlen) {
-        if (n.prozent || n.cent || n.w <= 0) continue;
-        const std::string& w = z.woerter[n.wort];
-        if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
-        if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
-        if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
-            std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-          int64_t teiler = 1;
-          for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
-          preise.emplace_back(n.w / teiler, n.wort);
+  // The line whose quantity × price is `ziel`, where exactly one is.
+  auto zeileZu = [&](int64_t ziel) -> std::optional<fund> {
+    std::optional<fund> gefunden;
+    int funde = 0;
+    if (ziel <= 0) return std::nullopt;
+    for (size_t k = 1; k < zeileVon.size() && funde < 2; ++k) {
+      for (size_t i = zeileVon[k - 1] + 1; i < zeileVon[k] && funde < 2; ++i) {
+        const rzeile& z = rz[i];
+        if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
+        // Quantities as read; prices of two to four decimals, or whole numbers
+        // with a leading zero whose comma was lost.
+        std::vector<std::pair<int64_t, size_t>> mengen, preise;
+        for (const zahl& n : z.zahlen) {
+          if (n.prozent || n.cent || n.w <= 0) continue;
+          const std::string& w = z.woerter[n.wort];
+          if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
+          if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
+          if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
+              std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            int64_t teiler = 1;
+            for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
+            preise.emplace_back(n.w / teiler, n.wort);
+          }
         }
-      }
-      for (const auto& [m, mw] : mengen) {
-        for (const auto& [pr, pw] : preise) {
-          if (mw >= pw) continue;  // the quantity stands before its price
-          const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
-          if (c != fehlt) continue;
-          if (++funde == 1) gefunden = fund{i, k, m, pr, mw};
+        for (const auto& [m, mw] : mengen) {
+          for (const auto& [pr, pw] : preise) {
+            if (mw >= pw) continue;  // the quantity stands before its price
+            const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
+            if (c != ziel) continue;
+            if (++funde == 1) gefunden = fund{i, k, m, pr, mw};
+          }
         }
       }
     }
+    return funde == 1 ? gefunden : std::nullopt;
+  };
+  // With the products of the rows misread, else with the rows as read.
+  std::optional<fund> gefunden = zeileZu(fehlt);
+  const bool mitProdukten = gefunden.has_value();
+  if (!gefunden && !produkte.empty()) {
+    gefunden = zeileZu(fehltGelesen);
+    fehlt = fehltGelesen;
   }
-  if (funde != 1) return;
+  if (!gefunden) return;
   const rzeile& z = rz[gefunden->zeile];
   rechnung::Position p;
   // The text: the part of most letters.
@@ -948,6 +1000,7 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     }
   }
   if (meiste < 3) return;
+  if (mitProdukten) berichtigen();
   if (z.posnr) {
     p.nr = z.woerter.front();
     while (!p.nr.empty() && p.nr.back() == '.') p.nr.pop_back();
@@ -975,9 +1028,7 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
            "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
            "Nettosumme – bitte prüfen.",
            z.z);
-  if (auto s = centAus(d.summen.positionen); s && *s + fehlt == centAus(d.summen.netto).value_or(0) + centAus(d.summen.nachlaesse).value_or(0)) {
-    d.summen.positionen = centText(*s + fehlt);
-  }
+  summeNachfuehren();
 }
 
 }  // namespace

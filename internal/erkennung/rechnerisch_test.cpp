@@ -1228,10 +1228,12 @@ TEST(Rechnerisch, ScanNachlassInZweiTeilenIstKeinePosition) {
 }
 
 TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
-  // A wholesaler's surcharge row whose amount cell OCR garbled: its text,
-  // quantity and price were read, so the row stays, in its place, with
-  // quantity × price as its amount, which is what the items miss of the net
-  // amount; derived, it is "unsicher". A text page reads the rows as printed.
+  // A wholesaler's rows on a scan. A surcharge row whose amount cell OCR
+  // garbled keeps its text, quantity and price, so it stays, in its place,
+  // with quantity × price as its amount, which is what the items miss of the
+  // net amount; an amount misread in two digits ("18,08" for "78,00") is its
+  // row's quantity × price where that makes the items add up. Derived
+  // amounts are "unsicher"; a text page reads the rows as printed.
   using test::T;
   using test::Z;
   auto zeile = [](double y, std::string nr, std::string text, std::string menge, std::string me, std::string preis,
@@ -1246,14 +1248,20 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
     z.teile.push_back({544, "1"});
     return z;
   };
-  for (const char* zelle : {"7%", "7,9"}) {
-    SCOPED_TRACE(zelle);
+  struct Fall {
+    const char* erste;   // the first row's amount as read
+    const char* vierte;  // the surcharge row's amount as read
+    std::vector<size_t> unsicher;
+  };
+  for (const Fall& f : {Fall{"78,00", "7%", {3}}, Fall{"78,00", "7,9", {3}}, Fall{"18,08", "7%", {0, 3}},
+                        Fall{"18,08", "7,90", {0}}}) {
+    SCOPED_TRACE(std::string(f.erste) + " " + f.vierte);
     const std::vector<Z> zeilen = {
         {100, {{54, "Pos."}, {128, "Bezeichnung"}, {396, "Menge"}, {425, "ME"}, {460, "Preis €"}, {500, "Betrag €"}, {544, "St"}}},
-        zeile(114, "10", "NYM-J 3x1,5 mm² grau", "100", "m", "0,78", "78,00"),
+        zeile(114, "10", "NYM-J 3x1,5 mm² grau", "100", "m", "0,78", f.erste),
         zeile(128, "", "Metallzuschlag Cu", "12,000", "kg", "7,3135", "87,76"),
         zeile(142, "20", "NYY-J 4x10 mm² RE", "50", "m", "9,20", "460,00"),
-        zeile(156, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", zelle),
+        zeile(156, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", f.vierte),
         zeile(170, "30", "H07V-K 1x6 mm² grün-gelb", "200", "m", "0,65", "130,00"),
         zeile(184, "", "Metallzuschlag Cu", "11,600", "kg", "7,3135", "84,84"),
         {230, {{330, "Summe netto"}, {500, "848,50 €"}}},
@@ -1261,18 +1269,30 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
         {258, {{330, "Rechnungsbetrag"}, {494, "1.009,72 €"}}},
     };
     const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
-    ASSERT_EQ(e.daten.positionen.size(), 6u);
+    std::vector<std::string> netto;
+    for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+    EXPECT_EQ(netto, (std::vector<std::string>{"78.00", "87.76", "460.00", "7.90", "130.00", "84.84"}));
+    ASSERT_EQ(netto.size(), 6u);
     const rechnung::Position& p = e.daten.positionen[3];
     EXPECT_EQ(p.beschreibung, "Metallzuschlag Cu");
     EXPECT_EQ(p.menge, "1.08");
     EXPECT_EQ(p.einheit, "kg");
     EXPECT_EQ(p.einzelpreis, "7.3135");
-    EXPECT_EQ(p.netto, "7.90");
-    EXPECT_EQ(e.felder.at("positionen.3").guete, "unsicher");
-    EXPECT_EQ(e.daten.positionen[4].netto, "130.00");
-    EXPECT_EQ(e.felder.at("positionen.4").guete, "wahrscheinlich");
-    EXPECT_EQ(ausText(test::layout(zeilen).Seiten).daten.positionen.size(), 5u);
+    for (size_t k = 0; k < netto.size(); ++k) {
+      const bool abgeleitet = std::find(f.unsicher.begin(), f.unsicher.end(), k) != f.unsicher.end();
+      EXPECT_EQ(e.felder.at(Format("positionen.%d", k)).guete, abgeleitet ? "unsicher" : "wahrscheinlich") << k;
+    }
   }
+  const std::vector<Z> text = {
+      {100, {{54, "Pos."}, {128, "Bezeichnung"}, {396, "Menge"}, {425, "ME"}, {460, "Preis €"}, {500, "Betrag €"}, {544, "St"}}},
+      zeile(114, "10", "NYM-J 3x1,5 mm² grau", "100", "m", "0,78", "78,00"),
+      zeile(128, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", "7%"),
+      zeile(142, "20", "NYY-J 4x10 mm² RE", "50", "m", "9,20", "460,00"),
+      {230, {{330, "Summe netto"}, {500, "545,90 €"}}},
+      {244, {{330, "MwSt. 19 %"}, {500, "103,72 €"}}},
+      {258, {{330, "Rechnungsbetrag"}, {494, "649,62 €"}}},
+  };
+  EXPECT_EQ(ausText(test::layout(text).Seiten).daten.positionen.size(), 2u);
 }
 
 // A cumulative partial invoice: the work done so far as items, subtotals

@@ -72,8 +72,8 @@ Muster::Muster()
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       lieferLabel(
           R"re((?i)^(?:liefer(?:an)?schrift|lieferadresse|lieferung an|warenempfänger|adresse de livraison|delivery address|ship(?:ping)?\s+(?:to|address)|deliver\s+to)\s*:?$)re"),
-      absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(.{2,40})$)re"),
-      absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+([^,]{2,40})$)re"),
+      absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL.{1,39})$)re"),
+      absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL[^,]{1,39})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
           R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b))re"),

@@ -139,6 +139,17 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_NE(laden.daten.verkaeufer.name, "Hr. Krause");
   EXPECT_EQ(laden.daten.kaeufer.name, "Beispiel AG");
 
+  // A statement's row with dashes in its text and for an empty cell, a cost
+  // centre of four digits before its rate ("Hauptbahnhof – Werk II, Fr.
+  // Adler | 25,4 | – | 4101 | 7%") is no return address: a town begins with a letter.
+  leser fahrt = parteienAus(layout({{60, {{57, "Muster Taxi GmbH"}}},
+                                    {160, {{57, "14.01. 11:27"}, {110, "Hauptbahnhof – Werk II, Fr. Adler"}, {330, "25,4"},
+                                           {360, "–"}, {380, "4101"}, {410, "7%"}, {450, "55,57"}}},
+                                    {174, {{57, "16.01. 18:53"}, {110, "Messe – Bahnhof Süd, Hr. Yilmaz"}, {330, "4,7"},
+                                           {360, "–"}, {380, "6120"}, {410, "7%"}, {450, "13,14"}}}}));
+  EXPECT_EQ(fahrt.daten.verkaeufer.plz, "");
+  EXPECT_EQ(fahrt.daten.verkaeufer.name.find("11:27"), std::string::npos);
+
   // Below 45 % of the page height the line is not a return address.
   std::vector<Z> tief = seite;
   for (Z& z : tief) z.y += 300;

@@ -160,6 +160,43 @@ std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
   return zahlLesen(text);
 }
 
+// A scanned row whose amount lost its decimal comma ("7812" for "78,12"):
+// a whole number of three to seven digits that ends the row in a cell of its
+// own, flush right with the amounts of at least three other rows of its page
+// and right of their left edge, is read as that amount, marked as repaired.
+// Only an item chain that adds up to the net amount takes it.
+void kommaVerloren(std::vector<rzeile>& r) {
+  auto rechts = [](const rzeile& l, size_t wort) {
+    const Teil& t = l.z->teile[l.teil[wort]];
+    return t.X + t.B;
+  };
+  for (rzeile& l : r) {
+    if (!l.z->ocr || l.rand >= 0 || l.zahlen.empty() || l.woerter.size() < 3 || !buchstaben(l.klein)) continue;
+    zahl& n = l.zahlen.back();
+    const size_t w = n.wort;
+    if (w + 1 != l.woerter.size() || l.teil[w] >= l.z->teile.size() || (w > 0 && l.teil[w - 1] == l.teil[w])) continue;
+    const std::string& text = l.woerter[w];
+    if (n.nk != 0 || n.prozent || n.cent || n.w <= 0 || text.size() < 3 || text.size() > 7 ||
+        !std::all_of(text.begin(), text.end(), ziffer)) {
+      continue;
+    }
+    const double kante = rechts(l, w);
+    const double links = l.z->teile[l.teil[w]].X;
+    int buendig = 0;
+    for (const rzeile& o : r) {
+      if (&o == &l || o.rand < 0 || o.z->seite != l.z->seite || o.randImText) continue;
+      const size_t ow = o.zahlen[static_cast<size_t>(o.rand)].wort;
+      if (o.teil[ow] >= o.z->teile.size()) continue;
+      if (std::abs(rechts(o, ow) - kante) <= 3 && o.z->teile[o.teil[ow]].X - 2 <= links) ++buendig;
+    }
+    if (buendig < 3) continue;
+    n.w /= 100;
+    n.nk = 2;
+    n.berichtigt = true;
+    l.rand = static_cast<int>(l.zahlen.size()) - 1;
+  }
+}
+
 }  // namespace
 
 bool preisImText(const rzeile& l, size_t wort) {
@@ -284,6 +321,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     }
     r.push_back(std::move(l));
   }
+  kommaVerloren(r);
   return r;
 }
 

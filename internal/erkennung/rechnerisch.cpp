@@ -871,6 +871,166 @@ std::string deutsch(std::string text) {
   return text;
 }
 
+// Scanned items that miss the net amount by what OCR garbled: rows whose
+// printed amount is not their quantity × unit price ("1089,08" for
+// "1.089,00", "23,96" for "29,94") and a row the table left out because its
+// amount cell became no amount ("7%" for "7,90", "414.001" for "414,00").
+// Where the products of the former, and the quantity × unit price of the
+// one line between two items (not itself an item's line; a price whose
+// comma was lost read as "092") make the items add up to the net amount,
+// the products are the amounts and the line is an item in its place, its
+// text its part of most letters. Amounts so derived stay "unsicher".
+void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
+  rechnung::Daten& d = l.daten;
+  if (fehlt == 0 || d.positionen.empty() || l.zeilen.empty() || !l.zeilen.front().ocr) return;
+  const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
+  // The line of each item: the next line that prints its amount.
+  std::vector<size_t> zeileVon;
+  size_t ab = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    const auto c = centAus(p.netto);
+    if (!c) return;
+    size_t i = ab;
+    while (i < rz.size() && std::none_of(rz[i].zahlen.begin(), rz[i].zahlen.end(),
+                                         [&](const zahl& n) { return !n.prozent && cent(n) == *c; })) {
+      ++i;
+    }
+    if (i == rz.size()) return;
+    zeileVon.push_back(i);
+    ab = i + 1;
+  }
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  // Items whose quantity × unit price is not their amount as read.
+  std::vector<std::pair<size_t, int64_t>> produkte;
+  int64_t abweichung = 0;
+  for (size_t k = 0; k < d.positionen.size(); ++k) {
+    const rechnung::Position& p = d.positionen[k];
+    const auto m = alsZahl(p.menge), pr = alsZahl(p.einzelpreis);
+    if (!p.rabattProzent.empty() || !m || !pr || m->w <= 0 || pr->w <= 0) continue;
+    const int64_t c = static_cast<int64_t>((static_cast<__int128>(m->w) * pr->w + Teiler / 2) / Teiler);
+    const int64_t gelesen = *centAus(p.netto);
+    if (c == gelesen) continue;
+    produkte.emplace_back(k, c);
+    abweichung += c - gelesen;
+  }
+  const int64_t fehltGelesen = fehlt;
+  fehlt -= abweichung;
+  // The sum of the items, where it was taken from them, follows them.
+  int64_t alteSumme = 0;
+  for (const rechnung::Position& q : d.positionen) alteSumme += centAus(q.netto).value_or(0);
+  const bool summeAusPositionen = centAus(d.summen.positionen) == alteSumme;
+  auto summeNachfuehren = [&] {
+    if (!summeAusPositionen) return;
+    int64_t summe = 0;
+    for (const rechnung::Position& q : d.positionen) summe += centAus(q.netto).value_or(0);
+    d.summen.positionen = centText(summe);
+  };
+  auto berichtigen = [&] {
+    for (const auto& [k, c] : produkte) {
+      const std::string gedruckt = deutsch(d.positionen[k].netto);
+      d.positionen[k].netto = centText(c);
+      l.setzen(Format("positionen.%d", k), rechnung::GueteUnsicher, Format(GedrucktHinweis, gedruckt), rz[zeileVon[k]].z);
+    }
+  };
+  if (fehlt == 0 && !produkte.empty()) {
+    berichtigen();
+    summeNachfuehren();
+    return;
+  }
+  struct fund {
+    size_t zeile, vor;  // the line and the item it goes before
+    int64_t menge, preis;
+    size_t mengenWort;
+  };
+  // The line whose quantity × price is `ziel`, where exactly one is.
+  auto zeileZu = [&](int64_t ziel) -> std::optional<fund> {
+    std::optional<fund> gefunden;
+    int funde = 0;
+    if (ziel <= 0) return std::nullopt;
+    for (size_t k = 1; k < zeileVon.size() && funde < 2; ++k) {
+      for (size_t i = zeileVon[k - 1] + 1; i < zeileVon[k] && funde < 2; ++i) {
+        const rzeile& z = rz[i];
+        if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
+        // Quantities as read; prices of two to four decimals, or whole numbers
+        // with a leading zero whose comma was lost.
+        std::vector<std::pair<int64_t, size_t>> mengen, preise;
+        for (const zahl& n : z.zahlen) {
+          if (n.prozent || n.cent || n.w <= 0) continue;
+          const std::string& w = z.woerter[n.wort];
+          if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
+          if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
+          if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
+              std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            int64_t teiler = 1;
+            for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
+            preise.emplace_back(n.w / teiler, n.wort);
+          }
+        }
+        for (const auto& [m, mw] : mengen) {
+          for (const auto& [pr, pw] : preise) {
+            if (mw >= pw) continue;  // the quantity stands before its price
+            const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
+            if (c != ziel) continue;
+            if (++funde == 1) gefunden = fund{i, k, m, pr, mw};
+          }
+        }
+      }
+    }
+    return funde == 1 ? gefunden : std::nullopt;
+  };
+  // With the products of the rows misread, else with the rows as read.
+  std::optional<fund> gefunden = zeileZu(fehlt);
+  const bool mitProdukten = gefunden.has_value();
+  if (!gefunden && !produkte.empty()) {
+    gefunden = zeileZu(fehltGelesen);
+    fehlt = fehltGelesen;
+  }
+  if (!gefunden) return;
+  const rzeile& z = rz[gefunden->zeile];
+  rechnung::Position p;
+  // The text: the part of most letters.
+  size_t meiste = 0;
+  for (const Teil& t : z.z->teile) {
+    const std::string text(trimmen(t.Text));
+    size_t n = 0;
+    for (char c : text) n += std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    if (n > meiste) {
+      meiste = n;
+      p.beschreibung = text;
+    }
+  }
+  if (meiste < 3) return;
+  if (mitProdukten) berichtigen();
+  if (z.posnr) {
+    p.nr = z.woerter.front();
+    while (!p.nr.empty() && p.nr.back() == '.') p.nr.pop_back();
+  }
+  p.menge = zahlText(gefunden->menge);
+  if (const size_t e = gefunden->mengenWort + 1; e < z.woerter.size() && !zahlLesen(z.woerter[e]) &&
+                                                 buchstaben(z.woerter[e]) && z.woerter[e].size() <= 6) {
+    p.einheit = z.woerter[e];
+  }
+  p.einzelpreis = preisText(gefunden->preis);
+  p.netto = centText(fehlt);
+  const rechnung::Position& vorbild = d.positionen[gefunden->vor - 1];
+  p.steuersatz = vorbild.steuersatz;
+  p.kategorie = vorbild.kategorie;
+  // The statuses of the items after it move up by one.
+  for (size_t k = d.positionen.size(); k-- > gefunden->vor;) {
+    auto it = l.felder.find(Format("positionen.%d", k));
+    if (it == l.felder.end()) continue;
+    rechnung::Feldstatus st = std::move(it->second);
+    l.felder.erase(it);
+    l.felder[Format("positionen.%d", k + 1)] = std::move(st);
+  }
+  d.positionen.insert(d.positionen.begin() + static_cast<long>(gefunden->vor), std::move(p));
+  l.setzen(Format("positionen.%d", gefunden->vor), rechnung::GueteUnsicher,
+           "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
+           "Nettosumme – bitte prüfen.",
+           z.z);
+  summeNachfuehren();
+}
+
 }  // namespace
 
 void leser::ocrPositionenBerichtigen() {
@@ -948,6 +1108,16 @@ void leser::rechnerischErgaenzen() {
   if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
     summenblockWeglassen(*this, *centAus(s.netto), nachlaesse);
   }
+  if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
+    int64_t summe = 0;
+    bool alle = true;
+    for (const rechnung::Position& p : d.positionen) {
+      const auto c = centAus(p.netto);
+      alle = alle && c.has_value();
+      summe += c.value_or(0);
+    }
+    if (alle) zeileOhneLesbarenBetrag(*this, *centAus(s.netto) + nachlaesse - summe);
+  }
   const bool labelPositionen = positionenStimmen();
   if (summenStimmen && labelPositionen) {
     // Totals and items of the labelled reading add up: the arithmetic can add
@@ -1018,7 +1188,7 @@ void leser::rechnerischErgaenzen() {
       const auto b = centAus(n.betrag);
       if (!b) continue;
       auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
-        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && p.z->text.find(n.grund) != std::string::npos;
+        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
       });
       if (it == ohne.end()) continue;
       rest += *b;

@@ -1161,6 +1161,140 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemNetto) {
   EXPECT_EQ(l.positionen[2].p.menge, "12");
 }
 
+TEST(Rechnerisch, ScanBetragOhneKomma) {
+  // A taxi statement's rows with their own rate and a subtotal per cost
+  // centre; the scan lost the decimal comma of one amount ("7812"). Flush
+  // right with the other amounts it is that amount, repaired and "unsicher";
+  // a number elsewhere at a line's end (a customer number) stays no amount,
+  // and a text page keeps what is printed.
+  using test::T;
+  using test::Z;
+  auto betrag = [](double y, std::vector<T> links, const std::string& b) {
+    links.push_back({540 - 6.0 * static_cast<double>(b.size()), b});
+    return Z{y, std::move(links)};
+  };
+  const std::vector<Z> zeilen = {
+      {90, {{60, "Kundennummer: 55202"}}},
+      {160, {{60, "Datum"}, {100, "Uhrzeit"}, {140, "Fahrt / Fahrgast"}, {390, "km"}, {412, "Min."}, {440, "KSt."}, {470, "USt"}, {530, "€"}}},
+      betrag(174, {{60, "02.01"}, {100, "06:28"}, {140, "Hafenlager - Hauptbahnhof, Hr. Brenner"}, {388, "15,3"}, {430, "-"}, {440, "4102"}, {472, "7%"}}, "34,87"),
+      betrag(188, {{60, "03.01"}, {100, "18:37"}, {140, "Klinikum Mitte - Hauptbahnhof, Hr. Brenner"}, {388, "86,2"}, {430, "-"}, {440, "4102"}, {466, "19%"}}, "180,21"),
+      betrag(202, {{60, "06.01"}, {100, "12:36"}, {140, "Hotel Sonnenhof - Messe Eingang Nord, Hr. Yilmaz"}, {388, "36,4"}, {430, "-"}, {440, "4102"}, {472, "7%"}}, "7812"),
+      betrag(216, {{60, "Summe KSt. 4102"}}, "293,20"),
+      betrag(230, {{60, "07.01"}, {100, "12:00"}, {140, "Bahnhof Süd - Werk Il, Hr. Dr. Wendt"}, {388, "30,0"}, {430, "2"}, {440, "6120"}, {472, "7%"}}, "65,90"),
+      betrag(244, {{60, "Summe KSt. 6120"}}, "65,90"),
+      {270, {{230, "Summe Fahrten netto"}, {490, "359,10 €"}}},
+      {284, {{230, "USt 19 % auf 180,21 €"}, {496, "34,24 €"}}},
+      {298, {{230, "USt 7 % auf 178,89 €"}, {496, "12,52 €"}}},
+      {312, {{230, "Rechnungsbetrag"}, {490, "405,86 €"}}},
+  };
+  const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
+  std::vector<std::string> netto;
+  for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+  EXPECT_EQ(netto, (std::vector<std::string>{"34.87", "180.21", "78.12", "65.90"}));
+  ASSERT_EQ(netto.size(), 4u);
+  EXPECT_EQ(e.felder.at("positionen.2").guete, "unsicher");
+  EXPECT_NE(e.felder.at("positionen.2").hinweis.find("„7812“"), std::string::npos);
+  const std::vector<zeile> scan = zeilenAus(test::layout(zeilen, 90));
+  EXPECT_LT(rechnen::zeilenRollen(scan)[0].rand, 0);
+  const std::vector<zeile> text = zeilenAus(test::layout(zeilen));
+  EXPECT_LT(rechnen::zeilenRollen(text)[4].rand, 0);
+}
+
+TEST(Rechnerisch, ScanNachlassInZweiTeilenIstKeinePosition) {
+  // The customer's discount under the sum of the rides, its label read by
+  // OCR as two parts ("abzgl." | "3 % Kundenrabatt"): an allowance, no item.
+  using test::Z;
+  const std::vector<Z> zeilen = {
+      {208, {{75, "Datum Zeit"}, {139, "Fahrt / Fahrgast"}, {394, "km"}, {417, "Min."}, {444, "KSt."}, {478, "USt"}, {530, "€"}}},
+      {222, {{75, "17.03. 20:35"}, {139, "Hotel Sonnenhof - Kanzlei Roth, Hr. Yilmaz"}, {390, "11,0"}, {432, "-"}, {443, "4210"}, {481, "7%"}, {513, "26,05"}}},
+      {236, {{75, "20.03. 16:37"}, {139, "Stadthalle - Congress Center, Fr. Adler"}, {389, "67,3"}, {432, "-"}, {443, "4210"}, {477, "19%"}, {508, "141,47"}}},
+      {250, {{75, "Summe KSt. 4210"}, {508, "167,52"}}},
+      {264, {{75, "06.03. 21:09"}, {139, "Hafenlager - Werk II, Fr. Schäfer"}, {389, "22,4"}, {434, "-"}, {443, "6120"}, {481, "7%"}, {513, "52,48"}}},
+      {278, {{75, "Summe KSt. 6120"}, {513, "52,48"}}},
+      {300, {{232, "Summe Fahrten netto"}, {499, "220,00 €"}}},
+      {314, {{232, "abzgl."}, {261, "3 % Kundenrabatt"}, {501, "-6,60 €"}}},
+      {328, {{232, "Nettobetrag"}, {499, "213,40 €"}}},
+      {342, {{232, "USt 19 % auf 137,23 €"}, {504, "26,07 €"}}},
+      {356, {{232, "USt 7 % auf 76,17 €"}, {504, "5,33 €"}}},
+      {370, {{232, "Rechnungsbetrag"}, {496, "244,80 €"}}},
+  };
+  const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
+  std::vector<std::string> netto;
+  for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+  EXPECT_EQ(netto, (std::vector<std::string>{"26.05", "141.47", "52.48"}));
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "6.60");
+  EXPECT_EQ(e.daten.summen.netto, "213.40");
+}
+
+TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
+  // A wholesaler's rows on a scan. A surcharge row whose amount cell OCR
+  // garbled keeps its text, quantity and price, so it stays, in its place,
+  // with quantity × price as its amount, which is what the items miss of the
+  // net amount; an amount misread in two digits ("18,08" for "78,00") is its
+  // row's quantity × price where that makes the items add up. Derived
+  // amounts are "unsicher"; a text page reads the rows as printed.
+  using test::T;
+  using test::Z;
+  auto zeile = [](double y, std::string nr, std::string text, std::string menge, std::string me, std::string preis,
+                  std::string betrag) {
+    Z z{y, {}};
+    if (!nr.empty()) z.teile.push_back({54, nr});
+    z.teile.push_back({128, text});
+    z.teile.push_back({420 - 6.0 * static_cast<double>(menge.size()), menge});
+    z.teile.push_back({425, me});
+    z.teile.push_back({490 - 6.0 * static_cast<double>(preis.size()), preis});
+    z.teile.push_back({540 - 6.0 * static_cast<double>(betrag.size()), betrag});
+    z.teile.push_back({544, "1"});
+    return z;
+  };
+  struct Fall {
+    const char* erste;   // the first row's amount as read
+    const char* vierte;  // the surcharge row's amount as read
+    std::vector<size_t> unsicher;
+  };
+  for (const Fall& f : {Fall{"78,00", "7%", {3}}, Fall{"78,00", "7,9", {3}}, Fall{"18,08", "7%", {0, 3}},
+                        Fall{"18,08", "7,90", {0}}}) {
+    SCOPED_TRACE(std::string(f.erste) + " " + f.vierte);
+    const std::vector<Z> zeilen = {
+        {100, {{54, "Pos."}, {128, "Bezeichnung"}, {396, "Menge"}, {425, "ME"}, {460, "Preis €"}, {500, "Betrag €"}, {544, "St"}}},
+        zeile(114, "10", "NYM-J 3x1,5 mm² grau", "100", "m", "0,78", f.erste),
+        zeile(128, "", "Metallzuschlag Cu", "12,000", "kg", "7,3135", "87,76"),
+        zeile(142, "20", "NYY-J 4x10 mm² RE", "50", "m", "9,20", "460,00"),
+        zeile(156, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", f.vierte),
+        zeile(170, "30", "H07V-K 1x6 mm² grün-gelb", "200", "m", "0,65", "130,00"),
+        zeile(184, "", "Metallzuschlag Cu", "11,600", "kg", "7,3135", "84,84"),
+        {230, {{330, "Summe netto"}, {500, "848,50 €"}}},
+        {244, {{330, "MwSt. 19 %"}, {500, "161,22 €"}}},
+        {258, {{330, "Rechnungsbetrag"}, {494, "1.009,72 €"}}},
+    };
+    const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
+    std::vector<std::string> netto;
+    for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+    EXPECT_EQ(netto, (std::vector<std::string>{"78.00", "87.76", "460.00", "7.90", "130.00", "84.84"}));
+    ASSERT_EQ(netto.size(), 6u);
+    const rechnung::Position& p = e.daten.positionen[3];
+    EXPECT_EQ(p.beschreibung, "Metallzuschlag Cu");
+    EXPECT_EQ(p.menge, "1.08");
+    EXPECT_EQ(p.einheit, "kg");
+    EXPECT_EQ(p.einzelpreis, "7.3135");
+    for (size_t k = 0; k < netto.size(); ++k) {
+      const bool abgeleitet = std::find(f.unsicher.begin(), f.unsicher.end(), k) != f.unsicher.end();
+      EXPECT_EQ(e.felder.at(Format("positionen.%d", k)).guete, abgeleitet ? "unsicher" : "wahrscheinlich") << k;
+    }
+  }
+  const std::vector<Z> text = {
+      {100, {{54, "Pos."}, {128, "Bezeichnung"}, {396, "Menge"}, {425, "ME"}, {460, "Preis €"}, {500, "Betrag €"}, {544, "St"}}},
+      zeile(114, "10", "NYM-J 3x1,5 mm² grau", "100", "m", "0,78", "78,00"),
+      zeile(128, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", "7%"),
+      zeile(142, "20", "NYY-J 4x10 mm² RE", "50", "m", "9,20", "460,00"),
+      {230, {{330, "Summe netto"}, {500, "545,90 €"}}},
+      {244, {{330, "MwSt. 19 %"}, {500, "103,72 €"}}},
+      {258, {{330, "Rechnungsbetrag"}, {494, "649,62 €"}}},
+  };
+  EXPECT_EQ(ausText(test::layout(text).Seiten).daten.positionen.size(), 2u);
+}
+
 // A cumulative partial invoice: the work done so far as items, subtotals
 // among them ("Honorar Grundleistungen", "Summe der erbrachten Leistungen,
 // netto") that are no items, earlier partial invoices deducted with their

@@ -1736,9 +1736,10 @@ int leser::tabelleLesen() {
             gelesen = vollstaendig = true;
           }
         }
-      } else if (gelesen && !vollstaendig && !p.netto.empty() && p.menge.empty() && p.einzelpreis.empty()) {
-        rechnung::Position t = p;
-        vollstaendig = rechnen::mengeUndPreisAusText(t);
+      } else if (gelesen && !vollstaendig && !p.netto.empty() && trimmen(p.menge).empty()) {
+        // Or the count left at the text's end beside the price's cell
+        // ("Metallzuschlag Cu 2,150 kg ä | 5,3577 | 11,52", the "à" misread).
+        vollstaendig = gehtAuf(p);
       }
       if (gelesen && vollstaendig && aktiv) {
         aufSeite = true;

@@ -77,6 +77,7 @@ import satznummer from './layouts/kopf_satznummer.mjs';
 import gruppenLayouts from './layouts/pos_gruppen_liste.mjs';
 import parteiAbsender from './layouts/partei_absender.mjs';
 import preisbasis from './layouts/pos_preisbasis.mjs';
+import taxi from './layouts/pos_taxi.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -111,6 +112,7 @@ const LAYOUTS = [
   ...gruppenLayouts,
   parteiAbsender,
   preisbasis,
+  taxi,
 ];
 const JE_LAYOUT = 5;
 

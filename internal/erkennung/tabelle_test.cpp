@@ -1906,6 +1906,50 @@ TEST(Tabelle, MietzeilenAnzahlMalTageMalTagesmiete) {
   }
 }
 
+// Licences and services billed for some months: the count with its unit
+// ("16 Benutzer", "1 Monat") stays the quantity, the months multiply the
+// monthly price into the unit price; a row without months (hours) reads
+// count × price with its unit.
+TEST(Tabelle, MonatsspalteNachMengeUndEinheit) {
+  for (const bool getrennt : {false, true}) {
+    auto mz = [&](double y, const char* nr, const char* text, const char* m, const char* e, const char* mo,
+                  const char* preis, const char* gesamt) {
+      Z z{y, {{50, nr}, {80, text}}};
+      if (getrennt) {
+        z.teile.push_back({290, m});
+        z.teile.push_back({310, e});
+      } else {
+        z.teile.push_back({290, std::string(m) + " " + e});
+      }
+      if (*mo) z.teile.push_back({372, mo});
+      z.teile.push_back({420, preis});
+      z.teile.push_back({490, gesamt});
+      return z;
+    };
+    Z kopfzeile = getrennt ? Z{100, {{50, "Pos."}, {80, "Leistung"}, {290, "Menge"}, {310, "Einheit"}, {365, "Monate"},
+                                     {410, "Einzelpreis"}, {490, "Gesamt"}}}
+                           : Z{100, {{50, "Pos."}, {80, "Leistung"}, {290, "Menge Einheit"}, {365, "Monate"},
+                                     {410, "Einzelpreis"}, {490, "Gesamt"}}};
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        kopfzeile,
+        {114, {{80, "Lizenzen"}}},
+        mz(128, "1", "Microsoft 365 Business Standard", "16", "Benutzer", "3", "11,70", "561,60"),
+        mz(156, "2", "Managed Server Wartung", "1", "Monat", "3", "189,00", "567,00"),
+        mz(184, "3", "Fernwartung nach Aufwand", "3,50", "Std.", "", "95,00", "332,50"),
+        {204, {{330, "Nettobetrag"}, {484, "1.461,10"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"561.60", "567.00", "332.50"})) << getrennt;
+    std::vector<std::array<std::string, 4>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                           {"Microsoft 365 Business Standard", "16", "Benutzer", "35.10"},
+                           {"Managed Server Wartung", "1", "Monat", "567.00"},
+                           {"Fernwartung nach Aufwand", "3.5", "Std.", "95.00"}}))
+        << getrennt;
+  }
+}
+
 // Without a column of days the period named above the table counts: count ×
 // daily rate misses the amount, count × period × rate gives it.
 TEST(Tabelle, MietdauerUeberDerTabelle) {

@@ -71,6 +71,10 @@ import einheitText from './layouts/einheit_text.mjs';
 import kabelhandel from './layouts/pos_kabelhandel.mjs';
 import steuerschluessel from './layouts/pos_steuerschluessel.mjs';
 import zellenLayouts from './layouts/pos_zellen_liste.mjs';
+import lieferadresse from './layouts/partei_lieferadresse.mjs';
+import durchlaufend from './layouts/summe_durchlaufend.mjs';
+import gebuehrenfaktor from './layouts/pos_gebuehrenfaktor.mjs';
+import monate from './layouts/pos_monate.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -99,6 +103,10 @@ const LAYOUTS = [
   kabelhandel,
   steuerschluessel,
   ...zellenLayouts,
+  lieferadresse,
+  durchlaufend,
+  gebuehrenfaktor,
+  monate,
 ];
 const JE_LAYOUT = 5;
 

@@ -948,10 +948,17 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
   std::string basisText;
   bool zeitraumSpalte = false;  // the header titles a column of periods
   for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
+  // A column without a role left of the text holds a number or code (a fee
+  // schedule's number, "GOT-Nr."), no value.
+  size_t textSpalte = kopf.size();
+  for (size_t j = 0; j < kopf.size() && textSpalte == kopf.size(); ++j) {
+    if (hatRolle(rollenInKopf(kopf, j), "text")) textSpalte = j;
+  }
   // The cells of value columns before the amount (the line's last part).
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     const size_t j = spalteUnter(kopf, z.teile[t]);
     const auto rollen = rollenInKopf(kopf, j);
+    if (j < textSpalte && rollen.empty()) continue;
     if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
         hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {
       continue;

@@ -1872,6 +1872,31 @@ TEST(Tabelle, FaktorspalteZwischenMengeUndGebuehr) {
   }
 }
 
+// The same with the schedule's number in a column of its own before the
+// text: a fee once at its factor (factor × fee is the amount as well as
+// quantity × price) keeps the printed count; material with its unit in the
+// count's cell reads as usual.
+TEST(Tabelle, FaktorspalteNebenGebuehrennummer) {
+  for (const auto& [nr, menge, faktor, einzel] : {std::array<const char*, 4>{"GOT-Nr.", "Menge", "Faktor", "Einzel"},
+                                                  {"Ziffer", "Anzahl", "Satz", "Gebühr"}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, "Datum"}, {100, nr}, {140, "Leistung"}, {330, menge}, {370, faktor}, {410, einzel}, {470, "MwSt."}, {516, "Betrag"}}},
+        {114, {{50, "02.03.2026"}, {100, "1"}, {140, "Allgemeine Untersuchung mit Beratung"}, {335, "1"}, {372, "2,5"}, {412, "23,09"}, {470, "19 %"}, {522, "57,73"}}},
+        {128, {{50, "02.03.2026"}, {100, "550"}, {140, "Röntgenaufnahme"}, {335, "2"}, {372, "1,3"}, {412, "34,65"}, {470, "19 %"}, {522, "90,09"}}},
+        {142, {{50, "02.03.2026"}, {140, "Verbandsmaterial"}, {335, "3 Psch."}, {418, "8,50"}, {470, "19 %"}, {522, "25,50"}}},
+        {160, {{330, "Nettobetrag"}, {516, "173,32"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"57.73", "90.09", "25.50"})) << faktor;
+    std::vector<std::array<std::string, 4>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{{"Allgemeine Untersuchung mit Beratung", "1", "", "57.725"},
+                                                                {"Röntgenaufnahme", "2", "", "45.045"},
+                                                                {"Verbandsmaterial", "3", "Psch.", "8.50"}}))
+        << faktor;
+  }
+}
+
 // A rental: count × days × daily rate under a column of days; the quantity
 // counts the days in days. Staff priced by the hour name the hours in
 // brackets (alone or per head); a flat charge stays count × price.

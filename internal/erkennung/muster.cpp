@@ -71,7 +71,7 @@ Muster::Muster()
       vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       lieferLabel(
-          R"re((?i)^(?:liefer(?:an)?schrift|lieferadresse|lieferung an|warenempfänger|adresse de livraison|delivery address|ship(?:ping)?\s+(?:to|address)|deliver\s+to)\s*:?$)re"),
+          R"re((?i)^(?:liefer(?:an)?schrift|lieferadresse|versand(?:adresse|anschrift)|lieferung an|warenempfänger|adresse de livraison|delivery address|ship(?:ping)?\s+(?:to|address)|deliver\s+to)\s*:?$)re"),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL.{1,39})$)re"),
       absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL[^,]{1,39})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <deque>
 #include <set>
 #include <tuple>
@@ -19,6 +20,18 @@ namespace {
 constexpr double Fluchtweite = 25;  // points a line may stand off the left edge of its block
 
 std::string ersterTeil(const zeile& z) { return std::string(trimmen(z.teile.front().Text)); }
+
+// Where a delivery heading begins inside a part after other text, as a
+// billing and a delivery heading side by side run together into one part
+// ("RECHNUNGSADRESSE      LIEFERADRESSE"): its offset in the part.
+std::optional<size_t> lieferLabelImTeil(std::string_view text) {
+  const RE2& liefer = muster().lieferLabel;
+  for (size_t k = 1; k < text.size(); ++k) {
+    if (text[k - 1] != ' ' || text[k] == ' ') continue;
+    if (passt(liefer, einfach(text.substr(k)))) return k;
+  }
+  return std::nullopt;
+}
 
 // The first part of an address line. OCR parts a line at every wider gap
 // between words ("Hotel" | "Sonnenhof GmbH", "50667" | "Köln"): there the
@@ -1505,6 +1518,10 @@ void leser::anschriftfeld(int kopfgrenze) {
         if (!lieferung) lieferung = i;
         break;
       }
+      if (lieferLabelImTeil(trimmen(u.teile.front().Text))) {
+        beschriftet = true;
+        break;
+      }
       // An address is set in one type: a line in far larger type above it
       // is a logo or a title ("INVOICE"), no line of the address.
       if (u.h > (u.ocr ? 1.8 : 1.6) * letzte->h || passt(m.titelAllein, einfach(adressTeil(u)))) break;
@@ -1689,14 +1706,44 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     // The label in the line's first column, other columns beside it ("Bill
     // to | Invoice No. | 4711").
     if (!rolle && z.teile.size() > 1) rolle = blockLabel(einfach(adressTeil(z)), name);
+    if (!rolle) {
+      const std::string erster(trimmen(z.teile.front().Text));
+      if (auto k = lieferLabelImTeil(erster)) rolle = blockLabel(einfach(erster.substr(0, *k)), name);
+    }
     if (!rolle) continue;
     // The block stands in the label's column: parts of a column beside it
     // (a sidebar with the seller's data) on the same lines are no part of it.
     const double x0 = z.teile.front().X;
+    // A delivery address beside it under its own heading ("RECHNUNGSADRESSE
+    // | LIEFERADRESSE") ends the column where that heading begins, even
+    // where a line of text runs across both blocks.
+    double grenze = std::numeric_limits<double>::infinity();
+    for (const Teil& t : z.teile) {
+      const std::string text(trimmen(t.Text));
+      const auto k = passt(m.lieferLabel, einfach(text)) ? std::optional<size_t>(0) : lieferLabelImTeil(text);
+      if (!k) continue;
+      const double x = t.B > 0 ? t.X + t.B * static_cast<double>(*k) / static_cast<double>(text.size()) : t.X;
+      if (x > x0 + Fluchtweite) grenze = std::min(grenze, x);
+    }
+    if (std::isfinite(grenze) && passt(m.lieferLabel, name)) name.clear();
     auto inSpalte = [&](const zeile& u) {
       std::vector<std::string> teile;
       for (const Teil& t : u.teile) {
-        if (t.X >= x0 - Fluchtweite && (u.breite <= 0 || t.X < x0 + 0.4 * u.breite)) teile.emplace_back(trimmen(t.Text));
+        if (t.X < x0 - Fluchtweite || (u.breite > 0 && t.X >= x0 + 0.4 * u.breite) || t.X >= grenze - Fluchtweite) continue;
+        std::string text(trimmen(t.Text));
+        if (t.B > 0 && t.X + t.B > grenze + Fluchtweite) {
+          // The part runs on into the block beside: cut at the blank nearest the heading's x.
+          const double ziel = (grenze - t.X) / t.B * static_cast<double>(text.size());
+          size_t schnitt = std::string::npos;
+          for (size_t k = 0; k < text.size(); ++k) {
+            if (text[k] == ' ' && (schnitt == std::string::npos ||
+                                   std::abs(static_cast<double>(k) - ziel) < std::abs(static_cast<double>(schnitt) - ziel))) {
+              schnitt = k;
+            }
+          }
+          if (schnitt != std::string::npos) text = std::string(trimmen(text.substr(0, schnitt)));
+        }
+        teile.push_back(std::move(text));
       }
       return einfach(verbinden(teile, " "));
     };

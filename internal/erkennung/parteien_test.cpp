@@ -175,6 +175,29 @@ TEST(Parteien, BeschrifteteAnschriftUnterDerAbsenderzeile) {
   }
 }
 
+// Billing and delivery address side by side, as shops print them, with lines
+// that run across both blocks as one part: the buyer is the billing block's
+// name alone, the delivery block's heading never the seller's name.
+TEST(Parteien, RechnungsUndLieferadresseNebeneinander) {
+  for (const bool getrennt : {true, false}) {
+    auto zeile = [&](double y, const std::string& links, const std::string& rechts) {
+      // Run together, the gap between the blocks is set as blanks (6 pt each here).
+      return getrennt ? Z{y, {{57, links}, {231, rechts}}} : Z{y, {{57, links + std::string(29 - links.size(), ' ') + rechts}}};
+    };
+    const std::vector<Z> seite = {
+        zeile(150, "RECHNUNGSADRESSE", "LIEFERADRESSE"),
+        zeile(162, "Klinikum Nordheide gGmbH", "Klinikum Nordheide gGmbH"),
+        zeile(174, "Einkauf", "z. Hd. Jana Roth"),
+        zeile(186, "Ringstraße 5", "Am Hafen 2"),
+        zeile(198, "29525 Uelzen", "28195 Bremen"),
+    };
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.kaeufer.name, "Klinikum Nordheide gGmbH") << getrennt;
+    EXPECT_EQ(l.daten.kaeufer.ort, "Uelzen") << getrennt;
+    EXPECT_EQ(l.daten.verkaeufer.name, "") << getrennt;
+  }
+}
+
 // A return address parted by commas, as word-processing templates write it;
 // a comma inside the name stays in the name.
 TEST(Parteien, AbsenderzeileMitKommas) {

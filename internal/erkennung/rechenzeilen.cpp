@@ -20,6 +20,11 @@ const RE2 FremdProzent(
     R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|bettensteuer|kulturförder|abgabe|city ?tax|tourismus|provision|discount|surcharge|retention)re");
 
 // A word of taking off at the start of a line.
+// Words of VAT that name no VAT amount: a rate in brackets after a net
+// label names the rate of that base ("Summe netto (19 % USt.)"), charges
+// "ohne USt." or "nicht steuerbar" carry none.
+const RE2 SatzInKlammern(R"re(\([^()]*%[^()]*\))re");
+const RE2 OhneSteuer(R"re(\b(ohne|nicht)\s+(ust\b\.?|mwst\.?|umsatzsteuer|mehrwertsteuer|steuerbar|steuerpflichtig))re");
 const RE2 AbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re");
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
@@ -306,6 +311,12 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       const Muster& m = muster();
       l.netto = passt(m.rechenNetto, l.beschrift);
       l.steuer = passt(m.rechenSteuer, l.beschrift);
+      if (l.steuer) {
+        std::string ohne = l.beschrift;
+        RE2::GlobalReplace(&ohne, OhneSteuer, " ");
+        if (l.netto) RE2::GlobalReplace(&ohne, SatzInKlammern, " ");
+        l.steuer = passt(m.rechenSteuer, ohne);
+      }
       l.brutto = passt(m.rechenBrutto, l.beschrift);
       l.enthalten = passt(m.rechenEnthalten, l.beschrift);
       l.abzug = passt(m.rechenAbzug, l.klein);

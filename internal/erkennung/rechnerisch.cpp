@@ -508,6 +508,9 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
       if (rz[i].rand >= 0) pz.zeilen.push_back(i);
     }
   }
+  // Or they are items of the table already, their sum printed again after
+  // the VAT ("Durchlaufende Posten (ohne USt.)"): the items make the whole net.
+  if (w.ohneSteuer != 0 && pz.zeilen.empty()) pz = positionenFinden(rz, ab, e.netto.cent);
   auto mitSaetzen = [&](positionszeilen kandidat) {
     bruttoSaetze.clear();
     // The charge outside VAT the totals hold, posted as a row of the items

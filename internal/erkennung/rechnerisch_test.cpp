@@ -119,6 +119,20 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Akteneinsicht, Auslagenpauschale | 15,00 €", "Prüfungsantragsgebühr DPMA | 350,00 €",
                "Jahresgebühr 3. Patentjahr | 70,00 €", "Gesamtbetrag | 2.248,56 €"})},
        "195900", "28956", "224856", "224856", {"19"}, {"1504.00", "20.00", "15.00", "350.00", "70.00"}},
+      // A rate in brackets after the net label names that base's rate; the
+      // charge without VAT is an item of the table already, its total printed
+      // again after the VAT; the net is all items'.
+      {"Satz im Nettolabel, Gebühren ohne Umsatzsteuer nach der Steuer, Anzahlung abgezogen",
+       {seite({"Gebrauchtwagen VW Golf 1.5 TSI | 30.000,00", "Fußmatten Velours, Satz | 109,50",
+               "Zulassungsgebühren Straßenverkehrsamt | 44,36", "Summe netto (19 % USt.) | 30.109,50",
+               "zzgl. 19 % USt. | 5.720,81", "Durchlaufende Posten (ohne USt.) | 44,36", "Rechnungsbetrag | 35.874,67",
+               "abzgl. Anzahlung vom 02.03.2026 | -6.000,00", "Restzahlung | 29.874,67"})},
+       "3015386", "572081", "3587467", "2987467", {"19"}, {"30000.00", "109.50", "44.36"}},
+      {"dasselbe mit der Mehrwertsteuer im Nettolabel und Gebühren ohne MwSt.",
+       {seite({"Gebrauchtwagen VW Golf 1.5 TSI | 30.000,00", "Fußmatten Velours, Satz | 109,50",
+               "Zulassungsgebühren Straßenverkehrsamt | 44,36", "Netto (19 % MwSt.) | 30.109,50", "MwSt. 19 % | 5.720,81",
+               "Gebühren ohne MwSt. | 44,36", "Gesamtbetrag | 35.874,67"})},
+       "3015386", "572081", "3587467", "3587467", {"19"}, {"30000.00", "109.50", "44.36"}},
       // Receipts: the total above the payment and the breakdown by key, whose
       // one row gives the totals as well.
       {"Bewirtungsbeleg: Anzahl vor dem Text, Trinkgeld und Kartenzahlung nach der Summe",

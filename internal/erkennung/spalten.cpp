@@ -992,21 +992,34 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
     std::string zeitraum;      // the unit of a column of periods ("Tag")
     bool preis = false;        // under the unit price column
     std::string text;
+    std::string einheit;       // the unit beside the count in its cell ("16 Benutzer")
   };
   std::vector<zelle> zellen;
+  std::string einheitZelle;  // the row's cell under a column of units of its own
   std::optional<std::pair<dezimal::Zahl, std::string>> basis;  // "je 1.000 Stück"
   std::string basisText;
   bool zeitraumSpalte = false;  // the header titles a column of periods
   for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
+  // A column without a role left of the text holds a number or code (a fee
+  // schedule's number, "GOT-Nr."), no value.
+  size_t textSpalte = kopf.size();
+  for (size_t j = 0; j < kopf.size() && textSpalte == kopf.size(); ++j) {
+    if (hatRolle(rollenInKopf(kopf, j), "text")) textSpalte = j;
+  }
   // The cells of value columns before the amount (the line's last part).
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     const size_t j = spalteUnter(kopf, z.teile[t]);
     const auto rollen = rollenInKopf(kopf, j);
+    if (j < textSpalte && rollen.empty()) continue;
     if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
         hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {
       continue;
     }
     const std::string text(trimmen(z.teile[t].Text));
+    if (hatRolle(rollen, "einheit") && !hatRolle(rollen, "menge")) {
+      if (einheitZelle.empty() && !dezimal::Lesen(text)) einheitZelle = text;
+      continue;
+    }
     if (hatRolle(rollen, "menge")) {
       if (auto b = suchen(m.preisbasisZelle, text)) {
         std::string zahl(b->gruppe(1));
@@ -1026,6 +1039,9 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
     if (w->Vorzeichen() <= 0) continue;
     zelle c{*w};
     c.text = text;
+    if (hatRolle(rollen, "menge")) {
+      if (auto q = mengeLesen(text)) c.einheit = q->second;
+    }
     if (auto titel = suchen(m.zeitraumTitel, trimmen(kopf[j].Text))) {
       const std::string e = klein(titel->gruppe(1));
       c.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
@@ -1065,6 +1081,30 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
       andere.push_back(&c);
     }
   }
+  // The count's unit, in its cell or in a column of units; what of them the
+  // row's reading left in the text goes (the text column holds the description).
+  const std::string zaehlerEinheit = zaehler && !zaehler->einheit.empty() ? zaehler->einheit : einheitZelle;
+  auto zellenAusText = [&]() {
+    for (const std::string& rest : {zaehler ? zaehler->text : std::string(), einheitZelle}) {
+      if (rest.empty() || rest == p.beschreibung) continue;
+      const size_t stelle = p.beschreibung.rfind(" " + rest);
+      const size_t ende = stelle + rest.size() + 1;
+      if (stelle != std::string::npos && (ende == p.beschreibung.size() || p.beschreibung[ende] == ' ' || p.beschreibung[ende] == '\n')) {
+        p.beschreibung.erase(stelle, rest.size() + 1);
+      }
+    }
+  };
+  // Count × period × rate where the count names its own unit ("16 Benutzer",
+  // "1 Monat" billed for 3 months): the count stays the quantity, the periods
+  // times the rate are the price of one.
+  if (zaehler && zeitraum && !zaehlerEinheit.empty() && andere.size() == 1 &&
+      ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
+    p.menge = zaehler->w.String();
+    p.einheit = zaehlerEinheit;
+    p.einzelpreis = zeitraum->w.Mal(andere[0]->w).Text(2);
+    zellenAusText();
+    return true;
+  }
   // Count × period × rate: the quantity counts the periods.
   if (zaehler && zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
     p.menge = zaehler->w.Mal(zeitraum->w).String();
@@ -1075,10 +1115,10 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
   // A row of such a table without a period (a flat charge): count × price,
   // the unit not the period column's.
   if (zaehler && zeitraumSpalte && !zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(andere[0]->w))) {
-    const auto q = mengeLesen(zaehler->text);
     p.menge = zaehler->w.String();
-    p.einheit = q ? q->second : std::string();
+    p.einheit = zaehlerEinheit;
     p.einzelpreis = andere[0]->w.Text(2);
+    zellenAusText();
     return true;
   }
   // Count × factor × fee: the unit price is factor × fee.

@@ -1966,6 +1966,31 @@ TEST(Tabelle, FaktorspalteZwischenMengeUndGebuehr) {
   }
 }
 
+// The same with the schedule's number in a column of its own before the
+// text: a fee once at its factor (factor × fee is the amount as well as
+// quantity × price) keeps the printed count; material with its unit in the
+// count's cell reads as usual.
+TEST(Tabelle, FaktorspalteNebenGebuehrennummer) {
+  for (const auto& [nr, menge, faktor, einzel] : {std::array<const char*, 4>{"GOT-Nr.", "Menge", "Faktor", "Einzel"},
+                                                  {"Ziffer", "Anzahl", "Satz", "Gebühr"}}) {
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        {100, {{50, "Datum"}, {100, nr}, {140, "Leistung"}, {330, menge}, {370, faktor}, {410, einzel}, {470, "MwSt."}, {516, "Betrag"}}},
+        {114, {{50, "02.03.2026"}, {100, "1"}, {140, "Allgemeine Untersuchung mit Beratung"}, {335, "1"}, {372, "2,5"}, {412, "23,09"}, {470, "19 %"}, {522, "57,73"}}},
+        {128, {{50, "02.03.2026"}, {100, "550"}, {140, "Röntgenaufnahme"}, {335, "2"}, {372, "1,3"}, {412, "34,65"}, {470, "19 %"}, {522, "90,09"}}},
+        {142, {{50, "02.03.2026"}, {140, "Verbandsmaterial"}, {335, "3 Psch."}, {418, "8,50"}, {470, "19 %"}, {522, "25,50"}}},
+        {160, {{330, "Nettobetrag"}, {516, "173,32"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"57.73", "90.09", "25.50"})) << faktor;
+    std::vector<std::array<std::string, 4>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{{"Allgemeine Untersuchung mit Beratung", "1", "", "57.725"},
+                                                                {"Röntgenaufnahme", "2", "", "45.045"},
+                                                                {"Verbandsmaterial", "3", "Psch.", "8.50"}}))
+        << faktor;
+  }
+}
+
 // A rental: count × days × daily rate under a column of days; the quantity
 // counts the days in days. Staff priced by the hour name the hours in
 // brackets (alone or per head); a flat charge stays count × price.
@@ -1997,6 +2022,50 @@ TEST(Tabelle, MietzeilenAnzahlMalTageMalTagesmiete) {
                                                                 {"1", stueck, "85.00"}}))
         << tage;
     EXPECT_EQ(r.l.daten.positionen[3].beschreibung, "Techniker, Aufbau (9 Std.)");
+  }
+}
+
+// Licences and services billed for some months: the count with its unit
+// ("16 Benutzer", "1 Monat") stays the quantity, the months multiply the
+// monthly price into the unit price; a row without months (hours) reads
+// count × price with its unit.
+TEST(Tabelle, MonatsspalteNachMengeUndEinheit) {
+  for (const bool getrennt : {false, true}) {
+    auto mz = [&](double y, const char* nr, const char* text, const char* m, const char* e, const char* mo,
+                  const char* preis, const char* gesamt) {
+      Z z{y, {{50, nr}, {80, text}}};
+      if (getrennt) {
+        z.teile.push_back({290, m});
+        z.teile.push_back({310, e});
+      } else {
+        z.teile.push_back({290, std::string(m) + " " + e});
+      }
+      if (*mo) z.teile.push_back({372, mo});
+      z.teile.push_back({420, preis});
+      z.teile.push_back({490, gesamt});
+      return z;
+    };
+    Z kopfzeile = getrennt ? Z{100, {{50, "Pos."}, {80, "Leistung"}, {290, "Menge"}, {310, "Einheit"}, {365, "Monate"},
+                                     {410, "Einzelpreis"}, {490, "Gesamt"}}}
+                           : Z{100, {{50, "Pos."}, {80, "Leistung"}, {290, "Menge Einheit"}, {365, "Monate"},
+                                     {410, "Einzelpreis"}, {490, "Gesamt"}}};
+    Lauf r = lesen({{
+        {60, {{50, "Rechnung"}}},
+        kopfzeile,
+        {114, {{80, "Lizenzen"}}},
+        mz(128, "1", "Microsoft 365 Business Standard", "16", "Benutzer", "3", "11,70", "561,60"),
+        mz(156, "2", "Managed Server Wartung", "1", "Monat", "3", "189,00", "567,00"),
+        mz(184, "3", "Fernwartung nach Aufwand", "3,50", "Std.", "", "95,00", "332,50"),
+        {204, {{330, "Nettobetrag"}, {484, "1.461,10"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"561.60", "567.00", "332.50"})) << getrennt;
+    std::vector<std::array<std::string, 4>> gelesen;
+    for (const auto& p : r.l.daten.positionen) gelesen.push_back({p.beschreibung, p.menge, p.einheit, p.einzelpreis});
+    EXPECT_EQ(gelesen, (std::vector<std::array<std::string, 4>>{
+                           {"Microsoft 365 Business Standard", "16", "Benutzer", "35.10"},
+                           {"Managed Server Wartung", "1", "Monat", "567.00"},
+                           {"Fernwartung nach Aufwand", "3.5", "Std.", "95.00"}}))
+        << getrennt;
   }
 }
 

@@ -78,6 +78,10 @@ import gruppenLayouts from './layouts/pos_gruppen_liste.mjs';
 import parteiAbsender from './layouts/partei_absender.mjs';
 import preisbasis from './layouts/pos_preisbasis.mjs';
 import taxi from './layouts/pos_taxi.mjs';
+import lieferadresse from './layouts/partei_lieferadresse.mjs';
+import durchlaufend from './layouts/summe_durchlaufend.mjs';
+import gebuehrenfaktor from './layouts/pos_gebuehrenfaktor.mjs';
+import monate from './layouts/pos_monate.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -113,6 +117,10 @@ const LAYOUTS = [
   parteiAbsender,
   preisbasis,
   taxi,
+  lieferadresse,
+  durchlaufend,
+  gebuehrenfaktor,
+  monate,
 ];
 const JE_LAYOUT = 5;
 

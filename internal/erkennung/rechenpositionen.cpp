@@ -174,15 +174,15 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
   // Grundleistungen"): a line whose amount is the sum of two or more amount
   // lines right above it (after the carried totals found before it). Taken
   // out only where the items then add up over more lines than with it.
-  auto tragen = [&](std::optional<size_t> nicht) {
-    std::vector<bool> g = preiszeile;
+  auto tragen = [&](std::optional<size_t> nicht, const std::vector<bool>& basis) {
+    std::vector<bool> g = basis;
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
     int64_t laufend = 0;
     size_t n = 0;
     frueheste.emplace(0, 0);
     for (size_t i = 0; i < bis; ++i) {
       const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen || l.randImText || preiszeile[i]) continue;
+      if (l.rand < 0 || l.zwischen || l.randImText || basis[i]) continue;
       const int64_t a = cent(l.zahlen[static_cast<size_t>(l.rand)]);
       if (auto f = frueheste.find(laufend - a); i != nicht && a != 0 && f != frueheste.end() && f->second + 2 <= n) {
         g[i] = true;
@@ -193,7 +193,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     }
     return g;
   };
-  std::vector<bool> getragen = tragen(std::nullopt);
+  std::vector<bool> getragen = tragen(std::nullopt, preiszeile);
   bool getragenDa = getragen != preiszeile;
   // An item may itself be the sum of the items above it (a fee stage's share
   // is that of the stages before it): read as an item, a total further down
@@ -205,7 +205,7 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     const std::vector<bool> erste = getragen;
     for (size_t i = 0; i < bis; ++i) {
       if (!erste[i] || preiszeile[i]) continue;
-      std::vector<bool> anders = tragen(i);
+      std::vector<bool> anders = tragen(i, preiszeile);
       bauen(anders);
       if (anfang && *anfang > laengste) {
         laengste = *anfang;
@@ -288,6 +288,48 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     if (daneben) {
       bauen(ohne);
       if (!anfang) bauen(ausgelassen);
+    }
+  }
+  // A group's subtotal that OCR garbled ("2.883,00" for "883,00") is the sum
+  // of nothing, so it stays among the items and the groups after it never add
+  // up. On a scan, a line of a text and one amount without quantity × price
+  // between rows whose quantity × unit price is their amount is such a
+  // subtotal where, left out, the items add up over more lines (to their
+  // summary or to the net amount).
+  auto laenge = [&]() -> size_t {
+    if (const auto z = zusammenfassung()) return z->second - z->first;
+    return anfang.value_or(0);
+  };
+  if (bis > 0 && rz.front().z->ocr) {
+    std::vector<size_t> betragszeilen;
+    for (size_t i = 0; i < bis; ++i) {
+      const rzeile& l = rz[i];
+      if (l.rand >= 0 && !l.zwischen && !l.randImText && !ausgelassen[i]) betragszeilen.push_back(i);
+    }
+    std::vector<bool> basis = preiszeile;
+    bool gruppensumme = false;
+    for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
+      const rzeile& l = rz[betragszeilen[t]];
+      if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
+          !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
+        continue;
+      }
+      basis[betragszeilen[t]] = gruppensumme = true;
+    }
+    if (gruppensumme) {
+      const std::vector<size_t> k1 = kette;
+      const std::vector<int64_t> s1 = summen;
+      const std::optional<size_t> a1 = anfang;
+      const size_t vorher = laenge();
+      const std::vector<bool> ohne = tragen(std::nullopt, basis);
+      bauen(ohne);
+      if (laenge() > vorher) {
+        ausgelassen = ohne;
+      } else {
+        kette = k1;
+        summen = s1;
+        anfang = a1;
+      }
     }
   }
   if (const auto z = zusammenfassung()) {

@@ -1008,9 +1008,6 @@ TEST(Rechnerisch, AuflageUnterDemProduktPreisbasisInEigenerZelle) {
                          {"Satz und Layout", "1", "", "80.00"}}));
 }
 
-}  // namespace
-}  // namespace zelto::erkennung
-
 namespace zelto::erkennung {
 namespace {
 
@@ -1386,6 +1383,59 @@ TEST(Rechnerisch, KumulierteAbschlagsrechnung) {
     EXPECT_EQ(e.daten.summen.steuer, rechnen::centText(v));
     EXPECT_EQ(e.daten.summen.brutto, rechnen::centText(g));
     EXPECT_EQ(e.daten.summen.zahlbetrag, rechnen::centText(zahlbetrag));
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung
+
+TEST(Rechnerisch, ScanGruppensummeVerlesen) {
+  // A collective invoice per site on a scan: each site's rows closed by its
+  // sum, the sums listed again above the net amount. OCR read the first
+  // site's sum "883,00" as "2.883,00", so it adds up to nothing; the rows
+  // with quantity × price = amount after it stay items, and the sites' sums
+  // and the net amount confirm them.
+  using test::T;
+  using test::Z;
+  auto zeile = [](double y, std::string nr, std::string text, std::string menge, std::string me, std::string preis,
+                  std::string betrag) {
+    return Z{y, {{76, nr}, {110, text}, {373, menge}, {387, me}, {451, preis}, {502, betrag}}};
+  };
+  for (const char* erste : {"883,00", "2.883,00"}) {
+    SCOPED_TRACE(erste);
+    const std::vector<Z> zeilen = {
+        {228, {{76, "Pos."}, {111, "Leistung"}, {343, "Menge"}, {387, "Einheit"}, {454, "EP€"}, {510, "GP€"}}},
+        {253, {{76, "Objekt 1: Feuerwache, Hafenstraße 2"}}},
+        zeile(272, "1.1", "Arbeitszeit Helfer", "6", "Std.", "54,00", "324,00"),
+        zeile(290, "ne", "Anfahrt", "1", "psch", "38,00", "38,00"),
+        zeile(308, "1:3", "Arbeitszeit Monteur", "4", "Std.", "76,00", "304,00"),
+        zeile(326, "1.4", "Thermostatkopf ersetzt", "7", "Stk", "31,00", "217,00"),
+        {345, {{110, "Objekt 1 gesamt"}, {460, erste}}},
+        {368, {{76, "Objekt 2: Grundschule Lindenweg 8"}}},
+        zeile(387, "2.1", "Arbeitszeit Monteur", "1", "Std.", "77,00", "77,00"),
+        {405, {{76, "2.2"}, {110, "Wartung Gas-Brennwertkessel bis 50 kW"}, {373, "5"}, {387, "Stk"}, {445, "200,00 . 1.000,00"}}},
+        {423, {{91, "eng"}, {448, "1.960,00"}}},
+        {440, {{108, "Objekt 2 gesamt De"}, {349, "ae 1.077,00."}}},
+        {460, {{76, "Objekt 3: Sporthalle Nord, Am Ring 30"}}},
+        zeile(478, "3.1", "Filterwechsel Lüftungsanlage, Taschenfilter F7", "3", "Stk", "52,00", "156,00"),
+        zeile(496, "3.2", "Wartung Gas-Brennwertkessel bis 50 kW", "7", "Stk", "199,00", "1.393,00"),
+        zeile(514, "3.3", "Thermostatkopf ersetzt", "10", "Stk", "25,00", "250,00"),
+        {532, {{93, "Objekt3gesamt"}, {492, "LED"}}},
+        {560, {{203, "Zusammenstellung"}}},
+        {576, {{203, "Objekt 1: Feuerwache, Hafenstraße 2"}, {493, "883,00 €"}}},
+        {592, {{203, "Objekt 2: Grundschule Lindenweg 8"}, {484, "1.077,00 €"}}},
+        {608, {{203, "Objekt 3: Sporthalle Nord, Am Ring 30"}, {484, "1.799,00 €"}}},
+        {636, {{260, "Summe aller Objekte netto"}, {484, "3.759,00 €"}}},
+        {652, {{260, "zzgl. 19"}, {302, "% USt"}, {493, "714,21 €"}}},
+        {668, {{260, "Gesamtbetrag"}, {478, "4.473,21 €"}}},
+    };
+    const Ergebnis e = ausText(test::layout(zeilen, 90).Seiten);
+    std::vector<std::string> netto;
+    for (const auto& p : e.daten.positionen) netto.push_back(p.netto);
+    EXPECT_EQ(netto, (std::vector<std::string>{"324.00", "38.00", "304.00", "217.00", "77.00", "1000.00", "156.00",
+                                               "1393.00", "250.00"}));
+    EXPECT_EQ(e.daten.summen.netto, "3759.00");
+    for (const auto& [pfad, f] : e.felder) EXPECT_NE(f.guete, "sicher") << pfad;
   }
 }
 

@@ -944,15 +944,22 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     size_t zeile, vor;  // the line and the item it goes before
     int64_t menge, preis;
     size_t mengenWort;
+    int64_t betrag;  // quantity × price in cents
   };
-  // The line whose quantity × price is `ziel`, where exactly one is.
-  auto zeileZu = [&](int64_t ziel) -> std::optional<fund> {
-    std::optional<fund> gefunden;
-    int funde = 0;
-    if (ziel <= 0) return std::nullopt;
-    for (size_t k = 1; k < zeileVon.size() && funde < 2; ++k) {
-      for (size_t i = zeileVon[k - 1] + 1; i < zeileVon[k] && funde < 2; ++i) {
+  // The readings of quantity × price of the lines between two items (not
+  // themselves an item's line), per line; with `ziel` only those that give it.
+  auto lesungen = [&](std::optional<int64_t> ziel) {
+    std::vector<std::vector<fund>> je;
+    // Before the first item, the lines of numbers right above it (up to the
+    // header, a line without numbers).
+    size_t oben = zeileVon.front();
+    while (oben > 0 && !rz[oben - 1].zahlen.empty() && rz[oben - 1].z->seite == rz[zeileVon.front()].z->seite) --oben;
+    for (size_t k = 0; k <= zeileVon.size(); ++k) {
+      // After the last item, the lines up to the first total.
+      const bool zuletzt = k == zeileVon.size();
+      for (size_t i = k == 0 ? oben : zeileVon[k - 1] + 1; i < (zuletzt ? rz.size() : zeileVon[k]); ++i) {
         const rzeile& z = rz[i];
+        if (zuletzt && (z.netto || z.steuer || z.brutto || z.zwischen || z.z->seite != rz[zeileVon[k - 1]].z->seite)) break;
         if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
         // Quantities as read; prices of two to four decimals, or whole numbers
         // with a leading zero whose comma was lost.
@@ -969,68 +976,110 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
             preise.emplace_back(n.w / teiler, n.wort);
           }
         }
+        std::vector<fund> funde;
         for (const auto& [m, mw] : mengen) {
           for (const auto& [pr, pw] : preise) {
             if (mw >= pw) continue;  // the quantity stands before its price
             const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
-            if (c != ziel) continue;
-            if (++funde == 1) gefunden = fund{i, k, m, pr, mw};
+            if (c <= 0 || (ziel && c != *ziel)) continue;
+            funde.push_back(fund{i, k, m, pr, mw, c});
           }
         }
+        if (!funde.empty()) je.push_back(std::move(funde));
       }
     }
-    return funde == 1 ? gefunden : std::nullopt;
+    return je;
+  };
+  // The line whose quantity × price is `ziel`, where exactly one is.
+  auto zeileZu = [&](int64_t ziel) -> std::vector<fund> {
+    if (ziel <= 0) return {};
+    const auto je = lesungen(ziel);
+    if (je.size() != 1 || je.front().size() != 1) return {};
+    return je.front();
+  };
+  // Two or more such lines (two surcharge rows garbled on one page): one
+  // reading of each that together give what the items miss, where exactly one
+  // choice of readings does.
+  auto zeilenZu = [&](int64_t ziel) -> std::vector<fund> {
+    const auto je = lesungen(std::nullopt);
+    if (ziel <= 0 || je.size() < 2 || je.size() > 8) return {};
+    std::vector<fund> wahl, loesung;
+    int loesungen = 0;
+    auto suchen = [&](auto&& selbst, size_t t, int64_t rest) -> void {
+      if (loesungen > 1) return;
+      if (t == je.size()) {
+        if (rest == 0 && ++loesungen == 1) loesung = wahl;
+        return;
+      }
+      for (const fund& f : je[t]) {
+        if (f.betrag > rest) continue;
+        wahl.push_back(f);
+        selbst(selbst, t + 1, rest - f.betrag);
+        wahl.pop_back();
+      }
+    };
+    suchen(suchen, 0, ziel);
+    return loesungen == 1 ? loesung : std::vector<fund>{};
   };
   // With the products of the rows misread, else with the rows as read.
-  std::optional<fund> gefunden = zeileZu(fehlt);
-  const bool mitProdukten = gefunden.has_value();
-  if (!gefunden && !produkte.empty()) {
+  std::vector<fund> gefunden = zeileZu(fehlt);
+  if (gefunden.empty()) gefunden = zeilenZu(fehlt);
+  const bool mitProdukten = !gefunden.empty();
+  if (gefunden.empty() && !produkte.empty()) {
     gefunden = zeileZu(fehltGelesen);
-    fehlt = fehltGelesen;
+    if (gefunden.empty()) gefunden = zeilenZu(fehltGelesen);
   }
-  if (!gefunden) return;
-  const rzeile& z = rz[gefunden->zeile];
-  rechnung::Position p;
-  // The text: the part of most letters.
-  size_t meiste = 0;
-  for (const Teil& t : z.z->teile) {
-    const std::string text(trimmen(t.Text));
-    size_t n = 0;
-    for (char c : text) n += std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
-    if (n > meiste) {
-      meiste = n;
-      p.beschreibung = text;
+  if (gefunden.empty()) return;
+  std::vector<std::pair<fund, rechnung::Position>> neu;
+  for (const fund& f : gefunden) {
+    const rzeile& z = rz[f.zeile];
+    rechnung::Position p;
+    // The text: the part of most letters.
+    size_t meiste = 0;
+    for (const Teil& t : z.z->teile) {
+      const std::string text(trimmen(t.Text));
+      size_t n = 0;
+      for (char c : text) n += std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+      if (n > meiste) {
+        meiste = n;
+        p.beschreibung = text;
+      }
     }
+    if (meiste < 3) return;
+    if (z.posnr) {
+      p.nr = z.woerter.front();
+      while (!p.nr.empty() && p.nr.back() == '.') p.nr.pop_back();
+    }
+    p.menge = zahlText(f.menge);
+    if (const size_t e = f.mengenWort + 1; e < z.woerter.size() && !zahlLesen(z.woerter[e]) &&
+                                           buchstaben(z.woerter[e]) && z.woerter[e].size() <= 6) {
+      p.einheit = z.woerter[e];
+    }
+    p.einzelpreis = preisText(f.preis);
+    p.netto = centText(f.betrag);
+    const rechnung::Position& vorbild = d.positionen[f.vor == 0 ? 0 : f.vor - 1];
+    p.steuersatz = vorbild.steuersatz;
+    p.kategorie = vorbild.kategorie;
+    neu.emplace_back(f, std::move(p));
   }
-  if (meiste < 3) return;
   if (mitProdukten) berichtigen();
-  if (z.posnr) {
-    p.nr = z.woerter.front();
-    while (!p.nr.empty() && p.nr.back() == '.') p.nr.pop_back();
+  // From the last line up, so that the places of the lines above hold.
+  for (auto it = neu.rbegin(); it != neu.rend(); ++it) {
+    const fund& f = it->first;
+    // The statuses of the items after it move up by one.
+    for (size_t k = d.positionen.size(); k-- > f.vor;) {
+      auto st = l.felder.find(Format("positionen.%d", k));
+      if (st == l.felder.end()) continue;
+      rechnung::Feldstatus wert = std::move(st->second);
+      l.felder.erase(st);
+      l.felder[Format("positionen.%d", k + 1)] = std::move(wert);
+    }
+    d.positionen.insert(d.positionen.begin() + static_cast<long>(f.vor), std::move(it->second));
+    l.setzen(Format("positionen.%d", f.vor), rechnung::GueteUnsicher,
+             "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
+             "Nettosumme – bitte prüfen.",
+             rz[f.zeile].z);
   }
-  p.menge = zahlText(gefunden->menge);
-  if (const size_t e = gefunden->mengenWort + 1; e < z.woerter.size() && !zahlLesen(z.woerter[e]) &&
-                                                 buchstaben(z.woerter[e]) && z.woerter[e].size() <= 6) {
-    p.einheit = z.woerter[e];
-  }
-  p.einzelpreis = preisText(gefunden->preis);
-  p.netto = centText(fehlt);
-  const rechnung::Position& vorbild = d.positionen[gefunden->vor - 1];
-  p.steuersatz = vorbild.steuersatz;
-  p.kategorie = vorbild.kategorie;
-  // The statuses of the items after it move up by one.
-  for (size_t k = d.positionen.size(); k-- > gefunden->vor;) {
-    auto it = l.felder.find(Format("positionen.%d", k));
-    if (it == l.felder.end()) continue;
-    rechnung::Feldstatus st = std::move(it->second);
-    l.felder.erase(it);
-    l.felder[Format("positionen.%d", k + 1)] = std::move(st);
-  }
-  d.positionen.insert(d.positionen.begin() + static_cast<long>(gefunden->vor), std::move(p));
-  l.setzen(Format("positionen.%d", gefunden->vor), rechnung::GueteUnsicher,
-           "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
-           "Nettosumme – bitte prüfen.",
-           z.z);
   summeNachfuehren();
 }
 

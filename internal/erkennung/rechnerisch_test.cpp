@@ -1243,8 +1243,11 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
   // garbled keeps its text, quantity and price, so it stays, in its place,
   // with quantity × price as its amount, which is what the items miss of the
   // net amount; an amount misread in two digits ("18,08" for "78,00") is its
-  // row's quantity × price where that makes the items add up. Derived
-  // amounts are "unsicher"; a text page reads the rows as printed.
+  // row's quantity × price where that makes the items add up. Two garbled
+  // rows (the first one, or the last one before the totals, among them) stay
+  // as well where one choice of their quantity × price makes up what the
+  // items miss. Derived amounts are "unsicher"; a text page reads the rows
+  // as printed.
   using test::T;
   using test::Z;
   auto zeile = [](double y, std::string nr, std::string text, std::string menge, std::string me, std::string preis,
@@ -1263,9 +1266,10 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
     const char* erste;   // the first row's amount as read
     const char* vierte;  // the surcharge row's amount as read
     std::vector<size_t> unsicher;
+    const char* sechste = "84,84";  // the last surcharge row's amount as read
   };
   for (const Fall& f : {Fall{"78,00", "7%", {3}}, Fall{"78,00", "7,9", {3}}, Fall{"18,08", "7%", {0, 3}},
-                        Fall{"18,08", "7,90", {0}}}) {
+                        Fall{"18,08", "7,90", {0}}, Fall{"78,00", "7%", {3, 5}, "84,8"}, Fall{"7%", "7,9", {0, 3}, "84,84"}}) {
     SCOPED_TRACE(std::string(f.erste) + " " + f.vierte);
     const std::vector<Z> zeilen = {
         {100, {{54, "Pos."}, {128, "Bezeichnung"}, {396, "Menge"}, {425, "ME"}, {460, "Preis €"}, {500, "Betrag €"}, {544, "St"}}},
@@ -1274,7 +1278,7 @@ TEST(Rechnerisch, ScanZeileMitVerlesenemBetragBleibt) {
         zeile(142, "20", "NYY-J 4x10 mm² RE", "50", "m", "9,20", "460,00"),
         zeile(156, "", "Metallzuschlag Cu", "1,080", "kg", "7,3135", f.vierte),
         zeile(170, "30", "H07V-K 1x6 mm² grün-gelb", "200", "m", "0,65", "130,00"),
-        zeile(184, "", "Metallzuschlag Cu", "11,600", "kg", "7,3135", "84,84"),
+        zeile(184, "", "Metallzuschlag Cu", "11,600", "kg", "7,3135", f.sechste),
         {230, {{330, "Summe netto"}, {500, "848,50 €"}}},
         {244, {{330, "MwSt. 19 %"}, {500, "161,22 €"}}},
         {258, {{330, "Rechnungsbetrag"}, {494, "1.009,72 €"}}},

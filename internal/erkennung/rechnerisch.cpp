@@ -1003,6 +1003,12 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
   auto zeilenZu = [&](int64_t ziel) -> std::vector<fund> {
     const auto je = lesungen(std::nullopt);
     if (ziel <= 0 || je.size() < 2 || je.size() > 8) return {};
+    // Lines of many numbers give too many choices to tell one.
+    size_t wahlen = 1;
+    for (const auto& funde : je) {
+      wahlen *= funde.size();
+      if (wahlen > 4096) return {};
+    }
     std::vector<fund> wahl, loesung;
     int loesungen = 0;
     auto suchen = [&](auto&& selbst, size_t t, int64_t rest) -> void {

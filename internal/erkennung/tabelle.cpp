@@ -2339,6 +2339,26 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   }
 }
 
+// "a", "ä" or "á" between a count with its unit and a number put back to "à"
+// ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490").
+std::string jeStueckZeichen(const std::string& z) {
+  const std::vector<std::string_view> w = woerter(z);
+  std::string aus;
+  size_t kopiert = 0;
+  for (size_t i = 2; i + 1 < w.size(); ++i) {
+    if (w[i] != "a" && w[i] != "ä" && w[i] != "á") continue;
+    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
+    if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
+    const size_t stelle = static_cast<size_t>(w[i].data() - z.data());
+    aus.append(z, kopiert, stelle - kopiert);
+    aus += "à";
+    kopiert = stelle + w[i].size();
+  }
+  if (kopiert == 0) return z;
+  aus.append(z, kopiert, std::string::npos);
+  return aus;
+}
+
 std::string ocrBeschreibungBereinigt(std::string_view text) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
@@ -2369,15 +2389,26 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   // A unit of length with a "?" right behind it at the end of a word is
   // one whose small raised two the engine did not know ("mm?", "g/m?", "20
   // m?", with a quote beside it "mm’?", or a quote alone "mm”"): areas are printed far more often than volumes, and a raised three
-  // read so cannot be told from it, so it becomes "²".
+  // read so cannot be told from it, so it becomes "²". The same two read as
+  // "}" or "?’", as a quote alone behind a number's unit ("0,14 m’"), and
+  // inside a heat transfer value ("W/m?K" → "W/m²K").
+  // Between a count with its unit and a number ("2 Stk. a 680 x 1.690 mm")
+  // an "a" or "ä" is the engine's "à": no word "a" stands there.
   const RE2& angehaengt = muster().tabelleMasseinheit;
   const RE2& hochZwei = muster().tabelleHochZwei;
+  const RE2& nachZahl = muster().tabelleHochZweiNachZahl;
+  const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
     }
+    while (RE2::Replace(&z, nachZahl, "\\1\\2²\\3")) {
+    }
+    while (RE2::Replace(&z, kelvin, "\\1\\2²\\3\\4")) {
+    }
+    z = jeStueckZeichen(z);
     if (!aus.empty()) aus += '\n';
     aus += z;
   }

@@ -742,6 +742,13 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Termin am Montag?", "Termin am Montag?"},
       {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
       {"NYM-J 3x1,5 mm’? grau\nNYM-J 5x2,5 mm” grau", "NYM-J 3x1,5 mm² grau\nNYM-J 5x2,5 mm² grau"},
+      // The raised two's other readings; a quote behind a word stays a quote.
+      {"2 Stk. à 490 x 1.480 mm = 1,46 m}\nUg 1,1 W/m?K, Rahmen 1,3 W/m}K", "2 Stk. à 490 x 1.480 mm = 1,46 m²\nUg 1,1 W/m²K, Rahmen 1,3 W/m²K"},
+      {"Glas 0,14 m’, berechnet Mindestfläche 0,80 m?’", "Glas 0,14 m², berechnet Mindestfläche 0,80 m²"},
+      {"Glas m’ Rahmen", "Glas m’ Rahmen"},
+      // "à" between a count with its unit and a number, read as "a" or "ä".
+      {"2 Stk. a 150 x 470 mm\n1 Stk ä 1.480 x 810 mm", "2 Stk. à 150 x 470 mm\n1 Stk à 1.480 x 810 mm"},
+      {"Typ a 2 Stk. Klasse a 3\n4 x a 5", "Typ a 2 Stk. Klasse a 3\n4 x a 5"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }

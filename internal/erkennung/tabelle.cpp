@@ -456,6 +456,83 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
   return varianten;
 }
 
+// An OCR row of a table with a price unit column ("Menge | Preis € | je 100 l |
+// Betrag €") whose quantity cell the engine garbled: its thousands point and
+// unit run together ("2.0471" for "2.047 l", "1.732:3", "41"), and a price
+// unit's "l" may be read as a digit ("pro 1001" for "pro 100 l"). The one
+// quantity the amount and the price per unit give, whole or with at most
+// two decimals, taken where the cell's digits begin with its digits or its
+// digits with the cell's (two at least); the unit the price unit names where
+// the cell lost it. Nothing where the relations give no such quantity.
+std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Teil>& kopf) {
+  std::vector<zeile> varianten;
+  if (kopf.empty() || z.teile.size() < 4) return varianten;
+  std::optional<size_t> mengeTeil, preisTeil, basisTeil;
+  bool einheitSpalte = false;
+  for (size_t p = 0; p + 1 < z.teile.size(); ++p) {
+    const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[p]));
+    if (hatRolle(rollen, "preiseinheit")) {
+      if (!basisTeil) basisTeil = p;
+    } else if (hatRolle(rollen, "menge")) {
+      if (!mengeTeil) mengeTeil = p;
+    } else if (hatRolle(rollen, "einzel")) {
+      if (!preisTeil) preisTeil = p;
+    } else if (hatRolle(rollen, "einheit")) {
+      einheitSpalte = true;
+    }
+  }
+  if (!mengeTeil || !preisTeil || !basisTeil) return varianten;
+  const auto preis = betragLesen(trimmen(z.teile[*preisTeil].Text));
+  const auto betrag = betragLesen(trimmen(z.teile.back().Text));
+  if (!preis || !betrag || preis->Vorzeichen() <= 0 || betrag->Vorzeichen() <= 0) return varianten;
+  // The price unit as read, or with an "l" the engine took for a digit or a bar.
+  std::string basisText(trimmen(z.teile[*basisTeil].Text));
+  auto basis = basisLesen(basisText);
+  if (!basis) {
+    std::string ohne = basisText;
+    size_t weg = 0;
+    while (!ohne.empty() && (ohne.back() == '1' || ohne.back() == 'I' || ohne.back() == '|')) {
+      ohne.pop_back();
+      ++weg;
+    }
+    auto b = weg > 0 ? basisLesen(ohne) : std::nullopt;
+    if (!b || !b->second.empty() || b->first.Vergleich(dezimal::Ganz(10)) < 0) return varianten;
+    basis = std::pair{b->first, std::string("l")};
+    basisText = std::string(trimmen(ohne)) + " l";
+  }
+  if (basis->first.IstNull()) return varianten;
+  const dezimal::Zahl jeEinheit = preis->Durch(basis->first).first;
+  const auto roh = betrag->Durch(jeEinheit);
+  if (!roh.second) return varianten;
+  std::optional<dezimal::Zahl> menge;
+  for (int stellen = 0; stellen <= 2 && !menge; ++stellen) {
+    const dezimal::Zahl m = roh.first.Runden(stellen);
+    if (m.Vorzeichen() > 0 && m.Mal(jeEinheit).Runden(2).Gleich(betrag->Runden(2))) menge = m;
+  }
+  if (!menge) return varianten;
+  auto ziffern = [](std::string_view t) {
+    std::string d;
+    for (char c : t) {
+      if (c >= '0' && c <= '9') d.push_back(c);
+    }
+    while (d.size() > 1 && d.front() == '0') d.erase(d.begin());
+    return d;
+  };
+  const std::string gelesen = ziffern(trimmen(z.teile[*mengeTeil].Text));
+  const std::string soll = ziffern(menge->Text(0));
+  const size_t kurz = std::min(gelesen.size(), soll.size());
+  if (kurz < 2 || gelesen.compare(0, kurz, soll, 0, kurz) != 0) return varianten;
+  std::string zelle = menge->Deutsch(menge->Stellen());
+  if (!einheitSpalte && !basis->second.empty()) zelle += " " + basis->second;
+  if (zelle == trimmen(z.teile[*mengeTeil].Text) && basisText == trimmen(z.teile[*basisTeil].Text)) return varianten;
+  zeile neu = z;
+  neu.teile[*mengeTeil].Text = std::move(zelle);
+  neu.teile[*basisTeil].Text = std::move(basisText);
+  textErneuern(neu);
+  varianten.push_back(std::move(neu));
+  return varianten;
+}
+
 // A section's name as its heading and its subtotal write it: lower case,
 // without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
 std::string abschnittsname(std::string_view text) {
@@ -1363,6 +1440,8 @@ int leser::tabelleLesen() {
       int loesungen = 0;
       std::vector<zeile> varianten = ocrKommaVarianten(z);
       if (hatRolle(*rollen, "preiseinheit")) {
+        // The quantity from the price unit first: it names the unit too.
+        for (zeile& v : ocrMengeJeBasisVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
         for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
       }
       if (hatRolle(*rollen, "rabatt")) {
@@ -1374,7 +1453,12 @@ int leser::tabelleLesen() {
         for (size_t k = ab; k < varianten.size() && loesungen <= 1; ++k) {
           auto r = positionLesen(varianten[k], *rollen, artikelVorn);
           if (!r.second) r = positionNachSpalten(varianten[k], kopfZellen, *rollen, artikelVorn);
-          if (!r.second || !gehtAuf(r.first)) continue;
+                  if (!r.second || !gehtAuf(r.first)) continue;
+          // Two readings of the same quantity, price and total are one.
+          if (einzige && einzige->first.menge == r.first.menge && einzige->first.einzelpreis == r.first.einzelpreis &&
+              einzige->first.netto == r.first.netto) {
+            continue;
+          }
           if (++loesungen > 1) break;
           einzige = std::move(r);
           gewaehlt = k;

@@ -879,6 +879,47 @@ TEST(Tabelle, OcrPreiseinheitVerlesen) {
   EXPECT_NE(text[0].einzelpreis, "78.66");
 }
 
+TEST(Tabelle, OcrMengeAusPreisJeBasis) {
+  // A fuel delivery's quantity cell garbled on a scan (thousands point and
+  // unit run together, digits lost) beside a price per 100 l: the quantity
+  // is the amount over the price per litre where the cell's digits support
+  // it, the unit the price unit's; "unsicher" as a repaired value. A cell
+  // whose digits do not support it gets no quantity made up.
+  constexpr double Pe = 430, Betrag = 500;
+  struct Fall {
+    const char* menge;
+    const char* basis;
+    const char* preis;
+    const char* betrag;
+    const char* soll;  // quantity expected, empty: not that of the amount
+  };
+  const Fall faelle[] = {
+      {"2.0471", "pro 1001|", "153,60", "3.144,19", "2047"},
+      {"4.1161", "pro 1001", "101,17", "4.164,16", "4116"},
+      {"1.732:3", "je 100 l", "112,91", "1.955,60", "1732"},
+      {"1.5374", "je 100 l", "112,91", "1.735,43", "1537"},
+      {"1001", "je 100 l", "101,17", "4.164,16", ""},
+  };
+  for (const Fall& f : faelle) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Pe, "Preiseinheit"}, {Betrag, "Betrag €"}}},
+        {114, {{Nr, "1"}, {Text, "Heizöl EL Premium, mit Additiv"}, {Menge, f.menge}, {Einzel, f.preis}, {Pe, f.basis}, {Betrag, f.betrag}}},
+        {142, {{Text, "Summe netto"}, {Betrag, f.betrag}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    const auto& p = l.daten.positionen;
+    if (*f.soll == 0) {
+      for (const auto& q : p) EXPECT_NE(q.menge, "4116") << f.menge;
+      continue;
+    }
+    ASSERT_EQ(p.size(), 1u) << f.menge;
+    EXPECT_EQ(p[0].menge, f.soll) << f.menge;
+    EXPECT_EQ(p[0].einheit, "l") << f.menge;
+    EXPECT_EQ(p[0].beschreibung, "Heizöl EL Premium, mit Additiv") << f.menge;
+    EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << f.menge;
+  }
+}
+
 TEST(Tabelle, OcrRabattspalte) {
   // A scan reads the "%" of the discount column's title as "X", a speck
   // before a price as a point and a rate's digit as a look-alike: the column

@@ -2423,16 +2423,19 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   }
 }
 
-// "a", "ä" or "á" between a count with its unit and a number put back to "à"
-// ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490").
+// "a", "ä", "á" or "&" between a count with its unit and a number put back
+// to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x 2.120 mm").
 std::string jeStueckZeichen(const std::string& z) {
   const std::vector<std::string_view> w = woerter(z);
   std::string aus;
   size_t kopiert = 0;
   for (size_t i = 2; i + 1 < w.size(); ++i) {
-    if (w[i] != "a" && w[i] != "ä" && w[i] != "á") continue;
+    const bool und = w[i] == "&";
+    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && !und) continue;
     if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
     if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
+    // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
+    if (und && i + 2 < w.size() && w[i + 2] != "x" && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
     const size_t stelle = static_cast<size_t>(w[i].data() - z.data());
     aus.append(z, kopiert, stelle - kopiert);
     aus += "à";
@@ -2477,7 +2480,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   // "}" or "?’", as a quote alone behind a number's unit ("0,14 m’"), and
   // inside a heat transfer value ("W/m?K" → "W/m²K").
   // Between a count with its unit and a number ("2 Stk. a 680 x 1.690 mm")
-  // an "a" or "ä" is the engine's "à": no word "a" stands there.
+  // an "a", "ä" or "&" is the engine's "à": no word "a" stands there.
   const RE2& angehaengt = muster().tabelleMasseinheit;
   const RE2& hochZwei = muster().tabelleHochZwei;
   const RE2& nachZahl = muster().tabelleHochZweiNachZahl;

@@ -749,6 +749,7 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       // "à" between a count with its unit and a number, read as "a" or "ä".
       {"2 Stk. a 150 x 470 mm\n1 Stk ä 1.480 x 810 mm", "2 Stk. à 150 x 470 mm\n1 Stk à 1.480 x 810 mm"},
       {"Typ a 2 Stk. Klasse a 3\n4 x a 5", "Typ a 2 Stk. Klasse a 3\n4 x a 5"},
+      {"1 Stk. & 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern", "1 Stk. à 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }
@@ -918,6 +919,26 @@ TEST(Tabelle, OcrMengeAusPreisJeBasis) {
     EXPECT_EQ(p[0].beschreibung, "Heizöl EL Premium, mit Additiv") << f.menge;
     EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << f.menge;
   }
+}
+
+TEST(Tabelle, OcrMengeOhneKomma) {
+  // A quantity whose decimal comma the scan dropped ("143" for 1,43 m²):
+  // the reading where quantity times price gives the amount wins, never one
+  // that moves the decimals into the price.
+  constexpr double Me = 340, Betrag = 500;
+  const std::vector<Z> zeilen = {
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Me, "ME"}, {Einzel, "EP"}, {Betrag, "GP"}}},
+      {114, {{Nr, "1"}, {Text, "Spiegel 5 mm, Kanten geschliffen"}, {Menge, "143"}, {Me, "m²"}, {Einzel, "46,00"}, {Betrag, "65,78"}}},
+      {128, {{Nr, "2"}, {Text, "Einglasen und Versiegeln"}, {Menge, "2,5"}, {Me, "Std."}, {Einzel, "62,00"}, {Betrag, "155,00"}}},
+      {142, {{Text, "Summe netto"}, {Betrag, "220,78"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].menge, "1.43");
+  EXPECT_EQ(p[0].einheit, "m²");
+  EXPECT_EQ(p[0].einzelpreis, "46.00");
+  EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher);
 }
 
 TEST(Tabelle, OcrRabattspalte) {

@@ -213,6 +213,8 @@ struct Muster {
   RE2 tabelleBetragMitSchluessel;
   RE2 tabelleTausenderKomma;
   RE2 tabelleHochZwei;
+  RE2 tabelleHochZweiNachZahl;
+  RE2 tabelleHochZweiKelvin;
   RE2 textGruppiert;
   RE2 textSemikolon;
   RE2 textLeer;

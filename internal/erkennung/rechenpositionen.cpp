@@ -624,11 +624,37 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     // A price per 10, 100 or 1,000 units is the price of one divided by
     // them, where four decimals hold it.
     int64_t basis = 0;
+    // Whether the item's lines print the basis ("je 100", "100 l", "€/100")
+    // beside the quantity's own word.
+    auto basisGedruckt = [&](int64_t je) {
+      const std::string soll = std::to_string(je);
+      for (size_t j = von; j < bis; ++j) {
+        for (size_t k = 0; k < rz[j].woerter.size(); ++k) {
+          if (j == mp->first.zeile && k == mp->first.n->wort) continue;
+          std::string ziffern;
+          for (char c : rz[j].woerter[k]) {
+            if (c >= '0' && c <= '9') ziffern.push_back(c);
+          }
+          if (ziffern == soll) return true;
+        }
+      }
+      return false;
+    };
     if (!mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true)) {
       for (int64_t je : {10, 100, 1000}) {
         const __int128 produkt = static_cast<__int128>(mp->first.n->w) * mp->second.n->w;
         const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
         if (std::abs(static_cast<int64_t>((produkt + teiler / 2) / teiler) - betrag) > 1) continue;
+        // On a scan a quantity of digits alone beside a price whose basis
+        // no line of the item prints lost its decimal comma ("143" for
+        // 1,43 m²): the price stays as printed.
+        const std::string& mengeWort = rz[mp->first.zeile].woerter[mp->first.n->wort];
+        if (rz[mp->first.zeile].z->ocr && mp->first.n->nk == 0 && mp->first.n->w >= je * Skala &&
+            mengeWort.find_first_not_of("0123456789") == std::string::npos && !basisGedruckt(je)) {
+          pos.p.menge = zahlText(mp->first.n->w / je);
+          pos.mengeGedruckt = mengeWort;
+          break;
+        }
         if (mp->second.n->w % je == 0) pos.p.einzelpreis = preisText(mp->second.n->w / je);
         basis = je;
         break;

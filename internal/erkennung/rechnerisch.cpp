@@ -618,6 +618,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
       pos.gedruckt = l.woerter[l.zahlen[static_cast<size_t>(l.rand)].wort];
     } else {
       pos.gedruckt = berichtigtGedruckt(rz[i], pos.p);
+      if (pos.gedruckt.empty()) pos.gedruckt = pos.mengeGedruckt;
     }
     if (!nettoGedruckt[k].empty()) pos.gedruckt = nettoGedruckt[k];
     // A percentage is the item's rate only where the totals carry that rate.

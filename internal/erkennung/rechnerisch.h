@@ -28,6 +28,7 @@ struct rechenpos {
   const zeile* z = nullptr;   // the line of its amount
   std::string gedruckt;       // the printed net amount where one OCR digit was repaired, else empty
   bool mengeMalPreis = false;  // quantity × unit price = the printed amount
+  std::string mengeGedruckt;  // the printed quantity where a scan's lost decimal comma was put back, else empty
   std::string satz;           // a percentage printed in its columns, a rate only where the totals carry it
 };
 

@@ -346,6 +346,24 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
   EXPECT_EQ(w.positionen[1].gedruckt, "199,72");
 }
 
+TEST(Rechnerisch, OcrMengeOhneKommaNichtPreisJeHundert) {
+  // A scan dropped a quantity's decimal comma ("143" for 1,43 m²): the
+  // quantity with its comma back gives the amount with the price as printed;
+  // a price per 100 ("0,46") is no reading of it.
+  const Rohdaten scan = dokument({seite({"Spiegel 5 mm, Kanten geschliffen | 143 | m² | 46,00 | 65,78",
+                                         "Einglasen und Versiegeln | 2,5 | Std. | 62,00 | 155,00", "Netto | 220,78",
+                                         "MwSt 19 % | 41,95", "Gesamt | 262,73"},
+                                        1, 95)});
+  const auto zeilen = zeilenAus(scan);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 2u);
+  EXPECT_EQ(l.positionen[0].p.menge, "1.43");
+  EXPECT_EQ(l.positionen[0].p.einzelpreis, "46.00");
+  EXPECT_EQ(l.positionen[0].p.einheit, "m²");
+  EXPECT_EQ(l.positionen[0].gedruckt, "143");  // repaired: "unsicher"
+  EXPECT_TRUE(l.positionen[1].gedruckt.empty());
+}
+
 TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {
   // The table reads the items; one amount and one quantity were misread. The
   // amount is taken back by the sums, the quantity by quantity × unit price

@@ -502,8 +502,8 @@ bool einheitInSpalte(std::string_view wort) {
   return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
 }
 
-// The quantity a price-unit cell gives the price for ("100", "je 100 l",
-// "€/1.000 kg") and the unit it names, if any.
+}  // namespace
+
 std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view zelle) {
   auto b = suchen(tabellenMuster().basiszelle, trimmen(zelle));
   if (!b) return std::nullopt;
@@ -511,6 +511,8 @@ std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view
   std::erase(zahl, '.');
   return std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
 }
+
+namespace {
 
 // The unit price of a row: the price cell, divided by the price unit where
 // a column gives one (a price for 100 pieces, per 100 l).

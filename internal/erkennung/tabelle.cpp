@@ -456,6 +456,83 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
   return varianten;
 }
 
+// An OCR row of a table with a price unit column ("Menge | Preis € | je 100 l |
+// Betrag €") whose quantity cell the engine garbled: its thousands point and
+// unit run together ("2.0471" for "2.047 l", "1.732:3", "41"), and a price
+// unit's "l" may be read as a digit ("pro 1001" for "pro 100 l"). The one
+// quantity the amount and the price per unit give, whole or with at most
+// two decimals, taken where the cell's digits begin with its digits or its
+// digits with the cell's (two at least); the unit the price unit names where
+// the cell lost it. Nothing where the relations give no such quantity.
+std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Teil>& kopf) {
+  std::vector<zeile> varianten;
+  if (kopf.empty() || z.teile.size() < 4) return varianten;
+  std::optional<size_t> mengeTeil, preisTeil, basisTeil;
+  bool einheitSpalte = false;
+  for (size_t p = 0; p + 1 < z.teile.size(); ++p) {
+    const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[p]));
+    if (hatRolle(rollen, "preiseinheit")) {
+      if (!basisTeil) basisTeil = p;
+    } else if (hatRolle(rollen, "menge")) {
+      if (!mengeTeil) mengeTeil = p;
+    } else if (hatRolle(rollen, "einzel")) {
+      if (!preisTeil) preisTeil = p;
+    } else if (hatRolle(rollen, "einheit")) {
+      einheitSpalte = true;
+    }
+  }
+  if (!mengeTeil || !preisTeil || !basisTeil) return varianten;
+  const auto preis = betragLesen(trimmen(z.teile[*preisTeil].Text));
+  const auto betrag = betragLesen(trimmen(z.teile.back().Text));
+  if (!preis || !betrag || preis->Vorzeichen() <= 0 || betrag->Vorzeichen() <= 0) return varianten;
+  // The price unit as read, or with an "l" the engine took for a digit or a bar.
+  std::string basisText(trimmen(z.teile[*basisTeil].Text));
+  auto basis = basisLesen(basisText);
+  if (!basis) {
+    std::string ohne = basisText;
+    size_t weg = 0;
+    while (!ohne.empty() && (ohne.back() == '1' || ohne.back() == 'I' || ohne.back() == '|')) {
+      ohne.pop_back();
+      ++weg;
+    }
+    auto b = weg > 0 ? basisLesen(ohne) : std::nullopt;
+    if (!b || !b->second.empty() || b->first.Vergleich(dezimal::Ganz(10)) < 0) return varianten;
+    basis = std::pair{b->first, std::string("l")};
+    basisText = std::string(trimmen(ohne)) + " l";
+  }
+  if (basis->first.IstNull()) return varianten;
+  const dezimal::Zahl jeEinheit = preis->Durch(basis->first).first;
+  const auto roh = betrag->Durch(jeEinheit);
+  if (!roh.second) return varianten;
+  std::optional<dezimal::Zahl> menge;
+  for (int stellen = 0; stellen <= 2 && !menge; ++stellen) {
+    const dezimal::Zahl m = roh.first.Runden(stellen);
+    if (m.Vorzeichen() > 0 && m.Mal(jeEinheit).Runden(2).Gleich(betrag->Runden(2))) menge = m;
+  }
+  if (!menge) return varianten;
+  auto ziffern = [](std::string_view t) {
+    std::string d;
+    for (char c : t) {
+      if (c >= '0' && c <= '9') d.push_back(c);
+    }
+    while (d.size() > 1 && d.front() == '0') d.erase(d.begin());
+    return d;
+  };
+  const std::string gelesen = ziffern(trimmen(z.teile[*mengeTeil].Text));
+  const std::string soll = ziffern(menge->Text(0));
+  const size_t kurz = std::min(gelesen.size(), soll.size());
+  if (kurz < 2 || gelesen.compare(0, kurz, soll, 0, kurz) != 0) return varianten;
+  std::string zelle = menge->Deutsch(menge->Stellen());
+  if (!einheitSpalte && !basis->second.empty()) zelle += " " + basis->second;
+  if (zelle == trimmen(z.teile[*mengeTeil].Text) && basisText == trimmen(z.teile[*basisTeil].Text)) return varianten;
+  zeile neu = z;
+  neu.teile[*mengeTeil].Text = std::move(zelle);
+  neu.teile[*basisTeil].Text = std::move(basisText);
+  textErneuern(neu);
+  varianten.push_back(std::move(neu));
+  return varianten;
+}
+
 // A section's name as its heading and its subtotal write it: lower case,
 // without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
 std::string abschnittsname(std::string_view text) {
@@ -1363,6 +1440,8 @@ int leser::tabelleLesen() {
       int loesungen = 0;
       std::vector<zeile> varianten = ocrKommaVarianten(z);
       if (hatRolle(*rollen, "preiseinheit")) {
+        // The quantity from the price unit first: it names the unit too.
+        for (zeile& v : ocrMengeJeBasisVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
         for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
       }
       if (hatRolle(*rollen, "rabatt")) {
@@ -1374,7 +1453,12 @@ int leser::tabelleLesen() {
         for (size_t k = ab; k < varianten.size() && loesungen <= 1; ++k) {
           auto r = positionLesen(varianten[k], *rollen, artikelVorn);
           if (!r.second) r = positionNachSpalten(varianten[k], kopfZellen, *rollen, artikelVorn);
-          if (!r.second || !gehtAuf(r.first)) continue;
+                  if (!r.second || !gehtAuf(r.first)) continue;
+          // Two readings of the same quantity, price and total are one.
+          if (einzige && einzige->first.menge == r.first.menge && einzige->first.einzelpreis == r.first.einzelpreis &&
+              einzige->first.netto == r.first.netto) {
+            continue;
+          }
           if (++loesungen > 1) break;
           einzige = std::move(r);
           gewaehlt = k;
@@ -2339,6 +2423,29 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   }
 }
 
+// "a", "ä", "á" or "&" between a count with its unit and a number put back
+// to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x 2.120 mm").
+std::string jeStueckZeichen(const std::string& z) {
+  const std::vector<std::string_view> w = woerter(z);
+  std::string aus;
+  size_t kopiert = 0;
+  for (size_t i = 2; i + 1 < w.size(); ++i) {
+    const bool und = w[i] == "&";
+    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && !und) continue;
+    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
+    if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
+    // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
+    if (und && i + 2 < w.size() && w[i + 2] != "x" && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
+    const size_t stelle = static_cast<size_t>(w[i].data() - z.data());
+    aus.append(z, kopiert, stelle - kopiert);
+    aus += "à";
+    kopiert = stelle + w[i].size();
+  }
+  if (kopiert == 0) return z;
+  aus.append(z, kopiert, std::string::npos);
+  return aus;
+}
+
 std::string ocrBeschreibungBereinigt(std::string_view text) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
@@ -2369,15 +2476,26 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   // A unit of length with a "?" right behind it at the end of a word is
   // one whose small raised two the engine did not know ("mm?", "g/m?", "20
   // m?", with a quote beside it "mm’?", or a quote alone "mm”"): areas are printed far more often than volumes, and a raised three
-  // read so cannot be told from it, so it becomes "²".
+  // read so cannot be told from it, so it becomes "²". The same two read as
+  // "}" or "?’", as a quote alone behind a number's unit ("0,14 m’"), and
+  // inside a heat transfer value ("W/m?K" → "W/m²K").
+  // Between a count with its unit and a number ("2 Stk. a 680 x 1.690 mm")
+  // an "a", "ä" or "&" is the engine's "à": no word "a" stands there.
   const RE2& angehaengt = muster().tabelleMasseinheit;
   const RE2& hochZwei = muster().tabelleHochZwei;
+  const RE2& nachZahl = muster().tabelleHochZweiNachZahl;
+  const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
     }
+    while (RE2::Replace(&z, nachZahl, "\\1\\2²\\3")) {
+    }
+    while (RE2::Replace(&z, kelvin, "\\1\\2²\\3\\4")) {
+    }
+    z = jeStueckZeichen(z);
     if (!aus.empty()) aus += '\n';
     aus += z;
   }

@@ -61,6 +61,9 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle);
 // another column beside the others than alone.
 std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil>& kopf);
 std::vector<std::string> rollenInKopf(const std::vector<Teil>& kopf, size_t j);
+// The quantity a price-unit cell gives the price for ("100", "je 100 l",
+// "€/1.000 kg") and the unit it names, if any.
+std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view zelle);
 
 // ---- The walk over the table ----
 

@@ -742,6 +742,14 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Termin am Montag?", "Termin am Montag?"},
       {"Kabel 3 x 1,5 mm? grau", "Kabel 3 x 1,5 mm² grau"},
       {"NYM-J 3x1,5 mm’? grau\nNYM-J 5x2,5 mm” grau", "NYM-J 3x1,5 mm² grau\nNYM-J 5x2,5 mm² grau"},
+      // The raised two's other readings; a quote behind a word stays a quote.
+      {"2 Stk. à 490 x 1.480 mm = 1,46 m}\nUg 1,1 W/m?K, Rahmen 1,3 W/m}K", "2 Stk. à 490 x 1.480 mm = 1,46 m²\nUg 1,1 W/m²K, Rahmen 1,3 W/m²K"},
+      {"Glas 0,14 m’, berechnet Mindestfläche 0,80 m?’", "Glas 0,14 m², berechnet Mindestfläche 0,80 m²"},
+      {"Glas m’ Rahmen", "Glas m’ Rahmen"},
+      // "à" between a count with its unit and a number, read as "a" or "ä".
+      {"2 Stk. a 150 x 470 mm\n1 Stk ä 1.480 x 810 mm", "2 Stk. à 150 x 470 mm\n1 Stk à 1.480 x 810 mm"},
+      {"Typ a 2 Stk. Klasse a 3\n4 x a 5", "Typ a 2 Stk. Klasse a 3\n4 x a 5"},
+      {"1 Stk. & 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern", "1 Stk. à 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern"},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }
@@ -870,6 +878,67 @@ TEST(Tabelle, OcrPreiseinheitVerlesen) {
   const auto text = lauf(std::nullopt, "14");
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text[0].einzelpreis, "78.66");
+}
+
+TEST(Tabelle, OcrMengeAusPreisJeBasis) {
+  // A fuel delivery's quantity cell garbled on a scan (thousands point and
+  // unit run together, digits lost) beside a price per 100 l: the quantity
+  // is the amount over the price per litre where the cell's digits support
+  // it, the unit the price unit's; "unsicher" as a repaired value. A cell
+  // whose digits do not support it gets no quantity made up.
+  constexpr double Pe = 430, Betrag = 500;
+  struct Fall {
+    const char* menge;
+    const char* basis;
+    const char* preis;
+    const char* betrag;
+    const char* soll;  // quantity expected, empty: not that of the amount
+  };
+  const Fall faelle[] = {
+      {"2.0471", "pro 1001|", "153,60", "3.144,19", "2047"},
+      {"4.1161", "pro 1001", "101,17", "4.164,16", "4116"},
+      {"1.732:3", "je 100 l", "112,91", "1.955,60", "1732"},
+      {"1.5374", "je 100 l", "112,91", "1.735,43", "1537"},
+      {"1001", "je 100 l", "101,17", "4.164,16", ""},
+  };
+  for (const Fall& f : faelle) {
+    const std::vector<Z> zeilen = {
+        {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis €"}, {Pe, "Preiseinheit"}, {Betrag, "Betrag €"}}},
+        {114, {{Nr, "1"}, {Text, "Heizöl EL Premium, mit Additiv"}, {Menge, f.menge}, {Einzel, f.preis}, {Pe, f.basis}, {Betrag, f.betrag}}},
+        {142, {{Text, "Summe netto"}, {Betrag, f.betrag}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    const auto& p = l.daten.positionen;
+    if (*f.soll == 0) {
+      for (const auto& q : p) EXPECT_NE(q.menge, "4116") << f.menge;
+      continue;
+    }
+    ASSERT_EQ(p.size(), 1u) << f.menge;
+    EXPECT_EQ(p[0].menge, f.soll) << f.menge;
+    EXPECT_EQ(p[0].einheit, "l") << f.menge;
+    EXPECT_EQ(p[0].beschreibung, "Heizöl EL Premium, mit Additiv") << f.menge;
+    EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << f.menge;
+  }
+}
+
+TEST(Tabelle, OcrMengeOhneKomma) {
+  // A quantity whose decimal comma the scan dropped ("143" for 1,43 m²):
+  // the reading where quantity times price gives the amount wins, never one
+  // that moves the decimals into the price.
+  constexpr double Me = 340, Betrag = 500;
+  const std::vector<Z> zeilen = {
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Me, "ME"}, {Einzel, "EP"}, {Betrag, "GP"}}},
+      {114, {{Nr, "1"}, {Text, "Spiegel 5 mm, Kanten geschliffen"}, {Menge, "143"}, {Me, "m²"}, {Einzel, "46,00"}, {Betrag, "65,78"}}},
+      {128, {{Nr, "2"}, {Text, "Einglasen und Versiegeln"}, {Menge, "2,5"}, {Me, "Std."}, {Einzel, "62,00"}, {Betrag, "155,00"}}},
+      {142, {{Text, "Summe netto"}, {Betrag, "220,78"}}}};
+  leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+  l.tabelleLesen();
+  const auto& p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].menge, "1.43");
+  EXPECT_EQ(p[0].einheit, "m²");
+  EXPECT_EQ(p[0].einzelpreis, "46.00");
+  EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher);
 }
 
 TEST(Tabelle, OcrRabattspalte) {

@@ -82,6 +82,7 @@ import lieferadresse from './layouts/partei_lieferadresse.mjs';
 import durchlaufend from './layouts/summe_durchlaufend.mjs';
 import gebuehrenfaktor from './layouts/pos_gebuehrenfaktor.mjs';
 import monate from './layouts/pos_monate.mjs';
+import fensterbau from './layouts/pos_fensterbau.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -121,6 +122,7 @@ const LAYOUTS = [
   durchlaufend,
   gebuehrenfaktor,
   monate,
+  fensterbau,
 ];
 const JE_LAYOUT = 5;
 

@@ -880,10 +880,10 @@ void leser::parteienLesen(int kopfgrenze) {
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   const std::string marke = daten.verkaeufer.name;
-  // No name in the letterhead at all (a brand the letterhead's rules do not
-  // take for a name, "officeshop24", beside the firm's address): the name is
+  // No name read at the top at all (a brand the letterhead's rules do not take
+  // for a name, "officeshop24", over the firm's street and town): the name is
   // the imprint's, where it opens a line of the footer, left of the VAT id or
-  // the bank beside it.
+  // the bank beside it (whose own legal form names no seller).
   const bool ohneName = marke.empty();
   if (passt(m.rechtsform, marke)) return;
   std::vector<std::string> markenwoerter;

@@ -880,14 +880,19 @@ void leser::parteienLesen(int kopfgrenze) {
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   const std::string marke = daten.verkaeufer.name;
-  if (marke.empty() || passt(m.rechtsform, marke)) return;
+  // No name read at the top at all (a brand the letterhead's rules do not take
+  // for a name, "officeshop24", over the firm's street and town): the name is
+  // the imprint's, where it opens a line of the footer, left of the VAT id or
+  // the bank beside it (whose own legal form names no seller).
+  const bool ohneName = marke.empty();
+  if (passt(m.rechtsform, marke)) return;
   std::vector<std::string> markenwoerter;
   for (std::string_view w : woerter(marke)) {
     // A logo's punctuation ("weber.", "nord!") is no part of the word.
     while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
     if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
   }
-  if (markenwoerter.empty()) return;
+  if (markenwoerter.empty() && !ohneName) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   std::optional<std::string> gefunden;
   const zeile* fundzeile = nullptr;
@@ -911,7 +916,8 @@ void leser::rechtsnameDesVerkaeufers() {
           continue;
         }
         const std::string k = klein(feld);
-        if (fuss && erstes && std::none_of(impressum.begin(), impressum.end(), [&](const auto& x) { return klein(x.first) == k; })) {
+        if (fuss && erstes && (!ohneName || &t == &z.teile.front()) &&
+            std::none_of(impressum.begin(), impressum.end(), [&](const auto& x) { return klein(x.first) == k; })) {
           impressum.emplace_back(feld, &z);
         }
         if (!std::any_of(markenwoerter.begin(), markenwoerter.end(), [&](const std::string& w) {
@@ -952,7 +958,9 @@ void leser::rechtsnameDesVerkaeufers() {
     }
   }
   setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
-         Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke), fundzeile);
+         ohneName ? std::string("Der Name steht in der Fußzeile der Seite.")
+                  : Format("Der Name mit Rechtsform steht im Dokument; im Briefkopf steht „%s“.", marke),
+         fundzeile);
 }
 
 // An invoice issued in the name and for the account of another (a property

@@ -562,6 +562,44 @@ TEST(Parteien, RechtsnameAusDemImpressum) {
   }
 }
 
+// A letterhead that names no firm (a brand beside the firm's street and
+// town, billing and delivery address side by side): the name is the legal
+// name opening a line of the footer that proves it the seller's; a bank's
+// name beside it is none, and a footer without that proof gives none.
+TEST(Parteien, NameNurImImpressum) {
+  struct Fall {
+    std::vector<Z> fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {{{790, {{57, "Sonnenberg Getränke GmbH"}, {250, "USt-IdNr. DE123456789"}, {400, "Commerzbank AG"}}},
+        {798, {{57, "Gartenstraße 101 · 70173 Stuttgart"}, {400, "IBAN DE89 3704 0044 0532 0130 00"}}}},
+       "Sonnenberg Getränke GmbH"},
+      {{{790, {{57, "Gartenstraße 101 · 70173 Stuttgart"}, {400, "Commerzbank AG"}}},
+        {798, {{400, "IBAN DE89 3704 0044 0532 0130 00"}}}},
+       ""},
+      {{{790, {{57, "Sonnenberg Getränke GmbH"}, {250, "www.officeshop24.example"}}}}, ""},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<Z> seite = {{50, {{472, "Gartenstraße 101"}}},
+                            {58, {{71, "officeshop24"}, {478, "70173 Stuttgart"}}},
+                            {150, {{71, "RECHNUNGSADRESSE"}, {247, "LIEFERADRESSE"}}},
+                            {162, {{71, "Beispiel AG"}, {247, "Beispiel AG"}}},
+                            {174, {{71, "Einkauf"}, {247, "z. Hd. Tobias Wendt"}}},
+                            {186, {{71, "Ring 3"}, {247, "Lager 2"}}},
+                            {198, {{71, "54321 Köln"}, {247, "54321 Köln"}}},
+                            {240, {{71, "Rechnung"}}},
+                            {256, {{71, "Rechnungsnummer"}, {180, "2024123456"}}}};
+    seite.insert(seite.end(), f.fuss.begin(), f.fuss.end());
+    leser l = parteienAus(layout(seite));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss.front().teile.front().text;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
+    if (!f.name.empty()) {
+      EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
+    }
+  }
+}
+
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   // OCR reads the middle dots of a return address as ":" or ";".
   const std::vector<Z> zeilen = {

@@ -1279,6 +1279,10 @@ int leser::tabelleLesen() {
   int reiheSeite = -1;
   bool letzteVonOben = false;  // the last item's text began above its row
   double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
+  // A heading of one line above the table's first row, set a full row pitch
+  // above it (no wrapped text's line spacing): where it began and its space
+  // to that row (0: none).
+  double ersterKopfX = -1, ersterKopfAbstand = 0;
   double letzteTextX = -1;     // where the last item's text began on its row
   bool zentriert = false;      // an item's text of this table began above its row
   // The line of words right above the first item's row, taken as a note:
@@ -1635,6 +1639,8 @@ int leser::tabelleLesen() {
       folgezeilen.clear();
       letzteVonOben = zentriert = false;
       ueberErster.reset();
+      ersterKopfX = -1;
+      ersterKopfAbstand = 0;
       reihenAbstand = 0;
       letzteTextX = -1;
       hoeheKleinste = 0;
@@ -1995,6 +2001,12 @@ int leser::tabelleLesen() {
                              daten.positionen.size() == kopfAb && prev && prev->seite == z.seite &&
                              z.y - prev->y < 1.6 * hoehe(z, *prev);
           const std::string text = ueber ? std::string(trimmen(pending->text)) : std::string();
+          if (!ohneText && pending && pending->ohneBetrag && !pending->inkl && !pending->auftrag && pending->nr.empty() &&
+              pending->text.find('\n') == std::string::npos && daten.positionen.size() == kopfAb && prev &&
+              prev->seite == z.seite && prev->teile.size() == 1 && z.y - prev->y >= 1.6 * hoehe(z, *prev)) {
+            ersterKopfX = prev->teile.front().X;
+            ersterKopfAbstand = z.y - prev->y;
+          }
           memoHinzu(pending);
           if (ueber && !daten.hinweise.empty() && daten.hinweise.back() == text) {
             ueberErster = zeileUeberErster{daten.positionen.size(), daten.hinweise.size() - 1, text};
@@ -2181,7 +2193,15 @@ int leser::tabelleLesen() {
                                   zeilen[k].teile.front().X >= textX - 3) {
         abgesetzt = abstand > zeilen[k].y - unter.y + 0.15 * hoehe(z, unter);
       }
-      if ((vorn || abgesetzt) && hatBetrag(unter)) {
+      // A table that set its first heading a full row pitch above its first
+      // row, as its rows stand apart, prints its further headings so: a line
+      // where that heading began, as far above the row below it and at least
+      // as far below the item above, is a heading of the same kind (a wrapped
+      // text sits at its type's own line spacing).
+      const double spiel = 0.15 * hoehe(z, unter);
+      const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= 3 &&
+                               std::abs(abstand - ersterKopfAbstand) <= spiel && oben >= ersterKopfAbstand - spiel && wort;
+      if ((vorn || abgesetzt || gleicherArt) && hatBetrag(unter)) {
         const auto [q, reiheGelesen] = zeileLesen(unter);
         if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
           std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};

@@ -2459,6 +2459,44 @@ TEST(Tabelle, FolgezeilenUndUeberschriftenZwischenPositionen) {
   EXPECT_EQ(a.daten.hinweise, std::vector<std::string>{"Allgemein"});
 }
 
+// A table that sets every line a full row pitch apart, its group headings
+// as rows of their own: a heading set as far above the first item's row
+// tells that the lines so set above the later rows head them too, while a
+// wrapped text stands at its type's line spacing. Without such a heading
+// over the first row a line at the row pitch stays the text of the item above.
+TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::string erste;
+    std::vector<std::string> hinweise;
+  };
+  const Fall faelle[] = {
+      {"Köpfe im Zeilenabstand",
+       {{118, {{Text, "Lizenzen"}}}, reihe(136, "1", "Microsoft 365", "5", "12,00", "60,00"), {154, {{Text, "Betrieb"}}},
+        reihe(172, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365", {"Lizenzen", "Betrieb"}},
+      {"Umbruch in der Schrifthöhe",
+       {{118, {{Text, "Lizenzen"}}}, reihe(136, "1", "Microsoft 365", "5", "12,00", "60,00"), {148, {{Text, "Business Standard"}}},
+        reihe(166, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365 Business Standard", {"Lizenzen"}},
+      {"kein Kopf über der ersten Reihe",
+       {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {136, {{Text, "Business Standard"}}},
+        reihe(154, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365 Business Standard", {}},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<Z> zeilen = {kopf(100)};
+    zeilen.insert(zeilen.end(), f.zeilen.begin(), f.zeilen.end());
+    zeilen.push_back({f.zeilen.back().y + 30, {{Menge, "Summe netto"}, {Gesamt, "100,00"}}});
+    auto [l, ende] = lesen({zeilen});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.name;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.erste) << f.name;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, "Serverwartung") << f.name;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
+  }
+}
+
 // A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
 // price is price ÷ basis, whatever words the basis cell prints around its
 // figure, with the unit in its own column, in the quantity's cell ("3.563 l")

@@ -162,6 +162,10 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  // The helpers die asynchronously and are reaped by whoever adopted them:
+  // the run is over once its group is empty (bounded, should a helper's end
+  // be held up).
+  for (int i = 0; i < 500 && ::kill(-pid, 0) == 0; ++i) ::usleep(2000);
   for (int i = 0; i < 2; ++i)
     if (offen[i]) abholen(fds[i], *ziele[i], o.hoechstAusgabe);
   if (!ende.abgelaufen && !ende.abgebrochen) {

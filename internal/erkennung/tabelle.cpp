@@ -976,8 +976,7 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
   const RE2& betrag = muster().tabelleNurBetrag;
   int n = 0;
   for (const Teil& t : z.teile) {
-    const bool mitWorten =
-        std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    const bool mitWorten = buchstabenZahl(t.Text) > 0;
     const bool vorn =
         (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
     if (vorn && mitWorten) continue;

@@ -137,6 +137,9 @@ TEST(Text, BetragLesen) {
       // Thousands grouped with a no-break or narrow blank, an apostrophe or its typographic form.
       {"1\u00a0234,56\u00a0€", "1234.56"}, {"1\u202f234,56 €", "1234.56"}, {"12\u202f345\u202f678,90", "12345678.9"},
       {"1'234.56", "1234.56"},  {"1\u2019234.50", "1234.5"}, {"1\u202f23,45", std::nullopt},
+      // The minus after the amount, before or after its currency.
+      {"161,46- €", "-161.46"}, {"161,46-€", "-161.46"}, {"1.234,56- EUR", "-1234.56"}, {"5,00 €-", "-5"},
+      {"2,201.50- EUR", "-2201.5"}, {"-5,00- €", std::nullopt}, {"5,00 €- €", std::nullopt},
   };
   for (const auto& f : faelle) {
     auto b = betragLesen(f.text);

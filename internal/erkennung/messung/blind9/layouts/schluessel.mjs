@@ -33,7 +33,7 @@ function beleg(r, i) {
   const zeile = (text, menge, einheit, preis, artikel = '') => {
     const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz: 19 };
     positionen.push(p);
-    zeilen.push(`<tr><td class="r">${String(menge).replace('.', ',')}${einheit ? ` ${einheit}` : ''}</td><td>${artikel}</td><td>${esc(text)}</td><td class="r">${betrag(preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`);
+    zeilen.push(`<tr><td class="r">${String(menge).replace('.', ',')}${einheit ? ` ${einheit}` : ''}</td><td class="art">${artikel}</td><td>${esc(text)}</td><td class="r">${betrag(preis)}</td><td class="r">${betrag(p.netto)}</td></tr>`);
   };
   const nacht = i === 0 || i === 2 || i === 3;
   const stunde = i === 3 ? r.zahl(9, 15) : nacht ? r.wahl([21, 22, 23, 0, 1, 5]) : r.zahl(8, 16);
@@ -80,7 +80,7 @@ function beleg(r, i) {
 .marke { font-size: 17pt; font-weight: bold; } .notruf { text-align: right; font-size: 7pt; color: #fff; } .notruf b { display: block; font-size: 15pt; color: #ffd400; }
 .streifen { height: 2mm; background: #ffd400; } .adr { margin-top: 8mm; line-height: 1.45; height: 32mm; } .absender { font-size: 6pt; margin-bottom: 2mm; }
 h1 { font-size: 13pt; margin: 0 0 2mm; } .einsatz { border: 1px solid #111; margin-bottom: 5mm; } .einsatz td { border: 1px solid #111; padding: 1mm 1.5mm; font-size: 8pt; }
-.einsatz small { display: block; font-size: 6pt; color: #555; } th { border-bottom: 2px solid #111; } td.r { white-space: nowrap; }
+.einsatz small { display: block; font-size: 6pt; color: #555; } td.art { white-space: nowrap; } th { border-bottom: 2px solid #111; } td.r { white-space: nowrap; }
 .summen .end td { font-weight: bold; border-top: 1.5px solid #111; }`,
     `<div class="blatt">
 <div class="kopf"><div class="marke">${esc(f.marke)}</div><div class="notruf">24-Stunden-Notdienst<b>${f.notruf}</b></div></div><div class="streifen"></div>

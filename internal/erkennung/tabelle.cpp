@@ -2240,11 +2240,14 @@ int leser::tabelleLesen() {
       if (t && letzte.rabattProzent.empty()) {
         if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
-                 z.h > 0 && z.h < 0.85 * hoeheLetzte && (!z.ocr || z.h < 0.9 * hoeheKleinste)) {
+                 z.h > 0 && z.h < 0.85 * hoeheLetzte && (!z.ocr || z.h < 0.9 * hoeheKleinste) &&
+                 !passt(m.masszeile, beschreibung)) {
         // A line in clearly smaller type under the item ("Produktion am 24.11.,
         // Studio"; "Im Preis enthalten: Energiesteuer 6,135 € je 100 l", a
         // figure outside the total column) is a note on it, no part of its
         // text. On a scan it is so only where it is also lower than every item row.
+        // The sizes of the pieces sold ("2 Stk. à 250 x 270 mm = 0,07 m²")
+        // describe the item itself, however small their type.
         daten.hinweise.push_back(einfach(beschreibung));
       } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
         // A line with an amount of its own in the total column is no more of

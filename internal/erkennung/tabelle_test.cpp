@@ -1628,6 +1628,20 @@ TEST(Tabelle, KleingedruckteZeileUnterDerPosition) {
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Fotoproduktion Tagessatz");
   EXPECT_EQ(l.daten.hinweise, std::vector<std::string>{"Produktion Frühjahrskollektion am 24.11., Studio"});
   EXPECT_EQ(einfach(l.daten.positionen[1].beschreibung), "Bildbearbeitung und Retusche inklusive Farbkorrektur");
+
+  // The sizes of the pieces sold, however small their type, describe the item.
+  for (const char* masse : {"2 Stk. à 250 x 270 mm = 0,07 m², min. 0,50 m²", "1.220 x 1.490 mm",
+                            "Zuschnitt 120 x 80 x 15 cm"}) {
+    Json glas = test::layoutSeite({kopf(100), reihe(114, "1", "Floatglas 4 mm", "0,5", "69,00", "34,50"),
+                                   {124, {{Text, masse}}},
+                                   reihe(140, "2", "Anfahrt", "1", "35,00", "35,00")});
+    glas["zeilen"][2]["h"] = 7.5;
+    leser g = test::leserAus(test::modell(Json({{"seiten", {glas}}}).dump()));
+    g.tabelleLesen();
+    ASSERT_EQ(netto(g), (std::vector<std::string>{"34.50", "35.00"})) << masse;
+    EXPECT_EQ(einfach(g.daten.positionen[0].beschreibung), std::string("Floatglas 4 mm ") + masse);
+    EXPECT_TRUE(g.daten.hinweise.empty()) << masse;
+  }
 }
 
 // On a scan a row's height is the ink of its line: a row that took a speck

@@ -37,6 +37,7 @@ TabellenMuster::TabellenMuster()
       positionsangabe(
           R"re((?i)^(\*\s+[^:=*]{1,40}?(:|\s(nr|nummer)\.?\s)|(weitere\s+)?(eigenschaften|merkmale|artikelmerkmale)\s*:?$|[^:=]{1,40}:\s*=\s*\S|((artikel|positions)(rabatt|abschlag|zuschlag)\s*)+[\d\s]*$))re"),
 
+      masszeile(R"re(\d[\d.,]*\s*[x×]\s*\d[\d.,]*(?:\s*[x×]\s*\d[\d.,]*)?\s*(?:mm|cm|m)\b)re"),
       bindestrich(R"re((\pL)-(\pL))re"),
       abzug(
           R"re((?i)anzahlung|abschlagszahlung|bereits (gezahlt|bezahlt|vereinnahmt|erhalten|geleistet)|vorauszahlung|abzüglich|abzgl\.|(geleistete|erhaltene)\s+(abschl|voraus|anzahl|a-?\s?[ck]onto|zahlung|teilzahl)|akontozahlung|a-?\s?conto-?zahlung|teilzahlung)re"),
@@ -128,7 +129,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
        {&kopfGesamt,   &kopfEinzel,     &zahlwort,       &einheitwort,  &mengenzelle,   &befreiung,
         &prozentzelle, &steuersatzZahl, &steuerkennbuchstabe, &positionsnummer, &artikelnummer,
         &artikelnummerZiffern, &seitenfuss, &uebertrag, &zwischensumme, &summenlabel, &abschnitt,
-        &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &positionsangabe, &bindestrich,
+        &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &positionsangabe, &masszeile, &bindestrich,
         &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass,
         &zuschlag,     &nebenkosten,    &zahlbetrag,     &erstattung,   &brutto,        &netto,
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,

@@ -55,6 +55,7 @@ struct TabellenMuster {
   RE2 neuerAbsatz;
   RE2 rabattImText;
   RE2 positionsangabe;  // item data printed under an item that has a place of its own
+  RE2 masszeile;        // a piece's sizes ("2 Stk. à 250 x 270 mm")
 
   // The totals block and the tax breakdown.
   RE2 bindestrich;  // a hyphen between two letters

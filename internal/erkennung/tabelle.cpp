@@ -751,7 +751,9 @@ bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
 // date, a card, a station, an EAN, a period): no part of the item's text.
 // Left of the text column such a cell ends before it; right of it, it
 // begins within its column (a long text running past its title stays text).
-// `fremd` marks the header cells of such columns.
+// A cell set flush right with its title may reach left of it ("120/240"
+// under "Quers."): it belongs to that column all the same when it stands
+// apart from the text. `fremd` marks the header cells of such columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
   std::vector<bool> fremd;
   for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
@@ -766,7 +768,8 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
     const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
-    const bool rechts = k.X > textX + 3 && t.X >= k.X - 3;
+    const bool buendig = std::abs(t.X + t.B - (k.X + k.B)) <= 3 && t.X > textX + 3;
+    const bool rechts = k.X > textX + 3 && (t.X >= k.X - 3 || buendig);
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
   return aus;
@@ -1868,6 +1871,37 @@ int leser::tabelleLesen() {
     const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
     const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
+    // A row of an allowance's words and its amount alone under the items,
+    // unnumbered, with the net total as the next amount ("abzgl. 3 %
+    // Treuenachlass   -41,23" | "Nettobetrag   1.333,06"), is no item.
+    const auto naechsteSumme = [&] {
+      for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
+        if (!hatBetrag(zeilen[j])) continue;
+        return passt(m.summenlabel, trimmen(zeilen[j].teile.front().Text));
+      }
+      return false;
+    };
+    if (!gelesen && nr.empty() && !daten.positionen.empty() && z.teile.size() >= 2 &&
+        std::none_of(z.teile.begin(), z.teile.end() - 1, [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); }) &&
+        naechsteSumme()) {
+      if (const auto b = betragLesen(trimmen(z.teile.back().Text))) {
+        // Taken off all of them: its words say so, and its share of their
+        // sum gives its amount.
+        rechnung::Position q;
+        q.netto = b->Text(2);
+        q.einzelpreis = positionssumme().Text(2);
+        for (size_t k = 0; k + 1 < z.teile.size(); ++k) q.beschreibung = einfach(q.beschreibung + " " + std::string(trimmen(z.teile[k].Text)));
+        if (b->Vorzeichen() < 0 && passt(m.nachlass, z.text) && alsNachlass(z, q)) {
+          // "abzgl. 3 % Treuenachlass": the allowance named after its percentage.
+          std::string& grund = daten.nachlaesse.back().grund;
+          if (!passt(m.nachlass, grund)) grund = q.beschreibung;
+          memoHinzu(pending);
+          last = idx;
+          prev = &z;
+          continue;
+        }
+      }
+    }
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
       // A day without its year ("07.07.") in such a column is no position number.

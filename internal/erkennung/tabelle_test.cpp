@@ -2702,8 +2702,8 @@ TEST(Tabelle, NachlassUnterDenPositionenVorDemNetto) {
       kopf(100),
       reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
       reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
-      {150, {{Menge, "abzgl. 3 % Treuenachlass"}, {Gesamt, "-27,85"}}},
-      {164, {{Menge, "Nettobetrag"}, {Gesamt, "900,55"}}},
+      {142, {{Menge, "abzgl. 3 % Treuenachlass"}, {Gesamt, "-27,85"}}},
+      {160, {{Menge, "Nettobetrag"}, {Gesamt, "900,55"}}},
       {178, {{Menge, "zzgl. 19 % MwSt."}, {Gesamt, "171,10"}}},
       {192, {{Menge, "Rechnungsbetrag"}, {Gesamt, "1.071,65"}}},
   });

@@ -1231,6 +1231,7 @@ int leser::tabelleLesen() {
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
+  double artikelX = -1;        // the article number's column left of the description
   int kopfSeite = 0;
   // The cells of each item right of its text under columns the header titles
   // but no role reads, from its row and its wrapped lines ("84 Abrechnungen"
@@ -1695,6 +1696,10 @@ int leser::tabelleLesen() {
         }
       }
       artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - 3;
+      artikelX = -1;
+      for (size_t j = 0; j < kopf->teile.size() && textX != -1; ++j) {
+        if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf->teile[j].X < textX - 3) artikelX = kopf->teile[j].X;
+      }
       kopfSeite = z.seite;
       kopfAb = daten.positionen.size();
       const std::vector<Teil>& zellen = kopf->teile;
@@ -1918,10 +1923,14 @@ int leser::tabelleLesen() {
         p.beschreibung = ohneVorn(p.beschreibung, tag);
       }
       // The row's words in the article column are its article number.
-      if (artikelSpalte && p.artikel.empty()) {
+      // Without a number column, the words under the article number's
+      // title (codes of other columns before it, a plate or a cost centre,
+      // may be left empty on the row).
+      if ((artikelSpalte || artikelX != -1) && p.artikel.empty()) {
+        const double ab = artikelSpalte ? nrGrenze : artikelX;
         std::string artikel;
         for (const Teil& t : z.teile) {
-          if (t.X >= nrGrenze - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+          if (t.X >= ab - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
         }
         if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
             p.beschreibung[artikel.size()] == ' ') {

@@ -2728,5 +2728,21 @@ TEST(Tabelle, NachlassUnterDenPositionenVorDemNetto) {
   EXPECT_TRUE(posten.daten.nachlaesse.empty());
 }
 
+// Without a number column, the words under the article number's title are
+// the article number, also on rows that leave the plate and cost centre
+// before it empty.
+TEST(Tabelle, ArtikelspalteNachCodespaltenOhneNummer) {
+  auto [l, ende] = lesen({{
+      {100, {{50, "Kennzeichen"}, {125, "KSt."}, {160, "Art.-Nr."}, {220, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{50, "OS-KL 408"}, {125, "5766"}, {160, "82-4466"}, {220, "Bremsbeläge"}, {Menge, "4"}, {Einzel, "163,69"}, {Gesamt, "654,76"}}},
+      {128, {{160, "66-6978"}, {220, "Ölfilter mit Dichtring"}, {Menge, "4"}, {Einzel, "11,77"}, {Gesamt, "47,08"}}},
+      {150, {{Menge, "Nettobetrag"}, {Gesamt, "701,84"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Bremsbeläge");
+  EXPECT_EQ(l.daten.positionen[1].artikel, "66-6978");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Ölfilter mit Dichtring");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -85,6 +85,7 @@ import monate from './layouts/pos_monate.mjs';
 import fensterbau from './layouts/pos_fensterbau.mjs';
 import flottenwaesche from './layouts/pos_flottenwaesche.mjs';
 import holzhandel from './layouts/pos_holzhandel.mjs';
+import fuhrpark from './layouts/pos_fuhrpark.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -127,6 +128,7 @@ const LAYOUTS = [
   fensterbau,
   flottenwaesche,
   holzhandel,
+  fuhrpark,
 ];
 const JE_LAYOUT = 5;
 

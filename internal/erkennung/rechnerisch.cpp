@@ -1260,7 +1260,27 @@ void leser::rechnerischErgaenzen() {
                return o.z && p.z && (o.z->seite < p.z->seite || (o.z->seite == p.z->seite && o.z->y < p.z->y));
              });
     });
-    if (!ohne.empty() && danach && rest - nachlaesse == summe && centAus(s.positionen) == rest) {
+    // The sum of the items printed under them, its label known or not
+    // ("Summe Wäschen und Leistungen"), when those lines take allowances off
+    // it: a line between the last item and the first of them that carries it.
+    auto vor = [](const zeile* a, const zeile* b) { return a->seite < b->seite || (a->seite == b->seite && a->y < b->y); };
+    const bool summeGedruckt = centAus(s.positionen) == rest || [&] {
+      const zeile* letztes = nullptr;
+      const zeile* erstes = nullptr;
+      for (const rechenpos& p : rechenPos) {
+        if (!p.z) return false;
+        const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
+        if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
+        if (!geblieben && centAus(p.p.netto).value_or(0) >= 0) return false;
+        if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
+      }
+      if (!letztes || !erstes) return false;
+      return std::any_of(zeilen.begin(), zeilen.end(), [&](const zeile& z) {
+        const auto b = letzterBetrag(z);
+        return vor(letztes, &z) && vor(&z, erstes) && b && centAus(b->Text(2)) == rest;
+      });
+    }();
+    if (!ohne.empty() && danach && rest - nachlaesse == summe && summeGedruckt) {
       rechenPos = std::move(ohne);
       summe = rest;
     }

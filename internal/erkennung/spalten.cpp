@@ -135,9 +135,42 @@ bool zweispaltigerKopf(const zeile& z) {
   return z.teile.size() == 2 && passt(text, trimmen(z.teile[0].Text)) && passt(betrag, trimmen(z.teile[1].Text));
 }
 
+// A statement of the service and its amount with columns of dates and codes
+// before the service ("Datum / Uhrzeit | Kennzeichen | Karte | Programm /
+// Leistung | Netto €"): the text's title, the amount's title as the last
+// cell, and before the text titles no role reads (a number or article column
+// may stand among them); titles carry no digits.
+std::optional<std::vector<std::string>> kopfMitCodespalten(const zeile& z) {
+  if (z.teile.size() < 3) return std::nullopt;
+  const auto jeTeil = rollenDerKopfzellen(z.teile);
+  if (jeTeil.back() != std::vector<std::string>{"gesamt"}) return std::nullopt;
+  std::vector<std::string> rollen;
+  size_t fremde = 0;
+  for (size_t k = 0; k + 1 < z.teile.size(); ++k) {
+    const std::string_view t = trimmen(z.teile[k].Text);
+    if (t.empty() || t.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const auto& r = jeTeil[k];
+    if (k + 2 == z.teile.size()) {
+      if (r != std::vector<std::string>{"text"}) return std::nullopt;
+    } else if (r.empty()) {
+      ++fremde;
+      continue;
+    } else if (r.size() != 1 || (r.front() != "pos" && r.front() != "artikel") || hatRolle(rollen, r.front())) {
+      return std::nullopt;
+    }
+    rollen.push_back(r.front());
+  }
+  if (fremde == 0) return std::nullopt;
+  rollen.emplace_back("gesamt");
+  return rollen;
+}
+
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
   if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
+  if (!letzterBetrag(z)) {
+    if (auto r = kopfMitCodespalten(z)) return {std::move(*r), true};
+  }
   if (z.teile.size() <= 2 || letzterBetrag(z)) return {rollen, false};
   std::vector<std::vector<std::string>> jeTeil = rollenDerKopfzellen(z.teile);
   for (size_t k = 0; k < jeTeil.size(); ++k) {

@@ -668,8 +668,9 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   // One totals line by its label; answers whether the label named anything.
   auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
     const dezimal::Zahl& betrag = wert.betrag;
-    const bool nachlass = passt(m.nachlass, label) ||
-                          (passt(m.abschlag, label) && label.find('%') != std::string::npos);
+    // "Netto nach Rabatt" is the net after the allowances, none of them.
+    const bool nachlass = !passt(m.nachNachlass, label) &&
+                          (passt(m.nachlass, label) || (passt(m.abschlag, label) && label.find('%') != std::string::npos));
     // "abzgl. 10 % Rabatt" is an allowance, not a payment made.
     const bool abzug = passt(m.abzug, label) && !passt(m.nachlass, label);
     const bool zuschlag = passt(m.zuschlag, label);

@@ -751,7 +751,9 @@ bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
 // date, a card, a station, an EAN, a period): no part of the item's text.
 // Left of the text column such a cell ends before it; right of it, it
 // begins within its column (a long text running past its title stays text).
-// `fremd` marks the header cells of such columns.
+// A cell set flush right with its title may reach left of it ("120/240"
+// under "Quers."): it belongs to that column all the same when it stands
+// apart from the text. `fremd` marks the header cells of such columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
   std::vector<bool> fremd;
   for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
@@ -766,7 +768,8 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
     const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
-    const bool rechts = k.X > textX + 3 && t.X >= k.X - 3;
+    const bool buendig = std::abs(t.X + t.B - (k.X + k.B)) <= 3 && t.X > textX + 3;
+    const bool rechts = k.X > textX + 3 && (t.X >= k.X - 3 || buendig);
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
   return aus;
@@ -1228,6 +1231,7 @@ int leser::tabelleLesen() {
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
+  double artikelX = -1;        // the article number's column left of the description
   int kopfSeite = 0;
   // The cells of each item right of its text under columns the header titles
   // but no role reads, from its row and its wrapped lines ("84 Abrechnungen"
@@ -1692,6 +1696,10 @@ int leser::tabelleLesen() {
         }
       }
       artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - 3;
+      artikelX = -1;
+      for (size_t j = 0; j < kopf->teile.size() && textX != -1; ++j) {
+        if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf->teile[j].X < textX - 3) artikelX = kopf->teile[j].X;
+      }
       kopfSeite = z.seite;
       kopfAb = daten.positionen.size();
       const std::vector<Teil>& zellen = kopf->teile;
@@ -1868,6 +1876,37 @@ int leser::tabelleLesen() {
     const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
     const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
     auto [p, gelesen] = zeileLesen(reihe);
+    // A row of an allowance's words and its amount alone under the items,
+    // unnumbered, with the net total as the next amount ("abzgl. 3 %
+    // Treuenachlass   -41,23" | "Nettobetrag   1.333,06"), is no item.
+    const auto naechsteSumme = [&] {
+      for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
+        if (!hatBetrag(zeilen[j])) continue;
+        return passt(m.summenlabel, trimmen(zeilen[j].teile.front().Text));
+      }
+      return false;
+    };
+    if (!gelesen && nr.empty() && !daten.positionen.empty() && z.teile.size() >= 2 &&
+        std::none_of(z.teile.begin(), z.teile.end() - 1, [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); }) &&
+        naechsteSumme()) {
+      if (const auto b = betragLesen(trimmen(z.teile.back().Text))) {
+        // Taken off all of them: its words say so, and its share of their
+        // sum gives its amount.
+        rechnung::Position q;
+        q.netto = b->Text(2);
+        q.einzelpreis = positionssumme().Text(2);
+        for (size_t k = 0; k + 1 < z.teile.size(); ++k) q.beschreibung = einfach(q.beschreibung + " " + std::string(trimmen(z.teile[k].Text)));
+        if (b->Vorzeichen() < 0 && passt(m.nachlass, z.text) && alsNachlass(z, q)) {
+          // "abzgl. 3 % Treuenachlass": the allowance named after its percentage.
+          std::string& grund = daten.nachlaesse.back().grund;
+          if (!passt(m.nachlass, grund)) grund = q.beschreibung;
+          memoHinzu(pending);
+          last = idx;
+          prev = &z;
+          continue;
+        }
+      }
+    }
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
       const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
       // A day without its year ("07.07.") in such a column is no position number.
@@ -1884,10 +1923,14 @@ int leser::tabelleLesen() {
         p.beschreibung = ohneVorn(p.beschreibung, tag);
       }
       // The row's words in the article column are its article number.
-      if (artikelSpalte && p.artikel.empty()) {
+      // Without a number column, the words under the article number's
+      // title (codes of other columns before it, a plate or a cost centre,
+      // may be left empty on the row).
+      if ((artikelSpalte || artikelX != -1) && p.artikel.empty()) {
+        const double ab = artikelSpalte ? nrGrenze : artikelX;
         std::string artikel;
         for (const Teil& t : z.teile) {
-          if (t.X >= nrGrenze - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+          if (t.X >= ab - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
         }
         if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
             p.beschreibung[artikel.size()] == ' ') {

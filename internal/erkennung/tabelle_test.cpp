@@ -2653,5 +2653,110 @@ TEST(Tabelle, ZentrierteZellenErsteZeileUeberDerErstenReihe) {
   }
 }
 
+// A statement of the service and its amount with columns of dates, plates and
+// cards before the service: the codes are no text, a plate printed once per
+// vehicle leaves its cells empty, and the fleet discount after the sum of the
+// washes in the totals block is one on the invoice.
+TEST(Tabelle, CodespaltenVorDerLeistung) {
+  constexpr double Datum = 50, Kennzeichen = 130, Karte = 200, Leistung = 250, Netto = 480;
+  auto zeilen = [&](const std::string& leistungTitel) {
+    return std::vector<Z>{
+        {100, {{Datum, "Datum / Uhrzeit"}, {Kennzeichen, "Kennzeichen"}, {Karte, "Karte"}, {Leistung, leistungTitel}, {Netto, "Netto €"}}},
+        {114, {{Datum, "04.04. 13:41"}, {Kennzeichen, "MS-ZX 6257"}, {Karte, "K753"}, {Leistung, "Waschprogramm Premium Plus,"}, {Netto, "21,00"}}},
+        {124, {{Leistung, "Keramikversiegelung"}}},
+        {138, {{Datum, "11.04. 08:05"}, {Leistung, "Innenreinigung Standard"}, {Netto, "35,50"}}},
+        {152, {{Datum, "12.04. 17:20"}, {Kennzeichen, "MS-AB 112"}, {Karte, "K754"}, {Leistung, "Motorwäsche"}, {Netto, "41,80"}}},
+        {174, {{Leistung, "Summe Wäschen und Leistungen"}, {Netto, "98,30 €"}}},
+        {188, {{Leistung, "Flottenrabatt 7,5 %"}, {Netto, "−7,37 €"}}},
+        {202, {{Leistung, "Netto nach Rabatt"}, {Netto, "90,93 €"}}},
+        {216, {{Leistung, "zzgl. USt 19 %"}, {Netto, "17,28 €"}}},
+        {230, {{Leistung, "Rechnungsbetrag"}, {Netto, "108,21 €"}}},
+    };
+  };
+  Ergebnis e = erkennen(zeilen("Programm / Leistung"));
+  ASSERT_EQ(e.daten.positionen.size(), 3u);
+  EXPECT_EQ(e.daten.positionen[0].beschreibung, "Waschprogramm Premium Plus, Keramikversiegelung");
+  EXPECT_EQ(e.daten.positionen[1].beschreibung, "Innenreinigung Standard");
+  EXPECT_EQ(e.daten.positionen[2].beschreibung, "Motorwäsche");
+  EXPECT_EQ(e.daten.positionen[2].netto, "41.80");
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.nachlaesse[0].prozent, "7.5");
+  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "7.37");
+  EXPECT_EQ(e.daten.summen.netto, "90.93");
+  EXPECT_EQ(e.daten.summen.brutto, "108.21");
+
+  // Under a title no role reads the amounts alone add up: the discount after
+  // the printed sum of the washes is still no item.
+  Ergebnis ohneKopf = erkennen(zeilen("Programm"));
+  ASSERT_EQ(ohneKopf.daten.positionen.size(), 3u);
+  EXPECT_EQ(ohneKopf.daten.positionen[2].netto, "41.80");
+  ASSERT_EQ(ohneKopf.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(ohneKopf.daten.summen.netto, "90.93");
+}
+
+// A value wider than its narrow title, set flush right with it ("120/240"
+// under "Quers."), stays in its column and out of the description.
+TEST(Tabelle, WertBuendigUnterSchmalemTitel) {
+  auto [l, ende] = lesen({{
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {250, "Quers."}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{Nr, "1"}, {Text, "BSH Fichte GL24h, Sicht"}, {256, "60/80"}, {Menge, "24"}, {Einzel, "12,50"}, {Gesamt, "300,00"}}},
+      {128, {{Nr, "2"}, {Text, "BSH Fichte GL24h, Sicht"}, {244, "120/240"}, {Menge, "12"}, {Einzel, "41,00"}, {Gesamt, "492,00"}}},
+      {150, {{Menge, "Nettobetrag"}, {Gesamt, "792,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].menge, "12");
+}
+
+// A discount with its percentage right under the items, the net total next,
+// is taken off the items' sum; a numbered one among items stays an item.
+TEST(Tabelle, NachlassUnterDenPositionenVorDemNetto) {
+  Ergebnis e = erkennen({
+      kopf(100),
+      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
+      reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
+      {142, {{Menge, "abzgl. 3 % Treuenachlass"}, {Gesamt, "-27,85"}}},
+      {160, {{Menge, "Nettobetrag"}, {Gesamt, "900,55"}}},
+      {178, {{Menge, "zzgl. 19 % MwSt."}, {Gesamt, "171,10"}}},
+      {192, {{Menge, "Rechnungsbetrag"}, {Gesamt, "1.071,65"}}},
+  });
+  EXPECT_EQ(e.daten.positionen.size(), 2u);
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.nachlaesse[0].grund, "abzgl. 3 % Treuenachlass");
+  EXPECT_EQ(e.daten.nachlaesse[0].prozent, "3");
+  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "27.85");
+  EXPECT_EQ(e.daten.summen.netto, "900.55");
+
+  Ergebnis posten = erkennen({
+      kopf(100),
+      reihe(114, "1", "Ecksofa", "1", "928,40", "928,40"),
+      reihe(128, "2", "Nachlass Ausstellungsstück 10 %", "", "", "-92,84"),
+      reihe(142, "3", "Lieferung", "1", "50,00", "50,00"),
+      {164, {{Menge, "Nettobetrag"}, {Gesamt, "885,56"}}},
+      {178, {{Menge, "zzgl. 19 % MwSt."}, {Gesamt, "168,26"}}},
+      {192, {{Menge, "Rechnungsbetrag"}, {Gesamt, "1.053,82"}}},
+  });
+  ASSERT_EQ(posten.daten.positionen.size(), 3u);
+  EXPECT_EQ(posten.daten.positionen[1].netto, "-92.84");
+  EXPECT_TRUE(posten.daten.nachlaesse.empty());
+}
+
+// Without a number column, the words under the article number's title are
+// the article number, also on rows that leave the plate and cost centre
+// before it empty.
+TEST(Tabelle, ArtikelspalteNachCodespaltenOhneNummer) {
+  auto [l, ende] = lesen({{
+      {100, {{50, "Kennzeichen"}, {125, "KSt."}, {160, "Art.-Nr."}, {220, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {114, {{50, "OS-KL 408"}, {125, "5766"}, {160, "82-4466"}, {220, "Bremsbeläge"}, {Menge, "4"}, {Einzel, "163,69"}, {Gesamt, "654,76"}}},
+      {128, {{160, "66-6978"}, {220, "Ölfilter mit Dichtring"}, {Menge, "4"}, {Einzel, "11,77"}, {Gesamt, "47,08"}}},
+      {150, {{Menge, "Nettobetrag"}, {Gesamt, "701,84"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 2u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Bremsbeläge");
+  EXPECT_EQ(l.daten.positionen[1].artikel, "66-6978");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Ölfilter mit Dichtring");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

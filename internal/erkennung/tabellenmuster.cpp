@@ -47,6 +47,7 @@ TabellenMuster::TabellenMuster()
       positionssumme(
           R"re((?i)(summe\s*(der\s*)?(netto)?\s*positionen|positionssumme|zwischensumme|warenwert|summe nettopositionen|summe positionen))re"),
       nachlass(R"re((?i)(rabatt|nachlass))re"),
+      nachNachlass(R"re((?i)^(netto\S*|summe|gesamt\S*|warenwert|zwischensumme)(\s+netto)?\s+nach\s+(abzug\s+(des|der|von)\s+)?\S*(rabatt|nachlass))re"),
       zuschlag(R"re((?i)zuschlag)re"),
       nebenkosten(R"re((?i)(versand|fracht|porto|verpackung|umlage|gebühr|mindermenge|maut|transport))re"),
       zahlbetrag(
@@ -130,7 +131,7 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &prozentzelle, &steuersatzZahl, &steuerkennbuchstabe, &positionsnummer, &artikelnummer,
         &artikelnummerZiffern, &seitenfuss, &uebertrag, &zwischensumme, &summenlabel, &abschnitt,
         &rabattzeile,  &inklusive,      &rabattProzentwort, &neuerAbsatz, &rabattImText, &positionsangabe, &masszeile, &bindestrich,
-        &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass,
+        &abzug,        &skonto,         &teilrechnung,   &umsatzsteuer, &positionssumme, &nachlass, &nachNachlass,
         &zuschlag,     &nebenkosten,    &zahlbetrag,     &erstattung,   &brutto,        &netto,
         &summeSchlicht, &satz,          &basis,          &steuerfrei,   &umkehrung,     &innergemeinschaftlich, &steuerfreierAnteil, &ausfuhr,
         &satzAmEnde,   &spalteBetrag,   &spalteSatz,     &spalteBasis,  &spalteBrutto,  &leistungsmonat,

@@ -65,6 +65,7 @@ struct TabellenMuster {
   RE2 umsatzsteuer;
   RE2 positionssumme;
   RE2 nachlass;
+  RE2 nachNachlass;  // a total after the allowances ("Netto nach Rabatt")
   RE2 zuschlag;
   RE2 nebenkosten;
   RE2 zahlbetrag;

@@ -83,6 +83,9 @@ import durchlaufend from './layouts/summe_durchlaufend.mjs';
 import gebuehrenfaktor from './layouts/pos_gebuehrenfaktor.mjs';
 import monate from './layouts/pos_monate.mjs';
 import fensterbau from './layouts/pos_fensterbau.mjs';
+import flottenwaesche from './layouts/pos_flottenwaesche.mjs';
+import holzhandel from './layouts/pos_holzhandel.mjs';
+import fuhrpark from './layouts/pos_fuhrpark.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -123,6 +126,9 @@ const LAYOUTS = [
   gebuehrenfaktor,
   monate,
   fensterbau,
+  flottenwaesche,
+  holzhandel,
+  fuhrpark,
 ];
 const JE_LAYOUT = 5;
 

@@ -846,6 +846,40 @@ TEST(Rechnerisch, MengeAmTextende) {
   }
 }
 
+// The price cell lost as well (nothing read, a misread figure taken for the
+// quantity, or the amount set in for a count of one): a count printed as
+// quantity columns print it, with its unit, is the quantity where the amount
+// over it is whole cents; a size of the article, an uneven price and a
+// quantity read apart that gives whole cents leave the row.
+TEST(Rechnerisch, MengeAmTextendeOhnePreis) {
+  struct Fall {
+    std::string text, netto, menge, preis;  // before
+    bool genommen;
+    std::string nachMenge, nachPreis, nachText;
+  };
+  const Fall faelle[] = {
+      {"Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger 7,00 Std.", "665.00", "1", "665.00", true, "7", "95.00",
+       "Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger"},
+      {"Autokran 40 t inkl. Kranführer 10,50 Std.", "1421.91", "13942", "", true, "10.50", "135.42", "Autokran 40 t inkl. Kranführer"},
+      {"Abfuhr Grünschnitt, lose 8,00 m³", "248.00", "", "", true, "8", "31.00", "Abfuhr Grünschnitt, lose"},
+      {"Kabel NYM-J Ring 100 m", "49.00", "1", "49.00", false, "1", "49.00", "Kabel NYM-J Ring 100 m"},
+      {"Bühne 3,00 Tag", "100.00", "", "", false, "", "", "Bühne 3,00 Tag"},
+      {"Profil 2,50 m", "50.00", "5", "", false, "5", "", "Profil 2,50 m"},
+      {"Anschläger 7,00", "665.00", "", "", false, "", "", "Anschläger 7,00"},
+  };
+  for (const Fall& f : faelle) {
+    rechnung::Position p;
+    p.beschreibung = f.text;
+    p.netto = f.netto;
+    p.menge = f.menge;
+    p.einzelpreis = f.preis;
+    EXPECT_EQ(rechnen::mengeAmTextende(p), f.genommen) << f.text;
+    EXPECT_EQ(p.menge, f.nachMenge) << f.text;
+    EXPECT_EQ(p.einzelpreis, f.nachPreis) << f.text;
+    EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
+  }
+}
+
 // Tables whose rows carry more figures than quantity, price and amount.
 TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   using test::T;

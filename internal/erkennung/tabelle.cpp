@@ -2465,6 +2465,23 @@ std::string jeStueckZeichen(const std::string& z) {
   return aus;
 }
 
+// Letters the engine confuses that a German item text never prints so: a
+// capital I (or a rule's stroke before a comma) for the small l of litres
+// behind a number ("18,9 I" → "18,9 l"), "It." for the abbreviation of
+// "laut" before a word ("It. Bescheid"), and a "5" for the section sign
+// before a section number and the short name of a law ("5 29 StVO",
+// "5 46 Abs. 1 StVO"). Only these short names, where no count can stand.
+std::string ocrBuchstabenBerichtigt(std::string z) {
+  static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
+  static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
+  static const RE2 paragraf(
+      R"re((^|[ (])5 (\d{1,4}[a-z]?(?: Abs\. ?\d+)?(?: (?:S\.|Satz|Nr\.) ?\d+)? (?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|HOAI|VOB/B|GOÄ|GOZ|RVG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG)(?:[ ,.;)]|$)))re");
+  RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
+  RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
+  RE2::GlobalReplace(&z, paragraf, "\\1§ \\2");
+  return z;
+}
+
 std::string ocrBeschreibungBereinigt(std::string_view text) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
@@ -2506,6 +2523,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
+    z = ocrBuchstabenBerichtigt(std::move(z));
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
@@ -2518,6 +2536,9 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
     if (!aus.empty()) aus += '\n';
     aus += z;
   }
+  // "It." before a word, also at the end of a line before the next.
+  static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
+  RE2::GlobalReplace(&aus, laut, "\\1lt.\\2");
   return hochkommaWeg(std::move(aus));
 }
 
@@ -2526,9 +2547,20 @@ void leser::ocrBeschreibungenBereinigen() {
     rechnung::Position& p = daten.positionen[k];
     auto st = felder.find(Format("positionen.%d", k));
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
-    const bool mengeGeholt = rechnen::mengeAmTextende(p);
+    bool mengeGeholt = rechnen::mengeAmTextende(p);
     std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
     const bool zeichen = bereinigt != p.beschreibung;
+    // A quantity glued to its unit ("lose 8m²") shows at the end only once
+    // the blank between them is back.
+    if (!mengeGeholt && zeichen) {
+      rechnung::Position versuch = p;
+      versuch.beschreibung = bereinigt;
+      if (rechnen::mengeAmTextende(versuch)) {
+        p = std::move(versuch);
+        bereinigt = p.beschreibung;
+        mengeGeholt = true;
+      }
+    }
     if (!zeichen && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);

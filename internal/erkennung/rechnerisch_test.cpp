@@ -880,6 +880,40 @@ TEST(Rechnerisch, MengeAmTextendeOhnePreis) {
   }
 }
 
+// A crane hire's scanned rows as the engine read them: the count and unit
+// inside the text's piece ahead of the rate, and a row whose rate was
+// misread ("13942") behind count and unit that went to the text. Each row
+// gets count, unit and rate back; the made-up rate is "unsicher" with a note.
+TEST(Rechnerisch, ScanMengeImTextDerZeile) {
+  const auto e = Auswerten(test::layout(
+      {
+          {150, {{74, "Rechnung KR25296"}}},
+          {214, {{75, "Pos."}, {107, "Leistung"}, {357, "Menge"}, {401, "Einh."}, {436, "Satz€"}, {478, "St."}, {501, "Gesamt €"}}},
+          {232, {{74, "1"}, {105, "Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger 7,00 Std."}, {437, "95,00"}, {489, "1"}, {518, "665,00"}}},
+          {250, {{74, "2"}, {108, "Autokran 40t"}, {177, "inkl. Kranführer"}, {333, "10,50"}, {365, "Std."}, {416, "13942"}, {464, "1"}, {494, "1.421,91"}}},
+          {268, {{74, "3"}, {105, "An- und Abfahrt Kran"}, {365, "86,00"}, {397, "km"}, {448, "2,46"}, {487, "1"}, {517, "211,56"}}},
+          {300, {{300, "Summe netto"}, {510, "2.298,47"}}},
+          {314, {{300, "St. 1: 19 % MwSt. auf 2.298,47"}, {517, "436,71"}}},
+          {328, {{300, "Rechnungsbetrag EUR"}, {510, "2.735,18"}}},
+      },
+      90));
+  const auto& p = e.daten.positionen;
+  ASSERT_EQ(p.size(), 3u);
+  const std::vector<std::vector<std::string>> soll = {
+      {"Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger", "7", "Std.", "95.00"},
+      {"Autokran 40 t inkl. Kranführer", "10.50", "Std.", "135.42"},
+      {"An- und Abfahrt Kran", "86", "km", "2.46"},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((std::vector<std::string>{p[i].beschreibung, p[i].menge, p[i].einheit, p[i].einzelpreis}), soll[i]) << i;
+  }
+  // The rate made up from the amount has no evidence but that.
+  const auto st = e.felder.find("positionen.1");
+  ASSERT_NE(st, e.felder.end());
+  EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher);
+  EXPECT_NE(st->second.hinweis.find("Menge und Einheit aus dem Ende der Beschreibung"), std::string::npos);
+}
+
 // Tables whose rows carry more figures than quantity, price and amount.
 TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   using test::T;

@@ -1017,15 +1017,15 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
   return true;
 }
 
-bool mengeAmTextende(rechnung::Position& p) {
+bool mengeAmTextende(rechnung::Position& p, bool preisNoetig) {
   const auto preis = kanonisch(p.einzelpreis);
   const auto netto = kanonisch(p.netto);
   if (!netto || netto->w <= 0) return false;
   const int64_t betrag = cent(*netto);
   const auto gelesen = kanonisch(p.menge);
   // No price read, or the amount put in its place for a count of one.
-  const bool ohnePreis = trimmen(p.einzelpreis).empty() ||
-                         (preis && preis->w == netto->w && (trimmen(p.menge).empty() || (gelesen && gelesen->w == Skala)));
+  const bool ohnePreis = !preisNoetig && (trimmen(p.einzelpreis).empty() ||
+                                          (preis && preis->w == netto->w && (trimmen(p.menge).empty() || (gelesen && gelesen->w == Skala))));
   if (!ohnePreis && (!preis || preis->w <= 0)) return false;
   if (!ohnePreis && gelesen && gelesen->w > 0 && ergibt(gelesen->w, preis->w, 1, betrag)) return false;
   // The price in 1/10,000 that gives the amount at a quantity, where it is whole cents.

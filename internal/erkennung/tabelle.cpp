@@ -610,7 +610,7 @@ bool gehtAuf(const rechnung::Position& p) {
   // or the count left at its end beside the price's cell.
   if (trimmen(p.menge).empty() && !p.netto.empty()) {
     rechnung::Position t = p;
-    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t);
+    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t, true);
   }
   auto menge = dezimal::Kanonisch(p.menge);
   auto preis = dezimal::Kanonisch(p.einzelpreis);

@@ -2442,15 +2442,16 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   }
 }
 
-// "a", "ä", "á" or "&" between a count with its unit and a number put back
-// to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x 2.120 mm").
+// "a", "ä", "á", "§" or "&" between a count with its unit and a number put
+// back to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x
+// 2.120 mm", "1 Stk. § 660 x 1.100 mm").
 std::string jeStueckZeichen(const std::string& z) {
   const std::vector<std::string_view> w = woerter(z);
   std::string aus;
   size_t kopiert = 0;
   for (size_t i = 2; i + 1 < w.size(); ++i) {
     const bool und = w[i] == "&";
-    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && !und) continue;
+    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && w[i] != "§" && !und) continue;
     if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
     if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
     // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
@@ -2468,14 +2469,15 @@ std::string jeStueckZeichen(const std::string& z) {
 // Letters the engine confuses that a German item text never prints so: a
 // capital I (or a rule's stroke before a comma) for the small l of litres
 // behind a number ("18,9 I" → "18,9 l"), "It." for the abbreviation of
-// "laut" before a word ("It. Bescheid"), and a "5" for the section sign
-// before a section number and the short name of a law ("5 29 StVO",
-// "5 46 Abs. 1 StVO"). Only these short names, where no count can stand.
+// "laut" before a word ("It. Bescheid"), and a "5" or "$" for the section
+// sign before a section number and the short name of a law ("5 29 StVO",
+// "$ 24 Abs. 1 Nr. 5 GebV"). Only these short names, where no count or
+// price can stand.
 std::string ocrBuchstabenBerichtigt(std::string z) {
   static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
   static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
   static const RE2 paragraf(
-      R"re((^|[ (])5 (\d{1,4}[a-z]?(?: Abs\. ?\d+)?(?: (?:S\.|Satz|Nr\.) ?\d+)? (?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|HOAI|VOB/B|GOÄ|GOZ|RVG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG)(?:[ ,.;)]|$)))re");
+      R"re((^|[ (])[5$] ?(\d{1,4}[a-z]?(?: Abs\. ?\d+)?(?: (?:S\.|Satz|Nr\.) ?\d+)? (?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ ,.;)]|$)))re");
   RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
   RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
   RE2::GlobalReplace(&z, paragraf, "\\1§ \\2");

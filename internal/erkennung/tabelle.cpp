@@ -2468,20 +2468,27 @@ std::string jeStueckZeichen(const std::string& z) {
 
 // Letters the engine confuses that a German item text never prints so: a
 // capital I (or a rule's stroke before a comma) for the small l of litres
-// behind a number ("18,9 I" → "18,9 l"), "It." for the abbreviation of
-// "laut" before a word ("It. Bescheid"), and a "5" or "$" for the section
+// behind a number ("18,9 I" → "18,9 l"), on one line of the text.
+std::string ocrLiterBerichtigt(std::string z) {
+  static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
+  static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
+  RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
+  RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
+  return z;
+}
+
+// Over the whole text, also across a line's end: "It." for the abbreviation
+// of "laut" before a word ("It. Bescheid"), and a "5" or "$" for the section
 // sign before a section number and the short name of a law ("5 29 StVO",
 // "$ 24 Abs. 1 Nr. 5 GebV"). Only these short names, where no count or
 // price can stand.
-std::string ocrBuchstabenBerichtigt(std::string z) {
-  static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
-  static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
+std::string ocrZeichenBerichtigt(std::string text) {
+  static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
   static const RE2 paragraf(
-      R"re((^|[ (])[5$] ?(\d{1,4}[a-z]?(?: Abs\. ?\d+)?(?: (?:S\.|Satz|Nr\.) ?\d+)? (?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ ,.;)]|$)))re");
-  RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
-  RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
-  RE2::GlobalReplace(&z, paragraf, "\\1§ \\2");
-  return z;
+      R"re((^|[ (\n])(?:5 |\$ ?)(\d{1,4}[a-z]?(?:[ \n]Abs\. ?\d+)?(?:[ \n](?:S\.|Satz|Nr\.) ?\d+)?[ \n](?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re");
+  RE2::GlobalReplace(&text, laut, "\\1lt.\\2");
+  RE2::GlobalReplace(&text, paragraf, "\\1§ \\2");
+  return text;
 }
 
 std::string ocrBeschreibungBereinigt(std::string_view text) {
@@ -2525,7 +2532,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
-    z = ocrBuchstabenBerichtigt(std::move(z));
+    z = ocrLiterBerichtigt(std::move(z));
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
@@ -2538,10 +2545,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
     if (!aus.empty()) aus += '\n';
     aus += z;
   }
-  // "It." before a word, also at the end of a line before the next.
-  static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
-  RE2::GlobalReplace(&aus, laut, "\\1lt.\\2");
-  return hochkommaWeg(std::move(aus));
+  return hochkommaWeg(ocrZeichenBerichtigt(std::move(aus)));
 }
 
 void leser::ocrBeschreibungenBereinigen() {

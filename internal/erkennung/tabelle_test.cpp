@@ -758,7 +758,8 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"Gebühr It. Bescheid vom 3.4.\nAnordnung It.\nBescheid", "Gebühr lt. Bescheid vom 3.4.\nAnordnung lt.\nBescheid"},
       {"Sondernutzung 5 29 StVO\nGenehmigung nach 5 46 Abs. 1 StVO", "Sondernutzung § 29 StVO\nGenehmigung nach § 46 Abs. 1 StVO"},
       {"Gewerbesteuererklärung ($ 24 Abs. 1 Nr. 5 GebV)\n1 Stk. § 660 x 1.100 mm", "Gewerbesteuererklärung (§ 24 Abs. 1 Nr. 5 GebV)\n1 Stk. à 660 x 1.100 mm"},
-      {"Porto $ 24 USD\nAbschnitt § 5 BGB", "Porto $ 24 USD\nAbschnitt § 5 BGB"},
+      {"Voranmeldungen, $ 24 Abs. 1 Nr. 7\nStBVV", "Voranmeldungen, § 24 Abs. 1 Nr. 7\nStBVV"},
+      {"Porto $ 24 USD\nAbschnitt § 5 BGB\nTeil 529 BGB", "Porto $ 24 USD\nAbschnitt § 5 BGB\nTeil 529 BGB"},
       {"Klasse 2 Inkl. I-Träger AB12I\nBand 5 29 Seiten\nAbrechnung It.", "Klasse 2 Inkl. I-Träger AB12I\nBand 5 29 Seiten\nAbrechnung It."},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;

@@ -882,8 +882,9 @@ TEST(Rechnerisch, MengeAmTextendeOhnePreis) {
 
 // A crane hire's scanned rows as the engine read them: the count and unit
 // inside the text's piece ahead of the rate, and a row whose rate was
-// misread ("13942") behind count and unit that went to the text. Each row
-// gets count, unit and rate back; the made-up rate is "unsicher" with a note.
+// misread ("13942") behind count and unit that went to the text, or lost
+// beside a count glued to its unit ("6,50m³"). Each row gets count, unit and
+// rate back; a rate made up from the amount is "unsicher" with a note.
 TEST(Rechnerisch, ScanMengeImTextDerZeile) {
   const auto e = Auswerten(test::layout(
       {
@@ -892,19 +893,23 @@ TEST(Rechnerisch, ScanMengeImTextDerZeile) {
           {232, {{74, "1"}, {105, "Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger 7,00 Std."}, {437, "95,00"}, {489, "1"}, {518, "665,00"}}},
           {250, {{74, "2"}, {108, "Autokran 40t"}, {177, "inkl. Kranführer"}, {333, "10,50"}, {365, "Std."}, {416, "13942"}, {464, "1"}, {494, "1.421,91"}}},
           {268, {{74, "3"}, {105, "An- und Abfahrt Kran"}, {365, "86,00"}, {397, "km"}, {448, "2,46"}, {487, "1"}, {517, "211,56"}}},
-          {300, {{300, "Summe netto"}, {510, "2.298,47"}}},
-          {314, {{300, "St. 1: 19 % MwSt. auf 2.298,47"}, {517, "436,71"}}},
-          {328, {{300, "Rechnungsbetrag EUR"}, {510, "2.735,18"}}},
+          {286, {{74, "4"}, {105, "Abfuhr und Verwertung Grünschnitt, lose 8m³"}, {443, "31,00"}, {487, "1"}, {517, "248,00"}}},
+          {304, {{74, "5"}, {105, "Hackschnitzel lose, verteilt 6,50m³"}, {487, "1"}, {517, "328,25"}}},
+          {330, {{300, "Summe netto"}, {510, "2.874,72"}}},
+          {344, {{300, "St. 1: 19 % MwSt. auf 2.874,72"}, {517, "546,20"}}},
+          {358, {{300, "Rechnungsbetrag EUR"}, {510, "3.420,92"}}},
       },
       90));
   const auto& p = e.daten.positionen;
-  ASSERT_EQ(p.size(), 3u);
+  ASSERT_EQ(p.size(), 5u);
   const std::vector<std::vector<std::string>> soll = {
       {"Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger", "7", "Std.", "95.00"},
       {"Autokran 40 t inkl. Kranführer", "10.50", "Std.", "135.42"},
       {"An- und Abfahrt Kran", "86", "km", "2.46"},
+      {"Abfuhr und Verwertung Grünschnitt, lose", "8", "m³", "31.00"},
+      {"Hackschnitzel lose, verteilt", "6.50", "m³", "50.50"},
   };
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < soll.size(); ++i) {
     EXPECT_EQ((std::vector<std::string>{p[i].beschreibung, p[i].menge, p[i].einheit, p[i].einzelpreis}), soll[i]) << i;
   }
   // The rate made up from the amount has no evidence but that.

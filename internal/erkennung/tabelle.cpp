@@ -2480,14 +2480,18 @@ std::string ocrLiterBerichtigt(std::string z) {
 // Over the whole text, also across a line's end: "It." for the abbreviation
 // of "laut" before a word ("It. Bescheid"), and a "5" or "$" for the section
 // sign before a section number and the short name of a law ("5 29 StVO",
-// "$ 24 Abs. 1 Nr. 5 GebV"). Only these short names, where no count or
-// price can stand.
+// "$ 24 Abs. 1 Nr. 5 GebV"), only with these short names, where no count or
+// price can stand; and "©" or "®" for the diameter sign before a length
+// ("bis © 50 cm"), where neither mark has a meaning.
 std::string ocrZeichenBerichtigt(std::string text) {
   static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
   static const RE2 paragraf(
       R"re((^|[ (\n])(?:5 |\$ ?)(\d{1,4}[a-z]?(?:[ \n]Abs\. ?\d+)?(?:[ \n](?:S\.|Satz|Nr\.) ?\d+)?[ \n](?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re");
+  // The diameter sign read as "©" or "®" (with a speck "®&") before a length.
+  static const RE2 durchmesser(R"re((^|[ (\n])[©®]&? ?(\d+(?:,\d+)? ?(?:mm|cm|m)(?:[ \n,.;)]|$)))re");
   RE2::GlobalReplace(&text, laut, "\\1lt.\\2");
   RE2::GlobalReplace(&text, paragraf, "\\1§ \\2");
+  RE2::GlobalReplace(&text, durchmesser, "\\1Ø \\2");
   return text;
 }
 

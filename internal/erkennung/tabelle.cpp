@@ -2497,7 +2497,7 @@ std::string ocrZeichenBerichtigt(std::string text) {
   return text;
 }
 
-std::string ocrBeschreibungBereinigt(std::string_view text) {
+std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
     const size_t bis = std::min(text.find('\n', ab), text.size());
@@ -2538,7 +2538,9 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
-    z = ocrLiterBerichtigt(std::move(z));
+    std::string zeichen = ocrLiterBerichtigt(z);
+    if (berichtigt && zeichen != z) *berichtigt = true;
+    z = std::move(zeichen);
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
@@ -2551,7 +2553,9 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
     if (!aus.empty()) aus += '\n';
     aus += z;
   }
-  return hochkommaWeg(ocrZeichenBerichtigt(std::move(aus)));
+  std::string zeichen = ocrZeichenBerichtigt(aus);
+  if (berichtigt && zeichen != aus) *berichtigt = true;
+  return hochkommaWeg(std::move(zeichen));
 }
 
 void leser::ocrBeschreibungenBereinigen() {
@@ -2560,7 +2564,8 @@ void leser::ocrBeschreibungenBereinigen() {
     auto st = felder.find(Format("positionen.%d", k));
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
     bool mengeGeholt = rechnen::mengeAmTextende(p);
-    std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
+    bool berichtigt = false;
+    std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung, &berichtigt);
     const bool zeichen = bereinigt != p.beschreibung;
     // A quantity glued to its unit ("lose 8m²") shows at the end only once
     // the blank between them is back.
@@ -2578,8 +2583,12 @@ void leser::ocrBeschreibungenBereinigen() {
     st->second.guete = std::string(rechnung::GueteUnsicher);
     constexpr std::string_view Geholt = "Menge und Einheit aus dem Ende der Beschreibung übernommen – bitte prüfen.";
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
+    constexpr std::string_view Berichtigt = "Von der Texterkennung verwechselte Zeichen in der Beschreibung berichtigt – bitte prüfen.";
     if (mengeGeholt) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Geholt)));
-    if (zeichen) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
+    if (zeichen) {
+      const std::string_view was = berichtigt ? Berichtigt : Bereinigt;
+      st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(was)));
+    }
   }
 }
 

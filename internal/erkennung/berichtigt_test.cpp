@@ -75,6 +75,8 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
       {"Menge aus Verwechslung", mit([](Beleg& b) { b.menge = "840 Stk."; }), "positionen.0", "Gedruckt steht „840“"},
       {"Zeichen aus der Beschreibung", mit([](Beleg& b) { b.beschreibung = "_ Toner schwarz"; }), "positionen.0",
        "Zeichen der Texterkennung aus der Beschreibung entfernt"},
+      {"Buchstaben der Beschreibung verwechselt", mit([](Beleg& b) { b.beschreibung = "Toner It. Angebot"; }), "positionen.0",
+       "verwechselte Zeichen in der Beschreibung berichtigt"},
       {"Dezimalkomma als Punkt", mit([](Beleg& b) { b.netto = "2.533.00"; }), "summen.netto",
        "das Dezimalkomma wurde als Punkt gelesen"},
       {"Ziffer des Gesamtbetrags verwechselt", mit([](Beleg& b) { b.brutto = "3.074,27"; }), "summen.brutto",

@@ -180,7 +180,11 @@ bool mengeUndPreisAusText(rechnung::Position& p);
 // alone went to its column ("Metallzuschlag Cu 145,000 kg &" beside
 // "5,7454"): taken where they give the amount at that price and the
 // quantity read, if any, does not; marks left behind them go. True where it
-// took them.
-bool mengeAmTextende(rechnung::Position& p);
+// took them. Where no price was read (or the amount stands in its place
+// for a count of one), a count with its unit printed as quantity columns
+// print it ("7,00 Std.") is taken with the amount over it as the price, when
+// that is whole cents; not with `preisNoetig`, for a check whether a reading
+// adds up, which a price made up from the amount always does.
+bool mengeAmTextende(rechnung::Position& p, bool preisNoetig = false);
 
 }  // namespace zelto::erkennung::rechnen

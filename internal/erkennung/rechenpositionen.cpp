@@ -1017,12 +1017,25 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
   return true;
 }
 
-bool mengeAmTextende(rechnung::Position& p) {
+bool mengeAmTextende(rechnung::Position& p, bool preisNoetig) {
   const auto preis = kanonisch(p.einzelpreis);
   const auto netto = kanonisch(p.netto);
-  if (!preis || !netto || preis->w <= 0 || netto->w <= 0) return false;
+  if (!netto || netto->w <= 0) return false;
   const int64_t betrag = cent(*netto);
-  if (const auto menge = kanonisch(p.menge); menge && menge->w > 0 && ergibt(menge->w, preis->w, 1, betrag)) return false;
+  const auto gelesen = kanonisch(p.menge);
+  // No price read, or the amount put in its place for a count of one.
+  const bool ohnePreis = !preisNoetig && (trimmen(p.einzelpreis).empty() ||
+                                          (preis && preis->w == netto->w && (trimmen(p.menge).empty() || (gelesen && gelesen->w == Skala))));
+  if (!ohnePreis && (!preis || preis->w <= 0)) return false;
+  if (!ohnePreis && gelesen && gelesen->w > 0 && ergibt(gelesen->w, preis->w, 1, betrag)) return false;
+  // The price in 1/10,000 that gives the amount at a quantity, where it is whole cents.
+  auto preisZu = [&](int64_t menge) -> std::optional<int64_t> {
+    const __int128 zaehler = static_cast<__int128>(betrag) * 100 * Skala;
+    if (menge <= 0 || zaehler % menge != 0 || (zaehler / menge) % 100 != 0) return std::nullopt;
+    return static_cast<int64_t>(zaehler / menge);
+  };
+  // Without a price a quantity read apart that leaves whole cents stands.
+  if (ohnePreis && gelesen && gelesen->w > 0 && gelesen->w != Skala && preisZu(gelesen->w)) return false;
   const std::string& b = p.beschreibung;
   std::vector<textwort> w;
   const size_t zeile = b.rfind('\n') == std::string::npos ? 0 : b.rfind('\n') + 1;
@@ -1048,7 +1061,17 @@ bool mengeAmTextende(rechnung::Position& p) {
     --q;
   }
   const auto menge = mengenWort(w[q].w);
-  if (q == 0 || !menge || !ergibt(menge->w, preis->w, 1, betrag)) return false;
+  if (q == 0 || !menge) return false;
+  if (ohnePreis) {
+    // The price cell lost as well: only a count with its unit printed as
+    // quantity columns print it ("7,00 Std.", "10,50 h"), not a size of the
+    // article ("Ring 100 m"), and only where the amount over it is whole cents.
+    const auto je = preisZu(menge->w);
+    if (einheit.empty() || menge->nk < 2 || menge->w == Skala || !je) return false;
+    p.einzelpreis = preisText(*je);
+  } else if (!ergibt(menge->w, preis->w, 1, betrag)) {
+    return false;
+  }
   p.menge = zahlText(menge->w);
   if (!einheit.empty()) p.einheit = einheit;
   size_t von = w[q].von;

@@ -846,6 +846,79 @@ TEST(Rechnerisch, MengeAmTextende) {
   }
 }
 
+// The price cell lost as well (nothing read, a misread figure taken for the
+// quantity, or the amount set in for a count of one): a count printed as
+// quantity columns print it, with its unit, is the quantity where the amount
+// over it is whole cents; a size of the article, an uneven price and a
+// quantity read apart that gives whole cents leave the row.
+TEST(Rechnerisch, MengeAmTextendeOhnePreis) {
+  struct Fall {
+    std::string text, netto, menge, preis;  // before
+    bool genommen;
+    std::string nachMenge, nachPreis, nachText;
+  };
+  const Fall faelle[] = {
+      {"Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger 7,00 Std.", "665.00", "1", "665.00", true, "7", "95.00",
+       "Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger"},
+      {"Autokran 40 t inkl. Kranführer 10,50 Std.", "1421.91", "13942", "", true, "10.50", "135.42", "Autokran 40 t inkl. Kranführer"},
+      {"Abfuhr Grünschnitt, lose 8,00 m³", "248.00", "", "", true, "8", "31.00", "Abfuhr Grünschnitt, lose"},
+      {"Kabel NYM-J Ring 100 m", "49.00", "1", "49.00", false, "1", "49.00", "Kabel NYM-J Ring 100 m"},
+      {"Bühne 3,00 Tag", "100.00", "", "", false, "", "", "Bühne 3,00 Tag"},
+      {"Profil 2,50 m", "50.00", "5", "", false, "5", "", "Profil 2,50 m"},
+      {"Anschläger 7,00", "665.00", "", "", false, "", "", "Anschläger 7,00"},
+  };
+  for (const Fall& f : faelle) {
+    rechnung::Position p;
+    p.beschreibung = f.text;
+    p.netto = f.netto;
+    p.menge = f.menge;
+    p.einzelpreis = f.preis;
+    EXPECT_EQ(rechnen::mengeAmTextende(p), f.genommen) << f.text;
+    EXPECT_EQ(p.menge, f.nachMenge) << f.text;
+    EXPECT_EQ(p.einzelpreis, f.nachPreis) << f.text;
+    EXPECT_EQ(p.beschreibung, f.nachText) << f.text;
+  }
+}
+
+// A crane hire's scanned rows as the engine read them: the count and unit
+// inside the text's piece ahead of the rate, and a row whose rate was
+// misread ("13942") behind count and unit that went to the text, or lost
+// beside a count glued to its unit ("6,50m³"). Each row gets count, unit and
+// rate back; a rate made up from the amount is "unsicher" with a note.
+TEST(Rechnerisch, ScanMengeImTextDerZeile) {
+  const auto e = Auswerten(test::layout(
+      {
+          {150, {{74, "Rechnung KR25296"}}},
+          {214, {{75, "Pos."}, {107, "Leistung"}, {357, "Menge"}, {401, "Einh."}, {436, "Satz€"}, {478, "St."}, {501, "Gesamt €"}}},
+          {232, {{74, "1"}, {105, "Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger 7,00 Std."}, {437, "95,00"}, {489, "1"}, {518, "665,00"}}},
+          {250, {{74, "2"}, {108, "Autokran 40t"}, {177, "inkl. Kranführer"}, {333, "10,50"}, {365, "Std."}, {416, "13942"}, {464, "1"}, {494, "1.421,91"}}},
+          {268, {{74, "3"}, {105, "An- und Abfahrt Kran"}, {365, "86,00"}, {397, "km"}, {448, "2,46"}, {487, "1"}, {517, "211,56"}}},
+          {286, {{74, "4"}, {105, "Abfuhr und Verwertung Grünschnitt, lose 8m³"}, {443, "31,00"}, {487, "1"}, {517, "248,00"}}},
+          {304, {{74, "5"}, {105, "Hackschnitzel lose, verteilt 6,50m³"}, {487, "1"}, {517, "328,25"}}},
+          {330, {{300, "Summe netto"}, {510, "2.874,72"}}},
+          {344, {{300, "St. 1: 19 % MwSt. auf 2.874,72"}, {517, "546,20"}}},
+          {358, {{300, "Rechnungsbetrag EUR"}, {510, "3.420,92"}}},
+      },
+      90));
+  const auto& p = e.daten.positionen;
+  ASSERT_EQ(p.size(), 5u);
+  const std::vector<std::vector<std::string>> soll = {
+      {"Hubarbeitsbühne 20 m, LKW-Bühne, für Anschläger", "7", "Std.", "95.00"},
+      {"Autokran 40 t inkl. Kranführer", "10.50", "Std.", "135.42"},
+      {"An- und Abfahrt Kran", "86", "km", "2.46"},
+      {"Abfuhr und Verwertung Grünschnitt, lose", "8", "m³", "31.00"},
+      {"Hackschnitzel lose, verteilt", "6.50", "m³", "50.50"},
+  };
+  for (size_t i = 0; i < soll.size(); ++i) {
+    EXPECT_EQ((std::vector<std::string>{p[i].beschreibung, p[i].menge, p[i].einheit, p[i].einzelpreis}), soll[i]) << i;
+  }
+  // The rate made up from the amount has no evidence but that.
+  const auto st = e.felder.find("positionen.1");
+  ASSERT_NE(st, e.felder.end());
+  EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher);
+  EXPECT_NE(st->second.hinweis.find("Menge und Einheit aus dem Ende der Beschreibung"), std::string::npos);
+}
+
 // Tables whose rows carry more figures than quantity, price and amount.
 TEST(Rechnerisch, TabellenMitWeiterenZahlen) {
   using test::T;

@@ -610,7 +610,7 @@ bool gehtAuf(const rechnung::Position& p) {
   // or the count left at its end beside the price's cell.
   if (trimmen(p.menge).empty() && !p.netto.empty()) {
     rechnung::Position t = p;
-    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t);
+    return rechnen::mengeUndPreisAusText(t) || rechnen::mengeAmTextende(t, true);
   }
   auto menge = dezimal::Kanonisch(p.menge);
   auto preis = dezimal::Kanonisch(p.einzelpreis);
@@ -2488,15 +2488,16 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   }
 }
 
-// "a", "ä", "á" or "&" between a count with its unit and a number put back
-// to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x 2.120 mm").
+// "a", "ä", "á", "§" or "&" between a count with its unit and a number put
+// back to "à" ("3 Stk. a 1.060 x 1.400 mm", "2 Stk ä 490", "1 Stk. & 470 x
+// 2.120 mm", "1 Stk. § 660 x 1.100 mm").
 std::string jeStueckZeichen(const std::string& z) {
   const std::vector<std::string_view> w = woerter(z);
   std::string aus;
   size_t kopiert = 0;
   for (size_t i = 2; i + 1 < w.size(); ++i) {
     const bool und = w[i] == "&";
-    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && !und) continue;
+    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && w[i] != "§" && !und) continue;
     if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
     if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
     // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
@@ -2511,7 +2512,38 @@ std::string jeStueckZeichen(const std::string& z) {
   return aus;
 }
 
-std::string ocrBeschreibungBereinigt(std::string_view text) {
+// Letters the engine confuses that a German item text never prints so: a
+// capital I (or a rule's stroke before a comma) for the small l of litres
+// behind a number ("18,9 I" → "18,9 l"), on one line of the text.
+std::string ocrLiterBerichtigt(std::string z) {
+  static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
+  static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
+  RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
+  RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
+  return z;
+}
+
+// Over the whole text, also across a line's end: "It." for the abbreviation
+// of "laut" before a word ("It. Bescheid"), and a "5" or "$" for the section
+// sign before a section number and the short name of a law ("5 29 StVO",
+// "$ 24 Abs. 1 Nr. 5 GebV"), only with these short names, where no count or
+// price can stand; and "©" or "®" for the diameter sign before a length
+// ("bis © 50 cm"), where neither mark has a meaning.
+std::string ocrZeichenBerichtigt(std::string text) {
+  static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
+  static const RE2 paragraf(
+      R"re((^|[ (\n])(?:5 |\$ ?)(\d{1,4}[a-z]?(?:[ \n]Abs\. ?\d+)?(?:[ \n](?:S\.|Satz|Nr\.) ?\d+)?[ \n])re"
+      R"re((?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|)re"
+      R"re(BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re");
+  // The diameter sign read as "©" or "®" (with a speck "®&") before a length.
+  static const RE2 durchmesser(R"re((^|[ (\n])[©®]&? ?(\d+(?:,\d+)? ?(?:mm|cm|m)(?:[ \n,.;)]|$)))re");
+  RE2::GlobalReplace(&text, laut, "\\1lt.\\2");
+  RE2::GlobalReplace(&text, paragraf, "\\1§ \\2");
+  RE2::GlobalReplace(&text, durchmesser, "\\1Ø \\2");
+  return text;
+}
+
+std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt) {
   std::vector<std::string> zeilen;
   for (size_t ab = 0; ab <= text.size();) {
     const size_t bis = std::min(text.find('\n', ab), text.size());
@@ -2552,6 +2584,9 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
   const RE2& kelvin = muster().tabelleHochZweiKelvin;
   std::string aus;
   for (std::string& z : zeilen) {
+    std::string zeichen = ocrLiterBerichtigt(z);
+    if (berichtigt && zeichen != z) *berichtigt = true;
+    z = std::move(zeichen);
     while (RE2::Replace(&z, angehaengt, "\\1\\2 \\3\\4")) {
     }
     while (RE2::Replace(&z, hochZwei, "\\1\\2²\\3")) {
@@ -2564,7 +2599,9 @@ std::string ocrBeschreibungBereinigt(std::string_view text) {
     if (!aus.empty()) aus += '\n';
     aus += z;
   }
-  return hochkommaWeg(std::move(aus));
+  std::string zeichen = ocrZeichenBerichtigt(aus);
+  if (berichtigt && zeichen != aus) *berichtigt = true;
+  return hochkommaWeg(std::move(zeichen));
 }
 
 void leser::ocrBeschreibungenBereinigen() {
@@ -2572,16 +2609,32 @@ void leser::ocrBeschreibungenBereinigen() {
     rechnung::Position& p = daten.positionen[k];
     auto st = felder.find(Format("positionen.%d", k));
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || p.beschreibung.empty()) continue;
-    const bool mengeGeholt = rechnen::mengeAmTextende(p);
-    std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung);
+    bool mengeGeholt = rechnen::mengeAmTextende(p);
+    bool berichtigt = false;
+    std::string bereinigt = ocrBeschreibungBereinigt(p.beschreibung, &berichtigt);
     const bool zeichen = bereinigt != p.beschreibung;
+    // A quantity glued to its unit ("lose 8m²") shows at the end only once
+    // the blank between them is back.
+    if (!mengeGeholt && zeichen) {
+      rechnung::Position versuch = p;
+      versuch.beschreibung = bereinigt;
+      if (rechnen::mengeAmTextende(versuch)) {
+        p = std::move(versuch);
+        bereinigt = p.beschreibung;
+        mengeGeholt = true;
+      }
+    }
     if (!zeichen && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
     st->second.guete = std::string(rechnung::GueteUnsicher);
     constexpr std::string_view Geholt = "Menge und Einheit aus dem Ende der Beschreibung übernommen – bitte prüfen.";
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
+    constexpr std::string_view Berichtigt = "Von der Texterkennung verwechselte Zeichen in der Beschreibung berichtigt – bitte prüfen.";
     if (mengeGeholt) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Geholt)));
-    if (zeichen) st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(Bereinigt)));
+    if (zeichen) {
+      const std::string_view was = berichtigt ? Berichtigt : Bereinigt;
+      st->second.hinweis = std::string(trimmen(st->second.hinweis + " " + std::string(was)));
+    }
   }
 }
 

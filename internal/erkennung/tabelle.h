@@ -126,8 +126,11 @@ void rabattPruefen(rechnung::Position& p);
 // An item text read by OCR without the specks and rule strokes the engine
 // took for marks (a word of marks alone at the start or end of the text or
 // as a line of its own, a single quote stuck to a word that no other quote
-// answers), and with the blank between a number and its unit ("10l").
-std::string ocrBeschreibungBereinigt(std::string_view text);
+// answers), with the blank between a number and its unit ("10l"), and with
+// signs the engine confuses put back where the text cannot mean them ("18,9
+// I", "It. Bescheid", "5 29 StVO", "bis © 50 cm"); `berichtigt`, if given,
+// is set when such a sign was put back.
+std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt = nullptr);
 // On scans, a one-digit key in a narrow column right of the amounts (a tax
 // key "1", "2") that the engine read into the amount before it ("82,731"
 // for "82,73   1"): where at least three rows of a page carry the key as a

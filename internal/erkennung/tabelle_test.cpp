@@ -750,6 +750,19 @@ TEST(Tabelle, OcrBeschreibungOhneFlecken) {
       {"2 Stk. a 150 x 470 mm\n1 Stk ä 1.480 x 810 mm", "2 Stk. à 150 x 470 mm\n1 Stk à 1.480 x 810 mm"},
       {"Typ a 2 Stk. Klasse a 3\n4 x a 5", "Typ a 2 Stk. Klasse a 3\n4 x a 5"},
       {"1 Stk. & 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern", "1 Stk. à 1.400 x 940 mm\nSchrauben 10 Stk. & 20 Stk. Muttern"},
+      // A capital I or a stroke for the litre behind a number, "It." for
+      // "lt." before a word (also over a line's end), "5" or "$" for "§"
+      // before a section of a law, "©" or "®" for "Ø" before a length; the
+      // same signs elsewhere stay.
+      {"Wasser Gallone 18,9 I", "Wasser Gallone 18,9 l"},
+      {"Wasserkanister 18,9 |, Pfand\nKanister 10I (leer)", "Wasserkanister 18,9 l, Pfand\nKanister 10 l (leer)"},
+      {"Gebühr It. Bescheid vom 3.4.\nAnordnung It.\nBescheid", "Gebühr lt. Bescheid vom 3.4.\nAnordnung lt.\nBescheid"},
+      {"Sondernutzung 5 29 StVO\nGenehmigung nach 5 46 Abs. 1 StVO", "Sondernutzung § 29 StVO\nGenehmigung nach § 46 Abs. 1 StVO"},
+      {"Gewerbesteuererklärung ($ 24 Abs. 1 Nr. 5 GebV)\n1 Stk. § 660 x 1.100 mm", "Gewerbesteuererklärung (§ 24 Abs. 1 Nr. 5 GebV)\n1 Stk. à 660 x 1.100 mm"},
+      {"Voranmeldungen, $ 24 Abs. 1 Nr. 7\nStBVV", "Voranmeldungen, § 24 Abs. 1 Nr. 7\nStBVV"},
+      {"Stubbenfräsen bis © 50 cm\nBuchsbaum Kugel ®& 30 cm\nWappen ® 2024", "Stubbenfräsen bis Ø 50 cm\nBuchsbaum Kugel Ø 30 cm\nWappen ® 2024"},
+      {"Porto $ 24 USD\nAbschnitt § 5 BGB\nTeil 529 BGB", "Porto $ 24 USD\nAbschnitt § 5 BGB\nTeil 529 BGB"},
+      {"Klasse 2 Inkl. I-Träger AB12I\nBand 5 29 Seiten\nAbrechnung It.", "Klasse 2 Inkl. I-Träger AB12I\nBand 5 29 Seiten\nAbrechnung It."},
   };
   for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(ocrBeschreibungBereinigt(gelesen), soll) << gelesen;
 }

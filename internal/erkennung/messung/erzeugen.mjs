@@ -86,6 +86,8 @@ import fensterbau from './layouts/pos_fensterbau.mjs';
 import flottenwaesche from './layouts/pos_flottenwaesche.mjs';
 import holzhandel from './layouts/pos_holzhandel.mjs';
 import fuhrpark from './layouts/pos_fuhrpark.mjs';
+import hubarbeit from './layouts/pos_hubarbeit.mjs';
+import baumpflege from './layouts/pos_baumpflege.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -129,6 +131,8 @@ const LAYOUTS = [
   flottenwaesche,
   holzhandel,
   fuhrpark,
+  hubarbeit,
+  baumpflege,
 ];
 const JE_LAYOUT = 5;
 

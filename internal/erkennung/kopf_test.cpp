@@ -344,6 +344,45 @@ TEST(Kopfdaten, OcrStoerzeichenZwischenFeldern) {
   }
 }
 
+// Recorded from scans: the header block's first row read into the line of
+// the return address beside it, as parts of their own or behind the town.
+TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {
+  using test::T;
+  using test::Z;
+  const std::string absender = "Blauquell Wassertechnik GmbH & Co. KG - Im Mühlgrund 14 - 72770 Reutlingen";
+  const std::string neuUlm = "Hörmann Dachtechnik GmbH · Lindenweg 4 · 89233 Neu-Ulm";
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string_view nummer;
+  };
+  const std::vector<Z> fenster = {{124, {{72, "Ringstraße 5"}}}, {136, {{71, "54321 Beispielstadt"}}}};
+  auto mit = [&](std::vector<Z> oben) {
+    oben.insert(oben.end(), fenster.begin(), fenster.end());
+    return oben;
+  };
+  const Fall faelle[] = {
+      {"Teile", mit({{100, {{71, absender}, {375, "Rechnung"}, {480, "R2022054137"}}}, {112, {{72, "Beispiel AG"}}}}),
+       "R2022054137"},
+      {"hinter dem Ort", mit({{100, {{71, absender + " | Rechnung | R2022054137"}}}, {112, {{72, "Beispiel AG"}}}}),
+       "R2022054137"},
+      {"Label am Zeilenende", mit({{100, {{71, neuUlm + " | Rechnung Nr."}}}, {112, {{72, "Beispiel AG"}, {375, "2205-349"}}}}),
+       "2205-349"},
+      {"Label als Teil", mit({{100, {{71, neuUlm}, {375, "Rechnung Nr."}}}, {112, {{72, "Beispiel AG"}, {380, "2205-349"}}}}),
+       "2205-349"},
+      // the window's name under the label is no number
+      {"nur Fenster darunter", mit({{100, {{71, neuUlm + " | Rechnung Nr."}}}, {112, {{72, "Beispiel 24 AG"}}}}), ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::layout(f.zeilen, 88));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    if (!f.nummer.empty()) {
+      EXPECT_EQ(l.felder.at("nummer").guete, "wahrscheinlich") << f.name;
+    }
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

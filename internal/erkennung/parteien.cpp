@@ -58,6 +58,27 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
   return suchen(m.absenderzeileKomma, text);
 }
 
+// The word after a hyphen that ends a compound's first part ("An- und
+// Verkauf", "Lüftungs-, Heizungs- oder …").
+bool ergaenzungsstrichVor(std::string_view naechstes) {
+  const std::string k = klein(naechstes);
+  return k == "und" || k == "oder" || k == "u." || k == "bzw." || k == "sowie" || k == "&";
+}
+
+// A word that ends in a legal form, alone or with the name run into it by
+// OCR ("GmbH", "HösslGmbH", "e.K.").
+bool rechtsformAmEnde(std::string_view w) {
+  const std::string k = klein(w);
+  for (std::string_view form : {"gmbh", "ag", "kg", "ohg", "gbr", "mbh", "e.k.", "e.v.", "kgaa", "ug", "mbb"}) {
+    if (!k.ends_with(form)) continue;
+    // A short form run into a word ("Hag", "Berg") is the word's own end.
+    if (k.size() == form.size() || form.size() >= 4) return true;
+    const size_t vor = w.size() - form.size();
+    return std::isupper(static_cast<unsigned char>(w[vor])) != 0 && std::islower(static_cast<unsigned char>(w[vor - 1])) != 0;
+  }
+  return false;
+}
+
 // A return address whose pieces and separators stand apart in the line, or
 // whose separators have other shapes ("●", "■") or were read by OCR as ":",
 // ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
@@ -65,11 +86,35 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
 // the text with the separators made middle dots.
 std::string punkte(std::string_view t, bool ocr) {
   std::string aus;
-  for (std::string_view w : woerter(t)) {
+  const std::vector<std::string_view> liste = woerter(t);
+  for (size_t i = 0; i < liste.size(); ++i) {
+    const std::string_view w = liste[i];
     bool trenner = false;
     for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
     for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
     if (!aus.empty()) aus += ' ';
+    // A hyphen that stands for the rest of a compound before a conjunction
+    // ("SB- und Portalwäsche", "Heizungs-, Lüftungs- und …") is part of the name.
+    if (!trenner && ocr && w.back() == '-' && i + 1 < liste.size() && ergaenzungsstrichVor(liste[i + 1])) {
+      aus += w;
+      continue;
+    }
+    // A colon stuck to a legal form ("… GmbH: Kieselbühl 9") is the middle
+    // dot behind the name; a label's colon follows another word.
+    if (!trenner && ocr && w.size() > 2 && w.back() == ':' && rechtsformAmEnde(w.substr(0, w.size() - 1))) {
+      aus += w.substr(0, w.size() - 1);
+      aus += " ·";
+      continue;
+    }
+    // The same inside a word, before the street run into it ("BetonwerkeGmbH-Hafenstraße").
+    if (const size_t stelle = w.find_first_of(":-"); !trenner && ocr && stelle != std::string_view::npos && stelle > 1 &&
+                                                     stelle + 1 < w.size() && rechtsformAmEnde(w.substr(0, stelle)) &&
+                                                     std::isupper(static_cast<unsigned char>(w[stelle + 1])) != 0) {
+      aus += w.substr(0, stelle);
+      aus += " · ";
+      aus += w.substr(stelle + 1);
+      continue;
+    }
     if (!trenner && ocr && w.size() > 2 && (w.back() == '-' || w.ends_with("»"))) {
       aus += w.substr(0, w.size() - (w.back() == '-' ? 1 : std::string_view("»").size()));
       aus += " ·";
@@ -390,6 +435,12 @@ bool berufszeile(std::string_view t) {
 }
 
 }  // namespace
+
+std::optional<std::string> absenderOrt(std::string_view text, bool ocr) {
+  const std::string t = ocr ? punkte(trimmen(text), true) : std::string(trimmen(text));
+  if (auto treffer = absenderzeile(t)) return std::string(trimmen(treffer->gruppe(4)));
+  return std::nullopt;
+}
 
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   const Muster& m = muster();
@@ -869,6 +920,57 @@ void leser::parteienLesen(int kopfgrenze) {
   rechtsnameDesVerkaeufers();
 }
 
+namespace {
+
+// A name as OCR may have read it, for comparing: lower case, without blanks
+// (words run together, "EickhoffAG"), and with the letters OCR reads for an
+// "l" made one ("Höss!", "Höss|", "Höss1").
+std::string ohneLeerzeichen(std::string_view name) {
+  std::string aus;
+  for (char c : klein(einfach(name))) {
+    if (c == ' ') continue;
+    aus += (c == '!' || c == '|' || c == '1' || c == 'i') ? 'l' : c;
+  }
+  return aus;
+}
+
+}  // namespace
+
+// A seller's name read by OCR with words run together or a letter misread
+// ("Fränkische TransportbetonHösslGmbH", "Höss! GmbH") where another line of
+// the first page (the footer, the letterhead) prints the same name with a
+// legal form readably: that print is the name ("wahrscheinlich" at most, as
+// it was taken from another place). Answers whether the name was put right.
+bool leser::gleicherNameLesbar() {
+  const Muster& m = muster();
+  if (zeilen.empty() || !zeilen.front().ocr || daten.verkaeufer.name.empty()) return false;
+  const std::string gelesen = daten.verkaeufer.name;
+  const std::string gesucht = ohneLeerzeichen(gelesen);
+  const int ersteSeite = zeilen.front().seite;
+  for (const zeile& z : zeilen) {
+    if (z.seite != ersteSeite) break;
+    for (const Teil& t : z.teile) {
+      std::string_view rest = t.Text;
+      while (!rest.empty()) {
+        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
+        const std::string feld = einfach(rest.substr(0, trenner));
+        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+        if (feld == einfach(gelesen) || ohneLeerzeichen(feld) != gesucht || !passt(m.rechtsform, feld) ||
+            feld.find_first_of("!|") != std::string::npos) {
+          continue;
+        }
+        // Only a reading that differs from the print by blanks or look-alike letters.
+        if (ohneLeerzeichen(feld) != gesucht) continue;
+        daten.verkaeufer.name = feld;
+        setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
+               Format("Gelesen wurde „%s“; der Name steht so an anderer Stelle des Dokuments.", gelesen), &z);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // A seller named by a brand ("Lichtwerk Fotografie") whose page names the
 // company with its legal form elsewhere, mostly in the footer ("Lichtwerk
 // Medien GmbH · Amtsgericht Köln"): the legal name is the seller's name, where
@@ -879,7 +981,12 @@ void leser::parteienLesen(int kopfgrenze) {
 // or an IBAN.
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
-  const std::string marke = daten.verkaeufer.name;
+  if (gleicherNameLesbar()) return;
+  // The seller read as the window's name (a return address OCR garbled past
+  // reading) is no seller: the imprint names it, as below where no name was read.
+  const bool wieKaeufer = !daten.verkaeufer.name.empty() &&
+                          klein(einfach(daten.verkaeufer.name)) == klein(einfach(daten.kaeufer.name));
+  const std::string marke = wieKaeufer ? std::string() : daten.verkaeufer.name;
   // No name read at the top at all (a brand the letterhead's rules do not take
   // for a name, "officeshop24", over the firm's street and town): the name is
   // the imprint's, where it opens a line of the footer, left of the VAT id or
@@ -946,6 +1053,7 @@ void leser::rechtsnameDesVerkaeufers() {
     fundzeile = impressum.front().second;
   }
   if (!gefunden || *gefunden == marke) return;
+  if (wieKaeufer) daten.verkaeufer = rechnung::Beteiligter{};
   daten.verkaeufer.name = *gefunden;
   // A speck behind the legal form on a scan ("Beispiel GmbH.") is no part of it.
   if (fundzeile->ocr) {

@@ -360,6 +360,18 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
 // A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
 // Musterstadt"): a window address has its postcode only on its own line, so a
 // line above it that names one is the return address, whatever its separators.
+// The words behind the first postcode inside a line ("… Kieselbühl9 90765
+// Fürth Kaya Bau GmbH" gives "Fürth Kaya Bau GmbH"); empty without one.
+std::string ortNachPlz(std::string_view text) {
+  const auto w = woerter(text);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    std::string_view plz = w[i];
+    if (plz.starts_with("D-")) plz.remove_prefix(2);
+    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos) return verbinden(w, i + 1, w.size());
+  }
+  return {};
+}
+
 bool plzImText(std::string_view text) {
   const auto w = woerter(text);
   for (size_t i = 0; i + 1 < w.size(); ++i) {
@@ -736,7 +748,8 @@ void briefkopfStattKaeufer(leser& l) {
     if (text.find(k.plz) == std::string::npos || text.find(k.ort) == std::string::npos) continue;
     for (size_t j = i + 1; j < l.zeilen.size() && j <= i + 2; ++j) {
       const zeile& u = l.zeilen[j];
-      if (u.seite != l.zeilen[i].seite) return;
+      // Right below: the footer's VAT id further down the page names the letterhead's firm.
+      if (u.seite != l.zeilen[i].seite || u.y - l.zeilen[j - 1].y > 3 * std::max(u.h, l.zeilen[j - 1].h)) return;
       const std::string t = einfach(u.text);
       if (!suchen(m.steuernummer, t) && !suchen(m.ustIdNr, t)) continue;
       l.daten.verkaeufer = k;
@@ -1652,6 +1665,15 @@ void leser::anschriftfeld(int kopfgrenze) {
           if (geteilt && ohneNamen(std::vector<std::string>(block.begin(), block.end()))) block.push_front(geteilt->second);
           break;
         }
+      }
+      // A return address OCR read without its separators ("Fränkische
+      // TransportbetonHösslGmbH Kieselbühl9 90765 Fürth Kaya Bau GmbH"), right
+      // over a block without a name: the words behind its town are the
+      // window's first line, the line itself none of the window's.
+      if (u.ocr && u.seite == z.seite && letzte->y - u.y <= abstand && plzImText(einfach(adressTeil(u))) &&
+          ohneNamen(std::vector<std::string>(block.begin(), block.end()))) {
+        if (auto geteilt = ortUndFensterzeile(ortNachPlz(einfach(adressTeil(u))))) block.push_front(geteilt->second);
+        break;
       }
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||

@@ -1370,7 +1370,17 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
                                          {112, {{72, "Kaya Bau GmbH"}}},
                                          {124, {{72, "Industriestraße 5"}}},
                                          {136, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> ohneTrenner = {{100, {{71, "Fränkische TransportbetonHösslGmbH Kieselbühl9 90765 Fürth"}}},
+                                      {112, {{72, "Kaya Bau GmbH"}}},
+                                      {124, {{72, "Industriestraße 5"}}},
+                                      {136, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> ohneTrennerVorFenster = {{100, {{71, "Fränkische TransportbetonHösslGmbH Kieselbühl9 90765 Fürth Kaya Bau GmbH"}}},
+                                                {112, {{72, "Industriestraße 5"}}},
+                                                {124, {{71, "90762 Fürth"}}}};
   const Fall faelle[] = {
+      // the return address read without separators: never the window's, the footer names the seller
+      {"ohne Trenner", mitFuss(ohneTrenner, "Fränkische Transportbeton Hössl GmbH"), "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      {"ohne Trenner, Fenster dahinter", mitFuss(ohneTrennerVorFenster, "Fränkische Transportbeton Hössl GmbH"), "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
       // a hyphen stuck to a word is part of the name, a separator stands between blanks
       {"Ergänzungsstrich", sb, "SB- und Portalwäsche Möllenkamp e.K.", "Autohaus Meier GmbH"},
       {"Ergänzungsstrich mit Fuß", mitFuss(sb, "SB- und Portalwäsche Möllenkamp e.K."), "SB- und Portalwäsche Möllenkamp e.K.",

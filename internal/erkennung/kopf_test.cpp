@@ -344,6 +344,33 @@ TEST(Kopfdaten, OcrStoerzeichenZwischenFeldern) {
   }
 }
 
+// Recorded from scans: scraps of a torn row read between a label and the
+// value under it are passed by; anything else under the label stops the search.
+TEST(Kopfdaten, OcrFetzenZwischenLabelUndWert) {
+  using test::T;
+  using test::Z;
+  struct Fall {
+    std::string_view name;
+    std::string_view dazwischen;
+    std::optional<int> g;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Fetzen mit Ziffer", "a0", 88, "2024-03-12"},
+      {"Wortrest", "cken", 88, "2024-03-12"},
+      // a value of its own under the label is no scrap
+      {"andere Angabe", "Lieferung frei Haus", 88, ""},
+      {"Textseite", "a0", std::nullopt, ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::layout(
+        {{100, {{72, "Beispiel AG"}, {375, "Rechnungsdatum"}}}, {110, {{380, std::string(f.dazwischen)}}}, {120, {{380, "12.03.2024"}}}},
+        f.g));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+  }
+}
+
 // Recorded from scans: the header block's first row read into the line of
 // the return address beside it, as parts of their own or behind the town.
 TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {

@@ -1012,7 +1012,10 @@ void leser::rechtsnameDesVerkaeufers() {
     while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
     if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
   }
-  if (markenwoerter.empty() && !ohneName) return;
+  // A name cut short on a scan ("SB" of "SB- und Portalwäsche … e.K.") has
+  // no word to compare: the imprint's name that begins with it completes it.
+  const bool gekuerzt = markenwoerter.empty() && !ohneName && zeilen.front().ocr;
+  if (markenwoerter.empty() && !ohneName && !gekuerzt) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   std::optional<std::string> gefunden;
   const zeile* fundzeile = nullptr;
@@ -1061,6 +1064,7 @@ void leser::rechtsnameDesVerkaeufers() {
       }
     }
   }
+  if (gekuerzt && !(fussBelegt && impressum.size() == 1 && klein(impressum.front().first).starts_with(klein(marke)))) return;
   if (!gefunden && fussBelegt && impressum.size() == 1) {
     gefunden = impressum.front().first;
     fundzeile = impressum.front().second;

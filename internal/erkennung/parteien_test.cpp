@@ -1385,6 +1385,11 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
       {"Ergänzungsstrich", sb, "SB- und Portalwäsche Möllenkamp e.K.", "Autohaus Meier GmbH"},
       {"Ergänzungsstrich mit Fuß", mitFuss(sb, "SB- und Portalwäsche Möllenkamp e.K."), "SB- und Portalwäsche Möllenkamp e.K.",
        "Autohaus Meier GmbH"},
+      // the name cut at a separator OCR read before the hyphen: the footer's name that begins with it
+      {"Name abgeschnitten",
+       mitFuss({{100, {{71, "SB - und Portalwäsche Möllenkamp e.K. : Marktallee 96 - 48165 Münster"}}}, sb[1], sb[2], sb[3]},
+               "SB- und Portalwäsche Möllenkamp e.K."),
+       "SB- und Portalwäsche Möllenkamp e.K.", "Autohaus Meier GmbH"},
       // the footer's legal name with VAT id and bank names the seller, never the window's name
       {"Fußname", mitFuss(rheinkies, "Rheinkies Betonwerke GmbH"), "Rheinkies Betonwerke GmbH", "GaLaBau Nießen GmbH"},
       {"Fußname, Absender in Teilen", mitFuss(rheinkiesTeile, "Rheinkies Betonwerke GmbH"), "Rheinkies Betonwerke GmbH",

@@ -1,7 +1,8 @@
 import { betrag, esc, ibanGruppen, menge, seite, summenBlock, summenWorte } from './grund.mjs';
 
-// A supplier's letter without a letterhead of its own: the firm is named only
-// by the return line over the window and by the footer. The return line is
+// A supplier's letter whose firm is named by the return line over the
+// window and by the footer, with no letterhead, a brand word at the top right
+// or the name over a line of contacts at the top left. The return line is
 // small print with middle dots, its name often a compound with a hyphen
 // ("SB- und Portalwäsche …", "An- und Verkauf …"); the window's address
 // follows right below it. The header block at the right begins on the return
@@ -29,6 +30,15 @@ function anpassen(re, r) {
   re.verkaeufer.name = r.wahl(BETRIEBE);
   re.nummernlabel = r.wahl(NUMMERN);
   re.trenner = r.wahl([' · ', ' · ', ' - ', ' | ']);
+  re.briefkopf = r.wahl(['ohne', 'marke', 'name']);
+  re.telefon = `0${r.zahl(200, 999)} ${r.zahl(10000, 99999)}`;
+}
+
+function briefkopf(re) {
+  const v = re.verkaeufer;
+  if (re.briefkopf === 'marke') return `<div class="kopf"><div class="marke">${esc(v.name.split(' ')[0].replace(/-$/, ''))}</div></div>`;
+  if (re.briefkopf === 'name') return `<div class="kopf"><div class="name">${esc(v.name)}</div><div class="klein">Telefon ${re.telefon}</div></div>`;
+  return '<div class="kopf"></div>';
 }
 
 function html(re, r) {
@@ -55,6 +65,7 @@ function html(re, r) {
      .daten { width: 58mm; }
      .daten td { padding: 0 0 0.8mm 0; }`,
     `<div class="blatt">
+${briefkopf(re)}
 <div class="oben"><div><div class="ruecksende">${absender}</div>
 <div class="fenster">${esc(k.name)}<br>${re.abteilung ? `${esc(re.abteilung)}<br>` : ''}${esc(k.strasse)}<br>${k.plz} ${esc(k.ort)}</div></div>
 ${kopfdaten}</div>

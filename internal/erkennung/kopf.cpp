@@ -1000,6 +1000,28 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
     const zeile& z = zeilen[i];
     const std::optional<std::string> ort = absenderOrt(z.teile.front().Text, z.ocr);
     if (!ort) continue;
+    // OCR parted the row the other way: the number alone at the line's end,
+    // its label ("Rechnung", "Rechnungsnummer") just below on the next line,
+    // left of it in the header block.
+    if (z.ocr && z.teile.size() > 1 && i + 1 < zeilen.size()) {
+      const Teil& wert = z.teile.back();
+      const zeile& u = zeilen[i + 1];
+      const std::string w = std::string(trimmen(wert.Text));
+      if (u.seite == z.seite && u.y - z.y <= 0.8 * std::max(u.h, z.h) && woerter(w).size() == 1 && !datumLesen(w) &&
+          !suchen(m.betrag, w)) {
+        for (const Teil& label : u.teile) {
+          const std::string l = einfach(label.Text);
+          if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
+          const auto t = suchen(m.labelNummer, l);
+          if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
+          if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) {
+            daten.nummer = *nummer;
+            setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+            return;
+          }
+        }
+      }
+    }
     // The words behind the return address: its town's further words, then the line's further parts.
     std::vector<std::string> worte;
     for (std::string_view w : woerter(std::string_view(*ort))) worte.emplace_back(w);

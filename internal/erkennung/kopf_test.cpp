@@ -397,6 +397,13 @@ TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {
        "2205-349"},
       {"Label als Teil", mit({{100, {{71, neuUlm}, {375, "Rechnung Nr."}}}, {112, {{72, "Beispiel AG"}, {380, "2205-349"}}}}),
        "2205-349"},
+      // the row parted the other way: the number on the return address's line, its label just below
+      {"Nummer oben, Label darunter",
+       mit({{100, {{71, neuUlm}, {488, "2488-341"}}}, {105, {{374, "Rechnung"}}}, {112, {{72, "Beispiel AG"}, {374, "Datum"}}}}),
+       "2488-341"},
+      // a speck before the label
+      {"Störzeichen vor dem Label",
+       mit({{100, {{71, neuUlm}, {371, "\"Rechnungsnummer"}}}, {112, {{72, "Beispiel AG"}, {374, "2378-643"}}}}), "2378-643"},
       // the window's name under the label is no number
       {"nur Fenster darunter", mit({{100, {{71, neuUlm + " | Rechnung Nr."}}}, {112, {{72, "Beispiel 24 AG"}}}}), ""},
   };

@@ -183,6 +183,8 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       // A label set letter by letter ("R E C H N U N G S N U M M E R") is read joined.
       const std::optional<std::string> gesperrt = gesperrtGelesen(teil.Text);
       std::string_view feld = gesperrt ? std::string_view(*gesperrt) : std::string_view(teil.Text);
+      // A speck OCR read before the label ("\"Rechnungsnummer") is no part of it.
+      if (z.ocr) feld = ohneFuehrende(feld, "\"'`*.,;|");
       auto t = suchen(label, feld);
       // A part that strings fields together with middle dots ("Belegnummer
       // 4711 · Belegdatum 05.03.2024"): a label may open any of its fields,

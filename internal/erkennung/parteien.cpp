@@ -935,6 +935,30 @@ void leser::parteienLesen(int kopfgrenze) {
 
 namespace {
 
+// The fields of a part strung together with separators between blanks
+// ("Muster GmbH · Geschäftsführer …", "… GmbH | Amtsgericht …"); on a scan
+// also with the dash or colon OCR reads for the middle dot.
+std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
+  static constexpr std::string_view Trenner[] = {" · ", " | ", " • ", " - ", " – ", " : "};
+  std::vector<std::string_view> felder;
+  for (;;) {
+    size_t stelle = std::string_view::npos;
+    size_t laenge = 0;
+    for (size_t k = 0; k < std::size(Trenner) && (ocr || k < 3); ++k) {
+      if (const size_t s = text.find(Trenner[k]); s < stelle) {
+        stelle = s;
+        laenge = Trenner[k].size();
+      }
+    }
+    if (stelle == std::string_view::npos) {
+      if (!text.empty()) felder.push_back(text);
+      return felder;
+    }
+    felder.push_back(text.substr(0, stelle));
+    text.remove_prefix(stelle + laenge);
+  }
+}
+
 // A name as OCR may have read it, for comparing: lower case, without blanks
 // (words run together, "EickhoffAG"), and with the letters OCR reads for an
 // "l" made one ("Höss!", "Höss|", "Höss1").
@@ -963,11 +987,8 @@ bool leser::gleicherNameLesbar() {
   for (const zeile& z : zeilen) {
     if (z.seite != ersteSeite) break;
     for (const Teil& t : z.teile) {
-      std::string_view rest = t.Text;
-      while (!rest.empty()) {
-        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
-        const std::string feld = einfach(rest.substr(0, trenner));
-        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
+        const std::string feld = einfach(roh);
         if (feld == einfach(gelesen) || ohneLeerzeichen(feld) != gesucht || !passt(m.rechtsform, feld) ||
             feld.find_first_of("!|") != std::string::npos) {
           continue;
@@ -1027,12 +1048,9 @@ void leser::rechtsnameDesVerkaeufers() {
     const bool fuss = z.seite == ersteSeite && z.hoehe > 0 && z.y > 0.8 * z.hoehe;
     if (fuss && (suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text))) fussBelegt = true;
     for (const Teil& t : z.teile) {
-      std::string_view rest = t.Text;
       bool erstesFeld = true;
-      while (!rest.empty()) {
-        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
-        const std::string feld = einfach(rest.substr(0, trenner));
-        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
+        const std::string feld = einfach(roh);
         const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {

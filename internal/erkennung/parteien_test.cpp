@@ -1402,6 +1402,11 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
       {"Rechtsform angeklebt", mitFuss(eickhoff, "Eickhoff AG"), "Eickhoff AG", "Autohaus Meier GmbH"},
       {"Ausrufezeichen für l", mitFuss(ausrufezeichen, "Fränkische Transportbeton Hössl GmbH"),
        "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      // the footer's fields parted by a dash OCR read for the middle dot
+      {"Fußfelder mit Strich",
+       mitFuss({{100, {{71, "Schnittpunkt - Am Markt 93 - 04109 Leipzig"}}}, sb[1], sb[2], sb[3]},
+               "Schnittpunkt Coiffeur & Kosmetik GmbH - Geschäftsführerin Jana Roth"),
+       "Schnittpunkt Coiffeur & Kosmetik GmbH", "Autohaus Meier GmbH"},
       // without a readable print elsewhere the name stays as read
       {"Rechtsform angeklebt ohne Fuß", eickhoff, "EickhoffAG", "Autohaus Meier GmbH"},
   };

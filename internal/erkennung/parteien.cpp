@@ -993,8 +993,12 @@ bool leser::gleicherNameLesbar() {
             feld.find_first_of("!|") != std::string::npos) {
           continue;
         }
-        // Only a reading that differs from the print by blanks or look-alike letters.
-        if (ohneLeerzeichen(feld) != gesucht) continue;
+        // Only a print that reads better: words the reading ran together
+        // apart, or a look-alike sign of the reading a letter there.
+        const bool getrennt = woerter(std::string_view(feld)).size() > woerter(std::string_view(gelesen)).size();
+        const bool zeichen = woerter(std::string_view(feld)).size() == woerter(std::string_view(gelesen)).size() &&
+                             gelesen.find_first_of("!|1") != std::string::npos;
+        if (!getrennt && !zeichen) continue;
         daten.verkaeufer.name = feld;
         setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
                Format("Gelesen wurde „%s“; der Name steht so an anderer Stelle des Dokuments.", gelesen), &z);

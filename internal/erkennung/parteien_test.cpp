@@ -1407,6 +1407,11 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
        mitFuss({{100, {{71, "Schnittpunkt - Am Markt 93 - 04109 Leipzig"}}}, sb[1], sb[2], sb[3]},
                "Schnittpunkt Coiffeur & Kosmetik GmbH - Geschäftsführerin Jana Roth"),
        "Schnittpunkt Coiffeur & Kosmetik GmbH", "Autohaus Meier GmbH"},
+      // a print elsewhere that reads worse leaves the name as read
+      {"schlechterer Druck im Fuß",
+       mitFuss({{100, {{71, "Haller & Kollegen PartG mbB · Hauptstr. 3 · 12345 Musterstadt"}}}, sb[1], sb[2], sb[3]},
+               "Haller& Kollegen PartG mbB"),
+       "Haller & Kollegen PartG mbB", "Autohaus Meier GmbH"},
       // without a readable print elsewhere the name stays as read
       {"Rechtsform angeklebt ohne Fuß", eickhoff, "EickhoffAG", "Autohaus Meier GmbH"},
   };

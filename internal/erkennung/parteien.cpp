@@ -357,9 +357,6 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
   return std::nullopt;
 }
 
-// A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
-// Musterstadt"): a window address has its postcode only on its own line, so a
-// line above it that names one is the return address, whatever its separators.
 // The words behind the first postcode inside a line ("… Kieselbühl9 90765
 // Fürth Kaya Bau GmbH" gives "Fürth Kaya Bau GmbH"); empty without one.
 std::string ortNachPlz(std::string_view text) {
@@ -372,6 +369,9 @@ std::string ortNachPlz(std::string_view text) {
   return {};
 }
 
+// A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
+// Musterstadt"): a window address has its postcode only on its own line, so a
+// line above it that names one is the return address, whatever its separators.
 bool plzImText(std::string_view text) {
   const auto w = woerter(text);
   for (size_t i = 0; i + 1 < w.size(); ++i) {
@@ -1086,13 +1086,24 @@ void leser::rechtsnameDesVerkaeufers() {
       }
     }
   }
-  if (gekuerzt && !(fussBelegt && impressum.size() == 1 && klein(impressum.front().first).starts_with(klein(marke)))) return;
+  if (gekuerzt) {
+    // The imprint's name begins with the whole reading, not with part of a word ("SB-", "SB …", not "SBK …").
+    const std::string voll = impressum.size() == 1 ? klein(impressum.front().first) : std::string();
+    const std::string kurz = klein(marke);
+    if (!fussBelegt || !voll.starts_with(kurz) || voll.size() == kurz.size() ||
+        std::isalnum(static_cast<unsigned char>(voll[kurz.size()])) != 0) {
+      return;
+    }
+  }
   if (!gefunden && fussBelegt && impressum.size() == 1) {
     gefunden = impressum.front().first;
     fundzeile = impressum.front().second;
   }
   if (!gefunden || *gefunden == marke) return;
-  if (wieKaeufer) daten.verkaeufer = rechnung::Beteiligter{};
+  if (wieKaeufer) {
+    daten.verkaeufer = rechnung::Beteiligter{};
+    felder.erase("verkaeufer.anschrift");
+  }
   daten.verkaeufer.name = *gefunden;
   // A speck behind the legal form on a scan ("Beispiel GmbH.") is no part of it.
   if (fundzeile->ocr) {

@@ -990,9 +990,9 @@ void leser::bezugLesen() {
 // The first row of the header block at the right on the line of the return
 // address beside it ("… 72770 Reutlingen | Rechnung | R2022054137"), as
 // parts of their own or, where OCR ran them together, as words behind the
-// town: that row still belongs to the header block. A label that ends the line ("…
-// 89233 Neu-Ulm | Rechnung Nr.") takes its value from the next line's part
-// below it, right of the window's address.
+// town: that row still belongs to the header block. A label that ends the
+// line ("… 89233 Neu-Ulm | Rechnung Nr.") takes its value from the next
+// line's part below it, right of the window's address.
 void leser::nummerNebenAbsender(int kopfgrenze) {
   const Muster& m = muster();
   const size_t grenze = std::min(static_cast<size_t>(std::max(kopfgrenze, 0)), zeilen.size());
@@ -1063,7 +1063,6 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
     }
   }
 }
-
 
 // Where no label or title names the number, a label inside the running text
 // of the letter does ("für den Monat Februar berechnen wir Ihnen mit

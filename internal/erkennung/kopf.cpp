@@ -441,6 +441,7 @@ void leser::kopfdaten(int kopfgrenze) {
   }
   if (daten.nummer.empty()) nummerUnterTitel(kopfgrenze);
   if (daten.nummer.empty()) nummerImSatz(kopfgrenze);
+  if (daten.nummer.empty()) nummerNebenAbsender(kopfgrenze);
   if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
   if (daten.datum.empty()) ortUndDatum(kopfgrenze);
   if (daten.datum.empty()) datumImOcrBlock(kopfgrenze);
@@ -983,6 +984,83 @@ void leser::bezugLesen() {
       if (auto d = datumLesen(datum)) daten.bezugDatum = *d;
     }
     if (!daten.bezug.empty() && !daten.bezugDatum.empty()) return;
+  }
+}
+
+// The first row of the header block at the right on the line of the return
+// address beside it ("… 72770 Reutlingen | Rechnung | R2022054137"), as
+// parts of their own or, where OCR ran them together, as words behind the
+// town: that row still belongs to the header block. A label that ends the
+// line ("… 89233 Neu-Ulm | Rechnung Nr.") takes its value from the next
+// line's part below it, right of the window's address.
+void leser::nummerNebenAbsender(int kopfgrenze) {
+  const Muster& m = muster();
+  const size_t grenze = std::min(static_cast<size_t>(std::max(kopfgrenze, 0)), zeilen.size());
+  for (size_t i = 0; i < grenze; ++i) {
+    const zeile& z = zeilen[i];
+    const std::optional<std::string> ort = absenderOrt(z.teile.front().Text, z.ocr);
+    if (!ort) continue;
+    // OCR parted the row the other way: the number alone at the line's end,
+    // its label ("Rechnung", "Rechnungsnummer") just below on the next line,
+    // left of it in the header block.
+    if (z.ocr && z.teile.size() > 1 && i + 1 < zeilen.size()) {
+      const Teil& wert = z.teile.back();
+      const zeile& u = zeilen[i + 1];
+      const std::string w = std::string(trimmen(wert.Text));
+      if (u.seite == z.seite && u.y - z.y <= 0.8 * std::max(u.h, z.h) && woerter(w).size() == 1 && !datumLesen(w) &&
+          !suchen(m.betrag, w)) {
+        for (const Teil& label : u.teile) {
+          const std::string l = einfach(label.Text);
+          if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
+          const auto t = suchen(m.labelNummer, l);
+          if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
+          if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) {
+            daten.nummer = *nummer;
+            setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+            return;
+          }
+        }
+      }
+    }
+    // The words behind the return address: its town's further words, then the line's further parts.
+    std::vector<std::string> worte;
+    for (std::string_view w : woerter(std::string_view(*ort))) worte.emplace_back(w);
+    const size_t ortsworte = worte.size();
+    for (size_t p = 1; p < z.teile.size(); ++p) {
+      for (std::string_view w : woerter(std::string_view(z.teile[p].Text))) worte.emplace_back(w);
+    }
+    for (size_t ab = 1; ab < worte.size(); ++ab) {
+      std::string reihe;
+      for (size_t k = ab; k < worte.size(); ++k) {
+        if (worte[k] == "|") continue;
+        if (!reihe.empty()) reihe += ' ';
+        reihe += worte[k];
+      }
+      if (!suchen(m.titel, reihe) && !amAnfang(m.labelNummer, reihe)) continue;
+      std::optional<std::string> nummer;
+      if (auto t = suchen(m.titelVorNummer, reihe)) nummer = nummerAkzeptieren(t->gruppe(1));
+      if (auto t = suchen(tabellenMuster().titelzeile, reihe); !nummer && t) nummer = nummerAkzeptieren(t->gruppe(1));
+      if (auto t = suchen(m.labelNummer, reihe); !nummer && t && t->anfang == 0) {
+        const std::string_view rest = trimmen(ohneFuehrende(std::string_view(reihe).substr(t->ende), ":.#"));
+        if (!rest.empty()) {
+          if (woerter(rest).size() == 1) nummer = nummerAkzeptieren(rest);
+        } else if (i + 1 < zeilen.size()) {
+          // The label ends the line: the value on the next line, right of the window's address.
+          const zeile& u = zeilen[i + 1];
+          const double rechtsVon = z.teile.size() > 1 && ab >= ortsworte ? z.teile[1].X - 10 : z.teile.front().X + 100;
+          if (u.seite == z.seite && u.y - z.y < 2.5 * std::max(u.h, z.h)) {
+            for (const Teil& t2 : u.teile) {
+              if (t2.X >= rechtsVon && woerter(t2.Text).size() == 1) nummer = nummerAkzeptieren(trimmen(t2.Text));
+              if (nummer) break;
+            }
+          }
+        }
+      }
+      if (!nummer || !hatZiffer(*nummer)) break;
+      daten.nummer = *nummer;
+      setzen("nummer", rechnung::GueteWahrscheinlich, "", &z);
+      return;
+    }
   }
 }
 

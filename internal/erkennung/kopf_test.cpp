@@ -344,6 +344,79 @@ TEST(Kopfdaten, OcrStoerzeichenZwischenFeldern) {
   }
 }
 
+// Recorded from scans: scraps of a torn row read between a label and the
+// value under it are passed by; anything else under the label stops the search.
+TEST(Kopfdaten, OcrFetzenZwischenLabelUndWert) {
+  using test::T;
+  using test::Z;
+  struct Fall {
+    std::string_view name;
+    std::string_view dazwischen;
+    std::optional<int> g;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Fetzen mit Ziffer", "a0", 88, "2024-03-12"},
+      {"Wortrest", "cken", 88, "2024-03-12"},
+      // a value of its own under the label is no scrap
+      {"andere Angabe", "Lieferung frei Haus", 88, ""},
+      {"Textseite", "a0", std::nullopt, ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::layout(
+        {{100, {{72, "Beispiel AG"}, {375, "Rechnungsdatum"}}}, {110, {{380, std::string(f.dazwischen)}}}, {120, {{380, "12.03.2024"}}}},
+        f.g));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+  }
+}
+
+// Recorded from scans: the header block's first row read into the line of
+// the return address beside it, as parts of their own or behind the town.
+TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {
+  using test::T;
+  using test::Z;
+  const std::string absender = "Blauquell Wassertechnik GmbH & Co. KG - Im Mühlgrund 14 - 72770 Reutlingen";
+  const std::string neuUlm = "Hörmann Dachtechnik GmbH · Lindenweg 4 · 89233 Neu-Ulm";
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string_view nummer;
+  };
+  const std::vector<Z> fenster = {{124, {{72, "Ringstraße 5"}}}, {136, {{71, "54321 Beispielstadt"}}}};
+  auto mit = [&](std::vector<Z> oben) {
+    oben.insert(oben.end(), fenster.begin(), fenster.end());
+    return oben;
+  };
+  const Fall faelle[] = {
+      {"Teile", mit({{100, {{71, absender}, {375, "Rechnung"}, {480, "R2022054137"}}}, {112, {{72, "Beispiel AG"}}}}),
+       "R2022054137"},
+      {"hinter dem Ort", mit({{100, {{71, absender + " | Rechnung | R2022054137"}}}, {112, {{72, "Beispiel AG"}}}}),
+       "R2022054137"},
+      {"Label am Zeilenende", mit({{100, {{71, neuUlm + " | Rechnung Nr."}}}, {112, {{72, "Beispiel AG"}, {375, "2205-349"}}}}),
+       "2205-349"},
+      {"Label als Teil", mit({{100, {{71, neuUlm}, {375, "Rechnung Nr."}}}, {112, {{72, "Beispiel AG"}, {380, "2205-349"}}}}),
+       "2205-349"},
+      // the row parted the other way: the number on the return address's line, its label just below
+      {"Nummer oben, Label darunter",
+       mit({{100, {{71, neuUlm}, {488, "2488-341"}}}, {105, {{374, "Rechnung"}}}, {112, {{72, "Beispiel AG"}, {374, "Datum"}}}}),
+       "2488-341"},
+      // a speck before the label
+      {"Störzeichen vor dem Label",
+       mit({{100, {{71, neuUlm}, {371, "\"Rechnungsnummer"}}}, {112, {{72, "Beispiel AG"}, {374, "2378-643"}}}}), "2378-643"},
+      // the window's name under the label is no number
+      {"nur Fenster darunter", mit({{100, {{71, neuUlm + " | Rechnung Nr."}}}, {112, {{72, "Beispiel 24 AG"}}}}), ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(test::layout(f.zeilen, 88));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    if (!f.nummer.empty()) {
+      EXPECT_EQ(l.felder.at("nummer").guete, "wahrscheinlich") << f.name;
+    }
+  }
+}
+
 TEST(Bezug, AusLaufendemText) {
   const std::string_view satz = "Diese Korrektur zur Rechnung Nr. RE-2024-17 vom 03.05.2024 ersetzt die alte.";
   {

@@ -122,15 +122,26 @@ std::vector<std::string> labelLesarten(std::string_view text) {
 // and a half lines of the larger of the two (small labels over their values).
 // Lines between them with nothing under the label belong to another column
 // (the address beside a column of labels set on a finer grid) and are passed by.
-const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil& teil) {
+const Teil* teilDarunter(const std::vector<zeile>& zeilen, size_t i, const Teil& teil, size_t* zeileDarunter = nullptr) {
   const zeile& z = zeilen[i];
   for (size_t j = i + 1; j < zeilen.size(); ++j) {
     const zeile& unten = zeilen[j];
     if (unten.seite != z.seite || unten.y - z.y >= 2.5 * std::max(z.h, unten.h)) return nullptr;
-    for (const Teil& k : unten.teile)
-      if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) return &k;
+    for (const Teil& k : unten.teile) {
+      if (k.X < teil.X + teil.B + 10 && k.X + k.B > teil.X) {
+        if (zeileDarunter) *zeileDarunter = j;
+        return &k;
+      }
+    }
   }
   return nullptr;
+}
+
+// A scrap OCR read from specks or from a row of the block torn apart ("a0",
+// "cken"): one short word without a label's or a value's shape.
+bool ocrFetzen(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  return !t.empty() && t.size() <= 4 && t.find(' ') == std::string_view::npos && t.find_first_of(".:/-") == std::string_view::npos;
 }
 
 }  // namespace
@@ -172,6 +183,8 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       // A label set letter by letter ("R E C H N U N G S N U M M E R") is read joined.
       const std::optional<std::string> gesperrt = gesperrtGelesen(teil.Text);
       std::string_view feld = gesperrt ? std::string_view(*gesperrt) : std::string_view(teil.Text);
+      // A speck OCR read before the label ("\"Rechnungsnummer") is no part of it.
+      if (z.ocr) feld = ohneFuehrende(feld, "\"'`*.,;|");
       auto t = suchen(label, feld);
       // A part that strings fields together with middle dots ("Belegnummer
       // 4711 · Belegdatum 05.03.2024"): a label may open any of its fields,
@@ -203,8 +216,15 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       if (!imFeld && z.ocr && p + 2 < z.teile.size() && !hatBuchstabeOderZiffer(z.teile[p + 1].Text)) {
         kandidaten.push_back(z.teile[p + 2].Text);
       }
-      if (!imFeld)
-        if (const Teil* k = teilDarunter(zeilen, i, teil)) kandidaten.push_back(k->Text);
+      if (!imFeld) {
+        size_t darunter = 0;
+        if (const Teil* k = teilDarunter(zeilen, i, teil, &darunter)) {
+          kandidaten.push_back(k->Text);
+          // On a scan a scrap between the label and its value is passed by.
+          if (z.ocr && ocrFetzen(k->Text))
+            if (const Teil* k2 = teilDarunter(zeilen, darunter, teil)) kandidaten.push_back(k2->Text);
+        }
+      }
 
       for (std::string_view k : kandidaten) {
         auto wert = akzeptor(trimmen(k));

@@ -138,6 +138,11 @@ bool istKennungKontext(std::string_view kleinerText);
 // A block of address lines as a party (name, addition, street, postcode,
 // town, country, e-mail, telephone).
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen);
+// The town of a return address over the window ("Muster GmbH · Hauptstr. 1 ·
+// 12345 Musterstadt"), with whatever OCR read behind it on the same line;
+// nothing where the text is no return address. `ocr` admits the separators
+// OCR reads for the middle dot.
+std::optional<std::string> absenderOrt(std::string_view text, bool ocr);
 
 // ---- The reader state ----
 
@@ -181,6 +186,7 @@ class leser {
   void titelzeileLesen(int kopfgrenze);
   void nummerUnterTitel(int kopfgrenze);
   void nummerImSatz(int kopfgrenze);
+  void nummerNebenAbsender(int kopfgrenze);
   void datumUnterNummer(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
   // On a scan, the one date of a block of labels and values whose own label
@@ -205,6 +211,7 @@ class leser {
   void parteienAusBloecken(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
+  bool gleicherNameLesbar();
   // The principal an invoice is issued for ("im Namen und für Rechnung der …").
   void vertretenerVerkaeufer();
   void briefkopfBlock(int kopfgrenze);

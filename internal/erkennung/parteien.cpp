@@ -58,6 +58,27 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
   return suchen(m.absenderzeileKomma, text);
 }
 
+// The word after a hyphen that ends a compound's first part ("An- und
+// Verkauf", "Lüftungs-, Heizungs- oder …").
+bool ergaenzungsstrichVor(std::string_view naechstes) {
+  const std::string k = klein(naechstes);
+  return k == "und" || k == "oder" || k == "u." || k == "bzw." || k == "sowie" || k == "&";
+}
+
+// A word that ends in a legal form, alone or with the name run into it by
+// OCR ("GmbH", "HösslGmbH", "e.K.").
+bool rechtsformAmEnde(std::string_view w) {
+  const std::string k = klein(w);
+  for (std::string_view form : {"gmbh", "ag", "kg", "ohg", "gbr", "mbh", "e.k.", "e.v.", "kgaa", "ug", "mbb"}) {
+    if (!k.ends_with(form)) continue;
+    // A short form run into a word ("Hag", "Berg") is the word's own end.
+    if (k.size() == form.size() || form.size() >= 4) return true;
+    const size_t vor = w.size() - form.size();
+    return std::isupper(static_cast<unsigned char>(w[vor])) != 0 && std::islower(static_cast<unsigned char>(w[vor - 1])) != 0;
+  }
+  return false;
+}
+
 // A return address whose pieces and separators stand apart in the line, or
 // whose separators have other shapes ("●", "■") or were read by OCR as ":",
 // ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
@@ -65,11 +86,35 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
 // the text with the separators made middle dots.
 std::string punkte(std::string_view t, bool ocr) {
   std::string aus;
-  for (std::string_view w : woerter(t)) {
+  const std::vector<std::string_view> liste = woerter(t);
+  for (size_t i = 0; i < liste.size(); ++i) {
+    const std::string_view w = liste[i];
     bool trenner = false;
     for (std::string_view zeichen : {"●", "■", "◆", "▪", "∙", "•", "/"}) trenner = trenner || w == zeichen;
     for (std::string_view zeichen : {":", ";", ".", ",", "»", "«", "°", "+", "~"}) trenner = trenner || (ocr && w == zeichen);
     if (!aus.empty()) aus += ' ';
+    // A hyphen that stands for the rest of a compound before a conjunction
+    // ("SB- und Portalwäsche", "Heizungs-, Lüftungs- und …") is part of the name.
+    if (!trenner && ocr && w.back() == '-' && i + 1 < liste.size() && ergaenzungsstrichVor(liste[i + 1])) {
+      aus += w;
+      continue;
+    }
+    // A colon stuck to a legal form ("… GmbH: Kieselbühl 9") is the middle
+    // dot behind the name; a label's colon follows another word.
+    if (!trenner && ocr && w.size() > 2 && w.back() == ':' && rechtsformAmEnde(w.substr(0, w.size() - 1))) {
+      aus += w.substr(0, w.size() - 1);
+      aus += " ·";
+      continue;
+    }
+    // The same inside a word, before the street run into it ("BetonwerkeGmbH-Hafenstraße").
+    if (const size_t stelle = w.find_first_of(":-"); !trenner && ocr && stelle != std::string_view::npos && stelle > 1 &&
+                                                     stelle + 1 < w.size() && rechtsformAmEnde(w.substr(0, stelle)) &&
+                                                     std::isupper(static_cast<unsigned char>(w[stelle + 1])) != 0) {
+      aus += w.substr(0, stelle);
+      aus += " · ";
+      aus += w.substr(stelle + 1);
+      continue;
+    }
     if (!trenner && ocr && w.size() > 2 && (w.back() == '-' || w.ends_with("»"))) {
       aus += w.substr(0, w.size() - (w.back() == '-' ? 1 : std::string_view("»").size()));
       aus += " ·";
@@ -312,6 +357,18 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
   return std::nullopt;
 }
 
+// The words behind the first postcode inside a line ("… Kieselbühl9 90765
+// Fürth Kaya Bau GmbH" gives "Fürth Kaya Bau GmbH"); empty without one.
+std::string ortNachPlz(std::string_view text) {
+  const auto w = woerter(text);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    std::string_view plz = w[i];
+    if (plz.starts_with("D-")) plz.remove_prefix(2);
+    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos) return verbinden(w, i + 1, w.size());
+  }
+  return {};
+}
+
 // A postcode and town inside a line ("Muster GmbH Hauptstr. 1 12345
 // Musterstadt"): a window address has its postcode only on its own line, so a
 // line above it that names one is the return address, whatever its separators.
@@ -390,6 +447,12 @@ bool berufszeile(std::string_view t) {
 }
 
 }  // namespace
+
+std::optional<std::string> absenderOrt(std::string_view text, bool ocr) {
+  const std::string t = ocr ? punkte(trimmen(text), true) : std::string(trimmen(text));
+  if (auto treffer = absenderzeile(t)) return std::string(trimmen(treffer->gruppe(4)));
+  return std::nullopt;
+}
 
 rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   const Muster& m = muster();
@@ -685,7 +748,8 @@ void briefkopfStattKaeufer(leser& l) {
     if (text.find(k.plz) == std::string::npos || text.find(k.ort) == std::string::npos) continue;
     for (size_t j = i + 1; j < l.zeilen.size() && j <= i + 2; ++j) {
       const zeile& u = l.zeilen[j];
-      if (u.seite != l.zeilen[i].seite) return;
+      // Right below: the footer's VAT id further down the page names the letterhead's firm.
+      if (u.seite != l.zeilen[i].seite || u.y - l.zeilen[j - 1].y > 3 * std::max(u.h, l.zeilen[j - 1].h)) return;
       const std::string t = einfach(u.text);
       if (!suchen(m.steuernummer, t) && !suchen(m.ustIdNr, t)) continue;
       l.daten.verkaeufer = k;
@@ -869,6 +933,82 @@ void leser::parteienLesen(int kopfgrenze) {
   rechtsnameDesVerkaeufers();
 }
 
+namespace {
+
+// The fields of a part strung together with separators between blanks
+// ("Muster GmbH · Geschäftsführer …", "… GmbH | Amtsgericht …"); on a scan
+// also with the dash or colon OCR reads for the middle dot.
+std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
+  static constexpr std::string_view Trenner[] = {" · ", " | ", " • ", " - ", " – ", " : "};
+  std::vector<std::string_view> felder;
+  for (;;) {
+    size_t stelle = std::string_view::npos;
+    size_t laenge = 0;
+    for (size_t k = 0; k < std::size(Trenner) && (ocr || k < 3); ++k) {
+      if (const size_t s = text.find(Trenner[k]); s < stelle) {
+        stelle = s;
+        laenge = Trenner[k].size();
+      }
+    }
+    if (stelle == std::string_view::npos) {
+      if (!text.empty()) felder.push_back(text);
+      return felder;
+    }
+    felder.push_back(text.substr(0, stelle));
+    text.remove_prefix(stelle + laenge);
+  }
+}
+
+// A name as OCR may have read it, for comparing: lower case, without blanks
+// (words run together, "EickhoffAG"), and with the letters OCR reads for an
+// "l" made one ("Höss!", "Höss|", "Höss1").
+std::string ohneLeerzeichen(std::string_view name) {
+  std::string aus;
+  for (char c : klein(einfach(name))) {
+    if (c == ' ') continue;
+    aus += (c == '!' || c == '|' || c == '1' || c == 'i') ? 'l' : c;
+  }
+  return aus;
+}
+
+}  // namespace
+
+// A seller's name read by OCR with words run together or a letter misread
+// ("Fränkische TransportbetonHösslGmbH", "Höss! GmbH") where another line of
+// the first page (the footer, the letterhead) prints the same name with a
+// legal form readably: that print is the name ("wahrscheinlich" at most, as
+// it was taken from another place). Answers whether the name was put right.
+bool leser::gleicherNameLesbar() {
+  const Muster& m = muster();
+  if (zeilen.empty() || !zeilen.front().ocr || daten.verkaeufer.name.empty()) return false;
+  const std::string gelesen = daten.verkaeufer.name;
+  const std::string gesucht = ohneLeerzeichen(gelesen);
+  const int ersteSeite = zeilen.front().seite;
+  for (const zeile& z : zeilen) {
+    if (z.seite != ersteSeite) break;
+    for (const Teil& t : z.teile) {
+      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
+        const std::string feld = einfach(roh);
+        if (feld == einfach(gelesen) || ohneLeerzeichen(feld) != gesucht || !passt(m.rechtsform, feld) ||
+            feld.find_first_of("!|") != std::string::npos) {
+          continue;
+        }
+        // Only a print that reads better: words the reading ran together
+        // apart, or a look-alike sign of the reading a letter there.
+        const bool getrennt = woerter(std::string_view(feld)).size() > woerter(std::string_view(gelesen)).size();
+        const bool zeichen = woerter(std::string_view(feld)).size() == woerter(std::string_view(gelesen)).size() &&
+                             gelesen.find_first_of("!|1") != std::string::npos;
+        if (!getrennt && !zeichen) continue;
+        daten.verkaeufer.name = feld;
+        setzen("verkaeufer.name", rechnung::GueteWahrscheinlich,
+               Format("Gelesen wurde „%s“; der Name steht so an anderer Stelle des Dokuments.", gelesen), &z);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // A seller named by a brand ("Lichtwerk Fotografie") whose page names the
 // company with its legal form elsewhere, mostly in the footer ("Lichtwerk
 // Medien GmbH · Amtsgericht Köln"): the legal name is the seller's name, where
@@ -879,7 +1019,12 @@ void leser::parteienLesen(int kopfgrenze) {
 // or an IBAN.
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
-  const std::string marke = daten.verkaeufer.name;
+  if (gleicherNameLesbar()) return;
+  // The seller read as the window's name (a return address OCR garbled past
+  // reading) is no seller: the imprint names it, as below where no name was read.
+  const bool wieKaeufer = !daten.verkaeufer.name.empty() &&
+                          klein(einfach(daten.verkaeufer.name)) == klein(einfach(daten.kaeufer.name));
+  const std::string marke = wieKaeufer ? std::string() : daten.verkaeufer.name;
   // No name read at the top at all (a brand the letterhead's rules do not take
   // for a name, "officeshop24", over the firm's street and town): the name is
   // the imprint's, where it opens a line of the footer, left of the VAT id or
@@ -892,7 +1037,10 @@ void leser::rechtsnameDesVerkaeufers() {
     while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
     if (zeichenZahl(w) >= 4) markenwoerter.push_back(klein(w));
   }
-  if (markenwoerter.empty() && !ohneName) return;
+  // A name cut short on a scan ("SB" of "SB- und Portalwäsche … e.K.") has
+  // no word to compare: the imprint's name that begins with it completes it.
+  const bool gekuerzt = markenwoerter.empty() && !ohneName && zeilen.front().ocr;
+  if (markenwoerter.empty() && !ohneName && !gekuerzt) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   std::optional<std::string> gefunden;
   const zeile* fundzeile = nullptr;
@@ -904,12 +1052,9 @@ void leser::rechtsnameDesVerkaeufers() {
     const bool fuss = z.seite == ersteSeite && z.hoehe > 0 && z.y > 0.8 * z.hoehe;
     if (fuss && (suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text))) fussBelegt = true;
     for (const Teil& t : z.teile) {
-      std::string_view rest = t.Text;
       bool erstesFeld = true;
-      while (!rest.empty()) {
-        const size_t trenner = std::min({rest.find(" · "), rest.find(" | "), rest.find(" • "), rest.size()});
-        const std::string feld = einfach(rest.substr(0, trenner));
-        rest.remove_prefix(trenner == rest.size() ? trenner : trenner + std::string_view(" · ").size());
+      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
+        const std::string feld = einfach(roh);
         const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
@@ -941,11 +1086,24 @@ void leser::rechtsnameDesVerkaeufers() {
       }
     }
   }
+  if (gekuerzt) {
+    // The imprint's name begins with the whole reading, not with part of a word ("SB-", "SB …", not "SBK …").
+    const std::string voll = impressum.size() == 1 ? klein(impressum.front().first) : std::string();
+    const std::string kurz = klein(marke);
+    if (!fussBelegt || !voll.starts_with(kurz) || voll.size() == kurz.size() ||
+        std::isalnum(static_cast<unsigned char>(voll[kurz.size()])) != 0) {
+      return;
+    }
+  }
   if (!gefunden && fussBelegt && impressum.size() == 1) {
     gefunden = impressum.front().first;
     fundzeile = impressum.front().second;
   }
   if (!gefunden || *gefunden == marke) return;
+  if (wieKaeufer) {
+    daten.verkaeufer = rechnung::Beteiligter{};
+    felder.erase("verkaeufer.anschrift");
+  }
   daten.verkaeufer.name = *gefunden;
   // A speck behind the legal form on a scan ("Beispiel GmbH.") is no part of it.
   if (fundzeile->ocr) {
@@ -1544,6 +1702,15 @@ void leser::anschriftfeld(int kopfgrenze) {
           if (geteilt && ohneNamen(std::vector<std::string>(block.begin(), block.end()))) block.push_front(geteilt->second);
           break;
         }
+      }
+      // A return address OCR read without its separators ("Fränkische
+      // TransportbetonHösslGmbH Kieselbühl9 90765 Fürth Kaya Bau GmbH"), right
+      // over a block without a name: the words behind its town are the
+      // window's first line, the line itself none of the window's.
+      if (u.ocr && u.seite == z.seite && letzte->y - u.y <= abstand && plzImText(einfach(adressTeil(u))) &&
+          ohneNamen(std::vector<std::string>(block.begin(), block.end()))) {
+        if (auto geteilt = ortUndFensterzeile(ortNachPlz(einfach(adressTeil(u))))) block.push_front(geteilt->second);
+        break;
       }
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||

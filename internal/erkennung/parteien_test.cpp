@@ -1328,5 +1328,102 @@ TEST(Parteien, RechtsformAllein) {
   EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
+// Recorded from scans: return addresses over the window that OCR garbled
+// (separators read as ":" or "-" or lost, words run together), with the
+// footer that names the seller with its VAT id and bank, or without it.
+TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string_view verkaeufer;
+    std::string_view kaeufer;
+  };
+  auto mitFuss = [](std::vector<Z> zeilen, std::string fussname) {
+    zeilen.push_back({790, {{71, std::move(fussname)}, {250, "USt-IdNr. DE123456789"}, {400, "Sparkasse"}}});
+    zeilen.push_back({798, {{71, "Hafenstraße 112"}, {250, "Amtsgericht Köln"}, {400, "IBAN DE02 1203 0000 0000 2020 51"}}});
+    return zeilen;
+  };
+  const std::vector<Z> sb = {{100, {{71, "SB- und Portalwäsche Möllenkamp e.K. : Marktallee 96 - 48165 Münster"}}},
+                             {112, {{72, "Autohaus Meier GmbH"}}},
+                             {124, {{72, "Ringstraße 5"}}},
+                             {136, {{71, "54321 Beispielstadt"}}}};
+  const std::vector<Z> rheinkies = {{100, {{71, "Rheinkies | BetonwerkeGmbH-Hafenstraße 112 - 51143 Köln"}}},
+                                    {112, {{72, "GaLaBau Nießen GmbH"}}},
+                                    {124, {{72, "Ringstraße 5"}}},
+                                    {136, {{71, "50667 Köln"}}}};
+  const std::vector<Z> rheinkiesTeile = {{100, {{71, "Rheinkies"}, {118, "BetonwerkeGmbH-Hafenstraße 112 - 51143 Köln"}}},
+                                         {112, {{72, "GaLaBau Nießen GmbH"}}},
+                                         {124, {{72, "Ringstraße 5"}}},
+                                         {136, {{71, "50667 Köln"}}}};
+  const std::vector<Z> hoessl = {{100, {{71, "Fränkische TransportbetonHösslGmbH: Kieselbühl9:90765 Fürth Kaya Bau GmbH"}}},
+                                 {112, {{72, "Industriestraße 5"}}},
+                                 {124, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> hoesslZeile = {{100, {{71, "Fränkische TransportbetonHösslGmbH: Kieselbühl9:90765 Fürth"}}},
+                                      {112, {{72, "Kaya Bau GmbH"}}},
+                                      {124, {{72, "Industriestraße 5"}}},
+                                      {136, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> eickhoff = {{100, {{71, "EickhoffAG · Hauptstr. 3 · 12345 Musterstadt"}}},
+                                   {112, {{72, "Autohaus Meier GmbH"}}},
+                                   {124, {{72, "Ringstraße 5"}}},
+                                   {136, {{71, "54321 Beispielstadt"}}}};
+  const std::vector<Z> ausrufezeichen = {{100, {{71, "Fränkische Transportbeton Höss! GmbH · Kieselbühl 9 · 90765 Fürth"}}},
+                                         {112, {{72, "Kaya Bau GmbH"}}},
+                                         {124, {{72, "Industriestraße 5"}}},
+                                         {136, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> ohneTrenner = {{100, {{71, "Fränkische TransportbetonHösslGmbH Kieselbühl9 90765 Fürth"}}},
+                                      {112, {{72, "Kaya Bau GmbH"}}},
+                                      {124, {{72, "Industriestraße 5"}}},
+                                      {136, {{71, "90762 Fürth"}}}};
+  const std::vector<Z> ohneTrennerVorFenster = {{100, {{71, "Fränkische TransportbetonHösslGmbH Kieselbühl9 90765 Fürth Kaya Bau GmbH"}}},
+                                                {112, {{72, "Industriestraße 5"}}},
+                                                {124, {{71, "90762 Fürth"}}}};
+  const Fall faelle[] = {
+      // the return address read without separators: never the window's, the footer names the seller
+      {"ohne Trenner", mitFuss(ohneTrenner, "Fränkische Transportbeton Hössl GmbH"), "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      {"ohne Trenner, Fenster dahinter", mitFuss(ohneTrennerVorFenster, "Fränkische Transportbeton Hössl GmbH"), "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      // a hyphen stuck to a word is part of the name, a separator stands between blanks
+      {"Ergänzungsstrich", sb, "SB- und Portalwäsche Möllenkamp e.K.", "Autohaus Meier GmbH"},
+      {"Ergänzungsstrich mit Fuß", mitFuss(sb, "SB- und Portalwäsche Möllenkamp e.K."), "SB- und Portalwäsche Möllenkamp e.K.",
+       "Autohaus Meier GmbH"},
+      // the name cut at a separator OCR read before the hyphen: the footer's name that begins with it
+      {"Name abgeschnitten",
+       mitFuss({{100, {{71, "SB - und Portalwäsche Möllenkamp e.K. : Marktallee 96 - 48165 Münster"}}}, sb[1], sb[2], sb[3]},
+               "SB- und Portalwäsche Möllenkamp e.K."),
+       "SB- und Portalwäsche Möllenkamp e.K.", "Autohaus Meier GmbH"},
+      // the footer's legal name with VAT id and bank names the seller, never the window's name
+      {"Fußname", mitFuss(rheinkies, "Rheinkies Betonwerke GmbH"), "Rheinkies Betonwerke GmbH", "GaLaBau Nießen GmbH"},
+      {"Fußname, Absender in Teilen", mitFuss(rheinkiesTeile, "Rheinkies Betonwerke GmbH"), "Rheinkies Betonwerke GmbH",
+       "GaLaBau Nießen GmbH"},
+      // the colon behind a legal form read for the middle dot; the words run together are the footer's name
+      {"Zusammengelaufen", mitFuss(hoessl, "Fränkische Transportbeton Hössl GmbH"), "Fränkische Transportbeton Hössl GmbH",
+       "Kaya Bau GmbH"},
+      {"Zusammengelaufen, Fenster darunter", mitFuss(hoesslZeile, "Fränkische Transportbeton Hössl GmbH"),
+       "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      {"Rechtsform angeklebt", mitFuss(eickhoff, "Eickhoff AG"), "Eickhoff AG", "Autohaus Meier GmbH"},
+      {"Ausrufezeichen für l", mitFuss(ausrufezeichen, "Fränkische Transportbeton Hössl GmbH"),
+       "Fränkische Transportbeton Hössl GmbH", "Kaya Bau GmbH"},
+      // the footer's fields parted by a dash OCR read for the middle dot
+      {"Fußfelder mit Strich",
+       mitFuss({{100, {{71, "Schnittpunkt - Am Markt 93 - 04109 Leipzig"}}}, sb[1], sb[2], sb[3]},
+               "Schnittpunkt Coiffeur & Kosmetik GmbH - Geschäftsführerin Jana Roth"),
+       "Schnittpunkt Coiffeur & Kosmetik GmbH", "Autohaus Meier GmbH"},
+      // a print elsewhere that reads worse leaves the name as read
+      {"schlechterer Druck im Fuß",
+       mitFuss({{100, {{71, "Haller & Kollegen PartG mbB · Hauptstr. 3 · 12345 Musterstadt"}}}, sb[1], sb[2], sb[3]},
+               "Haller& Kollegen PartG mbB"),
+       "Haller & Kollegen PartG mbB", "Autohaus Meier GmbH"},
+      // without a readable print elsewhere the name stays as read
+      {"Rechtsform angeklebt ohne Fuß", eickhoff, "EickhoffAG", "Autohaus Meier GmbH"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen, 90));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    if (l.felder.contains("verkaeufer.name")) {
+      EXPECT_NE(l.felder.at("verkaeufer.name").guete, "sicher") << f.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

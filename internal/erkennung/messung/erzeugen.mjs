@@ -88,6 +88,7 @@ import holzhandel from './layouts/pos_holzhandel.mjs';
 import fuhrpark from './layouts/pos_fuhrpark.mjs';
 import hubarbeit from './layouts/pos_hubarbeit.mjs';
 import baumpflege from './layouts/pos_baumpflege.mjs';
+import ruecksendung from './layouts/partei_ruecksendung.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -133,6 +134,7 @@ const LAYOUTS = [
   fuhrpark,
   hubarbeit,
   baumpflege,
+  ruecksendung,
 ];
 const JE_LAYOUT = 5;
 

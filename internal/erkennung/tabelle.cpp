@@ -2151,18 +2151,18 @@ int leser::tabelleLesen() {
       prev = &z;
       continue;
     }
-    // A line of words set clearly left of the descriptions whose first cell
-    // runs on into their column, followed by an item row with its own text (or, under
-    // items, by the note that the table goes on overleaf), heads the group
-    // below it ("Lieferschein
-    // 355186 vom 27.04.2023 · Fahrzeug FM 21"): a note, no text of the item
-    // above. Lines set like the descriptions or further right stay that
-    // item's text.
-    if (nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
+    // A line of words whose first cell begins clearly left of the
+    // descriptions and runs on into their column (no cell of a column left
+    // of the text), followed by an item row with its own text or, under
+    // items, by the note that the table goes on overleaf, heads the group
+    // below it ("Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21"): a
+    // note, no text of the item above. Lines set like the descriptions or
+    // further right stay that item's text. (A scan, turned a little, moves
+    // the lines' left edges by as much: there the edge tells nothing.)
+    if (!z.ocr && nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
       const double kante = beschreibungX != -1 ? std::min(textX, beschreibungX) : textX;
-      // One cell that runs over the edge (no cell of a column left of the text).
-      const double links = z.teile.front().X;
       const Teil& erste = z.teile.front();
+      const double links = erste.X;
       const auto w = woerter(std::string_view(woerterText));
       const bool wort = std::any_of(w.begin(), w.end(), [](std::string_view x) {
         return x.size() >= 4 && std::all_of(x.begin(), x.end(), [](char c) {

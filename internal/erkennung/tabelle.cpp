@@ -2157,9 +2157,10 @@ int leser::tabelleLesen() {
     // items, by the note that the table goes on overleaf, heads the group
     // below it ("Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21"): a
     // note, no text of the item above. Lines set like the descriptions or
-    // further right stay that item's text. (A scan, turned a little, moves
-    // the lines' left edges by as much: there the edge tells nothing.)
-    if (!z.ocr && nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
+    // further right stay that item's text. On a scan the engine may set a
+    // line's edge a little off, or read a speck before it as a mark: there
+    // the line stands out by more and begins with a word.
+    if (nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
       const double kante = beschreibungX != -1 ? std::min(textX, beschreibungX) : textX;
       const Teil& erste = z.teile.front();
       const double links = erste.X;
@@ -2169,7 +2170,9 @@ int leser::tabelleLesen() {
                  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
                });
       });
-      if (links < kante - 3 && erste.X + erste.B > kante + 3 && wort) {
+      const auto wErste = woerter(std::string_view(erste.Text));
+      const bool ocrSicher = !z.ocr || (links < kante - 5 && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
+      if (links < kante - 3 && erste.X + erste.B > kante + 3 && wort && ocrSicher) {
         // The heading may run over a second line set where it began.
         size_t k = i + 1;
         while (k < zeilen.size() && k <= i + 2 && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&

@@ -1080,9 +1080,25 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
       static_cast<unsigned char>(n.front()) >= 'A' && !(n.front() >= '0' && n.front() <= '9')) {
     return a + n;
   }
-  // A number broken at its hyphen ("Vertrag Nr. 2023-" over "306") is one number again.
-  if (alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] >= '0' && alt[alt.size() - 2] <= '9' &&
-      n.front() >= '0' && n.front() <= '9') {
+  // A number or word broken at a dash set close to it is one again
+  // ("Vertrag Nr. 2023-" over "306", "Einsatz 07:00–" over "13:30 Uhr",
+  // "Standzeit 01.04.–" over "14.04."), and so are two words of which the
+  // first stands for its second part with a hyphen and slash ("Auf-/" over
+  // "Abbau"). A dash standing apart ("07:00 –") keeps its blank, and so
+  // does the dash of a price in whole euros ("10,-").
+  constexpr std::string_view halbgeviert = "\xE2\x80\x93";
+  auto strichAmEnde = [&](std::string_view ende) -> size_t {
+    for (std::string_view s : {std::string_view("-"), halbgeviert}) {
+      const std::string strich = std::string(s) + std::string(ende);
+      if (alt.size() > strich.size() && alt.ends_with(strich)) {
+        const char davor = alt[alt.size() - strich.size() - 1];
+        if (davor != ' ' && davor != '\n' && davor != ',') return strich.size();
+      }
+    }
+    return 0;
+  };
+  if (strichAmEnde("") > 0 && n.front() >= '0' && n.front() <= '9') return a + n;
+  if (!hart && strichAmEnde("/") > 0 && (std::isalnum(static_cast<unsigned char>(n.front())) || (n.front() & 0x80))) {
     return a + n;
   }
   // A line naming the article number stands on its own: it is taken out of the description later.
@@ -1280,6 +1296,7 @@ int leser::tabelleLesen() {
   std::vector<folgezeile> folgezeilen;
   double reiheY = 0;
   int reiheSeite = -1;
+  double beschreibungX = -1;   // the left edge of the item rows' descriptions under the last header
   bool letzteVonOben = false;  // the last item's text began above its row
   double reihenAbstand = 0;    // the widest space yet above an item row after the first, from the line before it
   // A heading of one line above the table's first row, set a full row pitch
@@ -1628,6 +1645,10 @@ int leser::tabelleLesen() {
   auto naheUnter = [&](const zeile& z, double faktor) {
     return prev && prev->seite == z.seite && z.y - prev->y < faktor * hoehe(z, *prev);
   };
+  const RE2& fortsetzung = muster().tabelleFortsetzung;
+  auto fortsetzungshinweis = [&](const zeile& z) {
+    return passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, einfach(z.text)));
+  };
 
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -1646,6 +1667,7 @@ int leser::tabelleLesen() {
       ersterKopfAbstand = 0;
       reihenAbstand = 0;
       letzteTextX = -1;
+      beschreibungX = -1;
       hoeheKleinste = 0;
       mietdauer.reset();
       for (size_t k = i > 20 ? i - 20 : 0; k < i; ++k) {
@@ -1743,10 +1765,18 @@ int leser::tabelleLesen() {
       continue;
     }
     // A note that the table goes on overleaf ("Fortsetzung auf Seite 2",
-    // "weiter auf Blatt 2") is no text of the last item.
-    const RE2& fortsetzung = muster().tabelleFortsetzung;
-    if (passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, woerterText))) {
-      if (prev && prev->seite == z.seite) prev = &z;
+    // "weiter auf Blatt 2", "Übertrag") is no text of the last item. Below
+    // items of its page and no item row under it, it ends the table on that
+    // page: what follows there (the firm's footer) is no item's text.
+    if (fortsetzungshinweis(z)) {
+      const bool reiheDarunter = std::any_of(zeilen.begin() + idx + 1, zeilen.end(), [&](const zeile& u) {
+        return u.seite == z.seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && betragLesen(u.teile.back().Text);
+      });
+      if (!daten.positionen.empty() && reiheSeite == z.seite && !reiheDarunter) {
+        skipSeite = z.seite;
+      } else if (prev && prev->seite == z.seite) {
+        prev = &z;
+      }
       continue;
     }
     if (passt(m.zwischensumme, erster) && summeVorNachlaessen(zeilen, i, positionssumme())) {
@@ -2089,6 +2119,16 @@ int leser::tabelleLesen() {
         if (daten.positionen.size() > kopfAb && prev && prev->seite == z.seite) {
           reihenAbstand = std::max(reihenAbstand, reihe.y - prev->y);
         }
+        // Where the row's description begins: the cell that starts with its first word.
+        if (const auto w = woerter(std::string_view(p.beschreibung)); !w.empty()) {
+          for (const Teil& t : reihe.teile) {
+            const auto tw = woerter(std::string_view(t.Text));
+            if (!tw.empty() && tw.front() == w.front()) {
+              if (beschreibungX == -1 || t.X < beschreibungX) beschreibungX = t.X;
+              break;
+            }
+          }
+        }
         letzteTextX = -1;
         if (const auto w = woerter(std::string_view(p.beschreibung)); !w.empty() && posX != -1) {
           for (const Teil& t : reihe.teile) {
@@ -2153,6 +2193,58 @@ int leser::tabelleLesen() {
       last = idx;
       prev = &z;
       continue;
+    }
+    // A line of words whose first cell begins clearly left of the
+    // descriptions and runs on into their column (no cell of a column left
+    // of the text), followed by an item row with its own text or, under
+    // items, by the note that the table goes on overleaf, heads the group
+    // below it ("Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21"): a
+    // note, no text of the item above. Lines set like the descriptions or
+    // further right stay that item's text. On a scan the engine may set a
+    // line's edge a little off, or read a speck before it as a mark: there
+    // the line stands out by more and begins with a word.
+    if (nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
+      const double kante = beschreibungX != -1 ? std::min(textX, beschreibungX) : textX;
+      const Teil& erste = z.teile.front();
+      const double links = erste.X;
+      const auto w = woerter(std::string_view(woerterText));
+      const bool wort = std::any_of(w.begin(), w.end(), [](std::string_view x) {
+        return x.size() >= 4 && std::all_of(x.begin(), x.end(), [](char c) {
+                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+               });
+      });
+      const auto wErste = woerter(std::string_view(erste.Text));
+      const bool ocrSicher = !z.ocr || (links < kante - 5 && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
+      if (links < kante - 3 && erste.X + erste.B > kante + 3 && wort && ocrSicher) {
+        // The heading may run over a second line set where it began.
+        size_t k = i + 1;
+        while (k < zeilen.size() && k <= i + 2 && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
+               std::abs(zeilen[k].teile.front().X - links) <= 3 && !fortsetzungshinweis(zeilen[k])) {
+          ++k;
+        }
+        bool gruppe = false;
+        if (k < zeilen.size() && zeilen[k].seite == z.seite) {
+          const zeile& u = zeilen[k];
+          const std::string_view vorn = trimmen(u.teile.front().Text);
+          if (fortsetzungshinweis(u)) {
+            gruppe = !daten.positionen.empty();
+          } else if (hatBetrag(u) && reichtBisGesamt(u, gesamtX) && !passt(m.summenlabel, vorn) && !passt(m.zwischensumme, vorn)) {
+            const auto [q, gelesen] = zeileLesen(u);
+            gruppe = gelesen && !einfach(q.beschreibung).empty();
+          }
+        }
+        if (gruppe) {
+          memoHinzu(pending);
+          std::string text;
+          for (size_t j = i; j < k; ++j) text = einfach(text + " " + zeilen[j].text);
+          std::optional<textpos> kopfzeile = textpos{.text = std::move(text), .ohneBetrag = true};
+          memoHinzu(kopfzeile);
+          i = k - 1;
+          last = static_cast<int>(i);
+          prev = &zeilen[i];
+          continue;
+        }
+      }
     }
     if (!nr.empty() && !hatBetragNach(z, 1)) {
       memoHinzu(pending);

@@ -386,6 +386,13 @@ TEST(Tabelle, Anhaengen) {
       {"Preis 10,-", "- Montage", false, "Preis 10,-\n- Montage"},
       {"Dübel SX 10X50", "------------------", false, "Dübel SX 10X50"},
       {"Dübel SX 10X50", "= = = =", true, "Dübel SX 10X50"},
+      // A range or period broken after its dash, a dash standing apart, a
+      // hyphen and slash for a word's second part.
+      {"Mobilkran 60 t, Einsatz 07:00–", "13:30 Uhr", false, "Mobilkran 60 t, Einsatz 07:00–13:30 Uhr"},
+      {"Containerstellung, Standzeit 01.04.–", "14.04.", true, "Containerstellung, Standzeit 01.04.–14.04."},
+      {"Mobilkran 60 t, Einsatz 07:00 –", "13:30 Uhr", false, "Mobilkran 60 t, Einsatz 07:00 – 13:30 Uhr"},
+      {"Anschlagmittel und Traversen Auf-/", "Abbau", false, "Anschlagmittel und Traversen Auf-/Abbau"},
+      {"Preis 10,-", "5 Stück", false, "Preis 10,-\n5 Stück"},
   };
   for (const auto& f : faelle) EXPECT_EQ(anhaengen(f.alt, f.neu, f.hart), f.ergebnis) << f.alt << " + " << f.neu;
 }
@@ -2769,6 +2776,69 @@ TEST(Tabelle, ArtikelspalteNachCodespaltenOhneNummer) {
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Bremsbeläge");
   EXPECT_EQ(l.daten.positionen[1].artikel, "66-6978");
   EXPECT_EQ(l.daten.positionen[1].beschreibung, "Ölfilter mit Dichtring");
+}
+
+// A statement whose deliveries each open with a line set a little left of the
+// descriptions and running on into their column: that line heads the
+// delivery below it and is a note, whatever stands under it (the next item,
+// a second line of the heading, the note that the table goes on overleaf);
+// lines set like the descriptions stay the item's text. Under that note the
+// rest of the page (the firm's footer) joins no item; a note of the kind
+// above an item row of its page ends nothing.
+TEST(Tabelle, AusgerueckteGruppenkoepfeUndFortsetzung) {
+  const Z kopfOhneNr = {100, {{Text, "Sorte / Leistung"}, {Menge, "Menge"}, {Einzel, "Preis/ME"}, {Gesamt, "Betrag"}}};
+  const Z fuss1 = {166, {{Text, "Beton Nord GmbH · Amtsgericht Kiel HRB 4711"}}};
+  const Z fuss2 = {176, {{Text, "Sparkasse · IBAN DE17 3636 3258 6506 0341 54"}}};
+  struct Fall {
+    const char* name;
+    std::vector<Z> seite1;  // after the header and the first delivery's row
+    std::vector<std::string> hinweise;
+    std::string erste;  // the first item's text
+  };
+  const std::string kopf1 = "Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21";
+  const std::string kopf2 = "Lieferschein 355190 vom 28.04.2023 · Fahrzeug FM 7";
+  const Fall faelle[] = {
+      {"Kopf vor der nächsten Reihe",
+       {{140, {{Text - 8, kopf2}}}, reihe(152, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
+       {kopf1, kopf2},
+       "Transportbeton C25/30"},
+      {"Kopf über zwei Zeilen",
+       {{140, {{Text - 8, kopf2}}}, {150, {{Text - 8, "Abruf Hr. Wieck"}}}, reihe(162, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
+       {kopf1, kopf2 + " Abruf Hr. Wieck"},
+       "Transportbeton C25/30"},
+      {"Folgezeile wie die Beschreibung",
+       {{138, {{Text, "Pumpeneinsatz bis 14:00 Uhr"}}}, {150, {{Text - 8, kopf2}}}, reihe(162, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
+       {kopf1, kopf2},
+       "Transportbeton C25/30 Pumpeneinsatz bis 14:00 Uhr"},
+      {"Kopf am Seitenende, Fortsetzung und Fuß",
+       {{140, {{Text - 8, kopf2}}}, {152, {{Gesamt - 60, "Fortsetzung auf der nächsten Seite"}}}, fuss1, fuss2},
+       {kopf1, kopf2},
+       "Transportbeton C25/30"},
+      {"Folgezeile, Fortsetzung und Fuß",
+       {{138, {{Text, "Pumpeneinsatz bis 14:00 Uhr"}}}, {150, {{Text, "– weiter auf Seite 2 –"}}}, fuss1, fuss2},
+       {kopf1},
+       "Transportbeton C25/30 Pumpeneinsatz bis 14:00 Uhr"},
+      {"Übertrag und Fuß", {{142, {{Text, "Übertrag"}, {Gesamt, "100,00"}}}, fuss1, fuss2}, {kopf1}, "Transportbeton C25/30"},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<Z> seite1 = {kopfOhneNr, {114, {{Text - 8, kopf1}}}, reihe(126, "", "Transportbeton C25/30", "1", "100,00", "100,00")};
+    seite1.insert(seite1.end(), f.seite1.begin(), f.seite1.end());
+    auto [l, ende] = lesen({seite1,
+                            {kopfOhneNr, reihe(114, "", "Zuschlag Winterbeton", "5", "8,00", "40,00"),
+                             {140, {{Menge, "Summe netto"}, {Gesamt, "180,00"}}}}});
+    ASSERT_GE(l.daten.positionen.size(), 2u) << f.name;
+    EXPECT_EQ(einfach(l.daten.positionen.front().beschreibung), f.erste) << f.name;
+    EXPECT_EQ(l.daten.positionen.back().beschreibung, "Zuschlag Winterbeton") << f.name;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
+  }
+  // "Übertrag" at the top of the next page, before its rows, ends nothing.
+  auto [u, ende] = lesen({{kopfOhneNr, reihe(114, "", "Transportbeton C25/30", "1", "100,00", "100,00"),
+                           {128, {{Text, "Übertrag"}, {Gesamt, "100,00"}}}},
+                          {kopfOhneNr, {114, {{Text, "Übertrag von Seite 1"}, {Gesamt, "100,00"}}},
+                           reihe(128, "", "Zuschlag Winterbeton", "5", "8,00", "40,00"), {142, {{Text, "Pumpe bis 16 Uhr"}}},
+                           {160, {{Menge, "Summe netto"}, {Gesamt, "140,00"}}}}});
+  ASSERT_EQ(u.daten.positionen.size(), 2u);
+  EXPECT_EQ(einfach(u.daten.positionen[1].beschreibung), "Zuschlag Winterbeton Pumpe bis 16 Uhr");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ import fuhrpark from './layouts/pos_fuhrpark.mjs';
 import hubarbeit from './layouts/pos_hubarbeit.mjs';
 import baumpflege from './layouts/pos_baumpflege.mjs';
 import ruecksendung from './layouts/partei_ruecksendung.mjs';
+import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -135,6 +136,7 @@ const LAYOUTS = [
   hubarbeit,
   baumpflege,
   ruecksendung,
+  ...lieferfahrtenLayouts,
 ];
 const JE_LAYOUT = 5;
 

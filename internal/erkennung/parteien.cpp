@@ -132,8 +132,8 @@ std::string punkte(std::string_view t, bool ocr) {
         continue;
       }
     }
-    if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.starts_with("»"))) {
-      const std::string_view rest = w.substr(w.front() == '-' ? 1 : std::string_view("»").size());
+    if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.front() == ':' || w.starts_with("»"))) {
+      const std::string_view rest = w.substr(w.front() == '-' || w.front() == ':' ? 1 : std::string_view("»").size());
       if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
         aus += "· ";
         aus += rest;
@@ -1570,9 +1570,20 @@ void leser::parteienAusFenster(int kopfgrenze) {
   auto absenderIn = [&](size_t i) -> std::optional<std::pair<std::string, double>> {
     const zeile& z = zeilen[i];
     if (!oben(z)) return std::nullopt;
-    for (const Teil& teil : z.teile) {
+    for (size_t k = 0; k < z.teile.size(); ++k) {
+      const Teil& teil = z.teile[k];
       const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
-      if (absenderzeile(text)) return std::make_pair(text, teil.X);
+      if (!absenderzeile(text)) continue;
+      // OCR may set a compound's first part apart ("Haus-" | "und Grundbesitz…
+      // GmbH · …"): the name begins with it.
+      if (const auto w = woerter(text); z.ocr && k > 0 && !w.empty() && ergaenzungsstrichVor(w.front())) {
+        const std::string_view vorn = trimmen(z.teile[k - 1].Text);
+        const std::string ganz = std::string(vorn) + " " + text;
+        if (vorn.size() > 2 && vorn.back() == '-' && woerter(vorn).size() == 1 && absenderzeile(ganz)) {
+          return std::make_pair(ganz, z.teile[k - 1].X);
+        }
+      }
+      return std::make_pair(text, teil.X);
     }
     return std::nullopt;
   };

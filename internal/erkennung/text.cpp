@@ -296,15 +296,30 @@ std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
   return liste;
 }
 
+namespace {
+
+// A day and month followed by a time of day ("04.07. 16:16"): the hour is
+// no year of two digits.
+bool stundeStattJahr(const Treffer& t, std::string_view text) {
+  return t.hat(3) && t.gruppe(3).size() == 2 && t.ende + 1 < text.size() && text[t.ende] == ':' &&
+         std::isdigit(static_cast<unsigned char>(text[t.ende + 1])) != 0;
+}
+
+}  // namespace
+
 std::optional<std::string> datumLesen(std::string_view text) {
-  auto t = suchen(muster().datum, text);
-  if (!t) return std::nullopt;
-  return datumAus(*t);
+  for (size_t ab = 0;;) {
+    auto t = suchen(muster().datum, text, ab);
+    if (!t) return std::nullopt;
+    if (!stundeStattJahr(*t, text)) return datumAus(*t);
+    ab = t->ende;
+  }
 }
 
 std::vector<std::string> alleDaten(std::string_view text) {
   std::vector<std::string> daten;
   for (const Treffer& t : alleSuchen(muster().datum, text)) {
+    if (stundeStattJahr(t, text)) continue;
     if (auto d = datumAus(t)) daten.push_back(std::move(*d));
   }
   return daten;

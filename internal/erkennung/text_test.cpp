@@ -114,11 +114,16 @@ TEST(Text, DatumLesen) {
       {"15 marzo 2024", "2024-03-15"},
       {"1 dicembre 2024", "2024-12-01"},
       {"3rd March 2024", "2024-03-03"},
+      // A day and month before a time of day: the hour is no year.
+      {"04.07. 16:16", std::nullopt},
+      {"04.07. 16:16, abgerechnet am 24.08.22", "2022-08-24"},
+      {"24.08.22: Fahrtenabrechnung", "2022-08-24"},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 
   EXPECT_EQ(alleDaten("geliefert am 31.02.2024, berechnet am 01.03.2024"), std::vector<std::string>{"2024-03-01"});
   EXPECT_EQ(alleDaten("vom 01.03.2024 bis 2024-03-31"), (std::vector<std::string>{"2024-03-01", "2024-03-31"}));
+  EXPECT_EQ(alleDaten("04.07. 16:16 bis 05.07.2022"), std::vector<std::string>{"2022-07-05"});
 }
 
 TEST(Text, BetragLesen) {

@@ -632,6 +632,12 @@ TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   }
   // In a text layer a colon is a colon.
   EXPECT_EQ(parteienAus(layout(zeilen)).daten.verkaeufer.name, "");
+  // A colon stuck to the postcode; a compound's first part OCR set apart.
+  std::vector<Z> doppelpunkt = zeilen;
+  doppelpunkt[0].teile = {{57, "Haus-"}, {80, "und Grundbesitz Muster GmbH : Hauptstr. 1 :12345 Musterstadt"}};
+  leser dp = parteienAus(layout(doppelpunkt, 90));
+  EXPECT_EQ(dp.daten.verkaeufer, partei("Haus- und Grundbesitz Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(dp.daten.kaeufer.name, "Beispiel AG");
 
   // OCR parts an address line at wider word gaps; the pieces close together
   // stay one line of the block, a column far right does not join.

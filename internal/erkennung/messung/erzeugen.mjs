@@ -83,6 +83,8 @@ import durchlaufend from './layouts/summe_durchlaufend.mjs';
 import gebuehrenfaktor from './layouts/pos_gebuehrenfaktor.mjs';
 import monate from './layouts/pos_monate.mjs';
 import fensterbau from './layouts/pos_fensterbau.mjs';
+import landrabatt from './layouts/pos_landrabatt.mjs';
+import elektromeister from './layouts/pos_elektromeister.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -123,6 +125,8 @@ const LAYOUTS = [
   gebuehrenfaktor,
   monate,
   fensterbau,
+  landrabatt,
+  elektromeister,
 ];
 const JE_LAYOUT = 5;
 

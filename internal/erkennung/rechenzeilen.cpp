@@ -150,6 +150,26 @@ std::optional<zahl> kommaAlsPunkt(std::string_view w) {
   return zahlLesen(text);
 }
 
+// A scanned amount with specks read as marks before it ("..1.090,38",
+// "'245,00", "·12,50"): the amount without them. A mark before a minus sign
+// or a digit only; letters are no speck.
+std::optional<zahl> fleckenVorn(std::string_view w) {
+  size_t ab = 0;
+  while (ab < w.size()) {
+    bool fleck = false;
+    for (std::string_view f : {".", ",", "'", "`", "\"", "·", "‘", "’", "‚", "´", "_", "~"}) {
+      if (w.substr(ab).starts_with(f)) {
+        ab += f.size();
+        fleck = true;
+        break;
+      }
+    }
+    if (!fleck) break;
+  }
+  if (ab == 0 || ab >= w.size()) return std::nullopt;
+  return zahlLesen(w.substr(ab));
+}
+
 // An amount at the right edge of a scanned line whose decimal comma was read
 // as a colon or a semicolon ("9:33", "1.204;50"): the amount with a comma.
 // Only in a cell of its own at the edge, where a row's total stands; a time
@@ -267,9 +287,11 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       auto n = zahlLesen(w);
       if (!n && z.ocr) {
         n = kommaAlsPunkt(w);
+        if (!n) n = fleckenVorn(w);
         const bool eigeneZelle = i + 1 == l.woerter.size() && (i == 0 || l.teil[i - 1] != l.teil[i]);
         if (!n && eigeneZelle) n = kommaAlsDoppelpunkt(w);
-        if (n) n->berichtigt = true;
+        // Specks before an amount leave it as printed.
+        if (n && !fleckenVorn(w)) n->berichtigt = true;
       }
       if (!n) continue;
       n->wort = i;

@@ -108,11 +108,14 @@ bool kommaVerloren(const rzeile& l, const zahl& n) {
 // on nearby lines) are gathered, and an OCR
 // amount one confusion away from one of them (ocrLesarten) joins the
 // candidates with that value. A reading needing more than one repair is not
-// taken, nor one whose totals another reading matches as well. `kand` keeps
-// the candidates the choice points into.
+// taken, nor one whose totals another reading matches as well. Where some
+// totals agree as printed, a repaired reading is taken only where it scores
+// higher even after its repair is counted against it: one misread amount of
+// a VAT table leaves a single row that adds up on its own, while the table
+// with that amount put right explains its sum row and the gross amount too.
+// `kand` keeps the candidates the choice points into.
 summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandidat>& kand) {
   summenwahl beste = summenFinden(rz, kand);
-  if (beste.g) return beste;
   bool ocr = false;
   for (const kandidat& k : kand) ocr = ocr || rz[k.zeile].z->ocr;
   if (!ocr) return beste;
@@ -167,6 +170,10 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
   std::vector<kandidat> vorher = std::move(kand);
   kand = std::move(mitLesarten);
   summenwahl repariert = summenFinden(rz, kand);
+  if (beste.g && (!repariert.g || repariert.reparaturen == 0 || repariert.punkte <= beste.punkte)) {
+    kand = std::move(vorher);
+    return beste;
+  }
   if (repariert.g && repariert.reparaturen > 0 && repariert.mehrdeutig) {
     kand = std::move(vorher);
     return beste;

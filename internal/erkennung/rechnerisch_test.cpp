@@ -288,6 +288,20 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
       {"das Komma als Punkt gelesen", {"Leistung | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190.00"},
        "100000", "19000", "119000", "1.190.00"},
       {"zwei Beträge falsch: keine Lesung", {"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"}, "", "", "", ""},
+      // One VAT amount of a table of keys misread (3 as 8): the other row adds
+      // up on its own, but only the repaired table explains the sum row and
+      // the gross amount.
+      {"Steuertabelle mit Summenzeile: eine Steuer verlesen",
+       {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | 1.090,88 | 6.829,23",
+        "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
+        "Rechnungsbetrag EUR | 10.664,05"},
+       "932279", "134126", "1066405", "1.090,88"},
+      // Specks read as points before an amount leave it as printed.
+      {"Steuertabelle mit Flecken vor der Steuer",
+       {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | ..1.090,38 | 6.829,23",
+        "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
+        "Rechnungsbetrag EUR | 10.664,05"},
+       "932279", "134126", "1066405", ""},
   };
   for (const OcrFall& f : faelle) {
     auto lesen = [&](int g) {

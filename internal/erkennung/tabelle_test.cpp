@@ -2639,5 +2639,39 @@ TEST(Tabelle, ZentrierteZellenErsteZeileUeberDerErstenReihe) {
   }
 }
 
+TEST(Tabelle, OcrZusammengelaufeneZellenNachDemKopfGetrennt) {
+  // A scan read a discount rate and the total beside it as one piece with a
+  // stray mark between them ("3,0:-728,76"), the piece reaching over the
+  // start of the total's column: it is parted there and the row adds up
+  // (11 × 68,30 less 3 % = 728,76), uncertain. A piece that gives no
+  // reading that adds up stays unread; a text layer is left as it is.
+  constexpr double Pos = 60, Bez = 90, Menge = 300, Einh = 340, Preis = 380, Rab = 430, Betrag = 480;
+  auto lauf = [&](const std::string& stueck, std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {100, {{Pos, "Pos."}, {Bez, "Bezeichnung"}, {Menge, "Menge"}, {Einh, "Einh."}, {Preis, "Preis €"},
+               {Rab, "Rab. %"}, {Betrag, "Betrag €"}}},
+        {114, {{Pos, "1"}, {Bez, "Mineralfutter Rind 25 kg"}, {Menge, "5"}, {Einh, "Sack"}, {Preis, "31,90"},
+               {Betrag, "159,50"}}},
+        {128, {{Pos, "2"}, {Bez, "Sommergerste Z-Saatgut"}, {Menge, "11"}, {Einh, "dt"}, {Preis, "68,30"}, {Rab, stueck}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "888,26"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* stueck : {"3,0:-728,76", "3,0|728,76", "3,0 - 728,76", "3:0 728,76"}) {
+    const leser l = lauf(stueck, 90);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << stueck;
+    EXPECT_EQ(l.daten.positionen[1].netto, "728.76") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].menge, "11") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].einzelpreis, "68.30") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].rabattProzent, "3") << stueck;
+    EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher) << stueck;
+  }
+  const leser falsch = lauf("3,0:-721,76", 90);
+  EXPECT_TRUE(falsch.daten.positionen.size() < 2 || falsch.daten.positionen[1].netto != "728.76");
+  const leser text = lauf("3,0:-728,76", std::nullopt);
+  EXPECT_TRUE(text.daten.positionen.size() < 2 || text.daten.positionen[1].netto != "728.76");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -378,6 +378,27 @@ TEST(Rechnerisch, OcrMengeOhneKommaNichtPreisJeHundert) {
   EXPECT_TRUE(l.positionen[1].gedruckt.empty());
 }
 
+TEST(Rechnerisch, OcrBetraegeHinterDemEinzelpreisBerichtigt) {
+  // Amounts at the end of scanned rows behind their unit price: one lost
+  // its comma ("76800"), one has its 1 read as a dotless i and its comma as
+  // a semicolon ("5ı;00"). Both are read as the amounts they were printed
+  // as, and the items add up; each stays marked as put right.
+  const Rohdaten scan = dokument({seite({"Anfahrt | 1 | psch | 37,00 | 37,00", "Probenahme | 2 | Stk | 75,00 | 150,00",
+                                         "Wartung Kessel | 4 | Stk | 192,00 | 76800",
+                                         "Filterwechsel | 3 | Stk | 48,00 | 144,00",
+                                         "Anfahrt | 1 | psch | 51,00 | 5ı;00", "Summe netto | 1.150,00",
+                                         "MwSt 19 % | 218,50", "Gesamt | 1.368,50"},
+                                        1, 95)});
+  const auto zeilen = zeilenAus(scan);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 5u);
+  EXPECT_EQ(l.positionen[2].p.netto, "768.00");
+  EXPECT_EQ(l.positionen[2].gedruckt, "76800");
+  EXPECT_EQ(l.positionen[4].p.netto, "51.00");
+  EXPECT_EQ(l.positionen[4].gedruckt, "5ı;00");
+  EXPECT_TRUE(l.positionen[0].gedruckt.empty());
+}
+
 TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {
   // The table reads the items; one amount and one quantity were misread. The
   // amount is taken back by the sums, the quantity by quantity × unit price

@@ -262,6 +262,45 @@ std::vector<zeile> ocrRabattVarianten(const zeile& z) {
   return varianten;
 }
 
+// An OCR row with a figure whose ones the engine read as look-alikes ("ıl"
+// for 11, "l" for 1, "I5" for 15): one row per word right of the first part
+// made only of digits and such signs, with the signs read as ones. The reader
+// takes a variant only where it adds up and no other does.
+std::vector<zeile> ocrEinsVarianten(const zeile& z) {
+  static constexpr std::string_view Zeichen[] = {"ı", "l", "I", "|"};
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p < z.teile.size(); ++p) {
+    const auto w = woerter(z.teile[p].Text);
+    for (size_t i = 0; i < w.size(); ++i) {
+      std::string ziffern;
+      bool zeichen = false, nurZiffern = true;
+      for (size_t k = 0; k < w[i].size() && nurZiffern;) {
+        if (w[i][k] >= '0' && w[i][k] <= '9') {
+          ziffern.push_back(w[i][k++]);
+          continue;
+        }
+        nurZiffern = false;
+        for (std::string_view e : Zeichen) {
+          if (w[i].substr(k).starts_with(e)) {
+            ziffern.push_back('1');
+            k += e.size();
+            zeichen = nurZiffern = true;
+            break;
+          }
+        }
+      }
+      if (!zeichen || !nurZiffern || ziffern.size() > 4) continue;
+      std::vector<std::string> aus(w.begin(), w.end());
+      aus[i] = ziffern;
+      zeile neu = z;
+      neu.teile[p].Text = verbinden(aus, " ");
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
+    }
+  }
+  return varianten;
+}
+
 // Two cells that OCR ran together into one piece with stray marks between
 // their numbers ("3,0:-728,76", "4,00 95,00", "2,0|1.561,37"), the piece
 // reaching over the start of a header cell: one row per place where the
@@ -1511,6 +1550,7 @@ int leser::tabelleLesen() {
         for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
       }
       for (zeile& v : ocrGetrennteZellenVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
+      for (zeile& v : ocrEinsVarianten(z)) varianten.push_back(std::move(v));
       const size_t ohneProdukt = varianten.size();
       size_t gewaehlt = 0;
       auto pruefen = [&](size_t ab) {

@@ -2673,5 +2673,31 @@ TEST(Tabelle, OcrZusammengelaufeneZellenNachDemKopfGetrennt) {
   EXPECT_TRUE(text.daten.positionen.size() < 2 || text.daten.positionen[1].netto != "728.76");
 }
 
+TEST(Tabelle, OcrEinsenDerMengeAlsZeichen) {
+  // A quantity whose ones a scan read as look-alikes ("ıl" for 11, "I" for
+  // 1): the row adds up with them read as ones, uncertain; a quantity that
+  // then gives another amount stays unread.
+  constexpr double Pos = 60, Menge = 90, Me = 130, Bez = 170, Preis = 400, Betrag = 480;
+  auto lauf = [&](const std::string& menge) {
+    const std::vector<Z> zeilen = {
+        {100, {{Pos, "Pos."}, {Menge, "Menge"}, {Me, "ME"}, {Bez, "Bezeichnung"}, {Preis, "Einzelpreis"}, {Betrag, "Gesamt €"}}},
+        {114, {{Pos, "1"}, {Menge, menge}, {Me, "m"}, {Bez, "Mantelleitung NYM-J 5 x 2,5 mm²"}, {Preis, "4,03"}, {Betrag, "44,33"}}},
+        {128, {{Pos, "2"}, {Menge, "63"}, {Me, "m"}, {Bez, "Kabelkanal 40 x 60 mm"}, {Preis, "2,57"}, {Betrag, "161,91"}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "206,24"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* menge : {"ıl", "Il", "1|"}) {
+    const leser l = lauf(menge);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << menge;
+    EXPECT_EQ(l.daten.positionen[0].menge, "11") << menge;
+    EXPECT_EQ(l.daten.positionen[0].einzelpreis, "4.03") << menge;
+    EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << menge;
+  }
+  const leser l = lauf("ı7");
+  EXPECT_TRUE(l.daten.positionen.empty() || l.daten.positionen[0].menge != "17");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

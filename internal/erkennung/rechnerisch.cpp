@@ -668,7 +668,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     break;
   }
   if (a.z) {
-    ergebnis.zahlbetrag = {a.zahlbetrag, a.z, ""};
+    ergebnis.zahlbetrag = {a.zahlbetrag, a.z, a.gedruckt};
     ergebnis.gezahlt = {a.gezahlt, nullptr, ""};
     ergebnis.zahlbetragGedruckt = true;
   }

@@ -399,6 +399,36 @@ TEST(Rechnerisch, OcrBetraegeHinterDemEinzelpreisBerichtigt) {
   EXPECT_TRUE(l.positionen[0].gedruckt.empty());
 }
 
+TEST(Rechnerisch, OcrAbzugOderRestbetragVerlesen) {
+  // The advance or the remainder misread by one digit ("-1.900,08",
+  // "1.075,08"): the one reading that makes gross less advance the
+  // remainder is taken, a repaired remainder with its printed text. Where
+  // two amounts are misread, or on a text layer, nothing is deducted.
+  struct Fall {
+    const char* anzahlung;
+    const char* rest;
+    bool ocr;
+    std::string zahlbetrag;  // "" = the gross amount is payable
+    const char* gedruckt;
+  };
+  for (const Fall& f : {Fall{"-1.900,08", "1.075,00", true, "107500", ""},
+                        Fall{"-1.900,00", "1.075,08", true, "107500", "1.075,08"},
+                        Fall{"-1.900,08", "1.075,08", true, "", ""},
+                        Fall{"-1.900,08", "1.075,00", false, "", ""}}) {
+    const std::string abzug = std::string("abzgl. Anzahlung | ") + f.anzahlung;
+    const std::string rest = std::string("Zahlbetrag | ") + f.rest;
+    const std::vector<std::string_view> zeilen = {"Leistung | 2.500,00", "Netto | 2.500,00", "MwSt 19 % | 475,00",
+                                                  "Rechnungsbetrag | 2.975,00", abzug, rest};
+    const Rohdaten seiten = test::modell(R"({"seiten": [)" +
+                                         (f.ocr ? seiteJson(zeilen, 1, 95) : seiteJson(zeilen)) + "]}");
+    const auto z = zeilenAus(seiten);
+    const rechenlesung l = rechnerischLesen(z);
+    ASSERT_TRUE(l.summen) << f.anzahlung << " " << f.rest;
+    EXPECT_EQ(cent(l.zahlbetrag), f.zahlbetrag.empty() ? "297500" : f.zahlbetrag) << f.anzahlung << " " << f.rest;
+    EXPECT_EQ(l.zahlbetrag.gedruckt, f.gedruckt) << f.anzahlung << " " << f.rest;
+  }
+}
+
 TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {
   // The table reads the items; one amount and one quantity were misread. The
   // amount is taken back by the sums, the quantity by quantity × unit price

@@ -137,7 +137,8 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // engine's look-alikes put right: "I", "i" and "1" for "l", "q" for "d", a
 // run of ";", ":", "," and "." for ".", "?" or "*" behind "m" for "²", and
 // stray quotes at its end dropped ("Ifm" → "lfm", "Stq;" → "Std.", "m?’" →
-// "m²"). Nothing when it is a unit as read or becomes none.
+// "m²"); a short code with a colon behind it loses the colon ("Kan:" →
+// "Kan"). Nothing when it is a unit as read or becomes none.
 std::optional<std::string> ocrEinheit(std::string_view w) {
   const RE2& einheit = tabellenMuster().einheitwort;
   if (zeichenZahl(w) < 2 || passt(einheit, w)) return std::nullopt;
@@ -153,8 +154,12 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
     while (gelesen.ends_with(anfuehrung) && gelesen.size() > anfuehrung.size()) gelesen.resize(gelesen.size() - anfuehrung.size());
   }
   if (gelesen == "m?" || gelesen == "m*") gelesen = "m²";
-  if (gelesen == w || !passt(einheit, gelesen)) return std::nullopt;
-  return gelesen;
+  if (gelesen != w && passt(einheit, gelesen)) return gelesen;
+  // A short unit code of the program's own with a speck read as a colon
+  // behind it ("Kan:", "BB;"): the code.
+  static const RE2 code(R"re(^(\pL{1,5})[:;]$)re");
+  if (std::string ohne; RE2::FullMatch(w, code, &ohne)) return ohne;
+  return std::nullopt;
 }
 
 // The units of an OCR row as they were printed: a word behind a number (in

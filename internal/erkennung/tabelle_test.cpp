@@ -775,9 +775,9 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
 }
 
 TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
-  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
-  // or glued to it ("32m?") is the unit it becomes; a word that becomes none
-  // and a text page stay.
+  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;"),
+  // a code with a colon behind it ("Kan:") or glued to it ("32m?") is the
+  // unit it becomes; a word that becomes none and a text page stay.
   auto lauf = [](std::optional<int> g, const std::string& menge) {
     const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
                                    {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
@@ -790,7 +790,9 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
       // a run of marks, a square's look-alike, a stray quote; a speck's mark behind the quantity
       {"32 Std:;", "Std."}, {"32 m*", "m²"}, {"32 m?’", "m²"}, {"32.’ Stq;", "Std."}, {"32: Stk", "Stk"},
       // glued to the quantity, also over a speck's mark
-      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"}};
+      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"},
+      // a short code of the program's own with a speck read as a colon
+      {"32 Kan:", "Kan"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;

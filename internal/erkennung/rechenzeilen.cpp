@@ -324,8 +324,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         const bool eigeneZelle = i + 1 == l.woerter.size() && (i == 0 || l.teil[i - 1] != l.teil[i]);
         if (!n && eigeneZelle) n = kommaAlsDoppelpunkt(w);
         if (!n && eigeneZelle && i > 0) n = einsAlsZeichen(w);
-        // Specks before an amount leave it as printed.
-        if (n && !fleckenVorn(w)) n->berichtigt = true;
+        if (n) n->berichtigt = true;
       }
       if (!n) continue;
       n->wort = i;

@@ -727,7 +727,12 @@ void zahlbetragAusAbzuegen(leser& l) {
   if (!a.z) return;
   s.zahlbetrag = centText(a.zahlbetrag);
   s.gezahlt = centText(a.gezahlt);
-  l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, &l.zeilen[static_cast<size_t>(a.z->idx)]);
+  const zeile* restzeile = &l.zeilen[static_cast<size_t>(a.z->idx)];
+  if (a.gedruckt.empty()) {
+    l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, restzeile);
+  } else {
+    l.setzen("summen.zahlbetrag", rechnung::GueteUnsicher, Format(GedrucktHinweis, a.gedruckt), restzeile);
+  }
   if (a.gezahlt != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
   statusAusBelegen(l);
 }

@@ -296,12 +296,12 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
         "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
         "Rechnungsbetrag EUR | 10.664,05"},
        "932279", "134126", "1066405", "1.090,88"},
-      // Specks read as points before an amount leave it as printed.
+      // Specks read as points before an amount.
       {"Steuertabelle mit Flecken vor der Steuer",
        {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | ..1.090,38 | 6.829,23",
         "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
         "Rechnungsbetrag EUR | 10.664,05"},
-       "932279", "134126", "1066405", ""},
+       "932279", "134126", "1066405", "..1.090,38"},
   };
   for (const OcrFall& f : faelle) {
     auto lesen = [&](int g) {

@@ -70,6 +70,7 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
   const Fall faelle[] = {
       {"Komma des Preises verloren", mit([](Beleg& b) { b.preis = "745"; }), "positionen.0", "Gedruckt steht „745“"},
       {"Fleck vor dem Preis", mit([](Beleg& b) { b.preis = ".7,45"; }), "positionen.0", "Gedruckt steht „.7,45“"},
+      {"Minus vor dem Preis", mit([](Beleg& b) { b.preis = "-7,45"; }), "positionen.0", "Gedruckt steht „-7,45“"},
       {"Komma des Betrags verloren", mit([](Beleg& b) { b.gesamt = "253300"; }), "positionen.0", "Gedruckt steht „253300“"},
       {"Komma des Betrags als Strichpunkt", mit([](Beleg& b) { b.gesamt = "2.533;00"; }), "positionen.0",
        "Gedruckt steht „2.533;00“"},

@@ -1124,13 +1124,20 @@ void leser::ocrPositionenBerichtigen() {
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || !p.rabattProzent.empty()) continue;
     const auto menge = alsZahl(p.menge), preis = alsZahl(p.einzelpreis);
     const auto betrag = centAus(p.netto);
-    if (!menge || !preis || !betrag || menge->w <= 0 || preis->w <= 0 || produkt(menge->w, preis->w) == *betrag) continue;
+    if (!menge || !preis || !betrag || menge->w <= 0 || preis->w == 0 || produkt(menge->w, preis->w) == *betrag) continue;
     std::optional<std::pair<int64_t, int64_t>> gefunden;  // quantity, price
     int loesungen = 0;
-    for (int64_t m : lesarten(*menge)) {
+    // A speck read as a minus before the price of a positive amount ("-613,70"):
+    // the price without it, where it then gives the amount.
+    if (preis->w < 0) {
+      if (*betrag <= 0 || produkt(menge->w, -preis->w) != *betrag) continue;
+      gefunden = {menge->w, -preis->w};
+      loesungen = 1;
+    }
+    for (int64_t m : preis->w < 0 ? std::vector<int64_t>{} : lesarten(*menge)) {
       if (m > 0 && produkt(m, preis->w) == *betrag && ++loesungen == 1) gefunden = {m, preis->w};
     }
-    for (int64_t w : lesarten(*preis)) {
+    for (int64_t w : preis->w < 0 ? std::vector<int64_t>{} : lesarten(*preis)) {
       if (w > 0 && produkt(menge->w, w) == *betrag && ++loesungen == 1) gefunden = {menge->w, w};
     }
     if (loesungen != 1) continue;

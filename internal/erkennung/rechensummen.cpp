@@ -9,9 +9,9 @@
 // charges without VAT before the gross amount. A VAT table: at most 120 × 120
 // × 8 row candidates once more, of which at most `HoechstensSteuerzeilen` (12)
 // rows are kept and every run of consecutive rows (78) is summed and looked up.
-// VAT contained in the gross: 120 × 8 × 120. On scanned pages where nothing
-// adds up as printed the same once more with one-digit variants (at most 240
-// candidates: four times the above). So the worst case, 40 pages with 2,000
+// VAT contained in the gross: 120 × 8 × 120. On scanned pages the same once
+// more with one-digit variants (at most 240 candidates: four times the
+// above), whether or not some totals add up as printed. So the worst case, 40 pages with 2,000
 // amounts, costs the same search as one page; what grows with the document is
 // the linear pass over its lines (rechenzeilen.cpp) and over the item lines.
 #include <algorithm>

@@ -29,10 +29,11 @@ struct Beleg {
   std::string netto = "2.533,00";
   std::string brutto = "3.014,27";
   std::string iban = "IBAN DE89 3704 0044 0532 0130 00";
+  std::string abzug, rest;  // an advance and the remainder after it, none where empty
 };
 
 Ergebnis scan(const Beleg& b) {
-  const std::vector<Z> zeilen = {
+  std::vector<Z> zeilen = {
       {150, {{57, "Bürobedarf Hahn GmbH · Lindenweg 4 · 50667 Köln"}}},
       {165, {{57, b.kaeufer}}},
       {177, {{57, "Ringstraße 5"}}},
@@ -47,6 +48,10 @@ Ergebnis scan(const Beleg& b) {
       {400, {{Nr, b.iban}}},
       {414, {{Nr, b.ustId}}},
   };
+  if (!b.abzug.empty()) {
+    zeilen.insert(zeilen.begin() + 11, {{374, {{Text, "abzüglich Anzahlung"}, {Gesamt, b.abzug}}},
+                                        {388, {{Text, "Zahlbetrag"}, {Gesamt, b.rest}}}});
+  }
   return Auswerten(test::layout(zeilen, 90));
 }
 
@@ -65,6 +70,7 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
   const Fall faelle[] = {
       {"Komma des Preises verloren", mit([](Beleg& b) { b.preis = "745"; }), "positionen.0", "Gedruckt steht „745“"},
       {"Fleck vor dem Preis", mit([](Beleg& b) { b.preis = ".7,45"; }), "positionen.0", "Gedruckt steht „.7,45“"},
+      {"Minus vor dem Preis", mit([](Beleg& b) { b.preis = "-7,45"; }), "positionen.0", "Gedruckt steht „-7,45“"},
       {"Komma des Betrags verloren", mit([](Beleg& b) { b.gesamt = "253300"; }), "positionen.0", "Gedruckt steht „253300“"},
       {"Komma des Betrags als Strichpunkt", mit([](Beleg& b) { b.gesamt = "2.533;00"; }), "positionen.0",
        "Gedruckt steht „2.533;00“"},
@@ -81,6 +87,8 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
        "das Dezimalkomma wurde als Punkt gelesen"},
       {"Ziffer des Gesamtbetrags verwechselt", mit([](Beleg& b) { b.brutto = "3.074,27"; }), "summen.brutto",
        "Gedruckt steht „3.074,27“"},
+      {"Ziffer des Zahlbetrags verwechselt", mit([](Beleg& b) { b.abzug = "-1.000,00"; b.rest = "2.074,27"; }),
+       "summen.zahlbetrag", "Gedruckt steht „2.074,27“"},
       {"IBAN mit Verwechslung", mit([](Beleg& b) { b.iban = "IBAN DE89 37O4 0044 0532 0130 00"; }), "zahlung.iban",
        "dass die Prüfziffer stimmt"},
       {"USt-IdNr. mit Verwechslung", mit([](Beleg& b) { b.ustId = "USt-IdNr. DES12345672"; }), "verkaeufer.ustIdNr",
@@ -95,6 +103,8 @@ TEST(Berichtigt, WasDieErkennungBerichtigtIstUnsicherMitHinweis) {
     EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher) << f.was;
     EXPECT_NE(st->second.hinweis.find(f.hinweis), std::string::npos) << f.was << ": " << st->second.hinweis;
   }
+  // The payable amount put right is the gross less the advance.
+  EXPECT_EQ(scan(mit([](Beleg& b) { b.abzug = "-1.000,00"; b.rest = "2.074,27"; })).daten.summen.zahlbetrag, "2014.27");
   // Read as printed, none of them is; totals the arithmetic confirms stay
   // "wahrscheinlich" on a scan.
   const Ergebnis e = scan(Beleg{});

@@ -136,6 +136,7 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
 struct abzuege {
   int64_t zahlbetrag = 0, gezahlt = 0;
   const zeile* z = nullptr;  // the remainder's line, or none
+  std::string gedruckt;      // the remainder as printed where a scan's misread digit was put right, else empty
 };
 abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto);
 

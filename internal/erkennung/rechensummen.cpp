@@ -9,9 +9,9 @@
 // charges without VAT before the gross amount. A VAT table: at most 120 × 120
 // × 8 row candidates once more, of which at most `HoechstensSteuerzeilen` (12)
 // rows are kept and every run of consecutive rows (78) is summed and looked up.
-// VAT contained in the gross: 120 × 8 × 120. On scanned pages where nothing
-// adds up as printed the same once more with one-digit variants (at most 240
-// candidates: four times the above). So the worst case, 40 pages with 2,000
+// VAT contained in the gross: 120 × 8 × 120. On scanned pages the same once
+// more with one-digit variants (at most 240 candidates: four times the
+// above), whether or not some totals add up as printed. So the worst case, 40 pages with 2,000
 // amounts, costs the same search as one page; what grows with the document is
 // the linear pass over its lines (rechenzeilen.cpp) and over the item lines.
 #include <algorithm>
@@ -348,6 +348,7 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     bool abzug;
     bool guthaben;  // printed negative, or labelled as a credit to the buyer
     bool beglichen = false, zugabe = false, rueckgeld = false;
+    size_t nr = 0;  // its line in rz
   };
   std::vector<posten> folge;
   for (size_t i = bruttoZeile + 1; i < rz.size() && i <= bruttoZeile + AbzugZeilen; ++i) {
@@ -357,7 +358,7 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     const bool abzug = (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein);
     folge.push_back({std::abs(c), l.z, abzug, c < 0 || passt(GuthabenWort, l.klein),
                      passt(Beglichen, l.klein) && !passt(Zahlbar, l.klein) && !passt(Skonto, l.klein),
-                     passt(Zugabe, l.klein), passt(Rueckgeld, l.klein)});
+                     passt(Zugabe, l.klein), passt(Rueckgeld, l.klein), i});
   }
   // The remainder is the first amount that the gross amount less the
   // deductions above it comes to (0,00 when paid; a credit, kept negative,
@@ -397,6 +398,50 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     a.z = folge[r].z;
     return a;
   }
+  }
+  // On a scan one of these amounts may be misread ("1.089,08" for 1.089,00,
+  // "-1.900,08" for 1.900,00): where, for the first remainder line after
+  // the deductions, exactly one of its amounts with exactly one OCR reading
+  // (ocrLesarten) makes the gross amount less the deductions come to the
+  // remainder, that reading is taken; a repaired remainder keeps its
+  // printed text.
+  for (size_t r = 1; r < folge.size(); ++r) {
+    if (folge[r].abzug) continue;
+    std::vector<size_t> abzug;
+    int64_t summe = 0;
+    for (size_t j = 0; j < r; ++j) {
+      if (folge[j].abzug && folge[j].c > 0) {
+        abzug.push_back(j);
+        summe += folge[j].c;
+      }
+    }
+    if (abzug.empty()) continue;
+    int loesungen = 0;
+    abzuege gefunden;
+    auto pruefen = [&](size_t k, int64_t gezahlt, int64_t rest) {
+      if (brutto - gezahlt != rest || ++loesungen > 1) return;
+      gefunden.gezahlt = gezahlt;
+      gefunden.zahlbetrag = rest;
+      gefunden.z = folge[r].z;
+      gefunden.gedruckt.clear();
+      if (k == r) {
+        const rzeile& l = rz[folge[r].nr];
+        gefunden.gedruckt = l.woerter[l.zahlen[static_cast<size_t>(l.rand)].wort];
+      }
+    };
+    for (size_t k : abzug) {
+      if (!folge[k].z->ocr) continue;
+      for (int64_t v : ocrLesarten(folge[k].c)) {
+        if (v > 0) pruefen(k, summe - folge[k].c + v, folge[r].c);
+      }
+    }
+    if (folge[r].z->ocr) {
+      for (int64_t v : ocrLesarten(folge[r].c)) {
+        if (v >= 0) pruefen(r, summe, v);
+      }
+    }
+    if (loesungen == 1) return gefunden;
+    break;
   }
   // A receipt settled on the spot prints no remainder: the payment by card or
   // in cash right after the gross amount covers it, together with a tip

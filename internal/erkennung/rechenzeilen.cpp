@@ -150,6 +150,54 @@ std::optional<zahl> kommaAlsPunkt(std::string_view w) {
   return zahlLesen(text);
 }
 
+// A scanned amount with specks read as marks before it ("..1.090,38",
+// "'245,00", "·12,50"): the amount without them. A mark before a minus sign
+// or a digit only; letters are no speck.
+std::optional<zahl> fleckenVorn(std::string_view w) {
+  size_t ab = 0;
+  while (ab < w.size()) {
+    bool fleck = false;
+    for (std::string_view f : {".", ",", "'", "`", "\"", "·", "‘", "’", "‚", "´", "_", "~"}) {
+      if (w.substr(ab).starts_with(f)) {
+        ab += f.size();
+        fleck = true;
+        break;
+      }
+    }
+    if (!fleck) break;
+  }
+  if (ab == 0 || ab >= w.size()) return std::nullopt;
+  return zahlLesen(w.substr(ab));
+}
+
+// An amount in a cell of its own at the end of a scanned line with one
+// digit 1 read as a look-alike ("5ı,00", "l2,50", "1.2I0,00"; also with its
+// comma read as ";" or ":"): the amount with the digit.
+std::optional<zahl> einsAlsZeichen(std::string_view w) {
+  std::string text;
+  int ersetzt = 0;
+  for (size_t i = 0; i < w.size();) {
+    bool gefunden = false;
+    for (std::string_view e : {"ı", "l", "I", "|", "!"}) {
+      if (w.substr(i).starts_with(e)) {
+        text.push_back('1');
+        i += e.size();
+        ++ersetzt;
+        gefunden = true;
+        break;
+      }
+    }
+    if (!gefunden) text.push_back(w[i++]);
+  }
+  if (ersetzt != 1) return std::nullopt;
+  if (auto n = zahlLesen(text); n && n->nk == 2) return n;
+  const size_t marke = text.find_first_of(":;");
+  if (marke == std::string::npos || marke + 3 != text.size()) return std::nullopt;
+  text[marke] = ',';
+  auto n = zahlLesen(text);
+  return n && n->nk == 2 ? n : std::nullopt;
+}
+
 // An amount at the right edge of a scanned line whose decimal comma was read
 // as a colon or a semicolon ("9:33", "1.204;50"): the amount with a comma.
 // Only in a cell of its own at the edge, where a row's total stands; a time
@@ -167,8 +215,9 @@ std::optional<zahl> kommaAlsDoppelpunkt(std::string_view w) {
 
 // A scanned row whose amount lost its decimal comma ("7812" for "78,12"):
 // a whole number of three to seven digits that ends the row in a cell of its
-// own, flush right with the amounts of at least three other rows of its page
-// and right of their left edge, is read as that amount, marked as repaired.
+// own (behind its unit price, if any), flush right with the amounts of at
+// least three other rows of its page and right of their left edge, is read
+// as that amount, marked as repaired.
 // Only an item chain that adds up to the net amount takes it.
 void kommaVerloren(std::vector<rzeile>& r) {
   auto rechts = [](const rzeile& l, size_t wort) {
@@ -176,7 +225,11 @@ void kommaVerloren(std::vector<rzeile>& r) {
     return t.X + t.B;
   };
   for (rzeile& l : r) {
-    if (!l.z->ocr || l.rand >= 0 || l.zahlen.empty() || l.woerter.size() < 3 || !buchstaben(l.klein)) continue;
+    // The amount at the edge may be an earlier number of the row (its unit price).
+    if (!l.z->ocr || l.zahlen.empty() || l.woerter.size() < 3 || !buchstaben(l.klein) ||
+        (l.rand >= 0 && static_cast<size_t>(l.rand) + 1 == l.zahlen.size())) {
+      continue;
+    }
     zahl& n = l.zahlen.back();
     const size_t w = n.wort;
     if (w + 1 != l.woerter.size() || l.teil[w] >= l.z->teile.size() || (w > 0 && l.teil[w - 1] == l.teil[w])) continue;
@@ -267,8 +320,10 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       auto n = zahlLesen(w);
       if (!n && z.ocr) {
         n = kommaAlsPunkt(w);
+        if (!n) n = fleckenVorn(w);
         const bool eigeneZelle = i + 1 == l.woerter.size() && (i == 0 || l.teil[i - 1] != l.teil[i]);
         if (!n && eigeneZelle) n = kommaAlsDoppelpunkt(w);
+        if (!n && eigeneZelle && i > 0) n = einsAlsZeichen(w);
         if (n) n->berichtigt = true;
       }
       if (!n) continue;

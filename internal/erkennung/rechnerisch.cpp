@@ -108,11 +108,14 @@ bool kommaVerloren(const rzeile& l, const zahl& n) {
 // on nearby lines) are gathered, and an OCR
 // amount one confusion away from one of them (ocrLesarten) joins the
 // candidates with that value. A reading needing more than one repair is not
-// taken, nor one whose totals another reading matches as well. `kand` keeps
-// the candidates the choice points into.
+// taken, nor one whose totals another reading matches as well. Where some
+// totals agree as printed, a repaired reading is taken only where it scores
+// higher even after its repair is counted against it: one misread amount of
+// a VAT table leaves a single row that adds up on its own, while the table
+// with that amount put right explains its sum row and the gross amount too.
+// `kand` keeps the candidates the choice points into.
 summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandidat>& kand) {
   summenwahl beste = summenFinden(rz, kand);
-  if (beste.g) return beste;
   bool ocr = false;
   for (const kandidat& k : kand) ocr = ocr || rz[k.zeile].z->ocr;
   if (!ocr) return beste;
@@ -167,6 +170,10 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
   std::vector<kandidat> vorher = std::move(kand);
   kand = std::move(mitLesarten);
   summenwahl repariert = summenFinden(rz, kand);
+  if (beste.g && (!repariert.g || repariert.reparaturen == 0 || repariert.punkte <= beste.punkte)) {
+    kand = std::move(vorher);
+    return beste;
+  }
   if (repariert.g && repariert.reparaturen > 0 && repariert.mehrdeutig) {
     kand = std::move(vorher);
     return beste;
@@ -661,7 +668,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
     break;
   }
   if (a.z) {
-    ergebnis.zahlbetrag = {a.zahlbetrag, a.z, ""};
+    ergebnis.zahlbetrag = {a.zahlbetrag, a.z, a.gedruckt};
     ergebnis.gezahlt = {a.gezahlt, nullptr, ""};
     ergebnis.zahlbetragGedruckt = true;
   }
@@ -720,7 +727,12 @@ void zahlbetragAusAbzuegen(leser& l) {
   if (!a.z) return;
   s.zahlbetrag = centText(a.zahlbetrag);
   s.gezahlt = centText(a.gezahlt);
-  l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, &l.zeilen[static_cast<size_t>(a.z->idx)]);
+  const zeile* restzeile = &l.zeilen[static_cast<size_t>(a.z->idx)];
+  if (a.gedruckt.empty()) {
+    l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, restzeile);
+  } else {
+    l.setzen("summen.zahlbetrag", rechnung::GueteUnsicher, Format(GedrucktHinweis, a.gedruckt), restzeile);
+  }
   if (a.gezahlt != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
   statusAusBelegen(l);
 }
@@ -1112,13 +1124,20 @@ void leser::ocrPositionenBerichtigen() {
     if (st == felder.end() || st->second.quelle != rechnung::QuelleOcr || !p.rabattProzent.empty()) continue;
     const auto menge = alsZahl(p.menge), preis = alsZahl(p.einzelpreis);
     const auto betrag = centAus(p.netto);
-    if (!menge || !preis || !betrag || menge->w <= 0 || preis->w <= 0 || produkt(menge->w, preis->w) == *betrag) continue;
+    if (!menge || !preis || !betrag || menge->w <= 0 || preis->w == 0 || produkt(menge->w, preis->w) == *betrag) continue;
     std::optional<std::pair<int64_t, int64_t>> gefunden;  // quantity, price
     int loesungen = 0;
-    for (int64_t m : lesarten(*menge)) {
+    // A speck read as a minus before the price of a positive amount ("-613,70"):
+    // the price without it, where it then gives the amount.
+    if (preis->w < 0) {
+      if (*betrag <= 0 || produkt(menge->w, -preis->w) != *betrag) continue;
+      gefunden = {menge->w, -preis->w};
+      loesungen = 1;
+    }
+    for (int64_t m : preis->w < 0 ? std::vector<int64_t>{} : lesarten(*menge)) {
       if (m > 0 && produkt(m, preis->w) == *betrag && ++loesungen == 1) gefunden = {m, preis->w};
     }
-    for (int64_t w : lesarten(*preis)) {
+    for (int64_t w : preis->w < 0 ? std::vector<int64_t>{} : lesarten(*preis)) {
       if (w > 0 && produkt(menge->w, w) == *betrag && ++loesungen == 1) gefunden = {menge->w, w};
     }
     if (loesungen != 1) continue;

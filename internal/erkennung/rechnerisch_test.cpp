@@ -288,6 +288,20 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
       {"das Komma als Punkt gelesen", {"Leistung | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190.00"},
        "100000", "19000", "119000", "1.190.00"},
       {"zwei Beträge falsch: keine Lesung", {"Netto | 100,00", "MwSt 19 % | 79,00", "Gesamt | 179,00"}, "", "", "", ""},
+      // One VAT amount of a table of keys misread (3 as 8): the other row adds
+      // up on its own, but only the repaired table explains the sum row and
+      // the gross amount.
+      {"Steuertabelle mit Summenzeile: eine Steuer verlesen",
+       {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | 1.090,88 | 6.829,23",
+        "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
+        "Rechnungsbetrag EUR | 10.664,05"},
+       "932279", "134126", "1066405", "1.090,88"},
+      // Specks read as points before an amount.
+      {"Steuertabelle mit Flecken vor der Steuer",
+       {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | ..1.090,38 | 6.829,23",
+        "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
+        "Rechnungsbetrag EUR | 10.664,05"},
+       "932279", "134126", "1066405", "..1.090,38"},
   };
   for (const OcrFall& f : faelle) {
     auto lesen = [&](int g) {
@@ -362,6 +376,57 @@ TEST(Rechnerisch, OcrMengeOhneKommaNichtPreisJeHundert) {
   EXPECT_EQ(l.positionen[0].p.einheit, "m²");
   EXPECT_EQ(l.positionen[0].gedruckt, "143");  // repaired: "unsicher"
   EXPECT_TRUE(l.positionen[1].gedruckt.empty());
+}
+
+TEST(Rechnerisch, OcrBetraegeHinterDemEinzelpreisBerichtigt) {
+  // Amounts at the end of scanned rows behind their unit price: one lost
+  // its comma ("76800"), one has its 1 read as a dotless i and its comma as
+  // a semicolon ("5ı;00"). Both are read as the amounts they were printed
+  // as, and the items add up; each stays marked as put right.
+  const Rohdaten scan = dokument({seite({"Anfahrt | 1 | psch | 37,00 | 37,00", "Probenahme | 2 | Stk | 75,00 | 150,00",
+                                         "Wartung Kessel | 4 | Stk | 192,00 | 76800",
+                                         "Filterwechsel | 3 | Stk | 48,00 | 144,00",
+                                         "Anfahrt | 1 | psch | 51,00 | 5ı;00", "Summe netto | 1.150,00",
+                                         "MwSt 19 % | 218,50", "Gesamt | 1.368,50"},
+                                        1, 95)});
+  const auto zeilen = zeilenAus(scan);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_EQ(l.positionen.size(), 5u);
+  EXPECT_EQ(l.positionen[2].p.netto, "768.00");
+  EXPECT_EQ(l.positionen[2].gedruckt, "76800");
+  EXPECT_EQ(l.positionen[4].p.netto, "51.00");
+  EXPECT_EQ(l.positionen[4].gedruckt, "5ı;00");
+  EXPECT_TRUE(l.positionen[0].gedruckt.empty());
+}
+
+TEST(Rechnerisch, OcrAbzugOderRestbetragVerlesen) {
+  // The advance or the remainder misread by one digit ("-1.900,08",
+  // "1.075,08"): the one reading that makes gross less advance the
+  // remainder is taken, a repaired remainder with its printed text. Where
+  // two amounts are misread, or on a text layer, nothing is deducted.
+  struct Fall {
+    const char* anzahlung;
+    const char* rest;
+    bool ocr;
+    std::string zahlbetrag;  // "" = the gross amount is payable
+    const char* gedruckt;
+  };
+  for (const Fall& f : {Fall{"-1.900,08", "1.075,00", true, "107500", ""},
+                        Fall{"-1.900,00", "1.075,08", true, "107500", "1.075,08"},
+                        Fall{"-1.900,08", "1.075,08", true, "", ""},
+                        Fall{"-1.900,08", "1.075,00", false, "", ""}}) {
+    const std::string abzug = std::string("abzgl. Anzahlung | ") + f.anzahlung;
+    const std::string rest = std::string("Zahlbetrag | ") + f.rest;
+    const std::vector<std::string_view> zeilen = {"Leistung | 2.500,00", "Netto | 2.500,00", "MwSt 19 % | 475,00",
+                                                  "Rechnungsbetrag | 2.975,00", abzug, rest};
+    const Rohdaten seiten = test::modell(R"({"seiten": [)" +
+                                         (f.ocr ? seiteJson(zeilen, 1, 95) : seiteJson(zeilen)) + "]}");
+    const auto z = zeilenAus(seiten);
+    const rechenlesung l = rechnerischLesen(z);
+    ASSERT_TRUE(l.summen) << f.anzahlung << " " << f.rest;
+    EXPECT_EQ(cent(l.zahlbetrag), f.zahlbetrag.empty() ? "297500" : f.zahlbetrag) << f.anzahlung << " " << f.rest;
+    EXPECT_EQ(l.zahlbetrag.gedruckt, f.gedruckt) << f.anzahlung << " " << f.rest;
+  }
 }
 
 TEST(Rechnerisch, OcrLesartenBerichtigenDieTabelleUndBleibenUnsicher) {

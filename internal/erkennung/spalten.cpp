@@ -267,8 +267,8 @@ bool titelBindewort(std::string_view w) {
 // before it does not name begins the next column, placed by its share of
 // the piece's characters; words naming none (a currency, "Unit" of a second
 // language) stay with the title before them, and so does a word after one
-// that joins titles ("Preis je Einheit") and a rate after a tax word
-// ("MwSt Satz").
+// that joins titles ("Preis je Einheit"), a rate after a tax word
+// ("MwSt Satz") and a percent sign after a discount ("Rab. %").
 zeile ocrKopfzellenGetrennt(const zeile& z) {
   // Titles carry no amounts; a row of the table is left as it is.
   if (!z.ocr || z.teile.size() < 2 || letzterBetrag(z)) return z;
@@ -287,8 +287,10 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
         bool neu = !offen.empty() && k > 0 && !titelBindewort(w[k - 1]) && !titelBindewort(w[k]) &&
                    std::none_of(r.begin(), r.end(), [&](const std::string& x) { return hatRolle(offen, x); });
         if (neu && !r.empty()) {
-          // A word of another role ...
-          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz"));
+          // A word of another role ... (the sign of a discount's percentage,
+          // "Rab. %", is no tax column)
+          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz")) &&
+                !(hatRolle(offen, "rabatt") && w[k] == "%");
         } else if (neu) {
           // ... or one that would end the role of a title that names it
           // only as a whole ("Artikel-Nr. EAN": the article number beside

@@ -137,7 +137,8 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
 // engine's look-alikes put right: "I", "i" and "1" for "l", "q" for "d", a
 // run of ";", ":", "," and "." for ".", "?" or "*" behind "m" for "²", and
 // stray quotes at its end dropped ("Ifm" → "lfm", "Stq;" → "Std.", "m?’" →
-// "m²"). Nothing when it is a unit as read or becomes none.
+// "m²"); a short code with a colon behind it loses the colon ("Kan:" →
+// "Kan"). Nothing when it is a unit as read or becomes none.
 std::optional<std::string> ocrEinheit(std::string_view w) {
   const RE2& einheit = tabellenMuster().einheitwort;
   if (zeichenZahl(w) < 2 || passt(einheit, w)) return std::nullopt;
@@ -153,8 +154,12 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
     while (gelesen.ends_with(anfuehrung) && gelesen.size() > anfuehrung.size()) gelesen.resize(gelesen.size() - anfuehrung.size());
   }
   if (gelesen == "m?" || gelesen == "m*") gelesen = "m²";
-  if (gelesen == w || !passt(einheit, gelesen)) return std::nullopt;
-  return gelesen;
+  if (gelesen != w && passt(einheit, gelesen)) return gelesen;
+  // A short unit code of the program's own with a speck read as a colon
+  // behind it ("Kan:", "BB;"): the code.
+  static const RE2 code(R"re(^(\pL{1,5})[:;]$)re");
+  if (std::string ohne; RE2::FullMatch(w, code, &ohne)) return ohne;
+  return std::nullopt;
 }
 
 // The units of an OCR row as they were printed: a word behind a number (in
@@ -226,8 +231,10 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
 // An OCR row under a discount column whose rate the engine misread by one
 // digit of a look-alike group ("19,0" for 10,0): one row per part between
 // the first and the last that reads as a rate ("19,0", "15 %") and per digit
-// of it exchanged within its group (0, 3, 5, 6, 8, 9 and 1, 4, 7). The
-// reader takes a variant only where it adds up and no other does.
+// of it exchanged within its group (0, 3, 5, 6, 8, 9 and 1, 4, 7), and for a
+// rate of two or three digits without its comma ("80" for 8,0) the same with
+// a comma before its last digit. The reader takes a variant only where it
+// adds up and no other does.
 std::vector<zeile> ocrRabattVarianten(const zeile& z) {
   const RE2& satz = muster().tabelleSatz;
   static constexpr std::string_view Gruppen[] = {"035689", "147"};
@@ -248,6 +255,103 @@ std::vector<zeile> ocrRabattVarianten(const zeile& z) {
           varianten.push_back(std::move(neu));
         }
       }
+    }
+    if ((text.size() == 2 || text.size() == 3) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      zeile neu = z;
+      neu.teile[p].Text = text.substr(0, text.size() - 1) + "," + text.back();
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
+    }
+  }
+  return varianten;
+}
+
+// An OCR row with a figure whose ones the engine read as look-alikes ("ıl"
+// for 11, "l" for 1, "I5" for 15): one row per word right of the first part
+// made only of digits and such signs, with the signs read as ones. The reader
+// takes a variant only where it adds up and no other does.
+std::vector<zeile> ocrEinsVarianten(const zeile& z) {
+  static constexpr std::string_view Zeichen[] = {"ı", "l", "I", "|"};
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p < z.teile.size(); ++p) {
+    const auto w = woerter(z.teile[p].Text);
+    for (size_t i = 0; i < w.size(); ++i) {
+      std::string ziffern;
+      bool zeichen = false, nurZiffern = true;
+      for (size_t k = 0; k < w[i].size() && nurZiffern;) {
+        if (w[i][k] >= '0' && w[i][k] <= '9') {
+          ziffern.push_back(w[i][k++]);
+          continue;
+        }
+        nurZiffern = false;
+        for (std::string_view e : Zeichen) {
+          if (w[i].substr(k).starts_with(e)) {
+            ziffern.push_back('1');
+            k += e.size();
+            zeichen = nurZiffern = true;
+            break;
+          }
+        }
+      }
+      if (!zeichen || !nurZiffern || ziffern.size() > 4) continue;
+      std::vector<std::string> aus(w.begin(), w.end());
+      aus[i] = ziffern;
+      zeile neu = z;
+      neu.teile[p].Text = verbinden(aus, " ");
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
+    }
+  }
+  return varianten;
+}
+
+// Two cells that OCR ran together into one piece with stray marks between
+// their numbers ("3,0:-728,76", "4,00 95,00", "2,0|1.561,37"), the piece
+// reaching over the start of a header cell: one row per place where the
+// piece parts into two numbers, the left one ending before that column and
+// the right one beginning at it; the marks between them go, a comma read as
+// ":" or ";" between digits is a comma again. The reader takes a variant
+// only where it adds up and no other does. At most `GetrenntHoechstens`
+// characters per piece are tried.
+constexpr size_t GetrenntHoechstens = 24;
+
+std::vector<zeile> ocrGetrennteZellenVarianten(const zeile& z, const std::vector<Teil>& kopf) {
+  static const RE2 zahlwort(R"re(^(\d{1,3}(\.\d{3})+|\d+)(,\d{1,4})?$|^\d+\.\d{2}$)re");
+  auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+  auto marke = [](char c) {
+    return c == ' ' || c == ':' || c == ';' || c == '-' || c == '|' || c == '/' || c == '.' || c == ',' || c == '\'' ||
+           c == '_' || c == '~' || c == '`';
+  };
+  auto mitKomma = [&](std::string x) {
+    for (size_t i = 1; i + 1 < x.size(); ++i) {
+      if ((x[i] == ':' || x[i] == ';') && ziffer(x[i - 1]) && ziffer(x[i + 1])) x[i] = ',';
+    }
+    return x;
+  };
+  std::vector<zeile> varianten;
+  for (size_t p = 1; p < z.teile.size(); ++p) {
+    const Teil& t = z.teile[p];
+    const std::string text(trimmen(t.Text));
+    if (text.size() < 3 || text.size() > GetrenntHoechstens || !ziffer(text.front())) continue;
+    std::optional<double> kante;
+    for (const Teil& k : kopf) {
+      if (k.X > t.X + 2 && k.X < t.X + t.B - 2 && (!kante || k.X < *kante)) kante = k.X;
+    }
+    if (!kante) continue;
+    for (size_t ende = 1; ende + 1 < text.size(); ++ende) {
+      if (!ziffer(text[ende - 1]) || !marke(text[ende])) continue;
+      size_t ab = ende;
+      while (ab < text.size() && marke(text[ab])) ++ab;
+      if (ab >= text.size() || !ziffer(text[ab])) continue;
+      const std::string links = mitKomma(text.substr(0, ende)), rechts = mitKomma(text.substr(ab));
+      if (!RE2::FullMatch(links, zahlwort) || !RE2::FullMatch(rechts, zahlwort)) continue;
+      zeile neu = z;
+      neu.teile[p] = Teil{.X = t.X, .B = *kante - 1 - t.X, .Text = links, .G = t.G};
+      neu.teile.insert(neu.teile.begin() + static_cast<long>(p) + 1,
+                       Teil{.X = *kante, .B = t.X + t.B - *kante, .Text = rechts, .G = t.G});
+      textErneuern(neu);
+      varianten.push_back(std::move(neu));
     }
   }
   return varianten;
@@ -1471,6 +1575,8 @@ int leser::tabelleLesen() {
       if (hatRolle(*rollen, "rabatt")) {
         for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
       }
+      for (zeile& v : ocrGetrennteZellenVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
+      for (zeile& v : ocrEinsVarianten(z)) varianten.push_back(std::move(v));
       const size_t ohneProdukt = varianten.size();
       size_t gewaehlt = 0;
       auto pruefen = [&](size_t ab) {

@@ -795,9 +795,9 @@ TEST(Tabelle, OcrPositionsnummerAlsBuchstaben) {
 }
 
 TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
-  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;")
-  // or glued to it ("32m?") is the unit it becomes; a word that becomes none
-  // and a text page stay.
+  // A unit behind a quantity read with look-alikes ("Ifm", "Bti.", "Stq;"),
+  // a code with a colon behind it ("Kan:") or glued to it ("32m?") is the
+  // unit it becomes; a word that becomes none and a text page stay.
   auto lauf = [](std::optional<int> g, const std::string& menge) {
     const std::vector<Z> zeilen = {kopf(100), reihe(114, "1", "Rohr", menge, "5,00", "160,00"),
                                    {128, {{Text, "Nettobetrag"}, {Gesamt, "160,00"}}}};
@@ -810,7 +810,9 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
       // a run of marks, a square's look-alike, a stray quote; a speck's mark behind the quantity
       {"32 Std:;", "Std."}, {"32 m*", "m²"}, {"32 m?’", "m²"}, {"32.’ Stq;", "Std."}, {"32: Stk", "Stk"},
       // glued to the quantity, also over a speck's mark
-      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"}};
+      {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"},
+      // a short code of the program's own with a speck read as a colon
+      {"32 Kan:", "Kan"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;
@@ -2839,6 +2841,66 @@ TEST(Tabelle, AusgerueckteGruppenkoepfeUndFortsetzung) {
                            {160, {{Menge, "Summe netto"}, {Gesamt, "140,00"}}}}});
   ASSERT_EQ(u.daten.positionen.size(), 2u);
   EXPECT_EQ(einfach(u.daten.positionen[1].beschreibung), "Zuschlag Winterbeton Pumpe bis 16 Uhr");
+}
+
+TEST(Tabelle, OcrZusammengelaufeneZellenNachDemKopfGetrennt) {
+  // A scan read a discount rate and the total beside it as one piece with a
+  // stray mark between them ("3,0:-728,76"), the piece reaching over the
+  // start of the total's column: it is parted there and the row adds up
+  // (11 × 68,30 less 3 % = 728,76), uncertain. A piece that gives no
+  // reading that adds up stays unread; a text layer is left as it is.
+  constexpr double Pos = 60, Bez = 90, Menge = 300, Einh = 340, Preis = 380, Rab = 430, Betrag = 480;
+  auto lauf = [&](const std::string& stueck, std::optional<int> g) {
+    const std::vector<Z> zeilen = {
+        {100, {{Pos, "Pos."}, {Bez, "Bezeichnung"}, {Menge, "Menge"}, {Einh, "Einh."}, {Preis, "Preis €"},
+               {Rab, "Rab. %"}, {Betrag, "Betrag €"}}},
+        {114, {{Pos, "1"}, {Bez, "Mineralfutter Rind 25 kg"}, {Menge, "5"}, {Einh, "Sack"}, {Preis, "31,90"},
+               {Betrag, "159,50"}}},
+        {128, {{Pos, "2"}, {Bez, "Sommergerste Z-Saatgut"}, {Menge, "11"}, {Einh, "dt"}, {Preis, "68,30"}, {Rab, stueck}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "888,26"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, g)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* stueck : {"3,0:-728,76", "3,0|728,76", "3,0 - 728,76", "3:0 728,76"}) {
+    const leser l = lauf(stueck, 90);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << stueck;
+    EXPECT_EQ(l.daten.positionen[1].netto, "728.76") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].menge, "11") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].einzelpreis, "68.30") << stueck;
+    EXPECT_EQ(l.daten.positionen[1].rabattProzent, "3") << stueck;
+    EXPECT_EQ(l.felder.at("positionen.1").guete, rechnung::GueteUnsicher) << stueck;
+  }
+  const leser falsch = lauf("3,0:-721,76", 90);
+  EXPECT_TRUE(falsch.daten.positionen.size() < 2 || falsch.daten.positionen[1].netto != "728.76");
+  const leser text = lauf("3,0:-728,76", std::nullopt);
+  EXPECT_TRUE(text.daten.positionen.size() < 2 || text.daten.positionen[1].netto != "728.76");
+}
+
+TEST(Tabelle, OcrEinsenDerMengeAlsZeichen) {
+  // A quantity whose ones a scan read as look-alikes ("ıl" for 11, "I" for
+  // 1): the row adds up with them read as ones, uncertain; a quantity that
+  // then gives another amount stays unread.
+  constexpr double Pos = 60, Menge = 90, Me = 130, Bez = 170, Preis = 400, Betrag = 480;
+  auto lauf = [&](const std::string& menge) {
+    const std::vector<Z> zeilen = {
+        {100, {{Pos, "Pos."}, {Menge, "Menge"}, {Me, "ME"}, {Bez, "Bezeichnung"}, {Preis, "Einzelpreis"}, {Betrag, "Gesamt €"}}},
+        {114, {{Pos, "1"}, {Menge, menge}, {Me, "m"}, {Bez, "Mantelleitung NYM-J 5 x 2,5 mm²"}, {Preis, "4,03"}, {Betrag, "44,33"}}},
+        {128, {{Pos, "2"}, {Menge, "63"}, {Me, "m"}, {Bez, "Kabelkanal 40 x 60 mm"}, {Preis, "2,57"}, {Betrag, "161,91"}}},
+        {142, {{Bez, "Summe netto"}, {Betrag, "206,24"}}}};
+    leser l = test::leserAus(test::modell(Json({{"seiten", {test::layoutSeite(zeilen, 1, 90)}}}).dump()));
+    l.tabelleLesen();
+    return l;
+  };
+  for (const char* menge : {"ıl", "Il", "1|"}) {
+    const leser l = lauf(menge);
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << menge;
+    EXPECT_EQ(l.daten.positionen[0].menge, "11") << menge;
+    EXPECT_EQ(l.daten.positionen[0].einzelpreis, "4.03") << menge;
+    EXPECT_EQ(l.felder.at("positionen.0").guete, rechnung::GueteUnsicher) << menge;
+  }
+  const leser l = lauf("ı7");
+  EXPECT_TRUE(l.daten.positionen.empty() || l.daten.positionen[0].menge != "17");
 }
 
 }  // namespace

@@ -1150,6 +1150,54 @@ bool reichtBisGesamt(const zeile& z, double gesamtX) {
   return letzter.X + letzter.B >= gesamtX - 10;
 }
 
+// Whether a sum's label ("Summe Kostenstelle 220 (8 Wäschen)") names one of
+// the headings `abschnitte` (their names as abschnittsname() gives them):
+// a number or a word of four letters or more of the label, a count in
+// brackets behind it left aside, stands in the heading.
+bool gruppenNameImKopf(std::string_view label, const std::vector<std::string>& abschnitte) {
+  const auto t = suchen(muster().tabelleRe, label);
+  if (!t || abschnitte.empty()) return false;
+  std::string name = abschnittsname(t->gruppe(1));
+  if (const size_t k = name.find(" ("); k != std::string::npos && name.back() == ')') name.resize(k);
+  for (const std::string_view w : woerter(name)) {
+    const bool zahl = w.size() >= 2 && w.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!zahl && zeichenZahl(w) < 4) continue;
+    for (const std::string& a : abschnitte) {
+      for (const std::string_view v : woerter(a)) {
+        if (v == w) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the next group of items follows line `i` of the table on its page:
+// one or two lines without amounts (the group's heading, in the first column
+// or the text's), then a row with its amount in the total column that begins
+// in the table's first column and is no totals or VAT line.
+bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::vector<Teil>& kopf, double textX,
+                       double gesamtX) {
+  if (kopf.empty()) return false;
+  const TabellenMuster& m = tabellenMuster();
+  const double links = kopf.front().X;
+  int ohne = 0;
+  for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == zeilen[i].seite; ++j) {
+    const zeile& u = zeilen[j];
+    if (u.teile.empty()) continue;
+    const std::string_view vorn = trimmen(u.teile.front().Text);
+    if (passt(m.summenlabel, vorn) || passt(m.abzug, u.text) || passt(m.nachlass, u.text) || passt(m.umsatzsteuer, u.text)) {
+      return false;
+    }
+    if (u.teile.front().X > std::max(links, textX) + 3) return false;
+    if (!hatBetrag(u)) {
+      if (++ohne > 2) return false;
+      continue;
+    }
+    return ohne > 0 && u.teile.front().X <= links + 3 && reichtBisGesamt(u, gesamtX);
+  }
+  return false;
+}
+
 void rabattPruefen(rechnung::Position& p) {
   if (!p.rabattProzent.empty()) return;
   auto t = suchen(tabellenMuster().rabattImText, p.beschreibung);
@@ -1276,6 +1324,7 @@ int leser::tabelleLesen() {
   int last = -1;
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
+  size_t gruppeAb = 0;                  // the first item since the last group subtotal or header
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
   std::optional<mietzeit> mietdauer;     // the rental period named above the header ("(2 Tage)")
   // Two header cells name the same value role (list price and net price):
@@ -1723,7 +1772,7 @@ int leser::tabelleLesen() {
         if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf->teile[j].X < textX - 3) artikelX = kopf->teile[j].X;
       }
       kopfSeite = z.seite;
-      kopfAb = daten.positionen.size();
+      kopfAb = gruppeAb = daten.positionen.size();
       const std::vector<Teil>& zellen = kopf->teile;
       artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
                     (zellen.size() > 1 && klein(trimmen(zellen[1].Text)).starts_with("artikel "));
@@ -1784,10 +1833,27 @@ int leser::tabelleLesen() {
       aktiv = aufSeite = false;
       continue;
     }
-    if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
+    // A sum of a group that its label names in words of its own ("Summe
+    // Kostenstelle 220 (8 Wäschen)" under "KSt. 220 Montage"): it shares a
+    // word or number with a heading above, its amount is the sum of the items
+    // since the last group's, and the table goes on below it with the next
+    // group's heading and rows.
+    const bool gruppensumme = !abschnittssumme && !daten.positionen.empty() && gruppeAb < daten.positionen.size() &&
+                              gruppenNameImKopf(erster, abschnitte) && [&] {
+                                const auto b = letzterBetrag(imTabellenbereich(z));
+                                dezimal::Zahl summe;
+                                for (size_t k = gruppeAb; k < daten.positionen.size(); ++k) {
+                                  const auto n = dezimal::Kanonisch(daten.positionen[k].netto);
+                                  if (!n) return false;
+                                  summe = summe.Plus(*n);
+                                }
+                                return b && b->Gleich(summe) && tabelleGehtWeiter(zeilen, i, kopfZellen, textX, gesamtX);
+                              }();
+    if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme || gruppensumme) {
       memoHinzu(pending);
       prev = &z;
       nachAbschnitt = true;
+      gruppeAb = daten.positionen.size();
       continue;
     }
     if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&

@@ -2841,5 +2841,38 @@ TEST(Tabelle, AusgerueckteGruppenkoepfeUndFortsetzung) {
   EXPECT_EQ(einfach(u.daten.positionen[1].beschreibung), "Zuschlag Winterbeton Pumpe bis 16 Uhr");
 }
 
+// A fleet statement billed by cost centres: each centre's line at the left
+// margin above its washes, its subtotal under the service column after them,
+// labelled in words of its own. Every centre's washes are items, their
+// plates and cards no text of them.
+TEST(Tabelle, CodespaltenUnterKostenstellen) {
+  constexpr double Datum = 75, Kennzeichen = 170, Karte = 249, Leistung = 311, Netto = 515;
+  auto wasch = [&](double y, const char* platte, const char* text, const char* netto) {
+    return Z{y, {{Datum, "18.10. 08:58"}, {Kennzeichen, platte}, {Karte, "5923-0298"}, {Leistung, text}, {Netto, netto}}};
+  };
+  Ergebnis e = erkennen({
+      {100, {{Datum, "Datum / Uhrzeit"}, {Kennzeichen, "Kennzeichen"}, {Karte, "Karte"}, {Leistung, "Programm / Leistung"}, {499, "Netto €"}}},
+      {124, {{Datum, "KSt. 220 Montage"}}},
+      wasch(141, "MS-KN 6776", "Waschprogramm Glanz mit Unterbodenwäsche", "13,90"),
+      wasch(155, "MS-KN 6776", "Vorwäsche Hochdruck", "3,50"),
+      {172, {{Leistung, "Summe Kostenstelle 220 (2 Wäschen)"}, {Netto, "17,40"}}},
+      {194, {{Datum, "Kostenstelle 310 – Vertrieb"}}},
+      wasch(211, "MS-AB 112", "Waschprogramm Basis", "7,90"),
+      wasch(225, "MS-AB 112", "Innenreinigung Komfort", "24,90"),
+      {242, {{Leistung, "Summe Kostenstelle 310 (2 Wäschen)"}, {Netto, "32,80"}}},
+      {270, {{274, "Summe Wäschen und Leistungen"}, {492, "50,20 €"}}},
+      {284, {{274, "Flottenrabatt 10 %"}, {492, "−5,02 €"}}},
+      {298, {{274, "Netto nach Rabatt"}, {492, "45,18 €"}}},
+      {312, {{274, "zzgl. USt 19 %"}, {492, "8,58 €"}}},
+      {326, {{274, "Abrechnungsbetrag"}, {492, "53,76 €"}}},
+  });
+  ASSERT_EQ(e.daten.positionen.size(), 4u);
+  const char* texte[] = {"Waschprogramm Glanz mit Unterbodenwäsche", "Vorwäsche Hochdruck", "Waschprogramm Basis",
+                         "Innenreinigung Komfort"};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(e.daten.positionen[k].beschreibung, texte[k]);
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.summen.netto, "45.18");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

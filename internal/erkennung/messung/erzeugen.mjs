@@ -90,6 +90,7 @@ import hubarbeit from './layouts/pos_hubarbeit.mjs';
 import baumpflege from './layouts/pos_baumpflege.mjs';
 import ruecksendung from './layouts/partei_ruecksendung.mjs';
 import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
+import flottenstellen from './layouts/pos_flottenstellen.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -137,6 +138,7 @@ const LAYOUTS = [
   baumpflege,
   ruecksendung,
   ...lieferfahrtenLayouts,
+  flottenstellen,
 ];
 const JE_LAYOUT = 5;
 

@@ -57,7 +57,7 @@ bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezim
     const auto b = letzterBetrag(z);
     if (!b) continue;
     const std::string_view erster = trimmen(z.teile.front().Text);
-    if (passt(m.summenlabel, erster)) return rabatte > 0 && rest.Gleich(*b);
+    if (passt(m.summenlabel, erster) || passt(m.summeSchlicht, erster)) return rabatte > 0 && rest.Gleich(*b);
     // A row with a number of its own is an item after a group's subtotal.
     if (erster.size() <= 3 && std::all_of(erster.begin(), erster.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return false;
@@ -1828,7 +1828,11 @@ int leser::tabelleLesen() {
       }
       continue;
     }
-    if (passt(m.zwischensumme, erster) && summeVorNachlaessen(zeilen, i, positionssumme())) {
+    // A subtotal read from the whole line (a plain "Summe 3.488,00" passes
+    // for a numbered group's sum, "Summe 3") with allowances under it before
+    // the net ends the items too.
+    if ((passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text))) &&
+        summeVorNachlaessen(zeilen, i, positionssumme())) {
       memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;

@@ -2874,5 +2874,37 @@ TEST(Tabelle, CodespaltenUnterKostenstellen) {
   EXPECT_EQ(e.daten.summen.netto, "45.18");
 }
 
+// A discount with its percentage between the items' plain sum and the net,
+// its label where the totals block sets it: an allowance on the invoice,
+// no item.
+TEST(Tabelle, NachlassZwischenSummeUndNetto) {
+  for (const char* summe : {"Summe", "Zwischensumme", "Summe Positionen"}) {
+    for (const char* nachlass : {"abzgl. 3 % Treuenachlass", "3 % Treuenachlass", "Treuenachlass 3 %"}) {
+      for (const double x : {Text, Menge}) {
+        Ergebnis e = erkennen({
+            kopf(100),
+            reihe(114, "1", "Kronenrückschnitt Eiche", "16", "68,00", "1.088,00"),
+            reihe(128, "2", "Fällung Birke in Teilstücken", "4", "450,00", "1.800,00"),
+            reihe(142, "3", "Stubbenfräsen", "6", "100,00", "600,00"),
+            {164, {{x, summe}, {Gesamt, "3.488,00 €"}}},
+            {178, {{x, nachlass}, {Gesamt, "−104,64 €"}}},
+            {192, {{x, "Nettosumme"}, {Gesamt, "3.383,36 €"}}},
+            {206, {{x, "zzgl. 19 % USt. auf 3.383,36 €"}, {Gesamt, "642,84 €"}}},
+            {220, {{x, "Gesamtbetrag"}, {Gesamt, "4.026,20 €"}}},
+        });
+        const std::string fall = std::string(summe) + " / " + nachlass + (x == Text ? " / links" : " / rechts");
+        EXPECT_EQ(e.daten.positionen.size(), 3u) << fall;
+        if (e.daten.nachlaesse.size() != 1u) {
+          ADD_FAILURE() << fall;
+          continue;
+        }
+        EXPECT_EQ(e.daten.nachlaesse[0].prozent, "3") << fall;
+        EXPECT_EQ(e.daten.nachlaesse[0].betrag, "104.64") << fall;
+        EXPECT_EQ(e.daten.summen.netto, "3383.36") << fall;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -91,6 +91,7 @@ import baumpflege from './layouts/pos_baumpflege.mjs';
 import ruecksendung from './layouts/partei_ruecksendung.mjs';
 import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
 import flottenstellen from './layouts/pos_flottenstellen.mjs';
+import treuenachlass from './layouts/summe_treuenachlass.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -139,6 +140,7 @@ const LAYOUTS = [
   ruecksendung,
   ...lieferfahrtenLayouts,
   flottenstellen,
+  treuenachlass,
 ];
 const JE_LAYOUT = 5;
 

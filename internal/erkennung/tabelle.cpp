@@ -759,8 +759,27 @@ std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
   for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
   return fremd;
 }
+// The right edges of the cells that begin within such a column right of the
+// text, on the lines under the header on its page: where the title is not
+// set flush right with its figures, a wider cell ("120/240" beside "60/80")
+// still ends where they end.
+std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& zeilen, size_t kopfzeile,
+                                                      const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
+                                                      double textX) {
+  std::vector<std::vector<double>> kanten(kopf.size());
+  if (textX == -1 || fremd.size() != kopf.size()) return kanten;
+  for (size_t i = kopfzeile + 1; i < zeilen.size() && i <= kopfzeile + 80 && zeilen[i].seite == zeilen[kopfzeile].seite; ++i) {
+    if (zeilen[i].teile.size() < 3) continue;
+    for (const Teil& t : zeilen[i].teile) {
+      const size_t j = spalteUnter(kopf, t);
+      if (fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3) kanten[j].push_back(t.X + t.B);
+    }
+  }
+  return kanten;
+}
+
 std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
-                                              double textX) {
+                                              double textX, const std::vector<std::vector<double>>& kanten = {}) {
   std::vector<std::string> aus;
   if (textX == -1 || std::find(fremd.begin(), fremd.end(), true) == fremd.end()) return aus;
   for (const Teil& t : z.teile) {
@@ -768,7 +787,11 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
     const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
-    const bool buendig = std::abs(t.X + t.B - (k.X + k.B)) <= 3 && t.X > textX + 3;
+    const double ende = t.X + t.B;
+    const bool wieDieAnderen = j < kanten.size() && ende > k.X && std::count_if(kanten[j].begin(), kanten[j].end(), [&](double e) {
+                                 return std::abs(e - ende) <= 1.5;
+                               }) >= 2;
+    const bool buendig = (std::abs(ende - (k.X + k.B)) <= 3 || wieDieAnderen) && t.X > textX + 3;
     const bool rechts = k.X > textX + 3 && (t.X >= k.X - 3 || buendig);
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
@@ -1290,6 +1313,7 @@ int leser::tabelleLesen() {
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
+  std::vector<std::vector<double>> kantenFremd;  // per such cell, the right edges of the cells under it
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   bool artikelVorn = false;
@@ -1773,6 +1797,7 @@ int leser::tabelleLesen() {
       }
       kopfSeite = z.seite;
       kopfAb = gruppeAb = daten.positionen.size();
+      kantenFremd = kantenFremderSpalten(zeilen, std::max(i, kopf->bis), kopfZellen, fremdeKopfzellen, textX);
       const std::vector<Teil>& zellen = kopf->teile;
       artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
                     (zellen.size() > 1 && klein(trimmen(zellen[1].Text)).starts_with("artikel "));
@@ -2008,7 +2033,7 @@ int leser::tabelleLesen() {
       }
     }
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
-      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
+      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX, kantenFremd);
       // A day without its year ("07.07.") in such a column is no position number.
       const RE2& tagOhneJahr = muster().tabelleTagOhneJahr;
       const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
@@ -2423,7 +2448,7 @@ int leser::tabelleLesen() {
     // "Dezember 2023", or the end of one wrapped onto the next line) is no
     // text of the item either.
     const zeile bereich = imTabellenbereich(z);
-    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX);
+    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX, kantenFremd);
     const bool nurFremdeZellen = !bereich.teile.empty() && fremdeZellen.size() == bereich.teile.size();
     const std::string beschreibung =
         nurFremdeZellen ? std::string()

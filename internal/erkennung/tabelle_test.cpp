@@ -2906,5 +2906,28 @@ TEST(Tabelle, NachlassZwischenSummeUndNetto) {
   }
 }
 
+// A value wider than its column set flush right with the column's other
+// cells, under a title centred over them ("Quers." over "mm"): it stays in
+// its column and out of the description.
+TEST(Tabelle, WertBuendigMitDenZellenSeinerSpalte) {
+  // Cells right-aligned at 290, the title centred over them ending at 298.
+  auto quer = [](const char* wert) { return T{290 - 6.0 * static_cast<double>(std::string_view(wert).size()), wert}; };
+  auto [l, ende] = lesen({{
+      {94, {{262, "Quers."}}},
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {330, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {106, {{268, "mm"}}},
+      {120, {{Nr, "100"}, {Text, "BSH Fichte GL24h, Sicht"}, quer("60/80"), {330, "24"}, {Einzel, "12,50"}, {Gesamt, "300,00"}}},
+      {134, {{Nr, "110"}, {Text, "BSH Fichte GL24h, Sicht"}, quer("120/240"), {330, "12"}, {Einzel, "41,00"}, {Gesamt, "492,00"}}},
+      {148, {{Nr, "120"}, {Text, "KVH Fichte NSI"}, quer("80/160"), {330, "10"}, {Einzel, "19,00"}, {Gesamt, "190,00"}}},
+      {162, {{Nr, "130"}, {Text, "Lärche Terrassendiele"}, quer("145"), {330, "30"}, {Einzel, "4,00"}, {Gesamt, "120,00"}}},
+      {184, {{Einzel, "Nettobetrag"}, {Gesamt, "1.102,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 4u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].menge, "12");
+  EXPECT_EQ(l.daten.positionen[2].beschreibung, "KVH Fichte NSI");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -92,6 +92,7 @@ import ruecksendung from './layouts/partei_ruecksendung.mjs';
 import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
 import flottenstellen from './layouts/pos_flottenstellen.mjs';
 import treuenachlass from './layouts/summe_treuenachlass.mjs';
+import holzmasse from './layouts/pos_holzmasse.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -141,6 +142,7 @@ const LAYOUTS = [
   ...lieferfahrtenLayouts,
   flottenstellen,
   treuenachlass,
+  holzmasse,
 ];
 const JE_LAYOUT = 5;
 

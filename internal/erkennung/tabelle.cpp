@@ -2050,12 +2050,17 @@ int leser::tabelleLesen() {
       // The row's words in the article column are its article number.
       // Without a number column, the words under the article number's
       // title (codes of other columns before it, a plate or a cost centre,
-      // may be left empty on the row).
+      // may be left empty on the row). A cell under that title that begins
+      // left of it (the title centred over the codes) is the code too,
+      // whatever its characters ("GS" beside "PF-01").
       if ((artikelSpalte || artikelX != -1) && p.artikel.empty()) {
         const double ab = artikelSpalte ? nrGrenze : artikelX;
         std::string artikel;
         for (const Teil& t : z.teile) {
-          if (t.X >= ab - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+          // With a number column, what stands between the row's number and its text.
+          const bool nachNr = artikelSpalte && &t != &z.teile.front() && !nr.empty();
+          const bool unterTitel = nachNr || (!kopfZellen.empty() && kopfZellen[spalteUnter(kopfZellen, t)].X >= ab - 3);
+          if ((t.X >= ab - 3 || unterTitel) && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
         }
         if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
             p.beschreibung[artikel.size()] == ' ') {

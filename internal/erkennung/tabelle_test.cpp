@@ -2929,5 +2929,36 @@ TEST(Tabelle, WertBuendigMitDenZellenSeinerSpalte) {
   EXPECT_EQ(l.daten.positionen[2].beschreibung, "KVH Fichte NSI");
 }
 
+// A code of letters alone in the article number's column ("GS" beside
+// "PF-01") is the row's article number, no part of its description, also
+// where the codes begin left of their title (a title centred over them).
+TEST(Tabelle, KuerzelInDerArtikelspalte) {
+  struct Fall {
+    double nrX, kopfX, artX, textX;
+  };
+  for (const Fall& f : {Fall{-1, Nr, Nr, Text}, Fall{Nr, 80, 80, 130}, Fall{-1, 62, 50, 110}, Fall{40, 78, 66, 130}}) {
+    auto zeile = [&](double y, const char* nr, const char* art, double artX, const char* text, std::vector<T> rest) {
+      Z z{y, {}};
+      if (f.nrX > 0) z.teile.push_back({f.nrX, nr});
+      z.teile.push_back({artX, art});
+      z.teile.push_back({f.textX, text});
+      for (const T& t : rest) z.teile.push_back(t);
+      return z;
+    };
+    Ergebnis e = erkennen({
+        zeile(100, "Pos.", "Art.-Nr.", f.kopfX, "Bezeichnung", {{Menge, "Menge"}, {Einzel, "EP €"}, {Gesamt, "Gesamt €"}}),
+        zeile(114, "1", "PF-01", f.artX, "Pauschale Stadtfahrt", {{Menge, "6"}, {Einzel, "20,00"}, {Gesamt, "120,00"}}),
+        zeile(128, "2", "GS", f.artX, "Gutschrift ausgefallene Tour", {{Gesamt, "-20,00"}}),
+        zeile(142, "3", "QW-189", f.artX, "Wartezeit", {{Menge, "2"}, {Einzel, "7,50"}, {Gesamt, "15,00"}}),
+        {164, {{Einzel, "Nettobetrag"}, {Gesamt, "115,00"}}},
+    });
+    const std::string fall = std::to_string(f.nrX) + " " + std::to_string(f.artX);
+    ASSERT_EQ(e.daten.positionen.size(), 3u) << fall;
+    EXPECT_EQ(e.daten.positionen[0].beschreibung, "Pauschale Stadtfahrt") << fall;
+    EXPECT_EQ(e.daten.positionen[1].beschreibung, "Gutschrift ausgefallene Tour") << fall;
+    EXPECT_EQ(e.daten.positionen[1].artikel, "GS") << fall;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

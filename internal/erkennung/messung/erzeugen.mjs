@@ -93,6 +93,7 @@ import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
 import flottenstellen from './layouts/pos_flottenstellen.mjs';
 import treuenachlass from './layouts/summe_treuenachlass.mjs';
 import holzmasse from './layouts/pos_holzmasse.mjs';
+import kuerzel from './layouts/pos_kuerzel.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -143,6 +144,7 @@ const LAYOUTS = [
   flottenstellen,
   treuenachlass,
   holzmasse,
+  kuerzel,
 ];
 const JE_LAYOUT = 5;
 

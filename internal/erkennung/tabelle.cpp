@@ -57,7 +57,7 @@ bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezim
     const auto b = letzterBetrag(z);
     if (!b) continue;
     const std::string_view erster = trimmen(z.teile.front().Text);
-    if (passt(m.summenlabel, erster)) return rabatte > 0 && rest.Gleich(*b);
+    if (passt(m.summenlabel, erster) || passt(m.summeSchlicht, erster)) return rabatte > 0 && rest.Gleich(*b);
     // A row with a number of its own is an item after a group's subtotal.
     if (erster.size() <= 3 && std::all_of(erster.begin(), erster.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return false;
@@ -863,8 +863,27 @@ std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
   for (const Teil& k : kopf) fremd.push_back(!trimmen(k.Text).empty() && rollenEinesTeils(k.Text).empty());
   return fremd;
 }
+// The right edges of the cells that begin within such a column right of the
+// text, on the lines under the header on its page: where the title is not
+// set flush right with its figures, a wider cell ("120/240" beside "60/80")
+// still ends where they end.
+std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& zeilen, size_t kopfzeile,
+                                                      const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
+                                                      double textX) {
+  std::vector<std::vector<double>> kanten(kopf.size());
+  if (textX == -1 || fremd.size() != kopf.size()) return kanten;
+  for (size_t i = kopfzeile + 1; i < zeilen.size() && i <= kopfzeile + 80 && zeilen[i].seite == zeilen[kopfzeile].seite; ++i) {
+    if (zeilen[i].teile.size() < 3) continue;
+    for (const Teil& t : zeilen[i].teile) {
+      const size_t j = spalteUnter(kopf, t);
+      if (fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3) kanten[j].push_back(t.X + t.B);
+    }
+  }
+  return kanten;
+}
+
 std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
-                                              double textX) {
+                                              double textX, const std::vector<std::vector<double>>& kanten = {}) {
   std::vector<std::string> aus;
   if (textX == -1 || std::find(fremd.begin(), fremd.end(), true) == fremd.end()) return aus;
   for (const Teil& t : z.teile) {
@@ -872,7 +891,11 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
     const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
-    const bool buendig = std::abs(t.X + t.B - (k.X + k.B)) <= 3 && t.X > textX + 3;
+    const double ende = t.X + t.B;
+    const bool wieDieAnderen = j < kanten.size() && ende > k.X && std::count_if(kanten[j].begin(), kanten[j].end(), [&](double e) {
+                                 return std::abs(e - ende) <= 1.5;
+                               }) >= 2;
+    const bool buendig = (std::abs(ende - (k.X + k.B)) <= 3 || wieDieAnderen) && t.X > textX + 3;
     const bool rechts = k.X > textX + 3 && (t.X >= k.X - 3 || buendig);
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
@@ -1254,6 +1277,54 @@ bool reichtBisGesamt(const zeile& z, double gesamtX) {
   return letzter.X + letzter.B >= gesamtX - 10;
 }
 
+// Whether a sum's label ("Summe Kostenstelle 220 (8 Wäschen)") names one of
+// the headings `abschnitte` (their names as abschnittsname() gives them):
+// a number or a word of four letters or more of the label, a count in
+// brackets behind it left aside, stands in the heading.
+bool gruppenNameImKopf(std::string_view label, const std::vector<std::string>& abschnitte) {
+  const auto t = suchen(muster().tabelleRe, label);
+  if (!t || abschnitte.empty()) return false;
+  std::string name = abschnittsname(t->gruppe(1));
+  if (const size_t k = name.find(" ("); k != std::string::npos && name.back() == ')') name.resize(k);
+  for (const std::string_view w : woerter(name)) {
+    const bool zahl = w.size() >= 2 && w.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!zahl && zeichenZahl(w) < 4) continue;
+    for (const std::string& a : abschnitte) {
+      for (const std::string_view v : woerter(a)) {
+        if (v == w) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the next group of items follows line `i` of the table on its page:
+// one or two lines without amounts (the group's heading, in the first column
+// or the text's), then a row with its amount in the total column that begins
+// in the table's first column and is no totals or VAT line.
+bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::vector<Teil>& kopf, double textX,
+                       double gesamtX) {
+  if (kopf.empty()) return false;
+  const TabellenMuster& m = tabellenMuster();
+  const double links = kopf.front().X;
+  int ohne = 0;
+  for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == zeilen[i].seite; ++j) {
+    const zeile& u = zeilen[j];
+    if (u.teile.empty()) continue;
+    const std::string_view vorn = trimmen(u.teile.front().Text);
+    if (passt(m.summenlabel, vorn) || passt(m.abzug, u.text) || passt(m.nachlass, u.text) || passt(m.umsatzsteuer, u.text)) {
+      return false;
+    }
+    if (u.teile.front().X > std::max(links, textX) + 3) return false;
+    if (!hatBetrag(u)) {
+      if (++ohne > 2) return false;
+      continue;
+    }
+    return ohne > 0 && u.teile.front().X <= links + 3 && reichtBisGesamt(u, gesamtX);
+  }
+  return false;
+}
+
 void rabattPruefen(rechnung::Position& p) {
   if (!p.rabattProzent.empty()) return;
   auto t = suchen(tabellenMuster().rabattImText, p.beschreibung);
@@ -1346,6 +1417,7 @@ int leser::tabelleLesen() {
   std::optional<std::vector<std::string>> rollen;
   std::vector<Teil> kopfZellen;
   std::vector<bool> fremdeKopfzellen;  // header cells titled but read by no role
+  std::vector<std::vector<double>> kantenFremd;  // per such cell, the right edges of the cells under it
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   bool artikelVorn = false;
@@ -1380,6 +1452,7 @@ int leser::tabelleLesen() {
   int last = -1;
   std::vector<std::string> abschnitte;  // names of the lines without amounts since the header
   bool nachAbschnitt = false;           // a group subtotal closed the last item
+  size_t gruppeAb = 0;                  // the first item since the last group subtotal or header
   std::string mengenEinheit;            // a quantity column headed by its unit ("Std.")
   std::optional<mietzeit> mietdauer;     // the rental period named above the header ("(2 Tage)")
   // Two header cells name the same value role (list price and net price):
@@ -1829,7 +1902,8 @@ int leser::tabelleLesen() {
         if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf->teile[j].X < textX - 3) artikelX = kopf->teile[j].X;
       }
       kopfSeite = z.seite;
-      kopfAb = daten.positionen.size();
+      kopfAb = gruppeAb = daten.positionen.size();
+      kantenFremd = kantenFremderSpalten(zeilen, std::max(i, kopf->bis), kopfZellen, fremdeKopfzellen, textX);
       const std::vector<Teil>& zellen = kopf->teile;
       artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||
                     (zellen.size() > 1 && klein(trimmen(zellen[1].Text)).starts_with("artikel "));
@@ -1885,15 +1959,36 @@ int leser::tabelleLesen() {
       }
       continue;
     }
-    if (passt(m.zwischensumme, erster) && summeVorNachlaessen(zeilen, i, positionssumme())) {
+    // A subtotal read from the whole line (a plain "Summe 3.488,00" passes
+    // for a numbered group's sum, "Summe 3") with allowances under it before
+    // the net ends the items too.
+    if ((passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text))) &&
+        summeVorNachlaessen(zeilen, i, positionssumme())) {
       memoHinzu(pending);
       aktiv = aufSeite = false;
       continue;
     }
-    if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme) {
+    // A sum of a group that its label names in words of its own ("Summe
+    // Kostenstelle 220 (8 Wäschen)" under "KSt. 220 Montage"): it shares a
+    // word or number with a heading above, its amount is the sum of the items
+    // since the last group's, and the table goes on below it with the next
+    // group's heading and rows.
+    const bool gruppensumme = !abschnittssumme && !daten.positionen.empty() && gruppeAb < daten.positionen.size() &&
+                              gruppenNameImKopf(erster, abschnitte) && [&] {
+                                const auto b = letzterBetrag(imTabellenbereich(z));
+                                dezimal::Zahl summe;
+                                for (size_t k = gruppeAb; k < daten.positionen.size(); ++k) {
+                                  const auto n = dezimal::Kanonisch(daten.positionen[k].netto);
+                                  if (!n) return false;
+                                  summe = summe.Plus(*n);
+                                }
+                                return b && b->Gleich(summe) && tabelleGehtWeiter(zeilen, i, kopfZellen, textX, gesamtX);
+                              }();
+    if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme || gruppensumme) {
       memoHinzu(pending);
       prev = &z;
       nachAbschnitt = true;
+      gruppeAb = daten.positionen.size();
       continue;
     }
     if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
@@ -2044,7 +2139,7 @@ int leser::tabelleLesen() {
       }
     }
     if (gelesen && reichtBisGesamt(reihe, gesamtX)) {
-      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX);
+      const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX, kantenFremd);
       // A day without its year ("07.07.") in such a column is no position number.
       const RE2& tagOhneJahr = muster().tabelleTagOhneJahr;
       const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
@@ -2061,12 +2156,17 @@ int leser::tabelleLesen() {
       // The row's words in the article column are its article number.
       // Without a number column, the words under the article number's
       // title (codes of other columns before it, a plate or a cost centre,
-      // may be left empty on the row).
+      // may be left empty on the row). A cell under that title that begins
+      // left of it (the title centred over the codes) is the code too,
+      // whatever its characters ("GS" beside "PF-01").
       if ((artikelSpalte || artikelX != -1) && p.artikel.empty()) {
         const double ab = artikelSpalte ? nrGrenze : artikelX;
         std::string artikel;
         for (const Teil& t : z.teile) {
-          if (t.X >= ab - 3 && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+          // With a number column, what stands between the row's number and its text.
+          const bool nachNr = artikelSpalte && &t != &z.teile.front() && !nr.empty();
+          const bool unterTitel = nachNr || (!kopfZellen.empty() && kopfZellen[spalteUnter(kopfZellen, t)].X >= ab - 3);
+          if ((t.X >= ab - 3 || unterTitel) && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
         }
         if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
             p.beschreibung[artikel.size()] == ' ') {
@@ -2459,7 +2559,7 @@ int leser::tabelleLesen() {
     // "Dezember 2023", or the end of one wrapped onto the next line) is no
     // text of the item either.
     const zeile bereich = imTabellenbereich(z);
-    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX);
+    const std::vector<std::string> fremdeZellen = zellenFremderSpalten(bereich, kopfZellen, fremdeKopfzellen, textX, kantenFremd);
     const bool nurFremdeZellen = !bereich.teile.empty() && fremdeZellen.size() == bereich.teile.size();
     const std::string beschreibung =
         nurFremdeZellen ? std::string()

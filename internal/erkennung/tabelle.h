@@ -79,6 +79,11 @@ std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX);
 std::string anhaengen(std::string_view alt, std::string_view neu, bool hart);
 // The line's last part reaches the total column (or there is none).
 bool reichtBisGesamt(const zeile& z, double gesamtX);
+// A group's sum: its label names a heading above, and the next group's
+// heading and rows follow it.
+bool gruppenNameImKopf(std::string_view label, const std::vector<std::string>& abschnitte);
+bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::vector<Teil>& kopf, double textX,
+                       double gesamtX);
 inline double maxF(double a, double b) { return a > b ? a : b; }
 // "0" for a blank text, else the text.
 std::string_view leerAlsNull(std::string_view s);

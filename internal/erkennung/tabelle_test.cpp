@@ -2903,5 +2903,124 @@ TEST(Tabelle, OcrEinsenDerMengeAlsZeichen) {
   EXPECT_TRUE(l.daten.positionen.empty() || l.daten.positionen[0].menge != "17");
 }
 
+// A fleet statement billed by cost centres: each centre's line at the left
+// margin above its washes, its subtotal under the service column after them,
+// labelled in words of its own. Every centre's washes are items, their
+// plates and cards no text of them.
+TEST(Tabelle, CodespaltenUnterKostenstellen) {
+  constexpr double Datum = 75, Kennzeichen = 170, Karte = 249, Leistung = 311, Netto = 515;
+  auto wasch = [&](double y, const char* platte, const char* text, const char* netto) {
+    return Z{y, {{Datum, "18.10. 08:58"}, {Kennzeichen, platte}, {Karte, "5923-0298"}, {Leistung, text}, {Netto, netto}}};
+  };
+  Ergebnis e = erkennen({
+      {100, {{Datum, "Datum / Uhrzeit"}, {Kennzeichen, "Kennzeichen"}, {Karte, "Karte"}, {Leistung, "Programm / Leistung"}, {499, "Netto €"}}},
+      {124, {{Datum, "KSt. 220 Montage"}}},
+      wasch(141, "MS-KN 6776", "Waschprogramm Glanz mit Unterbodenwäsche", "13,90"),
+      wasch(155, "MS-KN 6776", "Vorwäsche Hochdruck", "3,50"),
+      {172, {{Leistung, "Summe Kostenstelle 220 (2 Wäschen)"}, {Netto, "17,40"}}},
+      {194, {{Datum, "Kostenstelle 310 – Vertrieb"}}},
+      wasch(211, "MS-AB 112", "Waschprogramm Basis", "7,90"),
+      wasch(225, "MS-AB 112", "Innenreinigung Komfort", "24,90"),
+      {242, {{Leistung, "Summe Kostenstelle 310 (2 Wäschen)"}, {Netto, "32,80"}}},
+      {270, {{274, "Summe Wäschen und Leistungen"}, {492, "50,20 €"}}},
+      {284, {{274, "Flottenrabatt 10 %"}, {492, "−5,02 €"}}},
+      {298, {{274, "Netto nach Rabatt"}, {492, "45,18 €"}}},
+      {312, {{274, "zzgl. USt 19 %"}, {492, "8,58 €"}}},
+      {326, {{274, "Abrechnungsbetrag"}, {492, "53,76 €"}}},
+  });
+  ASSERT_EQ(e.daten.positionen.size(), 4u);
+  const char* texte[] = {"Waschprogramm Glanz mit Unterbodenwäsche", "Vorwäsche Hochdruck", "Waschprogramm Basis",
+                         "Innenreinigung Komfort"};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(e.daten.positionen[k].beschreibung, texte[k]);
+  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
+  EXPECT_EQ(e.daten.summen.netto, "45.18");
+}
+
+// A discount with its percentage between the items' plain sum and the net,
+// its label where the totals block sets it: an allowance on the invoice,
+// no item.
+TEST(Tabelle, NachlassZwischenSummeUndNetto) {
+  for (const char* summe : {"Summe", "Zwischensumme", "Summe Positionen"}) {
+    for (const char* nachlass : {"abzgl. 3 % Treuenachlass", "3 % Treuenachlass", "Treuenachlass 3 %"}) {
+      for (const double x : {Text, Menge}) {
+        Ergebnis e = erkennen({
+            kopf(100),
+            reihe(114, "1", "Kronenrückschnitt Eiche", "16", "68,00", "1.088,00"),
+            reihe(128, "2", "Fällung Birke in Teilstücken", "4", "450,00", "1.800,00"),
+            reihe(142, "3", "Stubbenfräsen", "6", "100,00", "600,00"),
+            {164, {{x, summe}, {Gesamt, "3.488,00 €"}}},
+            {178, {{x, nachlass}, {Gesamt, "−104,64 €"}}},
+            {192, {{x, "Nettosumme"}, {Gesamt, "3.383,36 €"}}},
+            {206, {{x, "zzgl. 19 % USt. auf 3.383,36 €"}, {Gesamt, "642,84 €"}}},
+            {220, {{x, "Gesamtbetrag"}, {Gesamt, "4.026,20 €"}}},
+        });
+        const std::string fall = std::string(summe) + " / " + nachlass + (x == Text ? " / links" : " / rechts");
+        EXPECT_EQ(e.daten.positionen.size(), 3u) << fall;
+        if (e.daten.nachlaesse.size() != 1u) {
+          ADD_FAILURE() << fall;
+          continue;
+        }
+        EXPECT_EQ(e.daten.nachlaesse[0].prozent, "3") << fall;
+        EXPECT_EQ(e.daten.nachlaesse[0].betrag, "104.64") << fall;
+        EXPECT_EQ(e.daten.summen.netto, "3383.36") << fall;
+      }
+    }
+  }
+}
+
+// A value wider than its column set flush right with the column's other
+// cells, under a title centred over them ("Quers." over "mm"): it stays in
+// its column and out of the description.
+TEST(Tabelle, WertBuendigMitDenZellenSeinerSpalte) {
+  // Cells right-aligned at 290, the title centred over them ending at 298.
+  auto quer = [](const char* wert) { return T{290 - 6.0 * static_cast<double>(std::string_view(wert).size()), wert}; };
+  auto [l, ende] = lesen({{
+      {94, {{262, "Quers."}}},
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {330, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {106, {{268, "mm"}}},
+      {120, {{Nr, "100"}, {Text, "BSH Fichte GL24h, Sicht"}, quer("60/80"), {330, "24"}, {Einzel, "12,50"}, {Gesamt, "300,00"}}},
+      {134, {{Nr, "110"}, {Text, "BSH Fichte GL24h, Sicht"}, quer("120/240"), {330, "12"}, {Einzel, "41,00"}, {Gesamt, "492,00"}}},
+      {148, {{Nr, "120"}, {Text, "KVH Fichte NSI"}, quer("80/160"), {330, "10"}, {Einzel, "19,00"}, {Gesamt, "190,00"}}},
+      {162, {{Nr, "130"}, {Text, "Lärche Terrassendiele"}, quer("145"), {330, "30"}, {Einzel, "4,00"}, {Gesamt, "120,00"}}},
+      {184, {{Einzel, "Nettobetrag"}, {Gesamt, "1.102,00"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 4u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "BSH Fichte GL24h, Sicht");
+  EXPECT_EQ(l.daten.positionen[1].menge, "12");
+  EXPECT_EQ(l.daten.positionen[2].beschreibung, "KVH Fichte NSI");
+}
+
+// A code of letters alone in the article number's column ("GS" beside
+// "PF-01") is the row's article number, no part of its description, also
+// where the codes begin left of their title (a title centred over them).
+TEST(Tabelle, KuerzelInDerArtikelspalte) {
+  struct Fall {
+    double nrX, kopfX, artX, textX;
+  };
+  for (const Fall& f : {Fall{-1, Nr, Nr, Text}, Fall{Nr, 80, 80, 130}, Fall{-1, 62, 50, 110}, Fall{40, 78, 66, 130}}) {
+    auto zeile = [&](double y, const char* nr, const char* art, double artX, const char* text, std::vector<T> rest) {
+      Z z{y, {}};
+      if (f.nrX > 0) z.teile.push_back({f.nrX, nr});
+      z.teile.push_back({artX, art});
+      z.teile.push_back({f.textX, text});
+      for (const T& t : rest) z.teile.push_back(t);
+      return z;
+    };
+    Ergebnis e = erkennen({
+        zeile(100, "Pos.", "Art.-Nr.", f.kopfX, "Bezeichnung", {{Menge, "Menge"}, {Einzel, "EP €"}, {Gesamt, "Gesamt €"}}),
+        zeile(114, "1", "PF-01", f.artX, "Pauschale Stadtfahrt", {{Menge, "6"}, {Einzel, "20,00"}, {Gesamt, "120,00"}}),
+        zeile(128, "2", "GS", f.artX, "Gutschrift ausgefallene Tour", {{Gesamt, "-20,00"}}),
+        zeile(142, "3", "QW-189", f.artX, "Wartezeit", {{Menge, "2"}, {Einzel, "7,50"}, {Gesamt, "15,00"}}),
+        {164, {{Einzel, "Nettobetrag"}, {Gesamt, "115,00"}}},
+    });
+    const std::string fall = std::to_string(f.nrX) + " " + std::to_string(f.artX);
+    ASSERT_EQ(e.daten.positionen.size(), 3u) << fall;
+    EXPECT_EQ(e.daten.positionen[0].beschreibung, "Pauschale Stadtfahrt") << fall;
+    EXPECT_EQ(e.daten.positionen[1].beschreibung, "Gutschrift ausgefallene Tour") << fall;
+    EXPECT_EQ(e.daten.positionen[1].artikel, "GS") << fall;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

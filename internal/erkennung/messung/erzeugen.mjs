@@ -92,6 +92,10 @@ import ruecksendung from './layouts/partei_ruecksendung.mjs';
 import lieferfahrtenLayouts from './layouts/pos_lieferfahrten.mjs';
 import landrabatt from './layouts/pos_landrabatt.mjs';
 import elektromeister from './layouts/pos_elektromeister.mjs';
+import flottenstellen from './layouts/pos_flottenstellen.mjs';
+import treuenachlass from './layouts/summe_treuenachlass.mjs';
+import holzmasse from './layouts/pos_holzmasse.mjs';
+import kuerzel from './layouts/pos_kuerzel.mjs';
 
 // Each layout with the records it is printed from and how numbers look. New
 // layouts go at the end, so that the invoices of the others stay the same.
@@ -141,6 +145,10 @@ const LAYOUTS = [
   ...lieferfahrtenLayouts,
   landrabatt,
   elektromeister,
+  flottenstellen,
+  treuenachlass,
+  holzmasse,
+  kuerzel,
 ];
 const JE_LAYOUT = 5;
 

@@ -876,7 +876,10 @@ std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& 
     if (zeilen[i].teile.size() < 3) continue;
     for (const Teil& t : zeilen[i].teile) {
       const size_t j = spalteUnter(kopf, t);
-      if (fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3) kanten[j].push_back(t.X + t.B);
+      // A cell reaching left of its title still counts where it begins past
+      // the title before it ("80/160" under "QS" beside the count under "Stk.").
+      const bool unterDemTitel = t.X >= kopf[j].X - 3 || (j > 0 && t.X >= kopf[j - 1].X + kopf[j - 1].B + 3);
+      if (fremd[j] && kopf[j].X > textX + 3 && unterDemTitel) kanten[j].push_back(t.X + t.B);
     }
   }
   return kanten;

@@ -2989,6 +2989,20 @@ TEST(Tabelle, WertBuendigMitDenZellenSeinerSpalte) {
   EXPECT_EQ(l.daten.positionen[1].beschreibung, "BSH Fichte GL24h, Sicht");
   EXPECT_EQ(l.daten.positionen[1].menge, "12");
   EXPECT_EQ(l.daten.positionen[2].beschreibung, "KVH Fichte NSI");
+
+  // A title of two letters centred over the figures: every cell begins
+  // left of it, past the title before it, and still ends where the others end.
+  auto [k, kEnde] = lesen({{
+      {94, {{270, "QS"}}},
+      {100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {330, "Menge"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+      {106, {{270, "mm"}}},
+      {120, {{Nr, "10"}, {Text, "KVH Fichte NSI"}, quer("100/100"), {330, "24"}, {Einzel, "12,50"}, {Gesamt, "300,00"}}},
+      {134, {{Nr, "20"}, {Text, "BSH Fichte GL24h, Sicht"}, quer("120/240"), {330, "12"}, {Einzel, "41,00"}, {Gesamt, "492,00"}}},
+      {148, {{Nr, "30"}, {Text, "KVH Fichte NSI"}, quer("80/160"), {330, "10"}, {Einzel, "19,00"}, {Gesamt, "190,00"}}},
+      {170, {{Einzel, "Nettobetrag"}, {Gesamt, "982,00"}}},
+  }});
+  ASSERT_EQ(k.daten.positionen.size(), 3u);
+  for (const auto& p : k.daten.positionen) EXPECT_TRUE(p.beschreibung.find('/') == std::string::npos) << p.beschreibung;
 }
 
 // A code of letters alone in the article number's column ("GS" beside

@@ -1,5 +1,5 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
-import { sollFrei } from './pos_hilfe.mjs';
+import { betrag, esc, fussBank, seite, anschriftZeilen } from './grund.mjs';
+import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A car wash's statement for a fleet billed by the customer's cost centres:
 // "Datum / Uhrzeit | Kennzeichen | Karte | Programm / Leistung | Netto €",
@@ -46,13 +46,7 @@ function anpassen(re, r) {
     }
     re.gruppen.push(gruppe);
   }
-  re.zwischen = re.positionen.reduce((s, p) => s + p.netto, 0);
-  re.prozent = r.wahl([5, 8, 10, 12]);
-  re.nachlass = runden((re.zwischen * re.prozent) / 100);
-  re.netto = re.zwischen - re.nachlass;
-  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
-  re.steuer = re.steuern[0].steuer;
-  re.brutto = re.netto + re.steuer;
+  re.zwischen = nachlassAufDieSumme(re, r.wahl([5, 8, 10, 12]));
 }
 
 function html(re, r) {

@@ -1,5 +1,5 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
-import { sollFrei } from './pos_hilfe.mjs';
+import { betrag, esc, fussBank, seite, anschriftZeilen } from './grund.mjs';
+import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A car wash's monthly statement for a fleet customer: one row per wash,
 // the vehicle's plate, the wash card or the cost centre in columns of their
@@ -43,14 +43,8 @@ function anpassen(re, r) {
       });
     }
   }
-  re.zwischen = re.positionen.reduce((s, p) => s + p.netto, 0);
-  re.prozent = r.wahl([3, 5, 7.5, 10, 12.5]);
+  re.zwischen = nachlassAufDieSumme(re, r.wahl([3, 5, 7.5, 10, 12.5]));
   re.rabattWort = r.wahl(RABATTE);
-  re.nachlass = runden((re.zwischen * re.prozent) / 100);
-  re.netto = re.zwischen - re.nachlass;
-  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
-  re.steuer = re.steuern[0].steuer;
-  re.brutto = re.netto + re.steuer;
 }
 
 function html(re, r) {

@@ -15,6 +15,19 @@ export function neuSummieren(re) {
   re.brutto = re.netto + re.steuer;
 }
 
+// A discount of `prozent` on the items' sum, then VAT at 19 % on what is
+// left: the record's discount, net, VAT and gross. Answers the items' sum.
+export function nachlassAufDieSumme(re, prozent) {
+  const summe = re.positionen.reduce((s, p) => s + p.netto, 0);
+  re.prozent = prozent;
+  re.nachlass = runden((summe * prozent) / 100);
+  re.netto = summe - re.nachlass;
+  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
+  re.steuer = re.steuern[0].steuer;
+  re.brutto = re.netto + re.steuer;
+  return summe;
+}
+
 // A price of `stellen` decimals given in units of 10^-stellen euro, as the
 // truth writes it ("0.3396") and as the page prints it ("0,3396").
 export const genau = (n, stellen) => (n / 10 ** stellen).toFixed(stellen);

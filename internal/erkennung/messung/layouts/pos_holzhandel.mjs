@@ -1,5 +1,5 @@
 import { betrag, esc, fussBank, menge, seite, anschriftZeilen, runden } from './grund.mjs';
-import { sollFrei } from './pos_hilfe.mjs';
+import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A timber merchant's invoice: "Pos. | Art.-Nr. | Bezeichnung | Quers. mm |
 // Länge m | Menge | Einh. | EP € | Gesamt €", the cross-section right-aligned
@@ -27,14 +27,8 @@ function anpassen(re, r) {
     const preis = r.zahl(von, bis);
     return { ...p, nr: String(i + 1), text, quer: r.wahl(querschnitte), laenge, stueck, einheit, menge: m, preis, netto: runden(m * preis), satz: 19 };
   });
-  re.warenwert = re.positionen.reduce((s, p) => s + p.netto, 0);
-  re.prozent = r.wahl([2, 3, 5]);
+  re.warenwert = nachlassAufDieSumme(re, r.wahl([2, 3, 5]));
   re.nachlassWort = r.wahl(NACHLAESSE);
-  re.nachlass = runden((re.warenwert * re.prozent) / 100);
-  re.netto = re.warenwert - re.nachlass;
-  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
-  re.steuer = re.steuern[0].steuer;
-  re.brutto = re.netto + re.steuer;
 }
 
 function html(re, r) {

@@ -1,5 +1,5 @@
 import { betrag, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
-import { sollFrei } from './pos_hilfe.mjs';
+import { neuSummieren, sollFrei } from './pos_hilfe.mjs';
 
 // A timber merchant selling by volume: "Pos. | Artikel | Stk. | Quers. mm |
 // Länge m | Menge ME | €/ME | Betrag €", the titles of cross-section and
@@ -31,10 +31,7 @@ function anpassen(re, r) {
     const preis = diele ? r.zahl(von / 10, bis / 10) : r.zahl(von / 100, bis / 100) * 100;
     return { ...p, nr: String(start + 10 * i), text, quer, laenge, stueck, einheit: diele ? 'm' : 'm³', menge: m, preis, netto: runden(m * preis), satz: 19 };
   });
-  re.netto = re.positionen.reduce((s, p) => s + p.netto, 0);
-  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
-  re.steuer = re.steuern[0].steuer;
-  re.brutto = re.netto + re.steuer;
+  neuSummieren(re);
 }
 
 function html(re, r) {

@@ -1,5 +1,5 @@
-import { betrag, esc, ibanGruppen, menge, seite, anschriftZeilen, runden } from './grund.mjs';
-import { sollFrei } from './pos_hilfe.mjs';
+import { betrag, esc, ibanGruppen, menge, seite, anschriftZeilen } from './grund.mjs';
+import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 import { ZAHLEN, posten } from './pos_arten.mjs';
 
 // A tree-care or garden firm whose totals block takes a discount off the
@@ -30,14 +30,8 @@ function anpassen(re, r) {
     re.positionen.push(posten({ text, menge: m, einheit, preis: r.zahl(von, bis), satz: 19 }));
   }
   re.positionen.forEach((p, i) => { p.nr = String(i + 1); });
-  re.summe = re.positionen.reduce((s, p) => s + p.netto, 0);
-  re.prozent = r.wahl([2, 3, 5, 10]);
+  re.summe = nachlassAufDieSumme(re, r.wahl([2, 3, 5, 10]));
   re.nachlassWort = r.wahl(NACHLAESSE);
-  re.nachlass = runden((re.summe * re.prozent) / 100);
-  re.netto = re.summe - re.nachlass;
-  re.steuern = [{ satz: 19, basis: re.netto, steuer: runden((re.netto * 19) / 100) }];
-  re.steuer = re.steuern[0].steuer;
-  re.brutto = re.netto + re.steuer;
 }
 
 function html(re, r) {

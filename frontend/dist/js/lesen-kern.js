@@ -49,7 +49,11 @@ const PRIVAT_ANFANG = 0xf020;
 const PRIVAT_ENDE = 0xf0ff;
 const WINDOWS_80 = '€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008dŽ\u008f\u0090‘’“”•–—˜™š›œ\u009džŸ';
 
+const PRIVAT = /[\uf020-\uf0ff]/u;
+
 function privatGelesen(text, einzeln) {
+  // Without such a character there is nothing to read back.
+  if (!PRIVAT.test(text)) return text;
   const zeichen = [...text];
   const privat = (c) => c.codePointAt(0) >= PRIVAT_ANFANG && c.codePointAt(0) <= PRIVAT_ENDE;
   const sichtbar = zeichen.filter((c) => !/\s/u.test(c));
@@ -937,6 +941,7 @@ const UNSICHTBAR_MODUS = 3;
 const DECK_TOLERANZ = 0.5;
 const EINHEIT = [1, 0, 0, 1, 0, 0];
 const SCHRIFT_MATRIX = [0.001, 0, 0, 0.001, 0, 0];
+const KEINE_ARGUMENTE = Object.freeze([]);
 
 function mal(m, n) {
   return [
@@ -957,6 +962,15 @@ function umPunkte(punkte) {
   return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
 }
 
+// mal(grund, ctm), kept in `zuletzt` for the next call with the same ctm.
+function nachSeite(zuletzt, grund, ctm) {
+  if (zuletzt.ctm !== ctm) {
+    zuletzt.ctm = ctm;
+    zuletzt.m = mal(grund, ctm);
+  }
+  return zuletzt.m;
+}
+
 function kastenMal(m, k) {
   return umPunkte([punkt(m, k[0], k[1]), punkt(m, k[2], k[1]), punkt(m, k[0], k[3]), punkt(m, k[2], k[3])]);
 }
@@ -968,7 +982,12 @@ function schnitt(a, b) {
 
 const trifft = (a, b, t = 0) => a[0] <= b[2] + t && b[0] <= a[2] + t && a[1] <= b[3] + t && b[1] <= a[3] + t;
 const umschliesst = (a, b, t) => a[0] <= b[0] + t && a[1] <= b[1] + t && a[2] >= b[2] - t && a[3] >= b[3] - t;
-const endlicheZahlen = (a, n) => (Array.isArray(a) || ArrayBuffer.isView(a)) && a.length >= n && [...a].slice(0, n).every(endlich);
+// Whether the first `n` entries of an array (or typed array) are finite numbers.
+function endlicheZahlen(a, n) {
+  if (!(Array.isArray(a) || ArrayBuffer.isView(a)) || a.length < n) return false;
+  for (let i = 0; i < n; i++) if (!endlich(a[i])) return false;
+  return true;
+}
 
 function hell(farbe) {
   if (typeof farbe !== 'string' || !/^#[0-9a-f]{6}$/iu.test(farbe)) return false;
@@ -982,17 +1001,22 @@ function hell(farbe) {
  * `glyphs` the operation's glyphs and spacing numbers.
  */
 export function textVorschub(cur, glyphs) {
-  const fontSize = cur.fontSize;
-  const textHScale = cur.textHScale * cur.fontDirection;
-  const widthAdvanceScale = fontSize * cur.fontMatrix[0];
+  return vorschubVon(cur.fontSize, cur.textHScale, cur.fontDirection, cur.fontMatrix[0], cur.wordSpacing, cur.charSpacing, glyphs);
+}
+
+// textVorschub of the state's values one by one: the same sums in the same order.
+function vorschubVon(fontSize, hScale, fontDirection, fm0, wordSpacing, charSpacing, glyphs) {
+  const textHScale = hScale * fontDirection;
+  const widthAdvanceScale = fontSize * fm0;
   let x = 0;
-  for (const glyph of glyphs) {
+  for (let i = 0; i < glyphs.length; i++) {
+    const glyph = glyphs[i];
     if (typeof glyph === 'number') {
       x += (-1 * glyph * fontSize) / 1000;
       continue;
     }
-    const spacing = (glyph.isSpace ? cur.wordSpacing : 0) + cur.charSpacing;
-    x += glyph.width * widthAdvanceScale + spacing * cur.fontDirection;
+    const spacing = (glyph.isSpace ? wordSpacing : 0) + charSpacing;
+    x += glyph.width * widthAdvanceScale + spacing * fontDirection;
   }
   return x * textHScale;
 }
@@ -1018,19 +1042,109 @@ function zustand() {
 export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => null) {
   const fns = liste?.fnArray ?? [];
   const args = liste?.argsArray ?? [];
-  const laeufe = [];
+  // Each run as found, with what its visibility is told from; the runs
+  // given back are made of them at the end.
+  const gefunden = [];
   const flaechen = [];
   const stapel = [];
   const seite = [0, 0, breite, hoehe];
   const FUELLEN = new Set([OPS.fill, OPS.eoFill, OPS.fillStroke, OPS.eoFillStroke, OPS.closeFillStroke, OPS.closeEOFillStroke]);
   const BILDER = new Set([OPS.paintImageXObject, OPS.paintInlineImageXObject, OPS.paintImageXObjectRepeat,
     OPS.paintImageMaskXObject, OPS.paintImageMaskXObjectRepeat, OPS.paintInlineImageXObjectGroup, OPS.paintImageMaskXObjectGroup]);
+  // The matrices of the state are replaced, never changed: products of them
+  // are kept until the state holds other ones (most pages set them once per
+  // block of text and draw many runs in it).
+  const seitenMatrix = { ctm: null, m: null };
+  let textCtm = null;
+  let textTm = null;
+  let textMatrix = null;
+  let textGroesse = 0;
+  // The font matrices by name, asked for once.
+  const schriftMatrizen = new Map();
   let g = zustand();
   let clipFolgt = false;
   for (let i = 0; i < fns.length; i++) {
     const fn = fns[i];
-    const a = args[i] ?? [];
+    const a = args[i] ?? KEINE_ARGUMENTE;
+    // The most frequent operations first.
     switch (fn) {
+      case OPS.showText:
+      case OPS.showSpacedText: {
+        const glyphen = Array.isArray(a[0]) ? a[0] : KEINE_ARGUMENTE;
+        let text = '';
+        for (let j = 0; j < glyphen.length; j++) {
+          const gl = glyphen[j];
+          if (gl && typeof gl === 'object' && typeof gl.unicode === 'string') text += gl.unicode;
+        }
+        const vorschub = vorschubVon(g.groesse, g.tz, g.richtung, g.fm[0], g.tw, g.tc, glyphen);
+        const ende = Number.isFinite(vorschub) ? g.x + vorschub : g.x;
+        const anfang = g.x;
+        g.x = ende;
+        if (text.trim() === '') break;
+        if (g.ctm !== textCtm || g.tm !== textTm) {
+          textCtm = g.ctm;
+          textTm = g.tm;
+          textMatrix = mal(grund, mal(g.ctm, g.tm));
+          textGroesse = Math.hypot(textMatrix[2], textMatrix[3]);
+        }
+        const m = textMatrix;
+        const y0 = g.y + g.hebung;
+        const x = m[0] * anfang + m[2] * y0 + m[4];
+        const y = m[1] * anfang + m[3] * y0 + m[5];
+        // The box of the run's letters: from a fifth of its size below the
+        // baseline to four fifths above, from its start to its end.
+        const unten = y0 - 0.2 * g.groesse;
+        const oben = y0 + 0.8 * g.groesse;
+        const xa = m[0] * anfang + m[2] * unten + m[4];
+        const ya = m[1] * anfang + m[3] * unten + m[5];
+        const xb = m[0] * ende + m[2] * unten + m[4];
+        const yb = m[1] * ende + m[3] * unten + m[5];
+        const xc = m[0] * anfang + m[2] * oben + m[4];
+        const yc = m[1] * anfang + m[3] * oben + m[5];
+        const xd = m[0] * ende + m[2] * oben + m[4];
+        const yd = m[1] * ende + m[3] * oben + m[5];
+        const k = [Math.min(xa, xb, xc, xd), Math.min(ya, yb, yc, yd), Math.max(xa, xb, xc, xd), Math.max(ya, yb, yc, yd)];
+        if (!Number.isFinite(k[0]) || !Number.isFinite(k[1]) || !Number.isFinite(k[2]) || !Number.isFinite(k[3])) break;
+        gefunden.push({
+          x, y, h: g.groesse * textGroesse, text, k, modus: g.modus, weiss: g.weiss && !g.muster,
+          alpha: g.alpha, clip: g.clip, nr: gefunden.length,
+        });
+        break;
+      }
+      case OPS.moveText:
+        g.x = g.lx += a[0] || 0;
+        g.y = g.ly += a[1] || 0;
+        break;
+      case OPS.beginText:
+        g.tm = EINHEIT;
+        g.x = g.lx = g.y = g.ly = 0;
+        break;
+      case OPS.setFont: {
+        const groesse = endlich(a[1]) ? a[1] : 0;
+        g.groesse = Math.abs(groesse);
+        g.richtung = groesse < 0 ? -1 : 1;
+        let fm = schriftMatrizen.get(a[0]);
+        if (fm === undefined) {
+          const eigene = schriftVon(a[0])?.fontMatrix;
+          fm = endlicheZahlen(eigene, 6) ? [...eigene] : SCHRIFT_MATRIX;
+          schriftMatrizen.set(a[0], fm);
+        }
+        g.fm = fm;
+        break;
+      }
+      case OPS.setTextMatrix: {
+        const m = endlicheZahlen(a[0], 6) ? [...a[0]] : a;
+        if (endlicheZahlen(m, 6)) g.tm = [...m].slice(0, 6);
+        g.x = g.lx = g.y = g.ly = 0;
+        break;
+      }
+      // Marks and ends of blocks that change nothing here.
+      case OPS.endText:
+      case OPS.beginMarkedContent:
+      case OPS.beginMarkedContentProps:
+      case OPS.endMarkedContent:
+      case OPS.dependency:
+        break;
       // An annotation's own drawing (a render's list carries it after the
       // page's) is no part of the page's text layer and covers none of it.
       case OPS.beginAnnotation:
@@ -1052,13 +1166,13 @@ export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => 
       case OPS.paintFormXObjectBegin:
         stapel.push({ ...g });
         if (endlicheZahlen(a[0], 6)) g.ctm = mal(g.ctm, [...a[0]]);
-        if (endlicheZahlen(a[1], 4)) g.clip = schnitt(g.clip, kastenMal(mal(grund, g.ctm), [...a[1]]));
+        if (endlicheZahlen(a[1], 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[1]]));
         break;
       case OPS.beginGroup: {
         stapel.push({ ...g });
         const gruppe = a[0] ?? {};
         if (endlicheZahlen(gruppe.matrix, 6)) g.ctm = mal(g.ctm, [...gruppe.matrix]);
-        if (endlicheZahlen(gruppe.bbox, 4)) g.clip = schnitt(g.clip, kastenMal(mal(grund, g.ctm), [...gruppe.bbox]));
+        if (endlicheZahlen(gruppe.bbox, 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...gruppe.bbox]));
         break;
       }
       case OPS.paintFormXObjectEnd:
@@ -1082,20 +1196,6 @@ export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => 
       case OPS.setFillTransparent:
         g.alpha = 0;
         break;
-      case OPS.beginText:
-        g.tm = EINHEIT;
-        g.x = g.lx = g.y = g.ly = 0;
-        break;
-      case OPS.setTextMatrix: {
-        const m = endlicheZahlen(a[0], 6) ? [...a[0]] : a;
-        if (endlicheZahlen(m, 6)) g.tm = [...m].slice(0, 6);
-        g.x = g.lx = g.y = g.ly = 0;
-        break;
-      }
-      case OPS.moveText:
-        g.x = g.lx += a[0] || 0;
-        g.y = g.ly += a[1] || 0;
-        break;
       case OPS.setLeadingMoveText:
         g.fuehrung = a[1] || 0;
         g.x = g.lx += a[0] || 0;
@@ -1108,14 +1208,6 @@ export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => 
         g.x = g.lx;
         g.y = g.ly += g.fuehrung;
         break;
-      case OPS.setFont: {
-        const groesse = endlich(a[1]) ? a[1] : 0;
-        g.groesse = Math.abs(groesse);
-        g.richtung = groesse < 0 ? -1 : 1;
-        const fm = schriftVon(a[0])?.fontMatrix;
-        g.fm = endlicheZahlen(fm, 6) ? [...fm] : SCHRIFT_MATRIX;
-        break;
-      }
       case OPS.setCharSpacing:
         g.tc = a[0] || 0;
         break;
@@ -1137,69 +1229,61 @@ export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => 
         break;
       case OPS.constructPath: {
         if (endlicheZahlen(a[2], 4)) {
-          const k = kastenMal(mal(grund, g.ctm), [...a[2]]);
+          const k = kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[2]]);
           if (clipFolgt) g.clip = schnitt(g.clip, k);
           if (FUELLEN.has(a[0]) && !g.muster) {
-            flaechen.push({ k, ab: laeufe.length, hell: g.weiss, deckt: g.alpha >= 1 && g.deckend });
+            flaechen.push({ k, ab: gefunden.length, hell: g.weiss, deckt: g.alpha >= 1 && g.deckend });
           }
         }
         clipFolgt = false;
         break;
       }
       case OPS.shadingFill:
-        flaechen.push({ k: g.clip ?? seite, ab: laeufe.length, hell: false, deckt: false });
+        flaechen.push({ k: g.clip ?? seite, ab: gefunden.length, hell: false, deckt: false });
         break;
-      case OPS.showText:
-      case OPS.showSpacedText: {
-        const glyphen = Array.isArray(a[0]) ? a[0] : [];
-        let text = '';
-        for (const gl of glyphen) if (gl && typeof gl === 'object' && typeof gl.unicode === 'string') text += gl.unicode;
-        const vorschub = textVorschub({
-          fontSize: g.groesse, textHScale: g.tz, fontDirection: g.richtung, fontMatrix: g.fm, wordSpacing: g.tw, charSpacing: g.tc,
-        }, glyphen);
-        const m = mal(grund, mal(g.ctm, g.tm));
-        const y0 = g.y + g.hebung;
-        const [x, y] = punkt(m, g.x, y0);
-        const ende = Number.isFinite(vorschub) ? g.x + vorschub : g.x;
-        const k = umPunkte([punkt(m, g.x, y0 - 0.2 * g.groesse), punkt(m, ende, y0 - 0.2 * g.groesse),
-          punkt(m, g.x, y0 + 0.8 * g.groesse), punkt(m, ende, y0 + 0.8 * g.groesse)]);
-        g.x = ende;
-        if (text.trim() === '' || !k.every(endlich)) break;
-        laeufe.push({
-          x, y, h: g.groesse * Math.hypot(m[2], m[3]), text, k, modus: g.modus, weiss: g.weiss && !g.muster,
-          alpha: g.alpha, clip: g.clip, nr: laeufe.length,
-        });
-        break;
-      }
       default:
-        if (BILDER.has(fn)) flaechen.push({ k: kastenMal(mal(grund, g.ctm), [0, 0, 1, 1]), ab: laeufe.length, hell: false, deckt: false, bild: true });
+        if (BILDER.has(fn)) flaechen.push({ k: kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [0, 0, 1, 1]), ab: gefunden.length, hell: false, deckt: false, bild: true });
     }
   }
 
-  const unter = (l, f) => f.ab <= l.nr && trifft(f.k, l.k);
-  for (const l of laeufe) {
+  // The areas come in the order they are drawn: those drawn before a run
+  // (`ab` up to its number) lie under it, the others over it.
+  const deckend = flaechen.filter((f) => f.deckt);
+  let spaeter = 0;
+  const unterBild = (l) => {
+    for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr; j++) if (flaechen[j].bild && trifft(flaechen[j].k, l.k)) return true;
+    return false;
+  };
+  let sichtbarerText = false;
+  for (let i = 0; i < gefunden.length; i++) {
+    const l = gefunden[i];
     const modus = l.modus & UNSICHTBAR_MODUS;
     let weg = l.alpha <= 0 || !trifft(l.k, seite);
     if (l.clip && !trifft(l.clip, l.k, DECK_TOLERANZ)) weg = true;
     // White fill on nothing but the paper.
-    if (!weg && l.weiss && modus === 0 && !flaechen.some((f) => unter(l, f) && (!f.hell || f.bild))) weg = true;
+    if (!weg && l.weiss && modus === 0) {
+      let auf = false;
+      for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr && !auf; j++) {
+        const f = flaechen[j];
+        auf = trifft(f.k, l.k) && (!f.hell || f.bild === true);
+      }
+      if (!auf) weg = true;
+    }
     // A filled area drawn after the text over the whole of it.
-    if (!weg && flaechen.some((f) => f.deckt && f.ab > l.nr && umschliesst(f.k, l.k, DECK_TOLERANZ))) weg = true;
+    if (!weg) {
+      while (spaeter < deckend.length && deckend[spaeter].ab <= l.nr) spaeter++;
+      for (let j = spaeter; j < deckend.length && !weg; j++) if (umschliesst(deckend[j].k, l.k, DECK_TOLERANZ)) weg = true;
+    }
     l.unsichtbar = weg;
     l.ocr = modus === UNSICHTBAR_MODUS;
-    l.aufBild = l.ocr && flaechen.some((f) => f.bild && unter(l, f));
+    l.aufBild = l.ocr && unterBild(l);
+    if (!l.unsichtbar && !l.ocr) sichtbarerText = true;
   }
-  const sichtbarerText = laeufe.some((l) => !l.unsichtbar && !l.ocr);
-  for (const l of laeufe) {
-    if (l.ocr && !l.aufBild && sichtbarerText) l.unsichtbar = true;
-    delete l.k;
-    delete l.clip;
-    delete l.nr;
-    delete l.ocr;
-    delete l.aufBild;
-    delete l.modus;
-    delete l.weiss;
-    delete l.alpha;
+  const laeufe = [];
+  for (let i = 0; i < gefunden.length; i++) {
+    const l = gefunden[i];
+    const unsichtbar = l.unsichtbar || (l.ocr && !l.aufBild && sichtbarerText);
+    laeufe.push({ x: l.x, y: l.y, h: l.h, text: l.text, unsichtbar });
   }
   return laeufe;
 }
@@ -1219,20 +1303,8 @@ export function sichtbarGelesen(stuecke, laeufe) {
   if (!Array.isArray(laeufe) || laeufe.length === 0) return stuecke;
   // The runs by their baseline, to find those of a piece's line at once.
   const nachY = [...laeufe].sort((p, q) => p.y - q.y);
-  const hoechste = Math.max(...nachY.map((l) => l.h));
-  const aufZeile = (s, h) => {
-    const toleranz = 0.3 * Math.max(h, hoechste);
-    let lo = 0;
-    let hi = nachY.length;
-    while (lo < hi) {
-      const mitte = (lo + hi) >> 1;
-      if (nachY[mitte].y < s.y - toleranz) lo = mitte + 1;
-      else hi = mitte;
-    }
-    const liste = [];
-    for (let i = lo; i < nachY.length && nachY[i].y <= s.y + toleranz; i++) liste.push(nachY[i]);
-    return liste;
-  };
+  let hoechste = -Infinity;
+  for (const l of nachY) hoechste = Math.max(hoechste, l.h);
   const ergebnis = [];
   for (const s of stuecke) {
     if (!s || s.schraeg || !endlich(s.x) || !endlich(s.y) || typeof s.text !== 'string' || s.text.trim() === '') {
@@ -1241,9 +1313,27 @@ export function sichtbarGelesen(stuecke, laeufe) {
     }
     const h = hoeheVon(s);
     const b = endlich(s.b) ? s.b : 0;
-    const dabei = aufZeile(s, h).filter((l) => Math.abs(l.y - s.y) <= 0.3 * Math.max(h, l.h) && l.x >= s.x - 0.3 * h && l.x <= s.x + Math.max(0, b - 0.3 * h));
-    const sichtbar = dabei.filter((l) => !l.unsichtbar);
-    const verborgen = dabei.filter((l) => l.unsichtbar);
+    // The runs of its line that start within it, visible and invisible
+    // apart, each in the order of their baselines.
+    const toleranz = 0.3 * Math.max(h, hoechste);
+    let lo = 0;
+    let hi = nachY.length;
+    while (lo < hi) {
+      const mitte = (lo + hi) >> 1;
+      if (nachY[mitte].y < s.y - toleranz) lo = mitte + 1;
+      else hi = mitte;
+    }
+    const links = s.x - 0.3 * h;
+    const rechts = s.x + Math.max(0, b - 0.3 * h);
+    const sichtbar = [];
+    const verborgen = [];
+    for (let i = lo; i < nachY.length && nachY[i].y <= s.y + toleranz; i++) {
+      const l = nachY[i];
+      if (Math.abs(l.y - s.y) <= 0.3 * Math.max(h, l.h) && l.x >= links && l.x <= rechts) {
+        if (l.unsichtbar) verborgen.push(l);
+        else sichtbar.push(l);
+      }
+    }
     if (verborgen.length > 0) {
       if (sichtbar.length === 0) continue;
       const eigen = vergleichbar(s.text);

@@ -579,7 +579,7 @@ test('Briefkopf: die Schlüssel erzeugter Dateien bleiben Bit für Bit gleich', 
 // size or a moved line after text set below, spacing, scaling and TJ
 // offsets, lines by leading, flipped and turned text, Type 3 glyphs, text
 // that clips, forms with their own matrix, a transparency group,
-// transparency, an annotation and a turned page.
+// transparency, fonts set again, an annotation and a turned page.
 test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
   const unten = 'BT /F1 10 Tf 40 300 Td (Posten unterhalb des Kopfes mit Betrag 12,50 EUR) Tj ET';
   const faelle = [
@@ -597,6 +597,11 @@ test('Briefkopf: der Streifen hat die Pixel des ganzen Bildes', async () => {
     ['beschnitten', `${unten} BT /F1 30 Tf 40 780 Td (Kopf vor dem Beschnitt) Tj ET BT 7 Tr /F2 10 Tf 40 300 Td (CLIP) Tj ET 0 0 1 rg 0 0 595 842 re f`],
     ['formen', `${unten} q /X1 Do Q q /X2 Do Q q 1 0 0 1 0 -500 cm BT /F1 20 Tf 40 1270 Td (verschoben) Tj ET Q`],
     ['transparenz', `${unten} /GS1 gs 1 0 0 rg BT /F2 30 Tf 40 780 Td (durchscheinend) Tj 0 -400 Td (unten) Tj ET`],
+    // A font set again as it is (also after a restore) is passed over; at
+    // another size or direction, or a Type 3 one, it is set.
+    ['schrift-wieder', `${unten} BT /F1 12 Tf 40 600 Td (unten) Tj /F1 12 Tf 0 190 Td (gleich) Tj /F1 16 Tf (groesser) Tj ` +
+      '/F1 -16 Tf (gespiegelt) Tj /F1 16 Tf (wieder) Tj /F3 16 Tf (aa) Tj /F3 16 Tf (a) Tj /F1 16 Tf (Ende) Tj ET ' +
+      'q BT /F2 16 Tf 40 770 Td (fett) Tj ET Q BT /F1 16 Tf 40 750 Td (nach Q) Tj ET'],
     // So many operations that they come in parts, the drawing going on with each.
     ['viele-stuecke', Array.from({ length: 5000 }, (_, i) =>
       `BT /F${1 + (i % 2)} 9 Tf ${30 + (i % 40) * 13} ${100 + ((i * 7) % 730)} Td (w${i}) Tj ET 0 0 0 RG ${i % 500} 0 m ${i % 500} 2 l S`).join(' ')],

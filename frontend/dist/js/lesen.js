@@ -1077,11 +1077,10 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
   ctx.fillStyle = '#ffffff';
   ctx.fillRect(0, 0, c.width, c.height);
   ctx.restore();
-  let pruefen = () => true;
-  const render = seite.render({ canvasContext: ctx, viewport, operationsFilter: (i) => pruefen(i) });
+  const render = seite.render({ canvasContext: ctx, viewport });
   const aufgabe = pdfjs.version === STREIFEN_RENDERER ? render._internalRenderTask : null;
   let kanal = null;
-  if (typeof aufgabe?._nextBound === 'function' && typeof aufgabe._cancelBound === 'function') {
+  if (typeof aufgabe?._nextBound === 'function' && typeof aufgabe._cancelBound === 'function' && '_operationsFilter' in aufgabe) {
     // The next piece of drawing. After a piece that used up its time it is a
     // task of its own, posted to a channel: the page stays responsive
     // between pieces, and no piece waits for a timer. When the drawing
@@ -1106,7 +1105,7 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
       if (imStueck) kanal.port2.postMessage(null);
       else Promise.resolve().then(weiter);
     };
-    pruefen = textFilter(pdfjs, aufgabe, ctx, c.height);
+    aufgabe._operationsFilter = textFilter(pdfjs, aufgabe, ctx, c.height);
   }
   try {
     await render.promise;
@@ -1118,37 +1117,100 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
 }
 
 // Which operations of the render run: false for text that cannot reach the
-// canvas's rows 0 to `hoehe` (after adding its advance to the drawing state).
+// canvas's rows 0 to `hoehe` (after adding its advance to the drawing state),
+// and for a font set again as it already is (its size and direction too).
+// It is asked before every operation of the page, so it keeps what it needs
+// across them: the canvas's transform (until an operation that may change
+// it comes) and the text matrix's part in the height of a line.
 function textFilter(pdfjs, aufgabe, ctx, hoehe) {
-  const zeigen = pdfjs.OPS.showText;
+  const OPS = pdfjs.OPS;
+  const zeigen = OPS.showText;
+  const schrift = OPS.setFont;
+  // Operations that leave the canvas's transform as it is: state of text
+  // and colour, marks, and fonts awaited.
+  const OHNE_TRANSFORM = new Set([OPS.moveText, OPS.setLeadingMoveText, OPS.nextLine, OPS.setTextMatrix, OPS.beginText,
+    OPS.endText, OPS.setFont, OPS.setCharSpacing, OPS.setWordSpacing, OPS.setHScale, OPS.setLeading, OPS.setTextRise,
+    OPS.setTextRenderingMode, OPS.setFillRGBColor, OPS.setStrokeRGBColor, OPS.beginMarkedContent,
+    OPS.beginMarkedContentProps, OPS.endMarkedContent, OPS.dependency]);
+  let m = null;
+  // The canvas's y of a point (X, Y) of text space is
+  // m.b·u + m.d·v + m.f with (u, v) the text matrix t applied to (X, Y):
+  // jeX·X + jeY·Y + fest.
+  let t = null;
+  let jeX = 0;
+  let jeY = 0;
+  let fest = 0;
   return (i) => {
-    if (aufgabe.operatorList.fnArray[i] !== zeigen) return true;
+    const fn = aufgabe.operatorList.fnArray[i];
+    if (fn !== zeigen) {
+      if (fn === schrift) return !schriftWieGesetzt(aufgabe, ctx, aufgabe.operatorList.argsArray[i]);
+      if (!OHNE_TRANSFORM.has(fn)) m = null;
+      return true;
+    }
     const gfx = aufgabe.gfx;
     if (!gfx || gfx.ctx !== ctx || gfx.inSMaskMode) return true;
     const cur = gfx.current;
     const font = cur.font;
-    if (!font || font.isType3Font || font.vertical || font.isInvalidPDFjsFont) return true;
+    // Text that is drawn (a Type 3 glyph draws with operations of its own)
+    // may leave another transform behind.
+    if (!font || font.isType3Font || font.vertical || font.isInvalidPDFjsFont) {
+      m = null;
+      return true;
+    }
     // Text that adds to a clipping path (modes 4 to 7) changes what follows.
-    if (cur.textRenderingMode & 4) return true;
+    if (cur.textRenderingMode & 4) {
+      m = null;
+      return true;
+    }
     const fontSize = cur.fontSize;
-    if (!(fontSize > 0) || !Number.isFinite(cur.x) || !Number.isFinite(cur.y)) return true;
-    // The canvas's y of a point (X, Y) of text space:
-    // m.b·u + m.d·v + m.f with (u, v) the text matrix applied to (X, Y).
-    const m = ctx.getTransform();
-    const t = cur.textMatrix ?? [1, 0, 0, 1, 0, 0];
-    const jeX = m.b * t[0] + m.d * t[1];
-    const jeY = m.b * t[2] + m.d * t[3];
-    const fest = m.b * t[4] + m.d * t[5] + m.f;
+    if (!(fontSize > 0) || !Number.isFinite(cur.x) || !Number.isFinite(cur.y)) {
+      m = null;
+      return true;
+    }
+    const textMatrix = cur.textMatrix ?? EINHEIT;
+    if (m === null || textMatrix !== t) {
+      m ??= ctx.getTransform();
+      t = textMatrix;
+      jeX = m.b * t[0] + m.d * t[1];
+      jeY = m.b * t[2] + m.d * t[3];
+      fest = m.b * t[4] + m.d * t[5] + m.f;
+    }
     // Only a line that runs level on the canvas keeps one height along it.
-    if (jeX !== 0 || !Number.isFinite(jeY) || !Number.isFinite(fest)) return true;
+    if (jeX !== 0 || !Number.isFinite(jeY) || !Number.isFinite(fest)) {
+      m = null;
+      return true;
+    }
     const mitte = jeY * (cur.y + cur.textRise) + fest;
     const reichweite = Math.abs(jeY) * GLYPH_REICHWEITE * fontSize;
-    if (!(mitte - reichweite > hoehe + 1 || mitte + reichweite < -1)) return true;
+    if (!(mitte - reichweite > hoehe + 1 || mitte + reichweite < -1)) {
+      m = null;
+      return true;
+    }
     const vorschub = textVorschub(cur, aufgabe.operatorList.argsArray[i][0]);
-    if (!Number.isFinite(vorschub)) return true;
+    if (!Number.isFinite(vorschub)) {
+      m = null;
+      return true;
+    }
     cur.x += vorschub;
     return false;
   };
+}
+
+const EINHEIT = Object.freeze([1, 0, 0, 1, 0, 0]);
+
+// Whether setting the font of `args` (name and size) changes nothing: the
+// drawing state has that font (not a Type 3 one, whose setting leaves the
+// canvas's font as it was) at that size and direction, and so the canvas
+// has the font that came with them.
+function schriftWieGesetzt(aufgabe, ctx, args) {
+  const gfx = aufgabe.gfx;
+  if (!gfx || gfx.ctx !== ctx || gfx.inSMaskMode || !Array.isArray(args)) return false;
+  const [name, groesse] = args;
+  const cur = gfx.current;
+  const font = cur.font;
+  if (!font || font.isType3Font || typeof groesse !== 'number') return false;
+  if (!Object.is(cur.fontSize, groesse < 0 ? -groesse : groesse) || cur.fontDirection !== (groesse < 0 ? -1 : 1)) return false;
+  return typeof name === 'string' && gfx.commonObjs.has(name) && gfx.commonObjs.get(name) === font;
 }
 
 async function seitenbild(dok, nr) {

@@ -1040,252 +1040,286 @@ function zustand() {
  * Annotations' drawings in the list are passed over.
  */
 export function textLaeufe(liste, OPS, grund, breite, hoehe, schriftVon = () => null) {
-  const fns = liste?.fnArray ?? [];
-  const args = liste?.argsArray ?? [];
-  // Each run as found, with what its visibility is told from; the runs
-  // given back are made of them at the end.
-  const gefunden = [];
-  const flaechen = [];
-  const stapel = [];
-  const seite = [0, 0, breite, hoehe];
-  const FUELLEN = new Set([OPS.fill, OPS.eoFill, OPS.fillStroke, OPS.eoFillStroke, OPS.closeFillStroke, OPS.closeEOFillStroke]);
-  const BILDER = new Set([OPS.paintImageXObject, OPS.paintInlineImageXObject, OPS.paintImageXObjectRepeat,
-    OPS.paintImageMaskXObject, OPS.paintImageMaskXObjectRepeat, OPS.paintInlineImageXObjectGroup, OPS.paintImageMaskXObjectGroup]);
-  // The matrices of the state are replaced, never changed: products of them
-  // are kept until the state holds other ones (most pages set them once per
-  // block of text and draw many runs in it).
-  const seitenMatrix = { ctm: null, m: null };
-  let textCtm = null;
-  let textTm = null;
-  let textMatrix = null;
-  let textGroesse = 0;
-  // The font matrices by name, asked for once.
-  const schriftMatrizen = new Map();
-  let g = zustand();
-  let clipFolgt = false;
-  for (let i = 0; i < fns.length; i++) {
-    const fn = fns[i];
-    const a = args[i] ?? KEINE_ARGUMENTE;
-    // The most frequent operations first.
-    switch (fn) {
-      case OPS.showText:
-      case OPS.showSpacedText: {
-        const glyphen = Array.isArray(a[0]) ? a[0] : KEINE_ARGUMENTE;
-        let text = '';
-        for (let j = 0; j < glyphen.length; j++) {
-          const gl = glyphen[j];
-          if (gl && typeof gl === 'object' && typeof gl.unicode === 'string') text += gl.unicode;
-        }
-        const vorschub = vorschubVon(g.groesse, g.tz, g.richtung, g.fm[0], g.tw, g.tc, glyphen);
-        const ende = Number.isFinite(vorschub) ? g.x + vorschub : g.x;
-        const anfang = g.x;
-        g.x = ende;
-        if (text.trim() === '') break;
-        if (g.ctm !== textCtm || g.tm !== textTm) {
-          textCtm = g.ctm;
-          textTm = g.tm;
-          textMatrix = mal(grund, mal(g.ctm, g.tm));
-          textGroesse = Math.hypot(textMatrix[2], textMatrix[3]);
-        }
-        const m = textMatrix;
-        const y0 = g.y + g.hebung;
-        const x = m[0] * anfang + m[2] * y0 + m[4];
-        const y = m[1] * anfang + m[3] * y0 + m[5];
-        // The box of the run's letters: from a fifth of its size below the
-        // baseline to four fifths above, from its start to its end.
-        const unten = y0 - 0.2 * g.groesse;
-        const oben = y0 + 0.8 * g.groesse;
-        const xa = m[0] * anfang + m[2] * unten + m[4];
-        const ya = m[1] * anfang + m[3] * unten + m[5];
-        const xb = m[0] * ende + m[2] * unten + m[4];
-        const yb = m[1] * ende + m[3] * unten + m[5];
-        const xc = m[0] * anfang + m[2] * oben + m[4];
-        const yc = m[1] * anfang + m[3] * oben + m[5];
-        const xd = m[0] * ende + m[2] * oben + m[4];
-        const yd = m[1] * ende + m[3] * oben + m[5];
-        const k = [Math.min(xa, xb, xc, xd), Math.min(ya, yb, yc, yd), Math.max(xa, xb, xc, xd), Math.max(ya, yb, yc, yd)];
-        if (!Number.isFinite(k[0]) || !Number.isFinite(k[1]) || !Number.isFinite(k[2]) || !Number.isFinite(k[3])) break;
-        gefunden.push({
-          x, y, h: g.groesse * textGroesse, text, k, modus: g.modus, weiss: g.weiss && !g.muster,
-          alpha: g.alpha, clip: g.clip, nr: gefunden.length,
-        });
-        break;
-      }
-      case OPS.moveText:
-        g.x = g.lx += a[0] || 0;
-        g.y = g.ly += a[1] || 0;
-        break;
-      case OPS.beginText:
-        g.tm = EINHEIT;
-        g.x = g.lx = g.y = g.ly = 0;
-        break;
-      case OPS.setFont: {
-        const groesse = endlich(a[1]) ? a[1] : 0;
-        g.groesse = Math.abs(groesse);
-        g.richtung = groesse < 0 ? -1 : 1;
-        let fm = schriftMatrizen.get(a[0]);
-        if (fm === undefined) {
-          const eigene = schriftVon(a[0])?.fontMatrix;
-          fm = endlicheZahlen(eigene, 6) ? [...eigene] : SCHRIFT_MATRIX;
-          schriftMatrizen.set(a[0], fm);
-        }
-        g.fm = fm;
-        break;
-      }
-      case OPS.setTextMatrix: {
-        const m = endlicheZahlen(a[0], 6) ? [...a[0]] : a;
-        if (endlicheZahlen(m, 6)) g.tm = [...m].slice(0, 6);
-        g.x = g.lx = g.y = g.ly = 0;
-        break;
-      }
-      // Marks and ends of blocks that change nothing here.
-      case OPS.endText:
-      case OPS.beginMarkedContent:
-      case OPS.beginMarkedContentProps:
-      case OPS.endMarkedContent:
-      case OPS.dependency:
-        break;
-      // An annotation's own drawing (a render's list carries it after the
-      // page's) is no part of the page's text layer and covers none of it.
-      case OPS.beginAnnotation:
-        for (let tiefe = 1; tiefe > 0 && i + 1 < fns.length; ) {
-          i++;
-          if (fns[i] === OPS.beginAnnotation) tiefe++;
-          else if (fns[i] === OPS.endAnnotation) tiefe--;
-        }
-        break;
-      case OPS.save:
-        stapel.push({ ...g });
-        break;
-      case OPS.restore:
-        if (stapel.length > 0) g = stapel.pop();
-        break;
-      case OPS.transform:
-        if (endlicheZahlen(a, 6)) g.ctm = mal(g.ctm, a);
-        break;
-      case OPS.paintFormXObjectBegin:
-        stapel.push({ ...g });
-        if (endlicheZahlen(a[0], 6)) g.ctm = mal(g.ctm, [...a[0]]);
-        if (endlicheZahlen(a[1], 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[1]]));
-        break;
-      case OPS.beginGroup: {
-        stapel.push({ ...g });
-        const gruppe = a[0] ?? {};
-        if (endlicheZahlen(gruppe.matrix, 6)) g.ctm = mal(g.ctm, [...gruppe.matrix]);
-        if (endlicheZahlen(gruppe.bbox, 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...gruppe.bbox]));
-        break;
-      }
-      case OPS.paintFormXObjectEnd:
-      case OPS.endGroup:
-        if (stapel.length > 0) g = stapel.pop();
-        break;
-      case OPS.setGState:
-        for (const [k, v] of Array.isArray(a[0]) ? a[0] : []) {
-          if (k === 'ca' && endlich(v)) g.alpha = v;
-          else if (k === 'BM') g.deckend = v === 'source-over' || v === 'Normal';
-        }
-        break;
-      case OPS.setFillRGBColor:
-        g.weiss = hell(a[0]);
-        g.muster = false;
-        break;
-      case OPS.setFillColorN:
-        g.weiss = false;
-        g.muster = true;
-        break;
-      case OPS.setFillTransparent:
-        g.alpha = 0;
-        break;
-      case OPS.setLeadingMoveText:
-        g.fuehrung = a[1] || 0;
-        g.x = g.lx += a[0] || 0;
-        g.y = g.ly += a[1] || 0;
-        break;
-      case OPS.setLeading:
-        g.fuehrung = -(a[0] || 0);
-        break;
-      case OPS.nextLine:
-        g.x = g.lx;
-        g.y = g.ly += g.fuehrung;
-        break;
-      case OPS.setCharSpacing:
-        g.tc = a[0] || 0;
-        break;
-      case OPS.setWordSpacing:
-        g.tw = a[0] || 0;
-        break;
-      case OPS.setHScale:
-        g.tz = endlich(a[0]) ? a[0] / 100 : 1;
-        break;
-      case OPS.setTextRise:
-        g.hebung = a[0] || 0;
-        break;
-      case OPS.setTextRenderingMode:
-        g.modus = a[0] || 0;
-        break;
-      case OPS.clip:
-      case OPS.eoClip:
-        clipFolgt = true;
-        break;
-      case OPS.constructPath: {
-        if (endlicheZahlen(a[2], 4)) {
-          const k = kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[2]]);
-          if (clipFolgt) g.clip = schnitt(g.clip, k);
-          if (FUELLEN.has(a[0]) && !g.muster) {
-            flaechen.push({ k, ab: gefunden.length, hell: g.weiss, deckt: g.alpha >= 1 && g.deckend });
-          }
-        }
-        clipFolgt = false;
-        break;
-      }
-      case OPS.shadingFill:
-        flaechen.push({ k: g.clip ?? seite, ab: gefunden.length, hell: false, deckt: false });
-        break;
-      default:
-        if (BILDER.has(fn)) flaechen.push({ k: kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [0, 0, 1, 1]), ab: gefunden.length, hell: false, deckt: false, bild: true });
-    }
+  const laeufer = new TextLaeufer(OPS, grund, breite, hoehe, schriftVon);
+  laeufer.weiter(liste, liste?.fnArray?.length ?? 0);
+  return laeufer.fertig();
+}
+
+/**
+ * textLaeufe taken step by step, as a page's operations come in: `weiter`
+ * takes those of `liste` before index `bis` it has not taken yet (the fonts
+ * they set already loaded), `fertig` gives the runs once all have been taken.
+ */
+export class TextLaeufer {
+  constructor(OPS, grund, breite, hoehe, schriftVon = () => null) {
+    this.OPS = OPS;
+    this.grund = grund;
+    this.seite = [0, 0, breite, hoehe];
+    this.schriftVon = schriftVon;
+    this.FUELLEN = new Set([OPS.fill, OPS.eoFill, OPS.fillStroke, OPS.eoFillStroke, OPS.closeFillStroke, OPS.closeEOFillStroke]);
+    this.BILDER = new Set([OPS.paintImageXObject, OPS.paintInlineImageXObject, OPS.paintImageXObjectRepeat,
+      OPS.paintImageMaskXObject, OPS.paintImageMaskXObjectRepeat, OPS.paintInlineImageXObjectGroup, OPS.paintImageMaskXObjectGroup]);
+    // The next operation to take.
+    this.naechste = 0;
+    // Each run as found, with what its visibility is told from; the runs
+    // given back are made of them at the end.
+    this.gefunden = [];
+    this.flaechen = [];
+    this.stapel = [];
+    this.g = zustand();
+    this.clipFolgt = false;
+    // How deep in an annotation's own drawing the operations are.
+    this.anmerkung = 0;
+    // The matrices of the state are replaced, never changed: products of
+    // them are kept until the state holds other ones (most pages set them
+    // once per block of text and draw many runs in it).
+    this.seitenMatrix = { ctm: null, m: null };
+    this.text = { ctm: null, tm: null, m: null, groesse: 0 };
+    // The font matrices by name, asked for once.
+    this.schriftMatrizen = new Map();
   }
 
-  // The areas come in the order they are drawn: those drawn before a run
-  // (`ab` up to its number) lie under it, the others over it.
-  const deckend = flaechen.filter((f) => f.deckt);
-  let spaeter = 0;
-  const unterBild = (l) => {
-    for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr; j++) if (flaechen[j].bild && trifft(flaechen[j].k, l.k)) return true;
-    return false;
-  };
-  let sichtbarerText = false;
-  for (let i = 0; i < gefunden.length; i++) {
-    const l = gefunden[i];
-    const modus = l.modus & UNSICHTBAR_MODUS;
-    let weg = l.alpha <= 0 || !trifft(l.k, seite);
-    if (l.clip && !trifft(l.clip, l.k, DECK_TOLERANZ)) weg = true;
-    // White fill on nothing but the paper.
-    if (!weg && l.weiss && modus === 0) {
-      let auf = false;
-      for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr && !auf; j++) {
-        const f = flaechen[j];
-        auf = trifft(f.k, l.k) && (!f.hell || f.bild === true);
+  weiter(liste, bis) {
+    const fns = liste?.fnArray ?? KEINE_ARGUMENTE;
+    const args = liste?.argsArray ?? KEINE_ARGUMENTE;
+    const bisHier = Math.min(bis, fns.length);
+    const { OPS, grund, seite, schriftVon, FUELLEN, BILDER, gefunden, flaechen, stapel, seitenMatrix, schriftMatrizen } = this;
+    const textM = this.text;
+    let g = this.g;
+    let clipFolgt = this.clipFolgt;
+    let anmerkung = this.anmerkung;
+    for (let i = this.naechste; i < bisHier; i++) {
+      const fn = fns[i];
+      if (anmerkung > 0) {
+        if (fn === OPS.beginAnnotation) anmerkung++;
+        else if (fn === OPS.endAnnotation) anmerkung--;
+        continue;
       }
-      if (!auf) weg = true;
+      const a = args[i] ?? KEINE_ARGUMENTE;
+      // The most frequent operations first.
+      switch (fn) {
+        case OPS.showText:
+        case OPS.showSpacedText: {
+          const glyphen = Array.isArray(a[0]) ? a[0] : KEINE_ARGUMENTE;
+          let text = '';
+          for (let j = 0; j < glyphen.length; j++) {
+            const gl = glyphen[j];
+            if (gl && typeof gl === 'object' && typeof gl.unicode === 'string') text += gl.unicode;
+          }
+          const vorschub = vorschubVon(g.groesse, g.tz, g.richtung, g.fm[0], g.tw, g.tc, glyphen);
+          const ende = Number.isFinite(vorschub) ? g.x + vorschub : g.x;
+          const anfang = g.x;
+          g.x = ende;
+          if (text.trim() === '') break;
+          if (g.ctm !== textM.ctm || g.tm !== textM.tm) {
+            textM.ctm = g.ctm;
+            textM.tm = g.tm;
+            textM.m = mal(grund, mal(g.ctm, g.tm));
+            textM.groesse = Math.hypot(textM.m[2], textM.m[3]);
+          }
+          const m = textM.m;
+          const y0 = g.y + g.hebung;
+          const x = m[0] * anfang + m[2] * y0 + m[4];
+          const y = m[1] * anfang + m[3] * y0 + m[5];
+          // The box of the run's letters: from a fifth of its size below the
+          // baseline to four fifths above, from its start to its end.
+          const unten = y0 - 0.2 * g.groesse;
+          const oben = y0 + 0.8 * g.groesse;
+          const xa = m[0] * anfang + m[2] * unten + m[4];
+          const ya = m[1] * anfang + m[3] * unten + m[5];
+          const xb = m[0] * ende + m[2] * unten + m[4];
+          const yb = m[1] * ende + m[3] * unten + m[5];
+          const xc = m[0] * anfang + m[2] * oben + m[4];
+          const yc = m[1] * anfang + m[3] * oben + m[5];
+          const xd = m[0] * ende + m[2] * oben + m[4];
+          const yd = m[1] * ende + m[3] * oben + m[5];
+          const k = [Math.min(xa, xb, xc, xd), Math.min(ya, yb, yc, yd), Math.max(xa, xb, xc, xd), Math.max(ya, yb, yc, yd)];
+          if (!Number.isFinite(k[0]) || !Number.isFinite(k[1]) || !Number.isFinite(k[2]) || !Number.isFinite(k[3])) break;
+          gefunden.push({
+            x, y, h: g.groesse * textM.groesse, text, k, modus: g.modus, weiss: g.weiss && !g.muster,
+            alpha: g.alpha, clip: g.clip, nr: gefunden.length,
+          });
+          break;
+        }
+        case OPS.moveText:
+          g.x = g.lx += a[0] || 0;
+          g.y = g.ly += a[1] || 0;
+          break;
+        case OPS.beginText:
+          g.tm = EINHEIT;
+          g.x = g.lx = g.y = g.ly = 0;
+          break;
+        case OPS.setFont: {
+          const groesse = endlich(a[1]) ? a[1] : 0;
+          g.groesse = Math.abs(groesse);
+          g.richtung = groesse < 0 ? -1 : 1;
+          let fm = schriftMatrizen.get(a[0]);
+          if (fm === undefined) {
+            const eigene = schriftVon(a[0])?.fontMatrix;
+            fm = endlicheZahlen(eigene, 6) ? [...eigene] : SCHRIFT_MATRIX;
+            schriftMatrizen.set(a[0], fm);
+          }
+          g.fm = fm;
+          break;
+        }
+        case OPS.setTextMatrix: {
+          const m = endlicheZahlen(a[0], 6) ? [...a[0]] : a;
+          if (endlicheZahlen(m, 6)) g.tm = [...m].slice(0, 6);
+          g.x = g.lx = g.y = g.ly = 0;
+          break;
+        }
+        // Marks and ends of blocks that change nothing here.
+        case OPS.endText:
+        case OPS.beginMarkedContent:
+        case OPS.beginMarkedContentProps:
+        case OPS.endMarkedContent:
+        case OPS.dependency:
+          break;
+        // An annotation's own drawing (a render's list carries it after the
+        // page's) is no part of the page's text layer and covers none of it.
+        case OPS.beginAnnotation:
+          anmerkung = 1;
+          break;
+        case OPS.save:
+          stapel.push({ ...g });
+          break;
+        case OPS.restore:
+          if (stapel.length > 0) g = stapel.pop();
+          break;
+        case OPS.transform:
+          if (endlicheZahlen(a, 6)) g.ctm = mal(g.ctm, a);
+          break;
+        case OPS.paintFormXObjectBegin:
+          stapel.push({ ...g });
+          if (endlicheZahlen(a[0], 6)) g.ctm = mal(g.ctm, [...a[0]]);
+          if (endlicheZahlen(a[1], 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[1]]));
+          break;
+        case OPS.beginGroup: {
+          stapel.push({ ...g });
+          const gruppe = a[0] ?? {};
+          if (endlicheZahlen(gruppe.matrix, 6)) g.ctm = mal(g.ctm, [...gruppe.matrix]);
+          if (endlicheZahlen(gruppe.bbox, 4)) g.clip = schnitt(g.clip, kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...gruppe.bbox]));
+          break;
+        }
+        case OPS.paintFormXObjectEnd:
+        case OPS.endGroup:
+          if (stapel.length > 0) g = stapel.pop();
+          break;
+        case OPS.setGState:
+          for (const [k, v] of Array.isArray(a[0]) ? a[0] : []) {
+            if (k === 'ca' && endlich(v)) g.alpha = v;
+            else if (k === 'BM') g.deckend = v === 'source-over' || v === 'Normal';
+          }
+          break;
+        case OPS.setFillRGBColor:
+          g.weiss = hell(a[0]);
+          g.muster = false;
+          break;
+        case OPS.setFillColorN:
+          g.weiss = false;
+          g.muster = true;
+          break;
+        case OPS.setFillTransparent:
+          g.alpha = 0;
+          break;
+        case OPS.setLeadingMoveText:
+          g.fuehrung = a[1] || 0;
+          g.x = g.lx += a[0] || 0;
+          g.y = g.ly += a[1] || 0;
+          break;
+        case OPS.setLeading:
+          g.fuehrung = -(a[0] || 0);
+          break;
+        case OPS.nextLine:
+          g.x = g.lx;
+          g.y = g.ly += g.fuehrung;
+          break;
+        case OPS.setCharSpacing:
+          g.tc = a[0] || 0;
+          break;
+        case OPS.setWordSpacing:
+          g.tw = a[0] || 0;
+          break;
+        case OPS.setHScale:
+          g.tz = endlich(a[0]) ? a[0] / 100 : 1;
+          break;
+        case OPS.setTextRise:
+          g.hebung = a[0] || 0;
+          break;
+        case OPS.setTextRenderingMode:
+          g.modus = a[0] || 0;
+          break;
+        case OPS.clip:
+        case OPS.eoClip:
+          clipFolgt = true;
+          break;
+        case OPS.constructPath: {
+          if (endlicheZahlen(a[2], 4)) {
+            const k = kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [...a[2]]);
+            if (clipFolgt) g.clip = schnitt(g.clip, k);
+            if (FUELLEN.has(a[0]) && !g.muster) {
+              flaechen.push({ k, ab: gefunden.length, hell: g.weiss, deckt: g.alpha >= 1 && g.deckend });
+            }
+          }
+          clipFolgt = false;
+          break;
+        }
+        case OPS.shadingFill:
+          flaechen.push({ k: g.clip ?? seite, ab: gefunden.length, hell: false, deckt: false });
+          break;
+        default:
+          if (BILDER.has(fn)) flaechen.push({ k: kastenMal(nachSeite(seitenMatrix, grund, g.ctm), [0, 0, 1, 1]), ab: gefunden.length, hell: false, deckt: false, bild: true });
+      }
     }
-    // A filled area drawn after the text over the whole of it.
-    if (!weg) {
-      while (spaeter < deckend.length && deckend[spaeter].ab <= l.nr) spaeter++;
-      for (let j = spaeter; j < deckend.length && !weg; j++) if (umschliesst(deckend[j].k, l.k, DECK_TOLERANZ)) weg = true;
+    this.naechste = Math.max(this.naechste, bisHier);
+    this.g = g;
+    this.clipFolgt = clipFolgt;
+    this.anmerkung = anmerkung;
+  }
+
+  fertig() {
+    const { gefunden, flaechen, seite } = this;
+    // The areas come in the order they are drawn: those drawn before a run
+    // (`ab` up to its number) lie under it, the others over it.
+    const deckend = flaechen.filter((f) => f.deckt);
+    let spaeter = 0;
+    const unterBild = (l) => {
+      for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr; j++) if (flaechen[j].bild && trifft(flaechen[j].k, l.k)) return true;
+      return false;
+    };
+    let sichtbarerText = false;
+    for (let i = 0; i < gefunden.length; i++) {
+      const l = gefunden[i];
+      const modus = l.modus & UNSICHTBAR_MODUS;
+      let weg = l.alpha <= 0 || !trifft(l.k, seite);
+      if (l.clip && !trifft(l.clip, l.k, DECK_TOLERANZ)) weg = true;
+      // White fill on nothing but the paper.
+      if (!weg && l.weiss && modus === 0) {
+        let auf = false;
+        for (let j = 0; j < flaechen.length && flaechen[j].ab <= l.nr && !auf; j++) {
+          const f = flaechen[j];
+          auf = trifft(f.k, l.k) && (!f.hell || f.bild === true);
+        }
+        if (!auf) weg = true;
+      }
+      // A filled area drawn after the text over the whole of it.
+      if (!weg) {
+        while (spaeter < deckend.length && deckend[spaeter].ab <= l.nr) spaeter++;
+        for (let j = spaeter; j < deckend.length && !weg; j++) if (umschliesst(deckend[j].k, l.k, DECK_TOLERANZ)) weg = true;
+      }
+      l.unsichtbar = weg;
+      l.ocr = modus === UNSICHTBAR_MODUS;
+      l.aufBild = l.ocr && unterBild(l);
+      if (!l.unsichtbar && !l.ocr) sichtbarerText = true;
     }
-    l.unsichtbar = weg;
-    l.ocr = modus === UNSICHTBAR_MODUS;
-    l.aufBild = l.ocr && unterBild(l);
-    if (!l.unsichtbar && !l.ocr) sichtbarerText = true;
+    const laeufe = [];
+    for (let i = 0; i < gefunden.length; i++) {
+      const l = gefunden[i];
+      const unsichtbar = l.unsichtbar || (l.ocr && !l.aufBild && sichtbarerText);
+      laeufe.push({ x: l.x, y: l.y, h: l.h, text: l.text, unsichtbar });
+    }
+    return laeufe;
   }
-  const laeufe = [];
-  for (let i = 0; i < gefunden.length; i++) {
-    const l = gefunden[i];
-    const unsichtbar = l.unsichtbar || (l.ocr && !l.aufBild && sichtbarerText);
-    laeufe.push({ x: l.x, y: l.y, h: l.h, text: l.text, unsichtbar });
-  }
-  return laeufe;
 }
 
 // Text compared without blanks, compatibility forms or soft hyphens.

@@ -9,6 +9,7 @@ import {
   KOPF_BREITE,
   MAX_BILD_PIXEL,
   MAX_LEINWAND_BYTES,
+  TextLaeufer,
   anhaengeTragbar,
   aufwaermPdf,
   brauchtOcr,
@@ -909,7 +910,9 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
           seite.getAnnotations({ intent: 'display' }).catch(() => []),
           k === 1 ? kopf.then(() => kopfListe.operationen ?? operationenHolen()) : operationenHolen(),
         ]);
-        return { seite, inhalt, felder, operationen };
+        // Page 1's text runs come with the strip's drawing.
+        const laeufe = k === 1 && operationen === kopfListe.operationen ? kopfListe.laeufe : undefined;
+        return { seite, inhalt, felder, operationen, laeufe };
       });
       anfrage.catch(() => {});
       textAnfragen.set(k, anfrage);
@@ -922,11 +925,12 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
     for (let nr = 1; nr <= n && !abgebrochen(); nr++) {
       try {
         melden(`Seite ${nr} von ${n}: Text lesen …`, anteil());
-        const { seite, inhalt, felder, operationen } = await textHolen(nr);
+        const { seite, inhalt, felder, operationen, laeufe: gezeichnet } = await textHolen(nr);
         const grund = seite.getViewport({ scale: 1 });
         let stuecke = textStuecke(pdfjs, inhalt.items, grund);
         if (operationen) {
-          const laeufe = textLaeufe(operationen, pdfjs.OPS, grund.transform, grund.width, grund.height, (name) => schriftVon(seite, name));
+          const laeufe = gezeichnet ??
+            textLaeufe(operationen, pdfjs.OPS, grund.transform, grund.width, grund.height, (name) => schriftVon(seite, name));
           stuecke = sichtbarGelesen(stuecke, laeufe);
         }
         const zeilen = zeilenBilden([...stuecke, ...feldStuecke(felder, grund)]);
@@ -1030,7 +1034,8 @@ export async function anhaengeLesen(dok) {
  * The letterhead hash: the top strip of page 1 rendered 180 pixels wide and
  * hashed; "" when there is no page or it cannot be rendered. When `liste` is
  * given, its `operationen` become the render's complete list of page 1's
- * operations, where the renderer lets it be read (see streifenZeichnen).
+ * operations, where the renderer lets it be read, and its `laeufe` their
+ * text runs (see streifenZeichnen).
  */
 export async function kopfLesen(dok, liste = null) {
   let c = null;
@@ -1069,7 +1074,9 @@ const GLYPH_REICHWEITE = 8;
 // than STREIFEN_RENDERER, or when the render's drawing state cannot be found,
 // it is an ordinary render. When `liste` is given and the render's task is
 // known, its `operationen` become the page's operations as the render listed
-// them (the page's own and, between their begin and end, its annotations').
+// them (the page's own and, between their begin and end, its annotations'),
+// and its `laeufe` their text runs (see textLaeufe), taken piece by piece as
+// the drawing passes the operations.
 export async function streifenZeichnen(seite, c, viewport, liste = null) {
   const pdfjs = await rendererLaden();
   const ctx = c.getContext('2d', { willReadFrequently: true });
@@ -1080,7 +1087,12 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
   const render = seite.render({ canvasContext: ctx, viewport });
   const aufgabe = pdfjs.version === STREIFEN_RENDERER ? render._internalRenderTask : null;
   let kanal = null;
+  let laeufer = null;
   if (typeof aufgabe?._nextBound === 'function' && typeof aufgabe._cancelBound === 'function' && '_operationsFilter' in aufgabe) {
+    if (liste) {
+      const grund = seite.getViewport({ scale: 1 });
+      laeufer = new TextLaeufer(pdfjs.OPS, grund.transform, grund.width, grund.height, (name) => schriftVon(seite, name));
+    }
     // The next piece of drawing. After a piece that used up its time it is a
     // task of its own, posted to a channel: the page stays responsive
     // between pieces, and no piece waits for a timer. When the drawing
@@ -1097,6 +1109,13 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
       } finally {
         imStueck = false;
       }
+      // The text runs of the operations the drawing has passed (the fonts
+      // they set are loaded), while the worker may still list the rest.
+      try {
+        laeufer?.weiter(aufgabe.operatorList, aufgabe.operatorListIdx);
+      } catch {
+        laeufer = null;
+      }
       return Promise.resolve(stueck).catch(aufgabe._cancelBound);
     };
     kanal = new MessageChannel();
@@ -1112,7 +1131,13 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
   } finally {
     kanal?.port1.close();
   }
-  if (liste && aufgabe?.operatorList?.lastChunk === true) liste.operationen = aufgabe.operatorList;
+  if (liste && aufgabe?.operatorList?.lastChunk === true) {
+    liste.operationen = aufgabe.operatorList;
+    if (laeufer) {
+      laeufer.weiter(liste.operationen, liste.operationen.fnArray.length);
+      liste.laeufe = laeufer.fertig();
+    }
+  }
   return ctx;
 }
 

@@ -16,6 +16,7 @@ import {
   ocrStuecke,
   runden1,
   sichtbarGelesen,
+  TextLaeufer,
   textLaeufe,
   textzeichen,
   zeilenBilden,
@@ -584,8 +585,8 @@ test('Kleine Schrift in einer Zeile großer Schrift wird für sich gelesen', () 
 // The renderer's codes of the operations the runs are built from.
 const OPS = {
   save: 10, restore: 11, transform: 12, fill: 22, endPath: 28, clip: 29, beginText: 31, setFont: 37, setTextRenderingMode: 38,
-  moveText: 40, setTextMatrix: 42, showText: 44, setFillRGBColor: 59, beginAnnotation: 80, endAnnotation: 81, paintImageXObject: 85,
-  constructPath: 91,
+  moveText: 40, setTextMatrix: 42, showText: 44, setFillRGBColor: 59, paintFormXObjectBegin: 74, paintFormXObjectEnd: 75,
+  beginAnnotation: 80, endAnnotation: 81, paintImageXObject: 85, constructPath: 91,
 };
 // Glyphs of a text, each 500 thousandths wide.
 const glyphen = (text) => [...text].map((c) => ({ unicode: c, width: 500, isSpace: c === ' ' }));
@@ -626,6 +627,44 @@ test('textLaeufe: was ein Leser nicht sieht', () => {
   // Runs start where their baseline starts, after what the line drew before them.
   const [, zweiter] = textLaeufe(liste([...zeige(50, 700, 'ab'), [OPS.showText, [glyphen('cd')]]]), OPS, GRUND, 600, 800);
   assert.deepEqual([zweiter.x, zweiter.y, zweiter.h], [60, 100, 10]);
+});
+
+// The runs keep their place through changes of the transform and the text
+// matrix and their undoing, and come out the same when the operations are
+// taken in pieces (as the letterhead strip's drawing passes them), an
+// annotation's drawing cut by a piece included.
+test('textLaeufe: Ort nach Matrizen, Stück für Stück wie in einem Zug', () => {
+  const ort = (ops) => textLaeufe(liste(ops), OPS, GRUND, 600, 800).map((l) => [l.text, l.x, l.y, l.h, l.unsichtbar]);
+  const matrizen = [
+    ...zeige(50, 700, 'a'),
+    [OPS.save], [OPS.transform, [2, 0, 0, 2, 10, 0]], ...zeige(50, 300, 'b'),
+    [OPS.setTextMatrix, [[1, 0, 0, 1, 100, 200]]], [OPS.showText, [glyphen('c')]], [OPS.restore],
+    [OPS.showText, [glyphen('d')]],
+    [OPS.paintFormXObjectBegin, [[1, 0, 0, 1, 0, -100], [0, 0, 600, 800]]], ...zeige(50, 700, 'e'), [OPS.paintFormXObjectEnd],
+    ...zeige(50, 650, 'f'),
+  ];
+  assert.deepEqual(ort(matrizen), [
+    ['a', 50, 100, 10, false],
+    ['b', 110, 200, 20, false],
+    ['c', 210, 400, 20, false],
+    ['d', 55, 100, 10, false],
+    ['e', 50, 200, 10, false],
+    ['f', 50, 150, 10, false],
+  ]);
+  const anmerkung = [...zeige(50, 700, 'Rechnung'), [OPS.beginAnnotation, ['a1']], [OPS.beginAnnotation, ['a2']], ...zeige(50, 700, 'Stempel'),
+    [OPS.endAnnotation], [OPS.setFillRGBColor, ['#ffffff']], [OPS.endAnnotation], ...zeige(50, 680, 'Summe'),
+    [OPS.constructPath, [OPS.fill, null, [45, 675, 120, 692]]]];
+  for (const ops of [matrizen, anmerkung]) {
+    const ganz = textLaeufe(liste(ops), OPS, GRUND, 600, 800);
+    for (let teil = 0; teil <= ops.length; teil++) {
+      const laeufer = new TextLaeufer(OPS, GRUND, 600, 800);
+      laeufer.weiter(liste(ops.slice(0, teil)), teil);
+      laeufer.weiter(liste(ops), teil - 1);
+      for (let i = teil; i <= ops.length; i++) laeufer.weiter(liste(ops), i);
+      assert.deepEqual(laeufer.fertig(), ganz, `geteilt nach ${teil}`);
+    }
+  }
+  assert.deepEqual(sichtbare(anmerkung), ['Rechnung']);
 });
 
 test('sichtbarGelesen: Stücke nach den Läufen an ihrem Ort', () => {

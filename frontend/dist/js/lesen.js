@@ -117,7 +117,9 @@ export function rendererVorbereiten() {
 // The first document a worker reads costs it several times what the next
 // ones cost (its code runs for the first time): a small document with an
 // embedded font (one of the renderer's own) is read once, its letterhead
-// strip drawn and its text taken, and closed again. It leaves nothing behind.
+// strip drawn and its text taken, and closed again. The page's own steps
+// from its text to lines run on it once as well, so that the first invoice
+// finds them compiled. It leaves nothing behind.
 async function aufwaermen() {
   let dok = null;
   try {
@@ -125,7 +127,12 @@ async function aufwaermen() {
     if (!antwort.ok) return;
     dok = await pdfOeffnen(aufwaermPdf(new Uint8Array(await antwort.arrayBuffer())));
     const seite = await dok.getPage(1);
-    await Promise.all([kopfLesen(dok, {}), seite.getTextContent()]);
+    const liste = {};
+    const [, inhalt] = await Promise.all([kopfLesen(dok, liste), seite.getTextContent()]);
+    const pdfjs = await rendererLaden();
+    const grund = seite.getViewport({ scale: 1 });
+    const stuecke = textStuecke(pdfjs, inhalt.items, grund);
+    brauchtOcr(zeilenBilden(liste.laeufe ? sichtbarGelesen(stuecke, liste.laeufe) : stuecke));
   } catch {
     // Only time is lost: the first invoice is read as it would have been.
   } finally {

@@ -879,7 +879,8 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // of the two instead of their sum. Without pages there is nothing to draw.
   // The strip's render lists all of page 1's operations anyway: page 1's
   // visible text is told from them, so the renderer's worker lists that page
-  // once (see kopfLesen).
+  // once, and its text runs are taken as the strip's drawing passes them
+  // (see kopfLesen).
   const kopfListe = {};
   const kopf = n >= 1 ? kopfLesen(dok, kopfListe) : Promise.resolve('');
   // The attachments are asked for at the start as well: the renderer's worker
@@ -1180,7 +1181,10 @@ function textFilter(pdfjs, aufgabe, ctx, hoehe) {
       return true;
     }
     const gfx = aufgabe.gfx;
-    if (!gfx || gfx.ctx !== ctx || gfx.inSMaskMode) return true;
+    if (!gfx || gfx.ctx !== ctx || gfx.inSMaskMode) {
+      m = null;
+      return true;
+    }
     const cur = gfx.current;
     const font = cur.font;
     // Text that is drawn (a Type 3 glyph draws with operations of its own)

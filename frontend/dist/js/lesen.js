@@ -1141,9 +1141,12 @@ export async function streifenZeichnen(seite, c, viewport, liste = null) {
   }
   if (liste && aufgabe?.operatorList?.lastChunk === true) {
     liste.operationen = aufgabe.operatorList;
-    if (laeufer) {
-      laeufer.weiter(liste.operationen, liste.operationen.fnArray.length);
-      liste.laeufe = laeufer.fertig();
+    // Runs that could not be taken are taken again by the reading from the list.
+    try {
+      laeufer?.weiter(liste.operationen, liste.operationen.fnArray.length);
+      if (laeufer) liste.laeufe = laeufer.fertig();
+    } catch {
+      // The strip is drawn all the same.
     }
   }
   return ctx;

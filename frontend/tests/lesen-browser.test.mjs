@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { MAX_ANHANG_BYTES } from '../dist/js/lesen-kern.js';
 import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -88,6 +89,23 @@ const originale = new Map([
   ['anhaenge', ANHAENGE],
   ['scan', gescannt(EINFACH, { erste: 1, letzte: 2 })],
   ['einfach', readFileSync(EINFACH)],
+  // A small packed attachment first, then one that unpacks beyond what the
+  // renderer is let decode: the measuring must see the second one, too,
+  // though the bytes went to the renderer's worker while it ran.
+  ['anhang-bombe', textPdf({
+    seiten: [[{ x: 50, y: 100, text: 'Rechnung mit einem zu großen Anhang' }]],
+    anhaenge: [
+      { name: 'klein.xml', daten: Buffer.from('<r/>'), gepackt: true },
+      { name: 'bombe.xml', daten: Buffer.alloc(MAX_ANHANG_BYTES + 1, 0x20), gepackt: true },
+    ],
+  })],
+  ['anhaenge-gepackt', textPdf({
+    seiten: [[{ x: 50, y: 100, text: 'Rechnung mit gepackten Anhängen' }]],
+    anhaenge: [
+      { name: 'eins.xml', daten: Buffer.from('<r>1</r>'), gepackt: true },
+      { name: 'zwei.xml', daten: Buffer.from('<r>2</r>'), gepackt: true },
+    ],
+  })],
   ['ohne-seiten', pdfOhneSeiten({ anhaenge: [{ name: 'factur-x.xml', daten: Buffer.from('<x/>') }] })],
   ['ohne-kopf', textPdf({ seiten: [[{ x: 50, y: 400, text: 'Nur Text unterhalb des Briefkopfbereichs.' }]] })],
   ['quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt' }]] })],
@@ -652,6 +670,20 @@ test('Anhänge: Namen, Größengrenze, UTF-8 und Byte-Order-Mark', async () => {
     ['genau.xml', MAX_XML, 'aaaaaaaaaaaa'],
     ['gross.XML', 12, '<r>Grüße</r>'],
   ]);
+});
+
+test('Gepackte Anhänge werden gemessen, während der Renderer die Datei schon öffnet: zu große nicht gelesen, die übrigen ganz', async () => {
+  const { anhaenge, meldungen } = await mitDokument('anhang-bombe', async (lesen, dok) => {
+    const anhaenge = (await lesen.anhaengeLesen(dok)).map((a) => a.name);
+    return { anhaenge, meldungen: [...document.querySelectorAll('.meldung')].map((m) => m.textContent) };
+  });
+  assert.deepEqual(anhaenge, []);
+  assert.ok(meldungen.some((m) => m.includes('entpackt zu groß')), meldungen.join(' | '));
+  // Packed attachments within the bound are read, all of them.
+  const gepackt = await mitDokument('anhaenge-gepackt', async (lesen, dok) =>
+    (await lesen.anhaengeLesen(dok)).map((a) => `${a.name} ${a.xml}`),
+  );
+  assert.deepEqual(gepackt.sort(), ['eins.xml <r>1</r>', 'zwei.xml <r>2</r>']);
 });
 
 test('PDF ohne Seiten: keine Seiten, Anhänge werden trotzdem gelesen', async () => {

@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
 
 // Writes a PDF from objects 1..n (strings or {dict, daten}); object 1 is the catalog.
 export function pdfSchreiben(objekte, trailerZusatz = '') {
@@ -41,7 +42,7 @@ function pdfText(text) {
 /**
  * A PDF with one page per entry of `seiten`; each page a list of
  * {x, y, text, groesse} (y from the top in points) set in Helvetica.
- * `anhaenge`: [{name, daten}] embedded as files. `fehlendeSeite` adds a last
+ * `anhaenge`: [{name, daten, gepackt}] embedded as files (Flate-encoded when `gepackt`). `fehlendeSeite` adds a last
  * page whose object does not exist (a damaged file).
  */
 export function textPdf({ seiten = [[]], breite = 595, hoehe = 842, anhaenge = [], drehung = 0, fehlendeSeite = false } = {}) {
@@ -62,8 +63,10 @@ export function textPdf({ seiten = [[]], breite = 595, hoehe = 842, anhaenge = [
   let namen = '';
   if (anhaenge.length > 0) {
     const eintraege = [];
-    for (const { name, daten } of anhaenge) {
-      objekte.push({ dict: '/Type /EmbeddedFile', daten: Buffer.from(daten) });
+    for (const { name, daten, gepackt = false } of anhaenge) {
+      objekte.push(gepackt
+        ? { dict: '/Type /EmbeddedFile /Filter /FlateDecode', daten: deflateSync(daten) }
+        : { dict: '/Type /EmbeddedFile', daten: Buffer.from(daten) });
       const datei = objekte.length;
       objekte.push(`<< /Type /Filespec /F ${pdfText(name)} /UF ${pdfText(name)} /EF << /F ${datei} 0 R >> >>`);
       eintraege.push(`${pdfText(name)} ${objekte.length} 0 R`);

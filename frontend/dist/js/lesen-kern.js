@@ -900,6 +900,15 @@ async function flateGroesse(daten, grenze) {
 }
 
 /**
+ * Whether a PDF can hold attachments at all: a /Filespec dictionary with an
+ * embedded file, or an object stream that could hide one. Only such a file
+ * needs `anhaengeTragbar`'s measuring.
+ */
+export function anhaengeMoeglich(bytes) {
+  return enthaelt(bytes, '/EF') || enthaelt(bytes, '/ObjStm');
+}
+
+/**
  * Whether the renderer may decode the attachments of a PDF: true when the
  * file cannot hold any (no /Filespec dictionary with an embedded file and no
  * object stream that could hide one) or when its streams together decode
@@ -908,7 +917,7 @@ async function flateGroesse(daten, grenze) {
  * count with their raw size.
  */
 export async function anhaengeTragbar(bytes, grenze = MAX_ANHANG_BYTES) {
-  if (!enthaelt(bytes, '/EF') && !enthaelt(bytes, '/ObjStm')) return true;
+  if (!anhaengeMoeglich(bytes)) return true;
   let summe = 0;
   for (const { filter, daten } of stroeme(bytes)) {
     if (filter.length === 0 || filter.every((f) => SCHMAL.has(f)) || (filter.length === 1 && BILDCODEC.has(filter[0]))) {

@@ -11,6 +11,7 @@ import {
   MAX_LEINWAND_BYTES,
   TextLaeufer,
   anhaengeTragbar,
+  anhaengeMoeglich,
   aufwaermPdf,
   brauchtOcr,
   groesstesBild,
@@ -235,8 +236,19 @@ async function holen(adresse, fehlertext) {
   }
 }
 
-// Documents whose attachments are not handed to the renderer to decode.
-const ANHAENGE_ZU_GROSS = new WeakSet();
+// Per document opened by `pdfOeffnen`: a promise of whether its attachments
+// may be handed to the renderer to decode (see `anhaengeTragbar`).
+const ANHAENGE_TRAGBAR = new WeakMap();
+
+// Measures what a file's attachments would decode to, beside the renderer's
+// opening and reading of it: decoding every stream of a hybrid invoice takes
+// longer than its first page's text. The bytes go to the worker, so the
+// measuring reads a copy of its own; a file that cannot hold attachments is
+// decided at once, without one. A measuring that fails lets none through.
+function anhaengePruefen(bytes) {
+  if (!anhaengeMoeglich(bytes)) return Promise.resolve(true);
+  return anhaengeTragbar(bytes.slice()).catch(() => false);
+}
 
 /**
  * Opens PDF bytes with the renderer (see `dokumentAufgabe`). An image beyond
@@ -246,12 +258,12 @@ export async function pdfOeffnen(bytes) {
   const pdfjs = await rendererLaden();
   // Looked at before the bytes go to the worker (they are handed over).
   const zuGross = groesstesBild(bytes) > MAX_BILD_PIXEL;
-  const anhaengeOk = await anhaengeTragbar(bytes);
+  const anhaenge = anhaengePruefen(bytes);
   const aufgabe = dokumentAufgabe(pdfjs, bytes);
   try {
     const dok = await aufgabe.promise;
     if (zuGross && globalThis.document) meldung(TEXT_BILD_ZU_GROSS, 'warn');
-    if (!anhaengeOk) ANHAENGE_ZU_GROSS.add(dok);
+    ANHAENGE_TRAGBAR.set(dok, anhaenge);
     return dok;
   } catch (e) {
     aufgabe.destroy().catch(() => {});
@@ -1008,7 +1020,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
 export async function anhaengeLesen(dok) {
   // The renderer decodes every attachment whole: not for a file whose
   // streams would decode beyond the bound.
-  if (ANHAENGE_ZU_GROSS.has(dok)) {
+  if (!(await (ANHAENGE_TRAGBAR.get(dok) ?? true))) {
     if (globalThis.document) meldung(TEXT_ANHAENGE_ZU_GROSS, 'warn');
     return [];
   }

@@ -38,6 +38,7 @@ bool folgebyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 
 Ergebnis Auswerten(const Rohdaten& r) {
   rollenVergessen();
+  betraegeVergessen();
   for (const Anhang& a : r.Anhaenge) {
     auto gelesen = exml::Lesen(a.XML);
     if (!gelesen) continue;

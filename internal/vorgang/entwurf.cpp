@@ -177,6 +177,16 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
     return Fehlschlag(Format("Der gelesene Inhalt ist mit %d MB zu groß", rohText->size() / 1048576));
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
 
+  // 2.–3. first without a transaction: a case that takes no run, or whose
+  // draft stays, is answered without recognition. The transaction below asks
+  // both again, as another call may have come in between.
+  if (auto v = aenderbarLaden(*this, *DB, id); !v) return Fehlschlag(v.error());
+  if (!ersetzen) {
+    auto da = DB->QueryRow("SELECT 1 FROM entwurf WHERE vorgang_id = ?", id);
+    if (!da) return Fehlschlag(da.error());
+    if (*da) return EntwurfLaden(id);
+  }
+
   // 4.–5. Recognition, from the page model alone: it runs before the
   // transaction, so that the database is not held for it. The draft starts as
   // a copy, so that the template changes the draft but never the stored result.

@@ -175,14 +175,13 @@ void App::vorgangRegistrieren() {
   };
   methoden_["ErkennungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "ErkennungSpeichern");
-    auto rohdaten = Arg<Json>(a, 1, "ErkennungSpeichern");
     auto ersetzen = ArgOder<bool>(a, 2, "ErkennungSpeichern", false);
     if (!id) return Fehlschlag(id.error());
-    if (!rohdaten) return Fehlschlag(rohdaten.error());
-    // A missing page model is a faulty call, never an empty document.
-    if (!rohdaten->is_object()) return Fehlschlag(falscheAngaben("ErkennungSpeichern"));
+    // The page model is read where it stands in the call, not copied out.
+    // A missing one is a faulty call, never an empty document.
+    if (!a.is_array() || a.size() < 2 || !a[1].is_object()) return Fehlschlag(falscheAngaben("ErkennungSpeichern"));
     if (!ersetzen) return Fehlschlag(ersetzen.error());
-    return ErkennungSpeichern(*id, *rohdaten, *ersetzen);
+    return ErkennungSpeichern(*id, a[1], *ersetzen);
   };
   methoden_["EntwurfSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "EntwurfSpeichern");

@@ -7,6 +7,7 @@
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/tabelle.h"
 #include "internal/rechnung/pruefung.h"
 
 namespace zelto::erkennung {
@@ -36,6 +37,8 @@ bool folgebyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 }  // namespace
 
 Ergebnis Auswerten(const Rohdaten& r) {
+  rollenVergessen();
+  betraegeVergessen();
   for (const Anhang& a : r.Anhaenge) {
     auto gelesen = exml::Lesen(a.XML);
     if (!gelesen) continue;

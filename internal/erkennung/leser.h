@@ -107,6 +107,8 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile);
 std::optional<std::string> datumLesen(std::string_view text);
 std::vector<std::string> alleDaten(std::string_view text);
 std::optional<dezimal::Zahl> betragLesen(std::string_view text);
+// Forgets the amounts kept by betragLesen on this thread (at the start of a run).
+void betraegeVergessen();
 // An amount with one stray character where its figures stand ("2533;00",
 // "1.234,5O", "12 ,50"): the text it was meant as; none where the text reads
 // as it stands or needs more than that one mend.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "internal/erkennung/tabelle.h"
@@ -53,9 +56,11 @@ std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view
 
 bool bruchzelle(std::string_view text) { return passt(muster().spaltenBruch, trimmen(text)); }
 
-std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
+namespace {
+
+// The roles a cell's trimmed text names, by the role patterns alone.
+std::vector<std::string> rollenBerechnen(std::string_view text) {
   const TabellenMuster& m = tabellenMuster();
-  const std::string_view text = trimmen(zelle);
   struct treffer {
     size_t pos;
     const std::string* rolle;
@@ -83,6 +88,34 @@ std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
   for (const treffer& t : angenommen) rollen.push_back(*t.rolle);
   return rollen;
 }
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+using Rollenspeicher = std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>;
+
+Rollenspeicher& rollenspeicher() {
+  thread_local Rollenspeicher gemerkt;
+  return gemerkt;
+}
+
+}  // namespace
+
+// A table's header cells are asked for their roles once per row and cell
+// below them, each time through every role pattern; the answer depends on the
+// text alone, so each thread keeps the answers of its current run (a bounded
+// number of texts, forgotten all at once when full or when a run begins).
+std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
+  const std::string_view text = trimmen(zelle);
+  Rollenspeicher& gemerkt = rollenspeicher();
+  if (auto it = gemerkt.find(text); it != gemerkt.end()) return it->second;
+  if (gemerkt.size() >= 4096) gemerkt.clear();
+  return gemerkt.emplace(std::string(text), rollenBerechnen(text)).first->second;
+}
+
+void rollenVergessen() { rollenspeicher().clear(); }
 
 bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
@@ -984,10 +1017,11 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   if (stimmt && !zahlAmEnde) return;
   // The value cells between the text and the amount: under a column other than the text's.
   std::vector<std::string> zellen;
+  const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     if (textX != -1 && z.teile[t].X < textX + 3) continue;
     if (!kopf.empty()) {
-      const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[t]));
+      const auto& rollen = kopfRollen.at(spalteUnter(kopf, z.teile[t]));
       if (!rollen.empty() && rollen.front() == "text") continue;
     }
     const std::string text(trimmen(z.teile[t].Text));
@@ -1039,14 +1073,15 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
   for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
   // A column without a role left of the text holds a number or code (a fee
   // schedule's number, "GOT-Nr."), no value.
+  const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
   size_t textSpalte = kopf.size();
   for (size_t j = 0; j < kopf.size() && textSpalte == kopf.size(); ++j) {
-    if (hatRolle(rollenInKopf(kopf, j), "text")) textSpalte = j;
+    if (hatRolle(kopfRollen.at(j), "text")) textSpalte = j;
   }
   // The cells of value columns before the amount (the line's last part).
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     const size_t j = spalteUnter(kopf, z.teile[t]);
-    const auto rollen = rollenInKopf(kopf, j);
+    const auto& rollen = kopfRollen.at(j);
     if (j < textSpalte && rollen.empty()) continue;
     if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
         hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {

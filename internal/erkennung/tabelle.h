@@ -18,7 +18,11 @@ namespace zelto::erkennung {
 // ---- Columns and row cells ----
 
 // The roles a header cell names, in the order in which they occur in it.
+// Each thread keeps the answers of the current recognition run.
 std::vector<std::string> rollenEinesTeils(std::string_view zelle);
+// Forgets the answers kept by rollenEinesTeils on this thread (at the start
+// of a run, so that one run's texts are not held until the next).
+void rollenVergessen();
 // The words of a line over all its parts, a number kept together with its
 // unit or currency ("2 Stk", "12,50 €", "€ 12,50", "5*").
 std::vector<std::string> woerter(const zeile& z);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "internal/basis/utf8.h"
 #include "internal/basis/format.h"
@@ -349,8 +352,9 @@ std::string gruppenzeichenSchlicht(std::string_view s) {
 
 }  // namespace
 
-std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
-  std::string_view t = trimmen(text);
+namespace {
+
+std::optional<dezimal::Zahl> betragBerechnen(std::string_view t) {
   std::string schlicht;
   if (std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     schlicht = gruppenzeichenSchlicht(t);
@@ -361,6 +365,35 @@ std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
   if (!z) return std::nullopt;
   return *z;
 }
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+using Betragspeicher =
+    std::unordered_map<std::string, std::optional<dezimal::Zahl>, TextHash, std::equal_to<>>;
+
+Betragspeicher& betragspeicher() {
+  thread_local Betragspeicher gemerkt;
+  return gemerkt;
+}
+
+}  // namespace
+
+// The same words are read as amounts again and again in one run (a line's
+// last amount, the amounts after a position's number, each step's own look
+// at the row); the answer depends on the text alone, so each thread keeps the
+// answers of its current run, as for the header cells' roles.
+std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  Betragspeicher& gemerkt = betragspeicher();
+  if (auto it = gemerkt.find(t); it != gemerkt.end()) return it->second;
+  if (gemerkt.size() >= 4096) gemerkt.clear();
+  return gemerkt.emplace(std::string(t), betragBerechnen(t)).first->second;
+}
+
+void betraegeVergessen() { betragspeicher().clear(); }
 
 std::optional<std::string> betragOhneStoerzeichen(std::string_view text) {
   const std::string_view t = trimmen(text);

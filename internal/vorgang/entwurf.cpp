@@ -68,6 +68,25 @@ Erkennungslauf laufLesen(store::Abfrager& db, int64_t laufId, std::vector<rechnu
   return l;
 }
 
+// The run just stored, as laufLesen reads it back.
+Erkennungslauf laufAus(int64_t laufId, const std::string& zeitpunkt, const std::string& programmversion,
+                       int64_t seiten, erkennung::Ergebnis erg, std::vector<rechnung::Befund>& befunde) {
+  Erkennungslauf l;
+  l.ID = laufId;
+  l.Zeitpunkt = zeitpunkt;
+  l.Quelle = std::move(erg.quelle);
+  l.Regelversion = std::move(erg.version);
+  l.Programmversion = programmversion;
+  l.Seiten = seiten;
+  l.XmlName = std::move(erg.xmlName);
+  l.XmlProfil = std::move(erg.xmlProfil);
+  l.XmlSyntax = std::move(erg.xmlSyntax);
+  l.Hinweise = std::move(erg.hinweise);
+  for (auto& b : erg.befunde)
+    if (b.code.starts_with("xml_")) befunde.push_back(std::move(b));
+  return l;
+}
+
 }  // namespace
 
 Ergebnis<> bearbeitbar(const Vorgang& v) {
@@ -158,28 +177,40 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
     return Fehlschlag(Format("Der gelesene Inhalt ist mit %d MB zu groß", rohText->size() / 1048576));
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
 
+  // 2.–3. first without a transaction: a case that takes no run, or whose
+  // draft stays, is answered without recognition. The transaction below asks
+  // both again, as another call may have come in between.
+  if (auto v = aenderbarLaden(*this, *DB, id); !v) return Fehlschlag(v.error());
+  if (!ersetzen) {
+    auto da = DB->QueryRow("SELECT 1 FROM entwurf WHERE vorgang_id = ?", id);
+    if (!da) return Fehlschlag(da.error());
+    if (*da) return EntwurfLaden(id);
+  }
+
+  // 4.–5. Recognition, from the page model alone: it runs before the
+  // transaction, so that the database is not held for it. The draft starts as
+  // a copy, so that the template changes the draft but never the stored result.
+  erkennung::Ergebnis erg = erkennung::Auswerten(roh);
+  rechnung::Daten daten = kopie(erg.daten);
+  rechnung::Feldstatusse felder = erg.felder;
+  std::vector<std::string> kennungen = vorlage::Kennungen(erg.daten);
+  for (auto& k : vorlage::Fingerabdruck(roh)) kennungen.push_back(std::move(k));
+
   // 2.–3. The case, and whether it has a draft already.
   auto tx = DB->Begin();
   if (!tx) return Fehlschlag(tx.error());
   auto v = aenderbarLaden(*this, **tx, id);
   if (!v) return Fehlschlag(v.error());
-  auto n = (*tx)->QueryRow("SELECT count(*) FROM entwurf WHERE vorgang_id = ?", id);
-  if (!n) return Fehlschlag(n.error());
-  bool vorher = (**n).Ganz(0) > 0;
+  auto alt = (*tx)->QueryRow("SELECT version FROM entwurf WHERE vorgang_id = ?", id);
+  if (!alt) return Fehlschlag(alt.error());
+  const bool vorher = alt->has_value();
   if (vorher && !ersetzen) {
     (*tx)->Rollback();
     return EntwurfLaden(id);
   }
-
-  // 4.–5. Recognition; the draft starts as a copy, so that the template
-  // changes the draft but never the stored result.
-  erkennung::Ergebnis erg = erkennung::Auswerten(roh);
-  rechnung::Daten daten = kopie(erg.daten);
-  rechnung::Feldstatusse felder = erg.felder;
+  const int64_t version = vorher ? (**alt).Ganz(0) + 1 : 1;
 
   // 6.–8. The sender's template.
-  std::vector<std::string> kennungen = vorlage::Kennungen(erg.daten);
-  for (auto& k : vorlage::Fingerabdruck(roh)) kennungen.push_back(std::move(k));
   auto gefunden = vorlage::Finden(**tx, kennungen);
   if (!gefunden) return Fehlschlag(gefunden.error());
   std::optional<vorlage::Anwendung> anwendung;
@@ -251,7 +282,26 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
 
   // 15.
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
-  return EntwurfLaden(id);
+
+  // What was just written, as EntwurfLaden reads it back: data and statuses
+  // decoded from their stored text, the run's details from what was stored
+  // of it, so that neither the run nor the page model is read again.
+  Entwurf e;
+  e.VorgangID = id;
+  auto gelesen = rechnung::DatenAusText(*dt);
+  if (!gelesen) return Fehlschlag(gelesen.error());
+  e.Daten = std::move(*gelesen);
+  auto fj = JsonLesen(*ft, "vorgang: Feldstatus: ");
+  if (!fj) return Fehlschlag(fj.error());
+  auto gelesenFelder = rechnung::FeldstatusseAusJson(*fj);
+  if (!gelesenFelder) return Fehlschlag(gelesenFelder.error());
+  e.Felder = std::move(*gelesenFelder);
+  e.Version = version;
+  e.Geaendert = jetzt;
+  e.Befunde = rechnung::Pruefen(e.Daten);
+  e.Erkennung = laufAus(laufId, jetzt, programmversion, static_cast<int64_t>(roh.Seiten.size()), std::move(erg),
+                        e.Befunde);
+  return e;
 }
 
 Ergebnis<Entwurf> Dienst::EntwurfSpeichern(int64_t id, int64_t version, const rechnung::Daten& gegeben,

@@ -150,10 +150,20 @@ class EntwurfTest : public test::DienstTest {
                   zahl("SELECT COALESCE(sum(version), 0) FROM entwurf"), zahl("SELECT sum(version) FROM vorgang"),
                   zahl("SELECT COALESCE(sum(angewandt), 0) FROM vorlage"));
   }
+  // Every answer is the draft exactly as a later load reads it.
   Entwurf erkennen(bool ersetzen = false, const std::string& kopf = "") {
-    auto e = dienst.ErkennungSpeichern(id, seitenmodell(kopf), "9.9.9", ersetzen);
+    return erkennen(seitenmodell(kopf), ersetzen);
+  }
+  Entwurf erkennen(const erkennung::Rohdaten& modell, bool ersetzen) {
+    auto e = dienst.ErkennungSpeichern(id, modell, "9.9.9", ersetzen);
     EXPECT_TRUE(e) << e.error().Text();
-    return e ? *e : Entwurf{};
+    if (!e) return Entwurf{};
+    auto geladen = dienst.EntwurfLaden(id);
+    EXPECT_TRUE(geladen) << geladen.error().Text();
+    if (geladen) {
+      EXPECT_EQ(ZuJson(*e).dump(), ZuJson(*geladen).dump());
+    }
+    return *e;
   }
 
   int64_t id = 0;
@@ -339,6 +349,38 @@ TEST_F(EntwurfTest, XmlBefundeNachDerPruefungUndLaufangaben) {
   for (auto it = j.begin(); it != j.end(); ++it) schluessel.push_back(it.key());
   EXPECT_EQ(schluessel, (std::vector<std::string>{"vorgangId", "daten", "felder", "befunde", "version", "geaendert",
                                                   "erkennung"}));
+}
+
+TEST_F(EntwurfTest, LaufMitEingebetteterXml) {
+  // An attached invoice whose number and amount the visible text lacks: the
+  // run's findings of the XML follow the plausibility findings, in the answer
+  // as in every later load.
+  erkennung::Rohdaten r = seitenmodell();
+  r.Anhaenge.push_back({"factur-x.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+ xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+ xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+<rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>urn:cen.eu:en16931:2017</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
+<rsm:ExchangedDocument><ram:ID>X-9</ram:ID><ram:TypeCode>380</ram:TypeCode>
+<ram:IssueDateTime><udt:DateTimeString format="102">20260305</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
+<rsm:SupplyChainTradeTransaction>
+<ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty><ram:Name>Muster GmbH</ram:Name></ram:SellerTradeParty></ram:ApplicableHeaderTradeAgreement>
+<ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>
+<ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+<ram:GrandTotalAmount>250.00</ram:GrandTotalAmount><ram:DuePayableAmount>250.00</ram:DuePayableAmount>
+</ram:SpecifiedTradeSettlementHeaderMonetarySummation></ram:ApplicableHeaderTradeSettlement>
+</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>)"});
+  Entwurf e = erkennen(r, false);
+  ASSERT_TRUE(e.Erkennung);
+  EXPECT_EQ(e.Erkennung->Quelle, "xml");
+  EXPECT_EQ(e.Erkennung->XmlName, "factur-x.xml");
+  EXPECT_EQ(e.Daten.nummer, "X-9");
+  std::vector<std::string> xml;
+  for (const auto& b : e.Befunde)
+    if (b.code.starts_with("xml_")) xml.push_back(b.code);
+  EXPECT_EQ(xml, (std::vector<std::string>{"xml_nummer_unsichtbar", "xml_betrag_unsichtbar", "xml_betrag_unsichtbar"}));
+  ASSERT_FALSE(e.Befunde.empty());
+  EXPECT_TRUE(e.Befunde.back().code.starts_with("xml_"));
 }
 
 TEST_F(EntwurfTest, Speichern) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "internal/erkennung/gedaechtnis.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
@@ -89,15 +90,8 @@ std::vector<std::string> rollenBerechnen(std::string_view text) {
   return rollen;
 }
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-using Rollenspeicher = std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>;
-
-Rollenspeicher& rollenspeicher() {
-  thread_local Rollenspeicher gemerkt;
+Textgedaechtnis<std::vector<std::string>>& rollenspeicher() {
+  thread_local Textgedaechtnis<std::vector<std::string>> gemerkt;
   return gemerkt;
 }
 
@@ -105,17 +99,12 @@ Rollenspeicher& rollenspeicher() {
 
 // A table's header cells are asked for their roles once per row and cell
 // below them, each time through every role pattern; the answer depends on the
-// text alone, so each thread keeps the answers of its current run (a bounded
-// number of texts, forgotten all at once when full or when a run begins).
+// text alone and is kept for the run (see Textgedaechtnis).
 std::vector<std::string> rollenEinesTeils(std::string_view zelle) {
-  const std::string_view text = trimmen(zelle);
-  Rollenspeicher& gemerkt = rollenspeicher();
-  if (auto it = gemerkt.find(text); it != gemerkt.end()) return it->second;
-  if (gemerkt.size() >= 4096) gemerkt.clear();
-  return gemerkt.emplace(std::string(text), rollenBerechnen(text)).first->second;
+  return rollenspeicher().Holen(trimmen(zelle), rollenBerechnen);
 }
 
-void rollenVergessen() { rollenspeicher().clear(); }
+void rollenVergessen() { rollenspeicher().Vergessen(); }
 
 bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();

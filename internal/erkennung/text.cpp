@@ -10,6 +10,7 @@
 
 #include "internal/basis/utf8.h"
 #include "internal/basis/format.h"
+#include "internal/erkennung/gedaechtnis.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
@@ -366,16 +367,8 @@ std::optional<dezimal::Zahl> betragBerechnen(std::string_view t) {
   return *z;
 }
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-using Betragspeicher =
-    std::unordered_map<std::string, std::optional<dezimal::Zahl>, TextHash, std::equal_to<>>;
-
-Betragspeicher& betragspeicher() {
-  thread_local Betragspeicher gemerkt;
+Textgedaechtnis<std::optional<dezimal::Zahl>>& betragspeicher() {
+  thread_local Textgedaechtnis<std::optional<dezimal::Zahl>> gemerkt;
   return gemerkt;
 }
 
@@ -383,17 +376,13 @@ Betragspeicher& betragspeicher() {
 
 // The same words are read as amounts again and again in one run (a line's
 // last amount, the amounts after a position's number, each step's own look
-// at the row); the answer depends on the text alone, so each thread keeps the
-// answers of its current run, as for the header cells' roles.
+// at the row); the answer depends on the text alone and is kept for the run
+// (see Textgedaechtnis).
 std::optional<dezimal::Zahl> betragLesen(std::string_view text) {
-  const std::string_view t = trimmen(text);
-  Betragspeicher& gemerkt = betragspeicher();
-  if (auto it = gemerkt.find(t); it != gemerkt.end()) return it->second;
-  if (gemerkt.size() >= 4096) gemerkt.clear();
-  return gemerkt.emplace(std::string(t), betragBerechnen(t)).first->second;
+  return betragspeicher().Holen(trimmen(text), betragBerechnen);
 }
 
-void betraegeVergessen() { betragspeicher().clear(); }
+void betraegeVergessen() { betragspeicher().Vergessen(); }
 
 std::optional<std::string> betragOhneStoerzeichen(std::string_view text) {
   const std::string_view t = trimmen(text);

@@ -232,6 +232,14 @@ export function seite(stil, inhalt) {
 
 export const anschriftZeilen = (p) => [esc(p.strasse), `${esc(p.plz)} ${esc(p.ort)}`];
 
+// A letterhead as office programs set it: the seller's name large on the left,
+// street and town on the right, beneath them the return line and the buyer's
+// address.
+export const briefkopf = (v, k) =>
+  `<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
+<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
+<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>`;
+
 export function fussBank(re) {
   const v = re.verkaeufer;
   return `<div class="fuss">

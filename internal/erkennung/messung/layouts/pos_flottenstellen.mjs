@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, seite } from './grund.mjs';
 import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A car wash's statement for a fleet billed by the customer's cost centres:
@@ -79,9 +79,7 @@ function html(re, r) {
      tr.zs td { border-top: 1px solid #999; font-style: italic; white-space: nowrap; }
      .summen { width: 95mm; } .fett td { font-weight: bold; border-top: 1px solid #444; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung Nr. ${re.nummer}</h1>
 <p>Rechnungsdatum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}<br>Flottenabrechnung nach Kostenstellen</p>
 <table class="liste"><tr><th>Datum / Uhrzeit</th><th>Kennzeichen</th><th>${karteKopf}</th><th>${leistungKopf}</th><th class="r">${betragKopf}</th></tr>

@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, seite } from './grund.mjs';
 import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A car wash's monthly statement for a fleet customer: one row per wash,
@@ -75,9 +75,7 @@ function html(re, r) {
      .liste td, .liste th { font-size: 8.5pt; } td.text { width: 62mm; } th, td.r { white-space: nowrap; }
      .summen { width: 92mm; } .fett td { font-weight: bold; border-top: 1px solid #444; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung Nr. ${re.nummer}</h1>
 <p>Rechnungsdatum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}<br>Abrechnung Flottenwäschen</p>
 <table class="liste"><tr><th>Datum / Uhrzeit</th><th>Kennzeichen</th><th>${codeKopf}</th><th>${leistungKopf}</th><th class="r">${betragKopf}</th></tr>

@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, menge, seite, anschriftZeilen, runden, summenBlock, summenWorte } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, menge, seite, runden, summenBlock, summenWorte } from './grund.mjs';
 import { neuSummieren } from './pos_hilfe.mjs';
 
 // A commercial vehicle workshop billing a fleet customer: the vehicle's plate
@@ -54,9 +54,7 @@ function html(re, r) {
     `.kopf { display: flex; justify-content: space-between; margin-bottom: 10mm; }
      .adr { margin: 6mm 0 10mm 0; } th, td { font-size: 8.5pt; } th, td.r { white-space: nowrap; } td.text { width: 58mm; } td.nr { white-space: nowrap; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung ${re.nummer}</h1>
 <p>Rechnungsdatum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}</p>
 <table><tr><th>Kennzeichen</th><th>${r.wahl(['KSt.', 'Kostenst.', 'Kostenstelle'])}</th><th>Art.-Nr.</th><th>Bezeichnung</th><th class="r">Menge</th><th>Einh.</th><th class="r">EP €</th><th class="r">Gesamt €</th></tr>

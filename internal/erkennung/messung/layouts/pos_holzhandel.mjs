@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, menge, seite, anschriftZeilen, runden } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, menge, seite, runden } from './grund.mjs';
 import { nachlassAufDieSumme, sollFrei } from './pos_hilfe.mjs';
 
 // A timber merchant's invoice: "Pos. | Art.-Nr. | Bezeichnung | Quers. mm |
@@ -57,9 +57,7 @@ function html(re, r) {
      th, td { font-size: 8.5pt; } th, td.r { white-space: nowrap; } th.q { font-size: 7.5pt; }
      td.q { width: 9mm; } .fett td { font-weight: bold; border-top: 1px solid #444; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung ${re.nummer}</h1>
 <p>Datum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}</p>
 <table><tr><th>Pos.</th>${artikel ? '<th>Art.-Nr.</th>' : ''}<th>Bezeichnung</th><th class="r q">${quersKopf}</th><th class="r">Länge m</th><th class="r">Menge</th><th>Einh.</th><th class="r">EP €</th><th class="r">Gesamt €</th></tr>

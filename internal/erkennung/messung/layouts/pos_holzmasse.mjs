@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, seite, anschriftZeilen, runden } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, seite, runden } from './grund.mjs';
 import { neuSummieren, sollFrei } from './pos_hilfe.mjs';
 
 // A timber merchant selling by volume: "Pos. | Artikel | Stk. | Quers. mm |
@@ -55,9 +55,7 @@ function html(re, r) {
      th, td { font-size: 8.5pt; } th { vertical-align: middle; } th, td.r { white-space: nowrap; }
      td.q { width: 8mm; } .summen td { font-size: 9pt; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung ${re.nummer}</h1>
 <p>Datum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}</p>
 <table><tr><th>Pos.</th><th>${artikelKopf}</th><th class="r">Stk.</th><th style="text-align:${mass}">${quersKopf}</th><th style="text-align:${mass}">${laengeKopf}</th><th class="r">${mengeKopf}</th><th class="r">${preisKopf}</th><th class="r">Betrag €</th></tr>

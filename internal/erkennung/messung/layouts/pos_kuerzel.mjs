@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, menge, seite, anschriftZeilen } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, menge, seite } from './grund.mjs';
 import { sollFrei } from './pos_hilfe.mjs';
 import { ZAHLEN, posten, abschliessen } from './pos_arten.mjs';
 
@@ -58,9 +58,7 @@ function html(re, r) {
   return seite(
     `${ZAHLEN}.adr { margin: 10mm 0 8mm 0; } .kopf { display: flex; justify-content: space-between; margin-bottom: 10mm; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung ${re.nummer}</h1>
 <p>Rechnungsdatum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}</p>
 <table><tr>${mitPos ? '<th>Pos.</th>' : ''}<th${mitte}>${artKopf}</th><th>Bezeichnung</th><th class="r">Menge</th><th>Einheit</th><th class="r">EP €</th><th class="r">Gesamt €</th></tr>${zeilen}</table>

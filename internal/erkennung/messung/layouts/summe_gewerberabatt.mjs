@@ -1,4 +1,4 @@
-import { betrag, esc, fussBank, menge, seite, anschriftZeilen, runden } from './grund.mjs';
+import { betrag, esc, briefkopf, fussBank, menge, seite, runden } from './grund.mjs';
 
 // A trade supplier's invoice that grants its business customers a discount on
 // the whole order: the items add up to a subtotal, the discount with its
@@ -64,9 +64,7 @@ function html(re, r) {
      .summen { width: 95mm; } .fett td { font-weight: bold; border-top: 1px solid #444; }
      th, td.r { white-space: nowrap; }`,
     `<div class="blatt">
-<div class="kopf"><div style="font-size:15pt;font-weight:bold">${esc(v.name)}</div><div class="klein">${esc(v.strasse)}<br>${v.plz} ${esc(v.ort)}</div></div>
-<div class="klein">${esc(v.name)} · ${esc(v.strasse)} · ${v.plz} ${esc(v.ort)}</div>
-<div class="adr">${esc(k.name)}<br>${anschriftZeilen(k).join('<br>')}</div>
+${briefkopf(v, k)}
 <h1>Rechnung Nr. ${re.nummer}</h1>
 <p>Rechnungsdatum: ${re.datum.de}<br>Kunden-Nr.: ${re.kundennummer}</p>
 <table><tr><th>Pos.</th><th>Art.-Nr.</th><th>Bezeichnung</th><th class="r">Menge</th><th>Einheit</th><th class="r">Einzelpreis €</th><th class="r">Gesamt €</th></tr>

@@ -5,17 +5,24 @@
 import { el, ersetzen, suchzeile } from './dom.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 
+/** How long typing pauses before the list is asked for (ms). */
+export const SUCH_VERZOEGERUNG_MS = 200;
+
 /**
  * Fills `ziel` with a list page and loads the list once. Options:
  * `titel`, `hilfe` (the help topic), `unterzeile`, `knoepfe` (nodes of the
  * head's button row), `vorSuche` (nodes between head and search row),
- * `suche` (the options of `suchzeile` but `laden`), `tabelle` ({klasse,
- * titel: the caption for screen readers, spalten: [text | {text, klasse}]}),
- * `holen` (() → promise of the records), `zeile` (record → <tr>), `leer`
- * (() → the text when there are none), `fuss` (records → the footer's text).
- * Returns `laden`, which asks for the list again.
+ * `suche` ({stand, id, platzhalter, optionen, gruppe}: `stand` holds the
+ * search text `suche` and the chosen filter `auswahl` and keeps them while
+ * the program runs; `optionen` are the filter buttons under the name
+ * `gruppe`), `tabelle` ({klasse, titel: the caption for screen readers,
+ * spalten: [text | {text, klasse}]}), `holen` ((stand) → promise of the
+ * records), `zeile` (record → <tr>), `leer` ((stand) → the text when there
+ * are none), `fuss` (records → the footer's text). Returns `laden`, which
+ * asks for the list again.
  */
 export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorSuche = [], suche, tabelle, holen, zeile, leer, fuss }) {
+  const { stand } = suche;
   const koerper = el('tbody');
   const fussZeile = el('p', { class: 'tabellenfuss', role: 'status' });
   let anfrage = 0;
@@ -29,7 +36,7 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     hinweisZeile('Wird geladen …');
     let liste;
     try {
-      liste = await holen();
+      liste = await holen(stand);
     } catch (e) {
       if (meine !== anfrage) return;
       hinweisZeile(e.message, 'fehlertext');
@@ -40,7 +47,7 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     if (meine !== anfrage) return;
     liste ??= [];
     if (liste.length) ersetzen(koerper, liste.map(zeile));
-    else hinweisZeile(leer());
+    else hinweisZeile(leer(stand));
     fussZeile.textContent = fuss(liste);
   }
 
@@ -54,7 +61,22 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
       el('div', { class: 'knopfzeile' }, knoepfe),
     ),
     vorSuche,
-    suchzeile({ ...suche, laden }),
+    suchzeile({
+      wert: stand.suche,
+      id: suche.id ?? null,
+      platzhalter: suche.platzhalter,
+      verzoegerung: SUCH_VERZOEGERUNG_MS,
+      eingabe: (text) => {
+        stand.suche = text;
+      },
+      optionen: suche.optionen,
+      aktiv: stand.auswahl,
+      gruppe: suche.gruppe,
+      waehlen: (wert) => {
+        stand.auswahl = wert;
+      },
+      laden,
+    }),
     el(
       'div',
       { class: 'tabellenrahmen' },

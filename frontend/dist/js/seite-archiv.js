@@ -31,11 +31,9 @@ export const FILTER = [
   { wert: 'offen', text: 'Noch nicht freigegeben' },
   { wert: 'verworfen', text: 'Verworfen' },
 ];
-export const SUCH_VERZOEGERUNG_MS = 200;
 
-// Kept while the program runs.
-let suche = '';
-let filter = '';
+// Kept while the program runs (`auswahl` the filter).
+const stand = { suche: '', auswahl: '' };
 // The list reload of the archive page while it is shown.
 let listeNeuLaden = null;
 
@@ -253,29 +251,16 @@ export function zeigeArchiv(ziel) {
       dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren'), OHNE_DIALOG_IMPORT),
     ],
     vorSuche: hinweis,
-    suche: {
-      wert: suche,
-      platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname',
-      verzoegerung: SUCH_VERZOEGERUNG_MS,
-      eingabe: (text) => {
-        suche = text;
-      },
-      optionen: FILTER,
-      aktiv: filter,
-      gruppe: 'Filter',
-      waehlen: (wert) => {
-        filter = wert;
-      },
-    },
+    suche: { stand, platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname', optionen: FILTER, gruppe: 'Filter' },
     tabelle: {
       klasse: 'tabelle archiv-tabelle',
       titel: 'Vorgänge im Archiv',
       spalten: ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
     },
-    holen: () => api.vorgaengeListe(suche, filter),
+    holen: ({ suche, auswahl }) => api.vorgaengeListe(suche, auswahl),
     zeile: vorgangsZeile,
-    leer: () =>
-      suche || filter
+    leer: ({ suche, auswahl }) =>
+      suche || auswahl
         ? 'Keine Vorgänge gefunden. Suchbegriff oder Filter ändern.'
         : 'Noch keine Vorgänge. Mit „PDF importieren“ übernehmen Sie die erste Rechnung ins Archiv.',
     fuss: fussText,

@@ -4,13 +4,12 @@
 // Every text of a partner is set as a text node.
 import { rufe } from './api.js';
 import { banner, dialogOeffnen, el, ersetzen, frageDialog, suchfeld, symbol } from './dom.js';
-import { listenSeite } from './listenseite.js';
-import { REFERENZARTEN, anzahl, datum, leererPartner } from './logik.js';
+import { SUCH_VERZOEGERUNG_MS, listenSeite } from './listenseite.js';
+import { FELDNAMEN, REFERENZARTEN, anzahl, datum, leererPartner } from './logik.js';
 import { meldung } from './meldung.js';
 import { protokollListe } from './seite-archiv.js';
 import { fehlerZeigen } from './seite-einstellungen.js';
 
-export const SUCH_VERZOEGERUNG_MS = 200;
 export const ROLLEN = [
   { wert: '', text: 'Alle' },
   { wert: 'debitor', text: 'Debitoren' },
@@ -20,9 +19,9 @@ const BITTE_PRUEFEN = 'Bitte die markierten Angaben prüfen.';
 const NUR_ZIFFERN = 'Bitte nur Ziffern eingeben.';
 const PFLICHT_TITEL = { pflicht: 'Für die E-Rechnung erforderlich', pruefen: 'Für die E-Rechnung empfohlen' };
 
-// Kept while the program runs, so that a return to the page shows the last search.
-let suche = '';
-let rolle = '';
+// Kept while the program runs, so that a return to the page shows the last
+// search (`auswahl` the role).
+const stand = { suche: '', auswahl: '' };
 
 /** "Debitor 10000, Kreditor 70000", or "ohne Nummer". */
 export function nummernText(p) {
@@ -51,27 +50,13 @@ export function zeigePartner(ziel) {
       symbol('partner'),
       'Neuer Partner',
     ),
-    suche: {
-      wert: suche,
-      id: 'partner-suche',
-      platzhalter: 'Name, Nummer, Ort, USt-IdNr., fremde Nummer',
-      verzoegerung: SUCH_VERZOEGERUNG_MS,
-      eingabe: (text) => {
-        suche = text;
-      },
-      optionen: ROLLEN,
-      aktiv: rolle,
-      gruppe: 'Rolle',
-      waehlen: (wert) => {
-        rolle = wert;
-      },
-    },
+    suche: { stand, id: 'partner-suche', platzhalter: 'Name, Nummer, Ort, USt-IdNr., fremde Nummer', optionen: ROLLEN, gruppe: 'Rolle' },
     tabelle: {
       klasse: 'tabelle',
       titel: 'Geschäftspartner',
       spalten: ['Debitor', 'Kreditor', 'Name', 'Ort', 'USt-IdNr.', 'Geändert'],
     },
-    holen: () => rufe('PartnerSuchen', suche, rolle),
+    holen: ({ suche, auswahl }) => rufe('PartnerSuchen', suche, auswahl),
     zeile: (p) =>
       el(
         'tr',
@@ -87,29 +72,22 @@ export function zeigePartner(ziel) {
         el('td', {}, p.ustId || '–'),
         el('td', { class: 'nowrap' }, datum(p.geaendert)),
       ),
-    leer: () =>
-      suche || rolle ? 'Keine Partner gefunden.' : 'Noch keine Geschäftspartner. Mit „Neuer Partner“ legen Sie den ersten an.',
+    leer: ({ suche, auswahl }) =>
+      suche || auswahl ? 'Keine Partner gefunden.' : 'Noch keine Geschäftspartner. Mit „Neuer Partner“ legen Sie den ersten an.',
     fuss: (liste) => `${liste.length} Partner`,
   });
 }
 
 // ------------------------------------------------------------ partner form
 
-// The text fields of a partner and their labels, in the form's order.
+// The text fields of a partner, in the form's order, and their labels: those
+// of the audit entries, the street with its number and the economic ID in full.
+const TEXTFELDER = ['strasse', 'plz', 'ort', 'land', 'ansprechpartner', 'email', 'telefon', 'ustId', 'steuernummer', 'wIdNr', 'leitwegId'];
 const TEXTFELD_NAMEN = {
+  ...Object.fromEntries(TEXTFELDER.map((k) => [k, FELDNAMEN[k]])),
   strasse: 'Straße und Hausnummer',
-  plz: 'PLZ',
-  ort: 'Ort',
-  land: 'Land',
-  ansprechpartner: 'Ansprechpartner',
-  email: 'E-Mail',
-  telefon: 'Telefon',
-  ustId: 'USt-IdNr.',
-  steuernummer: 'Steuernummer',
   wIdNr: 'W-IdNr. (Wirtschafts-ID)',
-  leitwegId: 'Leitweg-ID',
 };
-const TEXTFELDER = Object.keys(TEXTFELD_NAMEN);
 
 function fehlerZeile(key) {
   return el('p', { class: 'feldfehler', id: `pf-${key}-fehler`, role: 'alert', hidden: true });

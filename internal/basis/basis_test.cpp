@@ -5,6 +5,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "internal/basis/ende.h"
 #include "internal/basis/fehlertexte.h"
@@ -99,6 +101,38 @@ TEST(Json, FehlerStattAusnahme) {
   EXPECT_FALSE(JsonText(j));
   JsonSortiert s = {{"b", 1}, {"a", int64_t{9007199254740993}}};
   EXPECT_EQ(*JsonText(s), "{\"a\":9007199254740993,\"b\":1}");
+}
+
+// The field readers of stored records: absent and null keep the target,
+// another type fails naming the key; a whole number is an integer of the
+// int64 range and nothing else.
+TEST(Json, FelderStreng) {
+  const JsonFelder felder("bereich");
+  const Json j = {{"t", "x"},          {"w", true},        {"g", 7},
+                  {"null", nullptr},   {"max", INT64_MAX}, {"min", INT64_MIN},
+                  {"gleit", 7.0},      {"bruch", 7.5},     {"gross", uint64_t{1} << 63},
+                  {"text", "7"},       {"zahl", 1}};
+  std::string t = "alt";
+  bool w = false;
+  int64_t g = 1;
+  EXPECT_TRUE(felder.Text(j, "t", t) && felder.Wahr(j, "w", w) && felder.Ganz(j, "g", g));
+  EXPECT_EQ(std::tie(t, w, g), std::make_tuple(std::string("x"), true, int64_t{7}));
+  for (const char* k : {"null", "fehlt"}) {
+    EXPECT_TRUE(felder.Text(j, k, t) && felder.Wahr(j, k, w) && felder.Ganz(j, k, g)) << k;
+  }
+  EXPECT_EQ(std::tie(t, w, g), std::make_tuple(std::string("x"), true, int64_t{7}));
+  EXPECT_TRUE(felder.Ganz(j, "max", g));
+  EXPECT_EQ(g, INT64_MAX);
+  EXPECT_TRUE(felder.Ganz(j, "min", g));
+  EXPECT_EQ(g, INT64_MIN);
+  for (const char* k : {"gleit", "bruch", "gross", "text", "w"}) {
+    auto r = felder.Ganz(j, k, g);
+    ASSERT_FALSE(r) << k;
+    EXPECT_EQ(r.error().Text(), Format("bereich: %q muss eine ganze Zahl sein", k));
+  }
+  EXPECT_EQ(g, INT64_MIN);
+  EXPECT_EQ(felder.Text(j, "zahl", t).error().Text(), "bereich: \"zahl\" muss ein Text sein");
+  EXPECT_EQ(felder.Wahr(j, "zahl", w).error().Text(), "bereich: \"zahl\" muss wahr oder falsch sein");
 }
 
 // The reader builds what the library's own parser builds, member order,
@@ -234,6 +268,39 @@ TEST(Utf8, UngueltigeBytesErsetzt) {
   EXPECT_EQ(GueltigesUtf8("M\xfcller.pdf"), "M\xEF\xBF\xBDller.pdf");  // Latin-1 ü
   EXPECT_EQ(GueltigesUtf8("\xC3"), "\xEF\xBF\xBD");                     // cut sequence
   EXPECT_EQ(GueltigesUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
+}
+
+// The one decoder: each malformed kind gives 0, a valid character its
+// length and code point.
+TEST(Utf8, ZeichenDekodieren) {
+  struct Fall {
+    std::string text;
+    size_t laenge;
+    uint32_t cp;
+  };
+  for (const Fall& f : std::vector<Fall>{{"A", 1, 0x41},
+                                         {"\xC3\xBC", 2, 0xFC},
+                                         {"\xE2\x82\xAC", 3, 0x20AC},
+                                         {"\xF0\x9F\x98\x80", 4, 0x1F600},
+                                         {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+                                         {"\x80", 0, 0},              // stray continuation byte
+                                         {"\xC3", 0, 0},              // cut at the end
+                                         {"\xC3\x41", 0, 0},          // cut by another character
+                                         {"\xC0\xAF", 0, 0},          // overlong "/"
+                                         {"\xE0\x9F\xBF", 0, 0},      // overlong, three bytes
+                                         {"\xED\xA0\x80", 0, 0},      // surrogate
+                                         {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+                                         {"\xF8\x88\x80\x80\x80", 0, 0}}) {
+    uint32_t cp = 0;
+    size_t n = Utf8Zeichen(f.text, 0, cp);
+    EXPECT_EQ(n, f.laenge) << testing::PrintToString(f.text);
+    if (n > 0) {
+      EXPECT_EQ(cp, f.cp) << testing::PrintToString(f.text);
+    }
+  }
+  // In the middle of a text the end of the text bounds the sequence.
+  uint32_t cp = 0;
+  EXPECT_EQ(Utf8Zeichen(std::string_view("a\xE2\x82\xAC" "b").substr(0, 3), 1, cp), 0u);
 }
 
 TEST(Utf8, PruefenUndKodieren) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/basis/schreiben.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/vorgang/vorgang.h"
@@ -77,13 +78,8 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
       return Fehlschlag(Fehlerf("Archivdatei lesen: %w", systemfehler(errno)));
     }
     if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(fd, puffer + off, static_cast<size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(errno)));
-      }
-      off += w;
+    if (auto r = AllesSchreiben(fd, puffer, static_cast<size_t>(n)); !r) {
+      return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(r.error().Code())));
     }
   }
   int c = ::close(fd);

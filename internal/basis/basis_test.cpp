@@ -315,6 +315,60 @@ TEST(Utf8, PruefenUndKodieren) {
 }  // namespace
 }  // namespace zelto
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "internal/basis/schreiben.h"
+
+namespace zelto {
+namespace {
+
+// A signal without SA_RESTART interrupts a blocked write into a full pipe:
+// it returns what it took so far, or fails with EINTR when it took nothing.
+// The whole text still arrives once.
+TEST(Schreiben, TeilweiseUndUnterbrochen) {
+  struct sigaction neu {}, alt {};
+  neu.sa_handler = [](int) {};
+  sigemptyset(&neu.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &neu, &alt), 0);
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  std::string daten(16 << 20, '\0');
+  for (size_t i = 0; i < daten.size(); ++i) daten[i] = static_cast<char>(i * 131 % 251);
+  std::string gelesen;
+  std::thread leser([&] {
+    char puffer[4096];
+    for (ssize_t n; (n = ::read(p[0], puffer, sizeof puffer)) != 0;) {
+      if (n > 0) gelesen.append(puffer, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    }
+  });
+  std::atomic<bool> fertig = false;
+  pthread_t schreiber = pthread_self();
+  std::thread stoerer([&] {
+    while (!fertig) {
+      pthread_kill(schreiber, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  auto r = AllesSchreiben(p[1], daten);
+  fertig = true;
+  stoerer.join();
+  ::close(p[1]);
+  leser.join();
+  ::close(p[0]);
+  ::sigaction(SIGUSR1, &alt, nullptr);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_TRUE(gelesen == daten) << gelesen.size() << " von " << daten.size() << " Bytes";
+  EXPECT_EQ(AllesSchreiben(-1, "x").error().Code(), EBADF);
+}
+
+}  // namespace
+}  // namespace zelto
+
 #include "internal/basis/testdaten.h"
 
 namespace zelto::testdaten {

@@ -378,7 +378,7 @@ export async function partnerFormular(id, danach, optionen = {}) {
   f.meldungsBereich = el('div', { class: 'ergebnis', 'aria-live': 'polite' });
   const absenden = el('button', { type: 'submit', class: 'knopf knopf--primaer', form: 'pf-formular' }, geladen ? 'Änderungen speichern' : 'Partner anlegen');
   let d;
-  const form = formularBauen(f, optionen.hinweis, () => partnerSichern({ form, f, absenden, d, danach, speichern: optionen.speichern }));
+  const form = formularBauen(f, optionen.hinweis, () => partnerSichern({ form, f, absenden, d, danach, eigeneSpeicherung: optionen.speichern }));
   d = fragenderDialog({
     titel: optionen.titel || partner.name || 'Neuer Geschäftspartner',
     inhalt: [form, historie ? [el('h3', {}, 'Änderungshistorie'), protokollListe(historie)] : null],
@@ -406,8 +406,8 @@ export async function partnerFormular(id, danach, optionen = {}) {
 
 // Saves the form: numbers that are none are marked first; a refusal shows
 // its message and marks its fields; a save closes the dialog `d`, says so
-// and runs `danach`. `speichern` is the caller's own save, if any.
-async function partnerSichern({ form, f, absenden, d, danach, speichern }) {
+// and runs `danach`. `eigeneSpeicherung` is the caller's own save, if any.
+async function partnerSichern({ form, f, absenden, d, danach, eigeneSpeicherung }) {
   const meldungsBereich = f.meldungsBereich;
   const bannerZeigen = (text) => ersetzen(meldungsBereich, banner('warn', text));
   ersetzen(meldungsBereich);
@@ -421,8 +421,8 @@ async function partnerSichern({ form, f, absenden, d, danach, speichern }) {
   absenden.disabled = true;
   let antwort;
   try {
-    antwort = speichern
-      ? await speichern(angaben)
+    antwort = eigeneSpeicherung
+      ? await eigeneSpeicherung(angaben)
       : await rufe('PartnerSpeichern', f.partner.id || 0, f.partner.version || 0, angaben);
   } catch (e) {
     bannerZeigen(e.message);

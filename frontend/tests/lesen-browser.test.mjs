@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
-import { MAX_ANHANG_BYTES } from '../dist/js/lesen-kern.js';
+import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
 import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -810,7 +810,7 @@ test('Aufwärmen nach dem Start: das kleine Dokument bringt seine Schrift selbst
   // the renderer had to parse and convert), drawn in the letterhead strip.
   const ergebnis = await seite.evaluate(async () => {
     const lesen = await import('/js/lesen.js');
-    const { aufwaermPdf } = await import('/js/lesen-kern.js');
+    const { aufwaermPdf } = await import('/js/lesen-bytes.js');
     const schrift = new Uint8Array(await (await fetch('/vendor/pdfjs/standard_fonts/LiberationSans-Regular.ttf')).arrayBuffer());
     const dok = await lesen.pdfOeffnen(aufwaermPdf(schrift));
     try {

@@ -17,6 +17,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -62,19 +63,6 @@ Ergebnis<size_t> lesenVon(int fd, char* puffer, size_t n) {
     if (r >= 0) return static_cast<size_t>(r);
     if (errno != EINTR) return Fehlschlag(SystemFehler(errno));
   }
-}
-
-Ergebnis<> allesSchreiben(int fd, const char* daten, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, daten, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return Fehlschlag(SystemFehler(errno));
-    }
-    daten += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
 }
 
 class Pruefsumme {
@@ -293,7 +281,7 @@ struct Speichern {
       auto n = quelle(puffer.get(), std::min(Puffergroesse, rest));
       if (!n) return Fehlschlag(n.error());
       if (*n == 0) break;
-      if (auto w = allesSchreiben(fd.get(), puffer.get(), *n); !w)
+      if (auto w = AllesSchreiben(fd.get(), puffer.get(), *n); !w)
         return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht geschrieben werden: %w", w.error()));
       summe.Dazu(puffer.get(), *n);
       kopiert += static_cast<int64_t>(*n);

@@ -17,6 +17,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/prozess.h"
+#include "internal/basis/schreiben.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/lokalpruefer/stapel_sha256.h"
 #include "internal/version/version.h"
@@ -99,16 +100,9 @@ std::string endung(std::string_view name, std::string_view bytes) {
 Ergebnis<> schreiben(const fs::path& pfad, std::string_view bytes) {
   int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
-  size_t geschrieben = 0;
-  while (geschrieben < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + geschrieben, bytes.size() - geschrieben);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fehler f = SystemFehler(errno);
-      ::close(fd);
-      return Fehlschlag(f);
-    }
-    geschrieben += static_cast<size_t>(n);
+  if (auto r = AllesSchreiben(fd, bytes); !r) {
+    ::close(fd);
+    return r;
   }
   if (::close(fd) != 0) return Fehlschlag(SystemFehler(errno));
   return {};

@@ -18,6 +18,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/basis/zeit.h"
 
 namespace zelto::sicherung {
@@ -475,18 +476,7 @@ Json ZuJson(const Manifest& m) {
   return j;
 }
 
-Ergebnis<> FdSenke::Schreiben(const uint8_t* daten, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd_, daten, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return Fehlschlag(SystemFehler(errno));
-    }
-    daten += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
-}
+Ergebnis<> FdSenke::Schreiben(const uint8_t* daten, size_t n) { return AllesSchreiben(fd_, daten, n); }
 
 Ergebnis<size_t> FdQuelle::Lesen(uint8_t* ziel, size_t n) {
   for (;;) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/basis/schreiben.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/vorgang/vorgang.h"
@@ -52,8 +53,7 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   // 1.–2.
   std::filesystem::path p(ziel);
-  std::string ordner = p.parent_path().string();
-  if (ordner.empty()) ordner = ".";
+  const std::string ordner = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   std::string name = dateiname::Eindeutig(p.filename().string(), [&](const std::string& n) {
     return existiert((std::filesystem::path(ordner) / n).string());
   });
@@ -77,13 +77,8 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
       return Fehlschlag(Fehlerf("Archivdatei lesen: %w", systemfehler(errno)));
     }
     if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(fd, puffer + off, static_cast<size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(errno)));
-      }
-      off += w;
+    if (auto r = AllesSchreiben(fd, puffer, static_cast<size_t>(n)); !r) {
+      return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(r.error().Code())));
     }
   }
   int c = ::close(fd);

@@ -4,27 +4,11 @@
 // folder; nothing leaves the machine and nothing is fetched from elsewhere.
 import './strom-polyfill.js';
 import { brueckenToken } from './api.js';
-import {
-  KOPF_ANTEIL,
-  KOPF_BREITE,
-  MAX_BILD_PIXEL,
-  MAX_LEINWAND_BYTES,
-  TextLaeufer,
-  anhaengeTragbar,
-  anhaengeMoeglich,
-  aufwaermPdf,
-  brauchtOcr,
-  groesstesBild,
-  kleineSchrift,
-  kleineSchriftErsetzt,
-  kopfHash,
-  ocrStuecke,
-  runden1,
-  sichtbarGelesen,
-  textLaeufe,
-  textVorschub,
-  zeilenBilden,
-} from './lesen-kern.js';
+import { aufwaermPdf, anhaengeMoeglich, anhaengeTragbar, groesstesBild, MAX_BILD_PIXEL, MAX_LEINWAND_BYTES } from './lesen-bytes.js';
+import { KOPF_ANTEIL, KOPF_BREITE, kopfHash } from './lesen-kopf.js';
+import { TextLaeufer, sichtbarGelesen, textLaeufe, textVorschub } from './lesen-laeufe.js';
+import { brauchtOcr, kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
+import { runden1, zeilenBilden } from './lesen-zeilen.js';
 import { meldung } from './meldung.js';
 import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
 

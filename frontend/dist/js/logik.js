@@ -125,6 +125,8 @@ export const AKTIONEN = {
   partner_geaendert: 'Partner geändert',
   partner_zusammengefuehrt: 'Partner zusammengeführt',
   archiv_aufgenommen: 'Original archiviert',
+  datei_archiviert: 'Erzeugte Datei archiviert',
+  nachricht_archiviert: 'E-Mail für den Versand archiviert',
   vorgang_angelegt: 'Vorgang angelegt',
   vorgang_verworfen: 'Vorgang verworfen',
   signaturzertifikat_erzeugt: 'Signaturzertifikat erzeugt',
@@ -197,14 +199,32 @@ export const AKTIONEN = {
 };
 
 /**
+ * The dispatches of `eintraege` (audit entries) that ended without the mail
+ * being sent: refused by the server, or settled as not arrived.
+ */
+export function nichtGesendeteVersaende(eintraege) {
+  const ids = new Set();
+  for (const e of eintraege ?? []) {
+    const v = e?.details?.versand;
+    if (v === undefined) continue;
+    if (e.aktion === 'versand_nicht_gesendet' || (e.aktion === 'versand_geklaert' && e.details?.status === 'nicht_gesendet')) ids.add(v);
+  }
+  return ids;
+}
+
+/**
  * The label of an audit action. A check names its way: one on this computer
  * is no external one. An action without a label is shown as it is.
  */
-export function aktionText(aktion, details) {
+export function aktionText(aktion, details, nichtGesendet = null) {
   if (aktion === 'validierung') return details?.weg === 'lokal' ? 'Lokal geprüft' : 'Extern geprüft';
   // A handover by e-mail is noted when the message leaves; it counts only
-  // while the server has not refused it.
-  if (aktion === 'uebergabe' && details?.versand) return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  // while the server has not refused it. `nichtGesendet` (nichtGesendeteVersaende)
+  // names the dispatches known to have failed.
+  if (aktion === 'uebergabe' && details?.versand) {
+    if (nichtGesendet?.has(details.versand)) return 'Übergabe per E-Mail zählt nicht: die E-Mail wurde nicht gesendet';
+    return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  }
   return Object.hasOwn(AKTIONEN, aktion) ? AKTIONEN[aktion] : String(aktion ?? '');
 }
 
@@ -251,7 +271,7 @@ export const FELDNAMEN = {
   rolle: 'Rolle',
   nummer: 'Nummer',
   grund: 'Grund',
-  ziel: 'Weitergeführt',
+  ziel: 'Gespeichert unter',
   quelleId: 'Zusammengeführt (intern)',
   zielId: 'Weitergeführt (intern)',
   quelleDebitorNr: 'Frühere Debitorennr.',
@@ -326,7 +346,7 @@ export const FELDNAMEN = {
   messageId: 'Nachrichtenkennung',
   modell: 'Modell',
   nach: 'Nach',
-  nachricht: 'Archivierte Nachricht',
+  nachricht: 'Archivierte E-Mail',
   neu: 'Neuer Name',
   neueRegeln: 'Neue oder geänderte Regeln',
   phase: 'Abgebrochen bei',
@@ -369,7 +389,7 @@ export const FELDNAMEN = {
   abweichungen: 'Abweichungen',
   verfahren: 'Verfahren',
   kopie: 'Kopie',
-  uebergabe: 'Übergabe an den Kunden vermerkt',
+  uebergabe: 'Übergabe Nr.',
   ausgabeNachgeholt: 'Kopien in den Ausgabeordner nachgeholt',
   waehrung: 'Währung',
 };
@@ -380,6 +400,7 @@ const DETAILNAMEN_JE_AKTION = [
   [/^einstellung_versand$/, { an: 'Empfänger' }],
   [/^uebergabe$/, { weg: 'Übergabeweg' }],
   [/^sicherung_/, { datei: 'Sicherungsdatei' }],
+  [/^partner_zusammengefuehrt$/, { ziel: 'Weitergeführt' }],
 ];
 
 // The output formats as the settings page names them.
@@ -632,7 +653,10 @@ function detailWert(schluessel, w) {
   const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
   if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
-  if (schluessel === 'uebergabe' && Number.isInteger(w)) return `Nr. ${w}`;
+  if (schluessel === 'uebergabe' && Number.isInteger(w)) return String(w);
+  if (schluessel === 'xmlProfil' && typeof w === 'string') return profilName(w);
+  // A checksum names what it checks (the key's label) and shows its start.
+  if (typeof w === 'string' && /^[0-9a-f]{64}$/i.test(w)) return `SHA-256 ${w.slice(0, 12)}…`;
   if (schluessel === 'groesse' && typeof w === 'number') return dateigroesse(w);
   if (schluessel === 'sha256' && typeof w === 'string' && w.length > 12) return `${w.slice(0, 12)}…`;
   if (w && typeof w === 'object' && !Array.isArray(w)) return objektText(w);
@@ -746,6 +770,22 @@ export const AUSGABEARTEN = {
   kopie: 'Verarbeitungskopie (XML)',
   original_xml: 'Eingebettete XML des Originals',
 };
+
+/**
+ * An e-invoice profile by its name instead of its identifier
+ * ("urn:cen.eu:en16931:2017" → "EN 16931 (Comfort)"); an unknown one as it is.
+ */
+export function profilName(urn) {
+  const u = String(urn ?? '').trim();
+  const klein = u.toLowerCase();
+  const xr = /xrechnung[_-]?(\d+(?:\.\d+)*)?/.exec(klein);
+  if (xr) return xr[1] ? `XRechnung ${xr[1]}` : 'XRechnung';
+  const fx = /(?:factur-x\.eu|zugferd\.de):[^:]+:([a-z]+)\s*$/.exec(klein);
+  const namen = { minimum: 'Minimum', basicwl: 'Basic WL', basic: 'Basic', extended: 'Extended', en16931: 'EN 16931 (Comfort)', comfort: 'EN 16931 (Comfort)' };
+  if (fx && Object.hasOwn(namen, fx[1])) return namen[fx[1]];
+  if (/^urn:cen\.eu:en16931:2017$/.test(klein)) return 'EN 16931 (Comfort)';
+  return u || STRICH;
+}
 
 export const ZUGFERD_PROFILE = {
   xrechnung: 'XRECHNUNG',

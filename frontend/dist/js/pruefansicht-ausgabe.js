@@ -139,7 +139,8 @@ export function freigabeKarte(z) {
       : stand.unbestaetigt.length
         ? 'Warnungen bestätigen'
         : 'Bereit zur Freigabe';
-  const kann = stand.kann && !eingaben.length && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0;
+  // The check must be the one of the draft on screen: a release holds what the page shows.
+  const kann = stand.kann && !eingaben.length && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0 && z.fpVersion === z.version;
   const artWahl = el(
     'fieldset',
     { class: 'formular' },
@@ -256,6 +257,13 @@ async function freigeben(z) {
   if (!ja || !gilt(z)) return;
   await z.kette.warten();
   if (!gilt(z) || z.konflikt) return;
+  // What the screen shows must be what is stored: an entry refused or not
+  // saved keeps the release back, whatever the check said before.
+  if (Object.keys(z.roh).length || z.speicherFehler || z.kette.offen > 0) {
+    meldung('Nicht freigegeben: Nicht alle Angaben sind gespeichert – bitte die markierten Felder prüfen.', 'warn');
+    zeichnen(z);
+    return;
+  }
   z.arbeit = 'Wird freigegeben …';
   zeichnen(z);
   try {

@@ -2,7 +2,7 @@
 // generating the e-invoice, lifting a release, the output card with its
 // files, sending and the way to the next case.
 import { rufe } from './api.js';
-import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
+import { OHNE_DIALOG_AUSGABE, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status } from './dom.js';
 import { ausfertigungBereich } from './ausfertigung.js';
 import { verlaufListe, versandDialog } from './versand.js';
@@ -359,6 +359,8 @@ export async function erzeugen(z) {
     await vorgangNeu(z);
     const gespeichert = (r?.gespeichert ?? []).filter((g) => g.pfad);
     if (r?.ordner) meldung(`E-Rechnung erzeugt; ${anzahl(gespeichert.length, 'Datei', 'Dateien')} im Ausgabeordner gespeichert.`, 'ok');
+    // Without a save dialog (the browser mode) the way to the file is the output folder.
+    else if (ohneDateidialoge()) meldung('E-Rechnung erzeugt und archiviert. Mit einem Ausgabeordner (Einstellungen → Dokumente) legt Zelto die Dateien dort ab; „In Ausgabeordner“ holt das für diese Rechnung nach.', 'ok');
     else meldung('E-Rechnung erzeugt. Mit „Speichern unter …“ legen Sie die Datei ab (Standardordner: Einstellungen → Dokumente).', 'ok');
   } catch (e) {
     warnen(e);

@@ -392,6 +392,25 @@ export function versandKarte() {
   return karte;
 }
 
+/**
+ * How long the page waits for a connection test (seconds): the connection,
+ * the server's greeting and the encryption each within the time limit, and a
+ * little for the answer's way back.
+ */
+export function testFrist(zeitlimit) {
+  const z = Number.isFinite(zeitlimit) && zeitlimit > 0 ? zeitlimit : 8;
+  return 3 * z + 2;
+}
+
+/** The sentence when a test got no answer within `frist` seconds, with the likely cause. */
+export function keineAntwortText(port, verschluesselung, frist) {
+  const satz = `Der Mailserver hat innerhalb von ${frist} Sekunden nicht geantwortet.`;
+  if ((verschluesselung === 'starttls' && port === 465) || (verschluesselung === 'ssl' && (port === 587 || port === 25))) {
+    return `${satz} Die Verschlüsselung passt nicht zum Port (üblich: Port 465 mit „SSL/TLS“, Port 587 mit „STARTTLS“). Bitte Port und Verschlüsselung prüfen.`;
+  }
+  return `${satz} Bitte Servername, Port und Verschlüsselung prüfen (an Port 465 meist „SSL/TLS“, an Port 587 „STARTTLS“); vielleicht sperrt auch eine Firewall den Port.`;
+}
+
 function kartenInhalt(s, laden) {
   const k = s.konto ?? {};
   const text = (wert, weitere = {}) => el('input', { type: 'text', value: wert ?? '', ...weitere });
@@ -483,18 +502,32 @@ function kartenInhalt(s, laden) {
       return false;
     }
   };
-  // Saves first, so that the test uses what is on screen.
+  // Saves first, so that the test uses what is on screen. While it runs the
+  // user can stop waiting; a server that never answers (TLS expected from the
+  // start where STARTTLS was chosen, or the other way round) ends the wait
+  // after the connection's time limit with its likely cause.
   const nachSpeichern = (titel, testLauf) => async () => {
     ergebnis.textContent = `${titel} …`;
     if (!(await kontoSichern())) {
       ergebnis.textContent = '';
       return;
     }
+    const frist = testFrist(Number(zeitlimit.value));
+    let zeitgeber = null;
+    let abbrechen = null;
+    const ende = new Promise((_, nein) => {
+      zeitgeber = setTimeout(() => nein(new Error(keineAntwortText(Number(port.value), art.value, frist))), frist * 1000);
+      abbrechen = knopf('Abbrechen', () => nein(new Error('Test abgebrochen. Das Ergebnis des laufenden Versuchs wird nicht mehr angezeigt.')), { klasse: 'knopf knopf--klein' });
+    });
+    ergebnis.replaceChildren(`${titel} … `, abbrechen);
     try {
-      ergebnis.textContent = await testLauf();
+      const text = await Promise.race([testLauf(), ende]);
+      ergebnis.textContent = text;
     } catch (e) {
       ergebnis.textContent = '';
       zeigeFehler(String(e?.message ?? e));
+    } finally {
+      clearTimeout(zeitgeber);
     }
   };
   const platzhalter = (s.platzhalter ?? []).map((p) => `{${p}}`).join(' ');

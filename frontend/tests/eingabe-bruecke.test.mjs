@@ -93,9 +93,9 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   assert.equal(d.bestellnummer, 'PO-88');
   assert.deepEqual(d.verkaeufer, vorher.verkaeufer);
 
-  // 2. The guided check (the invoice number to confirm): a pause saves; the
-  // item stays, the rest of the typing reaches the same field; only Enter
-  // moves on.
+  // 2. The guided check (the invoice number to confirm): a pause in the
+  // typing saves nothing half-typed; the item stays, the rest of the typing
+  // reaches the same field; Enter saves and moves on.
   const wahl = seite.locator('#pruef-check details summary');
   if (!(await seite.locator('[id="c-nummer"]').count()) && (await wahl.count())) {
     await wahl.click();
@@ -113,13 +113,13 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   f = await fokus(seite);
   assert.equal(f.id, 'c-nummer', `die Eingabe sprang nach ${JSON.stringify(f)}`);
   assert.equal(await gefuehrt.inputValue(), `${nummer}-PQ`);
+  await seite.keyboard.press('Enter');
+  await gefuehrt.waitFor({ state: 'detached' });
+  await ruhig(seite, antworten);
   d = await daten();
   assert.equal(d.nummer, `${nummer}-PQ`);
   assert.deepEqual(d.verkaeufer, vorher.verkaeufer);
   assert.deepEqual(d.summen, vorher.summen);
-  await seite.keyboard.press('Enter');
-  await gefuehrt.waitFor({ state: 'detached' });
-  await ruhig(seite, antworten);
   f = await fokus(seite);
   assert.equal(f.karte, 'pruef-check', `nach Enter liegt der Fokus auf ${JSON.stringify(f)}`);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.felder.nummer?.bestaetigt, true);

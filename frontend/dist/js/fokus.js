@@ -59,8 +59,9 @@ function grundSchluessel(e) {
   return `${ort}|${art}|${eigeneWorte(e)}`;
 }
 
-function alleSteuerungen(wurzel) {
-  return [...(wurzel?.querySelectorAll(BEDIENBAR) ?? [])];
+/** The controls under `wurzel` with their keys without place, for several look-ups at once. */
+export function steuerListe(wurzel = document) {
+  return [...(wurzel?.querySelectorAll(BEDIENBAR) ?? [])].map((e) => ({ e, grund: grundSchluessel(e) }));
 }
 
 /**
@@ -68,18 +69,18 @@ function alleSteuerungen(wurzel) {
  * where several controls share those (a "Zum Feld" per finding, an "Entfernen"
  * per row) its place among them.
  */
-export function steuerSchluessel(e, wurzel = document) {
+export function steuerSchluessel(e, wurzel = document, liste = steuerListe(wurzel)) {
   const grund = grundSchluessel(e);
-  const gleiche = alleSteuerungen(wurzel).filter((x) => grundSchluessel(x) === grund);
+  const gleiche = liste.filter((x) => x.grund === grund).map((x) => x.e);
   return `${grund}#${Math.max(0, gleiche.indexOf(e))}`;
 }
 
 /** The control under `wurzel` with the key `schluessel`, or null. */
-export function mitSteuerSchluessel(wurzel, schluessel) {
+export function mitSteuerSchluessel(wurzel, schluessel, liste = steuerListe(wurzel)) {
   const i = schluessel.lastIndexOf('#');
   const grund = schluessel.slice(0, i);
   const rang = Number(schluessel.slice(i + 1));
-  const gleiche = alleSteuerungen(wurzel).filter((x) => grundSchluessel(x) === grund);
+  const gleiche = liste.filter((x) => x.grund === grund).map((x) => x.e);
   return gleiche[rang] ?? gleiche.at(-1) ?? null;
 }
 

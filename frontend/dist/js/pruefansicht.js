@@ -46,7 +46,7 @@ import {
   zugeordnet,
 } from './pruefansicht-kern.js';
 import { verworfenBanner } from './verwerfen.js';
-import { inSicht, mitSteuerSchluessel, steuerSchluessel } from './fokus.js';
+import { inSicht, mitSteuerSchluessel, steuerListe, steuerSchluessel } from './fokus.js';
 import { zuordnungKarte } from './pruefansicht-partner.js';
 import { karte, raster, datenKarten } from './pruefansicht-daten.js';
 import { titelVon } from './pruefansicht-felder.js';
@@ -498,11 +498,11 @@ function aufbauen(z) {
 // A control's stable key, which survives a redraw: its id, else its own
 // key (data-fokus: the field path of a field's button), else its row or card,
 // its kind and words and its place among controls that share them.
-export function fokusSchluessel(e, wurzel = document) {
+export function fokusSchluessel(e, wurzel = document, liste = undefined) {
   if (!e || e.nodeType !== 1) return null;
   if (e.id) return `#${e.id}`;
   if (e.dataset?.fokus) return `@${e.dataset.fokus}`;
-  return `|${steuerSchluessel(e, wurzel)}`;
+  return `|${steuerSchluessel(e, wurzel, liste ?? steuerListe(wurzel))}`;
 }
 
 const BEDIENBAR = 'input:not([type=hidden]), select, textarea, button, a[href], summary, [tabindex]:not([tabindex="-1"])';
@@ -517,7 +517,8 @@ function nachbarn(wurzel, e) {
   const alle = [...wurzel.querySelectorAll(BEDIENBAR)].filter((x) => x.tabIndex >= 0 || x === e);
   const i = alle.indexOf(e);
   if (i < 0) return [];
-  return [...alle.slice(i + 1, i + 8), ...alle.slice(Math.max(0, i - 4), i).reverse()].map((x) => fokusSchluessel(x, wurzel));
+  const liste = steuerListe(wurzel);
+  return [...alle.slice(i + 1, i + 8), ...alle.slice(Math.max(0, i - 4), i).reverse()].map((x) => fokusSchluessel(x, wurzel, liste));
 }
 
 function mitSchluessel(wurzel, schluessel) {
@@ -583,6 +584,12 @@ export function zeichnen(z) {
   const fokusKey = drin ? fokusSchluessel(fokus, z.ziel) : null;
   const schritt = drin && ((hauptschritt(fokus) && fokus === z.gedrueckt) || fokus.tagName === 'H1');
   const umgebung = drin && !schritt ? nachbarn(z.ziel, fokus) : [];
+  let neueListe = null;
+  const nachSchluessel = (k) => {
+    if (!k?.startsWith('|')) return mitSchluessel(z.ziel, k);
+    neueListe ??= steuerListe(z.ziel);
+    return mitSteuerSchluessel(z.ziel, k.slice(1), neueListe);
+  };
   const auswahl = drin && 'selectionStart' in fokus && fokus.tagName !== 'SELECT' ? [fokus.selectionStart, fokus.selectionEnd, fokus.selectionDirection] : null;
   // The field being typed in keeps its raw text: a half-typed number ("1.234,")
   // is not in the working copy yet and must not be overwritten by a redraw.
@@ -609,9 +616,9 @@ export function zeichnen(z) {
   if (drin && !schritt && !fokus.isConnected) {
     // The control itself, found again by its key; else its nearest neighbour
     // in Tab order. Never a step's button the user did not press.
-    let neu = mitSchluessel(z.ziel, fokusKey);
+    let neu = nachSchluessel(fokusKey);
     if (neu && fokusText !== null && typeof neu.value === 'string' && /^(INPUT|TEXTAREA)$/.test(neu.tagName)) neu.value = fokusText;
-    if (!neu || !bedienbar(neu)) neu = umgebung.map((k) => mitSchluessel(z.ziel, k)).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
+    if (!neu || !bedienbar(neu)) neu = umgebung.map(nachSchluessel).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
     if (neu) {
       z.fokusWiederherstellen = true;
       neu.focus({ preventScroll: true });

@@ -151,6 +151,33 @@ TEST_F(ExportApp, FehlschlagLaesstDasAlteExportStehen) {
   EXPECT_EQ((*ok)["groesse"], static_cast<int64_t>(fs::file_size(ziel)));
 }
 
+// What the file system refuses reaches the page as a sentence that says
+// what to do, told by the error's number (the same in every locale), with
+// the system's words folded away behind it; nothing is left behind.
+TEST_F(ExportApp, DateisystemFehlerMitUrsache) {
+  schreiben(t.pfad / "datei", "x");
+  fs::create_directories(t.pfad / "ordner.zip" / "drin");
+  struct Fall {
+    const char* was;
+    fs::path ziel;
+    const char* satzAnfang;
+  } faelle[] = {
+      {"Ordner fehlt", t.pfad / "weg" / "x.zip", "Der Ordner oder die Datei ist nicht mehr vorhanden"},
+      {"Datei statt Ordner", t.pfad / "datei" / "x.zip", "Ein Teil des Pfades ist kein Ordner"},
+      {"Ordner statt Datei", t.pfad / "ordner.zip", "An dieser Stelle liegt ein Ordner"},
+      {"Name zu lang", t.pfad / (std::string(300, 'n') + ".zip"), "Der Pfad oder Dateiname ist zu lang"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto r = exportieren(f.ziel.string());
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Text().starts_with(f.satzAnfang)) << r.error().Text();
+    EXPECT_NE(r.error().Text().find("\n\nDetails: "), std::string::npos) << r.error().Text();
+    EXPECT_TRUE(reste().empty());
+  }
+  EXPECT_TRUE(fs::is_directory(t.pfad / "ordner.zip" / "drin"));
+}
+
 TEST_F(ExportApp, OhneDatenbankNichtBereit) {
   app.beenden();
   auto r = exportieren((t.pfad / "x.zip").string());

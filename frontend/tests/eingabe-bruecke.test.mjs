@@ -313,7 +313,8 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
     .filter((e) => e.aktion === 'daten_geaendert' && e.details?.aenderungen?.['verkaeufer.name'])
     .map((e) => e.details.aenderungen['verkaeufer.name']);
   assert.equal(namensEintraege.length, 1, JSON.stringify(namensEintraege));
-  assert.deepEqual(Object.values(namensEintraege[0]).map(String), [vorher, nachher].map(String));
+  const [a] = namensEintraege;
+  assert.deepEqual(Array.isArray(a) ? a : [a.vorher, a.nachher], [vorher, nachher]);
 
   // 4. The guided check: Tab right after typing reaches its button and the
   // save that follows leaves the focus there.

@@ -420,6 +420,7 @@ async function entwurfSichern(z) {
   const e = antwort.entwurf;
   z.entwurf = e;
   z.version = e.version;
+  abgelehnteMerken(z, antwort.abgelehnt, daten, e.daten);
   if (z.kette.offen === offenVorher) {
     z.daten = arbeitskopie(e.daten);
     z.felder = structuredClone(e.felder ?? {});
@@ -431,7 +432,6 @@ async function entwurfSichern(z) {
     z.kette.offen -= offenVorher;
     z.felder = felderNachSpeichern(felder, z.felder, e.felder);
   }
-  abgelehnteMerken(z, antwort.abgelehnt, daten, e.daten);
   if (!gilt(z)) return;
   await vorgangNeu(z);
   if (!gilt(z)) return;

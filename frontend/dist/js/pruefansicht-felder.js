@@ -127,9 +127,9 @@ export function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)
   return true;
 }
 
-/** Leaving a field saves what was typed in it at once. */
+/** Leaving a field saves what was typed in it after the chain's short delay. */
 export function feldVerlassen(z) {
-  if (z.kette.zeitgeber !== null) z.kette.jetzt();
+  z.kette.bald();
 }
 
 // A change is committed when the field loses the focus; the redraw waits until

@@ -9,8 +9,9 @@ export const SPEICHER_VERZOEGERUNG_MS = 450;
 
 /**
  * While the user types in a field, the typed value is saved once it has
- * stood this long (ms), or when the field is left: a pause in the typing
- * never stores (and audits) a half-typed value.
+ * stood this long (ms), or shortly after the field is left (the chain's own
+ * delay, so that several fields filled in a row still make one save): a
+ * pause in the typing never stores (and audits) a half-typed value.
  */
 export const TIPP_RUHE_MS = 5000;
 
@@ -189,6 +190,16 @@ export class Speicherkette {
       this.zeitgeber = null;
       this.jetzt();
     }, verzoegerung);
+  }
+
+  /** A change waiting for its timer is saved after the chain's own delay (the field it was typed in is left). */
+  bald() {
+    if (this.zeitgeber === null) return;
+    this.uhr.clearTimeout(this.zeitgeber);
+    this.zeitgeber = this.uhr.setTimeout(() => {
+      this.zeitgeber = null;
+      this.jetzt();
+    }, this.verzoegerung);
   }
 
   jetzt() {

@@ -205,6 +205,9 @@ test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Feld
     [{ xmlProfil: 'urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0' }, 'erkennung', ['XML-Profil: XRechnung 3.0']],
     [{ xmlProfil: 'urn:factur-x.eu:1p0:basicwl' }, 'erkennung', ['XML-Profil: Basic WL']],
     [{ nachricht: 'c0ffee'.repeat(10) + 'abcd' }, 'versand_gestartet', ['Archivierte E-Mail: SHA-256 c0ffeec0ffee…']],
+    // An archived e-mail by its name in words, an original by its own name.
+    [{ originalname: 'Versand_17_2026-03-03T14-05-09_01-00.eml' }, 'nachricht_archiviert', ['Datei: E-Mail zu Vorgang 17 vom 03.03.2026, 14:05 Uhr']],
+    [{ originalname: 'Rechnung 2026-03.pdf' }, 'archiv_aufgenommen', ['Datei: Rechnung 2026-03.pdf']],
     [{ herkunft: 'import' }, 'partner_angelegt', ['Herkunft: Import']],
     [{ standard: 'zugferd', signieren: false }, 'einstellung_ausgabe', ['Standardformat: ZUGFeRD-PDF', 'Signieren: nein']],
   ];

@@ -654,6 +654,7 @@ function detailWert(schluessel, w) {
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
   if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
   if (schluessel === 'uebergabe' && Number.isInteger(w)) return String(w);
+  if (schluessel === 'originalname' && typeof w === 'string' && dateinameText(w) !== w) return dateinameText(w);
   if (schluessel === 'xmlProfil' && typeof w === 'string') return profilName(w);
   // A checksum names what it checks (the key's label) and shows its start.
   if (typeof w === 'string' && /^[0-9a-f]{64}$/i.test(w)) return `SHA-256 ${w.slice(0, 12)}…`;
@@ -664,6 +665,17 @@ function detailWert(schluessel, w) {
     return w.map((x) => (x && typeof x === 'object' ? objektText(x) : wertText(x))).join('; ') || STRICH;
   }
   return wertText(w);
+}
+
+/**
+ * A file name as the log shows it: an archived e-mail's machine name
+ * ("Versand_17_2026-03-03T14-05-09_01-00.eml") in words with its date in
+ * German form; every other name as it is.
+ */
+export function dateinameText(name) {
+  const m = /^Versand_(\d+)_(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-\d{2}(?:Z|_\d{2}-\d{2}|-\d{2}-\d{2})\.eml$/.exec(name);
+  if (!m) return name;
+  return `E-Mail zu Vorgang ${m[1]} vom ${m[4]}.${m[3]}.${m[2]}, ${m[5]}:${m[6]} Uhr`;
 }
 
 // A record of the log as words: a file by its name and kind, else its labelled parts.

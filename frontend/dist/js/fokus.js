@@ -229,11 +229,14 @@ export function inSicht(e) {
   if (!e?.isConnected || typeof e.getBoundingClientRect !== 'function') return;
   const r = e.getBoundingClientRect();
   if (!r.width && !r.height) return;
-  const oben = kopfUnterkante() + 8;
+  // A dialog lies above the header: only its own area scrolls.
+  const imDialog = Boolean(e.closest('dialog, [role=dialog]'));
+  const oben = (imDialog ? 0 : kopfUnterkante()) + 8;
   const unten = (globalThis.innerHeight ?? 0) - 8;
   if (r.top >= oben && r.bottom <= unten) return;
   // In a scrolled area of its own (a list, the document view) that area goes first.
   e.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  if (imDialog) return;
   const n = e.getBoundingClientRect();
   if (n.top < oben) globalThis.scrollBy?.(0, n.top - oben);
   else if (n.bottom > unten) globalThis.scrollBy?.(0, Math.min(n.bottom - unten, n.top - oben));

@@ -367,14 +367,14 @@ Json App::Status() const {
   j["sqliteVersion"] = sqlite;
   j["eRechnungSpez"] = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
   j["system"] = systemText();
-  j["fehler"] = s->startFehler ? Verstaendlich(s->startFehler->Text(), s->orte.Daten).value_or(s->startFehler->Text()) : "";
+  j["fehler"] = s->startFehler ? Verstaendlich(*s->startFehler, s->orte.Daten).Text() : "";
   j["sicherungErforderlich"] = s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   // A write of the database (or of its audit log) that failed stays an error
   // of the status until a later write has been stored.
   std::string schreibfehler;
   if (!s->startFehler && s->db && s->db->DB) {
     if (auto f = s->db->DB->Schreibfehler())
-      schreibfehler = Verstaendlich(f->Text(), s->orte.Daten).value_or(f->Text());
+      schreibfehler = Verstaendlich(*f, s->orte.Daten).Text();
   }
   j["schreibfehler"] = schreibfehler;
   j["hersteller"] = version::ZuJson(version::Herausgeber());

@@ -197,7 +197,7 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   if (ec) {
     std::error_code ec2;
     fs::remove(teil, ec2);
-    return Fehlschlag(Fehlerf("%s: %w", ziel, Fehler(ec.message())));
+    return Fehlschlag(Fehlerf("%s: %w", ziel, SystemFehler(ec)));
   }
   (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   std::string sha = senke.Hex();

@@ -148,7 +148,7 @@ Ergebnis<> umbenennenDauerhaft(const fs::path& von, const fs::path& nach) {
   if (auto s = syncen(von.string()); !s) return s;
   std::error_code ec;
   fs::rename(von, nach, ec);
-  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), SystemFehler(ec)));
   if (auto s = syncen(nach.parent_path().string()); !s) return s;
   if (von.parent_path() != nach.parent_path())
     if (auto s = syncen(von.parent_path().string()); !s) return s;
@@ -233,7 +233,7 @@ Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach
   // Recorded once the rename itself is done, even when a sync after it failed.
   if (auto s = syncen(von.string()); !s) return s;
   fs::rename(von, nach, ec);
-  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), SystemFehler(ec)));
   liste.emplace_back(von.string(), nach.string());
   if (auto s = syncen(nach.parent_path().string()); !s) return s;
   if (auto s = syncen(von.parent_path().string()); !s) return s;
@@ -328,7 +328,7 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   fs::rename(teil, ziel, ec);
   if (ec)
     return Fehlschlag(Fehlerf("Die Sicherung liegt fertig unter %s, ließ sich aber nicht nach %s umbenennen: %w", teil,
-                              ziel, Fehler(ec.message())));
+                              ziel, SystemFehler(ec)));
   (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   Geschrieben g;
   g.pfad = ziel;

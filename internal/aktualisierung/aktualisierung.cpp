@@ -199,7 +199,7 @@ Ergebnis<std::string> Laden(online::Frist frist, const online::Klient& klient, c
 Ergebnis<std::string> EigenerPfad() {
   std::error_code ec;
   auto p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return Fehlschlag(Format("Programmpfad nicht ermittelbar: %s", ec.message()));
+  if (ec) return Fehlschlag(Fehlerf("Programmpfad nicht ermittelbar: %w", SystemFehler(ec)));
   return p.string();
 }
 

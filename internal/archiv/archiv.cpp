@@ -246,6 +246,8 @@ struct Speichern {
   store::Transaktion& tx;
   std::function<Ergebnis<size_t>(char*, size_t)> quelle;
   std::string originalname, endung, medientyp;
+  // The audit action: an imported original, a file the program made, a sent e-mail.
+  std::string aktion = "archiv_aufgenommen";
 
   Ergebnis<Aufnahme> operator()() {
     if (auto o = ordnerAnlegen(dienst.Ordner, 0700); !o) return Fehlschlag(o.error());
@@ -337,7 +339,7 @@ struct Speichern {
 
     protokoll::Eintrag eintrag;
     eintrag.Zeit = d.Aufgenommen;
-    eintrag.Aktion = "archiv_aufgenommen";
+    eintrag.Aktion = aktion;
     eintrag.Objekt = "archiv";
     eintrag.ObjektID = d.ID;
     eintrag.Ergebnis = "ok";
@@ -433,7 +435,9 @@ Ergebnis<Aufnahme> Dienst::AufnehmenDaten(store::Transaktion& tx, std::string_vi
                 pos += k;
                 return k;
               },
-              std::string(name), endung, medientyp};
+              std::string(name), endung, medientyp,
+              // Content held in memory is never an import: the program made it.
+              endung == ".eml" ? "nachricht_archiviert" : "datei_archiviert"};
   return s();
 }
 

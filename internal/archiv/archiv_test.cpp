@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "internal/protokoll/protokoll.h"
 #include "internal/store/store.h"
@@ -125,6 +126,20 @@ TEST_F(ArchivTest, GleichesPdfZweimalGibtEineDateiEineZeileUndNeuDannNichtNeu) {
   ASSERT_TRUE(geladen);
   EXPECT_EQ(ZuJson(*geladen).dump(), ZuJson(d).dump());
   EXPECT_EQ(dienst.Laden(d.ID + 1).error().Text(), "Archivdatei nicht gefunden.");
+}
+
+// The log tells an imported original from a file the program made and from
+// a sent e-mail.
+TEST_F(ArchivTest, ProtokollNenntDieArtDerAufnahme) {
+  schreiben(ordner.pfad / "original.pdf", PDF);
+  ASSERT_TRUE(aufnehmen(ordner.pfad / "original.pdf"));
+  ASSERT_TRUE(aufnehmenDaten("rechnung.xml", "<Invoice/>"));
+  ASSERT_TRUE(aufnehmenDaten("versand.eml", "From: a@b.de\r\n\r\nText"));
+  auto eintraege = protokoll::Liste(*st->DB, "archiv", 0, 0, 0);
+  ASSERT_TRUE(eintraege);
+  std::multiset<std::string> aktionen;
+  for (const auto& e : *eintraege) aktionen.insert(e.Aktion);
+  EXPECT_EQ(aktionen, (std::multiset<std::string>{"archiv_aufgenommen", "datei_archiviert", "nachricht_archiviert"}));
 }
 
 TEST_F(ArchivTest, NameInFremderKodierungWirdLesbarAufgenommen) {

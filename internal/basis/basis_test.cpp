@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <vector>
 
@@ -459,6 +463,70 @@ TEST(Fehlertexte, BekannteUrsachenMitDetails) {
   EXPECT_TRUE(f.Ist(ErrX));
   EXPECT_EQ(f.Code(), 8);
   EXPECT_EQ(Verstaendlich(Fehler("unbekannt")).Text(), "unbekannt");
+}
+
+// The file system's causes are told by the system's error number, so that
+// the sentence is the same in every locale: each provoked here by a real
+// call, then read through the text the program would show.
+TEST(Fehlertexte, UrsacheNachFehlernummerInJederSprache) {
+  char muster[] = "/tmp/zelto-ursache-XXXXXX";
+  ASSERT_NE(::mkdtemp(muster), nullptr);
+  struct Weg {
+    std::filesystem::path pfad;
+    ~Weg() {
+      std::error_code ec;
+      std::filesystem::remove_all(pfad, ec);
+    }
+  } t{muster};
+  const std::string datei = (t.pfad / "datei").string();
+  ASSERT_TRUE(std::ofstream(datei) << "x");
+  std::filesystem::create_directory(t.pfad / "ordner");
+  std::filesystem::create_symlink(datei, t.pfad / "verweis");
+  auto oeffnen = [](const std::string& p, int flags) {
+    int fd = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
+    int e = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    return e;
+  };
+  auto vollSchreiben = [] {
+    int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::write(fd, "x", 1) < 0 ? errno : 0;
+    ::close(fd);
+    return e;
+  };
+  struct Fall {
+    const char* was;
+    int nummer;
+    int bekommen;
+    const char* satzAnfang;
+  } faelle[] = {
+      {"fehlender Ordner", ENOENT, oeffnen((t.pfad / "weg" / "x").string(), O_WRONLY | O_CREAT), "Der Ordner oder die Datei ist nicht mehr"},
+      {"Datei statt Ordner", ENOTDIR, oeffnen(datei + "/x", O_WRONLY | O_CREAT), "Ein Teil des Pfades ist kein Ordner"},
+      {"Ordner statt Datei", EISDIR, oeffnen((t.pfad / "ordner").string(), O_WRONLY), "An dieser Stelle liegt ein Ordner"},
+      {"Datenträger voll", ENOSPC, vollSchreiben(), "Der Datenträger ist voll"},
+      {"Name zu lang", ENAMETOOLONG, oeffnen((t.pfad / std::string(300, 'n')).string(), O_WRONLY | O_CREAT), "Der Pfad oder Dateiname ist zu lang"},
+      {"Verweis", ELOOP, oeffnen((t.pfad / "verweis").string(), O_RDONLY | O_NOFOLLOW), "Der Pfad führt über eine Verknüpfung"},
+      {"vorhandene Datei", EEXIST, oeffnen(datei, O_WRONLY | O_CREAT | O_EXCL), "Eine Datei dieses Namens gibt es schon"},
+      // A hard link to a folder is refused to everyone, also to root.
+      {"nicht erlaubt", EPERM, ::link((t.pfad / "ordner").c_str(), (t.pfad / "l").c_str()) == 0 ? 0 : errno, "Das System erlaubt diesen Schritt nicht"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    ASSERT_EQ(f.bekommen, f.nummer) << std::strerror(f.bekommen);
+    Fehler roh = Fehlerf("Datei schreiben: %w", SystemFehler(f.bekommen));
+    Fehler klar = Verstaendlich(roh);
+    EXPECT_TRUE(klar.Text().starts_with(f.satzAnfang)) << klar.Text();
+    EXPECT_TRUE(klar.Text().ends_with(std::string(kDetailsMarke) + roh.Text())) << klar.Text();
+    EXPECT_EQ(klar.Systemnummer(), f.nummer);
+    // The system's own text in another language (as a window under a German
+    // locale gets it from std::error_code) changes nothing: the number decides.
+    Fehler fremd = Fehlerf("Datei schreiben: %w", Fehler("Auf dem Gerät ist kein Speicherplatz mehr verfügbar", SystemFehler(f.bekommen)));
+    EXPECT_TRUE(Verstaendlich(fremd).Text().starts_with(f.satzAnfang)) << Verstaendlich(fremd).Text();
+    EXPECT_TRUE(Verstaendlich(SystemFehler(std::error_code(f.bekommen, std::system_category()))).Text().starts_with(f.satzAnfang));
+  }
+  // A number without a sentence keeps its text, in untranslated words.
+  EXPECT_EQ(Verstaendlich(SystemFehler(EDOM)).Text(), "Numerical argument out of domain (Fehlernummer 33)");
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ Ergebnis<Gespeichert<Import>> Dienst::ImportSpeichern(Import i) const {
   Gespeichert<Import> g{i, {}};
   if (i.OrdnerAktiv) {
     if (i.Ordner.empty()) g.Pruefung.Felder["ordner"] = "Bitte einen Ordner wählen.";
-    else if (!istOrdner(i.Ordner)) g.Pruefung.Felder["ordner"] = Format("Der Ordner %q ist nicht erreichbar.", i.Ordner);
+    else if (!istOrdner(i.Ordner)) g.Pruefung.Felder["ordner"] = Format("Der Ordner „%s“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.", i.Ordner);
   }
   if (!g.Ok()) return g;
   if (auto e = speichern("import", i, "einstellung_import",
@@ -343,7 +343,7 @@ Ergebnis<Gespeichert<Ausgabe>> Dienst::AusgabeSpeichern(Ausgabe a) const {
   else if (a.ZUGFeRDProfil != "xrechnung" && a.ZUGFeRDProfil != "en16931")
     m["zugferdProfil"] = "Unbekanntes Profil.";
   else if (!a.Ordner.empty() && !istOrdner(a.Ordner))
-    m["ordner"] = Format("Der Ordner %q ist nicht erreichbar.", a.Ordner);
+    m["ordner"] = Format("Der Ordner „%s“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.", a.Ordner);
   else if (zeichenZahl(a.SignaturGrund) > 120)
     m["signaturGrund"] = "Bitte höchstens 120 Zeichen.";
   if (!g.Ok()) return g;

@@ -284,7 +284,7 @@ validator::Ergebnis Pruefer::pruefenEinzeln(std::stop_token halt, std::string_vi
   std::error_code ec;
   std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
   if (ec || ::mkdtemp(muster.data()) == nullptr) {
-    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    std::string grund = (ec ? SystemFehler(ec) : SystemFehler(errno)).Text();
     return validator::Fehlgeschlagen(validator::FehlerLokal, "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund);
   }
   ordner.pfad = muster;
@@ -341,7 +341,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
   Arbeitsordner ordner;
   std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
   if (ec || ::mkdtemp(muster.data()) == nullptr) {
-    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    std::string grund = (ec ? SystemFehler(ec) : SystemFehler(errno)).Text();
     alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal,
                                                  "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund));
     return erg;
@@ -353,7 +353,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
   std::vector<size_t> bereit;
   for (size_t i : offen) {
     fs::create_directory(teilordner(i), ec);
-    Ergebnis<> s = ec ? Ergebnis<>(Fehlschlag(Fehler(ec.message())))
+    Ergebnis<> s = ec ? Ergebnis<>(Fehlschlag(SystemFehler(ec)))
                       : schreiben(teilordner(i) / ("pruefling" + endung(dateien[i].name, dateien[i].bytes)),
                                   dateien[i].bytes);
     if (!s)

@@ -43,7 +43,7 @@ std::string falten(const std::string& s) {
 
 Mandant erster() { return Mandant{1, "", "", ""}; }
 
-Ergebnis<> fehlerText(const std::string& was) { return Fehlschlag(Format("%s: %s", was, std::strerror(errno))); }
+Ergebnis<> fehlerText(const std::string& was) { return Fehlschlag(Fehlerf("%s: %w", was, SystemFehler(errno))); }
 
 }  // namespace
 

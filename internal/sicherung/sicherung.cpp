@@ -359,7 +359,7 @@ Ergebnis<std::vector<std::string>> archivDateien(const std::string& ordner) {
   fs::recursive_directory_iterator it(ordner, ec), ende;
   if (ec) {
     if (fehltNur(ec)) return liste;
-    return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec.message())));
+    return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec)));
   }
   for (; it != ende; it.increment(ec)) {
     if (ec) break;
@@ -367,14 +367,14 @@ Ergebnis<std::vector<std::string>> archivDateien(const std::string& ordner) {
     auto st = it->symlink_status(ec2);
     if (ec2) {
       if (fehltNur(ec2)) continue;
-      return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec2.message())));
+      return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec2)));
     }
     if (fs::is_directory(st)) continue;
     std::string name = it->path().filename().string();
     if (name.starts_with(".aufnahme-")) continue;
     liste.push_back(it->path().lexically_relative(ordner).generic_string());
   }
-  if (ec && !fehltNur(ec)) return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec.message())));
+  if (ec && !fehltNur(ec)) return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec)));
   std::sort(liste.begin(), liste.end());
   return liste;
 }

@@ -22,7 +22,7 @@ namespace zelto::vorgang {
 
 namespace {
 
-Fehler systemfehler(int nr) { return Fehler(std::strerror(nr)); }
+Fehler systemfehler(int nr) { return SystemFehler(nr); }
 
 bool existiert(const std::string& pfad) {
   struct stat st;

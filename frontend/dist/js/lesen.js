@@ -852,8 +852,12 @@ function seitenfehler(e, nr, n) {
  * own (see `nichtGewollt`).
  */
 export async function einlesen(dok, fortschritt, { gewollt } = {}) {
+  // Pages are recognised side by side: the bar shows the share of all pages
+  // and never goes back.
+  let bisher = 0;
   const melden = (text, anteil) => {
-    if (typeof fortschritt === 'function') fortschritt({ text, anteil });
+    bisher = Math.max(bisher, anteil ?? 0);
+    if (typeof fortschritt === 'function') fortschritt({ text, anteil: bisher });
   };
   // null while undecided; a failed decision counts as unwanted.
   let gewolltWert = gewollt ? null : true;
@@ -958,7 +962,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
         melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, anteil());
         const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => {
           inErkennung.set(nr, p);
-          melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, anteil());
+          // Several pages report in turn: the line counts the pages done of
+          // all pages and the share of the whole, never one page's own share.
+          const a = anteil();
+          melden(`Texterkennung (Scan): ${fertig} von ${n} ${n === 1 ? 'Seite' : 'Seiten'} fertig … ${Math.round(Math.max(a, bisher) * 100)} %`, a);
         }, abgebrochen).then(
           (ocrZeilen) => {
             eintrag.zeilen = ocrZeilen;

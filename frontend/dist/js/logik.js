@@ -129,14 +129,32 @@ export function ergebnisArt(ergebnis) {
 }
 
 /**
+ * The dispatches of `eintraege` (audit entries) that ended without the mail
+ * being sent: refused by the server, or settled as not arrived.
+ */
+export function nichtGesendeteVersaende(eintraege) {
+  const ids = new Set();
+  for (const e of eintraege ?? []) {
+    const v = e?.details?.versand;
+    if (v === undefined) continue;
+    if (e.aktion === 'versand_nicht_gesendet' || (e.aktion === 'versand_geklaert' && e.details?.status === 'nicht_gesendet')) ids.add(v);
+  }
+  return ids;
+}
+
+/**
  * The label of an audit action. A check names its way: one on this computer
  * is no external one. An action without a label is shown as it is.
  */
-export function aktionText(aktion, details) {
+export function aktionText(aktion, details, nichtGesendet = null) {
   if (aktion === 'validierung') return details?.weg === 'lokal' ? 'Lokal geprüft' : 'Extern geprüft';
   // A handover by e-mail is noted when the message leaves; it counts only
-  // while the server has not refused it.
-  if (aktion === 'uebergabe' && details?.versand) return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  // while the server has not refused it. `nichtGesendet` (nichtGesendeteVersaende)
+  // names the dispatches known to have failed.
+  if (aktion === 'uebergabe' && details?.versand) {
+    if (nichtGesendet?.has(details.versand)) return 'Übergabe per E-Mail zählt nicht: die E-Mail wurde nicht gesendet';
+    return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  }
   return Object.hasOwn(AKTIONEN, aktion) ? AKTIONEN[aktion] : String(aktion ?? '');
 }
 
@@ -259,7 +277,11 @@ function detailWert(schluessel, w) {
   const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
   if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
-  if (schluessel === 'uebergabe' && Number.isInteger(w)) return `Nr. ${w}`;
+  if (schluessel === 'uebergabe' && Number.isInteger(w)) return String(w);
+  if (schluessel === 'originalname' && typeof w === 'string' && dateinameText(w) !== w) return dateinameText(w);
+  if (schluessel === 'xmlProfil' && typeof w === 'string') return profilName(w);
+  // A checksum names what it checks (the key's label) and shows its start.
+  if (typeof w === 'string' && /^[0-9a-f]{64}$/i.test(w)) return `SHA-256 ${w.slice(0, 12)}…`;
   if (schluessel === 'groesse' && typeof w === 'number') return dateigroesse(w);
   if (schluessel === 'sha256' && typeof w === 'string' && w.length > 12) return `${w.slice(0, 12)}…`;
   if (w && typeof w === 'object' && !Array.isArray(w)) return objektText(w);
@@ -267,6 +289,17 @@ function detailWert(schluessel, w) {
     return w.map((x) => (x && typeof x === 'object' ? objektText(x) : wertText(x))).join('; ') || STRICH;
   }
   return wertText(w);
+}
+
+/**
+ * A file name as the log shows it: an archived e-mail's machine name
+ * ("Versand_17_2026-03-03T14-05-09_01-00.eml") in words with its date in
+ * German form; every other name as it is.
+ */
+export function dateinameText(name) {
+  const m = /^Versand_(\d+)_(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-\d{2}(?:Z|_\d{2}-\d{2}|-\d{2}-\d{2})\.eml$/.exec(name);
+  if (!m) return name;
+  return `E-Mail zu Vorgang ${m[1]} vom ${m[4]}.${m[3]}.${m[2]}, ${m[5]}:${m[6]} Uhr`;
 }
 
 // A record of the log as words: a file by its name and kind, else its labelled parts.

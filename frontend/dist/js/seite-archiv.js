@@ -13,6 +13,7 @@ import {
   datum,
   dateigroesse,
   detailZeilen,
+  nichtGesendeteVersaende,
   ergebnisArt,
   vorgangStatus,
   zeitpunkt,
@@ -63,6 +64,7 @@ export function importListe(meldungen, links) {
 /** The compact list of audit entries. */
 export function protokollListe(eintraege) {
   if (!eintraege?.length) return el('p', { class: 'leise' }, 'Keine Einträge.');
+  const nichtGesendet = nichtGesendeteVersaende(eintraege);
   return el(
     'ol',
     { class: 'protokoll-liste' },
@@ -71,7 +73,7 @@ export function protokollListe(eintraege) {
       return el(
         'li',
         {},
-        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
+        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details, nichtGesendet)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
         zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, mitDetails(z)))) : null,
       );
     }),

@@ -392,6 +392,25 @@ export function versandKarte() {
   return karte;
 }
 
+/**
+ * How long the page waits for a connection test (seconds): the connection,
+ * the server's greeting and the encryption each within the time limit, and a
+ * little for the answer's way back.
+ */
+export function testFrist(zeitlimit) {
+  const z = Number.isFinite(zeitlimit) && zeitlimit > 0 ? zeitlimit : 8;
+  return 3 * z + 2;
+}
+
+/** The sentence when a test got no answer within `frist` seconds, with the likely cause. */
+export function keineAntwortText(port, verschluesselung, frist) {
+  const satz = `Der Mailserver hat innerhalb von ${frist} Sekunden nicht geantwortet.`;
+  if ((verschluesselung === 'starttls' && port === 465) || (verschluesselung === 'ssl' && (port === 587 || port === 25))) {
+    return `${satz} Die Verschlüsselung passt nicht zum Port (üblich: Port 465 mit „SSL/TLS“, Port 587 mit „STARTTLS“). Bitte Port und Verschlüsselung prüfen.`;
+  }
+  return `${satz} Bitte Servername, Port und Verschlüsselung prüfen (an Port 465 meist „SSL/TLS“, an Port 587 „STARTTLS“); vielleicht sperrt auch eine Firewall den Port.`;
+}
+
 // The inputs of the mail account form, filled from the stored settings `s`.
 function kontoFelder(s) {
   const k = s.konto ?? {};
@@ -503,18 +522,31 @@ async function kontoSichern(f) {
   }
 }
 
-// A test that saves first, so that it uses what is on screen.
+// A test that saves first, so that it uses what is on screen. While it runs
+// the user can stop waiting; a server that never answers (TLS expected from
+// the start where STARTTLS was chosen, or the other way round) ends the wait
+// after the connection's time limit with its likely cause.
 const nachSpeichern = (f, titel, testLauf) => async () => {
   f.ergebnis.textContent = `${titel} …`;
   if (!(await kontoSichern(f))) {
     f.ergebnis.textContent = '';
     return;
   }
+  const frist = testFrist(Number(f.zeitlimit.value));
+  let zeitgeber = null;
+  let abbrechen = null;
+  const ende = new Promise((_, nein) => {
+    zeitgeber = setTimeout(() => nein(new Error(keineAntwortText(Number(f.port.value), f.art.value, frist))), frist * 1000);
+    abbrechen = knopf('Abbrechen', () => nein(new Error('Test abgebrochen. Das Ergebnis des laufenden Versuchs wird nicht mehr angezeigt.')), { klasse: 'knopf knopf--klein' });
+  });
+  f.ergebnis.replaceChildren(`${titel} … `, abbrechen);
   try {
-    f.ergebnis.textContent = await testLauf();
+    f.ergebnis.textContent = await Promise.race([testLauf(), ende]);
   } catch (e) {
     f.ergebnis.textContent = '';
     fehlerSetzen(f, String(e?.message ?? e));
+  } finally {
+    clearTimeout(zeitgeber);
   }
 };
 

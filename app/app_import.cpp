@@ -72,7 +72,7 @@ Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv
   }
   auto r = s->vorgang->Importieren(pfad, gesehen, vermerk);
   if (!r) {
-    if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
+    if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht) || r.error().Ist(archiv::ErrVeraendert);
     m.Text = Verstaendlich(r.error(), s->orte.Daten).Text();
   } else {
     m.OK = true;

@@ -228,8 +228,10 @@ export function wiederaufnahmeTexte(w) {
   const verwaist = Number(w?.archivVerwaist ?? 0);
   if (verwaist > 0) {
     texte.push(
-      `Hinweis: ${verwaist} Archivdatei${verwaist > 1 ? 'en' : ''} ohne Eintrag (Abbruch beim Aufnehmen). ` +
-        'Ein erneuter Import verwendet sie geprüft weiter; Details unter Archiv → Archiv prüfen.',
+      `Hinweis: ${verwaist} Archivdatei${verwaist > 1 ? 'en' : ''} ohne Eintrag (Abbruch beim Aufnehmen) ` +
+        `${verwaist > 1 ? 'wurden' : 'wurde'} aus dem Archiv in den Ordner „archiv-beiseite“ im Datenordner gelegt. ` +
+        'Wird genau dieser Inhalt später noch einmal aufgenommen, wird die Datei von dort übernommen; ' +
+        'das Protokoll nennt jede Datei.',
     );
   }
   const nachgeholt = Number(w?.ausgabeNachgeholt ?? 0);

@@ -103,8 +103,9 @@ struct Importmeldung {
   bool Neu = false;   // a new case was created
   int64_t VorgangID = 0;
   std::string Text;   // German message for the user
+  bool Wartet = false;  // a file of the watched folder not taken yet; the text says why
 };
-// {"datei", "ok", "neu", "vorgangId" (left out when 0), "text"}
+// {"datei", "ok", "neu", "vorgangId" (left out when 0), "text", "wartet" (only when true)}
 Json ZuJson(const Importmeldung& m);
 Json ZuJson(const std::vector<Importmeldung>& liste);
 
@@ -143,6 +144,8 @@ struct OrdnerWaechter {
   };
   std::map<std::string, Gemeldet> gemeldet;
   std::string gemeldetFuer;  // the folder `gemeldet` was read for
+  // PDFs the import page was told are still waiting, in the state they had then.
+  std::map<std::string, Stand> wartend;
   // The tick of the loop, the rest time of a file and how long a PDF that is
   // not done or not whole is waited for (tests shorten them).
   std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};

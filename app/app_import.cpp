@@ -44,6 +44,7 @@ Json ZuJson(const Importmeldung& m) {
   Json j{{"datei", m.Datei}, {"ok", m.OK}, {"neu", m.Neu}};
   if (m.VorgangID != 0) j["vorgangId"] = m.VorgangID;
   j["text"] = m.Text;
+  if (m.Wartet) j["wartet"] = true;
   return j;
 }
 

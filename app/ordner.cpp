@@ -409,6 +409,7 @@ void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
     waechter_.gesehen.clear();
     waechter_.gemeldet.clear();
     waechter_.gemeldetFuer.clear();
+    waechter_.wartend.clear();
   }
   auto lauf = std::make_shared<OrdnerWaechter::Lauf>();
   waechter_.ordner = ordner;
@@ -752,7 +753,31 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         auto seit = unvollstaendig.find(pfad);
         auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
         jetztUnvollstaendig[pfad] = erst;
-        if (Steady::now() - erst < aufgabe) continue;
+        auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
+        std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
+        if (Steady::now() - erst < aufgabe) {
+          // Waiting for a while: the import page hears once why the file
+          // has not been taken yet.
+          if (Steady::now() - erst < std::min<std::chrono::milliseconds>(std::chrono::seconds(30), aufgabe / 2)) continue;
+          {
+            std::lock_guard<std::mutex> f(waechter_.festMu);
+            auto [it, neu] = waechter_.wartend.try_emplace(pfad, stand);
+            if (!neu && it->second == stand) continue;
+            it->second = stand;
+          }
+          Importmeldung m;
+          m.Datei = name;
+          m.Wartet = true;
+          m.Text = offen ? Format("Die Datei wird noch geschrieben: Ein Programm hält sie zum Schreiben geöffnet. Sie "
+                                  "wird übernommen, sobald es sie schließt; nach %s wird sie beiseitegelegt.",
+                                  dauer)
+                         : Format("Die Datei ist noch keine vollständige PDF-Datei: Ihr Querverweis erreicht nicht "
+                                  "alle Objekte. Sie wird übernommen, sobald sie vollständig ist; nach %s wird sie "
+                                  "beiseitegelegt.",
+                                  dauer);
+          meldungen.push_back(std::move(m));
+          continue;
+        }
         {
           std::lock_guard<std::mutex> f(waechter_.festMu);
           auto it = waechter_.festgehalten.find(pfad);
@@ -761,8 +786,6 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         if ((lauf && lauf->stopp.load()) || !bereit()) break;
         Anspruch anspruch(pfad, stand);
         if (!anspruch.Gehalten()) continue;
-        auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
-        std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
         Importmeldung m;
         m.Datei = name;
         m.Text = offen ? Format(

@@ -329,6 +329,30 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   EXPECT_EQ(v["halb.pdf"], (std::pair<std::string, std::string>{"hinweis", grund}));
 }
 
+// A PDF that waits for its writer or to become whole is named once, with the
+// reason, while it waits (it stays in the folder).
+TEST_F(OrdnerTest, WartendeDateiSagtWarum) {
+  App app;
+  app.starten();
+  app.SetzeOrdnerFristen(std::chrono::milliseconds(5000), std::chrono::milliseconds(3000),
+                         std::chrono::milliseconds(2000));
+  Mitschnitt m(app);
+  fs::path p = alt("halb.pdf", "%PDF-1.4\n1 0 obj <<>> endobj\n");
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  const Json& x = e[0]["meldungen"][0];
+  EXPECT_EQ(x["wartet"], true);
+  EXPECT_EQ(x["ok"], false);
+  EXPECT_TRUE(x["text"].get<std::string>().starts_with("Die Datei ist noch keine vollständige PDF-Datei")) << x;
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_TRUE(protokollVon(app, "ordner_import").empty());
+}
+
 // The scan saw a regular file; before the intake opened it, someone put a
 // link to a file outside (or another file) in its place. Neither is archived
 // and the thing at the path is left where it is.

@@ -28,7 +28,6 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <openssl/evp.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -105,35 +104,11 @@ std::string inhaltsPruefsumme(const std::string& pfad, const OrdnerWaechter::Sta
   int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return "";
   struct stat st {};
-  std::string aus;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && standVon(st) == stand) {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-    const std::string groesse = std::to_string(st.st_size) + "\n";
-    EVP_DigestUpdate(ctx, groesse.data(), groesse.size());
-    std::vector<char> puffer(1 << 16);
-    off_t pos = 0;
-    bool ok = true;
-    while (pos < archiv::HoechstGroesse) {
-      ssize_t r = ::pread(fd, puffer.data(), puffer.size(), pos);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) ok = false;
-      if (r <= 0) break;
-      EVP_DigestUpdate(ctx, puffer.data(), static_cast<size_t>(r));
-      pos += r;
-    }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx, md, &n);
-    EVP_MD_CTX_free(ctx);
-    static const char ziffern[] = "0123456789abcdef";
-    for (unsigned int i = 0; ok && i < n; ++i) {
-      aus.push_back(ziffern[md[i] >> 4]);
-      aus.push_back(ziffern[md[i] & 0xF]);
-    }
-  }
+  std::optional<std::string> sha;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && standVon(st) == stand)
+    sha = anspruch::Pruefsumme(fd, archiv::HoechstGroesse, std::to_string(st.st_size) + "\n");
   ::close(fd);
-  return aus;
+  return sha.value_or("");
 }
 
 // Files larger than the archive takes are left to the import, which refuses
@@ -283,31 +258,7 @@ class Anspruch {
   std::optional<std::string> Pruefsumme() const {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size > archiv::HoechstGroesse) return std::nullopt;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-    std::vector<char> puffer(1 << 20);
-    off_t pos = 0;
-    bool ok = true;
-    for (;;) {
-      ssize_t r = ::pread(fd_, puffer.data(), puffer.size(), pos);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) ok = false;
-      if (r <= 0) break;
-      EVP_DigestUpdate(ctx, puffer.data(), static_cast<size_t>(r));
-      pos += r;
-    }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx, md, &n);
-    EVP_MD_CTX_free(ctx);
-    if (!ok) return std::nullopt;
-    static const char ziffern[] = "0123456789abcdef";
-    std::string aus;
-    for (unsigned int i = 0; i < n; ++i) {
-      aus.push_back(ziffern[md[i] >> 4]);
-      aus.push_back(ziffern[md[i] & 0xF]);
-    }
-    return aus;
+    return anspruch::Pruefsumme(fd_, st.st_size);
   }
 
  private:

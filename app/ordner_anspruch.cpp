@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
@@ -20,10 +23,7 @@ namespace zelto::app::anspruch {
 
 namespace {
 
-std::string sha256Hex(std::string_view daten) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(daten.data(), daten.size(), md, &n, EVP_sha256(), nullptr);
+std::string hex(const unsigned char* md, unsigned int n) {
   static const char ziffern[] = "0123456789abcdef";
   std::string aus;
   for (unsigned int i = 0; i < n; ++i) {
@@ -31,6 +31,13 @@ std::string sha256Hex(std::string_view daten) {
     aus.push_back(ziffern[md[i] & 0xF]);
   }
   return aus;
+}
+
+std::string sha256Hex(std::string_view daten) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(daten.data(), daten.size(), md, &n, EVP_sha256(), nullptr);
+  return hex(md, n);
 }
 
 // This machine: its id where there is one, else its host name.
@@ -113,6 +120,26 @@ bool gleicheDatei(int fd, const std::string& pfad) {
 }
 
 }  // namespace
+
+std::optional<std::string> Pruefsumme(int fd, int64_t bis, std::string_view vorweg) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  EVP_DigestUpdate(ctx.get(), vorweg.data(), vorweg.size());
+  std::vector<char> puffer(1 << 20);
+  int64_t pos = 0;
+  while (pos < bis) {
+    ssize_t r = ::pread(fd, puffer.data(), static_cast<size_t>(std::min<int64_t>(bis - pos, 1 << 20)), pos);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return std::nullopt;
+    if (r == 0) break;
+    EVP_DigestUpdate(ctx.get(), puffer.data(), static_cast<size_t>(r));
+    pos += r;
+  }
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_DigestFinal_ex(ctx.get(), md, &n);
+  return hex(md, n);
+}
 
 Bereich BereichVon(const std::string& datenOrdner, const std::string& anzeigename) {
   char echt[PATH_MAX];

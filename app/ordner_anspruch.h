@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "internal/basis/fehler.h"
 
@@ -31,6 +32,10 @@ struct Bereich {
   std::string ordner;
 };
 Bereich BereichVon(const std::string& datenOrdner, const std::string& anzeigename);
+
+// The SHA-256 (64 lower-case hex digits) of `vorweg` followed by the first
+// `bis` bytes of the open file `fd`; none when it cannot be read.
+std::optional<std::string> Pruefsumme(int fd, int64_t bis, std::string_view vorweg = {});
 
 // One record.
 struct Eintrag {

@@ -585,7 +585,7 @@ Ergebnis<std::vector<std::string>> Dienst::Beiseitelegen(store::Transaktion& tx)
     eintrag.Aktion = "archiv_beiseitegelegt";
     eintrag.Objekt = "archiv";
     eintrag.Ergebnis = "hinweis";
-    eintrag.Details = JsonSortiert{{"ablage", rel}, {"ziel", nach.string()}};
+    eintrag.Details = JsonSortiert{{"ablage", rel}, {"datei", nach.string()}};
     if (auto p = protokoll::Schreiben(tx, t, std::move(eintrag)); !p) return Fehlschlag(p.error());
     gelegt.push_back(rel);
   }

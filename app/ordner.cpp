@@ -804,9 +804,9 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
       if (b->lage == anspruch::Lage::FremdFertig) {
         m.OK = true;
-        m.Text = Format("Diese Datei ist bereits Vorgang %d im Datenbereich %q und wurde hier nicht noch einmal "
-                        "importiert.",
-                        b->eintrag.vorgangId, b->eintrag.bereich.name);
+        m.Text = Format("Diese Datei ist bereits Vorgang %d im Datenbereich %q (%s) und wurde hier nicht noch "
+                        "einmal importiert.",
+                        b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
         ablehnungVermerken(m);
         ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
         meldungen.push_back(std::move(m));
@@ -814,9 +814,9 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       }
       if (b->lage == anspruch::Lage::FremdOffen) {
         m.Text = Format(
-            "Der Datenbereich %q hat begonnen, diese Datei zu importieren, und wurde dabei unterbrochen; er schließt "
-            "den Import bei seinem nächsten Start ab. Die Datei bleibt bis dahin im Ordner.",
-            b->eintrag.bereich.name);
+            "Der Datenbereich %q (%s) hat begonnen, diese Datei zu importieren, und wurde dabei unterbrochen; er "
+            "schließt den Import bei seinem nächsten Start ab. Die Datei bleibt bis dahin im Ordner.",
+            b->eintrag.bereich.name, b->eintrag.bereich.ordner);
         ablehnungVermerken(m);
         festhalten(pfad, stand);
         meldungen.push_back(std::move(m));

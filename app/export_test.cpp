@@ -1,6 +1,8 @@
 // The data export through the bound method: the save dialog's name, the
 // result and its audit entry, deviations of the archive, and failures that
 // leave an earlier export and no part file or snapshot behind.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/sicherung_hilfe.h"
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/basis/zeit.h"
@@ -39,8 +42,10 @@ class ExportApp : public AppFixture {
   // Snapshot and part files left in the temp folder or beside the target.
   std::vector<std::string> reste() {
     std::vector<std::string> aus;
-    for (const auto& ordner : {fs::path(app.stand()->orte.Temp), t.pfad})
-      for (const auto& e : fs::directory_iterator(ordner)) {
+    std::error_code fehler;
+    const fs::path arbeit = hilfe::exportArbeitsordner(app.stand()->orte.Daten);
+    for (const auto& ordner : {fs::path(app.stand()->orte.Temp), t.pfad, arbeit})
+      for (const auto& e : fs::directory_iterator(ordner, std::filesystem::directory_options::none, fehler)) {
         std::string n = e.path().filename().string();
         if (n.starts_with("export-") || n.ends_with(".teil")) aus.push_back(n);
       }
@@ -203,6 +208,43 @@ TEST_F(ExportApp, DateisystemFehlerMitUrsache) {
     EXPECT_TRUE(reste().empty());
   }
   EXPECT_TRUE(fs::is_directory(t.pfad / "ordner.zip" / "drin"));
+}
+
+// Killed right before the finished part file takes the target's place: the
+// snapshot and the part file stay until the next start, which removes them
+// (and the snapshots earlier versions left in the temp folder).
+TEST_F(ExportApp, AbgebrochenerExportNachDemNaechstenStartOhneReste) {
+  fs::path ziel = t.pfad / "alt.zip";
+  schreiben(ziel, "altes Export");
+  const fs::path temp = app.stand()->orte.Temp;
+  const fs::path arbeit = hilfe::exportArbeitsordner(app.stand()->orte.Daten);
+  app.beenden();
+  pid_t kind = ::fork();
+  if (kind == 0) {
+    App k;
+    k.starten();
+    k.SetzeTauschStoerung([](const std::string&, const std::string&) -> Ergebnis<> {
+      ::raise(SIGKILL);
+      return {};
+    });
+    plattform::SkriptDialoge d({ziel.string()});
+    k.SetzeDialoge(&d);
+    (void)rufe(k, "ExportErstellen");
+    ::_exit(0);
+  }
+  ASSERT_GT(kind, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(fs::exists(t.pfad / "alt.zip.teil"));
+  EXPECT_FALSE(fs::is_empty(arbeit));
+  for (const char* alt : {"export-1.db", "export-1.db-wal", "export-1.db-shm"}) schreiben(temp / alt, "x");
+
+  App neu;
+  neu.starten();
+  EXPECT_EQ(lesen(ziel), "altes Export");
+  EXPECT_TRUE(reste().empty()) << ::testing::PrintToString(reste());
+  EXPECT_FALSE(fs::exists(arbeit));
 }
 
 TEST_F(ExportApp, OhneDatenbankNichtBereit) {

@@ -417,8 +417,10 @@ Ergebnis<Sicherungsstand> Dienst::SicherungLaden() const {
   return s;
 }
 
-Ergebnis<> Dienst::SicherungVermerken(const Sicherungsstand& s) const {
-  return speichern("sicherung", s, "sicherung_erstellt", JsonSortiert{{"datei", s.Datei}, {"zeitpunkt", s.Letzte}});
+Ergebnis<> Dienst::SicherungVermerken(const Sicherungsstand& s, const JsonSortiert& mehr) const {
+  JsonSortiert details{{"datei", s.Datei}, {"zeitpunkt", s.Letzte}};
+  for (const auto& [k, v] : mehr.items()) details[k] = v;
+  return speichern("sicherung", s, "sicherung_erstellt", details);
 }
 
 }  // namespace zelto::einstellung

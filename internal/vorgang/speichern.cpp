@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +31,16 @@ bool existiert(const std::string& pfad) {
 }
 
 // Closes a descriptor and removes the temporary file unless released.
+// While the file exists here, a lock on it tells the clean-up at a start
+// that it is being written (a killed writer's lock is gone).
 struct Temporaer {
   int fd = -1;
   std::string pfad;
+  int sperre = -1;
   ~Temporaer() {
     if (fd >= 0) ::close(fd);
     if (!pfad.empty()) ::unlink(pfad.c_str());
+    if (sperre >= 0) ::close(sperre);
   }
 };
 
@@ -67,6 +72,8 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   int fd = ::mkostemps(muster.data(), 4, O_CLOEXEC);
   if (fd < 0) return Fehlschlag(Fehlerf("Der Ordner %s ist nicht beschreibbar: %w", ordner, systemfehler(errno)));
   Temporaer tmp{fd, muster};
+  tmp.sperre = ::open(muster.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tmp.sperre >= 0) (void)::flock(tmp.sperre, LOCK_EX | LOCK_NB);
   ::fchmod(fd, 0644);
   // 5.
   char puffer[1 << 16];

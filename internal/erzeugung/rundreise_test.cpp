@@ -124,6 +124,26 @@ void kennzahlenVergleichen(rechnung::Daten a, const rechnung::Daten& b) {
   EXPECT_EQ(a.verkaeufer.name, b.verkaeufer.name);
   EXPECT_EQ(a.kaeufer.name, b.kaeufer.name);
   EXPECT_EQ(a.zahlung.iban, b.zahlung.iban);
+  // Identifiers keep their schemes, and the seller keeps all of his; only
+  // an extension's own scheme ("XR03"), which plain XRechnung does not
+  // know, is left out.
+  auto ohneFremdesSchema = [](rechnung::Beteiligter x) {
+    auto iso = [](std::string& s) {
+      if (s.size() != 4 || s.find_first_not_of("0123456789") != std::string::npos) s.clear();
+    };
+    iso(x.kennungSchema);
+    iso(x.registerSchema);
+    for (auto& k : x.weitereKennungen) iso(k.schema);
+    return x;
+  };
+  const rechnung::Beteiligter va = ohneFremdesSchema(a.verkaeufer), ka = ohneFremdesSchema(a.kaeufer);
+  EXPECT_EQ(va.kennung, b.verkaeufer.kennung);
+  EXPECT_EQ(va.kennungSchema, b.verkaeufer.kennungSchema);
+  EXPECT_EQ(va.weitereKennungen, b.verkaeufer.weitereKennungen);
+  EXPECT_EQ(va.register_, b.verkaeufer.register_);
+  EXPECT_EQ(va.registerSchema, b.verkaeufer.registerSchema);
+  EXPECT_EQ(ka.register_, b.kaeufer.register_);
+  EXPECT_EQ(ka.registerSchema, b.kaeufer.registerSchema);
 }
 
 TEST(Rundreise, XRechnungTestsuite) {

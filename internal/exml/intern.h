@@ -2,6 +2,9 @@
 // Helpers shared by the CII and the UBL reading.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "internal/rechnung/daten.h"
 
 namespace zelto::exml::intern {
 
@@ -28,5 +31,10 @@ bool istEmail(std::string_view s);
 
 // The text without any blank (U+0020).
 std::string ohneLeerzeichen(std::string_view s);
+
+// The seller's identifiers (BT-29) in the document's order: the first one
+// with its scheme as `kennung`, the others as `weitereKennungen`; empty
+// values and repeats are left out.
+void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennung>& kennungen);
 
 }  // namespace zelto::exml::intern

@@ -370,4 +370,19 @@ std::string ohneLeerzeichen(std::string_view s) {
   return r;
 }
 
+void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennung>& kennungen) {
+  std::vector<rechnung::Kennung> gesehen;
+  for (const auto& k : kennungen) {
+    rechnung::Kennung x{std::string(trimmen(k.wert)), std::string(trimmen(k.schema))};
+    if (x.wert.empty() || std::find(gesehen.begin(), gesehen.end(), x) != gesehen.end()) continue;
+    gesehen.push_back(x);
+    if (gesehen.size() == 1) {
+      b.kennung = x.wert;
+      b.kennungSchema = x.schema;
+    } else {
+      b.weitereKennungen.push_back(std::move(x));
+    }
+  }
+}
+
 }  // namespace zelto::exml::intern

@@ -280,6 +280,23 @@ void to_json(Json& j, const Beteiligter& b) {
   wennGefuellt(j, "register", b.register_);
   wennGefuellt(j, "rechtsinfo", b.rechtsinfo);
   wennGefuellt(j, "kennung", b.kennung);
+  wennGefuellt(j, "kennungSchema", b.kennungSchema);
+  wennGefuellt(j, "registerSchema", b.registerSchema);
+  if (!b.weitereKennungen.empty()) j["weitereKennungen"] = liste(b.weitereKennungen);
+}
+
+void to_json(Json& j, const Kennung& k) {
+  j = Json::object();
+  immer(j, "wert", k.wert);
+  wennGefuellt(j, "schema", k.schema);
+}
+
+void from_json(const Json& j, Kennung& k) {
+  objektPruefen(j, "kennung");
+  k = Kennung{};
+  if (j.is_null()) return;
+  lies(j, "wert", k.wert);
+  lies(j, "schema", k.schema);
 }
 
 void from_json(const Json& j, Beteiligter& b) {
@@ -300,6 +317,9 @@ void from_json(const Json& j, Beteiligter& b) {
   lies(j, "register", b.register_);
   lies(j, "rechtsinfo", b.rechtsinfo);
   lies(j, "kennung", b.kennung);
+  lies(j, "kennungSchema", b.kennungSchema);
+  lies(j, "registerSchema", b.registerSchema);
+  liesListe(j, "weitereKennungen", b.weitereKennungen);
 }
 
 void to_json(Json& j, const Daten& d) {

@@ -54,6 +54,14 @@ inline constexpr std::string_view QuelleDeepscan = "deepscan";
 
 // ---- The invoice record ----
 
+// An identifier with the scheme it belongs to (an ISO 6523 code such as
+// "0088" for a GLN; empty when the identifier has none).
+struct Kennung {
+  std::string wert{};
+  std::string schema{};  // left out when empty
+  bool operator==(const Kennung&) const = default;
+};
+
 // A party: seller, buyer, or an address picked from the page.
 struct Beteiligter {
   std::string name{};
@@ -70,6 +78,9 @@ struct Beteiligter {
   std::string register_{};        // JSON "register" (a C++ keyword), left out when empty
   std::string rechtsinfo{};       // left out when empty
   std::string kennung{};          // the seller's identifier (BT-29), left out when empty
+  std::string kennungSchema{};    // its scheme (BT-29-1), left out when empty
+  std::string registerSchema{};   // the register entry's scheme (BT-30-1, BT-47-1), left out when empty
+  std::vector<Kennung> weitereKennungen{};  // further seller identifiers (BT-29), left out when empty
 
   bool operator==(const Beteiligter&) const = default;
 };
@@ -259,6 +270,8 @@ void to_json(Json& j, const Daten& d);
 void from_json(const Json& j, Daten& d);
 void to_json(Json& j, const Beteiligter& b);
 void from_json(const Json& j, Beteiligter& b);
+void to_json(Json& j, const Kennung& k);
+void from_json(const Json& j, Kennung& k);
 void to_json(Json& j, const Befund& b);
 void from_json(const Json& j, Befund& b);
 void to_json(Json& j, const Feldstatus& s);

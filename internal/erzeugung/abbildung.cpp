@@ -87,6 +87,9 @@ Typ Belegart(const Profil& profil, const rechnung::Daten& d) {
   bool negativ = brutto && brutto->Vorzeichen() < 0;
 
   const std::string& art = d.dokumentart;
+  // A corrected invoice read as such (384) stays one, with its signs: made a
+  // credit note it would be another document.
+  if (art == rechnung::ArtKorrektur && trimmen(d.typcode) == "384") return Typ{"384", false};
   if (art == rechnung::ArtStorno || art == rechnung::ArtKorrektur) {
     return negativ ? Typ{"381", true} : Typ{"384", false};
   }

@@ -66,6 +66,8 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   Belegart art = artAusTypcode(e.Typcode);
   d.dokumentart = std::move(art.dokumentart);
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  // A correction keeps its code: a corrected invoice (384) is issued as one again.
+  if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
   const bool umkehr = ciiUmkehr(e.Typcode);
 
   const knoten* tx = k(w, {"SupplyChainTradeTransaction"});
@@ -119,11 +121,9 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
 
   // Payment.
   for (const knoten* mittel : alle(abrechnung, "SpecifiedTradeSettlementPaymentMeans")) {
-    if (d.zahlung.iban.empty()) {
-      d.zahlung.iban = t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"});
-      d.zahlung.kontoinhaber = t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"});
-      d.zahlung.bic = t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"});
-    }
+    intern::kontoSetzen(d.zahlung, t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"}),
+                        t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"}),
+                        t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"}));
     std::string_view code = t(mittel, {"TypeCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
     // The debited account of a direct debit (BT-91), from the first means that names one.

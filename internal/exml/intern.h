@@ -37,4 +37,8 @@ std::string ohneLeerzeichen(std::string_view s);
 // values and repeats are left out.
 void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennung>& kennungen);
 
+// One payee account of a payment means: the first fills the record's IBAN,
+// BIC and holder, every further one with another IBAN is kept beside it.
+void kontoSetzen(rechnung::Zahlung& z, std::string_view iban, std::string_view bic, std::string_view inhaber);
+
 }  // namespace zelto::exml::intern

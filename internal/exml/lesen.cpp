@@ -385,4 +385,19 @@ void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennu
   }
 }
 
+void kontoSetzen(rechnung::Zahlung& z, std::string_view iban, std::string_view bic, std::string_view inhaber) {
+  if (trimmen(iban).empty()) return;
+  if (z.iban.empty()) {
+    z.iban = iban;
+    z.bic = bic;
+    z.kontoinhaber = inhaber;
+    return;
+  }
+  auto gleich = [&](std::string_view x) { return ohneLeerzeichen(x) == ohneLeerzeichen(iban); };
+  if (gleich(z.iban)) return;
+  for (const auto& k : z.weitereKonten)
+    if (gleich(k.iban)) return;
+  z.weitereKonten.push_back({std::string(iban), std::string(bic), std::string(inhaber)});
+}
+
 }  // namespace zelto::exml::intern

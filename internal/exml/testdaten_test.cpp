@@ -144,6 +144,10 @@ const Unterschied Erwartet[] = {
      "CII unterscheidet IBAN (IBANID) und andere Kontokennung (ProprietaryID), UBL kennt nur "
      "PayeeFinancialAccount/ID; gelesen wird nur die IBAN"},
     {nullptr, "zahlung.kontoinhaber", "folgt aus zahlung.iban (Kontoinhaber des ersten Zahlungswegs mit IBAN)"},
+    {nullptr, "zahlung.weitereKonten.#.iban",
+     "folgt aus zahlung.iban: UBL nennt das Konto ohne IBAN als erstes, CII liest nur das mit IBAN"},
+    {nullptr, "zahlung.weitereKonten.#.bic", "wie zahlung.weitereKonten.#.iban"},
+    {nullptr, "zahlung.weitereKonten.#.kontoinhaber", "wie zahlung.weitereKonten.#.iban"},
     {nullptr, "verkaeufer.kennung",
      "der Verkäufer hat mehrere Kennungen (BT-29); die CII-Datei nennt drei, zuerst eine ohne Schema, die UBL-Datei "
      "nur die globale; gelesen werden alle, die erste als Kennung"},

@@ -52,6 +52,8 @@ Leseergebnis ublLesen(const knoten& wurzel) {
   Belegart art = artAusTypcode(e.Typcode);
   d.dokumentart = std::move(art.dokumentart);
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  // A correction keeps its code: a corrected invoice (384) is issued as one again.
+  if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
   // A credit note always carries its amounts with the opposite sign; of the
   // invoices only code 381 does.
   const bool umkehr = gutschrift || e.Typcode == "381";
@@ -98,12 +100,9 @@ Leseergebnis ublLesen(const knoten& wurzel) {
 
   // Payment.
   for (const knoten* mittel : alle(w, "PaymentMeans")) {
-    if (d.zahlung.iban.empty()) {
-      const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
-      d.zahlung.iban = t(konto, {"ID"});
-      d.zahlung.kontoinhaber = t(konto, {"Name"});
-      d.zahlung.bic = t(konto, {"FinancialInstitutionBranch", "ID"});
-    }
+    const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
+    intern::kontoSetzen(d.zahlung, t(konto, {"ID"}), t(konto, {"FinancialInstitutionBranch", "ID"}),
+                        t(konto, {"Name"}));
     std::string_view code = t(mittel, {"PaymentMeansCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
     // The mandate reference (BT-89) and the debited account (BT-91) of a direct debit.

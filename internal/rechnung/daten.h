@@ -144,6 +144,14 @@ struct Skonto {
   bool operator==(const Skonto&) const = default;
 };
 
+// A further account of the payee (BG-17), beside the first one of Zahlung.
+struct Konto {
+  std::string iban{};
+  std::string bic{};           // left out when empty
+  std::string kontoinhaber{};  // left out when empty
+  bool operator==(const Konto&) const = default;
+};
+
 struct Zahlung {
   std::string iban{};
   std::string bic{};
@@ -155,12 +163,16 @@ struct Zahlung {
   std::string mandat{};           // left out when empty
   std::string glaeubigerId{};     // left out when empty
   std::string abbuchungskonto{};  // left out when empty
+  std::vector<Konto> weitereKonten{};  // further payee accounts, left out when empty
 
   bool operator==(const Zahlung&) const = default;
 };
 
 struct Daten {
   std::string dokumentart{};
+  // The type code (BT-3) of the e-invoice the record was read from, left
+  // out when empty: a corrected invoice (384) is issued as one again.
+  std::string typcode{};
   std::string nummer{};
   std::string datum{};
   std::string leistungsdatum{};
@@ -290,5 +302,7 @@ void to_json(Json& j, const Skonto& s);
 void from_json(const Json& j, Skonto& s);
 void to_json(Json& j, const Zahlung& z);
 void from_json(const Json& j, Zahlung& z);
+void to_json(Json& j, const Konto& k);
+void from_json(const Json& j, Konto& k);
 
 }  // namespace zelto::rechnung

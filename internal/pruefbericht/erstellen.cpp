@@ -13,6 +13,7 @@
 #include "internal/pruefbericht/pruefbericht.h"
 #include "internal/pruefbericht/text.h"
 #include "internal/pruefbericht/tokens.h"
+#include "internal/rechnung/kennungen.h"
 
 namespace zelto::pruefbericht {
 
@@ -681,12 +682,17 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
 
   // 4. the invoice data
   std::string lesefehler;  // the XML is not well-formed: nothing of it can have run
+  std::string falscheLeitwegId;  // a buyer reference shaped as a Leitweg-ID whose check digits fail
   if (mitXML) {
     auto gelesen = exml::Lesen(xml);
     if (!gelesen && !gelesen.error().Ist(exml::ErrKeineERechnung)) lesefehler = gelesen.error().Text();
     if (!gelesen && gelesen.error().Ist(exml::ErrKeineERechnung)) zugferd1(xml, b.Dokument);
     if (gelesen) {
       const auto& d = gelesen->Daten;
+      // Only where the profile routes by it: an XRechnung.
+      if (text::klein(gelesen->Profil).find("xrechnung") != std::string::npos &&
+          rechnung::LeitwegAufbau(d.kaeuferreferenz) && !rechnung::LeitwegGueltig(d.kaeuferreferenz))
+        falscheLeitwegId = std::string(text::getrimmt(d.kaeuferreferenz));
       auto& doc = b.Dokument;
       doc.Syntax = gelesen->Syntax;
       doc.Profil = gelesen->Profil;
@@ -771,6 +777,16 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   xmlPruefungFeststellen(b, mitXML, lesefehler);
   b.Hinweis = hinweis(b);
   b.Bewertung = bewerten(b);
+  // The rules check that a buyer reference is there, not that a Leitweg-ID
+  // in it is one: public buyers route by it, so a wrong one is named.
+  if (!falscheLeitwegId.empty() && b.Status != "fehlgeschlagen") {
+    b.Bewertung.Gruende.push_back(
+        Format("Die Käuferreferenz (BT-10) „%s“ hat die Form einer Leitweg-ID, ihre Prüfziffern stimmen aber nicht. "
+               "Öffentliche Auftraggeber können die Rechnung damit nicht zuordnen; die Leitweg-ID beim Auftraggeber "
+               "erfragen.",
+               falscheLeitwegId));
+    if (b.Bewertung.Stufe == "ok") b.Bewertung.Stufe = "warn";
+  }
   b.Schritte = schritte(istPDF, b);
   b.Teilergebnisse = teilergebnisse(istPDF, b);
   b.Formate = formateErmitteln(istPDF, jar, antwort ? antwort->Engine.Version : std::string(), b);

@@ -341,6 +341,29 @@ TEST(Erstellen, XRechnungAlsXML) {
   EXPECT_EQ(Erstellen(mitAntwort("gueltig", {}), "k", "%PD", {}).Dateiart, "XML");
 }
 
+// A buyer reference of an XRechnung shaped as a Leitweg-ID whose check
+// digits fail: the rules pass it, the classification names it.
+TEST(Erstellen, LeitwegIdMitFalscherPruefziffer) {
+  const std::string xml = quelle("xrechnung.xml");
+  const auto anfang = xml.find("<ram:BuyerReference>");
+  ASSERT_NE(anfang, std::string::npos);
+  const auto ende = xml.find("</ram:BuyerReference>", anfang);
+  validator::Antwort a;
+  a.RulesFired = 100;
+  for (auto [referenz, hinweis] : {std::pair{"04011000-1234512345-07", true}, {"04011000-1234512345-06", false},
+                                   {"Bestellung 4711", false}}) {
+    SCOPED_TRACE(referenz);
+    std::string x = xml;
+    x.replace(anfang + 20, ende - anfang - 20, referenz);
+    auto b = Erstellen(mitAntwort("gueltig", a), "x.xml", x, zeit::Zeitpunkt{});
+    const bool genannt = !b.Bewertung.Gruende.empty() &&
+                         b.Bewertung.Gruende.back().find("Prüfziffern stimmen aber nicht") != std::string::npos;
+    EXPECT_EQ(genannt, hinweis);
+    EXPECT_EQ(b.Bewertung.Stufe, hinweis ? "warn" : "ok");
+    EXPECT_EQ(b.Bewertung.Einstufung, "Technisch gültige E-Rechnung");
+  }
+}
+
 TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
   auto e = validator::Fehlgeschlagen(validator::FehlerNetz, "Keine Verbindung.");
   auto b = Erstellen(e, "scan.pdf", EineSeite({}), zeit::Zeitpunkt{});

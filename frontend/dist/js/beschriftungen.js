@@ -281,6 +281,7 @@ export const DETAILNAMEN_JE_AKTION = [
   [/^einstellung_versand$/, { an: 'Empfänger' }],
   [/^uebergabe$/, { weg: 'Übergabeweg' }],
   [/^sicherung_/, { datei: 'Sicherungsdatei' }],
+  [/^partner_zusammengefuehrt$/, { ziel: 'Weitergeführt' }],
 ];
 
 // The output formats as the settings page names them.

@@ -57,8 +57,7 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   // 1.–2.
   std::filesystem::path p(ziel);
-  std::string ordner = p.parent_path().string();
-  if (ordner.empty()) ordner = ".";
+  const std::string ordner = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   std::string name = dateiname::Eindeutig(p.filename().string(), [&](const std::string& n) {
     return existiert((std::filesystem::path(ordner) / n).string());
   });

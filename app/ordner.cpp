@@ -440,6 +440,7 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
     takt = waechter_.takt;
     ruheGeschlossen = waechter_.ruheGeschlossen;
   }
+  anspruch::Aufraeumen(ordner);
   // The watch begins before the first scan: a file written from here on is
   // taken only once its writer has closed it.
   lauf->beobachten(ordner);

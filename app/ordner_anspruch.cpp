@@ -1,5 +1,6 @@
 #include "app/ordner_anspruch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -194,6 +196,22 @@ void Anspruch::Aufgeben() {
   if (lage == Lage::Neu && gleicheDatei(fd_, pfad_)) ::unlink(pfad_.c_str());
   ::close(fd_);
   fd_ = -1;
+}
+
+void Aufraeumen(const std::string& ordner) {
+  const std::string buch = ordner + "/" + Ordnername;
+  DIR* d = ::opendir(buch.c_str());
+  if (!d) return;
+  const time_t grenze = ::time(nullptr) - 600;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    if (!name.starts_with(".neu-") || !name.ends_with(".tmp")) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_mtime < grenze)
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& wir) {

@@ -81,6 +81,10 @@ class Anspruch {
   int fd_ = -1;
 };
 
+// Removes the temporary records a killed writer left in the records' folder
+// of `ordner` (older than ten minutes: another data area may be writing one).
+void Aufraeumen(const std::string& ordner);
+
 // Looks up the content `wir.sha256` in the records of folder `ordner` and
 // claims it for `wir.bereich` when nobody holds it (or this data area did).
 // An error: no record could be read or written.

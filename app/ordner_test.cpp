@@ -707,9 +707,16 @@ TEST_F(OrdnerTest, GeschlosseneDateiBinnenZweiSekunden) {
   App app;
   app.starten();
   fs::create_directories(W());
+  // A record a killed writer left half-made goes when the loop starts; a
+  // young one may be another data area's, being written.
+  alt(".zelto-ansprueche/.neu-alt.tmp", "{");
+  altern(W() / ".zelto-ansprueche" / ".neu-alt.tmp", std::chrono::seconds(3600));
+  schreiben(W() / ".zelto-ansprueche" / ".neu-jung.tmp", "{");
   ASSERT_TRUE(
       rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}})));
   std::this_thread::sleep_for(300ms);  // the first scan has looked
+  EXPECT_FALSE(fs::exists(W() / ".zelto-ansprueche" / ".neu-alt.tmp"));
+  EXPECT_TRUE(fs::exists(W() / ".zelto-ansprueche" / ".neu-jung.tmp"));
   std::vector<double> dauer;
   for (int i = 0; i < 3; ++i) {
     schreiben(W() / Format("neu%d.pdf", i), PDF + std::to_string(i));

@@ -3,13 +3,19 @@
 // check page.
 #include <sys/stat.h>
 
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "app/app.h"
 #include "app/dateien.h"
 #include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/dateiname/dateiname.h"
+#include "internal/archiv/archiv.h"
+#include "internal/pdfwerk/pdfwerk.h"
 #include "internal/protokoll/protokoll.h"
 
 namespace zelto::app {
@@ -38,6 +44,32 @@ bool istPdfName(const std::string& name) {
   return endung == ".pdf";
 }
 
+// What makes a PDF too large to check, read as every PDF is read here (the
+// structure streams measured within the decoding budget, the objects of its
+// cross-reference counted), as the watched folder judges it; none when it
+// can be checked, cannot be read at all (the import says why) or is larger
+// than the archive takes (the import refuses it).
+std::optional<std::string> zuGrossZumPruefen(const std::string& pfad) {
+  constexpr size_t ObjekteMax = 1'000'000;
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > archiv::HoechstGroesse) return std::nullopt;
+  std::ifstream ein(pfad, std::ios::binary);
+  std::ostringstream puffer;
+  puffer << ein.rdbuf();
+  const std::string daten = std::move(puffer).str();
+  pdfwerk::Entpacker entpacker;
+  auto q = pdfwerk::LesenOhneReparatur(daten, &entpacker);
+  if (!q) {
+    if (q.error().Ist(pdfwerk::ErrZuGross)) return q.error().Text();
+    return std::nullopt;
+  }
+  try {
+    if ((*q)->getXRefTable().size() > ObjekteMax) return Format("mehr als %d Objekte", ObjekteMax);
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Json ZuJson(const Importmeldung& m) {
@@ -57,7 +89,16 @@ Json ZuJson(const std::vector<Importmeldung>& liste) {
 std::vector<Importmeldung> App::importieren(const std::vector<std::string>& pfade) const {
   std::vector<Importmeldung> aus;
   aus.reserve(pfade.size());
-  for (const auto& pfad : pfade) aus.push_back(importiereDatei(pfad));
+  for (const auto& pfad : pfade) {
+    // A file too large to check is refused here as the watched folder
+    // refuses it, never archived unchecked.
+    if (auto grund = zuGrossZumPruefen(pfad)) {
+      aus.push_back({basisname(pfad), false, false, 0,
+                     Format("Die Datei ist zu groß, um sie zu prüfen (%s). Sie wurde nicht importiert.", *grund)});
+      continue;
+    }
+    aus.push_back(importiereDatei(pfad));
+  }
   return aus;
 }
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "app/testhilfe.h"
+#include "internal/pdfwerk/pdfwerk.h"
+#include "internal/pdfwerk/testpdf.h"
 #include "plattform/skript_dialoge.h"
 
 namespace zelto::app {
@@ -108,6 +110,30 @@ TEST_F(ImportTest, AblegenMeldetJedeDatei) {
   EXPECT_EQ(app.ablageZiel(), "");
   app.dateienAbgelegt(0, 0, {(d / "drei.pdf").string()});
   EXPECT_EQ(anzahl(app, "vorgang"), 3);
+}
+
+// A PDF too large to check is refused on the dialog's and the drop's road as
+// the watched folder refuses it: nothing archived, the same sentence.
+TEST_F(ImportTest, ZuGrossZumPruefenAufJedemWeg) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  const std::string kopf(pdfwerk::test::kObjektstromKopf);
+  schreiben(t.pfad / "gross.pdf",
+            pdfwerk::test::ObjektstromPDF(pdfwerk::Flate(kopf + std::string(size_t{40} << 20, ' '))));
+  plattform::SkriptDialoge dialoge({std::vector<std::string>{(t.pfad / "gross.pdf").string()}});
+  app.SetzeDialoge(&dialoge);
+  auto r = rufe(app, "PDFImportieren");
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_EQ(r->size(), 1u);
+  EXPECT_EQ((*r)[0]["ok"], false);
+  EXPECT_TRUE((*r)[0]["text"].get<std::string>().starts_with("Die Datei ist zu groß, um sie zu prüfen (")) << *r;
+  EXPECT_TRUE((*r)[0]["text"].get<std::string>().ends_with("). Sie wurde nicht importiert.")) << *r;
+  app.dateienAbgelegt(0, 0, {(t.pfad / "gross.pdf").string()});
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0]["meldungen"][0]["text"], (*r)[0]["text"]);
+  EXPECT_EQ(anzahl(app, "vorgang"), 0);
 }
 
 TEST_F(ImportTest, AssetPfade) {

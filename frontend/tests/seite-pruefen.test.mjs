@@ -105,6 +105,20 @@ test('Formate und Versionen: die Texte der Ansicht', () => {
   assert.ok(berichtAnsicht({ status: 'ungueltig', dateiart: 'CII-XML', formate: { profilXml: 'BASIC' } }, {}).textContent.includes('nicht geprüft'));
 });
 
+test('Eine Meldung zeigt die deutsche Erklärung, den Originaltext des Prüfprogramms unter „Details“', () => {
+  const ansicht = berichtAnsicht({ status: 'ungueltig', fehler: [{ code: 'BR-CO-15', bereich: 'xml', text: 'Invoice total amount with VAT (BT-112) = …',
+    erklaerung: { titel: 'Brutto ≠ Netto + Steuer', warum: 'Die Summen passen nicht.' } }] }, {});
+  const karte = ansicht.nachKlasse('punkt')[0];
+  assert.ok(karte.textContent.includes('Brutto ≠ Netto + Steuer'));
+  const details = karte.nachKlasse('originaltext')[0];
+  assert.ok(details, 'Details fehlen');
+  assert.ok(details.textContent.includes('Originaltext des Prüfprogramms: Invoice total amount'));
+  // Without an explanation the checker's text is the card's text.
+  const ohne = berichtAnsicht({ status: 'ungueltig', fehler: [{ code: 'X', bereich: 'xml', text: 'Something odd' }] }, {});
+  assert.ok(ohne.nachKlasse('punkt')[0].textContent.includes('Something odd'));
+  assert.equal(ohne.nachKlasse('originaltext').length, 0);
+});
+
 test('Dateieigenschaften und Signatursiegel', () => {
   const signaturen = [
     { name: 'Muster GmbH', zeitpunkt: '15.03.2024 09:30:00', verfahren: 'adbe.pkcs7.detached', grund: 'Rechnung', ganzeDatei: true, gueltig: true },

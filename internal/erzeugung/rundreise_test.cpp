@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -196,6 +197,49 @@ TEST(Rundreise, XRechnungTestsuite) {
     ++ausgegeben;
   }
   EXPECT_EQ(ausgegeben + abgelehnt.size(), dateien.size());
+}
+
+// The CEN examples and the test suite's UBL cases, completed as a release
+// completes them (the parties' VAT identifiers where the categories allow
+// them): whatever the prerequisites let pass is issued and goes to the
+// outside checks, which must find no fatal rule. The example outside the
+// scope of VAT (category O) is among them.
+TEST(Rundreise, BeispieleMitStammdaten) {
+  ZELTO_TESTDATEN_NOETIG("en16931/cii/examples");
+  std::vector<fs::path> dateien;
+  for (const auto& e : fs::directory_iterator(fs::path(ZELTO_TESTDATEN) / "en16931" / "cii" / "examples"))
+    if (e.path().extension() == ".xml") dateien.push_back(e.path());
+  if (fs::exists(fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" / "business-cases"))
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(ZELTO_TESTDATEN) / "xrechnung-testsuite" /
+                                                           "business-cases"))
+      if (e.path().filename().string().ends_with("_ubl.xml")) dateien.push_back(e.path());
+  std::sort(dateien.begin(), dateien.end());
+  size_t ausgegeben = 0;
+  bool nichtSteuerbar = false;
+  for (const auto& p : dateien) {
+    SCOPED_TRACE(p.filename().string());
+    const std::string xml = dateiLesen(p);
+    auto gelesen = exml::Lesen(xml);
+    if (!gelesen) continue;
+    rechnung::Daten d = gelesen->Daten;
+    ergaenzen(d, *exml::baumLesen(xml));
+    const Profil profil =
+        gelesen->Profil.find("xrechnung") != std::string::npos ? ProfilXRechnung : ProfilEN16931;
+    bool blockiert = false;
+    for (const auto& b : Voraussetzungen(profil, false, d)) blockiert = blockiert || b.stufe == rechnung::StufeFehler;
+    // A category rule the completion would have broken is never the reason.
+    for (const auto& b : Voraussetzungen(profil, false, d))
+      EXPECT_EQ(b.code.find("ustid_verboten"), std::string::npos) << b.text;
+    if (blockiert) continue;
+    auto erg = XMLMit(profil, false, d);
+    if (!erg) continue;  // refused by the mapping with its reasons (currency, rounding)
+    cii::test::ausgeben("beispiel-" + p.stem().string(), profil.IstXRechnung(), erg->XML);
+    ++ausgegeben;
+    nichtSteuerbar = nichtSteuerbar || p.filename() == "XRechnung-O.xml";
+  }
+  std::cout << "Beispiele ausgegeben: " << ausgegeben << " von " << dateien.size() << "\n";
+  EXPECT_TRUE(nichtSteuerbar);
+  EXPECT_GE(ausgegeben, 30u);
 }
 
 // The text between the first `von` and the end of the first `bis` after it

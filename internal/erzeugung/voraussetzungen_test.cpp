@@ -371,6 +371,7 @@ TEST(Voraussetzungen, KategorieregelnNennenRegelUndFeld) {
     EXPECT_EQ(b[0].stufe, "fehler");
     EXPECT_EQ(b[0].text, f.text);
     EXPECT_EQ(b[0].felder, f.felder);
+    EXPECT_FALSE(b[0].hilfe.empty()) << b[0].code;
   }
 }
 

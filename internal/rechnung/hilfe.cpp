@@ -10,7 +10,7 @@ namespace {
 using Eintrag = std::pair<std::string_view, std::string_view>;
 
 // Finding code, or the beginning of codes, to help anchor.
-constexpr std::array<Eintrag, 40> tabelle = {{
+constexpr std::array<Eintrag, 42> tabelle = {{
     {"pflicht_nummer", "pflichtdaten#nummer"},
     {"pflicht_datum", "pflichtdaten#datum"},
     {"datum_ungueltig", "pflichtdaten#datum"},
@@ -51,6 +51,8 @@ constexpr std::array<Eintrag, 40> tabelle = {{
     {"kontakt", "pflichtdaten#kontakt"},
     {"kaeufer_adresse", "pflichtdaten#kaeufer_email"},
     {"anzahlung", "sonderfaelle"},
+    {"kategorie_o_allein", "pflichtdaten#steuer"},
+    {"lieferdatum", "pflichtdaten#leistungsdatum"},
 }};
 
 }  // namespace

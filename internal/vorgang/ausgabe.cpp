@@ -291,6 +291,16 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
       if (!hybrid) return Fehlschlag(Fehlerf("ZUGFeRD-PDF: %w", hybrid.error()));
       d.Inhalt = std::move(*hybrid);
       d.Darstellung = "seitenbild";
+      // Why the original itself could not be kept, in the output's record
+      // and its audit entry.
+      std::string grund;
+      for (const auto& h : ein.pruefung.Hinweise)
+        if (h.starts_with("Die eigene PDF/A-Prüfung")) grund = h;
+      if (grund.empty()) {
+        for (const auto& g : ein.pruefung.Gruende) grund += (grund.empty() ? "" : " ") + g;
+        grund = "Das Original ließ sich nicht als PDF/A-3 einrichten" + (grund.empty() ? "." : ": " + grund);
+      }
+      d.Pruefung["seitenbildGrund"] = grund;
     } else {
       return Fehlschlag(Fehlerf("ZUGFeRD-PDF: %w", *ein.fehler));
     }
@@ -335,12 +345,14 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
         "programmversion, pruefung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         id, f.ID, zeitText, d.Art, d.Profil, d.Darstellung, *name, auf->datei.ID, programmversion, *pruefung);
     if (!ein) return Fehlschlag(ein.error());
-    protokollDateien.push_back(Json{{"art", d.Art},
-                                    {"profil", d.Profil},
-                                    {"darstellung", d.Darstellung},
-                                    {"dateiname", *name},
-                                    {"sha256", auf->datei.SHA256},
-                                    {"groesse", auf->datei.Groesse}});
+    Json datei{{"art", d.Art},
+               {"profil", d.Profil},
+               {"darstellung", d.Darstellung},
+               {"dateiname", *name},
+               {"sha256", auf->datei.SHA256},
+               {"groesse", auf->datei.Groesse}};
+    if (d.Pruefung.contains("seitenbildGrund")) datei["grund"] = d.Pruefung["seitenbildGrund"];
+    protokollDateien.push_back(std::move(datei));
   }
   // 9.
   auto u = (*tx)->Exec("UPDATE vorgang SET status = 'ausgegeben', geaendert = ?, version = version + 1 WHERE id = ?",

@@ -85,6 +85,10 @@ TEST_F(AusgabeTest, UntauglichesOriginalBrauchtSeitenbilder) {
   ASSERT_EQ(a->size(), 1u);
   EXPECT_EQ((*a)[0].Darstellung, "seitenbild");
   EXPECT_FALSE((*a)[0].Pruefung["vorpruefung"]["tauglich"].get<bool>());
+  // The record says why the original itself was not kept.
+  EXPECT_TRUE((*a)[0].Pruefung.value("seitenbildGrund", "").starts_with("Das Original ließ sich nicht als PDF/A-3 "
+                                                                          "einrichten: "))
+      << (*a)[0].Pruefung.dump();
   // The text layer comes from the stored page at the same position.
   auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
   ASSERT_TRUE(pdf);
@@ -124,6 +128,7 @@ TEST_F(AusgabeTest, EigenePDFAPruefungFuehrtZuSeitenbildern) {
   EXPECT_NE(hinweise.find("Die eigene PDF/A-Prüfung fand das eingerichtete Original nicht PDF/A-3-konform (6.2.11.4.2"),
             std::string::npos)
       << hinweise;
+  EXPECT_TRUE((*a)[0].Pruefung.value("seitenbildGrund", "").starts_with("Die eigene PDF/A-Prüfung fand"));
 
   Vorgang w = freigegeben(fit(1), "zugferd");
   dienst.PDFAPruefer = [](std::string_view) { return std::vector<std::string>{}; };

@@ -422,6 +422,8 @@ function ausgabeZeile(z, a) {
     ]
       .filter(Boolean)
       .join(' · '),
+    // Why the output was made from page images, where the original was not kept.
+    a.darstellung === 'seitenbild' && a.pruefung?.seitenbildGrund ? el('div', { class: 'leise' }, `Aus Seitenbildern: ${a.pruefung.seitenbildGrund}`) : null,
     g?.pfad ? el('div', { class: 'leise' }, `Gespeichert: ${g.pfad}`) : null,
     g?.fehler ? el('div', { class: 'fehlertext' }, 'Nicht gespeichert: ', mitDetails(g.fehler)) : null,
     el(

@@ -85,12 +85,16 @@ function punktKarte(p, art) {
       e.pflichtangabe ? el('span', { class: 'chip chip--fehler', title: e.pflichtangabe }, 'Pflichtangabe betroffen') : null,
       p.regelwerk ? el('span', { class: 'klein' }, 'Regelwerk: ', p.regelwerk) : null,
     ),
-    el('p', {}, p.text ?? ''),
+    // The German explanation is the card's text; the checker's own wording
+    // (mostly English) stays available under "Details".
+    el('p', {}, e.titel || p.text || ''),
+    e.titel && p.text ? el('details', { class: 'originaltext' }, el('summary', {}, 'Details'),
+      el('p', { class: 'klein' }, 'Originaltext des Prüfprogramms: ', p.text)) : null,
     p.fundstelle ? fundstelleBlock(p.fundstelle) : p.ort ? el('details', {}, el('summary', {}, 'Fundstelle'), el('code', {}, p.ort)) : null,
     p.erwartet ? el('p', {}, 'Erwartet: ', p.erwartet) : null,
     p.vorschlag?.length ? el('p', {}, 'Richtig wäre z. B.: ', p.vorschlag.join(' oder ')) : null,
     e.pflichtangabe ? el('p', { class: 'klein' }, 'Umsatzsteuerliche Pflichtangabe: ', e.pflichtangabe) : null,
-    erklaerungBlock(e, p.betrifft ?? []),
+    erklaerungBlock(e.titel && p.text ? { ...e, titel: '' } : e, p.betrifft ?? []),
   );
 }
 

@@ -17,6 +17,7 @@
 #include "app/sicherung_hilfe.h"
 #include "app/testhilfe.h"
 #include "internal/appdirs/appdirs.h"
+#include "internal/basis/format.h"
 #include "internal/mandant/mandant.h"
 #include "plattform/skript_dialoge.h"
 
@@ -467,7 +468,7 @@ TEST_F(SicherungApp, ZuruecksetzenVerliertKeineGleichzeitigenSchreibvorgaenge) {
   int64_t gesendet = 0;
   std::thread schreiber([&] {
     for (int i = 0; !ende.load(); ++i) {
-      fs::path p = t.pfad / "ein" / ("x" + std::to_string(i) + ".pdf");
+      fs::path p = t.pfad / "ein" / Format("x%d.pdf", i);
       schreiben(p, PDF + std::to_string(i));
       auto m = app.importieren({p.string()});
       if (m[0].OK && m[0].Neu) importiert.push_back(m[0].VorgangID);
@@ -925,7 +926,7 @@ TEST_F(SicherungApp, ZuruecksetzenZaehltGeschlosseneStaende) {
   std::atomic<bool> ende{false};
   std::thread schreiber([&] {
     for (int i = 0; !ende.load(); ++i) {
-      fs::path p = t.pfad / "ein" / ("r" + std::to_string(i) + ".pdf");
+      fs::path p = t.pfad / "ein" / Format("r%d.pdf", i);
       schreiben(p, PDF + "r" + std::to_string(i));
       (void)app.importieren({p.string()});
     }

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   for (int teile : {50, 1}) {
     std::string rumpf;
     rumpf.reserve(rumpfGroesse);
-    rumpf = "[";
+    rumpf.push_back('[');
     std::size_t inhalt = (rumpfGroesse - 2 - static_cast<std::size_t>(teile - 1)) / static_cast<std::size_t>(teile) - 2;
     for (int i = 0; i < teile; ++i) {
       if (i) rumpf += ',';
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     for (auto& f : faeden) f.join();
     double s = std::chrono::duration<double>(Uhr::now() - t0).count();
     std::string liste;
-    for (int st : status) liste += " " + std::to_string(st);
+    for (int st : status) liste.append(" ").append(std::to_string(st));
     zeile("8 x 98 MB calls at once (status" + liste + ")", spitzeKb(), basis, 8 * gross);
     std::printf("%-44s %.2f s\n\n", "", s);
   }

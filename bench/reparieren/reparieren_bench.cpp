@@ -35,7 +35,8 @@ const std::string& original() {
                   std::to_string(3 + 2 * seiten) + " 0 R >> >> /Contents " + std::to_string(seite + 1) + " 0 R >>");
       std::string inhalt = "BT /F1 9 Tf 50 800 Td 12 TL\n";
       for (int z = 0; z < 40; ++z)
-        inhalt += "(" + std::to_string(z + 1) + "  Thekenaufsatz Eiche, massiv, ge\xF6lt   2 Stk   1.450,00 \x80) '\n";
+        inhalt.append("(").append(std::to_string(z + 1))
+            .append("  Thekenaufsatz Eiche, massiv, ge\xF6lt   2 Stk   1.450,00 \x80) '\n");
       inhalt += "ET\n";
       o.push_back(pdfwerk::test::Strom("", inhalt));
     }

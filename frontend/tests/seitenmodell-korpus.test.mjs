@@ -7,7 +7,7 @@
 //   ZELTO_SEITENMODELL_NEU=1 node --test tests/seitenmodell-korpus.test.mjs
 //
 // and the diff of that file shows which documents it touched.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
@@ -33,30 +33,23 @@ const dateien = pdfsUnter(TESTDATEN)
   .map((p) => relative(TESTDATEN, p))
   .sort();
 
-let server;
-let browser;
-let seite;
-
-before(async () => {
-  server = await serverStarten({ originale: new Map(dateien.map((d, i) => [String(i), readFileSync(join(TESTDATEN, d))])) });
-  browser = await browserStarten();
-  seite = await seiteOeffnen(browser, server);
-});
-
-after(async () => {
-  try {
-    await browser?.close();
-  } finally {
-    await server?.schliessen();
-  }
-});
-
 test('Seitenmodell jeder PDF der Testdaten bleibt Byte für Byte gleich', { timeout: 1_200_000 }, async () => {
+  const server = await serverStarten({ originale: new Map(dateien.map((d, i) => [String(i), readFileSync(join(TESTDATEN, d))])) });
+  const browser = await browserStarten().catch(async (e) => {
+    await server.schliessen();
+    throw e;
+  });
   const ist = {};
-  for (const [i, datei] of dateien.entries()) {
-    const { modell, fehler } = await seitenmodellLesen(seite, String(i));
-    const json = modell !== undefined ? JSON.stringify(modell) : JSON.stringify({ fehler });
-    ist[datei] = createHash('sha256').update(json).digest('hex');
+  try {
+    const seite = await seiteOeffnen(browser, server);
+    for (const [i, datei] of dateien.entries()) {
+      const { modell, fehler } = await seitenmodellLesen(seite, String(i));
+      const json = modell !== undefined ? JSON.stringify(modell) : JSON.stringify({ fehler });
+      ist[datei] = createHash('sha256').update(json).digest('hex');
+    }
+  } finally {
+    await browser.close();
+    await server.schliessen();
   }
   if (NEU) {
     writeFileSync(ERWARTET, `${JSON.stringify(ist, null, 1)}\n`);

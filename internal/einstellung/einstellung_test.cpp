@@ -94,6 +94,10 @@ TEST_F(EinstellungTest, FirmaWirdNormalisiertUndGeprueft) {
     std::string feld;  // empty: accepted
     std::function<void(const Firma&)> pruefen;
   };
+  // GCC 12 at -O3 takes the assignment of a short literal to a std::string
+  // in these cases for an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   const Fall faelle[] = {
       {[](Firma& f) { f.Land = "  at "; }, "", [](const Firma& f) { EXPECT_EQ(f.Land, "AT"); }},
       {[](Firma& f) { f.Land = " "; }, "", [](const Firma& f) { EXPECT_EQ(f.Land, "DE"); }},
@@ -112,6 +116,7 @@ TEST_F(EinstellungTest, FirmaWirdNormalisiertUndGeprueft) {
       {[](Firma& f) { f.BIC = " cobadeff xxx"; }, "", [](const Firma& f) { EXPECT_EQ(f.BIC, "COBADEFFXXX"); }},
       {[](Firma& f) { f.Name = "\u00A0 "; }, "name", nullptr},
   };
+#pragma GCC diagnostic pop
   for (const auto& fall : faelle) {
     Firma f = gueltigeFirma();
     fall.setzen(f);
@@ -257,6 +262,10 @@ TEST_F(EinstellungTest, Versand) {
     std::function<void(Versand&)> setzen;
     std::set<std::string> felder;
   };
+  // GCC 12 at -O3 takes the assignment of a short literal to a std::string
+  // in these cases for an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   const Fall faelle[] = {
       {[](Versand& v) { v.Server = "smtp.firma.de:587"; }, {"server"}},
       {[](Versand& v) { v.Server = "https//smtp"; }, {"server"}},
@@ -279,6 +288,7 @@ TEST_F(EinstellungTest, Versand) {
        },
        {"port", "absender"}},
   };
+#pragma GCC diagnostic pop
   for (const auto& fall : faelle) {
     Versand x = gueltig();
     fall.setzen(x);

@@ -11,6 +11,10 @@ namespace zelto::erzeugung {
 
 namespace {
 
+// The category of the standard rate (UNTDID 5305 "S"), taken where a rate
+// above zero comes without a category.
+const std::string KategorieNormalsatz = "S";
+
 const RE2& befreiungscodeMuster() {
   static const RE2 muster("^VATEX-[A-Z0-9-]+$");
   return muster;
@@ -111,7 +115,7 @@ Kategoriefunktion abbilder::steuern(en16931::Invoice& inv, const rechnung::Daten
 
     if (kategorie.empty()) {
       if (satz.Vorzeichen() > 0) {
-        kategorie = "S";
+        kategorie = KategorieNormalsatz;
       } else {
         fehler("Steuerzeile %d: Steuerkategorie fehlt (0 %% kann steuerfrei, Reverse-Charge, innergemeinschaftlich "
                "usw. sein).",
@@ -192,14 +196,14 @@ Kategoriefunktion abbilder::steuern(en16931::Invoice& inv, const rechnung::Daten
 
     if (kategorie.empty()) {
       if (satz.Vorzeichen() > 0) {
-        kategorie = "S";
+        kategorie = KategorieNormalsatz;
       } else if (nullsatz.size() == 1) {
         kategorie = nullsatz.front();
       } else if (satzGetrimmt.empty() && steuern.size() == 1) {
         bool lesbar;
         kategorie = gross(trimmen(steuern.front().kategorie));
         satz = satzOderNull(steuern.front().satz, lesbar);
-        if (kategorie.empty() && satz.Vorzeichen() > 0) kategorie = "S";
+        if (kategorie.empty() && satz.Vorzeichen() > 0) kategorie = KategorieNormalsatz;
       } else {
         fehler("%s: Steuerkategorie lässt sich nicht eindeutig bestimmen.", label);
       }

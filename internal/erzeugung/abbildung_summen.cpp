@@ -235,8 +235,10 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
     g.BT81 = "58";
     g.BG17 = std::move(konten);
   } else if (profil.IstXRechnung()) {
-    // XRechnung demands payment instructions (BR-DE-1).
-    g.BT81 = "1";  // instrument not defined
+    // XRechnung demands payment instructions (BR-DE-1): "1", instrument not
+    // defined (UNTDID 4461), built rather than assigned, which GCC 12 at -O3
+    // takes for an overlapping copy (-Wrestrict, GCC bug 105329).
+    g.BT81 = std::string("1");
   }
   // Otherwise no payment means is named: the record knows none.
 

@@ -806,6 +806,10 @@ TEST(Summen, SummenUndStimmigkeit) {
     std::string bt109, bt110, bt112, bt113, bt115;
     Texte gruende;
   };
+  // GCC 12 at -O3 takes the assignment of a short literal to a std::string
+  // in these cases for an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   const Fall faelle[] = {
       {"stimmig", [](auto&) {}, "135.00", "25.65", "160.65", "", "160.65", {}},
       {"Netto weicht ab",
@@ -846,6 +850,7 @@ TEST(Summen, SummenUndStimmigkeit) {
         "Bruttobetrag (0,00 EUR) ≠ Netto + Steuer (25,65 EUR).",
         "Zahlbetrag (0,00 EUR) ≠ Brutto − bereits gezahlt (0,00 EUR)."}},
   };
+#pragma GCC diagnostic pop
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
     rechnung::Daten d = summenMuster();

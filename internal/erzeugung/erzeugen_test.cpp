@@ -110,6 +110,10 @@ struct Variante {
   bool eingang = false;
 };
 
+// GCC 12 at -O3 takes the assignment of a short literal to a std::string
+// in these cases for an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 const std::vector<Variante>& varianten() {
   static const std::vector<Variante> liste = {
       {"standard", [](rechnung::Daten&) {}},
@@ -270,6 +274,7 @@ const std::vector<Variante>& varianten() {
   };
   return liste;
 }
+#pragma GCC diagnostic pop
 
 TEST(XMLMit, VariantenErgebenGueltigeERechnungen) {
   int erzeugt = 0;

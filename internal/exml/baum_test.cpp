@@ -52,8 +52,8 @@ TEST(Baum, GroesseUndTiefe) {
 TEST(Baum, ElementeUndKinderBegrenzt) {
   auto kinder = [](std::size_t n, std::string_view name) {
     std::string s = "<Invoice>";
-    for (std::size_t i = 0; i < n; ++i) s += "<" + std::string(name) + "/>";
-    return s + "</Invoice>";
+    for (std::size_t i = 0; i < n; ++i) s.append("<").append(name).append("/>");
+    return s.append("</Invoice>");
   };
   auto genau = baumLesen(kinder(MaxXMLKinder, "L"));
   ASSERT_TRUE(genau) << genau.error().Text();

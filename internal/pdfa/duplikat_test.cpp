@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "internal/basis/format.h"
 #include "internal/pdfa/pdfa.h"
 #include "internal/pdfwerk/pdfwerk.h"
 #include "internal/pdfwerk/testpdf.h"
@@ -177,7 +178,7 @@ std::string mitAnhaengen(const std::vector<std::string>& namen) {
   std::string baum;
   for (size_t i = 0; i < namen.size(); ++i) {
     int dateiObjekt = static_cast<int>(o.size()) + 1;
-    baum += "(" + std::to_string(100 + i) + ") " + std::to_string(dateiObjekt) + " 0 R ";
+    baum += Format("(%d) %d 0 R ", 100 + i, dateiObjekt);
     o.push_back("<< /Type /Filespec /F (" + namen[i] + ") /UF (" + namen[i] + ") /EF << /F " +
                 std::to_string(dateiObjekt + 1) + " 0 R >> >>");
     o.push_back(Strom("/Type /EmbeddedFile", "<" + namen[i] + "/>"));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "internal/basis/eingebettet.h"
+#include "internal/basis/format.h"
 #include "internal/basis/testdaten.h"
 #include "internal/pdfa/intern.h"
 #include "internal/pdfa/pdfa.h"
@@ -773,7 +774,7 @@ TEST(Umwandeln, Anhaenge) {
   for (auto [name, inhalt] : std::vector<std::pair<std::string, std::string>>{
            {"ZUGFeRD-invoice.xml", "<a/>"}, {"xrechnung.xml", "<b/>"}, {"zz.xml", "<c/>"}}) {
     auto fs = QPDFFileSpecObjectHelper::createFileSpec(**q, name, QPDFEFStreamObjectHelper::createEFStream(**q, inhalt));
-    anhaenge.replaceEmbeddedFile("k" + std::to_string(i++), fs);
+    anhaenge.replaceEmbeddedFile(Format("k%d", i++), fs);
   }
   std::string pdf = *pdfwerk::Schreiben(**q);
   EXPECT_EQ(*EingebetteteXML(pdf, "EN 16931"), "<b/>");  // the last usual name

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/basis/format.h"
 #include "internal/pruefbericht/fundstelle.h"
 
 namespace zelto::pruefbericht {
@@ -199,11 +200,11 @@ TEST(XmlLesen, NachsichtigUndSicher) {
 // CR LF as one line end and a final LF opening no empty line.
 TEST(XmlLesen, ZeilenOhneStringJeZeile) {
   std::string text;
-  for (int i = 1; i <= 3000; ++i) text += (i % 7 == 0 ? "" : "z" + std::to_string(i)) + (i % 2 ? "\r\n" : "\n");
+  for (int i = 1; i <= 3000; ++i) text += (i % 7 == 0 ? "" : Format("z%d", i)) + (i % 2 ? "\r\n" : "\n");
   const Zeilen z(text);
   ASSERT_EQ(z.size(), 3000u);
   for (size_t i : {0, 1, 6, 1023, 1024, 1025, 2047, 2048, 2999})
-    EXPECT_EQ(z[i], (i + 1) % 7 == 0 ? "" : "z" + std::to_string(i + 1)) << i;
+    EXPECT_EQ(z[i], (i + 1) % 7 == 0 ? "" : Format("z%d", i + 1)) << i;
   EXPECT_EQ(Zeilen("a\nb").size(), 2u);
   EXPECT_EQ(Zeilen("a\r\n").size(), 1u);
   EXPECT_EQ(Zeilen("a\r\r\n")[0], "a\r");

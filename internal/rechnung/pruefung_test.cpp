@@ -114,6 +114,10 @@ TEST(Pruefen, Regeln) {
       return d;
     };
   };
+  // GCC 12 at -O3 takes the assignment of a short literal to a std::string
+  // in these cases for an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   const std::vector<Fall> faelle = {
       // Date of supply and date forms.
       {"Leistungsdatum leer",
@@ -368,6 +372,7 @@ TEST(Pruefen, Regeln) {
        }),
        {}},
   };
+#pragma GCC diagnostic pop
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     auto befunde = Pruefen(f.daten());

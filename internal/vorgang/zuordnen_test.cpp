@@ -292,7 +292,7 @@ TEST_F(ZuordnenTest, ErgaenzenOeffentlichBankUndEingang) {
   };
   int nr = 0;
   for (const auto& f : faelle) {
-    Vorgang v = vorgang("F" + std::to_string(nr++));
+    Vorgang v = vorgang(Format("F%d", nr++));
     rechnung::Daten d;
     f.setzen(d);
     entwurf(v.ID, d);
@@ -349,7 +349,7 @@ TEST_F(ZuordnenTest, ErgaenzenNurWennDieEigeneSeiteUnsMeint) {
   };
   int nr = 0;
   for (const auto& f : faelle) {
-    Vorgang v = vorgang("S" + std::to_string(nr++));
+    Vorgang v = vorgang(Format("S%d", nr++));
     rechnung::Daten d;
     bool eingang = f.richtung == "eingang";
     rechnung::Beteiligter& partei = eingang ? d.kaeufer : d.verkaeufer;

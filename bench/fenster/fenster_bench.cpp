@@ -68,7 +68,10 @@ Vorderseite vorderseite() {
   for (const auto& e : fs::recursive_directory_iterator(wurzel))
     if (e.is_regular_file()) v.Hinzu(fs::relative(e.path(), wurzel).generic_string(), lesen(e.path()));
   v.Hinzu("bench/vorab.js", "sessionStorage.setItem('zelto-start-gezeigt', '1');\n");
-  v.Hinzu("bench/messung.js", lesen(fs::path(ZELTO_QUELLE) / "bench" / "fenster" / "messung.js"));
+  // ZELTO_BENCH_SKRIPT: another page script in its place, for a look at one step.
+  const char* anderes = std::getenv("ZELTO_BENCH_SKRIPT");
+  v.Hinzu("bench/messung.js", lesen(anderes && *anderes ? fs::path(anderes)
+                                                         : fs::path(ZELTO_QUELLE) / "bench" / "fenster" / "messung.js"));
   std::string index(v.dateien.at("index.html"));
   const std::string programm = R"(<script type="module" src="js/app.js"></script>)";
   auto stelle = index.find(programm);

@@ -13,7 +13,8 @@ async function warten(was, bedingung, frist = 120000) {
     const w = bedingung();
     if (w) return w;
     if (performance.now() > ende) throw new Error(`${was}: nach ${frist} ms nicht erreicht`);
-    await new Promise((r) => requestAnimationFrame(() => r()));
+    // Not by frames: a slow compositor would set the step of every measurement.
+    await schlafen(5);
   }
 }
 

@@ -84,13 +84,21 @@ async function freigegeben({ pfad, ausgabeart, profil }) {
   } finally {
     await dok.destroy();
   }
-  const entwurf = await rufe('ErkennungSpeichern', id, modell, false);
+  const erkannt = await rufe('ErkennungSpeichern', id, modell, false);
+  // What an XRechnung asks beyond the hybrid's data.
+  const d = erkannt.daten;
+  d.kaeuferreferenz = 'K-1';
+  Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
+  d.kaeufer.email = 'einkauf@kunde.example';
+  const entwurf = await rufe('EntwurfSpeichern', id, erkannt.version, d, erkannt.felder);
   const { vorgang } = await rufe('VorgangLaden', id);
   const k = entwurf.daten.kaeufer;
   await rufe('PartnerNeuZuordnen', id, vorgang.version, 'ausgang', 'debitor', {
     name: k.name, istDebitor: true, strasse: k.strasse, plz: k.plz, ort: k.ort, land: k.land, email: 'einkauf@kunde.example',
   });
   const pruefung = await rufe('FreigabePruefen', id, ausgabeart, profil);
+  const offen = pruefung.befunde.filter((b) => b.stufe === 'fehler').map((b) => b.code);
+  if (offen.length) throw new Error(`nicht freigebbar: ${offen.join(', ')}`);
   const { entwurf: aktuell } = await rufe('EntwurfLaden', id);
   await rufe('Freigeben', id, aktuell.version, ausgabeart, profil,
     pruefung.befunde.filter((b) => b.stufe === 'warnung').map((b) => b.code));

@@ -1,6 +1,10 @@
 #include "app/app.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -165,9 +169,10 @@ void App::starten() {
   auto zurueckgesetzt = hilfe::zuruecksetzenFortsetzen(neu->orte.Daten);
   hilfe::zuruecksetzOrdnerAufraeumen(neu->orte.Daten);
   hilfe::alteSicherungsresteEntfernen(neu->orte.Temp);
+  hilfe::exportResteEntfernen(neu->orte.Daten);
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
-  bool fertig = fortsetzung && fortsetzung->abgeschlossen;
+  bool fertig = fortsetzung && fortsetzung->abgeschlossen && !fortsetzung->beendet;
   auto db = fertig ? store::OeffnenNachSicherung(neu->orte.Datenbank) : store::Oeffnen(neu->orte.Datenbank);
   if (!db) {
     if (fortsetzung) std::cerr << fortsetzung->Text() << std::endl;
@@ -312,21 +317,45 @@ void App::beenden() {
 Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
   namespace fs = std::filesystem;
   Wiederaufnahme r;
+  std::vector<std::string> beiseite;
   if (auto a = w.archiv->Aufraeumen(); a) {
     r.archivTemp = a->TempEntfernt;
     r.archivVerwaist = a->Verwaist;
+    // Files of intakes killed before their commit leave the archive folder
+    // once, named in the audit log; the same content taken in later is
+    // taken from there.
+    if (a->Verwaist > 0) {
+      auto gelegt = store::InTransaktion(*w.db->DB, [&](store::Transaktion& tx) { return w.archiv->Beiseitelegen(tx); });
+      if (gelegt) {
+        beiseite = std::move(*gelegt);
+        r.archivVerwaist = static_cast<int64_t>(beiseite.size());
+      }
+    }
   }
-  if (auto ausgabe = w.einstellung->AusgabeLaden(); ausgabe && !ausgabe->Ordner.empty()) {
+  // Temporary copies in the output folder, and in the folders that copies
+  // still owed go to: each one no writer holds (a writer keeps a lock on
+  // it; a killed one's is gone), however young.
+  std::set<std::string> ausgabeOrdner;
+  if (auto ausgabe = w.einstellung->AusgabeLaden(); ausgabe && !ausgabe->Ordner.empty())
+    ausgabeOrdner.insert(ausgabe->Ordner);
+  {
     std::error_code ec;
-    auto grenze = fs::file_time_type::clock::now() - std::chrono::minutes(10);
-    for (fs::directory_iterator it(ausgabe->Ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+    for (fs::directory_iterator it(fs::path(w.orte.Daten) / hilfe::kAusgabeOffen, ec), ende; !ec && it != ende;
+         it.increment(ec))
+      if (auto v = hilfe::ausgabeVermerkLesen(it->path()); v && !v->ordner.empty()) ausgabeOrdner.insert(v->ordner);
+  }
+  for (const auto& ordner : ausgabeOrdner) {
+    std::error_code ec;
+    for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
       std::string name = it->path().filename().string();
       if (!name.starts_with(".zelto-") || !name.ends_with(".tmp")) continue;
-      std::error_code ec2;
-      if (!it->is_regular_file(ec2) || ec2) continue;
-      auto zeit = it->last_write_time(ec2);
-      if (ec2 || zeit >= grenze) continue;
-      if (fs::remove(it->path(), ec2) && !ec2) ++r.ausgabeTemp;
+      int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          ::unlink(it->path().c_str()) == 0)
+        ++r.ausgabeTemp;
+      ::close(fd);
     }
   }
   if (auto v = w.versand->Wiederanlauf(); v) r.versandUnklar = *v;
@@ -341,6 +370,7 @@ Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
                              {"ausgabeTempEntfernt", r.ausgabeTemp},
                              {"versandUngeklaert", r.versandUnklar}};
     if (r.ausgabeNachgeholt) e.Details["ausgabeNachgeholt"] = r.ausgabeNachgeholt;
+    if (!beiseite.empty()) e.Details["archivBeiseite"] = beiseite;
     (void)protokoll::Schreiben(*w.db->DB, zeit::Jetzt(), e);
   }
   return r;
@@ -367,14 +397,14 @@ Json App::Status() const {
   j["sqliteVersion"] = sqlite;
   j["eRechnungSpez"] = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
   j["system"] = systemText();
-  j["fehler"] = s->startFehler ? Verstaendlich(s->startFehler->Text(), s->orte.Daten).value_or(s->startFehler->Text()) : "";
+  j["fehler"] = s->startFehler ? Verstaendlich(*s->startFehler, s->orte.Daten).Text() : "";
   j["sicherungErforderlich"] = s->startFehler && s->startFehler->Ist(store::ErrSicherungErforderlich);
   // A write of the database (or of its audit log) that failed stays an error
   // of the status until a later write has been stored.
   std::string schreibfehler;
   if (!s->startFehler && s->db && s->db->DB) {
     if (auto f = s->db->DB->Schreibfehler())
-      schreibfehler = Verstaendlich(f->Text(), s->orte.Daten).value_or(f->Text());
+      schreibfehler = Verstaendlich(*f, s->orte.Daten).Text();
   }
   j["schreibfehler"] = schreibfehler;
   j["hersteller"] = version::ZuJson(version::Herausgeber());

@@ -103,8 +103,9 @@ struct Importmeldung {
   bool Neu = false;   // a new case was created
   int64_t VorgangID = 0;
   std::string Text;   // German message for the user
+  bool Wartet = false;  // a file of the watched folder not taken yet; the text says why
 };
-// {"datei", "ok", "neu", "vorgangId" (left out when 0), "text"}
+// {"datei", "ok", "neu", "vorgangId" (left out when 0), "text", "wartet" (only when true)}
 Json ZuJson(const Importmeldung& m);
 Json ZuJson(const std::vector<Importmeldung>& liste);
 
@@ -128,14 +129,30 @@ struct OrdnerWaechter {
   // Every PDF of the last scan as it was then: a file is imported only when
   // it is unchanged since (a writer may pause for longer than the rest time).
   std::map<std::string, Stand> gesehen;
+  // Since when each file has been seen in its present state: a file whose
+  // modification time lies ahead of the clock rests from then on.
+  std::map<std::string, std::pair<Stand, std::chrono::steady_clock::time_point>> seit;
   // PDFs whose writer is not done yet or that are not whole yet, and since
   // when a scan saw them so.
   std::map<std::string, std::chrono::steady_clock::time_point> unvollstaendig;
-  // Files that are no PDF, announced once in the state they had then.
-  std::map<std::string, Stand> gemeldet;
+  // Files that are no PDF, announced once: the state they had then and the
+  // checksum of their content. Kept in the data area ("ordner-gemeldet.json"),
+  // so that a start does not announce them again.
+  struct Gemeldet {
+    Stand stand;
+    std::string sha256;
+  };
+  std::map<std::string, Gemeldet> gemeldet;
+  std::string gemeldetFuer;  // the folder `gemeldet` was read for
+  // PDFs the import page was told are still waiting, in the state they had then.
+  std::map<std::string, Stand> wartend;
   // The tick of the loop, the rest time of a file and how long a PDF that is
   // not done or not whole is waited for (tests shorten them).
   std::chrono::milliseconds takt{5000}, ruhe{3000}, aufgabe{std::chrono::minutes(10)};
+  // The rest time of a file whose writer the folder watch saw close it: the
+  // loop scans that long after the last event, so a whole file is taken
+  // within about that time of its last write.
+  std::chrono::milliseconds ruheGeschlossen{1000};
 };
 
 // The view of one stored validation for the page: the record without its raw
@@ -203,7 +220,8 @@ class App : public plattform::Gebunden {
   // Imports each path as a case; one message per path, in order.
   std::vector<Importmeldung> importieren(const std::vector<std::string>& pfade) const;
   // Imports one path; with `gesehen`, only the very file a folder scan saw
-  // there. `ausgetauscht` tells that it was not (the file is left alone).
+  // there. `ausgetauscht` tells that it was not, or that it changed while it
+  // was copied (the file is left alone; a scan takes it again later).
   // `vermerk` goes into the case's own transaction (vorgang::Dienst::Importieren).
   Importmeldung importiereDatei(const std::string& pfad, std::optional<archiv::Kennung> gesehen = std::nullopt,
                                 bool* ausgetauscht = nullptr, const vorgang::Vermerk& vermerk = nullptr) const;
@@ -632,6 +650,10 @@ class App : public plattform::Gebunden {
   void ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner);
   // One scan; `lauf` (may be null) ends it early when stopped.
   void ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf);
+  // The files of the folder announced as no PDF, read from and kept in the
+  // data area.
+  void gemeldetLaden(const std::string& ordner);
+  void gemeldetSichern(const std::string& ordner);
   plattform::AssetAntwort ausgabeAntwort(const Verdrahtung& w, std::string_view rest) const;
   Json mandantenStand(const Verdrahtung& w) const;
   std::string wurzel() const;

@@ -8,7 +8,12 @@ namespace zelto::app {
 
 bool App::vorDemSchliessen() {
   std::lock_guard<std::mutex> l(endeMutex_);
-  if (freigabe_ || trailer_.endeVideo.empty()) return false;
+  if (freigabe_ || trailer_.endeVideo.empty()) {
+    // The window closes now: work that waits on the network (a mail dialogue)
+    // ends, so that the calls still running do not hold the program.
+    halt_.request_stop();
+    return false;
+  }
   if (laeuft_) return true;
   laeuft_ = true;
   ereignisse_.Senden("zelto:beenden", Json(nullptr));
@@ -38,6 +43,7 @@ void App::Beenden() {
     freigabe_ = true;
     notbremse_.Stoppen();
   }
+  halt_.request_stop();
   if (quit_) quit_();
 }
 

@@ -3,7 +3,8 @@
 // go on meanwhile; it streams into "<target>.teil" while counting and hashing
 // the bytes, and only a complete, synced file replaces the target, in one
 // rename. The target path thus holds either its earlier content or the whole
-// export, and neither the snapshot nor the part file outlives the call.
+// export, and neither the snapshot nor the part file outlives the call (or,
+// after a kill, the next start).
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -131,22 +132,28 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   if (!bereitStand) return Fehlschlag(bereitStand.error());
   Stand stand = std::move(*bereitStand);
   const Verdrahtung& w = *stand;
-  if (auto o = OrdnerAnlegen(w.orte.Temp, 0700); !o) return Fehlschlag(o.error());
+  // The snapshot and the note of the part file live in the data area's work
+  // folder, which the next start removes (with the part file) when a kill
+  // left them.
+  const std::string arbeit = hilfe::exportArbeitsordner(w.orte.Daten);
+  if (auto o = OrdnerAnlegen(arbeit, 0700); !o) return Fehlschlag(o.error());
   auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string schnapp = (fs::path(w.orte.Temp) / Format("export-%d.db", static_cast<int64_t>(nanos))).string();
+  std::string schnapp = (fs::path(arbeit) / Format("export-%d.db", static_cast<int64_t>(nanos))).string();
   // The snapshot goes in every case, after its connection has closed.
   std::shared_ptr<store::Datenbank> kopie;
   struct Weg {
-    std::string p;
+    std::string p, ordner;
     std::shared_ptr<store::Datenbank>* db;
     ~Weg() {
       if (*db) (void)(*db)->Schliessen();
       std::error_code ec;
-      for (const char* endung : {"", "-wal", "-shm"}) fs::remove(p + endung, ec);
+      for (const char* endung : {"", "-wal", "-shm", "-journal"}) fs::remove(p + endung, ec);
+      fs::remove(fs::path(ordner) / "teil.pfad", ec);
+      fs::remove(ordner, ec);  // only when empty
     }
-  } weg{schnapp, &kopie};
+  } weg{schnapp, arbeit, &kopie};
   if (auto r = w.db->Schnappschuss(schnapp); !r)
     return Fehlschlag(Fehlerf("Datenbank konnte nicht gelesen werden: %w", r.error()));
   auto k = store::Verbinden(schnapp);
@@ -167,6 +174,8 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   std::string teil = (zielOrdner / dateiname::Kuerzen(fs::path(ziel).filename().string() + ".teil",
                                                       dateien::NamenGrenze(zielOrdner.string())))
                          .string();
+  if (auto v = dateien::Ersetzen((fs::path(arbeit) / "teil.pfad").string(), teil + "\n", 0600); !v)
+    return Fehlschlag(v.error());
   int fd = ::open(teil.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(Fehlerf("Die Exportdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
   Exportsenke senke(fd);
@@ -197,7 +206,7 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   if (ec) {
     std::error_code ec2;
     fs::remove(teil, ec2);
-    return Fehlschlag(Fehlerf("%s: %w", ziel, Fehler(ec.message())));
+    return Fehlschlag(Fehlerf("%s: %w", ziel, SystemFehler(ec)));
   }
   (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   std::string sha = senke.Hex();

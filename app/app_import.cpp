@@ -44,6 +44,7 @@ Json ZuJson(const Importmeldung& m) {
   Json j{{"datei", m.Datei}, {"ok", m.OK}, {"neu", m.Neu}};
   if (m.VorgangID != 0) j["vorgangId"] = m.VorgangID;
   j["text"] = m.Text;
+  if (m.Wartet) j["wartet"] = true;
   return j;
 }
 
@@ -72,7 +73,7 @@ Importmeldung App::importiereDatei(const std::string& pfad, std::optional<archiv
   }
   auto r = s->vorgang->Importieren(pfad, gesehen, vermerk);
   if (!r) {
-    if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht);
+    if (ausgetauscht) *ausgetauscht = r.error().Ist(archiv::ErrAusgetauscht) || r.error().Ist(archiv::ErrVeraendert);
     m.Text = Verstaendlich(r.error(), s->orte.Daten).Text();
   } else {
     m.OK = true;

@@ -43,6 +43,19 @@ const char* const kDatenbereichBelegt =
 
 std::string sicherungsArbeitsordner(const std::string& daten) { return (fs::path(daten) / "sicherung-arbeit").string(); }
 
+std::string exportArbeitsordner(const std::string& daten) { return (fs::path(daten) / "export-arbeit").string(); }
+
+void exportResteEntfernen(const std::string& daten) {
+  const fs::path arbeit = exportArbeitsordner(daten);
+  std::ifstream vermerk(arbeit / "teil.pfad", std::ios::binary);
+  std::string teil;
+  if (std::getline(vermerk, teil) && !teil.empty()) {
+    struct stat st {};
+    if (::lstat(teil.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) ::unlink(teil.c_str());
+  }
+  loeschenErzwungen(arbeit.string());
+}
+
 void alteSicherungsresteEntfernen(const std::string& temp) {
   auto wegMit = [](const fs::path& ordner, std::string_view praefix, std::string_view endung, bool ordnerArt) {
     std::error_code ec;
@@ -55,7 +68,11 @@ void alteSicherungsresteEntfernen(const std::string& temp) {
       loeschenErzwungen(it->path().string());
     }
   };
-  if (!temp.empty()) wegMit(temp, "sicherung-", ".db", false);
+  if (!temp.empty()) {
+    wegMit(temp, "sicherung-", ".db", false);
+    // Export snapshots of earlier versions, with their journal files.
+    for (const char* endung : {".db", ".db-wal", ".db-shm", ".db-journal"}) wegMit(temp, "export-", endung, false);
+  }
   std::error_code ec;
   if (auto system = fs::temp_directory_path(ec); !ec) wegMit(system, "zelto-pruefen-", "", true);
 }
@@ -148,7 +165,7 @@ Ergebnis<> umbenennenDauerhaft(const fs::path& von, const fs::path& nach) {
   if (auto s = syncen(von.string()); !s) return s;
   std::error_code ec;
   fs::rename(von, nach, ec);
-  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), SystemFehler(ec)));
   if (auto s = syncen(nach.parent_path().string()); !s) return s;
   if (von.parent_path() != nach.parent_path())
     if (auto s = syncen(von.parent_path().string()); !s) return s;
@@ -170,6 +187,11 @@ void vermerkEntfernen(const std::string& daten) {
 }
 
 std::string Fortsetzung::Text() const {
+  if (beendet)
+    return Format(
+        "Die letzte Wiederherstellung (Sicherung vom %s) wurde abgeschlossen: Die Daten der Sicherung sind in "
+        "Gebrauch, die bisherigen Daten liegen unter %s.",
+        vermerk.erstellt, vermerk.beiseite);
   if (abgeschlossen)
     return Format(
         "Eine unterbrochene Wiederherstellung wurde abgeschlossen: Die Daten der Sicherung sind in Gebrauch, die "
@@ -197,7 +219,7 @@ std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten)
       v.dateien = j->value("dateien", int64_t{0});
       v.protokollBis = j->value("protokollBis", int64_t{0});
     }
-    f = Fortsetzung{v.stand == "eingesetzt", v};
+    f = Fortsetzung{v.stand == "eingesetzt" || v.stand == "beendet", v.stand == "beendet", v};
     if (!f->abgeschlossen && !v.beiseite.empty()) {
       const fs::path b(v.beiseite);
       // The backup's own files moved in after every previous one went aside:
@@ -215,9 +237,13 @@ std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten)
   // The work folder of a backup or check that did not end.
   loeschenErzwungen(sicherungsArbeitsordner(daten));
   // Unpack folders of restores that did not end (killed while unpacking,
-  // too) are of no use any more.
+  // too) are of no use any more; a folder for the previous data that a kill
+  // left empty (before anything went aside) neither.
   for (fs::directory_iterator it(d.parent_path(), ec), ende; !ec && it != ende; it.increment(ec)) {
     std::error_code ec2;
+    if (it->path().filename().string().starts_with("Zelto-vor-Wiederherstellung-") && it->is_directory(ec2) &&
+        !it->is_symlink(ec2) && (!f || it->path() != fs::path(f->vermerk.beiseite)))
+      ::rmdir(it->path().c_str());  // only when empty
     if (it->path().filename().string().starts_with("Zelto-wiederherstellung-") && it->is_directory(ec2) &&
         !it->is_symlink(ec2))
       loeschenErzwungen(it->path().string());
@@ -233,7 +259,7 @@ Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach
   // Recorded once the rename itself is done, even when a sync after it failed.
   if (auto s = syncen(von.string()); !s) return s;
   fs::rename(von, nach, ec);
-  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), Fehler(ec.message())));
+  if (ec) return Fehlschlag(Fehlerf("%s: %w", von.string(), SystemFehler(ec)));
   liste.emplace_back(von.string(), nach.string());
   if (auto s = syncen(nach.parent_path().string()); !s) return s;
   if (auto s = syncen(von.parent_path().string()); !s) return s;
@@ -328,7 +354,7 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   fs::rename(teil, ziel, ec);
   if (ec)
     return Fehlschlag(Fehlerf("Die Sicherung liegt fertig unter %s, ließ sich aber nicht nach %s umbenennen: %w", teil,
-                              ziel, Fehler(ec.message())));
+                              ziel, SystemFehler(ec)));
   (void)hilfe::syncen(fs::path(ziel).parent_path().string());
   Geschrieben g;
   g.pfad = ziel;
@@ -409,9 +435,14 @@ Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::s
   // Answered as done only once the note of the last backup and its audit
   // entry are committed (one transaction); otherwise the file goes again, as
   // nothing would show that it exists.
+  // One entry, with every fact of the backup.
   Stand jetzt = stand();
+  const JsonSortiert fakten{{"groesse", g->groesse},
+                            {"dateien", g->dateien},
+                            {"aktualisiert", aktualisiert},
+                            {"programmversion", version::Version}};
   Ergebnis<> vermerkt = jetzt->einstellung
-                            ? jetzt->einstellung->SicherungVermerken({zeit::RFC3339(zeit::Jetzt()), g->pfad})
+                            ? jetzt->einstellung->SicherungVermerken({zeit::RFC3339(zeit::Jetzt()), g->pfad}, fakten)
                             : Ergebnis<>(Fehlschlag(ErrNichtBereit));
   if (!vermerkt) {
     std::error_code ec;
@@ -421,12 +452,6 @@ Ergebnis<Json> App::sicherungErstellenNach(const std::string& ziel, const std::s
         Fehlerf("Die Sicherung wurde wieder entfernt, weil sie sich nicht im Protokoll vermerken ließ: %w",
                 vermerkt.error()));
   }
-  systemProtokoll("sicherung_erstellt", "ok",
-                  JsonSortiert{{"datei", g->pfad},
-                               {"groesse", g->groesse},
-                               {"dateien", g->dateien},
-                               {"aktualisiert", aktualisiert},
-                               {"programmversion", version::Version}});
   return Json{{"pfad", g->pfad},
               {"groesse", g->groesse},
               {"dateien", g->dateien},
@@ -585,7 +610,10 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   ergebnis["vorherOrdner"] = beiseite.string();
   wiederherstellungVermerken(vermerk);
   if (schrittHaken_) schrittHaken_("wiederherstellung_protokolliert");
-  hilfe::vermerkEntfernen(daten.string());
+  // The answer may not reach the page (the program is killed now): the next
+  // start says once that the restore ended and where the previous data lie.
+  vermerk.stand = "beendet";
+  if (!hilfe::vermerkSchreiben(daten.string(), vermerk)) hilfe::vermerkEntfernen(daten.string());
   return ergebnis;
 }
 

@@ -1,7 +1,10 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -166,28 +169,47 @@ TEST_F(AppTest, WiederaufnahmeNachAbbruch) {
     ASSERT_TRUE(db->Exec("INSERT INTO einstellung VALUES ('ausgabe', json_object('ordner', ?), 't')",
                          (t.pfad / "ausgabe").string()));
   }
-  auto alt = fs::file_time_type::clock::now() - std::chrono::minutes(11);
-  auto jung = fs::file_time_type::clock::now() - std::chrono::minutes(9);
+  // A copy a killed writer left (however young) goes; one a writer still
+  // holds stays, and so does every other file.
   std::ofstream(t.pfad / "ausgabe" / ".zelto-a.tmp") << "x";
   std::ofstream(t.pfad / "ausgabe" / ".zelto-b.tmp") << "x";
   std::ofstream(t.pfad / "ausgabe" / "rechnung.pdf") << "x";
-  fs::last_write_time(t.pfad / "ausgabe" / ".zelto-a.tmp", alt);
-  fs::last_write_time(t.pfad / "ausgabe" / ".zelto-b.tmp", jung);
-  fs::last_write_time(t.pfad / "ausgabe" / "rechnung.pdf", alt);
+  int schreiber = ::open((t.pfad / "ausgabe" / ".zelto-b.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(schreiber, LOCK_EX), 0);
+  // An intake killed between placing its file and its commit.
+  std::ofstream(wurzel / "archiv" / "bb.xml") << "<a/>";
 
+  {
+    App app;
+    app.starten();
+    auto w = app.Status()["wiederaufnahme"];
+    EXPECT_EQ(w["versandUnklar"], 1);
+    EXPECT_EQ(w["ausgabeTemp"], 1);
+    EXPECT_EQ(w["archivVerwaist"], 1);
+    EXPECT_FALSE(fs::exists(t.pfad / "ausgabe" / ".zelto-a.tmp"));
+    EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / ".zelto-b.tmp"));
+    EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / "rechnung.pdf"));
+    EXPECT_TRUE(fs::exists(wurzel / "archiv-beiseite" / "bb.xml"));
+    auto liste = *rufe(app, "ProtokollListe", Json::array({"system", 0}));
+    ASSERT_FALSE(liste.empty());
+    EXPECT_EQ(liste[0]["aktion"], "wiederaufnahme");
+    EXPECT_EQ(liste[0]["details"]["versandUngeklaert"], 1);
+    EXPECT_EQ(liste[0]["details"]["ausgabeTempEntfernt"], 1);
+    EXPECT_EQ(liste[0]["details"]["archivBeiseite"], Json::array({"bb.xml"}));
+    app.beenden();
+  }
+  ::close(schreiber);
+  // The next start: the set-aside file is not named again; the copy whose
+  // writer is gone now goes.
   App app;
   app.starten();
   auto w = app.Status()["wiederaufnahme"];
-  EXPECT_EQ(w["versandUnklar"], 1);
+  EXPECT_EQ(w["archivVerwaist"], 0);
   EXPECT_EQ(w["ausgabeTemp"], 1);
-  EXPECT_FALSE(fs::exists(t.pfad / "ausgabe" / ".zelto-a.tmp"));
-  EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / ".zelto-b.tmp"));
-  EXPECT_TRUE(fs::exists(t.pfad / "ausgabe" / "rechnung.pdf"));
-  auto liste = *rufe(app, "ProtokollListe", Json::array({"system", 0}));
-  ASSERT_FALSE(liste.empty());
-  EXPECT_EQ(liste[0]["aktion"], "wiederaufnahme");
-  EXPECT_EQ(liste[0]["details"]["versandUngeklaert"], 1);
-  EXPECT_EQ(liste[0]["details"]["ausgabeTempEntfernt"], 1);
+  auto liste = *rufe(app, "ProtokollListe", Json::array({"", 0}));
+  int beiseite = 0;
+  for (const auto& e : liste) beiseite += e["aktion"] == "archiv_beiseitegelegt";
+  EXPECT_EQ(beiseite, 1);
 }
 
 TEST_F(AppTest, SauberesDatengebietOhneEintrag) {

@@ -78,6 +78,8 @@ Ergebnis<App::Konto> App::versandKonto(const Verdrahtung& w) const {
   k.account.TimeoutSeconds = static_cast<int>(v->Zeitlimit);
   k.account.FromAddress = v->Absender;
   k.account.FromName = v->AbsenderName;
+  // A test or send ends when the program does (the window is closed, SIGTERM).
+  k.account.Stop = halt_.get_token();
   // Without a login the keyring is not asked at all: a missing password, or
   // a keyring that is not running, is then no obstacle.
   if (v->Anmeldung) {

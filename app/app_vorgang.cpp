@@ -103,11 +103,38 @@ Ergebnis<Json> App::EntwurfSpeichern(int64_t id, int64_t version, const Json& da
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
   // Lengths: only what differs from the stored draft (which holds what was
-  // read from the document) is held to the table.
+  // read from the document) is held to the table. A text beyond its bound
+  // keeps its stored value and is named in the answer with its path, so that
+  // the page marks that field; the other changes are saved all the same.
   Json gespeichert;
   if (auto alt = (*s)->vorgang->EntwurfLaden(id)) gespeichert = rechnung::ZuJson(alt->Daten);
-  if (auto b = ArgumentBegrenzen("EntwurfSpeichern", 2, daten, gespeichert); !b) return Fehlschlag(b.error());
-  auto d = rechnung::DatenAusJson(daten);
+  const auto abgelehnt = ZuLangeTexte("EntwurfSpeichern", 2, daten, gespeichert);
+  Json bereinigt = daten;
+  for (const auto& a : abgelehnt) {
+    Json::json_pointer zeiger;
+    size_t anfang = 0;
+    for (;;) {
+      const size_t ende = a.pfad.find('.', anfang);
+      zeiger /= a.pfad.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
+      if (ende == std::string::npos) break;
+      anfang = ende + 1;
+    }
+    // The path as a pointer into the stored draft: list positions are numbers there.
+    const Json::json_pointer imGespeicherten(zeiger.to_string());
+    Json vorher = "";
+    try {
+      if (gespeichert.contains(imGespeicherten)) vorher = gespeichert.at(imGespeicherten);
+    } catch (const Json::exception&) {
+      // A path the stored draft cannot hold (a new row): the text is left empty.
+    }
+    try {
+      bereinigt.at(imGespeicherten) = vorher;
+    } catch (const Json::exception&) {
+      return Fehlschlag(falscheAngaben("EntwurfSpeichern"));
+    }
+  }
+  if (auto b = ArgumentBegrenzen("EntwurfSpeichern", 2, bereinigt, gespeichert); !b) return Fehlschlag(b.error());
+  auto d = rechnung::DatenAusJson(bereinigt);
   if (!d) return Fehlschlag(d.error());
   std::optional<rechnung::Feldstatusse> f;
   if (!felder.is_null()) {
@@ -122,7 +149,13 @@ Ergebnis<Json> App::EntwurfSpeichern(int64_t id, int64_t version, const Json& da
       return Json{{"meldung", e.error().Text()}};
     return Fehlschlag(e.error());
   }
-  return Json{{"entwurf", vorgang::ZuJson(*e)}};
+  Json antwort{{"entwurf", vorgang::ZuJson(*e)}};
+  if (!abgelehnt.empty()) {
+    Json liste = Json::array();
+    for (const auto& a : abgelehnt) liste.push_back(Json{{"pfad", a.pfad}, {"fehler", a.fehler}});
+    antwort["abgelehnt"] = std::move(liste);
+  }
+  return antwort;
 }
 
 Ergebnis<Json> App::Textseiten(int64_t id) const {

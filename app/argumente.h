@@ -2,6 +2,7 @@
 // Reading the JSON argument list of a bound call.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/basis/fehler.h"
 #include "internal/basis/format.h"
@@ -25,6 +26,15 @@ bool ArgumentgrenzenBekannt(std::string_view methode);
 // it is checked against what is stored: a text that `gespeichert` holds under
 // the same key (a value from the document, or saved before) passes.
 Ergebnis<> ArgumentBegrenzen(std::string_view methode, size_t index, const Json& wert, const Json& gespeichert);
+// Every text of that argument the same check refuses, each with its path in
+// the record ("verkaeufer.name", "positionen.2.beschreibung") and the
+// refusal's sentence, ordered by path; empty when all pass.
+struct AbgelehnterText {
+  std::string pfad;
+  std::string fehler;
+};
+std::vector<AbgelehnterText> ZuLangeTexte(std::string_view methode, size_t index, const Json& wert,
+                                          const Json& gespeichert);
 
 template <class T>
 Ergebnis<T> Arg(const Json& args, size_t i, std::string_view methode) {

@@ -8,6 +8,7 @@
 // recognition, where no such bound exists) is checked by its method against
 // what is stored: only what the user typed or changed is held to the table.
 // Every bound method has its line, also those that store no text.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -189,6 +190,50 @@ Ergebnis<> begrenzen(const Regel& r, const Json& wert, const Texte* erlaubt, std
 }
 
 }  // namespace
+
+std::vector<AbgelehnterText> ZuLangeTexte(std::string_view methode, size_t index, const Json& wert,
+                                          const Json& gespeichert) {
+  std::vector<AbgelehnterText> aus;
+  const auto it = Regeln().find(methode);
+  if (it == Regeln().end()) return aus;
+  Texte erlaubt;
+  (void)jederText(gespeichert, [&](const std::string& text, const std::string* schluessel) -> Ergebnis<> {
+    erlaubt.emplace(schluessel ? std::string_view(*schluessel) : std::string_view(), text);
+    return {};
+  });
+  for (const Regel& r : it->second) {
+    if (r.index != index) continue;
+    // The same walk as jederText, with the path of every value: object keys
+    // and list positions joined with '.'.
+    struct Stelle {
+      const Json* w;
+      const std::string* schluessel;
+      std::string pfad;
+    };
+    std::vector<Stelle> offen = {{&wert, nullptr, ""}};
+    auto weiter = [](const std::string& pfad, const std::string& teil) { return pfad.empty() ? teil : pfad + "." + teil; };
+    while (!offen.empty()) {
+      Stelle s = std::move(offen.back());
+      offen.pop_back();
+      if (s.w->is_string()) {
+        const auto& text = s.w->get_ref<const std::string&>();
+        Feld f{r.name, r.max};
+        if (s.schluessel)
+          if (auto k = Felder().find(*s.schluessel); k != Felder().end()) f = k->second;
+        if (!laenger(text, f.max)) continue;
+        if (erlaubt.contains({s.schluessel ? std::string_view(*s.schluessel) : std::string_view(), text})) continue;
+        aus.push_back({s.pfad, zuLang(f.name, f.max).Text()});
+      } else if (s.w->is_object()) {
+        for (auto e = s.w->begin(); e != s.w->end(); ++e) offen.push_back({&e.value(), &e.key(), weiter(s.pfad, e.key())});
+      } else if (s.w->is_array()) {
+        for (size_t i = 0; i < s.w->size(); ++i)
+          offen.push_back({&(*s.w)[i], s.schluessel, weiter(s.pfad, std::to_string(i))});
+      }
+    }
+  }
+  std::sort(aus.begin(), aus.end(), [](const auto& a, const auto& b) { return a.pfad < b.pfad; });
+  return aus;
+}
 
 Ergebnis<> ArgumenteBegrenzen(std::string_view methode, const Json& argumente, std::string* feld) {
   const auto& regeln = Regeln();

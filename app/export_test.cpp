@@ -1,8 +1,16 @@
 // The data export through the bound method: the save dialog's name, the
 // result and its audit entry, deviations of the archive, and failures that
 // leave an earlier export and no part file or snapshot behind.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/sicherung_hilfe.h"
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/basis/zeit.h"
@@ -34,8 +42,10 @@ class ExportApp : public AppFixture {
   // Snapshot and part files left in the temp folder or beside the target.
   std::vector<std::string> reste() {
     std::vector<std::string> aus;
-    for (const auto& ordner : {fs::path(app.stand()->orte.Temp), t.pfad})
-      for (const auto& e : fs::directory_iterator(ordner)) {
+    std::error_code fehler;
+    const fs::path arbeit = hilfe::exportArbeitsordner(app.stand()->orte.Daten);
+    for (const auto& ordner : {fs::path(app.stand()->orte.Temp), t.pfad, arbeit})
+      for (const auto& e : fs::directory_iterator(ordner, std::filesystem::directory_options::none, fehler)) {
         std::string n = e.path().filename().string();
         if (n.starts_with("export-") || n.ends_with(".teil")) aus.push_back(n);
       }
@@ -149,6 +159,92 @@ TEST_F(ExportApp, FehlschlagLaesstDasAlteExportStehen) {
   auto ok = exportieren(ziel.string());
   ASSERT_TRUE(ok) << ok.error().Text();
   EXPECT_EQ((*ok)["groesse"], static_cast<int64_t>(fs::file_size(ziel)));
+}
+
+// What the file system refuses reaches the page as a sentence that says
+// what to do, told by the error's number (the same in every locale), with
+// the system's words folded away behind it; nothing is left behind.
+// A German locale for this process, made with localedef in a folder of its
+// own (LOCPATH), as the program window runs under LANG=de_DE.UTF-8; false
+// where the system lacks the locale sources.
+bool deutschesGebietsschema(const fs::path& ordner) {
+  const std::string ziel = (ordner / "de_DE.UTF-8").string();
+  const std::string befehl = "localedef -i de_DE -f UTF-8 '" + ziel + "' >/dev/null 2>&1";
+  if (std::system(befehl.c_str()) != 0 && !fs::exists(ziel)) return false;
+  ::setenv("LOCPATH", ordner.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+TEST_F(ExportApp, DateisystemFehlerMitUrsache) {
+  // In the window the system speaks German: its texts must not decide.
+  const bool deutsch = deutschesGebietsschema(t.pfad / "gebiet");
+  struct Zurueck {
+    ~Zurueck() {
+      std::setlocale(LC_ALL, "C");
+      ::unsetenv("LOCPATH");
+    }
+  } zurueck;
+  if (deutsch) {
+    EXPECT_STREQ(std::strerror(ENOSPC), "Auf dem Gerät ist kein Speicherplatz mehr verfügbar");
+  }
+  schreiben(t.pfad / "datei", "x");
+  fs::create_directories(t.pfad / "ordner.zip" / "drin");
+  struct Fall {
+    const char* was;
+    fs::path ziel;
+    const char* satzAnfang;
+  } faelle[] = {
+      {"Ordner fehlt", t.pfad / "weg" / "x.zip", "Der Ordner oder die Datei ist nicht mehr vorhanden"},
+      {"Datei statt Ordner", t.pfad / "datei" / "x.zip", "Ein Teil des Pfades ist kein Ordner"},
+      {"Ordner statt Datei", t.pfad / "ordner.zip", "An dieser Stelle liegt ein Ordner"},
+      {"Name zu lang", t.pfad / (std::string(300, 'n') + ".zip"), "Der Pfad oder Dateiname ist zu lang"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto r = exportieren(f.ziel.string());
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Text().starts_with(f.satzAnfang)) << r.error().Text();
+    EXPECT_NE(r.error().Text().find("\n\nDetails: "), std::string::npos) << r.error().Text();
+    EXPECT_TRUE(reste().empty());
+  }
+  EXPECT_TRUE(fs::is_directory(t.pfad / "ordner.zip" / "drin"));
+}
+
+// Killed right before the finished part file takes the target's place: the
+// snapshot and the part file stay until the next start, which removes them
+// (and the snapshots earlier versions left in the temp folder).
+TEST_F(ExportApp, AbgebrochenerExportNachDemNaechstenStartOhneReste) {
+  fs::path ziel = t.pfad / "alt.zip";
+  schreiben(ziel, "altes Export");
+  const fs::path temp = app.stand()->orte.Temp;
+  const fs::path arbeit = hilfe::exportArbeitsordner(app.stand()->orte.Daten);
+  app.beenden();
+  pid_t kind = ::fork();
+  if (kind == 0) {
+    App k;
+    k.starten();
+    k.SetzeTauschStoerung([](const std::string&, const std::string&) -> Ergebnis<> {
+      ::raise(SIGKILL);
+      return {};
+    });
+    plattform::SkriptDialoge d({ziel.string()});
+    k.SetzeDialoge(&d);
+    (void)rufe(k, "ExportErstellen");
+    ::_exit(0);
+  }
+  ASSERT_GT(kind, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(fs::exists(t.pfad / "alt.zip.teil"));
+  EXPECT_FALSE(fs::is_empty(arbeit));
+  for (const char* alt : {"export-1.db", "export-1.db-wal", "export-1.db-shm"}) schreiben(temp / alt, "x");
+
+  App neu;
+  neu.starten();
+  EXPECT_EQ(lesen(ziel), "altes Export");
+  EXPECT_TRUE(reste().empty()) << ::testing::PrintToString(reste());
+  EXPECT_FALSE(fs::exists(arbeit));
 }
 
 TEST_F(ExportApp, OhneDatenbankNichtBereit) {

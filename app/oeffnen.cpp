@@ -96,7 +96,7 @@ Ergebnis<> xdgOeffnen(const std::string& was, const std::string& ziel) {
     return Fehlschlag(Format("%s konnte nicht geöffnet werden: Auf diesem Rechner ist kein Programm zum Öffnen "
                              "eingerichtet (xdg-open fehlt).",
                              was));
-  if (rc != 0) return Fehlschlag(Format("%s konnte nicht geöffnet werden: %s", was, std::strerror(rc)));
+  if (rc != 0) return Fehlschlag(Fehlerf("%s konnte nicht geöffnet werden: %w", was, SystemFehler(rc)));
   auto ende = std::chrono::steady_clock::now() + oeffnenFrist;
   int status = 0;
   while (true) {
@@ -136,7 +136,7 @@ Ergebnis<> Starten(const std::vector<std::string>& argv) {
   zeiger.push_back(nullptr);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0].c_str(), nullptr, nullptr, zeiger.data(), environ);
-  if (rc != 0) return Fehlschlag(Format("%s konnte nicht gestartet werden: %s", argv[0], std::strerror(rc)));
+  if (rc != 0) return Fehlschlag(Fehlerf("%s konnte nicht gestartet werden: %w", argv[0], SystemFehler(rc)));
   // Reap it in the background so that no zombie is left.
   std::thread([pid] {
     int status = 0;
@@ -161,7 +161,7 @@ Ergebnis<> MitStandardprogrammOeffnen(const std::string& pfad) {
   // Absolute, so that no name is ever read as an option or an address.
   std::error_code ec;
   std::string absolut = fs::absolute(pfad, ec).string();
-  if (ec) return Fehlschlag(Format("Datei kann nicht geöffnet werden: %s", ec.message()));
+  if (ec) return Fehlschlag(Fehlerf("Datei kann nicht geöffnet werden: %w", SystemFehler(ec)));
   return xdgOeffnen("Die Datei", absolut);
 }
 
@@ -169,7 +169,7 @@ Ergebnis<> ImOrdnerZeigen(const std::string& pfad) {
   if (pfad.empty()) return Fehlschlag("Keine Datei angegeben.");
   std::error_code ec;
   fs::path absolut = fs::absolute(pfad, ec);
-  if (ec) return Fehlschlag(Format("Ordner kann nicht geöffnet werden: %s", ec.message()));
+  if (ec) return Fehlschlag(Fehlerf("Ordner kann nicht geöffnet werden: %w", SystemFehler(ec)));
   // The address is percent-encoded, so it carries no comma that dbus-send
   // would read as an array separator.
   if (std::string dbus = prozess::Finden("dbus-send"); !dbus.empty()) {

@@ -41,6 +41,7 @@
 
 #include "app/app.h"
 #include "app/dateien.h"
+#include "app/ordner_anspruch.h"
 #include "internal/basis/format.h"
 #include "internal/basis/utf8.h"
 #include "internal/archiv/archiv.h"
@@ -95,6 +96,19 @@ bool wirdPdf(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
   }
   ::close(fd);
   return pdf;
+}
+
+// The checksum of a file's content (at most its first 100 MiB, with its
+// size), read only when it is still the file seen; "" when it cannot be read.
+std::string inhaltsPruefsumme(const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return "";
+  struct stat st {};
+  std::optional<std::string> sha;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && standVon(st) == stand)
+    sha = anspruch::Pruefsumme(fd, archiv::HoechstGroesse, std::to_string(st.st_size) + "\n");
+  ::close(fd);
+  return sha.value_or("");
 }
 
 // Files larger than the archive takes are left to the import, which refuses
@@ -239,6 +253,13 @@ class Anspruch {
   Anspruch(const Anspruch&) = delete;
   Anspruch& operator=(const Anspruch&) = delete;
   bool Gehalten() const { return fd_ >= 0; }
+  // The checksum of the file's content as it is now; none when it cannot be
+  // read or is larger than the archive takes (its import refuses it).
+  std::optional<std::string> Pruefsumme() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size > archiv::HoechstGroesse) return std::nullopt;
+    return anspruch::Pruefsumme(fd_, st.st_size);
+  }
 
  private:
   int fd_ = -1;
@@ -283,12 +304,15 @@ struct OrdnerWaechter::Lauf {
       inotify = -1;
     }
   }
-  void ereignisseLesen() {
-    if (inotify < 0) return;
+  // Whether anything happened in the folder since the last call.
+  bool ereignisseLesen() {
+    if (inotify < 0) return false;
     alignas(inotify_event) char puffer[16384];
+    bool etwas = false;
     for (;;) {
       ssize_t n = ::read(inotify, puffer, sizeof puffer);
-      if (n <= 0) return;
+      if (n <= 0) return etwas;
+      etwas = true;
       for (ssize_t i = 0; i < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(puffer + i);
         i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
@@ -310,6 +334,11 @@ struct OrdnerWaechter::Lauf {
     auto it = geschlossen.find(name);
     return it != geschlossen.end() && !it->second;
   }
+  // Whether the events tell that its last writer closed it.
+  bool zu(const std::string& name) const {
+    auto it = geschlossen.find(name);
+    return it != geschlossen.end() && it->second;
+  }
 };
 
 void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
@@ -330,11 +359,65 @@ void App::ordnerUeberwachen(bool aktiv, const std::string& ordner) {
     waechter_.festgehalten.clear();
     waechter_.gesehen.clear();
     waechter_.gemeldet.clear();
+    waechter_.gemeldetFuer.clear();
+    waechter_.wartend.clear();
   }
   auto lauf = std::make_shared<OrdnerWaechter::Lauf>();
   waechter_.ordner = ordner;
   waechter_.lauf = lauf;
   lauf->faden = std::thread([this, lauf, ordner] { ordnerSchleife(lauf, ordner); });
+}
+
+namespace {
+
+const char* const kGemeldetDatei = "ordner-gemeldet.json";
+
+Json standJson(const OrdnerWaechter::Stand& s) {
+  return Json::array({s.geraet, s.knoten, s.groesse, s.geaendert, s.status});
+}
+
+std::optional<OrdnerWaechter::Stand> standAus(const Json& j) {
+  if (!j.is_array() || j.size() != 5) return std::nullopt;
+  try {
+    return OrdnerWaechter::Stand{j[0].get<uint64_t>(), j[1].get<uint64_t>(), j[2].get<int64_t>(), j[3].get<int64_t>(),
+                                 j[4].get<int64_t>()};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void App::gemeldetLaden(const std::string& ordner) {
+  Stand s = stand();
+  std::map<std::string, OrdnerWaechter::Gemeldet> gemeldet;
+  std::ifstream ein(fs::path(s->orte.Daten) / kGemeldetDatei, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(ein), {}};
+  if (auto j = JsonLesen(text); j && j->is_object() && j->value("ordner", "") == ordner) {
+    if (auto d = j->find("dateien"); d != j->end() && d->is_object())
+      for (const auto& [name, wert] : d->items()) {
+        if (!wert.is_object()) continue;
+        auto st = standAus(wert.value("stand", Json()));
+        if (!st) continue;
+        gemeldet[(fs::path(ordner) / name).string()] = {*st, wert.value("sha256", "")};
+      }
+  }
+  std::lock_guard<std::mutex> f(waechter_.festMu);
+  waechter_.gemeldet = std::move(gemeldet);
+  waechter_.gemeldetFuer = ordner;
+}
+
+void App::gemeldetSichern(const std::string& ordner) {
+  Stand s = stand();
+  Json dateien = Json::object();
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    for (const auto& [pfad, g] : waechter_.gemeldet)
+      dateien[fs::path(pfad).filename().string()] = Json{{"stand", standJson(g.stand)}, {"sha256", g.sha256}};
+  }
+  // A failure costs a second announcement at the next start, nothing more.
+  (void)dateien::Ersetzen((fs::path(s->orte.Daten) / kGemeldetDatei).string(),
+                          Json{{"ordner", ordner}, {"dateien", std::move(dateien)}}.dump() + "\n", 0600);
 }
 
 void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner) {
@@ -347,26 +430,40 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
       std::cerr << Format("Ordnerüberwachung: %s", e.what()) << std::endl;
     }
   };
-  // Every tick, and no scan in between: a file is taken only when two scans
-  // a tick apart found it unchanged.
-  std::chrono::milliseconds takt;
+  // Every tick; and, where the folder watch reports changes, once the rest
+  // time after the last change has passed, so that a file is taken soon
+  // after its writer closed it. Without the watch a file is taken only when
+  // two scans a tick apart found it unchanged.
+  std::chrono::milliseconds takt, ruheGeschlossen;
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     takt = waechter_.takt;
+    ruheGeschlossen = waechter_.ruheGeschlossen;
   }
   // The watch begins before the first scan: a file written from here on is
   // taken only once its writer has closed it.
   lauf->beobachten(ordner);
-  auto naechsterTakt = std::chrono::steady_clock::now() + takt;
+  using Steady = std::chrono::steady_clock;
+  auto naechsterTakt = Steady::now() + takt;
+  // When the changes seen call for a scan; max(): none.
+  auto faellig = Steady::time_point::max();
   einlesen();
   for (;;) {
-    auto jetzt = std::chrono::steady_clock::now();
+    auto jetzt = Steady::now();
     while (naechsterTakt <= jetzt) naechsterTakt += takt;
+    auto wecken = naechsterTakt;
+    wecken = std::min(wecken, faellig);
+    if (lauf->inotify >= 0) wecken = std::min(wecken, jetzt + std::chrono::milliseconds(100));
     {
       std::unique_lock<std::mutex> m(lauf->m);
-      if (lauf->cv.wait_until(m, naechsterTakt, [&] { return lauf->stopp.load(); })) return;
+      if (lauf->cv.wait_until(m, wecken, [&] { return lauf->stopp.load(); })) return;
     }
-    einlesen();
+    if (lauf->ereignisseLesen()) faellig = Steady::now() + ruheGeschlossen + std::chrono::milliseconds(20);
+    jetzt = Steady::now();
+    if (jetzt >= naechsterTakt || jetzt >= faellig) {
+      faellig = Steady::time_point::max();
+      einlesen();
+    }
   }
 }
 
@@ -374,32 +471,63 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   bool lesbar = false;
   auto namen = eintraege(ordner, lesbar);
   if (!lesbar) return;  // silent; the next tick tries again
+  bool laden;
+  {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    laden = waechter_.gemeldetFuer != ordner;
+  }
+  if (laden) gemeldetLaden(ordner);
 
   // What the previous scan saw; this scan's sightings replace it at the end.
   std::map<std::string, OrdnerWaechter::Stand> vorher, jetztGesehen;
   std::map<std::string, Steady::time_point> unvollstaendig, jetztUnvollstaendig;
-  std::chrono::milliseconds ruhe, aufgabe;
+  std::map<std::string, std::pair<OrdnerWaechter::Stand, Steady::time_point>> seitVorher, seit;
+  std::chrono::milliseconds ruhe, aufgabe, ruheGeschlossen;
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     vorher = std::move(waechter_.gesehen);
     waechter_.gesehen.clear();
     unvollstaendig = std::move(waechter_.unvollstaendig);
     waechter_.unvollstaendig.clear();
+    seitVorher = std::move(waechter_.seit);
+    waechter_.seit.clear();
     ruhe = waechter_.ruhe;
     aufgabe = waechter_.aufgabe;
+    ruheGeschlossen = waechter_.ruheGeschlossen;
   }
   struct Ende {
     OrdnerWaechter& w;
     std::map<std::string, OrdnerWaechter::Stand>& neu;
     std::map<std::string, Steady::time_point>& offen;
+    std::map<std::string, std::pair<OrdnerWaechter::Stand, Steady::time_point>>& seit;
     ~Ende() {
       std::lock_guard<std::mutex> f(w.festMu);
       w.gesehen = std::move(neu);
       w.unvollstaendig = std::move(offen);
+      w.seit = std::move(seit);
     }
-  } ende{waechter_, jetztGesehen, jetztUnvollstaendig};
+  } ende{waechter_, jetztGesehen, jetztUnvollstaendig, seit};
 
   if (lauf) lauf->ereignisseLesen();
+  // Whether a file has rested: its writer closed it (the folder watch saw
+  // that) or two scans found it unchanged, and the rest time has passed
+  // since its last change. A modification time ahead of the clock (a
+  // network share keeps the server's) counts from when this state was first
+  // seen here.
+  auto geruht = [&](const std::string& name, const std::string& pfad, const struct stat& st,
+                    const OrdnerWaechter::Stand& stand) {
+    auto s = seitVorher.find(pfad);
+    const Steady::time_point erst = s != seitVorher.end() && s->second.first == stand ? s->second.second : Steady::now();
+    seit[pfad] = {stand, erst};
+    const bool zu = lauf && lauf->zu(name);
+    auto alt = vorher.find(pfad);
+    if (!zu && (alt == vorher.end() || !(alt->second == stand))) return false;
+    const auto grenze = zu ? std::min(ruhe, ruheGeschlossen) : ruhe;
+    const auto geaendert = zeitpunkt(st.st_mtim);
+    const auto jetzt = SysUhr::now();
+    if (geaendert <= jetzt) return jetzt - geaendert >= grenze;
+    return Steady::now() - erst >= grenze;
+  };
   std::vector<Importmeldung> meldungen;
   const std::string importiert = (fs::path(ordner) / "importiert").string();
   const std::string nichtImportiert = (fs::path(ordner) / "nicht importiert").string();
@@ -411,13 +539,21 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   };
   std::vector<Kandidat> kandidaten;
   std::set<std::pair<uint64_t, uint64_t>> gesucht;
-  // Other files are announced once each (per state), once they have rested,
-  // and left where they are; hidden files are some program's own.
+  // Other files are announced once each (per content, across starts), once
+  // they have rested, and left where they are; hidden files are some
+  // program's own. A scan of many such files ends when the loop is stopped.
   std::vector<Importmeldung> fremde;
+  std::map<std::string, OrdnerWaechter::Gemeldet> neuGemeldet;
+  bool gemeldetGeaendert = false;
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
-    std::map<std::string, OrdnerWaechter::Stand> nochDa;
+    std::map<std::string, OrdnerWaechter::Gemeldet> nochDa;
     for (const auto& name : namen) {
+      if (lauf && lauf->stopp.load()) {
+        // What is known of the files not looked at is kept.
+        for (const auto& [p, g] : waechter_.gemeldet) nochDa.try_emplace(p, g);
+        break;
+      }
       if (istPdf(name) || name.starts_with(".")) continue;
       const std::string pfad = (fs::path(ordner) / name).string();
       struct stat st {};
@@ -425,19 +561,26 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       const OrdnerWaechter::Stand stand = standVon(st);
       jetztGesehen[pfad] = stand;
       auto schon = waechter_.gemeldet.find(pfad);
-      if (schon != waechter_.gemeldet.end() && schon->second == stand) {
-        nochDa[pfad] = stand;
+      if (schon != waechter_.gemeldet.end()) nochDa[pfad] = schon->second;
+      if (schon != waechter_.gemeldet.end() && schon->second.stand == stand) continue;
+      // Like a PDF: only once it has rested.
+      if (!geruht(name, pfad, st, stand)) continue;
+      // Touched, or seen in another state: announced again only when its
+      // content is another.
+      const std::string sha = inhaltsPruefsumme(pfad, stand);
+      gemeldetGeaendert = true;
+      if (schon != waechter_.gemeldet.end() && !sha.empty() && schon->second.sha256 == sha) {
+        nochDa[pfad] = {stand, sha};
         continue;
       }
-      // Like a PDF: only once two scans found it unchanged and rested.
-      auto alt = vorher.find(pfad);
-      if (alt == vorher.end() || !(alt->second == stand) || SysUhr::now() - zeitpunkt(st.st_mtim) < ruhe) continue;
-      nochDa[pfad] = stand;
+      nochDa.erase(pfad);
+      neuGemeldet[pfad] = {stand, sha};
       Importmeldung m;
       m.Datei = name;
       m.Text = "Keine PDF-Datei – nicht importiert. Die Datei bleibt im Ordner.";
       fremde.push_back(std::move(m));
     }
+    if (nochDa.size() != waechter_.gemeldet.size()) gemeldetGeaendert = true;
     waechter_.gemeldet = std::move(nochDa);
   }
   for (const auto& name : namen) {
@@ -463,7 +606,38 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   auto ablehnungVermerken = [&](const Importmeldung& m) {
     if (Stand s = stand(); s->db) (void)protokoll::Schreiben(*s->db->DB, zeit::Jetzt(), vermerk(m.Datei, &m));
   };
-  for (const auto& m : fremde) ablehnungVermerken(m);
+  // One entry per announced file, written in batches, each file remembered
+  // once its entry is written; a stop between batches leaves the rest to
+  // the next scan.
+  if (!fremde.empty()) {
+    Stand s = stand();
+    constexpr size_t kStapel = 500;
+    size_t vermerkt = 0;
+    while (s->db && vermerkt < fremde.size() && !(lauf && lauf->stopp.load())) {
+      const size_t bis = std::min(fremde.size(), vermerkt + kStapel);
+      auto r = store::InTransaktion(*s->db->DB, [&](store::Transaktion& tx) -> Ergebnis<> {
+        for (size_t i = vermerkt; i < bis; ++i)
+          if (auto w = protokoll::Schreiben(tx, zeit::Jetzt(), vermerk(fremde[i].Datei, &fremde[i])); !w)
+            return Fehlschlag(w.error());
+        return {};
+      });
+      if (!r) break;
+      vermerkt = bis;
+    }
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    for (size_t i = 0; i < vermerkt; ++i) {
+      const std::string pfad = (fs::path(ordner) / fremde[i].Datei).string();
+      waechter_.gemeldet[pfad] = neuGemeldet[pfad];
+    }
+    fremde.resize(vermerkt);
+  }
+  if (gemeldetGeaendert || !fremde.empty()) gemeldetSichern(ordner);
+  // A file that must not be taken again until it changes.
+  auto festhalten = [&](const std::string& pfad, const OrdnerWaechter::Stand& stand) {
+    std::lock_guard<std::mutex> f(waechter_.festMu);
+    waechter_.festgehalten[pfad] = stand;
+  };
+  std::optional<anspruch::Bereich> bereich;
   // A file taken or given up is moved away; one that cannot be moved is held
   // until it changes, and one not imported gets its reason beside it.
   auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
@@ -496,8 +670,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     if (wirdPdf(pfad, stand)) {
       const bool offen = (lauf && lauf->nochOffen(name)) ||
                          schreibend.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
-      auto alt = vorher.find(pfad);
-      const bool ruhig = alt != vorher.end() && alt->second == stand && SysUhr::now() - zeitpunkt(st.st_mtim) >= ruhe;
+      const bool ruhig = geruht(name, pfad, st, stand);
       // Not rested yet: no verdict, the next scans look again.
       if (!offen && !ruhig) {
         if (auto seit = unvollstaendig.find(pfad); seit != unvollstaendig.end()) jetztUnvollstaendig[pfad] = seit->second;
@@ -531,7 +704,31 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         auto seit = unvollstaendig.find(pfad);
         auto erst = seit == unvollstaendig.end() ? Steady::now() : seit->second;
         jetztUnvollstaendig[pfad] = erst;
-        if (Steady::now() - erst < aufgabe) continue;
+        auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
+        std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
+        if (Steady::now() - erst < aufgabe) {
+          // Waiting for a while: the import page hears once why the file
+          // has not been taken yet.
+          if (Steady::now() - erst < std::min<std::chrono::milliseconds>(std::chrono::seconds(30), aufgabe / 2)) continue;
+          {
+            std::lock_guard<std::mutex> f(waechter_.festMu);
+            auto [it, neu] = waechter_.wartend.try_emplace(pfad, stand);
+            if (!neu && it->second == stand) continue;
+            it->second = stand;
+          }
+          Importmeldung m;
+          m.Datei = name;
+          m.Wartet = true;
+          m.Text = offen ? Format("Die Datei wird noch geschrieben: Ein Programm hält sie zum Schreiben geöffnet. Sie "
+                                  "wird übernommen, sobald es sie schließt; nach %s wird sie beiseitegelegt.",
+                                  dauer)
+                         : Format("Die Datei ist noch keine vollständige PDF-Datei: Ihr Querverweis erreicht nicht "
+                                  "alle Objekte. Sie wird übernommen, sobald sie vollständig ist; nach %s wird sie "
+                                  "beiseitegelegt.",
+                                  dauer);
+          meldungen.push_back(std::move(m));
+          continue;
+        }
         {
           std::lock_guard<std::mutex> f(waechter_.festMu);
           auto it = waechter_.festgehalten.find(pfad);
@@ -540,8 +737,6 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         if ((lauf && lauf->stopp.load()) || !bereit()) break;
         Anspruch anspruch(pfad, stand);
         if (!anspruch.Gehalten()) continue;
-        auto minuten = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::minutes>(aufgabe).count());
-        std::string dauer = minuten == 1 ? std::string("einer Minute") : Format("%d Minuten", minuten);
         Importmeldung m;
         m.Datei = name;
         m.Text = offen ? Format(
@@ -560,9 +755,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     // Still being written, or not yet seen unchanged by an earlier scan: a
     // writer that pauses for longer than the rest time must not have half a
     // file archived.
-    auto alt = vorher.find(pfad);
-    if (alt == vorher.end() || !(alt->second == stand)) continue;
-    if (SysUhr::now() - zeitpunkt(st.st_mtim) < ruhe) continue;
+    if (!geruht(name, pfad, st, stand)) continue;
     {
       // A file that could not be moved away stays until it changes; taking
       // it again every few seconds would only repeat its message and add an
@@ -585,21 +778,82 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       jetztGesehen.erase(pfad);
       continue;
     }
+    // Whose the content is, for every data area that watches this folder: it
+    // becomes a case in one of them, once, even when the one that took it
+    // was killed before the file left the folder.
+    std::optional<anspruch::Anspruch> buch;
+    if (auto sha = anspruch.Pruefsumme()) {
+      if (!bereich) {
+        Stand s = App::stand();
+        bereich = anspruch::BereichVon(s->orte.Daten, s->mandant.Anzeigename());
+      }
+      auto b = anspruch::Beanspruchen(ordner, {*bereich, *sha, 0, name, stand.geraet, stand.knoten});
+      Importmeldung m;
+      m.Datei = name;
+      if (!b) {
+        m.Text = Format(
+            "Die Datei wurde nicht importiert: Im Ordner kann nicht vermerkt werden, dass dieser Datenbereich sie "
+            "übernimmt (%s). Ohne diesen Vermerk könnte ein anderer Datenbereich sie ein zweites Mal importieren. "
+            "Sie bleibt im Ordner.",
+            b.error().Text());
+        ablehnungVermerken(m);
+        festhalten(pfad, stand);
+        meldungen.push_back(std::move(m));
+        continue;
+      }
+      if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
+      if (b->lage == anspruch::Lage::FremdFertig) {
+        m.OK = true;
+        m.Text = Format("Diese Datei ist bereits Vorgang %d im Datenbereich %q (%s) und wurde hier nicht noch "
+                        "einmal importiert.",
+                        b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
+        ablehnungVermerken(m);
+        ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
+        meldungen.push_back(std::move(m));
+        continue;
+      }
+      if (b->lage == anspruch::Lage::FremdOffen) {
+        m.Text = Format(
+            "Der Datenbereich %q (%s) hat begonnen, diese Datei zu importieren, und wurde dabei unterbrochen; er "
+            "schließt den Import bei seinem nächsten Start ab. Die Datei bleibt bis dahin im Ordner.",
+            b->eintrag.bereich.name, b->eintrag.bereich.ordner);
+        ablehnungVermerken(m);
+        festhalten(pfad, stand);
+        meldungen.push_back(std::move(m));
+        continue;
+      }
+      buch = std::move(*b);
+    }
+    // This data area took this very file before and was cut off before it
+    // left the folder: the import finds the case, and says so once.
+    const bool wieder = buch && buch->lage == anspruch::Lage::Eigen && buch->eintrag.geraet == stand.geraet &&
+                        buch->eintrag.knoten == stand.knoten;
     bool ausgetauscht = false;
     const std::string dateiName = name;
     Importmeldung m = importiereDatei(
         pfad, archiv::Kennung{stand.geraet, stand.knoten}, &ausgetauscht,
-        [&](store::Transaktion& tx, int64_t vorgangId, bool) -> Ergebnis<> {
+        [&](store::Transaktion& tx, int64_t vorgangId, bool neu) -> Ergebnis<> {
           protokoll::Eintrag e = vermerk(dateiName, nullptr);
           e.VorgangID = vorgangId;
+          if (wieder && !neu) e.Details["wiederaufgenommen"] = true;
           auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
           if (!r) return Fehlschlag(r.error());
           return {};
         });
     if (ausgetauscht) {
+      if (buch) buch->Aufgeben();
       jetztGesehen.erase(pfad);
       continue;
     }
+    if (buch) {
+      // A record that stays unfinished keeps the others away as well.
+      if (m.OK) (void)buch->Abschliessen(m.VorgangID);
+      else buch->Aufgeben();
+    }
+    if (wieder && m.OK && !m.Neu)
+      m.Text = Format("Vor einer Unterbrechung bereits als Vorgang %d importiert; die Datei wird jetzt aus dem "
+                      "Ordner genommen.",
+                      m.VorgangID);
     struct stat danach {};
     Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&

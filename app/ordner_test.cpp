@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
@@ -328,6 +329,30 @@ TEST_F(OrdnerTest, UnvollstaendigesPdfWirdAufgegeben) {
   EXPECT_EQ(v["halb.pdf"], (std::pair<std::string, std::string>{"hinweis", grund}));
 }
 
+// A PDF that waits for its writer or to become whole is named once, with the
+// reason, while it waits (it stays in the folder).
+TEST_F(OrdnerTest, WartendeDateiSagtWarum) {
+  App app;
+  app.starten();
+  app.SetzeOrdnerFristen(std::chrono::milliseconds(5000), std::chrono::milliseconds(3000),
+                         std::chrono::milliseconds(2000));
+  Mitschnitt m(app);
+  fs::path p = alt("halb.pdf", "%PDF-1.4\n1 0 obj <<>> endobj\n");
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_TRUE(m.Von("zelto:importiert").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  const Json& x = e[0]["meldungen"][0];
+  EXPECT_EQ(x["wartet"], true);
+  EXPECT_EQ(x["ok"], false);
+  EXPECT_TRUE(x["text"].get<std::string>().starts_with("Die Datei ist noch keine vollständige PDF-Datei")) << x;
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_TRUE(protokollVon(app, "ordner_import").empty());
+}
+
 // The scan saw a regular file; before the intake opened it, someone put a
 // link to a file outside (or another file) in its place. Neither is archived
 // and the thing at the path is left where it is.
@@ -499,6 +524,204 @@ TEST_F(OrdnerTest, ZweiDatenbereicheTeilenSichEinenOrdner) {
   EXPECT_FALSE(fs::exists(x));
   EXPECT_FALSE(fs::exists(y));
   EXPECT_EQ(anzahl(a, "vorgang") + anzahl(b, "vorgang"), n + 2);
+}
+
+// A file stays in the folder after its import (the data area was killed
+// before the move, or cannot move it): another data area that watches the
+// folder never imports it again, names the case that holds it and finishes
+// the move once it can; the first data area, started again, takes the file
+// up as the case it made (one entry saying so). A record whose import was cut
+// off before it was finished keeps the others away until its data area is
+// back. A copy of content that is a case elsewhere is not imported either.
+TEST_F(OrdnerTest, ImportierteDateiNieVonZweitemDatenbereich) {
+  schreiben(W() / "importiert", "kein Ordner");  // no move out of the folder succeeds
+  fs::path p = alt("x.pdf", PDF + "x");
+  fs::path q = alt("y.pdf", PDF + "y");
+  const std::string lokalA = (t.pfad / "lokal").string(), lokalB = (t.pfad / "lokal2").string();
+  auto scans = [&](App& app, int n = 2) {
+    for (int i = 0; i < n; ++i) app.ordnerEinlesen(W().string());
+  };
+  int64_t idA = 0;
+  {
+    App a;
+    a.starten();
+    scans(a);
+    ASSERT_EQ(anzahl(a, "vorgang"), 2);
+    idA = a.stand()->db->DB->QueryRow("SELECT vorgang_id FROM protokoll WHERE aktion = 'ordner_import' AND "
+                                      "json_extract(details, '$.datei') = 'x.pdf'")
+              .value()
+              ->Ganz(0);
+  }
+  EXPECT_TRUE(fs::exists(p));
+  // The record of y.pdf is left as a data area killed between its commit and
+  // the record's completion leaves it.
+  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche")) {
+    std::string text = lesen(d.path());
+    if (text.find("\"y.pdf\"") == std::string::npos) continue;
+    Json j = Json::parse(text);
+    j.erase("vorgangId");
+    schreiben(d.path(), j.dump());
+  }
+
+  setenv("LOCALAPPDATA", lokalB.c_str(), 1);
+  {
+    App b;
+    b.starten();
+    Mitschnitt m(b);
+    scans(b, 3);
+    EXPECT_EQ(anzahl(b, "vorgang"), 0);
+    auto e = m.Von("zelto:importiert");
+    ASSERT_EQ(e.size(), 1u);
+    const Json& ml = e[0]["meldungen"];
+    ASSERT_EQ(ml.size(), 2u) << ml.dump();
+    std::string x = ml[0]["text"], y = ml[1]["text"];
+    EXPECT_TRUE(x.starts_with(Format("Diese Datei ist bereits Vorgang %d im Datenbereich \"", idA))) << x;
+    EXPECT_EQ(ml[0].value("vorgangId", 0), 0) << "no case of this data area";
+    EXPECT_TRUE(y.starts_with("Der Datenbereich \"")) << y;
+    EXPECT_NE(y.find("unterbrochen"), std::string::npos) << y;
+    EXPECT_EQ(protokollVon(b, "ordner_import").size(), 2u);
+
+    // The way out is free: B finishes x.pdf's move; y.pdf waits for A.
+    fs::remove(W() / "importiert");
+    altern(p, std::chrono::seconds(120));  // changed: looked at again
+    scans(b);
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_TRUE(fs::exists(W() / "importiert" / "x.pdf"));
+    EXPECT_TRUE(fs::exists(q));
+    EXPECT_EQ(anzahl(b, "vorgang"), 0);
+
+    // A copy of x.pdf's content dropped again is no case here either.
+    alt("x-kopie.pdf", PDF + "x");
+    scans(b);
+    EXPECT_EQ(anzahl(b, "vorgang"), 0);
+    EXPECT_TRUE(fs::exists(W() / "importiert" / "x-kopie.pdf"));
+  }
+
+  setenv("LOCALAPPDATA", lokalA.c_str(), 1);
+  App a;
+  a.starten();
+  Mitschnitt m(a);
+  scans(a);
+  EXPECT_EQ(anzahl(a, "vorgang"), 2);
+  EXPECT_FALSE(fs::exists(q));
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_TRUE(e[0]["meldungen"][0]["text"].get<std::string>().starts_with("Vor einer Unterbrechung bereits als "
+                                                                         "Vorgang"))
+      << e[0].dump();
+  auto eintraege = protokollVon(a, "ordner_import");
+  ASSERT_EQ(eintraege.size(), 3u);
+  int wieder = 0;
+  for (const auto& x : eintraege) wieder += x.Details.value("wiederaufgenommen", false);
+  EXPECT_EQ(wieder, 1);
+}
+
+// Files that are no PDF are announced once per file and content, also
+// across starts: one audit entry each. Touched without a change they stay
+// quiet; with another content they are announced again.
+TEST_F(OrdnerTest, FremdeDateienEinmalUeberNeustarts) {
+  constexpr int n = 40;
+  for (int i = 0; i < n; ++i) alt(Format("t%02d.txt", i), "Text " + std::to_string(i));
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE(start);
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
+    auto e = m.Von("zelto:importiert");
+    if (start == 0) {
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0]["meldungen"].size(), static_cast<size_t>(n));
+    } else if (start == 3) {
+      ASSERT_EQ(e.size(), 1u);
+      ASSERT_EQ(e[0]["meldungen"].size(), 1u);
+      EXPECT_EQ(e[0]["meldungen"][0]["datei"], "t01.txt");
+    } else {
+      EXPECT_TRUE(e.empty()) << e[0].dump();
+    }
+    EXPECT_EQ(protokollVon(app, "ordner_import").size(), static_cast<size_t>(n + (start == 3)));
+    if (start == 1) altern(W() / "t00.txt", std::chrono::seconds(120));  // touched, the same content
+    if (start == 2) alt("t01.txt", "ein anderer Text");
+  }
+}
+
+// A scan of many foreign files stops when the loop is stopped (the program
+// ends), and what it did not announce is announced by the next start.
+TEST_F(OrdnerTest, VieleFremdeDateienHaltenDasEndeNichtAuf) {
+  constexpr int n = 5000;
+  fs::create_directories(W());
+  for (int i = 0; i < n; ++i) alt(Format("f%04d.txt", i), std::to_string(i));
+  {
+    App app;
+    app.starten();
+    app.SetzeOrdnerFristen(std::chrono::milliseconds(50), std::chrono::milliseconds(3000), std::chrono::minutes(10));
+    Mitschnitt m(app);
+    ASSERT_TRUE(
+        rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}})));
+    // Stopped while the second scan writes its entries.
+    const auto bis = std::chrono::steady_clock::now() + 60s;
+    while (protokollVon(app, "ordner_import").empty() && std::chrono::steady_clock::now() < bis)
+      std::this_thread::sleep_for(1ms);
+    auto beginn = std::chrono::steady_clock::now();
+    app.beenden();
+    EXPECT_LT(std::chrono::steady_clock::now() - beginn, 2s);
+  }
+  // The next start's own loop announces the rest, each file once.
+  App app;
+  app.starten();
+  auto zahl = [&](const char* sql) { return app.stand()->db->DB->QueryRow(sql).value()->Ganz(0); };
+  const char* alle = "SELECT count(*) FROM protokoll WHERE aktion = 'ordner_import'";
+  const auto bis = std::chrono::steady_clock::now() + 60s;
+  while (zahl(alle) < n && std::chrono::steady_clock::now() < bis) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(zahl(alle), n);
+  EXPECT_EQ(zahl("SELECT count(DISTINCT json_extract(details, '$.datei')) FROM protokoll WHERE aktion = "
+                 "'ordner_import'"),
+            n);
+  app.beenden();
+}
+
+// A file whose modification time lies ahead of the clock (a network share
+// keeps the server's) is taken once it has rested from when it was first
+// seen here, however far ahead its time is.
+TEST_F(OrdnerTest, DateiAusDerZukunftWirdGenommen) {
+  App app;
+  app.starten();
+  app.SetzeOrdnerFristen(std::chrono::milliseconds(5000), std::chrono::milliseconds(300), std::chrono::minutes(10));
+  for (auto [name, vor] : {std::pair{"minuten.pdf", std::chrono::seconds(300)}, std::pair{"tag.pdf", std::chrono::seconds(86400)},
+                           std::pair{"jahr.pdf", std::chrono::seconds(365 * 86400)}}) {
+    schreiben(W() / name, PDF + name);
+    altern(W() / name, -vor);
+  }
+  app.ordnerEinlesen(W().string());
+  app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 0) << "rests first";
+  std::this_thread::sleep_for(400ms);
+  app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 3);
+  EXPECT_FALSE(fs::is_empty(W() / "importiert"));
+}
+
+// With the loop running, a whole PDF is a case within 2 s of the moment its
+// writer closed it, not only at the next tick.
+TEST_F(OrdnerTest, GeschlosseneDateiBinnenZweiSekunden) {
+  App app;
+  app.starten();
+  fs::create_directories(W());
+  ASSERT_TRUE(
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}})));
+  std::this_thread::sleep_for(300ms);  // the first scan has looked
+  std::vector<double> dauer;
+  for (int i = 0; i < 3; ++i) {
+    schreiben(W() / Format("neu%d.pdf", i), PDF + std::to_string(i));
+    const auto beginn = std::chrono::steady_clock::now();
+    while (anzahl(app, "vorgang") < i + 1 && std::chrono::steady_clock::now() - beginn < 10s)
+      std::this_thread::sleep_for(10ms);
+    dauer.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - beginn).count());
+    EXPECT_LT(dauer.back(), 2.0) << "s from the last write to the case";
+  }
+  std::cout << "Letzter Schreibzugriff bis Vorgang: " << dauer[0] << " / " << dauer[1] << " / " << dauer[2] << " s"
+            << std::endl;
+  app.beenden();
 }
 
 // Killed in the middle of a scan: at the next start nothing of the killed

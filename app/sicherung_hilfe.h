@@ -25,6 +25,12 @@ Ergebnis<std::filesystem::path> ordnerEinmalig(const std::filesystem::path& elte
 // The data area's work folder of a backup: its database snapshot lives
 // there while the backup is written.
 std::string sicherungsArbeitsordner(const std::string& daten);
+// The data area's work folder of an export: its database snapshot, and a
+// note naming the part file beside the target, live there while it runs.
+std::string exportArbeitsordner(const std::string& daten);
+// What a killed export left: its part file beside the target (when it still
+// is a plain file) and its work folder.
+void exportResteEntfernen(const std::string& daten);
 // Earlier versions wrote a backup's snapshot into the per-user temp folder
 // and unpacked every checked backup into the system's temp folder; what a
 // kill left there (this user's own) is removed.
@@ -58,7 +64,9 @@ Ergebnis<> umbenennenDauerhaft(const std::filesystem::path& von, const std::file
 // start after a kill can finish it or return to the previous data.
 inline constexpr const char* kWiederherstellungsvermerk = "zelto.wiederherstellung";
 struct Wiederherstellungsvermerk {
-  std::string stand;  // "tauschen": files on their way; "eingesetzt": the backup's files are in place
+  // "tauschen": files on their way; "eingesetzt": the backup's files are in
+  // place; "beendet": done, kept until the next start has said so.
+  std::string stand;
   std::string beiseite, auspack, datei, erstellt;
   int64_t dateien = 0;
   // The newest audit entry of the backup's database: what a finished
@@ -71,6 +79,9 @@ void vermerkEntfernen(const std::string& daten);
 // What a start found of a restore that did not end.
 struct Fortsetzung {
   bool abgeschlossen = false;  // finished (else the previous data are back)
+  // The restore had ended (its answer may never have reached the page):
+  // nothing is left to do but to tell it once.
+  bool beendet = false;
   Wiederherstellungsvermerk vermerk;
   std::string Text() const;    // the German sentence for the user
 };

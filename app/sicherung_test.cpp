@@ -199,7 +199,12 @@ TEST_F(SicherungApp, MigrationWartetSichernUndUmstellen) {
   EXPECT_EQ((*inhalt)["schemaversion"], 2);
   EXPECT_TRUE((*inhalt)["hinweis"].get<std::string>().starts_with(
       "Die Sicherung stammt von einer älteren Programmversion (Datenbankschema 2)"));
-  EXPECT_EQ(protokollVon(app, "sicherung_erstellt").size(), 2u);
+  // One entry per backup, with all its facts.
+  auto erstellt = protokollVon(app, "sicherung_erstellt");
+  ASSERT_EQ(erstellt.size(), 1u);
+  EXPECT_EQ(erstellt[0].Details.value("aktualisiert", false), true);
+  EXPECT_GT(erstellt[0].Details.value("groesse", int64_t{0}), 0);
+  EXPECT_FALSE(erstellt[0].Details.value("zeitpunkt", "").empty());
   intakt(app);
 }
 
@@ -348,7 +353,7 @@ TEST_F(SicherungApp, OhneVermerkKeineSicherung) {
   EXPECT_FALSE(fs::exists(t.pfad / "zweite.zelto-sicherung"));
   EXPECT_FALSE(fs::exists(t.pfad / "zweite.zelto-sicherung.teil"));
   EXPECT_EQ(rufe(app, "SicherungStand")->at("datei"), vorher);
-  EXPECT_EQ(protokollVon(app, "sicherung_erstellt").size(), 2u);  // the first backup's two entries only
+  EXPECT_EQ(protokollVon(app, "sicherung_erstellt").size(), 1u);  // the first backup's entry only
 }
 
 // Runs only as the child of the test below: restores the backup it is given
@@ -841,6 +846,39 @@ TEST_F(SicherungApp, AbgebrochenesZuruecksetzen) {
     }
     ASSERT_TRUE(zuegeVorbei);
   }
+}
+
+// A restore that ended, but whose answer may never have reached the page (the
+// program was killed right after): the next start says once that it ended
+// and where the previous data lie, and removes an empty folder for previous
+// data that an early kill left.
+TEST_F(SicherungApp, BeendeteWiederherstellungWirdBeimNaechstenStartGenannt) {
+  std::string sicherung, vorher;
+  fs::path leer;
+  {
+    App app;
+    app.starten();
+    importiere(app, "a.pdf", PDF);
+    sicherung = sichern(app, (t.pfad / "eins.zelto-sicherung").string())["pfad"];
+    auto r = app.SicherungWiederherstellen(sicherung, PW, true);
+    ASSERT_TRUE(r) << r.error().Text();
+    vorher = (*r)["vorherOrdner"];
+    leer = fs::path(app.stand()->orte.Daten).parent_path() / "Zelto-vor-Wiederherstellung-2026-01-01_000000-abcdef";
+    fs::create_directory(leer);
+  }
+  {
+    App app;
+    app.starten();
+    std::string text = app.Status()["wiederaufnahme"].value("wiederherstellung", "");
+    EXPECT_TRUE(text.starts_with("Die letzte Wiederherstellung (Sicherung vom ")) << text;
+    EXPECT_NE(text.find(vorher), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(vorher));
+    EXPECT_FALSE(fs::exists(leer));
+    EXPECT_EQ(protokollVon(app, "sicherung_wiederhergestellt").size(), 1u);
+  }
+  App danach;
+  danach.starten();
+  EXPECT_FALSE(danach.Status()["wiederaufnahme"].contains("wiederherstellung"));
 }
 
 // A restore killed once its audit entries are committed, before its record

@@ -118,7 +118,9 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
 // A draft that holds a value longer than the length table allows (read from
 // the document, where no such bound exists) still saves: that value passes
 // wherever it stands; only what the user types or changes is held to the
-// table, with the sentence naming the field.
+// table. A refused text keeps its stored value and is named with its path and
+// the sentence naming the field, while every other change of the same save
+// is stored: one text over its bound never holds up the rest.
 TEST_F(VorgangMethodenTest, LangerWertAusDemDokumentStrandetDenEntwurfNicht) {
   App app;
   app.starten();
@@ -130,19 +132,51 @@ TEST_F(VorgangMethodenTest, LangerWertAusDemDokumentStrandetDenEntwurfNicht) {
       "UPDATE entwurf SET daten = json_set(daten, '$.verkaeufer.name', ?) WHERE vorgang_id = ?", lang, id));
   Json daten = (*rufe(app, "EntwurfLaden", Json::array({id})))["entwurf"]["daten"];
   ASSERT_EQ(daten["verkaeufer"]["name"], lang);
+  const std::string strasse = daten["verkaeufer"].value("strasse", "");
+  const size_t n = daten.value("positionen", Json::array()).size();
+  const std::string neueZeile = Format("positionen.%d.einheit", n);
 
   struct Fall {
     const char* was;
     std::function<void(Json&)> aendern;
-    const char* fehler;  // empty: saved
+    Json abgelehnt;                       // null: nothing refused
+    std::function<void(const Json&)> pruefen;  // the stored data afterwards
   } faelle[] = {
-      {"anderes Feld geändert", [](Json& d) { d["nummer"] = "2026-99"; }, ""},
-      {"langer Wert an anderer Stelle", [&](Json& d) { d["kaeufer"]["name"] = lang; }, ""},
-      {"langer Wert geändert", [&](Json& d) { d["verkaeufer"]["name"] = lang + "X"; },
-       "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."},
-      {"neuer langer Text", [](Json& d) { d["verkaeufer"]["strasse"] = std::string(201, 's'); },
-       "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich."},
-      {"gekürzt", [](Json& d) { d["verkaeufer"]["name"] = "Muster GmbH"; }, ""},
+      {"anderes Feld geändert", [](Json& d) { d["nummer"] = "2026-99"; }, nullptr,
+       [](const Json& d) { EXPECT_EQ(d["nummer"], "2026-99"); }},
+      {"langer Wert an anderer Stelle", [&](Json& d) { d["kaeufer"]["name"] = lang; }, nullptr,
+       [&](const Json& d) { EXPECT_EQ(d["kaeufer"]["name"], lang); }},
+      {"langer Wert geändert, Nummer daneben",
+       [&](Json& d) {
+         d["verkaeufer"]["name"] = lang + "X";
+         d["nummer"] = "K-20417-B";
+       },
+       Json::array({{{"pfad", "verkaeufer.name"}, {"fehler", "Die Angabe „Name“ ist zu lang: höchstens 200 Zeichen sind möglich."}}}),
+       [&](const Json& d) {
+         EXPECT_EQ(d["verkaeufer"]["name"], lang);
+         EXPECT_EQ(d["nummer"], "K-20417-B");
+       }},
+      {"neue lange Texte in zwei Feldern und in einer neuen Zeile",
+       [](Json& d) {
+         d["verkaeufer"]["strasse"] = std::string(201, 's');
+         d["kaeufer"]["ort"] = std::string(201, 'o');
+         if (!d.contains("positionen")) d["positionen"] = Json::array();
+         d["positionen"].push_back(Json{{"beschreibung", "Tee"}, {"einheit", std::string(10'001, 'e')}});
+       },
+       Json::array({{{"pfad", "kaeufer.ort"}, {"fehler", "Die Angabe „Ort“ ist zu lang: höchstens 200 Zeichen sind möglich."}},
+                    {{"pfad", neueZeile},
+                     {"fehler", "Die Angabe „Entwurf“ ist zu lang: höchstens 10000 Zeichen sind möglich."}},
+                    {{"pfad", "verkaeufer.strasse"},
+                     {"fehler", "Die Angabe „Straße“ ist zu lang: höchstens 200 Zeichen sind möglich."}}}),
+       [&](const Json& d) {
+         EXPECT_EQ(d["verkaeufer"].value("strasse", ""), strasse);
+         EXPECT_EQ(d["kaeufer"].value("ort", ""), "");
+         ASSERT_EQ(d["positionen"].size(), n + 1);
+         EXPECT_EQ(d["positionen"][n]["beschreibung"], "Tee");
+         EXPECT_EQ(d["positionen"][n].value("einheit", ""), "");
+       }},
+      {"gekürzt", [](Json& d) { d["verkaeufer"]["name"] = "Muster GmbH"; }, nullptr,
+       [](const Json& d) { EXPECT_EQ(d["verkaeufer"]["name"], "Muster GmbH"); }},
   };
   int64_t version = (*e)["version"];
   for (const auto& f : faelle) {
@@ -150,14 +184,12 @@ TEST_F(VorgangMethodenTest, LangerWertAusDemDokumentStrandetDenEntwurfNicht) {
     Json d = (*rufe(app, "EntwurfLaden", Json::array({id})))["entwurf"]["daten"];
     f.aendern(d);
     auto r = rufe(app, "EntwurfSpeichern", Json::array({id, version, d, nullptr}));
-    if (*f.fehler) {
-      ASSERT_FALSE(r);
-      EXPECT_EQ(r.error().Text(), f.fehler);
-    } else {
-      ASSERT_TRUE(r) << r.error().Text();
-      ASSERT_TRUE(r->contains("entwurf")) << r->dump();
-      version = (*r)["entwurf"]["version"];
-    }
+    ASSERT_TRUE(r) << r.error().Text();
+    ASSERT_TRUE(r->contains("entwurf")) << r->dump();
+    version = (*r)["entwurf"]["version"];
+    if (f.abgelehnt.is_null()) EXPECT_FALSE(r->contains("abgelehnt")) << r->dump();
+    else EXPECT_EQ((*r)["abgelehnt"], f.abgelehnt);
+    f.pruefen((*rufe(app, "EntwurfLaden", Json::array({id})))["entwurf"]["daten"]);
   }
 }
 

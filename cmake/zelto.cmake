@@ -19,7 +19,8 @@ set(zelto_testdaten_quellen
   "xrechnung-schematron=github.com/itplr-kosit/xrechnung-schematron, Commit 3098f3d"
   "xrechnung-testsuite=github.com/itplr-kosit/xrechnung-testsuite, Tag 2026-08-19-rc3"
   "zugferd-corpus=github.com/ZUGFeRD/corpus, Commit 47b61be"
-  "gdpdu=github.com/opencore/gdpdu-java, Commit 33ec2fe")
+  "gdpdu=github.com/opencore/gdpdu-java, Commit 33ec2fe"
+  "echte-rechnungen=öffentliche Repositorys, je Datei in ihrer SOURCES.txt genannt")
 string(REPLACE ";" "|" zelto_testdaten_quellen_text "${zelto_testdaten_quellen}")
 
 # zelto_testdaten_quelle(ORDNER VAR) sets VAR to the public source of a top

@@ -159,22 +159,18 @@ uebersprungen_weil() {
   ' "$1" "$2"
 }
 
-# ctest_laufen BAU: every test of BAU. Shows a line at every tenth of the
-# tests, each test that failed (with its output) or was skipped, ctest's
-# summary and why tests were skipped; the whole output goes to
-# BAU/protokolle/ctest.log.
-ctest_laufen() {
-  local bau=$1 status=0
-  local log=$bau/protokolle/ctest.log
-  mkdir -p "$bau/protokolle"
-  echo "Tests laufen (mit den öffentlichen Testdaten etwa 5 min auf 8 Kernen, ohne sie etwa 1 min) …"
-  ctest --test-dir "$bau" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" 2>&1 | tee "$log" | awk '
+# ctest_zeilen: from ctest's console output on standard input, a line at
+# every tenth of the tests, each test that failed or did not run (with its
+# output) and ctest's summary; passed and skipped tests print nothing (why
+# tests were skipped is said after the summary).
+ctest_zeilen() {
+  awk '
     /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+:/ {
       split($1, t, "/"); fertig = t[1] + 0; gesamt = t[2] + 0
       zeigen = 0
-      if ($0 ~ /\*\*\*|Not Run|Skipped/) {
+      if ($0 ~ /\*\*\*|Not Run/ && $0 !~ /Skipped|Disabled/) {
         print; fflush()
-        if ($0 !~ /Skipped|Disabled/) zeigen = 1
+        zeigen = 1
       }
       if (naechste == 0) naechste = int(gesamt / 10) + 1
       if (fertig >= naechste) {
@@ -185,7 +181,17 @@ ctest_laufen() {
     }
     /tests passed/ { ende = 1 }
     ende || zeigen { print; fflush() }
-  ' || status=$?
+  '
+}
+
+# ctest_laufen BAU: every test of BAU, shown by ctest_zeilen, then why tests
+# were skipped; the whole output goes to BAU/protokolle/ctest.log.
+ctest_laufen() {
+  local bau=$1 status=0
+  local log=$bau/protokolle/ctest.log
+  mkdir -p "$bau/protokolle"
+  echo "Tests laufen (mit den öffentlichen Testdaten etwa 5 min auf 8 Kernen, ohne sie etwa 1 min) …"
+  ctest --test-dir "$bau" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" 2>&1 | tee "$log" | ctest_zeilen || status=$?
   local gruende
   gruende=$(uebersprungen_weil "$log" "$bau/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
   if [[ -n $gruende ]]; then

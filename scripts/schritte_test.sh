@@ -5,7 +5,9 @@
 #   the front end's npm step fails, ends with the line on the usual causes;
 #   that line is the last one, once;
 # - node and npm get the system's authorities in both places;
-# - the summary after the tests names the reason of every skipped test.
+# - the summary after the tests names the reason of every skipped test;
+# - the test phase shows its progress, failed tests with their output and
+#   ctest's summary, and no line of a passed or skipped test.
 set -uo pipefail
 export LC_ALL=C.UTF-8
 hier=$(cd "$(dirname "$0")" && pwd)
@@ -106,6 +108,41 @@ gruende=$(source "$hier/schritte.sh"; uebersprungen_weil "$arbeit/ctest.log" "$a
 erwartet=$(printf '%s\n' "Fenster.Ohne: ohne Grund" "Mustang-CLI fehlt (scripts/einrichten.sh)" \
   "Testdaten fehlen: /s/testdata/en16931 (github.com/x, Tag 1)" "qpdf fehlt (scripts/einrichten.sh)" | sort -u)
 [[ $gruende == "$erwartet" ]] || falsch $'Gründe:\n'"$gruende"$'\nerwartet:\n'"$erwartet"
+
+# --- the test phase's lines ---------------------------------------------------
+zeilen=$(source "$hier/schritte.sh"; ctest_zeilen <<'EOF'
+Test project /x/build
+      Start  1: A.Eins
+ 1/10 Test  #1: A.Eins ...........................   Passed    0.01 sec
+ 2/10 Test  #2: A.Zwei ...........................***Skipped   0.01 sec
+ 3/10 Test  #3: A.Drei ...........................   Passed    0.01 sec
+ 4/10 Test  #4: A.Vier ...........................***Failed    0.02 sec
+a.cpp:3: Failure
+Expected equality
+ 5/10 Test  #5: A.Fuenf ..........................   Passed    0.01 sec
+ 6/10 Test  #6: A.Sechs ..........................***Not Run (Disabled)   0.00 sec
+ 7/10 Test  #7: A.Sieben .........................***Not Run   0.00 sec
+ 8/10 Test  #8: A.Acht ...........................   Passed    0.01 sec
+ 9/10 Test  #9: A.Neun ...........................   Passed    0.01 sec
+10/10 Test #10: A.Zehn ...........................   Passed    0.01 sec
+
+90% tests passed, 1 tests failed out of 10
+EOF
+)
+erwartet=$(cat <<'EOF'
+  … 2 von 10 Tests fertig
+ 4/10 Test  #4: A.Vier ...........................***Failed    0.02 sec
+  … 4 von 10 Tests fertig
+a.cpp:3: Failure
+Expected equality
+  … 6 von 10 Tests fertig
+ 7/10 Test  #7: A.Sieben .........................***Not Run   0.00 sec
+  … 8 von 10 Tests fertig
+  … 10 von 10 Tests fertig
+90% tests passed, 1 tests failed out of 10
+EOF
+)
+[[ $zeilen == "$erwartet" ]] || falsch $'Testphase:\n'"$zeilen"$'\nerwartet:\n'"$erwartet"
 
 if ((fehler)); then
   exit 1

@@ -136,9 +136,37 @@ async function tippen(id) {
   await schlafen(600);
   if (document.activeElement?.id !== gid) e.fehler.push(`nach einer Pause in „${pfad}“ liegt der Fokus auf ${fokus()}`);
   if (feld(gid)?.value !== `${anfang}-XY`) e.fehler.push(`„${pfad}“ zeigt ${JSON.stringify(feld(gid)?.value)}`);
+  // A pause saves nothing half-typed; Tab leaves the field for the step's
+  // button, and the save that follows leaves the focus there.
+  d = (await entwurf(id)).daten;
+  if (pfad.split('.').reduce((o, k) => o?.[k], d) === `${anfang}-X`) e.fehler.push(`„${pfad}“ halb getippt gespeichert`);
+  await taste('Tab');
+  await schlafen(1500);
+  await rufe('FenstertestRuhe');
+  await schlafen(600);
+  const a = document.activeElement;
+  if (!a?.closest('#pruef-check') || !/und weiter$/.test(text(a))) e.fehler.push(`Tab nach dem Tippen in „${pfad}“: der Fokus liegt nach dem Speichern auf ${fokus()}`);
   d = (await entwurf(id)).daten;
   const gespeichert = pfad.split('.').reduce((o, k) => o?.[k], d);
   if (gespeichert !== `${anfang}-XY`) e.fehler.push(`„${pfad}“ gespeichert als ${JSON.stringify(gespeichert)}`);
+}
+
+// The direction's radios by the arrow keys: the redraw after each choice
+// keeps the focus on the radio chosen, and the choice stays.
+async function richtungPerPfeil() {
+  const radio = (wert) => document.querySelector(`#pruef-zuordnung input[type=radio][value="${wert}"]`);
+  if (!radio('ausgang')) {
+    e.fehler.push('keine Richtungswahl');
+    return;
+  }
+  radio('ausgang').focus();
+  for (const [taste_, wert] of [['Down', 'eingang'], ['Up', 'ausgang']]) {
+    await taste(taste_);
+    await rufe('FenstertestRuhe');
+    await schlafen(800);
+    const a = document.activeElement;
+    if (a !== radio(wert) || !a?.checked) e.fehler.push(`nach ${taste_} liegt der Fokus auf ${fokus()} (${a?.value}), gewählt: ${radio(wert)?.checked}`);
+  }
 }
 
 async function weg() {
@@ -154,8 +182,10 @@ async function weg() {
   location.hash = '#/neu';
   await warten('Übersicht', () => text(document.querySelector('#inhalt h1') ?? document.body).includes('Neue Rechnung'));
   location.hash = `#/neu?vorgang=${id}`;
-  const uebernehmen = await warten('Zuordnung übernehmen', () => knopf('Zuordnung übernehmen'), 90000);
+  await warten('Zuordnung übernehmen', () => knopf('Zuordnung übernehmen'), 90000);
   await schlafen(1000);
+  await richtungPerPfeil();
+  const uebernehmen = await warten('Zuordnung übernehmen', () => knopf('Zuordnung übernehmen'), 30000);
 
   // The assignment by Enter, the new partner's form by the keyboard.
   uebernehmen.focus();

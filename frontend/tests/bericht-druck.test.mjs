@@ -54,21 +54,17 @@ test('Seitenfuß in den Randfeldern der Druckseite', () => {
   assert.match(html, /thead \{ display: table-header-group; \}/);
 });
 
-test('Ergebnisse von XML- und PDF-Teil stehen beide oben', () => {
-  const pdfFehler = { bereich: 'pdf', code: 'PDF/A 6.2.2-1' };
-  const faelle = [
-    // A hybrid whose XML passes and whose PDF/A part fails shows both.
-    [{ status: 'ungueltig', regelnGeprueft: 110, regelnVerletzt: 0, fehler: [pdfFehler],
-      pdfa: { geprueft: true, gueltig: false, version: 'PDF/A-3B', abweichungen: 2, regeln: 1 } },
-    [['ok', 'XML: gültig (110 von 110 Regeln erfüllt)'], ['fehler', 'PDF: PDF/A-3B nicht erfüllt (2 Abweichungen in 1 Regeln)']]],
-    [{ status: 'ungueltig', fehler: [{ bereich: 'xml' }, pdfFehler], pdfa: { geprueft: true, gueltig: true } },
-      [['fehler', 'XML: 1 Fehler'], ['ok', 'PDF: PDF/A erfüllt']]],
-    [{ status: 'gueltig' }, [['ok', 'XML: gültig']]],
-    [{ status: 'ungueltig', pdfa: { geprueft: true, gueltig: false, ohneAnhang: true } }, [['fehler', 'PDF: PDF/A nicht erfüllt']]],
-    [{ status: 'fehlgeschlagen', pdfa: { geprueft: true } }, []],
-  ];
-  for (const [b, erwartet] of faelle) assert.deepEqual(d.teilErgebnisse(b), erwartet, JSON.stringify(b));
-  assert.match(d.berichtDokument(faelle[0][0]), /<span class="fehler">PDF: PDF\/A-3B nicht erfüllt/);
+test('Ergebnisse von XML- und PDF-Teil stehen beide oben, wie der Bericht sie bildet', () => {
+  const b = { status: 'ungueltig', teilergebnisse: [{ stufe: 'warn', text: 'XML: nicht geprüft' },
+    { stufe: 'fehler', text: 'PDF: PDF/A-3B nicht erfüllt (2 Abweichungen in 1 Regeln)' }] };
+  assert.deepEqual(d.teilErgebnisse(b), [['warn', 'XML: nicht geprüft'], ['fehler', 'PDF: PDF/A-3B nicht erfüllt (2 Abweichungen in 1 Regeln)']]);
+  assert.deepEqual(d.teilErgebnisse({ status: 'fehlgeschlagen' }), []);
+  assert.match(d.berichtDokument(b), /<span class="warn">XML: nicht geprüft<\/span> · <span class="fehler">PDF: PDF\/A-3B nicht erfüllt/);
+  // The profile row: "nicht zulässig" where the classification refuses it,
+  // "nicht geprüft" where it has no verdict.
+  const profil = (f) => d.formatZeilen({ formate: { profilXml: 'BASIC', ...f } }).find(([k]) => k === 'Profil der XML')[3];
+  assert.match(profil({ profilZulaessig: false }), /✗ nicht zulässig/);
+  assert.equal(profil({}), 'nicht geprüft');
 });
 
 test('Ein Prüfschritt, der nicht lief, zeigt „nicht geprüft“ mit Grund statt 0 Fehler', () => {

@@ -93,9 +93,9 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   assert.equal(d.bestellnummer, 'PO-88');
   assert.deepEqual(d.verkaeufer, vorher.verkaeufer);
 
-  // 2. The guided check (the invoice number to confirm): a pause saves; the
-  // item stays, the rest of the typing reaches the same field; only Enter
-  // moves on.
+  // 2. The guided check (the invoice number to confirm): a pause in the
+  // typing saves nothing half-typed; the item stays, the rest of the typing
+  // reaches the same field; Enter saves and moves on.
   const wahl = seite.locator('#pruef-check details summary');
   if (!(await seite.locator('[id="c-nummer"]').count()) && (await wahl.count())) {
     await wahl.click();
@@ -113,13 +113,13 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   f = await fokus(seite);
   assert.equal(f.id, 'c-nummer', `die Eingabe sprang nach ${JSON.stringify(f)}`);
   assert.equal(await gefuehrt.inputValue(), `${nummer}-PQ`);
+  await seite.keyboard.press('Enter');
+  await gefuehrt.waitFor({ state: 'detached' });
+  await ruhig(seite, antworten);
   d = await daten();
   assert.equal(d.nummer, `${nummer}-PQ`);
   assert.deepEqual(d.verkaeufer, vorher.verkaeufer);
   assert.deepEqual(d.summen, vorher.summen);
-  await seite.keyboard.press('Enter');
-  await gefuehrt.waitFor({ state: 'detached' });
-  await ruhig(seite, antworten);
   f = await fokus(seite);
   assert.equal(f.karte, 'pruef-check', `nach Enter liegt der Fokus auf ${JSON.stringify(f)}`);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.felder.nummer?.bestaetigt, true);
@@ -248,4 +248,154 @@ test('Nach „Speichern“ bleibt der Fokus am Knopf; Tab nach dem letzten Bedie
   f = await fokus(seite);
   assert.notEqual(f.art, 'body');
   assert.notEqual(f.art, 'SPAN', 'der Fokus blieb am Rand');
+});
+
+// What the page shows is what is stored, the keyboard stays where the user
+// is, and the log records decisions. One fresh case, walked by keyboard with
+// pauses as a bookkeeper types.
+test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das Protokoll hält Entscheidungen fest', { timeout: 300000 }, async (t) => {
+  const pdf = join(ablage, 'beleg-zwei.pdf');
+  await writeFile(pdf, textPdf({ seiten: [ZEILEN.map((z) => ({ ...z, text: z.text.replace('2026-17', '2026-18') }))] }));
+  const { seite, antworten } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]] });
+  const { wert } = brueckenAufrufe(seite);
+  const [m] = await wert('PDFImportieren');
+  const id = m.vorgangId;
+  await gehe(seite, `#/neu?vorgang=${id}`);
+  await seite.locator('#pruef-zuordnung').waitFor({ timeout: 90000 });
+  await ruhig(seite, antworten);
+  const daten = async () => (await wert('EntwurfLaden', id)).entwurf.daten;
+  const zuordnung = seite.locator('#pruef-zuordnung');
+  // In view: below the fixed header, above the bottom edge.
+  const imBlick = () =>
+    seite.evaluate(() => {
+      const r = document.activeElement.getBoundingClientRect();
+      const kopf = document.querySelector('header.kopf')?.getBoundingClientRect().bottom ?? 0;
+      return r.top >= kopf - 1 && r.bottom <= innerHeight + 1;
+    });
+
+  // 1. Every field of the page has a name a screen reader reads.
+  const ohneNamen = await seite.evaluate(() =>
+    [...document.querySelectorAll('#inhalt input:not([type=hidden]), #inhalt select, #inhalt textarea')]
+      .filter((e) => !(e.labels?.length || e.getAttribute('aria-label') || e.getAttribute('aria-labelledby') || e.title))
+      .map((e) => e.id || e.name || e.outerHTML.slice(0, 60)),
+  );
+  assert.deepEqual(ohneNamen, []);
+
+  // 2. A radio group: ArrowDown chooses the next direction; the redraw keeps
+  // the focus on it, so that Space does not switch back.
+  const ausgang = zuordnung.getByRole('radio', { name: /^Ausgangsrechnung/ });
+  const eingang = zuordnung.getByRole('radio', { name: /^Eingangsrechnung/ });
+  await ausgang.focus();
+  await seite.keyboard.press('ArrowDown');
+  await ruhig(seite, antworten);
+  await seite.waitForTimeout(800);
+  assert.equal(await eingang.isChecked(), true);
+  assert.equal(await eingang.evaluate((e) => e === document.activeElement), true, `Fokus: ${JSON.stringify(await fokus(seite))}`);
+  await seite.keyboard.press('Space');
+  await seite.waitForTimeout(800);
+  assert.equal(await eingang.isChecked(), true, 'Leertaste hat die Richtung zurückgestellt');
+
+  // 3. Typing with pauses in the seller's name, then Tab: one audit entry,
+  // from the name before to the name after, none of a half-typed name.
+  const name = seite.locator('[id="f-verkaeufer.name"]');
+  const vorher = (await daten()).verkaeufer?.name ?? '';
+  await name.click();
+  await name.press('End');
+  for (const teil of [' und', ' Bü', 'rotechnik']) {
+    await seite.keyboard.type(teil, { delay: 60 });
+    await seite.waitForTimeout(1500);
+  }
+  await seite.keyboard.press('Tab');
+  await ruhig(seite, antworten);
+  const nachher = `${vorher} und Bürotechnik`;
+  assert.equal((await daten()).verkaeufer.name, nachher);
+  const namensEintraege = (await wert('VorgangLaden', id)).protokoll
+    .filter((e) => e.aktion === 'daten_geaendert' && e.details?.aenderungen?.['verkaeufer.name'])
+    .map((e) => e.details.aenderungen['verkaeufer.name']);
+  assert.equal(namensEintraege.length, 1, JSON.stringify(namensEintraege));
+  const [a] = namensEintraege;
+  assert.deepEqual(Array.isArray(a) ? a : [a.vorher, a.nachher], [vorher, nachher]);
+
+  // 4. The guided check: Tab right after typing reaches its button and the
+  // save that follows leaves the focus there.
+  const wahl = seite.locator('#pruef-check details summary');
+  if (!(await seite.locator('[id="c-nummer"]').count()) && (await wahl.count())) {
+    await wahl.click();
+    await seite.locator('#pruef-check details a', { hasText: /^Rechnungsnummer$/ }).click();
+  }
+  const gefuehrt = seite.locator('[id="c-nummer"]');
+  await gefuehrt.waitFor();
+  await gefuehrt.click();
+  await gefuehrt.press('End');
+  await seite.keyboard.type('1', { delay: 40 });
+  await seite.keyboard.press('Tab');
+  await ruhig(seite, antworten);
+  await seite.waitForTimeout(600);
+  let f = await fokus(seite);
+  assert.equal(f.karte, 'pruef-check', JSON.stringify(f));
+  assert.match(f.text, /Bestätigen und weiter|Übernehmen und weiter/);
+  assert.equal(await imBlick(), true);
+
+  // Assigned to a new partner, so that the release card has its button.
+  await zuordnung.getByRole('radio', { name: /^Neu anlegen/ }).check({ timeout: 15000 });
+  await zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }).click();
+  const formular = seite.locator('dialog[open]');
+  await formular.getByRole('button', { name: 'Partner anlegen' }).click();
+  await zuordnung.getByText('Zugeordnet').waitFor({ timeout: 30000 });
+  const freigabe = seite.locator('#pruef-freigabe');
+  const freigeben = freigabe.getByRole('button', { name: 'Freigeben', exact: true });
+  await freigeben.waitFor({ timeout: 30000 });
+  await ruhig(seite, antworten);
+
+  // 5. A name over its bound: the field is marked with the sentence, the
+  // release names it and waits; a later change elsewhere is stored all the
+  // same, and the stored name stays what it was.
+  const gespeichert = await daten();
+  await name.fill('K'.repeat(244));
+  await name.press('Tab');
+  await ruhig(seite, antworten);
+  await seite.locator('[id="f-verkaeufer.name"][aria-invalid="true"]').waitFor({ timeout: 10000 });
+  assert.match(await name.locator('xpath=..').locator('.feldfehler').innerText(), /höchstens 200 Zeichen/);
+  assert.match(await name.locator('xpath=..').locator('.feld-name').innerText(), /Ungültige Eingabe/);
+  const nummer = seite.locator('[id="f-nummer"]');
+  await nummer.fill('K-20417-B');
+  await nummer.press('Tab');
+  await ruhig(seite, antworten);
+  let d = await daten();
+  assert.equal(d.nummer, 'K-20417-B', 'eine spätere Änderung wurde nicht gespeichert');
+  assert.equal(d.verkaeufer.name, gespeichert.verkaeufer.name);
+  assert.equal(await name.inputValue(), 'K'.repeat(244));
+  assert.equal(await freigeben.isDisabled(), true);
+  assert.match(await freigabe.innerText(), /Verkäufer: „K{40}…“ wurde nicht übernommen\. Die Angabe „Name“ ist zu lang/);
+  // Back to the stored name: nothing to save, and the mark goes.
+  await name.fill(gespeichert.verkaeufer.name);
+  await name.press('Tab');
+  await ruhig(seite, antworten);
+  await seite.waitForTimeout(500);
+  assert.equal(await name.getAttribute('aria-invalid'), null);
+  assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
+
+  // 6. An amount that does not parse, then emptied again (its stored value):
+  // the mark and the release's finding go without a save.
+  const rabatte = seite.locator('[id="f-summen.nachlaesse"]');
+  const rabatteVorher = await rabatte.inputValue();
+  await rabatte.fill('1.234,5x');
+  await rabatte.press('Tab');
+  await ruhig(seite, antworten);
+  assert.equal(await rabatte.getAttribute('aria-invalid'), 'true');
+  await rabatte.fill(rabatteVorher);
+  await rabatte.press('Tab');
+  await seite.waitForTimeout(500);
+  assert.equal(await rabatte.getAttribute('aria-invalid'), null);
+  assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
+
+  // 7. The head button says where it leads and takes the keyboard there.
+  const kopfKnopf = seite.locator('.pruef-kopf .knopf--primaer');
+  assert.equal((await kopfKnopf.innerText()).trim(), 'Zur Freigabe');
+  await kopfKnopf.focus();
+  await seite.keyboard.press('Enter');
+  await seite.waitForTimeout(600);
+  f = await fokus(seite);
+  assert.equal(f.karte, 'pruef-freigabe', JSON.stringify(f));
+  assert.equal(await imBlick(), true);
 });

@@ -51,6 +51,27 @@ test('Themen, Aliase und Anker der Befunde', () => {
   }
 });
 
+test('F1 auf der Rechnungsseite erklärt jedes Zeichen, das ein Feld dort zeigen kann', async () => {
+  const { gueteAnzeige } = await import('../dist/js/logik.js');
+  const { feldAnzeige } = await import('../dist/js/pruefansicht-kern.js');
+  const chips = new Set(['Ungültige Eingabe']);
+  for (const guete of ['sicher', 'wahrscheinlich', 'unsicher', 'fehlt', undefined]) {
+    for (const quelle of ['text', 'ocr', 'xml', 'manuell', 'vorlage', 'stammdaten', 'berechnet']) {
+      for (const bestaetigt of [false, true]) {
+        const g = gueteAnzeige(guete ? { guete, quelle, bestaetigt } : undefined);
+        for (const [wert, pflicht] of [['x', false], ['', false], ['', true]]) chips.add(feldAnzeige(g, wert, pflicht, bestaetigt).text);
+      }
+    }
+  }
+  const thema = themaFinden(kontextThema(hilfeKontext('#/neu?vorgang=4')));
+  const { FELDSTATUS_LEGENDE } = await import('../dist/js/hilfe-inhalt.js');
+  assert.ok(thema.inhalt.some(([art]) => art === 'feldstatus'), thema.id);
+  const erklaert = new Set(FELDSTATUS_LEGENDE.map(([, name]) => name));
+  assert.deepEqual([...chips].filter((c) => !erklaert.has(c)), []);
+  // The search finds them too.
+  assert.ok(suchen('Wahrscheinlich').some((h) => h.thema.id === thema.id));
+});
+
 test('Suche: Umlaute gleich ihrer Umschreibung, Rangfolge, Auszug', () => {
   const ids = (q) => suchen(q).map((h) => h.thema.id);
   assert.ok(ids('Übung').length > 0);

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
-import { MAX_ANHANG_BYTES } from '../dist/js/lesen-kern.js';
+import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
 import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -272,7 +272,7 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
   assert.equal(texte[0], 'Seite 1 von 2: Text lesen …');
   assert.equal(texte[1], 'Seite 1 von 2: Texterkennung wird vorbereitet …');
   assert.ok(texte.includes('Seite 2 von 2: Texterkennung wird vorbereitet …'));
-  assert.ok(texte.some((x) => /^Seite 2 von 2: Texterkennung \(Scan\) … \d{1,3} %$/.test(x)));
+  assert.ok(texte.some((x) => /^Texterkennung \(Scan\): [01] von 2 Seiten fertig … \d{1,3} %$/.test(x)), texte.join(' | '));
   assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
 });
@@ -357,6 +357,13 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     // The share done never goes back while the pages are read side by side.
     const anteile = fortschritt.map((f) => f.anteil);
     for (let i = 1; i < anteile.length; i++) assert.ok(anteile[i] >= anteile[i - 1], JSON.stringify(fortschritt.slice(i - 1, i + 1)));
+    // The line of the pages recognised side by side runs forward too: pages
+    // done and the share of the whole, never one page's own share.
+    const stufen = fortschritt.map((f) => /^Texterkennung \(Scan\): (\d) von 3 Seiten fertig … (\d+) %$/.exec(f.text)).filter(Boolean);
+    assert.ok(stufen.length > 2, fortschritt.map((f) => f.text).join(' | '));
+    for (let i = 1; i < stufen.length; i++) {
+      assert.ok(Number(stufen[i][1]) >= Number(stufen[i - 1][1]) && Number(stufen[i][2]) >= Number(stufen[i - 1][2]), `${stufen[i - 1][0]} → ${stufen[i][0]}`);
+    }
     assert.equal(fortschritt.at(-1).anteil, 1);
     const texte = fortschritt.map((f) => f.text);
     for (const nr of [1, 2, 3]) assert.ok(texte.includes(`Seite ${nr} von 3: Texterkennung wird vorbereitet …`), String(nr));
@@ -810,7 +817,7 @@ test('Aufwärmen nach dem Start: das kleine Dokument bringt seine Schrift selbst
   // the renderer had to parse and convert), drawn in the letterhead strip.
   const ergebnis = await seite.evaluate(async () => {
     const lesen = await import('/js/lesen.js');
-    const { aufwaermPdf } = await import('/js/lesen-kern.js');
+    const { aufwaermPdf } = await import('/js/lesen-bytes.js');
     const schrift = new Uint8Array(await (await fetch('/vendor/pdfjs/standard_fonts/LiberationSans-Regular.ttf')).arrayBuffer());
     const dok = await lesen.pdfOeffnen(aufwaermPdf(schrift));
     try {

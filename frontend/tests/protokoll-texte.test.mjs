@@ -8,7 +8,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { AKTIONEN, aktionText, detailBenannt, detailName, detailZeilen } from '../dist/js/logik.js';
+import { AKTIONEN, aktionText, detailBenannt, detailName, detailZeilen, nichtGesendeteVersaende } from '../dist/js/logik.js';
 
 const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -197,7 +197,17 @@ test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Feld
       ['Position 1: Einzelpreis: 0,125 → 2,00', 'Steuerzeile 1: Satz %: 7 % → 19,5 %', 'Position 1: Menge: 1.000 → 2,5']],
     [{ datei: 'x.zelto-sicherung', zeitpunkt: '2026-12-15T22:23:06Z' }, 'sicherung_erstellt', ['Sicherungsdatei: x.zelto-sicherung', `Zeitpunkt: ${zeitLokal('2026-12-15T22:23:06Z')}`]],
     [{ felder: ['nummer', 'kaeufer.name', 'positionen.1'] }, 'angaben_bestaetigt', ['Bestätigt: Rechnungsnummer, Käufer, Position 2']],
-    [{ uebergabe: 1, freigabe: 1, weg: 'Persönlich übergeben' }, 'uebergabe', ['Übergabe an den Kunden vermerkt: Nr. 1', 'Freigabe: 1', 'Übergabeweg: Persönlich übergeben']],
+    [{ uebergabe: 1, freigabe: 1, weg: 'Persönlich übergeben' }, 'uebergabe', ['Übergabe Nr.: 1', 'Freigabe: 1', 'Übergabeweg: Persönlich übergeben']],
+    // A saved file's path, an embedded profile, an archived message's checksum.
+    [{ ausgabe: 2, datei: 'RE-1.pdf', ziel: '/home/a/RE-1.pdf' }, 'ausgabe_gespeichert', ['Ausgabe: 2', 'Datei: RE-1.pdf', 'Gespeichert unter: /home/a/RE-1.pdf']],
+    [{ ziel: 'Kranich Papier GmbH' }, 'partner_zusammengefuehrt', ['Weitergeführt: Kranich Papier GmbH']],
+    [{ xmlProfil: 'urn:cen.eu:en16931:2017' }, 'erkennung', ['XML-Profil: EN 16931 (Comfort)']],
+    [{ xmlProfil: 'urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0' }, 'erkennung', ['XML-Profil: XRechnung 3.0']],
+    [{ xmlProfil: 'urn:factur-x.eu:1p0:basicwl' }, 'erkennung', ['XML-Profil: Basic WL']],
+    [{ nachricht: 'c0ffee'.repeat(10) + 'abcd' }, 'versand_gestartet', ['Archivierte E-Mail: SHA-256 c0ffeec0ffee…']],
+    // An archived e-mail by its name in words, an original by its own name.
+    [{ originalname: 'Versand_17_2026-03-03T14-05-09_01-00.eml' }, 'nachricht_archiviert', ['Datei: E-Mail zu Vorgang 17 vom 03.03.2026, 14:05 Uhr']],
+    [{ originalname: 'Rechnung 2026-03.pdf' }, 'archiv_aufgenommen', ['Datei: Rechnung 2026-03.pdf']],
     [{ herkunft: 'import' }, 'partner_angelegt', ['Herkunft: Import']],
     [{ standard: 'zugferd', signieren: false }, 'einstellung_ausgabe', ['Standardformat: ZUGFeRD-PDF', 'Signieren: nein']],
   ];
@@ -205,6 +215,19 @@ test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Feld
   // An e-mail handover is noted before the outcome; the label says it counts only if sent.
   assert.match(aktionText('uebergabe', { versand: 2 }), /per E-Mail.*nur, wenn die E-Mail gesendet wird/);
   assert.equal(aktionText('uebergabe', { weg: 'Persönlich übergeben' }), 'Übergabe an den Kunden');
+  // Once the mail is known to have failed, its handover entry says it did not count.
+  const eintraege = [
+    { aktion: 'uebergabe', details: { versand: 2 } },
+    { aktion: 'versand_nicht_gesendet', details: { versand: 2, status: 'nicht_gesendet' } },
+    { aktion: 'uebergabe', details: { versand: 3 } },
+    { aktion: 'versand_geklaert', details: { versand: 3, status: 'angenommen' } },
+  ];
+  const nicht = nichtGesendeteVersaende(eintraege);
+  assert.match(aktionText('uebergabe', { versand: 2 }, nicht), /zählt nicht.*nicht gesendet/);
+  assert.match(aktionText('uebergabe', { versand: 3 }, nicht), /vorgemerkt/);
+  // Files the program made and sent mails are no originals.
+  assert.equal(aktionText('datei_archiviert'), 'Erzeugte Datei archiviert');
+  assert.match(aktionText('nachricht_archiviert'), /E-Mail/);
 });
 
 function zeitLokal(iso) {

@@ -95,7 +95,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await seite.locator('#e-kaeuferreferenz').waitFor();
   await ruhig(seite, antworten);
 
-  // Three fields within 450 ms: one save.
+  // Three fields filled and left within 450 ms: one save.
   const vorher = saves(antworten);
   // Typed in one go inside the page, so that a busy machine cannot stretch
   // the three edits past the pause.
@@ -104,6 +104,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
       const feld = document.getElementById(id);
       feld.value = wert;
       feld.dispatchEvent(new Event('input', { bubbles: true }));
+      feld.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
   await ruhig(seite, antworten);

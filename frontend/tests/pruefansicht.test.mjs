@@ -79,9 +79,12 @@ test('Memo: Blöcke an Leerzeilen, getrimmt, leere fallen weg', () => {
 function uhr() {
   let n = 0;
   const laufend = new Map();
+  const fristen = new Map();
   return {
-    setTimeout: (f) => (laufend.set(++n, f), n),
+    setTimeout: (f, ms) => (laufend.set(++n, f), fristen.set(n, ms), n),
     clearTimeout: (id) => laufend.delete(id),
+    // The delays of the timers still waiting.
+    fristen: () => [...laufend.keys()].map((id) => fristen.get(id)),
     ablaufen() {
       const f = [...laufend.values()];
       laufend.clear();
@@ -129,6 +132,22 @@ test('Speicherkette: drei Änderungen vor Ablauf geben einen Speichervorgang; Sp
   await gewartet;
   assert.deepEqual(aufrufe, [3, 1]);
   assert.equal(maximal, 1);
+});
+
+test('Speicherkette: Getipptes wartet, bis es eine Weile steht oder das Feld verlassen wird', () => {
+  const u = uhr();
+  const kette = new k.Speicherkette(async () => {}, { uhr: u });
+  kette.aendern(k.TIPP_RUHE_MS);
+  kette.aendern(k.TIPP_RUHE_MS);
+  assert.deepEqual(u.fristen(), [k.TIPP_RUHE_MS]);
+  assert.ok(k.TIPP_RUHE_MS >= 3000, 'eine Tipppause von drei Sekunden speichert nichts');
+  // Leaving the field: the chain's own short delay.
+  kette.bald();
+  assert.deepEqual(u.fristen(), [k.SPEICHER_VERZOEGERUNG_MS]);
+  // Nothing pending: leaving starts no save.
+  u.ablaufen();
+  kette.bald();
+  assert.deepEqual(u.fristen(), []);
 });
 
 test('Statusse nach einer Speicherung, während der weiter geändert wurde: die des Dienstes, darüber nur die Änderungen seither', () => {

@@ -97,6 +97,12 @@ test('Formate und Versionen: die Texte der Ansicht', () => {
     ['XML-Syntax', 'Profil der XML', 'Spezifikationskennung (BT-24)']);
   const ansicht = berichtAnsicht({ status: 'ungueltig', ...b }, {});
   assert.ok(ansicht.textContent.includes('nicht erfüllt'));
+  // The profile's verdict as the classification gives it: not admissible, or
+  // not checked where the report has no verdict on a known profile.
+  const profil = (f) => formatZeilenAnsicht({ dateiart: 'CII-XML', formate: { profilXml: 'BASIC', ...f } }).find(([k]) => k === 'Profil der XML');
+  assert.deepEqual(profil({ profilZulaessig: false }).slice(3), [false, ['zulässig', 'nicht zulässig']]);
+  assert.equal(profil({})[3], null);
+  assert.ok(berichtAnsicht({ status: 'ungueltig', dateiart: 'CII-XML', formate: { profilXml: 'BASIC' } }, {}).textContent.includes('nicht geprüft'));
 });
 
 test('Dateieigenschaften und Signatursiegel', () => {

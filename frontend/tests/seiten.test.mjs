@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 
 import { gehe, rufe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
@@ -101,6 +102,47 @@ test('Einstellungen: Unternehmen mit Feldmeldungen, Speichern mit Protokoll, Ber
   await seite.getByRole('heading', { name: 'Datensicherung' }).waitFor();
   await seite.getByRole('heading', { name: 'Datenexport' }).waitFor();
   await seite.getByRole('heading', { name: 'Daten zurücksetzen' }).waitFor();
+});
+
+// A server that takes the connection and never says a word (STARTTLS
+// chosen where the server waits for TLS from the start): the page offers to
+// cancel while it waits and, after the time limit, names the likely cause.
+test('Verbindungstest gegen einen stummen Server: Abbrechen während des Wartens, danach die Ursache', { timeout: 120000 }, async (t) => {
+  const verbindungen = new Set();
+  const stumm = createServer((s) => {
+    verbindungen.add(s);
+    s.on('error', () => {});
+  });
+  await new Promise((fertig) => stumm.listen(0, '127.0.0.1', fertig));
+  t.after(() => {
+    for (const v of verbindungen) v.destroy();
+    stumm.close();
+  });
+  const { seite } = await mitSeite(t);
+  await gehe(seite, '#/einstellungen?bereich=email');
+  await seite.getByRole('heading', { name: 'E-Mail-Versand (SMTP)' }).waitFor();
+  await seite.getByLabel('Server', { exact: true }).fill('127.0.0.1');
+  await seite.getByLabel('Verschlüsselung', { exact: true }).selectOption('starttls');
+  await seite.getByLabel('Port', { exact: true }).fill(String(stumm.address().port));
+  await seite.getByLabel('Zeitlimit Verbindung (Sekunden)', { exact: true }).fill('5');
+  await seite.getByLabel('Absenderadresse', { exact: true }).fill('rechnung@example.org');
+  const anmeldung = seite.getByRole('checkbox', { name: /verlangt eine Anmeldung/ });
+  if (await anmeldung.isChecked()) await anmeldung.uncheck();
+  const testen = seite.getByRole('button', { name: 'Verbindung testen' });
+  const fehler = seite.locator('.fehlertext[role=alert]');
+
+  await testen.click();
+  const abbrechen = seite.getByRole('button', { name: 'Abbrechen' });
+  await abbrechen.waitFor({ timeout: 10000 });
+  await abbrechen.click();
+  await fehler.filter({ hasText: 'Test abgebrochen.' }).waitFor({ timeout: 5000 });
+
+  const beginn = Date.now();
+  await testen.click();
+  await fehler.filter({ hasText: /nicht rechtzeitig geantwortet|innerhalb von \d+ Sekunden nicht geantwortet/ }).waitFor({ timeout: 30000 });
+  assert.ok(Date.now() - beginn < 25000, `erst nach ${Date.now() - beginn} ms`);
+  assert.match(await fehler.innerText(), /Port|Verschlüsselung/);
+  assert.equal(await abbrechen.count(), 0);
 });
 
 test('Einstellungen: Ordner wählen hakt die Überwachung an; Ausgabe speichert Format und Profil', async (t) => {

@@ -14,6 +14,7 @@
 #include "internal/appdirs/appdirs.h"
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/version/version.h"
 #include "plattform/system.h"
 
@@ -144,13 +145,7 @@ Ergebnis<std::string> Laden(online::Frist frist, const online::Klient& klient, c
     }
     geladen += static_cast<int64_t>(daten.size());
     if (geladen > groesse) return Fehlschlag("Die Datei ist größer als angekündigt – Download abgebrochen.");
-    size_t ab = 0;
-    while (ab < daten.size()) {
-      ssize_t n = ::write(fd, daten.data() + ab, daten.size() - ab);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fehlschlag(SystemFehler(errno));
-      ab += static_cast<size_t>(n);
-    }
+    if (auto r = AllesSchreiben(fd, daten.data(), daten.size()); !r) return r;
     EVP_DigestUpdate(d.get(), daten.data(), daten.size());
     auto jetzt = std::chrono::steady_clock::now();
     if (fortschritt && (letzte == std::chrono::steady_clock::time_point::min() ||
@@ -204,7 +199,7 @@ Ergebnis<std::string> Laden(online::Frist frist, const online::Klient& klient, c
 Ergebnis<std::string> EigenerPfad() {
   std::error_code ec;
   auto p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return Fehlschlag(Format("Programmpfad nicht ermittelbar: %s", ec.message()));
+  if (ec) return Fehlschlag(Fehlerf("Programmpfad nicht ermittelbar: %w", SystemFehler(ec)));
   return p.string();
 }
 
@@ -238,12 +233,7 @@ Ergebnis<> HelferStarten(const std::string& setup, std::string programm, std::st
         if (n < 0) fehler = errno;
         break;
       }
-      for (ssize_t ab = 0; ab < n && !fehler;) {
-        ssize_t w = ::write(aus, puffer.data() + ab, static_cast<size_t>(n - ab));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) fehler = errno;
-        else ab += w;
-      }
+      if (auto r = AllesSchreiben(aus, puffer.data(), static_cast<size_t>(n)); !r) fehler = r.error().Code();
       if (fehler) break;
     }
     ::close(ein);

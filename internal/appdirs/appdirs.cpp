@@ -34,7 +34,7 @@ std::string heim() {
 // whatever the umask; a folder that exists already is made so as well.
 Ergebnis<> ordnerAnlegen(const std::string& pfad) {
   if (auto r = OrdnerAnlegen(pfad, 0700, 0700); !r) return r;
-  if (::chmod(pfad.c_str(), 0700) != 0) return Fehlschlag(Format("%s: %s", pfad, std::strerror(errno)));
+  if (::chmod(pfad.c_str(), 0700) != 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
   return {};
 }
 
@@ -84,11 +84,11 @@ Ergebnis<> Orte::Anlegen() const {
   // The shared temp folder lies in a world-writable place: it must be ours.
   if (auto r = OrdnerAnlegen(Temp, 0700, 0700); !r) return r;
   struct stat st {};
-  if (::lstat(Temp.c_str(), &st) != 0) return Fehlschlag(Format("%s: %s", Temp, std::strerror(errno)));
+  if (::lstat(Temp.c_str(), &st) != 0) return Fehlschlag(Fehlerf("%s: %w", Temp, SystemFehler(errno)));
   if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())
     return Fehlschlag(Format("%s: der temporäre Ordner gehört nicht diesem Benutzer oder ist kein Ordner", Temp));
   if ((st.st_mode & 0777) != 0700 && ::chmod(Temp.c_str(), 0700) != 0)
-    return Fehlschlag(Format("%s: %s", Temp, std::strerror(errno)));
+    return Fehlschlag(Fehlerf("%s: %w", Temp, SystemFehler(errno)));
   return {};
 }
 

@@ -17,6 +17,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -62,19 +63,6 @@ Ergebnis<size_t> lesenVon(int fd, char* puffer, size_t n) {
     if (r >= 0) return static_cast<size_t>(r);
     if (errno != EINTR) return Fehlschlag(SystemFehler(errno));
   }
-}
-
-Ergebnis<> allesSchreiben(int fd, const char* daten, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, daten, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return Fehlschlag(SystemFehler(errno));
-    }
-    daten += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
 }
 
 class Pruefsumme {
@@ -258,6 +246,11 @@ struct Speichern {
   store::Transaktion& tx;
   std::function<Ergebnis<size_t>(char*, size_t)> quelle;
   std::string originalname, endung, medientyp;
+  // The audit action: an imported original, a file the program made, a sent e-mail.
+  std::string aktion = "archiv_aufgenommen";
+  // After the copy, with what was copied: whether the source still is what
+  // was read (empty: content from memory, nothing to compare).
+  std::function<Ergebnis<>(const std::string& sha, int64_t kopiert)> nachpruefen = nullptr;
 
   Ergebnis<Aufnahme> operator()() {
     if (auto o = ordnerAnlegen(dienst.Ordner, 0700); !o) return Fehlschlag(o.error());
@@ -293,7 +286,7 @@ struct Speichern {
       auto n = quelle(puffer.get(), std::min(Puffergroesse, rest));
       if (!n) return Fehlschlag(n.error());
       if (*n == 0) break;
-      if (auto w = allesSchreiben(fd.get(), puffer.get(), *n); !w)
+      if (auto w = AllesSchreiben(fd.get(), puffer.get(), *n); !w)
         return Fehlschlag(Fehlerf("archiv: temporäre Datei kann nicht geschrieben werden: %w", w.error()));
       summe.Dazu(puffer.get(), *n);
       kopiert += static_cast<int64_t>(*n);
@@ -301,6 +294,8 @@ struct Speichern {
     if (kopiert > HoechstGroesse) return Fehlschlag(zuGross());
     if (kopiert == 0) return Fehlschlag(leer());
     const std::string sha = summe.Hex();
+    if (nachpruefen)
+      if (auto r = nachpruefen(sha, kopiert); !r) return Fehlschlag(r.error());
 
     auto vorhanden = tx.QueryRow(std::string(SpaltenSQL) + " WHERE sha256 = ?", sha);
     if (!vorhanden) return Fehlschlag(vorhanden.error());
@@ -337,6 +332,16 @@ struct Speichern {
       if (neuerOrdner) ordnerSynchronisieren(dienst.Ordner);
     }
     ::chmod(ziel.c_str(), 0444);
+    // The same content set aside after an interrupted run is taken up now:
+    // the set-aside copy is no longer needed.
+    const fs::path beiseite = dienst.BeiseiteOrdner() / fs::path(d.Ablage);
+    bool uebernommen = false;
+    if (struct stat b {}; ::lstat(beiseite.c_str(), &b) == 0 && S_ISREG(b.st_mode)) {
+      if (auto alt = dateiPruefsumme(beiseite); alt && *alt == sha) {
+        ::chmod(beiseite.c_str(), 0600);
+        uebernommen = ::unlink(beiseite.c_str()) == 0;
+      }
+    }
 
     const zeit::Zeitpunkt t = Jetzt();
     d.Aufgenommen = zeit::RFC3339(t);
@@ -349,11 +354,12 @@ struct Speichern {
 
     protokoll::Eintrag eintrag;
     eintrag.Zeit = d.Aufgenommen;
-    eintrag.Aktion = "archiv_aufgenommen";
+    eintrag.Aktion = aktion;
     eintrag.Objekt = "archiv";
     eintrag.ObjektID = d.ID;
     eintrag.Ergebnis = "ok";
     eintrag.Details = JsonSortiert{{"originalname", d.Originalname}, {"sha256", d.SHA256}, {"groesse", d.Groesse}};
+    if (uebernommen) eintrag.Details["beiseiteUebernommen"] = true;
     if (auto p = protokoll::Schreiben(tx, t, std::move(eintrag)); !p) return Fehlschlag(p.error());
     return Aufnahme{std::move(d), true};
   }
@@ -399,13 +405,43 @@ Ergebnis<Aufnahme> Dienst::Aufnehmen(store::Transaktion& tx, const fs::path& pfa
   if (::lseek(fd.get(), 0, SEEK_SET) != 0) return unlesbar(SystemFehler(errno));
 
   int quellFd = fd.get();
+  int64_t gelesenGesamt = 0;
   Speichern s{*this, tx,
-              [quellFd, unlesbar](char* p, size_t n) -> Ergebnis<size_t> {
+              [this, quellFd, unlesbar, &gelesenGesamt](char* p, size_t n) -> Ergebnis<size_t> {
                 auto r = lesenVon(quellFd, p, n);
                 if (!r) return unlesbar(r.error());
+                gelesenGesamt += static_cast<int64_t>(*r);
+                if (KopierHaken && *r > 0) KopierHaken(gelesenGesamt);
                 return r;
               },
               pfad.filename().string(), ".pdf", "application/pdf"};
+  // A program that rewrites the file in place while it is copied leaves a
+  // mix of both versions in the copy: the file's size and change times must
+  // be those it had when it was opened, and its content, read once more,
+  // must give the checksum of what was copied.
+  s.nachpruefen = [quellFd, &st, unlesbar](const std::string& sha, int64_t kopiert) -> Ergebnis<> {
+    struct stat danach {};
+    if (::fstat(quellFd, &danach) != 0) return unlesbar(SystemFehler(errno));
+    auto gleich = [](const struct timespec& a, const struct timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (danach.st_size != st.st_size || kopiert != st.st_size || !gleich(danach.st_mtim, st.st_mtim) ||
+        !gleich(danach.st_ctim, st.st_ctim))
+      return Fehlschlag(ErrVeraendert);
+    Pruefsumme summe;
+    auto puffer = std::make_unique_for_overwrite<char[]>(Puffergroesse);
+    off_t pos = 0;
+    for (;;) {
+      ssize_t r = ::pread(quellFd, puffer.get(), Puffergroesse, pos);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return unlesbar(SystemFehler(errno));
+      if (r == 0) break;
+      summe.Dazu(puffer.get(), static_cast<size_t>(r));
+      pos += r;
+    }
+    if (pos != kopiert || summe.Hex() != sha) return Fehlschlag(ErrVeraendert);
+    return {};
+  };
   return s();
 }
 
@@ -445,7 +481,9 @@ Ergebnis<Aufnahme> Dienst::AufnehmenDaten(store::Transaktion& tx, std::string_vi
                 pos += k;
                 return k;
               },
-              std::string(name), endung, medientyp};
+              std::string(name), endung, medientyp,
+              // Content held in memory is never an import: the program made it.
+              endung == ".eml" ? "nachricht_archiviert" : "datei_archiviert"};
   return s();
 }
 
@@ -502,6 +540,48 @@ Ergebnis<Pruefbericht> Dienst::Pruefen() const {
   });
   if (!lauf) return Fehlschlag(lauf.error());
   return bericht;
+}
+
+fs::path Dienst::BeiseiteOrdner() const { return Ordner.parent_path() / "archiv-beiseite"; }
+
+Ergebnis<std::vector<std::string>> Dienst::Beiseitelegen(store::Transaktion& tx) const {
+  auto zeilen = tx.Query("SELECT ablage FROM archiv_datei");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  std::set<std::string> registriert;
+  for (const auto& z : *zeilen) registriert.insert(z.Text(0));
+  std::vector<std::string> verwaist;
+  auto lauf = durchlaufen(Ordner, "", [&](const std::string& rel, const std::string& name) {
+    if (!beginntMit(name, TempPraefix) && !registriert.count(rel)) verwaist.push_back(rel);
+  });
+  if (!lauf) return Fehlschlag(lauf.error());
+  std::vector<std::string> gelegt;
+  const zeit::Zeitpunkt t = jetzt();
+  for (const auto& rel : verwaist) {
+    const fs::path von = Ordner / fs::path(rel), nach = BeiseiteOrdner() / fs::path(rel);
+    if (auto o = ordnerAnlegen(nach.parent_path(), 0700); !o) return Fehlschlag(o.error());
+    int e = verschiebenOhneErsetzen(von, nach);
+    if (e == EEXIST) {
+      // Set aside before already (the same name is the same content): the
+      // copy in the archive folder is a second one.
+      auto a = dateiPruefsumme(von), b = dateiPruefsumme(nach);
+      if (!a || !b || *a != *b) continue;
+      ::chmod(von.c_str(), 0600);
+      e = ::unlink(von.c_str()) == 0 ? 0 : errno;
+    }
+    if (e != 0)
+      return Fehlschlag(Fehlerf("archiv: %s kann nicht beiseitegelegt werden: %w", rel, SystemFehler(e)));
+    ordnerSynchronisieren(nach.parent_path());
+    ordnerSynchronisieren(von.parent_path());
+    protokoll::Eintrag eintrag;
+    eintrag.Zeit = zeit::RFC3339(t);
+    eintrag.Aktion = "archiv_beiseitegelegt";
+    eintrag.Objekt = "archiv";
+    eintrag.Ergebnis = "hinweis";
+    eintrag.Details = JsonSortiert{{"ablage", rel}, {"datei", nach.string()}};
+    if (auto p = protokoll::Schreiben(tx, t, std::move(eintrag)); !p) return Fehlschlag(p.error());
+    gelegt.push_back(rel);
+  }
+  return gelegt;
 }
 
 Ergebnis<Aufraeumbericht> Dienst::Aufraeumen() const {

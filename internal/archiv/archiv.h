@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ struct Kennung {
 // The path no longer named the file the caller saw.
 inline const Fehler ErrAusgetauscht =
     Fehler::Kennung("Die Datei wurde während des Imports ausgetauscht und nicht übernommen.");
+// The file changed while it was copied (another program rewrote it in place):
+// the copy may hold parts of two versions and is discarded.
+inline const Fehler ErrVeraendert =
+    Fehler::Kennung("Die Datei wurde während des Imports verändert und nicht übernommen.");
 
 struct Aufnahme {
   Datei datei;
@@ -79,11 +84,16 @@ class Dienst {
   std::shared_ptr<store::Datenbank> DB;
   std::filesystem::path Ordner;  // the data area's archive folder
   zeit::Uhr Jetzt;               // empty: the current time
+  // Called after each piece of a path intake has been copied, with the bytes
+  // copied so far (tests change the source there).
+  std::function<void(int64_t)> KopierHaken;
 
   // Takes in a PDF from a path ("%PDF-" within its first 1024 bytes). The
   // path is opened once and read through that descriptor only; it must name a
   // regular file. With `gesehen` (a folder other programs write to) a link at
-  // the path is not followed, and the file must be the one seen.
+  // the path is not followed, and the file must be the one seen. After the
+  // copy the file must still be as it was when it was opened (size, change
+  // times, content read again): else ErrVeraendert, and nothing is stored.
   Ergebnis<Aufnahme> Aufnehmen(store::Transaktion& tx, const std::filesystem::path& pfad,
                                std::optional<Kennung> gesehen = std::nullopt) const;
   // Takes in content held in memory: an e-mail message (name ending ".eml"),
@@ -105,6 +115,18 @@ class Dienst {
   // Re-reads every registered file and reports missing, changed and
   // unregistered files; an intake still being written is none of them.
   Ergebnis<Pruefbericht> Pruefen() const;
+
+  // Where unregistered files are set aside: "archiv-beiseite" beside the
+  // archive folder, under the same relative paths.
+  std::filesystem::path BeiseiteOrdner() const;
+
+  // After an interrupted run: moves every unregistered file (an intake killed
+  // between placing its file and its commit) out of the archive folder into
+  // the set-aside folder, with one audit entry each, and returns their
+  // storage paths. Inside the caller's transaction, so that no intake of this
+  // database is between placing its file and its commit meanwhile. A later
+  // intake of exactly that content takes it up again (the set-aside copy goes).
+  Ergebnis<std::vector<std::string>> Beiseitelegen(store::Transaktion& tx) const;
 
   // After an interrupted run: removes the temporary intake files that no
   // intake is writing any more (an intake holds a lock on its file until it

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 
+#include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
@@ -125,6 +129,20 @@ TEST_F(ArchivTest, GleichesPdfZweimalGibtEineDateiEineZeileUndNeuDannNichtNeu) {
   ASSERT_TRUE(geladen);
   EXPECT_EQ(ZuJson(*geladen).dump(), ZuJson(d).dump());
   EXPECT_EQ(dienst.Laden(d.ID + 1).error().Text(), "Archivdatei nicht gefunden.");
+}
+
+// The log tells an imported original from a file the program made and from
+// a sent e-mail.
+TEST_F(ArchivTest, ProtokollNenntDieArtDerAufnahme) {
+  schreiben(ordner.pfad / "original.pdf", PDF);
+  ASSERT_TRUE(aufnehmen(ordner.pfad / "original.pdf"));
+  ASSERT_TRUE(aufnehmenDaten("rechnung.xml", "<Invoice/>"));
+  ASSERT_TRUE(aufnehmenDaten("versand.eml", "From: a@b.de\r\n\r\nText"));
+  auto eintraege = protokoll::Liste(*st->DB, "archiv", 0, 0, 0);
+  ASSERT_TRUE(eintraege);
+  std::multiset<std::string> aktionen;
+  for (const auto& e : *eintraege) aktionen.insert(e.Aktion);
+  EXPECT_EQ(aktionen, (std::multiset<std::string>{"archiv_aufgenommen", "datei_archiviert", "nachricht_archiviert"}));
 }
 
 TEST_F(ArchivTest, NameInFremderKodierungWirdLesbarAufgenommen) {
@@ -245,6 +263,99 @@ TEST_F(ArchivTest, AufnahmeNurDerGesehenenDatei) {
   auto gewaehlt = aufnehmen(ein / "verweis.pdf");
   ASSERT_TRUE(gewaehlt) << gewaehlt.error().Text();
   EXPECT_EQ(lesen(dienst.Pfad(gewaehlt->datei)), PDF + "draussen");
+}
+
+// A program rewrites the file in place while it is being copied: whatever
+// the change (longer, same size, the old modification time put back), the
+// copy is discarded and nothing is registered; once the file rests, it is
+// taken whole.
+TEST_F(ArchivTest, WaehrendDesKopierensGeaenderteDateiWirdVerworfen) {
+  const fs::path p = ordner.pfad / "ein" / "a.pdf";
+  // Several pieces, so that the change falls between two of them.
+  const std::string alt = PDF + std::string(3 << 20, 'a');
+  struct Fall {
+    const char* name;
+    std::function<void()> aendern;
+  };
+  auto inPlace = [&](const std::string& neu, bool zeitZurueck) {
+    struct stat vorher {};
+    ASSERT_EQ(::stat(p.c_str(), &vorher), 0);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, neu.data(), neu.size(), 0), static_cast<ssize_t>(neu.size()));
+    ::close(fd);
+    if (zeitZurueck) {
+      struct timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), zeiten, 0), 0);
+    }
+  };
+  const Fall faelle[] = {
+      {"länger", [&] { inPlace(PDF + std::string(4 << 20, 'b'), false); }},
+      {"gleich groß", [&] { inPlace(PDF + std::string(3 << 20, 'b'), false); }},
+      {"alte Zeit zurück", [&] { inPlace(PDF + std::string(3 << 20, 'c'), true); }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    schreiben(p, alt);
+    bool einmal = false;
+    dienst.KopierHaken = [&](int64_t kopiert) {
+      if (einmal || kopiert < (1 << 20)) return;
+      einmal = true;
+      f.aendern();
+    };
+    auto r = aufnehmen(p);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Ist(ErrVeraendert)) << r.error().Text();
+    EXPECT_TRUE(einmal);
+    EXPECT_EQ(zaehlen("SELECT count(*) FROM archiv_datei"), 0);
+    EXPECT_TRUE(dateienImArchiv().empty());
+  }
+  dienst.KopierHaken = nullptr;
+  auto ok = aufnehmen(p);
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(lesen(dienst.Pfad(ok->datei)), lesen(p));
+}
+
+// Files an intake placed before it was killed (no row): set aside once, each
+// with its audit entry, and out of the archive check; a later intake of
+// exactly that content takes it up, one of other content leaves it alone.
+TEST_F(ArchivTest, VerwaisteDateienWerdenEinmalBeiseitegelegt) {
+  auto ablage = [](const std::string& daten) {
+    // The storage path the intake would give this content.
+    unsigned char md[32];
+    unsigned int n = 0;
+    EVP_Digest(daten.data(), daten.size(), md, &n, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i) hex += Format("%02x", static_cast<int>(md[i]));
+    return hex.substr(0, 2) + "/" + hex + ".xml";
+  };
+  const std::string eins = "<a>eins</a>", zwei = "<a>zwei</a>";
+  for (const auto& d : {eins, zwei}) schreiben(dienst.Ordner / ablage(d), d);
+  auto legen = [&] {
+    return store::InTransaktion(*st->DB, [&](store::Transaktion& tx) { return dienst.Beiseitelegen(tx); });
+  };
+  auto r = legen();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->size(), 2u);
+  EXPECT_TRUE(dateienImArchiv().empty());
+  EXPECT_EQ(lesen(dienst.BeiseiteOrdner() / ablage(eins)), eins);
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll WHERE aktion = 'archiv_beiseitegelegt'"), 2);
+  auto pruef = dienst.Pruefen();
+  ASSERT_TRUE(pruef);
+  EXPECT_TRUE(pruef->Abweichungen.empty());
+  // Named once: a second start finds nothing.
+  r = legen();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->empty());
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll WHERE aktion = 'archiv_beiseitegelegt'"), 2);
+
+  auto neu = aufnehmenDaten("r.xml", eins);
+  ASSERT_TRUE(neu) << neu.error().Text();
+  EXPECT_FALSE(fs::exists(dienst.BeiseiteOrdner() / ablage(eins)));
+  EXPECT_TRUE(fs::exists(dienst.BeiseiteOrdner() / ablage(zwei)));
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll WHERE aktion = 'archiv_aufgenommen' AND "
+                    "json_extract(details, '$.beiseiteUebernommen') = 1"),
+            1);
 }
 
 TEST_F(ArchivTest, ArtDerDatenNachNameUndAnfang) {

@@ -1,10 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <vector>
 
 #include "internal/basis/ende.h"
 #include "internal/basis/fehlertexte.h"
@@ -99,6 +105,38 @@ TEST(Json, FehlerStattAusnahme) {
   EXPECT_FALSE(JsonText(j));
   JsonSortiert s = {{"b", 1}, {"a", int64_t{9007199254740993}}};
   EXPECT_EQ(*JsonText(s), "{\"a\":9007199254740993,\"b\":1}");
+}
+
+// The field readers of stored records: absent and null keep the target,
+// another type fails naming the key; a whole number is an integer of the
+// int64 range and nothing else.
+TEST(Json, FelderStreng) {
+  const JsonFelder felder("bereich");
+  const Json j = {{"t", "x"},          {"w", true},        {"g", 7},
+                  {"null", nullptr},   {"max", INT64_MAX}, {"min", INT64_MIN},
+                  {"gleit", 7.0},      {"bruch", 7.5},     {"gross", uint64_t{1} << 63},
+                  {"text", "7"},       {"zahl", 1}};
+  std::string t = "alt";
+  bool w = false;
+  int64_t g = 1;
+  EXPECT_TRUE(felder.Text(j, "t", t) && felder.Wahr(j, "w", w) && felder.Ganz(j, "g", g));
+  EXPECT_EQ(std::tie(t, w, g), std::make_tuple(std::string("x"), true, int64_t{7}));
+  for (const char* k : {"null", "fehlt"}) {
+    EXPECT_TRUE(felder.Text(j, k, t) && felder.Wahr(j, k, w) && felder.Ganz(j, k, g)) << k;
+  }
+  EXPECT_EQ(std::tie(t, w, g), std::make_tuple(std::string("x"), true, int64_t{7}));
+  EXPECT_TRUE(felder.Ganz(j, "max", g));
+  EXPECT_EQ(g, INT64_MAX);
+  EXPECT_TRUE(felder.Ganz(j, "min", g));
+  EXPECT_EQ(g, INT64_MIN);
+  for (const char* k : {"gleit", "bruch", "gross", "text", "w"}) {
+    auto r = felder.Ganz(j, k, g);
+    ASSERT_FALSE(r) << k;
+    EXPECT_EQ(r.error().Text(), Format("bereich: %q muss eine ganze Zahl sein", k));
+  }
+  EXPECT_EQ(g, INT64_MIN);
+  EXPECT_EQ(felder.Text(j, "zahl", t).error().Text(), "bereich: \"zahl\" muss ein Text sein");
+  EXPECT_EQ(felder.Wahr(j, "zahl", w).error().Text(), "bereich: \"zahl\" muss wahr oder falsch sein");
 }
 
 // The reader builds what the library's own parser builds, member order,
@@ -236,6 +274,39 @@ TEST(Utf8, UngueltigeBytesErsetzt) {
   EXPECT_EQ(GueltigesUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
 }
 
+// The one decoder: each malformed kind gives 0, a valid character its
+// length and code point.
+TEST(Utf8, ZeichenDekodieren) {
+  struct Fall {
+    std::string text;
+    size_t laenge;
+    uint32_t cp;
+  };
+  for (const Fall& f : std::vector<Fall>{{"A", 1, 0x41},
+                                         {"\xC3\xBC", 2, 0xFC},
+                                         {"\xE2\x82\xAC", 3, 0x20AC},
+                                         {"\xF0\x9F\x98\x80", 4, 0x1F600},
+                                         {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+                                         {"\x80", 0, 0},              // stray continuation byte
+                                         {"\xC3", 0, 0},              // cut at the end
+                                         {"\xC3\x41", 0, 0},          // cut by another character
+                                         {"\xC0\xAF", 0, 0},          // overlong "/"
+                                         {"\xE0\x9F\xBF", 0, 0},      // overlong, three bytes
+                                         {"\xED\xA0\x80", 0, 0},      // surrogate
+                                         {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+                                         {"\xF8\x88\x80\x80\x80", 0, 0}}) {
+    uint32_t cp = 0;
+    size_t n = Utf8Zeichen(f.text, 0, cp);
+    EXPECT_EQ(n, f.laenge) << testing::PrintToString(f.text);
+    if (n > 0) {
+      EXPECT_EQ(cp, f.cp) << testing::PrintToString(f.text);
+    }
+  }
+  // In the middle of a text the end of the text bounds the sequence.
+  uint32_t cp = 0;
+  EXPECT_EQ(Utf8Zeichen(std::string_view("a\xE2\x82\xAC" "b").substr(0, 3), 1, cp), 0u);
+}
+
 TEST(Utf8, PruefenUndKodieren) {
   EXPECT_TRUE(IstUtf8("Grüße \xF0\x9F\x98\x80"));
   for (const char* falsch : {"M\xfcller", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"})
@@ -243,6 +314,60 @@ TEST(Utf8, PruefenUndKodieren) {
   std::string s;
   for (uint32_t cp : {0x41u, 0xFCu, 0x20ACu, 0x1F600u}) Utf8Anhaengen(s, cp);
   EXPECT_EQ(s, "Aü€\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+}  // namespace zelto
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "internal/basis/schreiben.h"
+
+namespace zelto {
+namespace {
+
+// A signal without SA_RESTART interrupts a blocked write into a full pipe:
+// it returns what it took so far, or fails with EINTR when it took nothing.
+// The whole text still arrives once.
+TEST(Schreiben, TeilweiseUndUnterbrochen) {
+  struct sigaction neu {}, alt {};
+  neu.sa_handler = [](int) {};
+  sigemptyset(&neu.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &neu, &alt), 0);
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  std::string daten(16 << 20, '\0');
+  for (size_t i = 0; i < daten.size(); ++i) daten[i] = static_cast<char>(i * 131 % 251);
+  std::string gelesen;
+  std::thread leser([&] {
+    char puffer[4096];
+    for (ssize_t n; (n = ::read(p[0], puffer, sizeof puffer)) != 0;) {
+      if (n > 0) gelesen.append(puffer, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    }
+  });
+  std::atomic<bool> fertig = false;
+  pthread_t schreiber = pthread_self();
+  std::thread stoerer([&] {
+    while (!fertig) {
+      pthread_kill(schreiber, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  auto r = AllesSchreiben(p[1], daten);
+  fertig = true;
+  stoerer.join();
+  ::close(p[1]);
+  leser.join();
+  ::close(p[0]);
+  ::sigaction(SIGUSR1, &alt, nullptr);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_TRUE(gelesen == daten) << gelesen.size() << " von " << daten.size() << " Bytes";
+  EXPECT_EQ(AllesSchreiben(-1, "x").error().Code(), EBADF);
 }
 
 }  // namespace
@@ -338,6 +463,70 @@ TEST(Fehlertexte, BekannteUrsachenMitDetails) {
   EXPECT_TRUE(f.Ist(ErrX));
   EXPECT_EQ(f.Code(), 8);
   EXPECT_EQ(Verstaendlich(Fehler("unbekannt")).Text(), "unbekannt");
+}
+
+// The file system's causes are told by the system's error number, so that
+// the sentence is the same in every locale: each provoked here by a real
+// call, then read through the text the program would show.
+TEST(Fehlertexte, UrsacheNachFehlernummerInJederSprache) {
+  char muster[] = "/tmp/zelto-ursache-XXXXXX";
+  ASSERT_NE(::mkdtemp(muster), nullptr);
+  struct Weg {
+    std::filesystem::path pfad;
+    ~Weg() {
+      std::error_code ec;
+      std::filesystem::remove_all(pfad, ec);
+    }
+  } t{muster};
+  const std::string datei = (t.pfad / "datei").string();
+  ASSERT_TRUE(std::ofstream(datei) << "x");
+  std::filesystem::create_directory(t.pfad / "ordner");
+  std::filesystem::create_symlink(datei, t.pfad / "verweis");
+  auto oeffnen = [](const std::string& p, int flags) {
+    int fd = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
+    int e = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    return e;
+  };
+  auto vollSchreiben = [] {
+    int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::write(fd, "x", 1) < 0 ? errno : 0;
+    ::close(fd);
+    return e;
+  };
+  struct Fall {
+    const char* was;
+    int nummer;
+    int bekommen;
+    const char* satzAnfang;
+  } faelle[] = {
+      {"fehlender Ordner", ENOENT, oeffnen((t.pfad / "weg" / "x").string(), O_WRONLY | O_CREAT), "Der Ordner oder die Datei ist nicht mehr"},
+      {"Datei statt Ordner", ENOTDIR, oeffnen(datei + "/x", O_WRONLY | O_CREAT), "Ein Teil des Pfades ist kein Ordner"},
+      {"Ordner statt Datei", EISDIR, oeffnen((t.pfad / "ordner").string(), O_WRONLY), "An dieser Stelle liegt ein Ordner"},
+      {"Datenträger voll", ENOSPC, vollSchreiben(), "Der Datenträger ist voll"},
+      {"Name zu lang", ENAMETOOLONG, oeffnen((t.pfad / std::string(300, 'n')).string(), O_WRONLY | O_CREAT), "Der Pfad oder Dateiname ist zu lang"},
+      {"Verweis", ELOOP, oeffnen((t.pfad / "verweis").string(), O_RDONLY | O_NOFOLLOW), "Der Pfad führt über eine Verknüpfung"},
+      {"vorhandene Datei", EEXIST, oeffnen(datei, O_WRONLY | O_CREAT | O_EXCL), "Eine Datei dieses Namens gibt es schon"},
+      // A hard link to a folder is refused to everyone, also to root.
+      {"nicht erlaubt", EPERM, ::link((t.pfad / "ordner").c_str(), (t.pfad / "l").c_str()) == 0 ? 0 : errno, "Das System erlaubt diesen Schritt nicht"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    ASSERT_EQ(f.bekommen, f.nummer) << std::strerror(f.bekommen);
+    Fehler roh = Fehlerf("Datei schreiben: %w", SystemFehler(f.bekommen));
+    Fehler klar = Verstaendlich(roh);
+    EXPECT_TRUE(klar.Text().starts_with(f.satzAnfang)) << klar.Text();
+    EXPECT_TRUE(klar.Text().ends_with(std::string(kDetailsMarke) + roh.Text())) << klar.Text();
+    EXPECT_EQ(klar.Systemnummer(), f.nummer);
+    // The system's own text in another language (as a window under a German
+    // locale gets it from std::error_code) changes nothing: the number decides.
+    Fehler fremd = Fehlerf("Datei schreiben: %w", Fehler("Auf dem Gerät ist kein Speicherplatz mehr verfügbar", SystemFehler(f.bekommen)));
+    EXPECT_TRUE(Verstaendlich(fremd).Text().starts_with(f.satzAnfang)) << Verstaendlich(fremd).Text();
+    EXPECT_TRUE(Verstaendlich(SystemFehler(std::error_code(f.bekommen, std::system_category()))).Text().starts_with(f.satzAnfang));
+  }
+  // A number without a sentence keeps its text, in untranslated words.
+  EXPECT_EQ(Verstaendlich(SystemFehler(EDOM)).Text(), "Numerical argument out of domain (Fehlernummer 33)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace zelto {
@@ -35,16 +36,26 @@ class Fehler {
     return *this;
   }
 
+  // The system's error number (errno) of this error or of the nearest cause
+  // that carries one (SystemFehler), 0 for none. Causes are told by it, never
+  // by the system's text, which follows the locale.
+  int Systemnummer() const;
+
  private:
   std::string text_;
   std::shared_ptr<const Fehler> ursache_;
   std::shared_ptr<const int> kennung_;
   int code_ = 0;
+  int systemnummer_ = 0;
+  friend Fehler SystemFehler(int errnoWert);
 };
 
 // A system error (errno) in German where the cause is common, else the
-// system's own text; errno stays as its code.
+// system's untranslated description; errno stays as its code and its number.
 Fehler SystemFehler(int errnoWert);
+// The same for an error code of the standard library (file system calls):
+// system and generic codes by their number, others by their message.
+Fehler SystemFehler(const std::error_code& ec);
 
 template <class T = void>
 using Ergebnis = std::expected<T, Fehler>;

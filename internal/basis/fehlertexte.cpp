@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "internal/basis/format.h"
 
@@ -19,7 +20,7 @@ struct Ursache {
 };
 constexpr std::string_view kBeschaedigt =
     "Die Datenbank ist beschädigt und kann nicht gelesen werden. Bitte die letzte Datensicherung wiederherstellen "
-    "(Einstellungen → Datensicherung → „Sicherung wiederherstellen …“).";
+    "(Einstellungen → Sicherung & Export → „Sicherung wiederherstellen …“).";
 constexpr std::string_view kTlsPort =
     "Die Verschlüsselung passt nicht zum Port des Mailservers (üblich: Port 465 mit „SSL/TLS“, Port 587 mit "
     "„STARTTLS“). Bitte Port und Verschlüsselung in den E-Mail-Einstellungen prüfen.";
@@ -88,6 +89,65 @@ constexpr Ursache kUrsachen[] = {
      "um eine E-Rechnung ohne DOCTYPE bitten."},
 };
 
+// The causes of the file system, by the system's error number: the same
+// sentence in every locale, whatever text the system gave.
+constexpr std::string_view kVoll =
+    "Der Datenträger ist voll; die Datei wurde nicht geschrieben. Bitte Platz schaffen und den Schritt wiederholen.";
+constexpr std::string_view kWeg =
+    "Der Ordner oder die Datei ist nicht mehr vorhanden (verschoben, gelöscht oder ein Laufwerk getrennt). Bitte den "
+    "Ordner prüfen oder in den Einstellungen neu wählen.";
+constexpr std::string_view kSchreibschutz =
+    "Der Datenträger ist schreibgeschützt. Bitte einen beschreibbaren Ordner wählen oder den Schreibschutz aufheben.";
+constexpr std::string_view kVerweigert =
+    "Zugriff verweigert. Bitte die Rechte des Ordners prüfen (Zelto muss dort schreiben dürfen) oder einen anderen "
+    "Ordner wählen.";
+constexpr std::string_view kGetrennt =
+    "Das Laufwerk ist nicht mehr verbunden (Netz- oder USB-Laufwerk). Bitte die Verbindung prüfen und den Schritt "
+    "wiederholen.";
+constexpr std::string_view kInBenutzung =
+    "Die Datei ist gerade in Benutzung. Bitte das Programm schließen, das sie geöffnet hat, und den Schritt "
+    "wiederholen.";
+struct Nummer {
+  int nummer;
+  std::string_view satz;
+};
+constexpr Nummer kNummern[] = {
+    {ENOSPC, kVoll},
+    {EDQUOT,
+     "Das Speicherkontingent ist erschöpft; die Datei wurde nicht geschrieben. Bitte Platz schaffen und den Schritt "
+     "wiederholen."},
+    {EFBIG,
+     "Die Datei ist zu groß für diesen Datenträger (etwa ein USB-Stick mit FAT32, höchstens 4 GB je Datei). Bitte "
+     "einen anderen Datenträger wählen."},
+    {EROFS, kSchreibschutz},
+    {ENOENT, kWeg},
+    {ENOTDIR,
+     "Ein Teil des Pfades ist kein Ordner (vielleicht wurde ein Ordner durch eine Datei ersetzt). Bitte den Ordner "
+     "prüfen oder in den Einstellungen neu wählen."},
+    {EISDIR, "An dieser Stelle liegt ein Ordner, keine Datei. Bitte einen anderen Dateinamen wählen."},
+    {EACCES, kVerweigert},
+    {EPERM,
+     "Das System erlaubt diesen Schritt nicht: Die Datei ist geschützt, gesperrt oder gehört einem anderen Benutzer. "
+     "Bitte die Datei und die Rechte des Ordners prüfen oder einen anderen Ordner oder Namen wählen."},
+    {EEXIST, "Eine Datei dieses Namens gibt es schon. Bitte einen anderen Namen wählen."},
+    {ENOTEMPTY, "Der Ordner ist nicht leer. Bitte einen leeren Ordner wählen."},
+    {EIO,
+     "Der Datenträger meldet einen Lese- oder Schreibfehler. Bitte den Datenträger prüfen (bei einem Netz- oder "
+     "USB-Laufwerk die Verbindung) und den Schritt wiederholen."},
+    {ENAMETOOLONG, "Der Pfad oder Dateiname ist zu lang. Bitte einen kürzeren Namen oder Ordner wählen."},
+    {EXDEV, "Der Zielordner liegt auf einem anderen Datenträger. Bitte einen Ordner auf demselben Datenträger wählen."},
+    {EBUSY, kInBenutzung},
+    {ETXTBSY, kInBenutzung},
+    {ELOOP,
+     "Der Pfad führt über eine Verknüpfung (symbolischen Verweis), der Zelto aus Sicherheitsgründen nicht folgt. "
+     "Bitte den Ordner selbst wählen."},
+    {EMFILE, "Zu viele Dateien sind gleichzeitig geöffnet. Bitte Zelto neu starten und den Schritt wiederholen."},
+    {ENFILE, "Zu viele Dateien sind gleichzeitig geöffnet. Bitte Zelto neu starten und den Schritt wiederholen."},
+    {ESTALE, kGetrennt},
+    {ENODEV, kGetrennt},
+    {ENXIO, kGetrennt},
+};
+
 // The mail server's causes: TLS on the wrong port, its certificate, the way
 // there, the login. Only the mail client's texts are read against them.
 constexpr Ursache kMailUrsachen[] = {
@@ -146,7 +206,17 @@ std::optional<std::string> MailUrsache(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<std::string> UrsacheZurNummer(int nummer) {
+  for (const auto& n : kNummern)
+    if (n.nummer == nummer) return std::string(n.satz);
+  return std::nullopt;
+}
+
 Fehler Verstaendlich(const Fehler& f, std::string_view datenordner) {
+  if (f.Text().find(kDetailsMarke) != std::string::npos) return f;
+  // The system's number decides first: its text differs from locale to locale.
+  if (auto satz = UrsacheZurNummer(f.Systemnummer()))
+    return Fehler(MitDetails(*satz, f.Text()), f).MitCode(f.Code());
   auto satz = Verstaendlich(f.Text(), datenordner);
   if (!satz) return f;
   return Fehler(std::move(*satz), f).MitCode(f.Code());

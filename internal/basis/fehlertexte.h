@@ -29,7 +29,12 @@ std::optional<std::string> Verstaendlich(std::string_view text, std::string_view
 // refused login), without details; nullopt when none is known.
 std::optional<std::string> MailUrsache(std::string_view text);
 
-// The error with its text so replaced; what it wraps is kept.
+// The sentence for a cause of the file system told by the system's error
+// number (errno), without details; nullopt when the number has none.
+std::optional<std::string> UrsacheZurNummer(int nummer);
+
+// The error with its text so replaced; what it wraps is kept. A system error
+// number in the chain (Fehler::Systemnummer) decides before any text.
 Fehler Verstaendlich(const Fehler& f, std::string_view datenordner = "");
 
 }  // namespace zelto

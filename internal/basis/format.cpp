@@ -3,40 +3,11 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "internal/basis/utf8.h"
+
 namespace zelto {
 
 namespace {
-
-// Length of a valid UTF-8 sequence at s[i], or 0 when it is invalid.
-size_t utf8Laenge(std::string_view s, size_t i, uint32_t& cp) {
-  auto b = static_cast<unsigned char>(s[i]);
-  size_t n;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    n = 2;
-    cp = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3;
-    cp = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4;
-    cp = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
 
 void anhaengenMitBreite(std::string& aus, std::string_view wert, int breite, bool links, bool nullen) {
   int fehlt = breite - static_cast<int>(wert.size());
@@ -85,7 +56,7 @@ std::string Quote(std::string_view s) {
   std::string aus = "\"";
   for (size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
-    size_t n = utf8Laenge(s, i, cp);
+    size_t n = Utf8Zeichen(s, i, cp);
     if (n == 0) {
       char p[8];
       std::snprintf(p, sizeof p, "\\x%02x", static_cast<unsigned char>(s[i]));

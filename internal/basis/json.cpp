@@ -221,4 +221,40 @@ Ergebnis<JsonSortiert> JsonSortiertLesen(std::string_view text, std::string_view
 Ergebnis<std::string> JsonText(const Json& j) { return schreiben(j); }
 Ergebnis<std::string> JsonText(const JsonSortiert& j) { return schreiben(j); }
 
+const Json* JsonFelder::Feld(const Json& j, const char* k) {
+  auto it = j.find(k);
+  if (it == j.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+Fehler JsonFelder::TypFehler(std::string_view k, std::string_view erwartet) const {
+  return Fehlerf("%s: %q muss %s sein", bereich_, k, erwartet);
+}
+
+Ergebnis<> JsonFelder::Text(const Json& j, const char* k, std::string& ziel) const {
+  const Json* w = Feld(j, k);
+  if (!w) return {};
+  if (!w->is_string()) return Fehlschlag(TypFehler(k, "ein Text"));
+  ziel = w->get<std::string>();
+  return {};
+}
+
+Ergebnis<> JsonFelder::Wahr(const Json& j, const char* k, bool& ziel) const {
+  const Json* w = Feld(j, k);
+  if (!w) return {};
+  if (!w->is_boolean()) return Fehlschlag(TypFehler(k, "wahr oder falsch"));
+  ziel = w->get<bool>();
+  return {};
+}
+
+Ergebnis<> JsonFelder::Ganz(const Json& j, const char* k, int64_t& ziel) const {
+  const Json* w = Feld(j, k);
+  if (!w) return {};
+  if (w->is_number_integer() && (!w->is_number_unsigned() || w->get<uint64_t>() <= INT64_MAX)) {
+    ziel = w->get<int64_t>();
+    return {};
+  }
+  return Fehlschlag(TypFehler(k, "eine ganze Zahl"));
+}
+
 }  // namespace zelto

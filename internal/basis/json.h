@@ -2,6 +2,8 @@
 // JSON of records: nlohmann's ordered_json where key order is fixed (records
 // sent to the front end), plain json (sorted keys) where a canonical text is needed.
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,5 +41,28 @@ Ergebnis<JsonSortiert> JsonSortiertLesen(std::string_view text, std::string_view
 // Compact text; invalid UTF-8 is an error instead of an exception.
 Ergebnis<std::string> JsonText(const Json& j);
 Ergebnis<std::string> JsonText(const JsonSortiert& j);
+
+// Reads the optional fields of a JSON object into a record: a key that is
+// absent or null leaves the target as it is; a value of another type fails
+// with "<bereich>: %q muss … sein" naming the key. A whole number is an
+// integer of the int64 range: no fraction, not even ".0", and no unsigned
+// value above it.
+class JsonFelder {
+ public:
+  explicit JsonFelder(std::string_view bereich) : bereich_(bereich) {}
+
+  // The value of key `k`; null when it is absent or null.
+  static const Json* Feld(const Json& j, const char* k);
+
+  Ergebnis<> Text(const Json& j, const char* k, std::string& ziel) const;
+  Ergebnis<> Wahr(const Json& j, const char* k, bool& ziel) const;
+  Ergebnis<> Ganz(const Json& j, const char* k, int64_t& ziel) const;
+
+  // "<bereich>: %q muss <erwartet> sein".
+  Fehler TypFehler(std::string_view k, std::string_view erwartet) const;
+
+ private:
+  std::string bereich_;
+};
 
 }  // namespace zelto

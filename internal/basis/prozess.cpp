@@ -80,7 +80,7 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
   if (argv.empty()) return Fehlschlag("Kein Programm angegeben.");
   Rohr aus, fehl;
   if (::pipe2(aus.fd, O_CLOEXEC) != 0 || (o.getrennt && ::pipe2(fehl.fd, O_CLOEXEC) != 0))
-    return Fehlschlag(Format("Ausgabekanal: %s", std::strerror(errno)));
+    return Fehlschlag(Fehlerf("Ausgabekanal: %w", SystemFehler(errno)));
 
   posix_spawn_file_actions_t aktionen;
   posix_spawn_file_actions_init(&aktionen);
@@ -112,7 +112,7 @@ Ergebnis<Ende> Ausfuehren(const std::vector<std::string>& argv, const Optionen& 
                     : posix_spawn(&pid, argv[0].c_str(), &aktionen, &attr, zeiger.data(), env);
   posix_spawn_file_actions_destroy(&aktionen);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return Fehlschlag(Format("%s konnte nicht gestartet werden: %s", argv[0], std::strerror(rc)));
+  if (rc != 0) return Fehlschlag(Fehlerf("%s konnte nicht gestartet werden: %w", argv[0], SystemFehler(rc)));
   aus.schliessen(1);
   fehl.schliessen(1);
   int fds[2] = {aus.fd[0], fehl.fd[0]};

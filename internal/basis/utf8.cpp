@@ -2,14 +2,13 @@
 
 namespace zelto {
 
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0.
-size_t laenge(std::string_view s, size_t i) {
+size_t Utf8Zeichen(std::string_view s, size_t i, uint32_t& cp) {
   auto b = static_cast<unsigned char>(s[i]);
   size_t n;
-  uint32_t cp;
-  if (b < 0x80) return 1;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
   if ((b & 0xE0) == 0xC0) n = 2, cp = b & 0x1F;
   else if ((b & 0xF0) == 0xE0) n = 3, cp = b & 0x0F;
   else if ((b & 0xF8) == 0xF0) n = 4, cp = b & 0x07;
@@ -24,6 +23,14 @@ size_t laenge(std::string_view s, size_t i) {
       (cp >= 0xD800 && cp <= 0xDFFF))
     return 0;
   return n;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+size_t laenge(std::string_view s, size_t i) {
+  uint32_t cp;
+  return Utf8Zeichen(s, i, cp);
 }
 
 }  // namespace

@@ -20,6 +20,12 @@ constexpr bool IstLeerraum(int64_t c) {
   }
 }
 
+// Decodes the character at s[i] (i < s.size()): its length in bytes and its
+// code point in `cp`; 0 for an invalid sequence (a stray continuation byte,
+// a cut sequence, an overlong form, a surrogate, beyond U+10FFFF). The one
+// decoder of hand-written UTF-8 loops.
+size_t Utf8Zeichen(std::string_view s, size_t i, uint32_t& cp);
+
 // Invalid UTF-8 bytes replaced by U+FFFD; valid text unchanged.
 std::string GueltigesUtf8(std::string_view s);
 

@@ -15,34 +15,11 @@ constexpr uint32_t Ersatzzeichen = 0xFFFD;
 // Decodes the character at s[i]; an invalid sequence counts as one byte of the
 // replacement character.
 uint32_t zeichenBei(std::string_view s, size_t i, size_t& laenge) {
-  auto b = static_cast<unsigned char>(s[i]);
+  uint32_t cp = 0;
+  laenge = Utf8Zeichen(s, i, cp);
+  if (laenge > 0) return cp;
   laenge = 1;
-  if (b < 0x80) return b;
-  size_t n;
-  uint32_t cp;
-  if ((b & 0xE0) == 0xC0) {
-    n = 2;
-    cp = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3;
-    cp = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4;
-    cp = b & 0x07;
-  } else {
-    return Ersatzzeichen;
-  }
-  if (i + n > s.size()) return Ersatzzeichen;
-  for (size_t k = 1; k < n; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return Ersatzzeichen;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return Ersatzzeichen;
-  laenge = n;
-  return cp;
+  return Ersatzzeichen;
 }
 
 bool istLeerraum(uint32_t c) { return IstLeerraum(c); }

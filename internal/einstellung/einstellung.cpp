@@ -109,42 +109,7 @@ bool istOrdner(const std::string& pfad) {
 
 // --- JSON fields
 
-Fehler typFehler(const char* schluessel, const char* erwartet) {
-  return Fehler(Format("einstellung: %q muss %s sein", schluessel, erwartet));
-}
-
-// A present, non-null key overwrites; anything else keeps the default.
-const Json* feld(const Json& j, const char* schluessel) {
-  auto it = j.find(schluessel);
-  if (it == j.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-
-Ergebnis<> text(const Json& j, const char* k, std::string& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (!w->is_string()) return Fehlschlag(typFehler(k, "ein Text"));
-  ziel = w->get<std::string>();
-  return {};
-}
-
-Ergebnis<> wahr(const Json& j, const char* k, bool& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (!w->is_boolean()) return Fehlschlag(typFehler(k, "wahr oder falsch"));
-  ziel = w->get<bool>();
-  return {};
-}
-
-Ergebnis<> ganz(const Json& j, const char* k, int64_t& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (w->is_number_integer() && (!w->is_number_unsigned() || w->get<uint64_t>() <= INT64_MAX)) {
-    ziel = w->get<int64_t>();
-    return {};
-  }
-  return Fehlschlag(typFehler(k, "eine ganze Zahl"));
-}
+const JsonFelder felder("einstellung");
 
 // Runs the field readers in order and stops at the first error.
 template <class... F>
@@ -214,9 +179,9 @@ Json ZuJson(const Signaturzertifikat& r) {
 
 Json ZuJson(const Sicherungsstand& r) { return Json{{"letzte", r.Letzte}, {"datei", r.Datei}}; }
 
-#define ZELTO_TEXT(k, f) [&](const Json& j) { return text(j, k, r.f); }
-#define ZELTO_WAHR(k, f) [&](const Json& j) { return wahr(j, k, r.f); }
-#define ZELTO_GANZ(k, f) [&](const Json& j) { return ganz(j, k, r.f); }
+#define ZELTO_TEXT(k, f) [&](const Json& j) { return felder.Text(j, k, r.f); }
+#define ZELTO_WAHR(k, f) [&](const Json& j) { return felder.Wahr(j, k, r.f); }
+#define ZELTO_GANZ(k, f) [&](const Json& j) { return felder.Ganz(j, k, r.f); }
 
 Ergebnis<> AusJson(const Json& j, Firma& r) {
   return alle(j, ZELTO_TEXT("name", Name), ZELTO_TEXT("zusatz", Zusatz), ZELTO_TEXT("strasse", Strasse),
@@ -346,7 +311,7 @@ Ergebnis<Gespeichert<Import>> Dienst::ImportSpeichern(Import i) const {
   Gespeichert<Import> g{i, {}};
   if (i.OrdnerAktiv) {
     if (i.Ordner.empty()) g.Pruefung.Felder["ordner"] = "Bitte einen Ordner wählen.";
-    else if (!istOrdner(i.Ordner)) g.Pruefung.Felder["ordner"] = Format("Der Ordner %q ist nicht erreichbar.", i.Ordner);
+    else if (!istOrdner(i.Ordner)) g.Pruefung.Felder["ordner"] = Format("Der Ordner „%s“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.", i.Ordner);
   }
   if (!g.Ok()) return g;
   if (auto e = speichern("import", i, "einstellung_import",
@@ -378,7 +343,7 @@ Ergebnis<Gespeichert<Ausgabe>> Dienst::AusgabeSpeichern(Ausgabe a) const {
   else if (a.ZUGFeRDProfil != "xrechnung" && a.ZUGFeRDProfil != "en16931")
     m["zugferdProfil"] = "Unbekanntes Profil.";
   else if (!a.Ordner.empty() && !istOrdner(a.Ordner))
-    m["ordner"] = Format("Der Ordner %q ist nicht erreichbar.", a.Ordner);
+    m["ordner"] = Format("Der Ordner „%s“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.", a.Ordner);
   else if (zeichenZahl(a.SignaturGrund) > 120)
     m["signaturGrund"] = "Bitte höchstens 120 Zeichen.";
   if (!g.Ok()) return g;
@@ -452,8 +417,10 @@ Ergebnis<Sicherungsstand> Dienst::SicherungLaden() const {
   return s;
 }
 
-Ergebnis<> Dienst::SicherungVermerken(const Sicherungsstand& s) const {
-  return speichern("sicherung", s, "sicherung_erstellt", JsonSortiert{{"datei", s.Datei}, {"zeitpunkt", s.Letzte}});
+Ergebnis<> Dienst::SicherungVermerken(const Sicherungsstand& s, const JsonSortiert& mehr) const {
+  JsonSortiert details{{"datei", s.Datei}, {"zeitpunkt", s.Letzte}};
+  for (const auto& [k, v] : mehr.items()) details[k] = v;
+  return speichern("sicherung", s, "sicherung_erstellt", details);
 }
 
 }  // namespace zelto::einstellung

@@ -136,7 +136,9 @@ class Dienst {
   // Sets Erzeugt to now; audit "signaturzertifikat_erzeugt" with the caller's details.
   Ergebnis<> SignaturSpeichern(Signaturzertifikat s, const JsonSortiert& details) const;
   Ergebnis<Sicherungsstand> SicherungLaden() const;
-  Ergebnis<> SicherungVermerken(const Sicherungsstand& s) const;
+  // The note of the last backup and its one audit entry "sicherung_erstellt"
+  // ({"datei", "zeitpunkt"} and the caller's further facts).
+  Ergebnis<> SicherungVermerken(const Sicherungsstand& s, const JsonSortiert& mehr = JsonSortiert::object()) const;
 
   // The common loader: `r` holds the defaults; no stored value keeps them.
   template <class R>

@@ -203,7 +203,7 @@ TEST_F(EinstellungTest, Ausgabe) {
 
   auto ordnerFehlt = dienst.AusgabeSpeichern(Ausgabe{" /gibt/es/nicht ", "", "", false, ""});
   ASSERT_TRUE(ordnerFehlt);
-  EXPECT_EQ(ordnerFehlt->Pruefung.Felder.at("ordner"), "Der Ordner \"/gibt/es/nicht\" ist nicht erreichbar.");
+  EXPECT_EQ(ordnerFehlt->Pruefung.Felder.at("ordner"), "Der Ordner „/gibt/es/nicht“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.");
   EXPECT_EQ(dienst.AusgabeSpeichern(Ausgabe{"", "beide", "zugferd", false, ""})->Pruefung.Felder.at("zugferdProfil"),
             "Unbekanntes Profil.");
 
@@ -223,7 +223,7 @@ TEST_F(EinstellungTest, Import) {
   auto leer = dienst.ImportSpeichern(Import{true, "  "});
   EXPECT_EQ(leer->Pruefung.Felder.at("ordner"), "Bitte einen Ordner wählen.");
   auto fehlt = dienst.ImportSpeichern(Import{true, "C:\\Eingang"});
-  EXPECT_EQ(fehlt->Pruefung.Felder.at("ordner"), "Der Ordner \"C:\\\\Eingang\" ist nicht erreichbar.");
+  EXPECT_EQ(fehlt->Pruefung.Felder.at("ordner"), "Der Ordner „C:\\Eingang“ ist nicht erreichbar. Bitte den Ordner anlegen (oder das Laufwerk verbinden) oder einen anderen Ordner wählen.");
   auto aus = dienst.ImportSpeichern(Import{false, " C:\\Eingang "});  // inactive: kept unchecked
   ASSERT_TRUE(aus);
   EXPECT_TRUE(aus->Ok());

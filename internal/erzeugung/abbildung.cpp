@@ -30,6 +30,15 @@ std::optional<en16931::Identifier> kennung(std::string wert, std::string schema)
   return en16931::Identifier{std::move(wert), std::move(schema), ""};
 }
 
+// A scheme of identifiers and registrations must be an ISO 6523 code, four
+// digits (rules BR-CL-10 and BR-CL-11); the schemes of an extension ("XR03")
+// are none, and such an identifier is written without one.
+std::string iso6523(std::string_view schema) {
+  schema = trimmen(schema);
+  const bool vier = schema.size() == 4 && std::all_of(schema.begin(), schema.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return vier ? std::string(schema) : std::string();
+}
+
 }  // namespace
 
 // The reasons travel as the cause chain of the error: the error's own text,
@@ -78,6 +87,9 @@ Typ Belegart(const Profil& profil, const rechnung::Daten& d) {
   bool negativ = brutto && brutto->Vorzeichen() < 0;
 
   const std::string& art = d.dokumentart;
+  // A corrected invoice read as such (384) stays one, with its signs: made a
+  // credit note it would be another document.
+  if (art == rechnung::ArtKorrektur && trimmen(d.typcode) == "384") return Typ{"384", false};
   if (art == rechnung::ArtStorno || art == rechnung::ArtKorrektur) {
     return negativ ? Typ{"381", true} : Typ{"384", false};
   }
@@ -109,9 +121,12 @@ en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
   g.BG6.BT43 = getrimmt(b.email);
   g.BT31 = kennung(ustid(b.ustIdNr), "VA");
   g.BT32 = kennung(getrimmt(b.steuernummer), "FC");
-  g.BT30 = kennung(getrimmt(b.register_), "");
+  g.BT30 = kennung(getrimmt(b.register_), iso6523(b.registerSchema));
   g.BT33 = getrimmt(b.rechtsinfo);
-  if (auto k = kennung(getrimmt(b.kennung), "")) g.BT29.push_back(std::move(*k));
+  // Every seller identifier with its scheme, in the record's order.
+  if (auto k = kennung(getrimmt(b.kennung), iso6523(b.kennungSchema))) g.BT29.push_back(std::move(*k));
+  for (const auto& w : b.weitereKennungen)
+    if (auto k = kennung(getrimmt(w.wert), iso6523(w.schema))) g.BT29.push_back(std::move(*k));
   if (!g.BG6.BT43.empty()) g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
   return g;
 }
@@ -127,7 +142,7 @@ en16931::Bg7 kaeufer(const rechnung::Daten& d) {
   g.BG8.BT55 = land(b.land);
   g.BT46 = kennung(getrimmt(d.kundennummer), "");
   g.BT48 = kennung(ustid(b.ustIdNr), "VA");
-  g.BT47 = kennung(getrimmt(b.register_), "");
+  g.BT47 = kennung(getrimmt(b.register_), iso6523(b.registerSchema));
   std::string leitweg = getrimmt(d.leitwegId);
   std::string email = getrimmt(b.email);
   if (!leitweg.empty()) {

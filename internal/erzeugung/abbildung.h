@@ -46,7 +46,8 @@ zelto::Ergebnis<std::shared_ptr<Ergebnis>> AbbildenMit(const Profil& profil, boo
 
 // The document type code (BT-3) and whether every amount is to be negated
 // (a cancellation or correction with a negative gross total is issued as a
-// credit note, 381, with positive amounts).
+// credit note, 381, with positive amounts; a correction read from a
+// corrected invoice, type code 384, stays 384 with its signs).
 struct Typ {
   std::string code;
   bool umkehren = false;

@@ -190,7 +190,27 @@ bool skontoZeile(std::string_view z) {
 void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnung::Daten& d) {
   const rechnung::Zahlung& z = d.zahlung;
   en16931::Bg16& g = inv.BG16;
-  std::string iban = rechnung::IBANNormal(z.iban);
+
+  // Every payee account of the record (BG-17 is 0..n), the first one first.
+  std::vector<en16931::Bg17> konten;
+  auto kontoHinzu = [&](std::string_view ibanText, std::string_view bicText, std::string_view inhaber) {
+    std::string normal = rechnung::IBANNormal(ibanText);
+    if (normal.empty()) return;
+    for (const auto& k : konten)
+      if (k.BT84.Value == normal) return;
+    en16931::Bg17 konto;
+    konto.BT84.Value = std::move(normal);
+    konto.BT85 = std::string(trimmen(inhaber));
+    std::string bic;
+    for (char c : trimmen(bicText)) {
+      if (c != ' ') bic += c;
+    }
+    bic = gross(bic);
+    if (!bic.empty()) konto.BT86 = en16931::Identifier{bic, "", ""};
+    konten.push_back(std::move(konto));
+  };
+  kontoHinzu(z.iban, z.bic, z.kontoinhaber);
+  for (const auto& k : z.weitereKonten) kontoHinzu(k.iban, k.bic, k.kontoinhaber);
 
   if (z.lastschrift) {
     g.BT81 = "59";
@@ -202,18 +222,18 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
       lastschrift.BT91.Value = konto;
       g.BG19 = std::move(lastschrift);
     }
-  } else if (!iban.empty()) {
-    g.BT81 = "58";
-    en16931::Bg17 konto;
-    konto.BT84.Value = iban;
-    konto.BT85 = std::string(trimmen(z.kontoinhaber));
-    std::string bic;
-    for (char c : trimmen(z.bic)) {
-      if (c != ' ') bic += c;
+    // EN 16931 keeps the payee's accounts beside a direct debit; XRechnung
+    // allows none there (BR-DE-25), and says so.
+    if (!profil.IstXRechnung()) {
+      g.BG17 = std::move(konten);
+    } else if (!konten.empty()) {
+      hinweis("Bei Lastschrift nennt die XRechnung kein Konto des Zahlungsempfängers (BR-DE-25); die IBAN %s wird "
+              "nicht übertragen.",
+              konten.front().BT84.Value);
     }
-    bic = gross(bic);
-    if (!bic.empty()) konto.BT86 = en16931::Identifier{bic, "", ""};
-    g.BG17.push_back(std::move(konto));
+  } else if (!konten.empty()) {
+    g.BT81 = "58";
+    g.BG17 = std::move(konten);
   } else if (profil.IstXRechnung()) {
     // XRechnung demands payment instructions (BR-DE-1).
     g.BT81 = "1";  // instrument not defined

@@ -193,6 +193,16 @@ TEST(Abbildung, KorrekturMitNegativemBruttoWirdGutschriftMitPositivenBetraegen) 
   EXPECT_EQ(p->Typcode, "384");
   EXPECT_THAT(notizen(*p->Rechnung), IsEmpty());
   EXPECT_EQ(p->Rechnung->BG22.BT112, "178.50");
+
+  // A corrected invoice read as such (384) stays one, negative amounts and all.
+  d.dokumentart = "korrektur";
+  d.typcode = "384";
+  auto gelesen = abbilden(d);
+  ASSERT_TRUE(gelesen);
+  EXPECT_EQ(gelesen->Typcode, "384");
+  EXPECT_THAT(notizen(*gelesen->Rechnung), IsEmpty());
+  EXPECT_EQ(gelesen->Rechnung->BG22.BT112, "-178.50");
+  EXPECT_EQ(gelesen->Rechnung->BG25[0].BT131, "-100.00");
 }
 
 TEST(Abbildung, Notizen) {
@@ -867,10 +877,12 @@ TEST(Zahlung, Zahlungsmittel) {
       {"Lastschrift vollständig",
        {.iban = "DE89370400440532013000", .lastschrift = true, .mandat = " M-1 ", .glaeubigerId = " DE98ZZZ09999999999 ",
         .abbuchungskonto = "de02 1203 0000 0000 2020 51"},
-       "59", std::nullopt,
+       "59", en16931::Bg17{{"DE89370400440532013000", "", ""}, "", std::nullopt},
        en16931::Bg19{{"M-1", "", ""}, {"DE98ZZZ09999999999", "", ""}, {"DE02120300000000202051", "", ""}}},
-      {"Lastschrift ohne Angaben", {.iban = "DE89370400440532013000", .lastschrift = true}, "59", std::nullopt,
-       std::nullopt},
+      {"Lastschrift ohne Angaben", {.iban = "DE89370400440532013000", .lastschrift = true}, "59",
+       en16931::Bg17{{"DE89370400440532013000", "", ""}, "", std::nullopt}, std::nullopt},
+      {"Lastschrift ohne Konto", {.lastschrift = true, .mandat = "M-2"}, "59", std::nullopt,
+       en16931::Bg19{{"M-2", "", ""}, {"", "", ""}, {"", "", ""}}},
       {"Überweisung",
        {.iban = "DE89 3704 0044 0532 0130 00", .bic = " coba de ff xxx ", .kontoinhaber = " Muster GmbH "},
        "58", en16931::Bg17{{"DE89370400440532013000", "", ""}, "Muster GmbH", en16931::Identifier{"COBADEFFXXX", "", ""}},
@@ -910,7 +922,29 @@ TEST(Zahlung, Zahlungsmittel) {
     }
     EXPECT_TRUE(inv.BG16.BT82.empty() && inv.BG16.BT83.empty());
     EXPECT_THAT(a.gruende, IsEmpty());
+    // XRechnung names no payee account beside a direct debit (BR-DE-25),
+    // and says so.
+    if (f.z.lastschrift) {
+      EXPECT_TRUE(xr.BG16.BG17.empty());
+      EXPECT_EQ(a.hinweise.size(), f.ueberweisung ? 1u : 0u);
+    } else {
+      EXPECT_EQ(xr.BG16.BG17.size(), inv.BG16.BG17.size());
+    }
   }
+
+  // Every payee account is kept, the record's first one first, each once.
+  rechnung::Daten d;
+  d.zahlung = {.iban = "DE89370400440532013000", .bic = "COBADEFFXXX"};
+  d.zahlung.weitereKonten = {{.iban = "DE02 1203 0000 0000 2020 51", .kontoinhaber = "Muster"},
+                             {.iban = "DE89370400440532013000"}};
+  abbilder a;
+  en16931::Invoice inv;
+  a.zahlung(inv, ProfilXRechnung, d);
+  EXPECT_EQ(inv.BG16.BT81, "58");
+  ASSERT_EQ(inv.BG16.BG17.size(), 2u);
+  EXPECT_EQ(inv.BG16.BG17[0].BT84.Value, "DE89370400440532013000");
+  EXPECT_EQ(inv.BG16.BG17[1].BT84.Value, "DE02120300000000202051");
+  EXPECT_EQ(inv.BG16.BG17[1].BT85, "Muster");
 }
 
 TEST(Zahlung, SkontoUndBedingungen) {

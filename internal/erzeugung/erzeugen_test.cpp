@@ -211,6 +211,18 @@ const std::vector<Variante>& varianten() {
          d.summen = {.positionen = "-150.00", .netto = "-150.00", .steuer = "-28.50", .brutto = "-178.50",
                      .zahlbetrag = "-178.50"};
        }},
+      {"korrektur-384-negativ",
+       [](rechnung::Daten& d) {
+         d.dokumentart = "korrektur";
+         d.typcode = "384";
+         d.bezug = "R-2026-000";
+         for (auto& p : d.positionen) p.netto = "-" + p.netto;
+         for (auto& p : d.positionen) p.menge = "-" + p.menge;
+         d.steuern[0].basis = "-150.00";
+         d.steuern[0].betrag = "-28.50";
+         d.summen = {.positionen = "-150.00", .netto = "-150.00", .steuer = "-28.50", .brutto = "-178.50",
+                     .zahlbetrag = "-178.50"};
+       }},
       {"korrektur-nachberechnung",
        [](rechnung::Daten& d) {
          d.dokumentart = "korrektur";
@@ -227,6 +239,17 @@ const std::vector<Variante>& varianten() {
        [](rechnung::Daten& d) {
          d.zahlung.lastschrift = true;
          d.zahlung.mandat = "M-77";
+         d.zahlung.glaeubigerId = "DE98ZZZ09999999999";
+         d.zahlung.abbuchungskonto = "DE02120300000000202051";
+       }},
+      {"zwei-konten",
+       [](rechnung::Daten& d) {
+         d.zahlung.weitereKonten = {{.iban = "DE02120300000000202051", .bic = "BYLADEM1001", .kontoinhaber = "Muster"}};
+       }},
+      {"lastschrift-neben-konto",
+       [](rechnung::Daten& d) {
+         d.zahlung.lastschrift = true;
+         d.zahlung.mandat = "M-78";
          d.zahlung.glaeubigerId = "DE98ZZZ09999999999";
          d.zahlung.abbuchungskonto = "DE02120300000000202051";
        }},

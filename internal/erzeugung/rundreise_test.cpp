@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include "internal/basis/testdaten.h"
 #include "internal/dezimal/zahl.h"
 #include "internal/erzeugung/erzeugen.h"
+#include "internal/erzeugung/steuerkategorien.h"
 #include "internal/erzeugung/voraussetzungen.h"
 #include "internal/exml/lesen.h"
 #include "libs/erechnung/cii/testausgabe.h"
@@ -44,8 +46,9 @@ const std::map<std::string, std::vector<std::string>> abgelehnt = {
   return ::testing::AssertionFailure() << "\"" << a << "\" ≠ \"" << b << "\"";
 }
 
-// What a release adds to a record that was read from XML, because the reader
-// does not take it over: the seller's contact person and register entry (from
+// What a release adds to a record that was read from XML: the VAT
+// identifiers the completion from master data fills in; then what the reader
+// does not take over: the seller's contact person and register entry (from
 // the company settings) and the direct-debit data (entered by the user). And
 // one correction the user makes: a VAT line of zero whose category only zero
 // allowances used is deleted (the mapping leaves zero allowances out). The
@@ -53,6 +56,12 @@ const std::map<std::string, std::vector<std::string>> abgelehnt = {
 void ergaenzen(rechnung::Daten& d, const exml::knoten& wurzel) {
   using exml::k;
   using exml::t;
+  // The completion from master data: the own company's VAT identifier and
+  // the customer's, where the invoice's VAT categories allow one.
+  std::set<std::string> verboten;
+  for (const auto& v : VerboteneFelder(d)) verboten.insert(v.felder.front());
+  if (d.verkaeufer.ustIdNr.empty() && !verboten.contains("verkaeufer.ustIdNr")) d.verkaeufer.ustIdNr = "DE123456789";
+  if (d.kaeufer.ustIdNr.empty() && !verboten.contains("kaeufer.ustIdNr")) d.kaeufer.ustIdNr = "DE987654321";
   if (wurzel.name != "CrossIndustryInvoice") {
     const exml::knoten* verkaeufer = k(&wurzel, {"AccountingSupplierParty", "Party"});
     if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = t(verkaeufer, {"Contact", "Name"});
@@ -115,6 +124,26 @@ void kennzahlenVergleichen(rechnung::Daten a, const rechnung::Daten& b) {
   EXPECT_EQ(a.verkaeufer.name, b.verkaeufer.name);
   EXPECT_EQ(a.kaeufer.name, b.kaeufer.name);
   EXPECT_EQ(a.zahlung.iban, b.zahlung.iban);
+  // Identifiers keep their schemes, and the seller keeps all of his; only
+  // an extension's own scheme ("XR03"), which plain XRechnung does not
+  // know, is left out.
+  auto ohneFremdesSchema = [](rechnung::Beteiligter x) {
+    auto iso = [](std::string& s) {
+      if (s.size() != 4 || s.find_first_not_of("0123456789") != std::string::npos) s.clear();
+    };
+    iso(x.kennungSchema);
+    iso(x.registerSchema);
+    for (auto& k : x.weitereKennungen) iso(k.schema);
+    return x;
+  };
+  const rechnung::Beteiligter va = ohneFremdesSchema(a.verkaeufer), ka = ohneFremdesSchema(a.kaeufer);
+  EXPECT_EQ(va.kennung, b.verkaeufer.kennung);
+  EXPECT_EQ(va.kennungSchema, b.verkaeufer.kennungSchema);
+  EXPECT_EQ(va.weitereKennungen, b.verkaeufer.weitereKennungen);
+  EXPECT_EQ(va.register_, b.verkaeufer.register_);
+  EXPECT_EQ(va.registerSchema, b.verkaeufer.registerSchema);
+  EXPECT_EQ(ka.register_, b.kaeufer.register_);
+  EXPECT_EQ(ka.registerSchema, b.kaeufer.registerSchema);
 }
 
 TEST(Rundreise, XRechnungTestsuite) {

@@ -6,6 +6,7 @@
 #include "internal/dezimal/zahl.h"
 #include "internal/basis/format.h"
 #include "internal/erzeugung/abbilder.h"
+#include "internal/erzeugung/steuerkategorien.h"
 #include "internal/erzeugung/text.h"
 #include "internal/rechnung/hilfe.h"
 #include "internal/rechnung/pruefung.h"
@@ -106,6 +107,19 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
                {"verkaeufer.ustIdNr"});
       }
     }
+  }
+
+  // What the categories demand beyond that, each naming its rule. A missing
+  // seller tax identifier on a received invoice is the supplier's to mend,
+  // as the seller identifier above.
+  for (auto& r : Kategorieverstoesse(d)) {
+    const bool lieferant = r.name == "verkaeufer_steuerkennung" && eingang;
+    rechnung::Befund b;
+    b.code = praefix + r.name;
+    b.stufe = lieferant ? rechnung::StufeWarnung : rechnung::StufeFehler;
+    b.text = std::move(r.text);
+    b.felder = std::move(r.felder);
+    befunde.push_back(std::move(b));
   }
 
   // Split payment needs no exemption reason; it is for domestic Italian

@@ -93,15 +93,23 @@ TEST(Voraussetzungen, Regeln) {
          d.verkaeufer.steuernummer = "30/123/45678";
        },
        ProfilEN16931, true, {"en_verkaeufer_kennung/warnung"}},
-      {"Registereintrag genügt", [](rechnung::Daten& d) {
+      // A register entry identifies the seller (BR-CO-26), but a taxed
+      // supply also names the VAT identifier or tax number (BR-S-02).
+      {"Registereintrag ohne Steuerkennung", [](rechnung::Daten& d) {
          d.verkaeufer.ustIdNr = "";
          d.verkaeufer.register_ = "HRB 1";
        },
-       ProfilEN16931, false, {}},
+       ProfilEN16931, false, {"en_verkaeufer_steuerkennung/fehler"}},
+      {"Registereintrag ohne Steuerkennung, Eingangskopie", [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+       },
+       ProfilEN16931, true, {"en_verkaeufer_steuerkennung/warnung"}},
       // BT-29 identifies the seller as well (BR-CO-26): an identifier read
       // from the input is not asked for again.
       {"Kennung des Verkäufers genügt", [](rechnung::Daten& d) {
          d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
          d.verkaeufer.kennung = "4000001000005";
        },
        ProfilEN16931, false, {}},
@@ -146,7 +154,14 @@ TEST(Voraussetzungen, Regeln) {
        },
        ProfilEN16931, false,
        {"en_kaeufer_ustid/fehler", "en_verkaeufer_ustid/fehler", "en_kaeufer_ustid/fehler",
-        "en_verkaeufer_ustid/fehler"}},
+        "en_verkaeufer_ustid/fehler", "en_lieferdatum/fehler"}},
+      {"innergemeinschaftlich mit Lieferdatum",
+       [](rechnung::Daten& d) {
+         d.kaeufer.ustIdNr = "ATU12345678";
+         d.leistungsdatum = "2026-02-27";
+         d.steuern = {{.kategorie = "K", .satz = "0"}};
+       },
+       ProfilEN16931, false, {}},
       {"Ausfuhr ohne USt-IdNr.",
        [](rechnung::Daten& d) {
          d.verkaeufer.ustIdNr = "";
@@ -155,9 +170,47 @@ TEST(Voraussetzungen, Regeln) {
        },
        ProfilEN16931, false, {"en_verkaeufer_ustid/fehler"}},
       {"andere Kategorien ohne Grund", [](rechnung::Daten& d) {
-         d.steuern = {{.kategorie = "Z"}, {.kategorie = "O"}, {.kategorie = "L"}};
+         d.steuern = {{.kategorie = "Z"}, {.kategorie = "L"}};
        },
        ProfilEN16931, false, {}},
+      // Not subject to VAT: no VAT identifier on either side, no other
+      // category beside it; the tax number is what the seller gives.
+      {"nicht steuerbar mit USt-IdNr.",
+       [](rechnung::Daten& d) {
+         d.kaeufer.ustIdNr = "DE987654321";
+         d.positionen = {{.kategorie = "O", .netto = "1000.00"}};
+         d.steuern = {{.kategorie = "O", .basis = "1000.00", .befreiungsgrund = "als gemeinnützig anerkannt"}};
+       },
+       ProfilXRechnung, false, {"xr_verkaeufer_ustid_verboten/fehler", "xr_kaeufer_ustid_verboten/fehler"}},
+      {"nicht steuerbar mit Steuernummer",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
+         d.verkaeufer.register_ = "HRB 1";
+         d.positionen = {{.kategorie = "O", .netto = "1000.00"}, {.netto = "10.00"}};
+         d.nachlaesse = {{.betrag = "-5.00", .kategorie = "O"}};
+         d.steuern = {{.kategorie = "O", .basis = "1015.00"}};
+       },
+       ProfilXRechnung, false, {}},
+      {"nicht steuerbar neben Regelsatz",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
+         d.verkaeufer.register_ = "HRB 1";
+         d.positionen = {{.steuersatz = "19", .kategorie = "S", .netto = "900.00"},
+                         {.kategorie = "O", .netto = "100.00"}};
+         d.steuern = {{.kategorie = "S", .satz = "19", .basis = "900.00", .betrag = "171.00"},
+                      {.kategorie = "O", .basis = "100.00"}};
+       },
+       ProfilEN16931, false, {"en_kategorie_o_allein/fehler"}},
+      {"steuerbefreit ohne Steuerkennung",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+         d.positionen = {{.steuersatz = "0", .kategorie = "E", .netto = "1000.00"}};
+         d.steuern = {{.kategorie = "E", .satz = "0", .basis = "1000.00", .befreiungsgrund = "VATEX-EU-132"}};
+       },
+       ProfilEN16931, false, {"en_verkaeufer_steuerkennung/fehler"}},
       {"Lastschrift unvollständig", [](rechnung::Daten& d) {
          d.zahlung.lastschrift = true;
          d.zahlung.glaeubigerId = "DE98ZZZ09999999999";
@@ -255,6 +308,69 @@ TEST(Voraussetzungen, TexteUndFelder) {
 
   for (auto [n, text] : {std::pair<size_t, const char*>{0, "0"}, {9, "9"}, {10, "10"}, {407, "407"}}) {
     EXPECT_EQ(itoa(n), text);
+  }
+}
+
+// Each rule names itself by the place of the category: a line (…-02), an
+// allowance (…-03), a charge (…-04); the breakdown stands for the lines.
+TEST(Voraussetzungen, KategorieregelnNennenRegelUndFeld) {
+  struct Fall {
+    const char* name;
+    std::function<void(rechnung::Daten&)> aendern;
+    std::string text;
+    Texte felder;
+  };
+  const std::vector<Fall> faelle = {
+      {"O nur als Zuschlag",
+       [](rechnung::Daten& d) {
+         d.positionen.clear();
+         d.nachlaesse = {{.betrag = "-10.00", .kategorie = "O"}};
+         d.steuern = {{.kategorie = "O", .basis = "10.00"}};
+       },
+       "Bei nicht steuerbaren Umsätzen (Kategorie O) darf die Rechnung keine USt-IdNr. des Verkäufers enthalten "
+       "(BR-O-04); die Steuernummer genügt.",
+       {"verkaeufer.ustIdNr"}},
+      {"O neben einem Nachlass zum Regelsatz",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.steuernummer = "30/123/45678";
+         d.positionen = {{.kategorie = "O", .netto = "100.00"}};
+         d.nachlaesse = {{.betrag = "5.00", .steuersatz = "19", .kategorie = "S"}};
+         d.steuern = {{.kategorie = "O", .basis = "100.00"}};
+       },
+       "Nicht steuerbare Umsätze (Kategorie O) dürfen nicht mit anderen Steuerkategorien (S) in derselben Rechnung "
+       "stehen (BR-O-13); bitte getrennte Rechnungen stellen.",
+       {"steuern"}},
+      {"Nullsatz als Nachlass ohne Steuerkennung",
+       [](rechnung::Daten& d) {
+         d.verkaeufer.ustIdNr = "";
+         d.verkaeufer.register_ = "HRB 1";
+         d.positionen.clear();
+         d.nachlaesse = {{.betrag = "10.00", .steuersatz = "0", .kategorie = "Z"}};
+         d.steuern = {{.kategorie = "Z", .satz = "0", .basis = "-10.00"}};
+       },
+       "Bei Umsätzen der Kategorie Z braucht der Verkäufer eine USt-IdNr. oder eine Steuernummer (BR-Z-03).",
+       {"verkaeufer.ustIdNr", "verkaeufer.steuernummer"}},
+      {"innergemeinschaftlich ohne Datum",
+       [](rechnung::Daten& d) {
+         d.kaeufer.ustIdNr = "ATU12345678";
+         d.positionen = {{.steuersatz = "0", .kategorie = "K", .netto = "100.00"}};
+         d.steuern = {{.kategorie = "K", .satz = "0", .basis = "100.00"}};
+       },
+       "Bei innergemeinschaftlichen Lieferungen (Kategorie K) ist das Liefer- oder Leistungsdatum anzugeben "
+       "(BR-IC-11).",
+       {"leistungsdatum"}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    rechnung::Daten d = enVollstaendig();
+    d.verkaeufer.register_ = "HRB 1";
+    f.aendern(d);
+    auto b = Voraussetzungen(ProfilEN16931, false, d);
+    ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(codes(b));
+    EXPECT_EQ(b[0].stufe, "fehler");
+    EXPECT_EQ(b[0].text, f.text);
+    EXPECT_EQ(b[0].felder, f.felder);
   }
 }
 

@@ -35,6 +35,7 @@ rechnung::Beteiligter ciiPartei(const knoten* p) {
   b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
   // The legal registration (BT-30, BT-47): the register entry.
   b.register_ = t(p, {"SpecifiedLegalOrganization", "ID"});
+  if (!b.register_.empty()) b.registerSchema = trimmen(a(p, "schemeID", {"SpecifiedLegalOrganization", "ID"}));
   for (const knoten* reg : alle(p, "SpecifiedTaxRegistration")) {
     std::string_view schema = a(reg, "schemeID", {"ID"});
     if (schema == "FC") b.steuernummer = t(reg, {"ID"});
@@ -65,6 +66,8 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   Belegart art = artAusTypcode(e.Typcode);
   d.dokumentart = std::move(art.dokumentart);
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  // A correction keeps its code: a corrected invoice (384) is issued as one again.
+  if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
   const bool umkehr = ciiUmkehr(e.Typcode);
 
   const knoten* tx = k(w, {"SupplyChainTradeTransaction"});
@@ -82,9 +85,16 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   }
   kaeuferreferenz(d, t(vereinbarung, {"BuyerReference"}));
   d.verkaeufer = ciiPartei(k(vereinbarung, {"SellerTradeParty"}));
-  // The seller's identifier (BT-29): the first one without a scheme, else the first global one.
-  d.verkaeufer.kennung = t(vereinbarung, {"SellerTradeParty", "ID"});
-  if (d.verkaeufer.kennung.empty()) d.verkaeufer.kennung = t(vereinbarung, {"SellerTradeParty", "GlobalID"});
+  // The seller's identifiers (BT-29): those without a scheme, then the
+  // global ones with theirs.
+  {
+    const knoten* verkaeufer = k(vereinbarung, {"SellerTradeParty"});
+    std::vector<rechnung::Kennung> kennungen;
+    for (const knoten* id : alle(verkaeufer, "ID")) kennungen.push_back({std::string(t(id)), ""});
+    for (const knoten* id : alle(verkaeufer, "GlobalID"))
+      kennungen.push_back({std::string(t(id)), std::string(a(id, "schemeID"))});
+    intern::kennungenSetzen(d.verkaeufer, kennungen);
+  }
   d.kaeufer = ciiPartei(k(vereinbarung, {"BuyerTradeParty"}));
   d.kundennummer = t(vereinbarung, {"BuyerTradeParty", "ID"});
   d.bestellnummer = t(vereinbarung, {"BuyerOrderReferencedDocument", "IssuerAssignedID"});
@@ -111,11 +121,9 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
 
   // Payment.
   for (const knoten* mittel : alle(abrechnung, "SpecifiedTradeSettlementPaymentMeans")) {
-    if (d.zahlung.iban.empty()) {
-      d.zahlung.iban = t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"});
-      d.zahlung.kontoinhaber = t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"});
-      d.zahlung.bic = t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"});
-    }
+    intern::kontoSetzen(d.zahlung, t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"}),
+                        t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"}),
+                        t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"}));
     std::string_view code = t(mittel, {"TypeCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
     // The debited account of a direct debit (BT-91), from the first means that names one.

@@ -2,6 +2,9 @@
 // Helpers shared by the CII and the UBL reading.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "internal/rechnung/daten.h"
 
 namespace zelto::exml::intern {
 
@@ -28,5 +31,14 @@ bool istEmail(std::string_view s);
 
 // The text without any blank (U+0020).
 std::string ohneLeerzeichen(std::string_view s);
+
+// The seller's identifiers (BT-29) in the document's order: the first one
+// with its scheme as `kennung`, the others as `weitereKennungen`; empty
+// values and repeats are left out.
+void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennung>& kennungen);
+
+// One payee account of a payment means: the first fills the record's IBAN,
+// BIC and holder, every further one with another IBAN is kept beside it.
+void kontoSetzen(rechnung::Zahlung& z, std::string_view iban, std::string_view bic, std::string_view inhaber);
 
 }  // namespace zelto::exml::intern

@@ -370,4 +370,34 @@ std::string ohneLeerzeichen(std::string_view s) {
   return r;
 }
 
+void kennungenSetzen(rechnung::Beteiligter& b, const std::vector<rechnung::Kennung>& kennungen) {
+  std::vector<rechnung::Kennung> gesehen;
+  for (const auto& k : kennungen) {
+    rechnung::Kennung x{std::string(trimmen(k.wert)), std::string(trimmen(k.schema))};
+    if (x.wert.empty() || std::find(gesehen.begin(), gesehen.end(), x) != gesehen.end()) continue;
+    gesehen.push_back(x);
+    if (gesehen.size() == 1) {
+      b.kennung = x.wert;
+      b.kennungSchema = x.schema;
+    } else {
+      b.weitereKennungen.push_back(std::move(x));
+    }
+  }
+}
+
+void kontoSetzen(rechnung::Zahlung& z, std::string_view iban, std::string_view bic, std::string_view inhaber) {
+  if (trimmen(iban).empty()) return;
+  if (z.iban.empty()) {
+    z.iban = iban;
+    z.bic = bic;
+    z.kontoinhaber = inhaber;
+    return;
+  }
+  auto gleich = [&](std::string_view x) { return ohneLeerzeichen(x) == ohneLeerzeichen(iban); };
+  if (gleich(z.iban)) return;
+  for (const auto& k : z.weitereKonten)
+    if (gleich(k.iban)) return;
+  z.weitereKonten.push_back({std::string(iban), std::string(bic), std::string(inhaber)});
+}
+
 }  // namespace zelto::exml::intern

@@ -133,10 +133,6 @@ struct Unterschied {
 const Unterschied Erwartet[] = {
     // The syntaxes or their reading differ.
     {nullptr, "kundennummer", "CII liest die Käuferkennung (BuyerTradeParty/ID) als Kundennummer, UBL nicht"},
-    {nullptr, "kaeufer.email",
-     "CII nimmt zuerst die elektronische Adresse der Partei (URIUniversalCommunication), wenn sie eine "
-     "E-Mail-Adresse ist, UBL nur die E-Mail des Kontakts (Contact/ElectronicMail)"},
-    {nullptr, "verkaeufer.email", "wie kaeufer.email"},
     {nullptr, "hinweise.#",
      "UBL hat kein Feld für den Betreff einer Bemerkung; die Testfälle schreiben ihn als „#ADU#“ vor den "
      "Text, CII als eigenes Element SubjectCode"},
@@ -148,9 +144,16 @@ const Unterschied Erwartet[] = {
      "CII unterscheidet IBAN (IBANID) und andere Kontokennung (ProprietaryID), UBL kennt nur "
      "PayeeFinancialAccount/ID; gelesen wird nur die IBAN"},
     {nullptr, "zahlung.kontoinhaber", "folgt aus zahlung.iban (Kontoinhaber des ersten Zahlungswegs mit IBAN)"},
+    {nullptr, "zahlung.weitereKonten.#.iban",
+     "folgt aus zahlung.iban: UBL nennt das Konto ohne IBAN als erstes, CII liest nur das mit IBAN"},
+    {nullptr, "zahlung.weitereKonten.#.bic", "wie zahlung.weitereKonten.#.iban"},
+    {nullptr, "zahlung.weitereKonten.#.kontoinhaber", "wie zahlung.weitereKonten.#.iban"},
     {nullptr, "verkaeufer.kennung",
-     "der Verkäufer hat mehrere Kennungen (BT-29); die CII-Datei nennt zuerst eine ohne Schema, die UBL-Datei nur "
-     "die globale; gelesen wird jeweils die erste"},
+     "der Verkäufer hat mehrere Kennungen (BT-29); die CII-Datei nennt drei, zuerst eine ohne Schema, die UBL-Datei "
+     "nur die globale; gelesen werden alle, die erste als Kennung"},
+    {nullptr, "verkaeufer.kennungSchema", "wie verkaeufer.kennung"},
+    {nullptr, "verkaeufer.weitereKennungen.#.wert", "wie verkaeufer.kennung"},
+    {nullptr, "verkaeufer.weitereKennungen.#.schema", "wie verkaeufer.kennung"},
     {nullptr, "nachlaesse.#.grund", "CII setzt für einen Zuschlag ohne Grund „Zuschlag“ ein, UBL lässt den Grund leer"},
     // The two files of a case differ in content.
     {"01.20a-INVOICE", "summen.gezahlt", "CII nennt TotalPrepaidAmount 0.00, UBL lässt ihn weg"},

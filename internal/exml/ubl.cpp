@@ -18,10 +18,17 @@ rechnung::Beteiligter ublPartei(const knoten* p) {
   b.plz = t(adresse, {"PostalZone"});
   b.ort = t(adresse, {"CityName"});
   b.land = t(adresse, {"Country", "IdentificationCode"});
-  b.email = t(p, {"Contact", "ElectronicMail"});
+  // The electronic address (BT-34, BT-49) is an e-mail address only under
+  // the scheme "EM" (or without a scheme, when it is one), as in CII; else
+  // the contact's e-mail.
+  const std::string_view endpunkt = t(p, {"EndpointID"});
+  const std::string_view endpunktSchema = trimmen(a(p, "schemeID", {"EndpointID"}));
+  if (endpunktSchema == "EM" || (endpunktSchema.empty() && intern::istEmail(endpunkt))) b.email = endpunkt;
+  if (b.email.empty()) b.email = t(p, {"Contact", "ElectronicMail"});
   b.telefon = t(p, {"Contact", "Telephone"});
   // The legal registration (BT-30, BT-47): the register entry.
   b.register_ = t(p, {"PartyLegalEntity", "CompanyID"});
+  if (!b.register_.empty()) b.registerSchema = trimmen(a(p, "schemeID", {"PartyLegalEntity", "CompanyID"}));
   for (const knoten* schema : alle(p, "PartyTaxScheme")) {
     if (t(schema, {"TaxScheme", "ID"}) == "VAT") b.ustIdNr = intern::ohneLeerzeichen(t(schema, {"CompanyID"}));
     else b.steuernummer = t(schema, {"CompanyID"});
@@ -45,6 +52,8 @@ Leseergebnis ublLesen(const knoten& wurzel) {
   Belegart art = artAusTypcode(e.Typcode);
   d.dokumentart = std::move(art.dokumentart);
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
+  // A correction keeps its code: a corrected invoice (384) is issued as one again.
+  if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
   // A credit note always carries its amounts with the opposite sign; of the
   // invoices only code 381 does.
   const bool umkehr = gutschrift || e.Typcode == "381";
@@ -78,20 +87,22 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     d.leistungsdatum = geliefert;
   d.verkaeufer = ublPartei(k(w, {"AccountingSupplierParty", "Party"}));
   d.kaeufer = ublPartei(k(w, {"AccountingCustomerParty", "Party"}));
-  // The seller's identifier (BT-29): the first identification that is not
-  // the creditor identifier of a direct debit (scheme "SEPA").
-  for (const knoten* kennung : alle(k(w, {"AccountingSupplierParty", "Party"}), "PartyIdentification"))
-    if (d.verkaeufer.kennung.empty() && a(kennung, "schemeID", {"ID"}) != "SEPA")
-      d.verkaeufer.kennung = t(kennung, {"ID"});
+  // The seller's identifiers (BT-29) with their schemes: every
+  // identification that is not the creditor identifier of a direct debit
+  // (scheme "SEPA").
+  {
+    std::vector<rechnung::Kennung> kennungen;
+    for (const knoten* kennung : alle(k(w, {"AccountingSupplierParty", "Party"}), "PartyIdentification"))
+      if (a(kennung, "schemeID", {"ID"}) != "SEPA")
+        kennungen.push_back({std::string(t(kennung, {"ID"})), std::string(a(kennung, "schemeID", {"ID"}))});
+    intern::kennungenSetzen(d.verkaeufer, kennungen);
+  }
 
   // Payment.
   for (const knoten* mittel : alle(w, "PaymentMeans")) {
-    if (d.zahlung.iban.empty()) {
-      const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
-      d.zahlung.iban = t(konto, {"ID"});
-      d.zahlung.kontoinhaber = t(konto, {"Name"});
-      d.zahlung.bic = t(konto, {"FinancialInstitutionBranch", "ID"});
-    }
+    const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
+    intern::kontoSetzen(d.zahlung, t(konto, {"ID"}), t(konto, {"FinancialInstitutionBranch", "ID"}),
+                        t(konto, {"Name"}));
     std::string_view code = t(mittel, {"PaymentMeansCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
     // The mandate reference (BT-89) and the debited account (BT-91) of a direct debit.

@@ -17,6 +17,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/prozess.h"
+#include "internal/basis/schreiben.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
 #include "internal/lokalpruefer/stapel_sha256.h"
 #include "internal/version/version.h"
@@ -99,16 +100,9 @@ std::string endung(std::string_view name, std::string_view bytes) {
 Ergebnis<> schreiben(const fs::path& pfad, std::string_view bytes) {
   int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
-  size_t geschrieben = 0;
-  while (geschrieben < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + geschrieben, bytes.size() - geschrieben);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fehler f = SystemFehler(errno);
-      ::close(fd);
-      return Fehlschlag(f);
-    }
-    geschrieben += static_cast<size_t>(n);
+  if (auto r = AllesSchreiben(fd, bytes); !r) {
+    ::close(fd);
+    return r;
   }
   if (::close(fd) != 0) return Fehlschlag(SystemFehler(errno));
   return {};
@@ -290,7 +284,7 @@ validator::Ergebnis Pruefer::pruefenEinzeln(std::stop_token halt, std::string_vi
   std::error_code ec;
   std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
   if (ec || ::mkdtemp(muster.data()) == nullptr) {
-    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    std::string grund = (ec ? SystemFehler(ec) : SystemFehler(errno)).Text();
     return validator::Fehlgeschlagen(validator::FehlerLokal, "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund);
   }
   ordner.pfad = muster;
@@ -347,7 +341,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
   Arbeitsordner ordner;
   std::string muster = (fs::temp_directory_path(ec) / "zelto-pruefung-XXXXXX").string();
   if (ec || ::mkdtemp(muster.data()) == nullptr) {
-    std::string grund = ec ? ec.message() : SystemFehler(errno).Text();
+    std::string grund = (ec ? SystemFehler(ec) : SystemFehler(errno)).Text();
     alleOffenen(offen, validator::Fehlgeschlagen(validator::FehlerLokal,
                                                  "Temporärer Ordner für die Prüfung nicht anlegbar: " + grund));
     return erg;
@@ -359,7 +353,7 @@ std::vector<validator::Ergebnis> Pruefer::PruefenStapel(std::stop_token halt, co
   std::vector<size_t> bereit;
   for (size_t i : offen) {
     fs::create_directory(teilordner(i), ec);
-    Ergebnis<> s = ec ? Ergebnis<>(Fehlschlag(Fehler(ec.message())))
+    Ergebnis<> s = ec ? Ergebnis<>(Fehlschlag(SystemFehler(ec)))
                       : schreiben(teilordner(i) / ("pruefling" + endung(dateien[i].name, dateien[i].bytes)),
                                   dateien[i].bytes);
     if (!s)

@@ -12,6 +12,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 
 namespace zelto::mandant {
 
@@ -42,7 +43,7 @@ std::string falten(const std::string& s) {
 
 Mandant erster() { return Mandant{1, "", "", ""}; }
 
-Ergebnis<> fehlerText(const std::string& was) { return Fehlschlag(Format("%s: %s", was, std::strerror(errno))); }
+Ergebnis<> fehlerText(const std::string& was) { return Fehlschlag(Fehlerf("%s: %w", was, SystemFehler(errno))); }
 
 }  // namespace
 
@@ -168,17 +169,10 @@ Ergebnis<> Verzeichnis::Speichern(const std::string& wurzel) const {
   std::string ziel = (fs::path(wurzel) / kDatei).string();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fehlerText(tmp);
-  size_t geschrieben = 0;
-  while (geschrieben < text.size()) {
-    auto n = ::write(fd, text.data() + geschrieben, text.size() - geschrieben);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      auto r = fehlerText(tmp);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return r;
-    }
-    geschrieben += static_cast<size_t>(n);
+  if (auto w = AllesSchreiben(fd, text); !w) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fehlschlag(Format("%s: %s", tmp, std::strerror(w.error().Code())));
   }
   if (::fsync(fd) != 0) {
     auto r = fehlerText(tmp);

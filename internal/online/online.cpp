@@ -15,6 +15,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/version/version.h"
 #include "plattform/system.h"
 
@@ -146,17 +147,10 @@ Ergebnis<> schreiben(const std::string& pfad, const Zustand& z) {
   std::string tmp = pfad + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(Fehlerf("installation.json: %w", SystemFehler(errno)));
-  size_t geschrieben = 0;
-  while (geschrieben < text.size()) {
-    ssize_t n = ::write(fd, text.data() + geschrieben, text.size() - geschrieben);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Fehlschlag(Fehlerf("installation.json: %w", SystemFehler(e)));
-    }
-    geschrieben += static_cast<size_t>(n);
+  if (auto r = AllesSchreiben(fd, text); !r) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fehlschlag(Fehlerf("installation.json: %w", r.error()));
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     int e = errno;

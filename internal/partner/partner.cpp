@@ -92,48 +92,7 @@ std::string nameNormal(std::string_view s) {
 
 std::string getrimmt(std::string_view s) { return std::string(rtext::Trimmen(s)); }
 
-Fehler typFehler(std::string_view schluessel, std::string_view erwartet) {
-  return Fehlerf("partner: %q muss %s sein", schluessel, erwartet);
-}
-
-const Json* feld(const Json& j, const char* k) {
-  auto it = j.find(k);
-  if (it == j.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-
-Ergebnis<> text(const Json& j, const char* k, std::string& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (!w->is_string()) return Fehlschlag(typFehler(k, "ein Text"));
-  ziel = w->get<std::string>();
-  return {};
-}
-
-Ergebnis<> wahr(const Json& j, const char* k, bool& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (!w->is_boolean()) return Fehlschlag(typFehler(k, "wahr oder falsch"));
-  ziel = w->get<bool>();
-  return {};
-}
-
-Ergebnis<> ganz(const Json& j, const char* k, int64_t& ziel) {
-  const Json* w = feld(j, k);
-  if (!w) return {};
-  if (w->is_number_integer()) {
-    ziel = w->get<int64_t>();
-    return {};
-  }
-  if (w->is_number_float()) {
-    double d = w->get<double>();
-    if (d >= -9.0e18 && d <= 9.0e18 && d == static_cast<double>(static_cast<int64_t>(d))) {
-      ziel = static_cast<int64_t>(d);
-      return {};
-    }
-  }
-  return Fehlschlag(typFehler(k, "eine ganze Zahl"));
-}
+const JsonFelder felder("partner");
 
 // The columns every read of a partner selects, in this order.
 constexpr std::string_view PartnerSpalten =
@@ -277,22 +236,23 @@ Json ZuJson(const Speicherergebnis& s) {
 Ergebnis<Daten> DatenAusJson(const Json& j) {
   if (!j.is_object()) return Fehlschlag(Fehler("partner: die Partnerdaten müssen ein Objekt sein"));
   Daten d;
-  for (auto r : {text(j, "name", d.Name), wahr(j, "istDebitor", d.IstDebitor), wahr(j, "istKreditor", d.IstKreditor),
-                 ganz(j, "debitorNr", d.DebitorNr), ganz(j, "kreditorNr", d.KreditorNr),
-                 text(j, "strasse", d.Strasse), text(j, "plz", d.PLZ), text(j, "ort", d.Ort),
-                 text(j, "land", d.Land), text(j, "ansprechpartner", d.Ansprechpartner),
-                 text(j, "email", d.Email), text(j, "telefon", d.Telefon), text(j, "ustId", d.UStID),
-                 text(j, "wIdNr", d.WIdNr), text(j, "steuernummer", d.Steuernummer),
-                 text(j, "leitwegId", d.LeitwegID), text(j, "notiz", d.Notiz)}) {
+  const auto& f = felder;
+  for (auto r : {f.Text(j, "name", d.Name), f.Wahr(j, "istDebitor", d.IstDebitor), f.Wahr(j, "istKreditor", d.IstKreditor),
+                 f.Ganz(j, "debitorNr", d.DebitorNr), f.Ganz(j, "kreditorNr", d.KreditorNr),
+                 f.Text(j, "strasse", d.Strasse), f.Text(j, "plz", d.PLZ), f.Text(j, "ort", d.Ort),
+                 f.Text(j, "land", d.Land), f.Text(j, "ansprechpartner", d.Ansprechpartner),
+                 f.Text(j, "email", d.Email), f.Text(j, "telefon", d.Telefon), f.Text(j, "ustId", d.UStID),
+                 f.Text(j, "wIdNr", d.WIdNr), f.Text(j, "steuernummer", d.Steuernummer),
+                 f.Text(j, "leitwegId", d.LeitwegID), f.Text(j, "notiz", d.Notiz)}) {
     if (!r) return Fehlschlag(r.error());
   }
-  if (const Json* refs = feld(j, "referenzen")) {
-    if (!refs->is_array()) return Fehlschlag(typFehler("referenzen", "eine Liste"));
+  if (const Json* refs = JsonFelder::Feld(j, "referenzen")) {
+    if (!refs->is_array()) return Fehlschlag(felder.TypFehler("referenzen", "eine Liste"));
     for (const auto& e : *refs) {
-      if (!e.is_object()) return Fehlschlag(typFehler("referenzen", "eine Liste von Objekten"));
+      if (!e.is_object()) return Fehlschlag(felder.TypFehler("referenzen", "eine Liste von Objekten"));
       Referenz r;
-      if (auto a = text(e, "art", r.Art); !a) return Fehlschlag(a.error());
-      if (auto w = text(e, "wert", r.Wert); !w) return Fehlschlag(w.error());
+      if (auto a = felder.Text(e, "art", r.Art); !a) return Fehlschlag(a.error());
+      if (auto w = felder.Text(e, "wert", r.Wert); !w) return Fehlschlag(w.error());
       d.Referenzen.push_back(std::move(r));
     }
   }

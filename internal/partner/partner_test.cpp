@@ -135,7 +135,13 @@ TEST(PartnerRegeln, JsonHinUndZurueck) {
   ASSERT_TRUE(zurueck) << zurueck.error().Text();
   EXPECT_EQ(*zurueck, d);
   EXPECT_FALSE(DatenAusJson(Json{{"debitorNr", "10000"}}));
-  EXPECT_EQ(DatenAusJson(Json{{"debitorNr", 10000.0}})->DebitorNr, 10000);
+  // Numbers as the settings read them: a fraction, even ".0", and an unsigned
+  // value beyond int64 are no whole numbers.
+  for (const Json& falsch : {Json(10000.0), Json(uint64_t{1} << 63)}) {
+    auto r = DatenAusJson(Json{{"debitorNr", falsch}});
+    ASSERT_FALSE(r) << falsch.dump();
+    EXPECT_EQ(r.error().Text(), "partner: \"debitorNr\" muss eine ganze Zahl sein");
+  }
   EXPECT_EQ(normalisieren(*DatenAusJson(Json::object())).Land, "DE");
   Partner p;
   p.ReferenzenGeladen = false;

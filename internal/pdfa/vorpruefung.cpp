@@ -265,9 +265,12 @@ bool erlaubteBenannteAktion(std::string_view n) {
 void dictPruefen(const Eintraege& d, const std::string& typ, const std::string& sub, const Ausgabebedingung& intent,
                  Sammler& s) {
   std::string art = name(d, "/S");
+  // Script is one reason in one wording, whether the action names it or
+  // carries it.
   auto& aktionen = verboteneAktionen();
-  if (auto it = aktionen.find(art); it != aktionen.end())
+  if (auto it = aktionen.find(art); it != aktionen.end() && art != "JavaScript")
     s.grund(Format("Die Datei enthält unzulässige Aktionen (%s).", it->second));
+  if (art == "JavaScript") s.grund("Die Datei enthält JavaScript.");
   if (art == "Named" && (typ == "Action" || typ.empty()) && hat(d, "/N")) {
     std::string n = name(d, "/N");
     if (!erlaubteBenannteAktion(n)) s.grund(Format("Die Datei enthält unzulässige Aktionen (benannte Aktion %s).", n));

@@ -58,7 +58,11 @@ TEST(Vorpruefen, Faelle) {
   } faelle[] = {
       {"einfache Seite", EineSeite({}), {}},
       {"JavaScript-Aktion", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /JavaScript /JS (app.alert(1)) >>"}}),
-       {js, "Die Datei enthält unzulässige Aktionen (JavaScript)."}},
+       {js}},
+      // The same reason in the same wording, whether the action names the
+      // script or only carries it.
+      {"JavaScript-Aktion ohne Skript", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /JavaScript >>"}}),
+       {js}},
       {"Programmstart", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /Launch /F (x.exe) >>"}}),
        {"Die Datei enthält unzulässige Aktionen (Programmstart)."}},
       {"Verweis ohne Druckmerker",
@@ -128,7 +132,11 @@ TEST(Vorpruefen, Faelle) {
       {"verschlüsselt", verschluesselt(), {"Die Datei ist verschlüsselt."}},
       // Dictionaries written inside other objects, not stored on their own.
       {"JavaScript-Aktion direkt", EineSeite({.katalogZusatz = "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>"}),
-       {js, "Die Datei enthält unzulässige Aktionen (JavaScript)."}},
+       {js}},
+      // The same reason in the same wording, whether the action names the
+      // script or only carries it.
+      {"JavaScript-Aktion ohne Skript", EineSeite({.katalogZusatz = "/OpenAction 5 0 R", .weitere = {"<< /S /JavaScript >>"}}),
+       {js}},
       {"Verweis direkt mit Programmstart",
        EineSeite({.seitenZusatz = "/Annots [<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /P 3 0 R "
                                   "/A << /S /GoTo /D [3 0 R /Fit] /Next << /S /Launch /F (x.exe) >> >> >>]"}),
@@ -137,7 +145,7 @@ TEST(Vorpruefen, Faelle) {
        EineSeite({.seitenZusatz = "/Annots [<< /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (https://x) >> >>]"}),
        {}, {druck}},
       {"Seite mit AA", EineSeite({.seitenZusatz = "/AA << /O << /S /JavaScript /JS (1) >> >>"}),
-       {js, "Die Datei enthält automatische Aktionen.", "Die Datei enthält unzulässige Aktionen (JavaScript)."}},
+       {js, "Die Datei enthält automatische Aktionen."}},
       {"Widget mit AA",
        EineSeite({.seitenZusatz = "/Annots [5 0 R]",
                   .weitere = {"<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /F 4 /AP << >> /AA << >> >>"}}),
@@ -273,7 +281,7 @@ TEST(Vorpruefen, TabelleBeimLesenNeuAufgebaut) {
   pdf.erase(fuenf + 20, 20);  // the entry of object 6
   pdf.replace(pdf.find("/Size 7"), 7, "/Size 6");
   Vorpruefung v = Vorpruefen(pdf);
-  EXPECT_EQ(v.Gruende, (Liste{"Die Datei enthält JavaScript.", "Die Datei enthält unzulässige Aktionen (JavaScript)."}));
+  EXPECT_EQ(v.Gruende, (Liste{"Die Datei enthält JavaScript."}));
 }
 
 TEST(Vorpruefen, BeschaedigteDateien) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "internal/basis/utf8.h"
 #include "internal/pdfwerk/pdfwerk.h"
 
 namespace zelto::pdfwerk {
@@ -12,31 +13,13 @@ namespace {
 
 // Decodes one UTF-8 character at `i`; invalid sequences give -1 and advance by one.
 long naechstes(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int n = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-  if (n < 0 || i + n >= s.size()) {
+  uint32_t cp = 0;
+  size_t n = Utf8Zeichen(s, i, cp);
+  if (n == 0) {
     ++i;
     return -1;
   }
-  long cp = c & (0x3F >> n);
-  for (int k = 1; k <= n; ++k) {
-    unsigned char f = static_cast<unsigned char>(s[i + k]);
-    if ((f & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (f & 0x3F);
-  }
-  static const long kleinste[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kleinste[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += n + 1;
+  i += n;
   return cp;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "internal/basis/format.h"
+#include "internal/basis/schreiben.h"
 
 namespace zelto::protokoll {
 
@@ -40,8 +41,16 @@ Ergebnis<> ankerVorbereiten(const std::string& tmp, const Anker& anker) {
   const std::string text = Json{{"id", anker.id}, {"hash", anker.hash}, {"datei", anker.datei}}.dump();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  int e = errno;
+  // A short write is written on, not taken for a failure with a stale errno.
+  int e = 0;
+  bool ok = true;
+  if (auto w = AllesSchreiben(fd, text); !w) {
+    ok = false;
+    e = w.error().Code();
+  } else if (::fsync(fd) != 0) {
+    ok = false;
+    e = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     e = errno;

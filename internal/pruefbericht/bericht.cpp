@@ -147,6 +147,8 @@ Json ZuJson(const Schritt& s) {
       .fertig();
 }
 
+Json ZuJson(const Teilergebnis& t) { return Objekt().feld("stufe", t.Stufe).feld("text", t.Text).fertig(); }
+
 Json ZuJson(const Bewertung& b) {
   return Objekt()
       .feld("stufe", b.Stufe)
@@ -316,6 +318,7 @@ Json ZuJson(const Bericht& b) {
       .wennText("xmlDatei", b.XMLDatei)
       .wennText("xmlNichtGeprueft", b.XMLNichtGeprueft)
       .feld("schritte", liste(b.Schritte))
+      .feld("teilergebnisse", liste(b.Teilergebnisse))
       .feld("formate", ZuJson(b.Formate))
       .wennDa("eigenschaften", b.Eigenschaften)
       .wennDa("signatur", b.Signatur)

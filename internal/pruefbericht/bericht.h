@@ -108,6 +108,14 @@ struct Schritt {
 };
 Json ZuJson(const Schritt& s);
 
+// One part of the report's top line: the result of the XML part or of the
+// PDF part, with its level ("ok", "warn", "fehler").
+struct Teilergebnis {
+  std::string Stufe;
+  std::string Text;
+};
+Json ZuJson(const Teilergebnis& t);
+
 // The overall verdict under German VAT law.
 struct Bewertung {
   std::string Stufe;  // "ok", "warn", "fehler"
@@ -285,6 +293,10 @@ struct Bericht {
   std::string XMLNichtGeprueft;
   std::string XMLNichtGeprueftArt;
   std::vector<Schritt> Schritte;
+  // The top line, from the same steps as the classification: the XML part
+  // (not for a PDF without invoice XML) and the PDF part; none for a check
+  // that failed.
+  std::vector<Teilergebnis> Teilergebnisse;
   pruefbericht::Formate Formate;
   std::optional<pruefbericht::Eigenschaften> Eigenschaften;
   std::optional<Ampel> Signatur;

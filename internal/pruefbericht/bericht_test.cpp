@@ -79,6 +79,7 @@ Bericht vollerBericht() {
   b.Flavour = "3b";
   b.XMLDatei = "factur-x.xml";
   b.Schritte = {Schritt{"XML-Regeln", 1, 2, 3, false, ""}};
+  b.Teilergebnisse = {Teilergebnis{"fehler", "XML: 1 Fehler (198 von 200 Regeln erfüllt)"}};
   b.Formate = {.PDFVersion = "1.7", .PDFKopf = "1.7", .PDFAAngabe = "PDF/A-3B", .PDFAGeprueft = "PDF/A-3B",
                .PDFAErfuellt = false, .PDFAPasst = true, .Syntax = "CII", .Spezifikation = "urn:cen.eu:en16931:2017",
                .ProfilXML = "EN 16931", .ProfilXMP = "EN 16931", .ProfilPasst = true, .FxVersion = "1.0",

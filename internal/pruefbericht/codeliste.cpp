@@ -49,7 +49,8 @@ std::unique_ptr<archive, ArchivFrei> oeffnen(const std::string& jar) {
 std::string eintragWaehlen(const std::string& jar, std::string_view datei) {
   auto a = oeffnen(jar);
   if (!a) return {};
-  const std::string endung = "/" + std::string(datei);
+  std::string endung(1, '/');
+  endung += datei;
   std::string bester;
   archive_entry* e = nullptr;
   for (;;) {

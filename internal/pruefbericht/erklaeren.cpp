@@ -5,6 +5,8 @@
 
 #include <re2/re2.h>
 
+#include <optional>
+
 #include "internal/pruefbericht/erklaerung.h"
 #include "internal/pruefbericht/text.h"
 
@@ -478,6 +480,52 @@ constexpr Regel XMPUnlesbar = {
     "ZUGFeRD-Rechnung – beides ist damit nicht auslesbar. Die genaue Stelle steht unter „Ursachen“.",
     "Metadaten korrekt (mit maskierten Sonderzeichen) erzeugen lassen und die Rechnung neu erzeugen.", H};
 
+// What a message about the XMP metadata means, by what it names: the
+// metadata missing, unreadable, or one of the Factur-X entries (profile,
+// document type, file name, version) missing or wrong.
+constexpr Regel XMPFehlt = {
+    "XMP-Metadaten fehlen",
+    "Das PDF enthält keine XMP-Metadaten. Darin müssten die Kennzeichnung als PDF/A-3 und als ZUGFeRD-Rechnung "
+    "stehen; ohne sie erkennen Empfangssysteme die Datei nicht als E-Rechnung.",
+    "Die Rechnung mit einem ZUGFeRD-fähigen Programm erzeugen, das die Metadaten schreibt (in Zelto: neu erzeugen).",
+    H};
+constexpr Regel XMPProfil = {
+    "Profilangabe (ConformanceLevel) in den XMP-Metadaten fehlt oder ist falsch",
+    "Die XMP-Metadaten nennen unter ConformanceLevel das Profil der angehängten XML (z. B. EN 16931 oder "
+    "XRECHNUNG). Die Angabe fehlt oder passt nicht zur XML; Empfangssysteme lesen die Rechnung dann womöglich nach "
+    "dem falschen Profil.",
+    "Das Profil in den Metadaten so schreiben lassen, wie es in der XML steht (BT-24); neu erzeugen.", H};
+constexpr Regel XMPDokumentart = {
+    "Dokumentart (DocumentType) in den XMP-Metadaten fehlt oder ist falsch",
+    "Die XMP-Metadaten nennen unter DocumentType, dass das PDF eine Rechnung ist („INVOICE“). Fehlt die Angabe "
+    "oder lautet sie anders, behandeln Empfangssysteme die Datei wie ein gewöhnliches PDF.",
+    "Die Dokumentart „INVOICE“ in die Metadaten schreiben lassen; neu erzeugen.", H};
+constexpr Regel XMPDateiname = {
+    "Name des XML-Anhangs (DocumentFileName) in den XMP-Metadaten fehlt oder passt nicht",
+    "Die XMP-Metadaten nennen unter DocumentFileName den Namen der angehängten Rechnungs-XML (z. B. factur-x.xml). "
+    "Fehlt der Name oder heißt der Anhang anders, finden Empfangssysteme die XML nicht.",
+    "Anhang und Metadaten denselben Namen geben (factur-x.xml bzw. xrechnung.xml); neu erzeugen.", H};
+constexpr Regel XMPVersion = {
+    "ZUGFeRD-Version in den XMP-Metadaten fehlt oder ist falsch",
+    "Die XMP-Metadaten nennen unter Version die Fassung der Factur-X/ZUGFeRD-Angaben (z. B. 1.0). Fehlt sie oder "
+    "passt sie nicht zum Profil, ordnen Empfangssysteme die Datei womöglich falsch ein.",
+    "Die Version so schreiben lassen, wie die verwendete ZUGFeRD-Fassung sie vorgibt; neu erzeugen.", H};
+
+std::optional<Erklaerung> xmpErklaeren(std::string_view klein) {
+  auto hat = [&](std::string_view t) { return klein.find(t) != std::string_view::npos; };
+  if (hat("conformancelevel")) return genau(XMPProfil);
+  if (hat("documenttype")) return genau(XMPDokumentart);
+  if (hat("documentfilename")) return genau(XMPDateiname);
+  if (!hat("xmp")) return std::nullopt;
+  if (hat("filename") || hat("file name")) return genau(XMPDateiname);
+  if (hat("version")) return genau(XMPVersion);
+  if (hat("not found") || hat("missing") || hat("no xmp") || hat("fehlt")) return genau(XMPFehlt);
+  if (hat("well-formed") || hat("wellformed") || hat("parse") || hat("invalid") || hat("not valid") ||
+      hat("malformed"))
+    return genau(XMPUnlesbar);
+  return std::nullopt;
+}
+
 // The tax categories of the BR-<category> families, as the text names them.
 const std::map<std::string, std::string, std::less<>>& steuerkategorien() {
   static const std::map<std::string, std::string, std::less<>> t = {
@@ -578,6 +626,7 @@ Erklaerung erklaerenRoh(std::string_view code, std::string_view meldung) {
   if (RE2::FullMatch(schluessel, Variante, &stamm))
     if (const auto& t = tabelle(); t.contains(stamm)) return genau(t.find(stamm)->second);
 
+  if (auto x = xmpErklaeren(klein)) return *x;
   if (enthaelt(klein, "xmp") || enthaelt(schluessel, "XMP"))
     return ungefaehr(
         "ZUGFeRD-Kennzeichnung in den PDF-Metadaten fehlt oder ist fehlerhaft",
@@ -658,10 +707,12 @@ std::string Regelwerk(std::string_view code) {
 
 Erklaerung pdfMeldungErklaeren(std::string_view meldung, Erklaerung e) {
   const std::string klein = text::klein(meldung);
+  // Each message on the metadata by its meaning; one whose meaning is not
+  // known keeps the explanation it has, which does not claim to be exact.
   if (enthaelt(klein, "not a pdf/a-3"))
     e = genau(KeinPDFA3);
-  else if (enthaelt(klein, "xmp"))
-    e = genau(XMPUnlesbar);
+  else if (auto x = xmpErklaeren(klein))
+    e = std::move(*x);
   e.Kategorie = "pdf";
   e.Rechtsgrundlage = {
       "ZUGFeRD 2.x / Factur-X 1.0: Das PDF einer hybriden E-Rechnung muss PDF/A-3 (ISO 19005-3) erfüllen",

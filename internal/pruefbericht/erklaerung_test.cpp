@@ -295,7 +295,33 @@ TEST(Erklaeren, PDFMeldungen) {
   EXPECT_TRUE(e.Pflichtangabe.empty());
   EXPECT_EQ(e.Rechtsgrundlage.size(), 3u);
 
-  EXPECT_EQ(pdfMeldungErklaeren("XMP metadata is not well-formed", {}).Titel, "XMP-Metadaten nicht lesbar");
+  // Each message on the metadata by what it says; exact only where it is.
+  struct Fall {
+    const char* meldung;
+    const char* titel;
+    bool genau;
+  } faelle[] = {
+      {"XMP metadata is not well-formed", "XMP-Metadaten nicht lesbar", true},
+      {"Invalid XMP Metadata not found", "XMP-Metadaten fehlen", true},
+      {"XMP Metadata: ConformanceLevel not found", "Profilangabe (ConformanceLevel) in den XMP-Metadaten fehlt oder ist falsch", true},
+      {"DocumentType not found", "Dokumentart (DocumentType) in den XMP-Metadaten fehlt oder ist falsch", true},
+      {"XMP: DocumentFileName does not match the attachment",
+       "Name des XML-Anhangs (DocumentFileName) in den XMP-Metadaten fehlt oder passt nicht", true},
+      {"XMP Metadata: Version not found", "ZUGFeRD-Version in den XMP-Metadaten fehlt oder ist falsch", true},
+      // A message whose meaning is not known keeps the explanation it had.
+      {"XMP schema extension is odd", "gegeben", false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.meldung);
+    Erklaerung gegeben;
+    gegeben.Titel = "gegeben";
+    Erklaerung x = pdfMeldungErklaeren(f.meldung, gegeben);
+    EXPECT_EQ(x.Titel, f.titel);
+    EXPECT_EQ(x.Genau, f.genau);
+  }
+  // The same meaning outside the PDF part.
+  EXPECT_EQ(erklaerenRoh("", "ConformanceLevel not found").Titel,
+            "Profilangabe (ConformanceLevel) in den XMP-Metadaten fehlt oder ist falsch");
 
   const Erklaerung gegeben = Erklaeren("", "clause 6.6.2.1 failed");
   e = pdfMeldungErklaeren("clause 6.6.2.1 failed", gegeben);

@@ -13,6 +13,7 @@
 #include "internal/pruefbericht/pruefbericht.h"
 #include "internal/pruefbericht/text.h"
 #include "internal/pruefbericht/tokens.h"
+#include "internal/rechnung/kennungen.h"
 
 namespace zelto::pruefbericht {
 
@@ -181,7 +182,15 @@ std::string ProfilName(std::string_view kennung) {
   if (k.find("basicwl") != std::string::npos) return "Factur-X / ZUGFeRD BASIC WL";
   if (k.find("basic") != std::string::npos) return "Factur-X / ZUGFeRD BASIC";
   if (k.find("minimum") != std::string::npos) return "Factur-X / ZUGFeRD MINIMUM";
-  if (k.find("en16931") != std::string::npos) return "EN 16931 (ZUGFeRD COMFORT)";
+  // EN 16931 itself (the COMFORT level); an identifier that builds on it with
+  // a specification of its own is named with that specification, never as
+  // COMFORT.
+  if (k == "urn:cen.eu:en16931:2017" || k.ends_with(":en16931")) return "EN 16931 (ZUGFeRD COMFORT)";
+  if (k.find("peppol.eu:2017:poacc:billing") != std::string::npos) return "Peppol BIS Billing 3.0 (EN 16931)";
+  if (k.starts_with("urn:cen.eu:en16931:2017#")) {
+    const std::string_view t = text::getrimmt(kennung);
+    return "EN 16931 mit unbekannter Spezifikation (" + std::string(t.substr(t.rfind('#') + 1)) + ")";
+  }
   return std::string(kennung);
 }
 
@@ -522,8 +531,11 @@ std::string hinweis(const Bericht& b) {
 }
 
 std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
+  // A ZUGFeRD 1.0 document is checked by the rules of its own format, never
+  // by those of EN 16931: its rule step bears its name.
+  const bool zugferd1 = profilFremd(b.Dokument) == "zugferd1";
   std::vector<Schritt> s = {{"XML-Schema (XSD)"},
-                            {"EN 16931 (CEN-Schematron)"},
+                            {zugferd1 ? "ZUGFeRD 1.0 (eigene Regeln)" : "EN 16931 (CEN-Schematron)"},
                             {"XRechnung (KoSIT)"},
                             {"Factur-X/ZUGFeRD-Profil"},
                             {"PDF/A (veraPDF)"}};
@@ -562,10 +574,70 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
   const std::string profil = text::klein(b.Dokument.Profil);
   auto hat = [&](std::string_view w) { return profil.find(w) != std::string::npos; };
   std::vector<Schritt> liste = {s[0], s[1]};
-  if (hat("xrechnung") || s[2].Fehler || s[2].Warnungen || s[2].Hinweise) liste.push_back(s[2]);
+  if (!zugferd1 && (hat("xrechnung") || s[2].Fehler || s[2].Warnungen || s[2].Hinweise)) liste.push_back(s[2]);
   if (istPDF || hat("factur-x") || hat("zugferd") || s[3].Fehler || s[3].Warnungen) liste.push_back(s[3]);
   if (istPDF) liste.push_back(s[4]);
   return liste;
+}
+
+int nurHinweisRegeln(const Bericht& b) {
+  // The checker's own message types ("Typ 25") are no rules.
+  auto regel = [](const Punkt& p) { return p.Bereich == "xml" && !p.Code.empty() && !p.Code.starts_with("Typ "); };
+  std::set<std::string> verletzt, hinweise;
+  for (const auto* l : {&b.Fehler, &b.Warnungen})
+    for (const auto& p : *l)
+      if (regel(p)) verletzt.insert(p.Code);
+  for (const auto& p : b.Infos)
+    if (regel(p) && !verletzt.contains(p.Code)) hinweise.insert(p.Code);
+  return static_cast<int>(hinweise.size());
+}
+
+std::vector<Teilergebnis> teilergebnisse(bool istPDF, const Bericht& b) {
+  std::vector<Teilergebnis> t;
+  if (b.Status == "fehlgeschlagen") return t;
+  if (!b.PDFA.OhneAnhang) {
+    // The XML part: what its steps found, and only where they ran.
+    int fehler = 0;
+    bool gelaufen = false;
+    for (const auto& s : b.Schritte) {
+      if (s.Name == "PDF/A (veraPDF)" || s.NichtGeprueft) continue;
+      gelaufen = true;
+      fehler += s.Fehler;
+    }
+    if (!gelaufen || !b.XMLNichtGeprueft.empty()) {
+      t.push_back({"warn", "XML: nicht geprüft"});
+    } else {
+      const std::string regeln =
+          b.RegelnGeprueft > 0
+              ? Format(" (%d von %d Regeln erfüllt)", b.RegelnGeprueft - b.RegelnVerletzt, b.RegelnGeprueft)
+              : "";
+      const std::string profil = text::klein(b.Dokument.Profil);
+      const std::string fremd = profilFremd(b.Dokument);
+      if (fehler > 0)
+        t.push_back({"fehler", Format("XML: %d Fehler%s", fehler, regeln)});
+      else if (fremd == "zugferd1")
+        t.push_back({"fehler", "XML: ZUGFeRD 1.0, keine E-Rechnung" + regeln});
+      else if (!fremd.empty())
+        t.push_back({"warn", "XML: Profil unbekannt" + regeln});
+      else if (profil.find("minimum") != std::string::npos || profil.find("basicwl") != std::string::npos)
+        t.push_back({"fehler", "XML: Profil nicht zulässig" + regeln});
+      else
+        t.push_back({"ok", "XML: gültig" + regeln});
+    }
+  }
+  if (b.PDFA.Geprueft) {
+    const std::string stufe = b.PDFA.Version.empty() ? "PDF/A" : b.PDFA.Version;
+    if (b.PDFA.Gueltig)
+      t.push_back({"ok", "PDF: " + stufe + " erfüllt"});
+    else
+      t.push_back({"fehler", "PDF: " + stufe + " nicht erfüllt" +
+                                 (b.PDFA.Abweichung ? Format(" (%d Abweichungen in %d Regeln)", b.PDFA.Abweichung,
+                                                             b.PDFA.Regeln)
+                                                    : std::string())});
+  } else if (istPDF) {
+    t.push_back({"warn", "PDF: PDF/A nicht geprüft"});
+  }
+  return t;
 }
 
 Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei, std::string_view bytes,
@@ -610,12 +682,17 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
 
   // 4. the invoice data
   std::string lesefehler;  // the XML is not well-formed: nothing of it can have run
+  std::string falscheLeitwegId;  // a buyer reference shaped as a Leitweg-ID whose check digits fail
   if (mitXML) {
     auto gelesen = exml::Lesen(xml);
     if (!gelesen && !gelesen.error().Ist(exml::ErrKeineERechnung)) lesefehler = gelesen.error().Text();
     if (!gelesen && gelesen.error().Ist(exml::ErrKeineERechnung)) zugferd1(xml, b.Dokument);
     if (gelesen) {
       const auto& d = gelesen->Daten;
+      // Only where the profile routes by it: an XRechnung.
+      if (text::klein(gelesen->Profil).find("xrechnung") != std::string::npos &&
+          rechnung::LeitwegAufbau(d.kaeuferreferenz) && !rechnung::LeitwegGueltig(d.kaeuferreferenz))
+        falscheLeitwegId = std::string(text::getrimmt(d.kaeuferreferenz));
       auto& doc = b.Dokument;
       doc.Syntax = gelesen->Syntax;
       doc.Profil = gelesen->Profil;
@@ -652,6 +729,9 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
     b.Fehler = zusammenfassen(antwort->Errors, "fehler", pdfTexte, d, b.XMLDatei, jar);
     b.Warnungen = zusammenfassen(antwort->Warnings, "warnung", pdfTexte, d, b.XMLDatei, jar);
     b.Infos = zusammenfassen(antwort->Info, "info", pdfTexte, d, b.XMLDatei, jar);
+    // A rule that only gave a notice is met: it counts as checked, not as
+    // failed, wherever the counts are shown.
+    b.RegelnVerletzt = std::max(0, b.RegelnVerletzt - nurHinweisRegeln(b));
 
     // 6. the PDF/A part
     if (istPDF) {
@@ -697,7 +777,18 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   xmlPruefungFeststellen(b, mitXML, lesefehler);
   b.Hinweis = hinweis(b);
   b.Bewertung = bewerten(b);
+  // The rules check that a buyer reference is there, not that a Leitweg-ID
+  // in it is one: public buyers route by it, so a wrong one is named.
+  if (!falscheLeitwegId.empty() && b.Status != "fehlgeschlagen") {
+    b.Bewertung.Gruende.push_back(
+        Format("Die Käuferreferenz (BT-10) „%s“ hat die Form einer Leitweg-ID, ihre Prüfziffern stimmen aber nicht. "
+               "Öffentliche Auftraggeber können die Rechnung damit nicht zuordnen; die Leitweg-ID beim Auftraggeber "
+               "erfragen.",
+               falscheLeitwegId));
+    if (b.Bewertung.Stufe == "ok") b.Bewertung.Stufe = "warn";
+  }
   b.Schritte = schritte(istPDF, b);
+  b.Teilergebnisse = teilergebnisse(istPDF, b);
   b.Formate = formateErmitteln(istPDF, jar, antwort ? antwort->Engine.Version : std::string(), b);
   return b;
 }

@@ -47,6 +47,12 @@ validator::Ergebnis mitAntwort(std::string status, validator::Antwort a) {
 
 validator::Meldung meldung(std::string code, std::string text) { return {code, text, "", "error", ""}; }
 
+std::vector<std::string> texte(const std::vector<Teilergebnis>& t) {
+  std::vector<std::string> aus;
+  for (const auto& x : t) aus.push_back(x.Stufe + " " + x.Text);
+  return aus;
+}
+
 // A finding reads without the checker's stylesheet path and without the
 // rule id, which the report shows in its own column; the rest stays as the
 // checker wrote it.
@@ -80,6 +86,12 @@ TEST(Erstellen, NamenUndDaten) {
       {"urn:factur-x.eu:1p0:minimum", "Factur-X / ZUGFeRD MINIMUM"},
       {"urn:cen.eu:en16931:2017", "EN 16931 (ZUGFeRD COMFORT)"},
       {"urn:etwas:anderes", "urn:etwas:anderes"},
+      // A specification built on EN 16931 that is not COMFORT keeps its name.
+      {"urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0",
+       "Peppol BIS Billing 3.0 (EN 16931)"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:beispiel.de:cius:1.0",
+       "EN 16931 mit unbekannter Spezifikation (urn:beispiel.de:cius:1.0)"},
+      {"urn:cen.eu:en16931:2017:beispiel", "urn:cen.eu:en16931:2017:beispiel"},
   };
   for (const auto& f : faelle) EXPECT_EQ(ProfilName(f.kennung), f.name) << f.kennung;
   EXPECT_EQ(datumDE(" 2024-03-15 "), "15.03.2024");
@@ -329,6 +341,29 @@ TEST(Erstellen, XRechnungAlsXML) {
   EXPECT_EQ(Erstellen(mitAntwort("gueltig", {}), "k", "%PD", {}).Dateiart, "XML");
 }
 
+// A buyer reference of an XRechnung shaped as a Leitweg-ID whose check
+// digits fail: the rules pass it, the classification names it.
+TEST(Erstellen, LeitwegIdMitFalscherPruefziffer) {
+  const std::string xml = quelle("xrechnung.xml");
+  const auto anfang = xml.find("<ram:BuyerReference>");
+  ASSERT_NE(anfang, std::string::npos);
+  const auto ende = xml.find("</ram:BuyerReference>", anfang);
+  validator::Antwort a;
+  a.RulesFired = 100;
+  for (auto [referenz, hinweis] : {std::pair{"04011000-1234512345-07", true}, {"04011000-1234512345-06", false},
+                                   {"Bestellung 4711", false}}) {
+    SCOPED_TRACE(referenz);
+    std::string x = xml;
+    x.replace(anfang + 20, ende - anfang - 20, referenz);
+    auto b = Erstellen(mitAntwort("gueltig", a), "x.xml", x, zeit::Zeitpunkt{});
+    const bool genannt = !b.Bewertung.Gruende.empty() &&
+                         b.Bewertung.Gruende.back().find("Prüfziffern stimmen aber nicht") != std::string::npos;
+    EXPECT_EQ(genannt, hinweis);
+    EXPECT_EQ(b.Bewertung.Stufe, hinweis ? "warn" : "ok");
+    EXPECT_EQ(b.Bewertung.Einstufung, "Technisch gültige E-Rechnung");
+  }
+}
+
 TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
   auto e = validator::Fehlgeschlagen(validator::FehlerNetz, "Keine Verbindung.");
   auto b = Erstellen(e, "scan.pdf", EineSeite({}), zeit::Zeitpunkt{});
@@ -424,6 +459,14 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(j["schritte"][0]["nichtGeprueft"], true);
   EXPECT_EQ(j["schritte"][0]["grund"], b.XMLNichtGeprueft);
   EXPECT_EQ(j["xmlNichtGeprueft"], b.XMLNichtGeprueft);
+  // The top line says the same: the XML was not examined, whatever the
+  // errors outside the PDF area count.
+  ASSERT_EQ(b.Teilergebnisse.size(), 2u);
+  EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: nicht geprüft");
+  EXPECT_EQ(b.Teilergebnisse[0].Stufe, "warn");
+  EXPECT_EQ(b.Teilergebnisse[1].Stufe, "fehler");
+  EXPECT_EQ(j["teilergebnisse"][0]["text"], "XML: nicht geprüft");
+  EXPECT_FALSE(b.Formate.ProfilZulaessig);
 
   // A profile the checker has no rules for (its type 25) is not checkable,
   // no business-rule finding.
@@ -437,6 +480,9 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
   EXPECT_EQ(b.Fehler[0].Erklaerung.Kategorie, "hinweis");
   EXPECT_EQ(b.Bewertung.Einstufung, "Nicht prüfbar (Profil unbekannt)");
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"warn XML: nicht geprüft"}));
+  EXPECT_EQ(b.Dokument.ProfilName, "urn:cen.eu:en16931:2017:beispiel");
+  EXPECT_FALSE(b.Formate.ProfilZulaessig);
 
   // An XML that is not well-formed: not even its schema was checked.
   validator::Antwort k;
@@ -445,23 +491,38 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(b.XMLNichtGeprueftArt, "lesbar");
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
   EXPECT_EQ(b.Bewertung.Einstufung, "Nicht gültig");
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"warn XML: nicht geprüft"}));
 
   // A well-formed XML that was checked keeps its counts; a hybrid whose PDF
   // part the checker did not examine shows that step as not checked.
+  // A rule that only gave a notice is met, not failed.
   validator::Antwort g;
   g.RulesFired = 110;
+  g.RulesFailed = 1;
+  g.Info = {{"CII-SR-010", "Hinweis", "", "info", ""}};
   b = Erstellen(mitAntwort("gueltig", g), "r.xml", xml, zeit::Zeitpunkt{});
   EXPECT_TRUE(b.XMLNichtGeprueft.empty());
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false}));
   EXPECT_EQ(b.Bewertung.Einstufung, "Technisch gültige E-Rechnung");
+  EXPECT_EQ(b.RegelnVerletzt, 0);
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)"}));
+  EXPECT_EQ(b.Formate.ProfilZulaessig, true);
   b = Erstellen(mitAntwort("gueltig", g), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)",
+                                                                "warn PDF: PDF/A nicht geprüft"}));
+  // An error of a rule is counted as one.
+  g.Errors = {meldung("BR-16", "Position fehlt")};
+  g.RulesFailed = 2;
+  b = Erstellen(mitAntwort("ungueltig", g), "r.xml", xml, zeit::Zeitpunkt{});
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"fehler XML: 1 Fehler (109 von 110 Regeln erfüllt)"}));
 
   // A failed check ran no step at all.
   validator::Ergebnis f;
   f.Status = "fehlgeschlagen";
   b = Erstellen(f, "r.xml", xml, zeit::Zeitpunkt{});
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
+  EXPECT_TRUE(b.Teilergebnisse.empty());
 }
 
 // ZUGFeRD 1.0 is read for its profile though it is no EN 16931 document,
@@ -484,6 +545,16 @@ TEST(Erstellen, ZUGFeRD1IstKeineERechnung) {
   EXPECT_EQ(b.Bewertung.Stufe, "fehler");
   EXPECT_EQ(b.Bewertung.Einstufung, "Keine E-Rechnung (ZUGFeRD 1.0)");
   EXPECT_TRUE(b.Hinweis.starts_with("Die Datei ist im Format ZUGFeRD 1.0.")) << b.Hinweis;
+  // Its rules are its own, never those of EN 16931 or XRechnung; the format
+  // table and the top line say what the classification says.
+  std::vector<std::string> namen;
+  for (const auto& s : b.Schritte) namen.push_back(s.Name);
+  EXPECT_EQ(namen, (std::vector<std::string>{"XML-Schema (XSD)", "ZUGFeRD 1.0 (eigene Regeln)",
+                                             "Factur-X/ZUGFeRD-Profil", "PDF/A (veraPDF)"}));
+  EXPECT_EQ(b.Formate.ProfilZulaessig, false);
+  ASSERT_FALSE(b.Teilergebnisse.empty());
+  EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: ZUGFeRD 1.0, keine E-Rechnung (67 von 67 Regeln erfüllt)");
+  EXPECT_EQ(b.Teilergebnisse[0].Stufe, "fehler");
   EXPECT_EQ(ProfilName("urn:ferd:CrossIndustryDocument:invoice:1p0:extended"), "ZUGFeRD 1.0 EXTENDED");
 }
 

@@ -73,6 +73,10 @@ TEST(ExportXML, AufbauUndMaskierung) {
   EXPECT_EQ(x.find("<PDF-Container>"), std::string::npos);
   EXPECT_EQ(x.find("<Dateieigenschaften>"), std::string::npos);
   EXPECT_NE(pdfBericht().find("<PDF-Container>"), std::string::npos);
+  // The top line as on screen and in print.
+  EXPECT_NE(x.find("<Teilergebnisse>\n    <Teilergebnis stufe=\"fehler\">XML: 1 Fehler (119 von 120 Regeln erfüllt)"
+                   "</Teilergebnis>\n  </Teilergebnisse>"),
+            std::string::npos);
 
   Bericht b;
   b.Status = "fehlgeschlagen";

@@ -343,6 +343,12 @@ Ergebnis<std::string> XML(std::string_view programm, const Bericht& b) {
   erg.emplace_back("regelnGeprueft", std::to_string(b.RegelnGeprueft));
   erg.emplace_back("regelnVerletzt", std::to_string(b.RegelnVerletzt));
   w.feld("Ergebnis", statusText(b.Status), erg);
+  // The top line as screen and print show it.
+  if (!b.Teilergebnisse.empty()) {
+    w.auf("Teilergebnisse");
+    for (const auto& t : b.Teilergebnisse) w.feld("Teilergebnis", t.Text, {{"stufe", t.Stufe}});
+    w.zu();
+  }
 
   const auto& d = b.Dokument;
   w.auf("Dokument");

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "internal/pruefbericht/erklaerung.h"
 #include "internal/pruefbericht/pruefbericht.h"
 #include "internal/pruefbericht/text.h"
 
@@ -109,9 +110,16 @@ Formate formateErmitteln(bool istPDF, const std::string& jar, const std::string&
   f.ProfilXML = profilAusKennung(b.Dokument.Profil);
   f.Regelstand = regelstandLesen(jar);
   f.Regelstand.Mustang = engine;
+  // The verdict on the profile is the classification's: ZUGFeRD 1.0 is not
+  // admissible; an unknown profile, or an XML whose rules did not run, has
+  // no verdict ("nicht geprüft").
   if (!b.Dokument.Profil.empty()) {
     const auto k = text::klein(b.Dokument.Profil);
-    f.ProfilZulaessig = k.find("minimum") == std::string::npos && k.find("basicwl") == std::string::npos;
+    const std::string fremd = profilFremd(b.Dokument);
+    if (fremd == "zugferd1")
+      f.ProfilZulaessig = false;
+    else if (fremd.empty() && b.XMLNichtGeprueft.empty())
+      f.ProfilZulaessig = k.find("minimum") == std::string::npos && k.find("basicwl") == std::string::npos;
   }
   if (!istPDF) return f;
   if (b.PDFInfo) {

@@ -168,6 +168,11 @@ void pdfaUrsache(Bericht& b);
 void xmlPruefungFeststellen(Bericht& b, bool mitXML, const std::string& lesefehler);
 std::string hinweis(const Bericht& b);
 std::vector<Schritt> schritte(bool istPDF, const Bericht& b);
+// The top line from the steps (set first) and the classification.
+std::vector<Teilergebnis> teilergebnisse(bool istPDF, const Bericht& b);
+// The rules the checker counted as failed that only gave notices: distinct
+// rule codes of the XML part's notes that no error or warning carries.
+int nurHinweisRegeln(const Bericht& b);
 
 // Code lists and expected values ------------------------------------------------
 

@@ -231,6 +231,7 @@ void from_json(const Json& j, Zahlung& z) {
   lies(j, "mandat", z.mandat);
   lies(j, "glaeubigerId", z.glaeubigerId);
   lies(j, "abbuchungskonto", z.abbuchungskonto);
+  liesListe(j, "weitereKonten", z.weitereKonten);
 }
 
 void to_json(Json& j, const Zahlung& z) {
@@ -245,6 +246,7 @@ void to_json(Json& j, const Zahlung& z) {
   wennGefuellt(j, "mandat", z.mandat);
   wennGefuellt(j, "glaeubigerId", z.glaeubigerId);
   wennGefuellt(j, "abbuchungskonto", z.abbuchungskonto);
+  if (!z.weitereKonten.empty()) j["weitereKonten"] = liste(z.weitereKonten);
 }
 
 namespace {
@@ -280,6 +282,39 @@ void to_json(Json& j, const Beteiligter& b) {
   wennGefuellt(j, "register", b.register_);
   wennGefuellt(j, "rechtsinfo", b.rechtsinfo);
   wennGefuellt(j, "kennung", b.kennung);
+  wennGefuellt(j, "kennungSchema", b.kennungSchema);
+  wennGefuellt(j, "registerSchema", b.registerSchema);
+  if (!b.weitereKennungen.empty()) j["weitereKennungen"] = liste(b.weitereKennungen);
+}
+
+void to_json(Json& j, const Konto& k) {
+  j = Json::object();
+  immer(j, "iban", k.iban);
+  wennGefuellt(j, "bic", k.bic);
+  wennGefuellt(j, "kontoinhaber", k.kontoinhaber);
+}
+
+void from_json(const Json& j, Konto& k) {
+  objektPruefen(j, "konto");
+  k = Konto{};
+  if (j.is_null()) return;
+  lies(j, "iban", k.iban);
+  lies(j, "bic", k.bic);
+  lies(j, "kontoinhaber", k.kontoinhaber);
+}
+
+void to_json(Json& j, const Kennung& k) {
+  j = Json::object();
+  immer(j, "wert", k.wert);
+  wennGefuellt(j, "schema", k.schema);
+}
+
+void from_json(const Json& j, Kennung& k) {
+  objektPruefen(j, "kennung");
+  k = Kennung{};
+  if (j.is_null()) return;
+  lies(j, "wert", k.wert);
+  lies(j, "schema", k.schema);
 }
 
 void from_json(const Json& j, Beteiligter& b) {
@@ -300,11 +335,15 @@ void from_json(const Json& j, Beteiligter& b) {
   lies(j, "register", b.register_);
   lies(j, "rechtsinfo", b.rechtsinfo);
   lies(j, "kennung", b.kennung);
+  lies(j, "kennungSchema", b.kennungSchema);
+  lies(j, "registerSchema", b.registerSchema);
+  liesListe(j, "weitereKennungen", b.weitereKennungen);
 }
 
 void to_json(Json& j, const Daten& d) {
   j = Json::object();
   immer(j, "dokumentart", d.dokumentart);
+  wennGefuellt(j, "typcode", d.typcode);
   immer(j, "nummer", d.nummer);
   immer(j, "datum", d.datum);
   immer(j, "leistungsdatum", d.leistungsdatum);
@@ -334,6 +373,7 @@ void from_json(const Json& j, Daten& d) {
   d = Daten{};
   if (j.is_null()) return;
   lies(j, "dokumentart", d.dokumentart);
+  lies(j, "typcode", d.typcode);
   lies(j, "nummer", d.nummer);
   lies(j, "datum", d.datum);
   lies(j, "leistungsdatum", d.leistungsdatum);

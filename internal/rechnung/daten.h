@@ -54,6 +54,14 @@ inline constexpr std::string_view QuelleDeepscan = "deepscan";
 
 // ---- The invoice record ----
 
+// An identifier with the scheme it belongs to (an ISO 6523 code such as
+// "0088" for a GLN; empty when the identifier has none).
+struct Kennung {
+  std::string wert{};
+  std::string schema{};  // left out when empty
+  bool operator==(const Kennung&) const = default;
+};
+
 // A party: seller, buyer, or an address picked from the page.
 struct Beteiligter {
   std::string name{};
@@ -70,6 +78,9 @@ struct Beteiligter {
   std::string register_{};        // JSON "register" (a C++ keyword), left out when empty
   std::string rechtsinfo{};       // left out when empty
   std::string kennung{};          // the seller's identifier (BT-29), left out when empty
+  std::string kennungSchema{};    // its scheme (BT-29-1), left out when empty
+  std::string registerSchema{};   // the register entry's scheme (BT-30-1, BT-47-1), left out when empty
+  std::vector<Kennung> weitereKennungen{};  // further seller identifiers (BT-29), left out when empty
 
   bool operator==(const Beteiligter&) const = default;
 };
@@ -133,6 +144,14 @@ struct Skonto {
   bool operator==(const Skonto&) const = default;
 };
 
+// A further account of the payee (BG-17), beside the first one of Zahlung.
+struct Konto {
+  std::string iban{};
+  std::string bic{};           // left out when empty
+  std::string kontoinhaber{};  // left out when empty
+  bool operator==(const Konto&) const = default;
+};
+
 struct Zahlung {
   std::string iban{};
   std::string bic{};
@@ -144,12 +163,16 @@ struct Zahlung {
   std::string mandat{};           // left out when empty
   std::string glaeubigerId{};     // left out when empty
   std::string abbuchungskonto{};  // left out when empty
+  std::vector<Konto> weitereKonten{};  // further payee accounts, left out when empty
 
   bool operator==(const Zahlung&) const = default;
 };
 
 struct Daten {
   std::string dokumentart{};
+  // The type code (BT-3) of the e-invoice the record was read from, left
+  // out when empty: a corrected invoice (384) is issued as one again.
+  std::string typcode{};
   std::string nummer{};
   std::string datum{};
   std::string leistungsdatum{};
@@ -259,6 +282,8 @@ void to_json(Json& j, const Daten& d);
 void from_json(const Json& j, Daten& d);
 void to_json(Json& j, const Beteiligter& b);
 void from_json(const Json& j, Beteiligter& b);
+void to_json(Json& j, const Kennung& k);
+void from_json(const Json& j, Kennung& k);
 void to_json(Json& j, const Befund& b);
 void from_json(const Json& j, Befund& b);
 void to_json(Json& j, const Feldstatus& s);
@@ -277,5 +302,7 @@ void to_json(Json& j, const Skonto& s);
 void from_json(const Json& j, Skonto& s);
 void to_json(Json& j, const Zahlung& z);
 void from_json(const Json& j, Zahlung& z);
+void to_json(Json& j, const Konto& k);
+void from_json(const Json& j, Konto& k);
 
 }  // namespace zelto::rechnung

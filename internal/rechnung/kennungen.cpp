@@ -89,6 +89,12 @@ bool LeitwegGueltig(std::string_view text) {
   return rest97(grob + fein + pruefziffern) == 1;
 }
 
+bool LeitwegAufbau(std::string_view text) {
+  std::string id = LeitwegNormal(text);
+  std::string grob, fein, pruefziffern;
+  return RE2::PartialMatch(id, leitwegAufbau(), &grob, &fein, &pruefziffern);
+}
+
 std::string WIdNrNormal(std::string_view text) {
   std::string id = text::Gross(text::OhneLeerraum(text));
   std::string nummer, merkmal;

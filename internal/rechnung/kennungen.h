@@ -16,6 +16,8 @@ bool IBANGueltig(std::string_view text);
 std::string LeitwegNormal(std::string_view text);
 // Structure coarse-[fine-]check and check digits right, after LeitwegNormal.
 bool LeitwegGueltig(std::string_view text);
+// Structure coarse-[fine-]check right, whatever the check digits say.
+bool LeitwegAufbau(std::string_view text);
 
 // White space removed, upper case; "DE" + 14 digits gets the hyphen after the
 // ninth digit ("DE123456789-00001"); anything else is returned as normalised.

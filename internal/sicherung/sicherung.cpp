@@ -18,6 +18,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/schreiben.h"
 #include "internal/basis/zeit.h"
 
 namespace zelto::sicherung {
@@ -358,7 +359,7 @@ Ergebnis<std::vector<std::string>> archivDateien(const std::string& ordner) {
   fs::recursive_directory_iterator it(ordner, ec), ende;
   if (ec) {
     if (fehltNur(ec)) return liste;
-    return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec.message())));
+    return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec)));
   }
   for (; it != ende; it.increment(ec)) {
     if (ec) break;
@@ -366,14 +367,14 @@ Ergebnis<std::vector<std::string>> archivDateien(const std::string& ordner) {
     auto st = it->symlink_status(ec2);
     if (ec2) {
       if (fehltNur(ec2)) continue;
-      return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec2.message())));
+      return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec2)));
     }
     if (fs::is_directory(st)) continue;
     std::string name = it->path().filename().string();
     if (name.starts_with(".aufnahme-")) continue;
     liste.push_back(it->path().lexically_relative(ordner).generic_string());
   }
-  if (ec && !fehltNur(ec)) return Fehlschlag(Fehlerf("Archiv lesen: %w", Fehler(ec.message())));
+  if (ec && !fehltNur(ec)) return Fehlschlag(Fehlerf("Archiv lesen: %w", SystemFehler(ec)));
   std::sort(liste.begin(), liste.end());
   return liste;
 }
@@ -475,18 +476,7 @@ Json ZuJson(const Manifest& m) {
   return j;
 }
 
-Ergebnis<> FdSenke::Schreiben(const uint8_t* daten, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd_, daten, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return Fehlschlag(SystemFehler(errno));
-    }
-    daten += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
-}
+Ergebnis<> FdSenke::Schreiben(const uint8_t* daten, size_t n) { return AllesSchreiben(fd_, daten, n); }
 
 Ergebnis<size_t> FdQuelle::Lesen(uint8_t* ziel, size_t n) {
   for (;;) {

@@ -121,9 +121,25 @@ Ergebnis<> migrieren(Datenbank& db, bool nachSicherung) {
   return {};
 }
 
+// A damaged file is found at start, not at the first call that reads the
+// damaged page: the quick check reads every page of the file once (it leaves
+// out only the comparison of indexes with their tables).
+Ergebnis<> unversehrt(Datenbank& db) {
+  auto zeilen = db.Query("PRAGMA quick_check(3)");
+  if (!zeilen) return Fehlschlag(Fehlerf("store: Prüfung beim Start: %w", zeilen.error()));
+  if (zeilen->size() == 1 && (*zeilen)[0].Text(0) == "ok") return {};
+  std::string befund;
+  for (const auto& z : *zeilen) befund += (befund.empty() ? "" : "; ") + z.Text(0);
+  return Fehlschlag(Fehler(Format("store: Prüfung beim Start: database disk image is malformed (%s)", befund)));
+}
+
 Ergebnis<std::shared_ptr<Store>> oeffnen(const std::string& pfad, bool nachSicherung) {
   auto db = verbinden(pfad, true);
   if (!db) return Fehlschlag(db.error());
+  if (auto r = unversehrt(**db); !r) {
+    (*db)->Schliessen();
+    return Fehlschlag(r.error());
+  }
   if (auto r = migrieren(**db, nachSicherung); !r) {
     (*db)->Schliessen();
     return Fehlschlag(r.error());

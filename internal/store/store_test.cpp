@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/store/store.h"
 #include "internal/store/testhilfe.h"
@@ -52,6 +53,33 @@ TEST_F(StoreTest, NeueDatenbankErreichtVersion12MitAllenNamen) {
   auto wieder = Oeffnen(pfad());
   ASSERT_TRUE(wieder) << wieder.error().Text();
   EXPECT_EQ((*(*wieder)->DB->QueryRow("SELECT count(*) FROM schema_version"))->Ganz(0), 12);
+}
+
+// A damaged page is found when the data area opens, not later by the first
+// call that reads it: the start fails with SQLite's words for it, which the
+// cause table turns into the sentence with the way to the backup.
+TEST_F(StoreTest, BeschaedigteSeiteFaelltBeimStartAuf) {
+  {
+    auto s = Oeffnen(pfad());
+    ASSERT_TRUE(s) << s.error().Text();
+    ASSERT_TRUE((*s)->DB->Exec("CREATE TABLE polster (t TEXT)"));
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE((*s)->DB->Exec("INSERT INTO polster VALUES (?)", std::string(300, 'x')));
+    ASSERT_TRUE((*s)->Schliessen());
+  }
+  const auto groesse = fs::file_size(pfad());
+  ASSERT_GT(groesse, 16u * 4096u);
+  {
+    std::fstream f(pfad(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(groesse - 3 * 4096));
+    const std::string muell(4096, '\xA5');
+    f.write(muell.data(), static_cast<std::streamsize>(muell.size()));
+  }
+  auto s = Oeffnen(pfad());
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.error().Text().find("database disk image is malformed"), std::string::npos) << s.error().Text();
+  const std::string satz = Verstaendlich(s.error()).Text();
+  EXPECT_TRUE(satz.starts_with("Die Datenbank ist beschädigt")) << satz;
+  EXPECT_NE(satz.find("Einstellungen → Sicherung & Export → „Sicherung wiederherstellen …“"), std::string::npos) << satz;
 }
 
 TEST_F(StoreTest, PfadMitSonderzeichenBekommtAllePragmas) {

@@ -2,10 +2,12 @@
 // invoice, the assigned partner on the other, and for outgoing invoices the
 // public-sector routing, the buyer reference and the own bank account. Only
 // empty fields are filled; nothing recognised or typed is overwritten.
+#include <map>
 #include <optional>
 
 #include "internal/basis/format.h"
 #include "internal/einstellung/einstellung.h"
+#include "internal/erzeugung/steuerkategorien.h"
 #include "internal/partner/partner.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/rechnung/text.h"
@@ -21,12 +23,21 @@ namespace rtext = rechnung::text;
 // Fills target fields under one rule and lists what it filled.
 struct Fueller {
   std::vector<Ergaenzung> liste;
+  // Fields the invoice's VAT categories forbid (path → the rule's sentence),
+  // and the sentences of those that master data would have filled.
+  std::map<std::string, std::string> verboten;
+  std::vector<std::string> nichtGefuellt;
 
-  // The target only when it is blank, and only with a source that is not.
+  // The target only when it is blank, and only with a source that is not;
+  // never a field the VAT categories forbid.
   void fuellen(std::string& ziel, std::string_view quelle, std::string pfad, const std::string& herkunft) {
     if (!rtext::Leer(ziel)) return;
     std::string wert(rtext::Trimmen(quelle));
     if (wert.empty()) return;
+    if (auto it = verboten.find(pfad); it != verboten.end()) {
+      nichtGefuellt.push_back(it->second + " Sie wurde deshalb nicht aus den Stammdaten ergänzt.");
+      return;
+    }
     ziel = wert;
     liste.push_back({std::move(pfad), std::move(wert), herkunft});
   }
@@ -121,6 +132,7 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
   // firm keeps that firm's data, and the answer says why.
   rechnung::Daten d = stand->Daten;
   Fueller f;
+  for (auto& v : erzeugung::VerboteneFelder(d)) f.verboten.emplace(v.felder.front(), std::move(v.text));
   std::string hinweis;
   auto eigeneSeite = [&](const rechnung::Beteiligter& b, const char* rolle, const char* satz) {
     bool niemand = rtext::Leer(b.name) && rtext::Leer(b.ustIdNr) && rtext::Leer(b.steuernummer);
@@ -156,6 +168,8 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
     if (eigeneSeite(d.kaeufer, "Käufer", "Die Rechnung ist nicht an das eigene Unternehmen gerichtet."))
       f.firma(d.kaeufer, "kaeufer", *firma);
   }
+
+  for (const auto& satz : f.nichtGefuellt) hinweis += (hinweis.empty() ? "" : " ") + satz;
 
   // 6. Nothing to fill: nothing written, no version moves.
   if (f.liste.empty()) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/basis/schreiben.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/vorgang/vorgang.h"
@@ -21,7 +23,7 @@ namespace zelto::vorgang {
 
 namespace {
 
-Fehler systemfehler(int nr) { return Fehler(std::strerror(nr)); }
+Fehler systemfehler(int nr) { return SystemFehler(nr); }
 
 bool existiert(const std::string& pfad) {
   struct stat st;
@@ -29,12 +31,16 @@ bool existiert(const std::string& pfad) {
 }
 
 // Closes a descriptor and removes the temporary file unless released.
+// While the file exists here, a lock on it tells the clean-up at a start
+// that it is being written (a killed writer's lock is gone).
 struct Temporaer {
   int fd = -1;
   std::string pfad;
+  int sperre = -1;
   ~Temporaer() {
     if (fd >= 0) ::close(fd);
     if (!pfad.empty()) ::unlink(pfad.c_str());
+    if (sperre >= 0) ::close(sperre);
   }
 };
 
@@ -52,8 +58,7 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   // 1.–2.
   std::filesystem::path p(ziel);
-  std::string ordner = p.parent_path().string();
-  if (ordner.empty()) ordner = ".";
+  const std::string ordner = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   std::string name = dateiname::Eindeutig(p.filename().string(), [&](const std::string& n) {
     return existiert((std::filesystem::path(ordner) / n).string());
   });
@@ -67,6 +72,8 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   int fd = ::mkostemps(muster.data(), 4, O_CLOEXEC);
   if (fd < 0) return Fehlschlag(Fehlerf("Der Ordner %s ist nicht beschreibbar: %w", ordner, systemfehler(errno)));
   Temporaer tmp{fd, muster};
+  tmp.sperre = ::open(muster.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tmp.sperre >= 0) (void)::flock(tmp.sperre, LOCK_EX | LOCK_NB);
   ::fchmod(fd, 0644);
   // 5.
   char puffer[1 << 16];
@@ -77,13 +84,8 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
       return Fehlschlag(Fehlerf("Archivdatei lesen: %w", systemfehler(errno)));
     }
     if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(fd, puffer + off, static_cast<size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(errno)));
-      }
-      off += w;
+    if (auto r = AllesSchreiben(fd, puffer, static_cast<size_t>(n)); !r) {
+      return Fehlschlag(Fehlerf("Datei schreiben: %w", systemfehler(r.error().Code())));
     }
   }
   int c = ::close(fd);

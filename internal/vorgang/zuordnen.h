@@ -33,8 +33,9 @@ struct Ergaenzung {
 struct Ergaenzungsergebnis {
   Entwurf entwurf;                        // as stored afterwards
   std::vector<Ergaenzung> Ergaenzungen;  // in the order of filling
-  // Why the own side was left as it is (it names another firm); empty when
-  // it was not.
+  // Why the own side was left as it is (it names another firm), and which
+  // VAT identifiers were not filled because the invoice's VAT categories
+  // forbid them, as sentences joined by a blank; empty when neither.
   std::string Hinweis;
 };
 

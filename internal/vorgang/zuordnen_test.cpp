@@ -384,6 +384,40 @@ TEST_F(ZuordnenTest, ErgaenzenNurWennDieEigeneSeiteUnsMeint) {
   }
 }
 
+// An invoice outside the scope of VAT (category O) may carry no VAT
+// identifier of either party: the completion leaves both out, on whichever
+// side the own company stands, fills everything else and says why.
+TEST_F(ZuordnenTest, ErgaenzenOhneUStIdBeiNichtSteuerbarem) {
+  firmaSpeichern();
+  partner::Daten pd = kunde("Verein e. V.");
+  pd.UStID = "DE987654321";
+  pd.IstKreditor = true;
+  partner::Partner p = partnerAnlegen(pd);
+  int nr = 0;
+  for (const std::string richtung : {"ausgang", "eingang"}) {
+    Vorgang v = vorgang("O" + std::to_string(nr++));
+    rechnung::Daten d;
+    d.positionen.push_back({.kategorie = "O", .netto = "120"});
+    d.steuern.push_back({.kategorie = "O", .basis = "120", .betrag = "0"});
+    entwurf(v.ID, d);
+    ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, richtung, p.ID, richtung == "ausgang" ? "debitor" : "kreditor", ""));
+    auto r = dienst.Ergaenzen(v.ID, 1);
+    ASSERT_TRUE(r) << richtung << ": " << r.error().Text();
+    std::set<std::string> pfade;
+    for (const auto& e : r->Ergaenzungen) pfade.insert(e.Pfad);
+    EXPECT_TRUE(pfade.contains("verkaeufer.name") && pfade.contains("kaeufer.name")) << richtung;
+    EXPECT_FALSE(pfade.contains("verkaeufer.ustIdNr")) << richtung;
+    EXPECT_FALSE(pfade.contains("kaeufer.ustIdNr")) << richtung;
+    EXPECT_TRUE(r->entwurf.Daten.verkaeufer.ustIdNr.empty() && r->entwurf.Daten.kaeufer.ustIdNr.empty()) << richtung;
+    EXPECT_EQ(r->Hinweis,
+              "Bei nicht steuerbaren Umsätzen (Kategorie O) darf die Rechnung keine USt-IdNr. des Verkäufers "
+              "enthalten (BR-O-02); die Steuernummer genügt. Sie wurde deshalb nicht aus den Stammdaten ergänzt. "
+              "Bei nicht steuerbaren Umsätzen (Kategorie O) darf die Rechnung keine USt-IdNr. des Käufers enthalten "
+              "(BR-O-02). Sie wurde deshalb nicht aus den Stammdaten ergänzt.")
+        << richtung;
+  }
+}
+
 TEST_F(ZuordnenTest, ErgaenzenVerweigert) {
   Vorgang ohneRichtung = vorgang("A");
   entwurf(ohneRichtung.ID, {});

@@ -189,9 +189,10 @@ export function importiert(daten) {
   const meldungen = Array.isArray(daten?.meldungen) ? daten.meldungen : [];
   if (!meldungen.length) return;
   if (daten.weg === 'ordner') {
-    // The count is of PDFs; other files are only announced, by name and reason.
+    // The count is of PDFs handled; other files, and PDFs still waiting, are
+    // only announced, by name and reason.
     const genommen = meldungen.filter((m) => m.ok).length;
-    const pdf = meldungen.filter((m) => m.ok || /\.pdf$/i.test(String(m.datei ?? ''))).length;
+    const pdf = meldungen.filter((m) => m.ok || (!m.wartet && /\.pdf$/i.test(String(m.datei ?? '')))).length;
     if (pdf) meldung(`Überwachter Ordner: ${genommen} von ${pdf} PDF übernommen.`, genommen === pdf ? 'ok' : 'warn');
     for (const m of meldungen) if (!m.ok) meldung(`Überwachter Ordner – ${m.datei}: ${m.text}`, 'warn');
     if (uebersichtOffen()) anzeigen();
@@ -228,8 +229,10 @@ export function wiederaufnahmeTexte(w) {
   const verwaist = Number(w?.archivVerwaist ?? 0);
   if (verwaist > 0) {
     texte.push(
-      `Hinweis: ${verwaist} Archivdatei${verwaist > 1 ? 'en' : ''} ohne Eintrag (Abbruch beim Aufnehmen). ` +
-        'Ein erneuter Import verwendet sie geprüft weiter; Details unter Archiv → Archiv prüfen.',
+      `Hinweis: ${verwaist} Archivdatei${verwaist > 1 ? 'en' : ''} ohne Eintrag (Abbruch beim Aufnehmen) ` +
+        `${verwaist > 1 ? 'wurden' : 'wurde'} aus dem Archiv in den Ordner „archiv-beiseite“ im Datenordner gelegt. ` +
+        'Wird genau dieser Inhalt später noch einmal aufgenommen, wird die Datei von dort übernommen; ' +
+        'das Protokoll nennt jede Datei.',
     );
   }
   const nachgeholt = Number(w?.ausgabeNachgeholt ?? 0);

@@ -34,26 +34,13 @@ export function statusStufe(status) {
 
 /**
  * The results of the XML part and of the PDF part of a checked hybrid, each
- * as [stufe, text]; the XML part alone for an XML file, nothing for a check
- * that failed. Both stand at the top, so that a PDF/A failure is never
- * hidden behind a valid XML.
+ * as [stufe, text]: the report's top line as the back end made it from the
+ * same steps as the classification ("XML: nicht geprüft" where no rule ran).
+ * Both stand at the top, so that a PDF/A failure is never hidden behind a
+ * valid XML.
  */
 export function teilErgebnisse(b = {}) {
-  if (b.status === 'fehlgeschlagen') return [];
-  const teile = [];
-  const xmlFehler = (b.fehler ?? []).filter((p) => p.bereich !== 'pdf').length;
-  const pa = b.pdfa ?? {};
-  if (!pa.ohneAnhang) {
-    const regeln = b.regelnGeprueft ? ` (${b.regelnGeprueft - (b.regelnVerletzt ?? 0)} von ${b.regelnGeprueft} Regeln erfüllt)` : '';
-    teile.push(xmlFehler ? ['fehler', `XML: ${xmlFehler} Fehler${regeln}`] : ['ok', `XML: gültig${regeln}`]);
-  }
-  if (pa.geprueft) {
-    const stufe = pa.version || 'PDF/A';
-    teile.push(pa.gueltig
-      ? ['ok', `PDF: ${stufe} erfüllt`]
-      : ['fehler', `PDF: ${stufe} nicht erfüllt${pa.abweichungen ? ` (${pa.abweichungen} Abweichungen in ${pa.regeln ?? 0} Regeln)` : ''}`]);
-  }
-  return teile;
+  return (b.teilergebnisse ?? []).map((t) => [t.stufe, t.text]);
 }
 
 /** Below 1 MiB in KB without decimals, above in MB with one decimal. */
@@ -122,7 +109,9 @@ export function formatZeilen(b) {
     zeilen.push(['Name der XML', xml, 'factur-x.xml bzw. xrechnung.xml', marke(Boolean(xml))]);
   }
   zeilen.push(['XML-Syntax', f.syntax ?? b.dokument?.syntax ?? '', 'CII oder UBL', '']);
-  zeilen.push(['Profil der XML', f.profilXml ?? '', 'zulässig: alle außer MINIMUM und BASIC WL (Abschn. 14.1 Abs. 14 UStAE)', marke(f.profilZulaessig)]);
+  // Without a verdict on a known profile the rules of the XML did not run.
+  const profilUrteil = f.profilXml && f.profilZulaessig === undefined ? 'nicht geprüft' : marke(f.profilZulaessig, 'zulässig', 'nicht zulässig');
+  zeilen.push(['Profil der XML', f.profilXml ?? '', 'zulässig: alle außer MINIMUM und BASIC WL (Abschn. 14.1 Abs. 14 UStAE)', profilUrteil]);
   return zeilen.filter(([, wert, gefordert]) => wert || gefordert);
 }
 

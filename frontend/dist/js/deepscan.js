@@ -6,7 +6,7 @@ import { ereignis, rufe } from './api.js';
 import { dialogOeffnen, el } from './dom.js';
 import { seiteZeichnen } from './lesen.js';
 import { meldung } from './meldung.js';
-import { seiteOeffnen } from './browsermodus.js';
+import { datenschutzLink } from './online.js';
 
 const CACHE_MS = 60000;
 const BILD_BREITE = 1200;
@@ -176,17 +176,7 @@ function einwilligungDialog(vorschau, stand) {
         'p',
         {},
         'Der Auftrag geht an den Deep-Scan-Dienst der Zelto Software GmbH (Musterstadt). Er reicht ihn an den KI-Dienst der Beispiel KI GmbH weiter, löscht Auftrag und Ergebnis, sobald sie abgeholt sind, spätestens aber nach einer Stunde, und behält nur die anonyme Installationsnummer mit der Zahl der Deep Scans im Monat. ',
-        el(
-          'a',
-          {
-            href: '#',
-            onclick: (e) => {
-              e.preventDefault();
-              seiteOeffnen('datenschutz').catch((f) => meldung(f.message, 'warn'));
-            },
-          },
-          'Datenschutzerklärung',
-        ),
+        datenschutzLink(),
       ),
       el('label', { class: 'haken' }, bildHaken, ' Bild von Seite 1 mitsenden (verbessert Absenderangaben aus Grafiken)'),
       el('label', { class: 'haken' }, zustimmung, ' Ich stimme zu, dass der pseudonymisierte Beleg für diesen Deep Scan übertragen und verarbeitet wird.'),

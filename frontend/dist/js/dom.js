@@ -11,6 +11,9 @@ function kinderAnhaengen(ziel, kinder) {
     if (kind === null || kind === undefined || kind === false || kind === true) continue;
     if (Array.isArray(kind)) kinderAnhaengen(ziel, kind);
     else if (typeof kind === 'object' && typeof kind.nodeType === 'number') ziel.append(kind);
+    // A message with the system's original text after the details mark (an
+    // error shown anywhere) keeps that text folded away under "Details".
+    else if (typeof kind === 'string' && kind.includes(DETAILS_MARKE) && !['PRE', 'TEXTAREA', 'OPTION', 'TITLE'].includes(ziel.tagName)) kinderAnhaengen(ziel, mitDetails(kind));
     else ziel.append(document.createTextNode(String(kind)));
   }
 }

@@ -36,16 +36,52 @@ function beschreiben(e, tiefe = 0) {
     element: e,
     id: e.id || '',
     fokus: e.dataset?.fokus ?? '',
-    text: textSchluessel(e),
+    text: steuerSchluessel(e),
     oeffner,
     vorfahren,
   };
 }
 
-function textSchluessel(e) {
+// A control's own words: its accessible name, else its labels, else its text.
+function eigeneWorte(e) {
+  const worte = e.getAttribute('aria-label') || (e.labels?.length ? [...e.labels].map((l) => l.textContent).join(' ') : '') || e.textContent || '';
+  return worte.replace(/\s+/g, ' ').trim();
+}
+
+// Card or row, kind and words: the same for a control and its successor
+// after a redraw. A radio or check box adds its group and value, so that the
+// choices of one card never share a key.
+function grundSchluessel(e) {
   const karte = e.closest('section, dialog, [role=dialog], form, fieldset');
   const zeile = e.closest('[data-feld]')?.dataset.feld;
-  return `${zeile ?? karte?.id ?? karte?.querySelector('h2')?.textContent ?? ''}|${e.tagName}|${(e.getAttribute('aria-label') || e.textContent || '').trim()}`;
+  const ort = zeile ?? karte?.id ?? karte?.querySelector('h2')?.textContent ?? '';
+  const art = e.type === 'radio' || e.type === 'checkbox' ? `${e.tagName}:${e.type}:${e.name ?? ''}:${e.getAttribute('value') ?? ''}` : e.tagName;
+  return `${ort}|${art}|${eigeneWorte(e)}`;
+}
+
+/** The controls under `wurzel` with their keys without place, for several look-ups at once. */
+export function steuerListe(wurzel = document) {
+  return [...(wurzel?.querySelectorAll(BEDIENBAR) ?? [])].map((e) => ({ e, grund: grundSchluessel(e) }));
+}
+
+/**
+ * A control's key that survives a redraw: card or row, kind and words, and
+ * where several controls share those (a "Zum Feld" per finding, an "Entfernen"
+ * per row) its place among them.
+ */
+export function steuerSchluessel(e, wurzel = document, liste = steuerListe(wurzel)) {
+  const grund = grundSchluessel(e);
+  const gleiche = liste.filter((x) => x.grund === grund).map((x) => x.e);
+  return `${grund}#${Math.max(0, gleiche.indexOf(e))}`;
+}
+
+/** The control under `wurzel` with the key `schluessel`, or null. */
+export function mitSteuerSchluessel(wurzel, schluessel, liste = steuerListe(wurzel)) {
+  const i = schluessel.lastIndexOf('#');
+  const grund = schluessel.slice(0, i);
+  const rang = Number(schluessel.slice(i + 1));
+  const gleiche = liste.filter((x) => x.grund === grund).map((x) => x.e);
+  return gleiche[rang] ?? gleiche.at(-1) ?? null;
 }
 
 /** The control that stands where `b` stood, or null. */
@@ -60,8 +96,8 @@ export function nachfolger(b) {
     const e = [...document.querySelectorAll('[data-fokus]')].find((x) => x.dataset.fokus === b.fokus && bedienbar(x));
     if (e) return e;
   }
-  const gleich = steuerungen(document).find((x) => textSchluessel(x) === b.text);
-  if (gleich) return gleich;
+  const gleich = mitSteuerSchluessel(document, b.text);
+  if (gleich && bedienbar(gleich)) return gleich;
   const oeffner = nachfolger(b.oeffner);
   if (oeffner) return oeffner;
   for (const v of b.vorfahren) {
@@ -105,7 +141,7 @@ export function fokusWaechter({ inhalt = () => document.getElementById('inhalt')
     if (!ziel) return;
     if (!ziel.matches(BEDIENBAR) && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
     ziel.focus({ preventScroll: true });
-    ziel.scrollIntoView?.({ block: 'nearest' });
+    inSicht(ziel);
   };
   const planen = () => {
     if (geplant) return;
@@ -119,9 +155,15 @@ export function fokusWaechter({ inhalt = () => document.getElementById('inhalt')
       const t = ev.target;
       if (!t || t === document.body || t.nodeType !== 1 || t.classList?.contains('fokus-rand')) return;
       letzte = beschreiben(t);
+      // Focus given by the program (without scrolling) or restored after a
+      // redraw: once the page has settled, the control is brought into view.
+      setTimeout(() => {
+        if (document.activeElement === t) inSicht(t);
+      }, 0);
     },
     true,
   );
+  kopfVerfolgen();
   document.addEventListener(
     'focusout',
     (ev) => {
@@ -160,6 +202,44 @@ export function fokusWaechter({ inhalt = () => document.getElementById('inhalt')
   };
   document.body.prepend(rand(true));
   document.body.append(rand(false));
+}
+
+// The fixed header's height, as the CSS variable --kopf-hoehe: the page's
+// scroll padding keeps a focused control below it.
+function kopfVerfolgen() {
+  const kopf = document.querySelector('header.kopf');
+  if (!kopf) return;
+  const setzen = () => document.documentElement.style.setProperty('--kopf-hoehe', `${Math.ceil(kopf.getBoundingClientRect().height)}px`);
+  setzen();
+  if (typeof ResizeObserver === 'function') new ResizeObserver(setzen).observe(kopf);
+}
+
+/** The bottom edge of the fixed header in the window (0 without one). */
+export function kopfUnterkante() {
+  const kopf = document.querySelector('header.kopf');
+  if (!kopf || kopf.closest('[hidden]')) return 0;
+  return Math.max(0, kopf.getBoundingClientRect().bottom);
+}
+
+/**
+ * Scrolls the window (and the areas around `e`) so that `e` stands fully
+ * between the fixed header and the bottom edge; a control in view stays.
+ */
+export function inSicht(e) {
+  if (!e?.isConnected || typeof e.getBoundingClientRect !== 'function') return;
+  const r = e.getBoundingClientRect();
+  if (!r.width && !r.height) return;
+  // A dialog lies above the header: only its own area scrolls.
+  const imDialog = Boolean(e.closest('dialog, [role=dialog]'));
+  const oben = (imDialog ? 0 : kopfUnterkante()) + 8;
+  const unten = (globalThis.innerHeight ?? 0) - 8;
+  if (r.top >= oben && r.bottom <= unten) return;
+  // In a scrolled area of its own (a list, the document view) that area goes first.
+  e.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  if (imDialog) return;
+  const n = e.getBoundingClientRect();
+  if (n.top < oben) globalThis.scrollBy?.(0, n.top - oben);
+  else if (n.bottom > unten) globalThis.scrollBy?.(0, Math.min(n.bottom - unten, n.top - oben));
 }
 
 /** Remembers the control that opens `dialog`, for the guard when it closes. */

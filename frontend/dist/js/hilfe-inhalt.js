@@ -35,6 +35,20 @@ export const STATUS_LEGENDE = [
   ['info', 'Interne Kopie', 'Eine Kopie zu Ihrer Ablage, z. B. ein Duplikat; sie ersetzt nicht die versandte Rechnung.'],
 ];
 
+// The chips beside each field on the case page: what the value rests on.
+export const FELDSTATUS_LEGENDE = [
+  ['ok', 'Sicher', 'Zwei unabhängige Prüfungen stimmen überein (etwa die Beträge mit ihrer Summe). Ein Blick genügt.'],
+  ['info', 'Wahrscheinlich', 'Zelto hat den Wert an der üblichen Stelle gefunden, aber nicht gegengeprüft. Bitte mit dem Beleg vergleichen.'],
+  ['warn', 'Unsicher', 'Der Wert wurde gefunden, aber nicht zweifelsfrei. Bitte ansehen und bestätigen.'],
+  ['fehlt', 'Fehlt', 'Kein Wert gefunden. Eintragen, wenn der Beleg ihn enthält.'],
+  ['fehler', 'Fehlt – Pflichtangabe', 'Ohne diesen Wert entsteht keine E-Rechnung: bitte eintragen.'],
+  ['ok', 'Bestätigt', 'Sie haben den erkannten Wert geprüft und bestätigt.'],
+  ['ok', 'Erfasst', 'Sie haben den Wert selbst eingetragen oder im Beleg zugewiesen.'],
+  ['info', 'Aus Vorlage', 'Aus der Absender-Vorlage, die Zelto aus Ihren früheren Korrekturen gelernt hat.'],
+  ['neutral', 'Vorhanden', 'Der Wert steht im Formular, ohne dass Zelto ihn bewertet hat (etwa aus den Stammdaten ergänzt).'],
+  ['fehler', 'Ungültige Eingabe', 'Die Eingabe wurde nicht übernommen (Form, Länge oder Bereich passen nicht); gespeichert bleibt der vorige Wert. Die Freigabe wartet, bis das Feld korrigiert ist.'],
+];
+
 const PUNKTE = [
   [
     'leistungsdatum',
@@ -346,7 +360,8 @@ export const THEMEN = [
       ['p', 'Links sehen Sie den Beleg, rechts die erkannten Felder. Klicken Sie ein Feld an, markiert Zelto die Stelle im Beleg.'],
       ['liste', ['Fehler verhindern die Freigabe.', 'Warnungen müssen bestätigt werden.', 'Hinweise dienen nur zur Information.']],
       ['tipp', 'Text im Beleg lässt sich markieren und einem Feld zuweisen.'],
-      ['status'],
+      ['p', 'Neben jedem Feld sagt ein Zeichen, worauf der Wert beruht:'],
+      ['feldstatus'],
     ],
     siehe: ['pflichtdaten', 'freigabe'],
   },

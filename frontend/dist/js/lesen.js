@@ -4,27 +4,11 @@
 // folder; nothing leaves the machine and nothing is fetched from elsewhere.
 import './strom-polyfill.js';
 import { brueckenToken } from './api.js';
-import {
-  KOPF_ANTEIL,
-  KOPF_BREITE,
-  MAX_BILD_PIXEL,
-  MAX_LEINWAND_BYTES,
-  TextLaeufer,
-  anhaengeTragbar,
-  anhaengeMoeglich,
-  aufwaermPdf,
-  brauchtOcr,
-  groesstesBild,
-  kleineSchrift,
-  kleineSchriftErsetzt,
-  kopfHash,
-  ocrStuecke,
-  runden1,
-  sichtbarGelesen,
-  textLaeufe,
-  textVorschub,
-  zeilenBilden,
-} from './lesen-kern.js';
+import { aufwaermPdf, anhaengeMoeglich, anhaengeTragbar, groesstesBild, MAX_BILD_PIXEL, MAX_LEINWAND_BYTES } from './lesen-bytes.js';
+import { KOPF_ANTEIL, KOPF_BREITE, kopfHash } from './lesen-kopf.js';
+import { TextLaeufer, sichtbarGelesen, textLaeufe, textVorschub } from './lesen-laeufe.js';
+import { brauchtOcr, kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
+import { runden1, zeilenBilden } from './lesen-zeilen.js';
 import { meldung } from './meldung.js';
 import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
 
@@ -868,8 +852,12 @@ function seitenfehler(e, nr, n) {
  * own (see `nichtGewollt`).
  */
 export async function einlesen(dok, fortschritt, { gewollt } = {}) {
+  // Pages are recognised side by side: the bar shows the share of all pages
+  // and never goes back.
+  let bisher = 0;
   const melden = (text, anteil) => {
-    if (typeof fortschritt === 'function') fortschritt({ text, anteil });
+    bisher = Math.max(bisher, anteil ?? 0);
+    if (typeof fortschritt === 'function') fortschritt({ text, anteil: bisher });
   };
   // null while undecided; a failed decision counts as unwanted.
   let gewolltWert = gewollt ? null : true;
@@ -974,7 +962,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
         melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, anteil());
         const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => {
           inErkennung.set(nr, p);
-          melden(`Seite ${nr} von ${n}: Texterkennung (Scan) … ${Math.round(p * 100)} %`, anteil());
+          // Several pages report in turn: the line counts the pages done of
+          // all pages and the share of the whole, never one page's own share.
+          const a = anteil();
+          melden(`Texterkennung (Scan): ${fertig} von ${n} ${n === 1 ? 'Seite' : 'Seiten'} fertig … ${Math.round(Math.max(a, bisher) * 100)} %`, a);
         }, abgebrochen).then(
           (ocrZeilen) => {
             eintrag.zeilen = ocrZeilen;

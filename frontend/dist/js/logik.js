@@ -1,6 +1,36 @@
-// Shared display logic: German labels of audit actions, detail keys and
-// invoice field paths, and the display formats of amounts, times, dates and
-// file sizes. Pure functions, no page access.
+// Shared display logic: the display formats of amounts, times, dates and
+// file sizes, the texts of audit entries and field paths, the field statuses
+// and open points of the case page, and the reading of typed numbers and
+// dates. Pure functions, no page access. The label tables live in
+// beschriftungen.js and are given out here as well.
+import {
+  AKTIONEN,
+  DETAILNAMEN_JE_AKTION,
+  DETAILWERTE,
+  DOKUMENTARTEN,
+  FELDNAMEN,
+  PARTEIEN,
+  RECHNUNGSFELDER,
+  SPALTENNAMEN,
+  ZEILEN,
+} from './beschriftungen.js';
+
+export {
+  AKTIONEN,
+  AUSGABEARTEN,
+  DARSTELLUNGEN,
+  DOKUMENTARTEN,
+  FELDNAMEN,
+  OBJEKTE,
+  QUELLEN,
+  RECHNUNGSFELDER,
+  REFERENZARTEN,
+  RICHTUNGEN,
+  SPALTENNAMEN,
+  STANDARDFORMATE,
+  STEUERKATEGORIEN,
+  ZUGFERD_PROFILE,
+} from './beschriftungen.js';
 
 export const MINUS = '\u2212';
 export const STRICH = '–';
@@ -67,21 +97,6 @@ export function dateigroesse(bytes) {
 
 // ------------------------------------------------------------ cases
 
-export const RICHTUNGEN = {
-  offen: 'Richtung offen',
-  ausgang: 'Ausgangsrechnung',
-  eingang: 'Eingangsrechnung',
-};
-
-export const DOKUMENTARTEN = {
-  rechnung: 'Rechnung',
-  korrektur: 'Rechnungskorrektur',
-  storno: 'Stornorechnung',
-  gutschrift: 'Gutschrift (Abrechnung durch den Leistungsempfänger)',
-  anzahlung: 'Anzahlungsrechnung',
-  schluss: 'Schlussrechnung',
-};
-
 /** The label of a document kind; a kind without a label is shown as it is. */
 export function dokumentartText(art) {
   return Object.hasOwn(DOKUMENTARTEN, art) ? DOKUMENTARTEN[art] : String(art ?? '');
@@ -106,13 +121,6 @@ export function vorgangStatus(v) {
 
 // ------------------------------------------------------------ audit entries
 
-export const OBJEKTE = {
-  vorgang: 'Vorgang',
-  archiv: 'Archivdatei',
-  partner: 'Partner',
-  system: 'System',
-};
-
 /** The chip kind of an entry's result. */
 export function ergebnisArt(ergebnis) {
   if (ergebnis === 'ok') return 'ok';
@@ -120,401 +128,38 @@ export function ergebnisArt(ergebnis) {
   return 'fehler';
 }
 
-export const AKTIONEN = {
-  partner_angelegt: 'Partner angelegt',
-  partner_geaendert: 'Partner geändert',
-  partner_zusammengefuehrt: 'Partner zusammengeführt',
-  archiv_aufgenommen: 'Original archiviert',
-  vorgang_angelegt: 'Vorgang angelegt',
-  vorgang_verworfen: 'Vorgang verworfen',
-  signaturzertifikat_erzeugt: 'Signaturzertifikat erzeugt',
-  vorgang_wiederaufgenommen: 'Vorgang wieder aufgenommen',
-  datei_geprueft: 'Datei geprüft (Bereich Prüfen)',
-  pruefbericht_gespeichert: 'Prüfbericht gespeichert',
-  reimport_erkannt: 'Erneuter Import erkannt',
-  erkennung: 'Daten erkannt',
-  erkennung_wiederholt: 'Daten neu erkannt',
-  daten_geaendert: 'Rechnungsdaten geändert',
-  angaben_bestaetigt: 'Angaben bestätigt',
-  zuordnung: 'Richtung und Partner zugeordnet',
-  einstellung_firma: 'Unternehmensdaten gespeichert',
-  einstellung_import: 'Import-Einstellungen gespeichert',
-  ordner_import: 'Import aus überwachtem Ordner',
-  stammdaten_ergaenzt: 'Angaben aus Stammdaten ergänzt',
-  vorlage_gelernt: 'Korrektur für Absender-Vorlage gelernt',
-  vorlage_geaendert: 'Absender-Vorlage geändert',
-  vorlage_geloescht: 'Absender-Vorlage gelöscht',
-  freigegeben: 'Freigegeben',
-  freigabe_aufgehoben: 'Freigabe aufgehoben',
-  ausgegeben: 'E-Rechnung erzeugt',
-  ausgabe_gespeichert: 'Datei gespeichert',
-  einstellung_ausgabe: 'Ausgabe-Einstellungen gespeichert',
-  einstellung_versand: 'E-Mail-Einstellungen gespeichert',
-  validator_schluessel_gespeichert: 'Prüfdienst-Schlüssel gespeichert',
-  validator_schluessel_entfernt: 'Prüfdienst-Schlüssel entfernt',
-  validierung: 'Extern geprüft',
-  webpruefung_vorbereitet: 'Webprüfung vorbereitet',
-  versand_gestartet: 'E-Mail-Versand gestartet',
-  versand_angenommen: 'E-Mail vom Server angenommen',
-  versand_teilweise: 'E-Mail teilweise angenommen',
-  versand_nicht_gesendet: 'E-Mail nicht gesendet – zählt nicht als Übergabe',
-  versand_unklar: 'E-Mail-Versand ungeklärt',
-  versand_geklaert: 'E-Mail-Versand geklärt',
-  duplikat_ausgestellt: 'Duplikat ausgestellt',
-  uebergabe: 'Übergabe an den Kunden',
-  neue_fassung: 'Neue Fassung',
-  korrektur_verknuepft: 'Korrektur/Storno verknüpft',
-  wiederaufnahme: 'Wiederaufnahme nach Programmende',
-  sicherung_erstellt: 'Datensicherung erstellt',
-  sicherung_wiederhergestellt: 'Datensicherung wiederhergestellt',
-  export_erstellt: 'Datenexport erstellt',
-  daten_zurueckgesetzt: 'Daten zurückgesetzt',
-  zuruecksetzen_abgelehnt: 'Zurücksetzen abgelehnt',
-  zuruecksetzen_rueckgaengig: 'Unterbrochenes Zurücksetzen rückgängig gemacht',
-  ausgabe_kopie_offen: 'Kopie in den Ausgabeordner fehlt',
-  mandant_angelegt: 'Mandant angelegt',
-  mandant_umbenannt: 'Mandant umbenannt',
-  mandant_verlassen: 'Mandant gewechselt (verlassen)',
-  mandant_geoeffnet: 'Mandant geöffnet',
-  einwilligung_installationsmeldung: 'Installationsmeldung: Einwilligung geändert',
-  einstellung_updatepruefung: 'Update-Prüfung ein-/ausgeschaltet',
-  update_gestartet: 'Aktualisierung gestartet',
-  update_uebersprungen: 'Aktualisierung übersprungen',
-  update_fehler: 'Aktualisierung fehlgeschlagen',
-  lokale_pruefung_fehler: 'Lokale Prüfung fehlgeschlagen',
-  hinweis_grenzen_bestaetigt: 'Hinweis „Grenzen der Konvertierung“ zur Kenntnis genommen',
-  deep_scan: 'Deep Scan ausgeführt',
-  bericht_pdf: 'Prüfbericht als PDF gespeichert',
-  pdfa_umwandeln: 'In PDF/A umgewandelt',
-  neuigkeiten_gesehen: 'Neuigkeiten gelesen',
-  smtp_passwort_gespeichert: 'E-Mail-Passwort gespeichert',
-  smtp_passwort_entfernt: 'E-Mail-Passwort entfernt',
-  smtp_verbindungstest: 'E-Mail-Verbindung getestet',
-  smtp_testnachricht: 'Testnachricht gesendet',
-  uebung_angelegt: 'Übungsfirma angelegt',
-  uebung_gestartet: 'Übung begonnen',
-  uebung_beendet: 'Übung beendet',
-};
+/**
+ * The dispatches of `eintraege` (audit entries) that ended without the mail
+ * being sent: refused by the server, or settled as not arrived.
+ */
+export function nichtGesendeteVersaende(eintraege) {
+  const ids = new Set();
+  for (const e of eintraege ?? []) {
+    const v = e?.details?.versand;
+    if (v === undefined) continue;
+    if (e.aktion === 'versand_nicht_gesendet' || (e.aktion === 'versand_geklaert' && e.details?.status === 'nicht_gesendet')) ids.add(v);
+  }
+  return ids;
+}
 
 /**
  * The label of an audit action. A check names its way: one on this computer
  * is no external one. An action without a label is shown as it is.
  */
-export function aktionText(aktion, details) {
+export function aktionText(aktion, details, nichtGesendet = null) {
   if (aktion === 'validierung') return details?.weg === 'lokal' ? 'Lokal geprüft' : 'Extern geprüft';
   // A handover by e-mail is noted when the message leaves; it counts only
-  // while the server has not refused it.
-  if (aktion === 'uebergabe' && details?.versand) return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  // while the server has not refused it. `nichtGesendet` (nichtGesendeteVersaende)
+  // names the dispatches known to have failed.
+  if (aktion === 'uebergabe' && details?.versand) {
+    if (nichtGesendet?.has(details.versand)) return 'Übergabe per E-Mail zählt nicht: die E-Mail wurde nicht gesendet';
+    return 'Übergabe per E-Mail vorgemerkt (zählt nur, wenn die E-Mail gesendet wird)';
+  }
   return Object.hasOwn(AKTIONEN, aktion) ? AKTIONEN[aktion] : String(aktion ?? '');
 }
 
-export const FELDNAMEN = {
-  name: 'Name',
-  istDebitor: 'Rolle Debitor',
-  istKreditor: 'Rolle Kreditor',
-  debitorNr: 'Debitorennummer',
-  kreditorNr: 'Kreditorennummer',
-  strasse: 'Straße',
-  plz: 'PLZ',
-  ort: 'Ort',
-  land: 'Land',
-  ansprechpartner: 'Ansprechpartner',
-  email: 'E-Mail',
-  telefon: 'Telefon',
-  ustId: 'USt-IdNr.',
-  steuernummer: 'Steuernummer',
-  leitwegId: 'Leitweg-ID',
-  notiz: 'Notiz',
-  referenzen: 'Fremde Nummern',
-  originalname: 'Datei',
-  neuerName: 'Neuer Dateiname',
-  sha256: 'SHA-256',
-  groesse: 'Größe',
-  archivId: 'Archiv-Nr.',
-  herkunft: 'Herkunft',
-  quelle: 'Quelle',
-  regelversion: 'Regelversion',
-  programmversion: 'Programmversion',
-  seiten: 'Seiten',
-  positionen: 'Positionen',
-  pruefFehler: 'Prüffehler',
-  pruefWarnungen: 'Warnungen',
-  fehlend: 'Fehlend',
-  xml: 'Eingebettete XML',
-  xmlProfil: 'XML-Profil',
-  felder: 'Bestätigt',
-  richtung: 'Richtung',
-  richtungVorher: 'Richtung vorher',
-  partnerId: 'Partner-Nr. (intern)',
-  partner: 'Partner',
-  partnerVorher: 'Partner vorher',
-  rolle: 'Rolle',
-  nummer: 'Nummer',
-  grund: 'Grund',
-  ziel: 'Weitergeführt',
-  quelleId: 'Zusammengeführt (intern)',
-  zielId: 'Weitergeführt (intern)',
-  quelleDebitorNr: 'Frühere Debitorennr.',
-  quelleKreditorNr: 'Frühere Kreditorennr.',
-  zielDebitorNr: 'Debitorennummer',
-  zielKreditorNr: 'Kreditorennummer',
-  ergaenzt: 'Ergänzt',
-  vorgaenge: 'Vorgänge',
-  ordner: 'Ordner',
-  ordnerAktiv: 'Ordner aktiv',
-  dateien: 'Dateien',
-  importiert: 'Importiert',
-  stand: 'Stand',
-  ausgabeart: 'Ausgabe',
-  bestaetigteWarnungen: 'Bestätigte Warnungen',
-  entwurfVersion: 'Datenstand',
-  ergaenzungen: 'Ergänzt',
-  standard: 'Standardformat',
-  freigabe: 'Freigabe',
-  ausgabe: 'Ausgabe',
-  datei: 'Datei',
-  register: 'Register',
-  erteilt: 'Erteilt',
-  installation: 'Installationsnummer',
-  an: 'Eingeschaltet',
-  anlass: 'Anlass',
-  verworfen: 'Verworfen am',
-  inhaber: 'Inhaber',
-  fingerabdruck: 'Fingerabdruck',
-  gueltigBis: 'Gültig bis',
-  signieren: 'Signieren',
-  unterzeichner: 'Unterzeichner',
-  codes: 'Fehlercodes',
-  status: 'Ergebnis',
-  abgelehnt: 'Abgelehnt',
-  absender: 'Absender',
-  aenderungen: 'Änderungen',
-  aktiv: 'Aktiv',
-  aktualisiert: 'Aktualisiert',
-  alt: 'Bisheriger Name',
-  anlagen: 'Anlagen',
-  anmeldung: 'Anmeldung am Server',
-  art: 'Art',
-  ausfertigung: 'Ausfertigung',
-  benutzer: 'Benutzer',
-  bereiche: 'Bereiche',
-  bestaetigt: 'Bestätigt',
-  betreff: 'Betreff',
-  bezugNummer: 'Bezug auf Rechnung',
-  bezugVorgang: 'Bezug auf Vorgang',
-  bild: 'Bild',
-  bisherigeDateien: 'Bisherige Dateien',
-  browser: 'Browser',
-  cc: 'Kopie an',
-  darstellung: 'Darstellung',
-  dateiname: 'Dateiname',
-  dienst: 'Prüfdienst',
-  eingabe: 'Eingabe',
-  engine: 'Prüfprogramm',
-  entfernt: 'Entfernt',
-  entfernteAnhaenge: 'Nicht übernommene Anhänge',
-  erstellt: 'Erstellt',
-  fehler: 'Fehler',
-  fehlerart: 'Fehlerart',
-  firma: 'Firma',
-  hinweis: 'Hinweis',
-  httpStatus: 'HTTP-Status',
-  installiert: 'Installiert',
-  klaerung: 'Klärung',
-  kopieAnMich: 'Kopie an mich',
-  mandant: 'Mandant',
-  messageId: 'Nachrichtenkennung',
-  modell: 'Modell',
-  nach: 'Nach',
-  nachricht: 'Archivierte Nachricht',
-  neu: 'Neuer Name',
-  neueRegeln: 'Neue oder geänderte Regeln',
-  phase: 'Abgebrochen bei',
-  platzhalter: 'Platzhalter',
-  port: 'Port',
-  profil: 'Profil',
-  regelEntfernt: 'Regel entfernt',
-  regeln: 'Regeln',
-  schritte: 'Schritte',
-  sekunden: 'Dauer (Sekunden)',
-  server: 'Server',
-  serverAntwort: 'Antwort des Servers',
-  simuliert: 'Nur simuliert (Übung)',
-  stempel: 'Zeitstempel',
-  stufen: 'Stufen',
-  unsicher: 'Unsicher',
-  validierung: 'Prüfung Nr.',
-  verfuegbar: 'Verfügbar',
-  versand: 'Versand Nr.',
-  verschluesselung: 'Verschlüsselung',
-  version: 'Version',
-  von: 'Von',
-  vorherOrdner: 'Bisheriger Ordner',
-  vorlage: 'Vorlage',
-  vorlageId: 'Vorlage Nr.',
-  warnungen: 'Warnungen',
-  weg: 'Prüfweg',
-  wert: 'Wert',
-  xmlUnveraendert: 'XML unverändert übernommen',
-  zeichen: 'Zeichen',
-  zeitpunkt: 'Zeitpunkt',
-  zertifikatIgnorieren: 'Zertifikat nicht prüfen',
-  zugferdProfil: 'ZUGFeRD-Profil',
-  archivTempEntfernt: 'Unfertige Archivdateien entfernt',
-  archivVerwaist: 'Archivdateien ohne Eintrag',
-  ausgabeTempEntfernt: 'Unfertige Ausgabedateien entfernt',
-  versandUngeklaert: 'Ungeklärte E-Mail-Versände',
-  belege: 'Belege',
-  tabellen: 'Tabellen',
-  abweichungen: 'Abweichungen',
-  verfahren: 'Verfahren',
-  kopie: 'Kopie',
-  uebergabe: 'Übergabe an den Kunden vermerkt',
-  ausgabeNachgeholt: 'Kopien in den Ausgabeordner nachgeholt',
-  waehrung: 'Währung',
-};
-
-// Where one key means different things in different actions.
-const DETAILNAMEN_JE_AKTION = [
-  [/^(versand_|smtp_testnachricht)/, { an: 'Empfänger' }],
-  [/^einstellung_versand$/, { an: 'Empfänger' }],
-  [/^uebergabe$/, { weg: 'Übergabeweg' }],
-  [/^sicherung_/, { datei: 'Sicherungsdatei' }],
-];
-
-// The output formats as the settings page names them.
-export const STANDARDFORMATE = {
-  zugferd: 'ZUGFeRD-PDF',
-  xml: 'XRechnung (XML)',
-  beide: 'Beides',
-};
-
 // Keys whose values are field paths of the invoice record (or their status keys).
 const PFADLISTEN = new Set(['felder', 'fehlend']);
-
-// Codes that the log keeps, as the screens name them.
-const DETAILWERTE = {
-  status: {
-    angenommen: 'vom Server angenommen',
-    teilweise: 'teilweise angenommen',
-    nicht_gesendet: 'nicht gesendet',
-    unklar: 'ungeklärt',
-    laeuft: 'läuft',
-    gueltig: 'gültig',
-    ungueltig: 'ungültig',
-    fehlgeschlagen: 'Prüfung fehlgeschlagen',
-  },
-  verschluesselung: { ssl: 'SSL/TLS', starttls: 'STARTTLS', none: 'unverschlüsselt' },
-  rolle: { debitor: 'Debitor', kreditor: 'Kreditor' },
-  phase: {
-    verbindung: 'Verbindung',
-    anmeldung: 'Anmeldung',
-    absender: 'Absender',
-    empfaenger: 'Empfänger',
-    daten: 'Übertragung',
-    bestaetigung: 'Bestätigung des Servers',
-  },
-  weg: { lokal: 'auf diesem Rechner', api: 'Prüfdienst im Internet' },
-  richtung: () => RICHTUNGEN,
-  richtungVorher: () => RICHTUNGEN,
-  ausgabeart: () => AUSGABEARTEN,
-  art: () => AUSGABEARTEN,
-  zugferdProfil: () => ZUGFERD_PROFILE,
-  profil: () => ZUGFERD_PROFILE,
-  darstellung: () => DARSTELLUNGEN,
-  quelle: () => QUELLEN,
-  herkunft: () => ({ ...QUELLEN, import: 'Import' }),
-  standard: () => STANDARDFORMATE,
-  anlass: { reimport: 'Erneuter Import', manuell: 'Von Hand' },
-};
-
-export const RECHNUNGSFELDER = {
-  dokumentart: 'Belegart',
-  nummer: 'Rechnungsnummer',
-  datum: 'Rechnungsdatum',
-  leistungsdatum: 'Leistungsdatum / Beginn',
-  leistungBis: 'Leistungszeitraum bis',
-  bezug: 'Bezug auf Rechnung',
-  waehrung: 'Währung',
-  kundennummer: 'Kundennummer',
-  bestellnummer: 'Bestellnummer / Ihr Auftrag',
-  leitwegId: 'Leitweg-ID',
-  oeffentlich: 'Öffentlicher Auftraggeber',
-  kaeuferreferenz: 'Käuferreferenz (ohne Leitweg-ID)',
-  'verkaeufer.name': 'Verkäufer',
-  'verkaeufer.anschrift': 'Anschrift des Verkäufers',
-  'verkaeufer.ustIdNr': 'USt-IdNr. des Verkäufers',
-  'verkaeufer.steuernummer': 'Steuernummer des Verkäufers',
-  'verkaeufer.register': 'Registereintrag des Verkäufers',
-  'verkaeufer.ansprechpartner': 'Ansprechpartner des Verkäufers',
-  'verkaeufer.telefon': 'Telefon des Verkäufers',
-  'verkaeufer.email': 'E-Mail des Verkäufers',
-  'kaeufer.name': 'Käufer',
-  'kaeufer.anschrift': 'Anschrift des Käufers',
-  'kaeufer.ustIdNr': 'USt-IdNr. des Käufers',
-  'kaeufer.steuernummer': 'Steuernummer des Käufers',
-  'kaeufer.email': 'E-Mail des Käufers',
-  positionen: 'Positionen',
-  nachlaesse: 'Rabatte und Zuschläge',
-  steuern: 'Steueraufschlüsselung',
-  'summen.positionen': 'Summe der Positionen',
-  'summen.nachlaesse': 'Summe Rabatte',
-  'summen.netto': 'Nettobetrag',
-  'summen.steuer': 'Umsatzsteuer gesamt',
-  'summen.brutto': 'Bruttobetrag',
-  'summen.gezahlt': 'Bereits gezahlt (Anzahlung)',
-  'summen.zahlbetrag': 'Zahlbetrag',
-  'zahlung.iban': 'IBAN',
-  'zahlung.bic': 'BIC',
-  'zahlung.faellig': 'Fällig am',
-  'zahlung.skonto': 'Skonto',
-  'zahlung.mandat': 'Mandatsreferenz (Lastschrift)',
-  'zahlung.glaeubigerId': 'Gläubiger-ID (Lastschrift)',
-  'zahlung.abbuchungskonto': 'Abzubuchendes Konto (IBAN des Kunden)',
-  kurz: 'Kurzbeschreibung',
-};
-
-export const SPALTENNAMEN = {
-  nr: 'Pos.',
-  artikel: 'Artikel',
-  beschreibung: 'Beschreibung',
-  menge: 'Menge',
-  einheit: 'Einheit',
-  einzelpreis: 'Einzelpreis',
-  rabattProzent: 'Rabatt %',
-  steuersatz: 'USt %',
-  kategorie: 'Kategorie',
-  netto: 'Netto',
-  satz: 'Satz %',
-  basis: 'Basis',
-  betrag: 'Betrag',
-  befreiungsgrund: 'Befreiungsgrund',
-  grund: 'Grund',
-  prozent: '%',
-  name: 'Name',
-  zusatz: 'Zusatz',
-  strasse: 'Straße',
-  plz: 'PLZ',
-  ort: 'Ort',
-  land: 'Land',
-  ustIdNr: 'USt-IdNr.',
-  steuernummer: 'Steuernummer',
-  email: 'E-Mail',
-  telefon: 'Telefon',
-  iban: 'IBAN',
-  bic: 'BIC',
-  faellig: 'Fällig',
-  bedingungen: 'Bedingungen',
-  register: 'Register',
-  ansprechpartner: 'Ansprechpartner',
-  mandat: 'Mandatsreferenz',
-  glaeubigerId: 'Gläubiger-ID',
-  abbuchungskonto: 'Abbuchungskonto',
-  kontoinhaber: 'Kontoinhaber',
-};
-
-const ZEILEN = { positionen: 'Position', steuern: 'Steuerzeile', nachlaesse: 'Rabatt/Zuschlag' };
-const PARTEIEN = { verkaeufer: 'Verkäufer', kaeufer: 'Käufer', zahlung: 'Zahlung', summen: 'Summe' };
 
 const eigen = (tabelle, schluessel) => Object.hasOwn(tabelle, schluessel);
 
@@ -632,7 +277,11 @@ function detailWert(schluessel, w) {
   const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
   if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
-  if (schluessel === 'uebergabe' && Number.isInteger(w)) return `Nr. ${w}`;
+  if (schluessel === 'uebergabe' && Number.isInteger(w)) return String(w);
+  if (schluessel === 'originalname' && typeof w === 'string' && dateinameText(w) !== w) return dateinameText(w);
+  if (schluessel === 'xmlProfil' && typeof w === 'string') return profilName(w);
+  // A checksum names what it checks (the key's label) and shows its start.
+  if (typeof w === 'string' && /^[0-9a-f]{64}$/i.test(w)) return `SHA-256 ${w.slice(0, 12)}…`;
   if (schluessel === 'groesse' && typeof w === 'number') return dateigroesse(w);
   if (schluessel === 'sha256' && typeof w === 'string' && w.length > 12) return `${w.slice(0, 12)}…`;
   if (w && typeof w === 'object' && !Array.isArray(w)) return objektText(w);
@@ -640,6 +289,17 @@ function detailWert(schluessel, w) {
     return w.map((x) => (x && typeof x === 'object' ? objektText(x) : wertText(x))).join('; ') || STRICH;
   }
   return wertText(w);
+}
+
+/**
+ * A file name as the log shows it: an archived e-mail's machine name
+ * ("Versand_17_2026-03-03T14-05-09_01-00.eml") in words with its date in
+ * German form; every other name as it is.
+ */
+export function dateinameText(name) {
+  const m = /^Versand_(\d+)_(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-\d{2}(?:Z|_\d{2}-\d{2}|-\d{2}-\d{2})\.eml$/.exec(name);
+  if (!m) return name;
+  return `E-Mail zu Vorgang ${m[1]} vom ${m[4]}.${m[3]}.${m[2]}, ${m[5]}:${m[6]} Uhr`;
 }
 
 // A record of the log as words: a file by its name and kind, else its labelled parts.
@@ -710,58 +370,6 @@ export function bruttoJeWaehrung(vorgaenge) {
   }
   return [...summen].map(([waehrung, cent]) => ({ waehrung, cent }));
 }
-
-// ------------------------------------------------------------ more labels
-
-export const STEUERKATEGORIEN = {
-  S: 'Normalsatz (S)',
-  Z: 'Nullsatz (Z)',
-  E: 'Steuerbefreit (E)',
-  AE: 'Steuerschuldnerschaft des Leistungsempfängers (AE)',
-  K: 'Innergemeinschaftliche Lieferung (K)',
-  G: 'Ausfuhr außerhalb der EU (G)',
-  O: 'Nicht steuerbar (O)',
-  L: 'Kanarische Inseln (L)',
-  M: 'Ceuta und Melilla (M)',
-};
-
-// Sources of recognition runs and of field values.
-export const QUELLEN = {
-  xml: 'Eingebettete E-Rechnung',
-  text: 'Text der PDF',
-  ocr: 'Texterkennung (Scan)',
-  gemischt: 'Text und Texterkennung',
-  keine: 'Kein lesbarer Inhalt',
-  berechnet: 'Berechnet',
-  vorlage: 'Absender-Vorlage',
-  manuell: 'Von Hand erfasst',
-  stammdaten: 'Stammdaten',
-  deepscan: 'Deep Scan',
-};
-
-export const AUSGABEARTEN = {
-  zugferd: 'ZUGFeRD-PDF (PDF/A-3 mit XML)',
-  xml: 'XML (XRechnung)',
-  beide: 'ZUGFeRD-PDF und XML',
-  kopie: 'Verarbeitungskopie (XML)',
-  original_xml: 'Eingebettete XML des Originals',
-};
-
-export const ZUGFERD_PROFILE = {
-  xrechnung: 'XRECHNUNG',
-  en16931: 'EN 16931 (Comfort)',
-};
-
-export const DARSTELLUNGEN = {
-  original: 'Original als PDF/A-3',
-  seitenbild: 'Aus Seitenbildern neu aufgebaut',
-};
-
-export const REFERENZARTEN = {
-  unsere_kundennr: 'Unsere Kundennummer beim Partner',
-  unsere_lieferantennr: 'Unsere Lieferantennummer beim Partner',
-  sonstige: 'Sonstige Nummer',
-};
 
 /** The empty partner of a new entry: a debitor in Germany, nothing else set. */
 export function leererPartner() {
@@ -941,7 +549,6 @@ export function markierungen(daten, felder, befunde) {
   }
   return marken;
 }
-
 
 /**
  * What a customer lacks for an e-invoice: {feld, art, text} per blank field.

@@ -23,7 +23,8 @@ export function mb(bytes) {
   return `${wert.toLocaleString('de-DE', { maximumFractionDigits: 1 })} MB`;
 }
 
-function datenschutzLink() {
+/** A link that opens the privacy statement. */
+export function datenschutzLink() {
   return el(
     'a',
     {

@@ -2,7 +2,7 @@
 // generating the e-invoice, lifting a release, the output card with its
 // files, sending and the way to the next case.
 import { ereignis, rufe } from './api.js';
-import { OHNE_DIALOG_AUSGABE, dialogKnopf } from './dateidialoge.js';
+import { OHNE_DIALOG_AUSGABE, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status } from './dom.js';
 import { ausfertigungBereich } from './ausfertigung.js';
 import { verlaufListe, versandDialog } from './versand.js';
@@ -139,7 +139,8 @@ export function freigabeKarte(z) {
       : stand.unbestaetigt.length
         ? 'Warnungen bestätigen'
         : 'Bereit zur Freigabe';
-  const kann = stand.kann && !eingaben.length && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0;
+  // The check must be the one of the draft on screen: a release holds what the page shows.
+  const kann = stand.kann && !eingaben.length && z.offen.length === 0 && !z.arbeit && !z.fpLaeuft && z.kette.offen === 0 && z.fpVersion === z.version;
   const artWahl = el(
     'fieldset',
     { class: 'formular' },
@@ -256,6 +257,13 @@ async function freigeben(z) {
   if (!ja || !gilt(z)) return;
   await z.kette.warten();
   if (!gilt(z) || z.konflikt) return;
+  // What the screen shows must be what is stored: an entry refused or not
+  // saved keeps the release back, whatever the check said before.
+  if (Object.keys(z.roh).length || z.speicherFehler || z.kette.offen > 0) {
+    meldung('Nicht freigegeben: Nicht alle Angaben sind gespeichert – bitte die markierten Felder prüfen.', 'warn');
+    zeichnen(z);
+    return;
+  }
   z.arbeit = 'Wird freigegeben …';
   zeichnen(z);
   try {
@@ -370,6 +378,8 @@ export async function erzeugen(z) {
     await vorgangNeu(z);
     const gespeichert = (r?.gespeichert ?? []).filter((g) => g.pfad);
     if (r?.ordner) meldung(`E-Rechnung erzeugt; ${anzahl(gespeichert.length, 'Datei', 'Dateien')} im Ausgabeordner gespeichert.`, 'ok');
+    // Without a save dialog (the browser mode) the way to the file is the output folder.
+    else if (ohneDateidialoge()) meldung('E-Rechnung erzeugt und archiviert. Mit einem Ausgabeordner (Einstellungen → Dokumente) legt Zelto die Dateien dort ab; „In Ausgabeordner“ holt das für diese Rechnung nach.', 'ok');
     else meldung('E-Rechnung erzeugt. Mit „Speichern unter …“ legen Sie die Datei ab (Standardordner: Einstellungen → Dokumente).', 'ok');
   } catch (e) {
     warnen(e);

@@ -172,6 +172,7 @@ export function datenKarten(z) {
     karte('Kurzbeschreibung', feld(z, 'kurz', { titel: 'Kurzbeschreibung', chip: false })),
     karte(
       'Memo – Hinweise zur Rechnung',
+      el('label', { for: 'f-hinweise', class: 'nur-vorleser' }, 'Memo – Hinweise zur Rechnung (Absätze durch eine Leerzeile trennen)'),
       el('textarea', {
         id: 'f-hinweise',
         class: 'eingabe',

@@ -17,7 +17,7 @@ import {
   zahlAnzeige,
   zahlEingabe,
 } from './logik.js';
-import { feldAnzeige, gesperrt } from './pruefansicht-kern.js';
+import { TIPP_RUHE_MS, feldAnzeige, gesperrt } from './pruefansicht-kern.js';
 import { zuweisZiele } from './dokument-kern.js';
 import {
   fehlerText,
@@ -106,19 +106,30 @@ export function eingabeGeaendert(z, pfad, text, still = false, id = feldId(pfad)
     if (!still) spaeterZeichnen(z);
     return false;
   }
-  const warUngueltig = Object.hasOwn(z.roh, pfad);
+  // The mark of an earlier entry goes with the next drawing; typing redraws
+  // nothing, so leaving the field draws when a mark is still shown (also
+  // when the text went back to the stored value and nothing is saved).
+  if (Object.hasOwn(z.roh, pfad) || z.fehler[id]) z.markeVeraltet = true;
   delete z.roh[pfad];
   delete z.fehler[id];
   const alt = wertLesen(z.daten, pfad);
   if ((alt ?? '') === wert) {
-    if (warUngueltig && !still) spaeterZeichnen(z);
+    if (z.markeVeraltet && !still) spaeterZeichnen(z);
     return true;
   }
   wertSetzen(z.daten, pfad, wert);
   if (z.zuweisen?.ausFeld && z.zuweisen.schluessel === pfad) z.zuweisen = null;
-  aendern(z);
+  // While the user types, the value is saved once it has stood a while or
+  // the field is left (feldVerlassen): the audit log gets the decision, not
+  // every pause in the typing.
+  aendern(z, still ? TIPP_RUHE_MS : undefined);
   if (!still) spaeterZeichnen(z);
   return true;
+}
+
+/** Leaving a field saves what was typed in it after the chain's short delay. */
+export function feldVerlassen(z) {
+  z.kette.bald();
 }
 
 // A change is committed when the field loses the focus; the redraw waits until
@@ -128,6 +139,7 @@ function spaeterZeichnen(z) {
   z.zeichnenGeplant = true;
   setTimeout(() => {
     z.zeichnenGeplant = false;
+    z.markeVeraltet = false;
     zeichnen(z);
   }, 0);
 }
@@ -208,7 +220,10 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
         }
         eingabeGeaendert(z, pfad, e.target.value, true, id);
       },
-      onchange: (e) => eingabeGeaendert(z, pfad, e.target.value, false, id),
+      onchange: (e) => {
+        eingabeGeaendert(z, pfad, e.target.value, false, id);
+        feldVerlassen(z);
+      },
       onfocus: (e) => {
         // A focus given back by a redraw continues the same entry.
         if (!z.fokusWiederherstellen || z.vorEingabe?.pfad !== pfad) z.vorEingabe = { pfad, wert: wertLesen(z.daten, pfad) };

@@ -7,6 +7,14 @@ import { kundenPflicht } from './logik.js';
 /** A save starts this long after the last change (ms). */
 export const SPEICHER_VERZOEGERUNG_MS = 450;
 
+/**
+ * While the user types in a field, the typed value is saved once it has
+ * stood this long (ms), or shortly after the field is left (the chain's own
+ * delay, so that several fields filled in a row still make one save): a
+ * pause in the typing never stores (and audits) a half-typed value.
+ */
+export const TIPP_RUHE_MS = 5000;
+
 export const SCHRITTE = ['Importiert', 'Richtung & Partner', 'Bearbeiten', 'Vorschau', 'Freigeben', 'Prüfen', 'Ausgeben'];
 
 const leer = (w) => w === undefined || w === null || String(w).trim() === '';
@@ -174,9 +182,20 @@ export class Speicherkette {
     this.gestoppt = false;
   }
 
-  aendern() {
+  /** Counts a change; the save follows after `verzoegerung` ms (default: the chain's). */
+  aendern(verzoegerung = this.verzoegerung) {
     this.offen++;
     if (this.zeitgeber !== null) this.uhr.clearTimeout(this.zeitgeber);
+    this.zeitgeber = this.uhr.setTimeout(() => {
+      this.zeitgeber = null;
+      this.jetzt();
+    }, verzoegerung);
+  }
+
+  /** A change waiting for its timer is saved after the chain's own delay (the field it was typed in is left). */
+  bald() {
+    if (this.zeitgeber === null) return;
+    this.uhr.clearTimeout(this.zeitgeber);
     this.zeitgeber = this.uhr.setTimeout(() => {
       this.zeitgeber = null;
       this.jetzt();
@@ -233,4 +252,31 @@ export function deepScanMeldung(ergebnis) {
     (unsicher ? `, ${unsicher} davon meldet die KI als unsicher` : '') +
     '.'
   );
+}
+
+/**
+ * The paths of the values in which `neu` differs from `alt` ("nummer",
+ * "verkaeufer.name", "positionen.2.netto"), texts, numbers and flags alike;
+ * a value missing on one side counts as empty.
+ */
+export function abweichendePfade(alt, neu) {
+  const pfade = [];
+  const gehen = (a, n, pfad) => {
+    const objekt = (w) => w !== null && typeof w === 'object';
+    if (objekt(a) || objekt(n)) {
+      const schluessel = new Set([...Object.keys(objekt(a) ? a : {}), ...Object.keys(objekt(n) ? n : {})]);
+      for (const k of schluessel) gehen(objekt(a) ? a[k] : undefined, objekt(n) ? n[k] : undefined, pfad ? `${pfad}.${k}` : k);
+      return;
+    }
+    const text = (w) => (w === undefined || w === null ? '' : String(w));
+    if (text(a) !== text(n)) pfade.push(pfad);
+  };
+  gehen(alt, neu, '');
+  return pfade;
+}
+
+/** A typed text quoted in a finding: long ones cut after 40 characters. */
+export function zitat(text) {
+  const t = String(text ?? '');
+  return t.length > 40 ? `${t.slice(0, 40)}…` : t;
 }

@@ -140,6 +140,7 @@ export function zuordnungKarte(z) {
     id: 'pruef-partnersuche',
     class: 'eingabe',
     placeholder: 'Anderen Partner suchen …',
+    'aria-label': 'Anderen Partner suchen',
     value: z.suchtext,
     oninput: (e) => {
       z.suchtext = e.target.value;

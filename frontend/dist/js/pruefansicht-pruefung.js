@@ -77,7 +77,9 @@ export function pruefKarte(z) {
           id: `c-${k}`,
           // Enter in the field is the step's button: the focus follows it on.
           weiter: () => {
-            document.querySelector('#pruef-check .knopf--primaer')?.focus({ preventScroll: true });
+            const k = document.querySelector('#pruef-check .knopf--primaer');
+            z.gedrueckt = k;
+            k?.focus({ preventScroll: true });
             bestaetigen(z, punkt, einfach);
           },
         })

@@ -21,6 +21,9 @@ import {
   QUELLEN,
   RICHTUNGEN,
   anzahl,
+  profilName,
+  wertLesen,
+  wertSetzen,
   dokumentartText,
   kundenPflicht,
   markierungen,
@@ -31,6 +34,8 @@ import { meldung } from './meldung.js';
 import {
   SCHRITTE,
   Speicherkette,
+  abweichendePfade,
+  zitat,
   deepScanMeldung,
   felderNachSpeichern,
   aktuellerSchritt,
@@ -41,6 +46,7 @@ import {
   zugeordnet,
 } from './pruefansicht-kern.js';
 import { verworfenBanner } from './verwerfen.js';
+import { inSicht, mitSteuerSchluessel, steuerListe, steuerSchluessel } from './fokus.js';
 import { zuordnungKarte } from './pruefansicht-partner.js';
 import { karte, raster, datenKarten } from './pruefansicht-daten.js';
 import { titelVon } from './pruefansicht-felder.js';
@@ -125,6 +131,7 @@ function neuerZustand(ziel, id) {
     offen: [],
     fehler: {},
     roh: {},
+    speicherFehler: '',
     gefuehrt: null,
     mark: {},
     hilfeFeld: {},
@@ -382,9 +389,9 @@ export async function vorgangNeu(z) {
 
 // ------------------------------------------------------------ saving
 
-export function aendern(z) {
+export function aendern(z, verzoegerung) {
   if (z.konflikt) return;
-  z.kette.aendern();
+  z.kette.aendern(verzoegerung);
 }
 
 async function entwurfSichern(z) {
@@ -397,9 +404,14 @@ async function entwurfSichern(z) {
   try {
     antwort = await rufe('EntwurfSpeichern', z.id, z.version, daten, felder);
   } catch (e) {
-    meldung(`Speichern fehlgeschlagen: ${fehlerText(e)}`, 'warn');
+    // The changes stay on screen, each marked as not saved, and the release
+    // waits for them (eingabeBefunde); the next change tries again.
+    z.speicherFehler = fehlerText(e);
+    meldung(`Speichern fehlgeschlagen: ${z.speicherFehler}`, 'warn');
+    if (gilt(z)) zeichnen(z);
     return;
   }
+  z.speicherFehler = '';
   if (antwort?.meldung) {
     z.konflikt = antwort.meldung;
     if (gilt(z)) zeichnen(z);
@@ -408,6 +420,7 @@ async function entwurfSichern(z) {
   const e = antwort.entwurf;
   z.entwurf = e;
   z.version = e.version;
+  abgelehnteMerken(z, antwort.abgelehnt, daten, e.daten);
   if (z.kette.offen === offenVorher) {
     z.daten = arbeitskopie(e.daten);
     z.felder = structuredClone(e.felder ?? {});
@@ -425,6 +438,22 @@ async function entwurfSichern(z) {
   await vorschlagNachziehen(z);
   z.fpVersion = -1;
   if (gilt(z)) zeichnen(z);
+}
+
+/**
+ * Texts the service refused (too long) stay as typed and marked, like an
+ * entry that does not parse: the working copy holds the stored value, so
+ * that the next save neither sends them again nor stores anything else in
+ * their place, and the release is blocked until the field is corrected.
+ */
+function abgelehnteMerken(z, abgelehnt, gesendet, gespeichert) {
+  for (const a of abgelehnt ?? []) {
+    const text = wertLesen(gesendet, a.pfad);
+    // Typed again meanwhile: the newer text goes with the next save.
+    if (String(wertLesen(z.daten, a.pfad) ?? '') !== String(text ?? '')) continue;
+    z.roh[a.pfad] = { text: String(text ?? ''), fehler: a.fehler };
+    wertSetzen(z.daten, a.pfad, wertLesen(gespeichert, a.pfad) ?? '');
+  }
 }
 
 /** Saves at once (actions that change statuses). */
@@ -448,24 +477,32 @@ function aufbauen(z) {
     // The heading only holds the focus while a step's work runs (fokusFolgt).
     if (e.target.tagName === 'H1') return;
     z.letzterFokus = e.target;
-    z.letzterSchritt = hauptschritt(e.target);
+    z.letzterSchritt = e.target === z.gedrueckt;
     z.letzteKarte = e.target.closest?.('section[id]')?.id ?? null;
   });
+  // Only a step's button the user pressed hands the focus on to the next
+  // step; one reached with Tab keeps it through every redraw and save.
+  z.ziel.addEventListener(
+    'click',
+    (e) => {
+      const k = e.target.closest?.('button, a');
+      z.gedrueckt = k && hauptschritt(k) ? k : null;
+      z.letzterSchritt = Boolean(z.gedrueckt);
+    },
+    true,
+  );
   betrachterAufbauen(z);
   zeichnen(z);
 }
 
 // A control's stable key, which survives a redraw: its id, else its own
-// key (data-fokus: the field path of a field's button), else its row or card
-// and its text.
-export function fokusSchluessel(e) {
+// key (data-fokus: the field path of a field's button), else its row or card,
+// its kind and words and its place among controls that share them.
+export function fokusSchluessel(e, wurzel = document, liste = undefined) {
   if (!e || e.nodeType !== 1) return null;
   if (e.id) return `#${e.id}`;
   if (e.dataset?.fokus) return `@${e.dataset.fokus}`;
-  const zeile = e.closest?.('[data-feld]')?.dataset.feld;
-  const karte = e.closest?.('section');
-  const ort = zeile ?? karte?.id ?? karte?.querySelector('h2')?.textContent ?? '';
-  return `${ort}|${e.tagName}|${(e.getAttribute('aria-label') || e.textContent || '').trim()}`;
+  return `|${steuerSchluessel(e, wurzel, liste ?? steuerListe(wurzel))}`;
 }
 
 const BEDIENBAR = 'input:not([type=hidden]), select, textarea, button, a[href], summary, [tabindex]:not([tabindex="-1"])';
@@ -480,7 +517,8 @@ function nachbarn(wurzel, e) {
   const alle = [...wurzel.querySelectorAll(BEDIENBAR)].filter((x) => x.tabIndex >= 0 || x === e);
   const i = alle.indexOf(e);
   if (i < 0) return [];
-  return [...alle.slice(i + 1, i + 8), ...alle.slice(Math.max(0, i - 4), i).reverse()].map(fokusSchluessel);
+  const liste = steuerListe(wurzel);
+  return [...alle.slice(i + 1, i + 8), ...alle.slice(Math.max(0, i - 4), i).reverse()].map((x) => fokusSchluessel(x, wurzel, liste));
 }
 
 function mitSchluessel(wurzel, schluessel) {
@@ -492,7 +530,7 @@ function mitSchluessel(wurzel, schluessel) {
   if (schluessel.startsWith('@')) {
     return [...wurzel.querySelectorAll('[data-fokus]')].find((e) => e.dataset.fokus === schluessel.slice(1)) ?? null;
   }
-  return [...wurzel.querySelectorAll(BEDIENBAR)].find((e) => fokusSchluessel(e) === schluessel) ?? null;
+  return mitSteuerSchluessel(wurzel, schluessel.slice(1));
 }
 
 // Whether the focused control is a step's main button: what it did replaced
@@ -535,7 +573,7 @@ export function fokusFolgt(z) {
   if (!ziel) return;
   if (ziel.tagName === 'H1' && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
   ziel.focus({ preventScroll: true });
-  ziel.scrollIntoView?.({ block: 'nearest' });
+  inSicht(ziel);
 }
 
 // Draws everything but the document; keeps focus, selection and scroll position.
@@ -543,15 +581,23 @@ export function zeichnen(z) {
   if (!gilt(z) || !z.rechts) return;
   const fokus = document.activeElement;
   const drin = fokus && fokus !== document.body && z.ziel.contains(fokus);
-  const fokusKey = drin ? fokusSchluessel(fokus) : null;
-  const schritt = drin && (hauptschritt(fokus) || fokus.tagName === 'H1');
+  const fokusKey = drin ? fokusSchluessel(fokus, z.ziel) : null;
+  const schritt = drin && ((hauptschritt(fokus) && fokus === z.gedrueckt) || fokus.tagName === 'H1');
   const umgebung = drin && !schritt ? nachbarn(z.ziel, fokus) : [];
+  let neueListe = null;
+  const nachSchluessel = (k) => {
+    if (!k?.startsWith('|')) return mitSchluessel(z.ziel, k);
+    neueListe ??= steuerListe(z.ziel);
+    return mitSteuerSchluessel(z.ziel, k.slice(1), neueListe);
+  };
   const auswahl = drin && 'selectionStart' in fokus && fokus.tagName !== 'SELECT' ? [fokus.selectionStart, fokus.selectionEnd, fokus.selectionDirection] : null;
   // The field being typed in keeps its raw text: a half-typed number ("1.234,")
   // is not in the working copy yet and must not be overwritten by a redraw.
   const fokusText = drin && typeof fokus.value === 'string' && /^(INPUT|TEXTAREA)$/.test(fokus.tagName) && fokus.type !== 'checkbox' && fokus.type !== 'radio' ? fokus.value : null;
   const scroll = [globalThis.scrollX ?? 0, globalThis.scrollY ?? 0];
   const rechtsScroll = z.rechts.scrollTop;
+  // Where the focused control stands in the window: the redraw keeps it there.
+  const fokusOben = drin ? fokus.getBoundingClientRect().top : null;
 
   ableiten(z);
   ersetzen(z.kopf, kopf(z));
@@ -570,14 +616,14 @@ export function zeichnen(z) {
   if (drin && !schritt && !fokus.isConnected) {
     // The control itself, found again by its key; else its nearest neighbour
     // in Tab order. Never a step's button the user did not press.
-    let neu = mitSchluessel(z.ziel, fokusKey);
+    let neu = nachSchluessel(fokusKey);
     if (neu && fokusText !== null && typeof neu.value === 'string' && /^(INPUT|TEXTAREA)$/.test(neu.tagName)) neu.value = fokusText;
-    if (!neu || !bedienbar(neu)) neu = umgebung.map((k) => mitSchluessel(z.ziel, k)).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
+    if (!neu || !bedienbar(neu)) neu = umgebung.map(nachSchluessel).find((x) => bedienbar(x) && !x.classList.contains('knopf--primaer')) ?? null;
     if (neu) {
       z.fokusWiederherstellen = true;
       neu.focus({ preventScroll: true });
       z.fokusWiederherstellen = false;
-      if (auswahl && neu.tagName !== 'SELECT' && 'setSelectionRange' in neu && fokusSchluessel(neu) === fokusKey) {
+      if (auswahl && neu.tagName !== 'SELECT' && 'setSelectionRange' in neu && fokusSchluessel(neu, z.ziel) === fokusKey) {
         try {
           neu.setSelectionRange(auswahl[0], auswahl[1], auswahl[2] ?? 'none');
         } catch {
@@ -588,6 +634,14 @@ export function zeichnen(z) {
   }
   z.rechts.scrollTop = rechtsScroll;
   globalThis.scrollTo?.(scroll[0], scroll[1]);
+  // Cards above the control may have grown or shrunk: the control keeps its
+  // place in the window, and never ends up under the header or below the edge.
+  const jetzt = document.activeElement;
+  if (fokusOben !== null && jetzt && jetzt !== document.body && z.ziel.contains(jetzt)) {
+    const verschoben = jetzt.getBoundingClientRect().top - fokusOben;
+    if (verschoben) globalThis.scrollBy?.(0, verschoben);
+    inSicht(jetzt);
+  }
   fokusFolgt(z);
   hintergrundLaden(z);
 }
@@ -597,12 +651,25 @@ export function zeichnen(z) {
  * "fehler", so an open item with its mark) until the field is corrected.
  */
 export function eingabeBefunde(z) {
-  return Object.entries(z.roh ?? {}).map(([pfad, r]) => ({
+  const befunde = Object.entries(z.roh ?? {}).map(([pfad, r]) => ({
     code: 'eingabe-ungueltig',
     stufe: 'fehler',
-    text: `${titelVon(pfad)}: „${r.text}“ wurde nicht übernommen. ${r.fehler}`.trim(),
+    text: `${titelVon(pfad)}: „${zitat(r.text)}“ wurde nicht übernommen. ${r.fehler}`.trim(),
     felder: [pfad],
   }));
+  // A failed save: every value on screen that the service does not hold.
+  if (z.speicherFehler && z.entwurf) {
+    for (const pfad of abweichendePfade(z.entwurf.daten, z.daten)) {
+      if (Object.hasOwn(z.roh ?? {}, pfad)) continue;
+      befunde.push({
+        code: 'eingabe-ungueltig',
+        stufe: 'fehler',
+        text: `${titelVon(pfad)}: nicht gespeichert. ${z.speicherFehler}`,
+        felder: [pfad],
+      });
+    }
+  }
+  return befunde;
 }
 
 // Open items and marks of this drawing.
@@ -646,7 +713,8 @@ function kopf(z) {
   const schritt = aktuellerSchritt(v, z.offen.length);
   const los = gesperrt(v);
   const lauf = z.entwurf?.erkennung;
-  const hauptText = v.status === 'ausgegeben' ? 'Erzeugte Dateien' : v.status === 'freigegeben' ? 'E-Rechnung erzeugen' : 'Freigeben und erzeugen';
+  // The head button leads to the card where the step is done, and says so.
+  const hauptText = v.status === 'ausgegeben' ? 'Zu den erzeugten Dateien' : v.status === 'freigegeben' ? 'Zum Prüfen und Erzeugen' : 'Zur Freigabe';
   const st = vorgangStatus(v);
   return [
     el('h1', {}, `${d.nummer || 'Ohne Rechnungsnummer'} · ${name}`),
@@ -666,7 +734,7 @@ function kopf(z) {
       el('a', { class: 'knopf', href: '#/neu' }, 'Übersicht'),
       los ? null : knopf('Neu erkennen', () => neuErkennen(z)),
       los || !lauf?.seiten || lauf.quelle === 'xml' ? null : deepScanKnopf(z),
-      knopf(hauptText, () => (z.rechts.querySelector('#pruef-freigabe, #pruef-ausgabe')?.scrollIntoView?.()), { klasse: 'knopf--primaer' }),
+      knopf(hauptText, () => zurKarte(z), { klasse: 'knopf--primaer' }),
     ),
     el(
       'ol',
@@ -676,6 +744,22 @@ function kopf(z) {
       ),
     ),
   ];
+}
+
+/**
+ * The head button's way: the release or output card is scrolled below the
+ * header and the keyboard goes with it, to the card's main button where it
+ * can be pressed, else to the card's heading.
+ */
+export function zurKarte(z) {
+  const karte = z.rechts?.querySelector('#pruef-freigabe, #pruef-ausgabe');
+  if (!karte) return;
+  karte.scrollIntoView?.({ block: 'start' });
+  const ziel = karte.querySelector('.knopf--primaer:not([disabled])') ?? karte.querySelector('h2');
+  if (!ziel) return;
+  if (ziel.tagName === 'H2' && !ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
+  ziel.focus({ preventScroll: true });
+  inSicht(ziel);
 }
 
 // The Deep Scan button: pending edits are saved and the original loaded
@@ -726,7 +810,7 @@ function quellBanner(z) {
   return banner(
     art,
     `Quelle: ${QUELLEN[l.quelle] ?? l.quelle}`,
-    l.xmlProfil ? ` · ${l.xmlProfil}` : '',
+    l.xmlProfil ? ` · ${profilName(l.xmlProfil)}` : '',
     ` · ${anzahl(l.seiten ?? 0, 'Seite', 'Seiten')}`,
     l.regelversion ? ` · Regeln v${l.regelversion}` : '',
     hinweise.length ? el('ul', {}, hinweise.map((h) => el('li', {}, h))) : null,

@@ -2,7 +2,7 @@
 // the import, and the case dialog with its audit entries.
 import { api } from './api.js';
 import { OHNE_DIALOG_IMPORT, OHNE_DIALOG_SPEICHERN, dialogKnopf } from './dateidialoge.js';
-import { banner, dialogOeffnen, el, ersetzen, mitDetails, status, suchzeile, symbol } from './dom.js';
+import { banner, dialogOeffnen, el, ersetzen, mitDetails, status, symbol } from './dom.js';
 import {
   RICHTUNGEN,
   aktionText,
@@ -13,6 +13,7 @@ import {
   datum,
   dateigroesse,
   detailZeilen,
+  nichtGesendeteVersaende,
   ergebnisArt,
   vorgangStatus,
   zeitpunkt,
@@ -20,9 +21,9 @@ import {
 import { meldung } from './meldung.js';
 import { siegel } from './siegel.js';
 import { exportErstellen } from './sicherung.js';
-import { hilfeKnopf } from './seite-hilfe.js';
 import { verwerfbar, verwerfenDialog, verworfenBanner } from './verwerfen.js';
 import { originalOeffnen } from './browsermodus.js';
+import { listenSeite } from './listenseite.js';
 
 export const FILTER = [
   { wert: '', text: 'Alle' },
@@ -31,11 +32,9 @@ export const FILTER = [
   { wert: 'offen', text: 'Noch nicht freigegeben' },
   { wert: 'verworfen', text: 'Verworfen' },
 ];
-export const SUCH_VERZOEGERUNG_MS = 200;
 
-// Kept while the program runs.
-let suche = '';
-let filter = '';
+// Kept while the program runs (`auswahl` the filter).
+const stand = { suche: '', auswahl: '' };
 // The list reload of the archive page while it is shown.
 let listeNeuLaden = null;
 
@@ -65,6 +64,7 @@ export function importListe(meldungen, links) {
 /** The compact list of audit entries. */
 export function protokollListe(eintraege) {
   if (!eintraege?.length) return el('p', { class: 'leise' }, 'Keine Einträge.');
+  const nichtGesendet = nichtGesendeteVersaende(eintraege);
   return el(
     'ol',
     { class: 'protokoll-liste' },
@@ -73,7 +73,7 @@ export function protokollListe(eintraege) {
       return el(
         'li',
         {},
-        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
+        el('div', { class: 'protokoll-kopf' }, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details, nichtGesendet)), el('span', { class: 'leise' }, zeitpunkt(e.zeit))),
         zeilen.length ? el('ul', { class: 'details' }, zeilen.map((z) => el('li', {}, mitDetails(z)))) : null,
       );
     }),
@@ -243,124 +243,54 @@ export function fussText(vorgaenge) {
 
 export function zeigeArchiv(ziel) {
   const hinweis = el('div', { class: 'ergebnis', 'aria-live': 'polite' });
-  const koerper = el('tbody');
-  const fuss = el('p', { class: 'tabellenfuss', role: 'status' });
-  const spalten = 8;
-  let anfrage = 0;
-
-  function zeilenText(text, klasse = 'leise') {
-    ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: klasse }, text)));
-  }
-
-  async function laden() {
-    anfrage += 1;
-    const meine = anfrage;
-    zeilenText('Wird geladen …');
-    let vorgaenge;
-    try {
-      vorgaenge = await api.vorgaengeListe(suche, filter);
-    } catch (e) {
-      if (meine !== anfrage) return;
-      zeilenText(e.message, 'fehlertext');
-      fuss.textContent = '';
-      return;
-    }
-    // An older answer that arrives late must not replace a newer one.
-    if (meine !== anfrage) return;
-    vorgaenge ??= [];
-    if (!vorgaenge.length) {
-      zeilenText(
-        suche || filter
-          ? 'Keine Vorgänge gefunden. Suchbegriff oder Filter ändern.'
-          : 'Noch keine Vorgänge. Mit „PDF importieren“ übernehmen Sie die erste Rechnung ins Archiv.',
-      );
-    } else {
-      ersetzen(
-        koerper,
-        vorgaenge.map((v) => {
-          const st = vorgangStatus(v);
-          const dateiId = v.ausgabeDateiId || v.original?.id;
-          return el(
-            'tr',
-            {},
-            el('td', { class: 'nowrap' }, datum(v.angelegt)),
-            el('td', {}, v.rechnungsnummer || '–'),
-            el('td', {}, v.partnerNr ? String(v.partnerNr) : '–'),
-            el(
-              'td',
-              {},
-              el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => vorgangAnzeigen(v.id) }, partnerText(v)),
-              el('div', { class: 'unter' }, dateiId ? siegel({ dateiId, text: false }) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
-            ),
-            el('td', { class: 'zahl' }, betrag(v.netto)),
-            el('td', { class: 'zahl' }, betrag(v.steuer)),
-            el('td', { class: 'zahl nowrap' }, betragMitWaehrung(v.brutto, v.waehrung)),
-            el('td', {}, status(st.art, st.text)),
-          );
-        }),
-      );
-    }
-    fuss.textContent = fussText(vorgaenge);
-  }
-  listeNeuLaden = laden;
-
-  const zeileSuche = suchzeile({
-    wert: suche,
-    platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname',
-    verzoegerung: SUCH_VERZOEGERUNG_MS,
-    eingabe: (text) => {
-      suche = text;
+  const laden = listenSeite(ziel, {
+    titel: 'Archiv',
+    hilfe: 'archiv',
+    unterzeile: 'Originale unverändert mit Prüfsumme, jeder Schritt im Protokoll',
+    knoepfe: [
+      el('button', { type: 'button', class: 'knopf', onclick: () => archivPruefen(hinweis) }, symbol('pruefen'), 'Archiv prüfen'),
+      dialogKnopf(el('button', { type: 'button', class: 'knopf', onclick: () => exportErstellen() }, symbol('exportieren'), 'Exportieren …'), OHNE_DIALOG_SPEICHERN),
+      dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren'), OHNE_DIALOG_IMPORT),
+    ],
+    vorSuche: hinweis,
+    suche: { stand, platzhalter: 'Rechnungsnummer, Partner, Betrag, Dateiname', optionen: FILTER, gruppe: 'Filter' },
+    tabelle: {
+      klasse: 'tabelle archiv-tabelle',
+      titel: 'Vorgänge im Archiv',
+      spalten: ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
     },
-    optionen: FILTER,
-    aktiv: filter,
-    gruppe: 'Filter',
-    waehlen: (wert) => {
-      filter = wert;
-    },
-    laden,
+    holen: ({ suche, auswahl }) => api.vorgaengeListe(suche, auswahl),
+    zeile: vorgangsZeile,
+    leer: ({ suche, auswahl }) =>
+      suche || auswahl
+        ? 'Keine Vorgänge gefunden. Suchbegriff oder Filter ändern.'
+        : 'Noch keine Vorgänge. Mit „PDF importieren“ übernehmen Sie die erste Rechnung ins Archiv.',
+    fuss: fussText,
   });
+  listeNeuLaden = laden;
+}
 
-  ersetzen(
-    ziel,
+// One case in the archive's list.
+function vorgangsZeile(v) {
+  const st = vorgangStatus(v);
+  const dateiId = v.ausgabeDateiId || v.original?.id;
+  return el(
+    'tr',
+    {},
+    el('td', { class: 'nowrap' }, datum(v.angelegt)),
+    el('td', {}, v.rechnungsnummer || '–'),
+    el('td', {}, v.partnerNr ? String(v.partnerNr) : '–'),
     el(
-      'div',
-      { class: 'seitenkopf' },
-      el('h1', {}, 'Archiv ', hilfeKnopf('archiv', 'Archiv')),
-      el('p', { class: 'unterzeile' }, 'Originale unverändert mit Prüfsumme, jeder Schritt im Protokoll'),
-      el(
-        'div',
-        { class: 'knopfzeile' },
-        el('button', { type: 'button', class: 'knopf', onclick: () => archivPruefen(hinweis) }, symbol('pruefen'), 'Archiv prüfen'),
-        dialogKnopf(el('button', { type: 'button', class: 'knopf', onclick: () => exportErstellen() }, symbol('exportieren'), 'Exportieren …'), OHNE_DIALOG_SPEICHERN),
-        dialogKnopf(el('button', { type: 'button', class: 'knopf knopf--primaer', onclick: () => importieren(laden, hinweis) }, symbol('importieren'), 'PDF importieren'), OHNE_DIALOG_IMPORT),
-      ),
+      'td',
+      {},
+      el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => vorgangAnzeigen(v.id) }, partnerText(v)),
+      el('div', { class: 'unter' }, dateiId ? siegel({ dateiId, text: false }) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
     ),
-    hinweis,
-    zeileSuche,
-    el(
-      'div',
-      { class: 'tabellenrahmen' },
-      el(
-        'table',
-        { class: 'tabelle archiv-tabelle' },
-        el('caption', { class: 'nur-vorleser' }, 'Vorgänge im Archiv'),
-        el(
-          'thead',
-          {},
-          el(
-            'tr',
-            {},
-            ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', 'Netto', 'Steuer', 'Brutto', 'Status'].map((t) =>
-              el('th', { scope: 'col', class: ['Netto', 'Steuer', 'Brutto'].includes(t) ? 'zahl' : null }, t),
-            ),
-          ),
-        ),
-        koerper,
-      ),
-    ),
-    fuss,
+    el('td', { class: 'zahl' }, betrag(v.netto)),
+    el('td', { class: 'zahl' }, betrag(v.steuer)),
+    el('td', { class: 'zahl nowrap' }, betragMitWaehrung(v.brutto, v.waehrung)),
+    el('td', {}, status(st.art, st.text)),
   );
-  laden();
 }
 
 /** Called when another area is shown: the archive list is no longer there. */

@@ -2,7 +2,7 @@
 // the small "?" buttons that lead to the topic of where the user is.
 import { alleDialogeSchliessen, dialogOeffnen, el, ersetzen, status, symbol } from './dom.js';
 import { grundkursOeffnen } from './grundkurs.js';
-import { ALIASE, GRUPPEN, STATUS_LEGENDE, THEMEN, UEBUNGEN } from './hilfe-inhalt.js';
+import { ALIASE, FELDSTATUS_LEGENDE, GRUPPEN, STATUS_LEGENDE, THEMEN, UEBUNGEN } from './hilfe-inhalt.js';
 import { hilfeAdresse, hilfeZurueck } from './routen.js';
 
 export { hilfeAdresse, hilfeKontext, hilfeZurueck } from './routen.js';
@@ -46,6 +46,7 @@ export function volltext(thema) {
   const teile = [];
   for (const [art, ...rest] of thema.inhalt) {
     if (art === 'status') teile.push(...STATUS_LEGENDE.map(([, n, t]) => `${n} ${t}`));
+    if (art === 'feldstatus') teile.push(...FELDSTATUS_LEGENDE.map(([, n, t]) => `${n} ${t}`));
     else if (art === 'bild') teile.push(rest[1] ?? '');
     else teile.push(JSON.stringify(rest).replace(/[[\]",]+/g, ' '));
   }
@@ -219,6 +220,12 @@ function block([art, ...rest]) {
         'dl',
         { class: 'werte hilfe-status' },
         STATUS_LEGENDE.map(([a, name, text]) => [el('dt', {}, status(a, name)), el('dd', {}, text)]),
+      );
+    case 'feldstatus':
+      return el(
+        'dl',
+        { class: 'werte hilfe-status' },
+        FELDSTATUS_LEGENDE.map(([a, name, text]) => [el('dt', {}, status(a, name)), el('dd', {}, text)]),
       );
     default:
       return null;

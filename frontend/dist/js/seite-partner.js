@@ -3,14 +3,13 @@
 // case page) and the dialog that merges a partner entered twice into another.
 // Every text of a partner is set as a text node.
 import { rufe } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen, frageDialog, suchfeld, suchzeile, symbol } from './dom.js';
-import { REFERENZARTEN, anzahl, datum, leererPartner } from './logik.js';
+import { banner, dialogOeffnen, el, ersetzen, frageDialog, suchfeld, symbol } from './dom.js';
+import { SUCH_VERZOEGERUNG_MS, listenSeite } from './listenseite.js';
+import { FELDNAMEN, REFERENZARTEN, anzahl, datum, leererPartner } from './logik.js';
 import { meldung } from './meldung.js';
 import { protokollListe } from './seite-archiv.js';
 import { fehlerZeigen } from './seite-einstellungen.js';
-import { hilfeKnopf } from './seite-hilfe.js';
 
-export const SUCH_VERZOEGERUNG_MS = 200;
 export const ROLLEN = [
   { wert: '', text: 'Alle' },
   { wert: 'debitor', text: 'Debitoren' },
@@ -20,9 +19,9 @@ const BITTE_PRUEFEN = 'Bitte die markierten Angaben prüfen.';
 const NUR_ZIFFERN = 'Bitte nur Ziffern eingeben.';
 const PFLICHT_TITEL = { pflicht: 'Für die E-Rechnung erforderlich', pruefen: 'Für die E-Rechnung empfohlen' };
 
-// Kept while the program runs, so that a return to the page shows the last search.
-let suche = '';
-let rolle = '';
+// Kept while the program runs, so that a return to the page shows the last
+// search (`auswahl` the role).
+const stand = { suche: '', auswahl: '' };
 
 /** "Debitor 10000, Kreditor 70000", or "ohne Nummer". */
 export function nummernText(p) {
@@ -41,125 +40,54 @@ export function nummerZelle(nummer, rolleGesetzt) {
 // ------------------------------------------------------------ page
 
 export function zeigePartner(ziel) {
-  const koerper = el('tbody');
-  const zahl = el('p', { class: 'tabellenfuss', role: 'status' });
-  const spalten = 6;
-  let anfrage = 0;
-
-  function zeile(text, klasse = 'leise') {
-    ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: klasse }, text)));
-  }
-
-  async function laden() {
-    anfrage += 1;
-    const meine = anfrage;
-    zeile('Wird geladen …');
-    let liste;
-    try {
-      liste = await rufe('PartnerSuchen', suche, rolle);
-    } catch (e) {
-      if (meine === anfrage) {
-        zeile(e.message, 'fehlertext');
-        zahl.textContent = '';
-      }
-      return;
-    }
-    // An older answer that arrives late must not replace a newer one.
-    if (meine !== anfrage) return;
-    liste ??= [];
-    zahl.textContent = `${liste.length} Partner`;
-    if (!liste.length) {
-      zeile(
-        suche || rolle
-          ? 'Keine Partner gefunden.'
-          : 'Noch keine Geschäftspartner. Mit „Neuer Partner“ legen Sie den ersten an.',
-      );
-      return;
-    }
-    ersetzen(
-      koerper,
-      liste.map((p) =>
+  const laden = listenSeite(ziel, {
+    titel: 'Kreditoren & Debitoren',
+    hilfe: 'partner',
+    unterzeile: 'Debitoren 10000–69999, Kreditoren 70000–99999 (DATEV-Bereiche)',
+    knoepfe: el(
+      'button',
+      { type: 'button', class: 'knopf knopf--primaer', onclick: () => partnerFormular(null, laden) },
+      symbol('partner'),
+      'Neuer Partner',
+    ),
+    suche: { stand, id: 'partner-suche', platzhalter: 'Name, Nummer, Ort, USt-IdNr., fremde Nummer', optionen: ROLLEN, gruppe: 'Rolle' },
+    tabelle: {
+      klasse: 'tabelle',
+      titel: 'Geschäftspartner',
+      spalten: ['Debitor', 'Kreditor', 'Name', 'Ort', 'USt-IdNr.', 'Geändert'],
+    },
+    holen: ({ suche, auswahl }) => rufe('PartnerSuchen', suche, auswahl),
+    zeile: (p) =>
+      el(
+        'tr',
+        {},
+        el('td', { class: 'nowrap' }, nummerZelle(p.debitorNr, p.istDebitor)),
+        el('td', { class: 'nowrap' }, nummerZelle(p.kreditorNr, p.istKreditor)),
         el(
-          'tr',
+          'td',
           {},
-          el('td', { class: 'nowrap' }, nummerZelle(p.debitorNr, p.istDebitor)),
-          el('td', { class: 'nowrap' }, nummerZelle(p.kreditorNr, p.istKreditor)),
-          el(
-            'td',
-            {},
-            el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => partnerFormular(p.id, laden) }, p.name),
-          ),
-          el('td', {}, [p.plz, p.ort].filter(Boolean).join(' ') || '–'),
-          el('td', {}, p.ustId || '–'),
-          el('td', { class: 'nowrap' }, datum(p.geaendert)),
+          el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => partnerFormular(p.id, laden) }, p.name),
         ),
+        el('td', {}, [p.plz, p.ort].filter(Boolean).join(' ') || '–'),
+        el('td', {}, p.ustId || '–'),
+        el('td', { class: 'nowrap' }, datum(p.geaendert)),
       ),
-    );
-  }
-
-  const zeileSuche = suchzeile({
-    wert: suche,
-    id: 'partner-suche',
-    platzhalter: 'Name, Nummer, Ort, USt-IdNr., fremde Nummer',
-    verzoegerung: SUCH_VERZOEGERUNG_MS,
-    eingabe: (text) => {
-      suche = text;
-    },
-    optionen: ROLLEN,
-    aktiv: rolle,
-    gruppe: 'Rolle',
-    waehlen: (wert) => {
-      rolle = wert;
-    },
-    laden,
+    leer: ({ suche, auswahl }) =>
+      suche || auswahl ? 'Keine Partner gefunden.' : 'Noch keine Geschäftspartner. Mit „Neuer Partner“ legen Sie den ersten an.',
+    fuss: (liste) => `${liste.length} Partner`,
   });
-
-  ersetzen(
-    ziel,
-    el(
-      'div',
-      { class: 'seitenkopf' },
-      el('h1', {}, 'Kreditoren & Debitoren ', hilfeKnopf('partner', 'Kreditoren & Debitoren')),
-      el('p', { class: 'unterzeile' }, 'Debitoren 10000–69999, Kreditoren 70000–99999 (DATEV-Bereiche)'),
-      el(
-        'div',
-        { class: 'knopfzeile' },
-        el(
-          'button',
-          { type: 'button', class: 'knopf knopf--primaer', onclick: () => partnerFormular(null, laden) },
-          symbol('partner'),
-          'Neuer Partner',
-        ),
-      ),
-    ),
-    zeileSuche,
-    el(
-      'div',
-      { class: 'tabellenrahmen' },
-      el(
-        'table',
-        { class: 'tabelle' },
-        el('caption', { class: 'nur-vorleser' }, 'Geschäftspartner'),
-        el(
-          'thead',
-          {},
-          el(
-            'tr',
-            {},
-            ['Debitor', 'Kreditor', 'Name', 'Ort', 'USt-IdNr.', 'Geändert'].map((t) => el('th', { scope: 'col' }, t)),
-          ),
-        ),
-        koerper,
-      ),
-    ),
-    zahl,
-  );
-  laden();
 }
 
 // ------------------------------------------------------------ partner form
 
+// The text fields of a partner, in the form's order, and their labels: those
+// of the audit entries, the street with its number and the economic ID in full.
 const TEXTFELDER = ['strasse', 'plz', 'ort', 'land', 'ansprechpartner', 'email', 'telefon', 'ustId', 'steuernummer', 'wIdNr', 'leitwegId'];
+const TEXTFELD_NAMEN = {
+  ...Object.fromEntries(TEXTFELDER.map((k) => [k, FELDNAMEN[k]])),
+  strasse: 'Straße und Hausnummer',
+  wIdNr: 'W-IdNr. (Wirtschafts-ID)',
+};
 
 function fehlerZeile(key) {
   return el('p', { class: 'feldfehler', id: `pf-${key}-fehler`, role: 'alert', hidden: true });
@@ -227,44 +155,13 @@ function referenzZeile(ref, geaendert) {
   return zeile;
 }
 
-/**
- * The partner form: a loaded partner (`id`) or a new one. After a successful
- * save the form closes and `danach(partner)` runs. Options: `vorlage` (start
- * values of a new partner), `speichern` (a save of the caller's own, answering
- * like PartnerSpeichern), `titel`, `hinweis`, `pflicht` (field key →
- * "pflicht" or "pruefen": marked while empty).
- */
-export async function partnerFormular(id, danach, optionen = {}) {
-  let partner;
-  let historie = null;
-  if (id) {
-    try {
-      const ansicht = await rufe('PartnerLaden', id);
-      partner = ansicht.partner;
-      historie = ansicht.historie ?? [];
-    } catch (e) {
-      meldung(e.message, 'warn');
-      return;
-    }
-  } else {
-    const vorlage = optionen.vorlage ?? {};
-    partner = { ...leererPartner(), ...vorlage, id: 0, version: 0 };
-    partner.referenzen = (vorlage.referenzen ?? []).map((r) => ({ ...r }));
-  }
-  const geladen = Boolean(id);
-  // The caller's own save (the case page creates and assigns in one call).
-  const eigeneSpeicherung = optionen.speichern;
-  let geaendert = false;
-  const aendern = () => {
-    geaendert = true;
-  };
-
-  const meldungsBereich = el('div', { class: 'ergebnis', 'aria-live': 'polite' });
-  const bannerZeigen = (text) => ersetzen(meldungsBereich, banner('warn', text));
-
-  const name = eingabe('name', partner.name, { required: true, autocomplete: 'off' });
-  const istDebitor = el('input', { type: 'checkbox', id: 'pf-istDebitor', checked: Boolean(partner.istDebitor) });
-  const istKreditor = el('input', { type: 'checkbox', id: 'pf-istKreditor', checked: Boolean(partner.istKreditor) });
+// The fields of the form for `partner`, each input by its key, the boxes
+// around them, the list of foreign numbers. `aendern` runs at every change.
+function formularFelder(partner, pflicht, aendern) {
+  const f = { partner, aendern };
+  f.name = eingabe('name', partner.name, { required: true, autocomplete: 'off' });
+  f.istDebitor = el('input', { type: 'checkbox', id: 'pf-istDebitor', checked: Boolean(partner.istDebitor) });
+  f.istKreditor = el('input', { type: 'checkbox', id: 'pf-istKreditor', checked: Boolean(partner.istKreditor) });
   const texte = {};
   for (const key of TEXTFELDER) texte[key] = eingabe(key, partner[key]);
   texte.plz.setAttribute('inputmode', 'numeric');
@@ -274,48 +171,35 @@ export async function partnerFormular(id, danach, optionen = {}) {
   texte.ustId.setAttribute('placeholder', 'z. B. DE123456789');
   texte.wIdNr.setAttribute('placeholder', 'z. B. DE123456789-00001');
   texte.leitwegId.setAttribute('placeholder', 'z. B. 04011000-1234512345-06');
-  const notiz = el('textarea', { class: 'eingabe', id: 'pf-notiz', name: 'notiz', rows: 2 });
-  notiz.value = partner.notiz ?? '';
+  f.texte = texte;
+  f.notiz = el('textarea', { class: 'eingabe', id: 'pf-notiz', name: 'notiz', rows: 2 });
+  f.notiz.value = partner.notiz ?? '';
 
-  const refListe = el('div', { class: 'referenzen', id: 'pf-referenzen' });
+  f.refListe = el('div', { class: 'referenzen', id: 'pf-referenzen' });
   const refsZeichnen = () => {
-    if (!refListe.querySelector('.referenz')) {
-      if (!refListe.querySelector('.leer-hinweis')) refListe.append(el('p', { class: 'leise leer-hinweis' }, 'Keine fremden Nummern hinterlegt.'));
+    if (!f.refListe.querySelector('.referenz')) {
+      if (!f.refListe.querySelector('.leer-hinweis')) f.refListe.append(el('p', { class: 'leise leer-hinweis' }, 'Keine fremden Nummern hinterlegt.'));
     } else {
-      refListe.querySelector('.leer-hinweis')?.remove();
+      f.refListe.querySelector('.leer-hinweis')?.remove();
     }
   };
-  const refGeaendert = () => {
+  f.refGeaendert = () => {
     aendern();
     refsZeichnen();
   };
-  for (const r of partner.referenzen ?? []) refListe.append(referenzZeile(r, refGeaendert));
+  for (const r of partner.referenzen ?? []) f.refListe.append(referenzZeile(r, f.refGeaendert));
   refsZeichnen();
 
-  const debitorFeld = nummernFeld('debitorNr', 'Debitorennummer (leer = automatisch)', partner.debitorNr, 'frei: 10000–69999');
-  const kreditorFeld = nummernFeld('kreditorNr', 'Kreditorennummer (leer = automatisch)', partner.kreditorNr, 'frei: 70000–99999');
-
-  const kasten = {
-    name: feldKasten('name', 'Name *', name),
-    strasse: feldKasten('strasse', 'Straße und Hausnummer', texte.strasse),
-    plz: feldKasten('plz', 'PLZ', texte.plz),
-    ort: feldKasten('ort', 'Ort', texte.ort),
-    land: feldKasten('land', 'Land', texte.land),
-    ansprechpartner: feldKasten('ansprechpartner', 'Ansprechpartner', texte.ansprechpartner),
-    email: feldKasten('email', 'E-Mail', texte.email),
-    telefon: feldKasten('telefon', 'Telefon', texte.telefon),
-    ustId: feldKasten('ustId', 'USt-IdNr.', texte.ustId),
-    steuernummer: feldKasten('steuernummer', 'Steuernummer', texte.steuernummer),
-    wIdNr: feldKasten('wIdNr', 'W-IdNr. (Wirtschafts-ID)', texte.wIdNr),
-    leitwegId: feldKasten('leitwegId', 'Leitweg-ID', texte.leitwegId),
-  };
+  f.debitorFeld = nummernFeld('debitorNr', 'Debitorennummer (leer = automatisch)', partner.debitorNr, 'frei: 10000–69999');
+  f.kreditorFeld = nummernFeld('kreditorNr', 'Kreditorennummer (leer = automatisch)', partner.kreditorNr, 'frei: 70000–99999');
+  f.kasten = { name: feldKasten('name', 'Name *', f.name) };
+  for (const [key, label] of Object.entries(TEXTFELD_NAMEN)) f.kasten[key] = feldKasten(key, label, texte[key]);
 
   // Fields the caller needs filled carry their mark while empty.
-  const pflicht = optionen.pflicht ?? {};
-  const pflichtZeigen = () => {
+  f.pflichtZeigen = () => {
     for (const [key, art] of Object.entries(pflicht)) {
-      const k = kasten[key];
-      const feld = key === 'name' ? name : texte[key];
+      const k = f.kasten[key];
+      const feld = key === 'name' ? f.name : texte[key];
       if (!k || !feld) continue;
       const leer = feld.value.trim() === '';
       k.classList.toggle('feld--pflicht', leer && art === 'pflicht');
@@ -324,37 +208,42 @@ export async function partnerFormular(id, danach, optionen = {}) {
       else k.removeAttribute('title');
     }
   };
-  pflichtZeigen();
+  f.pflichtZeigen();
+  return f;
+}
 
-  const absenden = el('button', { type: 'submit', class: 'knopf knopf--primaer' }, geladen ? 'Änderungen speichern' : 'Partner anlegen');
-
-  const form = el(
+// The form around the fields `f`: sections, notes, the foreign numbers'
+// button; `sichern` runs on submit.
+function formularBauen(f, hinweis, sichern) {
+  const { kasten } = f;
+  return el(
     'form',
     {
       class: 'formular partnerformular',
+      id: 'pf-formular',
       novalidate: true,
       oninput: () => {
-        aendern();
-        pflichtZeigen();
+        f.aendern();
+        f.pflichtZeigen();
       },
-      onchange: aendern,
+      onchange: f.aendern,
       onsubmit: (e) => {
         e.preventDefault();
         sichern();
       },
     },
-    meldungsBereich,
-    optionen.hinweis ? banner('info', optionen.hinweis) : null,
+    f.meldungsBereich,
+    hinweis ? banner('info', hinweis) : null,
     kasten.name,
     el(
       'fieldset',
       { class: 'feldgruppe', id: 'pf-rolle' },
       el('legend', {}, 'Rolle *'),
-      el('label', { class: 'zeile' }, istDebitor, 'Debitor (Kunde)'),
-      el('label', { class: 'zeile' }, istKreditor, 'Kreditor (Lieferant)'),
+      el('label', { class: 'zeile' }, f.istDebitor, 'Debitor (Kunde)'),
+      el('label', { class: 'zeile' }, f.istKreditor, 'Kreditor (Lieferant)'),
       fehlerZeile('rolle'),
     ),
-    el('div', { class: 'feldraster' }, debitorFeld, kreditorFeld),
+    el('div', { class: 'feldraster' }, f.debitorFeld, f.kreditorFeld),
     el('p', { class: 'leise' }, 'Eine vergebene Nummer bleibt dauerhaft beim Partner, auch wenn die Rolle später entfällt.'),
     el('h3', {}, 'Anschrift'),
     el('div', { class: 'feldraster' }, kasten.strasse, kasten.plz, kasten.ort, kasten.land),
@@ -369,7 +258,7 @@ export async function partnerFormular(id, danach, optionen = {}) {
     ),
     el('h3', {}, 'Fremde Nummern'),
     el('p', { class: 'leise' }, 'Nummern, unter denen der Partner Sie führt – getrennt von Ihren eigenen Nummern.'),
-    refListe,
+    f.refListe,
     fehlerZeile('referenzen'),
     el(
       'button',
@@ -377,54 +266,76 @@ export async function partnerFormular(id, danach, optionen = {}) {
         type: 'button',
         class: 'knopf knopf--klein',
         onclick: () => {
-          const z = referenzZeile({ art: 'unsere_kundennr', wert: '' }, refGeaendert);
-          refListe.append(z);
-          refGeaendert();
+          const z = referenzZeile({ art: 'unsere_kundennr', wert: '' }, f.refGeaendert);
+          f.refListe.append(z);
+          f.refGeaendert();
           z.querySelector('input')?.focus();
         },
       },
       'Nummer hinzufügen',
     ),
-    feldKasten('notiz', 'Notiz', notiz),
+    feldKasten('notiz', 'Notiz', f.notiz),
   );
+}
 
-  const titel = optionen.titel || partner.name || 'Neuer Geschäftspartner';
+// What the form `form` holds, and the errors of numbers that are none.
+function formularDaten(form, f) {
+  const fehler = {};
+  const nummern = {};
+  for (const [key, gespeichert] of [
+    ['debitorNr', f.partner.debitorNr],
+    ['kreditorNr', f.partner.kreditorNr],
+  ]) {
+    const n = nummerLesen(gespeichert, form.querySelector(`#pf-${key}`)?.value);
+    if (n === null) fehler[key] = NUR_ZIFFERN;
+    nummern[key] = n ?? 0;
+  }
+  const referenzen = [...f.refListe.querySelectorAll('.referenz')]
+    .map((z) => ({ art: z.querySelector('select').value, wert: z.querySelector('input').value }))
+    .filter((r) => r.wert.trim() !== '');
+  const angaben = {
+    name: f.name.value,
+    istDebitor: f.istDebitor.checked,
+    istKreditor: f.istKreditor.checked,
+    ...nummern,
+    notiz: f.notiz.value,
+    referenzen,
+  };
+  for (const key of TEXTFELDER) angaben[key] = f.texte[key].value ?? '';
+  return { daten: angaben, fehler };
+}
+
+// The partner to edit: loaded (`id`) with its history, or a new one from
+// `vorlage`; null when loading failed (the user was told).
+async function partnerHolen(id, vorlage = {}) {
+  if (id) {
+    try {
+      const ansicht = await rufe('PartnerLaden', id);
+      return { partner: ansicht.partner, historie: ansicht.historie ?? [] };
+    } catch (e) {
+      meldung(e.message, 'warn');
+      return null;
+    }
+  }
+  const partner = { ...leererPartner(), ...vorlage, id: 0, version: 0 };
+  partner.referenzen = (vorlage.referenzen ?? []).map((r) => ({ ...r }));
+  return { partner, historie: null };
+}
+
+// A dialog whose closing (by its buttons, the header's close button or Esc)
+// asks first when `geaendert()`; "no" keeps it open. `fuss(schliessenFragen)`
+// gives its footer's nodes. Returns the dialog with `verlassen()`, which
+// closes it without asking.
+function fragenderDialog({ titel, inhalt, fuss, geaendert }) {
   let d;
   let verlassen = false;
-  // Closing asks first when something was changed; "no" keeps the form open.
   const schliessenFragen = async () => {
-    if (geaendert && !(await frageDialog('Ungespeicherte Änderungen verwerfen?'))) return false;
+    if (geaendert() && !(await frageDialog('Ungespeicherte Änderungen verwerfen?'))) return false;
     verlassen = true;
     d.schliessen();
     return true;
   };
-  const fuss = [el('button', { type: 'button', class: 'knopf', onclick: schliessenFragen }, 'Abbrechen')];
-  if (geladen && !partner.zusammengefuehrtIn) {
-    fuss.push(
-      el(
-        'button',
-        {
-          type: 'button',
-          class: 'knopf',
-          onclick: async () => {
-            if (await schliessenFragen()) zusammenfuehrenDialog(partner, danach);
-          },
-        },
-        'Mit anderem Partner zusammenführen …',
-      ),
-    );
-  }
-  fuss.push(absenden);
-  absenden.setAttribute('form', 'pf-formular');
-  form.id = 'pf-formular';
-
-  d = dialogOeffnen({
-    titel,
-    klasse: 'dialog--breit',
-    inhalt: [form, historie ? [el('h3', {}, 'Änderungshistorie'), protokollListe(historie)] : null],
-    fuss,
-  });
-  // The header's close button and Esc go through the same question.
+  d = dialogOeffnen({ titel, klasse: 'dialog--breit', inhalt, fuss: fuss(schliessenFragen) });
   d.dialog.addEventListener(
     'click',
     (e) => {
@@ -441,72 +352,99 @@ export async function partnerFormular(id, danach, optionen = {}) {
     e.preventDefault();
     schliessenFragen();
   });
-  name.focus();
-
-  function daten() {
-    const fehler = {};
-    const nummern = {};
-    for (const [key, gespeichert] of [
-      ['debitorNr', partner.debitorNr],
-      ['kreditorNr', partner.kreditorNr],
-    ]) {
-      const n = nummerLesen(gespeichert, form.querySelector(`#pf-${key}`)?.value);
-      if (n === null) fehler[key] = NUR_ZIFFERN;
-      nummern[key] = n ?? 0;
-    }
-    const referenzen = [...refListe.querySelectorAll('.referenz')]
-      .map((z) => ({ art: z.querySelector('select').value, wert: z.querySelector('input').value }))
-      .filter((r) => r.wert.trim() !== '');
-    const angaben = {
-      name: name.value,
-      istDebitor: istDebitor.checked,
-      istKreditor: istKreditor.checked,
-      ...nummern,
-      notiz: notiz.value,
-      referenzen,
-    };
-    for (const key of TEXTFELDER) angaben[key] = texte[key].value ?? '';
-    return { daten: angaben, fehler };
-  }
-
-  async function sichern() {
-    ersetzen(meldungsBereich);
-    fehlerZeigen(form, 'pf', {});
-    const { daten: angaben, fehler } = daten();
-    if (Object.keys(fehler).length) {
-      fehlerZeigen(form, 'pf', fehler);
-      bannerZeigen(BITTE_PRUEFEN);
-      return;
-    }
-    absenden.disabled = true;
-    let antwort;
-    try {
-      antwort = eigeneSpeicherung
-        ? await eigeneSpeicherung(angaben)
-        : await rufe('PartnerSpeichern', partner.id || 0, partner.version || 0, angaben);
-    } catch (e) {
-      bannerZeigen(e.message);
-      return;
-    } finally {
-      absenden.disabled = false;
-    }
-    if (!antwort?.partner) {
-      bannerZeigen(antwort?.meldung || 'Speichern nicht möglich.');
-      fehlerZeigen(form, 'pf', antwort?.felder ?? {});
-      if (!form.querySelector('[aria-invalid="true"]')) {
-        meldungsBereich.setAttribute('tabindex', '-1');
-        meldungsBereich.focus();
-      }
-      return;
-    }
-    const p = antwort.partner;
+  d.verlassen = (wert) => {
     verlassen = true;
-    d.schliessen(p);
-    const nummern = nummernText(p);
-    meldung(`„${p.name}“ gespeichert${nummern === 'ohne Nummer' ? '' : ` (${nummern})`}.`, antwort.meldung ? 'warn' : 'ok');
-    if (antwort.meldung) meldung(antwort.meldung, 'warn');
-    await danach?.(p);
+    d.schliessen(wert);
+  };
+  return d;
+}
+
+/**
+ * The partner form: a loaded partner (`id`) or a new one. After a successful
+ * save the form closes and `danach(partner)` runs. Options: `vorlage` (start
+ * values of a new partner), `speichern` (a save of the caller's own, answering
+ * like PartnerSpeichern), `titel`, `hinweis`, `pflicht` (field key →
+ * "pflicht" or "pruefen": marked while empty).
+ */
+export async function partnerFormular(id, danach, optionen = {}) {
+  const geholt = await partnerHolen(id, optionen.vorlage);
+  if (!geholt) return;
+  const { partner, historie } = geholt;
+  const geladen = Boolean(id);
+  let geaendert = false;
+  const f = formularFelder(partner, optionen.pflicht ?? {}, () => {
+    geaendert = true;
+  });
+  f.meldungsBereich = el('div', { class: 'ergebnis', 'aria-live': 'polite' });
+  const absenden = el('button', { type: 'submit', class: 'knopf knopf--primaer', form: 'pf-formular' }, geladen ? 'Änderungen speichern' : 'Partner anlegen');
+  let d;
+  const form = formularBauen(f, optionen.hinweis, () => partnerSichern({ form, f, absenden, d, danach, eigeneSpeicherung: optionen.speichern }));
+  d = fragenderDialog({
+    titel: optionen.titel || partner.name || 'Neuer Geschäftspartner',
+    inhalt: [form, historie ? [el('h3', {}, 'Änderungshistorie'), protokollListe(historie)] : null],
+    geaendert: () => geaendert,
+    fuss: (schliessenFragen) => [
+      el('button', { type: 'button', class: 'knopf', onclick: schliessenFragen }, 'Abbrechen'),
+      geladen && !partner.zusammengefuehrtIn
+        ? el(
+          'button',
+          {
+            type: 'button',
+            class: 'knopf',
+            onclick: async () => {
+              if (await schliessenFragen()) zusammenfuehrenDialog(partner, danach);
+            },
+          },
+          'Mit anderem Partner zusammenführen …',
+        )
+        : null,
+      absenden,
+    ],
+  });
+  f.name.focus();
+}
+
+// Saves the form: numbers that are none are marked first; a refusal shows
+// its message and marks its fields; a save closes the dialog `d`, says so
+// and runs `danach`. `eigeneSpeicherung` is the caller's own save, if any.
+async function partnerSichern({ form, f, absenden, d, danach, eigeneSpeicherung }) {
+  const meldungsBereich = f.meldungsBereich;
+  const bannerZeigen = (text) => ersetzen(meldungsBereich, banner('warn', text));
+  ersetzen(meldungsBereich);
+  fehlerZeigen(form, 'pf', {});
+  const { daten: angaben, fehler } = formularDaten(form, f);
+  if (Object.keys(fehler).length) {
+    fehlerZeigen(form, 'pf', fehler);
+    bannerZeigen(BITTE_PRUEFEN);
+    return;
   }
+  absenden.disabled = true;
+  let antwort;
+  try {
+    antwort = eigeneSpeicherung
+      ? await eigeneSpeicherung(angaben)
+      : await rufe('PartnerSpeichern', f.partner.id || 0, f.partner.version || 0, angaben);
+  } catch (e) {
+    bannerZeigen(e.message);
+    return;
+  } finally {
+    absenden.disabled = false;
+  }
+  if (!antwort?.partner) {
+    bannerZeigen(antwort?.meldung || 'Speichern nicht möglich.');
+    fehlerZeigen(form, 'pf', antwort?.felder ?? {});
+    if (!form.querySelector('[aria-invalid="true"]')) {
+      meldungsBereich.setAttribute('tabindex', '-1');
+      meldungsBereich.focus();
+    }
+    return;
+  }
+  const p = antwort.partner;
+  d.verlassen(p);
+  const nummern = nummernText(p);
+  meldung(`„${p.name}“ gespeichert${nummern === 'ohne Nummer' ? '' : ` (${nummern})`}.`, antwort.meldung ? 'warn' : 'ok');
+  if (antwort.meldung) meldung(antwort.meldung, 'warn');
+  await danach?.(p);
 }
 
 // ------------------------------------------------------------ merge

@@ -2,7 +2,7 @@
 // kind, and the check of the hash chain.
 import { api } from './api.js';
 import { banner, el, ersetzen, filterKnoepfe, mitDetails, status } from './dom.js';
-import { OBJEKTE, aktionText, detailZeilen, ergebnisArt, zeitpunkt } from './logik.js';
+import { OBJEKTE, aktionText, detailZeilen, ergebnisArt, nichtGesendeteVersaende, zeitpunkt } from './logik.js';
 import { hilfeKnopf } from './seite-hilfe.js';
 
 export const FILTER = [
@@ -35,13 +35,13 @@ function betrifft(e) {
   return e.objektId ? `${objekt} ${e.objektId}` : objekt;
 }
 
-function zeile(e) {
+function zeile(e, nichtGesendet) {
   const details = detailZeilen(e.details, e.aktion);
   return el(
     'tr',
     {},
     el('td', { class: 'nowrap' }, zeitpunkt(e.zeit)),
-    el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details))),
+    el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details, nichtGesendet))),
     el('td', {}, betrifft(e)),
     el('td', {}, details.length ? el('ul', { class: 'details' }, details.map((d) => el('li', {}, mitDetails(d)))) : '–'),
     el('td', { class: 'zahl' }, String(e.id)),
@@ -72,7 +72,8 @@ export function zeigeProtokoll(ziel) {
       ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: 'leise' }, 'Noch keine Einträge.')));
       return;
     }
-    ersetzen(koerper, eintraege.map(zeile));
+    const nichtGesendet = nichtGesendeteVersaende(eintraege);
+    ersetzen(koerper, eintraege.map((e) => zeile(e, nichtGesendet)));
   }
 
   async function pruefen() {

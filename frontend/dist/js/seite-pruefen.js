@@ -109,8 +109,8 @@ function regelKarte(r) {
 
 /**
  * The rows of "Formate und Versionen" as the view words them: [label, value,
- * requirement or note, verdict] with the verdict true, false or undefined
- * (undecided), and for the checked level the words "erfüllt" / "nicht
+ * requirement or note, verdict] with the verdict true, false, null (not
+ * checked) or undefined (undecided), and for the checked level the words "erfüllt" / "nicht
  * erfüllt" in place of "passt" / "abweichend".
  */
 export function formatZeilenAnsicht(b) {
@@ -135,7 +135,9 @@ export function formatZeilenAnsicht(b) {
     zeilen.push(['Name der XML', f.xmlDatei ?? '', 'factur-x.xml (ZUGFeRD 2.x) bzw. xrechnung.xml', Boolean(f.xmlDatei)]);
   }
   zeilen.push(['XML-Syntax', f.syntax ?? '', 'CII oder UBL', undefined]);
-  zeilen.push(['Profil der XML', f.profilXml ?? '', 'als E-Rechnung zulässig: alle außer MINIMUM und BASIC WL (Abschn. 14.1 Abs. 14 UStAE)', f.profilZulaessig]);
+  // A known profile without a verdict: the rules of the XML did not run.
+  zeilen.push(['Profil der XML', f.profilXml ?? '', 'als E-Rechnung zulässig: alle außer MINIMUM und BASIC WL (Abschn. 14.1 Abs. 14 UStAE)',
+    f.profilXml && f.profilZulaessig === undefined ? null : f.profilZulaessig, ['zulässig', 'nicht zulässig']]);
   zeilen.push(['Spezifikationskennung (BT-24)', f.spezifikation ?? '', '', undefined]);
   return zeilen.filter(([, wert, gefordert]) => wert || gefordert);
 }
@@ -143,7 +145,7 @@ export function formatZeilenAnsicht(b) {
 function formatTabelle(b) {
   const zeilen = formatZeilenAnsicht(b).map(([k, w, g, urteil, worte = ['passt', 'abweichend']]) =>
     el('tr', {}, el('th', {}, k), el('td', {}, w), el('td', {}, g),
-      el('td', {}, urteil === true ? status('ok', worte[0]) : urteil === false ? status('fehler', worte[1]) : null)));
+      el('td', {}, urteil === true ? status('ok', worte[0]) : urteil === false ? status('fehler', worte[1]) : urteil === null ? 'nicht geprüft' : null)));
   return el('section', { class: 'karte' }, el('h3', {}, 'Formate und Versionen'),
     el('table', { class: 'tabelle' }, el('thead', {}, el('tr', {}, ['Angabe', 'In der Datei', 'Gefordert / Hinweis', 'Ergebnis'].map((t) => el('th', {}, t)))), el('tbody', {}, zeilen)),
     el('p', { class: 'klein' }, `Regelstand des Prüfprogramms: ${regelstandText(b.formate.regelstand)}. Die genaue ZUGFeRD-Unterversion (z. B. 2.3 oder 2.5) steht nicht in der Datei; geprüft wird mit dem genannten Regelsatz.`));

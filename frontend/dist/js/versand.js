@@ -392,111 +392,196 @@ export function versandKarte() {
   return karte;
 }
 
-function kartenInhalt(s, laden) {
+/**
+ * How long the page waits for a connection test (seconds): the connection,
+ * the server's greeting and the encryption each within the time limit, and a
+ * little for the answer's way back.
+ */
+export function testFrist(zeitlimit) {
+  const z = Number.isFinite(zeitlimit) && zeitlimit > 0 ? zeitlimit : 8;
+  return 3 * z + 2;
+}
+
+/** The sentence when a test got no answer within `frist` seconds, with the likely cause. */
+export function keineAntwortText(port, verschluesselung, frist) {
+  const satz = `Der Mailserver hat innerhalb von ${frist} Sekunden nicht geantwortet.`;
+  if ((verschluesselung === 'starttls' && port === 465) || (verschluesselung === 'ssl' && (port === 587 || port === 25))) {
+    return `${satz} Die Verschlüsselung passt nicht zum Port (üblich: Port 465 mit „SSL/TLS“, Port 587 mit „STARTTLS“). Bitte Port und Verschlüsselung prüfen.`;
+  }
+  return `${satz} Bitte Servername, Port und Verschlüsselung prüfen (an Port 465 meist „SSL/TLS“, an Port 587 „STARTTLS“); vielleicht sperrt auch eine Firewall den Port.`;
+}
+
+// The inputs of the mail account form, filled from the stored settings `s`.
+function kontoFelder(s) {
   const k = s.konto ?? {};
   const text = (wert, weitere = {}) => el('input', { type: 'text', value: wert ?? '', ...weitere });
   const zahl = (wert, min, max) => el('input', { type: 'number', min, max, value: String(wert ?? '') });
-  const server = text(k.server, { placeholder: 'z. B. smtp.ihr-anbieter.de' });
-  const port = zahl(k.port, 1, 65535);
-  const art = el('select', {}, VERSCHLUESSELUNG.map(([w, t]) => el('option', { value: w }, t)));
-  art.value = k.verschluesselung ?? 'starttls';
-  art.addEventListener('change', () => {
-    port.value = String(portNachWechsel(art.value, port.value));
+  const f = {
+    server: text(k.server, { placeholder: 'z. B. smtp.ihr-anbieter.de' }),
+    port: zahl(k.port, 1, 65535),
+    art: el('select', {}, VERSCHLUESSELUNG.map(([w, t]) => el('option', { value: w }, t))),
+    zeitlimit: zahl(k.zeitlimit, 5, 120),
+    anmeldung: haken('Der Server verlangt eine Anmeldung (Regelfall)', k.anmeldung),
+    benutzer: text(k.benutzer, { placeholder: 'meist die E-Mail-Adresse' }),
+    passwort: el('input', { type: 'password', autocomplete: 'new-password' }),
+    absender: text(k.absender, { placeholder: 'z. B. rechnung@ihre-firma.de' }),
+    absenderName: text(k.absenderName, { placeholder: 'z. B. Ihre Firma GmbH – Buchhaltung' }),
+    antwortAn: text(k.antwortAn, { placeholder: 'optional' }),
+    kopie: haken('Standardmäßig eine Kopie an mich senden (SMTP legt nichts unter „Gesendet“ ab)', k.kopieAnMich),
+    zertifikat: haken('Zertifikat des Servers NICHT prüfen (nur für interne Server mit eigenem Zertifikat)', k.zertifikatIgnorieren),
+    betreff: text(k.betreff),
+    vorlage: el('textarea', { rows: 10 }),
+    fehler: el('p', { class: 'fehlertext', role: 'alert', hidden: true }),
+    ergebnis: el('p', { class: 'leise', role: 'status' }),
+    testAn: text('', { placeholder: k.absender || 'Adresse für die Testnachricht' }),
+  };
+  f.art.value = k.verschluesselung ?? 'starttls';
+  f.art.addEventListener('change', () => {
+    f.port.value = String(portNachWechsel(f.art.value, f.port.value));
   });
-  const zeitlimit = zahl(k.zeitlimit, 5, 120);
-  const anmeldung = haken('Der Server verlangt eine Anmeldung (Regelfall)', k.anmeldung);
-  const benutzer = text(k.benutzer, { placeholder: 'meist die E-Mail-Adresse' });
-  const passwort = el('input', { type: 'password', autocomplete: 'new-password' });
-  const platzhalterSetzen = (hinterlegt) => {
-    passwort.placeholder = hinterlegt ? 'gespeichert – leer lassen, um es zu behalten' : 'Passwort bzw. App-Passwort';
-  };
-  platzhalterSetzen(s.passwortHinterlegt);
-  const absender = text(k.absender, { placeholder: 'z. B. rechnung@ihre-firma.de' });
-  const absenderName = text(k.absenderName, { placeholder: 'z. B. Ihre Firma GmbH – Buchhaltung' });
-  const antwortAn = text(k.antwortAn, { placeholder: 'optional' });
-  const kopie = haken('Standardmäßig eine Kopie an mich senden (SMTP legt nichts unter „Gesendet“ ab)', k.kopieAnMich);
-  const zertifikat = haken('Zertifikat des Servers NICHT prüfen (nur für interne Server mit eigenem Zertifikat)', k.zertifikatIgnorieren);
-  const betreff = text(k.betreff);
-  const vorlage = el('textarea', { rows: 10 });
-  vorlage.value = k.text ?? '';
-  const fehler = el('p', { class: 'fehlertext', role: 'alert', hidden: true });
-  const ergebnis = el('p', { class: 'leise', role: 'status' });
-  const testAn = text('', { placeholder: k.absender || 'Adresse für die Testnachricht' });
+  passwortPlatzhalter(f, s.passwortHinterlegt);
+  f.vorlage.value = k.text ?? '';
+  return f;
+}
 
-  const zeigeFehler = (t) => {
-    fehler.replaceChildren(...mitDetails(t ?? ''));
-    fehler.hidden = !t;
+function passwortPlatzhalter(f, hinterlegt) {
+  f.passwort.placeholder = hinterlegt ? 'gespeichert – leer lassen, um es zu behalten' : 'Passwort bzw. App-Passwort';
+}
+
+function fehlerSetzen(f, t) {
+  f.fehler.replaceChildren(...mitDetails(t ?? ''));
+  f.fehler.hidden = !t;
+}
+
+// A refused field is marked where it is, with its sentence beneath it, and
+// the first one is brought into view and focused: the message beside the
+// button alone would leave the reader searching.
+function feldFehlerZeigen(f, felder = {}) {
+  const eingaben = {
+    server: f.server,
+    port: f.port,
+    verschluesselung: f.art,
+    benutzer: f.benutzer,
+    absender: f.absender,
+    absenderName: f.absenderName,
+    antwortAn: f.antwortAn,
+    zeitlimit: f.zeitlimit,
+    betreff: f.betreff,
+    text: f.vorlage,
   };
-  // A refused field is marked where it is, with its sentence beneath it, and
-  // the first one is brought into view and focused: the message beside the
-  // button alone would leave the reader searching.
-  const eingaben = { server, port, verschluesselung: art, benutzer, absender, absenderName, antwortAn, zeitlimit, betreff, text: vorlage };
-  const feldFehlerZeigen = (felder = {}) => {
-    let erstes = null;
-    for (const [schluessel, eingabe] of Object.entries(eingaben)) {
-      eingabe.removeAttribute('aria-invalid');
-      if (eingabe.nextElementSibling?.classList.contains('feldfehler')) eingabe.nextElementSibling.remove();
-      const satz = felder[schluessel];
-      if (!satz) continue;
-      eingabe.setAttribute('aria-invalid', 'true');
-      eingabe.after(el('p', { class: 'feldfehler' }, satz));
-      erstes ??= eingabe;
-    }
-    if (erstes) {
-      erstes.scrollIntoView?.({ block: 'center' });
-      erstes.focus({ preventScroll: true });
-    }
+  let erstes = null;
+  for (const [schluessel, eingabe] of Object.entries(eingaben)) {
+    eingabe.removeAttribute('aria-invalid');
+    if (eingabe.nextElementSibling?.classList.contains('feldfehler')) eingabe.nextElementSibling.remove();
+    const satz = felder[schluessel];
+    if (!satz) continue;
+    eingabe.setAttribute('aria-invalid', 'true');
+    eingabe.after(el('p', { class: 'feldfehler' }, satz));
+    erstes ??= eingabe;
+  }
+  if (erstes) {
+    erstes.scrollIntoView?.({ block: 'center' });
+    erstes.focus({ preventScroll: true });
+  }
+}
+
+// Saves what is on screen; true when it was stored.
+async function kontoSichern(f) {
+  fehlerSetzen(f, '');
+  const konto = {
+    server: f.server.value,
+    port: Number(f.port.value),
+    verschluesselung: f.art.value,
+    anmeldung: f.anmeldung.box.checked,
+    benutzer: f.benutzer.value,
+    absender: f.absender.value,
+    absenderName: f.absenderName.value,
+    antwortAn: f.antwortAn.value,
+    kopieAnMich: f.kopie.box.checked,
+    zertifikatIgnorieren: f.zertifikat.box.checked,
+    zeitlimit: Number(f.zeitlimit.value),
+    betreff: f.betreff.value,
+    text: f.vorlage.value,
   };
-  // Saves what is on screen; true when it was stored.
-  const kontoSichern = async () => {
-    zeigeFehler('');
-    const konto = {
-      server: server.value,
-      port: Number(port.value),
-      verschluesselung: art.value,
-      anmeldung: anmeldung.box.checked,
-      benutzer: benutzer.value,
-      absender: absender.value,
-      absenderName: absenderName.value,
-      antwortAn: antwortAn.value,
-      kopieAnMich: kopie.box.checked,
-      zertifikatIgnorieren: zertifikat.box.checked,
-      zeitlimit: Number(zeitlimit.value),
-      betreff: betreff.value,
-      text: vorlage.value,
-    };
-    try {
-      const r = await rufe('VersandEinstellungSpeichern', konto, passwort.value);
-      const felder = Object.values(r?.felder ?? {});
-      feldFehlerZeigen(r?.felder);
-      if (felder.length) {
-        zeigeFehler(felder.join(' '));
-        return false;
-      }
-      if (passwort.value) {
-        passwort.value = '';
-        platzhalterSetzen(true);
-      }
-      return true;
-    } catch (e) {
-      zeigeFehler(String(e?.message ?? e));
+  try {
+    const r = await rufe('VersandEinstellungSpeichern', konto, f.passwort.value);
+    const felder = Object.values(r?.felder ?? {});
+    feldFehlerZeigen(f, r?.felder);
+    if (felder.length) {
+      fehlerSetzen(f, felder.join(' '));
       return false;
     }
-  };
-  // Saves first, so that the test uses what is on screen.
-  const nachSpeichern = (titel, testLauf) => async () => {
-    ergebnis.textContent = `${titel} …`;
-    if (!(await kontoSichern())) {
-      ergebnis.textContent = '';
-      return;
+    if (f.passwort.value) {
+      f.passwort.value = '';
+      passwortPlatzhalter(f, true);
     }
-    try {
-      ergebnis.textContent = await testLauf();
-    } catch (e) {
-      ergebnis.textContent = '';
-      zeigeFehler(String(e?.message ?? e));
-    }
-  };
+    return true;
+  } catch (e) {
+    fehlerSetzen(f, String(e?.message ?? e));
+    return false;
+  }
+}
+
+// A test that saves first, so that it uses what is on screen. While it runs
+// the user can stop waiting; a server that never answers (TLS expected from
+// the start where STARTTLS was chosen, or the other way round) ends the wait
+// after the connection's time limit with its likely cause.
+const nachSpeichern = (f, titel, testLauf) => async () => {
+  f.ergebnis.textContent = `${titel} …`;
+  if (!(await kontoSichern(f))) {
+    f.ergebnis.textContent = '';
+    return;
+  }
+  const frist = testFrist(Number(f.zeitlimit.value));
+  let zeitgeber = null;
+  let abbrechen = null;
+  const ende = new Promise((_, nein) => {
+    zeitgeber = setTimeout(() => nein(new Error(keineAntwortText(Number(f.port.value), f.art.value, frist))), frist * 1000);
+    abbrechen = knopf('Abbrechen', () => nein(new Error('Test abgebrochen. Das Ergebnis des laufenden Versuchs wird nicht mehr angezeigt.')), { klasse: 'knopf knopf--klein' });
+  });
+  f.ergebnis.replaceChildren(`${titel} … `, abbrechen);
+  try {
+    f.ergebnis.textContent = await Promise.race([testLauf(), ende]);
+  } catch (e) {
+    f.ergebnis.textContent = '';
+    fehlerSetzen(f, String(e?.message ?? e));
+  } finally {
+    clearTimeout(zeitgeber);
+  }
+};
+
+// The buttons under the form: save, test the connection, remove the password.
+function kontoKnoepfe(f, s, laden) {
+  return el(
+    'div',
+    { class: 'knopfzeile' },
+    knopf(
+      'Speichern',
+      async () => {
+        if (await kontoSichern(f)) {
+          meldung('E-Mail-Versand gespeichert.', 'ok');
+          laden();
+        }
+      },
+      { klasse: 'knopf knopf--primaer' },
+    ),
+    knopf('Verbindung testen', nachSpeichern(f, 'Verbindung testen', () => rufe('VersandVerbindungTesten'))),
+    s.passwortHinterlegt
+      ? knopf('Passwort entfernen', async () => {
+          try {
+            await rufe('VersandPasswortEntfernen');
+            meldung('Passwort entfernt.', 'ok');
+            laden();
+          } catch (e) {
+            warnen(e);
+          }
+        })
+      : null,
+  );
+}
+
+function kartenInhalt(s, laden) {
+  const f = kontoFelder(s);
   const platzhalter = (s.platzhalter ?? []).map((p) => `{${p}}`).join(' ');
   const gruppe = (titel, ...kinder) => el('fieldset', {}, el('legend', {}, titel), kinder);
   const raster = (...felder) => el('div', { class: 'feldraster' }, felder);
@@ -510,60 +595,35 @@ function kartenInhalt(s, laden) {
     ),
     gruppe(
       'Mailserver (SMTP)',
-      raster(feld('Server', server), feld('Port', port), feld('Verschlüsselung', art), feld('Zeitlimit Verbindung (Sekunden)', zeitlimit)),
+      raster(feld('Server', f.server), feld('Port', f.port), feld('Verschlüsselung', f.art), feld('Zeitlimit Verbindung (Sekunden)', f.zeitlimit)),
     ),
     gruppe(
       'Anmeldung',
-      anmeldung.zeile,
+      f.anmeldung.zeile,
       raster(
-        feld('Benutzername', benutzer),
-        feld('Passwort', passwort, `Wird in der ${s.speicherort ?? ''} gespeichert – nicht in der Datenbank, nicht in Sicherungen.`),
+        feld('Benutzername', f.benutzer),
+        feld('Passwort', f.passwort, `Wird in der ${s.speicherort ?? ''} gespeichert – nicht in der Datenbank, nicht in Sicherungen.`),
       ),
     ),
-    gruppe('Absender', raster(feld('Absenderadresse', absender), feld('Absendername', absenderName), feld('Antworten an', antwortAn)), kopie.zeile),
-    el('details', {}, el('summary', {}, 'Erweitert'), zertifikat.zeile),
+    gruppe('Absender', raster(feld('Absenderadresse', f.absender), feld('Absendername', f.absenderName), feld('Antworten an', f.antwortAn)), f.kopie.zeile),
+    el('details', {}, el('summary', {}, 'Erweitert'), f.zertifikat.zeile),
     gruppe(
       'E-Mail-Vorlage',
-      feld('Betreff', betreff),
-      feld('Text', vorlage, `Platzhalter: ${platzhalter}. Zeilen, deren Platzhalter leer bleibt, entfallen beim Versand.`),
+      feld('Betreff', f.betreff),
+      feld('Text', f.vorlage, `Platzhalter: ${platzhalter}. Zeilen, deren Platzhalter leer bleibt, entfallen beim Versand.`),
       knopf(
         'Standardvorlage wiederherstellen',
         () => {
-          betreff.value = '';
-          vorlage.value = '';
+          f.betreff.value = '';
+          f.vorlage.value = '';
           meldung('Standardvorlage wird beim Speichern wiederhergestellt.', 'info');
         },
         { klasse: 'knopf knopf--klein' },
       ),
     ),
-    fehler,
-    el(
-      'div',
-      { class: 'knopfzeile' },
-      knopf(
-        'Speichern',
-        async () => {
-          if (await kontoSichern()) {
-            meldung('E-Mail-Versand gespeichert.', 'ok');
-            laden();
-          }
-        },
-        { klasse: 'knopf knopf--primaer' },
-      ),
-      knopf('Verbindung testen', nachSpeichern('Verbindung testen', () => rufe('VersandVerbindungTesten'))),
-      s.passwortHinterlegt
-        ? knopf('Passwort entfernen', async () => {
-            try {
-              await rufe('VersandPasswortEntfernen');
-              meldung('Passwort entfernt.', 'ok');
-              laden();
-            } catch (e) {
-              warnen(e);
-            }
-          })
-        : null,
-    ),
-    el('div', { class: 'knopfzeile versand-test' }, feld('Testnachricht an', testAn), knopf('Testnachricht senden', nachSpeichern('Testnachricht senden', () => rufe('VersandTestnachricht', testAn.value)))),
-    ergebnis,
+    f.fehler,
+    kontoKnoepfe(f, s, laden),
+    el('div', { class: 'knopfzeile versand-test' }, feld('Testnachricht an', f.testAn), knopf('Testnachricht senden', nachSpeichern(f, 'Testnachricht senden', () => rufe('VersandTestnachricht', f.testAn.value)))),
+    f.ergebnis,
   ];
 }

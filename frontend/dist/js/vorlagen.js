@@ -4,26 +4,16 @@
 // new list, which redraws the card; an error keeps the list shown.
 import { rufe as rufeStandard } from './api.js';
 import { el, ersetzen, frageDialog, status, symbol } from './dom.js';
-import { datumAnzeige, zeitpunkt } from './logik.js';
+import { SPALTENNAMEN, datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 
-/** Labels of the party and bank fields of a rule. */
+/** Labels of the party and bank fields of a rule: those of the invoice's sub-fields, the register as its entry. */
 export const NAMEN = Object.freeze({
-  name: 'Name',
-  zusatz: 'Zusatz',
-  strasse: 'Straße',
-  plz: 'PLZ',
-  ort: 'Ort',
-  land: 'Land',
-  ustIdNr: 'USt-IdNr.',
-  steuernummer: 'Steuernummer',
-  email: 'E-Mail',
-  telefon: 'Telefon',
-  ansprechpartner: 'Ansprechpartner',
+  ...Object.fromEntries(
+    ['name', 'zusatz', 'strasse', 'plz', 'ort', 'land', 'ustIdNr', 'steuernummer', 'email', 'telefon', 'ansprechpartner', 'register', 'iban', 'bic', 'kontoinhaber']
+      .map((k) => [k, SPALTENNAMEN[k]]),
+  ),
   register: 'Registereintrag',
-  iban: 'IBAN',
-  bic: 'BIC',
-  kontoinhaber: 'Kontoinhaber',
 });
 
 /** Labels of the kinds of sender keys. */

@@ -3,6 +3,7 @@
 // extension schema from one fixed template.
 #include <string>
 
+#include "internal/basis/utf8.h"
 #include "internal/pdfwerk/pdfwerk.h"
 #include "libs/erechnung/facturx/facturx.h"
 
@@ -120,27 +121,15 @@ std::string element(std::string_view text) {
       ++i;
       continue;
     }
-    int n = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    bool gut = n > 0 && i + n < text.size();
-    long cp = 0;
-    if (gut) {
-      cp = c & (0x3F >> n);
-      for (int k = 1; k <= n && gut; ++k) {
-        unsigned char f = static_cast<unsigned char>(text[i + k]);
-        if ((f & 0xC0) != 0x80) gut = false;
-        cp = (cp << 6) | (f & 0x3F);
-      }
-      static const long kleinste[] = {0, 0x80, 0x800, 0x10000};
-      if (gut && (cp < kleinste[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE ||
-                  cp == 0xFFFF))
-        gut = false;
-    }
-    if (!gut) {
+    uint32_t cp = 0;
+    size_t n = Utf8Zeichen(text, i, cp);
+    // U+FFFE and U+FFFF are no characters of XML either.
+    if (n == 0 || cp == 0xFFFE || cp == 0xFFFF) {
       aus += ersatz;
       ++i;
     } else {
-      aus.append(text.substr(i, n + 1));
-      i += n + 1;
+      aus.append(text.substr(i, n));
+      i += n;
     }
   }
   return aus;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,13 @@ struct Account {
   EncryptionMode Encryption;
   bool AuthEnabled = false;
   bool SkipCertificateVerify = false;  // opt-in: do not verify the server certificate
-  int TimeoutSeconds = 0;              // connect limit; 0 or less: 15
+  // The limit of each step of setting up the connection (connecting, TLS,
+  // the greeting, EHLO, STARTTLS, the login); 0 or less: 15.
+  int TimeoutSeconds = 0;
   std::string FromAddress;
   std::string FromName;
+  // Stopping it (or the end of the program) ends a dialogue at its next wait.
+  std::stop_token Stop;
 };
 
 struct Attachment {

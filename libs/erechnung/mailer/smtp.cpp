@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 
+#include "internal/basis/ende.h"
 #include "internal/basis/format.h"
 #include "libs/erechnung/mailer/mailer.h"
 
@@ -119,7 +120,12 @@ class Verbindung {
   }
 
   bool verschluesselt() const { return ssl_ != nullptr; }
+  // The absolute deadline of the dialogue.
   void frist(Uhr::time_point t) { frist_ = t; }
+  // The limit of each single step from now on (a read of a reply, a write, a
+  // handshake); zero: the absolute deadline alone.
+  void schrittgrenze(std::chrono::milliseconds d) { schritt_ = d; }
+  void stopp(std::stop_token t) { stopp_ = std::move(t); }
 
   // The resolver's answer in the words of the screens (its own texts are English).
   static std::string aufloesungsText(int rc) {
@@ -204,6 +210,7 @@ class Verbindung {
       if (ok != 1) return Fehlschlag(osslFehlertext());
     }
     ERR_clear_error();
+    schrittBeginnen();
     OhneSigpipe schutz;  // the handshake writes too
     for (;;) {
       int rc = SSL_connect(ssl_);
@@ -223,6 +230,7 @@ class Verbindung {
   }
 
   Ergebnis<> schreiben(std::string_view daten) {
+    schrittBeginnen();
     OhneSigpipe schutz;
     while (!daten.empty()) {
       ssize_t n;
@@ -302,6 +310,7 @@ class Verbindung {
   // A whole reply; a reply that does not follow the grammar is an error
   // just like a broken connection (nobody knows what the server meant).
   Ergebnis<Antwort> antwort() {
+    schrittBeginnen();
     Antwort a;
     for (int zeilen = 0;; ++zeilen) {
       auto z = zeile();
@@ -320,12 +329,19 @@ class Verbindung {
   }
 
  private:
+  void schrittBeginnen() {
+    schrittEnde_ = schritt_.count() > 0 ? Uhr::now() + schritt_ : Uhr::time_point::max();
+  }
+  // Waits for the socket in short slices, so that a stop request or the end
+  // of the program ends the dialogue at once.
   Ergebnis<> warten(int fd, short ereignis) {
     for (;;) {
-      auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist_ - Uhr::now()).count();
+      if (stopp_.stop_requested() || ProgrammEndet()) return Fehlschlag("abgebrochen");
+      auto ende = std::min(frist_, schrittEnde_);
+      auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - Uhr::now()).count();
       if (rest <= 0) return Fehlschlag("Zeitüberschreitung");
       pollfd p{fd, ereignis, 0};
-      int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(rest, 1 << 30)));
+      int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(rest, 100)));
       if (rc > 0) return {};
       if (rc < 0 && errno != EINTR) return Fehlschlag(SystemFehler(errno));
     }
@@ -335,6 +351,9 @@ class Verbindung {
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
   Uhr::time_point frist_;
+  Uhr::time_point schrittEnde_ = Uhr::time_point::max();
+  std::chrono::milliseconds schritt_{0};
+  std::stop_token stopp_;
   std::string puffer_;
 };
 
@@ -400,13 +419,20 @@ std::optional<TransmitError> verbinden(const Account& k, Sitzung& s, std::chrono
     return fehler(Phase::Connection, Fehlerf("mailer: unbekannter Verschlüsselungsmodus %q", art));
   std::string adresse =
       k.Host.find(':') != std::string::npos ? Format("[%s]:%d", k.Host, k.Port) : Format("%s:%d", k.Host, k.Port);
-  auto grenze = Uhr::now() + std::chrono::seconds(k.TimeoutSeconds > 0 ? k.TimeoutSeconds : 15);
+  // Every step of setting up the connection has the connect limit, in every
+  // mode: a server that accepts the connection and then says nothing (an
+  // implicit-TLS port set up as STARTTLS, say) is given up as soon as one
+  // that does not answer the TLS handshake.
+  const std::chrono::milliseconds schritt = std::chrono::seconds(k.TimeoutSeconds > 0 ? k.TimeoutSeconds : 15);
+  s.v.stopp(k.Stop);
+  s.v.schrittgrenze(schritt);
+  auto grenze = Uhr::now() + schritt;
   auto c = s.v.verbinden(k.Host, k.Port, grenze);
+  if (c) s.v.frist(Uhr::now() + dialogfrist);
   if (c && art == "ssl") c = s.v.tls(k.Host, k.SkipCertificateVerify);
   if (!c)
     return fehler(Phase::Connection, art == "ssl" ? Fehlerf("mailer: TLS-Verbindung zu %s fehlgeschlagen: %w", adresse, c.error())
                                                   : Fehlerf("mailer: Verbindung zu %s fehlgeschlagen: %w", adresse, c.error()));
-  s.v.frist(Uhr::now() + dialogfrist);
   auto gruss = s.v.antwort();
   if (gruss && gruss->code != 220) gruss = Fehlschlag(Fehler(gruss->alsText()));
   if (!gruss) return fehler(Phase::Connection, Fehlerf("mailer: smtp-client konnte nicht erzeugt werden: %w", gruss.error()));
@@ -562,6 +588,9 @@ Transmission transmit(const Account& k, const std::vector<std::string>& empfaeng
     t.error = std::move(f);
     return t;
   }
+  // The message itself may take its server long (checks, large
+  // attachments): from here only the dialogue's deadline holds.
+  s.v.schrittgrenze(std::chrono::milliseconds(0));
   std::string mail = "MAIL FROM:<" + k.FromAddress + ">";
   if (s.erweiterungen.contains("8BITMIME")) mail += " BODY=8BITMIME";
   if (s.erweiterungen.contains("SMTPUTF8")) mail += " SMTPUTF8";

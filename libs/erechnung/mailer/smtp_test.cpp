@@ -1,7 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <stop_token>
+#include <thread>
 
 #include "libs/erechnung/mailer/mailer.h"
 #include "libs/erechnung/mailer/testserver.h"
@@ -235,6 +241,67 @@ TEST_F(Smtp, Verbindungstest) {
   f = Check(k);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Err.Text().rfind("mailer: TLS-Verbindung zu [::1]:1 fehlgeschlagen: ", 0), 0u) << f->Err.Text();
+}
+
+}  // namespace
+}  // namespace zelto::mailer
+
+namespace zelto::mailer {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server that accepts connections (the kernel does it for the listening
+// socket) and never says a word: every mode gives up after the connect limit,
+// the greeting included, and a stop request ends a dialogue at once.
+TEST(SmtpStumm, JederModusHatEineGrenzeUndLaesstSichAbbrechen) {
+  int lauscher = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(lauscher, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(lauscher, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(lauscher, 16), 0);
+  socklen_t l = sizeof a;
+  ASSERT_EQ(::getsockname(lauscher, reinterpret_cast<sockaddr*>(&a), &l), 0);
+  auto stumm = [&](const std::string& art) {
+    Account k;
+    k.Host = "127.0.0.1";
+    k.Port = ntohs(a.sin_port);
+    k.Encryption = art;
+    k.TimeoutSeconds = 1;
+    k.FromAddress = "rechnung@firma.example";
+    return k;
+  };
+  for (const std::string art : {"none", "starttls", "ssl"}) {
+    SCOPED_TRACE(art);
+    auto beginn = std::chrono::steady_clock::now();
+    auto f = Check(stumm(art));
+    auto dauer = std::chrono::steady_clock::now() - beginn;
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Phase, Phase::Connection);
+    EXPECT_NE(f->Text().find("Zeitüberschreitung"), std::string::npos) << f->Text();
+    EXPECT_LT(dauer, 3s);
+    auto t = Transmit(stumm(art), {"a@kunde.example"}, "Subject: T\r\n\r\nx\r\n");
+    ASSERT_TRUE(t.error);
+    EXPECT_EQ(t.error->Phase, Phase::Connection);
+  }
+  // Cancelled from another thread while waiting for the greeting.
+  std::stop_source halt;
+  Account k = stumm("starttls");
+  k.TimeoutSeconds = 60;
+  k.Stop = halt.get_token();
+  std::thread spaeter([&] {
+    std::this_thread::sleep_for(200ms);
+    halt.request_stop();
+  });
+  auto beginn = std::chrono::steady_clock::now();
+  auto f = Check(k);
+  spaeter.join();
+  ASSERT_TRUE(f);
+  EXPECT_NE(f->Text().find("abgebrochen"), std::string::npos) << f->Text();
+  EXPECT_LT(std::chrono::steady_clock::now() - beginn, 2s);
+  ::close(lauscher);
 }
 
 }  // namespace

@@ -1,26 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  KOPF_ANTEIL,
-  KOPF_BREITE,
-  MAX_BILD_PIXEL,
-  MIN_TEXTZEICHEN,
-  anhaengeTragbar,
-  brauchtOcr,
-  groesstesBild,
-  KLEIN_HOECHSTENS,
-  kleineSchrift,
-  kleineSchriftErsetzt,
-  kopfHash,
-  ocrStuecke,
-  runden1,
-  sichtbarGelesen,
-  TextLaeufer,
-  textLaeufe,
-  textzeichen,
-  zeilenBilden,
-} from '../dist/js/lesen-kern.js';
+import { anhaengeTragbar, groesstesBild, MAX_BILD_PIXEL } from '../dist/js/lesen-bytes.js';
+import { KOPF_ANTEIL, KOPF_BREITE, kopfHash } from '../dist/js/lesen-kopf.js';
+import { TextLaeufer, sichtbarGelesen, textLaeufe } from '../dist/js/lesen-laeufe.js';
+import { brauchtOcr, KLEIN_HOECHSTENS, kleineSchrift, kleineSchriftErsetzt, MIN_TEXTZEICHEN, ocrStuecke, textzeichen } from '../dist/js/lesen-ocr.js';
+import { runden1, zeilenBilden } from '../dist/js/lesen-zeilen.js';
 
 // A piece 10 points high unless said otherwise.
 const st = (x, y, text, mehr = {}) => ({ x, y, b: 20, h: 10, text, ...mehr });

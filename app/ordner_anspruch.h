@@ -1,0 +1,89 @@
+#pragma once
+// The claim records of a watched folder: which data area holds which content.
+//
+// Several data areas (tenants of one program, or programs of other users) may
+// watch one folder. A lock on the file keeps two of them from importing it at
+// the same time, but a lock ends with its holder: a data area killed between
+// its commit and the move out of the folder, or one that cannot move the file
+// at all, would leave it to the next one. So before a data area imports a
+// file it records, in the folder itself, that the file's content is its own:
+// ".zelto-ansprueche/<sha256>.json", written while a lock on the record is
+// held and completed with the case's number after the commit. Another data
+// area that meets the same content reads whose it is and never imports it
+// again. The records stay after the file has left: they are the folder's
+// memory of what became a case where.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "internal/basis/fehler.h"
+
+namespace zelto::app::anspruch {
+
+// The folder of the records below the watched folder.
+inline constexpr const char* Ordnername = ".zelto-ansprueche";
+
+// A data area as the records name it: a key that is the same at every start
+// (this machine and the data folder's real path) and what the user calls it.
+struct Bereich {
+  std::string kennung;
+  std::string name;
+  std::string ordner;
+};
+Bereich BereichVon(const std::string& datenOrdner, const std::string& anzeigename);
+
+// The SHA-256 (64 lower-case hex digits) of `vorweg` followed by the first
+// `bis` bytes of the open file `fd`; none when it cannot be read.
+std::optional<std::string> Pruefsumme(int fd, int64_t bis, std::string_view vorweg = {});
+
+// One record.
+struct Eintrag {
+  Bereich bereich;
+  std::string sha256;
+  int64_t vorgangId = 0;  // 0 while its import runs (or was cut off)
+  std::string datei;      // the file's name in the folder
+  uint64_t geraet = 0, knoten = 0;
+};
+
+enum class Lage {
+  Neu,         // nobody held the content; the claim is this data area's now
+  Eigen,       // this data area claimed it before (an earlier import, maybe cut off)
+  Laeuft,      // another import of the same content is running right now
+  FremdFertig, // another data area holds it as a case
+  FremdOffen,  // another data area began its import and was cut off
+};
+
+// The claim this data area holds on one content while it imports it. The
+// record's lock is held until the claim is dropped.
+class Anspruch {
+ public:
+  Anspruch() = default;
+  ~Anspruch();
+  Anspruch(Anspruch&& o) noexcept;
+  Anspruch& operator=(Anspruch&& o) noexcept;
+  Anspruch(const Anspruch&) = delete;
+  Anspruch& operator=(const Anspruch&) = delete;
+
+  Lage lage = Lage::Laeuft;
+  Eintrag eintrag;  // the record as found (Eigen, Fremd…) or as written (Neu)
+
+  // The import committed: the record names the case from now on.
+  Ergebnis<> Abschliessen(int64_t vorgangId);
+  // The import did not make a case: a record this claim began is removed,
+  // an older one of this data area is kept as it was.
+  void Aufgeben();
+
+ private:
+  friend Ergebnis<Anspruch> Beanspruchen(const std::string&, const Eintrag&);
+  Eintrag wir_;  // what this claim writes
+  std::string pfad_;
+  int fd_ = -1;
+};
+
+// Looks up the content `wir.sha256` in the records of folder `ordner` and
+// claims it for `wir.bereich` when nobody holds it (or this data area did).
+// An error: no record could be read or written.
+Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& wir);
+
+}  // namespace zelto::app::anspruch

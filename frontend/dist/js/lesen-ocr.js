@@ -1,0 +1,488 @@
+// OCR in the page model: whether a page's text layer is too thin to read, the
+// engine's lines turned into text pieces (specks left out, look-alikes behind
+// numbers put right, columns of other rows kept apart, fixed-pitch pages
+// parted as their text layer would be), and the runs of small print to read
+// again on their own. Pure: runs in the page and in Node alike.
+import { DOPPELPUNKT_ABSTAND, LABELENDE, TEILE_ABSTAND, endlich } from './lesen-zeilen.js';
+
+/** A page with fewer visible characters than this is read by OCR. */
+export const MIN_TEXTZEICHEN = 25;
+
+// Characters that say nothing to a reader: private use, controls,
+// unassigned code points and the replacement character (a font whose text
+// cannot be mapped to Unicode).
+const UNLESBAR = /[\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD]/u;
+
+/**
+ * Number of readable characters in the parts of the lines: visible (not
+ * white space), and neither private use, control, unassigned nor the
+ * replacement character, which a text layer has where its fonts cannot be
+ * read.
+ */
+export function textzeichen(zeilen) {
+  let anzahl = 0;
+  for (const z of zeilen ?? []) {
+    for (const t of z.teile ?? []) {
+      for (const zeichen of t.text) {
+        if (!/\s/.test(zeichen) && !UNLESBAR.test(zeichen)) anzahl++;
+      }
+    }
+  }
+  return anzahl;
+}
+
+/** Whether a page with these lines is to be read by OCR: too few readable characters. */
+export function brauchtOcr(zeilen) {
+  return textzeichen(zeilen) < MIN_TEXTZEICHEN;
+}
+
+function hatKasten(k) {
+  return !!k && endlich(k.x0) && endlich(k.y0) && endlich(k.x1) && endlich(k.y1);
+}
+
+// A word of at most this many characters without a digit, read with a
+// confidence below the bound, may be a speck the engine took for a letter.
+const FLECK_ZEICHEN = 2;
+const FLECK_KONFIDENZ = 40;
+// A single mark narrower than this share of the row height is no digit or
+// letter but a speck, when it stands alone and the engine is unsure of it.
+const FLECK_BREITE = 0.15;
+// Marks that stand for something on their own and stay, however unsure
+// (unless far narrower than any such mark, see `fleck`).
+const ZEICHEN_MIT_SINN = /[€$%&§@#+\-–·/*=]/u;
+
+// Marks that never stand between two words of their own: strokes, quotes,
+// bars. And marks that end a word or a label but never begin one.
+const STRICHE = /^[_'`´‘’‚"|¦~^°]+$/u;
+const SATZZEICHEN = /^[.,:;!?]+$/u;
+
+// Whether an OCR word is a speck of dust or a stroke of a rule rather than
+// text; marks with a meaning of their own stay, unless read from a lone
+// speck far narrower than any such mark (`breite`, the word's width), and so
+// do digits, unless the engine, unsure, read one from such a speck. A short,
+// unsure word with no other word within a row height on either side is a
+// speck; so is, below the confidence of real text, a stroke or quote that
+// does not stand between two close words (a bar between the parts of a
+// return address does) and a dot, comma or colon that follows no close word
+// (a colon behind a label does). `links` and `rechts` are the gaps to the
+// neighbours in the OCR line (Infinity where there is none), `hoehe` the
+// row height.
+function fleck(text, konfidenz, links, rechts, hoehe, breite) {
+  const nahLinks = links < hoehe;
+  const nahRechts = rechts < hoehe;
+  if (!nahLinks && !nahRechts && [...text].length === 1 && konfidenz < FLECK_KONFIDENZ && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  // A lone mark that narrow is a speck however sure the engine is: no "=",
+  // "&" or "+" is that thin.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && !/[\p{L}\d]/u.test(text) && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  if (ZEICHEN_MIT_SINN.test(text)) return false;
+  if (/\d/u.test(text)) return false;
+  // A lone letter that narrow is a speck however sure the engine is: no
+  // letter, not even an "i", is that thin in any type the body text uses.
+  if (!nahLinks && !nahRechts && [...text].length === 1 && /\p{L}/u.test(text) && breite < FLECK_BREITE * hoehe) {
+    return true;
+  }
+  if (!nahLinks && !nahRechts && [...text].length <= FLECK_ZEICHEN && konfidenz < FLECK_KONFIDENZ) return true;
+  // A dot, comma or quote with no word close on either side says nothing,
+  // however sure the engine is of it.
+  if (!nahLinks && !nahRechts && (STRICHE.test(text) || SATZZEICHEN.test(text))) return true;
+  if (konfidenz >= 2 * FLECK_KONFIDENZ) return false;
+  if (STRICHE.test(text)) return !(nahLinks && nahRechts);
+  if (SATZZEICHEN.test(text)) return !nahLinks;
+  return false;
+}
+
+// Strokes and single quotes stuck to the front of a word that has no quote
+// to close them: a speck or a rule the engine joined to the word. Before a
+// number, where no quotation opens, double quotes too ("174,09).
+function vorneBereinigt(text) {
+  const vorZahl = text.replace(/^["“”„]+(?=\d)/u, '');
+  if (vorZahl !== text && !/["“”„]/u.test(vorZahl)) return vorZahl;
+  const rest = text.replace(/^[_'`´‚]+(?=[\p{L}\d])/u, '');
+  return rest !== text && !/['`´‘’]/u.test(rest) ? rest : text;
+}
+
+// A number at the start of a cell with a mark stuck behind it: a speck or
+// the engine's guess at one ("7:", "18°"). The mark goes; a dot only before
+// a unit (an abbreviation with its dot, or a unit word) or nothing, since
+// "1. Rate" is an ordinal.
+const NUMMER_MIT_MARKE = /^(\d+(?:[.,]\d+)*)([.:;,'`´°]+)$/u;
+const EINHEITSWORT = /^(?:\p{L}{1,5}[.:]|m|m²|m³|km|kg|g|t|l|h|Stk|Stück|Pack|Pck|Kiste|Eimer|Karton|Tag|Tage)$/u;
+
+// Inside a cell, specks behind a number are what follows a comma behind it
+// ("19,." for "19,"), or a dot behind a number of four or more digits before
+// a word, which no ordinal has ("01067. Dresden").
+const NUMMER_KOMMA_MARKE = /^(\d+,)[.:;,'`´°]+$/u;
+const LANGE_NUMMER_PUNKT = /^(\d{4,})\.$/u;
+
+function zahlBereinigt(text, nahLinks, rechtsText) {
+  const komma = NUMMER_KOMMA_MARKE.exec(text);
+  if (komma && nahLinks) return komma[1];
+  const lang = LANGE_NUMMER_PUNKT.exec(text);
+  if (lang && /^\p{L}/u.test(rechtsText)) return lang[1];
+  const m = nahLinks ? null : NUMMER_MIT_MARKE.exec(text);
+  if (!m) return text;
+  if (m[2] === '.' && rechtsText !== '' && !EINHEITSWORT.test(rechtsText)) return text;
+  return m[1];
+}
+
+// Units the engine, unsure, reads as a digit close behind a number with
+// nothing after it in the cell: the litre as "1" ("0,7 1"), the gram as "9"
+// ("80 9"). A digit read with this confidence or more stays a digit.
+const EINHEIT_ALS_ZIFFER = new Map([
+  ['1', 'l'],
+  ['9', 'g'],
+]);
+const ZIFFER_SICHER = 80;
+
+// A unit behind a number whose dot the engine read as a colon ("Std:").
+const EINHEIT_MIT_DOPPELPUNKT = /^(\p{L}{2,5}):$/u;
+
+// Units the engine reads as a look-alike when they stand behind a number
+// and no other number follows close by (a bar between a house number and a
+// postcode is a separator): the litre as "I" or a bar, the gram as "q", the
+// square metre's small two as a question mark or an apostrophe.
+const EINHEIT_VERWECHSLUNG = new Map([
+  ['I', 'l'],
+  ['|', 'l'],
+  ['q', 'g'],
+  ['m?', 'm²'],
+  ['m?.', 'm².'],
+  ['m’', 'm²'],
+  ['m?”', 'm²'],
+]);
+
+// The section sign read as "$" or "&": standing alone before a paragraph's
+// number (up to three digits, maybe a letter: "4", "27", "13b") that a word
+// follows ("§ 27 StBVV", "§ 4 Nr. 1b UStG"). A price has decimals or no word
+// behind it.
+const PARAGRAPH_ALS = new Set(['$', '&']);
+const PARAGRAPH_NUMMER = /^\d{1,3}[a-z]?,?$/u;
+
+// A gap between the words of an OCR line that separates its columns, and the
+// share of the row height by which a column's own baseline may lie off the
+// line's before it counts as a row of its own (a descender reaches about a
+// quarter of the row height below the baseline).
+const SPALTEN_LUECKE = 1;
+const EIGENE_ZEILE = 0.5;
+// A line box higher than this many row heights reaches over more than one
+// row of type: the engine took words of a row above or below into the line
+// (a header of two rows, a sidebar's label beside a table row).
+const UEBER_REIHEN = 1.8;
+// Letters and marks that reach below the baseline.
+const UNTERLAENGE = /[gjpqyßQ(),;[\]{}|]/u;
+
+// The engine sometimes takes text of two rows into one line where a column
+// beside an address block stands between two of its rows ("01067 Dresden"
+// and "Kundennummer: 48271"), and gives all words the line's baseline. Each
+// run of words between wide gaps has a baseline of its own: the lowest box
+// bottom of its words with a letter or digit, a word with a descender
+// raised by the line's `unterlaenge`. A run whose baseline lies off the
+// line's by half a row or more keeps its own, with the height of its own
+// boxes. Gives per word {grundlinie, hoehe} or null, or null for the whole
+// line when every run sits on the line.
+function eigeneZeilen(woerter, grundlinie, reihe, unterlaenge) {
+  const laeufe = [];
+  woerter.forEach((w, i) => {
+    if (i === 0 || w.bbox.x0 - woerter[i - 1].bbox.x1 >= SPALTEN_LUECKE * reihe) laeufe.push([]);
+    laeufe[laeufe.length - 1].push(i);
+  });
+  if (laeufe.length < 2) return null;
+  const ergebnis = new Array(woerter.length).fill(null);
+  let abweichend = false;
+  for (const lauf of laeufe) {
+    const boeden = lauf
+      .filter((i) => /[\p{L}\d]/u.test(woerter[i].text))
+      .map((i) => woerter[i].bbox.y1 - (UNTERLAENGE.test(woerter[i].text) ? unterlaenge : 0));
+    if (boeden.length === 0) continue;
+    const boden = Math.min(...boeden);
+    if (Math.abs(boden - grundlinie) < EIGENE_ZEILE * reihe) continue;
+    const oben = Math.min(...lauf.map((i) => woerter[i].bbox.y0));
+    const unten = Math.max(...lauf.map((i) => woerter[i].bbox.y1));
+    for (const i of lauf) ergebnis[i] = { grundlinie: boden, hoehe: unten - oben };
+    abweichend = true;
+  }
+  return abweichend ? ergebnis : null;
+}
+
+// A page set in a fixed pitch (an old merchandise system's form print) has
+// every word on a grid of equal character cells. Its text layer would part a
+// line at each blank, and its columns, a cell or two apart, rely on that; OCR
+// boxes would join them. A line is looked at with three or more words; it
+// is on the grid when, for one pitch near the median width per character of
+// its longer words, each word starts a whole number of cells (at least its
+// length and a blank) after the one before and is about as wide as its
+// characters. The page counts as fixed pitch when FEST_MIN_ZEILEN lines or
+// more were looked at and FEST_ANTEIL of them are on the grid. Marks without
+// a letter or digit (specks, a colon set apart, a rule's dash) say nothing
+// of the grid and are passed over; a word that ends in a dot, comma or
+// colon may be up to a cell narrower, as that mark's ink fills little of its
+// cell.
+const FEST_MIN_ZEILEN = 5;
+const FEST_ANTEIL = 0.7;
+// Off the grid by more than this share of a cell, a word is off the grid.
+const FEST_TOLERANZ = 0.2;
+// Pitches tried: the median width per character times 0.9 to 1.2 in steps
+// of 0.002, fine enough that a pitch off by half a step is still off by less
+// than the tolerance across a line of a hundred cells.
+const FEST_SCHRITTE = 150;
+const FEST_SCHRITT = 0.002;
+const SCHMALES_ENDE = /[.,:;]$/u;
+
+function zeileAufRaster(alle) {
+  const laenge = (w) => [...w.text].length;
+  const woerter = alle.filter((w) => /[\p{L}\d]/u.test(w.text));
+  if (woerter.length < 3) return null;
+  const breiten = woerter.filter((w) => laenge(w) >= 3).map((w) => (w.bbox.x1 - w.bbox.x0) / laenge(w));
+  if (breiten.length < 2) return null;
+  breiten.sort((a, b) => a - b);
+  const mitte = breiten[Math.floor(breiten.length / 2)];
+  for (let k = 0; k <= FEST_SCHRITTE; k++) {
+    const p = mitte * (0.9 + k * FEST_SCHRITT);
+    const aufRaster = woerter.every((w, i) => {
+      const breite = w.bbox.x1 - w.bbox.x0;
+      const zeichen = laenge(w) * p;
+      const knapp = SCHMALES_ENDE.test(w.text) ? p : 0;
+      if (laenge(w) >= 2 && (breite - zeichen > 3 * FEST_TOLERANZ * p || zeichen - knapp - breite > 3 * FEST_TOLERANZ * p)) {
+        return false;
+      }
+      if (i + 1 === woerter.length) return true;
+      const d = woerter[i + 1].bbox.x0 - w.bbox.x0;
+      const zellen = Math.round(d / p);
+      return zellen >= laenge(w) + 1 && Math.abs(d - zellen * p) <= FEST_TOLERANZ * p;
+    });
+    if (aufRaster) return true;
+  }
+  return false;
+}
+
+function festeTeilung(zeilen) {
+  let angesehen = 0;
+  let aufRaster = 0;
+  for (const zeile of zeilen) {
+    const woerter = (zeile?.words ?? []).filter(
+      (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
+    );
+    const r = zeileAufRaster(woerter);
+    if (r === null) continue;
+    angesehen++;
+    if (r) aufRaster++;
+  }
+  return angesehen >= FEST_MIN_ZEILEN && aufRaster >= FEST_ANTEIL * angesehen;
+}
+
+/**
+ * Turns the OCR engine's lines into text pieces in points. `massstab` is the
+ * pixels per point the page was rendered at. Each OCR line: {bbox: {x0, y0,
+ * x1, y1}, baseline: {x0, y0, x1, y1, has_baseline}, rowAttributes:
+ * {rowHeight}, words: [{text, bbox, confidence}]}. All words of a line share
+ * its baseline, so that punctuation and descenders stay on the line. The
+ * height of a piece is the line's box, or the engine's row height (ascender
+ * to descender, as the font size of a text layer) where that is larger: the
+ * box of a line of digits is lower than the font, and a word gap there
+ * would otherwise count as a gap between columns. A line whose box reaches
+ * over more than one row of type (UEBER_REIHEN) gives each word the height
+ * of its own box instead. A column the engine took into the line from
+ * another row keeps its own baseline (`eigeneZeilen`).
+ * Specks are left out; a unit read as a look-alike behind a number is put
+ * right, a stroke stuck to the front of a word is taken off, a colon set
+ * apart behind a label joins the label, and a section sign read as "$" or
+ * "&" before a paragraph's number is put right. On a page in a fixed pitch
+ * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text
+ * layer.
+ */
+export function ocrStuecke(zeilen, massstab) {
+  const stuecke = [];
+  const fest = festeTeilung(zeilen ?? []);
+  for (const zeile of zeilen ?? []) {
+    if (!zeile) continue;
+    const linie = zeile.baseline;
+    let grundlinie = null;
+    if (linie && linie.has_baseline !== false && endlich(linie.y0)) {
+      grundlinie = endlich(linie.y1) ? (linie.y0 + linie.y1) / 2 : linie.y0;
+    } else if (zeile.bbox && endlich(zeile.bbox.y1)) {
+      grundlinie = zeile.bbox.y1;
+    }
+    const zeilenKasten = hatKasten(zeile.bbox) ? zeile.bbox : null;
+    const reihe = zeile.rowAttributes?.rowHeight;
+    const reihenHoehe = endlich(reihe) && reihe > 0 ? reihe : null;
+    const woerter = (zeile.words ?? []).filter(
+      (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
+    );
+    const unterlaenge = endlich(zeile.rowAttributes?.descenders) ? Math.max(0, zeile.rowAttributes.descenders) : 0;
+    const eigene =
+      grundlinie !== null && reihenHoehe !== null ? eigeneZeilen(woerter, grundlinie, reihenHoehe, unterlaenge) : null;
+    // Such a line's box is no measure of its type: each word takes the
+    // height of its own box.
+    const ueberReihen =
+      zeilenKasten !== null && reihenHoehe !== null && zeilenKasten.y1 - zeilenKasten.y0 > UEBER_REIHEN * reihenHoehe;
+    // Where a column of another row kept its own baseline, the line's box
+    // still reaches over that row: the words left on the line take the
+    // height of their own boxes together.
+    let restKasten = null;
+    if (eigene !== null) {
+      const rest = woerter.filter((_, i) => eigene[i] === null);
+      if (rest.length > 0) {
+        restKasten = Math.max(...rest.map((w) => w.bbox.y1)) - Math.min(...rest.map((w) => w.bbox.y0));
+      }
+    }
+    let vorige = null;
+    let voriges = null;
+    woerter.forEach((wort, i) => {
+      const sicher = endlich(wort.confidence);
+      const g = sicher ? Math.round(wort.confidence) : 0;
+      const links = i > 0 ? wort.bbox.x0 - woerter[i - 1].bbox.x1 : Infinity;
+      const rechts = i + 1 < woerter.length ? woerter[i + 1].bbox.x0 - wort.bbox.x1 : Infinity;
+      const k = wort.bbox;
+      const eigen = eigene ? eigene[i] : null;
+      const kasten = eigen
+        ? eigen.hoehe
+        : restKasten !== null
+          ? restKasten
+          : zeilenKasten && !ueberReihen
+            ? zeilenKasten.y1 - zeilenKasten.y0
+            : k.y1 - k.y0;
+      const hoehe = Math.max(kasten, reihenHoehe ?? 0);
+      const naechste = rechts < hoehe ? woerter[i + 1].text : '';
+      // A colon standing apart behind a label (text set in columns, or the
+      // engine's wider gaps) belongs to the label: on its own it would part
+      // the label from its value by a cell.
+      if (
+        wort.text === ':' &&
+        voriges !== null &&
+        LABELENDE.test(voriges.text) &&
+        links >= TEILE_ABSTAND * hoehe &&
+        links < DOPPELPUNKT_ABSTAND * hoehe
+      ) {
+        voriges.text += ':';
+        vorige = voriges.text;
+        return;
+      }
+      let text = zahlBereinigt(vorneBereinigt(wort.text), links < hoehe, naechste);
+      if (
+        PARAGRAPH_ALS.has(text) &&
+        PARAGRAPH_NUMMER.test(naechste) &&
+        i + 2 < woerter.length &&
+        woerter[i + 2].bbox.x0 - woerter[i + 1].bbox.x1 < hoehe &&
+        /^\p{L}/u.test(woerter[i + 2].text)
+      ) {
+        text = '§';
+      }
+      // A unit first: a bar close behind a number is a litre, not a rule.
+      const hinterZahl = vorige !== null && /\d$/u.test(vorige) && !/^\d/u.test(naechste);
+      const einheit = hinterZahl ? EINHEIT_VERWECHSLUNG.get(text) : undefined;
+      const alsZiffer = hinterZahl && naechste === '' && links < hoehe && sicher && g < ZIFFER_SICHER;
+      if (einheit && (text !== '|' || links < hoehe)) text = einheit;
+      else if (alsZiffer && EINHEIT_ALS_ZIFFER.has(text)) text = EINHEIT_ALS_ZIFFER.get(text);
+      else if (hinterZahl && naechste === '' && EINHEIT_MIT_DOPPELPUNKT.test(text)) text = `${text.slice(0, -1)}.`;
+      else if (sicher && fleck(text, g, links, rechts, hoehe, k.x1 - k.x0)) return; // a word without confidence stays
+      vorige = text;
+      voriges = {
+        x: k.x0 / massstab,
+        y: (eigen ? eigen.grundlinie : grundlinie !== null ? grundlinie : k.y1) / massstab,
+        b: (k.x1 - k.x0) / massstab,
+        h: Math.max(4, hoehe / massstab),
+        text,
+        g,
+      };
+      if (fest) voriges.eigen = true;
+      stuecke.push(voriges);
+    });
+  }
+  return stuecke;
+}
+
+const WORT = /[\p{L}\d].*[\p{L}\d]/u;
+// A word whose box is at most this share of the tallest word's in its line
+// is small print the engine took into the line of a large one (a light label
+// beside a title): read at the large print's size it comes out as noise.
+const KLEIN_ANTEIL = 0.5;
+// Only a line whose small words the engine is unsure of is read again, at
+// most this many per page.
+const KLEIN_KONFIDENZ = 80;
+export const KLEIN_HOECHSTENS = 4;
+
+/**
+ * The runs of small print in OCR lines of large print (see KLEIN_ANTEIL)
+ * that the engine read with a mean confidence below KLEIN_KONFIDENZ: per run
+ * the line's index, its words' indices and the rectangle around them in
+ * pixels, widened by half the small print's height, to read again on its
+ * own. At most KLEIN_HOECHSTENS, the first on the page first.
+ */
+export function kleineSchrift(zeilen) {
+  const funde = [];
+  (zeilen ?? []).forEach((zeile, z) => {
+    const woerter = zeile?.words ?? [];
+    const hoehen = woerter.map((w) => (hatKasten(w?.bbox) ? w.bbox.y1 - w.bbox.y0 : 0));
+    // Only a word of two letters or digits sets the large print: a bar or a
+    // speck stands taller than the text beside it.
+    const groesste = Math.max(0, ...hoehen.filter((_, i) => WORT.test(woerter[i]?.text ?? '')));
+    if (groesste <= 0) return;
+    let lauf = [];
+    const abschliessen = () => {
+      const mitText = lauf.filter((i) => /[\p{L}\d]/u.test(woerter[i].text ?? ''));
+      const sicherheit = mitText.reduce((s, i) => s + (endlich(woerter[i].confidence) ? woerter[i].confidence : 0), 0);
+      if (mitText.length > 0 && sicherheit / mitText.length < KLEIN_KONFIDENZ) {
+        const kaesten = lauf.map((i) => woerter[i].bbox);
+        const oben = Math.min(...kaesten.map((k) => k.y0));
+        const unten = Math.max(...kaesten.map((k) => k.y1));
+        const rand = (unten - oben) / 2;
+        const links = Math.max(0, Math.min(...kaesten.map((k) => k.x0)) - rand);
+        const top = Math.max(0, oben - rand);
+        funde.push({
+          zeile: z,
+          woerter: lauf,
+          rechteck: {
+            left: Math.round(links),
+            top: Math.round(top),
+            width: Math.round(Math.max(...kaesten.map((k) => k.x1)) + rand - links),
+            height: Math.round(unten + rand - top),
+          },
+        });
+      }
+      lauf = [];
+    };
+    woerter.forEach((w, i) => {
+      if (hoehen[i] > 0 && hoehen[i] <= KLEIN_ANTEIL * groesste) lauf.push(i);
+      else abschliessen();
+    });
+    abschliessen();
+  });
+  return funde.slice(0, KLEIN_HOECHSTENS);
+}
+
+/**
+ * The OCR lines with each run of small print (see `kleineSchrift`) replaced
+ * by what was read again from its rectangle (`gelesen`, one list of lines
+ * per run): the words of one line read there take the run's place in its
+ * line, on that line's baseline (a label beside the title stays beside it);
+ * several lines read there leave the line and join the page as lines of
+ * their own. A run read again as nothing keeps its words.
+ */
+export function kleineSchriftErsetzt(zeilen, funde, gelesen) {
+  const ersatz = new Map(); // line → Map(first word of the run → words read again, or null for a word taken out)
+  const dazu = [];
+  funde.forEach((f, k) => {
+    const neu = (gelesen[k] ?? []).filter((z) => (z?.words ?? []).some((w) => /[\p{L}\d]/u.test(w?.text ?? '')));
+    if (neu.length === 0) return;
+    if (!ersatz.has(f.zeile)) ersatz.set(f.zeile, new Map());
+    const m = ersatz.get(f.zeile);
+    f.woerter.forEach((i, n) => m.set(i, n === 0 && neu.length === 1 ? neu[0].words : null));
+    if (neu.length > 1) dazu.push(...neu);
+  });
+  if (ersatz.size === 0) return zeilen;
+  const aus = zeilen.map((zeile, z) => {
+    const m = ersatz.get(z);
+    if (!m) return zeile;
+    const words = [];
+    (zeile.words ?? []).forEach((w, i) => {
+      if (!m.has(i)) words.push(w);
+      else if (m.get(i)) words.push(...m.get(i));
+    });
+    return { ...zeile, words };
+  });
+  return [...aus, ...dazu];
+}

@@ -1,0 +1,105 @@
+// A page that lists records: its head (title with help, subline, buttons),
+// the search row with its filter buttons, the table and its footer. The list
+// is asked for anew at each search; an answer that arrives after a newer
+// question is dropped. Every text of a record is set as a text node.
+import { el, ersetzen, suchzeile } from './dom.js';
+import { hilfeKnopf } from './seite-hilfe.js';
+
+/** How long typing pauses before the list is asked for (ms). */
+export const SUCH_VERZOEGERUNG_MS = 200;
+
+/**
+ * Fills `ziel` with a list page and loads the list once. Options:
+ * `titel`, `hilfe` (the help topic), `unterzeile`, `knoepfe` (nodes of the
+ * head's button row), `vorSuche` (nodes between head and search row),
+ * `suche` ({stand, id, platzhalter, optionen, gruppe}: `stand` holds the
+ * search text `suche` and the chosen filter `auswahl` and keeps them while
+ * the program runs; `optionen` are the filter buttons under the name
+ * `gruppe`), `tabelle` ({klasse, titel: the caption for screen readers,
+ * spalten: [text | {text, klasse}]}), `holen` ((stand) → promise of the
+ * records), `zeile` (record → <tr>), `leer` ((stand) → the text when there
+ * are none), `fuss` (records → the footer's text). Returns `laden`, which
+ * asks for the list again.
+ */
+export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorSuche = [], suche, tabelle, holen, zeile, leer, fuss }) {
+  const { stand } = suche;
+  const koerper = el('tbody');
+  const fussZeile = el('p', { class: 'tabellenfuss', role: 'status' });
+  let anfrage = 0;
+
+  const hinweisZeile = (text, klasse = 'leise') =>
+    ersetzen(koerper, el('tr', {}, el('td', { colspan: tabelle.spalten.length, class: klasse }, text)));
+
+  async function laden() {
+    anfrage += 1;
+    const meine = anfrage;
+    hinweisZeile('Wird geladen …');
+    let liste;
+    try {
+      liste = await holen(stand);
+    } catch (e) {
+      if (meine !== anfrage) return;
+      hinweisZeile(e.message, 'fehlertext');
+      fussZeile.textContent = '';
+      return;
+    }
+    // An older answer that arrives late must not replace a newer one.
+    if (meine !== anfrage) return;
+    liste ??= [];
+    if (liste.length) ersetzen(koerper, liste.map(zeile));
+    else hinweisZeile(leer(stand));
+    fussZeile.textContent = fuss(liste);
+  }
+
+  ersetzen(
+    ziel,
+    el(
+      'div',
+      { class: 'seitenkopf' },
+      el('h1', {}, `${titel} `, hilfeKnopf(hilfe, titel)),
+      el('p', { class: 'unterzeile' }, unterzeile),
+      el('div', { class: 'knopfzeile' }, knoepfe),
+    ),
+    vorSuche,
+    suchzeile({
+      wert: stand.suche,
+      id: suche.id ?? null,
+      platzhalter: suche.platzhalter,
+      verzoegerung: SUCH_VERZOEGERUNG_MS,
+      eingabe: (text) => {
+        stand.suche = text;
+      },
+      optionen: suche.optionen,
+      aktiv: stand.auswahl,
+      gruppe: suche.gruppe,
+      waehlen: (wert) => {
+        stand.auswahl = wert;
+      },
+      laden,
+    }),
+    el(
+      'div',
+      { class: 'tabellenrahmen' },
+      el(
+        'table',
+        { class: tabelle.klasse },
+        el('caption', { class: 'nur-vorleser' }, tabelle.titel),
+        el(
+          'thead',
+          {},
+          el(
+            'tr',
+            {},
+            tabelle.spalten.map((s) =>
+              typeof s === 'string' ? el('th', { scope: 'col' }, s) : el('th', { scope: 'col', class: s.klasse ?? null }, s.text),
+            ),
+          ),
+        ),
+        koerper,
+      ),
+    ),
+    fussZeile,
+  );
+  laden();
+  return laden;
+}

@@ -712,3 +712,19 @@ export function wertSetzen(objekt, pfad, wert) {
   w[teile.at(-1)] = wert;
   return objekt;
 }
+
+/**
+ * An e-invoice profile by its name instead of its identifier
+ * ("urn:cen.eu:en16931:2017" → "EN 16931 (Comfort)"); an unknown one as it is.
+ */
+export function profilName(urn) {
+  const u = String(urn ?? '').trim();
+  const klein = u.toLowerCase();
+  const xr = /xrechnung[_-]?(\d+(?:\.\d+)*)?/.exec(klein);
+  if (xr) return xr[1] ? `XRechnung ${xr[1]}` : 'XRechnung';
+  const fx = /(?:factur-x\.eu|zugferd\.de):[^:]+:([a-z]+)\s*$/.exec(klein);
+  const namen = { minimum: 'Minimum', basicwl: 'Basic WL', basic: 'Basic', extended: 'Extended', en16931: 'EN 16931 (Comfort)', comfort: 'EN 16931 (Comfort)' };
+  if (fx && Object.hasOwn(namen, fx[1])) return namen[fx[1]];
+  if (/^urn:cen\.eu:en16931:2017$/.test(klein)) return 'EN 16931 (Comfort)';
+  return u || STRICH;
+}

@@ -90,9 +90,9 @@ async function freigegeben({ pfad, ausgabeart, profil }) {
   d.kaeuferreferenz = 'K-1';
   Object.assign(d.verkaeufer, { ansprechpartner: 'Erika Muster', telefon: '+49 30 1234567', email: 'rechnung@lieferant.example' });
   d.kaeufer.email = 'einkauf@kunde.example';
-  const entwurf = await rufe('EntwurfSpeichern', id, erkannt.version, d, erkannt.felder);
+  await rufe('EntwurfSpeichern', id, erkannt.version, d, erkannt.felder);
   const { vorgang } = await rufe('VorgangLaden', id);
-  const k = entwurf.daten.kaeufer;
+  const k = d.kaeufer;
   await rufe('PartnerNeuZuordnen', id, vorgang.version, 'ausgang', 'debitor', {
     name: k.name, istDebitor: true, strasse: k.strasse, plz: k.plz, ort: k.ort, land: k.land, email: 'einkauf@kunde.example',
   });

@@ -502,9 +502,12 @@ class App : public plattform::Gebunden {
                                                     int64_t vorgangId, int64_t dateiId) const;
   // The local check of several files of one case in one run of the checker,
   // one result per file id in the same order.
+  // With `gemerkte`, a file whose exact bytes the own PDF/A check of its
+  // output has just checked takes that result instead of a second run.
   std::vector<Ergebnis<vorgang::Validierung>> lokalPruefenStapel(std::stop_token halt, const vorgang::Dienst& dienst,
                                                                  int64_t vorgangId,
-                                                                 const std::vector<int64_t>& dateiIds) const;
+                                                                 const std::vector<int64_t>& dateiIds,
+                                                                 bool gemerkte = false) const;
   // Waits until every background check has ended (tests; shutdown).
   void hintergrundWarten() const;
   // --- the online check and the web check of a case file (app_validierung.cpp)
@@ -700,6 +703,12 @@ class App : public plattform::Gebunden {
   // the bytes it describes. The lock is held only to read or swap these
   // values, never during a check, a dialog or a write.
   mutable std::mutex pruefMutex_;
+  // The last results of the own PDF/A check of an output (SHA-256 of the
+  // checked bytes → result), each taken once by the background check of the
+  // stored file with those bytes; a few at most.
+  mutable std::list<std::pair<std::string, validator::Ergebnis>> gemerkt_;
+  void pdfaErgebnisMerken(std::string_view pdf, const validator::Ergebnis& e) const;
+  std::optional<validator::Ergebnis> pdfaErgebnisNehmen(const std::string& sha256) const;
   std::string ablageZiel_;
   std::shared_ptr<const pruefbericht::Bericht> letzterBericht_;
   std::shared_ptr<const std::string> letzteBytes_;

@@ -212,7 +212,12 @@ Ergebnis<Json> App::Ausgeben(int64_t vorgangId, const Json& seitenbilder) const 
     offen = neu;
   }
   // 3.
-  auto ausgaben = (*s)->vorgang->Ausgeben(vorgangId, bilder, std::string(version::Version));
+  // The page names each step while the call runs.
+  auto schritt = [this, vorgangId](std::string_view name) {
+    const_cast<plattform::Ereignisse&>(ereignisse_)
+        .Senden("zelto:ausgabe-fortschritt", Json{{"vorgangId", vorgangId}, {"schritt", std::string(name)}});
+  };
+  auto ausgaben = (*s)->vorgang->Ausgeben(vorgangId, bilder, std::string(version::Version), schritt);
   if (!ausgaben) {
     std::error_code ec;
     if (erste) fs::remove(vermerkPfad, ec);

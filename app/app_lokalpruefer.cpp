@@ -121,26 +121,40 @@ Ergebnis<vorgang::Validierung> App::lokalPruefenIntern(std::stop_token halt, con
 
 std::vector<Ergebnis<vorgang::Validierung>> App::lokalPruefenStapel(std::stop_token halt,
                                                                     const vorgang::Dienst& dienst, int64_t vorgangId,
-                                                                    const std::vector<int64_t>& dateiIds) const {
+                                                                    const std::vector<int64_t>& dateiIds,
+                                                                    bool gemerkte) const {
   std::vector<Ergebnis<vorgang::Validierung>> aus(dateiIds.size(), Fehlschlag(std::string()));
   std::vector<vorgang::Pruefdatei> dateien;
   std::vector<lokalpruefer::Pruefling> pruefling;
   std::vector<size_t> platz;
+  // Files already checked: their place among `dateien` and their result.
+  std::vector<std::pair<size_t, validator::Ergebnis>> schon;
   for (size_t i = 0; i < dateiIds.size(); ++i) {
     auto datei = dienst.Pruefdatei(vorgangId, dateiIds[i]);
     if (!datei) {
       aus[i] = Fehlschlag(datei.error());
     } else if (!lokal_) {
       aus[i] = Fehlschlag(std::string(lokalpruefer::TextNichtInstalliert));
+    } else if (auto g = gemerkte ? pdfaErgebnisNehmen(datei->first.Datei.SHA256) : std::nullopt) {
+      schon.emplace_back(dateien.size(), std::move(*g));
+      dateien.push_back(std::move(datei->first));
+      platz.push_back(i);
     } else {
       pruefling.push_back({datei->first.Name, std::move(datei->second)});
       dateien.push_back(std::move(datei->first));
       platz.push_back(i);
     }
   }
-  if (pruefling.empty()) return aus;
-  // All files of the case in one start of the checker.
-  auto ergebnisse = lokal_->PruefenStapel(halt, pruefling);
+  if (dateien.empty()) return aus;
+  // All files of the case still to check in one start of the checker; the
+  // results in the order of `dateien`.
+  auto gelaufen = pruefling.empty() ? std::vector<validator::Ergebnis>() : lokal_->PruefenStapel(halt, pruefling);
+  std::vector<validator::Ergebnis> ergebnisse;
+  ergebnisse.reserve(dateien.size());
+  for (size_t k = 0, s = 0, g = 0; k < dateien.size(); ++k) {
+    if (s < schon.size() && schon[s].first == k) ergebnisse.push_back(std::move(schon[s++].second));
+    else if (g < gelaufen.size()) ergebnisse.push_back(std::move(gelaufen[g++]));
+  }
   std::string mustang;
   if (auto stand = lokal_->Stand()) mustang = stand->mustang;
   for (size_t k = 0; k < ergebnisse.size(); ++k) {
@@ -264,7 +278,7 @@ void App::hintergrundLauf(std::shared_ptr<Hintergrund> h, Stand w, int64_t vorga
   std::vector<int64_t> ids;
   for (const auto& a : ausgaben) ids.push_back(a.Datei.ID);
   auto alle = h->halt.stop_requested() ? std::vector<Ergebnis<vorgang::Validierung>>()
-                                       : lokalPruefenStapel(h->halt.get_token(), *w->vorgang, vorgangId, ids);
+                                       : lokalPruefenStapel(h->halt.get_token(), *w->vorgang, vorgangId, ids, true);
   for (size_t i = 0; i < alle.size(); ++i) {
     const auto& a = ausgaben[i];
     const auto& v = alle[i];

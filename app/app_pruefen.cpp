@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "app/app.h"
+
+#include <openssl/evp.h>
 #include "app/argumente.h"
 #include "app/dateien.h"
 #include "app/oeffnen.h"
@@ -193,7 +195,50 @@ Ergebnis<pruefbericht::Bericht> App::ValidierungBericht(int64_t vorgangId, int64
 
 std::vector<std::string> App::pdfaVerstoesse(std::string_view pdf) const {
   if (!lokal_ || !lokal_->Installiert()) return {};
-  return pdfaVerstoesse(lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", pdf));
+  auto e = lokal_->Pruefen(halt_.get_token(), "pdfa-3.pdf", pdf);
+  pdfaErgebnisMerken(pdf, e);
+  return pdfaVerstoesse(e);
+}
+
+namespace {
+constexpr size_t kGemerktMax = 4;
+
+std::string sha256Hex(std::string_view daten) {
+  unsigned char d[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_Digest(daten.data(), daten.size(), d, &n, EVP_sha256(), nullptr) != 1) return {};
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string aus;
+  for (unsigned int i = 0; i < n; ++i) {
+    aus += hex[d[i] >> 4];
+    aus += hex[d[i] & 15];
+  }
+  return aus;
+}
+}  // namespace
+
+// The checker writes every file under the same name, so its result is the
+// same for the same bytes whatever the file is called: a check that gave a
+// report is kept for the background check of the stored output.
+void App::pdfaErgebnisMerken(std::string_view pdf, const validator::Ergebnis& e) const {
+  if (!e.Antwort || !e.Fehlerart.empty()) return;
+  std::string sha = sha256Hex(pdf);
+  if (sha.empty()) return;
+  std::lock_guard<std::mutex> l(pruefMutex_);
+  gemerkt_.remove_if([&](const auto& g) { return g.first == sha; });
+  gemerkt_.emplace_back(std::move(sha), e);
+  while (gemerkt_.size() > kGemerktMax) gemerkt_.pop_front();
+}
+
+std::optional<validator::Ergebnis> App::pdfaErgebnisNehmen(const std::string& sha256) const {
+  std::lock_guard<std::mutex> l(pruefMutex_);
+  for (auto it = gemerkt_.begin(); it != gemerkt_.end(); ++it) {
+    if (it->first != sha256) continue;
+    validator::Ergebnis e = std::move(it->second);
+    gemerkt_.erase(it);
+    return e;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> App::pdfaVerstoesse(const validator::Ergebnis& e) {

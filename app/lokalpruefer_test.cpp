@@ -3,6 +3,7 @@
 // stand-in for the validator's command line (run by a real Java runtime) or a
 // small script in the checker folder: they test how runs are started, stored
 // and announced, never whether an invoice is valid.
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -104,10 +105,11 @@ TEST_F(PrueferAppTest, FirstOutputIsCheckedOnceInTheBackground) {
   EXPECT_EQ(anzahl(app, "validierung"), 2);
 }
 
-// With the batch launcher beside the validator, the outputs of a case are
-// checked in one start of the runtime: the stand-in names its process in
-// every report.
-TEST_F(PrueferAppTest, TheOutputsOfACaseAreCheckedInOneStart) {
+// With the batch launcher beside the validator, the outputs of a case still
+// to check go to the launcher (which names its process in every report); the
+// hybrid keeps the result of its own check during the output, which ran
+// without the launcher, and is not checked again.
+TEST_F(PrueferAppTest, TheOutputsStillToCheckGoToTheLauncher) {
   if (!attrappe() || std::string(ZELTO_PRUEFER_STAPEL).empty() || !fs::exists(ZELTO_PRUEFER_STAPEL))
     GTEST_SKIP() << "javac/jar fehlen (Debian default-jdk-headless): Attrappe oder Stapelprüfer nicht gebaut";
   fs::copy_file(ZELTO_PRUEFER_STAPEL, ordner / "Stapelpruefung.class", fs::copy_options::overwrite_existing);
@@ -125,17 +127,52 @@ TEST_F(PrueferAppTest, TheOutputsOfACaseAreCheckedInOneStart) {
   auto gespeichert = rufe(app, "Validierungen", Json::array({id}));
   ASSERT_TRUE(gespeichert);
   ASSERT_EQ(gespeichert->size(), 2u);
-  std::set<std::string> prozesse;
   for (const Json& v : *gespeichert) {
-    EXPECT_EQ(v["status"], "gueltig") << v.dump();
+    SCOPED_TRACE(v.dump());
+    EXPECT_EQ(v["status"], "gueltig");
     auto ansicht = rufe(app, "ValidierungLaden", Json::array({id, v["id"]}));
     ASSERT_TRUE(ansicht);
-    std::string bericht = ansicht->value("rohbericht", "");
-    auto a = bericht.find("prozess=\"");
-    ASSERT_NE(a, std::string::npos) << bericht;
-    prozesse.insert(bericht.substr(a + 9, bericht.find('"', a + 9) - a - 9));
+    bool vomStapel = ansicht->value("rohbericht", "").find("prozess=\"") != std::string::npos;
+    EXPECT_EQ(vomStapel, v["ausgabeId"] == r["ausgaben"][1]["id"]);  // the XML only
   }
-  EXPECT_EQ(prozesse.size(), 1u);
+}
+
+// The hybrid's own PDF/A check during the output checks the very bytes that
+// are stored: the background check takes that result and starts the checker
+// only for the XML. Each start of the checker leaves a line in a log.
+TEST_F(PrueferAppTest, TheOutputsOwnCheckIsNotRepeatedInTheBackground) {
+  const fs::path log = t.pfad / "starts.log";
+  skript(Format("echo start >> %s\n", log.string()) +
+         "echo '<validation><xml><rules><fired>9</fired><failed>0</failed></rules></xml>"
+         "<summary status=\"valid\"/></validation>'\n");
+  App app;
+  app.SetzePruefer(pruefer);
+  app.starten();
+  Mitschnitt m(app);
+  int64_t id = freigegeben(app);
+  Json r = ausgeben(app, id);
+  ASSERT_EQ(r["ausgaben"].size(), 2u);
+  for (int i = 0; i < 600 && m.Von("zelto:geprueft").empty(); ++i) std::this_thread::sleep_for(100ms);
+  app.hintergrundWarten();
+  ASSERT_EQ(m.Von("zelto:geprueft").size(), 1u);
+  auto gespeichert = rufe(app, "Validierungen", Json::array({id}));
+  ASSERT_TRUE(gespeichert);
+  ASSERT_EQ(gespeichert->size(), 2u);
+  std::set<int64_t> ausgaben;
+  for (const Json& v : *gespeichert) {
+    EXPECT_EQ(v["status"], "gueltig") << v.dump();
+    ausgaben.insert(v["ausgabeId"].get<int64_t>());
+  }
+  EXPECT_EQ(ausgaben, (std::set<int64_t>{r["ausgaben"][0]["id"], r["ausgaben"][1]["id"]}));
+  // One start for the hybrid during the output, one for the XML after it.
+  std::string starts = lesen(log);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 2) << starts;
+
+  // A check on request runs the checker again, whatever ran before.
+  auto nochmal = rufe(app, "LokalPruefen", Json::array({id, r["ausgaben"][0]["datei"]["id"]}));
+  ASSERT_TRUE(nochmal) << nochmal.error().Text();
+  starts = lesen(log);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 3) << starts;
 }
 
 TEST_F(PrueferAppTest, WithoutCheckerNothingRunsAndNothingIsStored) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -19,6 +20,7 @@
 #include "internal/basis/eingebettet.h"
 #include "internal/basis/ende.h"
 #include "internal/basis/format.h"
+#include "internal/erkennung/vorbereiten.h"
 #include "plattform/bruecke.h"
 #include "plattform/fenster.h"
 #include "internal/lokalpruefer/lokalpruefer.h"
@@ -171,6 +173,11 @@ int fensterBetreiben() {
 int main(int argc, char** argv) {
   // The toolkit's own texts (file dialogs) in German, set before any thread runs.
   plattform::DeutscheOberflaeche();
+  // Recognition's patterns are built beside the start, not before the window;
+  // a broken one still stops the program. The thread touches nothing but the
+  // pattern sets, which live as long as the process: a start that ends at
+  // once (an unknown option, a second instance) does not wait for it.
+  std::thread([] { erkennung::MusterVorbereiten(); }).detach();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "--aktualisieren") {
     // The update helper: it runs the setup once this program has ended and

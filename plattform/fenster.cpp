@@ -492,6 +492,13 @@ void Fenster::Innen::Bauen() {
   webkit_settings_set_allow_universal_access_from_file_urls(e, FALSE);
   webkit_settings_set_enable_html5_local_storage(e, TRUE);  // the page's per-window storage
   webkit_settings_set_media_playback_requires_user_gesture(e, FALSE);
+  // The pages are drawn without the GL compositor. Where GL is done in
+  // software (a virtual machine, a remote desktop, a virtual display) each
+  // composited frame costs 150–300 ms, and every step that waits for a frame
+  // (the document view's pages, the renderer's slices) waits that long; the
+  // program's pages (forms, a PDF on a canvas, a short video) need nothing
+  // the compositor adds.
+  webkit_settings_set_hardware_acceleration_policy(e, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   GdkRGBA farbe{opt.rot / 255.0, opt.gruen / 255.0, opt.blau / 255.0, opt.deckkraft / 255.0};
   webkit_web_view_set_background_color(ansicht, &farbe);

@@ -41,10 +41,22 @@ export class Element {
   }
 
   append(...knoten) {
-    for (const k of knoten) this.kinder.push(typeof k === 'string' ? new Textknoten(k) : k);
+    for (const k of knoten) {
+      const neu = typeof k === 'string' ? new Textknoten(k) : k;
+      neu.eltern?.kinder.splice(neu.eltern.kinder.indexOf(neu), 1);
+      neu.eltern = this;
+      this.kinder.push(neu);
+    }
+  }
+
+  remove() {
+    if (!this.eltern) return;
+    this.eltern.kinder.splice(this.eltern.kinder.indexOf(this), 1);
+    this.eltern = null;
   }
 
   replaceChildren(...knoten) {
+    for (const k of this.kinder) k.eltern = null;
     this.kinder = [];
     this.append(...knoten);
   }

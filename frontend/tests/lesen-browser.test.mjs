@@ -270,8 +270,10 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
 
   const texte = scan.fortschritt.map((f) => f.text);
   assert.equal(texte[0], 'Seite 1 von 2: Text lesen …');
-  assert.equal(texte[1], 'Seite 1 von 2: Texterkennung wird vorbereitet …');
-  assert.ok(texte.includes('Seite 2 von 2: Texterkennung wird vorbereitet …'));
+  // While the engines start, the line says how far (see the next test).
+  const vorbereitet = (nr, n) => new RegExp(`^Seite ${nr} von ${n}: Texterkennung wird vorbereitet( – .+ \\(\\d{1,3} %\\))? …$`);
+  assert.match(texte[1], vorbereitet(1, 2));
+  assert.ok(texte.some((x) => vorbereitet(2, 2).test(x)), texte.join(' | '));
   assert.ok(texte.some((x) => /^Texterkennung \(Scan\): [01] von 2 Seiten fertig … \d{1,3} %$/.test(x)), texte.join(' | '));
   assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
@@ -366,7 +368,11 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     }
     assert.equal(fortschritt.at(-1).anteil, 1);
     const texte = fortschritt.map((f) => f.text);
-    for (const nr of [1, 2, 3]) assert.ok(texte.includes(`Seite ${nr} von 3: Texterkennung wird vorbereitet …`), String(nr));
+    for (const nr of [1, 2, 3]) assert.ok(texte.some((x) => x.startsWith(`Seite ${nr} von 3: Texterkennung wird vorbereitet`)), String(nr));
+    // The engines start in this page: their start is shown, its share rising.
+    const starts = texte.map((x) => /^Seite 1 von 3: Texterkennung wird vorbereitet – (?:Erkennung startet|\d von \d Erkennungen start(?:et|en)) \((\d+) %\) …$/.exec(x)).filter(Boolean);
+    assert.ok(starts.length >= 2, texte.join(' | '));
+    assert.ok(Number(starts.at(-1)[1]) > Number(starts[0][1]), texte.join(' | '));
 
     // A second reading takes the running engines: none is started again.
     const wieder = await seitenmodellLesen(s, 'scan-drei');

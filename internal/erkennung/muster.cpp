@@ -1,4 +1,6 @@
 #include "internal/erkennung/muster.h"
+#include "internal/erkennung/tabellenmuster.h"
+#include "internal/erkennung/vorbereiten.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -440,11 +442,10 @@ const Muster& muster() {
   return m;
 }
 
-namespace {
-// Built at start, so that a broken pattern stops the program at once and no
-// recognition pays for the compilation.
-[[maybe_unused]] const bool vorbereitet = (muster(), true);
-}  // namespace
+void MusterVorbereiten() {
+  muster();
+  tabellenMuster();
+}
 
 std::optional<Treffer> suchen(const RE2& re, std::string_view text, size_t ab) {
   if (ab > text.size()) return std::nullopt;

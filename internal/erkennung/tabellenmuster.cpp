@@ -166,9 +166,4 @@ const TabellenMuster& tabellenMuster() {
   return m;
 }
 
-namespace {
-// Built at start, so that a broken pattern stops the program at once.
-[[maybe_unused]] const bool vorbereitet = (tabellenMuster(), true);
-}  // namespace
-
 }  // namespace zelto::erkennung

@@ -203,7 +203,14 @@ Ergebnis<Ausgabeplan> Dienst::AusgabePlanen(int64_t id) const {
 }
 
 Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pdfa::Seitenbild>& seitenbilder,
-                                                const std::string& programmversion) const {
+                                                const std::string& programmversion,
+                                                const AusgabeSchritt& schritt) const {
+  std::string_view letzter;
+  auto melden = [&](std::string_view s) {
+    if (!schritt || s == letzter) return;
+    letzter = s;
+    schritt(s);
+  };
   if (!DB || !Archiv) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   // 1.–2.
   auto v = Laden(id);
@@ -240,6 +247,7 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
     }
     auto profil = profilFuer(f, art);
     d.Profil = profil.Name();
+    melden("erzeugen");
     auto e = erzeugung::XMLMit(profil, art == "kopie", f.Daten);
     if (!e) return Fehlschlag(e.error());
     d.Pruefung = Json{{"profil", d.Profil},
@@ -257,10 +265,12 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
     // The hybrid.
     std::string fx = profil.IstXRechnung() ? "XRECHNUNG" : "EN 16931";
     std::string titel = "Rechnung " + f.Daten.nummer;
+    melden("pdfa");
     auto ein = pdfa::Einrichten(*original, e->XML, fx, titel);
     // Nothing is called PDF/A-3 that the own check finds is not: such a
     // set-up takes the page-image road, as an unfit original does.
     if (!ein.fehler && PDFAPruefer) {
+      melden("pruefen");
       auto verstoesse = PDFAPruefer(ein.pdf);
       if (!verstoesse.empty()) {
         std::string liste;
@@ -280,6 +290,7 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
       if (ein.pruefung.Seiten > 0 && static_cast<size_t>(ein.pruefung.Seiten) != seitenbilder.size())
         return Fehlschlag(Fehlerf("Seitenbilder: %d geliefert, das Original hat %d Seiten", seitenbilder.size(),
                                   ein.pruefung.Seiten));
+      melden("pdfa");
       // The text layer of each image comes from the page at the same
       // position in the stored model, whatever number that page carries.
       std::vector<pdfa::Seitenbild> bilder = seitenbilder;
@@ -318,6 +329,7 @@ Ergebnis<std::vector<Ausgabe>> Dienst::Ausgeben(int64_t id, const std::vector<pd
   }
 
   // 6.
+  melden("speichern");
   auto tx = DB->Begin();
   if (!tx) return Fehlschlag(tx.error());
   auto imTx = ladenTx(**tx, id);

@@ -74,6 +74,11 @@ using SignierFunktion = std::function<Ergebnis<Signiert>(std::string_view pdf)>;
 // cannot be checked.
 using PDFAPruefFunktion = std::function<std::vector<std::string>(std::string_view pdf)>;
 
+// The step an output has reached, each named once as it begins: "erzeugen"
+// (XML and its read-back), "pdfa" (the hybrid's PDF/A-3), "pruefen" (the own
+// PDF/A check), "speichern".
+using AusgabeSchritt = std::function<void(std::string_view schritt)>;
+
 // An original whose set-up the own check found not PDF/A-3: the output is
 // built from page images, which the caller has to send.
 inline const Fehler ErrSeitenbilderNoetig = Fehler::Kennung("Für dieses Original werden Seitenbilder benötigt");
@@ -201,8 +206,10 @@ class Dienst {
   // records them and sets the case "ausgegeben" in one transaction. A case
   // output already gets its stored outputs back, nothing is made again.
   // `seitenbilder` stand in for an original unfit for PDF/A-3.
+  // `schritt`, when given, hears each step as it begins.
   Ergebnis<std::vector<Ausgabe>> Ausgeben(int64_t id, const std::vector<pdfa::Seitenbild>& seitenbilder,
-                                          const std::string& programmversion) const;
+                                          const std::string& programmversion,
+                                          const AusgabeSchritt& schritt = {}) const;
   // Every output of the case, of every release, in id order.
   Ergebnis<std::vector<Ausgabe>> Ausgaben(int64_t id) const;
   Ergebnis<std::vector<Ausgabe>> ausgabenTx(store::Abfrager& a, int64_t id) const;

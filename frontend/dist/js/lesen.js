@@ -420,7 +420,43 @@ function ocrMotorenGrenze() {
 // every engine busy, and the limit reached, waits for the first one freed. A
 // start that failed, and an engine that failed while reading, are replaced
 // on the next use. `vorab` counts the starts ahead, each for a waiting page.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [] };
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set() };
+
+// The steps of an engine's start in the order the engine reports them, each
+// with its own progress from 0 to 1.
+const OCR_STARTSCHRITTE = ['loading tesseract core', 'initializing tesseract', 'loading language traineddata', 'initializing api'];
+
+/**
+ * How far the engines' start is: {bereit: engines running, startend: engines
+ * starting, anteil: the starting engines' mean share of their start (0–1)}.
+ */
+export function ocrStartStand() {
+  const bereit = ocrPool.laufend.size;
+  const startend = ocrPool.startend;
+  // An engine counted as starting before its start has reported is at 0.
+  const gestartet = [...ocrPool.starts.values()].reduce((a, b) => a + b, 0);
+  const anteil = bereit + startend > 0 ? Math.min(1, (bereit + gestartet) / (bereit + startend)) : 1;
+  return { bereit, startend, anteil };
+}
+
+// Tells whoever listens (a page waiting for its engine) how far the start is.
+function ocrStartMelden() {
+  const stand = ocrStartStand();
+  for (const h of ocrPool.hoerer) h(stand);
+}
+
+/** Listens to the engines' start (see `ocrStartStand`); returns the way to stop. */
+export function ocrStartHoeren(hoerer) {
+  ocrPool.hoerer.add(hoerer);
+  return () => ocrPool.hoerer.delete(hoerer);
+}
+
+/** The line of a page whose engine is starting. */
+export function ocrStartText(nr, n, { bereit, startend, anteil }) {
+  const motoren = bereit + startend;
+  const start = startend > 0 ? ` – ${motoren === 1 ? 'Erkennung' : `${startend} von ${motoren} Erkennungen`} ${startend === 1 ? 'startet' : 'starten'} (${Math.round(anteil * 100)} %)` : '';
+  return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet${start} …`;
+}
 
 async function ocrHolen() {
   const frei = ocrPool.frei.pop();
@@ -517,10 +553,19 @@ async function ocrStarten() {
     logger: (m) => {
       if (m?.status === 'recognizing text' && motor.fortschritt && Number.isFinite(m.progress)) {
         motor.fortschritt(m.progress);
+        return;
+      }
+      // The start's own steps, while it runs.
+      const schritt = OCR_STARTSCHRITTE.indexOf(m?.status);
+      if (schritt >= 0 && ocrPool.starts.has(motor)) {
+        const p = Number.isFinite(m.progress) ? Math.min(Math.max(m.progress, 0), 1) : 0;
+        ocrPool.starts.set(motor, Math.max(ocrPool.starts.get(motor), (schritt + p) / OCR_STARTSCHRITTE.length));
+        ocrStartMelden();
       }
     },
     errorHandler: (e) => melden(e instanceof Error ? e : new Error(String(e))),
   };
+  ocrPool.starts.set(motor, 0);
   try {
     motor.worker = await Promise.race([
       Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen),
@@ -531,6 +576,10 @@ async function ocrStarten() {
   } catch (e) {
     await motor.worker?.terminate().catch(() => {});
     throw fehlerMit(TEXT_OCR_START, e);
+  } finally {
+    ocrPool.starts.delete(motor);
+    // Heard once the pool has counted this engine (the caller does so at once).
+    queueMicrotask(ocrStartMelden);
   }
   // Called by the page that holds the engine (see `ocrHolen`) with its
   // encoded image: the resolution set before a page and the progress reported
@@ -899,6 +948,13 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   const seiten = [];
   const laeufe = [];
   const zeichner = ocrZeichner(pdfjs, dok);
+  // The pages whose engine has not begun reading them yet.
+  const ohneMotor = new Set();
+  let startAbmelden = null;
+  const startZeigen = (stand) => {
+    // Once a page is read, the line counts pages instead.
+    if (inErkennung.size === 0 && ohneMotor.size > 0) melden(ocrStartText(Math.min(...ohneMotor), n, stand), anteil());
+  };
   // The text layers of the next pages are asked for ahead of their turn: the
   // renderer's worker answers them between the drawings of pages for OCR, so
   // a scan's further pages are found, and drawn, without waiting for every
@@ -959,8 +1015,20 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
           ocrVorstarten(n - nr + 1);
           zeichner.vorbereiten(n - nr + 1);
         }
-        melden(`Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`, anteil());
+        // Until its engine reads, the page waits for the engines' start,
+        // which the line shows for the first page waiting.
+        ohneMotor.add(nr);
+        startAbmelden ??= ocrStartHoeren(startZeigen);
+        const startEnde = () => {
+          ohneMotor.delete(nr);
+          if (ohneMotor.size === 0) {
+            startAbmelden?.();
+            startAbmelden = null;
+          }
+        };
+        melden(ocrStartText(nr, n, ocrStartStand()), anteil());
         const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => {
+          startEnde();
           inErkennung.set(nr, p);
           // Several pages report in turn: the line counts the pages done of
           // all pages and the share of the whole, never one page's own share.
@@ -975,6 +1043,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
             fehler ??= eintrag.fehler;
           },
         ).finally(() => {
+          startEnde();
           inErkennung.delete(nr);
           fertig++;
           seite.cleanup();
@@ -988,6 +1057,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
     }
     await Promise.all(laeufe);
   } finally {
+    startAbmelden?.();
     // A failed reading leaves no drawing, recognition or listing running behind it.
     await Promise.all([kopf, anhaenge, ...laeufe, ...[...textAnfragen.values()].map((a) => a.catch(() => {}))]);
     await zeichner.schliessen();

@@ -8,6 +8,46 @@ import { hilfeKnopf } from './seite-hilfe.js';
 /** How long typing pauses before the list is asked for (ms). */
 export const SUCH_VERZOEGERUNG_MS = 200;
 
+/** Rows drawn at once: a long list shows this many and a button for the next. */
+export const ZEILEN_JE_SEITE = 100;
+
+/**
+ * Fills the table body `koerper` with the rows of `liste` (`zeile`: record →
+ * <tr>), a page of them at a time: a list of thousands draws no faster than
+ * the first page, and a last row's button ("Weitere … anzeigen") adds the
+ * next page below. `spalten`: the table's column count.
+ */
+export function zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite = ZEILEN_JE_SEITE) {
+  let gezeigt = 0;
+  const weiterZeile = el('tr', { class: 'tabelle-weiter' });
+  const weiter = () => {
+    const bis = Math.min(liste.length, gezeigt + jeSeite);
+    const neu = liste.slice(gezeigt, bis).map(zeile);
+    gezeigt = bis;
+    const rest = liste.length - gezeigt;
+    if (rest > 0) {
+      const knopf = el(
+        'button',
+        {
+          type: 'button',
+          class: 'knopf knopf--klein',
+          onclick: () => {
+            weiterZeile.remove();
+            koerper.append(...weiter());
+            // The focus stays in the list: on the first new row's first control.
+            koerper.children?.[bis]?.querySelector('a, button')?.focus({ preventScroll: true });
+          },
+        },
+        `Weitere ${Math.min(rest, jeSeite)} anzeigen (${gezeigt} von ${liste.length} gezeigt)`,
+      );
+      ersetzen(weiterZeile, el('td', { colspan: spalten, class: 'leise' }, knopf));
+      neu.push(weiterZeile);
+    }
+    return neu;
+  };
+  ersetzen(koerper, weiter());
+}
+
 /**
  * Fills `ziel` with a list page and loads the list once. Options:
  * `titel`, `hilfe` (the help topic), `unterzeile`, `knoepfe` (nodes of the
@@ -46,7 +86,7 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     // An older answer that arrives late must not replace a newer one.
     if (meine !== anfrage) return;
     liste ??= [];
-    if (liste.length) ersetzen(koerper, liste.map(zeile));
+    if (liste.length) zeilenSeitenweise(koerper, liste, zeile, tabelle.spalten.length);
     else hinweisZeile(leer(stand));
     fussZeile.textContent = fuss(liste);
   }

@@ -1,7 +1,7 @@
 // The case page's release and output: the release card with its preflight,
 // generating the e-invoice, lifting a release, the output card with its
 // files, sending and the way to the next case.
-import { rufe } from './api.js';
+import { ereignis, rufe } from './api.js';
 import { OHNE_DIALOG_AUSGABE, dialogKnopf, ohneDateidialoge } from './dateidialoge.js';
 import { banner, eingabeDialog, el, ersetzen, frageDialog, mitDetails, status } from './dom.js';
 import { ausfertigungBereich } from './ausfertigung.js';
@@ -329,6 +329,14 @@ async function vorschauZeigen(z) {
   if (gilt(z)) zeichnen(z);
 }
 
+// The status line of each step of "Ausgeben", as the program reports them.
+export const AUSGABE_SCHRITTE = {
+  erzeugen: 'E-Rechnung wird erzeugt und gegengeprüft …',
+  pdfa: 'PDF/A-3 wird eingerichtet …',
+  pruefen: 'PDF/A-3 und E-Rechnung werden geprüft …',
+  speichern: 'Dateien werden gespeichert …',
+};
+
 export async function erzeugen(z) {
   try {
     let bilder = [];
@@ -339,8 +347,17 @@ export async function erzeugen(z) {
       if (!gilt(z)) return;
       z.vorschau = bilder;
     }
-    z.arbeit = 'E-Rechnung wird erzeugt und geprüft …';
+    z.arbeit = AUSGABE_SCHRITTE.erzeugen;
     zeichnen(z);
+    // The program names each step while the call runs: only the status line
+    // changes, the card is not drawn again.
+    const abmelden = ereignis('zelto:ausgabe-fortschritt', (d) => {
+      const t = AUSGABE_SCHRITTE[d?.schritt];
+      if (d?.vorgangId !== z.id || !t || !z.arbeit || !gilt(z)) return;
+      z.arbeit = t;
+      const zeile = document.querySelector('#pruef-ausgabe p[role=status]');
+      if (zeile) zeile.textContent = t;
+    });
     const senden = (liste) => rufe('Ausgeben', z.id, liste.map((b) => ({ jpeg: b.jpeg, breite: b.breite, hoehe: b.hoehe })));
     let r;
     try {
@@ -351,6 +368,8 @@ export async function erzeugen(z) {
       bilder = z.vorschau ?? (await bilderHolen(z));
       if (!gilt(z)) return;
       r = await senden(bilder);
+    } finally {
+      abmelden();
     }
     if (!gilt(z)) return;
     z.ergebnis = r;

@@ -7,6 +7,7 @@ import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangS
 import { meldung } from './meldung.js';
 import { zeigePruefung } from './pruefansicht.js';
 import { positiveZahl } from './routen.js';
+import { zeilenSeitenweise } from './listenseite.js';
 import { importListe } from './seite-archiv.js';
 import { grundkursKnopf, hilfeKnopf } from './seite-hilfe.js';
 import { verwerfbar, verwerfenDialog } from './verwerfen.js';
@@ -222,7 +223,7 @@ function uebersicht(ziel) {
         ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'leise' }, 'Keine Vorgänge in Bearbeitung.')));
         return;
       }
-      ersetzen(koerper, liste.map((v) => vorgangZeile(v, neuZeichnen)));
+      zeilenSeitenweise(koerper, liste, (v) => vorgangZeile(v, neuZeichnen), SPALTEN.length + 1);
     })
     .catch((e) => ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'fehlertext' }, e.message))));
 }

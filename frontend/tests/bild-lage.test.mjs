@@ -3,41 +3,70 @@ import assert from 'node:assert/strict';
 
 import { drehungFinden, lageFinden, papierFinden, versatzGedreht, zeilenVerschoben } from '../dist/js/bild-lage.js';
 
-// A grey page of `breite` × `hoehe` pixels with lines of print as Latin type
-// sets it: letters of the core's height, of which some reach up (capitals,
-// digits, ascenders, far the more) and a few reach down (descenders),
-// spaced into words, lines of differing length. From a seeded generator.
-function druckseite(breite, hoehe, { papier = 240, tinte = 30, kern = 7, zeilen = 40, saat = 7, rand = 0.08 } = {}) {
+// Letters of a small bitmap type, 5 × 11 cells: three rows of ascender and
+// capital height, six of the core (the small letters), two of descender.
+const SCHRIFT = {
+  R: '####. #...# #...# #...# ####. #.#.. #..#. #...# #...# ..... .....',
+  S: '.###. #...# #.... #.... .###. ....# ....# #...# .###. ..... .....',
+  '1': '..#.. .##.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. .###. ..... .....',
+  '2': '.###. #...# ....# ...#. ..#.. .#... #.... #.... ##### ..... .....',
+  '0': '.###. #...# #..## #.#.# ##..# #...# #...# #...# .###. ..... .....',
+  a: '..... ..... ..... .###. ....# .#### #...# #...# .#### ..... .....',
+  e: '..... ..... ..... .###. #...# ##### #.... #...# .###. ..... .....',
+  n: '..... ..... ..... #.##. ##..# #...# #...# #...# #...# ..... .....',
+  o: '..... ..... ..... .###. #...# #...# #...# #...# .###. ..... .....',
+  r: '..... ..... ..... #.##. ##..# #.... #.... #.... #.... ..... .....',
+  s: '..... ..... ..... .###. #.... .###. ....# ....# ###.. ..... .....',
+  u: '..... ..... ..... #...# #...# #...# #...# #..## .##.# ..... .....',
+  m: '..... ..... ..... ##.#. #.#.# #.#.# #.#.# #.#.# #.#.# ..... .....',
+  i: '..... ..#.. ..... .##.. ..#.. ..#.. ..#.. ..#.. .###. ..... .....',
+  d: '....# ....# ....# .##.# #..## #...# #...# #..## .##.# ..... .....',
+  h: '#.... #.... #.... #.##. ##..# #...# #...# #...# #...# ..... .....',
+  l: '.##.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. .###. ..... .....',
+  t: '..... .#... .#... ####. .#... .#... .#... .#..# ..##. ..... .....',
+  g: '..... ..... ..... .#### #...# #...# #...# .#### ....# ....# .###.',
+  p: '..... ..... ..... ####. #...# #...# #...# ####. #.... #.... #....',
+  y: '..... ..... ..... #...# #...# #...# #...# .#### ....# ....# .###.',
+};
+// Letters as often as in German print, roughly: small letters of the core
+// far the most, then ascenders, descenders the least.
+const BUCHSTABEN = 'eeeeennnnrrrrsssiiiiaaaauuummoootttdddhhhllggpy';
+
+// A grey page of `breite` × `hoehe` pixels with lines of print in that type
+// at `mass` pixels a cell: words of two to nine letters, some capitalised,
+// some numbers, lines of differing length. From a seeded generator.
+function druckseite(breite, hoehe, { papier = 240, tinte = 30, mass = 2, zeilen = 40, saat = 7, rand = 0.08 } = {}) {
   const grau = new Uint8Array(breite * hoehe).fill(papier);
   let a = saat;
   const zufall = () => {
     a = (a * 1103515245 + 12345) % 2147483648;
     return a / 2147483648;
   };
-  const auf = Math.round(kern * 0.45);
-  const ab = Math.round(kern * 0.35);
+  const wahl = (text) => text[Math.floor(zufall() * text.length)];
   const abstand = Math.floor((hoehe * (1 - 2 * rand)) / zeilen);
   const links = Math.round(breite * rand);
+  const zeichen = (c, x, oben) => {
+    const reihen = SCHRIFT[c].split(' ');
+    for (let r = 0; r < 11; r++) {
+      for (let k = 0; k < 5; k++) {
+        if (reihen[r][k] !== '#') continue;
+        for (let dy = 0; dy < mass; dy++) grau.fill(tinte, (oben + r * mass + dy) * breite + x + k * mass, (oben + r * mass + dy) * breite + x + (k + 1) * mass);
+      }
+    }
+  };
   for (let z = 0; z < zeilen; z++) {
-    const grundlinie = Math.round(hoehe * rand) + z * abstand + auf + kern;
-    const ende = breite - links - Math.floor(zufall() * breite * 0.4);
+    const oben = Math.round(hoehe * rand) + z * abstand;
+    const ende = breite - links - 6 * mass - Math.floor(zufall() * breite * 0.4);
     let x = links;
     while (x < ende) {
-      const buchstaben = 2 + Math.floor(zufall() * 8);
-      for (let b = 0; b < buchstaben && x < ende; b++) {
-        const w = Math.max(2, Math.round(kern * (0.5 + zufall() * 0.4)));
-        const r = zufall();
-        const oben = grundlinie - kern - (r < 0.4 ? auf : 0);
-        const unten = grundlinie + (r > 0.9 ? ab : 0);
-        for (let y = oben; y < unten; y++) {
-          for (let dx = 0; dx < w - 1; dx++) {
-            // Strokes, not blocks: the left stem, and the top and foot of the core.
-            if (dx === 0 || dx === w - 2 || y === grundlinie - kern || y === grundlinie - 1) grau[y * breite + x + dx] = tinte;
-          }
-        }
-        x += w;
+      const laenge = 2 + Math.floor(zufall() * 8);
+      const zahl = zufall() < 0.15;
+      for (let b = 0; b < laenge && x < ende; b++) {
+        const c = zahl ? wahl('0121') : b === 0 && zufall() < 0.3 ? wahl('RS') : wahl(BUCHSTABEN);
+        zeichen(c, x, oben);
+        x += 6 * mass;
       }
-      x += Math.round(kern * 0.8);
+      x += 4 * mass;
     }
   }
   return grau;
@@ -64,9 +93,10 @@ function gedreht(grau, breite, hoehe, grad) {
 
 test('Lage: eine gedrehte Seite wird aufrecht gefunden, ein Blatt, eine Quittung und ein Querformat', () => {
   const faelle = [
-    { name: 'A4 hochkant', breite: 500, hoehe: 700, kern: 7, zeilen: 40 },
-    { name: 'Quittung schmal, wenige Zeilen', breite: 240, hoehe: 600, kern: 8, zeilen: 18 },
-    { name: 'Querformat', breite: 800, hoehe: 560, kern: 6, zeilen: 30 },
+    // Sizes of the grey copy the lie is found on.
+    { name: 'A4 hochkant', breite: 1130, hoehe: 1600, mass: 2, zeilen: 36 },
+    { name: 'Quittung schmal, wenige Zeilen', breite: 480, hoehe: 1200, mass: 2, zeilen: 20 },
+    { name: 'Querformat', breite: 1600, hoehe: 1130, mass: 2, zeilen: 24 },
   ];
   for (const f of faelle) {
     const seite = druckseite(f.breite, f.hoehe, f);
@@ -87,23 +117,23 @@ test('Lage: eine gedrehte Seite wird aufrecht gefunden, ein Blatt, eine Quittung
 function quittungAufTisch(breite, hoehe, px, py, pb, ph, grad = 0) {
   const grau = new Uint8Array(breite * hoehe);
   for (let y = 0; y < hoehe; y++) for (let x = 0; x < breite; x++) grau[y * breite + x] = 40 + ((x * 7 + y * 3) % 35);
-  let beleg = { grau: druckseite(pb, ph, { kern: 7, zeilen: 20, papier: 225 }), breite: pb, hoehe: ph };
+  let beleg = { grau: druckseite(pb, ph, { zeilen: 30, papier: 225 }), breite: pb, hoehe: ph };
   if (grad) beleg = gedreht(beleg.grau, pb, ph, grad);
   for (let y = 0; y < beleg.hoehe; y++) grau.set(beleg.grau.subarray(y * beleg.breite, (y + 1) * beleg.breite), (py + y) * breite + px);
   return grau;
 }
 
 test('Papier: eine fotografierte Quittung auf dunklem Grund wird auf ihr Papier zugeschnitten', () => {
-  const grau = quittungAufTisch(600, 800, 180, 90, 230, 560);
-  const p = papierFinden(grau, 600, 800);
+  const grau = quittungAufTisch(1200, 1600, 360, 180, 460, 1200);
+  const p = papierFinden(grau, 1200, 1600);
   assert.ok(p, 'Papier gefunden');
   // The paper with a margin of a few pixels, never less than the paper.
-  assert.ok(p.x0 <= 180 && p.x0 >= 165 && p.x1 >= 410 && p.x1 <= 425, JSON.stringify(p));
-  assert.ok(p.y0 <= 90 && p.y0 >= 75 && p.y1 >= 650 && p.y1 <= 665, JSON.stringify(p));
+  assert.ok(p.x0 <= 360 && p.x0 >= 340 && p.x1 >= 820 && p.x1 <= 840, JSON.stringify(p));
+  assert.ok(p.y0 <= 180 && p.y0 >= 155 && p.y1 >= 1380 && p.y1 <= 1405, JSON.stringify(p));
 
   // Lying upside down on the table: cut and found upright in one.
-  const kopfueber = quittungAufTisch(600, 800, 180, 90, 230, 560, 180);
-  const lage = lageFinden(kopfueber, 600, 800);
+  const kopfueber = quittungAufTisch(1200, 1600, 360, 180, 460, 1200, 180);
+  const lage = lageFinden(kopfueber, 1200, 1600);
   assert.ok(lage.papier);
   assert.equal(lage.drehung, 180);
 

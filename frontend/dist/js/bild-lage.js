@@ -1,10 +1,11 @@
 // How a scanned page lies before it is read: a photographed receipt on a
 // table is cut to its paper, and a page lying on its side or upside down is
 // turned upright. Both are found on a small grey copy (see `grauVerkleinert`)
-// by counting ink, in a few milliseconds, so that a page lying right costs
-// the engine nothing. The finding is pure and runs in Node alike; `lageAnwenden`
-// cuts and turns the page's canvas in the browser.
-import { otsuSchwelle } from './bild-kern.js';
+// by counting ink, without the OCR engine, so that a page lying right costs
+// a small part of its reading. The finding is pure and runs in Node alike;
+// `lageAnwenden` and `aufrichten` cut and turn the page's canvas in the
+// browser.
+import { grauVerkleinert, otsuSchwelle, schraeglage } from './bild-kern.js';
 
 /** Longest side of the grey copy on which the lie of a page is found, in pixels. */
 export const LAGE_MAX_PIXEL = 1600;
@@ -27,11 +28,19 @@ const PAPIER_KLEIN = 0.05;
 // The cut keeps this share of each side as a margin around the paper.
 const PAPIER_RAND = 0.01;
 
+// Ink beside the lines' cores is counted per row in this many strips down
+// the page, each at least STREIFEN_MIN pixels wide.
+const STREIFEN = 24;
+const STREIFEN_MIN = 24;
+// Longest side of the coarse copy on which the direction of the lines is told.
+const GROB_MAX_PIXEL = 200;
+// On it, the darkness is counted in this many strips and bands.
+const QUER_STREIFEN = 12;
 // Too little ink for lines: a blank page lies as it is.
 const MIN_TINTE = 200;
-// Text lines run across when the ink's rows are at least as sharp as its
-// columns; the page is turned a quarter only when its columns are sharper
-// by this factor.
+// Text lines run across when the ink's rows are sharper than its columns by
+// this factor, down the page when its columns are; in between the page
+// lies as it is.
 const QUER_FAKTOR = 1.5;
 // Rows of a line whose ink reaches this share of the line's fullest row are
 // its core (the height of the small letters).
@@ -122,18 +131,18 @@ function laengsterLauf(werte) {
 }
 
 // How sharply counts fall into runs: the sum of the squared steps between
-// neighbours, per unit of ink. Text lines give rows of ink and rows of
+// neighbours. Text lines give rows of ink and rows of
 // paper; across them the ink is spread evenly.
-function schaerfe(profil, tinte) {
+function schaerfe(profil) {
   let s = 0;
   for (let i = 1; i < profil.length; i++) s += (profil[i] - profil[i - 1]) ** 2;
-  return s / tinte;
+  return s;
 }
 
 // Ink above and below the cores of the lines of an ink profile across them:
 // {oben, unten} in ink pixels, `oben` towards index 0. A line is a run of
 // entries above LUECKE_ANTEIL of the fullest (grain and dust between lines
-// leave a gap a gap).
+// leave a gap between them).
 function ueberUnter(roh) {
   // Ink along every line (a dark edge, a rule down the page) is no print.
   let min = Infinity;
@@ -166,40 +175,101 @@ function ueberUnter(roh) {
   return { oben, unten };
 }
 
+// Whether the lines of the page run down it (true), across it (false) or
+// neither clearly (null). Told on a copy so coarse (GROB_MAX_PIXEL) that its
+// letters run together into lines: the darkness counted per row in narrow
+// strips down the page, and per column in narrow bands across it, jumps
+// across the lines and runs on along them, so the direction across the
+// lines is the sharper one (see `schaerfe`), by QUER_FAKTOR.
+function querFinden(grau, breite, hoehe) {
+  const k = Math.max(1, Math.ceil(Math.max(breite, hoehe) / GROB_MAX_PIXEL));
+  const gb = Math.floor(breite / k);
+  const gh = Math.floor(hoehe / k);
+  if (gb < 2 || gh < 2) return null;
+  const sb = Math.max(2, Math.ceil(gb / QUER_STREIFEN));
+  const sh = Math.max(2, Math.ceil(gh / QUER_STREIFEN));
+  const ns = Math.ceil(gb / sb);
+  const nb = Math.ceil(gh / sh);
+  const zeilen = new Float64Array(ns * gh);
+  const spalten = new Float64Array(nb * gb);
+  for (let y = 0; y < gh * k; y++) {
+    const gy = Math.floor(y / k);
+    const band = Math.floor(gy / sh) * gb;
+    for (let x = 0, i = y * breite; x < gb * k; x++, i++) {
+      const dunkel = 255 - grau[i];
+      const gx = Math.floor(x / k);
+      zeilen[Math.floor(gx / sb) * gh + gy] += dunkel;
+      spalten[band + gx] += dunkel;
+    }
+  }
+  let laengs = 0;
+  let ueber = 0;
+  for (let j = 0; j < ns; j++) laengs += schaerfe(zeilen.subarray(j * gh, (j + 1) * gh));
+  for (let j = 0; j < nb; j++) ueber += schaerfe(spalten.subarray(j * gb, (j + 1) * gb));
+  if (ueber > QUER_FAKTOR * laengs) return true;
+  if (laengs > QUER_FAKTOR * ueber) return false;
+  return null;
+}
+
 /**
  * The clockwise turn in degrees (0, 90, 180 or 270) that sets the page of the
- * grey image `grau` (`breite` × `hoehe`) upright. Its ink (at or below Otsu's
- * threshold) is counted per row and per column: lines of text make the
- * counts of the direction across them jump, so the page lies on its side
- * when its columns are sharper than its rows (by QUER_FAKTOR). Which way up
- * is told by the ink beside the core of each line (the height of the small
- * letters): more of it lies on the side of the ascenders and capitals than
- * on the side of the descenders. A blank page, and one in doubt, lies as it
- * is.
+ * grey image `grau` (`breite` × `hoehe`) upright. Whether its lines run
+ * across or down the page is told on a coarse copy (see `querFinden`); a
+ * page whose lines run down is looked at transposed. Which way up is told by
+ * the ink (at or below Otsu's threshold) beside the core of each line (the
+ * height of the small letters): more of it lies on the side of the ascenders
+ * and capitals than on the side of the descenders. The ink is counted per
+ * row in narrow strips along the lines, each row following the lines' skew
+ * (see `schraeglage`), so that a page lying a few degrees askew keeps its
+ * lines apart. A blank page, and one in doubt, lies as it is.
  */
 export function drehungFinden(grau, breite, hoehe) {
-  const schwelle = otsuSchwelle(grau);
-  const zeilen = new Uint32Array(hoehe);
-  const spalten = new Uint32Array(breite);
+  const quer = querFinden(grau, breite, hoehe);
+  // Neither clearly: no lines of text to go by.
+  if (quer === null) return 0;
+  let g = grau;
+  let b = breite;
+  let h = hoehe;
+  if (quer) {
+    // Transposed, the lines run across; the page's head, on the left, is on
+    // top (mirrored, which leaves ascenders above and descenders below).
+    g = new Uint8Array(grau.length);
+    for (let y = 0; y < hoehe; y++) for (let x = 0; x < breite; x++) g[x * hoehe + y] = grau[y * breite + x];
+    b = hoehe;
+    h = breite;
+  }
+  const schwelle = otsuSchwelle(g);
+  const steigung = Math.tan((schraeglage(g, b, h) * Math.PI) / 180);
+  // A row follows the lines: pixel (x, y) counts in row y − x·steigung,
+  // moved down by `versatz` to stay at or above 0.
+  const versatz = Math.ceil(Math.abs(steigung) * b) + 1;
+  const lang = h + 2 * versatz;
+  const sb = Math.max(STREIFEN_MIN, Math.ceil(b / STREIFEN));
+  const ns = Math.ceil(b / sb);
+  const zeilen = new Uint32Array(ns * lang);
   let tinte = 0;
-  for (let y = 0; y < hoehe; y++) {
-    for (let x = 0, i = y * breite; x < breite; x++, i++) {
-      if (grau[i] <= schwelle) {
-        zeilen[y]++;
-        spalten[x]++;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0, i = y * b; x < b; x++, i++) {
+      if (g[i] <= schwelle) {
+        zeilen[Math.floor(x / sb) * lang + y + versatz - Math.round(x * steigung)]++;
         tinte++;
       }
     }
   }
-  if (tinte < MIN_TINTE || tinte > 0.5 * breite * hoehe) return 0;
-  const quer = schaerfe(spalten, tinte) > QUER_FAKTOR * schaerfe(zeilen, tinte);
-  // Lines down the page: their ascenders point left (the page's head lies
-  // left, a quarter turn clockwise sets it up) or right (three quarters).
-  const { oben, unten } = ueberUnter(quer ? spalten : zeilen);
-  const summe = oben + unten;
-  const kopfueber = summe > 0 && unten - oben > KOPF_ANTEIL * summe;
-  const aufrecht = summe === 0 || oben - unten > KOPF_ANTEIL * summe;
+  if (tinte < MIN_TINTE || tinte > 0.5 * b * h) return 0;
+  let oben = 0;
+  let unten = 0;
+  for (let k = 0; k < ns; k++) {
+    const r = ueberUnter(zeilen.subarray(k * lang, (k + 1) * lang));
+    oben += r.oben;
+    unten += r.unten;
+  }
+  const beide = oben + unten;
+  const kopfueber = beide > 0 && unten - oben > KOPF_ANTEIL * beide;
+  const aufrecht = beide > 0 && oben - unten > KOPF_ANTEIL * beide;
   if (!quer) return kopfueber ? 180 : 0;
+  // Lines down the page: their head lies left (a quarter turn clockwise
+  // sets it up) or right (three quarters).
   if (aufrecht) return 90;
   if (kopfueber) return 270;
   return 0;
@@ -296,4 +366,26 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   ctx.drawImage(c, rechteck.x0, rechteck.y0, b, h, 0, 0, b, h);
   freigeben(c);
   return { c: neu, drehung, versatz };
+}
+
+/**
+ * Finds and sets right the lie of the drawn page on canvas `c` (see
+ * `lageFinden`, on a grey copy of at most LAGE_MAX_PIXEL, and
+ * `lageAnwenden`): a page that lies right comes back as it is, after one
+ * small copy. `leinwand` and `freigeben` make and release canvases.
+ */
+export function aufrichten(c, leinwand, freigeben) {
+  const f = Math.min(1, LAGE_MAX_PIXEL / Math.max(c.width, c.height));
+  const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
+  let lage;
+  try {
+    const kctx = klein.getContext('2d', { willReadFrequently: true });
+    kctx.imageSmoothingQuality = 'high';
+    kctx.drawImage(c, 0, 0, klein.width, klein.height);
+    const bild = grauVerkleinert(kctx.getImageData(0, 0, klein.width, klein.height).data, klein.width, klein.height, LAGE_MAX_PIXEL);
+    lage = lageFinden(bild.grau, bild.breite, bild.hoehe);
+  } finally {
+    freigeben(klein);
+  }
+  return lageAnwenden(c, lage, c.width / klein.width, leinwand, freigeben);
 }

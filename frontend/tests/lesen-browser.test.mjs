@@ -533,8 +533,8 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const c = document.createElement('canvas');
     await lesen.seiteZeichnen(dok, 1, c, Math.round((595 * 150) / 72));
     const aus = {};
-    for (const grad of [90, 180, 270]) {
-      const quer = grad !== 180;
+    for (const grad of [0, 90, 180, 270]) {
+      const quer = grad === 90 || grad === 270;
       const g = document.createElement('canvas');
       g.width = quer ? c.height : c.width;
       g.height = quer ? c.width : c.height;
@@ -550,26 +550,27 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const ctx = t.getContext('2d');
     ctx.fillStyle = '#3a3430';
     ctx.fillRect(0, 0, t.width, t.height);
-    ctx.drawImage(c, 250, 120);
+    // On the JPEG's blocks of 8, so that the sheet's pixels are coded as the upright page's.
+    ctx.drawImage(c, 256, 128);
     aus.tisch = t.toDataURL('image/jpeg', 0.85).split(',')[1];
     return aus;
   });
-  const gerade = (await seitenmodellLesen(seite, 'scan')).modell.seiten[0];
+  for (const [fall, jpeg] of Object.entries(bilder)) server.originale.set(`lage-${fall}`, bildPdf([Buffer.from(jpeg, 'base64')], 150));
+  const gerade = (await seitenmodellLesen(seite, 'lage-0')).modell.seiten[0];
   const lage = (s, wort) => {
     const z = s.zeilen.find((zeile) => zeile.teile.some((t) => t.text.includes(wort)));
     assert.ok(z, `${wort}: ${alleTexte(s)}`);
     return { y: z.y, x: z.teile.find((t) => t.text.includes(wort)).x };
   };
-  for (const [fall, jpeg] of Object.entries(bilder)) {
-    server.originale.set(`lage-${fall}`, bildPdf([Buffer.from(jpeg, 'base64')], 150));
+  for (const fall of ['90', '180', '270', 'tisch']) {
     const gelesen = await seitenmodellLesen(seite, `lage-${fall}`);
-    assert.equal(gelesen.fehler, undefined, fall);
+    assert.equal(gelesen.fehler, undefined, `${fall}: ${gelesen.ursache}`);
     const [o] = gelesen.modell.seiten;
     assert.equal(o.quelle, 'ocr');
     // The page model has the page upright; the sheet on the table lies on
     // the photograph's page where the photograph has it.
-    const dx = fall === 'tisch' ? (250 * 72) / 150 : 0;
-    const dy = fall === 'tisch' ? (120 * 72) / 150 : 0;
+    const dx = fall === 'tisch' ? (256 * 72) / 150 : 0;
+    const dy = fall === 'tisch' ? (128 * 72) / 150 : 0;
     if (fall !== 'tisch') assert.ok(Math.abs(o.breite - gerade.breite) < 2 && Math.abs(o.hoehe - gerade.hoehe) < 2, `${fall}: ${o.breite} × ${o.hoehe}`);
     for (const wort of ['471102', 'Positions-', '4012345001235']) {
       const a = lage(gerade, wort);
@@ -581,7 +582,7 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const a = woerter(gerade);
     const b = woerter(o);
     const gemeinsam = [...a].filter((w) => b.has(w)).length;
-    assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern`);
+    assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(" ")}; dazu ${[...b].filter((w) => !a.has(w)).join(" ")}`);
   }
 });
 

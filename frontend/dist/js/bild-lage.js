@@ -377,6 +377,7 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
 export function aufrichten(c, leinwand, freigeben) {
   const f = Math.min(1, LAGE_MAX_PIXEL / Math.max(c.width, c.height));
   const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
+  const faktor = c.width / klein.width;
   let lage;
   try {
     const kctx = klein.getContext('2d', { willReadFrequently: true });
@@ -387,5 +388,5 @@ export function aufrichten(c, leinwand, freigeben) {
   } finally {
     freigeben(klein);
   }
-  return lageAnwenden(c, lage, c.width / klein.width, leinwand, freigeben);
+  return lageAnwenden(c, lage, faktor, leinwand, freigeben);
 }

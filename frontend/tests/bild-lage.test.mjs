@@ -127,7 +127,7 @@ test('Papier: eine fotografierte Quittung auf dunklem Grund wird auf ihr Papier 
   const grau = quittungAufTisch(1200, 1600, 360, 180, 460, 1200);
   const p = papierFinden(grau, 1200, 1600);
   assert.ok(p, 'Papier gefunden');
-  // The paper with a margin of a few pixels, never less than the paper.
+  // The paper, to a few pixels.
   assert.ok(p.x0 <= 360 && p.x0 >= 340 && p.x1 >= 820 && p.x1 <= 840, JSON.stringify(p));
   assert.ok(p.y0 <= 180 && p.y0 >= 155 && p.y1 >= 1380 && p.y1 <= 1405, JSON.stringify(p));
 

@@ -25,7 +25,9 @@ const PAPIER_LUECKE = 0.03;
 // less than the smaller share is no sheet but a light patch.
 const PAPIER_GANZ = 0.9;
 const PAPIER_KLEIN = 0.05;
-// The cut keeps this share of each side as a margin around the paper.
+// The cut gives the paper a white margin of this share of each side (the
+// background would be read as print), and the print is looked for this far
+// inside its edges.
 const PAPIER_RAND = 0.01;
 
 // Ink beside the lines' cores is counted per row in this many strips down
@@ -58,7 +60,7 @@ const KOPF_ANTEIL = 0.15;
 /**
  * The paper of a photographed sheet on a darker background, in pixels of the
  * grey image `grau` (`breite` × `hoehe`, one byte a pixel): {x0, y0, x1, y1}
- * (x1, y1 exclusive) with a small margin, or null where the image is paper to
+ * (x1, y1 exclusive), or null where the image is paper to
  * its edges (a scan), the background is not darker, or no sheet stands out.
  * The paper is the longest run of columns, then of rows within them, whose
  * light pixels (above Otsu's threshold) reach half the most of any.
@@ -98,9 +100,7 @@ export function papierFinden(grau, breite, hoehe) {
   if (y1 <= y0) return null;
   const flaeche = ((x1 - x0) * (y1 - y0)) / (breite * hoehe);
   if (flaeche > PAPIER_GANZ || flaeche < PAPIER_KLEIN) return null;
-  const mx = Math.round(breite * PAPIER_RAND);
-  const my = Math.round(hoehe * PAPIER_RAND);
-  return { x0: Math.max(0, x0 - mx), y0: Math.max(0, y0 - my), x1: Math.min(breite, x1 + mx), y1: Math.min(hoehe, y1 + my) };
+  return { x0, y0, x1, y1 };
 }
 
 // The longest run of entries that reach PAPIER_ANTEIL of the largest:
@@ -286,8 +286,8 @@ export function lageFinden(grau, breite, hoehe) {
   if (!papier) return { drehung: drehungFinden(grau, breite, hoehe), papier: null };
   // The print is looked for inside the paper, off its margin and edges,
   // where no background comes in.
-  const mx = 2 * Math.round(breite * PAPIER_RAND);
-  const my = 2 * Math.round(hoehe * PAPIER_RAND);
+  const mx = Math.round(breite * PAPIER_RAND);
+  const my = Math.round(hoehe * PAPIER_RAND);
   const x0 = Math.min(papier.x0 + mx, papier.x1);
   const y0 = Math.min(papier.y0 + my, papier.y1);
   const pb = Math.max(0, papier.x1 - mx - x0);
@@ -334,8 +334,9 @@ export function zeilenVerschoben(zeilen, dx, dy) {
 }
 
 /**
- * Cuts the canvas `c` to its paper and turns it upright, as `lage` (from
- * `lageFinden` on a grey copy `faktor` times smaller) says. `leinwand(b, h)`
+ * Cuts the canvas `c` to its paper, with a white margin, and turns it
+ * upright, as `lage` (from `lageFinden` on a grey copy `faktor` times
+ * smaller) says. `leinwand(b, h)`
  * makes a canvas, `freigeben(c)` releases one. Gives {c, drehung, versatz}:
  * the canvas to read (the same one where nothing is to be done, the old one
  * released otherwise), the turn, and where its pixels lie in the whole page
@@ -344,7 +345,7 @@ export function zeilenVerschoben(zeilen, dx, dy) {
 export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   const drehung = lage?.drehung ?? 0;
   const p = lage?.papier;
-  const rechteck = p
+  const papier = p
     ? {
         x0: Math.max(0, Math.floor(p.x0 * faktor)),
         y0: Math.max(0, Math.floor(p.y0 * faktor)),
@@ -352,6 +353,14 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
         y1: Math.min(c.height, Math.ceil(p.y1 * faktor)),
       }
     : { x0: 0, y0: 0, x1: c.width, y1: c.height };
+  const mx = p ? Math.round(c.width * PAPIER_RAND) : 0;
+  const my = p ? Math.round(c.height * PAPIER_RAND) : 0;
+  const rechteck = {
+    x0: Math.max(0, papier.x0 - mx),
+    y0: Math.max(0, papier.y0 - my),
+    x1: Math.min(c.width, papier.x1 + mx),
+    y1: Math.min(c.height, papier.y1 + my),
+  };
   const versatz = versatzGedreht(rechteck, c.width, c.height, drehung);
   if (!p && drehung === 0) return { c, drehung, versatz };
   const b = rechteck.x1 - rechteck.x0;
@@ -359,11 +368,15 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   const quer = drehung === 90 || drehung === 270;
   const neu = leinwand(quer ? h : b, quer ? b : h);
   const ctx = neu.getContext('2d');
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, neu.width, neu.height);
   if (drehung === 90) ctx.translate(h, 0);
   else if (drehung === 180) ctx.translate(b, h);
   else if (drehung === 270) ctx.translate(0, b);
   ctx.rotate((drehung * Math.PI) / 180);
-  ctx.drawImage(c, rechteck.x0, rechteck.y0, b, h, 0, 0, b, h);
+  const pb = papier.x1 - papier.x0;
+  const ph = papier.y1 - papier.y0;
+  ctx.drawImage(c, papier.x0, papier.y0, pb, ph, papier.x0 - rechteck.x0, papier.y0 - rechteck.y0, pb, ph);
   freigeben(c);
   return { c: neu, drehung, versatz };
 }

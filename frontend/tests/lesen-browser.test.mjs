@@ -550,8 +550,7 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const ctx = t.getContext('2d');
     ctx.fillStyle = '#3a3430';
     ctx.fillRect(0, 0, t.width, t.height);
-    // On the JPEG's blocks of 8, so that the sheet's pixels are coded as the upright page's.
-    ctx.drawImage(c, 256, 128);
+    ctx.drawImage(c, 250, 120);
     aus.tisch = t.toDataURL('image/jpeg', 0.85).split(',')[1];
     return aus;
   });
@@ -569,8 +568,8 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     assert.equal(o.quelle, 'ocr');
     // The page model has the page upright; the sheet on the table lies on
     // the photograph's page where the photograph has it.
-    const dx = fall === 'tisch' ? (256 * 72) / 150 : 0;
-    const dy = fall === 'tisch' ? (128 * 72) / 150 : 0;
+    const dx = fall === 'tisch' ? (250 * 72) / 150 : 0;
+    const dy = fall === 'tisch' ? (120 * 72) / 150 : 0;
     if (fall !== 'tisch') assert.ok(Math.abs(o.breite - gerade.breite) < 2 && Math.abs(o.hoehe - gerade.hoehe) < 2, `${fall}: ${o.breite} × ${o.hoehe}`);
     for (const wort of ['471102', 'Positions-', '4012345001235']) {
       const a = lage(gerade, wort);

@@ -527,7 +527,7 @@ test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie bei
 });
 
 test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und zugeschnitten, gelesen wie die aufrechte', { timeout: 240_000 }, async () => {
-  // Page 1 of the plain scan at 150 dpi: lying on its side both ways, upside
+  // Page 1 of the plain invoice drawn at 150 dpi: lying on its side both ways, upside
   // down, and photographed on a dark table with a margin of table round it.
   const bilder = await mitDokument('einfach', async (lesen, dok) => {
     const c = document.createElement('canvas');
@@ -581,7 +581,7 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const a = woerter(gerade);
     const b = woerter(o);
     const gemeinsam = [...a].filter((w) => b.has(w)).length;
-    assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(" ")}; dazu ${[...b].filter((w) => !a.has(w)).join(" ")}`);
+    assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(' ')}; dazu ${[...b].filter((w) => !a.has(w)).join(' ')}`);
   }
 });
 

@@ -224,9 +224,15 @@ function querFinden(grau, breite, hoehe) {
  * lines apart. A blank page, and one in doubt, lies as it is.
  */
 export function drehungFinden(grau, breite, hoehe) {
+  return lageMessen(grau, breite, hoehe).drehung;
+}
+
+// The turn (see `drehungFinden`) and, where the lines run across the page,
+// their skew in degrees (see `schraeglage`); null where it was not measured.
+function lageMessen(grau, breite, hoehe) {
   const quer = querFinden(grau, breite, hoehe);
   // Neither clearly: no lines of text to go by.
-  if (quer === null) return 0;
+  if (quer === null) return { drehung: 0, schraeg: null };
   let g = grau;
   let b = breite;
   let h = hoehe;
@@ -239,7 +245,9 @@ export function drehungFinden(grau, breite, hoehe) {
     h = breite;
   }
   const schwelle = otsuSchwelle(g);
-  const steigung = Math.tan((schraeglage(g, b, h) * Math.PI) / 180);
+  const grad = schraeglage(g, b, h);
+  const schraeg = quer ? null : grad;
+  const steigung = Math.tan((grad * Math.PI) / 180);
   // A row follows the lines: pixel (x, y) counts in row y − x·steigung,
   // moved down by `versatz` to stay at or above 0.
   const versatz = Math.ceil(Math.abs(steigung) * b) + 1;
@@ -256,7 +264,7 @@ export function drehungFinden(grau, breite, hoehe) {
       }
     }
   }
-  if (tinte < MIN_TINTE || tinte > 0.5 * b * h) return 0;
+  if (tinte < MIN_TINTE || tinte > 0.5 * b * h) return { drehung: 0, schraeg };
   let oben = 0;
   let unten = 0;
   for (let k = 0; k < ns; k++) {
@@ -267,23 +275,25 @@ export function drehungFinden(grau, breite, hoehe) {
   const beide = oben + unten;
   const kopfueber = beide > 0 && unten - oben > KOPF_ANTEIL * beide;
   const aufrecht = beide > 0 && oben - unten > KOPF_ANTEIL * beide;
-  if (!quer) return kopfueber ? 180 : 0;
+  if (!quer) return { drehung: kopfueber ? 180 : 0, schraeg };
   // Lines down the page: their head lies left (a quarter turn clockwise
   // sets it up) or right (three quarters).
-  if (aufrecht) return 90;
-  if (kopfueber) return 270;
-  return 0;
+  return { drehung: aufrecht ? 90 : kopfueber ? 270 : 0, schraeg };
 }
 
 /**
- * The lie of a page found on its grey copy: {drehung, papier} with the
- * clockwise turn that sets it upright (see `drehungFinden`, measured on the
- * paper alone) and the paper in the copy's pixels (see `papierFinden`) or
- * null.
+ * The lie of a page found on its grey copy: {drehung, papier, schraeg} with
+ * the clockwise turn that sets it upright (see `drehungFinden`, measured on
+ * the paper alone), the paper in the copy's pixels (see `papierFinden`) or
+ * null, and the skew of a page left as it is, in degrees (see
+ * `schraeglage`), where it was measured on the way, or null.
  */
 export function lageFinden(grau, breite, hoehe) {
   const papier = papierFinden(grau, breite, hoehe);
-  if (!papier) return { drehung: drehungFinden(grau, breite, hoehe), papier: null };
+  if (!papier) {
+    const { drehung, schraeg } = lageMessen(grau, breite, hoehe);
+    return { drehung, papier: null, schraeg: drehung === 0 ? schraeg : null };
+  }
   // The print is looked for inside the paper, off its margin and edges,
   // where no background comes in.
   const mx = Math.round(breite * PAPIER_RAND);
@@ -294,7 +304,7 @@ export function lageFinden(grau, breite, hoehe) {
   const ph = Math.max(0, papier.y1 - my - y0);
   const teil = new Uint8Array(pb * ph);
   for (let y = 0; y < ph; y++) teil.set(grau.subarray((y0 + y) * breite + x0, (y0 + y) * breite + x0 + pb), y * pb);
-  return { drehung: pb > 0 && ph > 0 ? drehungFinden(teil, pb, ph) : 0, papier };
+  return { drehung: pb > 0 && ph > 0 ? drehungFinden(teil, pb, ph) : 0, papier, schraeg: null };
 }
 
 /**
@@ -337,10 +347,11 @@ export function zeilenVerschoben(zeilen, dx, dy) {
  * Cuts the canvas `c` to its paper, with a white margin, and turns it
  * upright, as `lage` (from `lageFinden` on a grey copy `faktor` times
  * smaller) says. `leinwand(b, h)`
- * makes a canvas, `freigeben(c)` releases one. Gives {c, drehung, versatz}:
- * the canvas to read (the same one where nothing is to be done, the old one
- * released otherwise), the turn, and where its pixels lie in the whole page
- * turned (see `versatzGedreht`).
+ * makes a canvas, `freigeben(c)` releases one. Gives {c, drehung, versatz,
+ * schraeg}: the canvas to read (the same one where nothing is to be done, the
+ * old one released otherwise), the turn, where its pixels lie in the whole
+ * page turned (see `versatzGedreht`), and the skew of the canvas given back
+ * where it was measured (a page left as it is), or null.
  */
 export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   const drehung = lage?.drehung ?? 0;
@@ -362,7 +373,7 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
     y1: Math.min(c.height, papier.y1 + my),
   };
   const versatz = versatzGedreht(rechteck, c.width, c.height, drehung);
-  if (!p && drehung === 0) return { c, drehung, versatz };
+  if (!p && drehung === 0) return { c, drehung, versatz, schraeg: lage?.schraeg ?? null };
   const b = rechteck.x1 - rechteck.x0;
   const h = rechteck.y1 - rechteck.y0;
   const quer = drehung === 90 || drehung === 270;
@@ -378,7 +389,7 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   const ph = papier.y1 - papier.y0;
   ctx.drawImage(c, papier.x0, papier.y0, pb, ph, papier.x0 - rechteck.x0, papier.y0 - rechteck.y0, pb, ph);
   freigeben(c);
-  return { c: neu, drehung, versatz };
+  return { c: neu, drehung, versatz, schraeg: null };
 }
 
 /**

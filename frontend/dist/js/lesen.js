@@ -588,12 +588,8 @@ function ocrZeilen(daten) {
   return zeilen;
 }
 
-// A scanned page lies a little askew. Its skew is measured on a small grey
-// copy; when there is one, a new canvas of the same size gets the page turned
-// back about its middle (paper white where the corners come in) and the old
-// canvas is released. Gives the canvas to read: the same one for a straight
-// page. Straight text lines keep table rows one line for the engine.
-function geraderichten(c) {
+// The skew of the page on canvas `c`, measured on a small grey copy.
+function schraeglageMessen(c) {
   const f = Math.min(1, SCHRAEG_MAX_PIXEL / Math.max(c.width, c.height));
   const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
   let grad;
@@ -606,6 +602,16 @@ function geraderichten(c) {
   } finally {
     freigeben(klein);
   }
+  return grad;
+}
+
+// A scanned page lies a little askew. Its skew, unless `gemessen` gives it
+// (see `aufrichten`), is measured on a small grey copy; when there is one, a new canvas of the same size gets the page turned
+// back about its middle (paper white where the corners come in) and the old
+// canvas is released. Gives the canvas to read: the same one for a straight
+// page. Straight text lines keep table rows one line for the engine.
+function geraderichten(c, gemessen = null) {
+  const grad = gemessen ?? schraeglageMessen(c);
   if (grad === 0) return c;
   const gerade = leinwand(c.width, c.height);
   const ctx = gerade.getContext('2d');
@@ -730,8 +736,7 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
     // A photographed receipt cut to its paper, a page on its side turned upright.
     const lage = aufrichten(c, leinwand, freigeben);
-    c = lage.c;
-    c = geraderichten(c);
+    c = geraderichten(lage.c, lage.schraeg);
     // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
     // light before the engine reads it: on a grey page in its grey values,
     // on a page with colour in its pixels as drawn (which may come out grey).

@@ -192,14 +192,20 @@ function querFinden(grau, breite, hoehe) {
   const nb = Math.ceil(gh / sh);
   const zeilen = new Float64Array(ns * gh);
   const spalten = new Float64Array(nb * gb);
+  // Per pixel column: its column of the coarse copy and its strip's offset.
+  const spalteVon = new Int32Array(gb * k);
+  const streifenVon = new Int32Array(gb * k);
+  for (let x = 0; x < gb * k; x++) {
+    spalteVon[x] = Math.floor(x / k);
+    streifenVon[x] = Math.floor(spalteVon[x] / sb) * gh;
+  }
   for (let y = 0; y < gh * k; y++) {
     const gy = Math.floor(y / k);
     const band = Math.floor(gy / sh) * gb;
     for (let x = 0, i = y * breite; x < gb * k; x++, i++) {
       const dunkel = 255 - grau[i];
-      const gx = Math.floor(x / k);
-      zeilen[Math.floor(gx / sb) * gh + gy] += dunkel;
-      spalten[band + gx] += dunkel;
+      zeilen[streifenVon[x] + gy] += dunkel;
+      spalten[band + spalteVon[x]] += dunkel;
     }
   }
   let laengs = 0;

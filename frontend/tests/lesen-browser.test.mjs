@@ -109,7 +109,8 @@ const originale = new Map([
   ['ohne-seiten', pdfOhneSeiten({ anhaenge: [{ name: 'factur-x.xml', daten: Buffer.from('<x/>') }] })],
   ['ohne-kopf', textPdf({ seiten: [[{ x: 50, y: 400, text: 'Nur Text unterhalb des Briefkopfbereichs.' }]] })],
   ['quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt' }]] })],
-  ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
+  // Enough text to be read from its text layer: a page read by OCR is turned upright.
+  ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite mit genug Text in ihrer Textschicht' }]] })],
   ['kennwort', kennwortPdf()],
   ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
   ['verdeckt', inhaltPdf({ inhalt: VERDECKT_INHALT })],
@@ -199,7 +200,7 @@ test('Textseiten: Zeilen und Teile aus der Textschicht', async () => {
 
   // The page's own rotation turns the displayed page.
   const gedreht = await seitenmodellLesen(seite, 'gedreht');
-  assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe], [842, 595]);
+  assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe, gedreht.modell.seiten[0].quelle], [842, 595, 'text']);
 });
 
 test('Textschichten anderer Erzeuger: Zeilen und Teile, wie ein Leser sie sieht', async () => {

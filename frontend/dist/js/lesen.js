@@ -606,9 +606,9 @@ function schraeglageMessen(c) {
 }
 
 // A scanned page lies a little askew. Its skew, unless `gemessen` gives it
-// (see `aufrichten`), is measured on a small grey copy; when there is one, a new canvas of the same size gets the page turned
-// back about its middle (paper white where the corners come in) and the old
-// canvas is released. Gives the canvas to read: the same one for a straight
+// (see `aufrichten`), is measured on a small grey copy; when there is one, a
+// new canvas of the same size gets the page turned back about its middle
+// (paper white where the corners come in) and the old canvas is released. Gives the canvas to read: the same one for a straight
 // page. Straight text lines keep table rows one line for the engine.
 function geraderichten(c, gemessen = null) {
   const grad = gemessen ?? schraeglageMessen(c);
@@ -736,7 +736,8 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
     // A photographed receipt cut to its paper, a page on its side turned upright.
     const lage = aufrichten(c, leinwand, freigeben);
-    c = geraderichten(lage.c, lage.schraeg);
+    c = lage.c;
+    c = geraderichten(c, lage.schraeg);
     // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
     // light before the engine reads it: on a grey page in its grey values,
     // on a page with colour in its pixels as drawn (which may come out grey).

@@ -37,7 +37,7 @@ const STREIFEN_MIN = 24;
 // Longest side of the coarse copy on which the direction of the lines is told.
 const GROB_MAX_PIXEL = 200;
 // On it, the darkness is counted in this many strips and bands.
-const QUER_STREIFEN = 12;
+const QUER_STREIFEN = 16;
 // Too little ink for lines: a blank page lies as it is.
 const MIN_TINTE = 200;
 // Text lines run across when the ink's rows are sharper than its columns by
@@ -55,7 +55,7 @@ const MIN_ZEILE = 5;
 // Latin print has far more ink above the core (capitals, digits, b d f h k
 // l t, accents) than below it (g j p q y). A page is upside down only when
 // the ink below its cores outweighs the ink above by this share of both.
-const KOPF_ANTEIL = 0.15;
+const KOPF_ANTEIL = 0.1;
 
 /**
  * The paper of a photographed sheet on a darker background, in pixels of the

@@ -37,7 +37,7 @@ const STREIFEN_MIN = 24;
 // Longest side of the coarse copy on which the direction of the lines is told.
 const GROB_MAX_PIXEL = 200;
 // On it, the darkness is counted in this many strips and bands.
-const QUER_STREIFEN = 16;
+const QUER_STREIFEN = 12;
 // Too little ink for lines: a blank page lies as it is.
 const MIN_TINTE = 200;
 // Text lines run across when the ink's rows are sharper than its columns by

@@ -109,7 +109,8 @@ const originale = new Map([
   ['ohne-seiten', pdfOhneSeiten({ anhaenge: [{ name: 'factur-x.xml', daten: Buffer.from('<x/>') }] })],
   ['ohne-kopf', textPdf({ seiten: [[{ x: 50, y: 400, text: 'Nur Text unterhalb des Briefkopfbereichs.' }]] })],
   ['quer', textPdf({ breite: 2000, hoehe: 1000, seiten: [[{ x: 50, y: 100, text: 'Ein sehr großes Blatt' }]] })],
-  ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite' }]] })],
+  // Enough text to be read from its text layer: a page read by OCR is turned upright.
+  ['gedreht', textPdf({ drehung: 90, seiten: [[{ x: 50, y: 100, text: 'Gedrehte Seite mit genug Text in ihrer Textschicht' }]] })],
   ['kennwort', kennwortPdf()],
   ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
   ['verdeckt', inhaltPdf({ inhalt: VERDECKT_INHALT })],
@@ -199,7 +200,7 @@ test('Textseiten: Zeilen und Teile aus der Textschicht', async () => {
 
   // The page's own rotation turns the displayed page.
   const gedreht = await seitenmodellLesen(seite, 'gedreht');
-  assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe], [842, 595]);
+  assert.deepEqual([gedreht.modell.seiten[0].breite, gedreht.modell.seiten[0].hoehe, gedreht.modell.seiten[0].quelle], [842, 595, 'text']);
 });
 
 test('Textschichten anderer Erzeuger: Zeilen und Teile, wie ein Leser sie sieht', async () => {
@@ -529,6 +530,65 @@ test('Schräger Scan: die Seite wird gerade gerichtet, die Zeilen liegen wie bei
     const a = lage(gerade, wort);
     const b = lage(o, wort);
     assert.ok(Math.abs(a.y - b.y) < 2 && Math.abs(a.x - b.x) < 2, `${wort}: ${JSON.stringify(a)} / ${JSON.stringify(b)}`);
+  }
+});
+
+test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und zugeschnitten, gelesen wie die aufrechte', { timeout: 240_000 }, async () => {
+  // Page 1 of the plain invoice drawn at 150 dpi: lying on its side both ways, upside
+  // down, and photographed on a dark table with a margin of table round it.
+  const bilder = await mitDokument('einfach', async (lesen, dok) => {
+    const c = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, c, Math.round((595 * 150) / 72));
+    const aus = {};
+    for (const grad of [0, 90, 180, 270]) {
+      const quer = grad === 90 || grad === 270;
+      const g = document.createElement('canvas');
+      g.width = quer ? c.height : c.width;
+      g.height = quer ? c.width : c.height;
+      const ctx = g.getContext('2d');
+      ctx.translate(g.width / 2, g.height / 2);
+      ctx.rotate((grad * Math.PI) / 180);
+      ctx.drawImage(c, -c.width / 2, -c.height / 2);
+      aus[grad] = g.toDataURL('image/jpeg', 0.85).split(',')[1];
+    }
+    const t = document.createElement('canvas');
+    t.width = c.width + 400;
+    t.height = c.height + 300;
+    const ctx = t.getContext('2d');
+    ctx.fillStyle = '#3a3430';
+    ctx.fillRect(0, 0, t.width, t.height);
+    ctx.drawImage(c, 250, 120);
+    aus.tisch = t.toDataURL('image/jpeg', 0.85).split(',')[1];
+    return aus;
+  });
+  for (const [fall, jpeg] of Object.entries(bilder)) server.originale.set(`lage-${fall}`, bildPdf([Buffer.from(jpeg, 'base64')], 150));
+  const gerade = (await seitenmodellLesen(seite, 'lage-0')).modell.seiten[0];
+  const lage = (s, wort) => {
+    const z = s.zeilen.find((zeile) => zeile.teile.some((t) => t.text.includes(wort)));
+    assert.ok(z, `${wort}: ${alleTexte(s)}`);
+    return { y: z.y, x: z.teile.find((t) => t.text.includes(wort)).x };
+  };
+  for (const fall of ['90', '180', '270', 'tisch']) {
+    const gelesen = await seitenmodellLesen(seite, `lage-${fall}`);
+    assert.equal(gelesen.fehler, undefined, `${fall}: ${gelesen.ursache}`);
+    const [o] = gelesen.modell.seiten;
+    assert.equal(o.quelle, 'ocr');
+    // The page model has the page upright; the sheet on the table lies on
+    // the photograph's page where the photograph has it.
+    const dx = fall === 'tisch' ? (250 * 72) / 150 : 0;
+    const dy = fall === 'tisch' ? (120 * 72) / 150 : 0;
+    if (fall !== 'tisch') assert.ok(Math.abs(o.breite - gerade.breite) < 2 && Math.abs(o.hoehe - gerade.hoehe) < 2, `${fall}: ${o.breite} × ${o.hoehe}`);
+    for (const wort of ['471102', 'Positions-', '4012345001235']) {
+      const a = lage(gerade, wort);
+      const b = lage(o, wort);
+      assert.ok(Math.abs(a.y + dy - b.y) < 3 && Math.abs(a.x + dx - b.x) < 3, `${fall} ${wort}: ${JSON.stringify(a)} / ${JSON.stringify(b)}`);
+    }
+    // Read as well as upright: the same words, give or take a few.
+    const woerter = (s) => new Set(s.zeilen.flatMap((z) => z.teile.flatMap((t) => t.text.split(/\s+/u))));
+    const a = woerter(gerade);
+    const b = woerter(o);
+    const gemeinsam = [...a].filter((w) => b.has(w)).length;
+    assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(' ')}; dazu ${[...b].filter((w) => !a.has(w)).join(' ')}`);
   }
 });
 

@@ -11,6 +11,7 @@ import { brauchtOcr, kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './l
 import { runden1, zeilenBilden } from './lesen-zeilen.js';
 import { meldung } from './meldung.js';
 import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
+import { aufrichten, zeilenVerschoben } from './bild-lage.js';
 
 /** OCR resolution in dots per inch. */
 export const OCR_DPI = 300;
@@ -636,12 +637,8 @@ function ocrZeilen(daten) {
   return zeilen;
 }
 
-// A scanned page lies a little askew. Its skew is measured on a small grey
-// copy; when there is one, a new canvas of the same size gets the page turned
-// back about its middle (paper white where the corners come in) and the old
-// canvas is released. Gives the canvas to read: the same one for a straight
-// page. Straight text lines keep table rows one line for the engine.
-function geraderichten(c) {
+// The skew of the page on canvas `c`, measured on a small grey copy.
+function schraeglageMessen(c) {
   const f = Math.min(1, SCHRAEG_MAX_PIXEL / Math.max(c.width, c.height));
   const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
   let grad;
@@ -654,6 +651,16 @@ function geraderichten(c) {
   } finally {
     freigeben(klein);
   }
+  return grad;
+}
+
+// A scanned page lies a little askew. Its skew, unless `gemessen` gives it
+// (see `aufrichten`), is measured on a small grey copy; when there is one, a
+// new canvas of the same size gets the page turned back about its middle
+// (paper white where the corners come in) and the old canvas is released. Gives the canvas to read: the same one for a straight
+// page. Straight text lines keep table rows one line for the engine.
+function geraderichten(c, gemessen = null) {
+  const grad = gemessen ?? schraeglageMessen(c);
   if (grad === 0) return c;
   const gerade = leinwand(c.width, c.height);
   const ctx = gerade.getContext('2d');
@@ -776,7 +783,10 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     const s = Math.min(await ocrMassstab(pdfjs, zseite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
     c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
-    c = geraderichten(c);
+    // A photographed receipt cut to its paper, a page on its side turned upright.
+    const lage = aufrichten(c, leinwand, freigeben);
+    c = lage.c;
+    c = geraderichten(c, lage.schraeg);
     // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
     // light before the engine reads it: on a grey page in its grey values,
     // on a page with colour in its pixels as drawn (which may come out grey).
@@ -791,7 +801,7 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     }
     const bild = pgm ?? (await new Promise((fertig) => c.toBlob(fertig, 'image/png')));
     if (!bild) throw fehlerMit(TEXT_OCR);
-    return { bild, s };
+    return { bild, s, drehung: lage.drehung, versatz: lage.versatz };
   } finally {
     if (c) freigeben(c);
     if (zseite !== seite) zseite.cleanup();
@@ -803,7 +813,9 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
 // the straightened page: the rendered page turned about its middle by its
 // skew. On the page as drawn, a word lies where that turn puts it back: the
 // same place at the middle, off by up to skew × distance from the middle
-// towards the edges (about 9 points at a corner of A4 for one degree).
+// towards the edges (about 9 points at a corner of A4 for one degree). A page
+// cut to its paper has its lines put back where the paper lies; a page
+// turned upright (`drehung`, clockwise) has them on the page so turned.
 async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebrochen) {
   const voraus = vorausSchranke();
   await voraus.betreten();
@@ -813,7 +825,7 @@ async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebrochen) {
     await ocrBand.zeichnen.betreten();
     try {
       // A reading that failed on another page draws nothing more.
-      if (abgebrochen()) return [];
+      if (abgebrochen()) return { zeilen: [], drehung: 0 };
       vorbereitet = await seiteVorbereiten(pdfjs, zeichner, seite, nr);
     } finally {
       ocrBand.zeichnen.verlassen();
@@ -823,21 +835,22 @@ async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebrochen) {
     vorn = false;
     let zeilen;
     try {
-      if (abgebrochen()) return [];
+      if (abgebrochen()) return { zeilen: [], drehung: 0 };
       zeilen = ocrZeilen(await motor.erkennen(vorbereitet.bild, Math.round(vorbereitet.s * 72), fortschritt));
       // Small print the engine took into a line of large print is read
       // again on its own.
       const funde = kleineSchrift(zeilen);
       const gelesen = [];
       for (const f of funde) {
-        if (abgebrochen()) return [];
+        if (abgebrochen()) return { zeilen: [], drehung: 0 };
         gelesen.push(ocrZeilen(await motor.bereichErkennen(vorbereitet.bild, f.rechteck)));
       }
       zeilen = kleineSchriftErsetzt(zeilen, funde, gelesen);
     } finally {
       ocrZurueck(motor);
     }
-    return zeilenBilden(ocrStuecke(zeilen, vorbereitet.s));
+    zeilen = zeilenVerschoben(zeilen, vorbereitet.versatz.x, vorbereitet.versatz.y);
+    return { zeilen: zeilenBilden(ocrStuecke(zeilen, vorbereitet.s)), drehung: vorbereitet.drehung };
   } finally {
     if (vorn) voraus.verlassen();
   }
@@ -1035,8 +1048,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
           const a = anteil();
           melden(`Texterkennung (Scan): ${fertig} von ${n} ${n === 1 ? 'Seite' : 'Seiten'} fertig … ${Math.round(Math.max(a, bisher) * 100)} %`, a);
         }, abgebrochen).then(
-          (ocrZeilen) => {
+          ({ zeilen: ocrZeilen, drehung }) => {
             eintrag.zeilen = ocrZeilen;
+            // The lines lie on the page turned upright.
+            if (drehung === 90 || drehung === 270) [eintrag.breite, eintrag.hoehe] = [eintrag.hoehe, eintrag.breite];
           },
           (e) => {
             eintrag.fehler = seitenfehler(e, nr, n);

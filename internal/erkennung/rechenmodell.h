@@ -188,4 +188,32 @@ bool mengeUndPreisAusText(rechnung::Position& p);
 // adds up, which a price made up from the amount always does.
 bool mengeAmTextende(rechnung::Position& p, bool preisNoetig = false);
 
+// ---- Between the reading and the record ----
+
+// An amount of the record in cents ("12.345" → 1235), none where it does not read.
+std::optional<int64_t> centAus(std::string_view text);
+// A quantity or unit price of the record as a number of the model ("2.5" → 2,5).
+std::optional<zahl> alsZahl(std::string text);
+// The German print of a canonical number ("2.5" → "2,5").
+std::string deutsch(std::string text);
+// The printed text of a number of the line whose decimal comma a scan
+// misread and the reading put right, where the item holds it as its amount,
+// quantity or unit price; empty where the item holds none.
+std::string berichtigtGedruckt(const rzeile& l, const rechnung::Position& p);
+
+inline constexpr const char* RechnerischHinweis = "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
+inline constexpr const char* GedrucktHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Beträge rechnerisch aufgehen – bitte prüfen.";
+
+// A unit price whose quantity its columns leave to the text (a price per
+// 1,000 beside the run "Auflage 5.000 Stück"): the one number of the text
+// that gives the amount at that price is the quantity.
+void mengeImText(rechnung::Position& p);
+
+// Scanned items that miss the net amount `fehlt` by what OCR garbled
+// (rechenberichtigung.cpp): the products of rows whose amount is not their
+// quantity × unit price, and a row the table left out, where they make the
+// items add up.
+void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt);
+
 }  // namespace zelto::erkennung::rechnen

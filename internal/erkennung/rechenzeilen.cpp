@@ -432,4 +432,22 @@ std::string satzText(int64_t satz100) {
   return s;
 }
 
+std::optional<int64_t> centAus(std::string_view text) {
+  auto z = dezimal::Kanonisch(text);
+  if (!z) return std::nullopt;
+  auto c = z->Runden(2).Cent();
+  if (!c) return std::nullopt;
+  return *c;
+}
+
+std::optional<zahl> alsZahl(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return zahlLesen(text);
+}
+
+std::string deutsch(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 }  // namespace zelto::erkennung::rechnen

@@ -176,166 +176,191 @@ bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
   return true;
 }
 
-}  // namespace
+// Whether the items add up to the net amount (less the allowances on the total).
+bool positionenStimmen(const rechnung::Daten& d) {
+  if (d.positionen.empty()) return false;
+  int64_t summe = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    auto c = centAus(p.netto);
+    if (!c) return false;
+    summe += *c;
+  }
+  auto netto = centAus(d.summen.netto);
+  return netto && summe - centAus(d.summen.nachlaesse).value_or(0) == *netto;
+}
 
-void leser::rechnerischErgaenzen() {
-  rechnung::Daten& d = daten;
-  rechnung::Summen& s = d.summen;
-
-  bool summenFehler = false;
+// Whether the labelled totals were read and add up (net + VAT = gross); they
+// stand even where a finding on a rate or a rounding remains, which stays
+// for the user.
+bool summenStimmen(const rechnung::Daten& d) {
+  const rechnung::Summen& s = d.summen;
+  const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
+  if (!netto || !steuer || !brutto) return false;
+  if (*netto + *steuer == *brutto) return true;
   for (const rechnung::Befund& b : rechnung::Pruefen(d)) {
     if (b.stufe != rechnung::StufeFehler) continue;
-    if (b.code.starts_with("summe") || b.code.starts_with("steuer") || b.code == "zahlbetrag") summenFehler = true;
+    if (b.code.starts_with("summe") || b.code.starts_with("steuer") || b.code == "zahlbetrag") return false;
   }
-  const bool summenDa = centAus(s.netto) && centAus(s.steuer) && centAus(s.brutto);
-  // Totals that were read and add up (net + VAT = gross) stand even where a
-  // finding on a rate or a rounding remains; that finding stays for the user.
-  const bool summenStimmen = summenDa && (!summenFehler || *centAus(s.netto) + *centAus(s.steuer) == *centAus(s.brutto));
-  const int64_t nachlaesse = centAus(s.nachlaesse).value_or(0);
-  auto positionenStimmen = [&] {
-    if (d.positionen.empty()) return false;
-    int64_t summe = 0;
-    for (const rechnung::Position& p : d.positionen) {
-      auto c = centAus(p.netto);
-      if (!c) return false;
-      summe += *c;
-    }
-    auto netto = centAus(s.netto);
-    return netto && summe - nachlaesse == *netto;
-  };
-  // A credit or a cancellation read with its sign is left to the rules that
-  // know the sign; the arithmetic reading finds amounts, not their direction.
-  for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
-    if (auto c = centAus(*w); c && *c < 0) return;
-  }
-  if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
-    summenblockWeglassen(*this, *centAus(s.netto), nachlaesse);
-  }
-  if (summenStimmen && !d.positionen.empty() && !positionenStimmen()) {
-    int64_t summe = 0;
-    bool alle = true;
-    for (const rechnung::Position& p : d.positionen) {
-      const auto c = centAus(p.netto);
-      alle = alle && c.has_value();
-      summe += c.value_or(0);
-    }
-    if (alle) zeileOhneLesbarenBetrag(*this, *centAus(s.netto) + nachlaesse - summe);
-  }
-  const bool labelPositionen = positionenStimmen();
-  if (summenStimmen && labelPositionen) {
-    // Totals and items of the labelled reading add up: the arithmetic can add
-    // only the payable amount, from the lines after the gross amount.
-    zahlbetragAusAbzuegen(*this);
-    return;
-  }
-  const rechenlesung r = rechnerischLesen(zeilen);
-  if (!r.summen) {
-    positionenZurNettosumme(*this);
-    return;
-  }
+  return true;
+}
 
-  // Both readings are candidates: the one that satisfies more relations wins;
-  // the labelled reading wins a tie.
-  int64_t rechenSumme = 0;
-  for (const rechenpos& p : r.positionen) rechenSumme += centAus(p.p.netto).value_or(0);
+// Labelled items that do not add up to labelled totals that do: a summary
+// of the items printed beside them is left out, or a scanned row whose
+// amount became no amount is put back.
+void labelPositionenAusgleichen(leser& l) {
+  const rechnung::Daten& d = l.daten;
+  const int64_t nachlaesse = centAus(d.summen.nachlaesse).value_or(0);
+  if (d.positionen.empty() || positionenStimmen(d)) return;
+  summenblockWeglassen(l, *centAus(d.summen.netto), nachlaesse);
+  if (positionenStimmen(d)) return;
+  int64_t summe = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    const auto c = centAus(p.netto);
+    if (!c) return;
+    summe += *c;
+  }
+  zeileOhneLesbarenBetrag(l, *centAus(d.summen.netto) + nachlaesse - summe);
+}
+
+// The candidate sets of the totals and items: the labelled reading and the
+// arithmetic one. The one that satisfies more relations wins; the labelled
+// reading wins a tie. Labelled totals that do not add up lose to any
+// arithmetic reading of totals.
+struct lesungswahl {
+  bool summen = false;      // the arithmetic reading's totals and VAT table replace the labelled ones
+  bool positionen = false;  // its items may replace the labelled ones (where they add up to the totals)
+  bool konkurrenz = false;  // the labelled reading stands, but another adds up as well
+};
+lesungswahl lesungWaehlen(const rechnung::Daten& d, const rechenlesung& r, bool summenGelesen) {
+  lesungswahl w;
+  if (!r.summen) return w;
+  const bool labelPositionen = positionenStimmen(d);
   const bool rechenPositionen = !r.positionen.empty();
   const int label = beziehungenDerLabel(d, labelPositionen);
   const int rechnerisch = r.beziehungen + (rechenPositionen ? 1 : 0);
-  const bool summenTauschen = !summenStimmen || (rechnerisch > label && !labelPositionen && rechenPositionen &&
-                                                 centAus(s.netto) != r.netto.cent);
-
-  auto status = [&](const std::string& pfad, const rechenwert& w, std::string_view hinweis) {
-    if (!w.gedruckt.empty()) {
-      setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, w.gedruckt), w.z);
-    } else if (w.z) {
-      setzen(pfad, rechnung::GueteWahrscheinlich, hinweis, w.z);
-    } else {
-      berechnet(pfad, hinweis);
-    }
-  };
-  if (summenTauschen) {
-    s.netto = centText(r.netto.cent);
-    status("summen.netto", r.netto,
-           r.netto.z         ? RechnerischHinweis
-           : r.bruttopreise ? "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf."
-                            : "Zwischensumme zuzüglich der Beträge ohne Umsatzsteuer; die Beträge gehen rechnerisch auf.");
-    s.steuer = centText(r.steuer.cent);
-    status("summen.steuer", r.steuer, RechnerischHinweis);
-    s.brutto = centText(r.brutto.cent);
-    status("summen.brutto", r.brutto, RechnerischHinweis);
-    s.zahlbetrag = centText(r.zahlbetrag.cent);
-    status("summen.zahlbetrag", r.zahlbetrag, RechnerischHinweis);
-    s.gezahlt = centText(r.gezahlt.cent);
-    if (r.gezahlt.cent != 0) berechnet("summen.gezahlt", RechnerischHinweis);
-    for (size_t i = 0; i < d.steuern.size(); ++i) felder.erase(Format("steuern.%d", i));
-    d.steuern = r.steuern;
-    for (size_t i = 0; i < d.steuern.size(); ++i) {
-      const bool repariert = i < r.steuerbetraege.size() && !r.steuerbetraege[i].gedruckt.empty();
-      status(Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, RechnerischHinweis);
-    }
-    if (d.positionen.empty() || !positionenStimmen()) s.positionen.clear();
+  const bool andereSummen = centAus(d.summen.netto) != r.netto.cent || centAus(d.summen.steuer) != r.steuer.cent ||
+                            centAus(d.summen.brutto) != r.brutto.cent;
+  if (summenGelesen && labelPositionen) {
+    // Totals and items of the labelled reading add up: they stand. An
+    // arithmetic reading of other totals that satisfies as many relations
+    // or more (a part of a VAT table, the amounts of one instalment among
+    // cumulative ones) competes with them: the relations then single out
+    // neither, and only the labels speak for the totals.
+    w.konkurrenz = andereSummen && rechnerisch >= label;
+    return w;
   }
+  w.summen = !summenGelesen ||
+             (rechnerisch > label && rechenPositionen && centAus(d.summen.netto) != r.netto.cent);
+  w.positionen = rechenPositionen;
+  return w;
+}
 
-  if (positionenStimmen() || r.positionen.empty()) {
-    if (summenTauschen) statusAusBelegen(*this);
-    return;
+// A total, a VAT line or the payable amount as the arithmetic reading gives it.
+void rechenwertSetzen(leser& l, const std::string& pfad, const rechenwert& w, std::string_view hinweis) {
+  if (!w.gedruckt.empty()) {
+    l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, w.gedruckt), w.z);
+  } else if (w.z) {
+    l.setzen(pfad, rechnung::GueteWahrscheinlich, hinweis, w.z);
+  } else {
+    l.berechnet(pfad, hinweis);
   }
-  // A charge or allowance the labels read after the items' sum (shipping
-  // under "Summe") is no item, though its amount adds up with theirs.
-  std::vector<rechenpos> rechenPos = r.positionen;
-  int64_t summe = rechenSumme;
-  if (nachlaesse != 0 && summe == centAus(s.netto).value_or(summe + 1)) {
-    std::vector<rechenpos> ohne = rechenPos;
-    int64_t rest = summe;
-    for (const rechnung::Nachlass& n : d.nachlaesse) {
-      const auto b = centAus(n.betrag);
-      if (!b) continue;
-      auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
-        return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
-      });
-      if (it == ohne.end()) continue;
-      rest += *b;
-      ohne.erase(it);
-    }
-    // Only lines after every item, and the items then add up to the printed sum of the items.
-    const bool danach = std::all_of(rechenPos.begin(), rechenPos.end(), [&](const rechenpos& p) {
-      const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
-      return geblieben || std::all_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) {
-               return o.z && p.z && (o.z->seite < p.z->seite || (o.z->seite == p.z->seite && o.z->y < p.z->y));
-             });
+}
+
+// The totals and the VAT table of the arithmetic reading in place of the labelled ones.
+void summenEinsetzen(leser& l, const rechenlesung& r) {
+  rechnung::Daten& d = l.daten;
+  rechnung::Summen& s = d.summen;
+  s.netto = centText(r.netto.cent);
+  rechenwertSetzen(l, "summen.netto", r.netto,
+                   r.netto.z         ? RechnerischHinweis
+                   : r.bruttopreise ? "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf."
+                                    : "Zwischensumme zuzüglich der Beträge ohne Umsatzsteuer; die Beträge gehen rechnerisch auf.");
+  s.steuer = centText(r.steuer.cent);
+  rechenwertSetzen(l, "summen.steuer", r.steuer, RechnerischHinweis);
+  s.brutto = centText(r.brutto.cent);
+  rechenwertSetzen(l, "summen.brutto", r.brutto, RechnerischHinweis);
+  s.zahlbetrag = centText(r.zahlbetrag.cent);
+  rechenwertSetzen(l, "summen.zahlbetrag", r.zahlbetrag, RechnerischHinweis);
+  s.gezahlt = centText(r.gezahlt.cent);
+  if (r.gezahlt.cent != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
+  for (size_t i = 0; i < d.steuern.size(); ++i) l.felder.erase(Format("steuern.%d", i));
+  d.steuern = r.steuern;
+  for (size_t i = 0; i < d.steuern.size(); ++i) {
+    const bool repariert = i < r.steuerbetraege.size() && !r.steuerbetraege[i].gedruckt.empty();
+    rechenwertSetzen(l, Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, RechnerischHinweis);
+  }
+  if (d.positionen.empty() || !positionenStimmen(d)) s.positionen.clear();
+}
+
+// A charge or allowance the labels read after the items' sum (shipping
+// under "Summe") is no item, though its amount adds up with theirs: the
+// items of the arithmetic reading without the lines of the labelled
+// allowances, where those lines follow every item and the rest adds up to
+// a sum of the items printed above them. The items and their sum.
+std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, const rechenlesung& r) {
+  const rechnung::Daten& d = l.daten;
+  const rechnung::Summen& s = d.summen;
+  const int64_t nachlaesse = centAus(s.nachlaesse).value_or(0);
+  const std::vector<rechenpos>& rechenPos = r.positionen;
+  int64_t summe = 0;
+  for (const rechenpos& p : r.positionen) summe += centAus(p.p.netto).value_or(0);
+  if (nachlaesse == 0 || summe != centAus(s.netto).value_or(summe + 1)) return {rechenPos, summe};
+  std::vector<rechenpos> ohne = rechenPos;
+  int64_t rest = summe;
+  for (const rechnung::Nachlass& n : d.nachlaesse) {
+    const auto b = centAus(n.betrag);
+    if (!b) continue;
+    auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
+      return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
     });
-    // The sum of the items printed under them, its label known or not
-    // ("Summe Wäschen und Leistungen"), when those lines take allowances off
-    // it: a line between the last item and the first of them that carries it.
-    auto vor = [](const zeile* a, const zeile* b) { return a->seite < b->seite || (a->seite == b->seite && a->y < b->y); };
-    const bool summeGedruckt = centAus(s.positionen) == rest || [&] {
-      const zeile* letztes = nullptr;
-      const zeile* erstes = nullptr;
-      for (const rechenpos& p : rechenPos) {
-        if (!p.z) return false;
-        const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
-        if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
-        if (!geblieben && centAus(p.p.netto).value_or(0) >= 0) return false;
-        if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
-      }
-      if (!letztes || !erstes) return false;
-      return std::any_of(zeilen.begin(), zeilen.end(), [&](const zeile& z) {
-        const auto b = letzterBetrag(z);
-        return vor(letztes, &z) && vor(&z, erstes) && b && centAus(b->Text(2)) == rest;
-      });
-    }();
-    if (!ohne.empty() && danach && rest - nachlaesse == summe && summeGedruckt) {
-      rechenPos = std::move(ohne);
-      summe = rest;
+    if (it == ohne.end()) continue;
+    rest += *b;
+    ohne.erase(it);
+  }
+  // Only lines after every item, and the items then add up to the printed sum of the items.
+  const bool danach = std::all_of(rechenPos.begin(), rechenPos.end(), [&](const rechenpos& p) {
+    const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
+    return geblieben || std::all_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) {
+             return o.z && p.z && (o.z->seite < p.z->seite || (o.z->seite == p.z->seite && o.z->y < p.z->y));
+           });
+  });
+  // The sum of the items printed under them, its label known or not
+  // ("Summe Wäschen und Leistungen"), when those lines take allowances off
+  // it: a line between the last item and the first of them that carries it.
+  auto vor = [](const zeile* a, const zeile* b) { return a->seite < b->seite || (a->seite == b->seite && a->y < b->y); };
+  const bool summeGedruckt = centAus(s.positionen) == rest || [&] {
+    const zeile* letztes = nullptr;
+    const zeile* erstes = nullptr;
+    for (const rechenpos& p : rechenPos) {
+      if (!p.z) return false;
+      const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
+      if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
+      if (!geblieben && centAus(p.p.netto).value_or(0) >= 0) return false;
+      if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
     }
+    if (!letztes || !erstes) return false;
+    return std::any_of(l.zeilen.begin(), l.zeilen.end(), [&](const zeile& z) {
+      const auto b = letzterBetrag(z);
+      return vor(letztes, &z) && vor(&z, erstes) && b && centAus(b->Text(2)) == rest;
+    });
+  }();
+  if (!ohne.empty() && danach && rest - nachlaesse == summe && summeGedruckt) return {std::move(ohne), rest};
+  return {rechenPos, summe};
+}
+
+// The items of the arithmetic reading in place of the labelled ones, where
+// they add up to the net amount of the record. False where they do not.
+bool positionenEinsetzen(leser& l, const rechenlesung& r) {
+  rechnung::Daten& d = l.daten;
+  rechnung::Summen& s = d.summen;
+  const int64_t nachlaesse = centAus(s.nachlaesse).value_or(0);
+  auto [rechenPos, summe] = ohneNachlasszeilen(l, r);
+  const int64_t netto = centAus(s.netto).value_or(summe + 1);
+  if (summe - nachlaesse != netto && summe != netto && !(r.positionenZwischensumme && summe + r.zuschlag == netto)) {
+    return false;
   }
-  if (summe - nachlaesse != centAus(s.netto).value_or(summe + 1) && summe != centAus(s.netto).value_or(summe + 1) &&
-      !(r.positionenZwischensumme && summe + r.zuschlag == centAus(s.netto).value_or(summe + 1))) {
-    if (summenTauschen) statusAusBelegen(*this);
-    return;
-  }
-  if (labelPositionenBerichtigen(*this, r)) return;
-  for (size_t i = 0; i < d.positionen.size(); ++i) felder.erase(Format("positionen.%d", i));
+  if (labelPositionenBerichtigen(l, r)) return true;
+  for (size_t i = 0; i < d.positionen.size(); ++i) l.felder.erase(Format("positionen.%d", i));
   d.positionen.clear();
   for (const rechenpos& p : rechenPos) {
     rechnung::Position q = p.p;
@@ -347,12 +372,12 @@ void leser::rechnerischErgaenzen() {
     }
     const std::string pfad = Format("positionen.%d", d.positionen.size());
     if (!p.gedruckt.empty()) {
-      setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, p.gedruckt), p.z);
+      l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, p.gedruckt), p.z);
     } else if (r.positionenBrutto) {
-      setzen(pfad, rechnung::GueteWahrscheinlich,
-             "Der Betrag ist mit Umsatzsteuer gedruckt; der Nettobetrag wurde daraus berechnet.", p.z);
+      l.setzen(pfad, rechnung::GueteWahrscheinlich,
+               "Der Betrag ist mit Umsatzsteuer gedruckt; der Nettobetrag wurde daraus berechnet.", p.z);
     } else {
-      setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
+      l.setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
     }
     d.positionen.push_back(std::move(q));
   }
@@ -371,10 +396,43 @@ void leser::rechnerischErgaenzen() {
   if (r.ohneSteuer != 0 && !d.nachlaesse.empty()) {
     d.nachlaesse.clear();
     s.nachlaesse.clear();
-    felder.erase("nachlaesse");
+    l.felder.erase("nachlaesse");
   }
   s.positionen = centText(summe);
-  berechnet("summen.positionen", "Summe der erkannten Positionen.");
+  l.berechnet("summen.positionen", "Summe der erkannten Positionen.");
+  return true;
+}
+
+}  // namespace
+
+void leser::rechnerischErgaenzen() {
+  const rechnung::Summen& s = daten.summen;
+  // A credit or a cancellation read with its sign is left to the rules that
+  // know the sign; the arithmetic reading finds amounts, not their direction.
+  for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
+    if (auto c = centAus(*w); c && *c < 0) return;
+  }
+  const bool summenGelesen = summenStimmen(daten);
+  if (summenGelesen) labelPositionenAusgleichen(*this);
+  // The arithmetic reading of every document: its totals and items are one
+  // candidate set beside the labelled reading.
+  const rechenlesung r = rechnerischLesen(zeilen);
+  const lesungswahl wahl = lesungWaehlen(daten, r, summenGelesen);
+  if (!wahl.summen && summenGelesen && positionenStimmen(daten)) {
+    // The labelled reading stands: the arithmetic adds only the payable
+    // amount, from the lines after the gross amount.
+    zahlbetragAusAbzuegen(*this);
+    return;
+  }
+  if (!r.summen) {
+    positionenZurNettosumme(*this);
+    return;
+  }
+  if (wahl.summen) summenEinsetzen(*this, r);
+  if (positionenStimmen(daten) || !wahl.positionen || !positionenEinsetzen(*this, r)) {
+    if (wahl.summen) statusAusBelegen(*this);
+    return;
+  }
   statusAusBelegen(*this);
 }
 

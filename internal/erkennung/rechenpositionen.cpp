@@ -412,8 +412,16 @@ std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size
   return std::nullopt;
 }
 
-rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
-                        std::optional<int64_t> nettoCent) {
+namespace {
+
+// The lines [von, bis) of the item whose amount stands on line i.
+struct positionsblock {
+  size_t von = 0, bis = 0;
+  bool werteZeile = false;      // the amount's line holds values only, its text above it
+  bool mitMengenzeile = false;  // a line of quantity and price under the amount
+};
+
+positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste) {
   const rzeile& l = rz[i];
   const size_t untergrenze = vorige ? *vorige + 1 : 0;
   // The block: a row whose amount stands alone one line below its text
@@ -471,40 +479,75 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     bis = j + 1;
   }
 
-  rechenpos pos;
-  pos.z = l.z;
-  const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
-  const int64_t betrag = nettoCent.value_or(cent(gedruckt));
-  pos.p.netto = centText(betrag);
+  return {von, bis, werteZeile, mitMengenzeile};
+}
 
-  struct stelle {
-    size_t zeile;
-    const zahl* n;
-  };
-  // A number inside the text: a word with a letter follows it in its part of the line.
-  auto imText = [&](size_t j, const zahl& n) {
-    const rzeile& z = rz[j];
-    if (preisImText(z, n.wort)) return true;
-    for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
-      const std::string& x = z.woerter[w];
-      if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
-      if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
-        return true;
-      }
-    }
-    return false;
-  };
-  std::vector<stelle> zahlen;
-  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
-  for (size_t j = von; j < bis; ++j) {
-    for (const zahl& n : rz[j].zahlen) {
-      if (j == i && &n == &gedruckt) continue;
-      if (zahlen.size() < HoechstensZahlen) {
-        zahlen.push_back({j, &n});
-        zahlImText.push_back(imText(j, n));
-      }
+// A number of an item's lines.
+struct stelle {
+  size_t zeile;
+  const zahl* n;
+};
+
+// A number inside the text: a word with a letter follows it in its part of the line.
+bool zahlImTextVon(const std::vector<rzeile>& rz, size_t j, const zahl& n) {
+  const rzeile& z = rz[j];
+  if (preisImText(z, n.wort)) return true;
+  for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
+    const std::string& x = z.woerter[w];
+    if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
+    if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+      return true;
     }
   }
+  return false;
+}
+
+// The title of the column over a number of the item's line i: the nearest
+// line above the item (its first line `von`) of three or more cells without
+// numbers, its cell over the number's.
+std::string spaltentitel(const std::vector<rzeile>& rz, size_t i, size_t von, const zahl& n) {
+  const rzeile& l = rz[i];
+  std::string titel;
+  if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
+  const Teil& zelle = l.z->teile[l.teil[n.wort]];
+  for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
+    if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+    for (const Teil& t : rz[k].z->teile) {
+      if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
+    }
+    break;
+  }
+  return titel;
+}
+
+// A title that names a period ("Tage", "Miettage"): its unit, else none.
+std::string zeitraumDerSpalte(const std::vector<rzeile>& rz, size_t i, size_t von, const zahl& n) {
+  const std::string text = spaltentitel(rz, i, von, n);
+  const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
+  if (!titel) return std::string();
+  const std::string e = klein(titel->gruppe(1));
+  return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
+}
+
+struct dreiZahlen {
+  const zahl *anzahl, *zweite, *dritte;
+};
+
+// What makes the item's amount: quantity × unit price, the product of three
+// numbers of its line, or quantity and price named in its text.
+struct faktoren {
+  std::optional<std::pair<stelle, stelle>> mp;
+  std::optional<dreiZahlen> drei;
+  std::optional<rechnung::Position> ausText;
+};
+
+faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positionsblock& b, const std::vector<stelle>& zahlen,
+                        const std::vector<char>& zahlImText, int64_t betrag) {
+  const rzeile& l = rz[i];
+  const size_t von = b.von, bis = b.bis;
+  const bool werteZeile = b.werteZeile;
+  auto titelUeber = [&](const zahl& n) { return spaltentitel(rz, i, von, n); };
+  auto zeitraumUeber = [&](const zahl& n) { return zeitraumDerSpalte(rz, i, von, n); };
   // Quantity × unit price = the amount (as printed, or as a scan's misread
   // digit was mended); numbers in their own columns are tried before numbers
   // inside the text, and a price of one unit before a price of 10, 100 or
@@ -551,9 +594,6 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // a whole number first. It stands where no two numbers give the amount, or
   // where the two that do take a number with decimals (the factor) as the
   // quantity, or read a price per 10, 100 or 1,000.
-  struct dreiZahlen {
-    const zahl *anzahl, *zweite, *dritte;
-  };
   std::optional<dreiZahlen> drei;
   {
     std::vector<const zahl*> eigene;
@@ -573,29 +613,6 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
-  // The title of the column over a number: the nearest line above the item
-  // of three or more cells without numbers, its cell over the number's.
-  auto titelUeber = [&](const zahl& n) {
-    std::string titel;
-    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
-    const Teil& zelle = l.z->teile[l.teil[n.wort]];
-    for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
-      if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
-      for (const Teil& t : rz[k].z->teile) {
-        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
-      }
-      break;
-    }
-    return titel;
-  };
-  // A title that names a period ("Tage", "Miettage"): its unit, else none.
-  auto zeitraumUeber = [&](const zahl& n) {
-    const std::string text = titelUeber(n);
-    const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
-    if (!titel) return std::string();
-    const std::string e = klein(titel->gruppe(1));
-    return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
-  };
   if (drei && mp) {
     // Two whole numbers that give the amount stand, unless the second counts days.
     const bool ganz = mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true);
@@ -615,8 +632,19 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     mp.reset();
   }
   if (mp || drei) ausText.reset();
-  std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
-  weg.insert({i, gedruckt.wort});
+  return {mp, drei, ausText};
+}
+
+// Quantity, unit and unit price of the item from what makes its amount; the
+// words they take (`weg`) are no part of its description.
+void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const positionsblock& b,
+                            const std::vector<stelle>& zahlen, const std::vector<char>& zahlImText, const faktoren& f,
+                            int64_t betrag, rechenpos& pos, std::set<std::pair<size_t, size_t>>& weg) {
+  const size_t von = b.von, bis = b.bis;
+  const auto& mp = f.mp;
+  const auto& drei = f.drei;
+  const auto& ausText = f.ausText;
+  auto zeitraumUeber = [&](const zahl& n) { return zeitraumDerSpalte(rz, i, von, n); };
   if (mp) {
     pos.mengeMalPreis = true;
     pos.p.menge = zahlText(mp->first.n->w);
@@ -751,6 +779,16 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
   }
+}
+
+// The description: the words of the item's lines that are none of its
+// numbers, codes and units (`weg`), cell by cell where the row is set in cells.
+void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsblock& b, const faktoren& f,
+                       rechenpos& pos, std::set<std::pair<size_t, size_t>>& weg) {
+  const size_t von = b.von, bis = b.bis;
+  const bool werteZeile = b.werteZeile, mitMengenzeile = b.mitMengenzeile;
+  const auto& mp = f.mp;
+  auto imText = [&](size_t j, const zahl& n) { return zahlImTextVon(rz, j, n); };
   // The line of quantity and price under the amount is no part of the text.
   if (mitMengenzeile) {
     for (size_t w = 0; w < rz[i + 1].woerter.size(); ++w) weg.insert({i + 1, w});
@@ -838,6 +876,35 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     beschreibung += zeilentext;
   }
   pos.p.beschreibung = beschreibung;
+}
+
+}  // namespace
+
+rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
+                        std::optional<int64_t> nettoCent) {
+  const rzeile& l = rz[i];
+  const positionsblock b = blockFinden(rz, i, vorige, naechste);
+  rechenpos pos;
+  pos.z = l.z;
+  const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
+  const int64_t betrag = nettoCent.value_or(cent(gedruckt));
+  pos.p.netto = centText(betrag);
+  std::vector<stelle> zahlen;
+  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
+  for (size_t j = b.von; j < b.bis; ++j) {
+    for (const zahl& n : rz[j].zahlen) {
+      if (j == i && &n == &gedruckt) continue;
+      if (zahlen.size() < HoechstensZahlen) {
+        zahlen.push_back({j, &n});
+        zahlImText.push_back(zahlImTextVon(rz, j, n));
+      }
+    }
+  }
+  const faktoren f = faktorenFinden(rz, i, b, zahlen, zahlImText, betrag);
+  std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
+  weg.insert({i, gedruckt.wort});
+  mengeUndPreisEintragen(rz, i, b, zahlen, zahlImText, f, betrag, pos, weg);
+  beschreibungLesen(rz, i, b, f, pos, weg);
   return pos;
 }
 

@@ -129,18 +129,27 @@ bool mitMengeMalPreis(const rzeile& l) {
   return false;
 }
 
-positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
-  positionszeilen ergebnis;
-  const size_t bis = std::min(ab, rz.size());
+namespace {
+
+// The search for the item lines: the chain of amount lines read upwards
+// from the totals (line `bis`), the running sums along it, and where they
+// first reach the sum.
+struct kettensuche {
+  const std::vector<rzeile>& rz;
+  size_t bis;
+  int64_t summe;
   std::vector<size_t> kette;
   std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
   std::optional<size_t> anfang;
   std::map<size_t, int64_t> ersetzt;  // line → its amount as its quantity × unit price gives it
-  auto betrag = [&](size_t i) {
+
+  int64_t betrag(size_t i) const {
     auto e = ersetzt.find(i);
     return e != ersetzt.end() ? e->second : cent(rz[i].zahlen[static_cast<size_t>(rz[i].rand)]);
-  };
-  auto bauen = [&](const std::vector<bool>& ohne) {
+  }
+
+  // The chain without the lines of `ohne`.
+  void bauen(const std::vector<bool>& ohne) {
     kette.clear();
     summen.clear();
     anfang.reset();
@@ -151,30 +160,35 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       summen.push_back((summen.empty() ? 0 : summen.back()) + betrag(i));
       if (summen.back() == summe) anfang = kette.size();
     }
-  };
-  // A row whose amount stands alone on the line below it: its last amount is
-  // its price where a quantity of the row times that price gives the amount below.
-  std::vector<bool> preiszeile(bis, false);
-  for (size_t i = 0; i + 1 < bis; ++i) {
-    const rzeile& l = rz[i];
-    const rzeile& u = rz[i + 1];
-    if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
-    const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
-    for (const zahl& q : l.zahlen) {
-      if (&q == &preis || q.prozent || q.w <= 0) continue;
-      if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+  }
+
+  // The lines that are no item's amount: quantity and price lines.
+  std::vector<bool> preiszeilen() const {
+    // A row whose amount stands alone on the line below it: its last amount is
+    // its price where a quantity of the row times that price gives the amount below.
+    std::vector<bool> preiszeile(bis, false);
+    for (size_t i = 0; i + 1 < bis; ++i) {
+      const rzeile& l = rz[i];
+      const rzeile& u = rz[i + 1];
+      if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
+      const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
+      for (const zahl& q : l.zahlen) {
+        if (&q == &preis || q.prozent || q.w <= 0) continue;
+        if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+      }
     }
+    // The quantity and price under an item's amount are no amount of their own.
+    for (size_t i = 0; i + 1 < bis; ++i) {
+      if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
+    }
+    return preiszeile;
   }
-  // The quantity and price under an item's amount are no amount of their own.
-  for (size_t i = 0; i + 1 < bis; ++i) {
-    if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
-  }
-  bauen(preiszeile);
+
   // A carried total under whatever name ("Seitensumme", "Vortrag", "Honorar
   // Grundleistungen"): a line whose amount is the sum of two or more amount
   // lines right above it (after the carried totals found before it). Taken
   // out only where the items then add up over more lines than with it.
-  auto tragen = [&](std::optional<size_t> nicht, const std::vector<bool>& basis) {
+  std::vector<bool> tragen(std::optional<size_t> nicht, const std::vector<bool>& basis) const {
     std::vector<bool> g = basis;
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
     int64_t laufend = 0;
@@ -192,148 +206,223 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       frueheste.emplace(laufend, ++n);
     }
     return g;
-  };
-  std::vector<bool> getragen = tragen(std::nullopt, preiszeile);
-  bool getragenDa = getragen != preiszeile;
-  // An item may itself be the sum of the items above it (a fee stage's share
-  // is that of the stages before it): read as an item, a total further down
-  // may be the carried one. Where the items then add up over more lines, that
-  // reading counts.
-  if (getragenDa) {
-    bauen(getragen);
-    size_t laengste = anfang.value_or(0);
-    const std::vector<bool> erste = getragen;
-    for (size_t i = 0; i < bis; ++i) {
-      if (!erste[i] || preiszeile[i]) continue;
-      std::vector<bool> anders = tragen(i, preiszeile);
-      bauen(anders);
-      if (anfang && *anfang > laengste) {
-        laengste = *anfang;
-        getragen = std::move(anders);
-      }
-    }
-    bauen(preiszeile);
   }
+
   // A summary of the items (per product, per card, per site) between them
   // and the totals adds up to the net amount as well: where the lines above
   // it add up to that amount again, the longer run is the itemisation. The
   // first and the last place in the chain of that run.
-  auto zusammenfassung = [&]() -> std::optional<std::pair<size_t, size_t>> {
+  std::optional<std::pair<size_t, size_t>> zusammenfassung() const {
     if (!anfang || summe == 0) return std::nullopt;
     const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
     const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
     if (*anfang != erste || zweite == summen.end()) return std::nullopt;
-    const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
-    if (bis - erste <= erste) return std::nullopt;
-    return std::pair{erste, bis};
-  };
-  std::vector<bool> ausgelassen = preiszeile;
-  if (getragenDa) {
-    std::vector<size_t> k1 = kette;
-    std::vector<int64_t> s1 = summen;
-    const std::optional<size_t> a1 = anfang;
-    const bool mitZusammenfassung = zusammenfassung().has_value();
-    bauen(getragen);
-    // Without the carried totals (subtotals per group) the items may reach
-    // their summary only then.
-    const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
-    if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
-      kette = std::move(k1);
-      summen = std::move(s1);
-      anfang = a1;
-    } else {
-      ausgelassen = getragen;
-    }
+    const size_t letzte = static_cast<size_t>(zweite - summen.begin()) + 1;
+    if (letzte - erste <= erste) return std::nullopt;
+    return std::pair{erste, letzte};
   }
-  // Amounts alone on their line beside the column of amounts (an object
-  // value wrapped under its title): where the lines do not add up with them,
-  // they are left out; the column is the one of most amounts, by their right
-  // edges, or by their left edges where more share those.
-  if (!anfang && summe != 0) {
-    std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
-    std::vector<double> links, rechts;
-    for (size_t i = 0; i < bis; ++i) {
-      const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
-      const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
-      if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
-      const Teil& t = l.z->teile[l.teil[wort]];
-      kanten[i] = {t.X, t.X + t.B};
-      links.push_back(t.X);
-      rechts.push_back(t.X + t.B);
-    }
-    // The edge most amounts share within a few points, and how many share it.
-    auto haeufigste = [](std::vector<double> x) {
-      std::sort(x.begin(), x.end());
-      size_t beste = 0, von = 0, anzahl = 0;
-      for (size_t b = 0; b < x.size(); ++b) {
-        while (x[b] - x[von] > 4) ++von;
-        if (b - von + 1 > anzahl) {
-          anzahl = b - von + 1;
-          beste = von;
+
+  size_t laenge() const {
+    if (const auto z = zusammenfassung()) return z->second - z->first;
+    return anfang.value_or(0);
+  }
+
+  // The carried totals left out where the items then add up over more
+  // lines; answers the lines left out.
+  std::vector<bool> getragenAuslassen(const std::vector<bool>& preiszeile) {
+    std::vector<bool> getragen = tragen(std::nullopt, preiszeile);
+    bool getragenDa = getragen != preiszeile;
+    // An item may itself be the sum of the items above it (a fee stage's share
+    // is that of the stages before it): read as an item, a total further down
+    // may be the carried one. Where the items then add up over more lines, that
+    // reading counts.
+    if (getragenDa) {
+      bauen(getragen);
+      size_t laengste = anfang.value_or(0);
+      const std::vector<bool> erste = getragen;
+      for (size_t i = 0; i < bis; ++i) {
+        if (!erste[i] || preiszeile[i]) continue;
+        std::vector<bool> anders = tragen(i, preiszeile);
+        bauen(anders);
+        if (anfang && *anfang > laengste) {
+          laengste = *anfang;
+          getragen = std::move(anders);
         }
       }
-      return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
-    };
-    const auto [linkeKante, nLinks] = haeufigste(links);
-    const auto [rechteKante, nRechts] = haeufigste(rechts);
-    const bool rechtsbuendig = nRechts >= nLinks;
-    std::vector<bool> ohne = ausgelassen;
-    bool daneben = false;
-    for (size_t i = 0; i < bis; ++i) {
-      if (kanten[i].second == 0) continue;
-      const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
-      if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+      bauen(preiszeile);
     }
-    if (daneben) {
-      bauen(ohne);
-      if (!anfang) bauen(ausgelassen);
+    std::vector<bool> ausgelassen = preiszeile;
+    if (getragenDa) {
+      std::vector<size_t> k1 = kette;
+      std::vector<int64_t> s1 = summen;
+      const std::optional<size_t> a1 = anfang;
+      const bool mitZusammenfassung = zusammenfassung().has_value();
+      bauen(getragen);
+      // Without the carried totals (subtotals per group) the items may reach
+      // their summary only then.
+      const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
+      if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
+        kette = std::move(k1);
+        summen = std::move(s1);
+        anfang = a1;
+      } else {
+        ausgelassen = getragen;
+      }
+    }
+    return ausgelassen;
+  }
+
+  void danebenAuslassen(const std::vector<bool>& ausgelassen) {
+    // Amounts alone on their line beside the column of amounts (an object
+    // value wrapped under its title): where the lines do not add up with them,
+    // they are left out; the column is the one of most amounts, by their right
+    // edges, or by their left edges where more share those.
+    if (!anfang && summe != 0) {
+      std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
+      std::vector<double> links, rechts;
+      for (size_t i = 0; i < bis; ++i) {
+        const rzeile& l = rz[i];
+        if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
+        const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
+        if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
+        const Teil& t = l.z->teile[l.teil[wort]];
+        kanten[i] = {t.X, t.X + t.B};
+        links.push_back(t.X);
+        rechts.push_back(t.X + t.B);
+      }
+      // The edge most amounts share within a few points, and how many share it.
+      auto haeufigste = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        size_t beste = 0, von = 0, anzahl = 0;
+        for (size_t b = 0; b < x.size(); ++b) {
+          while (x[b] - x[von] > 4) ++von;
+          if (b - von + 1 > anzahl) {
+            anzahl = b - von + 1;
+            beste = von;
+          }
+        }
+        return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
+      };
+      const auto [linkeKante, nLinks] = haeufigste(links);
+      const auto [rechteKante, nRechts] = haeufigste(rechts);
+      const bool rechtsbuendig = nRechts >= nLinks;
+      std::vector<bool> ohne = ausgelassen;
+      bool daneben = false;
+      for (size_t i = 0; i < bis; ++i) {
+        if (kanten[i].second == 0) continue;
+        const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
+        if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+      }
+      if (daneben) {
+        bauen(ohne);
+        if (!anfang) bauen(ausgelassen);
+      }
     }
   }
+
   // A group's subtotal that OCR garbled ("2.883,00" for "883,00") is the sum
   // of nothing, so it stays among the items and the groups after it never add
   // up. On a scan, a line of a text and one amount without quantity × price
   // between rows whose quantity × unit price is their amount is such a
   // subtotal where, left out, the items add up over more lines (to their
   // summary or to the net amount).
-  auto laenge = [&]() -> size_t {
-    if (const auto z = zusammenfassung()) return z->second - z->first;
-    return anfang.value_or(0);
-  };
-  if (bis > 0 && rz.front().z->ocr) {
-    std::vector<size_t> betragszeilen;
-    for (size_t i = 0; i < bis; ++i) {
-      const rzeile& l = rz[i];
-      if (l.rand >= 0 && !l.zwischen && !l.randImText && !ausgelassen[i]) betragszeilen.push_back(i);
-    }
-    std::vector<bool> basis = preiszeile;
-    bool gruppensumme = false;
-    for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
-      const rzeile& l = rz[betragszeilen[t]];
-      if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
-          !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
-        continue;
+  void gruppensummenAuslassen(const std::vector<bool>& preiszeile, std::vector<bool>& ausgelassen) {
+    if (bis > 0 && rz.front().z->ocr) {
+      std::vector<size_t> betragszeilen;
+      for (size_t i = 0; i < bis; ++i) {
+        const rzeile& l = rz[i];
+        if (l.rand >= 0 && !l.zwischen && !l.randImText && !ausgelassen[i]) betragszeilen.push_back(i);
       }
-      basis[betragszeilen[t]] = gruppensumme = true;
-    }
-    if (gruppensumme) {
-      const std::vector<size_t> k1 = kette;
-      const std::vector<int64_t> s1 = summen;
-      const std::optional<size_t> a1 = anfang;
-      const size_t vorher = laenge();
-      const std::vector<bool> ohne = tragen(std::nullopt, basis);
-      bauen(ohne);
-      if (laenge() > vorher) {
-        ausgelassen = ohne;
-      } else {
-        kette = k1;
-        summen = s1;
-        anfang = a1;
+      std::vector<bool> basis = preiszeile;
+      bool gruppensumme = false;
+      for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
+        const rzeile& l = rz[betragszeilen[t]];
+        if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
+            !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
+          continue;
+        }
+        basis[betragszeilen[t]] = gruppensumme = true;
+      }
+      if (gruppensumme) {
+        const std::vector<size_t> k1 = kette;
+        const std::vector<int64_t> s1 = summen;
+        const std::optional<size_t> a1 = anfang;
+        const size_t vorher = laenge();
+        const std::vector<bool> ohne = tragen(std::nullopt, basis);
+        bauen(ohne);
+        if (laenge() > vorher) {
+          ausgelassen = ohne;
+        } else {
+          kette = k1;
+          summen = s1;
+          anfang = a1;
+        }
       }
     }
   }
-  if (const auto z = zusammenfassung()) {
+
+  void mengeMalPreisErsetzen(const std::vector<bool>& preiszeile, positionszeilen& ergebnis) {
+    if (!anfang) {
+      // Scanned amounts that their lines' quantity × unit price shows misread.
+      for (size_t i = 0; i < bis; ++i) {
+        if (auto c = betragAusMengeMalPreis(rz[i])) ersetzt.emplace(i, *c);
+      }
+      if (!ersetzt.empty()) {
+        bauen(preiszeile);
+        if (anfang) {
+          for (size_t t = 0; t < *anfang; ++t) {
+            if (auto e = ersetzt.find(kette[t]); e != ersetzt.end()) ergebnis.repariert.insert(*e);
+          }
+        } else {
+          ersetzt.clear();
+          bauen(preiszeile);
+        }
+      }
+    }
+  }
+
+  void ocrLesartErsetzen(positionszeilen& ergebnis) {
+    if (!anfang) {
+      // Taken only when exactly one line and one reading make the items agree.
+      std::unordered_multimap<int64_t, size_t> nachSumme;
+      for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
+      int loesungen = 0;
+      for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
+        const rzeile& l = rz[kette[k]];
+        if (!l.z->ocr) continue;
+        const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+        for (int64_t neu : ocrLesarten(alt)) {
+          std::optional<size_t> bis;
+          for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
+            if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
+          }
+          if (!bis) continue;
+          if (++loesungen > 1) break;
+          anfang = *bis + 1;
+          ergebnis.repariert = {{kette[k], neu}};
+        }
+      }
+      if (loesungen != 1) {
+        anfang.reset();
+        ergebnis.repariert.clear();
+      }
+    }
+  }
+};
+
+}  // namespace
+
+positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
+  positionszeilen ergebnis;
+  kettensuche s{rz, std::min(ab, rz.size()), summe, {}, {}, std::nullopt, {}};
+  const std::vector<bool> preiszeile = s.preiszeilen();
+  s.bauen(preiszeile);
+  std::vector<bool> ausgelassen = s.getragenAuslassen(preiszeile);
+  s.danebenAuslassen(ausgelassen);
+  s.gruppensummenAuslassen(preiszeile, ausgelassen);
+  if (const auto z = s.zusammenfassung()) {
     const auto [erste, letzte] = *z;
+    const std::vector<size_t>& kette = s.kette;
     ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - letzte),
                            kette.rbegin() + static_cast<long>(kette.size() - erste));
     // The summary's heading (a line without numbers above it) is no text of the last item.
@@ -342,49 +431,9 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     ergebnis.ende = ende;
     return ergebnis;
   }
-  if (!anfang) {
-    // Scanned amounts that their lines' quantity × unit price shows misread.
-    for (size_t i = 0; i < bis; ++i) {
-      if (auto c = betragAusMengeMalPreis(rz[i])) ersetzt.emplace(i, *c);
-    }
-    if (!ersetzt.empty()) {
-      bauen(preiszeile);
-      if (anfang) {
-        for (size_t t = 0; t < *anfang; ++t) {
-          if (auto e = ersetzt.find(kette[t]); e != ersetzt.end()) ergebnis.repariert.insert(*e);
-        }
-      } else {
-        ersetzt.clear();
-        bauen(preiszeile);
-      }
-    }
-  }
-  if (!anfang) {
-    // Taken only when exactly one line and one reading make the items agree.
-    std::unordered_multimap<int64_t, size_t> nachSumme;
-    for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
-    int loesungen = 0;
-    for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
-      const rzeile& l = rz[kette[k]];
-      if (!l.z->ocr) continue;
-      const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-      for (int64_t neu : ocrLesarten(alt)) {
-        std::optional<size_t> bis;
-        for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
-          if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
-        }
-        if (!bis) continue;
-        if (++loesungen > 1) break;
-        anfang = *bis + 1;
-        ergebnis.repariert = {{kette[k], neu}};
-      }
-    }
-    if (loesungen != 1) {
-      anfang.reset();
-      ergebnis.repariert.clear();
-    }
-  }
-  if (anfang) ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - *anfang), kette.rend());
+  s.mengeMalPreisErsetzen(preiszeile, ergebnis);
+  s.ocrLesartErsetzen(ergebnis);
+  if (s.anfang) ergebnis.zeilen.assign(s.kette.rbegin() + static_cast<long>(s.kette.size() - *s.anfang), s.kette.rend());
   return ergebnis;
 }
 

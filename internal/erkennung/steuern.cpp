@@ -258,158 +258,358 @@ constexpr const char* SummeBerechnetHinweis =
 // amount is its net, its rate the row's; a quantity with its unit and a price
 // per unit left of the net ("437,16 m² | 11,13") are taken where they give
 // the net, else the item is one unit at its net.
-int leser::steuerJeZeileLesen() {
+namespace {
+
+// Letters, counting each byte of a non-ASCII character ("ä") as one.
+bool buchstabeOderUmlaut(char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); }
+
+// The header of a VAT-per-row table from line h: a header stacked over
+// short lines ("Fläche /" over "Anzahl") is read with its cells merged per
+// column. Its cells and the first line of rows.
+std::pair<std::vector<Teil>, size_t> kopfDerSteuerzeilen(const std::vector<zeile>& zeilen, size_t h) {
+  const zeile& kopf = zeilen[h];
+  std::vector<Teil> kopfteile = kopf.teile;
+  size_t ab = h + 1;
+  if (auto block = kopfzeileIn(zeilen, h); block && block->von < block->bis) {
+    kopfteile = block->teile;
+    ab = block->bis + 1;
+  } else {
+    // Short lines without amounts right above and below: each piece joins
+    // the title it overlaps, or heads a column of its own.
+    auto nah = [&](size_t a, size_t b) {
+      return zeilen[a].seite == zeilen[b].seite &&
+             std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
+    };
+    auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
+    std::vector<std::pair<double, Teil>> stuecke;
+    for (const Teil& t : kopf.teile) stuecke.emplace_back(kopf.y, t);
+    const bool oben = h > 0 && nah(h - 1, h) && kurz(h - 1);
+    const bool unten = h + 1 < zeilen.size() && nah(h + 1, h) && kurz(h + 1);
+    if (oben && unten) {
+      for (size_t j : {h - 1, h + 1}) {
+        for (const Teil& t : zeilen[j].teile) stuecke.emplace_back(zeilen[j].y, t);
+      }
+      std::vector<std::vector<std::pair<double, Teil>>> spaltenStuecke;
+      std::vector<std::pair<double, double>> breite;
+      for (const auto& [y, t] : stuecke) {
+        size_t beste = breite.size();
+        double ueber = 0;
+        for (size_t k = 0; k < breite.size(); ++k) {
+          const double u = std::min(breite[k].second, t.X + t.B) - std::max(breite[k].first, t.X);
+          // Touching a neighbour's edge is no overlap.
+          if (u > ueber && u > t.B / 2) {
+            ueber = u;
+            beste = k;
+          }
+        }
+        if (beste == breite.size()) {
+          breite.emplace_back(t.X, t.X + t.B);
+          spaltenStuecke.emplace_back();
+        }
+        breite[beste] = {std::min(breite[beste].first, t.X), std::max(breite[beste].second, t.X + t.B)};
+        spaltenStuecke[beste].emplace_back(y, t);
+      }
+      std::vector<size_t> folge(breite.size());
+      for (size_t k = 0; k < folge.size(); ++k) folge[k] = k;
+      std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return breite[a].first < breite[b].first; });
+      kopfteile.clear();
+      for (size_t k : folge) {
+        auto& st = spaltenStuecke[k];
+        std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string text;
+        for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
+        kopfteile.push_back(
+            Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
+      }
+      ab = h + 2;
+    }
+  }
+  return {kopfteile, ab};
+}
+
+// The columns of a VAT-per-row table under its header cells: the text, net,
+// VAT, gross and, where printed, rate, quantity and price per unit; none
+// where they do not stand in that order.
+struct steuerspalten {
+  std::vector<std::string_view> spalten;
+  int text = -1;
+  bool textBenannt = false;
+  int netto = -1, steuer = -1, brutto = -1, satz = -1, menge = -1, einzel = -1;
+};
+
+std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kopfteile) {
   const TabellenMuster& m = tabellenMuster();
-  // Letters, counting each byte of a non-ASCII character ("ä") as one.
-  auto buchstabe = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); };
   auto ersterTitel = [&](std::string_view zelle) {
     const std::string_view t = trimmen(zelle);
     if (!spalteDerSteuertabelle(t, false, true).empty() || passt(m.summenlabel, t) || zeichenZahl(t) < 4) return false;
-    return std::all_of(t.begin(), t.end(), buchstabe);
+    return std::all_of(t.begin(), t.end(), buchstabeOderUmlaut);
   };
+  // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
+  // table's by code or rate; a number column may stand before it.
+  int text = -1;
+  bool textBenannt = false;
+  // The title that names the items, or the bare title "Artikel": columns
+  // before it (the day, the receipt) are no part of the text.
+  int benannt = -1;
+  for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+    if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
+  }
+  for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+    if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
+  }
+  std::vector<std::string_view> spalten;
+  for (size_t j = 0; j < kopfteile.size(); ++j) {
+    const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
+    // A first title that names neither a role nor a tax column ("Gegenstand",
+    // "Mietobjekt") heads the text too, where no title names the items.
+    if (text == -1 && (static_cast<int>(j) == benannt ||
+                       (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
+      text = static_cast<int>(j);
+      textBenannt = benannt != -1;
+    }
+    std::string_view spalte =
+        text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
+    // Quantity and price per unit between the text and the net.
+    if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
+      if (hatRolle(rollen, "menge")) spalte = "menge";
+      else if (hatRolle(rollen, "einzel")) spalte = "einzel";
+      // "€ je Einheit", "Preis pro m²": the price of one unit.
+      else if (const std::string t = klein(trimmen(kopfteile[j].Text));
+               t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
+        spalte = "einzel";
+      }
+    }
+    spalten.push_back(spalte);
+  }
+  // A bare tax word beside the column of the tax amount ("USt | USt €")
+  // heads the rate.
+  if (std::find(spalten.begin(), spalten.end(), "satz") == spalten.end()) {
+    for (size_t j = 0; j + 1 < spalten.size(); ++j) {
+      if (spalten[j] == "betrag" && spalten[j + 1] == "betrag") {
+        spalten[j] = "satz";
+        break;
+      }
+    }
+  }
+  auto stelle = [&](std::string_view s) {
+    const auto it = std::find(spalten.begin(), spalten.end(), s);
+    return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
+  };
+  const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
+  const int menge = stelle("menge"), einzel = stelle("einzel");
+  auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
+  if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
+      !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
+    return std::nullopt;
+  }
+  return steuerspalten{spalten, text, textBenannt, netto, steuer, brutto, satz, menge, einzel};
+}
+
+// The rate of a row's rate cell; on a scan a rate whose comma was lost
+// ("190" for "19,0") where the VAT shows it.
+std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
+                                          const std::optional<dezimal::Zahl>& s) {
+  const TabellenMuster& m = tabellenMuster();
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
+  if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
+  std::optional<dezimal::Zahl> rate;
+  if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
+  if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
+  if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
+      std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
+    if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
+  }
+  return rate;
+}
+
+// A row of a VAT-per-row table read as an item.
+struct steuerreihe {
+  rechnung::Position p;
+  dezimal::Zahl steuer;
+  const zeile* z;
+  std::string hinweis;  // where a scan's cell was put right or not read
+};
+
+// On a scan one of a row's three amounts may not read as printed (a stray
+// mark, a lost comma, a merged cell): net + VAT = gross with the row's rate
+// giving the VAT of the net decides the one reading that holds. The cell as
+// printed goes to `gedruckt`, a rate taken from the rows above to `satzDerReihen`.
+void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::vector<std::string>& zellen,
+                             const std::vector<steuerreihe>& reihen, std::optional<dezimal::Zahl>& n,
+                             std::optional<dezimal::Zahl>& s, std::optional<dezimal::Zahl>& b, std::string& gedruckt,
+                             std::optional<dezimal::Zahl>& satzDerReihen) {
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
+  const int satz = c.satz, netto = c.netto, steuer = c.steuer, brutto = c.brutto;
+  const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
+  std::optional<std::pair<int, dezimal::Zahl>> einzige;
+  std::optional<dezimal::Zahl> einzigerSatz;
+  int loesungen = 0;
+  auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
+                     const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
+    if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
+    // A rate cell left empty or not read (the rate merged with the net
+    // into one cell) takes a rate of the rows above where exactly one
+    // gives the VAT.
+    std::vector<dezimal::Zahl> saetze;
+    if (auto rate = satzDerReihe(satzZelle, z, nn, ss)) saetze.push_back(*rate);
+    if (saetze.empty()) {
+      for (const steuerreihe& x : reihen) {
+        auto rate = dezimal::Lesen(x.p.steuersatz);
+        if (rate && std::none_of(saetze.begin(), saetze.end(), [&](const auto& q) { return q.Gleich(*rate); })) {
+          saetze.push_back(*rate);
+        }
+      }
+    }
+    for (const dezimal::Zahl& rate : saetze) {
+      if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
+      ++loesungen;
+      einzige = std::pair{spalte, wert};
+      einzigerSatz = rate;
+    }
+  };
+  if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
+  if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
+  if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
+  if (loesungen == 1) {
+    satzDerReihen = einzigerSatz;
+    gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
+    if (gedruckt.empty()) gedruckt = satzZelle;
+    if (einzige->first == netto) n = einzige->second;
+    if (einzige->first == steuer) s = einzige->second;
+    if (einzige->first == brutto) b = einzige->second;
+  }
+}
+
+// The totals row of a VAT-per-row table that confirms every column: its
+// rows become the items, their VAT per rate the VAT lines, the row's
+// amounts the totals (one of them, on a scan, the sum of its column where
+// it did not read: `summePfad`, printed as `summeGedruckt`).
+void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, const zeile& z,
+                            const std::optional<dezimal::Zahl>& n, const std::optional<dezimal::Zahl>& s,
+                            const std::optional<dezimal::Zahl>& b, const char* summePfad,
+                            const std::string& summeGedruckt) {
+  // The totals row confirms every column: the table is read.
+  std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+  for (const steuerreihe& x : reihen) {
+    auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
+    if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
+    it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
+    it->second.second = it->second.second.Plus(x.steuer);
+    l.daten.positionen.push_back(x.p);
+    l.setzen(Format("positionen.%d", l.daten.positionen.size() - 1),
+           x.hinweis.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, x.hinweis, x.z);
+  }
+  for (const auto& [rate, werte] : jeSatz) {
+    if (rate.empty()) continue;
+    rechnung::Steuerzeile st;
+    st.satz = rate;
+    st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+    if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
+    st.basis = werte.first.Text(2);
+    st.betrag = werte.second.Text(2);
+    l.daten.steuern.push_back(std::move(st));
+    l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+  }
+  l.steuertabelle = !l.daten.steuern.empty();
+  l.daten.summen.netto = n->Text(2);
+  l.daten.summen.steuer = s->Text(2);
+  l.daten.summen.brutto = b->Text(2);
+  for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+    if (summePfad && std::string_view(pfad) == summePfad) {
+      l.setzen(pfad, rechnung::GueteUnsicher, Format(SummeBerechnetHinweis, summeGedruckt), &z);
+    } else {
+      l.setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+    }
+  }
+}
+
+// Quantity and price of a row, where printed, must give its net; on a scan
+// a quantity or price that OCR garbled is read again. False where the row
+// is no item.
+bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::string& mengeZelle,
+                           const std::string& einzelZelle, const std::optional<dezimal::Zahl>& n, steuerreihe& x) {
+  if (!mengeZelle.empty() || !einzelZelle.empty()) {
+    auto q = mengeLesen(mengeZelle);
+    auto e = betragLesen(einzelZelle);
+    auto gibt = [&](const auto& menge, const auto& preis) {
+      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+    };
+    if (z.ocr) {
+      std::string gelesen;  // the cells as printed where a reading below was taken
+      // A stray mark before the price (".1,336").
+      std::string_view preis = einzelZelle;
+      while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
+      if (!e && preis.size() < einzelZelle.size()) {
+        e = betragLesen(preis);
+        if (e) gelesen = einzelZelle;
+      }
+      // The quantity's readings: the litre's "l" close behind it read as a
+      // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
+      // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
+      // are read so where the quantity without that digit gives the net
+      // as well (a price of three decimals hides it); otherwise the one
+      // reading that gives the net.
+      const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; });
+      const size_t komma = mengeZelle.find(',');
+      std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
+      if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
+        lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
+      }
+      if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
+        const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
+        lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
+      }
+      if (ziffern && mengeZelle.size() >= 3) {
+        lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
+      }
+      std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
+      int loesungen = 0;
+      for (const auto& [text, einheit] : lesarten) {
+        auto l = mengeLesen(text);
+        if (!l || !l->second.empty() || !gibt(l, e)) continue;
+        if (++loesungen == 1) einzige = std::pair{l->first, einheit};
+      }
+      const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
+                                einzige && loesungen == 1 && q && q->second.empty();
+      if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
+        q = einzige;
+        gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
+      }
+      if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
+    }
+    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
+      x.p.menge = q->first.String();
+      x.p.einheit = q->second;
+      x.p.einzelpreis = e->Text(2);
+    } else if (!z.ocr || c.menge == -1 || c.einzel == -1) {
+      return false;
+    } else if (x.hinweis.empty()) {
+      // A scan's quantity or price that does not give the net: the row
+      // stands on its amounts (one unit at its net), checked by the sums.
+      x.hinweis = Format(MengeUnlesbarHinweis, std::string(trimmen(mengeZelle + " " + einzelZelle)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int leser::steuerJeZeileLesen() {
+  const TabellenMuster& m = tabellenMuster();
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
     if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
-    // A header stacked over short lines ("Fläche /" over "Anzahl") is read
-    // with its cells merged per column.
-    std::vector<Teil> kopfteile = kopf.teile;
-    size_t ab = h + 1;
-    if (auto block = kopfzeileIn(zeilen, h); block && block->von < block->bis) {
-      kopfteile = block->teile;
-      ab = block->bis + 1;
-    } else {
-      // Short lines without amounts right above and below: each piece joins
-      // the title it overlaps, or heads a column of its own.
-      auto nah = [&](size_t a, size_t b) {
-        return zeilen[a].seite == zeilen[b].seite &&
-               std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
-      };
-      auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
-      std::vector<std::pair<double, Teil>> stuecke;
-      for (const Teil& t : kopf.teile) stuecke.emplace_back(kopf.y, t);
-      const bool oben = h > 0 && nah(h - 1, h) && kurz(h - 1);
-      const bool unten = h + 1 < zeilen.size() && nah(h + 1, h) && kurz(h + 1);
-      if (oben && unten) {
-        for (size_t j : {h - 1, h + 1}) {
-          for (const Teil& t : zeilen[j].teile) stuecke.emplace_back(zeilen[j].y, t);
-        }
-        std::vector<std::vector<std::pair<double, Teil>>> spaltenStuecke;
-        std::vector<std::pair<double, double>> breite;
-        for (const auto& [y, t] : stuecke) {
-          size_t beste = breite.size();
-          double ueber = 0;
-          for (size_t k = 0; k < breite.size(); ++k) {
-            const double u = std::min(breite[k].second, t.X + t.B) - std::max(breite[k].first, t.X);
-            // Touching a neighbour's edge is no overlap.
-            if (u > ueber && u > t.B / 2) {
-              ueber = u;
-              beste = k;
-            }
-          }
-          if (beste == breite.size()) {
-            breite.emplace_back(t.X, t.X + t.B);
-            spaltenStuecke.emplace_back();
-          }
-          breite[beste] = {std::min(breite[beste].first, t.X), std::max(breite[beste].second, t.X + t.B)};
-          spaltenStuecke[beste].emplace_back(y, t);
-        }
-        std::vector<size_t> folge(breite.size());
-        for (size_t k = 0; k < folge.size(); ++k) folge[k] = k;
-        std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return breite[a].first < breite[b].first; });
-        kopfteile.clear();
-        for (size_t k : folge) {
-          auto& st = spaltenStuecke[k];
-          std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-          std::string text;
-          for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
-          kopfteile.push_back(
-              Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
-        }
-        ab = h + 2;
-      }
-    }
-    // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
-    // table's by code or rate; a number column may stand before it.
-    int text = -1;
-    bool textBenannt = false;
-    // The title that names the items, or the bare title "Artikel": columns
-    // before it (the day, the receipt) are no part of the text.
-    int benannt = -1;
-    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-      if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
-    }
-    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-      if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
-    }
-    std::vector<std::string_view> spalten;
-    for (size_t j = 0; j < kopfteile.size(); ++j) {
-      const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
-      // A first title that names neither a role nor a tax column ("Gegenstand",
-      // "Mietobjekt") heads the text too, where no title names the items.
-      if (text == -1 && (static_cast<int>(j) == benannt ||
-                         (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
-        text = static_cast<int>(j);
-        textBenannt = benannt != -1;
-      }
-      std::string_view spalte =
-          text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
-      // Quantity and price per unit between the text and the net.
-      if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
-        if (hatRolle(rollen, "menge")) spalte = "menge";
-        else if (hatRolle(rollen, "einzel")) spalte = "einzel";
-        // "€ je Einheit", "Preis pro m²": the price of one unit.
-        else if (const std::string t = klein(trimmen(kopfteile[j].Text));
-                 t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
-          spalte = "einzel";
-        }
-      }
-      spalten.push_back(spalte);
-    }
-    // A bare tax word beside the column of the tax amount ("USt | USt €")
-    // heads the rate.
-    if (std::find(spalten.begin(), spalten.end(), "satz") == spalten.end()) {
-      for (size_t j = 0; j + 1 < spalten.size(); ++j) {
-        if (spalten[j] == "betrag" && spalten[j + 1] == "betrag") {
-          spalten[j] = "satz";
-          break;
-        }
-      }
-    }
-    auto stelle = [&](std::string_view s) {
-      const auto it = std::find(spalten.begin(), spalten.end(), s);
-      return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
-    };
-    const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
-    const int menge = stelle("menge"), einzel = stelle("einzel");
-    auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
-    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
-        !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
-      continue;
-    }
-
-    struct reihe {
-      rechnung::Position p;
-      dezimal::Zahl steuer;
-      const zeile* z;
-      std::string hinweis;  // where a scan's cell was put right or not read
-    };
-    const dezimal::Zahl cent = *dezimal::Lesen("0.01");
-    // The rate of a row's rate cell; on a scan a rate whose comma was lost
-    // ("190" for "19,0") where the VAT shows it.
-    auto satzLesen = [&](std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
-                         const std::optional<dezimal::Zahl>& s) -> std::optional<dezimal::Zahl> {
-      if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
-      std::optional<dezimal::Zahl> rate;
-      if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
-      if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
-      if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
-          std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
-        if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
-      }
-      return rate;
-    };
-    std::vector<reihe> reihen;
+    const auto [kopfteile, ab] = kopfDerSteuerzeilen(zeilen, h);
+    const std::optional<steuerspalten> c = spaltenDerSteuerzeilen(kopfteile);
+    if (!c) continue;
+    const std::vector<std::string_view>& spalten = c->spalten;
+    const int text = c->text, netto = c->netto, steuer = c->steuer, brutto = c->brutto, satz = c->satz;
+    const int menge = c->menge, einzel = c->einzel;
+    const bool textBenannt = c->textBenannt;
+    std::vector<steuerreihe> reihen;
     dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
     for (size_t r = ab; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
@@ -439,44 +639,7 @@ int leser::steuerJeZeileLesen() {
       std::string gedruckt;
       std::optional<dezimal::Zahl> satzDerReihen;  // where the rate cell is empty: a rate of the rows above
       if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->Plus(*s).Gleich(*b))) {
-        const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
-        std::optional<std::pair<int, dezimal::Zahl>> einzige;
-        std::optional<dezimal::Zahl> einzigerSatz;
-        int loesungen = 0;
-        auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
-                           const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
-          if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
-          // A rate cell left empty or not read (the rate merged with the net
-          // into one cell) takes a rate of the rows above where exactly one
-          // gives the VAT.
-          std::vector<dezimal::Zahl> saetze;
-          if (auto rate = satzLesen(satzZelle, z, nn, ss)) saetze.push_back(*rate);
-          if (saetze.empty()) {
-            for (const reihe& x : reihen) {
-              auto rate = dezimal::Lesen(x.p.steuersatz);
-              if (rate && std::none_of(saetze.begin(), saetze.end(), [&](const auto& q) { return q.Gleich(*rate); })) {
-                saetze.push_back(*rate);
-              }
-            }
-          }
-          for (const dezimal::Zahl& rate : saetze) {
-            if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
-            ++loesungen;
-            einzige = std::pair{spalte, wert};
-            einzigerSatz = rate;
-          }
-        };
-        if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
-        if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
-        if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
-        if (loesungen == 1) {
-          satzDerReihen = einzigerSatz;
-          gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
-          if (gedruckt.empty()) gedruckt = satzZelle;
-          if (einzige->first == netto) n = einzige->second;
-          if (einzige->first == steuer) s = einzige->second;
-          if (einzige->first == brutto) b = einzige->second;
-        }
+        dreiBetraegeBerichtigen(z, *c, zellen, reihen, n, s, b, gedruckt, satzDerReihen);
       }
       // A description wrapped onto a line of its own belongs to the row above.
       if (!n && !s && !b && !reihen.empty() && !beschreibung.empty() && !hatBetrag(z) &&
@@ -502,52 +665,20 @@ int leser::steuerJeZeileLesen() {
       if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
       if (passt(m.summenlabel, links)) {
         if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
-        // The totals row confirms every column: the table is read.
-        std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
-        for (reihe& x : reihen) {
-          auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
-          if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
-          it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
-          it->second.second = it->second.second.Plus(x.steuer);
-          daten.positionen.push_back(x.p);
-          setzen(Format("positionen.%d", daten.positionen.size() - 1),
-                 x.hinweis.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, x.hinweis, x.z);
-        }
-        for (const auto& [rate, werte] : jeSatz) {
-          if (rate.empty()) continue;
-          rechnung::Steuerzeile st;
-          st.satz = rate;
-          st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
-          if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
-          st.basis = werte.first.Text(2);
-          st.betrag = werte.second.Text(2);
-          daten.steuern.push_back(std::move(st));
-          setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
-        }
-        steuertabelle = !daten.steuern.empty();
-        daten.summen.netto = n->Text(2);
-        daten.summen.steuer = s->Text(2);
-        daten.summen.brutto = b->Text(2);
-        for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
-          if (summePfad && std::string_view(pfad) == summePfad) {
-            setzen(pfad, rechnung::GueteUnsicher, Format(SummeBerechnetHinweis, summeGedruckt), &z);
-          } else {
-            setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
-          }
-        }
+        summenzeileUebernehmen(*this, reihen, z, n, s, b, summePfad, summeGedruckt);
         return static_cast<int>(r);
       }
       // An item: the rate, where printed, gives its VAT.
-      reihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
+      steuerreihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
       if (satz != -1) {
-        const auto rate = satzDerReihen ? satzDerReihen : satzLesen(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
+        const auto rate = satzDerReihen ? satzDerReihen : satzDerReihe(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
         // A cent either way: the VAT is rounded per row.
         if (!rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) > 0) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
       // Under an unnamed text column the rows must be words, not tax codes.
-      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabe) < 3) break;
+      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabeOderUmlaut) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
       x.p.netto = n->Text(2);
@@ -556,67 +687,8 @@ int leser::steuerJeZeileLesen() {
       // Quantity and price, where printed, must give the net.
       const std::string mengeZelle = menge == -1 ? "" : zellen[static_cast<size_t>(menge)];
       const std::string einzelZelle = einzel == -1 ? "" : zellen[static_cast<size_t>(einzel)];
-      if (!mengeZelle.empty() || !einzelZelle.empty()) {
-        auto q = mengeLesen(mengeZelle);
-        auto e = betragLesen(einzelZelle);
-        auto gibt = [&](const auto& menge, const auto& preis) {
-          return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
-        };
-        if (z.ocr) {
-          std::string gelesen;  // the cells as printed where a reading below was taken
-          // A stray mark before the price (".1,336").
-          std::string_view preis = einzelZelle;
-          while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
-          if (!e && preis.size() < einzelZelle.size()) {
-            e = betragLesen(preis);
-            if (e) gelesen = einzelZelle;
-          }
-          // The quantity's readings: the litre's "l" close behind it read as a
-          // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
-          // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
-          // are read so where the quantity without that digit gives the net
-          // as well (a price of three decimals hides it); otherwise the one
-          // reading that gives the net.
-          const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
-                                                                  [](char c) { return c >= '0' && c <= '9'; });
-          const size_t komma = mengeZelle.find(',');
-          std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
-          if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
-            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
-          }
-          if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
-            const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
-            lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
-          }
-          if (ziffern && mengeZelle.size() >= 3) {
-            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
-          }
-          std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
-          int loesungen = 0;
-          for (const auto& [text, einheit] : lesarten) {
-            auto l = mengeLesen(text);
-            if (!l || !l->second.empty() || !gibt(l, e)) continue;
-            if (++loesungen == 1) einzige = std::pair{l->first, einheit};
-          }
-          const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
-                                    einzige && loesungen == 1 && q && q->second.empty();
-          if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
-            q = einzige;
-            gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
-          }
-          if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
-        }
-        if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
-          x.p.menge = q->first.String();
-          x.p.einheit = q->second;
-          x.p.einzelpreis = e->Text(2);
-        } else if (!z.ocr || menge == -1 || einzel == -1) {
-          break;
-        } else if (x.hinweis.empty()) {
-          // A scan's quantity or price that does not give the net: the row
-          // stands on its amounts (one unit at its net), checked by the sums.
-          x.hinweis = Format(MengeUnlesbarHinweis, std::string(trimmen(mengeZelle + " " + einzelZelle)));
-        }
+      if ((!mengeZelle.empty() || !einzelZelle.empty()) && !mengeUndPreisDerReihe(z, *c, mengeZelle, einzelZelle, n, x)) {
+        break;
       }
       summeNetto = summeNetto.Plus(*n);
       summeSteuer = summeSteuer.Plus(*s);

@@ -711,12 +711,16 @@ void leser::summenLesen(int ab) {
   }
 }
 
-void leser::summenBereich(int von, int bis, bool gruppe) {
-  const TabellenMuster& m = tabellenMuster();
-  if (!gruppe) steuertabelleLesen(von);
-  const size_t steuernVorher = daten.steuern.size();
-  rechnung::Summen& summen = daten.summen;
+namespace {
 
+// One block of totals lines as it is read line by line: what each line's
+// label names goes into the record, what a later line decides is kept.
+struct summenblock {
+  leser& l;
+  const TabellenMuster& m;
+  const bool gruppe;  // a section's subtotal block
+  const size_t steuernVorher;
+  rechnung::Summen& summen;
   bool direktGezahlt = false;
   bool nachAbzug = false;  // the last line read was a deduction
   std::vector<dezimal::Zahl> abzuege;
@@ -732,13 +736,17 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   std::optional<ersteSumme> ersterBrutto;
   // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
   // allowances read after the last net candidate (shipping under "Summe").
-  const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
   std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
-  size_t nachlaesseVorNetto = daten.nachlaesse.size();
+  size_t nachlaesseVorNetto;
   bool schlichteSumme = false;
 
+  summenblock(leser& leser_, bool gruppe_)
+      : l(leser_), m(tabellenMuster()), gruppe(gruppe_), steuernVorher(leser_.daten.steuern.size()),
+        summen(leser_.daten.summen), nachlaesseVorNetto(leser_.daten.nachlaesse.size()) {}
+
   // One totals line by its label; answers whether the label named anything.
-  auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
+  bool einordnen(const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
+    const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
     const dezimal::Zahl& betrag = wert.betrag;
     // "Netto nach Rabatt" is the net after the allowances, none of them.
     const bool nachlass = !passt(m.nachNachlass, label) &&
@@ -771,7 +779,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);
-        summeSetzen("summen.gezahlt", &z);
+        l.summeSetzen("summen.gezahlt", &z);
         direktGezahlt = true;
       } else {
         abzuege.push_back(betrag.Abs());
@@ -779,18 +787,18 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     } else if (passt(m.skonto, label)) {
       // A cash discount is a condition, not a total.
     } else if (passt(m.steuerGesamtLabel, kurz) ||
-               (passt(m.umsatzsteuerGesamt, kurz) && (steuertabelle || !daten.steuern.empty()))) {
+               (passt(m.umsatzsteuerGesamt, kurz) && (l.steuertabelle || !l.daten.steuern.empty()))) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
         summen.steuer = betrag.Text(2);
-        summeSetzen("summen.steuer", &z);
+        l.summeSetzen("summen.steuer", &z);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
-      if (!steuertabelle && (!gruppe || steuernVorher == 0)) steuerzeile(z, label, betrag);
+      if (!l.steuertabelle && (!gruppe || steuernVorher == 0)) l.steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
         summen.positionen = betrag.Text(2);
-        summeSetzen("summen.positionen", &z);
+        l.summeSetzen("summen.positionen", &z);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
@@ -816,26 +824,26 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       if (!raten.empty()) {
         if (auto p = dezimal::Lesen(raten.front().gruppe(1))) n.prozent = p->String();
       }
-      daten.nachlaesse.push_back(std::move(n));
-      setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
+      l.daten.nachlaesse.push_back(std::move(n));
+      l.setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
     } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
         summen.zahlbetrag = betrag.Text(2);
-        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
-        summeSetzen("summen.zahlbetrag", &z);
+        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) l.erstattung = true;
+        l.summeSetzen("summen.zahlbetrag", &z);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
-      if (summen.brutto.empty() || bruttoAusTabelle) {
+      if (summen.brutto.empty() || l.bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
-        bruttoAusTabelle = false;
-        summeSetzen("summen.brutto", &z);
-        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, daten.steuern.size(), summen.steuer.empty()};
+        l.bruttoAusTabelle = false;
+        l.summeSetzen("summen.brutto", &z);
+        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, l.daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
-                 (daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
+                 (l.daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
         summen.brutto = betrag.Text(2);
-        summeSetzen("summen.brutto", &z);
+        l.summeSetzen("summen.brutto", &z);
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
@@ -843,18 +851,96 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       // earlier partial invoices taken off the net ("abzüglich 1.
       // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
       // VAT is computed on what remains, nothing of it was paid.
-      if (summen.brutto.empty() && summen.steuer.empty() && daten.steuern.size() == steuernVorher) abzuege.clear();
+      if (summen.brutto.empty() && summen.steuer.empty() && l.daten.steuern.size() == steuernVorher) abzuege.clear();
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
-      nachlaesseVorNetto = daten.nachlaesse.size();
+      nachlaesseVorNetto = l.daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
     } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
       gesamt.emplace(betrag, &z);
     } else {
       return false;
     }
-    return true;
-  };
+    return true;  }
 
+  // What the lines read together decide: the items' sum before charges, a
+  // bare "Gesamt" as the gross amount, the net amount among its candidates
+  // and what was paid.
+  void abschliessen() {
+    auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
+      auto z = dezimal::Lesen(t);
+      if (!z) return std::nullopt;
+      return *z;
+    };
+    // The VAT of the block: its total, else the sum of its VAT lines.
+    auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
+      if (auto st = lesen(summen.steuer)) return *st;
+      if (l.daten.steuern.empty()) return std::nullopt;
+      std::vector<dezimal::Zahl> betraege;
+      for (const rechnung::Steuerzeile& t : l.daten.steuern) {
+        auto b = lesen(t.betrag);
+        if (!b) return std::nullopt;
+        betraege.push_back(*b);
+      }
+      return dezimal::Summe(betraege);
+    };
+    // A plain "Summe" followed by charges or allowances before the VAT is the
+    // items' sum; the net amount is it with those, where net + VAT is the
+    // gross printed below or a VAT line's base.
+    if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
+        l.daten.nachlaesse.size() > nachlaesseVorNetto) {
+      if (auto summe = lesen(nettoKandidaten.back().first)) {
+        dezimal::Zahl netto = *summe;
+        for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
+          if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
+        }
+        const auto st = steuerSumme();
+        std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
+        if (!brutto && gesamt) brutto = gesamt->first;
+        const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
+          auto b = lesen(t.basis);
+          return b && b->Gleich(netto);
+        });
+        if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (l.daten.steuern.size() == 1 && basis)) {
+          summen.positionen = nettoKandidaten.back().first;
+          l.summeSetzen("summen.positionen", nettoKandidaten.back().second);
+          summen.netto = netto.Text(2);
+          l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
+          nettoKandidaten.clear();
+        }
+      }
+    }
+    // The bare "Gesamt" is the gross amount where net + VAT give it.
+    if (gesamt && summen.brutto.empty()) {
+      const std::optional<dezimal::Zahl> netto =
+          !summen.netto.empty() ? lesen(summen.netto)
+                                : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
+      const auto st = steuerSumme();
+      if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
+        summen.brutto = gesamt->first.Text(2);
+        l.summeSetzen("summen.brutto", gesamt->second);
+      }
+    }
+    if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
+      summen.positionen = nettoKandidaten.front().first;
+      l.summeSetzen("summen.positionen", nettoKandidaten.front().second);
+    }
+    if (!nettoKandidaten.empty() && summen.netto.empty()) {
+      summen.netto = nettoKandidaten.back().first;
+      l.summeSetzen("summen.netto", nettoKandidaten.back().second);
+    }
+    if (!direktGezahlt && !abzuege.empty()) {
+      summen.gezahlt = dezimal::Summe(abzuege).Text(2);
+      l.setzen("summen.gezahlt", rechnung::GueteUnsicher, "Aus mehreren Abzugszeilen addiert – bitte prüfen.", nullptr);
+    }
+  }
+};
+
+}  // namespace
+
+void leser::summenBereich(int von, int bis, bool gruppe) {
+  const TabellenMuster& m = tabellenMuster();
+  if (!gruppe) steuertabelleLesen(von);
+  summenblock block(*this, gruppe);
   for (int i = std::max(von, 0); i < bis && i < static_cast<int>(zeilen.size()); ++i) {
     const zeile& z = zeilen[static_cast<size_t>(i)];
     auto wert = summenBetrag(z);
@@ -867,79 +953,14 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     const size_t laenge = zeichenZahl(label);
     if (laenge > 50 && !(laenge <= 110 && passt(m.abzug, label) && passt(m.teilrechnung, label))) continue;
     if (trimmen(label).empty()) continue;
-    if (einordnen(z, *wert, roh, label)) continue;
+    if (block.einordnen(z, *wert, roh, label)) continue;
     // Letter-spaced print splits words ("Br uttosumme"): the label once more without blanks.
     std::string dicht = label;
     std::erase(dicht, ' ');
-    if (dicht != label) einordnen(z, *wert, roh, dicht);
+    if (dicht != label) block.einordnen(z, *wert, roh, dicht);
   }
 
-  auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
-    auto z = dezimal::Lesen(t);
-    if (!z) return std::nullopt;
-    return *z;
-  };
-  // The VAT of the block: its total, else the sum of its VAT lines.
-  auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
-    if (auto st = lesen(summen.steuer)) return *st;
-    if (daten.steuern.empty()) return std::nullopt;
-    std::vector<dezimal::Zahl> betraege;
-    for (const rechnung::Steuerzeile& t : daten.steuern) {
-      auto b = lesen(t.betrag);
-      if (!b) return std::nullopt;
-      betraege.push_back(*b);
-    }
-    return dezimal::Summe(betraege);
-  };
-  // A plain "Summe" followed by charges or allowances before the VAT is the
-  // items' sum; the net amount is it with those, where net + VAT is the
-  // gross printed below or a VAT line's base.
-  if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
-      daten.nachlaesse.size() > nachlaesseVorNetto) {
-    if (auto summe = lesen(nettoKandidaten.back().first)) {
-      dezimal::Zahl netto = *summe;
-      for (size_t k = nachlaesseVorNetto; k < daten.nachlaesse.size(); ++k) {
-        if (auto b = lesen(daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
-      }
-      const auto st = steuerSumme();
-      std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
-      if (!brutto && gesamt) brutto = gesamt->first;
-      const bool basis = std::any_of(daten.steuern.begin(), daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
-        auto b = lesen(t.basis);
-        return b && b->Gleich(netto);
-      });
-      if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (daten.steuern.size() == 1 && basis)) {
-        summen.positionen = nettoKandidaten.back().first;
-        summeSetzen("summen.positionen", nettoKandidaten.back().second);
-        summen.netto = netto.Text(2);
-        berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
-        nettoKandidaten.clear();
-      }
-    }
-  }
-  // The bare "Gesamt" is the gross amount where net + VAT give it.
-  if (gesamt && summen.brutto.empty()) {
-    const std::optional<dezimal::Zahl> netto =
-        !summen.netto.empty() ? lesen(summen.netto)
-                              : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
-    const auto st = steuerSumme();
-    if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
-      summen.brutto = gesamt->first.Text(2);
-      summeSetzen("summen.brutto", gesamt->second);
-    }
-  }
-  if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
-    summen.positionen = nettoKandidaten.front().first;
-    summeSetzen("summen.positionen", nettoKandidaten.front().second);
-  }
-  if (!nettoKandidaten.empty() && summen.netto.empty()) {
-    summen.netto = nettoKandidaten.back().first;
-    summeSetzen("summen.netto", nettoKandidaten.back().second);
-  }
-  if (!direktGezahlt && !abzuege.empty()) {
-    summen.gezahlt = dezimal::Summe(abzuege).Text(2);
-    setzen("summen.gezahlt", rechnung::GueteUnsicher, "Aus mehreren Abzugszeilen addiert – bitte prüfen.", nullptr);
-  }
+  block.abschliessen();
 }
 
 }  // namespace zelto::erkennung

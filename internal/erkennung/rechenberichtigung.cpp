@@ -13,6 +13,65 @@
 
 namespace zelto::erkennung::rechnen {
 
+namespace {
+
+// A line between two items read as quantity × price.
+struct fund {
+  size_t zeile, vor;  // the line and the item it goes before
+  int64_t menge, preis;
+  size_t mengenWort;
+  int64_t betrag;  // quantity × price in cents
+};
+
+// The readings of quantity × price of the lines between two items (not
+// themselves an item's line), per line; with `ziel` only those that give it.
+std::vector<std::vector<fund>> lesungenZwischen(const std::vector<rzeile>& rz, const std::vector<size_t>& zeileVon,
+                                               std::optional<int64_t> ziel) {
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  std::vector<std::vector<fund>> je;
+  // Before the first item, the lines of numbers right above it (up to the
+  // header, a line without numbers).
+  size_t oben = zeileVon.front();
+  while (oben > 0 && !rz[oben - 1].zahlen.empty() && rz[oben - 1].z->seite == rz[zeileVon.front()].z->seite) --oben;
+  for (size_t k = 0; k <= zeileVon.size(); ++k) {
+    // After the last item, the lines up to the first total.
+    const bool zuletzt = k == zeileVon.size();
+    for (size_t i = k == 0 ? oben : zeileVon[k - 1] + 1; i < (zuletzt ? rz.size() : zeileVon[k]); ++i) {
+      const rzeile& z = rz[i];
+      if (zuletzt && (z.netto || z.steuer || z.brutto || z.zwischen || z.z->seite != rz[zeileVon[k - 1]].z->seite)) break;
+      if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
+      // Quantities as read; prices of two to four decimals, or whole numbers
+      // with a leading zero whose comma was lost.
+      std::vector<std::pair<int64_t, size_t>> mengen, preise;
+      for (const zahl& n : z.zahlen) {
+        if (n.prozent || n.cent || n.w <= 0) continue;
+        const std::string& w = z.woerter[n.wort];
+        if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
+        if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
+        if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
+            std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          int64_t teiler = 1;
+          for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
+          preise.emplace_back(n.w / teiler, n.wort);
+        }
+      }
+      std::vector<fund> funde;
+      for (const auto& [m, mw] : mengen) {
+        for (const auto& [pr, pw] : preise) {
+          if (mw >= pw) continue;  // the quantity stands before its price
+          const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
+          if (c <= 0 || (ziel && c != *ziel)) continue;
+          funde.push_back(fund{i, k, m, pr, mw, c});
+        }
+      }
+      if (!funde.empty()) je.push_back(std::move(funde));
+    }
+  }
+  return je;
+}
+
+}  // namespace
+
 // Scanned items that miss the net amount by what OCR garbled: rows whose
 // printed amount is not their quantity × unit price ("1089,08" for
 // "1.089,00", "23,96" for "29,94") and a row the table left out because its
@@ -79,56 +138,7 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     summeNachfuehren();
     return;
   }
-  struct fund {
-    size_t zeile, vor;  // the line and the item it goes before
-    int64_t menge, preis;
-    size_t mengenWort;
-    int64_t betrag;  // quantity × price in cents
-  };
-  // The readings of quantity × price of the lines between two items (not
-  // themselves an item's line), per line; with `ziel` only those that give it.
-  auto lesungen = [&](std::optional<int64_t> ziel) {
-    std::vector<std::vector<fund>> je;
-    // Before the first item, the lines of numbers right above it (up to the
-    // header, a line without numbers).
-    size_t oben = zeileVon.front();
-    while (oben > 0 && !rz[oben - 1].zahlen.empty() && rz[oben - 1].z->seite == rz[zeileVon.front()].z->seite) --oben;
-    for (size_t k = 0; k <= zeileVon.size(); ++k) {
-      // After the last item, the lines up to the first total.
-      const bool zuletzt = k == zeileVon.size();
-      for (size_t i = k == 0 ? oben : zeileVon[k - 1] + 1; i < (zuletzt ? rz.size() : zeileVon[k]); ++i) {
-        const rzeile& z = rz[i];
-        if (zuletzt && (z.netto || z.steuer || z.brutto || z.zwischen || z.z->seite != rz[zeileVon[k - 1]].z->seite)) break;
-        if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
-        // Quantities as read; prices of two to four decimals, or whole numbers
-        // with a leading zero whose comma was lost.
-        std::vector<std::pair<int64_t, size_t>> mengen, preise;
-        for (const zahl& n : z.zahlen) {
-          if (n.prozent || n.cent || n.w <= 0) continue;
-          const std::string& w = z.woerter[n.wort];
-          if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
-          if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
-          if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
-              std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            int64_t teiler = 1;
-            for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
-            preise.emplace_back(n.w / teiler, n.wort);
-          }
-        }
-        std::vector<fund> funde;
-        for (const auto& [m, mw] : mengen) {
-          for (const auto& [pr, pw] : preise) {
-            if (mw >= pw) continue;  // the quantity stands before its price
-            const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
-            if (c <= 0 || (ziel && c != *ziel)) continue;
-            funde.push_back(fund{i, k, m, pr, mw, c});
-          }
-        }
-        if (!funde.empty()) je.push_back(std::move(funde));
-      }
-    }
-    return je;
-  };
+  auto lesungen = [&](std::optional<int64_t> ziel) { return lesungenZwischen(rz, zeileVon, ziel); };
   // The line whose quantity × price is `ziel`, where exactly one is.
   auto zeileZu = [&](int64_t ziel) -> std::vector<fund> {
     if (ziel <= 0) return {};

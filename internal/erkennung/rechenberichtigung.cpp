@@ -27,7 +27,6 @@ struct fund {
 // themselves an item's line), per line; with `ziel` only those that give it.
 std::vector<std::vector<fund>> lesungenZwischen(const std::vector<rzeile>& rz, const std::vector<size_t>& zeileVon,
                                                std::optional<int64_t> ziel) {
-  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
   std::vector<std::vector<fund>> je;
   // Before the first item, the lines of numbers right above it (up to the
   // header, a line without numbers).
@@ -59,7 +58,7 @@ std::vector<std::vector<fund>> lesungenZwischen(const std::vector<rzeile>& rz, c
       for (const auto& [m, mw] : mengen) {
         for (const auto& [pr, pw] : preise) {
           if (mw >= pw) continue;  // the quantity stands before its price
-          const int64_t c = static_cast<int64_t>((static_cast<__int128>(m) * pr + Teiler / 2) / Teiler);
+          const int64_t c = produktCent(m, pr);
           if (c <= 0 || (ziel && c != *ziel)) continue;
           funde.push_back(fund{i, k, m, pr, mw, c});
         }
@@ -100,7 +99,6 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     zeileVon.push_back(i);
     ab = i + 1;
   }
-  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
   // Items whose quantity × unit price is not their amount as read.
   std::vector<std::pair<size_t, int64_t>> produkte;
   int64_t abweichung = 0;
@@ -108,7 +106,7 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     const rechnung::Position& p = d.positionen[k];
     const auto m = alsZahl(p.menge), pr = alsZahl(p.einzelpreis);
     if (!p.rabattProzent.empty() || !m || !pr || m->w <= 0 || pr->w <= 0) continue;
-    const int64_t c = static_cast<int64_t>((static_cast<__int128>(m->w) * pr->w + Teiler / 2) / Teiler);
+    const int64_t c = produktCent(m->w, pr->w);
     const int64_t gelesen = *centAus(p.netto);
     if (c == gelesen) continue;
     produkte.emplace_back(k, c);
@@ -255,9 +253,8 @@ void leser::ocrPositionenBerichtigen() {
     summe += *c;
   }
   if (d.positionen.empty() || !netto || summe - centAus(d.summen.nachlaesse).value_or(0) != *netto) return;
-  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
   auto produkt = [&](int64_t menge, int64_t preis) {
-    return static_cast<int64_t>((static_cast<__int128>(menge) * preis + Teiler / 2) / Teiler);
+    return produktCent(menge, preis);
   };
   for (size_t k = 0; k < d.positionen.size(); ++k) {
     rechnung::Position& p = d.positionen[k];

@@ -25,6 +25,17 @@ inline constexpr size_t AbzugZeilen = 15;
 inline constexpr size_t HoechstensTextwoerter = 80;  // words of an item's text searched for its quantity and price
 inline constexpr size_t KopfAbstand = 60;            // lines above an item searched for the header of its columns
 
+// Tolerances of the page's geometry, in points and line heights.
+inline constexpr double AbsatzLuecke = 1.8;     // a gap of more line heights than this ends an item's block of lines
+inline constexpr double KantenToleranz = 2;     // left edges this close stand flush
+inline constexpr double SpaltenToleranz = 4;    // edges of amounts this close stand in one column
+
+// Quantity × unit price (both in 1/10,000) in cents, half a cent up.
+inline int64_t produktCent(int64_t menge, int64_t preis) {
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  return static_cast<int64_t>((static_cast<__int128>(menge) * preis + Teiler / 2) / Teiler);
+}
+
 // A number of a line: its value in 1/10,000, its decimals and its word.
 struct zahl {
   int64_t w = 0;

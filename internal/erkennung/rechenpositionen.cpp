@@ -81,8 +81,7 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
       if (&p == &betrag || &p == &q || p.prozent || (p.nk < 2 && !p.cent) || p.w <= 0) continue;
       if (mengeMalPreis(q.w, p.w, gelesen)) return std::nullopt;  // the line holds as read
       // Prices per 10 or 100 units are left to the rows that hold as read.
-      constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
-      const int64_t c = static_cast<int64_t>((static_cast<__int128>(q.w) * p.w + Teiler / 2) / Teiler);
+      const int64_t c = produktCent(q.w, p.w);
       if (!std::binary_search(moeglich.begin(), moeglich.end(), c) || c == gefunden) continue;
       if (gefunden) return std::nullopt;  // two products, two readings: none is sure
       gefunden = c;
@@ -295,13 +294,13 @@ struct kettensuche {
         std::sort(x.begin(), x.end());
         size_t beste = 0, von = 0, anzahl = 0;
         for (size_t b = 0; b < x.size(); ++b) {
-          while (x[b] - x[von] > 4) ++von;
+          while (x[b] - x[von] > SpaltenToleranz) ++von;
           if (b - von + 1 > anzahl) {
             anzahl = b - von + 1;
             beste = von;
           }
         }
-        return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
+        return std::pair{x.empty() ? 0.0 : x[beste] + SpaltenToleranz / 2, anzahl};
       };
       const auto [linkeKante, nLinks] = haeufigste(links);
       const auto [rechteKante, nRechts] = haeufigste(rechts);
@@ -311,7 +310,7 @@ struct kettensuche {
       for (size_t i = 0; i < bis; ++i) {
         if (kanten[i].second == 0) continue;
         const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
-        if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+        if (std::abs(abstand) > SpaltenToleranz && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
       }
       if (daneben) {
         bauen(ohne);
@@ -451,12 +450,12 @@ std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size
     const rzeile& o = rz[k];
     const rzeile& u = rz[k + 1];
     if (o.z->seite != l.z->seite || o.rand >= 0 || !buchstaben(o.klein) || o.z->teile.empty() ||
-        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0)) {
+        u.z->y - o.z->y > AbsatzLuecke * std::max(o.z->h, 1.0)) {
       return std::nullopt;
     }
     // The number hangs left of the paragraph or opens its first line.
-    if (o.posnr) return o.z->teile.front().X <= x + 2 ? std::optional(k) : std::nullopt;
-    if (std::abs(o.z->teile.front().X - x) > 2) return std::nullopt;
+    if (o.posnr) return o.z->teile.front().X <= x + KantenToleranz ? std::optional(k) : std::nullopt;
+    if (std::abs(o.z->teile.front().X - x) > KantenToleranz) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -516,15 +515,15 @@ positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optiona
     // an amount at its edge or an article number line does. A number that
     // begins a wrapped line right of the row's own number ("35 Abs. 1") is text.
     const bool nrDavor = l.posnr && !u.z->teile.empty() && !l.z->teile.empty() &&
-                         u.z->teile.front().X > l.z->teile.front().X + 2;
+                         u.z->teile.front().X > l.z->teile.front().X + KantenToleranz;
     if (u.z->seite != l.z->seite || (u.posnr && !nrDavor) || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
         kundenArtikelZeile(u.z->text) ||
-        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
+        u.z->y - o.z->y > AbsatzLuecke * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;
     }
     // A line starting left of the row's text is no continuation.
-    if (!u.z->teile.empty() && !l.z->teile.empty() && u.z->teile.front().X + 2 < l.z->teile.front().X) break;
+    if (!u.z->teile.empty() && !l.z->teile.empty() && u.z->teile.front().X + KantenToleranz < l.z->teile.front().X) break;
     bis = j + 1;
   }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
@@ -367,8 +368,11 @@ void leser::steuerschuldUebergang() {
                                            .betrag = "0.00",
                                            .befreiungsgrund =
                                                "Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"}};
-    setzen("steuern.0", rechnung::GueteWahrscheinlich, "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).",
-           &z);
+    Nachweis n;
+    n.regel = regel::SteuerschuldUebergang;
+    n.labelRang = 1;
+    n.erlaeuterung = "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).";
+    setzen("steuern.0", std::move(n), &z);
     if (daten.summen.steuer.empty()) daten.summen.steuer = "0.00";
     return;
   }
@@ -519,8 +523,12 @@ void leser::ergaenzen() {
       d.steuern.push_back({.kategorie = "S", .satz = rechnen::satzText(*satz100), .basis = s.netto, .betrag = s.steuer});
       const std::string hinweis = Format("Gedruckt steht „%s“; die Umsatzsteuer wurde aus Brutto − Netto berechnet – bitte prüfen.",
                                          z.teile.empty() ? z.text : std::string(trimmen(z.teile.back().Text)));
-      setzen("summen.steuer", rechnung::GueteUnsicher, hinweis, &z);
-      setzen("steuern.0", rechnung::GueteUnsicher, hinweis, &z);
+      Nachweis n;
+      n.regel = regel::SteuerAusDifferenz;
+      n.reparatur = Reparatur::Ziffern;
+      n.erlaeuterung = hinweis;
+      setzen("summen.steuer", n, &z);
+      setzen("steuern.0", std::move(n), &z);
       break;
     }
   }
@@ -564,10 +572,12 @@ void leser::leistungAusPositionen() {
     if (monat == muster().monate.end() || jahr <= 1989) continue;
     daten.leistungsdatum = Format("%04d-%02d-01", jahr, monat->second);
     daten.leistungBis = Format("%04d-%02d-%02d", jahr, monat->second, tageImMonat(jahr, monat->second));
-    setzen("leistungsdatum", rechnung::GueteUnsicher,
-           "Leistungsmonat aus dem Text („" + std::string(trimmen(t->text())) +
-               "“) – als Zeitraum eingesetzt, bitte prüfen.",
-           &z);
+    Nachweis n;
+    n.regel = regel::Leistungsmonat;
+    n.zweifel = Zweifel::Annahme;
+    n.erlaeuterung =
+        "Leistungsmonat aus dem Text („" + std::string(trimmen(t->text())) + "“) – als Zeitraum eingesetzt, bitte prüfen.";
+    setzen("leistungsdatum", std::move(n), &z);
     return;
   }
 
@@ -593,11 +603,11 @@ void leser::leistungAusPositionen() {
   } else {
     hinweis = "Kein Leistungsdatum angegeben – aus dem Datum in den Positionen abgeleitet. Bitte prüfen.";
   }
-  rechnung::Feldstatus s;
-  s.guete = std::string(rechnung::GueteUnsicher);
-  s.quelle = std::string(rechnung::QuelleText);
-  s.hinweis = std::move(hinweis);
-  felder["leistungsdatum"] = std::move(s);
+  Nachweis n;
+  n.regel = regel::LeistungAusPositionen;
+  n.zweifel = Zweifel::Annahme;
+  n.erlaeuterung = std::move(hinweis);
+  setzen("leistungsdatum", std::move(n), nullptr);
 }
 
 }  // namespace zelto::erkennung

@@ -17,6 +17,7 @@ void leser::setzen(std::string_view pfad, Nachweis n, const zeile* z) {
   }
   rechnung::Feldstatus s = bewerten(n);
   if (z) s.seite = z->seite;
+  nachweise[std::string(pfad)] = {std::move(n), s};
   felder[std::string(pfad)] = std::move(s);
 }
 

@@ -4,6 +4,7 @@
 // methods fill the invoice record step by step. Nothing here fails: every
 // reader answers found or not found.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,6 +162,17 @@ class leser {
   bool steuertabelle = false;     // a tax table with rows was read
   bool bruttoAusTabelle = false;  // the gross amount came from the tax table
   std::vector<int> summenZeilen;  // lines where a table section ended with a totals line
+  // The evidence each status was last set from with `setzen(pfad, Nachweis, …)`,
+  // and the status it gave: the relations of the record are weighed on it
+  // again later (statusAusBelegen) while the field still carries that status.
+  struct gesetzt {
+    Nachweis nachweis;
+    rechnung::Feldstatus status;
+  };
+  std::map<std::string, gesetzt, std::less<>> nachweise;
+  // The arithmetic reading found other totals that add up as well as the
+  // ones taken: the relations then single out neither.
+  bool summenKonkurrenz = false;
 
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
@@ -79,7 +80,7 @@ std::vector<std::vector<fund>> lesungenZwischen(const std::vector<rzeile>& rz, c
 // one line between two items (not itself an item's line; a price whose
 // comma was lost read as "092") make the items add up to the net amount,
 // the products are the amounts and the line is an item in its place, its
-// text its part of most letters. Amounts so derived stay "unsicher".
+// text its part of most letters. Amounts so derived stay uncertain.
 void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
   rechnung::Daten& d = l.daten;
   if (fehlt == 0 || d.positionen.empty() || l.zeilen.empty() || !l.zeilen.front().ocr) return;
@@ -128,7 +129,7 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     for (const auto& [k, c] : produkte) {
       const std::string gedruckt = deutsch(d.positionen[k].netto);
       d.positionen[k].netto = centText(c);
-      l.setzen(Format("positionen.%d", k), rechnung::GueteUnsicher, Format(GedrucktHinweis, gedruckt), rz[zeileVon[k]].z);
+      l.setzen(Format("positionen.%d", k), rechenNachweis(regel::OcrBetrag, gedruckt, ""), rz[zeileVon[k]].z);
     }
   };
   if (fehlt == 0 && !produkte.empty()) {
@@ -228,10 +229,13 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
       l.felder[Format("positionen.%d", k + 1)] = std::move(wert);
     }
     d.positionen.insert(d.positionen.begin() + static_cast<long>(f.vor), std::move(it->second));
-    l.setzen(Format("positionen.%d", f.vor), rechnung::GueteUnsicher,
-             "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
-             "Nettosumme – bitte prüfen.",
-             rz[f.zeile].z);
+    Nachweis n;
+    n.regel = regel::OcrZeileOhneBetrag;
+    n.reparatur = Reparatur::Ziffern;
+    n.erlaeuterung =
+        "Der Betrag ist nicht lesbar; er wurde aus Menge × Einzelpreis berechnet und ergänzt die Positionen zur "
+        "Nettosumme – bitte prüfen.";
+    l.setzen(Format("positionen.%d", f.vor), std::move(n), rz[f.zeile].z);
   }
   summeNachfuehren();
 }
@@ -286,8 +290,12 @@ void leser::ocrPositionenBerichtigen() {
     } else {
       p.einzelpreis = preisText(gefunden->second);
     }
-    st->second.guete = std::string(rechnung::GueteUnsicher);
-    st->second.hinweis = Format(GedrucktHinweis, gedruckt);
+    Nachweis n = grundNachweis(*this, st->first).value_or(Nachweis{});
+    n.regel = regel::OcrMengeOderPreis;
+    n.reparatur = Reparatur::Ziffern;
+    n.gedruckt = gedruckt;
+    n.erlaeuterung = Format(GedrucktHinweis, gedruckt);
+    umwerten(*this, st->first, std::move(n));
   }
 }
 

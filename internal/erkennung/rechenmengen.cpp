@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -315,10 +316,15 @@ void leser::einheitenAusTexten() {
     const bool tage = suchen(m.tageswort, p.beschreibung).has_value();
     if (stunden == tage) continue;
     p.einheit = stunden ? "Std." : "Tag";
-    rechnung::Feldstatus& st = felder[Format("positionen.%d", k)];
-    if (st.guete != rechnung::GueteFehlt) st.guete = std::string(rechnung::GueteUnsicher);
+    const std::string pfad = Format("positionen.%d", k);
+    // The unit is an assumption from a word of the text: the item is doubted,
+    // its note says why beside what it said before.
     constexpr std::string_view Abgeleitet = "Einheit aus der Bezeichnung abgeleitet – bitte prüfen.";
-    st.hinweis = std::string(trimmen(st.hinweis + " " + std::string(Abgeleitet)));
+    Nachweis n = grundNachweis(*this, pfad).value_or(Nachweis{});
+    n.regel = regel::EinheitAusText;
+    n.zweifel = Zweifel::Annahme;
+    n.erlaeuterung = std::string(trimmen(felder[pfad].hinweis + " " + std::string(Abgeleitet)));
+    umwerten(*this, pfad, std::move(n));
   }
 }
 

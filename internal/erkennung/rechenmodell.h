@@ -212,6 +212,13 @@ std::string deutsch(std::string text);
 // quantity or unit price; empty where the item holds none.
 std::string berichtigtGedruckt(const rzeile& l, const rechnung::Position& p);
 
+// The evidence of a value the arithmetic reading chose (rule `regel`): the
+// relation that chose it speaks for it, no label (statusAusBelegen weighs
+// the relations of the whole record on it later). Where it is a printed
+// amount that OCR garbled and the arithmetic put right (`gedruckt`, the
+// text as printed), it is a repair.
+Nachweis rechenNachweis(std::string_view regel, std::string_view gedruckt, std::string_view erlaeuterung);
+
 inline constexpr const char* RechnerischHinweis = "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
 inline constexpr const char* GedrucktHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Beträge rechnerisch aufgehen – bitte prüfen.";

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
@@ -56,11 +57,7 @@ void zahlbetragAusAbzuegen(leser& l) {
   s.zahlbetrag = centText(a.zahlbetrag);
   s.gezahlt = centText(a.gezahlt);
   const zeile* restzeile = &l.zeilen[static_cast<size_t>(a.z->idx)];
-  if (a.gedruckt.empty()) {
-    l.setzen("summen.zahlbetrag", rechnung::GueteWahrscheinlich, RechnerischHinweis, restzeile);
-  } else {
-    l.setzen("summen.zahlbetrag", rechnung::GueteUnsicher, Format(GedrucktHinweis, a.gedruckt), restzeile);
-  }
+  l.setzen("summen.zahlbetrag", rechenNachweis(regel::RechnerischerZahlbetrag, a.gedruckt, RechnerischHinweis), restzeile);
   if (a.gezahlt != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
   statusAusBelegen(l);
 }
@@ -134,11 +131,8 @@ void positionenZurNettosumme(leser& l) {
     const rechenpos pos = positionLesen(rz, i, vorige, naechste, std::nullopt);
     summe += centAus(pos.p.netto).value_or(0);
     const std::string pfad = Format("positionen.%d", d.positionen.size());
-    if (const std::string gedruckt = berichtigtGedruckt(rz[i], pos.p); !gedruckt.empty()) {
-      l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, gedruckt), pos.z);
-    } else {
-      l.setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, pos.z);
-    }
+    l.setzen(pfad, rechenNachweis(regel::PositionenZurNettosumme, berichtigtGedruckt(rz[i], pos.p), RechnerischHinweis),
+             pos.z);
     d.positionen.push_back(pos.p);
   }
   if (d.positionen.empty()) return;
@@ -167,7 +161,7 @@ bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
   for (size_t k : repariert) p[k].netto = r.positionen[k].p.netto;
   for (const rechnung::Position& x : p) summe += centAus(x.netto).value_or(0);
   for (size_t k : repariert) {
-    l.setzen(Format("positionen.%d", k), rechnung::GueteUnsicher, Format(GedrucktHinweis, r.positionen[k].gedruckt),
+    l.setzen(Format("positionen.%d", k), rechenNachweis(regel::OcrBetrag, r.positionen[k].gedruckt, ""),
              r.positionen[k].z);
   }
   l.daten.summen.positionen = centText(summe);
@@ -257,10 +251,8 @@ lesungswahl lesungWaehlen(const rechnung::Daten& d, const rechenlesung& r, bool 
 
 // A total, a VAT line or the payable amount as the arithmetic reading gives it.
 void rechenwertSetzen(leser& l, const std::string& pfad, const rechenwert& w, std::string_view hinweis) {
-  if (!w.gedruckt.empty()) {
-    l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, w.gedruckt), w.z);
-  } else if (w.z) {
-    l.setzen(pfad, rechnung::GueteWahrscheinlich, hinweis, w.z);
+  if (w.z || !w.gedruckt.empty()) {
+    l.setzen(pfad, rechenNachweis(regel::RechnerischeSummen, w.gedruckt, hinweis), w.z);
   } else {
     l.berechnet(pfad, hinweis);
   }
@@ -371,13 +363,13 @@ bool positionenEinsetzen(leser& l, const rechenlesung& r) {
       q.kategorie = "S";
     }
     const std::string pfad = Format("positionen.%d", d.positionen.size());
-    if (!p.gedruckt.empty()) {
-      l.setzen(pfad, rechnung::GueteUnsicher, Format(GedrucktHinweis, p.gedruckt), p.z);
-    } else if (r.positionenBrutto) {
-      l.setzen(pfad, rechnung::GueteWahrscheinlich,
-               "Der Betrag ist mit Umsatzsteuer gedruckt; der Nettobetrag wurde daraus berechnet.", p.z);
+    if (r.positionenBrutto) {
+      l.setzen(pfad,
+               rechenNachweis(regel::RechnerischeBruttopositionen, p.gedruckt,
+                              "Der Betrag ist mit Umsatzsteuer gedruckt; der Nettobetrag wurde daraus berechnet."),
+               p.z);
     } else {
-      l.setzen(pfad, rechnung::GueteWahrscheinlich, RechnerischHinweis, p.z);
+      l.setzen(pfad, rechenNachweis(regel::RechnerischePositionen, p.gedruckt, RechnerischHinweis), p.z);
     }
     d.positionen.push_back(std::move(q));
   }
@@ -418,10 +410,12 @@ void leser::rechnerischErgaenzen() {
   // candidate set beside the labelled reading.
   const rechenlesung r = rechnerischLesen(zeilen);
   const lesungswahl wahl = lesungWaehlen(daten, r, summenGelesen);
+  summenKonkurrenz = wahl.konkurrenz;
   if (!wahl.summen && summenGelesen && positionenStimmen(daten)) {
     // The labelled reading stands: the arithmetic adds only the payable
     // amount, from the lines after the gross amount.
     zahlbetragAusAbzuegen(*this);
+    if (summenKonkurrenz) statusAusBelegen(*this);
     return;
   }
   if (!r.summen) {

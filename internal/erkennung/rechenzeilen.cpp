@@ -450,4 +450,18 @@ std::string deutsch(std::string text) {
   return text;
 }
 
+Nachweis rechenNachweis(std::string_view regel, std::string_view gedruckt, std::string_view erlaeuterung) {
+  Nachweis n;
+  n.regel = regel;
+  n.relationen = 1;
+  if (gedruckt.empty()) {
+    n.erlaeuterung = std::string(erlaeuterung);
+  } else {
+    n.reparatur = Reparatur::Ziffern;
+    n.gedruckt = std::string(gedruckt);
+    n.erlaeuterung = Format(GedrucktHinweis, gedruckt);
+  }
+  return n;
+}
+
 }  // namespace zelto::erkennung::rechnen

@@ -62,12 +62,33 @@ struct rechenlesung {
 // Reads the totals and the items that add up from the lines of a document.
 rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen);
 
-// Status from evidence, per field: a total, a VAT line or an item's amount
-// confirmed by two independent relations (or by one and a label read on a
-// reliable line) becomes "sicher"; a line of items as a whole never does, as
-// its description, quantity and price are not all checked by the amounts.
-// Runs at the end of the derivations and again after the arithmetic reading.
+// Status from evidence, per field: the evidence its reader gave it weighed
+// with the relations the record satisfies (status.h): a total, a VAT line or
+// an item's amount confirmed by two independent relations, or by one and its
+// label, is certain; a line of items as a whole never is, as its
+// description, quantity and price are not all checked by the amounts, and
+// no amount is while its sign is in doubt. Runs at the end of the
+// derivations and again after the arithmetic reading.
 void statusAusBelegen(leser& l);
+
+// The evidence a field's status was set from, while the field still carries
+// that status; for a status set without evidence, what its source tells (a
+// label read as text or by OCR). None for a computed value or one a reader
+// already doubted, which keep their status.
+std::optional<Nachweis> grundNachweis(const leser& l, std::string_view pfad);
+// A field's status set again from evidence, keeping its page and box.
+void umwerten(leser& l, std::string_view pfad, Nachweis n);
+// The evidence of a value read behind its own label by rule `regel`.
+inline Nachweis gelesen(std::string_view regel, std::string erlaeuterung = {}) {
+  Nachweis n;
+  n.regel = regel;
+  n.labelRang = 1;
+  n.erlaeuterung = std::move(erlaeuterung);
+  return n;
+}
+// A total read behind its label from the end of line z; uncertain where the
+// decimal comma was put right.
+void summeBelegen(leser& l, std::string_view pfad, const zeile* z, std::string_view regel);
 
 // The readings an OCR engine may have turned into the amount read, in cents:
 // one digit exchanged for a look-alike (among 0, 3, 5, 6, 8, 9 or among 1, 4,

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
+#include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
@@ -98,7 +100,7 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
     s.betrag = dezimal::Zahl().Text(2);
   }
   daten.steuern.push_back(std::move(s));
-  summeSetzen("steuern." + std::to_string(daten.steuern.size() - 1), &z);
+  summeBelegen(*this, "steuern." + std::to_string(daten.steuern.size() - 1), &z, regel::SteuerZeile);
 }
 
 // A VAT table whose rows name their rate by a code ("A 19 %", or as a scan
@@ -129,7 +131,7 @@ bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_
                                     std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
       if (!ziel->empty()) continue;
       *ziel = wert.Text(2);
-      setzen(pfad, rechnung::GueteWahrscheinlich, "Aus der Summenzeile der Steuertabelle.", &z);
+      setzen(pfad, gelesen(regel::SteuerTabellenSumme, "Aus der Summenzeile der Steuertabelle."), &z);
     }
     return true;
   }
@@ -228,13 +230,13 @@ void leser::steuertabelleLesen(int ab) {
 
     for (auto& [s, z] : reihen) {
       daten.steuern.push_back(std::move(s));
-      setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", z);
+      setzen("steuern." + std::to_string(daten.steuern.size() - 1), gelesen(regel::SteuerTabelle), z);
     }
     steuertabelle = true;
     if (!bruttoSumme.IstNull() && daten.summen.brutto.empty()) {
       daten.summen.brutto = bruttoSumme.Text(2);
       bruttoAusTabelle = true;
-      setzen("summen.brutto", rechnung::GueteWahrscheinlich, "Aus der Steuertabelle.", &kopf);
+      setzen("summen.brutto", gelesen(regel::SteuerTabelle, "Aus der Steuertabelle."), &kopf);
     }
     return;
   }
@@ -497,8 +499,10 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
     it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
     it->second.second = it->second.second.Plus(x.steuer);
     l.daten.positionen.push_back(x.p);
-    l.setzen(Format("positionen.%d", l.daten.positionen.size() - 1),
-           x.hinweis.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, x.hinweis, x.z);
+    Nachweis n = gelesen(regel::SteuerJeZeile, x.hinweis);
+    // A scan's cell put right (or not read) to make the row add up.
+    if (!x.hinweis.empty()) n.reparatur = Reparatur::Ziffern;
+    l.setzen(Format("positionen.%d", l.daten.positionen.size() - 1), std::move(n), x.z);
   }
   for (const auto& [rate, werte] : jeSatz) {
     if (rate.empty()) continue;
@@ -509,7 +513,7 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
     st.basis = werte.first.Text(2);
     st.betrag = werte.second.Text(2);
     l.daten.steuern.push_back(std::move(st));
-    l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
+    l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), gelesen(regel::SteuerJeZeile), &z);
   }
   l.steuertabelle = !l.daten.steuern.empty();
   l.daten.summen.netto = n->Text(2);
@@ -517,9 +521,11 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
   l.daten.summen.brutto = b->Text(2);
   for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
     if (summePfad && std::string_view(pfad) == summePfad) {
-      l.setzen(pfad, rechnung::GueteUnsicher, Format(SummeBerechnetHinweis, summeGedruckt), &z);
+      Nachweis n = gelesen(regel::SteuerJeZeile, Format(SummeBerechnetHinweis, summeGedruckt));
+      n.reparatur = Reparatur::Ziffern;
+      l.setzen(pfad, std::move(n), &z);
     } else {
-      l.setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
+      l.setzen(pfad, gelesen(regel::SteuerJeZeile), &z);
     }
   }
 }
@@ -779,7 +785,7 @@ struct summenblock {
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);
-        l.summeSetzen("summen.gezahlt", &z);
+        summeBelegen(l, "summen.gezahlt", &z, regel::SummenBlock);
         direktGezahlt = true;
       } else {
         abzuege.push_back(betrag.Abs());
@@ -791,14 +797,14 @@ struct summenblock {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
         summen.steuer = betrag.Text(2);
-        l.summeSetzen("summen.steuer", &z);
+        summeBelegen(l, "summen.steuer", &z, regel::SummenBlock);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
       if (!l.steuertabelle && (!gruppe || steuernVorher == 0)) l.steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
         summen.positionen = betrag.Text(2);
-        l.summeSetzen("summen.positionen", &z);
+        summeBelegen(l, "summen.positionen", &z, regel::SummenBlock);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
@@ -825,25 +831,25 @@ struct summenblock {
         if (auto p = dezimal::Lesen(raten.front().gruppe(1))) n.prozent = p->String();
       }
       l.daten.nachlaesse.push_back(std::move(n));
-      l.setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
+      l.setzen("nachlaesse", gelesen(regel::SummenNachlass), &z);
     } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
         summen.zahlbetrag = betrag.Text(2);
         if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) l.erstattung = true;
-        l.summeSetzen("summen.zahlbetrag", &z);
+        summeBelegen(l, "summen.zahlbetrag", &z, regel::SummenBlock);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
       if (summen.brutto.empty() || l.bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
         l.bruttoAusTabelle = false;
-        l.summeSetzen("summen.brutto", &z);
+        summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, l.daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
                  (l.daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
         summen.brutto = betrag.Text(2);
-        l.summeSetzen("summen.brutto", &z);
+        summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
@@ -902,7 +908,7 @@ struct summenblock {
         });
         if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (l.daten.steuern.size() == 1 && basis)) {
           summen.positionen = nettoKandidaten.back().first;
-          l.summeSetzen("summen.positionen", nettoKandidaten.back().second);
+          summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
           summen.netto = netto.Text(2);
           l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
           nettoKandidaten.clear();
@@ -917,20 +923,22 @@ struct summenblock {
       const auto st = steuerSumme();
       if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
         summen.brutto = gesamt->first.Text(2);
-        l.summeSetzen("summen.brutto", gesamt->second);
+        summeBelegen(l, "summen.brutto", gesamt->second, regel::SummenBlock);
       }
     }
     if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
       summen.positionen = nettoKandidaten.front().first;
-      l.summeSetzen("summen.positionen", nettoKandidaten.front().second);
+      summeBelegen(l, "summen.positionen", nettoKandidaten.front().second, regel::SummenBlock);
     }
     if (!nettoKandidaten.empty() && summen.netto.empty()) {
       summen.netto = nettoKandidaten.back().first;
-      l.summeSetzen("summen.netto", nettoKandidaten.back().second);
+      summeBelegen(l, "summen.netto", nettoKandidaten.back().second, regel::SummenBlock);
     }
     if (!direktGezahlt && !abzuege.empty()) {
       summen.gezahlt = dezimal::Summe(abzuege).Text(2);
-      l.setzen("summen.gezahlt", rechnung::GueteUnsicher, "Aus mehreren Abzugszeilen addiert – bitte prüfen.", nullptr);
+      Nachweis n = gelesen(regel::SummenAbzuege, "Aus mehreren Abzugszeilen addiert – bitte prüfen.");
+      n.reparatur = Reparatur::Zusammengesetzt;
+      l.setzen("summen.gezahlt", std::move(n), nullptr);
     }
   }
 };

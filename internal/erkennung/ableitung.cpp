@@ -83,14 +83,6 @@ void steuerschluesselAufloesen(rechnung::Daten& d) {
 }
 
 
-std::optional<int64_t> centVon(std::string_view text) {
-  auto z = lesbar(text);
-  if (!z) return std::nullopt;
-  auto c = z->Runden(2).Cent();
-  if (!c) return std::nullopt;
-  return *c;
-}
-
 // Items without a rate on an invoice of several VAT lines: each item's
 // rate is the one whose line it makes up with the others of that rate, its
 // base where the line prints one, else the base whose VAT at that rate is
@@ -108,9 +100,9 @@ void saetzeNachSteuerzeilen(leser& l) {
   };
   std::vector<linie> linien;
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    const auto satz = centVon(t.satz);
+    const auto satz = rechnen::centAus(t.satz);
     if (!satz || *satz < 0 || (!t.kategorie.empty() && t.kategorie != "S" && t.kategorie != "E")) return;
-    linie n{t.satz, *satz, centVon(t.basis), centVon(t.betrag), 0};
+    linie n{t.satz, *satz, rechnen::centAus(t.basis), rechnen::centAus(t.betrag), 0};
     if (!n.basis && (!n.betrag || *satz == 0)) return;
     for (const linie& m : linien) {
       if (m.satz100 == n.satz100) return;
@@ -121,14 +113,14 @@ void saetzeNachSteuerzeilen(leser& l) {
   std::vector<int64_t> betraege;
   for (size_t j = 0; j < d.positionen.size(); ++j) {
     const rechnung::Position& p = d.positionen[j];
-    const auto netto = centVon(p.netto);
+    const auto netto = rechnen::centAus(p.netto);
     if (!netto) return;
     betraege.push_back(*netto);
     if (trimmen(p.steuersatz).empty()) {
       offen.push_back(j);
       continue;
     }
-    const auto satz = centVon(p.steuersatz);
+    const auto satz = rechnen::centAus(p.steuersatz);
     auto it = std::find_if(linien.begin(), linien.end(), [&](const linie& m) { return satz && m.satz100 == *satz; });
     if (it == linien.end()) return;
     it->fest += *netto;
@@ -214,12 +206,12 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   std::vector<int64_t> betraege;
   int64_t summe = 0;
   for (const rechnung::Position& p : d.positionen) {
-    auto c = centVon(p.netto);
+    auto c = rechnen::centAus(p.netto);
     if (!c) return;
     betraege.push_back(*c);
     summe += *c;
   }
-  const std::optional<int64_t> netto = d.summen.netto.empty() ? std::optional(summe) : centVon(d.summen.netto);
+  const std::optional<int64_t> netto = d.summen.netto.empty() ? std::optional(summe) : rechnen::centAus(d.summen.netto);
   if (!netto || *netto != summe || summe <= 0) return;
 
   // The lines: taxed rates, and at most one exempt share read already.
@@ -228,12 +220,12 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   size_t besteuert = 0;
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const rechnung::Steuerzeile& t = d.steuern[i];
-    const auto satz = centVon(t.satz);
+    const auto satz = rechnen::centAus(t.satz);
     if (satz && *satz > 0 && (t.kategorie.empty() || t.kategorie == "S")) {
       ++besteuert;
-      if (auto b = centVon(t.basis)) {
+      if (auto b = rechnen::centAus(t.basis)) {
         basen += *b;
-      } else if (!ohneBasis && centVon(t.betrag)) {
+      } else if (!ohneBasis && rechnen::centAus(t.betrag)) {
         ohneBasis = i;
       } else {
         return;
@@ -249,9 +241,9 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   // taxed bases leave of the net amount; with one taxed line of no base, the
   // share that leaves the base whose VAT is the line's amount.
   // Read once: the test runs for every set of items tried below.
-  const int64_t freiBasis = frei ? centVon(d.steuern[*frei].basis).value_or(-1) : -1;
-  const int64_t zeilenSatz = ohneBasis ? *centVon(d.steuern[*ohneBasis].satz) : 0;
-  const int64_t zeilenBetrag = ohneBasis ? *centVon(d.steuern[*ohneBasis].betrag) : 0;
+  const int64_t freiBasis = frei ? rechnen::centAus(d.steuern[*frei].basis).value_or(-1) : -1;
+  const int64_t zeilenSatz = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].satz) : 0;
+  const int64_t zeilenBetrag = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].betrag) : 0;
   const bool ganzesNetto = ohneBasis && std::abs(rechnen::steuerVon(*netto, zeilenSatz) - zeilenBetrag) <= 1;
   auto passt = [&](int64_t anteil) {
     if (anteil <= 0 || anteil >= *netto) return false;
@@ -270,13 +262,13 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     }
   }
   auto ohneSatz = [&](const rechnung::Position& p) {
-    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && centVon(p.steuersatz) == centVon(einzigerSatz));
+    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && rechnen::centAus(p.steuersatz) == rechnen::centAus(einzigerSatz));
   };
   const TabellenMuster& m = tabellenMuster();
   std::vector<size_t> fest, offen, benannt;
   for (size_t k = 0; k < d.positionen.size(); ++k) {
     const rechnung::Position& p = d.positionen[k];
-    const auto satz = centVon(p.steuersatz);
+    const auto satz = rechnen::centAus(p.steuersatz);
     if (p.kategorie == "E" || (satz && *satz == 0)) {
       fest.push_back(k);
     } else if (ohneSatz(p)) {
@@ -510,13 +502,13 @@ void leser::ergaenzen() {
   // A scan's VAT line whose amount did not read (its comma lost, a mark in
   // it): the VAT is gross − net where the line's rate gives it of the net.
   if (s.steuer.empty() && d.steuern.empty()) {
-    const auto n = centVon(s.netto), b = centVon(s.brutto);
+    const auto n = rechnen::centAus(s.netto), b = rechnen::centAus(s.brutto);
     const TabellenMuster& tm = tabellenMuster();
     for (const zeile& z : zeilen) {
       if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
       std::string satz;
       if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
-      const auto satz100 = centVon(satz);
+      const auto satz100 = rechnen::centAus(satz);
       const int64_t netto = *n, steuer = *b - *n;
       if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
       s.steuer = rechnen::centText(steuer);

@@ -33,6 +33,12 @@ inline constexpr std::string_view Zahlungsfrist = "zahlung.frist";
 inline constexpr std::string_view Skonto = "zahlung.skonto";
 // The arithmetic reading.
 inline constexpr std::string_view RechnerischeSummen = "rechnerisch.summen";
+inline constexpr std::string_view EinSatz = "rechnerisch.ein-satz";                    // net + VAT = gross at one rate
+inline constexpr std::string_view OhneSteuerNachDerSteuer = "rechnerisch.ohne-steuer";  // charges without VAT after it
+inline constexpr std::string_view Steuertabelle = "rechnerisch.steuertabelle";          // VAT rows adding up to the totals
+inline constexpr std::string_view EnthalteneSteuer = "rechnerisch.enthaltene-steuer";   // VAT contained in the gross
+inline constexpr std::string_view EnthalteneSteuerSaetze = "rechnerisch.enthaltene-steuer-saetze";
+inline constexpr std::string_view Zeilensummen = "rechnerisch.zeilensummen";            // rows working out their own VAT
 inline constexpr std::string_view RechnerischePositionen = "rechnerisch.positionen";
 inline constexpr std::string_view RechnerischeBruttopositionen = "rechnerisch.bruttopositionen";
 inline constexpr std::string_view RechnerischerZahlbetrag = "rechnerisch.zahlbetrag";

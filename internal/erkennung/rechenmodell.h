@@ -130,6 +130,7 @@ struct summenwahl {
   // A charge outside VAT with its percentage (a local tax on overnight stays)
   // that the gross amount holds beside the VAT table's sums, part of `netto`.
   int64_t abgabe = 0;
+  std::string_view regel;  // the name of the rule that read these totals
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.

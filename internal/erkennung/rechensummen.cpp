@@ -20,6 +20,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 
 namespace zelto::erkennung::rechnen {
@@ -128,7 +129,8 @@ struct summensuche {
 
   // A reading with its score; it becomes the best where it scores higher
   // (or as well, lower on the page), a tie between other totals noted.
-  void bewerten(summenwahl w, int punkte) {
+  void bewerten(std::string_view regel, summenwahl w, int punkte) {
+    w.regel = regel;
     // Repaired amounts, each counted once (the net amount of one rate is its row's base too).
     std::set<const kandidat*> repariert;
     for (const kandidat* k : {w.n, w.v, w.g}) {
@@ -176,7 +178,7 @@ struct summensuche {
             if (g.zeile > n.zeile + 15 || n.zeile > g.zeile + 15) p -= 2;
             if (steuersaetze.size() > 1) p -= 4;
             if (p < 6) continue;
-            bewerten({0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
+            bewerten(regel::EinSatz, {0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
           }
           // Charges without VAT between the VAT and the gross amount (fees laid
           // out for the buyer): the lines right after the VAT line whose
@@ -206,7 +208,7 @@ struct summensuche {
               w.ohneSteuer = zusatz;
               w.ohneSteuerVon = v.zeile + 1;
               w.ohneSteuerBis = i;
-              bewerten(std::move(w), 9 + (diff == 0 ? 1 : 0));
+              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), 9 + (diff == 0 ? 1 : 0));
               break;
             }
             if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;
@@ -288,7 +290,7 @@ struct summensuche {
             std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
             summenwahl w{0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1};
             w.abgabe = zusatz;
-            bewerten(std::move(w), p);
+            bewerten(regel::Steuertabelle, std::move(w), p);
           }
         }
       }
@@ -304,7 +306,7 @@ struct summensuche {
         for (const kandidat& g : ks) {
           if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
           const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
-          bewerten({0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
+          bewerten(regel::EnthalteneSteuer, {0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
         }
       }
     }
@@ -353,7 +355,7 @@ struct summensuche {
         int64_t basen = 0;
         for (const steuerpaar& q : paare) basen += q.b;
         paare.front().b += g.c - summe - basen;
-        bewerten({0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
+        bewerten(regel::EnthalteneSteuerSaetze, {0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
       }
     }
   }

@@ -250,9 +250,10 @@ lesungswahl lesungWaehlen(const rechnung::Daten& d, const rechenlesung& r, bool 
 }
 
 // A total, a VAT line or the payable amount as the arithmetic reading gives it.
-void rechenwertSetzen(leser& l, const std::string& pfad, const rechenwert& w, std::string_view hinweis) {
+void rechenwertSetzen(leser& l, const std::string& pfad, const rechenwert& w, std::string_view regel,
+                      std::string_view hinweis) {
   if (w.z || !w.gedruckt.empty()) {
-    l.setzen(pfad, rechenNachweis(regel::RechnerischeSummen, w.gedruckt, hinweis), w.z);
+    l.setzen(pfad, rechenNachweis(regel, w.gedruckt, hinweis), w.z);
   } else {
     l.berechnet(pfad, hinweis);
   }
@@ -263,23 +264,24 @@ void summenEinsetzen(leser& l, const rechenlesung& r) {
   rechnung::Daten& d = l.daten;
   rechnung::Summen& s = d.summen;
   s.netto = centText(r.netto.cent);
-  rechenwertSetzen(l, "summen.netto", r.netto,
+  rechenwertSetzen(l, "summen.netto", r.netto, r.regel,
                    r.netto.z         ? RechnerischHinweis
                    : r.bruttopreise ? "Bruttobetrag abzüglich der enthaltenen Steuer; die Beträge gehen rechnerisch auf."
                                     : "Zwischensumme zuzüglich der Beträge ohne Umsatzsteuer; die Beträge gehen rechnerisch auf.");
   s.steuer = centText(r.steuer.cent);
-  rechenwertSetzen(l, "summen.steuer", r.steuer, RechnerischHinweis);
+  rechenwertSetzen(l, "summen.steuer", r.steuer, r.regel, RechnerischHinweis);
   s.brutto = centText(r.brutto.cent);
-  rechenwertSetzen(l, "summen.brutto", r.brutto, RechnerischHinweis);
+  rechenwertSetzen(l, "summen.brutto", r.brutto, r.regel, RechnerischHinweis);
   s.zahlbetrag = centText(r.zahlbetrag.cent);
-  rechenwertSetzen(l, "summen.zahlbetrag", r.zahlbetrag, RechnerischHinweis);
+  rechenwertSetzen(l, "summen.zahlbetrag", r.zahlbetrag, r.zahlbetragGedruckt ? regel::RechnerischerZahlbetrag : r.regel,
+                   RechnerischHinweis);
   s.gezahlt = centText(r.gezahlt.cent);
   if (r.gezahlt.cent != 0) l.berechnet("summen.gezahlt", RechnerischHinweis);
   for (size_t i = 0; i < d.steuern.size(); ++i) l.felder.erase(Format("steuern.%d", i));
   d.steuern = r.steuern;
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const bool repariert = i < r.steuerbetraege.size() && !r.steuerbetraege[i].gedruckt.empty();
-    rechenwertSetzen(l, Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, RechnerischHinweis);
+    rechenwertSetzen(l, Format("steuern.%d", i), repariert ? r.steuerbetraege[i] : r.steuer, r.regel, RechnerischHinweis);
   }
   if (d.positionen.empty() || !positionenStimmen(d)) s.positionen.clear();
 }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -183,6 +184,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
     return r;
   };
   e.summen = true;
+  e.regel = w.regel;
   e.bruttopreise = w.enthalten;
   e.beziehungen = w.beziehungen;
   // With charges without VAT the net amount is printed nowhere: the subtotal plus the charges.
@@ -455,6 +457,7 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
     for (const auto& [j, ns] : reihen) verschieden.insert(ns.second);
     std::reverse(reihen.begin(), reihen.end());
     e.summen = true;
+    e.regel = regel::Zeilensummen;
     e.netto = {n, l.z, ""};
     e.steuer = {v, l.z, ""};
     e.brutto = {g, l.z, ""};

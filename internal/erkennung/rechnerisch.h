@@ -57,6 +57,7 @@ struct rechenlesung {
   // Charges without VAT between the VAT and the gross amount, in cents: part
   // of the net amount and read as items.
   int64_t ohneSteuer = 0;
+  std::string_view regel;  // the name of the rule that read the totals
 };
 
 // Reads the totals and the items that add up from the lines of a document.

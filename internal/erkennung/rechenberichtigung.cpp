@@ -222,6 +222,11 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
     const fund& f = it->first;
     // The statuses of the items after it move up by one.
     for (size_t k = d.positionen.size(); k-- > f.vor;) {
+      if (auto n = l.nachweise.find(Format("positionen.%d", k)); n != l.nachweise.end()) {
+        leser::gesetzt beleg = std::move(n->second);
+        l.nachweise.erase(n);
+        l.nachweise[Format("positionen.%d", k + 1)] = std::move(beleg);
+      }
       auto st = l.felder.find(Format("positionen.%d", k));
       if (st == l.felder.end()) continue;
       rechnung::Feldstatus wert = std::move(st->second);

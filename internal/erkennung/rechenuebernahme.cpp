@@ -85,14 +85,20 @@ void summenblockWeglassen(leser& l, int64_t netto, int64_t nachlaesse) {
   const bool ersteBehalten = teilung >= p.size() - teilung;
   const size_t von = ersteBehalten ? 0 : teilung, bis = ersteBehalten ? teilung : p.size();
   std::map<std::string, rechnung::Feldstatus> behalten;
+  std::map<std::string, leser::gesetzt> belege;
   for (size_t k = 0; k < p.size(); ++k) {
     const std::string pfad = Format("positionen.%d", k);
+    if (auto n = l.nachweise.find(pfad); n != l.nachweise.end()) {
+      if (k >= von && k < bis) belege.emplace(Format("positionen.%d", k - von), n->second);
+      l.nachweise.erase(n);
+    }
     auto it = l.felder.find(pfad);
     if (it == l.felder.end()) continue;
     if (k >= von && k < bis) behalten.emplace(Format("positionen.%d", k - von), it->second);
     l.felder.erase(it);
   }
   for (auto& [pfad, status] : behalten) l.felder[pfad] = std::move(status);
+  for (auto& [pfad, beleg] : belege) l.nachweise[pfad] = std::move(beleg);
   p = std::vector<rechnung::Position>(p.begin() + static_cast<long>(von), p.begin() + static_cast<long>(bis));
   rechnung::Summen& s = l.daten.summen;
   if (centAus(s.positionen) == vorn.back()) s.positionen = centText(vorn[bis] - vorn[von]);

@@ -148,7 +148,7 @@ void statusAusBelegen(leser& l) {
   // takes away.
   auto werten = [&](const std::string& pfad, int beziehungen, bool summenwert) {
     const std::optional<Nachweis> basis = grundNachweis(l, pfad);
-      if (!basis) return;
+    if (!basis) return;
     Nachweis n = *basis;
     // Where the record contradicts itself, a value keeps one confirmation
     // at most: its label, or the relation that chose it.
@@ -159,7 +159,9 @@ void statusAusBelegen(leser& l) {
     }
     if (zweifel && n.zweifel == Zweifel::Keiner) n.zweifel = Zweifel::Vorzeichen;
     // A repaired value keeps the note on its repair.
-    if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));
+    if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) {
+      n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));
+    }
     umwerten(l, pfad, std::move(n));
     // The reader's evidence stays the base of a later weighing.
     l.nachweise[pfad].nachweis = *basis;

@@ -454,7 +454,7 @@ void leser::ergaenzen() {
         n.kategorie = d.steuern[0].kategorie;
       } else if (saetze.size() == 1) {
         n.steuersatz = *saetze.begin();
-        n.kategorie = "S";
+        n.kategorie = std::string(1, 'S');
       }
     }
   }

@@ -105,7 +105,10 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
   int funde = 0;
   auto einheitVon = [&](size_t a, size_t b) {
     std::string e;
-    for (size_t k = a; k < b; ++k) e += (e.empty() ? "" : " ") + std::string(ohneSatzzeichen(w[k].w));
+    for (size_t k = a; k < b; ++k) {
+      if (!e.empty()) e += ' ';
+      e += ohneSatzzeichen(w[k].w);
+    }
     return e;
   };
   // Behind the price only its currency.
@@ -302,7 +305,7 @@ void leser::mengenAusTexten() {
     if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty()) continue;
     const auto netto = alsZahl(p.netto);
     if (!netto || netto->w <= 0) continue;
-    p.menge = "1";
+    p.menge = std::string(1, '1');  // (GCC 12 misreads the copy of a short literal here as overlapping)
     p.einzelpreis = p.netto;
   }
 }

@@ -368,7 +368,7 @@ bool positionenEinsetzen(leser& l, const rechenlesung& r) {
       q.steuersatz = d.steuern[0].satz;
       q.kategorie = d.steuern[0].kategorie;
     } else if (!q.steuersatz.empty() && q.steuersatz != "0") {
-      q.kategorie = "S";
+      q.kategorie = std::string(1, 'S');
     }
     const std::string pfad = Format("positionen.%d", d.positionen.size());
     if (r.positionenBrutto) {
@@ -388,7 +388,7 @@ bool positionenEinsetzen(leser& l, const rechenlesung& r) {
     n.betrag = centText(-r.zuschlag);
     if (!r.zuschlagSatz.empty()) {
       n.steuersatz = r.zuschlagSatz;
-      n.kategorie = "S";
+      n.kategorie = std::string(1, 'S');
     }
     s.nachlaesse = n.betrag;
   }

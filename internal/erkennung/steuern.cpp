@@ -319,7 +319,10 @@ std::pair<std::vector<Teil>, size_t> kopfDerSteuerzeilen(const std::vector<zeile
         auto& st = spaltenStuecke[k];
         std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string text;
-        for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
+        for (const auto& [y, t] : st) {
+          if (!text.empty()) text += ' ';
+          text += trimmen(t.Text);
+        }
         kopfteile.push_back(
             Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
       }

@@ -1,7 +1,10 @@
-// The arithmetic reading taken into the record: where the labelled totals
-// and items do not add up (or were not found), the amounts the arithmetic
-// reading found adding up take their place; summaries of the items and a
-// payable amount left after what was paid are put right on the way.
+// The arithmetic reading taken into the record. It is read for every
+// document and chosen against the labelled reading by the relations each
+// satisfies (lesungWaehlen): where the labelled totals and items do not add
+// up (or were not found), the amounts the arithmetic reading found adding up
+// take their place; summaries of the items and a payable amount left after
+// what was paid are put right on the way. What it sets carries its evidence
+// (the rule that read it, a repair of a scan's digits), never a status.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>

@@ -2,9 +2,14 @@
 // The arithmetic reading: from every amount on the pages, with its line and
 // the words around it, the totals and items that add up, whatever the labels
 // and table headers. Labels only rank the candidates; amounts that add up
-// decide, and where the labelled reading is at hand as well, the reading that
-// satisfies more relations wins (the labelled one a tie). The steps are in
-// rechenmodell.h; the search is bounded (see rechensummen.cpp) and never fails.
+// decide. It runs on every document: its totals and items are one candidate
+// set beside the labelled reading, the one that satisfies more relations wins
+// (the labelled one a tie), and a reading of other totals that adds up as
+// well takes the relations from the labelled totals' evidence
+// (rechenuebernahme.cpp). The relations the record then satisfies are the
+// evidence its amounts' statuses are weighed on (nachweise.cpp). The steps
+// are in rechenmodell.h; the search is bounded (see rechensummen.cpp) and
+// never fails.
 #include <cstdint>
 #include <optional>
 #include <string>

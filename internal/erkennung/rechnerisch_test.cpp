@@ -1599,5 +1599,59 @@ TEST(Rechnerisch, ScanGruppensummeVerlesen) {
   }
 }
 
+// Amounts that agree with each other agree just as well with every sign
+// turned: on a document that turns the direction of the money (a
+// correction, a credit note) or whose totals are negative, no amount is
+// certain, however many relations hold; the same invoice as a plain one is.
+TEST(Rechnerisch, ZweifelAmVorzeichenMachtNichtsSicher) {
+  struct Kopf {
+    const char* titel;
+    bool sicher;
+  };
+  for (const Kopf& k : {Kopf{"Rechnung Nr. 4711", true}, Kopf{"Rechnungskorrektur Nr. 4711", false},
+                        Kopf{"Gutschrift Nr. 4711", false}}) {
+    SCOPED_TRACE(k.titel);
+    const Ergebnis e = ausText(textseite({"Beispiel Beratung GmbH", k.titel, "Beratung | 2 | 100,00 | 200,00",
+                                          "Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00", "Gesamtbetrag | 238,00"})
+                                   .Seiten);
+    ASSERT_EQ(e.daten.summen.netto.empty(), false);
+    for (const char* pfad : {"summen.netto", "summen.brutto", "steuern.0"}) {
+      EXPECT_EQ(e.felder.at(pfad).guete, k.sicher ? "sicher" : "wahrscheinlich") << pfad;
+    }
+  }
+  // Negative totals read with their sign: the relations hold, the sign is the labels' alone.
+  const Ergebnis minus = ausText(textseite({"Beispiel Beratung GmbH", "Rechnung Nr. 4712", "Beratung | 1 | -200,00 | -200,00",
+                                            "Summe netto | -200,00", "Umsatzsteuer 19 % | -38,00", "Gesamtbetrag | -238,00"})
+                                     .Seiten);
+  ASSERT_EQ(minus.daten.summen.netto, "-200.00");
+  for (const auto& [pfad, st] : minus.felder) EXPECT_NE(st.guete, "sicher") << pfad;
+}
+
+// What a status rests on is carried as evidence, not read back from the
+// wording of a note: a labelled total keeps its label whatever its note
+// says, and an amount the arithmetic chose earns no label from a note.
+TEST(Rechnerisch, StatusOhneRueckgriffAufHinweise) {
+  for (const bool label : {true, false}) {
+    SCOPED_TRACE(label ? "gelesen" : "rechnerisch");
+    leser l(zeilenAus(textseite({"Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00", "Gesamtbetrag | 238,00"})));
+    rechnung::Daten& d = l.daten;
+    d.summen = {.netto = "200.00", .steuer = "38.00", .brutto = "238.00", .gezahlt = "0.00", .zahlbetrag = "238.00"};
+    d.steuern = {{.kategorie = "S", .satz = "19", .basis = "200.00", .betrag = "38.00"}};
+    d.positionen = {rechnung::Position{
+        .beschreibung = "Beratung", .menge = "1", .einzelpreis = "200.00", .steuersatz = "19", .kategorie = "S", .netto = "200.00"}};
+    // The gross amount satisfies one relation (net + VAT = gross): read
+    // behind its label with a note worded as the arithmetic's, that label
+    // is its second confirmation; chosen by the arithmetic with a note
+    // worded as a label reader's, it has none.
+    if (label) {
+      l.setzen("summen.brutto", gelesen("test.label", rechnen::RechnerischHinweis), &l.zeilen[2]);
+    } else {
+      l.setzen("summen.brutto", rechnen::rechenNachweis("test.rechnerisch", "", "Aus der Summenzeile."), &l.zeilen[2]);
+    }
+    statusAusBelegen(l);
+    EXPECT_EQ(l.felder.at("summen.brutto").guete, label ? "sicher" : "wahrscheinlich");
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -351,7 +351,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   // The stacked lines: at most two above and two below, each close to the last.
   size_t von = i, bis = i;
   auto nah = [&](const zeile& a, const zeile& b) {
-    return a.seite == b.seite && std::abs(a.y - b.y) < 1.6 * std::max(a.h, b.h);
+    return a.seite == b.seite && std::abs(a.y - b.y) < tabellenmass::Zeilenabstand * std::max(a.h, b.h);
   };
   while (von > 0 && i - von < 2 && nah(zeilen[von - 1], zeilen[von]) && kopfergaenzung(zeilen[von - 1]) &&
          !kopfzeile(zeilen[von - 1]).second) {

@@ -170,12 +170,12 @@ bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::ve
     if (passt(m.summenlabel, vorn) || passt(m.abzug, u.text) || passt(m.nachlass, u.text) || passt(m.umsatzsteuer, u.text)) {
       return false;
     }
-    if (u.teile.front().X > std::max(links, textX) + 3) return false;
+    if (u.teile.front().X > std::max(links, textX) + tabellenmass::Spalte) return false;
     if (!hatBetrag(u)) {
       if (++ohne > 2) return false;
       continue;
     }
-    return ohne > 0 && u.teile.front().X <= links + 3 && reichtBisGesamt(u, gesamtX);
+    return ohne > 0 && u.teile.front().X <= links + tabellenmass::Spalte && reichtBisGesamt(u, gesamtX);
   }
   return false;
 }
@@ -250,7 +250,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
   // 4711 vom 03.05.2024").
   if (!hatBetrag(z)) abschnitte.push_back(abschnittsname(woerterText));
   const bool abschnittssumme = istAbschnittssumme(zl);
-  if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > 0.6 * z.hoehe) {
+  if (passt(m.seitenfuss, woerterText) && z.hoehe > 0 && z.y > tabellenmass::SeitenfussAb * z.hoehe) {
     skipSeite = z.seite;
     return true;
   }

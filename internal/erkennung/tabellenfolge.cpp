@@ -47,12 +47,12 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   auto fremdeZelle = [&](const Teil& t) {
     if (kopf.empty() || fremd.size() != kopf.size()) return false;
     const size_t j = spalteUnter(kopf, t);
-    return fremd[j] && kopf[j].X > textX + 3 && t.X >= kopf[j].X - 3;
+    return fremd[j] && kopf[j].X > textX + tabellenmass::Spalte && t.X >= kopf[j].X - tabellenmass::Spalte;
   };
   // The unit of a unit or price-basis cell wrapped onto the next line
   // ("1.000" over "kg" under "PE") ends that cell, not the item's text.
   auto umbrochenerWert = [&](const Teil& t) {
-    if (kopf.empty() || t.X <= textX + 3) return false;
+    if (kopf.empty() || t.X <= textX + tabellenmass::Spalte) return false;
     const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
     return !rollen.empty() && (rollen.front() == "einheit" || rollen.front() == "preiseinheit") &&
            passtZurRolle("einheit", trimmen(t.Text));
@@ -71,12 +71,12 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
       continue;
     }
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
-    if (t.X > textX + 3 && !kopf.empty()) {
+    if (t.X > textX + tabellenmass::Spalte && !kopf.empty()) {
       const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
       if (!rollen.empty() && rollen.front() != "text" && (passtZurRolle("menge", teil) || passtZurRolle("einzel", teil))) continue;
     }
-    if (t.X < textX - 3) {
-      if (t.X + t.B <= textX + 3) continue;
+    if (t.X < textX - tabellenmass::Spalte) {
+      if (t.X + t.B <= textX + tabellenmass::Spalte) continue;
       for (std::string_view w : woerter(teil)) {
         if (w.size() < 8 || w.find_first_not_of("0123456789") != std::string_view::npos) break;
         teil = trimmen(teil.substr(teil.find(w) + w.size()));
@@ -101,7 +101,7 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
   for (const Teil& t : z.teile) {
     const bool mitWorten = buchstabenZahl(t.Text) > 0;
     const bool vorn =
-        (textX != -1 && std::abs(t.X - textX) <= 3) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= 3);
+        (textX != -1 && std::abs(t.X - textX) <= tabellenmass::Spalte) || (textBeginn != -1 && std::abs(t.X - textBeginn) <= tabellenmass::Spalte);
     if (vorn && mitWorten) continue;
     for (std::string_view w : woerter(std::string_view(t.Text))) n += passt(betrag, w) ? 1 : 0;
   }
@@ -111,7 +111,7 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn) {
 // A line that is an article code alone in the text column ("M90461"), as
 // tables print it on a line of its own above or below the item's name.
 bool nurArtikelcode(const zeile& z, double textX) {
-  if (z.teile.size() != 1 || textX == -1 || z.teile.front().X < textX - 3) return false;
+  if (z.teile.size() != 1 || textX == -1 || z.teile.front().X < textX - tabellenmass::Spalte) return false;
   const auto w = woerter(std::string_view(z.teile.front().Text));
   return w.size() == 1 && artikelcodeVorn(w.front());
 }
@@ -136,7 +136,7 @@ std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
   if (z.teile.size() < 2 || hatBetrag(z)) return std::nullopt;
   const Teil& letzter = z.teile.back();
   if (!passt(tabellenMuster().inklusive, trimmen(letzter.Text))) return std::nullopt;
-  if (gesamtX != -1 && letzter.X < gesamtX - 320) return std::nullopt;
+  if (gesamtX != -1 && letzter.X < gesamtX - tabellenmass::InklusiveVorGesamt) return std::nullopt;
   std::string text;
   for (size_t i = 0; i + 1 < z.teile.size(); ++i) {
     if (i > 0) text.push_back(' ');
@@ -239,12 +239,12 @@ bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
              });
     });
     const auto wErste = woerter(std::string_view(erste.Text));
-    const bool ocrSicher = !z.ocr || (links < kante - 5 && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
-    if (links < kante - 3 && erste.X + erste.B > kante + 3 && wort && ocrSicher) {
+    const bool ocrSicher = !z.ocr || (links < kante - tabellenmass::OcrKopfVorsprung && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
+    if (links < kante - tabellenmass::Spalte && erste.X + erste.B > kante + tabellenmass::Spalte && wort && ocrSicher) {
       // The heading may run over a second line set where it began.
       size_t k = i + 1;
       while (k < zeilen.size() && k <= i + 2 && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
-             std::abs(zeilen[k].teile.front().X - links) <= 3 && !fortsetzungshinweis(zeilen[k])) {
+             std::abs(zeilen[k].teile.front().X - links) <= tabellenmass::Spalte && !fortsetzungshinweis(zeilen[k])) {
         ++k;
       }
       bool gruppe = false;
@@ -301,21 +301,21 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
              });
     });
-    const bool vorn = ersteSpalte < textX - 3 && std::abs(z.teile.front().X - ersteSpalte) <= 3 && wort;
-    bool abgesetzt = oben > std::max(abstand, reihenAbstand) + 0.25 * hoehe(z, unter) && inSpalte;
+    const bool vorn = ersteSpalte < textX - tabellenmass::Spalte && std::abs(z.teile.front().X - ersteSpalte) <= tabellenmass::Spalte && wort;
+    bool abgesetzt = oben > std::max(abstand, reihenAbstand) + tabellenmass::KopfAbgesetzt * hoehe(z, unter) && inSpalte;
     // Cells centred in height set a wrapped text's first line above its
     // row as far as its next line below: that line is the item's text.
     if (const size_t k = i + 2; abgesetzt && k < zeilen.size() && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
-                                zeilen[k].teile.front().X >= textX - 3) {
-      abgesetzt = abstand > zeilen[k].y - unter.y + 0.15 * hoehe(z, unter);
+                                zeilen[k].teile.front().X >= textX - tabellenmass::Spalte) {
+      abgesetzt = abstand > zeilen[k].y - unter.y + tabellenmass::Zeilenspiel * hoehe(z, unter);
     }
     // A table that set its first heading a full row pitch above its first
     // row, as its rows stand apart, prints its further headings so: a line
     // where that heading began, as far above the row below it and at least
     // as far below the item above, is a heading of the same kind (a wrapped
     // text sits at its type's own line spacing).
-    const double spiel = 0.15 * hoehe(z, unter);
-    const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= 3 &&
+    const double spiel = tabellenmass::Zeilenspiel * hoehe(z, unter);
+    const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= tabellenmass::Spalte &&
                              std::abs(abstand - ersterKopfAbstand) <= spiel && oben >= ersterKopfAbstand - spiel && wort;
     if ((vorn || abgesetzt || gleicherArt) && hatBetrag(unter)) {
       const auto [q, reiheGelesen] = zeileLesen(unter);
@@ -360,13 +360,13 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
                               !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
   const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
                         positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
-  if (!daten.positionen.empty() && naheUnter(z, 2.2)) {
+  if (!daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     rechnung::Position& letzte = daten.positionen.back();
     auto t = suchen(m.rabattzeile, z.text);
     if (t && letzte.rabattProzent.empty()) {
       if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
-               z.h > 0 && z.h < 0.85 * hoeheLetzte && (!z.ocr || z.h < 0.9 * hoeheKleinste) &&
+               z.h > 0 && z.h < tabellenmass::KleinereSchrift * hoeheLetzte && (!z.ocr || z.h < tabellenmass::OcrKleinereSchrift * hoeheKleinste) &&
                !passt(m.masszeile, beschreibung)) {
       // A line in clearly smaller type under the item ("Produktion am 24.11.,
       // Studio"; "Im Preis enthalten: Energiesteuer 6,135 € je 100 l", a
@@ -385,7 +385,7 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
     last = idx;
     prev = &z;
   } else if (!daten.positionen.empty() && prev && prev->seite == z.seite && textX != -1 &&
-             z.teile.front().X >= textX - 3 && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
+             z.teile.front().X >= textX - tabellenmass::Spalte && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
     rechnung::Position& letzte = daten.positionen.back();
     if (!ohneText) {
       folgezeilen.push_back({z.y, letzte.beschreibung.size()});
@@ -394,7 +394,7 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
     }
     last = idx;
     prev = &z;
-  } else if (naheUnter(z, 3)) {
+  } else if (naheUnter(z, tabellenmass::NochInTabelle)) {
     prev = &z;
   } else {
     aufSeite = false;
@@ -429,7 +429,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   }
   // Where the description column begins: the position column when it stands left of the text.
   const double spalte = posX != -1 && posX < textX ? posX : textX;
-  zl.inSpalte = textX == -1 || z.teile.front().X >= spalte - 3;
+  zl.inSpalte = textX == -1 || z.teile.front().X >= spalte - tabellenmass::Spalte;
   const bool inSpalte = zl.inSpalte;
 
   if (auto t = inklusiveZeile(z, gesamtX)) {
@@ -469,7 +469,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   }
   const bool ohneBetrag = !hatBetrag(z);
   if (pending && ohneBetrag && prev &&
-      (prev->seite != z.seite || z.y - prev->y < 3.2 * hoehe(z, *prev)) && inSpalte) {
+      (prev->seite != z.seite || z.y - prev->y < tabellenmass::TextWeiter * hoehe(z, *prev)) && inSpalte) {
     pending->text = anhaengen(pending->text, imTabellenbereich(z).text, false);
     last = idx;
     prev = &z;
@@ -479,7 +479,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // line of one cell) opens the next section, as text before the first
   // position does.
   const bool ueberschrift = nachAbschnitt && z.teile.size() == 1 && woerterText.size() <= 60;
-  if ((daten.positionen.empty() || ueberschrift) && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, 4)) {
+  if ((daten.positionen.empty() || ueberschrift) && ohneBetrag && textX != -1 && inSpalte && naheUnter(z, tabellenmass::UeberErsterReihe)) {
     if (pending) {
       pending->text = anhaengen(pending->text, z.text, false);
     } else {
@@ -496,9 +496,9 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // it names a figure short of the total column ("Im Preis enthalten:
   // Energiesteuer 6,135 € je 100 l").
   if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
-      posX != -1 && textX != -1 && posX < textX - 3 &&
-      z.teile.front().X <= posX + 3 && z.teile.front().X + z.teile.front().B > textX + 3 && !daten.positionen.empty() &&
-      naheUnter(z, 2.2)) {
+      posX != -1 && textX != -1 && posX < textX - tabellenmass::Spalte &&
+      z.teile.front().X <= posX + tabellenmass::Spalte && z.teile.front().X + z.teile.front().B > textX + tabellenmass::Spalte && !daten.positionen.empty() &&
+      naheUnter(z, tabellenmass::NaheUnter)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true};
     last = idx;

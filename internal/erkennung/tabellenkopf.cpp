@@ -44,8 +44,8 @@ std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& 
       const size_t j = spalteUnter(kopf, t);
       // A cell reaching left of its title still counts where it begins past
       // the title before it ("80/160" under "QS" beside the count under "Stk.").
-      const bool unterDemTitel = t.X >= kopf[j].X - 3 || (j > 0 && t.X >= kopf[j - 1].X + kopf[j - 1].B + 3);
-      if (fremd[j] && kopf[j].X > textX + 3 && unterDemTitel) kanten[j].push_back(t.X + t.B);
+      const bool unterDemTitel = t.X >= kopf[j].X - tabellenmass::Spalte || (j > 0 && t.X >= kopf[j - 1].X + kopf[j - 1].B + tabellenmass::Spalte);
+      if (fremd[j] && kopf[j].X > textX + tabellenmass::Spalte && unterDemTitel) kanten[j].push_back(t.X + t.B);
     }
   }
   return kanten;
@@ -59,13 +59,13 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
     const size_t j = spalteUnter(kopf, t);
     if (!fremd[j]) continue;
     const Teil& k = kopf[j];
-    const bool links = t.X + t.B <= textX + 3 && k.X < textX - 3;
+    const bool links = t.X + t.B <= textX + tabellenmass::Spalte && k.X < textX - tabellenmass::Spalte;
     const double ende = t.X + t.B;
     const bool wieDieAnderen = j < kanten.size() && ende > k.X && std::count_if(kanten[j].begin(), kanten[j].end(), [&](double e) {
-                                 return std::abs(e - ende) <= 1.5;
+                                 return std::abs(e - ende) <= tabellenmass::GleicheKante;
                                }) >= 2;
-    const bool buendig = (std::abs(ende - (k.X + k.B)) <= 3 || wieDieAnderen) && t.X > textX + 3;
-    const bool rechts = k.X > textX + 3 && (t.X >= k.X - 3 || buendig);
+    const bool buendig = (std::abs(ende - (k.X + k.B)) <= tabellenmass::Spalte || wieDieAnderen) && t.X > textX + tabellenmass::Spalte;
+    const bool rechts = k.X > textX + tabellenmass::Spalte && (t.X >= k.X - tabellenmass::Spalte || buendig);
     if (links || rechts) aus.push_back(einfach(t.Text));
   }
   return aus;
@@ -113,7 +113,7 @@ using namespace tabellenschritte;
 void tabellenleser::beiseiteNehmen(const zeile& z, size_t k) {
   if (textX == -1 || kopfZellen.empty() || k >= beiseite.size()) return;
   for (const Teil& t : z.teile) {
-    if (t.X <= textX + 3 || !fremdeKopfzellen[spalteUnter(kopfZellen, t)]) continue;
+    if (t.X <= textX + tabellenmass::Spalte || !fremdeKopfzellen[spalteUnter(kopfZellen, t)]) continue;
     beiseite[k].push_back(einfach(t.Text));
   }
 }
@@ -125,9 +125,9 @@ zeile tabellenleser::imTabellenbereich(const zeile& z) const {
   if (kopfZellen.empty()) return z;
   double rechts = 0;
   for (const Teil& t : kopfZellen) rechts = std::max(rechts, t.X + t.B);
-  if (z.breite <= 0 || rechts > 0.7 * z.breite) return z;
+  if (z.breite <= 0 || rechts > tabellenmass::TabellenbreiteHoechstens * z.breite) return z;
   zeile innen = z;
-  std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + 20; });
+  std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + tabellenmass::Seitenleiste; });
   if (innen.teile.size() == z.teile.size()) return z;
   innen.text.clear();
   for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
@@ -149,16 +149,16 @@ std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
   if (spalte <= 0) return std::nullopt;
   double naechsteSpalte = -1;
   for (const Teil& k : kopfZellen) {
-    if (k.X > spalte + 3 && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
+    if (k.X > spalte + tabellenmass::Spalte && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
   }
   if (naechsteSpalte < 0) return std::nullopt;
-  const double luecke = 2 * std::max(z.h, 8.0);
+  const double luecke = tabellenmass::OcrZellluecke * std::max(z.h, tabellenmass::OcrMindesthoehe);
   std::optional<zeile> neu;
   for (size_t k = 0; k + 1 < (neu ? *neu : z).teile.size();) {
     const zeile& jetzt = neu ? *neu : z;
     const Teil& a = jetzt.teile[k];
     const Teil& b = jetzt.teile[k + 1];
-    if (a.X >= spalte - 3 && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
+    if (a.X >= spalte - tabellenmass::Spalte && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
       if (!neu) neu = z;
       Teil& links = neu->teile[k];
       const Teil rechts = neu->teile[k + 1];
@@ -238,10 +238,10 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
       if (t.X > posX && (nrGrenze == -1 || t.X < nrGrenze)) nrGrenze = t.X;
     }
   }
-  artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - 3;
+  artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - tabellenmass::Spalte;
   artikelX = -1;
   for (size_t j = 0; j < kopf.teile.size() && textX != -1; ++j) {
-    if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf.teile[j].X < textX - 3) artikelX = kopf.teile[j].X;
+    if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf.teile[j].X < textX - tabellenmass::Spalte) artikelX = kopf.teile[j].X;
   }
   kopfSeite = z.seite;
   kopfAb = gruppeAb = daten.positionen.size();

@@ -250,7 +250,7 @@ std::vector<zeile> ocrGetrennteZellenVarianten(const zeile& z, const std::vector
     if (text.size() < 3 || text.size() > GetrenntHoechstens || !ziffer(text.front())) continue;
     std::optional<double> kante;
     for (const Teil& k : kopf) {
-      if (k.X > t.X + 2 && k.X < t.X + t.B - 2 && (!kante || k.X < *kante)) kante = k.X;
+      if (k.X > t.X + tabellenmass::KanteInnen && k.X < t.X + t.B - tabellenmass::KanteInnen && (!kante || k.X < *kante)) kante = k.X;
     }
     if (!kante) continue;
     for (size_t ende = 1; ende + 1 < text.size(); ++ende) {
@@ -569,7 +569,7 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
     std::string betrag, ziffer;
     if (!RE2::FullMatch(trimmen(t.Text), angeklebt, &betrag, &ziffer)) continue;
     // The place: the key's left edge in most of those rows, within half a line.
-    const double rand = t.X + t.B, spiel = std::max(z.h, 8.0) / 2;
+    const double rand = t.X + t.B, spiel = std::max(z.h, tabellenmass::OcrMindesthoehe) / 2;
     const auto bei = std::count_if(s->second.begin(), s->second.end(), [&](double x) { return std::abs(x - rand) <= 2 * spiel || (x > t.X && x < rand); });
     if (bei * 2 <= static_cast<long>(s->second.size())) continue;
     const double breite = t.B / static_cast<double>(betrag.size() + 1);
@@ -597,7 +597,7 @@ void tabellenleser::stoerteileEntfernen() {
         const Teil& danach = z.teile[k + 1];
         const std::string_view naechster = trimmen(danach.Text);
         if (!naechster.empty() && naechster[0] >= '0' && naechster[0] <= '9' &&
-            danach.X - (z.teile[k].X + z.teile[k].B) < 2 * std::max(z.h, 8.0)) {
+            danach.X - (z.teile[k].X + z.teile[k].B) < tabellenmass::OcrZellluecke * std::max(z.h, tabellenmass::OcrMindesthoehe)) {
           continue;
         }
       }

@@ -114,7 +114,7 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
   const RE2& pauschalwort = muster().tabellePauschalwort;
   const auto preis = dezimal::Kanonisch(p.einzelpreis);
   for (const Teil& t : z.teile) {
-    if (t.X <= textX + 3) continue;
+    if (t.X <= textX + tabellenmass::Spalte) continue;
     const std::string_view zelle = trimmen(t.Text);
     if (auto r = suchen(preisJe, zelle)) {
       const auto zahl = dezimal::Lesen(r->gruppe(1));
@@ -156,7 +156,7 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   // A date is the day of the item, no position number ("03.03.2024").
   if (!nummer || datumLesen(w.front())) return {};
   // A number that stands in the text column is no position number.
-  if (textX != -1 && erster.X >= textX - 3) return {};
+  if (textX != -1 && erster.X >= textX - tabellenmass::Spalte) return {};
   std::string_view nr = w.front();
   const std::string rest = ohneVorn(einfach(z.text), nr);
   if (nr.ends_with('.') || nr.ends_with(')')) nr.remove_suffix(1);
@@ -227,14 +227,14 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   // The description column begins where the item rows print their text,
   // which may be left of its header's title: a count at the start of a
   // line there ("2 Stk. à 680 x 1.690 mm") numbers no item.
-  const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - 3 ? letzteTextX : nrGrenze;
+  const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - tabellenmass::Spalte ? letzteTextX : nrGrenze;
   std::tie(zl.nr, zl.rest) = nrVorn(z, textBeginn);
   // A row short of the total column whose amount stands alone on the line
   // below it, in that column: both lines are one row.
   std::optional<zeile> mitBetrag;
   if (gesamtX != -1 && i + 1 < zeilen.size() && !reichtBisGesamt(z, gesamtX) && hatBetrag(z)) {
     const zeile& u = zeilen[i + 1];
-    if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y < 2.2 * hoehe(z, u) && reichtBisGesamt(u, gesamtX) &&
+    if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y < tabellenmass::BetragDarunter * hoehe(z, u) && reichtBisGesamt(u, gesamtX) &&
         betragLesen(trimmen(u.teile[0].Text))) {
       zeile verbunden = z;
       verbunden.teile.push_back(u.teile[0]);
@@ -318,7 +318,7 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
     p.nr = nr;
     p.beschreibung = ohneNummer(p.beschreibung, nr);
   } else if (const std::string_view tag = trimmen(z.teile.front().Text);
-             textX != -1 && z.teile.front().X < textX - 3 && datumLesen(tag) && p.beschreibung.starts_with(tag)) {
+             textX != -1 && z.teile.front().X < textX - tabellenmass::Spalte && datumLesen(tag) && p.beschreibung.starts_with(tag)) {
     // The day of the item in a column of its own is no part of its text.
     p.beschreibung = ohneVorn(p.beschreibung, tag);
   }
@@ -334,8 +334,8 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
     for (const Teil& t : z.teile) {
       // With a number column, what stands between the row's number and its text.
       const bool nachNr = artikelSpalte && &t != &z.teile.front() && !nr.empty();
-      const bool unterTitel = nachNr || (!kopfZellen.empty() && kopfZellen[spalteUnter(kopfZellen, t)].X >= ab - 3);
-      if ((t.X >= ab - 3 || unterTitel) && t.X + t.B <= textX + 3) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+      const bool unterTitel = nachNr || (!kopfZellen.empty() && kopfZellen[spalteUnter(kopfZellen, t)].X >= ab - tabellenmass::Spalte);
+      if ((t.X >= ab - tabellenmass::Spalte || unterTitel) && t.X + t.B <= textX + tabellenmass::Spalte) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
     }
     if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
         p.beschreibung[artikel.size()] == ' ') {
@@ -347,7 +347,7 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
   // the unit is no part of the description.
   if (p.einheit.empty() && !p.menge.empty() && textX != -1) {
     for (const Teil& t : z.teile) {
-      if (t.X >= textX - 3) break;
+      if (t.X >= textX - tabellenmass::Spalte) break;
       const auto w = woerter(std::string_view(t.Text));
       if (w.size() == 2 && passtZurRolle("menge", w[0]) && passt(muster().spaltenKurz, w[1]) &&
           p.beschreibung.starts_with(std::string(w[1]) + " ")) {
@@ -383,7 +383,7 @@ bool tabellenleser::textVonOben(const zeile& z, rechnung::Position& p, bool ohne
   const double luecke = ys[weiteste + 1] - ys[weiteste];
   bool klar = weiteste + 2 < ys.size();
   for (size_t k = 0; k + 1 < ys.size() && klar; ++k) {
-    if (k != weiteste && ys[k + 1] - ys[k] > luecke / 1.4) klar = false;
+    if (k != weiteste && ys[k + 1] - ys[k] > luecke / tabellenmass::KlarWeiter) klar = false;
   }
   rechnung::Position& letzte = daten.positionen.back();
   const size_t ab = klar ? folgezeilen[weiteste].textVorher : 0;
@@ -436,11 +436,11 @@ bool tabellenleser::textAusPending(const zeile& z, rechnung::Position& p, bool o
     const bool ueber = !ohneText && pending && pending->ohneBetrag && !pending->inkl && !pending->auftrag &&
                        pending->nr.empty() && pending->text.find('\n') == std::string::npos &&
                        daten.positionen.size() == kopfAb && prev && prev->seite == z.seite &&
-                       z.y - prev->y < 1.6 * hoehe(z, *prev);
+                       z.y - prev->y < tabellenmass::Zeilenabstand * hoehe(z, *prev);
     const std::string text = ueber ? std::string(trimmen(pending->text)) : std::string();
     if (!ohneText && pending && pending->ohneBetrag && !pending->inkl && !pending->auftrag && pending->nr.empty() &&
         pending->text.find('\n') == std::string::npos && daten.positionen.size() == kopfAb && prev &&
-        prev->seite == z.seite && prev->teile.size() == 1 && z.y - prev->y >= 1.6 * hoehe(z, *prev)) {
+        prev->seite == z.seite && prev->teile.size() == 1 && z.y - prev->y >= tabellenmass::Zeilenabstand * hoehe(z, *prev)) {
       ersterKopfX = prev->teile.front().X;
       ersterKopfAbstand = z.y - prev->y;
     }
@@ -456,7 +456,7 @@ bool tabellenleser::textAusPending(const zeile& z, rechnung::Position& p, bool o
 // or the price from amount and count.
 void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Position& p) {
   if (!bruchAb && textX != -1 && std::any_of(reihe.teile.begin(), reihe.teile.end(), [&](const Teil& t) {
-        return t.X > textX + 3 && bruchzelle(t.Text);
+        return t.X > textX + tabellenmass::Spalte && bruchzelle(t.Text);
       })) {
     bruchAb = kopfAb;
   }
@@ -499,7 +499,7 @@ void tabellenleser::textbeginnMerken(const zeile& z, const zeile& reihe, const r
   if (const auto w = woerter(std::string_view(p.beschreibung)); !w.empty() && posX != -1) {
     for (const Teil& t : reihe.teile) {
       const auto tw = woerter(std::string_view(t.Text));
-      if (t.X > posX + 3 && !tw.empty() && tw.front() == w.front()) {
+      if (t.X > posX + tabellenmass::Spalte && !tw.empty() && tw.front() == w.front()) {
         letzteTextX = t.X;
         break;
       }

@@ -114,7 +114,7 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
   std::string einheit;
   bool mengeVorn = false;
   for (const Teil& t : z.teile) {
-    if (t.X + t.B > textX + 3) continue;
+    if (t.X + t.B > textX + tabellenmass::Spalte) continue;
     for (std::string_view w : woerter(std::string_view(t.Text))) {
       const auto zahl = dezimal::Lesen(w);
       if (zahl && zahl->Gleich(menge->Abs())) {
@@ -153,7 +153,7 @@ bool reichtBisGesamt(const zeile& z, double gesamtX) {
   if (gesamtX == -1) return true;
   if (z.teile.empty()) return false;
   const Teil& letzter = z.teile.back();
-  return letzter.X + letzter.B >= gesamtX - 10;
+  return letzter.X + letzter.B >= gesamtX - tabellenmass::BisGesamt;
 }
 
 void rabattPruefen(rechnung::Position& p) {
@@ -214,7 +214,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
     for (size_t k = 1; k < vorher.teile.size(); ++k) {
       const Teil& t = vorher.teile[k];
       const std::string_view text = trimmen(t.Text);
-      if ((text != "l" && text != "I" && text != "|") || t.X <= textX + 3) continue;
+      if ((text != "l" && text != "I" && text != "|") || t.X <= textX + tabellenmass::Spalte) continue;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
       if (hatRolle(unter, "einheit") || hatRolle(unter, "text") || hatRolle(unter, "menge")) continue;
       if (!ziffern) ziffern = vorher;
@@ -311,7 +311,7 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
     zeile ohne = z;
     std::erase_if(ohne.teile, [&](const Teil& t) {
       const size_t j = spalteUnter(kopfZellen, t);
-      if (!fremdeKopfzellen[j] || kopfZellen[j].X <= textX + 3 || t.X < kopfZellen[j].X - 3) return false;
+      if (!fremdeKopfzellen[j] || kopfZellen[j].X <= textX + tabellenmass::Spalte || t.X < kopfZellen[j].X - tabellenmass::Spalte) return false;
       const auto q = dezimal::Lesen(trimmen(t.Text));
       // The price and the amount the row was read with stay.
       if (q && ((preis && q->Gleich(*preis)) || (betrag && q->Gleich(*betrag)))) return false;
@@ -342,7 +342,7 @@ bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, 
   const bool mengeOhneSpalte = gelesen.second && !gelesen.first.menge.empty() && gelesen.first.einzelpreis.empty() &&
                                hatRolle(*rollen, "einzel") && !kopfZellen.empty() &&
                                std::none_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-                                 return t.X > textX + 3 && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
+                                 return t.X > textX + tabellenmass::Spalte && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
                                });
   // A row with the next position number is an item even where its text
   // names a charge ("9  Parkgebühren   8,28"), a share or the tax a service
@@ -380,7 +380,7 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
     bool rabatt = false;                // a cell stands in a discount column
     std::string einheit;                // a unit read in the unit column
     std::erase_if(ohne.teile, [&](const Teil& t) {
-      if (t.X <= textX + 3) return false;
+      if (t.X <= textX + tabellenmass::Spalte) return false;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
       rabatt = rabatt || hatRolle(unter, "rabatt");
       if (!hatRolle(unter, "menge") && !hatRolle(unter, "einheit")) return false;

@@ -501,7 +501,7 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   std::vector<std::string> zellen;
   const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
-    if (textX != -1 && z.teile[t].X < textX + 3) continue;
+    if (textX != -1 && z.teile[t].X < textX + tabellenmass::Spalte) continue;
     if (!kopf.empty()) {
       const auto& rollen = kopfRollen.at(spalteUnter(kopf, z.teile[t]));
       if (!rollen.empty() && rollen.front() == "text") continue;
@@ -745,7 +745,7 @@ positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen
     const auto ws = woerter(std::string_view(t.Text));
     // A cell a blank's width after the text goes on with it ("0,5 | l" of a
     // till's typewriter face, which sets its blanks as wide as its letters).
-    const bool anschluss = vorige && z.h > 0 && t.X - (vorige->X + vorige->B) < 0.75 * z.h;
+    const bool anschluss = vorige && z.h > 0 && t.X - (vorige->X + vorige->B) < tabellenmass::Anschluss * z.h;
     if (zellen && std::none_of(ws.begin(), ws.end(), textwort) && !anschluss) continue;
     if (zellen && textzellen > 0 && passt(mengenzelle, trimmen(t.Text))) continue;
     w.insert(w.end(), ws.begin(), ws.end());

@@ -26,7 +26,7 @@ void einheitInKlammern(rechnung::Position& p) {
   auto k = suchen(klammer, p.beschreibung);
   if (!k) return;
   const std::string_view wort = k->gruppe(2);
-  if (wort == "x" || !passtZurRolle("einheit", wort)) return;
+  if (wort == tabellenwoerter::Mal || !passtZurRolle(Rolle::Einheit, wort)) return;
   const std::string text(k->gruppe(1)), einheit(wort);
   p.beschreibung = text;
   p.einheit = einheit;
@@ -157,11 +157,11 @@ std::string jeStueckZeichen(const std::string& z) {
   size_t kopiert = 0;
   for (size_t i = 2; i + 1 < w.size(); ++i) {
     const bool und = w[i] == "&";
-    if (w[i] != "a" && w[i] != "ä" && w[i] != "á" && w[i] != "§" && !und) continue;
-    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == "x") continue;
+    if (!tabellenwoerter::eines(tabellenwoerter::OcrJeStueck, w[i]) && !und) continue;
+    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == tabellenwoerter::Mal) continue;
     if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
     // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
-    if (und && i + 2 < w.size() && w[i + 2] != "x" && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
+    if (und && i + 2 < w.size() && w[i + 2] != tabellenwoerter::Mal && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
     const size_t stelle = static_cast<size_t>(w[i].data() - z.data());
     aus.append(z, kopiert, stelle - kopiert);
     aus += "à";
@@ -176,8 +176,8 @@ std::string jeStueckZeichen(const std::string& z) {
 // capital I (or a rule's stroke before a comma) for the small l of litres
 // behind a number ("18,9 I" → "18,9 l"), on one line of the text.
 std::string ocrLiterBerichtigt(std::string z) {
-  static const RE2 literVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re");
-  static const RE2 literAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re");
+  const RE2& literVorZeichen = tabellenMuster().ocrLiterVorZeichen;
+  const RE2& literAmEnde = tabellenMuster().ocrLiterAmEnde;
   RE2::GlobalReplace(&z, literVorZeichen, "\\1\\2\\3l\\4");
   RE2::GlobalReplace(&z, literAmEnde, "\\1\\2\\3l\\4");
   return z;
@@ -190,13 +190,10 @@ std::string ocrLiterBerichtigt(std::string z) {
 // price can stand; and "©" or "®" for the diameter sign before a length
 // ("bis © 50 cm"), where neither mark has a meaning.
 std::string ocrZeichenBerichtigt(std::string text) {
-  static const RE2 laut(R"re((^|[ (\n])It\.([ \n]+\pL))re");
-  static const RE2 paragraf(
-      R"re((^|[ (\n])(?:5 |\$ ?)(\d{1,4}[a-z]?(?:[ \n]Abs\. ?\d+)?(?:[ \n](?:S\.|Satz|Nr\.) ?\d+)?[ \n])re"
-      R"re((?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|)re"
-      R"re(BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re");
-  // The diameter sign read as "©" or "®" (with a speck "®&") before a length.
-  static const RE2 durchmesser(R"re((^|[ (\n])[©®]&? ?(\d+(?:,\d+)? ?(?:mm|cm|m)(?:[ \n,.;)]|$)))re");
+  const TabellenMuster& m = tabellenMuster();
+  const RE2& laut = m.ocrLaut;
+  const RE2& paragraf = m.ocrParagraf;
+  const RE2& durchmesser = m.ocrDurchmesser;
   RE2::GlobalReplace(&text, laut, "\\1lt.\\2");
   RE2::GlobalReplace(&text, paragraf, "\\1§ \\2");
   RE2::GlobalReplace(&text, durchmesser, "\\1Ø \\2");

@@ -54,11 +54,11 @@ std::vector<std::string> rollenBerechnen(std::string_view text) {
     auto t = suchen(r.muster, text);
     if (!t) continue;
     // "Artikel" is the article number column, not the description.
-    if (r.name == "text" && hat("artikel")) continue;
+    if (r.name == Rolle::Text && hat(Rolle::Artikel)) continue;
     // "Einzelbetrag" is a unit price ...
-    if (r.name == "gesamt" && hat("einzel") && !gesamtWort) continue;
+    if (r.name == Rolle::Gesamt && hat(Rolle::Einzel) && !gesamtWort) continue;
     // ... and "Summe Preis" a total.
-    if (r.name == "einzel" && gesamtWort && !passt(m.kopfEinzel, text)) continue;
+    if (r.name == Rolle::Einzel && gesamtWort && !passt(m.kopfEinzel, text)) continue;
     angenommen.push_back({t->anfang, &r.name});
   }
   std::stable_sort(angenommen.begin(), angenommen.end(),
@@ -100,23 +100,23 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   std::vector<std::vector<std::string>> jeTeil;
   jeTeil.reserve(kopf.size());
   for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
-  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{"artikel"}; };
-  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "text"); }) &&
+  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{Rolle::Artikel}; };
+  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
       std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
     for (size_t j = kopf.size(); j-- > 0;) {
       if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
-        jeTeil[j] = {"text"};
+        jeTeil[j] = {Rolle::Text};
         break;
       }
     }
   }
-  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "gesamt"); })) return jeTeil;
+  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); })) return jeTeil;
   const RE2& einzelWort = tabellenMuster().kopfEinzel;
   std::optional<size_t> einzel;
   for (size_t k = 0; k < jeTeil.size(); ++k) {
-    if (jeTeil[k] != std::vector<std::string>{"einzel"}) continue;
+    if (jeTeil[k] != std::vector<std::string>{Rolle::Einzel}) continue;
     if (einzel && !passt(einzelWort, trimmen(kopf[k].Text))) {
-      jeTeil[k] = {"gesamt"};
+      jeTeil[k] = {Rolle::Gesamt};
       break;
     }
     if (!einzel) einzel = k;
@@ -144,7 +144,7 @@ bool zweispaltigerKopf(const zeile& z) {
 std::optional<std::vector<std::string>> kopfMitCodespalten(const zeile& z) {
   if (z.teile.size() < 3) return std::nullopt;
   const auto jeTeil = rollenDerKopfzellen(z.teile);
-  if (jeTeil.back() != std::vector<std::string>{"gesamt"}) return std::nullopt;
+  if (jeTeil.back() != std::vector<std::string>{Rolle::Gesamt}) return std::nullopt;
   std::vector<std::string> rollen;
   size_t fremde = 0;
   for (size_t k = 0; k + 1 < z.teile.size(); ++k) {
@@ -152,23 +152,23 @@ std::optional<std::vector<std::string>> kopfMitCodespalten(const zeile& z) {
     if (t.empty() || t.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
     const auto& r = jeTeil[k];
     if (k + 2 == z.teile.size()) {
-      if (r != std::vector<std::string>{"text"}) return std::nullopt;
+      if (r != std::vector<std::string>{Rolle::Text}) return std::nullopt;
     } else if (r.empty()) {
       ++fremde;
       continue;
-    } else if (r.size() != 1 || (r.front() != "pos" && r.front() != "artikel") || hatRolle(rollen, r.front())) {
+    } else if (r.size() != 1 || (r.front() != Rolle::Pos && r.front() != Rolle::Artikel) || hatRolle(rollen, r.front())) {
       return std::nullopt;
     }
     rollen.push_back(r.front());
   }
   if (fremde == 0) return std::nullopt;
-  rollen.emplace_back("gesamt");
+  rollen.emplace_back(Rolle::Gesamt);
   return rollen;
 }
 
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
-  if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
+  if (zweispaltigerKopf(z)) return {{Rolle::Text, Rolle::Gesamt}, true};
   if (!letzterBetrag(z)) {
     if (auto r = kopfMitCodespalten(z)) return {std::move(*r), true};
   }
@@ -177,23 +177,23 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   for (size_t k = 0; k < jeTeil.size(); ++k) {
     // A column named as an amount ("Amount") left of the text, with the total
     // column further right, counts the items: it is their quantity.
-    if (jeTeil[k] == std::vector<std::string>{"gesamt"} && !hatRolle(rollen, "text") && !hatRolle(rollen, "artikel") &&
-        !hatRolle(rollen, "menge") &&
+    if (jeTeil[k] == std::vector<std::string>{Rolle::Gesamt} && !hatRolle(rollen, Rolle::Text) && !hatRolle(rollen, Rolle::Artikel) &&
+        !hatRolle(rollen, Rolle::Menge) &&
         std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
-                    [](const auto& r) { return hatRolle(r, "text"); }) &&
+                    [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
         std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
-                    [](const auto& r) { return hatRolle(r, "gesamt"); }) &&
-        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "menge"); })) {
-      rollen.emplace_back("menge");
+                    [](const auto& r) { return hatRolle(r, Rolle::Gesamt); }) &&
+        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); })) {
+      rollen.emplace_back(Rolle::Menge);
       continue;
     }
     for (std::string& r : jeTeil[k]) {
       if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
     }
   }
-  const int werte = (hatRolle(rollen, "menge") ? 1 : 0) + (hatRolle(rollen, "einzel") ? 1 : 0) +
-                    (hatRolle(rollen, "gesamt") ? 1 : 0);
-  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, "text") || hatRolle(rollen, "artikel"));
+  const int werte = (hatRolle(rollen, Rolle::Menge) ? 1 : 0) + (hatRolle(rollen, Rolle::Einzel) ? 1 : 0) +
+                    (hatRolle(rollen, Rolle::Gesamt) ? 1 : 0);
+  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
   return {rollen, kopf};
 }
 
@@ -240,9 +240,9 @@ zeile nummernspalteGetrennt(const zeile& z) {
   if (luecke == std::string_view::npos || luecke > 9) return z;
   const std::string_view rest = trimmen(text.substr(luecke));
   if (rest.empty() || std::isdigit(static_cast<unsigned char>(rest.front()))) return z;
-  if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{"pos"}) return z;
+  if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{Rolle::Pos}) return z;
   for (const std::string& r : rollenEinesTeils(rest)) {
-    if (r != "artikel") return z;
+    if (r != Rolle::Artikel) return z;
   }
   const double anteil = static_cast<double>(zeichenZahl(text.substr(0, text.size() - rest.size()))) /
                         static_cast<double>(zeichenZahl(text));
@@ -259,7 +259,7 @@ constexpr size_t KopfstueckHoechstens = 80;
 // Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
 bool titelBindewort(std::string_view w) {
   const std::string k = klein(w);
-  return k == "je" || k == "pro" || k == "per" || k == "in" || k == "à" || k == "/" || k == "für" || k == "of";
+  return tabellenwoerter::eines(tabellenwoerter::TitelBindewort, k);
 }
 
 // On a scan the engine reads the titles of neighbouring columns as one
@@ -290,8 +290,8 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
         if (neu && !r.empty()) {
           // A word of another role ... (the sign of a discount's percentage,
           // "Rab. %", is no tax column)
-          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz")) &&
-                !(hatRolle(offen, "rabatt") && w[k] == "%");
+          neu = !(hatRolle(offen, Rolle::Steuer) && klein(w[k]).starts_with("satz")) &&
+                !(hatRolle(offen, Rolle::Rabatt) && w[k] == "%");
         } else if (neu) {
           // ... or one that would end the role of a title that names it
           // only as a whole ("Artikel-Nr. EAN": the article number beside
@@ -340,7 +340,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   std::optional<kopfblock> allein;
   bool vollstaendig = false;  // the line alone names a total column
   if (auto [rollen, kopf] = kopfzeile(z); kopf) {
-    vollstaendig = hatRolle(rollen, "gesamt");
+    vollstaendig = hatRolle(rollen, Rolle::Gesamt);
     allein = kopfblock{std::move(rollen), z.teile, i, i};
   }
   if (z.teile.size() <= 2 || letzterBetrag(z)) return allein;
@@ -371,7 +371,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
       for (const Teil& t : zeilen[j].teile) {
         for (const Teil& k : z.teile) {
           const auto r = rollenEinesTeils(k.Text);
-          const bool beschreibend = hatRolle(r, "text") || hatRolle(r, "artikel");
+          const bool beschreibend = hatRolle(r, Rolle::Text) || hatRolle(r, Rolle::Artikel);
           if (beschreibend && std::min(k.X + k.B, t.X + t.B) > std::max(k.X, t.X)) return allein;
         }
       }
@@ -416,7 +416,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     zusammen.teile.push_back(Teil{.X = s.x0, .B = s.x1 - s.x0, .Text = std::move(text), .G = std::nullopt});
   }
   auto [rollen, kopf] = kopfzeile(zusammen);
-  if (!kopf || (allein && !hatRolle(rollen, "gesamt")) || (vollstaendig && rollen.size() < allein->rollen.size())) {
+  if (!kopf || (allein && !hatRolle(rollen, Rolle::Gesamt)) || (vollstaendig && rollen.size() < allein->rollen.size())) {
     return allein;
   }
   return kopfblock{std::move(rollen), std::move(zusammen.teile), von, bis};
@@ -475,24 +475,24 @@ std::vector<std::string> woerter(const zeile& z) {
 
 bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
-  if (rolle == "einzel" || rolle == "gesamt") return !wort.ends_with('%') && betragLesen(wort).has_value();
-  if (rolle == "steuer") {
+  if (rolle == Rolle::Einzel || rolle == Rolle::Gesamt) return !wort.ends_with('%') && betragLesen(wort).has_value();
+  if (rolle == Rolle::Steuer) {
     return passt(m.prozentzelle, wort) || passt(m.steuersatzZahl, wort) || passt(m.befreiung, wort) ||
            passt(m.steuerkennbuchstabe, wort);
   }
-  if (rolle == "einheit") return passt(m.einheitwort, wort);
+  if (rolle == Rolle::Einheit) return passt(m.einheitwort, wort);
   // A discount column holds a percentage, with its sign or as a bare figure
   // ("10,00"), or the amount taken off with its minus ("-3,20").
-  if (rolle == "rabatt") {
+  if (rolle == Rolle::Rabatt) {
     return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort) ||
            ((wort.starts_with('-') || wort.starts_with("−")) && betragLesen(wort).has_value());
   }
   // The quantity a price is given for ("PE" 1, 100, 1000).
-  if (rolle == "preiseinheit") {
+  if (rolle == Rolle::Preiseinheit) {
     const RE2& basis = muster().spaltenBasis;
     return passt(basis, wort) || passt(m.basiszelle, wort);
   }
-  if (rolle == "menge") {
+  if (rolle == Rolle::Menge) {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
     if (!menge || menge->first.Abs().Vergleich(grenze) >= 0) return false;

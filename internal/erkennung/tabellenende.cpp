@@ -23,7 +23,7 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   const TabellenMuster& m = tabellenMuster();
   std::string_view e = erster;
   const std::string k = klein(e);
-  for (std::string_view vorsatz : {"zzgl.", "zuzügl.", "zuzüglich", "+", "plus", "abzgl.", "inkl.", "incl."}) {
+  for (std::string_view vorsatz : tabellenwoerter::SteuerVorsatz) {
     if (k.starts_with(vorsatz)) {
       e = trimmen(e.substr(vorsatz.size()));
       break;
@@ -350,8 +350,8 @@ bool tabellenleser::aufFolgeseiteWeiter(const zeile& z) {
   }
   // Complete: every value column of the header filled (a table of the
   // service and its amount has none besides the amount).
-  bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, "menge")) &&
-                      (!p.einzelpreis.empty() || !hatRolle(*rollen, "einzel")) && !p.netto.empty();
+  bool vollstaendig = (!p.menge.empty() || !hatRolle(*rollen, Rolle::Menge)) &&
+                      (!p.einzelpreis.empty() || !hatRolle(*rollen, Rolle::Einzel)) && !p.netto.empty();
   // A row whose count and price its text names ("Metallzuschlag Cu 86,400 kg
   // à 5,9327") with the amount they give is complete as well.
   // An unnumbered row is then read as the rows of the table are.

@@ -54,8 +54,8 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
   auto umbrochenerWert = [&](const Teil& t) {
     if (kopf.empty() || t.X <= textX + tabellenmass::Spalte) return false;
     const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
-    return !rollen.empty() && (rollen.front() == "einheit" || rollen.front() == "preiseinheit") &&
-           passtZurRolle("einheit", trimmen(t.Text));
+    return !rollen.empty() && (rollen.front() == Rolle::Einheit || rollen.front() == Rolle::Preiseinheit) &&
+           passtZurRolle(Rolle::Einheit, trimmen(t.Text));
   };
   if (!artikelSpalte && std::none_of(z.teile.begin(), z.teile.end(), fremdeZelle) &&
       std::none_of(z.teile.begin(), z.teile.end(), umbrochenerWert)) {
@@ -73,7 +73,7 @@ std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, 
     // A quantity or price alone under a value column ("Preisbasis: 1 Stk").
     if (t.X > textX + tabellenmass::Spalte && !kopf.empty()) {
       const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, t));
-      if (!rollen.empty() && rollen.front() != "text" && (passtZurRolle("menge", teil) || passtZurRolle("einzel", teil))) continue;
+      if (!rollen.empty() && rollen.front() != Rolle::Text && (passtZurRolle(Rolle::Menge, teil) || passtZurRolle(Rolle::Einzel, teil))) continue;
     }
     if (t.X < textX - tabellenmass::Spalte) {
       if (t.X + t.B <= textX + tabellenmass::Spalte) continue;
@@ -118,17 +118,6 @@ bool nurArtikelcode(const zeile& z, double textX) {
 
 }  // namespace tabellenschritte
 
-namespace {
-
-// The heading of a job in an item table: a job, order or project named by
-// its number and a colon, then its name ("Auftrag 25-0594: Flyer DIN lang",
-// "Projekt P-118: Relaunch").
-const RE2 auftragskopf(R"re((?i)^(auftrag|auftrags-?nr\.?|job|projekt|bestellung)\s+(nr\.\s*)?[a-z]{0,3}[-/]?\d[\w/-]*:\s+\pL)re");
-
-// The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
-const RE2 summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re");
-
-}  // namespace
 
 using namespace tabellenschritte;
 
@@ -422,7 +411,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   }
   // A totals label without its amount ("Summe je Karte") heads a summary
   // or the totals: no item's text.
-  if (!hatBetrag(z) && passt(summenkopf, erster) && !daten.positionen.empty()) {
+  if (!hatBetrag(z) && passt(m.summenkopf, erster) && !daten.positionen.empty()) {
     memoHinzu(pending);
     prev = &z;
     return;
@@ -443,7 +432,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // A job's heading ("Auftrag 25-0594: Flyer DIN lang, 6 Seiten") names the
   // item whose run and price follow on the row under it: no more text of
   // the item above.
-  if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(auftragskopf, woerterText)) {
+  if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(m.auftragskopf, woerterText)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true, .auftrag = true};
     last = idx;
@@ -457,7 +446,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
     // An article code between the number and the text is no description.
     std::string artikel;
     if (const auto w = woerter(std::string_view(rest));
-        w.size() > 1 && (artikelcodeVorn(w[0]) || (hatRolle(*rollen, "artikel") && passt(m.artikelnummer, w[0]) &&
+        w.size() > 1 && (artikelcodeVorn(w[0]) || (hatRolle(*rollen, Rolle::Artikel) && passt(m.artikelnummer, w[0]) &&
                                                    w[0].find_first_of("0123456789") != std::string_view::npos))) {
       artikel = std::string(w[0]);
       rest = ohneVorn(rest, artikel);

@@ -100,7 +100,7 @@ std::string einheitImMengentitel(std::string_view titel) {
   titel = trimmen(titel);
   if (passt(m.einheitwort, titel)) return std::string(titel);
   const RE2& klammer = muster().tabelleKlammerTitel;
-  if (auto k = suchen(klammer, titel); k && k->gruppe(1) != "x" && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
+  if (auto k = suchen(klammer, titel); k && k->gruppe(1) != tabellenwoerter::Mal && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
     return std::string(trimmen(k->gruppe(1)));
   }
   return {};
@@ -144,7 +144,7 @@ std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
   if (!z.ocr || kopfZellen.empty()) return std::nullopt;
   double spalte = textX;
   for (size_t j = 0; spalte <= 0 && j < kopfZellen.size(); ++j) {
-    if (hatRolle(rollenInKopf(kopfZellen, j), "artikel")) spalte = kopfZellen[j].X;
+    if (hatRolle(rollenInKopf(kopfZellen, j), Rolle::Artikel)) spalte = kopfZellen[j].X;
   }
   if (spalte <= 0) return std::nullopt;
   double naechsteSpalte = -1;
@@ -203,7 +203,7 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   wertrolleDoppelt = false;
   for (size_t j = 0; j < kopfRollen.size(); ++j) {
     for (size_t k = j + 1; k < kopfRollen.size(); ++k) {
-      const bool wert = kopfRollen[j].size() == 1 && kopfRollen[j].front() != "gesamt" &&
+      const bool wert = kopfRollen[j].size() == 1 && kopfRollen[j].front() != Rolle::Gesamt &&
                         tabellenMuster().optionaleRollen.contains(kopfRollen[j].front());
       wertrolleDoppelt = wertrolleDoppelt || (wert && kopfRollen[k] == kopfRollen[j]);
     }
@@ -215,18 +215,18 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
     // Beside a count, a column of days counts the periods: its title is no unit of the count.
     const bool zeitraumNebenAnzahl =
         passt(tabellenMuster().zeitraumTitel, trimmen(t.Text)) &&
-        std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == "menge"; }) > 1;
-    if (r.front() == "menge" && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
-    if (r.front() == "text" && textX == -1) textX = t.X;
-    if (r.front() == "pos" && posX == -1) posX = t.X;
-    if (r.back() == "gesamt") gesamtX = t.X;
+        std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == Rolle::Menge; }) > 1;
+    if (r.front() == Rolle::Menge && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
+    if (r.front() == Rolle::Text && textX == -1) textX = t.X;
+    if (r.front() == Rolle::Pos && posX == -1) posX = t.X;
+    if (r.back() == Rolle::Gesamt) gesamtX = t.X;
   }
   // A header that titles the text "Artikel" and no column of its own for
   // the description: the article's column is the text's.
   if (textX == -1) {
     std::vector<size_t> artikel;
     for (size_t j = 0; j < kopfRollen.size(); ++j) {
-      if (!kopfRollen[j].empty() && kopfRollen[j].front() == "artikel") artikel.push_back(j);
+      if (!kopfRollen[j].empty() && kopfRollen[j].front() == Rolle::Artikel) artikel.push_back(j);
     }
     if (artikel.size() == 1) textX = kopf.teile[artikel.front()].X;
   }
@@ -241,7 +241,7 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   artikelSpalte = posX != -1 && textX != -1 && nrGrenze != -1 && nrGrenze < textX - tabellenmass::Spalte;
   artikelX = -1;
   for (size_t j = 0; j < kopf.teile.size() && textX != -1; ++j) {
-    if (kopfRollen[j] == std::vector<std::string>{"artikel"} && kopf.teile[j].X < textX - tabellenmass::Spalte) artikelX = kopf.teile[j].X;
+    if (kopfRollen[j] == std::vector<std::string>{Rolle::Artikel} && kopf.teile[j].X < textX - tabellenmass::Spalte) artikelX = kopf.teile[j].X;
   }
   kopfSeite = z.seite;
   kopfAb = gruppeAb = daten.positionen.size();

@@ -71,7 +71,7 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
   if (gelesen != w && passt(einheit, gelesen)) return gelesen;
   // A short unit code of the program's own with a speck read as a colon
   // behind it ("Kan:", "BB;"): the code.
-  static const RE2 code(R"re(^(\pL{1,5})[:;]$)re");
+  const RE2& code = tabellenMuster().ocrEinheitcode;
   if (std::string ohne; RE2::FullMatch(w, code, &ohne)) return ohne;
   return std::nullopt;
 }
@@ -231,7 +231,7 @@ std::vector<zeile> ocrEinsVarianten(const zeile& z) {
 constexpr size_t GetrenntHoechstens = 24;
 
 std::vector<zeile> ocrGetrennteZellenVarianten(const zeile& z, const std::vector<Teil>& kopf) {
-  static const RE2 zahlwort(R"re(^(\d{1,3}(\.\d{3})+|\d+)(,\d{1,4})?$|^\d+\.\d{2}$)re");
+  const RE2& zahlwort = tabellenMuster().ocrZahl;
   auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
   auto marke = [](char c) {
     return c == ' ' || c == ':' || c == ';' || c == '-' || c == '|' || c == '/' || c == '.' || c == ',' || c == '\'' ||
@@ -483,13 +483,13 @@ std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Te
   bool einheitSpalte = false;
   for (size_t p = 0; p + 1 < z.teile.size(); ++p) {
     const auto rollen = rollenInKopf(kopf, spalteUnter(kopf, z.teile[p]));
-    if (hatRolle(rollen, "preiseinheit")) {
+    if (hatRolle(rollen, Rolle::Preiseinheit)) {
       if (!basisTeil) basisTeil = p;
-    } else if (hatRolle(rollen, "menge")) {
+    } else if (hatRolle(rollen, Rolle::Menge)) {
       if (!mengeTeil) mengeTeil = p;
-    } else if (hatRolle(rollen, "einzel")) {
+    } else if (hatRolle(rollen, Rolle::Einzel)) {
       if (!preisTeil) preisTeil = p;
-    } else if (hatRolle(rollen, "einheit")) {
+    } else if (hatRolle(rollen, Rolle::Einheit)) {
       einheitSpalte = true;
     }
   }

@@ -119,7 +119,7 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
     if (auto r = suchen(preisJe, zelle)) {
       const auto zahl = dezimal::Lesen(r->gruppe(1));
       const std::string_view wort = r->gruppe(2);
-      if (preis && zahl && zahl->Gleich(*preis) && wort != "x" && passtZurRolle("einheit", wort)) {
+      if (preis && zahl && zahl->Gleich(*preis) && wort != tabellenwoerter::Mal && passtZurRolle(Rolle::Einheit, wort)) {
         p.einheit = std::string(wort);
         return;
       }
@@ -349,7 +349,7 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
     for (const Teil& t : z.teile) {
       if (t.X >= textX - tabellenmass::Spalte) break;
       const auto w = woerter(std::string_view(t.Text));
-      if (w.size() == 2 && passtZurRolle("menge", w[0]) && passt(muster().spaltenKurz, w[1]) &&
+      if (w.size() == 2 && passtZurRolle(Rolle::Menge, w[0]) && passt(muster().spaltenKurz, w[1]) &&
           p.beschreibung.starts_with(std::string(w[1]) + " ")) {
         p.einheit = std::string(w[1]);
         p.beschreibung = ohneVorn(p.beschreibung, w[1]);
@@ -462,15 +462,15 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   }
   // A table of the service and its amount alone prints no quantity:
   // the item is one unit at its amount, as a bookkeeper enters it.
-  if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "menge") &&
-      !hatRolle(*rollen, "einzel") && !hatRolle(*rollen, "preiseinheit") && !mengeUndPreisDerZeile(reihe, p)) {
+  if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
+      !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit) && !mengeUndPreisDerZeile(reihe, p)) {
     p.menge = "1";
     p.einzelpreis = p.netto;
   }
   // A count and the amount without a price of one (a fee note by its
   // schedule, whose factor is no price): the price is the amount ÷ count.
-  if (!p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, "einzel") &&
-      !hatRolle(*rollen, "preiseinheit")) {
+  if (!p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Einzel) &&
+      !hatRolle(*rollen, Rolle::Preiseinheit)) {
     auto m = dezimal::Kanonisch(p.menge);
     auto b = dezimal::Kanonisch(p.netto);
     if (m && b && m->Vorzeichen() > 0) {

@@ -105,7 +105,7 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
   if (textX == -1) {
     for (size_t j = 0; j < kopf.size(); ++j) {
       const auto rollen = rollenInKopf(kopf, j);
-      if (!rollen.empty() && rollen.front() == "artikel") textX = kopf[j].X;
+      if (!rollen.empty() && rollen.front() == Rolle::Artikel) textX = kopf[j].X;
     }
   }
   if (!p.einheit.empty() || p.menge.empty() || textX == -1) return;
@@ -125,7 +125,7 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
       }
     }
   }
-  if (!mengeVorn || einheit.empty() || einheit == "x" || !passt(muster().spaltenKurz, einheit)) return;
+  if (!mengeVorn || einheit.empty() || einheit == tabellenwoerter::Mal || !passt(muster().spaltenKurz, einheit)) return;
   const std::string vorn = einheit + " ";
   if (!p.beschreibung.starts_with(vorn)) return;
   p.beschreibung = std::string(trimmen(std::string_view(p.beschreibung).substr(vorn.size())));
@@ -139,7 +139,7 @@ bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf) {
   const auto zellRollen = rollenDerKopfzellen(kopf);
   return std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
     const auto& r = zellRollen[spalteUnter(kopf, t)];
-    return r.size() == 1 && r.front() == "steuer" && passt(tabellenMuster().satzZahl, trimmen(t.Text));
+    return r.size() == 1 && r.front() == Rolle::Steuer && passt(tabellenMuster().satzZahl, trimmen(t.Text));
   });
 }
 
@@ -197,7 +197,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
   // on a scan, a short part without digits under a position column, left
   // of the text column, is no part of the item's text.
   std::optional<zeile> ohneNr;
-  if (gegeben.ocr && !rollen->empty() && rollen->front() == "pos" && textX > 0 && gegeben.teile.size() >= 2) {
+  if (gegeben.ocr && !rollen->empty() && rollen->front() == Rolle::Pos && textX > 0 && gegeben.teile.size() >= 2) {
     const Teil& erster = gegeben.teile.front();
     const std::string_view nr = trimmen(erster.Text);
     if (erster.X + erster.B < textX && zeichenZahl(nr) <= 3 && !hatZiffer(nr)) {
@@ -216,7 +216,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
       const std::string_view text = trimmen(t.Text);
       if ((text != "l" && text != "I" && text != "|") || t.X <= textX + tabellenmass::Spalte) continue;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
-      if (hatRolle(unter, "einheit") || hatRolle(unter, "text") || hatRolle(unter, "menge")) continue;
+      if (hatRolle(unter, Rolle::Einheit) || hatRolle(unter, Rolle::Text) || hatRolle(unter, Rolle::Menge)) continue;
       if (!ziffern) ziffern = vorher;
       ziffern->teile[k].Text.assign(1, '1');
     }
@@ -245,12 +245,12 @@ void tabellenleser::ocrLesarten(const zeile& z, std::pair<rechnung::Position, bo
     std::optional<std::pair<rechnung::Position, bool>> einzige;
     int loesungen = 0;
     std::vector<zeile> varianten = ocrKommaVarianten(z);
-    if (hatRolle(*rollen, "preiseinheit")) {
+    if (hatRolle(*rollen, Rolle::Preiseinheit)) {
       // The quantity from the price unit first: it names the unit too.
       for (zeile& v : ocrMengeJeBasisVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
       for (zeile& v : ocrPreiseinheitVarianten(z)) varianten.push_back(std::move(v));
     }
-    if (hatRolle(*rollen, "rabatt")) {
+    if (hatRolle(*rollen, Rolle::Rabatt)) {
       for (zeile& v : ocrRabattVarianten(z)) varianten.push_back(std::move(v));
     }
     for (zeile& v : ocrGetrennteZellenVarianten(z, kopfZellen)) varianten.push_back(std::move(v));
@@ -289,10 +289,10 @@ void tabellenleser::ocrLesarten(const zeile& z, std::pair<rechnung::Position, bo
   // A scan may lose a light title: a header of quantity and total without
   // the unit price's title over rows that print one. The row is read with
   // a price before the total where quantity × price then gives it.
-  if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first)) && !hatRolle(*rollen, "einzel") &&
-      hatRolle(*rollen, "menge") && hatRolle(*rollen, "gesamt")) {
+  if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first)) && !hatRolle(*rollen, Rolle::Einzel) &&
+      hatRolle(*rollen, Rolle::Menge) && hatRolle(*rollen, Rolle::Gesamt)) {
     std::vector<std::string> mitPreis = *rollen;
-    mitPreis.insert(std::find(mitPreis.begin(), mitPreis.end(), "gesamt"), "einzel");
+    mitPreis.insert(std::find(mitPreis.begin(), mitPreis.end(), Rolle::Gesamt), Rolle::Einzel);
     auto r = positionLesen(z, mitPreis, artikelVorn);
     if (r.second && gehtAuf(r.first)) gelesen = std::move(r);
   }
@@ -340,9 +340,9 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
 bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) const {
   bool pauschal = false;
   const bool mengeOhneSpalte = gelesen.second && !gelesen.first.menge.empty() && gelesen.first.einzelpreis.empty() &&
-                               hatRolle(*rollen, "einzel") && !kopfZellen.empty() &&
+                               hatRolle(*rollen, Rolle::Einzel) && !kopfZellen.empty() &&
                                std::none_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-                                 return t.X > textX + tabellenmass::Spalte && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), "menge");
+                                 return t.X > textX + tabellenmass::Spalte && hatRolle(rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t)), Rolle::Menge);
                                });
   // A row with the next position number is an item even where its text
   // names a charge ("9  Parkgebühren   8,28"), a share or the tax a service
@@ -372,8 +372,8 @@ bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, 
 // reads as a unit gives the unit.
 void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) {
   if (z.ocr && !(gelesen.second && gehtAuf(gelesen.first)) && textX > 0 && !kopfZellen.empty() &&
-      hatRolle(*rollen, "menge") && hatRolle(*rollen, "einzel") && hatRolle(*rollen, "gesamt") &&
-      !hatRolle(*rollen, "preiseinheit")) {
+      hatRolle(*rollen, Rolle::Menge) && hatRolle(*rollen, Rolle::Einzel) && hatRolle(*rollen, Rolle::Gesamt) &&
+      !hatRolle(*rollen, Rolle::Preiseinheit)) {
     zeile ohne = z;
     std::vector<std::string> gedruckt;
     std::vector<dezimal::Zahl> mengen;  // numbers read as printed in the quantity column
@@ -382,16 +382,16 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
     std::erase_if(ohne.teile, [&](const Teil& t) {
       if (t.X <= textX + tabellenmass::Spalte) return false;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
-      rabatt = rabatt || hatRolle(unter, "rabatt");
-      if (!hatRolle(unter, "menge") && !hatRolle(unter, "einheit")) return false;
+      rabatt = rabatt || hatRolle(unter, Rolle::Rabatt);
+      if (!hatRolle(unter, Rolle::Menge) && !hatRolle(unter, Rolle::Einheit)) return false;
       gedruckt.emplace_back(trimmen(t.Text));
       // A unit cell read as a unit (or one look-alike away from one) stays.
-      if (!hatRolle(unter, "menge")) {
+      if (!hatRolle(unter, Rolle::Menge)) {
         const std::string text(trimmen(t.Text));
         if (passt(tabellenMuster().einheitwort, text)) einheit = text;
         else if (auto e = ocrEinheit(text)) einheit = std::move(*e);
       }
-      if (hatRolle(unter, "menge")) {
+      if (hatRolle(unter, Rolle::Menge)) {
         for (std::string_view w : woerter(std::string_view(t.Text))) {
           if (auto n = dezimal::Lesen(w)) mengen.push_back(*n);
         }
@@ -399,7 +399,7 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
       return true;
     });
     std::vector<std::string> ohneRollen = *rollen;
-    std::erase_if(ohneRollen, [](const std::string& r) { return r == "menge" || r == "einheit"; });
+    std::erase_if(ohneRollen, [](const std::string& r) { return r == Rolle::Menge || r == Rolle::Einheit; });
     // A row with a discount is left to the discount's readings.
     if (!gedruckt.empty() && !rabatt) {
       textErneuern(ohne);
@@ -451,7 +451,7 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   ocrLesarten(z, gelesen);
   const std::optional<zeile> ohneFremde = ohneFremdeMenge(z, gelesen);
   const bool pauschal = pauschalLesen(z, gelesen);
-  if (gelesen.second && !pauschal && !hatRolle(*rollen, "preiseinheit")) {
+  if (gelesen.second && !pauschal && !hatRolle(*rollen, Rolle::Preiseinheit)) {
     mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
     // The amount as the product of three printed numbers (a factor or a
     // period column, a price per 1,000): read from all the row's cells.
@@ -459,7 +459,7 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   }
   if (!pauschal) ocrOhneMengeUndEinheit(z, gelesen);
   if (gelesen.second) {
-    if (!hatRolle(*rollen, "artikel")) zifferncodeImText(z, gelesen.first);
+    if (!hatRolle(*rollen, Rolle::Artikel)) zifferncodeImText(z, gelesen.first);
     einheitVorDemText(z, textX, kopfZellen, gelesen.first);
   }
   if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {

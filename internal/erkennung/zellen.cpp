@@ -23,7 +23,7 @@ bool textwort(std::string_view w) {
   const TabellenMuster& m = tabellenMuster();
   if (buchstabenZahl(w) < 2 || passt(m.einheitwort, w) || passt(m.befreiung, w)) return false;
   const std::string k = klein(w);
-  return k != "eur" && k != "mwst" && k != "mwst." && k != "ust" && k != "ust." && k != "vat";
+  return !tabellenwoerter::eines(tabellenwoerter::Wertwort, k);
 }
 
 // The word a flat rate prints in place of its quantity or price.
@@ -32,8 +32,8 @@ const RE2& pauschalwort() {
 }
 
 bool istWertrolle(std::string_view rolle) {
-  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
-         rolle == "rabatt" || rolle == "preiseinheit";
+  return rolle == Rolle::Menge || rolle == Rolle::Einheit || rolle == Rolle::Einzel || rolle == Rolle::Gesamt || rolle == Rolle::Steuer ||
+         rolle == Rolle::Rabatt || rolle == Rolle::Preiseinheit;
 }
 
 }  // namespace
@@ -45,12 +45,12 @@ struct wertzellen {
   std::string menge, einheit, einzel, gesamt, steuer, rabatt, preiseinheit;
 
   std::string& zu(std::string_view rolle) {
-    if (rolle == "menge") return menge;
-    if (rolle == "einheit") return einheit;
-    if (rolle == "einzel") return einzel;
-    if (rolle == "gesamt") return gesamt;
-    if (rolle == "rabatt") return rabatt;
-    if (rolle == "preiseinheit") return preiseinheit;
+    if (rolle == Rolle::Menge) return menge;
+    if (rolle == Rolle::Einheit) return einheit;
+    if (rolle == Rolle::Einzel) return einzel;
+    if (rolle == Rolle::Gesamt) return gesamt;
+    if (rolle == Rolle::Rabatt) return rabatt;
+    if (rolle == Rolle::Preiseinheit) return preiseinheit;
     return steuer;
   }
   bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
@@ -59,8 +59,8 @@ struct wertzellen {
 // Whether the header names the quantity before the description.
 bool mengeLinksVomText(const std::vector<std::string>& rollen) {
   for (const std::string& r : rollen) {
-    if (r == "menge") return true;
-    if (r == "text" || r == "artikel") return false;
+    if (r == Rolle::Menge) return true;
+    if (r == Rolle::Text || r == Rolle::Artikel) return false;
   }
   return false;
 }
@@ -70,9 +70,9 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 bool einheitInSpalte(std::string_view wort) {
   // The word between a quantity and its price ("kg à 5,74"), as printed or
   // as a scan reads it, is no unit.
-  if (wort == "à" || wort == "á" || wort == "ä") return false;
+  if (tabellenwoerter::eines(tabellenwoerter::JeStueck, wort)) return false;
   const RE2& kurz = muster().spaltenKurz;
-  return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
+  return passtZurRolle(Rolle::Einheit, wort) || suchen(kurz, wort).has_value();
 }
 
 }  // namespace
@@ -149,11 +149,11 @@ void mengeUndPreisImText(rechnung::Position& p) {
   const auto netto = dezimal::Kanonisch(p.netto);
   if (!netto) return;
   auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
-    if (einheit == "x" || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
+    if (einheit == tabellenwoerter::Mal || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
     auto m = dezimal::Lesen(menge);
     auto e = betragLesen(preis);
     if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
-    if (!einheit.empty() && !passtZurRolle("einheit", einheit)) return false;
+    if (!einheit.empty() && !passtZurRolle(Rolle::Einheit, einheit)) return false;
     // The views point into the description: copied before it changes.
     std::string rest(trimmen(text)), eh(einheit);
     p.beschreibung = std::move(rest);
@@ -191,7 +191,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   const TabellenMuster& m = tabellenMuster();
   rechnung::Position p;
   size_t ab = 0;
-  if (!rollen.empty() && rollen.front() == "pos" && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) {
+  if (!rollen.empty() && rollen.front() == Rolle::Pos && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) {
     std::string_view nr = vorn[ab];
     if (nr.ends_with('.')) nr.remove_suffix(1);
     p.nr = std::string(nr);
@@ -200,7 +200,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   // A quantity column left of the description: "4,00 Stk Monitor" is the
   // quantity with its unit, then the description.
   std::string mengeVorn;
-  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle("menge", vorn[ab])) {
+  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle(Rolle::Menge, vorn[ab])) {
     // A bare number before the quantity whose title the header lacks ("Pos
     // Menge" read as one title): the position number, where the next word
     // times the price gives the row's total and the number does not.
@@ -210,7 +210,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
       auto gesamt = gesamtDerZeile(c, w);
       return mg && preis && gesamt && mg->first.Mal(*preis).Runden(2).Gleich(gesamt->Runden(2));
     };
-    if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle("menge", vorn[ab + 1]) &&
+    if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle(Rolle::Menge, vorn[ab + 1]) &&
         !gibtBetrag(vorn[ab]) && gibtBetrag(vorn[ab + 1])) {
       std::string_view nr = vorn[ab];
       if (nr.ends_with('.')) nr.remove_suffix(1);
@@ -222,7 +222,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   }
   if (vorn.size() - ab >= 2) {
     const std::string& erstes = vorn[ab];
-    if (hatRolle(rollen, "artikel")) {
+    if (hatRolle(rollen, Rolle::Artikel)) {
       if (passt(m.artikelnummer, erstes) && erstes.find_first_of("0123456789") != std::string::npos) {
         p.artikel = erstes;
         ++ab;
@@ -299,10 +299,10 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
       const std::string& wort = w[static_cast<size_t>(l)];
       // A unit column may hold a code of the billing program's own ("KAR",
       // "KI"): a short word between a quantity and the price is its unit.
-      const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
-                                einheitInSpalte(wort) && passtZurRolle("menge", w[static_cast<size_t>(l) - 1]);
+      const bool einheitscode = rolle == Rolle::Einheit && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == Rolle::Menge &&
+                                einheitInSpalte(wort) && passtZurRolle(Rolle::Menge, w[static_cast<size_t>(l) - 1]);
       // A price basis of two or three words ("je | 100 l", "€/100 | Stk").
-      if (rolle == "preiseinheit" && l >= 1) {
+      if (rolle == Rolle::Preiseinheit && l >= 1) {
         std::string zelle = wort;
         long n = 1;
         for (; n < 3 && l - n >= 0; ++n) {
@@ -315,10 +315,10 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
           continue;
         }
       }
-      if ((mitRabatt || rolle != "rabatt") && (passtZurRolle(rolle, wort) || einheitscode)) {
+      if ((mitRabatt || rolle != Rolle::Rabatt) && (passtZurRolle(rolle, wort) || einheitscode)) {
         c.zu(rolle) = wort;
         --l;
-      } else if (rolle == "menge" && l > 0 && !hatRolle(rollen, "einheit") &&
+      } else if (rolle == Rolle::Menge && l > 0 && !hatRolle(rollen, Rolle::Einheit) &&
                  mengeMitEigenerEinheit(c, w[static_cast<size_t>(l) - 1], wort)) {
         c.menge = w[static_cast<size_t>(l) - 1] + " " + wort;
         l -= 2;
@@ -327,7 +327,7 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
         break;
       }
     }
-    const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
+    const bool zweispaltig = !hatRolle(rollen, Rolle::Menge) && !hatRolle(rollen, Rolle::Einzel);
     if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) continue;
     if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge) && !rabattbetragDerZeile(c, c.menge)) continue;
     rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
@@ -345,7 +345,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
   const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
   std::vector<std::vector<std::string>> eigene(kopf.size());
-  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
+  for (std::string_view rolle : {Rolle::Menge, Rolle::Einheit, Rolle::Einzel, Rolle::Gesamt, Rolle::Steuer, Rolle::Rabatt, Rolle::Preiseinheit}) {
     std::optional<size_t> zu;
     for (size_t j = kopf.size(); j-- > 0 && !zu;) {
       if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;
@@ -375,9 +375,9 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   }
   std::vector<zeile> spalten(kopf.size());
   for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
-  const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "menge"); });
+  const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); });
   const bool einheitSpalte =
-      std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "einheit"); });
+      std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, Rolle::Einheit); });
 
   wertzellen c;
   std::vector<std::string> vorn;
@@ -397,9 +397,9 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       // So are the figures under a title no role reads, right of the text
       // ("Brutto", "€/m² bzw. Stk" beside the net): an amount, a price or a rate.
       const bool nachText = std::any_of(zellRollen.begin(), zellRollen.begin() + static_cast<long>(j),
-                                        [](const auto& r) { return hatRolle(r, "text"); });
+                                        [](const auto& r) { return hatRolle(r, Rolle::Text); });
       if (zellRollen[j].empty() && nachText && !w.empty() && std::all_of(w.begin(), w.end(), [](const std::string& x) {
-            return passtZurRolle("gesamt", x) || passt(tabellenMuster().prozentzelle, x);
+            return passtZurRolle(Rolle::Gesamt, x) || passt(tabellenMuster().prozentzelle, x);
           })) {
         continue;
       }
@@ -407,7 +407,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       continue;
     }
     // A price basis of more words than one ("je 100 l") is the whole cell.
-    if (hatRolle(eigene[j], "preiseinheit") && w.size() > 1) {
+    if (hatRolle(eigene[j], Rolle::Preiseinheit) && w.size() > 1) {
       std::string zelle;
       for (const std::string& x : w) zelle += (zelle.empty() ? "" : " ") + x;
       if (passt(tabellenMuster().basiszelle, zelle)) {
@@ -420,8 +420,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       for (size_t i = w.size(); i-- > 0;) {
         // Under the rate's own title a bare figure is the rate, also with two
         // decimals ("19,00", "0,00"), never a price.
-        const bool satz = rolle == "steuer" && passt(tabellenMuster().satzZahl, w[i]);
-        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : satz || passtZurRolle(rolle, w[i]))) {
+        const bool satz = rolle == Rolle::Steuer && passt(tabellenMuster().satzZahl, w[i]);
+        if (!w[i].empty() && (rolle == Rolle::Einheit ? einheitInSpalte(w[i]) : satz || passtZurRolle(rolle, w[i]))) {
           c.zu(rolle) = w[i];
           w[i].clear();
           break;
@@ -432,9 +432,9 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
         // the unit of the next column read as one part under the quantity's
         // title ("37 Foto").
         const size_t blank = w[i].find(' ');
-        const bool zusammen = (rolle == "einheit" && c.menge.empty() && mengeSpalte) ||
-                              (rolle == "menge" && c.einheit.empty() && einheitSpalte);
-        if (zusammen && blank != std::string::npos && passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
+        const bool zusammen = (rolle == Rolle::Einheit && c.menge.empty() && mengeSpalte) ||
+                              (rolle == Rolle::Menge && c.einheit.empty() && einheitSpalte);
+        if (zusammen && blank != std::string::npos && passtZurRolle(Rolle::Menge, std::string_view(w[i]).substr(0, blank)) &&
             einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
           c.menge = w[i].substr(0, blank);
           c.einheit = w[i].substr(blank + 1);
@@ -447,16 +447,16 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     // or the unit's: both are the row's.
     for (std::string& rest : w) {
       if (rest.empty()) continue;
-      if (hatRolle(eigene[j], "einheit") && c.menge.empty() && mengeSpalte && passtZurRolle("menge", rest)) {
+      if (hatRolle(eigene[j], Rolle::Einheit) && c.menge.empty() && mengeSpalte && passtZurRolle(Rolle::Menge, rest)) {
         c.menge = std::exchange(rest, {});
-      } else if (hatRolle(eigene[j], "menge") && c.einheit.empty() && einheitSpalte && !c.menge.empty() &&
+      } else if (hatRolle(eigene[j], Rolle::Menge) && c.einheit.empty() && einheitSpalte && !c.menge.empty() &&
                  einheitInSpalte(rest)) {
         c.einheit = std::exchange(rest, {});
       }
     }
     // The fraction of a fee schedule ("3/10") in a cell of its own is the
     // rate the fee is taken at, no quantity or price.
-    if (hatRolle(eigene[j], "menge") || hatRolle(eigene[j], "einzel")) {
+    if (hatRolle(eigene[j], Rolle::Menge) || hatRolle(eigene[j], Rolle::Einzel)) {
       for (const std::string& rest : w) {
         const bool bruch = bruchzelle(rest) && std::any_of(spalten[j].teile.begin(), spalten[j].teile.end(),
                                                            [&](const Teil& t) { return trimmen(t.Text) == rest; });
@@ -468,7 +468,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
   // the caller allows it: a row of text with an amount in the total column
   // and neither quantity nor price.
   const bool pauschal = pauschalErlaubt && nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
-                        (hatRolle(rollen, "text") || hatRolle(rollen, "artikel")) &&
+                        (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel)) &&
                         std::any_of(vorn.begin(), vorn.end(), [](const std::string& w) { return textwort(w); });
   if (!c.position() && !pauschal) return {{}, false};
   return {fuellen(vorn, rollen, artikelVorn, c), true};
@@ -504,17 +504,17 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
     if (textX != -1 && z.teile[t].X < textX + tabellenmass::Spalte) continue;
     if (!kopf.empty()) {
       const auto& rollen = kopfRollen.at(spalteUnter(kopf, z.teile[t]));
-      if (!rollen.empty() && rollen.front() == "text") continue;
+      if (!rollen.empty() && rollen.front() == Rolle::Text) continue;
     }
     const std::string text(trimmen(z.teile[t].Text));
-    if (passtZurRolle("menge", text) || passtZurRolle("einzel", text)) zellen.push_back(text);
+    if (passtZurRolle(Rolle::Menge, text) || passtZurRolle(Rolle::Einzel, text)) zellen.push_back(text);
   }
   if (!stimmt) {
     // Quantity × price = amount decides; the price read from its column is kept where it can be.
     std::optional<std::pair<size_t, size_t>> paar;
     for (size_t a = 0; a < zellen.size(); ++a) {
       auto q = mengeLesen(zellen[a]);
-      if (!q || !passtZurRolle("menge", zellen[a])) continue;
+      if (!q || !passtZurRolle(Rolle::Menge, zellen[a])) continue;
       for (size_t b = 0; b < zellen.size(); ++b) {
         auto e = b == a ? std::nullopt : betragLesen(zellen[b]);
         if (!e || !q->first.Mal(*e).Runden(2).Gleich(*netto)) continue;
@@ -558,23 +558,23 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
   const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
   size_t textSpalte = kopf.size();
   for (size_t j = 0; j < kopf.size() && textSpalte == kopf.size(); ++j) {
-    if (hatRolle(kopfRollen.at(j), "text")) textSpalte = j;
+    if (hatRolle(kopfRollen.at(j), Rolle::Text)) textSpalte = j;
   }
   // The cells of value columns before the amount (the line's last part).
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     const size_t j = spalteUnter(kopf, z.teile[t]);
     const auto& rollen = kopfRollen.at(j);
     if (j < textSpalte && rollen.empty()) continue;
-    if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
-        hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {
+    if (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Pos) || hatRolle(rollen, Rolle::Artikel) ||
+        hatRolle(rollen, Rolle::Steuer) || hatRolle(rollen, Rolle::Rabatt) || hatRolle(rollen, Rolle::Gesamt)) {
       continue;
     }
     const std::string text(trimmen(z.teile[t].Text));
-    if (hatRolle(rollen, "einheit") && !hatRolle(rollen, "menge")) {
+    if (hatRolle(rollen, Rolle::Einheit) && !hatRolle(rollen, Rolle::Menge)) {
       if (einheitZelle.empty() && !dezimal::Lesen(text)) einheitZelle = text;
       continue;
     }
-    if (hatRolle(rollen, "menge")) {
+    if (hatRolle(rollen, Rolle::Menge)) {
       if (auto b = suchen(m.preisbasisZelle, text)) {
         std::string zahl(b->gruppe(1));
         std::erase(zahl, '.');
@@ -586,23 +586,23 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
     if (text.find('%') != std::string::npos) continue;
     auto w = dezimal::Lesen(text);
     if (!w) {
-      auto q = hatRolle(rollen, "menge") ? mengeLesen(text) : std::nullopt;
+      auto q = hatRolle(rollen, Rolle::Menge) ? mengeLesen(text) : std::nullopt;
       if (!q) continue;
       w = q->first;
     }
     if (w->Vorzeichen() <= 0) continue;
     zelle c{*w};
     c.text = text;
-    if (hatRolle(rollen, "menge")) {
+    if (hatRolle(rollen, Rolle::Menge)) {
       if (auto q = mengeLesen(text)) c.einheit = q->second;
     }
     if (auto titel = suchen(m.zeitraumTitel, trimmen(kopf[j].Text))) {
       const std::string e = klein(titel->gruppe(1));
       c.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
     } else {
-      c.zaehler = hatRolle(rollen, "menge");
+      c.zaehler = hatRolle(rollen, Rolle::Menge);
     }
-    c.preis = hatRolle(rollen, "einzel");
+    c.preis = hatRolle(rollen, Rolle::Einzel);
     zellen.push_back(std::move(c));
   }
   auto ergibt = [&](const dezimal::Zahl& produkt) { return produkt.Runden(2).Gleich(*netto); };

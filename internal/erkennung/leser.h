@@ -13,6 +13,7 @@
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/muster.h"
 #include "internal/erkennung/rohdaten.h"
+#include "internal/erkennung/status.h"
 #include "internal/rechnung/daten.h"
 
 namespace zelto::erkennung {
@@ -161,7 +162,10 @@ class leser {
   bool bruttoAusTabelle = false;  // the gross amount came from the tax table
   std::vector<int> summenZeilen;  // lines where a table section ended with a totals line
 
-  // Statuses: everything derived from the text or computed goes through these two.
+  // The status of a field from its evidence (status.h); the line z, where
+  // given, adds its page and whether OCR read it.
+  void setzen(std::string_view pfad, Nachweis n, const zeile* z);
+  // Statuses named directly, for the readers not yet moved onto evidence.
   void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
   // A total read from the end of line z: "wahrscheinlich", or "unsicher"
   // with a note where its decimal comma was put right.

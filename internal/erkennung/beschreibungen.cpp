@@ -283,7 +283,7 @@ void leser::ocrBeschreibungenBereinigen() {
     }
     if (!zeichen && !mengeGeholt) continue;
     p.beschreibung = std::move(bereinigt);
-    st->second.guete = std::string(rechnung::GueteUnsicher);
+    anzweifeln(st->second);
     constexpr std::string_view Geholt = "Menge und Einheit aus dem Ende der Beschreibung übernommen – bitte prüfen.";
     constexpr std::string_view Bereinigt = "Zeichen der Texterkennung aus der Beschreibung entfernt – bitte prüfen.";
     constexpr std::string_view Berichtigt = "Von der Texterkennung verwechselte Zeichen in der Beschreibung berichtigt – bitte prüfen.";

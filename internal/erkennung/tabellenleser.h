@@ -59,11 +59,18 @@ struct tabellenstand {
 
   // ---- The item being read, its text and the lines joined to it ----
   std::optional<textpos> pending;  // a line of text waiting for the row it belongs to
-  // What the last row read put right rather than read as printed (an OCR
-  // unit, amount, discount or price unit, a total from quantity × unit
-  // price): the note of its item, which is then less sure; empty when the
-  // row was read as printed.
-  std::string berichtigt;
+  // The rule that read the last row, and what it put right rather than read
+  // as printed (an OCR unit, amount, discount or price unit, a total from
+  // quantity × unit price) with the text as printed: evidence of its item.
+  std::string_view regel;
+  enum class berichtigung {
+    Keine,
+    Betraege,  // cells mended so that quantity × price gives the amount
+    Produkt,   // the amount, not legible, taken from quantity × price
+    Einheit,   // a unit read from the engine's look-alikes
+  };
+  berichtigung berichtigt = berichtigung::Keine;
+  std::string wieGedruckt;
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   // The cells of each item right of its text under columns the header titles
@@ -134,9 +141,8 @@ class tabellenleser : tabellenstand {
 
   void memoHinzu(std::optional<textpos>& p) { l_.memoHinzu(p); }
   bool alsNachlass(const zeile& z, const rechnung::Position& p) { return l_.alsNachlass(z, p); }
-  void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
-    l_.setzen(pfad, guete, hinweis, z);
-  }
+  // The status of the item just taken, from the evidence of its row.
+  void postenStatus(const zeile& z);
   // The line being read is taken into the table as its last line.
   void genommen(const zeile& z);
 
@@ -162,8 +168,8 @@ class tabellenleser : tabellenstand {
   std::pair<rechnung::Position, bool> zeileLesen(const zeile& zeileGanz);
   zeile reiheVorbereiten(const zeile& zeileGanz);
   void ocrLesarten(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
-  std::optional<zeile> ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) const;
-  bool pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) const;
+  std::optional<zeile> ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
+  bool pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   void ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool naechsteNummer(const zeile& z) const;
 
@@ -187,6 +193,23 @@ class tabellenleser : tabellenstand {
   // Description clean-up once the walk is done (beschreibungen.cpp).
   void beschreibungenNachbereiten();
 };
+
+// The names of the rules that propose an item of the table, carried with its
+// evidence (the reading that gave its row; the rules that complete it leave
+// the name as it is).
+namespace tabellenregel {
+inline constexpr std::string_view Worte = "tabelle.worte";            // the row's words from the right under the value roles
+inline constexpr std::string_view Spalten = "tabelle.spalten";        // its parts by the header cells they stand under
+inline constexpr std::string_view Steuerspalte = "tabelle.steuerspalte";  // a bare rate under the VAT title: read by its cells
+inline constexpr std::string_view OcrBetraege = "tabelle.ocr.betraege";   // a scan's lost or misread decimal commas mended
+inline constexpr std::string_view OcrLesart = "tabelle.ocr.lesart";       // the one reading of a scanned row that adds up
+inline constexpr std::string_view OcrProdukt = "tabelle.ocr.produkt";     // an illegible amount from quantity × price
+inline constexpr std::string_view OhnePreistitel = "tabelle.ohne-preistitel";  // a scan lost the unit price's title
+inline constexpr std::string_view OhneFremdeSpalte = "tabelle.ohne-fremde-spalte";  // a count under an untitled column is none
+inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a flat rate: text and amount alone
+inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
+inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
+}  // namespace tabellenregel
 
 // Helpers the steps share; internal to the table's files.
 namespace tabellenschritte {

@@ -214,8 +214,12 @@ bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
   // A row total of −10,00 is an allowance of 10.00; a positive one a charge.
   n.betrag = netto->Neg().Text(2);
   daten.nachlaesse.push_back(std::move(n));
-  setzen("nachlaesse", rechnung::GueteWahrscheinlich,
-         Format("%s %% auf %s EUR – als Rabatt auf die Rechnung übernommen.", prozent->String(), einzel->Deutsch(2)),
+  // Confirmed by one relation: the percentage of the base gives the amount.
+  setzen("nachlaesse",
+         Nachweis{.regel = tabellenregel::Nachlass,
+                  .relationen = 1,
+                  .erlaeuterung = Format("%s %% auf %s EUR – als Rabatt auf die Rechnung übernommen.", prozent->String(),
+                                         einzel->Deutsch(2))},
          &z);
   return true;
 }
@@ -507,6 +511,22 @@ void tabellenleser::textbeginnMerken(const zeile& z, const zeile& reihe, const r
   }
 }
 
+// A row read under the header's column titles: the columns name its values,
+// one confirmation; a row put right rather than read as printed is uncertain,
+// with a note on what was printed.
+void tabellenleser::postenStatus(const zeile& z) {
+  Nachweis n{.regel = regel, .ort = Ort::Spalte};
+  if (berichtigt != berichtigung::Keine) {
+    n.reparatur = Reparatur::Zeile;
+    n.gedruckt = wieGedruckt;
+    const char* format = berichtigt == berichtigung::Produkt   ? ProduktHinweis
+                         : berichtigt == berichtigung::Einheit ? EinheitHinweis
+                                                               : BerichtigtHinweis;
+    n.erlaeuterung = Format(format, wieGedruckt);
+  }
+  l_.setzen(Format("positionen.%d", daten.positionen.size() - 1), std::move(n), &z);
+}
+
 // A read row taken into the list of items, with its text from above where
 // the table sets it there.
 void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung::Position p) {
@@ -542,8 +562,7 @@ void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung
   hoeheLetzte = reihe.h;
   if (reihe.h > 0 && (hoeheKleinste == 0 || reihe.h < hoeheKleinste)) hoeheKleinste = reihe.h;
   nachAbschnitt = false;
-  setzen(Format("positionen.%d", daten.positionen.size() - 1),
-         berichtigt.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, berichtigt, &z);
+  postenStatus(z);
 }
 
 }  // namespace zelto::erkennung

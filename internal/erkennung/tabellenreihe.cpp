@@ -190,7 +190,8 @@ bool tabellenleser::naechsteNummer(const zeile& z) const {
 // split by OCR joined again, a misread position number or key put right, a
 // unit mended, a price per several units turned into the price of one.
 zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
-  berichtigt.clear();
+  berichtigt = berichtigung::Keine;
+  wieGedruckt.clear();
   zeile gegeben = imTabellenbereich(zeileGanz);
   if (auto verbunden = textzellenVerbunden(gegeben)) gegeben = std::move(*verbunden);
   // OCR misreads a position number as letters or a mark ("L", "Er", "-"):
@@ -229,7 +230,8 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
     const zeile& vorher = ohneNr ? *ohneNr : gegeben;
     if (auto einheiten = ocrEinheitenFlicken(vorher)) {
       if (const std::string gedruckt = gedruckteEinheit(vorher, *einheiten); !gedruckt.empty()) {
-        berichtigt = Format(EinheitHinweis, gedruckt);
+        berichtigt = berichtigung::Einheit;
+        wieGedruckt = gedruckt;
       }
       ohneNr = std::move(einheiten);
     }
@@ -282,8 +284,10 @@ void tabellenleser::ocrLesarten(const zeile& z, std::pair<rechnung::Position, bo
     if (loesungen == 1) {
       gelesen = std::move(*einzige);
       // A total taken from the product stands on no printed digit.
-      berichtigt = Format(gewaehlt >= ohneProdukt ? ProduktHinweis : BerichtigtHinweis,
-                          gedrucktesTeil(z, varianten[gewaehlt]));
+      const bool produkt = gewaehlt >= ohneProdukt;
+      regel = produkt ? tabellenregel::OcrProdukt : tabellenregel::OcrLesart;
+      berichtigt = produkt ? berichtigung::Produkt : berichtigung::Betraege;
+      wieGedruckt = gedrucktesTeil(z, varianten[gewaehlt]);
     }
   }
   // A scan may lose a light title: a header of quantity and total without
@@ -294,14 +298,17 @@ void tabellenleser::ocrLesarten(const zeile& z, std::pair<rechnung::Position, bo
     std::vector<std::string> mitPreis = *rollen;
     mitPreis.insert(std::find(mitPreis.begin(), mitPreis.end(), Rolle::Gesamt), Rolle::Einzel);
     auto r = positionLesen(z, mitPreis, artikelVorn);
-    if (r.second && gehtAuf(r.first)) gelesen = std::move(r);
+    if (r.second && gehtAuf(r.first)) {
+      gelesen = std::move(r);
+      regel = tabellenregel::OhnePreistitel;
+    }
   }
 }
 
 // A quantity taken from a column the header titles but gives no role (the
 // factor of a fee schedule between the count and the amount) is none: the
 // row is read again without the cells of such columns right of the text.
-std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) const {
+std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) {
   std::optional<zeile> ohneFremde;
   if (gelesen.second && !gehtAuf(gelesen.first) && textX != -1 && !kopfZellen.empty()) {
     const auto menge = dezimal::Kanonisch(gelesen.first.menge);
@@ -324,6 +331,7 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
       if (!zweit.second) zweit = positionNachSpalten(ohne, kopfZellen, *rollen, artikelVorn);
       if (zweit.second && !zweit.first.menge.empty()) {
         gelesen = std::move(zweit);
+        regel = tabellenregel::OhneFremdeSpalte;
         ohneFremde = std::move(ohne);
       }
     }
@@ -337,7 +345,7 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
 // Read word by word, the figure that ends such a text ("bis 25 km") takes
 // the empty quantity column: where no part stands under that column, the
 // row is read as a flat rate.
-bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) const {
+bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) {
   bool pauschal = false;
   const bool mengeOhneSpalte = gelesen.second && !gelesen.first.menge.empty() && gelesen.first.einzelpreis.empty() &&
                                hatRolle(*rollen, Rolle::Einzel) && !kopfZellen.empty() &&
@@ -357,6 +365,7 @@ bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, 
     auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
     if (flach.second && flach.first.menge.empty() && (naechste || !passt(m.satz, flach.first.beschreibung))) {
       gelesen = std::move(flach);
+      regel = tabellenregel::Pauschal;
       pauschal = true;
     }
   }
@@ -418,7 +427,9 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
           r.first.menge = gerundet.String();
           r.first.einheit = einheit;
           gelesen = std::move(r);
-          berichtigt = Format(BerichtigtHinweis, verbinden(gedruckt, " "));
+          regel = tabellenregel::OcrOhneMenge;
+          berichtigt = berichtigung::Betraege;
+          wieGedruckt = verbinden(gedruckt, " ");
         }
       }
     }
@@ -430,11 +441,18 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
 std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeileGanz) {
   const zeile z = reiheVorbereiten(zeileGanz);
   auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
-  if (!gelesen.second) gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+  regel = tabellenregel::Worte;
+  if (!gelesen.second) {
+    gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);
+    regel = tabellenregel::Spalten;
+  }
   // A figure under the VAT rate's title ("19,00", "0,00") is the row's rate:
   // read from the right it passes for a price; the row is read by its cells.
   if (gelesen.second && gelesen.first.steuersatz.empty() && satzUnterSteuerspalte(z, kopfZellen)) {
-    if (auto r = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true); r.second) gelesen = std::move(r);
+    if (auto r = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true); r.second) {
+      gelesen = std::move(r);
+      regel = tabellenregel::Steuerspalte;
+    }
   }
   // OCR loses decimal commas ("27189 €") or reads them as ";": the row
   // with the amounts mended counts when quantity times price gives its total.
@@ -443,7 +461,9 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
       auto zweit = positionLesen(*gemacht, *rollen, artikelVorn);
       if (!zweit.second) zweit = positionNachSpalten(*gemacht, kopfZellen, *rollen, artikelVorn);
       if (zweit.second && gehtAuf(zweit.first)) {
-        berichtigt = Format(BerichtigtHinweis, gedrucktesTeil(z, *gemacht));
+        regel = tabellenregel::OcrBetraege;
+        berichtigt = berichtigung::Betraege;
+        wieGedruckt = gedrucktesTeil(z, *gemacht);
         return zweit;
       }
     }

@@ -45,24 +45,34 @@ void tabellenleser::genommen(const zeile& z) {
   prev = &z;
 }
 
+// The walk: every line in turn, from the first header on. A header row sets
+// the column model; below it each line either ends the table (or a section,
+// or the page's part of it), is a row read into an item, or is a line
+// between rows (more text of the last item, a heading, a note, a line of
+// text waiting for its row). Once all lines are read, the descriptions are
+// cleaned up.
 int tabellenleser::lesen() {
+  // OCR normalisation: specks taken for cells, keys glued to amounts.
   stoerteileEntfernen();
   ocrSchluesselAbtrennen(zeilen);
   for (i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
-    if (auto kopf = kopfzeileIn(zeilen, i)) {
+    if (auto kopf = kopfzeileIn(zeilen, i)) {  // columns
       kopfUebernehmen(std::move(*kopf));
       continue;
     }
     if (!rollen || z.seite == skipSeite) continue;
     tabellenzeile zl{.z = z, .woerterText = einfach(z.text), .erster = trimmen(z.teile.front().Text)};
+    // Row segmentation: the end of the table, a section or a page.
     if (tabellenendeOderSumme(zl)) continue;
     if (z.seite != kopfSeite && !aufFolgeseiteWeiter(z)) continue;
     if (!aufSeite || abschnittskopf(zl)) continue;
+    // A row → an item; else a continuation line or a heading.
     if (reiheAufnehmen(zl)) continue;
     folgezeileLesen(zl);
   }
   memoHinzu(pending);
+  // Description clean-up.
   beschreibungenNachbereiten();
   return last;
 }

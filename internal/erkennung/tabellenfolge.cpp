@@ -275,7 +275,6 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
   const std::string& nr = zl.nr;
   const std::string& woerterText = zl.woerterText;
   const bool inSpalte = zl.inSpalte;
-  const int idx = static_cast<int>(i);
   const bool ohneBetrag = !hatBetrag(z);
   if (ohneBetrag && nr.empty() && !pending && !daten.positionen.empty() && textX != -1 && !letzteVonOben && prev &&
       prev->seite == z.seite && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite && !kopfZellen.empty()) {
@@ -311,8 +310,7 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
       if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
         std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
         memoHinzu(kopfzeile);
-        last = idx;
-        prev = &z;
+        genommen(z);
         return true;
       }
     }
@@ -324,7 +322,6 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
 // text, a note on it, or the end of the table on its page.
 void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
   const zeile& z = zl.z;
-  const int idx = static_cast<int>(i);
   const bool ohneBetrag = !hatBetrag(z);
   memoHinzu(pending);
   // Article numbers in a column of their own and the lines of the price
@@ -371,8 +368,7 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
       letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       beiseiteNehmen(bereich, daten.positionen.size() - 1);
     }
-    last = idx;
-    prev = &z;
+    genommen(z);
   } else if (!daten.positionen.empty() && prev && prev->seite == z.seite && textX != -1 &&
              z.teile.front().X >= textX - tabellenmass::Spalte && (ohneBetrag || !reichtBisGesamt(z, gesamtX))) {
     rechnung::Position& letzte = daten.positionen.back();
@@ -381,8 +377,7 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
       letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, true);
       beiseiteNehmen(bereich, daten.positionen.size() - 1);
     }
-    last = idx;
-    prev = &z;
+    genommen(z);
   } else if (naheUnter(z, tabellenmass::NochInTabelle)) {
     prev = &z;
   } else {
@@ -397,7 +392,6 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   const std::string& nr = zl.nr;
   const std::string& woerterText = zl.woerterText;
   const std::string_view erster = zl.erster;
-  const int idx = static_cast<int>(i);
   // Where the table printed an article code on a line of its own above
   // its first item, each such line is the code of the item below it, no
   // description of the one above. (Below an item such a line may be the
@@ -405,8 +399,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   if (nurArtikelcode(z, textX) && !pending && (codeUeber || daten.positionen.empty())) {
     codeUeber = true;
     artikelFuerNaechste = einfach(z.teile.front().Text);
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   // A totals label without its amount ("Summe je Karte") heads a summary
@@ -425,8 +418,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
     memoHinzu(pending);
     std::string text = nr.empty() ? *t : ohneVorn(*t, nr);
     pending = textpos{.nr = nr, .text = std::move(text), .ohneBetrag = true, .inkl = true};
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   // A job's heading ("Auftrag 25-0594: Flyer DIN lang, 6 Seiten") names the
@@ -435,8 +427,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(m.auftragskopf, woerterText)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true, .auftrag = true};
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   if (gruppenkopf(zl)) return;
@@ -452,16 +443,14 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
       rest = ohneVorn(rest, artikel);
     }
     pending = textpos{.nr = nr, .text = rest, .artikel = std::move(artikel)};
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   const bool ohneBetrag = !hatBetrag(z);
   if (pending && ohneBetrag && prev &&
       (prev->seite != z.seite || z.y - prev->y < tabellenmass::TextWeiter * hoehe(z, *prev)) && inSpalte) {
     pending->text = anhaengen(pending->text, imTabellenbereich(z).text, false);
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   // After a section's subtotal the last item is closed: a heading there (a
@@ -474,8 +463,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
     } else {
       pending = textpos{.text = woerterText, .ohneBetrag = true};
     }
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
 
@@ -490,8 +478,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
       naheUnter(z, tabellenmass::NaheUnter)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true};
-    last = idx;
-    prev = &z;
+    genommen(z);
     return;
   }
   if (kopfUeberReihe(zl)) return;

@@ -274,7 +274,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
 bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
   const zeile& z = zl.z;
   const std::string& nr = zl.nr;
-  const int idx = static_cast<int>(i);
   const auto naechsteSumme = [&] {
     for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
       if (!hatBetrag(zeilen[j])) continue;
@@ -297,8 +296,7 @@ bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
         std::string& grund = daten.nachlaesse.back().grund;
         if (!passt(m.nachlass, grund)) grund = q.beschreibung;
         memoHinzu(pending);
-        last = idx;
-        prev = &z;
+        genommen(z);
         return true;
       }
     }

@@ -453,7 +453,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (tabellenwoerter::eines(tabellenwoerter::Waehrung, n) || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -463,7 +463,7 @@ std::vector<std::string> woerter(const zeile& z) {
       aus.back() += w;
       continue;
     }
-    if ((w == "€" || w == "EUR") && weiter && zahlwort(folge[i + 1])) {
+    if (tabellenwoerter::eines(tabellenwoerter::Waehrung, w) && weiter && zahlwort(folge[i + 1])) {
       aus.push_back(std::string(w) + " " + std::string(folge[i + 1]));
       ++i;
       continue;

@@ -44,6 +44,12 @@ inline constexpr std::string_view JeStueck[] = {"à", "á", "ä"};
 inline constexpr std::string_view OcrJeStueck[] = {"a", "ä", "á", "§"};
 // Words of a value cell, never of an item's text, lower case: the currency and the tax.
 inline constexpr std::string_view Wertwort[] = {"eur", "mwst", "mwst.", "ust", "ust.", "vat"};
+// The currency as a row prints it beside or after an amount.
+inline constexpr std::string_view Waehrung[] = {"EUR", "€"};
+// What a scan reads for a one standing alone (a tax key "1"): "l", "I" or a stroke.
+inline constexpr std::string_view OcrEins[] = {"l", "I", "|"};
+// What a scan reads for the raised two of square metres behind an "m".
+inline constexpr std::string_view OcrQuadratmeter[] = {"m?", "m*"};
 // The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"): the unit list
 // holds it, but it names no unit.
 inline constexpr std::string_view Mal = "x";

@@ -215,7 +215,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
     for (size_t k = 1; k < vorher.teile.size(); ++k) {
       const Teil& t = vorher.teile[k];
       const std::string_view text = trimmen(t.Text);
-      if ((text != "l" && text != "I" && text != "|") || t.X <= textX + tabellenmass::Spalte) continue;
+      if (!tabellenwoerter::eines(tabellenwoerter::OcrEins, text) || t.X <= textX + tabellenmass::Spalte) continue;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
       if (hatRolle(unter, Rolle::Einheit) || hatRolle(unter, Rolle::Text) || hatRolle(unter, Rolle::Menge)) continue;
       if (!ziffern) ziffern = vorher;

@@ -363,7 +363,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       const auto vorher = woerter(std::string_view(teile.back().Text));
       const auto jetzt = woerter(std::string_view(t.Text));
       if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
-          (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
+          (jetzt.front() == "%" || tabellenwoerter::eines(tabellenwoerter::Waehrung, jetzt.front()) ||
            passt(tabellenMuster().einheitwort, jetzt.front()))) {
         Teil& v = teile.back();
         v.Text = std::string(trimmen(v.Text)) + " " + std::string(trimmen(t.Text));

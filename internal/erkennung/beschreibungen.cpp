@@ -141,7 +141,7 @@ std::string hochkommaWeg(std::string text) {
   } else if (blankHinten && vorn >= 2 && !genitiv) {
     text.erase(stelle, laenge);
   } else if (vorn >= 3 && hinten >= 3) {
-    text.replace(stelle, laenge, " ");
+    text.replace(stelle, laenge, 1, ' ');
   }
   return text;
 }
@@ -332,7 +332,7 @@ void tabellenleser::beschreibungenNachbereiten() {
     const auto netto = dezimal::Kanonisch(p.netto);
     if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || netto->Vorzeichen() <= 0) continue;
     if (rechnen::mengeUndPreisAusText(p)) continue;
-    p.menge = "1";
+    p.menge.assign(1, '1');
     p.einzelpreis = p.netto;
   }
   artikelAusBeschreibungen(daten.positionen);

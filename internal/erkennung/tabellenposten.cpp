@@ -95,7 +95,8 @@ bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
     p.einheit = std::string(mt->gruppe(2));
     p.einzelpreis = preis->Stellen() > 2 ? preis->String() : preis->Text(2);
     for (std::string_view zelle : {pz, mz}) {
-      const std::string ende = " " + std::string(zelle);
+      std::string ende(1, ' ');
+      ende += zelle;
       if (p.beschreibung.ends_with(ende)) p.beschreibung.resize(p.beschreibung.size() - ende.size());
     }
     return true;
@@ -466,7 +467,7 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   // the item is one unit at its amount, as a bookkeeper enters it.
   if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
       !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit) && !mengeUndPreisDerZeile(reihe, p)) {
-    p.menge = "1";
+    p.menge.assign(1, '1');
     p.einzelpreis = p.netto;
   }
   // A count and the amount without a price of one (a fee note by its

@@ -18,7 +18,7 @@ namespace zelto::erkennung {
 namespace tabellenschritte {
 
 // The unit in brackets at the end of the text of an item with a quantity
-// and no unit ("Basssaite neu aufgezogen (Stück)"), taken once the text is
+// and no unit ("Gitarrensaite gewechselt (Stück)"), taken once the text is
 // whole (it may end on a continuation line): the unit leaves the text.
 void einheitInKlammern(rechnung::Position& p) {
   const RE2& klammer = muster().tabelleKlammerEnde;
@@ -174,7 +174,7 @@ std::string jeStueckZeichen(const std::string& z) {
 
 // Letters the engine confuses that a German item text never prints so: a
 // capital I (or a rule's stroke before a comma) for the small l of litres
-// behind a number ("18,9 I" → "18,9 l"), on one line of the text.
+// behind a number ("12,5 I" → "12,5 l"), on one line of the text.
 std::string ocrLiterBerichtigt(std::string z) {
   const RE2& literVorZeichen = tabellenMuster().ocrLiterVorZeichen;
   const RE2& literAmEnde = tabellenMuster().ocrLiterAmEnde;
@@ -233,7 +233,7 @@ std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt) {
   // read so cannot be told from it, so it becomes "²". The same two read as
   // "}" or "?’", as a quote alone behind a number's unit ("0,14 m’"), and
   // inside a heat transfer value ("W/m?K" → "W/m²K").
-  // Between a count with its unit and a number ("2 Stk. a 680 x 1.690 mm")
+  // Between a count with its unit and a number ("2 Stk. a 720 x 1.540 mm")
   // an "a", "ä" or "&" is the engine's "à": no word "a" stands there.
   const RE2& angehaengt = muster().tabelleMasseinheit;
   const RE2& hochZwei = muster().tabelleHochZwei;

@@ -82,7 +82,7 @@ void rollenVergessen();
 std::vector<std::string> woerter(const zeile& z);
 // Letters in a word, counting a UTF-8 character once.
 size_t buchstabenZahl(std::string_view w);
-// The number and unit of a quantity cell ("437,16 m²", "6 Stk"), when the word is one.
+// The number and unit of a quantity cell ("218,40 m²", "6 Stk"), when the word is one.
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort);
 // The word fits the column of that role.
 bool passtZurRolle(std::string_view rolle, std::string_view wort);
@@ -190,7 +190,7 @@ void rabattPruefen(rechnung::Position& p);
 // took for marks (a word of marks alone at the start or end of the text or
 // as a line of its own, a single quote stuck to a word that no other quote
 // answers), with the blank between a number and its unit ("10l"), and with
-// signs the engine confuses put back where the text cannot mean them ("18,9
+// signs the engine confuses put back where the text cannot mean them ("12,5
 // I", "It. Bescheid", "5 29 StVO", "bis © 50 cm"); `berichtigt`, if given,
 // is set when such a sign was put back.
 std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt = nullptr);

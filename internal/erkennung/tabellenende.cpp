@@ -73,7 +73,7 @@ bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezim
 }
 
 // A section's name as its heading and its subtotal write it: lower case,
-// without numbering and colon ("2.1 Elektroarbeiten:" → "elektroarbeiten").
+// without numbering and colon ("2.1 Malerarbeiten:" → "malerarbeiten").
 std::string abschnittsname(std::string_view text) {
   const RE2& nummer = muster().tabelleNummer;
   std::string k = klein(einfach(text));
@@ -197,7 +197,7 @@ dezimal::Zahl tabellenleser::positionssumme() const {
   return summe;
 }
 
-// A totals line that names a section above it ("Summe Elektroarbeiten").
+// A totals line that names a section above it ("Summe Malerarbeiten").
 bool tabellenleser::istAbschnittssumme(const tabellenzeile& zl) const {
   const zeile& z = zl.z;
   const std::string_view erster = zl.erster;
@@ -244,7 +244,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
   const std::string_view erster = zl.erster;
   const int idx = static_cast<int>(i);
   // Lines without amounts in the table may head a section; a totals line
-  // "Summe Elektroarbeiten" under the section "Elektroarbeiten" closes that
+  // "Summe Malerarbeiten" under the section "Malerarbeiten" closes that
   // section only, like a group subtotal. The total may name the section by
   // the head's first words ("Summe Lieferschein 4711" under "Lieferschein
   // 4711 vom 03.05.2024").

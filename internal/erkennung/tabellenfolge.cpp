@@ -26,8 +26,8 @@ bool preiszeile(std::string_view text) {
 
 // Data of the item that has a field of its own rather than a place in its
 // text, printed under it: a note set off by an asterisk and a label
-// ("* Herkunftsland: DE", "* Bestellung Nr. 4711 Zeile 1"), a block of
-// attributes ("Weitere Eigenschaften:", "Farbe: = Blau"), the heads of the
+// ("* Ursprungsland: AT", "* Bestellung Nr. 4711 Zeile 1"), a block of
+// attributes ("Zusätzliche Merkmale:", "Farbe: = Grün"), the heads of the
 // item's allowances ("Artikelrabatt   Artikelrabatt").
 bool positionsangabe(std::string_view text) {
   return passt(tabellenMuster().positionsangabe, einfach(text));
@@ -40,7 +40,7 @@ bool positionsangabe(std::string_view text) {
 // leading long digit runs; a quantity or price alone under a value column
 // is left out too. A part right of the text that begins in a column the
 // header titles but no role reads (the end of a period wrapped in its
-// column, "30.04.2025") is no text either.
+// column, "31.05.2026") is no text either.
 std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf,
                               const std::vector<bool>& fremd) {
   if (textX == -1) return z.text;
@@ -152,8 +152,8 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
     return anhaengen(wort, n, hart);
   }
   // A compound broken at its hyphen ("Art.-" over "Nr.") is one word again;
-  // a hyphen standing for a word's second part ("Liefer-" over "und
-  // Montagekosten") keeps its blank.
+  // a hyphen standing for a word's second part ("Transport-" over "und
+  // Aufbaukosten") keeps its blank.
   const RE2& ergaenzung = muster().tabelleErgaenzung;
   if (!hart && alt.size() >= 2 && alt.back() == '-' && alt[alt.size() - 2] != ' ' && alt[alt.size() - 2] != '\n' &&
       !passt(tabellenMuster().neuerAbsatz, n) && !passt(ergaenzung, n) &&
@@ -161,10 +161,10 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
     return a + n;
   }
   // A number or word broken at a dash set close to it is one again
-  // ("Vertrag Nr. 2023-" over "306", "Einsatz 07:00–" over "13:30 Uhr",
-  // "Standzeit 01.04.–" over "14.04."), and so are two words of which the
+  // ("Vertrag Nr. 2023-" over "306", "Einsatz 08:15–" over "12:45 Uhr",
+  // "Mietzeit 02.05.–" over "16.05."), and so are two words of which the
   // first stands for its second part with a hyphen and slash ("Auf-/" over
-  // "Abbau"). A dash standing apart ("07:00 –") keeps its blank, and so
+  // "Abbau"). A dash standing apart ("08:15 –") keeps its blank, and so
   // does the dash of a price in whole euros ("10,-").
   constexpr std::string_view halbgeviert = "\xE2\x80\x93";
   auto strichAmEnde = [&](std::string_view ende) -> size_t {
@@ -282,7 +282,7 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double oben = z.y - prev->y, abstand = unter.y - z.y;
     const double ersteSpalte = kopfZellen.front().X;
     // Begun in the first column, where codes and numbers of the item stand
-    // too: a heading there has a word of letters ("Allgemein").
+    // too: a heading there has a word of letters ("Sonstiges").
     const auto woerterDerZeile = woerter(std::string_view(woerterText));
     const bool wort = std::any_of(woerterDerZeile.begin(), woerterDerZeile.end(), [](std::string_view w) {
       return w.size() >= 4 && std::all_of(w.begin(), w.end(), [](char c) {
@@ -421,7 +421,7 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
     genommen(z);
     return;
   }
-  // A job's heading ("Auftrag 25-0594: Flyer DIN lang, 6 Seiten") names the
+  // A job's heading ("Auftrag 26-1187: Faltblatt A5, 4 Seiten") names the
   // item whose run and price follow on the row under it: no more text of
   // the item above.
   if (nr.empty() && !hatBetrag(z) && textX != -1 && inSpalte && passt(m.auftragskopf, woerterText)) {

@@ -21,8 +21,8 @@ namespace tabellenschritte {
 // date, a card, a station, an EAN, a period): no part of the item's text.
 // Left of the text column such a cell ends before it; right of it, it
 // begins within its column (a long text running past its title stays text).
-// A cell set flush right with its title may reach left of it ("120/240"
-// under "Quers."): it belongs to that column all the same when it stands
+// A cell set flush right with its title may reach left of it ("140/280"
+// under "Maße"): it belongs to that column all the same when it stands
 // apart from the text. `fremd` marks the header cells of such columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
   std::vector<bool> fremd;
@@ -31,7 +31,7 @@ std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf) {
 }
 // The right edges of the cells that begin within such a column right of the
 // text, on the lines under the header on its page: where the title is not
-// set flush right with its figures, a wider cell ("120/240" beside "60/80")
+// set flush right with its figures, a wider cell ("140/280" beside "70/90")
 // still ends where they end.
 std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& zeilen, size_t kopfzeile,
                                                       const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
@@ -43,7 +43,7 @@ std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& 
     for (const Teil& t : zeilen[i].teile) {
       const size_t j = spalteUnter(kopf, t);
       // A cell reaching left of its title still counts where it begins past
-      // the title before it ("80/160" under "QS" beside the count under "Stk.").
+      // the title before it ("90/180" under "QS" beside the count under "Stk.").
       const bool unterDemTitel = t.X >= kopf[j].X - tabellenmass::Spalte || (j > 0 && t.X >= kopf[j - 1].X + kopf[j - 1].B + tabellenmass::Spalte);
       if (fremd[j] && kopf[j].X > textX + tabellenmass::Spalte && unterDemTitel) kanten[j].push_back(t.X + t.B);
     }

@@ -74,8 +74,8 @@ struct tabellenstand {
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   // The cells of each item right of its text under columns the header titles
-  // but no role reads, from its row and its wrapped lines ("84 Abrechnungen"
-  // beside the row, "à 14,00 €" beside the line under it).
+  // but no role reads, from its row and its wrapped lines ("62 Abrechnungen"
+  // beside the row, "à 12,50 €" beside the line under it).
   std::vector<std::vector<std::string>> beiseite;
   // Items whose text stands above the row of their values: the last row had
   // no text of its own, and its description was this long before the lines

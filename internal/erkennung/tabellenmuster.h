@@ -149,7 +149,7 @@ struct TabellenMuster {
   RE2 abschlag;              // "Abschlag": with a percentage an allowance, else maybe a prepayment
 
   // A job's heading in an item table: a job, order or project named by its
-  // number and a colon, then its name ("Auftrag 25-0594: Flyer DIN lang",
+  // number and a colon, then its name ("Auftrag 26-1187: Faltblatt A5",
   // "Projekt P-118: Relaunch").
   RE2 auftragskopf;
   // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
@@ -158,7 +158,7 @@ struct TabellenMuster {
   // Scanned rows and item texts: a short unit code of the program's own
   // with a speck read as a colon behind it ("Kan:"); a figure as a cell
   // prints it, where two cells were read as one; a capital I for the small
-  // l of litres behind a number ("18,9 I"), before a sign or at the end; "It."
+  // l of litres behind a number ("12,5 I"), before a sign or at the end; "It."
   // for "lt." before a word; "5" or "$" for the section sign before a section
   // of a law named by its short name ("5 29 StVO"); "©" or "®" for the
   // diameter sign before a length ("bis © 50 cm", with a speck "®&").
@@ -177,7 +177,7 @@ struct TabellenMuster {
   // The service month named in the text.
   RE2 leistungsmonat;
   // A cell that holds nothing but a period: "Dezember 2023", "03/2024",
-  // "KW 12", "01.03.–31.03.2024", "15.03.2024".
+  // "KW 12", "01.03.–31.03.2024", "17.06.2025".
   RE2 zeitraumZelle;
   // The title of a column that counts the period each article is rented or
   // worked for ("Tage", "Miettage", "Wochen", "Std."): group 1 its unit word.

@@ -106,7 +106,7 @@ bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
 
 // The unit of a row that has none of its own, where the maker prints it
 // elsewhere than in a unit column: after the unit price in its cell ("65,00
-// €/Std.", "1,20 € je km", "14,90 € pro Stück") or as the word of a flat
+// €/Std.", "1,35 € je km", "12,40 € pro Stück") or as the word of a flat
 // rate in a value column ("pauschal", "psch."). The unit is the word
 // printed; a word the text took leaves it.
 void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p) {
@@ -128,7 +128,7 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
     if (passt(pauschalwort, zelle)) {
       p.einheit = std::string(zelle);
       const std::string ende = " " + p.einheit;
-      // A text that prints the word itself ("Entsorgung Altmöbel pauschal") keeps it.
+      // A text that prints the word itself ("Abtransport Bauschutt pauschal") keeps it.
       const bool imText = std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& u) {
         return &u != &t && einfach(u.Text).ends_with(ende);
       });
@@ -231,7 +231,7 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   const zeile& z = zl.z;
   // The description column begins where the item rows print their text,
   // which may be left of its header's title: a count at the start of a
-  // line there ("2 Stk. à 680 x 1.690 mm") numbers no item.
+  // line there ("2 Stk. à 720 x 1.540 mm") numbers no item.
   const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - tabellenmass::Spalte ? letzteTextX : nrGrenze;
   std::tie(zl.nr, zl.rest) = nrVorn(z, textBeginn);
   // A row short of the total column whose amount stands alone on the line
@@ -270,8 +270,8 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
 }
 
 // A row of an allowance's words and its amount alone under the items,
-// unnumbered, with the net total as the next amount ("abzgl. 3 %
-// Treuenachlass   -41,23" | "Nettobetrag   1.333,06"), is no item.
+// unnumbered, with the net total as the next amount ("abzgl. 2 %
+// Kundennachlass   -27,80" | "Nettobetrag   1.362,20"), is no item.
 bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
   const zeile& z = zl.z;
   const std::string& nr = zl.nr;
@@ -293,7 +293,7 @@ bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
       q.einzelpreis = positionssumme().Text(2);
       for (size_t k = 0; k + 1 < z.teile.size(); ++k) q.beschreibung = einfach(q.beschreibung + " " + std::string(trimmen(z.teile[k].Text)));
       if (b->Vorzeichen() < 0 && passt(m.nachlass, z.text) && alsNachlass(z, q)) {
-        // "abzgl. 3 % Treuenachlass": the allowance named after its percentage.
+        // "abzgl. 2 % Kundennachlass": the allowance named after its percentage.
         std::string& grund = daten.nachlaesse.back().grund;
         if (!passt(m.nachlass, grund)) grund = q.beschreibung;
         memoHinzu(pending);

@@ -36,7 +36,7 @@ bool gehtAuf(const rechnung::Position& p) {
   return produkt.Runden(2).Gleich(*netto);
 }
 
-// A price cell that names what its price is for: cent per unit ("33,96
+// A price cell that names what its price is for: cent per unit ("31,48
 // ct/kWh") or a price unit ("18,40 je 100 Stk", "7,90 €/100 St."). Group 1 is
 // the figure, group 2 "ct" or "cent" for cents, group 3 the count of units.
 const RE2& preiszelleMuster() {
@@ -44,8 +44,8 @@ const RE2& preiszelleMuster() {
 }
 
 // The row with a price cell that names a price unit or cent ("18,40 je 100
-// Stk", "33,96 ct/kWh") set to the price of one unit in euro ("0,184",
-// "0,3396"), so that the row reads as any other. Nothing when no cell names
+// Stk", "31,48 ct/kWh") set to the price of one unit in euro ("0,184",
+// "0,3148"), so that the row reads as any other. Nothing when no cell names
 // one, or the unit price would need more than four decimals.
 std::optional<zeile> preisJeEinheit(const zeile& z) {
   for (size_t i = 0; i < z.teile.size(); ++i) {
@@ -72,7 +72,7 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
 }
 
 // A number of digits taken for the article code that begins the text in
-// the text's own cell ("50667 Köln – 45127 Essen" in one cell) is text: a
+// the text's own cell ("60311 Frankfurt – 68159 Mannheim" in one cell) is text: a
 // code of digits stands in a cell of its own (or under a column head of
 // article numbers, which the caller checks).
 void zifferncodeImText(const zeile& z, rechnung::Position& p) {
@@ -96,7 +96,7 @@ void zifferncodeImText(const zeile& z, rechnung::Position& p) {
 
 // The unit of a row printed before its text, left of the text column: in a
 // unit column of its own ("120 | Pers. | Fingerfood-Buffet") or after the
-// quantity in its cell ("3 Fass | Pils 50 l"). A word read word by word
+// quantity in its cell ("4 Fass | Helles 30 l"). A word read word by word
 // into the description leaves it for the unit where it stands in such a
 // cell and the quantity is printed left of the text as well; a unit of the
 // list is taken by the columns already. Under a header that titles the text
@@ -342,7 +342,7 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
 // A flat rate: a row of the item's text and its amount alone. A line that
 // names a share ("5 % auf Übernachtung"), a charge (shipping) or a sum
 // is none; its own rules read it.
-// Read word by word, the figure that ends such a text ("bis 25 km") takes
+// Read word by word, the figure that ends such a text ("bis 30 km") takes
 // the empty quantity column: where no part stands under that column, the
 // row is read as a flat rate.
 bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) {
@@ -372,11 +372,11 @@ bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, 
   return pauschal;
 }
 
-// A scan that garbled the cells of quantity and unit ("3:84," for "5 Std.",
+// A scan that garbled the cells of quantity and unit ("3:84," for "6 Std.",
 // "laE" for "4 Fl.", "12  St7:;"): the row is read without them, its
 // quantity is the total over the price where that is the number read in
 // the quantity column, or, where none reads there, comes out even (one
-// decimal at most); the item is uncertain. A figure of the text ("0,75 l")
+// decimal at most); the item is uncertain. A figure of the text ("0,7 l")
 // is then no quantity, and the garbled marks are no text; a unit cell that
 // reads as a unit gives the unit.
 void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen) {

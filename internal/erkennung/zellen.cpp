@@ -730,7 +730,7 @@ bool artikelcodeVorn(std::string_view wort) {
 }
 
 positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen) {
-  // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
+  // A cell of a quantity and its unit ("1 Tour", "4 Fass") beside a cell of
   // text is a value column's, whatever the unit.
   const RE2& mengenzelle = muster().spaltenMengeMitEinheit;
   std::vector<std::string_view> w;
@@ -756,7 +756,7 @@ positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen
   if (nrVorn && w.size() > 1 && passt(tabellenMuster().positionsnummer, w[0])) ab = 1;
   // A code before the text in the text's own cell: only where words follow
   // it, and in a row set in cells only a code of letters and digits ("M39297");
-  // a number there begins the text ("50667 Köln – 45127 Essen").
+  // a number there begins the text ("60311 Frankfurt – 68159 Mannheim").
   if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) &&
       (!(zellen || zeileInZellen) || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
       std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {

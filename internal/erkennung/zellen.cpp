@@ -534,25 +534,31 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   }
 }
 
-bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
-                            const std::optional<mietzeit>& mietdauer) {
-  const TabellenMuster& m = tabellenMuster();
-  const auto netto = dezimal::Kanonisch(p.netto);
-  if (!netto || netto->Vorzeichen() <= 0 || kopf.empty() || z.teile.size() < 3) return false;
-  struct zelle {
-    dezimal::Zahl w;
-    bool zaehler = false;      // under the quantity column
-    std::string zeitraum;      // the unit of a column of periods ("Tag")
-    bool preis = false;        // under the unit price column
-    std::string text;
-    std::string einheit;       // the unit beside the count in its cell ("16 Benutzer")
-  };
-  std::vector<zelle> zellen;
+namespace {
+
+struct zahlzelle {
+  dezimal::Zahl w;
+  bool zaehler = false;      // under the quantity column
+  std::string zeitraum;      // the unit of a column of periods ("Tag")
+  bool preis = false;        // under the unit price column
+  std::string text;
+  std::string einheit;       // the unit beside the count in its cell ("16 Benutzer")
+};
+
+// The figures of a row's value cells before its amount, by the columns they
+// stand under, with a price basis or a unit cell of their own.
+struct zahlzellen {
+  std::vector<zahlzelle> zellen;
   std::string einheitZelle;  // the row's cell under a column of units of its own
   std::optional<std::pair<dezimal::Zahl, std::string>> basis;  // "je 1.000 Stück"
   std::string basisText;
   bool zeitraumSpalte = false;  // the header titles a column of periods
-  for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
+};
+
+zahlzellen zahlzellenDerReihe(const zeile& z, const std::vector<Teil>& kopf) {
+  const TabellenMuster& m = tabellenMuster();
+  zahlzellen c;
+  for (const Teil& k : kopf) c.zeitraumSpalte = c.zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
   // A column without a role left of the text holds a number or code (a fee
   // schedule's number, "GOT-Nr."), no value.
   const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
@@ -571,15 +577,15 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
     }
     const std::string text(trimmen(z.teile[t].Text));
     if (hatRolle(rollen, Rolle::Einheit) && !hatRolle(rollen, Rolle::Menge)) {
-      if (einheitZelle.empty() && !dezimal::Lesen(text)) einheitZelle = text;
+      if (c.einheitZelle.empty() && !dezimal::Lesen(text)) c.einheitZelle = text;
       continue;
     }
     if (hatRolle(rollen, Rolle::Menge)) {
       if (auto b = suchen(m.preisbasisZelle, text)) {
         std::string zahl(b->gruppe(1));
         std::erase(zahl, '.');
-        basis = std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
-        basisText = text;
+        c.basis = std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
+        c.basisText = text;
         continue;
       }
     }
@@ -591,48 +597,67 @@ bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechn
       w = q->first;
     }
     if (w->Vorzeichen() <= 0) continue;
-    zelle c{*w};
-    c.text = text;
+    zahlzelle n{*w};
+    n.text = text;
     if (hatRolle(rollen, Rolle::Menge)) {
-      if (auto q = mengeLesen(text)) c.einheit = q->second;
+      if (auto q = mengeLesen(text)) n.einheit = q->second;
     }
     if (auto titel = suchen(m.zeitraumTitel, trimmen(kopf[j].Text))) {
       const std::string e = klein(titel->gruppe(1));
-      c.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
+      n.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
     } else {
-      c.zaehler = hatRolle(rollen, Rolle::Menge);
+      n.zaehler = hatRolle(rollen, Rolle::Menge);
     }
-    c.preis = hatRolle(rollen, Rolle::Einzel);
-    zellen.push_back(std::move(c));
+    n.preis = hatRolle(rollen, Rolle::Einzel);
+    c.zellen.push_back(std::move(n));
   }
+  return c;
+}
+
+// The price of one piece from a price per 10, 100 or 1,000 in the quantity
+// column: the quantity is then named elsewhere (the run in the text), found
+// where the text is read whole.
+bool preisJeBasis(const zahlzellen& c, rechnung::Position& p) {
+  const auto& basis = c.basis;
+  const std::string& basisText = c.basisText;
+  const zahlzelle* preis = nullptr;
+  for (const zahlzelle& z : c.zellen) {
+    if (z.preis || (!preis && !z.zaehler && z.zeitraum.empty())) preis = &z;
+  }
+  if (!preis) return false;
+  p.menge.clear();
+  p.einzelpreis = preis->w.Durch(basis->first).first.Text(2);
+  if (!basis->second.empty()) p.einheit = basis->second;
+  // What of the cell the row's reading left in the text: the whole cell or its basis word.
+  for (const std::string& rest : {" " + basisText, std::string(" je"), std::string(" pro"), std::string(" per")}) {
+    if (klein(p.beschreibung).ends_with(klein(rest))) p.beschreibung.resize(p.beschreibung.size() - rest.size());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
+                            const std::optional<mietzeit>& mietdauer) {
+  const TabellenMuster& m = tabellenMuster();
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto || netto->Vorzeichen() <= 0 || kopf.empty() || z.teile.size() < 3) return false;
+  const zahlzellen c = zahlzellenDerReihe(z, kopf);
+  if (c.basis) return preisJeBasis(c, p);
+  const std::vector<zahlzelle>& zellen = c.zellen;
+  const std::string& einheitZelle = c.einheitZelle;
+  const bool zeitraumSpalte = c.zeitraumSpalte;
   auto ergibt = [&](const dezimal::Zahl& produkt) { return produkt.Runden(2).Gleich(*netto); };
-  // The price of one piece from a price per 10, 100 or 1,000: the quantity
-  // is then named elsewhere (the run in the text), found where the text is read whole.
-  if (basis) {
-    const zelle* preis = nullptr;
-    for (const zelle& c : zellen) {
-      if (c.preis || (!preis && !c.zaehler && c.zeitraum.empty())) preis = &c;
-    }
-    if (!preis) return false;
-    p.menge.clear();
-    p.einzelpreis = preis->w.Durch(basis->first).first.Text(2);
-    if (!basis->second.empty()) p.einheit = basis->second;
-    // What of the cell the row's reading left in the text: the whole cell or its basis word.
-    for (const std::string& rest : {" " + basisText, std::string(" je"), std::string(" pro"), std::string(" per")}) {
-      if (klein(p.beschreibung).ends_with(klein(rest))) p.beschreibung.resize(p.beschreibung.size() - rest.size());
-    }
-    return true;
-  }
-  const zelle* zaehler = nullptr;
-  const zelle* zeitraum = nullptr;
-  std::vector<const zelle*> andere;
-  for (const zelle& c : zellen) {
-    if (c.zaehler && !zaehler) {
-      zaehler = &c;
-    } else if (!c.zeitraum.empty() && !zeitraum) {
-      zeitraum = &c;
+  const zahlzelle* zaehler = nullptr;
+  const zahlzelle* zeitraum = nullptr;
+  std::vector<const zahlzelle*> andere;
+  for (const zahlzelle& zz : zellen) {
+    if (zz.zaehler && !zaehler) {
+      zaehler = &zz;
+    } else if (!zz.zeitraum.empty() && !zeitraum) {
+      zeitraum = &zz;
     } else {
-      andere.push_back(&c);
+      andere.push_back(&zz);
     }
   }
   // The count's unit, in its cell or in a column of units; what of them the

@@ -337,26 +337,28 @@ std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vec
   return {{}, false};
 }
 
-std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn,
-                                                        bool pauschalErlaubt) {
-  if (kopf.empty()) return {{}, false};
-  // Each value role belongs to the rightmost header cell that names it first
-  // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
-  const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
-  std::vector<std::vector<std::string>> eigene(kopf.size());
+namespace {
+
+// Each value role belongs to the rightmost header cell that names it first
+// ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
+std::vector<std::vector<std::string>> eigeneWertrollen(const std::vector<std::vector<std::string>>& zellRollen) {
+  std::vector<std::vector<std::string>> eigene(zellRollen.size());
   for (std::string_view rolle : {Rolle::Menge, Rolle::Einheit, Rolle::Einzel, Rolle::Gesamt, Rolle::Steuer, Rolle::Rabatt, Rolle::Preiseinheit}) {
     std::optional<size_t> zu;
-    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
+    for (size_t j = zellRollen.size(); j-- > 0 && !zu;) {
       if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;
     }
-    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
+    for (size_t j = zellRollen.size(); j-- > 0 && !zu;) {
       if (hatRolle(zellRollen[j], rolle)) zu = j;
     }
     if (zu) eigene[*zu].emplace_back(rolle);
   }
-  // A number and the percent sign, currency or unit in the next part stand
-  // together ("19" and "% VAT (S)"), as the words of a row do.
+  return eigene;
+}
+
+// The row's parts where a number and the percent sign, currency or unit in
+// the next part stand together ("19" and "% VAT (S)"), as the words of a row do.
+std::vector<Teil> zahlenMitZeichen(const zeile& z) {
   std::vector<Teil> teile;
   for (const Teil& t : z.teile) {
     if (!teile.empty()) {
@@ -373,8 +375,19 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     }
     teile.push_back(t);
   }
+  return teile;
+}
+
+}  // namespace
+
+std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
+                                                        const std::vector<std::string>& rollen, bool artikelVorn,
+                                                        bool pauschalErlaubt) {
+  if (kopf.empty()) return {{}, false};
+  const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
+  const std::vector<std::vector<std::string>> eigene = eigeneWertrollen(zellRollen);
   std::vector<zeile> spalten(kopf.size());
-  for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
+  for (const Teil& t : zahlenMitZeichen(z)) spalten[spalteUnter(kopf, t)].teile.push_back(t);
   const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); });
   const bool einheitSpalte =
       std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, Rolle::Einheit); });

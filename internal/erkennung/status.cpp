@@ -36,6 +36,7 @@ Stufe obergrenze(Reparatur r) {
     case Reparatur::Stoerzeichen:
     case Reparatur::Ziffern:
     case Reparatur::Zusammengesetzt:
+    case Reparatur::Zeile:
       break;
   }
   return Stufe::Unsicher;
@@ -74,6 +75,7 @@ std::string reparaturHinweis(const Nachweis& n) {
     case Reparatur::Keine:
     case Reparatur::Beschriftung:
     case Reparatur::Zusammengesetzt:
+    case Reparatur::Zeile:
       break;
   }
   return {};

@@ -40,6 +40,7 @@ enum class Reparatur {
   Stoerzeichen,     // a stray character among an amount's figures, put right
   Ziffern,          // digits read as look-alike letters, put right by a check digit
   Zusammengesetzt,  // a name joined from pieces of its line or from several lines
+  Zeile,            // a scanned table row's cells put right (figures, unit) so that quantity × price gives its amount
 };
 
 // A doubt that caps the status whatever else confirms the value.

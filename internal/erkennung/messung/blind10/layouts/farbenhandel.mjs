@@ -52,7 +52,11 @@ function beleg(r, i) {
     positionen.push(p);
     const brutto = (c) => betrag((c * (100 + satz)) / 100);
     const nr = text === SNACK[0] ? '900001' : String(r.zahl(200000, 299999));
-    if (menge === 1) zeilen.push(z(`${nr} ${esc(text)}`, `${brutto(p.netto)} ${schluessel[satz]}`));
+    // The roll takes 44 characters; a name too long for the amount beside
+    // it has the amount on a line of its own.
+    const rechts = `${brutto(p.netto)} ${schluessel[satz]}`;
+    if (menge === 1 && nr.length + text.length + rechts.length + 2 > 44) zeilen.push(z(`${nr} ${esc(text)}`), z('', rechts));
+    else if (menge === 1) zeilen.push(z(`${nr} ${esc(text)}`, rechts));
     else zeilen.push(z(`${nr} ${esc(text)}`), z(`&nbsp;&nbsp;${menge} ${einheit} x ${brutto(preis)}`, `${brutto(p.netto)} ${schluessel[satz]}`));
   }
   const vorab = summen(positionen);
@@ -68,7 +72,7 @@ function beleg(r, i) {
   const zahlung = karte
     ? `${z('girocard', betrag(karte))}${strich}${z(`Terminal-ID ${r.zahl(52000000, 52999999)}`)}${z(`Trace-Nr. ${r.zahl(1000, 9999)}`, `${datumsform(d, 'jj')} ${zeit}`)}${z('Kartenzahlung', betrag(karte))}${z('Zahlung erfolgt')}`
     : `${z('Auf Kundenkonto', betrag(s.brutto))}${z(`Zahlbar bis ${datumsform(tageNach(d, 30), 'jj')} ohne Abzug`)}`;
-  const hoehe = 150 + zeilen.length * 4.2;
+  const hoehe = 150 + zeilen.length * 4.2; // the roll is cut after the last line
   const html = seite(
     `@page { size: 80mm ${hoehe}mm; margin: 0; } body { font-family: 'DejaVu Sans Mono', monospace; font-size: 7.4pt; }
 .bon { width: 80mm; padding: 4mm 3.5mm; } .mitte { text-align: center; } .marke { font-size: 12pt; font-weight: bold; }

@@ -206,6 +206,9 @@ void statusAusBelegen(leser& l) {
     Nachweis zeile = *n;
     zeile.labelRang = 0;
     zeile.relationen = bestaetigt ? 1 : 0;
+    // The column it stood in is the line's one confirmation where the amounts
+    // give none; never a second one beside them.
+    if (bestaetigt) zeile.ort = Ort::Keiner;
     if (zweifel && zeile.zweifel == Zweifel::Keiner) zeile.zweifel = Zweifel::Vorzeichen;
     if (positionen && !eigenerHinweis) {
       zeile.erlaeuterung =

@@ -36,6 +36,9 @@ struct tabellenstand {
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
+  // The description's title begins with the number's ("Pos. Bezeichnung"):
+  // the rows print their number at the start of the text cell.
+  bool nrImTextkopf = false;
   double artikelX = -1;        // the article number's column left of the description
   int kopfSeite = 0;
   std::string mengenEinheit;              // a quantity column headed by its unit ("Std.")
@@ -151,6 +154,7 @@ class tabellenleser : tabellenstand {
 
   // Columns (tabellenkopf.cpp).
   void kopfUebernehmen(kopfblock kopf);
+  void codeVomTextTrennen(zeile& z) const;
   zeile imTabellenbereich(const zeile& z) const;
   std::optional<zeile> textzellenVerbunden(const zeile& z) const;
   void beiseiteNehmen(const zeile& z, size_t k);
@@ -231,6 +235,8 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
                                               double textX, const std::vector<std::vector<double>>& kanten = {});
 std::string ohneFremdeZellen(const std::string& text, const std::vector<std::string>& zellen);
 std::string einheitImMengentitel(std::string_view titel);
+bool nummerVorTitel(std::string_view titel);
+std::optional<size_t> codeTextGrenze(std::string_view text, double anteil);
 
 // Row segmentation.
 bool steuerzeileNachTabelle(std::string_view erster);

@@ -105,8 +105,8 @@ bool nummerVorTitel(std::string_view titel) {
 // no blank between them ("4006381333931Schraube"): the byte after the code's
 // last digit, where a capital begins a word of small letters. `anteil` is
 // the share of the part's width left of the text column; the end of the code
-// must lie near it (a fifth of the part either way), so that a code within
-// one cell ("M10X1000", "DIN976A") is never cut.
+// must lie near it (tabellenmass::CodeKante), so that a code within one cell
+// ("M10X1000", "DIN976A") is never cut.
 std::optional<size_t> codeTextGrenze(std::string_view text, double anteil) {
   const auto klein = [](unsigned char c) { return (c >= 'a' && c <= 'z') || c == 0xC3; };
   const size_t zeichen = zeichenZahl(text);
@@ -122,7 +122,7 @@ std::optional<size_t> codeTextGrenze(std::string_view text, double anteil) {
     if (!std::isdigit(c) || n < 'A' || n > 'Z' || k + 2 >= text.size() || !klein(static_cast<unsigned char>(text[k + 2]))) continue;
     if (stelle < 4) return std::nullopt;
     const double an = static_cast<double>(stelle) / static_cast<double>(zeichen);
-    if (std::abs(an - anteil) > 0.2) return std::nullopt;
+    if (std::abs(an - anteil) > tabellenmass::CodeKante) return std::nullopt;
     return k + 1;
   }
   return std::nullopt;

@@ -62,6 +62,7 @@ int tabellenleser::lesen() {
       continue;
     }
     if (!rollen || z.seite == skipSeite) continue;
+    codeVomTextTrennen(zeilen[i]);
     tabellenzeile zl{.z = z, .woerterText = einfach(z.text), .erster = trimmen(z.teile.front().Text)};
     // Row segmentation: the end of the table, a section or a page.
     if (tabellenendeOderSumme(zl)) continue;

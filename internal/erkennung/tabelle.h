@@ -44,6 +44,9 @@ inline constexpr double OcrKopfVorsprung = 5;
 inline constexpr double GleicheKante = 1.5;
 // A header cell's edge inside a scanned part, clear of its ends.
 inline constexpr double KanteInnen = 2;
+// A code glued to the text after it ends near the text column's edge: within
+// this share of the part's width, its characters taken as of equal width.
+inline constexpr double CodeKante = 0.2;
 // A part set right after the one before it, within this share of a line's height.
 inline constexpr double Anschluss = 0.75;
 // Line distances in type heights: a line close under the last (its

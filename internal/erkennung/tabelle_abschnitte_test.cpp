@@ -71,6 +71,53 @@ TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   EXPECT_EQ(scan("Summe Lieferungen"), 1u);
 }
 
+// Columns that are not the description never end up in it: a number under a
+// title cell that names number and text at once ("Pos. Bezeichnung"), and a
+// code of an article column that the text layer glued to the first word of
+// the description, with no blank, across the column's edge.
+TEST(Tabelle, NummerUndCodeNichtImText) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::vector<std::array<std::string, 3>> soll;  // nr, artikel, beschreibung
+  };
+  const Z kombiniert{100, {{90, "Pos. Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  const Z nurText{100, {{90, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  const Z artikel{100, {{Nr, "Pos"}, {80, "Art.-Nr."}, {160, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  const Z zweiArtikel{100, {{Nr, "Pos"}, {80, "Art.-Nr."}, {130, "Art.-Nr."}, {220, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  const std::vector<Fall> faelle = {
+      {"Nummer im Titel des Textes",
+       {kombiniert, {114, {{100, "1 Kabel verlegen"}, {Menge, "2"}, {Einzel, "10,00"}, {Gesamt, "20,00"}}},
+        {128, {{100, "2 Dose setzen"}, {Menge, "1"}, {Einzel, "5,00"}, {Gesamt, "5,00"}}}},
+       {{"1", "", "Kabel verlegen"}, {"2", "", "Dose setzen"}}},
+      // Without the number's title a count at the text's start is text.
+      {"Titel ohne Nummer",
+       {nurText, {114, {{100, "2 Dosen setzen"}, {Menge, "1"}, {Einzel, "5,00"}, {Gesamt, "5,00"}}}},
+       {{"", "", "2 Dosen setzen"}}},
+      {"Code an den Text geklebt",
+       {artikel, {114, {{Nr, "1"}, {80, "4006381333931Schraube M8"}, {Menge, "2"}, {Einzel, "10,00"}, {Gesamt, "20,00"}}}},
+       {{"1", "4006381333931", "Schraube M8"}}},
+      {"zwei Artikelspalten",
+       {zweiArtikel, {114, {{Nr, "1"}, {80, "KD-17"}, {130, "4006381333931Schraube M8"}, {Menge, "2"}, {Einzel, "10,00"}, {Gesamt, "20,00"}}}},
+       {{"1", "KD-17", "Schraube M8"}}},
+      // A code within the text column stays whole, and so does one whose
+      // letters begin far from the column's edge.
+      {"Code im Text",
+       {artikel, {114, {{Nr, "1"}, {80, "A-1"}, {160, "M10X1000Gewinde"}, {Menge, "2"}, {Einzel, "10,00"}, {Gesamt, "20,00"}}}},
+       {{"1", "A-1", "M10X1000Gewinde"}}},
+      {"Grenze fern der Spalte",
+       {artikel, {114, {{Nr, "1"}, {80, "4006Schraube aus Edelstahl"}, {Menge, "2"}, {Einzel, "10,00"}, {Gesamt, "20,00"}}}},
+       {{"1", "", "4006Schraube aus Edelstahl"}}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    Lauf r = lesen({f.zeilen});
+    std::vector<std::array<std::string, 3>> ist;
+    for (const auto& p : r.l.daten.positionen) ist.push_back({p.nr, p.artikel, p.beschreibung});
+    EXPECT_EQ(ist, f.soll);
+  }
+}
+
 // A line of the description cell that only names the article number, above
 // or below the name: the article number, kept out of the description; a
 // description that merely mentions one stays as it is.

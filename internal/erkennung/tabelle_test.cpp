@@ -514,5 +514,32 @@ TEST(Tabelle, RabattInDerBeschreibung) {
   }
 }
 
+// A row's total with its VAT rate added to quantity × net price is gross:
+// the item's line amount is the net one. A total that quantity × price gives
+// as it stands, or that neither gives, is kept as printed.
+TEST(Tabelle, BruttobetragNebenNettopreis) {
+  const Z satzKopf{100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis (netto)"}, {430, "USt. %"}, {Gesamt, "Gesamt"}}};
+  auto zeile = [](double y, std::string nr, std::string text, std::string satz, std::string preis, std::string gesamt) {
+    return Z{y, {{Nr, nr}, {Text, text}, {Menge, "2"}, {Einzel, preis}, {430, satz}, {Gesamt, gesamt}}};
+  };
+  Lauf r = lesen({{satzKopf, zeile(114, "1", "Festplatte", "20%", "29,37", "70,49"),
+                   zeile(128, "2", "Kabel", "19%", "10,00", "20,00"),
+                   zeile(142, "3", "Montage", "19%", "10,00", "22,00")}});
+  EXPECT_EQ(netto(r.l), (std::vector<std::string>{"58.74", "20.00", "22.00"}));
+}
+
+// A strip of total labels under the items ends the table, also where its
+// first label names a subtotal and a VAT label carries its prefix spelt
+// without umlauts; the amounts under it and a zero shipping line are no items.
+TEST(Tabelle, SummenleisteMitZwischensummeEndetTabelle) {
+  Lauf r = lesen({{kopf(100), reihe(114, "1", "Festplatte", "1", "29,37", "29,37"),
+                   {130, {{Text, "Versandkosten"}, {Einzel, "0,00"}, {Gesamt, "0,00"}}},
+                   {150, {{Nr, "Zwischensumme (netto)"}, {200, "Zuzueglich USt.:"}, {Einzel, "USt."}, {Gesamt, "Gesamtsumme (inkl. USt)"}}},
+                   {160, {{Nr, "EUR 29,37"}, {200, "EUR 5,87"}, {Einzel, "20 %"}, {Gesamt, "EUR 35,24"}}}}});
+  ASSERT_EQ(r.l.daten.positionen.size(), 1u);
+  EXPECT_EQ(r.l.daten.positionen[0].beschreibung, "Festplatte");
+  EXPECT_EQ(r.ende, 2);  // the shipping line, a note
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -269,6 +269,18 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     }
     return true;
   }
+  // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
+  // USt-Betrag | Rechnungsbetrag", "Zwischensumme | zzgl. USt. | Gesamt"):
+  // the labels end the table. A subtotal's label among them heads a column
+  // of the strip, no page's subtotal the table goes on after.
+  if (z.teile.size() >= 2 && !hatBetrag(z) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+        const std::string_view text = trimmen(t.Text);
+        return passt(m.summenlabel, text) || steuerzeileNachTabelle(text);
+      })) {
+    memoHinzu(pending);
+    aktiv = aufSeite = false;
+    return true;
+  }
   // A subtotal read from the whole line (a plain "Summe 3.488,00" passes
   // for a numbered group's sum, "Summe 3") with allowances under it before
   // the net ends the items too.
@@ -326,15 +338,6 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
       aktiv = aufSeite = false;
       return true;
     }
-  }
-  // Totals as a strip of labels over their values ("Nettobetrag | USt-Satz |
-  // USt-Betrag | Rechnungsbetrag"): the labels end the table.
-  if (z.teile.size() >= 2 && !hatBetrag(z) &&
-      std::all_of(z.teile.begin(), z.teile.end(),
-                  [&](const Teil& t) { return passt(m.summenlabel, trimmen(t.Text)); })) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
   }
   return false;
 }

@@ -92,6 +92,42 @@ std::string ohneFremdeZellen(const std::string& text, const std::vector<std::str
   return buchstaben >= 2 ? std::string(rest) : text;
 }
 
+// A description's title that begins with the position number's ("Pos.
+// Bezeichnung", "Nr. Artikel"): one cell titles both, and the rows print
+// their number at the start of the text cell.
+bool nummerVorTitel(std::string_view titel) {
+  const auto w = woerter(trimmen(titel));
+  return w.size() >= 2 && rollenEinesTeils(w.front()) == std::vector<std::string>{Rolle::Pos};
+}
+
+// Where a code (no blank, with a digit, at least four characters) ends that
+// the text layer glued to the word after it, the words of two columns with
+// no blank between them ("4006381333931Schraube"): the byte after the code's
+// last digit, where a capital begins a word of small letters. `anteil` is
+// the share of the part's width left of the text column; the end of the code
+// must lie near it (tabellenmass::CodeKante), so that a code within one cell
+// ("M10X1000", "DIN976A") is never cut.
+std::optional<size_t> codeTextGrenze(std::string_view text, double anteil) {
+  const auto klein = [](unsigned char c) { return (c >= 'a' && c <= 'z') || c == 0xC3; };
+  const size_t zeichen = zeichenZahl(text);
+  if (zeichen == 0) return std::nullopt;
+  size_t stelle = 0;  // characters before byte k
+  bool ziffer = false;
+  for (size_t k = 0; k + 1 < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c == ' ') return std::nullopt;
+    if ((c & 0xC0) != 0x80) ++stelle;
+    ziffer = ziffer || std::isdigit(c);
+    const auto n = static_cast<unsigned char>(text[k + 1]);
+    if (!std::isdigit(c) || n < 'A' || n > 'Z' || k + 2 >= text.size() || !klein(static_cast<unsigned char>(text[k + 2]))) continue;
+    if (stelle < 4) return std::nullopt;
+    const double an = static_cast<double>(stelle) / static_cast<double>(zeichen);
+    if (std::abs(an - anteil) > tabellenmass::CodeKante) return std::nullopt;
+    return k + 1;
+  }
+  return std::nullopt;
+}
+
 // The unit a quantity column's title names: the title itself ("Std.",
 // "Stunden", "Stück") or a unit in brackets after it ("Menge (kg)",
 // "Anzahl (Std.)"); empty for a title of no unit ("Menge").
@@ -173,6 +209,33 @@ std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
   return neu;
 }
 
+// A row's part that begins under a column left of the text and runs into
+// the text column, its code glued to the description by the text layer:
+// two parts, each in its own column.
+void tabellenleser::codeVomTextTrennen(zeile& z) const {
+  if (textX == -1 || kopfZellen.empty()) return;
+  for (size_t k = 0; k < z.teile.size(); ++k) {
+    const Teil& t = z.teile[k];
+    if (t.X >= textX - tabellenmass::Spalte || t.X + t.B <= textX + tabellenmass::Spalte || t.B <= 0) continue;
+    // The title the part begins under, left of the text's.
+    std::optional<size_t> links;
+    for (size_t j = 0; j < kopfZellen.size(); ++j) {
+      if (kopfZellen[j].X <= t.X + tabellenmass::Spalte && (!links || kopfZellen[j].X > kopfZellen[*links].X)) links = j;
+    }
+    if (!links || hatRolle(rollenInKopf(kopfZellen, *links), Rolle::Text)) continue;
+    const std::string_view text = trimmen(t.Text);
+    const auto grenze = codeTextGrenze(text, (textX - t.X) / t.B);
+    if (!grenze) continue;
+    const double breite = t.B * static_cast<double>(zeichenZahl(text.substr(0, *grenze))) / static_cast<double>(zeichenZahl(text));
+    Teil code{.X = t.X, .B = breite, .Text = std::string(text.substr(0, *grenze)), .G = t.G};
+    Teil rest{.X = t.X + breite, .B = t.B - breite, .Text = std::string(text.substr(*grenze)), .G = t.G};
+    z.teile[k] = std::move(code);
+    z.teile.insert(z.teile.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
+    textErneuern(z);
+    return;
+  }
+}
+
 // A header row: the column model the rows below it are read by.
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   const zeile& z = zeilen[i];
@@ -180,6 +243,7 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   kopfZellen = kopf.teile;
   fremdeKopfzellen = fremdeSpalten(kopfZellen);
   textX = posX = gesamtX = -1;
+  nrImTextkopf = false;
   mengenEinheit.clear();
   folgezeilen.clear();
   letzteVonOben = zentriert = false;
@@ -217,7 +281,10 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
         passt(tabellenMuster().zeitraumTitel, trimmen(t.Text)) &&
         std::count_if(kopfRollen.begin(), kopfRollen.end(), [](const auto& k) { return !k.empty() && k.front() == Rolle::Menge; }) > 1;
     if (r.front() == Rolle::Menge && !zeitraumNebenAnzahl) mengenEinheit = einheitImMengentitel(t.Text);
-    if (r.front() == Rolle::Text && textX == -1) textX = t.X;
+    if (r.front() == Rolle::Text && textX == -1) {
+      textX = t.X;
+      nrImTextkopf = posX == -1 && nummerVorTitel(t.Text);
+    }
     if (r.front() == Rolle::Pos && posX == -1) posX = t.X;
     if (r.back() == Rolle::Gesamt) gesamtX = t.X;
   }

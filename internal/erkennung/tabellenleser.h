@@ -36,6 +36,9 @@ struct tabellenstand {
   bool artikelVorn = false;
   double textX = -1, posX = -1, gesamtX = -1, nrGrenze = -1;
   bool artikelSpalte = false;  // a column between position number and description
+  // The description's title begins with the number's ("Pos. Bezeichnung"):
+  // the rows print their number at the start of the text cell.
+  bool nrImTextkopf = false;
   double artikelX = -1;        // the article number's column left of the description
   int kopfSeite = 0;
   std::string mengenEinheit;              // a quantity column headed by its unit ("Std.")
@@ -151,6 +154,7 @@ class tabellenleser : tabellenstand {
 
   // Columns (tabellenkopf.cpp).
   void kopfUebernehmen(kopfblock kopf);
+  void codeVomTextTrennen(zeile& z) const;
   zeile imTabellenbereich(const zeile& z) const;
   std::optional<zeile> textzellenVerbunden(const zeile& z) const;
   void beiseiteNehmen(const zeile& z, size_t k);
@@ -209,6 +213,7 @@ inline constexpr std::string_view OhneFremdeSpalte = "tabelle.ohne-fremde-spalte
 inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a flat rate: text and amount alone
 inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
 inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
+inline constexpr std::string_view BruttoBetrag = "tabelle.brutto-betrag";  // a total with VAT beside a net price: its net amount
 }  // namespace tabellenregel
 
 // Helpers the steps share; internal to the table's files.
@@ -221,6 +226,7 @@ inline double hoehe(const zeile& a, const zeile& b) { return maxF(a.h, b.h); }
 std::string ohneVorn(std::string_view text, std::string_view vorn);
 // Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p);
+bool bruttoBetragNetto(rechnung::Position& p);
 
 // Columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf);
@@ -231,6 +237,8 @@ std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<
                                               double textX, const std::vector<std::vector<double>>& kanten = {});
 std::string ohneFremdeZellen(const std::string& text, const std::vector<std::string>& zellen);
 std::string einheitImMengentitel(std::string_view titel);
+bool nummerVorTitel(std::string_view titel);
+std::optional<size_t> codeTextGrenze(std::string_view text, double anteil);
 
 // Row segmentation.
 bool steuerzeileNachTabelle(std::string_view erster);

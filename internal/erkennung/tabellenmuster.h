@@ -33,8 +33,10 @@ struct Rolle {
 // The word lists of the table's rules, each in one place.
 namespace tabellenwoerter {
 // Before a VAT or allowance label on a line under the items ("zzgl. 19 %
-// MwSt.", "abzgl. 10 % Rabatt"), compared lower-cased at the line's start.
-inline constexpr std::string_view SteuerVorsatz[] = {"zzgl.", "zuzügl.", "zuzüglich", "+", "plus", "abzgl.", "inkl.", "incl."};
+// MwSt.", "abzgl. 10 % Rabatt"), compared lower-cased at the line's start;
+// also as a text without umlauts prints it.
+inline constexpr std::string_view SteuerVorsatz[] = {"zzgl.", "zuzügl.", "zuzüglich", "zuzuegl.", "zuzueglich",
+                                                     "+", "plus", "abzgl.", "inkl.", "incl."};
 // Joining two column titles into one ("Preis je Einheit", "Preis pro ME"), lower case.
 inline constexpr std::string_view TitelBindewort[] = {"je", "pro", "per", "in", "à", "/", "für", "of"};
 // The word between a quantity and its price ("kg à 5,74"), as printed or as a scan reads it.

@@ -141,6 +141,25 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
   }
 }
 
+// A row whose total is quantity × net price with the row's VAT rate added
+// ("1 | 29,37 | 20 % | 35,24" under "Preis (netto)" and "Gesamt"): the
+// record's line amount is net, as the invoice's totals are; it becomes
+// quantity × price. A total that quantity × price gives as it stands is
+// left alone (net or gross, price and total are of one kind then).
+bool bruttoBetragNetto(rechnung::Position& p) {
+  auto menge = dezimal::Kanonisch(p.menge);
+  auto preis = dezimal::Kanonisch(p.einzelpreis);
+  auto satz = dezimal::Kanonisch(p.steuersatz);
+  auto betrag = dezimal::Kanonisch(p.netto);
+  if (!menge || !preis || !satz || !betrag || satz->IstNull() || gehtAuf(p)) return false;
+  dezimal::Zahl netto = menge->Mal(*preis);
+  if (auto rabatt = dezimal::Kanonisch(p.rabattProzent); rabatt && !rabatt->IstNull()) netto = netto.Minus(netto.Prozent(*rabatt));
+  netto = netto.Runden(2);
+  if (!netto.Plus(netto.Prozent(*satz)).Runden(2).Gleich(*betrag)) return false;
+  p.netto = netto.Text(2);
+  return true;
+}
+
 }  // namespace tabellenschritte
 
 using namespace tabellenschritte;
@@ -234,6 +253,11 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   // line there ("2 Stk. à 720 x 1.540 mm") numbers no item.
   const double textBeginn = letzteTextX != -1 && nrGrenze != -1 && letzteTextX < nrGrenze - tabellenmass::Spalte ? letzteTextX : nrGrenze;
   std::tie(zl.nr, zl.rest) = nrVorn(z, textBeginn);
+  // Under a title that names number and text in one cell, the row's number
+  // stands in the text cell, followed by the text.
+  if (zl.nr.empty() && nrImTextkopf && !z.teile.empty() && woerter(std::string_view(z.teile.front().Text)).size() >= 2) {
+    std::tie(zl.nr, zl.rest) = nrVorn(z, -1);
+  }
   // A row short of the total column whose amount stands alone on the line
   // below it, in that column: both lines are one row.
   std::optional<zeile> mitBetrag;
@@ -331,19 +355,32 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
   // may be left empty on the row). A cell under that title that begins
   // left of it (the title centred over the codes) is the code too,
   // whatever its characters ("GS" beside "PF-01").
-  if ((artikelSpalte || artikelX != -1) && p.artikel.empty()) {
+  // Of two article columns (the customer's number and the supplier's) the
+  // item keeps the one it read; the other's code leaves the text all the same.
+  if (artikelSpalte || artikelX != -1) {
     const double ab = artikelSpalte ? nrGrenze : artikelX;
     std::string artikel;
+    std::vector<std::string> codes;
     for (const Teil& t : z.teile) {
       // With a number column, what stands between the row's number and its text.
       const bool nachNr = artikelSpalte && &t != &z.teile.front() && !nr.empty();
       const bool unterTitel = nachNr || (!kopfZellen.empty() && kopfZellen[spalteUnter(kopfZellen, t)].X >= ab - tabellenmass::Spalte);
-      if ((t.X >= ab - tabellenmass::Spalte || unterTitel) && t.X + t.B <= textX + tabellenmass::Spalte) artikel = einfach(artikel + " " + std::string(trimmen(t.Text)));
+      if ((t.X >= ab - tabellenmass::Spalte || unterTitel) && t.X + t.B <= textX + tabellenmass::Spalte) {
+        codes.emplace_back(einfach(trimmen(t.Text)));
+        artikel = einfach(artikel + " " + codes.back());
+      }
     }
-    if (!artikel.empty() && p.beschreibung.starts_with(artikel) && p.beschreibung.size() > artikel.size() &&
-        p.beschreibung[artikel.size()] == ' ') {
+    const auto vorn = [&](const std::string& code) {
+      return !code.empty() && p.beschreibung.starts_with(code) && p.beschreibung.size() > code.size() &&
+             p.beschreibung[code.size()] == ' ';
+    };
+    if (p.artikel.empty() && vorn(artikel)) {
       p.artikel = artikel;
       p.beschreibung = ohneVorn(p.beschreibung, artikel);
+    } else if (!p.artikel.empty()) {
+      for (const std::string& code : codes) {
+        if (code != p.artikel && vorn(code)) p.beschreibung = ohneVorn(p.beschreibung, code);
+      }
     }
   }
   // A quantity cell left of the text with a unit the list lacks ("3 Becher"):
@@ -554,6 +591,7 @@ void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung
   reiheY = reihe.y;
   reiheSeite = z.seite;
   postenVervollstaendigen(reihe, p);
+  if (bruttoBetragNetto(p)) regel = tabellenregel::BruttoBetrag;
   textbeginnMerken(z, reihe, p);
   daten.positionen.push_back(std::move(p));
   beiseite.emplace_back();

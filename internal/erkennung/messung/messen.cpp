@@ -25,10 +25,12 @@
 //   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
 //                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]
 //                    [--andere-mindestens PROZENT] [--andere-details-mindestens PROZENT]
-//                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]
+//                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen] [--wie-gedruckt]
 //
 // --einzeln lists the fields that differ with the status recognition gave them,
-// --zeigen the whole recognised record.
+// --zeigen the whole recognised record; --wie-gedruckt compares items as a
+// truth entered from the printed page names them (the description by its
+// beginning, the unit price to its printed decimals).
 // Exit code 1 when the total share of the German samples lies below
 // --mindestens, the share of one of their fields below --feld-mindestens or
 // the share of their line details below --details-mindestens (or nothing
@@ -107,10 +109,29 @@ bool gleicheEinheiten(const std::string& soll, const std::string& ist) {
   return gleicheTexte(soll, ist);
 }
 
-// The printed item text, white space collapsed; nothing more and nothing less.
+// Truth entered from the printed page (--wie-gedruckt) names an item by the
+// beginning of its text and its unit price to the printed decimals.
+bool wieGedruckt = false;
+
+// The printed item text, white space collapsed; nothing more and nothing less
+// (as printed: the recognised text begins with it).
 bool gleicheBeschreibung(const std::string& soll, const std::string& ist) {
   const std::string a = erkennung::einfach(soll);
-  return !a.empty() && a == erkennung::einfach(ist);
+  if (a.empty()) return false;
+  const std::string b = erkennung::einfach(ist);
+  return wieGedruckt ? b.starts_with(a) : a == b;
+}
+
+// A unit price; as printed, a finer recognised price that rounds to the
+// printed one counts too.
+bool gleichePreise(const std::string& soll, const std::string& ist) {
+  if (!wieGedruckt) return gleicheBetraege(soll, ist);
+  auto a = dezimal::Kanonisch(soll);
+  auto b = dezimal::Kanonisch(ist);
+  if (!a || !b) return false;
+  const size_t punkt = soll.find('.');
+  const int stellen = punkt == std::string::npos ? 0 : static_cast<int>(soll.size() - punkt - 1);
+  return a->Gleich(*b) || a->Gleich(b->Runden(stellen));
 }
 
 bool ustIdNrForm(const std::string& text);
@@ -180,7 +201,7 @@ std::vector<Vergleich> vergleichen(const rechnung::Daten& x, const rechnung::Dat
       };
       detail("menge", s.menge, e.menge, gleicheMengen(s.menge, e.menge));
       detail("einheit", s.einheit, e.einheit, gleicheEinheiten(s.einheit, e.einheit));
-      detail("einzelpreis", s.einzelpreis, e.einzelpreis, gleicheBetraege(s.einzelpreis, e.einzelpreis));
+      detail("einzelpreis", s.einzelpreis, e.einzelpreis, gleichePreise(s.einzelpreis, e.einzelpreis));
       detail("beschreibung", s.beschreibung, e.beschreibung, gleicheBeschreibung(s.beschreibung, e.beschreibung));
     }
   }
@@ -324,7 +345,8 @@ double cpuMs() {
 int nutzung() {
   std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
                "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--andere-mindestens PROZENT] "
-               "[--andere-details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen]\n";
+               "[--andere-details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen] "
+               "[--wie-gedruckt]\n";
   return 2;
 }
 
@@ -363,6 +385,8 @@ int main(int argc, char** argv) {
       layoutMindestens.emplace(a.substr(0, gleich), *z);
     } else if (args[i] == "--soll" && i + 1 < args.size()) {
       sollOrdner = args[++i];
+    } else if (args[i] == "--wie-gedruckt") {
+      wieGedruckt = true;
     } else if (args[i] == "--zeigen") {
       zeigen = true;
     } else if (args[i] == "--einzeln") {
@@ -512,6 +536,14 @@ int main(int argc, char** argv) {
         const auto& d = stand->detailsProLayout[layout];
         std::cout << "  " << layout << ": " << anteil(z.first, z.second) << "; " << anteil(d.first, d.second) << "\n";
       }
+      // A set is held by its totals; the layouts not read in full are named,
+      // each a finding to look at, not a gate of its own.
+      std::string unvollstaendig;
+      for (const auto& [layout, z] : stand->proLayout) {
+        const auto& d = stand->detailsProLayout[layout];
+        if (z.first < z.second || d.first < d.second) unvollstaendig += (unvollstaendig.empty() ? "" : ", ") + layout;
+      }
+      std::cout << titel << ", Layouts unter 100 %: " << (unvollstaendig.empty() ? "keine" : unvollstaendig) << "\n";
     }
     if (stand->detailsAlle > 0) {
       std::cout << titel << ", Positionsdetails (Menge, Einheit, Einzelpreis, Beschreibung): " << stand->detailsGleich

@@ -34,16 +34,29 @@ bool mengeMalPreis(const rechnung::Position& p) {
   return produkt && std::abs(*produkt - *n) <= 1;
 }
 
+// A line that names money going back to the buyer: a cell that is only such
+// a word (the heading of a credit column), or the word beside an amount (a
+// refund or payout amount). A sentence without an amount says nothing.
+bool umkehrZeile(const zeile& z) {
+  const RE2& umkehr = muster().rechenUmkehr;
+  for (const Teil& t : z.teile) {
+    if (RE2::FullMatch(klein(trimmen(t.Text)), umkehr)) return true;
+  }
+  return passt(muster().rechenUmkehrWort, klein(z.text)) && letzterBetrag(z).has_value();
+}
+
 // The sign of the amounts is in doubt where the document turns the
 // direction of the money (a credit note, a correction, a cancellation), a
-// refund label gave the payable amount, or a total is negative: amounts that
-// agree with each other agree just as well with every sign turned.
+// refund label gave the payable amount, a line names a refund, a payout or a
+// credit column, or a total is negative: amounts that agree with each other
+// agree just as well with every sign turned.
 bool vorzeichenZweifelhaft(const leser& l) {
   const rechnung::Daten& d = l.daten;
   const std::string_view art = d.dokumentart;
   if (l.erstattung || art == rechnung::ArtGutschrift || art == rechnung::ArtKorrektur || art == rechnung::ArtStorno) {
     return true;
   }
+  if (std::any_of(l.zeilen.begin(), l.zeilen.end(), umkehrZeile)) return true;
   const rechnung::Summen& s = d.summen;
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto, &s.zahlbetrag}) {
     if (centAus(*w).value_or(0) < 0) return true;

@@ -1604,16 +1604,28 @@ TEST(Rechnerisch, ScanGruppensummeVerlesen) {
 // correction, a credit note) or whose totals are negative, no amount is
 // certain, however many relations hold; the same invoice as a plain one is.
 TEST(Rechnerisch, ZweifelAmVorzeichenMachtNichtsSicher) {
+  // The title, or a plain title with a table heading or a last line that
+  // names money going back: a credit column, a refund or payout amount. A
+  // sentence about a credit without an amount turns nothing.
   struct Kopf {
     const char* titel;
     bool sicher;
+    const char* kopfzeile = "";
+    const char* schluss = "";
   };
   for (const Kopf& k : {Kopf{"Rechnung Nr. 4711", true}, Kopf{"Rechnungskorrektur Nr. 4711", false},
-                        Kopf{"Gutschrift Nr. 4711", false}}) {
-    SCOPED_TRACE(k.titel);
-    const Ergebnis e = ausText(textseite({"Beispiel Beratung GmbH", k.titel, "Beratung | 2 | 100,00 | 200,00",
-                                          "Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00", "Gesamtbetrag | 238,00"})
-                                   .Seiten);
+                        Kopf{"Gutschrift Nr. 4711", false},
+                        Kopf{"Rechnung Nr. 4711", false, "Leistung | Menge | Preis | Gutschrift"},
+                        Kopf{"Rechnung Nr. 4711", false, "", "Auszahlungsbetrag | 238,00"},
+                        Kopf{"Rechnung Nr. 4711", false, "", "Rückerstattung auf Ihr Konto: 238,00 €"},
+                        Kopf{"Rechnung Nr. 4711", true, "", "Bei Rückgabe erhalten Sie eine Gutschrift."}}) {
+    SCOPED_TRACE(std::string(k.titel) + " " + k.kopfzeile + k.schluss);
+    std::vector<std::string_view> zeilen = {"Beispiel Beratung GmbH", k.titel};
+    if (*k.kopfzeile) zeilen.push_back(k.kopfzeile);
+    zeilen.insert(zeilen.end(), {"Beratung | 2 | 100,00 | 200,00", "Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00",
+                                 "Gesamtbetrag | 238,00"});
+    if (*k.schluss) zeilen.push_back(k.schluss);
+    const Ergebnis e = ausText(test::modell(R"({"seiten": [)" + seiteJson(zeilen) + "]}").Seiten);
     ASSERT_EQ(e.daten.summen.netto.empty(), false);
     for (const char* pfad : {"summen.netto", "summen.brutto", "steuern.0"}) {
       EXPECT_EQ(e.felder.at(pfad).guete, k.sicher ? "sicher" : "wahrscheinlich") << pfad;

@@ -53,6 +53,7 @@ Stufe obergrenze(Zweifel z) {
     case Zweifel::Rolle:
     case Zweifel::Mehrdeutig:
     case Zweifel::Annahme:
+    case Zweifel::Luecke:
       break;
   }
   return Stufe::Unsicher;

@@ -1665,5 +1665,40 @@ TEST(Rechnerisch, StatusOhneRueckgriffAufHinweise) {
   }
 }
 
+// What was paid before or kept back is taken off after the gross amount,
+// under whatever words it stands (a payment received, an advance invoice
+// with its number and date, a deposit, a retention, "bereits bezahlt"), and
+// the payable amount is what remains, a balance of nothing included; the
+// deductions never count as items.
+TEST(Rechnerisch, AbzuegeNachDemBruttobetrag) {
+  struct Fall {
+    std::vector<std::string_view> abzug;
+    const char* rest;
+    const char* gezahlt;
+    const char* zahlbetrag;
+  };
+  const Fall faelle[] = {
+      {{"Zahlung vom 03.02.2026 eingegangen | 500,00"}, "Noch zu zahlen | 690,00", "500.00", "690.00"},
+      {{"Abzüglich Anzahlungsrechnung AR-2026-7 vom 12.01.2026 | 1.000,00 | 190,00 | 1.190,00"}, "Restbetrag | 0,00", "1190.00", "0.00"},
+      {{"Bereits bezahlt | 1.190,00"}, "Saldo | 0,00", "1190.00", "0.00"},
+      {{"Sicherheitseinbehalt 5 % | 59,50"}, "Zahlbetrag | 1.130,50", "59.50", "1130.50"},
+      {{"Anzahlung | 300,00", "Anzahlung | 300,00"}, "Zu zahlen | 590,00", "600.00", "590.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.rest);
+    std::vector<std::string_view> zeilen = {"Beispiel Bau GmbH", "Rechnung Nr. 2026-14", "Pos | Leistung | Menge | Preis | Betrag",
+                                            "1 | Estricharbeiten | 10 | 80,00 | 800,00", "2 | Material | 1 | 200,00 | 200,00",
+                                            "Summe netto | 1.000,00", "Umsatzsteuer 19 % | 190,00", "Gesamtbetrag | 1.190,00"};
+    zeilen.insert(zeilen.end(), f.abzug.begin(), f.abzug.end());
+    zeilen.push_back(f.rest);
+    const Ergebnis e = ausText(test::modell(R"({"seiten": [)" + seiteJson(zeilen) + "]}").Seiten);
+    EXPECT_EQ(e.daten.summen.netto, "1000.00");
+    EXPECT_EQ(e.daten.summen.brutto, "1190.00");
+    EXPECT_EQ(e.daten.summen.gezahlt, f.gezahlt);
+    EXPECT_EQ(e.daten.summen.zahlbetrag, f.zahlbetrag);
+    EXPECT_EQ(e.daten.positionen.size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -1700,5 +1700,19 @@ TEST(Rechnerisch, AbzuegeNachDemBruttobetrag) {
   }
 }
 
+// Item amounts printed with four decimals add up to a net amount to the
+// cent: the items keep their decimals, the totals are read as printed.
+TEST(Rechnerisch, VierNachkommastellenUndSummeAufDenCent) {
+  const Ergebnis e = ausText(textseite({"Beispiel Energie GmbH", "Rechnung Nr. 2026-3", "Pos | Leistung | Menge | Preis | Betrag",
+                                        "1 | Arbeitspreis | 1.000 | 0,2834 | 283,4000",
+                                        "2 | Grundpreis | 1 | 12,3456 | 12,3456", "Summe netto | 295,75",
+                                        "Umsatzsteuer 19 % | 56,19", "Gesamtbetrag | 351,94"})
+                                 .Seiten);
+  EXPECT_EQ(e.daten.summen.netto, "295.75");
+  EXPECT_EQ(e.daten.summen.brutto, "351.94");
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "12.3456");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

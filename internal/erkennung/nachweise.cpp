@@ -9,6 +9,7 @@
 // doubt.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "internal/basis/format.h"
@@ -34,21 +35,76 @@ bool mengeMalPreis(const rechnung::Position& p) {
   return produkt && std::abs(*produkt - *n) <= 1;
 }
 
+// A line that names money going back to the buyer: a cell that is only such
+// a word (the heading of a credit column), or the word beside an amount (a
+// refund or payout amount). A sentence without an amount says nothing.
+bool umkehrZeile(const zeile& z) {
+  const RE2& umkehr = muster().rechenUmkehr;
+  for (const Teil& t : z.teile) {
+    if (RE2::FullMatch(klein(trimmen(t.Text)), umkehr)) return true;
+  }
+  return passt(muster().rechenUmkehrWort, klein(z.text)) && letzterBetrag(z).has_value();
+}
+
 // The sign of the amounts is in doubt where the document turns the
 // direction of the money (a credit note, a correction, a cancellation), a
-// refund label gave the payable amount, or a total is negative: amounts that
-// agree with each other agree just as well with every sign turned.
+// refund label gave the payable amount, a line names a refund, a payout or a
+// credit column, or a total is negative: amounts that agree with each other
+// agree just as well with every sign turned.
 bool vorzeichenZweifelhaft(const leser& l) {
   const rechnung::Daten& d = l.daten;
   const std::string_view art = d.dokumentart;
   if (l.erstattung || art == rechnung::ArtGutschrift || art == rechnung::ArtKorrektur || art == rechnung::ArtStorno) {
     return true;
   }
+  if (std::any_of(l.zeilen.begin(), l.zeilen.end(), umkehrZeile)) return true;
   const rechnung::Summen& s = d.summen;
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto, &s.zahlbetrag}) {
     if (centAus(*w).value_or(0) < 0) return true;
   }
   return false;
+}
+
+// The gaps of the totals: for each total that one of the record's sums does
+// not agree with, the check's sentence naming both sides. Net + VAT ≠ gross
+// leaves all three in doubt; VAT rows that do not hold or do not add up, the
+// rows and the VAT; a payable amount that is not the gross less what was
+// paid, the payable and the paid amount. (Items that do not add up to the
+// net amount already keep at most one confirmation; their statuses move
+// with later steps of the table, which a doubt set here would outlive.)
+std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d,
+                                                        const std::vector<rechnung::Befund>& befunde) {
+  std::map<std::string, std::string, std::less<>> l;
+  auto alle = [&](std::string_view vorsatz, size_t n, const std::string& text) {
+    for (size_t i = 0; i < n; ++i) l.try_emplace(Format("%s.%d", vorsatz, i), text);
+  };
+  for (const rechnung::Befund& b : befunde) {
+    if (b.stufe != rechnung::StufeFehler) continue;
+    const std::string& c = b.code;
+    if (c == "summe_brutto") {
+      for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) l.try_emplace(pfad, b.text);
+    } else if (c == "steuer_summe" || c == "steuer_basis") {
+      alle("steuern", d.steuern.size(), b.text);
+      if (c == "steuer_summe") l.try_emplace("summen.steuer", b.text);
+    } else if (c == "steuer_rechnung") {
+      for (const std::string& pfad : b.felder) l.try_emplace(pfad, b.text);
+    } else if (c == "zahlbetrag") {
+      for (const char* pfad : {"summen.zahlbetrag", "summen.gezahlt"}) l.try_emplace(pfad, b.text);
+    }
+  }
+  return l;
+}
+
+// A value that a sum of the record does not agree with stays in doubt, its
+// note naming the gap before what the reader said of it.
+void lueckeVermerken(Nachweis& n, const std::map<std::string, std::string, std::less<>>& luecke,
+                     std::string_view pfad) {
+  const auto g = luecke.find(pfad);
+  if (g == luecke.end()) return;
+  n.zweifel = Zweifel::Luecke;
+  std::string eigen = n.erlaeuterung;
+  if (eigen.empty() && !n.gedruckt.empty()) eigen = Format("Gedruckt steht „%s“.", n.gedruckt);
+  n.erlaeuterung = std::string(trimmen(g->second + " Bitte prüfen. " + eigen));
 }
 
 }  // namespace
@@ -134,7 +190,9 @@ void statusAusBelegen(leser& l) {
   // value is only confirmed by them where none of the record's sums
   // contradicts it.
   bool widerspruch = false;
-  for (const rechnung::Befund& b : rechnung::Pruefen(d)) {
+  const std::vector<rechnung::Befund> befunde = rechnung::Pruefen(d);
+  const auto luecke = luecken(d, befunde);
+  for (const rechnung::Befund& b : befunde) {
     if (b.stufe == rechnung::StufeFehler && (b.code.starts_with("summe") || b.code.starts_with("steuer") ||
                                               b.code.starts_with("position") || b.code == "zahlbetrag")) {
       widerspruch = true;
@@ -158,6 +216,7 @@ void statusAusBelegen(leser& l) {
       n.relationen = summenwert && l.summenKonkurrenz ? 0 : beziehungen;
     }
     if (zweifel && n.zweifel == Zweifel::Keiner) n.zweifel = Zweifel::Vorzeichen;
+    lueckeVermerken(n, luecke, pfad);
     // A repaired value keeps the note on its repair.
     if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) {
       n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));

@@ -54,6 +54,7 @@ Stufe obergrenze(Zweifel z) {
     case Zweifel::Rolle:
     case Zweifel::Mehrdeutig:
     case Zweifel::Annahme:
+    case Zweifel::Luecke:
       break;
   }
   return Stufe::Unsicher;

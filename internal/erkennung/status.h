@@ -51,6 +51,7 @@ enum class Zweifel {
   Rolle,       // the value's role (seller or buyer, which date) is a guess
   Mehrdeutig,  // other readings of the same field compete
   Annahme,     // nothing was found; the value is a default
+  Luecke,      // the sums it belongs to (items, VAT, payable amount) do not add up
 };
 
 // What speaks for and against one value. Counted as confirmations: a label

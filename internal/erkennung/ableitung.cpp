@@ -5,6 +5,7 @@
 #include <set>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
@@ -82,14 +83,6 @@ void steuerschluesselAufloesen(rechnung::Daten& d) {
 }
 
 
-std::optional<int64_t> centVon(std::string_view text) {
-  auto z = lesbar(text);
-  if (!z) return std::nullopt;
-  auto c = z->Runden(2).Cent();
-  if (!c) return std::nullopt;
-  return *c;
-}
-
 // Items without a rate on an invoice of several VAT lines: each item's
 // rate is the one whose line it makes up with the others of that rate, its
 // base where the line prints one, else the base whose VAT at that rate is
@@ -107,9 +100,9 @@ void saetzeNachSteuerzeilen(leser& l) {
   };
   std::vector<linie> linien;
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    const auto satz = centVon(t.satz);
+    const auto satz = rechnen::centAus(t.satz);
     if (!satz || *satz < 0 || (!t.kategorie.empty() && t.kategorie != "S" && t.kategorie != "E")) return;
-    linie n{t.satz, *satz, centVon(t.basis), centVon(t.betrag), 0};
+    linie n{t.satz, *satz, rechnen::centAus(t.basis), rechnen::centAus(t.betrag), 0};
     if (!n.basis && (!n.betrag || *satz == 0)) return;
     for (const linie& m : linien) {
       if (m.satz100 == n.satz100) return;
@@ -120,14 +113,14 @@ void saetzeNachSteuerzeilen(leser& l) {
   std::vector<int64_t> betraege;
   for (size_t j = 0; j < d.positionen.size(); ++j) {
     const rechnung::Position& p = d.positionen[j];
-    const auto netto = centVon(p.netto);
+    const auto netto = rechnen::centAus(p.netto);
     if (!netto) return;
     betraege.push_back(*netto);
     if (trimmen(p.steuersatz).empty()) {
       offen.push_back(j);
       continue;
     }
-    const auto satz = centVon(p.steuersatz);
+    const auto satz = rechnen::centAus(p.steuersatz);
     auto it = std::find_if(linien.begin(), linien.end(), [&](const linie& m) { return satz && m.satz100 == *satz; });
     if (it == linien.end()) return;
     it->fest += *netto;
@@ -213,12 +206,12 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   std::vector<int64_t> betraege;
   int64_t summe = 0;
   for (const rechnung::Position& p : d.positionen) {
-    auto c = centVon(p.netto);
+    auto c = rechnen::centAus(p.netto);
     if (!c) return;
     betraege.push_back(*c);
     summe += *c;
   }
-  const std::optional<int64_t> netto = d.summen.netto.empty() ? std::optional(summe) : centVon(d.summen.netto);
+  const std::optional<int64_t> netto = d.summen.netto.empty() ? std::optional(summe) : rechnen::centAus(d.summen.netto);
   if (!netto || *netto != summe || summe <= 0) return;
 
   // The lines: taxed rates, and at most one exempt share read already.
@@ -227,12 +220,12 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   size_t besteuert = 0;
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const rechnung::Steuerzeile& t = d.steuern[i];
-    const auto satz = centVon(t.satz);
+    const auto satz = rechnen::centAus(t.satz);
     if (satz && *satz > 0 && (t.kategorie.empty() || t.kategorie == "S")) {
       ++besteuert;
-      if (auto b = centVon(t.basis)) {
+      if (auto b = rechnen::centAus(t.basis)) {
         basen += *b;
-      } else if (!ohneBasis && centVon(t.betrag)) {
+      } else if (!ohneBasis && rechnen::centAus(t.betrag)) {
         ohneBasis = i;
       } else {
         return;
@@ -248,9 +241,9 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   // taxed bases leave of the net amount; with one taxed line of no base, the
   // share that leaves the base whose VAT is the line's amount.
   // Read once: the test runs for every set of items tried below.
-  const int64_t freiBasis = frei ? centVon(d.steuern[*frei].basis).value_or(-1) : -1;
-  const int64_t zeilenSatz = ohneBasis ? *centVon(d.steuern[*ohneBasis].satz) : 0;
-  const int64_t zeilenBetrag = ohneBasis ? *centVon(d.steuern[*ohneBasis].betrag) : 0;
+  const int64_t freiBasis = frei ? rechnen::centAus(d.steuern[*frei].basis).value_or(-1) : -1;
+  const int64_t zeilenSatz = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].satz) : 0;
+  const int64_t zeilenBetrag = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].betrag) : 0;
   const bool ganzesNetto = ohneBasis && std::abs(rechnen::steuerVon(*netto, zeilenSatz) - zeilenBetrag) <= 1;
   auto passt = [&](int64_t anteil) {
     if (anteil <= 0 || anteil >= *netto) return false;
@@ -269,13 +262,13 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     }
   }
   auto ohneSatz = [&](const rechnung::Position& p) {
-    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && centVon(p.steuersatz) == centVon(einzigerSatz));
+    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && rechnen::centAus(p.steuersatz) == rechnen::centAus(einzigerSatz));
   };
   const TabellenMuster& m = tabellenMuster();
   std::vector<size_t> fest, offen, benannt;
   for (size_t k = 0; k < d.positionen.size(); ++k) {
     const rechnung::Position& p = d.positionen[k];
-    const auto satz = centVon(p.steuersatz);
+    const auto satz = rechnen::centAus(p.steuersatz);
     if (p.kategorie == "E" || (satz && *satz == 0)) {
       fest.push_back(k);
     } else if (ohneSatz(p)) {
@@ -367,8 +360,11 @@ void leser::steuerschuldUebergang() {
                                            .betrag = "0.00",
                                            .befreiungsgrund =
                                                "Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"}};
-    setzen("steuern.0", rechnung::GueteWahrscheinlich, "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).",
-           &z);
+    Nachweis n;
+    n.regel = regel::SteuerschuldUebergang;
+    n.labelRang = 1;
+    n.erlaeuterung = "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).";
+    setzen("steuern.0", std::move(n), &z);
     if (daten.summen.steuer.empty()) daten.summen.steuer = "0.00";
     return;
   }
@@ -458,7 +454,7 @@ void leser::ergaenzen() {
         n.kategorie = d.steuern[0].kategorie;
       } else if (saetze.size() == 1) {
         n.steuersatz = *saetze.begin();
-        n.kategorie = "S";
+        n.kategorie = std::string(1, 'S');
       }
     }
   }
@@ -506,21 +502,25 @@ void leser::ergaenzen() {
   // A scan's VAT line whose amount did not read (its comma lost, a mark in
   // it): the VAT is gross − net where the line's rate gives it of the net.
   if (s.steuer.empty() && d.steuern.empty()) {
-    const auto n = centVon(s.netto), b = centVon(s.brutto);
+    const auto n = rechnen::centAus(s.netto), b = rechnen::centAus(s.brutto);
     const TabellenMuster& tm = tabellenMuster();
     for (const zeile& z : zeilen) {
       if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
       std::string satz;
       if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
-      const auto satz100 = centVon(satz);
+      const auto satz100 = rechnen::centAus(satz);
       const int64_t netto = *n, steuer = *b - *n;
       if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
       s.steuer = rechnen::centText(steuer);
       d.steuern.push_back({.kategorie = "S", .satz = rechnen::satzText(*satz100), .basis = s.netto, .betrag = s.steuer});
       const std::string hinweis = Format("Gedruckt steht „%s“; die Umsatzsteuer wurde aus Brutto − Netto berechnet – bitte prüfen.",
                                          z.teile.empty() ? z.text : std::string(trimmen(z.teile.back().Text)));
-      setzen("summen.steuer", rechnung::GueteUnsicher, hinweis, &z);
-      setzen("steuern.0", rechnung::GueteUnsicher, hinweis, &z);
+      Nachweis n;
+      n.regel = regel::SteuerAusDifferenz;
+      n.reparatur = Reparatur::Ziffern;
+      n.erlaeuterung = hinweis;
+      setzen("summen.steuer", n, &z);
+      setzen("steuern.0", std::move(n), &z);
       break;
     }
   }
@@ -564,10 +564,12 @@ void leser::leistungAusPositionen() {
     if (monat == muster().monate.end() || jahr <= 1989) continue;
     daten.leistungsdatum = Format("%04d-%02d-01", jahr, monat->second);
     daten.leistungBis = Format("%04d-%02d-%02d", jahr, monat->second, tageImMonat(jahr, monat->second));
-    setzen("leistungsdatum", rechnung::GueteUnsicher,
-           "Leistungsmonat aus dem Text („" + std::string(trimmen(t->text())) +
-               "“) – als Zeitraum eingesetzt, bitte prüfen.",
-           &z);
+    Nachweis n;
+    n.regel = regel::Leistungsmonat;
+    n.zweifel = Zweifel::Annahme;
+    n.erlaeuterung =
+        "Leistungsmonat aus dem Text („" + std::string(trimmen(t->text())) + "“) – als Zeitraum eingesetzt, bitte prüfen.";
+    setzen("leistungsdatum", std::move(n), &z);
     return;
   }
 
@@ -593,11 +595,11 @@ void leser::leistungAusPositionen() {
   } else {
     hinweis = "Kein Leistungsdatum angegeben – aus dem Datum in den Positionen abgeleitet. Bitte prüfen.";
   }
-  rechnung::Feldstatus s;
-  s.guete = std::string(rechnung::GueteUnsicher);
-  s.quelle = std::string(rechnung::QuelleText);
-  s.hinweis = std::move(hinweis);
-  felder["leistungsdatum"] = std::move(s);
+  Nachweis n;
+  n.regel = regel::LeistungAusPositionen;
+  n.zweifel = Zweifel::Annahme;
+  n.erlaeuterung = std::move(hinweis);
+  setzen("leistungsdatum", std::move(n), nullptr);
 }
 
 }  // namespace zelto::erkennung

@@ -194,7 +194,9 @@ TEST(Ableitung, ZahlbetragUndErstattung) {
   const std::string erstattet = "Als Erstattung ausgewiesen; im Modell mit negativem Vorzeichen wie der Rechnungsbetrag.";
   const Fall faelle[] = {
       {"-119.00", "119.00", "", true, "-119.00", "text", erstattet},
-      {"-119.00", "119.00", "", false, "119.00", "text", ""},
+      // Not a refund: the payable amount keeps its print, and its note names the gap.
+      {"-119.00", "119.00", "", false, "119.00", "text",
+       "Brutto abzüglich bereits gezahlt ergibt -119,00 EUR, als Zahlbetrag angegeben sind 119,00 EUR. Bitte prüfen."},
       {"119.00", "", "", false, "119.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
       {"119.00", "", "19.00", false, "100.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
   };
@@ -238,11 +240,16 @@ TEST(Ableitung, RechnerischeProbe) {
   EXPECT_EQ(l.felder.at("summen.positionen").guete, "wahrscheinlich");
   EXPECT_EQ(l.felder.at("summen.zahlbetrag").guete, "wahrscheinlich");
 
-  // A gross amount that does not add up: nothing is certain, not even the net
-  // amount that the items and the VAT confirm, while the record contradicts itself.
+  // A gross amount that does not add up: the net and gross amounts read stay
+  // uncertain, their notes naming the gap, even the net amount that the items
+  // confirm; the items that add up are as likely as before.
   leser falsch = lauf("180.00");
-  EXPECT_EQ(falsch.felder.at("summen.netto").guete, "wahrscheinlich");
-  EXPECT_EQ(falsch.felder.at("summen.brutto").guete, "wahrscheinlich");
+  for (const char* pfad : {"summen.netto", "summen.brutto"}) {
+    EXPECT_EQ(falsch.felder.at(pfad).guete, "unsicher") << pfad;
+    EXPECT_TRUE(falsch.felder.at(pfad).hinweis.starts_with(
+        "Netto plus Steuer ergibt 178,50 EUR, angegeben sind 180,00 EUR brutto. Bitte prüfen."))
+        << falsch.felder.at(pfad).hinweis;
+  }
   EXPECT_EQ(falsch.felder.at("positionen.0").guete, "wahrscheinlich");
 }
 

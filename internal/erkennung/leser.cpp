@@ -10,6 +10,17 @@
 
 namespace zelto::erkennung {
 
+void leser::setzen(std::string_view pfad, Nachweis n, const zeile* z) {
+  if (z && z->ocr) {
+    n.ocr = true;
+    n.ocrGuete = z->guete;
+  }
+  rechnung::Feldstatus s = bewerten(n);
+  if (z) s.seite = z->seite;
+  nachweise[std::string(pfad)] = {std::move(n), s};
+  felder[std::string(pfad)] = std::move(s);
+}
+
 void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
   rechnung::Feldstatus s;
   s.guete = std::string(guete);

@@ -4,6 +4,7 @@
 // methods fill the invoice record step by step. Nothing here fails: every
 // reader answers found or not found.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/muster.h"
 #include "internal/erkennung/rohdaten.h"
+#include "internal/erkennung/status.h"
 #include "internal/rechnung/daten.h"
 
 namespace zelto::erkennung {
@@ -160,8 +162,22 @@ class leser {
   bool steuertabelle = false;     // a tax table with rows was read
   bool bruttoAusTabelle = false;  // the gross amount came from the tax table
   std::vector<int> summenZeilen;  // lines where a table section ended with a totals line
+  // The evidence each status was last set from with `setzen(pfad, Nachweis, …)`,
+  // and the status it gave: the relations of the record are weighed on it
+  // again later (statusAusBelegen) while the field still carries that status.
+  struct gesetzt {
+    Nachweis nachweis;
+    rechnung::Feldstatus status;
+  };
+  std::map<std::string, gesetzt, std::less<>> nachweise;
+  // The arithmetic reading found other totals that add up as well as the
+  // ones taken: the relations then single out neither.
+  bool summenKonkurrenz = false;
 
-  // Statuses: everything derived from the text or computed goes through these two.
+  // The status of a field from its evidence (status.h); the line z, where
+  // given, adds its page and whether OCR read it.
+  void setzen(std::string_view pfad, Nachweis n, const zeile* z);
+  // Statuses named directly, for the readers not yet moved onto evidence.
   void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
   // A total read from the end of line z: "wahrscheinlich", or "unsicher"
   // with a note where its decimal comma was put right.

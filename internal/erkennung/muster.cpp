@@ -21,6 +21,9 @@ constexpr const char* RechenSteuerMuster = R"re(mwst|\bust\b|ust\.|umsatzsteuer|
 constexpr const char* RechenBruttoMuster = R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re";
 constexpr const char* RechenEnthaltenMuster = R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re";
 constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re";
+// Words of money going back to the buyer: a refund, a payout, a credit.
+constexpr const char* RechenUmkehrMuster =
+    R"re(gutschrift|rückerstattung|erstattung|auszahlung|rückzahlung|refund|credit note|credited)re";
 constexpr const char* RechenZwischenMuster =
     R"re(übertrag|uebertrag|zwischensumme|carried forward|subtotal|^\s*(summe|gesamt|total)\b)re";
 
@@ -32,7 +35,7 @@ std::string mitTitelwoertern(std::string_view muster) {
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?\s?(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))\.?,?\s+(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
+          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:Januar|Jänner|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Jän|Feb|Mär|Mrz|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Okt|Oct|Nov|Dez|Dec)|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))(?:\.?,?\s+|-)(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
       betrag(
           R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:-?\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:-?\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
@@ -127,7 +130,8 @@ Muster::Muster()
                  RechenEnthaltenMuster + "|" + RechenAbzugMuster + "|" + RechenZwischenMuster),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
-             {"oktober", 10}, {"november", 11}, {"dezember", 12}, {"january", 1},   {"february", 2},
+             {"oktober", 10}, {"november", 11}, {"dezember", 12}, {"jänner", 1},  {"jän", 1},
+             {"mär", 3},      {"mrz", 3},       {"okt", 10},     {"dez", 12}, {"january", 1},   {"february", 2},
              {"march", 3},    {"may", 5},       {"june", 6},     {"july", 7},   {"october", 10},
              {"december", 12}, {"jan", 1},      {"feb", 2},      {"mar", 3},    {"apr", 4},
              {"jun", 6},      {"jul", 7},       {"aug", 8},      {"sep", 9},    {"sept", 9},
@@ -251,7 +255,10 @@ Muster::Muster()
       textGruppiert(R"re(^([-−–+]?(?:(?:€|EUR)\s?)?)(\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(,\d{2}(?:\s?(?:EUR|€))?-?)$)re"),
       textSemikolon(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+));(\d{2})(\s?(?:€|EUR))?$)re"),
       textLeer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re"),
-      textPunkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re") {}
+      textPunkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re"),
+      textEuroAlsE(R"re(^([-−–+]?[\d.,' ]*\d[.,]\d{2,4})\s?e(-?)$)re"),
+      rechenUmkehrWort(RechenUmkehrMuster),
+      rechenUmkehr(std::string("(?:") + RechenUmkehrMuster + R"re()(?:sbetrag|betrag)?\s*(?:€|eur)?:?)re") {}
 
 std::vector<const RE2*> Muster::alle() const {
   return {&datum,
@@ -417,7 +424,10 @@ std::vector<const RE2*> Muster::alle() const {
           &textGruppiert,
           &textSemikolon,
           &textLeer,
-          &textPunkt};
+          &textPunkt,
+          &textEuroAlsE,
+          &rechenUmkehrWort,
+          &rechenUmkehr};
 }
 
 namespace {

@@ -219,6 +219,14 @@ struct Muster {
   RE2 textSemikolon;
   RE2 textLeer;
   RE2 textPunkt;
+  // An amount whose euro sign a text layer gives as the letter "e" (a font
+  // that maps the sign to that glyph): "12,50 e", "1.234,56e".
+  RE2 textEuroAlsE;
+  // Words of money going back to the buyer (refund, payout, credit), in the
+  // lower-cased text, and a cell that is only such a word ("Gutschrift",
+  // "Erstattungsbetrag €").
+  RE2 rechenUmkehrWort;
+  RE2 rechenUmkehr;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

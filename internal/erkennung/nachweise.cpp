@@ -2,76 +2,172 @@
 // relations an invoice obeys (net + VAT = gross, base × rate = VAT, the VAT
 // lines add up to the VAT total, the items add up to the net amount, the
 // gross less what was paid is the payable amount, quantity × price = amount)
-// and a label read on a reliable line. Two of them make a field "sicher" (a
-// value read by OCR stays "wahrscheinlich"); nothing is certain because
-// another field of its line or block is.
+// and the label it was read behind. The evidence a reader gave a field is
+// weighed again with the relations the record satisfies as a whole, by the
+// one status function (status.h); nothing is certain because another field
+// of its line or block is, and no amount is certain while its sign is in
+// doubt.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/rechnung/pruefung.h"
 
 namespace zelto::erkennung {
 
+using rechnen::centAus;
+
 namespace {
 
 constexpr const char* Geprueft = " Rechnerisch geprüft.";
 
-std::optional<int64_t> cent(std::string_view text) {
-  auto z = dezimal::Kanonisch(text);
-  if (!z) return std::nullopt;
-  auto c = z->Runden(2).Cent();
-  if (!c) return std::nullopt;
-  return *c;
-}
-
 // Quantity × unit price = amount within a cent (prices may have four decimals).
 bool mengeMalPreis(const rechnung::Position& p) {
   auto m = dezimal::Kanonisch(p.menge), e = dezimal::Kanonisch(p.einzelpreis);
-  auto n = cent(p.netto);
+  auto n = centAus(p.netto);
   if (!m || !e || !n) return false;
   auto produkt = m->Mal(*e).Runden(2).Cent();
   return produkt && std::abs(*produkt - *n) <= 1;
 }
 
+// A line that names money going back to the buyer: a cell that is only such
+// a word (the heading of a credit column), or the word beside an amount (a
+// refund or payout amount). A sentence without an amount says nothing.
+bool umkehrZeile(const zeile& z) {
+  const RE2& umkehr = muster().rechenUmkehr;
+  for (const Teil& t : z.teile) {
+    if (RE2::FullMatch(klein(trimmen(t.Text)), umkehr)) return true;
+  }
+  return passt(muster().rechenUmkehrWort, klein(z.text)) && letzterBetrag(z).has_value();
+}
+
+// The sign of the amounts is in doubt where the document turns the
+// direction of the money (a credit note, a correction, a cancellation), a
+// refund label gave the payable amount, a line names a refund, a payout or a
+// credit column, or a total is negative: amounts that agree with each other
+// agree just as well with every sign turned.
+bool vorzeichenZweifelhaft(const leser& l) {
+  const rechnung::Daten& d = l.daten;
+  const std::string_view art = d.dokumentart;
+  if (l.erstattung || art == rechnung::ArtGutschrift || art == rechnung::ArtKorrektur || art == rechnung::ArtStorno) {
+    return true;
+  }
+  if (std::any_of(l.zeilen.begin(), l.zeilen.end(), umkehrZeile)) return true;
+  const rechnung::Summen& s = d.summen;
+  for (const std::string* w : {&s.netto, &s.steuer, &s.brutto, &s.zahlbetrag}) {
+    if (centAus(*w).value_or(0) < 0) return true;
+  }
+  return false;
+}
+
+// The gaps of the totals: for each total that one of the record's sums does
+// not agree with, the check's sentence naming both sides. Net + VAT ≠ gross
+// leaves all three in doubt; VAT rows that do not hold or do not add up, the
+// rows and the VAT; a payable amount that is not the gross less what was
+// paid, the payable and the paid amount. (Items that do not add up to the
+// net amount already keep at most one confirmation; their statuses move
+// with later steps of the table, which a doubt set here would outlive.)
+std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d,
+                                                        const std::vector<rechnung::Befund>& befunde) {
+  std::map<std::string, std::string, std::less<>> l;
+  auto alle = [&](std::string_view vorsatz, size_t n, const std::string& text) {
+    for (size_t i = 0; i < n; ++i) l.try_emplace(Format("%s.%d", vorsatz, i), text);
+  };
+  for (const rechnung::Befund& b : befunde) {
+    if (b.stufe != rechnung::StufeFehler) continue;
+    const std::string& c = b.code;
+    if (c == "summe_brutto") {
+      for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) l.try_emplace(pfad, b.text);
+    } else if (c == "steuer_summe" || c == "steuer_basis") {
+      alle("steuern", d.steuern.size(), b.text);
+      if (c == "steuer_summe") l.try_emplace("summen.steuer", b.text);
+    } else if (c == "steuer_rechnung") {
+      for (const std::string& pfad : b.felder) l.try_emplace(pfad, b.text);
+    } else if (c == "zahlbetrag") {
+      for (const char* pfad : {"summen.zahlbetrag", "summen.gezahlt"}) l.try_emplace(pfad, b.text);
+    }
+  }
+  return l;
+}
+
+// A value that a sum of the record does not agree with stays in doubt, its
+// note naming the gap before what the reader said of it.
+void lueckeVermerken(Nachweis& n, const std::map<std::string, std::string, std::less<>>& luecke,
+                     std::string_view pfad) {
+  const auto g = luecke.find(pfad);
+  if (g == luecke.end()) return;
+  n.zweifel = Zweifel::Luecke;
+  std::string eigen = n.erlaeuterung;
+  if (eigen.empty() && !n.gedruckt.empty()) eigen = Format("Gedruckt steht „%s“.", n.gedruckt);
+  n.erlaeuterung = std::string(trimmen(g->second + " Bitte prüfen. " + eigen));
+}
+
 }  // namespace
+
+std::optional<Nachweis> grundNachweis(const leser& l, std::string_view pfad) {
+  const auto st = l.felder.find(std::string(pfad));
+  if (st == l.felder.end()) return std::nullopt;
+  if (const auto n = l.nachweise.find(pfad); n != l.nachweise.end() && n->second.status == st->second) {
+    return n->second.nachweis;
+  }
+  // A status set without its evidence: read behind a label, by OCR where its
+  // source says so; computed values and what a reader already doubted keep
+  // their status.
+  if (st->second.quelle == rechnung::QuelleBerechnet || istUnsicher(st->second)) return std::nullopt;
+  Nachweis n;
+  n.labelRang = st->second.quelle == rechnung::QuelleText || st->second.quelle == rechnung::QuelleOcr ? 1 : 0;
+  n.ocr = st->second.quelle == rechnung::QuelleOcr;
+  n.erlaeuterung = st->second.hinweis;
+  return n;
+}
+
+void umwerten(leser& l, std::string_view pfad, Nachweis n) {
+  rechnung::Feldstatus& st = l.felder[std::string(pfad)];
+  if (st.quelle == rechnung::QuelleOcr) n.ocr = true;
+  rechnung::Feldstatus neu = bewerten(n);
+  neu.seite = st.seite;
+  neu.box = st.box;
+  st = neu;
+  l.nachweise[std::string(pfad)] = {std::move(n), std::move(neu)};
+}
+
+void summeBelegen(leser& l, std::string_view pfad, const zeile* z, std::string_view regel) {
+  Nachweis n;
+  n.regel = regel;
+  n.labelRang = 1;
+  if (z) {
+    n.gedruckt = letzterBetragBerichtigt(*z);
+    if (!n.gedruckt.empty()) n.reparatur = Reparatur::Dezimalkomma;
+  }
+  l.setzen(pfad, std::move(n), z);
+}
 
 void statusAusBelegen(leser& l) {
   const rechnung::Daten& d = l.daten;
   const rechnung::Summen& s = d.summen;
-  const auto netto = cent(s.netto), steuer = cent(s.steuer), brutto = cent(s.brutto);
-  const auto zahlbetrag = cent(s.zahlbetrag), gezahlt = cent(s.gezahlt);
-
-  // A label counts where the labelled reading found the value on a reliable
-  // line; values the arithmetic chose, computed ones and repaired digits do not.
-  auto status = [&](const std::string& pfad) -> rechnung::Feldstatus* {
-    auto it = l.felder.find(pfad);
-    return it == l.felder.end() ? nullptr : &it->second;
-  };
-  auto label = [&](const std::string& pfad) {
-    const rechnung::Feldstatus* st = status(pfad);
-    return st && st->quelle == rechnung::QuelleText && st->guete != rechnung::GueteUnsicher &&
-           !st->hinweis.starts_with("Die Beträge wurden übernommen") && !st->hinweis.starts_with("Gedruckt steht");
-  };
+  const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
+  const auto zahlbetrag = centAus(s.zahlbetrag), gezahlt = centAus(s.gezahlt);
 
   // The relations.
   const bool summe = netto && steuer && brutto && *netto + *steuer == *brutto;
   bool positionen = !d.positionen.empty();
   int64_t positionssumme = 0;
   for (const rechnung::Position& p : d.positionen) {
-    auto c = cent(p.netto);
+    auto c = centAus(p.netto);
     positionen = positionen && c.has_value();
     positionssumme += c.value_or(0);
   }
-  positionen = positionen && netto && positionssumme - cent(s.nachlaesse).value_or(0) == *netto;
+  positionen = positionen && netto && positionssumme - centAus(s.nachlaesse).value_or(0) == *netto;
   std::vector<bool> zeileStimmt;
   int64_t basen = 0, betraege = 0;
   bool basenLesbar = !d.steuern.empty();
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    auto b = cent(t.basis), v = cent(t.betrag), satz = cent(t.satz);
+    auto b = centAus(t.basis), v = centAus(t.betrag), satz = centAus(t.satz);
     zeileStimmt.push_back(b && v && satz && *satz > 0 && std::abs(rechnen::steuerVon(*b, *satz) - *v) <= 1);
     basenLesbar = basenLesbar && b.has_value() && v.has_value();
     basen += b.value_or(0);
@@ -83,69 +179,103 @@ void statusAusBelegen(leser& l) {
   const bool tabelleSteuer = alleZeilen && basenLesbar && steuer && betraege == *steuer;
   // The payable amount printed as the gross amount less what was paid: a
   // relation of three amounts only where something was paid (the same amount
-  // read twice checks nothing).
-  auto gedruckt = [&](const std::string& pfad) {
-    const rechnung::Feldstatus* st = status(pfad);
-    return st && st->quelle != rechnung::QuelleBerechnet && !st->hinweis.starts_with("Gedruckt steht");
-  };
-  const bool zahlung = brutto && zahlbetrag && gezahlt && *gezahlt != 0 && gedruckt("summen.zahlbetrag") &&
-                       *brutto - *gezahlt == *zahlbetrag;
+  // read twice checks nothing), and only where it was read as printed.
+  const auto zahlbetragBeleg = grundNachweis(l, "summen.zahlbetrag");
+  const bool zahlbetragGedruckt =
+      zahlbetragBeleg && !zahlbetragBeleg->berechnet && zahlbetragBeleg->reparatur == Reparatur::Keine;
+  const bool zahlung =
+      brutto && zahlbetrag && gezahlt && *gezahlt != 0 && zahlbetragGedruckt && *brutto - *gezahlt == *zahlbetrag;
 
   // Relations hold one by one even in a record whose other sums do not; a
-  // value is only certain where none of the record's sums contradicts it.
+  // value is only confirmed by them where none of the record's sums
+  // contradicts it.
   bool widerspruch = false;
-  for (const rechnung::Befund& b : rechnung::Pruefen(d)) {
+  const std::vector<rechnung::Befund> befunde = rechnung::Pruefen(d);
+  const auto luecke = luecken(d, befunde);
+  for (const rechnung::Befund& b : befunde) {
     if (b.stufe == rechnung::StufeFehler && (b.code.starts_with("summe") || b.code.starts_with("steuer") ||
                                               b.code.starts_with("position") || b.code == "zahlbetrag")) {
       widerspruch = true;
     }
   }
   widerspruch = widerspruch || !positionen || d.steuern.empty();
+  const bool zweifel = vorzeichenZweifelhaft(l);
 
-  auto werten = [&](const std::string& pfad, int beziehungen) {
-    rechnung::Feldstatus* st = status(pfad);
-    // What recognition put right or made up, or found reason to doubt, no
-    // relation makes more certain.
-    if (!st || st->quelle == rechnung::QuelleBerechnet || st->guete == rechnung::GueteUnsicher) return;
-    const int belege = beziehungen + (label(pfad) ? 1 : 0);
-    if (belege >= 2 && !widerspruch) {
-      // A value read by OCR is never certain: the check is only noted.
-      if (st->quelle != rechnung::QuelleOcr) st->guete = std::string(rechnung::GueteSicher);
-      if (!st->hinweis.ends_with(Geprueft)) st->hinweis = std::string(trimmen(st->hinweis + Geprueft));
-    } else if (st->guete == rechnung::GueteSicher) {
-      st->guete = std::string(rechnung::GueteWahrscheinlich);
+  // A field's own evidence with the relations it satisfies; `summenwert`
+  // marks the totals, whose relations a competing reading of other totals
+  // takes away.
+  auto werten = [&](const std::string& pfad, int beziehungen, bool summenwert) {
+    const std::optional<Nachweis> basis = grundNachweis(l, pfad);
+    if (!basis) return;
+    Nachweis n = *basis;
+    // Where the record contradicts itself, a value keeps one confirmation
+    // at most: its label, or the relation that chose it.
+    if (widerspruch) {
+      n.relationen = n.labelRang == 1 ? 0 : std::min(beziehungen, 1);
+    } else {
+      n.relationen = summenwert && l.summenKonkurrenz ? 0 : beziehungen;
     }
+    if (zweifel && n.zweifel == Zweifel::Keiner) n.zweifel = Zweifel::Vorzeichen;
+    lueckeVermerken(n, luecke, pfad);
+    // A repaired value keeps the note on its repair.
+    if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) {
+      n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));
+    }
+    umwerten(l, pfad, std::move(n));
+    // The reader's evidence stays the base of a later weighing.
+    l.nachweise[pfad].nachweis = *basis;
   };
-  werten("summen.netto", summe + tabelleNetto + positionen);
-  werten("summen.steuer", summe + tabelleSteuer);
-  werten("summen.brutto", summe + zahlung);
-  werten("summen.zahlbetrag", zahlung);
-  werten("summen.gezahlt", zahlung && gezahlt && *gezahlt != 0);
-  werten("summen.positionen", positionen);
+  werten("summen.netto", summe + tabelleNetto + positionen, true);
+  werten("summen.steuer", summe + tabelleSteuer, true);
+  werten("summen.brutto", summe + zahlung, true);
+  // Nothing paid: the payable amount is the gross amount. That checks a
+  // payable amount the arithmetic took as the gross; one read behind its own
+  // label it does not confirm again (the same amount read twice).
+  const bool nichtsGezahlt = brutto && zahlbetrag && gezahlt.value_or(0) == 0 && *brutto == *zahlbetrag &&
+                             zahlbetragBeleg && zahlbetragBeleg->labelRang == 0;
+  werten("summen.zahlbetrag", zahlung || nichtsGezahlt, true);
+  werten("summen.gezahlt", zahlung && gezahlt && *gezahlt != 0, true);
+  werten("summen.positionen", positionen, false);
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const std::string pfad = Format("steuern.%d", i);
-    if (!status(pfad)) l.felder[pfad].guete = rechnung::GueteWahrscheinlich;
-    werten(pfad, zeileStimmt[i] + (d.steuern.size() > 1 && tabelleSteuer));
+    if (!l.felder.contains(pfad)) {
+      Nachweis n;
+      n.regel = regel::Beziehungen;
+      umwerten(l, pfad, n);
+    }
+    werten(pfad, zeileStimmt[i] + (d.steuern.size() > 1 && tabelleSteuer), true);
   }
   // An item's amount may be confirmed twice (the items add up; quantity ×
-  // price), its description never by the amounts: the line as a whole is at
-  // best "wahrscheinlich".
+  // price), its description never by the amounts: the line as a whole is
+  // confirmed once at most.
   for (size_t i = 0; i < d.positionen.size(); ++i) {
     const std::string pfad = Format("positionen.%d", i);
-    rechnung::Feldstatus& st = l.felder[pfad];
-    if (st.guete.empty() || st.guete == rechnung::GueteSicher) st.guete = rechnung::GueteWahrscheinlich;
-    // The note says what the arithmetic checked and what it did not.
-    const bool ohneEigenenHinweis =
-        st.hinweis.empty() || st.hinweis == "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
-    // Quantity 1 at the amount itself checks nothing.
+    std::optional<Nachweis> n = l.felder.contains(pfad) ? grundNachweis(l, pfad) : std::optional<Nachweis>(Nachweis{});
+    if (!n) continue;
     const rechnung::Position& p = d.positionen[i];
+    // Quantity 1 at the amount itself checks nothing.
     const auto menge = dezimal::Kanonisch(p.menge);
-    const bool leer = menge && menge->Text(4) == "1.0000" && cent(p.einzelpreis) == cent(p.netto);
-    if (positionen && ohneEigenenHinweis) {
-      st.hinweis = mengeMalPreis(p) && !leer
-                       ? "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen."
-                       : "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.";
+    const bool leer = menge && menge->Text(4) == "1.0000" && centAus(p.einzelpreis) == centAus(p.netto);
+    const bool mitProdukt = mengeMalPreis(p) && !leer;
+    const bool bestaetigt = n->labelRang == 1 || positionen || mitProdukt;
+    // The note says what the arithmetic checked and what it did not, where
+    // the reader left none of its own.
+    const bool rechnerisch = n->regel == regel::RechnerischePositionen || n->regel == regel::PositionenZurNettosumme;
+    const bool eigenerHinweis = !n->erlaeuterung.empty() && (!rechnerisch || n->reparatur != Reparatur::Keine);
+    Nachweis zeile = *n;
+    zeile.labelRang = 0;
+    zeile.relationen = bestaetigt ? 1 : 0;
+    // The column it stood in is the line's one confirmation where the amounts
+    // give none; never a second one beside them.
+    if (bestaetigt) zeile.ort = Ort::Keiner;
+    if (zweifel && zeile.zweifel == Zweifel::Keiner) zeile.zweifel = Zweifel::Vorzeichen;
+    if (positionen && !eigenerHinweis) {
+      zeile.erlaeuterung =
+          mitProdukt ? "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen."
+                     : "Betrag rechnerisch geprüft (Summe der Positionen); Menge, Einzelpreis und Beschreibung bitte prüfen.";
     }
+    umwerten(l, pfad, std::move(zeile));
+    l.nachweise[pfad].nachweis = *n;
   }
 }
 

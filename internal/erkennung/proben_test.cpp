@@ -182,8 +182,12 @@ TEST(Proben, DeutscheEn16931SamplesRechnenAufgehendAus) {
                                    std::tuple{"zahlbetrag", &t.summen.zahlbetrag, &x.summen.zahlbetrag}}) {
       EXPECT_TRUE(gleich(*ist, *soll)) << pfad << ": " << *ist << " statt " << *soll;
     }
-    // What agrees is certain.
-    EXPECT_EQ(e.felder.at("summen.netto").guete, "sicher");
+    // What agrees is certain, unless the document turns the direction of
+    // the money (a correction, a credit note): amounts agree with each other
+    // whatever their sign.
+    const bool richtungZweifelhaft = t.dokumentart == rechnung::ArtKorrektur || t.dokumentart == rechnung::ArtGutschrift ||
+                                     t.dokumentart == rechnung::ArtStorno || t.summen.netto.starts_with('-');
+    EXPECT_EQ(e.felder.at("summen.netto").guete, richtungZweifelhaft ? "wahrscheinlich" : "sicher");
     ++geprueft;
   }
   EXPECT_EQ(geprueft, 6u);

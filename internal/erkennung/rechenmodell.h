@@ -25,6 +25,17 @@ inline constexpr size_t AbzugZeilen = 15;
 inline constexpr size_t HoechstensTextwoerter = 80;  // words of an item's text searched for its quantity and price
 inline constexpr size_t KopfAbstand = 60;            // lines above an item searched for the header of its columns
 
+// Tolerances of the page's geometry, in points and line heights.
+inline constexpr double AbsatzLuecke = 1.8;     // a gap of more line heights than this ends an item's block of lines
+inline constexpr double KantenToleranz = 2;     // left edges this close stand flush
+inline constexpr double SpaltenToleranz = 4;    // edges of amounts this close stand in one column
+
+// Quantity × unit price (both in 1/10,000) in cents, half a cent up.
+inline int64_t produktCent(int64_t menge, int64_t preis) {
+  constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
+  return static_cast<int64_t>((static_cast<__int128>(menge) * preis + Teiler / 2) / Teiler);
+}
+
 // A number of a line: its value in 1/10,000, its decimals and its word.
 struct zahl {
   int64_t w = 0;
@@ -119,6 +130,7 @@ struct summenwahl {
   // A charge outside VAT with its percentage (a local tax on overnight stays)
   // that the gross amount holds beside the VAT table's sums, part of `netto`.
   int64_t abgabe = 0;
+  std::string_view regel;  // the name of the rule that read these totals
 };
 
 // The rates the document prints (19 and 7 first), at most HoechstensSaetze.
@@ -187,5 +199,40 @@ bool mengeUndPreisAusText(rechnung::Position& p);
 // that is whole cents; not with `preisNoetig`, for a check whether a reading
 // adds up, which a price made up from the amount always does.
 bool mengeAmTextende(rechnung::Position& p, bool preisNoetig = false);
+
+// ---- Between the reading and the record ----
+
+// An amount of the record in cents ("12.345" → 1235), none where it does not read.
+std::optional<int64_t> centAus(std::string_view text);
+// A quantity or unit price of the record as a number of the model ("2.5" → 2,5).
+std::optional<zahl> alsZahl(std::string text);
+// The German print of a canonical number ("2.5" → "2,5").
+std::string deutsch(std::string text);
+// The printed text of a number of the line whose decimal comma a scan
+// misread and the reading put right, where the item holds it as its amount,
+// quantity or unit price; empty where the item holds none.
+std::string berichtigtGedruckt(const rzeile& l, const rechnung::Position& p);
+
+// The evidence of a value the arithmetic reading chose (rule `regel`): the
+// relation that chose it speaks for it, no label (statusAusBelegen weighs
+// the relations of the whole record on it later). Where it is a printed
+// amount that OCR garbled and the arithmetic put right (`gedruckt`, the
+// text as printed), it is a repair.
+Nachweis rechenNachweis(std::string_view regel, std::string_view gedruckt, std::string_view erlaeuterung);
+
+inline constexpr const char* RechnerischHinweis = "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
+inline constexpr const char* GedrucktHinweis =
+    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Beträge rechnerisch aufgehen – bitte prüfen.";
+
+// A unit price whose quantity its columns leave to the text (a price per
+// 1,000 beside the run "Auflage 5.000 Stück"): the one number of the text
+// that gives the amount at that price is the quantity.
+void mengeImText(rechnung::Position& p);
+
+// Scanned items that miss the net amount `fehlt` by what OCR garbled
+// (rechenberichtigung.cpp): the products of rows whose amount is not their
+// quantity × unit price, and a row the table left out, where they make the
+// items add up.
+void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt);
 
 }  // namespace zelto::erkennung::rechnen

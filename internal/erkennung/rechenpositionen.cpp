@@ -81,8 +81,7 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
       if (&p == &betrag || &p == &q || p.prozent || (p.nk < 2 && !p.cent) || p.w <= 0) continue;
       if (mengeMalPreis(q.w, p.w, gelesen)) return std::nullopt;  // the line holds as read
       // Prices per 10 or 100 units are left to the rows that hold as read.
-      constexpr __int128 Teiler = static_cast<__int128>(Skala) * Skala / 100;
-      const int64_t c = static_cast<int64_t>((static_cast<__int128>(q.w) * p.w + Teiler / 2) / Teiler);
+      const int64_t c = produktCent(q.w, p.w);
       if (!std::binary_search(moeglich.begin(), moeglich.end(), c) || c == gefunden) continue;
       if (gefunden) return std::nullopt;  // two products, two readings: none is sure
       gefunden = c;
@@ -129,18 +128,27 @@ bool mitMengeMalPreis(const rzeile& l) {
   return false;
 }
 
-positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
-  positionszeilen ergebnis;
-  const size_t bis = std::min(ab, rz.size());
+namespace {
+
+// The search for the item lines: the chain of amount lines read upwards
+// from the totals (line `bis`), the running sums along it, and where they
+// first reach the sum.
+struct kettensuche {
+  const std::vector<rzeile>& rz;
+  size_t bis;
+  int64_t summe;
   std::vector<size_t> kette;
   std::vector<int64_t> summen;  // summen[t]: the amounts of kette[0..t]
   std::optional<size_t> anfang;
   std::map<size_t, int64_t> ersetzt;  // line → its amount as its quantity × unit price gives it
-  auto betrag = [&](size_t i) {
+
+  int64_t betrag(size_t i) const {
     auto e = ersetzt.find(i);
     return e != ersetzt.end() ? e->second : cent(rz[i].zahlen[static_cast<size_t>(rz[i].rand)]);
-  };
-  auto bauen = [&](const std::vector<bool>& ohne) {
+  }
+
+  // The chain without the lines of `ohne`.
+  void bauen(const std::vector<bool>& ohne) {
     kette.clear();
     summen.clear();
     anfang.reset();
@@ -151,30 +159,35 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       summen.push_back((summen.empty() ? 0 : summen.back()) + betrag(i));
       if (summen.back() == summe) anfang = kette.size();
     }
-  };
-  // A row whose amount stands alone on the line below it: its last amount is
-  // its price where a quantity of the row times that price gives the amount below.
-  std::vector<bool> preiszeile(bis, false);
-  for (size_t i = 0; i + 1 < bis; ++i) {
-    const rzeile& l = rz[i];
-    const rzeile& u = rz[i + 1];
-    if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
-    const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
-    for (const zahl& q : l.zahlen) {
-      if (&q == &preis || q.prozent || q.w <= 0) continue;
-      if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+  }
+
+  // The lines that are no item's amount: quantity and price lines.
+  std::vector<bool> preiszeilen() const {
+    // A row whose amount stands alone on the line below it: its last amount is
+    // its price where a quantity of the row times that price gives the amount below.
+    std::vector<bool> preiszeile(bis, false);
+    for (size_t i = 0; i + 1 < bis; ++i) {
+      const rzeile& l = rz[i];
+      const rzeile& u = rz[i + 1];
+      if (l.rand < 0 || u.rand < 0 || u.zahlen.size() != 1 || u.z->seite != l.z->seite || !nurWerte(u)) continue;
+      const zahl& preis = l.zahlen[static_cast<size_t>(l.rand)];
+      for (const zahl& q : l.zahlen) {
+        if (&q == &preis || q.prozent || q.w <= 0) continue;
+        if (mengeMalPreis(q.w, preis.w, cent(u.zahlen[0]))) preiszeile[i] = true;
+      }
     }
+    // The quantity and price under an item's amount are no amount of their own.
+    for (size_t i = 0; i + 1 < bis; ++i) {
+      if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
+    }
+    return preiszeile;
   }
-  // The quantity and price under an item's amount are no amount of their own.
-  for (size_t i = 0; i + 1 < bis; ++i) {
-    if (!preiszeile[i] && mengenzeile(rz[i], rz[i + 1])) preiszeile[i + 1] = true;
-  }
-  bauen(preiszeile);
+
   // A carried total under whatever name ("Seitensumme", "Vortrag", "Honorar
   // Grundleistungen"): a line whose amount is the sum of two or more amount
   // lines right above it (after the carried totals found before it). Taken
   // out only where the items then add up over more lines than with it.
-  auto tragen = [&](std::optional<size_t> nicht, const std::vector<bool>& basis) {
+  std::vector<bool> tragen(std::optional<size_t> nicht, const std::vector<bool>& basis) const {
     std::vector<bool> g = basis;
     std::unordered_map<int64_t, size_t> frueheste;  // sum of the first n amounts → the smallest such n
     int64_t laufend = 0;
@@ -192,148 +205,223 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
       frueheste.emplace(laufend, ++n);
     }
     return g;
-  };
-  std::vector<bool> getragen = tragen(std::nullopt, preiszeile);
-  bool getragenDa = getragen != preiszeile;
-  // An item may itself be the sum of the items above it (a fee stage's share
-  // is that of the stages before it): read as an item, a total further down
-  // may be the carried one. Where the items then add up over more lines, that
-  // reading counts.
-  if (getragenDa) {
-    bauen(getragen);
-    size_t laengste = anfang.value_or(0);
-    const std::vector<bool> erste = getragen;
-    for (size_t i = 0; i < bis; ++i) {
-      if (!erste[i] || preiszeile[i]) continue;
-      std::vector<bool> anders = tragen(i, preiszeile);
-      bauen(anders);
-      if (anfang && *anfang > laengste) {
-        laengste = *anfang;
-        getragen = std::move(anders);
-      }
-    }
-    bauen(preiszeile);
   }
+
   // A summary of the items (per product, per card, per site) between them
   // and the totals adds up to the net amount as well: where the lines above
   // it add up to that amount again, the longer run is the itemisation. The
   // first and the last place in the chain of that run.
-  auto zusammenfassung = [&]() -> std::optional<std::pair<size_t, size_t>> {
+  std::optional<std::pair<size_t, size_t>> zusammenfassung() const {
     if (!anfang || summe == 0) return std::nullopt;
     const size_t erste = static_cast<size_t>(std::find(summen.begin(), summen.end(), summe) - summen.begin()) + 1;
     const auto zweite = std::find(summen.begin() + static_cast<long>(erste), summen.end(), 2 * summe);
     if (*anfang != erste || zweite == summen.end()) return std::nullopt;
-    const size_t bis = static_cast<size_t>(zweite - summen.begin()) + 1;
-    if (bis - erste <= erste) return std::nullopt;
-    return std::pair{erste, bis};
-  };
-  std::vector<bool> ausgelassen = preiszeile;
-  if (getragenDa) {
-    std::vector<size_t> k1 = kette;
-    std::vector<int64_t> s1 = summen;
-    const std::optional<size_t> a1 = anfang;
-    const bool mitZusammenfassung = zusammenfassung().has_value();
-    bauen(getragen);
-    // Without the carried totals (subtotals per group) the items may reach
-    // their summary only then.
-    const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
-    if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
-      kette = std::move(k1);
-      summen = std::move(s1);
-      anfang = a1;
-    } else {
-      ausgelassen = getragen;
-    }
+    const size_t letzte = static_cast<size_t>(zweite - summen.begin()) + 1;
+    if (letzte - erste <= erste) return std::nullopt;
+    return std::pair{erste, letzte};
   }
-  // Amounts alone on their line beside the column of amounts (an object
-  // value wrapped under its title): where the lines do not add up with them,
-  // they are left out; the column is the one of most amounts, by their right
-  // edges, or by their left edges where more share those.
-  if (!anfang && summe != 0) {
-    std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
-    std::vector<double> links, rechts;
-    for (size_t i = 0; i < bis; ++i) {
-      const rzeile& l = rz[i];
-      if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
-      const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
-      if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
-      const Teil& t = l.z->teile[l.teil[wort]];
-      kanten[i] = {t.X, t.X + t.B};
-      links.push_back(t.X);
-      rechts.push_back(t.X + t.B);
-    }
-    // The edge most amounts share within a few points, and how many share it.
-    auto haeufigste = [](std::vector<double> x) {
-      std::sort(x.begin(), x.end());
-      size_t beste = 0, von = 0, anzahl = 0;
-      for (size_t b = 0; b < x.size(); ++b) {
-        while (x[b] - x[von] > 4) ++von;
-        if (b - von + 1 > anzahl) {
-          anzahl = b - von + 1;
-          beste = von;
+
+  size_t laenge() const {
+    if (const auto z = zusammenfassung()) return z->second - z->first;
+    return anfang.value_or(0);
+  }
+
+  // The carried totals left out where the items then add up over more
+  // lines; answers the lines left out.
+  std::vector<bool> getragenAuslassen(const std::vector<bool>& preiszeile) {
+    std::vector<bool> getragen = tragen(std::nullopt, preiszeile);
+    bool getragenDa = getragen != preiszeile;
+    // An item may itself be the sum of the items above it (a fee stage's share
+    // is that of the stages before it): read as an item, a total further down
+    // may be the carried one. Where the items then add up over more lines, that
+    // reading counts.
+    if (getragenDa) {
+      bauen(getragen);
+      size_t laengste = anfang.value_or(0);
+      const std::vector<bool> erste = getragen;
+      for (size_t i = 0; i < bis; ++i) {
+        if (!erste[i] || preiszeile[i]) continue;
+        std::vector<bool> anders = tragen(i, preiszeile);
+        bauen(anders);
+        if (anfang && *anfang > laengste) {
+          laengste = *anfang;
+          getragen = std::move(anders);
         }
       }
-      return std::pair{x.empty() ? 0.0 : x[beste] + 2, anzahl};
-    };
-    const auto [linkeKante, nLinks] = haeufigste(links);
-    const auto [rechteKante, nRechts] = haeufigste(rechts);
-    const bool rechtsbuendig = nRechts >= nLinks;
-    std::vector<bool> ohne = ausgelassen;
-    bool daneben = false;
-    for (size_t i = 0; i < bis; ++i) {
-      if (kanten[i].second == 0) continue;
-      const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
-      if (std::abs(abstand) > 4 && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+      bauen(preiszeile);
     }
-    if (daneben) {
-      bauen(ohne);
-      if (!anfang) bauen(ausgelassen);
+    std::vector<bool> ausgelassen = preiszeile;
+    if (getragenDa) {
+      std::vector<size_t> k1 = kette;
+      std::vector<int64_t> s1 = summen;
+      const std::optional<size_t> a1 = anfang;
+      const bool mitZusammenfassung = zusammenfassung().has_value();
+      bauen(getragen);
+      // Without the carried totals (subtotals per group) the items may reach
+      // their summary only then.
+      const bool erstJetzt = !mitZusammenfassung && zusammenfassung().has_value();
+      if ((!anfang || (a1 && *anfang <= *a1)) && !erstJetzt) {
+        kette = std::move(k1);
+        summen = std::move(s1);
+        anfang = a1;
+      } else {
+        ausgelassen = getragen;
+      }
+    }
+    return ausgelassen;
+  }
+
+  void danebenAuslassen(const std::vector<bool>& ausgelassen) {
+    // Amounts alone on their line beside the column of amounts (an object
+    // value wrapped under its title): where the lines do not add up with them,
+    // they are left out; the column is the one of most amounts, by their right
+    // edges, or by their left edges where more share those.
+    if (!anfang && summe != 0) {
+      std::vector<std::pair<double, double>> kanten(bis, {0, 0});  // per line: left and right edge of its amount
+      std::vector<double> links, rechts;
+      for (size_t i = 0; i < bis; ++i) {
+        const rzeile& l = rz[i];
+        if (l.rand < 0 || l.zwischen || l.randImText || ausgelassen[i]) continue;
+        const size_t wort = l.zahlen[static_cast<size_t>(l.rand)].wort;
+        if (wort >= l.teil.size() || l.teil[wort] >= l.z->teile.size()) continue;
+        const Teil& t = l.z->teile[l.teil[wort]];
+        kanten[i] = {t.X, t.X + t.B};
+        links.push_back(t.X);
+        rechts.push_back(t.X + t.B);
+      }
+      // The edge most amounts share within a few points, and how many share it.
+      auto haeufigste = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        size_t beste = 0, von = 0, anzahl = 0;
+        for (size_t b = 0; b < x.size(); ++b) {
+          while (x[b] - x[von] > SpaltenToleranz) ++von;
+          if (b - von + 1 > anzahl) {
+            anzahl = b - von + 1;
+            beste = von;
+          }
+        }
+        return std::pair{x.empty() ? 0.0 : x[beste] + SpaltenToleranz / 2, anzahl};
+      };
+      const auto [linkeKante, nLinks] = haeufigste(links);
+      const auto [rechteKante, nRechts] = haeufigste(rechts);
+      const bool rechtsbuendig = nRechts >= nLinks;
+      std::vector<bool> ohne = ausgelassen;
+      bool daneben = false;
+      for (size_t i = 0; i < bis; ++i) {
+        if (kanten[i].second == 0) continue;
+        const double abstand = rechtsbuendig ? kanten[i].second - rechteKante : kanten[i].first - linkeKante;
+        if (std::abs(abstand) > SpaltenToleranz && rz[i].zahlen.size() == 1 && nurWerte(rz[i])) ohne[i] = daneben = true;
+      }
+      if (daneben) {
+        bauen(ohne);
+        if (!anfang) bauen(ausgelassen);
+      }
     }
   }
+
   // A group's subtotal that OCR garbled ("2.883,00" for "883,00") is the sum
   // of nothing, so it stays among the items and the groups after it never add
   // up. On a scan, a line of a text and one amount without quantity × price
   // between rows whose quantity × unit price is their amount is such a
   // subtotal where, left out, the items add up over more lines (to their
   // summary or to the net amount).
-  auto laenge = [&]() -> size_t {
-    if (const auto z = zusammenfassung()) return z->second - z->first;
-    return anfang.value_or(0);
-  };
-  if (bis > 0 && rz.front().z->ocr) {
-    std::vector<size_t> betragszeilen;
-    for (size_t i = 0; i < bis; ++i) {
-      const rzeile& l = rz[i];
-      if (l.rand >= 0 && !l.zwischen && !l.randImText && !ausgelassen[i]) betragszeilen.push_back(i);
-    }
-    std::vector<bool> basis = preiszeile;
-    bool gruppensumme = false;
-    for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
-      const rzeile& l = rz[betragszeilen[t]];
-      if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
-          !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
-        continue;
+  void gruppensummenAuslassen(const std::vector<bool>& preiszeile, std::vector<bool>& ausgelassen) {
+    if (bis > 0 && rz.front().z->ocr) {
+      std::vector<size_t> betragszeilen;
+      for (size_t i = 0; i < bis; ++i) {
+        const rzeile& l = rz[i];
+        if (l.rand >= 0 && !l.zwischen && !l.randImText && !ausgelassen[i]) betragszeilen.push_back(i);
       }
-      basis[betragszeilen[t]] = gruppensumme = true;
-    }
-    if (gruppensumme) {
-      const std::vector<size_t> k1 = kette;
-      const std::vector<int64_t> s1 = summen;
-      const std::optional<size_t> a1 = anfang;
-      const size_t vorher = laenge();
-      const std::vector<bool> ohne = tragen(std::nullopt, basis);
-      bauen(ohne);
-      if (laenge() > vorher) {
-        ausgelassen = ohne;
-      } else {
-        kette = k1;
-        summen = s1;
-        anfang = a1;
+      std::vector<bool> basis = preiszeile;
+      bool gruppensumme = false;
+      for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
+        const rzeile& l = rz[betragszeilen[t]];
+        if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
+            !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
+          continue;
+        }
+        basis[betragszeilen[t]] = gruppensumme = true;
+      }
+      if (gruppensumme) {
+        const std::vector<size_t> k1 = kette;
+        const std::vector<int64_t> s1 = summen;
+        const std::optional<size_t> a1 = anfang;
+        const size_t vorher = laenge();
+        const std::vector<bool> ohne = tragen(std::nullopt, basis);
+        bauen(ohne);
+        if (laenge() > vorher) {
+          ausgelassen = ohne;
+        } else {
+          kette = k1;
+          summen = s1;
+          anfang = a1;
+        }
       }
     }
   }
-  if (const auto z = zusammenfassung()) {
+
+  void mengeMalPreisErsetzen(const std::vector<bool>& preiszeile, positionszeilen& ergebnis) {
+    if (!anfang) {
+      // Scanned amounts that their lines' quantity × unit price shows misread.
+      for (size_t i = 0; i < bis; ++i) {
+        if (auto c = betragAusMengeMalPreis(rz[i])) ersetzt.emplace(i, *c);
+      }
+      if (!ersetzt.empty()) {
+        bauen(preiszeile);
+        if (anfang) {
+          for (size_t t = 0; t < *anfang; ++t) {
+            if (auto e = ersetzt.find(kette[t]); e != ersetzt.end()) ergebnis.repariert.insert(*e);
+          }
+        } else {
+          ersetzt.clear();
+          bauen(preiszeile);
+        }
+      }
+    }
+  }
+
+  void ocrLesartErsetzen(positionszeilen& ergebnis) {
+    if (!anfang) {
+      // Taken only when exactly one line and one reading make the items agree.
+      std::unordered_multimap<int64_t, size_t> nachSumme;
+      for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
+      int loesungen = 0;
+      for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
+        const rzeile& l = rz[kette[k]];
+        if (!l.z->ocr) continue;
+        const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+        for (int64_t neu : ocrLesarten(alt)) {
+          std::optional<size_t> bis;
+          for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
+            if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
+          }
+          if (!bis) continue;
+          if (++loesungen > 1) break;
+          anfang = *bis + 1;
+          ergebnis.repariert = {{kette[k], neu}};
+        }
+      }
+      if (loesungen != 1) {
+        anfang.reset();
+        ergebnis.repariert.clear();
+      }
+    }
+  }
+};
+
+}  // namespace
+
+positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
+  positionszeilen ergebnis;
+  kettensuche s{rz, std::min(ab, rz.size()), summe, {}, {}, std::nullopt, {}};
+  const std::vector<bool> preiszeile = s.preiszeilen();
+  s.bauen(preiszeile);
+  std::vector<bool> ausgelassen = s.getragenAuslassen(preiszeile);
+  s.danebenAuslassen(ausgelassen);
+  s.gruppensummenAuslassen(preiszeile, ausgelassen);
+  if (const auto z = s.zusammenfassung()) {
     const auto [erste, letzte] = *z;
+    const std::vector<size_t>& kette = s.kette;
     ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - letzte),
                            kette.rbegin() + static_cast<long>(kette.size() - erste));
     // The summary's heading (a line without numbers above it) is no text of the last item.
@@ -342,49 +430,9 @@ positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64
     ergebnis.ende = ende;
     return ergebnis;
   }
-  if (!anfang) {
-    // Scanned amounts that their lines' quantity × unit price shows misread.
-    for (size_t i = 0; i < bis; ++i) {
-      if (auto c = betragAusMengeMalPreis(rz[i])) ersetzt.emplace(i, *c);
-    }
-    if (!ersetzt.empty()) {
-      bauen(preiszeile);
-      if (anfang) {
-        for (size_t t = 0; t < *anfang; ++t) {
-          if (auto e = ersetzt.find(kette[t]); e != ersetzt.end()) ergebnis.repariert.insert(*e);
-        }
-      } else {
-        ersetzt.clear();
-        bauen(preiszeile);
-      }
-    }
-  }
-  if (!anfang) {
-    // Taken only when exactly one line and one reading make the items agree.
-    std::unordered_multimap<int64_t, size_t> nachSumme;
-    for (size_t t = 0; t < summen.size(); ++t) nachSumme.emplace(summen[t], t);
-    int loesungen = 0;
-    for (size_t k = 0; k < kette.size() && loesungen < 2; ++k) {
-      const rzeile& l = rz[kette[k]];
-      if (!l.z->ocr) continue;
-      const int64_t alt = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-      for (int64_t neu : ocrLesarten(alt)) {
-        std::optional<size_t> bis;
-        for (auto [von, ende] = nachSumme.equal_range(summe - (neu - alt)); von != ende; ++von) {
-          if (von->second >= k && (!bis || von->second > *bis)) bis = von->second;
-        }
-        if (!bis) continue;
-        if (++loesungen > 1) break;
-        anfang = *bis + 1;
-        ergebnis.repariert = {{kette[k], neu}};
-      }
-    }
-    if (loesungen != 1) {
-      anfang.reset();
-      ergebnis.repariert.clear();
-    }
-  }
-  if (anfang) ergebnis.zeilen.assign(kette.rbegin() + static_cast<long>(kette.size() - *anfang), kette.rend());
+  s.mengeMalPreisErsetzen(preiszeile, ergebnis);
+  s.ocrLesartErsetzen(ergebnis);
+  if (s.anfang) ergebnis.zeilen.assign(s.kette.rbegin() + static_cast<long>(s.kette.size() - *s.anfang), s.kette.rend());
   return ergebnis;
 }
 
@@ -402,18 +450,26 @@ std::optional<size_t> absatzAnfang(const std::vector<rzeile>& rz, size_t j, size
     const rzeile& o = rz[k];
     const rzeile& u = rz[k + 1];
     if (o.z->seite != l.z->seite || o.rand >= 0 || !buchstaben(o.klein) || o.z->teile.empty() ||
-        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0)) {
+        u.z->y - o.z->y > AbsatzLuecke * std::max(o.z->h, 1.0)) {
       return std::nullopt;
     }
     // The number hangs left of the paragraph or opens its first line.
-    if (o.posnr) return o.z->teile.front().X <= x + 2 ? std::optional(k) : std::nullopt;
-    if (std::abs(o.z->teile.front().X - x) > 2) return std::nullopt;
+    if (o.posnr) return o.z->teile.front().X <= x + KantenToleranz ? std::optional(k) : std::nullopt;
+    if (std::abs(o.z->teile.front().X - x) > KantenToleranz) return std::nullopt;
   }
   return std::nullopt;
 }
 
-rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
-                        std::optional<int64_t> nettoCent) {
+namespace {
+
+// The lines [von, bis) of the item whose amount stands on line i.
+struct positionsblock {
+  size_t von = 0, bis = 0;
+  bool werteZeile = false;      // the amount's line holds values only, its text above it
+  bool mitMengenzeile = false;  // a line of quantity and price under the amount
+};
+
+positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste) {
   const rzeile& l = rz[i];
   const size_t untergrenze = vorige ? *vorige + 1 : 0;
   // The block: a row whose amount stands alone one line below its text
@@ -459,52 +515,87 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     // an amount at its edge or an article number line does. A number that
     // begins a wrapped line right of the row's own number ("35 Abs. 1") is text.
     const bool nrDavor = l.posnr && !u.z->teile.empty() && !l.z->teile.empty() &&
-                         u.z->teile.front().X > l.z->teile.front().X + 2;
+                         u.z->teile.front().X > l.z->teile.front().X + KantenToleranz;
     if (u.z->seite != l.z->seite || (u.posnr && !nrDavor) || (u.rand >= 0 && !u.randImText) || passt(muster().tabelleArtikelZeile, einfach(u.z->text)) ||
         kundenArtikelZeile(u.z->text) ||
-        u.z->y - o.z->y > 1.8 * std::max(o.z->h, 1.0) ||
+        u.z->y - o.z->y > AbsatzLuecke * std::max(o.z->h, 1.0) ||
         !buchstaben(u.klein)) {
       break;
     }
     // A line starting left of the row's text is no continuation.
-    if (!u.z->teile.empty() && !l.z->teile.empty() && u.z->teile.front().X + 2 < l.z->teile.front().X) break;
+    if (!u.z->teile.empty() && !l.z->teile.empty() && u.z->teile.front().X + KantenToleranz < l.z->teile.front().X) break;
     bis = j + 1;
   }
 
-  rechenpos pos;
-  pos.z = l.z;
-  const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
-  const int64_t betrag = nettoCent.value_or(cent(gedruckt));
-  pos.p.netto = centText(betrag);
+  return {von, bis, werteZeile, mitMengenzeile};
+}
 
-  struct stelle {
-    size_t zeile;
-    const zahl* n;
-  };
-  // A number inside the text: a word with a letter follows it in its part of the line.
-  auto imText = [&](size_t j, const zahl& n) {
-    const rzeile& z = rz[j];
-    if (preisImText(z, n.wort)) return true;
-    for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
-      const std::string& x = z.woerter[w];
-      if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
-      if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
-        return true;
-      }
-    }
-    return false;
-  };
-  std::vector<stelle> zahlen;
-  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
-  for (size_t j = von; j < bis; ++j) {
-    for (const zahl& n : rz[j].zahlen) {
-      if (j == i && &n == &gedruckt) continue;
-      if (zahlen.size() < HoechstensZahlen) {
-        zahlen.push_back({j, &n});
-        zahlImText.push_back(imText(j, n));
-      }
+// A number of an item's lines.
+struct stelle {
+  size_t zeile;
+  const zahl* n;
+};
+
+// A number inside the text: a word with a letter follows it in its part of the line.
+bool zahlImTextVon(const std::vector<rzeile>& rz, size_t j, const zahl& n) {
+  const rzeile& z = rz[j];
+  if (preisImText(z, n.wort)) return true;
+  for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
+    const std::string& x = z.woerter[w];
+    if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
+    if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+      return true;
     }
   }
+  return false;
+}
+
+// The title of the column over a number of the item's line i: the nearest
+// line above the item (its first line `von`) of three or more cells without
+// numbers, its cell over the number's.
+std::string spaltentitel(const std::vector<rzeile>& rz, size_t i, size_t von, const zahl& n) {
+  const rzeile& l = rz[i];
+  std::string titel;
+  if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
+  const Teil& zelle = l.z->teile[l.teil[n.wort]];
+  for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
+    if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
+    for (const Teil& t : rz[k].z->teile) {
+      if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
+    }
+    break;
+  }
+  return titel;
+}
+
+// A title that names a period ("Tage", "Miettage"): its unit, else none.
+std::string zeitraumDerSpalte(const std::vector<rzeile>& rz, size_t i, size_t von, const zahl& n) {
+  const std::string text = spaltentitel(rz, i, von, n);
+  const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
+  if (!titel) return std::string();
+  const std::string e = klein(titel->gruppe(1));
+  return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
+}
+
+struct dreiZahlen {
+  const zahl *anzahl, *zweite, *dritte;
+};
+
+// What makes the item's amount: quantity × unit price, the product of three
+// numbers of its line, or quantity and price named in its text.
+struct faktoren {
+  std::optional<std::pair<stelle, stelle>> mp;
+  std::optional<dreiZahlen> drei;
+  std::optional<rechnung::Position> ausText;
+};
+
+faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positionsblock& b, const std::vector<stelle>& zahlen,
+                        const std::vector<char>& zahlImText, int64_t betrag) {
+  const rzeile& l = rz[i];
+  const size_t von = b.von, bis = b.bis;
+  const bool werteZeile = b.werteZeile;
+  auto titelUeber = [&](const zahl& n) { return spaltentitel(rz, i, von, n); };
+  auto zeitraumUeber = [&](const zahl& n) { return zeitraumDerSpalte(rz, i, von, n); };
   // Quantity × unit price = the amount (as printed, or as a scan's misread
   // digit was mended); numbers in their own columns are tried before numbers
   // inside the text, and a price of one unit before a price of 10, 100 or
@@ -551,9 +642,6 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   // a whole number first. It stands where no two numbers give the amount, or
   // where the two that do take a number with decimals (the factor) as the
   // quantity, or read a price per 10, 100 or 1,000.
-  struct dreiZahlen {
-    const zahl *anzahl, *zweite, *dritte;
-  };
   std::optional<dreiZahlen> drei;
   {
     std::vector<const zahl*> eigene;
@@ -573,29 +661,6 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       }
     }
   }
-  // The title of the column over a number: the nearest line above the item
-  // of three or more cells without numbers, its cell over the number's.
-  auto titelUeber = [&](const zahl& n) {
-    std::string titel;
-    if (n.wort >= l.teil.size() || l.teil[n.wort] >= l.z->teile.size()) return titel;
-    const Teil& zelle = l.z->teile[l.teil[n.wort]];
-    for (size_t k = von; k-- > 0 && von - k <= KopfAbstand && rz[k].z->seite == l.z->seite;) {
-      if (!rz[k].zahlen.empty() || rz[k].z->teile.size() < 3) continue;
-      for (const Teil& t : rz[k].z->teile) {
-        if (std::min(t.X + t.B, zelle.X + zelle.B) - std::max(t.X, zelle.X) > 0) titel = std::string(trimmen(t.Text));
-      }
-      break;
-    }
-    return titel;
-  };
-  // A title that names a period ("Tage", "Miettage"): its unit, else none.
-  auto zeitraumUeber = [&](const zahl& n) {
-    const std::string text = titelUeber(n);
-    const auto titel = suchen(tabellenMuster().zeitraumTitel, text);
-    if (!titel) return std::string();
-    const std::string e = klein(titel->gruppe(1));
-    return std::string(e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.");
-  };
   if (drei && mp) {
     // Two whole numbers that give the amount stand, unless the second counts days.
     const bool ganz = mp->first.n->nk == 0 && mengeMalPreis(mp->first.n->w, mp->second.n->w, betrag, true);
@@ -615,8 +680,19 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     mp.reset();
   }
   if (mp || drei) ausText.reset();
-  std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
-  weg.insert({i, gedruckt.wort});
+  return {mp, drei, ausText};
+}
+
+// Quantity, unit and unit price of the item from what makes its amount; the
+// words they take (`weg`) are no part of its description.
+void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const positionsblock& b,
+                            const std::vector<stelle>& zahlen, const std::vector<char>& zahlImText, const faktoren& f,
+                            int64_t betrag, rechenpos& pos, std::set<std::pair<size_t, size_t>>& weg) {
+  const size_t von = b.von, bis = b.bis;
+  const auto& mp = f.mp;
+  const auto& drei = f.drei;
+  const auto& ausText = f.ausText;
+  auto zeitraumUeber = [&](const zahl& n) { return zeitraumDerSpalte(rz, i, von, n); };
   if (mp) {
     pos.mengeMalPreis = true;
     pos.p.menge = zahlText(mp->first.n->w);
@@ -751,6 +827,16 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
   }
+}
+
+// The description: the words of the item's lines that are none of its
+// numbers, codes and units (`weg`), cell by cell where the row is set in cells.
+void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsblock& b, const faktoren& f,
+                       rechenpos& pos, std::set<std::pair<size_t, size_t>>& weg) {
+  const size_t von = b.von, bis = b.bis;
+  const bool werteZeile = b.werteZeile, mitMengenzeile = b.mitMengenzeile;
+  const auto& mp = f.mp;
+  auto imText = [&](size_t j, const zahl& n) { return zahlImTextVon(rz, j, n); };
   // The line of quantity and price under the amount is no part of the text.
   if (mitMengenzeile) {
     for (size_t w = 0; w < rz[i + 1].woerter.size(); ++w) weg.insert({i + 1, w});
@@ -838,246 +924,36 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
     beschreibung += zeilentext;
   }
   pos.p.beschreibung = beschreibung;
-  return pos;
 }
-
-}  // namespace zelto::erkennung::rechnen
-
-namespace zelto::erkennung::rechnen {
-
-namespace {
-
-// The word between a quantity and its price ("3 Std. à 30,00 €").
-bool preiswort(std::string_view w) {
-  return w == "à" || w == "á" || w == "a" || w == "je" || w == "zu" || w == "x" || w == "×" || w == "@";
-}
-
-bool malwort(std::string_view w) { return w == "x" || w == "X" || w == "×"; }
-
-// What the OCR engine reads for a lone "à" between a quantity and its price
-// ("14,400 kg & 5,7453", "38,700 kg ä 5,7453"); neither stands alone so in
-// German text, and the phrase counts only where quantity × price gives the
-// amount.
-bool preiswortGelesen(std::string_view w) { return w == "&" || w == "ä"; }
-
-// The word before the basis of a price ("je 1.000 Stück").
-bool basiswort(std::string_view w) { return w == "je" || w == "pro" || w == "per"; }
-
-std::string_view ohneSatzzeichen(std::string_view w) {
-  while (!w.empty() && (w.back() == ',' || w.back() == ';' || w.back() == ':')) w.remove_suffix(1);
-  return w;
-}
-
-// A word of a unit: letters, maybe with a dot ("Std.", "halbe", "m²", "t").
-bool einheitswort(std::string_view w) {
-  w = ohneSatzzeichen(w);
-  if (w.empty() || w.size() > 16 || w == "€" || w == "EUR" || zahlLesen(w) || preiswort(w) || basiswort(w)) return false;
-  if (std::any_of(w.begin(), w.end(), ziffer)) return false;
-  return buchstaben(w) || passt(tabellenMuster().einheitwort, w);
-}
-
-// A price: two to four decimals, above zero.
-std::optional<zahl> preisWort(std::string_view w) {
-  auto n = zahlLesen(w);
-  if (!n || n->prozent || n->nk < 2 || n->w <= 0) return std::nullopt;
-  return n;
-}
-
-// A quantity: at most three decimals, above zero.
-std::optional<zahl> mengenWort(std::string_view w) {
-  auto n = zahlLesen(ohneSatzzeichen(w));
-  if (!n || n->prozent || n->nk > 3 || n->w <= 0) return std::nullopt;
-  return n;
-}
-
-// Quantity (in 1/10,000) × price (in 1/10,000) per `je` units = amount in cents, to the cent.
-bool ergibt(int64_t menge, int64_t preis, int64_t je, int64_t betrag) {
-  const __int128 produkt = static_cast<__int128>(menge) * preis;
-  const __int128 teiler = static_cast<__int128>(Skala) * Skala / 100 * je;
-  return static_cast<int64_t>((produkt + teiler / 2) / teiler) == betrag;
-}
-
-// A number of the record ("12.477", "0.0348") in the model's units.
-std::optional<zahl> kanonisch(std::string text) {
-  std::replace(text.begin(), text.end(), '.', ',');
-  return zahlLesen(text);
-}
-
-struct textwort {
-  std::string_view w;
-  size_t von, bis;  // bytes of the description
-};
 
 }  // namespace
 
-bool mengeUndPreisAusText(rechnung::Position& p) {
-  std::vector<textwort> w;
-  bool preiswortDa = false;
-  for (size_t i = 0; i < p.beschreibung.size();) {
-    const size_t ende = std::min(p.beschreibung.find_first_of(" \n", i), p.beschreibung.size());
-    if (ende > i) {
-      w.push_back({std::string_view(p.beschreibung).substr(i, ende - i), i, ende});
-      preiswortDa = preiswortDa || preiswort(w.back().w) || preiswortGelesen(w.back().w) || basiswort(w.back().w);
-    }
-    i = ende + 1;
-  }
-  // Bound of the search: at most HoechstensTextwoerter words, each price word
-  // tried against the words before it.
-  if (!preiswortDa || w.size() < 3 || w.size() > HoechstensTextwoerter) return false;
-  const auto netto = kanonisch(p.netto);
-  if (!netto || netto->w <= 0) return false;
-  const int64_t betrag = cent(*netto);
-  struct fund {
-    size_t von, bis;  // words taken out of the text
-    int64_t menge, preis;
-    std::string einheit;
-  };
-  std::optional<fund> gefunden;
-  int funde = 0;
-  auto einheitVon = [&](size_t a, size_t b) {
-    std::string e;
-    for (size_t k = a; k < b; ++k) e += (e.empty() ? "" : " ") + std::string(ohneSatzzeichen(w[k].w));
-    return e;
-  };
-  // Behind the price only its currency.
-  auto preisEnde = [&](size_t k) { return k + 1 < w.size() && (w[k + 1].w == "€" || w[k + 1].w == "EUR") ? k + 1 : k; };
-  for (size_t k = 1; k + 1 < w.size(); ++k) {
-    // A price per 10, 100 or 1,000 units; the quantity named before it.
-    const auto basis = basiswort(w[k].w) && k + 2 < w.size() ? zahlLesen(w[k + 1].w) : std::nullopt;
-    if (basis && basis->nk == 0 && (basis->w == 10 * Skala || basis->w == 100 * Skala || basis->w == 1000 * Skala)) {
-      size_t pk = k + 2;
-      if (pk + 1 < w.size() && einheitswort(w[pk].w)) ++pk;
-      const auto preis = preisWort(w[pk].w);
-      if (!preis) continue;
-      for (size_t q = 0; q + 1 < k; ++q) {
-        const auto menge = mengenWort(w[q].w);
-        if (!menge || !einheitswort(w[q + 1].w) || !ergibt(menge->w, preis->w, basis->w / Skala, betrag)) continue;
-        ++funde;
-        gefunden = fund{k, preisEnde(pk), menge->w, preis->w / (basis->w / Skala), einheitVon(q + 1, q + 2)};
+rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste,
+                        std::optional<int64_t> nettoCent) {
+  const rzeile& l = rz[i];
+  const positionsblock b = blockFinden(rz, i, vorige, naechste);
+  rechenpos pos;
+  pos.z = l.z;
+  const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
+  const int64_t betrag = nettoCent.value_or(cent(gedruckt));
+  pos.p.netto = centText(betrag);
+  std::vector<stelle> zahlen;
+  std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)
+  for (size_t j = b.von; j < b.bis; ++j) {
+    for (const zahl& n : rz[j].zahlen) {
+      if (j == i && &n == &gedruckt) continue;
+      if (zahlen.size() < HoechstensZahlen) {
+        zahlen.push_back({j, &n});
+        zahlImText.push_back(zahlImTextVon(rz, j, n));
       }
-      continue;
-    }
-    if (!preiswort(w[k].w) && !preiswortGelesen(w[k].w)) continue;
-    const auto preis = preisWort(w[k + 1].w);
-    if (!preis) continue;
-    // Up to two words of a unit between the quantity and the price word.
-    size_t einheiten = 0;
-    while (einheiten < 2 && k > einheiten + 1 && einheitswort(w[k - 1 - einheiten].w)) ++einheiten;
-    for (size_t u = einheiten + 1; u-- > 0;) {
-      if (k < u + 1) continue;
-      const size_t q = k - 1 - u;
-      const auto menge = mengenWort(w[q].w);
-      if (!menge) continue;
-      // Two factors: their product is the quantity.
-      if (q >= 2 && malwort(w[q - 1].w)) {
-        if (const auto erster = mengenWort(w[q - 2].w)) {
-          const int64_t produkt = static_cast<int64_t>(static_cast<__int128>(erster->w) * menge->w / Skala);
-          if (ergibt(produkt, preis->w, 1, betrag)) {
-            ++funde;
-            gefunden = fund{q - 2, preisEnde(k + 1), produkt, preis->w, einheitVon(q + 1, k)};
-            break;
-          }
-        }
-      }
-      if (!ergibt(menge->w, preis->w, 1, betrag)) continue;
-      ++funde;
-      gefunden = fund{q, preisEnde(k + 1), menge->w, preis->w, einheitVon(q + 1, k)};
-      break;
     }
   }
-  // The text left: at least a word of its own.
-  if (funde != 1 || (gefunden->von == 0 && gefunden->bis + 1 == w.size())) return false;
-  // A quantity and price read elsewhere that give the amount otherwise stand.
-  const auto menge = kanonisch(p.menge);
-  const auto preis = kanonisch(p.einzelpreis);
-  if (menge && preis && menge->w > 0 && !(menge->w == Skala && cent(*preis) == betrag) &&
-      ergibt(menge->w, preis->w, 1, betrag) && (menge->w != gefunden->menge || preis->w != gefunden->preis)) {
-    return false;
-  }
-  p.menge = zahlText(gefunden->menge);
-  p.einzelpreis = preisText(gefunden->preis);
-  if (!gefunden->einheit.empty()) p.einheit = gefunden->einheit;
-  // The text without the phrase, and without the comma or colon that led to it.
-  const std::string& b = p.beschreibung;
-  size_t von = w[gefunden->von].von, bis = w[gefunden->bis].bis;
-  while (von > 0 && b[von - 1] == ' ') --von;
-  while (von > 0 && (b[von - 1] == ',' || b[von - 1] == ':' || b[von - 1] == ';')) --von;
-  const std::string rest = b.substr(0, von) + " " + b.substr(bis);
-  // Blanks and empty lines where the phrase stood.
-  std::string sauber;
-  for (char c : rest) {
-    if ((c == ' ' || c == '\n') && (sauber.empty() || sauber.back() == ' ' || sauber.back() == '\n')) {
-      if (c == '\n' && !sauber.empty() && sauber.back() == ' ') sauber.back() = '\n';
-      continue;
-    }
-    sauber += c;
-  }
-  while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
-  p.beschreibung = std::move(sauber);
-  return true;
-}
-
-bool mengeAmTextende(rechnung::Position& p, bool preisNoetig) {
-  const auto preis = kanonisch(p.einzelpreis);
-  const auto netto = kanonisch(p.netto);
-  if (!netto || netto->w <= 0) return false;
-  const int64_t betrag = cent(*netto);
-  const auto gelesen = kanonisch(p.menge);
-  // No price read, or the amount put in its place for a count of one.
-  const bool ohnePreis = !preisNoetig && (trimmen(p.einzelpreis).empty() ||
-                                          (preis && preis->w == netto->w && (trimmen(p.menge).empty() || (gelesen && gelesen->w == Skala))));
-  if (!ohnePreis && (!preis || preis->w <= 0)) return false;
-  if (!ohnePreis && gelesen && gelesen->w > 0 && ergibt(gelesen->w, preis->w, 1, betrag)) return false;
-  // The price in 1/10,000 that gives the amount at a quantity, where it is whole cents.
-  auto preisZu = [&](int64_t menge) -> std::optional<int64_t> {
-    const __int128 zaehler = static_cast<__int128>(betrag) * 100 * Skala;
-    if (menge <= 0 || zaehler % menge != 0 || (zaehler / menge) % 100 != 0) return std::nullopt;
-    return static_cast<int64_t>(zaehler / menge);
-  };
-  // Without a price a quantity read apart that leaves whole cents stands.
-  if (ohnePreis && gelesen && gelesen->w > 0 && gelesen->w != Skala && preisZu(gelesen->w)) return false;
-  const std::string& b = p.beschreibung;
-  std::vector<textwort> w;
-  const size_t zeile = b.rfind('\n') == std::string::npos ? 0 : b.rfind('\n') + 1;
-  for (size_t i = zeile; i < b.size();) {
-    const size_t ende = std::min(b.find(' ', i), b.size());
-    if (ende > i) w.push_back({std::string_view(b).substr(i, ende - i), i, ende});
-    i = ende + 1;
-  }
-  // Behind the quantity and unit at most two words of one or two marks
-  // that are neither letters nor digits, or the misread price word.
-  size_t k = w.size();
-  auto marke = [](std::string_view x) {
-    if (preiswortGelesen(x) || preiswort(x)) return true;
-    return x.size() <= 4 && std::none_of(x.begin(), x.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
-           x.find("²") == std::string_view::npos;
-  };
-  for (int n = 0; n < 2 && k > 0 && marke(w[k - 1].w); ++n) --k;
-  if (k < 3) return false;
-  size_t q = k - 1;
-  std::string einheit;
-  if (einheitswort(w[q].w)) {
-    einheit = std::string(ohneSatzzeichen(w[q].w));
-    --q;
-  }
-  const auto menge = mengenWort(w[q].w);
-  if (q == 0 || !menge) return false;
-  if (ohnePreis) {
-    // The price cell lost as well: only a count with its unit printed as
-    // quantity columns print it ("7,00 Std.", "10,50 h"), not a size of the
-    // article ("Ring 100 m"), and only where the amount over it is whole cents.
-    const auto je = preisZu(menge->w);
-    if (einheit.empty() || menge->nk < 2 || menge->w == Skala || !je) return false;
-    p.einzelpreis = preisText(*je);
-  } else if (!ergibt(menge->w, preis->w, 1, betrag)) {
-    return false;
-  }
-  p.menge = zahlText(menge->w);
-  if (!einheit.empty()) p.einheit = einheit;
-  size_t von = w[q].von;
-  while (von > 0 && (b[von - 1] == ' ' || b[von - 1] == ',')) --von;
-  p.beschreibung = b.substr(0, von);
-  return true;
+  const faktoren f = faktorenFinden(rz, i, b, zahlen, zahlImText, betrag);
+  std::set<std::pair<size_t, size_t>> weg;  // (line, word) not part of the description
+  weg.insert({i, gedruckt.wort});
+  mengeUndPreisEintragen(rz, i, b, zahlen, zahlImText, f, betrag, pos, weg);
+  beschreibungLesen(rz, i, b, f, pos, weg);
+  return pos;
 }
 
 }  // namespace zelto::erkennung::rechnen

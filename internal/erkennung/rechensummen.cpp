@@ -20,6 +20,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 
 namespace zelto::erkennung::rechnen {
@@ -98,24 +99,38 @@ std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz) {
   return kand;
 }
 
-summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks) {
-  const std::vector<int64_t> saetze = saetzeFinden(rz);
+namespace {
+
+// The search for the totals: every reading of net, VAT and gross among the
+// amount candidates `ks` scored, the best kept.
+struct summensuche {
+  const std::vector<rzeile>& rz;
+  const std::vector<kandidat>& ks;
+  std::vector<int64_t> saetze;
   // The rates printed on lines with a VAT word: a document of several rates
   // is not read as one of them alone.
   std::set<int64_t> steuersaetze;
-  for (const rzeile& l : rz) {
-    if (!l.steuer || l.enthalten || l.fremdprozent) continue;
-    for (const zahl& n : l.zahlen) {
-      if (n.prozent && n.w > 0 && n.w <= 30 * Skala) steuersaetze.insert(n.w / 100);
-    }
-  }
-  auto auf = [&](const kandidat& k, bool rzeile::*rolle) { return rz[k.zeile].*rolle; };
-  auto satzAuf = [&](const kandidat& k, int64_t satz100) { return ratenzeile(rz[k.zeile], satz100); };
-
-  summenwahl beste;
   std::unordered_multimap<int64_t, size_t> nachWert;
-  for (size_t i = 0; i < ks.size(); ++i) nachWert.emplace(ks[i].c, i);
-  auto bewerten = [&](summenwahl w, int punkte) {
+  summenwahl beste;
+
+  summensuche(const std::vector<rzeile>& zeilen, const std::vector<kandidat>& kandidaten)
+      : rz(zeilen), ks(kandidaten), saetze(saetzeFinden(zeilen)) {
+    for (const rzeile& l : rz) {
+      if (!l.steuer || l.enthalten || l.fremdprozent) continue;
+      for (const zahl& n : l.zahlen) {
+        if (n.prozent && n.w > 0 && n.w <= 30 * Skala) steuersaetze.insert(n.w / 100);
+      }
+    }
+    for (size_t i = 0; i < ks.size(); ++i) nachWert.emplace(ks[i].c, i);
+  }
+
+  bool auf(const kandidat& k, bool rzeile::*rolle) const { return rz[k.zeile].*rolle; }
+  bool satzAuf(const kandidat& k, int64_t satz100) const { return ratenzeile(rz[k.zeile], satz100); }
+
+  // A reading with its score; it becomes the best where it scores higher
+  // (or as well, lower on the page), a tie between other totals noted.
+  void bewerten(std::string_view regel, summenwahl w, int punkte) {
+    w.regel = regel;
     // Repaired amounts, each counted once (the net amount of one rate is its row's base too).
     std::set<const kandidat*> repariert;
     for (const kandidat* k : {w.n, w.v, w.g}) {
@@ -142,201 +157,219 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
     } else {
       beste.mehrdeutig = beste.mehrdeutig || gleichAuf;
     }
-  };
+  }
 
-  // One rate: net, VAT and gross.
-  for (const kandidat& n : ks) {
-    if (n.c <= 0) continue;
-    for (const kandidat& v : ks) {
-      if (&v == &n || v.c <= 0 || v.c >= n.c || auf(v, &rzeile::fremdprozent)) continue;
-      for (int64_t satz : saetze) {
-        const int64_t diff = std::abs(v.c - steuerVon(n.c, satz));
-        if (diff > 2) continue;
-        auto [von, bis] = nachWert.equal_range(n.c + v.c);
-        for (auto it = von; it != bis; ++it) {
-          const kandidat& g = ks[it->second];
-          if (&g == &n || &g == &v) continue;
-          int p = (auf(n, &rzeile::netto) ? 3 : 0) + (auf(v, &rzeile::steuer) ? 3 : 0) +
-                  (auf(g, &rzeile::brutto) ? 3 : 0) + (satzAuf(v, satz) ? 2 : 0) + (diff == 0 ? 1 : 0) +
-                  (n.zeile <= v.zeile && v.zeile <= g.zeile ? 1 : 0);
-          if (g.zeile > n.zeile + 15 || n.zeile > g.zeile + 15) p -= 2;
-          if (steuersaetze.size() > 1) p -= 4;
-          if (p < 6) continue;
-          bewerten({0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
-        }
-        // Charges without VAT between the VAT and the gross amount (fees laid
-        // out for the buyer): the lines right after the VAT line whose
-        // amounts with net and VAT make the gross amount below them. Only
-        // with the three totals named and the rate on the VAT line.
-        if (!auf(n, &rzeile::netto) || !auf(v, &rzeile::steuer) || !satzAuf(v, satz) || v.zeile <= n.zeile ||
-            v.zeile > n.zeile + 3 || auf(v, &rzeile::brutto) || steuersaetze.size() > 1) {
-          continue;
-        }
-        int64_t zusatz = 0;
-        size_t posten = 0;
-        for (size_t i = v.zeile + 1; i < rz.size() && i <= v.zeile + 12; ++i) {
-          const rzeile& l = rz[i];
-          if (l.rand < 0) {
-            if (!l.zahlen.empty()) break;
-            continue;  // a heading over the charges ("zzgl. Auslagen ohne USt")
+  void einSatz() {
+    // One rate: net, VAT and gross.
+    for (const kandidat& n : ks) {
+      if (n.c <= 0) continue;
+      for (const kandidat& v : ks) {
+        if (&v == &n || v.c <= 0 || v.c >= n.c || auf(v, &rzeile::fremdprozent)) continue;
+        for (int64_t satz : saetze) {
+          const int64_t diff = std::abs(v.c - steuerVon(n.c, satz));
+          if (diff > 2) continue;
+          auto [von, bis] = nachWert.equal_range(n.c + v.c);
+          for (auto it = von; it != bis; ++it) {
+            const kandidat& g = ks[it->second];
+            if (&g == &n || &g == &v) continue;
+            int p = (auf(n, &rzeile::netto) ? 3 : 0) + (auf(v, &rzeile::steuer) ? 3 : 0) +
+                    (auf(g, &rzeile::brutto) ? 3 : 0) + (satzAuf(v, satz) ? 2 : 0) + (diff == 0 ? 1 : 0) +
+                    (n.zeile <= v.zeile && v.zeile <= g.zeile ? 1 : 0);
+            if (g.zeile > n.zeile + 15 || n.zeile > g.zeile + 15) p -= 2;
+            if (steuersaetze.size() > 1) p -= 4;
+            if (p < 6) continue;
+            bewerten(regel::EinSatz, {0, &n, &v, &g, {{&n, &v, satz, n.c, v.c}}, false, n.c, v.c, g.c, 2}, p);
           }
-          const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-          if (l.brutto && !l.steuer) {
-            if (posten == 0 || c != n.c + v.c + zusatz) break;
-            const kandidat* g = nullptr;
-            for (auto [von, bis] = nachWert.equal_range(c); von != bis; ++von) {
-              if (ks[von->second].zeile == i) g = &ks[von->second];
+          // Charges without VAT between the VAT and the gross amount (fees laid
+          // out for the buyer): the lines right after the VAT line whose
+          // amounts with net and VAT make the gross amount below them. Only
+          // with the three totals named and the rate on the VAT line.
+          if (!auf(n, &rzeile::netto) || !auf(v, &rzeile::steuer) || !satzAuf(v, satz) || v.zeile <= n.zeile ||
+              v.zeile > n.zeile + 3 || auf(v, &rzeile::brutto) || steuersaetze.size() > 1) {
+            continue;
+          }
+          int64_t zusatz = 0;
+          size_t posten = 0;
+          for (size_t i = v.zeile + 1; i < rz.size() && i <= v.zeile + 12; ++i) {
+            const rzeile& l = rz[i];
+            if (l.rand < 0) {
+              if (!l.zahlen.empty()) break;
+              continue;  // a heading over the charges ("zzgl. Auslagen ohne USt")
             }
-            if (!g) break;
-            summenwahl w{0, &n, &v, g, {{&n, &v, satz, n.c, v.c}}, false, n.c + zusatz, v.c, c, 2};
-            w.ohneSteuer = zusatz;
-            w.ohneSteuerVon = v.zeile + 1;
-            w.ohneSteuerBis = i;
-            bewerten(std::move(w), 9 + (diff == 0 ? 1 : 0));
-            break;
+            const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+            if (l.brutto && !l.steuer) {
+              if (posten == 0 || c != n.c + v.c + zusatz) break;
+              const kandidat* g = nullptr;
+              for (auto [von, bis] = nachWert.equal_range(c); von != bis; ++von) {
+                if (ks[von->second].zeile == i) g = &ks[von->second];
+              }
+              if (!g) break;
+              summenwahl w{0, &n, &v, g, {{&n, &v, satz, n.c, v.c}}, false, n.c + zusatz, v.c, c, 2};
+              w.ohneSteuer = zusatz;
+              w.ohneSteuerVon = v.zeile + 1;
+              w.ohneSteuerBis = i;
+              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), 9 + (diff == 0 ? 1 : 0));
+              break;
+            }
+            if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;
+            zusatz += c;
+            ++posten;
           }
-          if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;
-          zusatz += c;
-          ++posten;
         }
       }
     }
   }
 
-  // A VAT table: rows of rate, base and VAT (or rate, gross and contained
-  // VAT, as under a receipt), one per line, whose sums are the totals.
-  std::vector<steuerpaar> zeilen;
-  for (size_t i = 0; i < ks.size() && zeilen.size() < HoechstensSteuerzeilen; ++i) {
-    const kandidat& v = ks[i];
-    if (v.c <= 0 || auf(v, &rzeile::fremdprozent)) continue;
-    if (!zeilen.empty() && zeilen.back().steuer->zeile == v.zeile) continue;
-    for (const kandidat& b : ks) {
-      if (&b == &v || b.c <= v.c) continue;
-      const bool gleich = b.zeile == v.zeile;
-      if (!gleich && (b.zeile + 1 != v.zeile || !auf(v, &rzeile::steuer))) continue;
-      std::optional<steuerpaar> zeile;
-      int64_t naechste = 2;
+  void steuertabelle() {
+    // A VAT table: rows of rate, base and VAT (or rate, gross and contained
+    // VAT, as under a receipt), one per line, whose sums are the totals.
+    std::vector<steuerpaar> zeilen;
+    for (size_t i = 0; i < ks.size() && zeilen.size() < HoechstensSteuerzeilen; ++i) {
+      const kandidat& v = ks[i];
+      if (v.c <= 0 || auf(v, &rzeile::fremdprozent)) continue;
+      if (!zeilen.empty() && zeilen.back().steuer->zeile == v.zeile) continue;
+      for (const kandidat& b : ks) {
+        if (&b == &v || b.c <= v.c) continue;
+        const bool gleich = b.zeile == v.zeile;
+        if (!gleich && (b.zeile + 1 != v.zeile || !auf(v, &rzeile::steuer))) continue;
+        std::optional<steuerpaar> zeile;
+        int64_t naechste = 2;
+        for (int64_t satz : saetze) {
+          if (!satzAuf(v, satz) && !(gleich && satzAlsZahl(rz[v.zeile], satz, b.n, v.n))) continue;
+          const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
+          // Without a VAT word the row may print its gross beside its VAT; the
+          // base is their difference. The closer reading wins.
+          const int64_t alsBrutto =
+              gleich && !auf(v, &rzeile::steuer) ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
+          if (alsBasis < naechste && alsBasis <= alsBrutto) {
+            zeile = steuerpaar{&b, &v, satz, b.c, v.c};
+            naechste = alsBasis;
+          } else if (alsBrutto < naechste) {
+            zeile = steuerpaar{&b, &v, satz, b.c - v.c, v.c};
+            naechste = alsBrutto;
+          }
+        }
+        if (!zeile) continue;
+        zeilen.push_back(*zeile);
+        break;
+      }
+    }
+    // Charges outside VAT (a local tax on overnight stays with its
+    // percentage): the gross amount may hold one beside the VAT table's sums.
+    std::vector<int64_t> ohneSteuer = {0};
+    for (const rzeile& l : rz) {
+      if (l.fremdprozent && l.rand >= 0 && ohneSteuer.size() < 4) ohneSteuer.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
+    }
+    for (size_t a = 0; a < zeilen.size(); ++a) {
+      int64_t netto = 0, steuer = 0;
+      std::set<int64_t> saetzeDerZeilen;
+      for (size_t b = a; b < zeilen.size() && b < a + HoechstensSteuerzeilen; ++b) {
+        if (b > a && zeilen[b].steuer->zeile > zeilen[b - 1].steuer->zeile + 3) break;
+        if (!saetzeDerZeilen.insert(zeilen[b].satz).second) break;
+        netto += zeilen[b].b;
+        steuer += zeilen[b].v;
+        if (b == a) continue;
+        for (const int64_t zusatz : ohneSteuer) {
+          auto [von, bis] = nachWert.equal_range(netto + steuer + zusatz);
+          for (auto it = von; it != bis; ++it) {
+            const kandidat& g = ks[it->second];
+            if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
+              continue;  // the gross of a row, not of the table
+            }
+            // The totals of the table printed as well (a repaired reading is no print of them).
+            const kandidat* n = nullptr;
+            for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) {
+              if (!ks[nv->second].repariert) n = &ks[nv->second];
+            }
+            const kandidat* v = nullptr;
+            for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) {
+              if (!ks[vv->second].repariert) v = &ks[vv->second];
+            }
+            const int zahl = static_cast<int>(b - a + 1);
+            const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
+            std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
+            summenwahl w{0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1};
+            w.abgabe = zusatz;
+            bewerten(regel::Steuertabelle, std::move(w), p);
+          }
+        }
+      }
+    }
+  }
+
+  void bruttopreise() {
+    // Gross prices: the VAT contained in the gross amount.
+    for (const kandidat& v : ks) {
+      if (v.c <= 0 || !auf(v, &rzeile::enthalten) || auf(v, &rzeile::fremdprozent)) continue;
       for (int64_t satz : saetze) {
-        if (!satzAuf(v, satz) && !(gleich && satzAlsZahl(rz[v.zeile], satz, b.n, v.n))) continue;
-        const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
-        // Without a VAT word the row may print its gross beside its VAT; the
-        // base is their difference. The closer reading wins.
-        const int64_t alsBrutto =
-            gleich && !auf(v, &rzeile::steuer) ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
-        if (alsBasis < naechste && alsBasis <= alsBrutto) {
-          zeile = steuerpaar{&b, &v, satz, b.c, v.c};
-          naechste = alsBasis;
-        } else if (alsBrutto < naechste) {
-          zeile = steuerpaar{&b, &v, satz, b.c - v.c, v.c};
-          naechste = alsBrutto;
-        }
-      }
-      if (!zeile) continue;
-      zeilen.push_back(*zeile);
-      break;
-    }
-  }
-  // Charges outside VAT (a local tax on overnight stays with its
-  // percentage): the gross amount may hold one beside the VAT table's sums.
-  std::vector<int64_t> ohneSteuer = {0};
-  for (const rzeile& l : rz) {
-    if (l.fremdprozent && l.rand >= 0 && ohneSteuer.size() < 4) ohneSteuer.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
-  }
-  for (size_t a = 0; a < zeilen.size(); ++a) {
-    int64_t netto = 0, steuer = 0;
-    std::set<int64_t> saetzeDerZeilen;
-    for (size_t b = a; b < zeilen.size() && b < a + HoechstensSteuerzeilen; ++b) {
-      if (b > a && zeilen[b].steuer->zeile > zeilen[b - 1].steuer->zeile + 3) break;
-      if (!saetzeDerZeilen.insert(zeilen[b].satz).second) break;
-      netto += zeilen[b].b;
-      steuer += zeilen[b].v;
-      if (b == a) continue;
-      for (const int64_t zusatz : ohneSteuer) {
-        auto [von, bis] = nachWert.equal_range(netto + steuer + zusatz);
-        for (auto it = von; it != bis; ++it) {
-          const kandidat& g = ks[it->second];
-          if (g.zeile >= zeilen[a].steuer->zeile && g.zeile <= zeilen[b].steuer->zeile) {
-            continue;  // the gross of a row, not of the table
-          }
-          // The totals of the table printed as well (a repaired reading is no print of them).
-          const kandidat* n = nullptr;
-          for (auto [nv, nb] = nachWert.equal_range(netto + zusatz); nv != nb; ++nv) {
-            if (!ks[nv->second].repariert) n = &ks[nv->second];
-          }
-          const kandidat* v = nullptr;
-          for (auto [vv, vb] = nachWert.equal_range(steuer); vv != vb; ++vv) {
-            if (!ks[vv->second].repariert) v = &ks[vv->second];
-          }
-          const int zahl = static_cast<int>(b - a + 1);
-          const int p = 8 + zahl + (auf(g, &rzeile::brutto) ? 3 : 0) + (n ? 1 : 0) + (v ? 1 : 0) - (zusatz ? 1 : 0);
-          std::vector<steuerpaar> paare(zeilen.begin() + static_cast<long>(a), zeilen.begin() + static_cast<long>(b + 1));
-          summenwahl w{0, n, v, &g, std::move(paare), false, netto + zusatz, steuer, g.c, zahl + 1};
-          w.abgabe = zusatz;
-          bewerten(std::move(w), p);
+        if (!satzAuf(v, satz)) continue;
+        for (const kandidat& g : ks) {
+          if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
+          const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
+          bewerten(regel::EnthalteneSteuer, {0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
         }
       }
     }
   }
 
-  // Gross prices: the VAT contained in the gross amount.
-  for (const kandidat& v : ks) {
-    if (v.c <= 0 || !auf(v, &rzeile::enthalten) || auf(v, &rzeile::fremdprozent)) continue;
-    for (int64_t satz : saetze) {
-      if (!satzAuf(v, satz)) continue;
+  void bruttopreiseMehrererSaetze() {
+    // Gross prices at several rates: consecutive lines of VAT contained, one per
+    // rate ("enthaltene MwSt. 19 %", "… 7 %"), below or above the gross amount.
+    // Their sum lies between the VAT the gross would contain at the lowest and
+    // at the highest of their rates; the bases are the items' to confirm
+    // (rechnerisch.cpp), here estimated from each row's VAT.
+    std::vector<steuerpaar> enthalten;
+    for (const kandidat& v : ks) {
+      const rzeile& l = rz[v.zeile];
+      // Its amount at the right edge (a repaired one may have been no amount as read).
+      const zahl* amRand = l.rand >= 0 ? &l.zahlen[static_cast<size_t>(l.rand)] : nullptr;
+      if (v.repariert && !amRand && !l.zahlen.empty() && &l.zahlen.back() == v.n) amRand = v.n;
+      if (v.c <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
+      if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
+        if (enthalten.size() >= 2) break;
+        enthalten.clear();
+      }
+      std::optional<int64_t> satz;
+      for (int64_t s : saetze) {
+        if (satzAuf(v, s)) satz = satz ? -1 : s;
+      }
+      if (!satz || *satz <= 0) continue;
+      if (std::any_of(enthalten.begin(), enthalten.end(), [&](const steuerpaar& p) { return p.satz == *satz; })) continue;
+      enthalten.push_back({nullptr, &v, *satz, v.c * 10000 / *satz, v.c});
+      if (enthalten.size() >= HoechstensSteuerzeilen) break;
+    }
+    if (enthalten.size() >= 2) {
+      int64_t summe = 0, tief = enthalten[0].satz, hoch = enthalten[0].satz;
+      for (const steuerpaar& p : enthalten) {
+        summe += p.v;
+        tief = std::min(tief, p.satz);
+        hoch = std::max(hoch, p.satz);
+      }
+      const size_t erste = enthalten.front().steuer->zeile, letzte = enthalten.back().steuer->zeile;
       for (const kandidat& g : ks) {
-        if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
-        const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
-        bewerten({0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
+        if (g.zeile >= erste && g.zeile <= letzte) continue;
+        if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
+        if (summe < enthalteneSteuer(g.c, tief) - 1 || summe > enthalteneSteuer(g.c, hoch) + 1) continue;
+        const int p = 7 + static_cast<int>(enthalten.size()) + (auf(g, &rzeile::brutto) ? 3 : 0);
+        std::vector<steuerpaar> paare = enthalten;
+        int64_t basen = 0;
+        for (const steuerpaar& q : paare) basen += q.b;
+        paare.front().b += g.c - summe - basen;
+        bewerten(regel::EnthalteneSteuerSaetze, {0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
       }
     }
   }
+};
 
-  // Gross prices at several rates: consecutive lines of VAT contained, one per
-  // rate ("enthaltene MwSt. 19 %", "… 7 %"), below or above the gross amount.
-  // Their sum lies between the VAT the gross would contain at the lowest and
-  // at the highest of their rates; the bases are the items' to confirm
-  // (rechnerisch.cpp), here estimated from each row's VAT.
-  std::vector<steuerpaar> enthalten;
-  for (const kandidat& v : ks) {
-    const rzeile& l = rz[v.zeile];
-    // Its amount at the right edge (a repaired one may have been no amount as read).
-    const zahl* amRand = l.rand >= 0 ? &l.zahlen[static_cast<size_t>(l.rand)] : nullptr;
-    if (v.repariert && !amRand && !l.zahlen.empty() && &l.zahlen.back() == v.n) amRand = v.n;
-    if (v.c <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
-    if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
-      if (enthalten.size() >= 2) break;
-      enthalten.clear();
-    }
-    std::optional<int64_t> satz;
-    for (int64_t s : saetze) {
-      if (satzAuf(v, s)) satz = satz ? -1 : s;
-    }
-    if (!satz || *satz <= 0) continue;
-    if (std::any_of(enthalten.begin(), enthalten.end(), [&](const steuerpaar& p) { return p.satz == *satz; })) continue;
-    enthalten.push_back({nullptr, &v, *satz, v.c * 10000 / *satz, v.c});
-    if (enthalten.size() >= HoechstensSteuerzeilen) break;
-  }
-  if (enthalten.size() >= 2) {
-    int64_t summe = 0, tief = enthalten[0].satz, hoch = enthalten[0].satz;
-    for (const steuerpaar& p : enthalten) {
-      summe += p.v;
-      tief = std::min(tief, p.satz);
-      hoch = std::max(hoch, p.satz);
-    }
-    const size_t erste = enthalten.front().steuer->zeile, letzte = enthalten.back().steuer->zeile;
-    for (const kandidat& g : ks) {
-      if (g.zeile >= erste && g.zeile <= letzte) continue;
-      if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
-      if (summe < enthalteneSteuer(g.c, tief) - 1 || summe > enthalteneSteuer(g.c, hoch) + 1) continue;
-      const int p = 7 + static_cast<int>(enthalten.size()) + (auf(g, &rzeile::brutto) ? 3 : 0);
-      std::vector<steuerpaar> paare = enthalten;
-      int64_t basen = 0;
-      for (const steuerpaar& q : paare) basen += q.b;
-      paare.front().b += g.c - summe - basen;
-      bewerten({0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
-    }
-  }
-  return beste;
+}  // namespace
+
+summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks) {
+  summensuche s(rz, ks);
+  s.einSatz();
+  s.steuertabelle();
+  s.bruttopreise();
+  s.bruttopreiseMehrererSaetze();
+  return s.beste;
 }
 
 abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto) {

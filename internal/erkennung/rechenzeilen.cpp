@@ -432,4 +432,36 @@ std::string satzText(int64_t satz100) {
   return s;
 }
 
+std::optional<int64_t> centAus(std::string_view text) {
+  auto z = dezimal::Kanonisch(text);
+  if (!z) return std::nullopt;
+  auto c = z->Runden(2).Cent();
+  if (!c) return std::nullopt;
+  return *c;
+}
+
+std::optional<zahl> alsZahl(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return zahlLesen(text);
+}
+
+std::string deutsch(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+Nachweis rechenNachweis(std::string_view regel, std::string_view gedruckt, std::string_view erlaeuterung) {
+  Nachweis n;
+  n.regel = regel;
+  n.relationen = 1;
+  if (gedruckt.empty()) {
+    n.erlaeuterung = std::string(erlaeuterung);
+  } else {
+    n.reparatur = Reparatur::Ziffern;
+    n.gedruckt = std::string(gedruckt);
+    n.erlaeuterung = Format(GedrucktHinweis, gedruckt);
+  }
+  return n;
+}
+
 }  // namespace zelto::erkennung::rechnen

@@ -2,9 +2,14 @@
 // The arithmetic reading: from every amount on the pages, with its line and
 // the words around it, the totals and items that add up, whatever the labels
 // and table headers. Labels only rank the candidates; amounts that add up
-// decide, and where the labelled reading is at hand as well, the reading that
-// satisfies more relations wins (the labelled one a tie). The steps are in
-// rechenmodell.h; the search is bounded (see rechensummen.cpp) and never fails.
+// decide. It runs on every document: its totals and items are one candidate
+// set beside the labelled reading, the one that satisfies more relations wins
+// (the labelled one a tie), and a reading of other totals that adds up as
+// well takes the relations from the labelled totals' evidence
+// (rechenuebernahme.cpp). The relations the record then satisfies are the
+// evidence its amounts' statuses are weighed on (nachweise.cpp). The steps
+// are in rechenmodell.h; the search is bounded (see rechensummen.cpp) and
+// never fails.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,17 +62,39 @@ struct rechenlesung {
   // Charges without VAT between the VAT and the gross amount, in cents: part
   // of the net amount and read as items.
   int64_t ohneSteuer = 0;
+  std::string_view regel;  // the name of the rule that read the totals
 };
 
 // Reads the totals and the items that add up from the lines of a document.
 rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen);
 
-// Status from evidence, per field: a total, a VAT line or an item's amount
-// confirmed by two independent relations (or by one and a label read on a
-// reliable line) becomes "sicher"; a line of items as a whole never does, as
-// its description, quantity and price are not all checked by the amounts.
-// Runs at the end of the derivations and again after the arithmetic reading.
+// Status from evidence, per field: the evidence its reader gave it weighed
+// with the relations the record satisfies (status.h): a total, a VAT line or
+// an item's amount confirmed by two independent relations, or by one and its
+// label, is certain; a line of items as a whole never is, as its
+// description, quantity and price are not all checked by the amounts, and
+// no amount is while its sign is in doubt. Runs at the end of the
+// derivations and again after the arithmetic reading.
 void statusAusBelegen(leser& l);
+
+// The evidence a field's status was set from, while the field still carries
+// that status; for a status set without evidence, what its source tells (a
+// label read as text or by OCR). None for a computed value or one a reader
+// already doubted, which keep their status.
+std::optional<Nachweis> grundNachweis(const leser& l, std::string_view pfad);
+// A field's status set again from evidence, keeping its page and box.
+void umwerten(leser& l, std::string_view pfad, Nachweis n);
+// The evidence of a value read behind its own label by rule `regel`.
+inline Nachweis gelesen(std::string_view regel, std::string erlaeuterung = {}) {
+  Nachweis n;
+  n.regel = regel;
+  n.labelRang = 1;
+  n.erlaeuterung = std::move(erlaeuterung);
+  return n;
+}
+// A total read behind its label from the end of line z; uncertain where the
+// decimal comma was put right.
+void summeBelegen(leser& l, std::string_view pfad, const zeile* z, std::string_view regel);
 
 // The readings an OCR engine may have turned into the amount read, in cents:
 // one digit exchanged for a look-alike (among 0, 3, 5, 6, 8, 9 or among 1, 4,

@@ -1599,5 +1599,120 @@ TEST(Rechnerisch, ScanGruppensummeVerlesen) {
   }
 }
 
+// Amounts that agree with each other agree just as well with every sign
+// turned: on a document that turns the direction of the money (a
+// correction, a credit note) or whose totals are negative, no amount is
+// certain, however many relations hold; the same invoice as a plain one is.
+TEST(Rechnerisch, ZweifelAmVorzeichenMachtNichtsSicher) {
+  // The title, or a plain title with a table heading or a last line that
+  // names money going back: a credit column, a refund or payout amount. A
+  // sentence about a credit without an amount turns nothing.
+  struct Kopf {
+    const char* titel;
+    bool sicher;
+    const char* kopfzeile = "";
+    const char* schluss = "";
+  };
+  for (const Kopf& k : {Kopf{"Rechnung Nr. 4711", true}, Kopf{"Rechnungskorrektur Nr. 4711", false},
+                        Kopf{"Gutschrift Nr. 4711", false},
+                        Kopf{"Rechnung Nr. 4711", false, "Leistung | Menge | Preis | Gutschrift"},
+                        Kopf{"Rechnung Nr. 4711", false, "", "Auszahlungsbetrag | 238,00"},
+                        Kopf{"Rechnung Nr. 4711", false, "", "Rückerstattung auf Ihr Konto: 238,00 €"},
+                        Kopf{"Rechnung Nr. 4711", true, "", "Bei Rückgabe erhalten Sie eine Gutschrift."}}) {
+    SCOPED_TRACE(std::string(k.titel) + " " + k.kopfzeile + k.schluss);
+    std::vector<std::string_view> zeilen = {"Beispiel Beratung GmbH", k.titel};
+    if (*k.kopfzeile) zeilen.push_back(k.kopfzeile);
+    zeilen.insert(zeilen.end(), {"Beratung | 2 | 100,00 | 200,00", "Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00",
+                                 "Gesamtbetrag | 238,00"});
+    if (*k.schluss) zeilen.push_back(k.schluss);
+    const Ergebnis e = ausText(test::modell(R"({"seiten": [)" + seiteJson(zeilen) + "]}").Seiten);
+    ASSERT_EQ(e.daten.summen.netto.empty(), false);
+    for (const char* pfad : {"summen.netto", "summen.brutto", "steuern.0"}) {
+      EXPECT_EQ(e.felder.at(pfad).guete, k.sicher ? "sicher" : "wahrscheinlich") << pfad;
+    }
+  }
+  // Negative totals read with their sign: the relations hold, the sign is the labels' alone.
+  const Ergebnis minus = ausText(textseite({"Beispiel Beratung GmbH", "Rechnung Nr. 4712", "Beratung | 1 | -200,00 | -200,00",
+                                            "Summe netto | -200,00", "Umsatzsteuer 19 % | -38,00", "Gesamtbetrag | -238,00"})
+                                     .Seiten);
+  ASSERT_EQ(minus.daten.summen.netto, "-200.00");
+  for (const auto& [pfad, st] : minus.felder) EXPECT_NE(st.guete, "sicher") << pfad;
+}
+
+// What a status rests on is carried as evidence, not read back from the
+// wording of a note: a labelled total keeps its label whatever its note
+// says, and an amount the arithmetic chose earns no label from a note.
+TEST(Rechnerisch, StatusOhneRueckgriffAufHinweise) {
+  for (const bool label : {true, false}) {
+    SCOPED_TRACE(label ? "gelesen" : "rechnerisch");
+    leser l(zeilenAus(textseite({"Summe netto | 200,00", "Umsatzsteuer 19 % | 38,00", "Gesamtbetrag | 238,00"})));
+    rechnung::Daten& d = l.daten;
+    d.summen = {.netto = "200.00", .steuer = "38.00", .brutto = "238.00", .gezahlt = "0.00", .zahlbetrag = "238.00"};
+    d.steuern = {{.kategorie = "S", .satz = "19", .basis = "200.00", .betrag = "38.00"}};
+    d.positionen = {rechnung::Position{
+        .beschreibung = "Beratung", .menge = "1", .einzelpreis = "200.00", .steuersatz = "19", .kategorie = "S", .netto = "200.00"}};
+    // The gross amount satisfies one relation (net + VAT = gross): read
+    // behind its label with a note worded as the arithmetic's, that label
+    // is its second confirmation; chosen by the arithmetic with a note
+    // worded as a label reader's, it has none.
+    if (label) {
+      l.setzen("summen.brutto", gelesen("test.label", rechnen::RechnerischHinweis), &l.zeilen[2]);
+    } else {
+      l.setzen("summen.brutto", rechnen::rechenNachweis("test.rechnerisch", "", "Aus der Summenzeile."), &l.zeilen[2]);
+    }
+    statusAusBelegen(l);
+    EXPECT_EQ(l.felder.at("summen.brutto").guete, label ? "sicher" : "wahrscheinlich");
+  }
+}
+
+// What was paid before or kept back is taken off after the gross amount,
+// under whatever words it stands (a payment received, an advance invoice
+// with its number and date, a deposit, a retention, "bereits bezahlt"), and
+// the payable amount is what remains, a balance of nothing included; the
+// deductions never count as items.
+TEST(Rechnerisch, AbzuegeNachDemBruttobetrag) {
+  struct Fall {
+    std::vector<std::string_view> abzug;
+    const char* rest;
+    const char* gezahlt;
+    const char* zahlbetrag;
+  };
+  const Fall faelle[] = {
+      {{"Zahlung vom 03.02.2026 eingegangen | 500,00"}, "Noch zu zahlen | 690,00", "500.00", "690.00"},
+      {{"Abzüglich Anzahlungsrechnung AR-2026-7 vom 12.01.2026 | 1.000,00 | 190,00 | 1.190,00"}, "Restbetrag | 0,00", "1190.00", "0.00"},
+      {{"Bereits bezahlt | 1.190,00"}, "Saldo | 0,00", "1190.00", "0.00"},
+      {{"Sicherheitseinbehalt 5 % | 59,50"}, "Zahlbetrag | 1.130,50", "59.50", "1130.50"},
+      {{"Anzahlung | 300,00", "Anzahlung | 300,00"}, "Zu zahlen | 590,00", "600.00", "590.00"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.rest);
+    std::vector<std::string_view> zeilen = {"Beispiel Bau GmbH", "Rechnung Nr. 2026-14", "Pos | Leistung | Menge | Preis | Betrag",
+                                            "1 | Estricharbeiten | 10 | 80,00 | 800,00", "2 | Material | 1 | 200,00 | 200,00",
+                                            "Summe netto | 1.000,00", "Umsatzsteuer 19 % | 190,00", "Gesamtbetrag | 1.190,00"};
+    zeilen.insert(zeilen.end(), f.abzug.begin(), f.abzug.end());
+    zeilen.push_back(f.rest);
+    const Ergebnis e = ausText(test::modell(R"({"seiten": [)" + seiteJson(zeilen) + "]}").Seiten);
+    EXPECT_EQ(e.daten.summen.netto, "1000.00");
+    EXPECT_EQ(e.daten.summen.brutto, "1190.00");
+    EXPECT_EQ(e.daten.summen.gezahlt, f.gezahlt);
+    EXPECT_EQ(e.daten.summen.zahlbetrag, f.zahlbetrag);
+    EXPECT_EQ(e.daten.positionen.size(), 2u);
+  }
+}
+
+// Item amounts printed with four decimals add up to a net amount to the
+// cent: the items keep their decimals, the totals are read as printed.
+TEST(Rechnerisch, VierNachkommastellenUndSummeAufDenCent) {
+  const Ergebnis e = ausText(textseite({"Beispiel Energie GmbH", "Rechnung Nr. 2026-3", "Pos | Leistung | Menge | Preis | Betrag",
+                                        "1 | Arbeitspreis | 1.000 | 0,2834 | 283,4000",
+                                        "2 | Grundpreis | 1 | 12,3456 | 12,3456", "Summe netto | 295,75",
+                                        "Umsatzsteuer 19 % | 56,19", "Gesamtbetrag | 351,94"})
+                                 .Seiten);
+  EXPECT_EQ(e.daten.summen.netto, "295.75");
+  EXPECT_EQ(e.daten.summen.brutto, "351.94");
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "12.3456");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -1,5 +1,6 @@
-// Column roles of an item table's header row, the words of a table row and
-// their assignment to the columns.
+// The columns of an item table: the roles a header cell names, the header
+// row (or stacked header lines) found among the lines, the header cell a
+// part stands under, and the words of a row as the roles read them.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
+
 namespace zelto::erkennung {
 
 size_t buchstabenZahl(std::string_view w) {
@@ -22,29 +24,6 @@ size_t buchstabenZahl(std::string_view w) {
   }
   return n;
 }
-
-namespace {
-
-// A word of the item's text, not of a value cell: two letters or more, and no
-// unit, currency or tax word.
-bool textwort(std::string_view w) {
-  const TabellenMuster& m = tabellenMuster();
-  if (buchstabenZahl(w) < 2 || passt(m.einheitwort, w) || passt(m.befreiung, w)) return false;
-  const std::string k = klein(w);
-  return k != "eur" && k != "mwst" && k != "mwst." && k != "ust" && k != "ust." && k != "vat";
-}
-
-// The word a flat rate prints in place of its quantity or price.
-const RE2& pauschalwort() {
-  return muster().spaltenPauschalwort;
-}
-
-bool istWertrolle(std::string_view rolle) {
-  return rolle == "menge" || rolle == "einheit" || rolle == "einzel" || rolle == "gesamt" || rolle == "steuer" ||
-         rolle == "rabatt" || rolle == "preiseinheit";
-}
-
-}  // namespace
 
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
@@ -75,11 +54,11 @@ std::vector<std::string> rollenBerechnen(std::string_view text) {
     auto t = suchen(r.muster, text);
     if (!t) continue;
     // "Artikel" is the article number column, not the description.
-    if (r.name == "text" && hat("artikel")) continue;
+    if (r.name == Rolle::Text && hat(Rolle::Artikel)) continue;
     // "Einzelbetrag" is a unit price ...
-    if (r.name == "gesamt" && hat("einzel") && !gesamtWort) continue;
+    if (r.name == Rolle::Gesamt && hat(Rolle::Einzel) && !gesamtWort) continue;
     // ... and "Summe Preis" a total.
-    if (r.name == "einzel" && gesamtWort && !passt(m.kopfEinzel, text)) continue;
+    if (r.name == Rolle::Einzel && gesamtWort && !passt(m.kopfEinzel, text)) continue;
     angenommen.push_back({t->anfang, &r.name});
   }
   std::stable_sort(angenommen.begin(), angenommen.end(),
@@ -121,23 +100,23 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   std::vector<std::vector<std::string>> jeTeil;
   jeTeil.reserve(kopf.size());
   for (const Teil& t : kopf) jeTeil.push_back(rollenEinesTeils(t.Text));
-  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{"artikel"}; };
-  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "text"); }) &&
+  const auto nurArtikel = [](const std::vector<std::string>& r) { return r == std::vector<std::string>{Rolle::Artikel}; };
+  if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
       std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
     for (size_t j = kopf.size(); j-- > 0;) {
       if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
-        jeTeil[j] = {"text"};
+        jeTeil[j] = {Rolle::Text};
         break;
       }
     }
   }
-  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "gesamt"); })) return jeTeil;
+  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); })) return jeTeil;
   const RE2& einzelWort = tabellenMuster().kopfEinzel;
   std::optional<size_t> einzel;
   for (size_t k = 0; k < jeTeil.size(); ++k) {
-    if (jeTeil[k] != std::vector<std::string>{"einzel"}) continue;
+    if (jeTeil[k] != std::vector<std::string>{Rolle::Einzel}) continue;
     if (einzel && !passt(einzelWort, trimmen(kopf[k].Text))) {
-      jeTeil[k] = {"gesamt"};
+      jeTeil[k] = {Rolle::Gesamt};
       break;
     }
     if (!einzel) einzel = k;
@@ -165,7 +144,7 @@ bool zweispaltigerKopf(const zeile& z) {
 std::optional<std::vector<std::string>> kopfMitCodespalten(const zeile& z) {
   if (z.teile.size() < 3) return std::nullopt;
   const auto jeTeil = rollenDerKopfzellen(z.teile);
-  if (jeTeil.back() != std::vector<std::string>{"gesamt"}) return std::nullopt;
+  if (jeTeil.back() != std::vector<std::string>{Rolle::Gesamt}) return std::nullopt;
   std::vector<std::string> rollen;
   size_t fremde = 0;
   for (size_t k = 0; k + 1 < z.teile.size(); ++k) {
@@ -173,23 +152,23 @@ std::optional<std::vector<std::string>> kopfMitCodespalten(const zeile& z) {
     if (t.empty() || t.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
     const auto& r = jeTeil[k];
     if (k + 2 == z.teile.size()) {
-      if (r != std::vector<std::string>{"text"}) return std::nullopt;
+      if (r != std::vector<std::string>{Rolle::Text}) return std::nullopt;
     } else if (r.empty()) {
       ++fremde;
       continue;
-    } else if (r.size() != 1 || (r.front() != "pos" && r.front() != "artikel") || hatRolle(rollen, r.front())) {
+    } else if (r.size() != 1 || (r.front() != Rolle::Pos && r.front() != Rolle::Artikel) || hatRolle(rollen, r.front())) {
       return std::nullopt;
     }
     rollen.push_back(r.front());
   }
   if (fremde == 0) return std::nullopt;
-  rollen.emplace_back("gesamt");
+  rollen.emplace_back(Rolle::Gesamt);
   return rollen;
 }
 
 std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   std::vector<std::string> rollen;
-  if (zweispaltigerKopf(z)) return {{"text", "gesamt"}, true};
+  if (zweispaltigerKopf(z)) return {{Rolle::Text, Rolle::Gesamt}, true};
   if (!letzterBetrag(z)) {
     if (auto r = kopfMitCodespalten(z)) return {std::move(*r), true};
   }
@@ -198,23 +177,23 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   for (size_t k = 0; k < jeTeil.size(); ++k) {
     // A column named as an amount ("Amount") left of the text, with the total
     // column further right, counts the items: it is their quantity.
-    if (jeTeil[k] == std::vector<std::string>{"gesamt"} && !hatRolle(rollen, "text") && !hatRolle(rollen, "artikel") &&
-        !hatRolle(rollen, "menge") &&
+    if (jeTeil[k] == std::vector<std::string>{Rolle::Gesamt} && !hatRolle(rollen, Rolle::Text) && !hatRolle(rollen, Rolle::Artikel) &&
+        !hatRolle(rollen, Rolle::Menge) &&
         std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
-                    [](const auto& r) { return hatRolle(r, "text"); }) &&
+                    [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
         std::any_of(jeTeil.begin() + static_cast<long>(k) + 1, jeTeil.end(),
-                    [](const auto& r) { return hatRolle(r, "gesamt"); }) &&
-        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, "menge"); })) {
-      rollen.emplace_back("menge");
+                    [](const auto& r) { return hatRolle(r, Rolle::Gesamt); }) &&
+        std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); })) {
+      rollen.emplace_back(Rolle::Menge);
       continue;
     }
     for (std::string& r : jeTeil[k]) {
       if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
     }
   }
-  const int werte = (hatRolle(rollen, "menge") ? 1 : 0) + (hatRolle(rollen, "einzel") ? 1 : 0) +
-                    (hatRolle(rollen, "gesamt") ? 1 : 0);
-  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, "text") || hatRolle(rollen, "artikel"));
+  const int werte = (hatRolle(rollen, Rolle::Menge) ? 1 : 0) + (hatRolle(rollen, Rolle::Einzel) ? 1 : 0) +
+                    (hatRolle(rollen, Rolle::Gesamt) ? 1 : 0);
+  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
   return {rollen, kopf};
 }
 
@@ -261,9 +240,9 @@ zeile nummernspalteGetrennt(const zeile& z) {
   if (luecke == std::string_view::npos || luecke > 9) return z;
   const std::string_view rest = trimmen(text.substr(luecke));
   if (rest.empty() || std::isdigit(static_cast<unsigned char>(rest.front()))) return z;
-  if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{"pos"}) return z;
+  if (rollenEinesTeils(text.substr(0, luecke)) != std::vector<std::string>{Rolle::Pos}) return z;
   for (const std::string& r : rollenEinesTeils(rest)) {
-    if (r != "artikel") return z;
+    if (r != Rolle::Artikel) return z;
   }
   const double anteil = static_cast<double>(zeichenZahl(text.substr(0, text.size() - rest.size()))) /
                         static_cast<double>(zeichenZahl(text));
@@ -280,7 +259,7 @@ constexpr size_t KopfstueckHoechstens = 80;
 // Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
 bool titelBindewort(std::string_view w) {
   const std::string k = klein(w);
-  return k == "je" || k == "pro" || k == "per" || k == "in" || k == "à" || k == "/" || k == "für" || k == "of";
+  return tabellenwoerter::eines(tabellenwoerter::TitelBindewort, k);
 }
 
 // On a scan the engine reads the titles of neighbouring columns as one
@@ -311,8 +290,8 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
         if (neu && !r.empty()) {
           // A word of another role ... (the sign of a discount's percentage,
           // "Rab. %", is no tax column)
-          neu = !(hatRolle(offen, "steuer") && klein(w[k]).starts_with("satz")) &&
-                !(hatRolle(offen, "rabatt") && w[k] == "%");
+          neu = !(hatRolle(offen, Rolle::Steuer) && klein(w[k]).starts_with("satz")) &&
+                !(hatRolle(offen, Rolle::Rabatt) && w[k] == "%");
         } else if (neu) {
           // ... or one that would end the role of a title that names it
           // only as a whole ("Artikel-Nr. EAN": the article number beside
@@ -361,7 +340,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   std::optional<kopfblock> allein;
   bool vollstaendig = false;  // the line alone names a total column
   if (auto [rollen, kopf] = kopfzeile(z); kopf) {
-    vollstaendig = hatRolle(rollen, "gesamt");
+    vollstaendig = hatRolle(rollen, Rolle::Gesamt);
     allein = kopfblock{std::move(rollen), z.teile, i, i};
   }
   if (z.teile.size() <= 2 || letzterBetrag(z)) return allein;
@@ -372,7 +351,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   // The stacked lines: at most two above and two below, each close to the last.
   size_t von = i, bis = i;
   auto nah = [&](const zeile& a, const zeile& b) {
-    return a.seite == b.seite && std::abs(a.y - b.y) < 1.6 * std::max(a.h, b.h);
+    return a.seite == b.seite && std::abs(a.y - b.y) < tabellenmass::Zeilenabstand * std::max(a.h, b.h);
   };
   while (von > 0 && i - von < 2 && nah(zeilen[von - 1], zeilen[von]) && kopfergaenzung(zeilen[von - 1]) &&
          !kopfzeile(zeilen[von - 1]).second) {
@@ -392,7 +371,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
       for (const Teil& t : zeilen[j].teile) {
         for (const Teil& k : z.teile) {
           const auto r = rollenEinesTeils(k.Text);
-          const bool beschreibend = hatRolle(r, "text") || hatRolle(r, "artikel");
+          const bool beschreibend = hatRolle(r, Rolle::Text) || hatRolle(r, Rolle::Artikel);
           if (beschreibend && std::min(k.X + k.B, t.X + t.B) > std::max(k.X, t.X)) return allein;
         }
       }
@@ -437,7 +416,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     zusammen.teile.push_back(Teil{.X = s.x0, .B = s.x1 - s.x0, .Text = std::move(text), .G = std::nullopt});
   }
   auto [rollen, kopf] = kopfzeile(zusammen);
-  if (!kopf || (allein && !hatRolle(rollen, "gesamt")) || (vollstaendig && rollen.size() < allein->rollen.size())) {
+  if (!kopf || (allein && !hatRolle(rollen, Rolle::Gesamt)) || (vollstaendig && rollen.size() < allein->rollen.size())) {
     return allein;
   }
   return kopfblock{std::move(rollen), std::move(zusammen.teile), von, bis};
@@ -474,7 +453,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (n == "EUR" || n == "€" || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (tabellenwoerter::eines(tabellenwoerter::Waehrung, n) || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -484,7 +463,7 @@ std::vector<std::string> woerter(const zeile& z) {
       aus.back() += w;
       continue;
     }
-    if ((w == "€" || w == "EUR") && weiter && zahlwort(folge[i + 1])) {
+    if (tabellenwoerter::eines(tabellenwoerter::Waehrung, w) && weiter && zahlwort(folge[i + 1])) {
       aus.push_back(std::string(w) + " " + std::string(folge[i + 1]));
       ++i;
       continue;
@@ -496,24 +475,24 @@ std::vector<std::string> woerter(const zeile& z) {
 
 bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   const TabellenMuster& m = tabellenMuster();
-  if (rolle == "einzel" || rolle == "gesamt") return !wort.ends_with('%') && betragLesen(wort).has_value();
-  if (rolle == "steuer") {
+  if (rolle == Rolle::Einzel || rolle == Rolle::Gesamt) return !wort.ends_with('%') && betragLesen(wort).has_value();
+  if (rolle == Rolle::Steuer) {
     return passt(m.prozentzelle, wort) || passt(m.steuersatzZahl, wort) || passt(m.befreiung, wort) ||
            passt(m.steuerkennbuchstabe, wort);
   }
-  if (rolle == "einheit") return passt(m.einheitwort, wort);
+  if (rolle == Rolle::Einheit) return passt(m.einheitwort, wort);
   // A discount column holds a percentage, with its sign or as a bare figure
   // ("10,00"), or the amount taken off with its minus ("-3,20").
-  if (rolle == "rabatt") {
+  if (rolle == Rolle::Rabatt) {
     return passt(m.rabattProzentwort, wort) || passt(m.satzZahl, wort) ||
            ((wort.starts_with('-') || wort.starts_with("−")) && betragLesen(wort).has_value());
   }
   // The quantity a price is given for ("PE" 1, 100, 1000).
-  if (rolle == "preiseinheit") {
+  if (rolle == Rolle::Preiseinheit) {
     const RE2& basis = muster().spaltenBasis;
     return passt(basis, wort) || passt(m.basiszelle, wort);
   }
-  if (rolle == "menge") {
+  if (rolle == Rolle::Menge) {
     static const dezimal::Zahl grenze = dezimal::Ganz(1000000);
     auto menge = mengeLesen(wort);
     if (!menge || menge->first.Abs().Vergleich(grenze) >= 0) return false;
@@ -522,304 +501,6 @@ bool passtZurRolle(std::string_view rolle, std::string_view wort) {
   return false;
 }
 
-namespace {
-
-// The cells of the value columns of one row.
-struct wertzellen {
-  std::string menge, einheit, einzel, gesamt, steuer, rabatt, preiseinheit;
-
-  std::string& zu(std::string_view rolle) {
-    if (rolle == "menge") return menge;
-    if (rolle == "einheit") return einheit;
-    if (rolle == "einzel") return einzel;
-    if (rolle == "gesamt") return gesamt;
-    if (rolle == "rabatt") return rabatt;
-    if (rolle == "preiseinheit") return preiseinheit;
-    return steuer;
-  }
-  bool position() const { return !gesamt.empty() && (!menge.empty() || !einzel.empty()); }
-};
-
-// Whether the header names the quantity before the description.
-bool mengeLinksVomText(const std::vector<std::string>& rollen) {
-  for (const std::string& r : rollen) {
-    if (r == "menge") return true;
-    if (r == "text" || r == "artikel") return false;
-  }
-  return false;
-}
-
-// A word in a unit column: a unit of the list, or any short word of letters
-// (an unknown unit keeps its text).
-bool einheitInSpalte(std::string_view wort) {
-  // The word between a quantity and its price ("kg à 5,74"), as printed or
-  // as a scan reads it, is no unit.
-  if (wort == "à" || wort == "á" || wort == "ä") return false;
-  const RE2& kurz = muster().spaltenKurz;
-  return passtZurRolle("einheit", wort) || suchen(kurz, wort).has_value();
-}
-
-}  // namespace
-
-std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view zelle) {
-  auto b = suchen(tabellenMuster().basiszelle, trimmen(zelle));
-  if (!b) return std::nullopt;
-  std::string zahl(b->gruppe(1));
-  std::erase(zahl, '.');
-  return std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
-}
-
-namespace {
-
-// The unit price of a row: the price cell, divided by the price unit where
-// a column gives one (a price for 100 pieces, per 100 l).
-std::optional<dezimal::Zahl> einzelpreisDerZeile(const wertzellen& c) {
-  auto preis = betragLesen(c.einzel);
-  if (!preis) return std::nullopt;
-  auto basis = dezimal::Lesen(c.preiseinheit);
-  if (!basis) {
-    if (auto b = basisLesen(c.preiseinheit)) basis = b->first;
-  }
-  if (!basis || basis->IstNull()) return preis;
-  return preis->Durch(*basis).first.Runden(6);
-}
-
-std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText);
-
-// The row's total as quantity times price gives it: a credit note may print
-// its quantities and prices without sign and only its totals negative
-// ("5 | 4,55 € | -22,75 €"); such a total counts by its size.
-std::optional<dezimal::Zahl> gesamtDerZeile(const wertzellen& c, std::string_view mengeText) {
-  auto gesamt = betragLesen(c.gesamt);
-  if (!gesamt || gesamt->Vorzeichen() >= 0) return gesamt;
-  auto menge = mengeLesen(mengeText);
-  auto einzel = einzelpreisDerZeile(c);
-  if (menge && menge->first.Vorzeichen() > 0 && einzel && einzel->Vorzeichen() > 0) return gesamt->Abs();
-  return gesamt;
-}
-
-// A discount column's cell as the amount taken off the line: quantity times
-// unit price less that amount gives the row's total.
-bool rabattbetragDerZeile(const wertzellen& c, std::string_view mengeText) {
-  auto abzug = betragLesen(c.rabatt);
-  auto menge = mengeLesen(mengeText);
-  auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = gesamtDerZeile(c, mengeText);
-  if (!abzug || abzug->IstNull() || !menge || !einzel || !gesamt) return false;
-  return menge->first.Mal(*einzel).Minus(abzug->Abs()).Runden(2).Gleich(gesamt->Runden(2));
-}
-
-// A quantity whose unit is none of the list's ("5 Nutzer", "290 GB"): a
-// number and a short word in the quantity column count when quantity times
-// unit price (less the row's discount) gives the row's total.
-bool mengeMitEigenerEinheit(const wertzellen& c, std::string_view zahl, std::string_view einheit) {
-  if (!einheitInSpalte(einheit) || !passt(tabellenMuster().zahlwort, zahl)) return false;
-  auto menge = mengeLesen(zahl);
-  auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = gesamtDerZeile(c, zahl);
-  if (!menge || !menge->second.empty() || !einzel || !gesamt) return false;
-  if (!c.rabatt.empty() && rabattDerZeile(c, zahl)) return true;
-  return menge->first.Mal(*einzel).Runden(2).Gleich(gesamt->Runden(2));
-}
-
-// Quantity, unit and unit price named in an item's text, as tables without
-// columns for them write them: "Fensterreinigung, 3 Std. à 30,00 €" or
-// "3 Std. Fensterreinigung je 30,00 €" (a scan reads the "à" as "&" or "ä"
-// too). Taken where quantity times price gives the item's total; the text
-// keeps the rest.
-void mengeUndPreisImText(rechnung::Position& p) {
-  const RE2& hinten = muster().spaltenHinten;
-  const RE2& vorn = muster().spaltenVorn;
-  const auto netto = dezimal::Kanonisch(p.netto);
-  if (!netto) return;
-  auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
-    if (einheit == "x" || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
-    auto m = dezimal::Lesen(menge);
-    auto e = betragLesen(preis);
-    if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
-    if (!einheit.empty() && !passtZurRolle("einheit", einheit)) return false;
-    // The views point into the description: copied before it changes.
-    std::string rest(trimmen(text)), eh(einheit);
-    p.beschreibung = std::move(rest);
-    p.menge = m->String();
-    p.einheit = std::move(eh);
-    p.einzelpreis = e->Text(2);
-    return true;
-  };
-  if (auto t = suchen(hinten, p.beschreibung); t && pruefen(t->gruppe(1), t->gruppe(2), t->gruppe(3), t->gruppe(4))) {
-    return;
-  }
-  if (auto t = suchen(vorn, p.beschreibung)) pruefen(t->gruppe(3), t->gruppe(1), t->gruppe(2), t->gruppe(4));
-}
-
-// The discount of a discount column's cell in per cent, when quantity times
-// unit price less that share gives the row's total; one that does not add up
-// gives nothing (a figure of another column, an amount).
-std::optional<dezimal::Zahl> rabattDerZeile(const wertzellen& c, std::string_view mengeText) {
-  if (c.rabatt.empty()) return std::nullopt;
-  auto r = suchen(tabellenMuster().rabattProzentwort, c.rabatt);
-  auto prozent = dezimal::Lesen(r ? r->gruppe(1) : std::string_view(c.rabatt));
-  auto menge = mengeLesen(mengeText);
-  auto einzel = einzelpreisDerZeile(c);
-  auto gesamt = gesamtDerZeile(c, mengeText);
-  if (!prozent || !menge || !einzel || !gesamt) return std::nullopt;
-  const dezimal::Zahl brutto = menge->first.Mal(*einzel);
-  if (!brutto.Minus(brutto.Prozent(prozent->Abs())).Runden(2).Gleich(gesamt->Runden(2))) return std::nullopt;
-  return prozent->Abs();
-}
-
-// Number, article number and description from the descriptive words, and
-// the values from the cells.
-rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vector<std::string>& rollen,
-                           bool artikelVorn, const wertzellen& c) {
-  const TabellenMuster& m = tabellenMuster();
-  rechnung::Position p;
-  size_t ab = 0;
-  if (!rollen.empty() && rollen.front() == "pos" && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) {
-    std::string_view nr = vorn[ab];
-    if (nr.ends_with('.')) nr.remove_suffix(1);
-    p.nr = std::string(nr);
-    ++ab;
-  }
-  // A quantity column left of the description: "4,00 Stk Monitor" is the
-  // quantity with its unit, then the description.
-  std::string mengeVorn;
-  if (c.menge.empty() && vorn.size() - ab >= 2 && mengeLinksVomText(rollen) && passtZurRolle("menge", vorn[ab])) {
-    // A bare number before the quantity whose title the header lacks ("Pos
-    // Menge" read as one title): the position number, where the next word
-    // times the price gives the row's total and the number does not.
-    auto gibtBetrag = [&](const std::string& w) {
-      auto mg = mengeLesen(w);
-      auto preis = einzelpreisDerZeile(c);
-      auto gesamt = gesamtDerZeile(c, w);
-      return mg && preis && gesamt && mg->first.Mal(*preis).Runden(2).Gleich(gesamt->Runden(2));
-    };
-    if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle("menge", vorn[ab + 1]) &&
-        !gibtBetrag(vorn[ab]) && gibtBetrag(vorn[ab + 1])) {
-      std::string_view nr = vorn[ab];
-      if (nr.ends_with('.')) nr.remove_suffix(1);
-      p.nr = std::string(nr);
-      ++ab;
-    }
-    mengeVorn = vorn[ab];
-    ++ab;
-  }
-  if (vorn.size() - ab >= 2) {
-    const std::string& erstes = vorn[ab];
-    if (hatRolle(rollen, "artikel")) {
-      if (passt(m.artikelnummer, erstes) && erstes.find_first_of("0123456789") != std::string::npos) {
-        p.artikel = erstes;
-        ++ab;
-      }
-    } else if (artikelVorn && passt(m.artikelnummerZiffern, erstes)) {
-      p.artikel = erstes;
-      ++ab;
-    } else if (artikelcodeVorn(erstes) && std::any_of(vorn.begin() + static_cast<long>(ab) + 1, vorn.end(),
-                                                      [](const std::string& w) { return textwort(w); })) {
-      // A code printed before the text is the article number, not description.
-      p.artikel = erstes;
-      ++ab;
-    }
-  }
-  for (size_t i = ab; i < vorn.size(); ++i) {
-    if (!p.beschreibung.empty()) p.beschreibung.push_back(' ');
-    p.beschreibung += vorn[i];
-  }
-
-  if (auto mg = mengeLesen(c.menge.empty() ? mengeVorn : c.menge)) {
-    p.menge = mg->first.String();
-    p.einheit = mg->second;
-  }
-  if (!c.einheit.empty()) p.einheit = c.einheit;
-  // The unit the price basis names ("je 100 l") where the row prints none.
-  if (p.einheit.empty() && !p.menge.empty()) {
-    if (auto b = basisLesen(c.preiseinheit); b && !b->second.empty()) p.einheit = b->second;
-  }
-  if (auto b = einzelpreisDerZeile(c)) p.einzelpreis = b->Text(2);
-  if (auto b = betragLesen(c.gesamt)) p.netto = b->Text(2);
-  const std::string_view mengeText = c.menge.empty() ? mengeVorn : c.menge;
-  if (auto r = rabattDerZeile(c, mengeText); r && !r->IstNull()) {
-    p.rabattProzent = r->String();
-  }
-  // A negative total of a quantity and price without sign that add up to its
-  // size is a quantity taken back: the quantity carries the sign.
-  const auto mg = dezimal::Kanonisch(p.menge);
-  const auto preis = einzelpreisDerZeile(c);
-  if (const auto gesamt = betragLesen(c.gesamt);
-      mg && preis && gesamt && gesamt->Vorzeichen() < 0 && mg->Vorzeichen() > 0 && preis->Vorzeichen() > 0) {
-    dezimal::Zahl produkt = mg->Mal(*preis);
-    if (auto r = dezimal::Kanonisch(p.rabattProzent); r && !r->IstNull()) produkt = produkt.Minus(produkt.Prozent(*r));
-    if (produkt.Runden(2).Gleich(gesamt->Abs().Runden(2))) p.menge = mg->Neg().String();
-  }
-  if (!c.steuer.empty()) {
-    if (passt(m.befreiung, c.steuer)) {
-      p.steuersatz = "0";
-      p.kategorie = "E";
-    } else if (auto s = dezimal::Lesen(c.steuer)) {
-      p.steuersatz = s->String();
-      if (!s->IstNull()) p.kategorie = "S";
-    }
-  }
-  return p;
-}
-
-}  // namespace
-
-std::pair<rechnung::Position, bool> positionLesen(const zeile& z, const std::vector<std::string>& rollen,
-                                                  bool artikelVorn) {
-  const std::vector<std::string> w = woerter(z);
-
-  // The value columns from the right: an optional column that the word does
-  // not fit stays empty, the total column must fit. Taken from the right, a
-  // price of two figures fits an empty discount column as well: a discount
-  // that does not add up is read again with that column left empty.
-  for (const bool mitRabatt : {true, false}) {
-    wertzellen c;
-    long k = static_cast<long>(rollen.size()) - 1;
-    long l = static_cast<long>(w.size()) - 1;
-    bool gescheitert = false;
-    for (; k >= 0 && l >= 0 && istWertrolle(rollen[static_cast<size_t>(k)]); --k) {
-      const std::string& rolle = rollen[static_cast<size_t>(k)];
-      const std::string& wort = w[static_cast<size_t>(l)];
-      // A unit column may hold a code of the billing program's own ("KAR",
-      // "KI"): a short word between a quantity and the price is its unit.
-      const bool einheitscode = rolle == "einheit" && k > 0 && l > 0 && rollen[static_cast<size_t>(k) - 1] == "menge" &&
-                                einheitInSpalte(wort) && passtZurRolle("menge", w[static_cast<size_t>(l) - 1]);
-      // A price basis of two or three words ("je | 100 l", "€/100 | Stk").
-      if (rolle == "preiseinheit" && l >= 1) {
-        std::string zelle = wort;
-        long n = 1;
-        for (; n < 3 && l - n >= 0; ++n) {
-          zelle.insert(0, w[static_cast<size_t>(l - n)] + " ");
-          if (passt(tabellenMuster().basiszelle, zelle)) break;
-        }
-        if (n < 3 && l - n >= 0) {
-          c.preiseinheit = zelle;
-          l -= n + 1;
-          continue;
-        }
-      }
-      if ((mitRabatt || rolle != "rabatt") && (passtZurRolle(rolle, wort) || einheitscode)) {
-        c.zu(rolle) = wort;
-        --l;
-      } else if (rolle == "menge" && l > 0 && !hatRolle(rollen, "einheit") &&
-                 mengeMitEigenerEinheit(c, w[static_cast<size_t>(l) - 1], wort)) {
-        c.menge = w[static_cast<size_t>(l) - 1] + " " + wort;
-        l -= 2;
-      } else if (!tabellenMuster().optionaleRollen.contains(rolle)) {
-        gescheitert = true;
-        break;
-      }
-    }
-    const bool zweispaltig = !hatRolle(rollen, "menge") && !hatRolle(rollen, "einzel");
-    if (gescheitert || !(c.position() || (zweispaltig && !c.gesamt.empty() && l >= 0))) continue;
-    if (!c.rabatt.empty() && !rabattDerZeile(c, c.menge) && !rabattbetragDerZeile(c, c.menge)) continue;
-    rechnung::Position p = fuellen(std::vector<std::string>(w.begin(), w.begin() + (l + 1)), rollen, artikelVorn, c);
-    if (zweispaltig) mengeUndPreisImText(p);
-    return {p, true};
-  }
-  return {{}, false};
-}
 
 size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
   size_t beste = 0;
@@ -842,440 +523,6 @@ size_t spalteUnter(const std::vector<Teil>& kopf, const Teil& t) {
     }
   }
   return beste;
-}
-
-std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const std::vector<Teil>& kopf,
-                                                        const std::vector<std::string>& rollen, bool artikelVorn,
-                                                        bool pauschalErlaubt) {
-  if (kopf.empty()) return {{}, false};
-  // Each value role belongs to the rightmost header cell that names it first
-  // ("USt." rather than "Positionsbetrag ohne USt."), else that names it at all.
-  const std::vector<std::vector<std::string>> zellRollen = rollenDerKopfzellen(kopf);
-  std::vector<std::vector<std::string>> eigene(kopf.size());
-  for (std::string_view rolle : {"menge", "einheit", "einzel", "gesamt", "steuer", "rabatt", "preiseinheit"}) {
-    std::optional<size_t> zu;
-    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
-      if (!zellRollen[j].empty() && zellRollen[j].front() == rolle) zu = j;
-    }
-    for (size_t j = kopf.size(); j-- > 0 && !zu;) {
-      if (hatRolle(zellRollen[j], rolle)) zu = j;
-    }
-    if (zu) eigene[*zu].emplace_back(rolle);
-  }
-  // A number and the percent sign, currency or unit in the next part stand
-  // together ("19" and "% VAT (S)"), as the words of a row do.
-  std::vector<Teil> teile;
-  for (const Teil& t : z.teile) {
-    if (!teile.empty()) {
-      const auto vorher = woerter(std::string_view(teile.back().Text));
-      const auto jetzt = woerter(std::string_view(t.Text));
-      if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
-          (jetzt.front() == "%" || jetzt.front() == "€" || jetzt.front() == "EUR" ||
-           passt(tabellenMuster().einheitwort, jetzt.front()))) {
-        Teil& v = teile.back();
-        v.Text = std::string(trimmen(v.Text)) + " " + std::string(trimmen(t.Text));
-        v.B = t.X + t.B - v.X;
-        continue;
-      }
-    }
-    teile.push_back(t);
-  }
-  std::vector<zeile> spalten(kopf.size());
-  for (const Teil& t : teile) spalten[spalteUnter(kopf, t)].teile.push_back(t);
-  const bool mengeSpalte = std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "menge"); });
-  const bool einheitSpalte =
-      std::any_of(eigene.begin(), eigene.end(), [](const auto& r) { return hatRolle(r, "einheit"); });
-
-  wertzellen c;
-  std::vector<std::string> vorn;
-  bool nurPauschal = true;  // the quantity and price cells hold no more than a flat-rate word
-  for (size_t j = 0; j < kopf.size(); ++j) {
-    std::vector<std::string> w = woerter(spalten[j]);
-    if (eigene[j].empty()) {
-      // A further column of figures whose role another column holds (a list
-      // price beside the net price, a rate beside the VAT amount): its
-      // figures are no text.
-      if (zellRollen[j].size() == 1 && istWertrolle(zellRollen[j].front()) &&
-          std::all_of(w.begin(), w.end(), [](const std::string& x) {
-            return passt(tabellenMuster().zahlwort, x) || x == "€" || passt(tabellenMuster().prozentzelle, x);
-          })) {
-        continue;
-      }
-      // So are the figures under a title no role reads, right of the text
-      // ("Brutto", "€/m² bzw. Stk" beside the net): an amount, a price or a rate.
-      const bool nachText = std::any_of(zellRollen.begin(), zellRollen.begin() + static_cast<long>(j),
-                                        [](const auto& r) { return hatRolle(r, "text"); });
-      if (zellRollen[j].empty() && nachText && !w.empty() && std::all_of(w.begin(), w.end(), [](const std::string& x) {
-            return passtZurRolle("gesamt", x) || passt(tabellenMuster().prozentzelle, x);
-          })) {
-        continue;
-      }
-      vorn.insert(vorn.end(), w.begin(), w.end());
-      continue;
-    }
-    // A price basis of more words than one ("je 100 l") is the whole cell.
-    if (hatRolle(eigene[j], "preiseinheit") && w.size() > 1) {
-      std::string zelle;
-      for (const std::string& x : w) zelle += (zelle.empty() ? "" : " ") + x;
-      if (passt(tabellenMuster().basiszelle, zelle)) {
-        c.preiseinheit = zelle;
-        continue;
-      }
-    }
-    // In a value cell the fitting words count; other words there ("VAT (S)") do not.
-    for (const std::string& rolle : eigene[j]) {
-      for (size_t i = w.size(); i-- > 0;) {
-        // Under the rate's own title a bare figure is the rate, also with two
-        // decimals ("19,00", "0,00"), never a price.
-        const bool satz = rolle == "steuer" && passt(tabellenMuster().satzZahl, w[i]);
-        if (!w[i].empty() && (rolle == "einheit" ? einheitInSpalte(w[i]) : satz || passtZurRolle(rolle, w[i]))) {
-          c.zu(rolle) = w[i];
-          w[i].clear();
-          break;
-        }
-        // The quantity joined with its unit in one cell ("10 Stk.", read so
-        // on a scan, or printed close) may lie more under the unit's title
-        // than under its own; so too the other way, set close, a quantity and
-        // the unit of the next column read as one part under the quantity's
-        // title ("37 Foto").
-        const size_t blank = w[i].find(' ');
-        const bool zusammen = (rolle == "einheit" && c.menge.empty() && mengeSpalte) ||
-                              (rolle == "menge" && c.einheit.empty() && einheitSpalte);
-        if (zusammen && blank != std::string::npos && passtZurRolle("menge", std::string_view(w[i]).substr(0, blank)) &&
-            einheitInSpalte(std::string_view(w[i]).substr(blank + 1))) {
-          c.menge = w[i].substr(0, blank);
-          c.einheit = w[i].substr(blank + 1);
-          w[i].clear();
-          break;
-        }
-      }
-    }
-    // The quantity and the unit read as two words of one cell, the quantity's
-    // or the unit's: both are the row's.
-    for (std::string& rest : w) {
-      if (rest.empty()) continue;
-      if (hatRolle(eigene[j], "einheit") && c.menge.empty() && mengeSpalte && passtZurRolle("menge", rest)) {
-        c.menge = std::exchange(rest, {});
-      } else if (hatRolle(eigene[j], "menge") && c.einheit.empty() && einheitSpalte && !c.menge.empty() &&
-                 einheitInSpalte(rest)) {
-        c.einheit = std::exchange(rest, {});
-      }
-    }
-    // The fraction of a fee schedule ("3/10") in a cell of its own is the
-    // rate the fee is taken at, no quantity or price.
-    if (hatRolle(eigene[j], "menge") || hatRolle(eigene[j], "einzel")) {
-      for (const std::string& rest : w) {
-        const bool bruch = bruchzelle(rest) && std::any_of(spalten[j].teile.begin(), spalten[j].teile.end(),
-                                                           [&](const Teil& t) { return trimmen(t.Text) == rest; });
-        nurPauschal = nurPauschal && (rest.empty() || bruch || passt(pauschalwort(), rest));
-      }
-    }
-  }
-  // A flat rate ("Überführung   pauschal   180,00", or its amount alone), where
-  // the caller allows it: a row of text with an amount in the total column
-  // and neither quantity nor price.
-  const bool pauschal = pauschalErlaubt && nurPauschal && !c.gesamt.empty() && c.menge.empty() && c.einzel.empty() &&
-                        (hatRolle(rollen, "text") || hatRolle(rollen, "artikel")) &&
-                        std::any_of(vorn.begin(), vorn.end(), [](const std::string& w) { return textwort(w); });
-  if (!c.position() && !pauschal) return {{}, false};
-  return {fuellen(vorn, rollen, artikelVorn, c), true};
-}
-
-bool hatBetragNach(const zeile& z, size_t n) {
-  const std::vector<std::string> w = woerter(z);
-  for (size_t i = n; i < w.size(); ++i) {
-    if (betragLesen(w[i])) return true;
-  }
-  return false;
-}
-
-void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double textX, rechnung::Position& p) {
-  auto netto = dezimal::Kanonisch(p.netto);
-  if (!netto) return;
-  auto menge = dezimal::Kanonisch(p.menge);
-  auto preis = dezimal::Kanonisch(p.einzelpreis);
-  const bool stimmt = !p.rabattProzent.empty() || (menge && preis && menge->Mal(*preis).Runden(2).Gleich(*netto));
-  // A value cell left in the description ends it with a number, maybe with its unit.
-  bool zahlAmEnde = false;
-  for (size_t ende = p.beschreibung.size(), k = 0; k < 2 && ende != std::string::npos && ende > 0; ++k) {
-    const size_t blank = p.beschreibung.rfind(' ', ende - 1);
-    if (blank == std::string::npos) break;
-    if (std::isdigit(static_cast<unsigned char>(p.beschreibung[blank + 1]))) zahlAmEnde = true;
-    ende = blank;
-  }
-  if (stimmt && !zahlAmEnde) return;
-  // The value cells between the text and the amount: under a column other than the text's.
-  std::vector<std::string> zellen;
-  const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
-  for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
-    if (textX != -1 && z.teile[t].X < textX + 3) continue;
-    if (!kopf.empty()) {
-      const auto& rollen = kopfRollen.at(spalteUnter(kopf, z.teile[t]));
-      if (!rollen.empty() && rollen.front() == "text") continue;
-    }
-    const std::string text(trimmen(z.teile[t].Text));
-    if (passtZurRolle("menge", text) || passtZurRolle("einzel", text)) zellen.push_back(text);
-  }
-  if (!stimmt) {
-    // Quantity × price = amount decides; the price read from its column is kept where it can be.
-    std::optional<std::pair<size_t, size_t>> paar;
-    for (size_t a = 0; a < zellen.size(); ++a) {
-      auto q = mengeLesen(zellen[a]);
-      if (!q || !passtZurRolle("menge", zellen[a])) continue;
-      for (size_t b = 0; b < zellen.size(); ++b) {
-        auto e = b == a ? std::nullopt : betragLesen(zellen[b]);
-        if (!e || !q->first.Mal(*e).Runden(2).Gleich(*netto)) continue;
-        if (!paar || (preis && e->Gleich(*preis))) paar = std::pair{a, b};
-      }
-    }
-    if (paar) {
-      auto q = mengeLesen(zellen[paar->first]);
-      p.menge = q->first.String();
-      if (!q->second.empty()) p.einheit = q->second;
-      p.einzelpreis = betragLesen(zellen[paar->second])->Text(2);
-    }
-  }
-  // The other value cells (a contract quantity beside the billed one) are no text.
-  for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
-    if (p.beschreibung.ends_with(" " + *it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
-  }
-}
-
-bool mengeAusMehrerenZahlen(const zeile& z, const std::vector<Teil>& kopf, rechnung::Position& p,
-                            const std::optional<mietzeit>& mietdauer) {
-  const TabellenMuster& m = tabellenMuster();
-  const auto netto = dezimal::Kanonisch(p.netto);
-  if (!netto || netto->Vorzeichen() <= 0 || kopf.empty() || z.teile.size() < 3) return false;
-  struct zelle {
-    dezimal::Zahl w;
-    bool zaehler = false;      // under the quantity column
-    std::string zeitraum;      // the unit of a column of periods ("Tag")
-    bool preis = false;        // under the unit price column
-    std::string text;
-    std::string einheit;       // the unit beside the count in its cell ("16 Benutzer")
-  };
-  std::vector<zelle> zellen;
-  std::string einheitZelle;  // the row's cell under a column of units of its own
-  std::optional<std::pair<dezimal::Zahl, std::string>> basis;  // "je 1.000 Stück"
-  std::string basisText;
-  bool zeitraumSpalte = false;  // the header titles a column of periods
-  for (const Teil& k : kopf) zeitraumSpalte = zeitraumSpalte || passt(m.zeitraumTitel, trimmen(k.Text));
-  // A column without a role left of the text holds a number or code (a fee
-  // schedule's number, "GOT-Nr."), no value.
-  const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
-  size_t textSpalte = kopf.size();
-  for (size_t j = 0; j < kopf.size() && textSpalte == kopf.size(); ++j) {
-    if (hatRolle(kopfRollen.at(j), "text")) textSpalte = j;
-  }
-  // The cells of value columns before the amount (the line's last part).
-  for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
-    const size_t j = spalteUnter(kopf, z.teile[t]);
-    const auto& rollen = kopfRollen.at(j);
-    if (j < textSpalte && rollen.empty()) continue;
-    if (hatRolle(rollen, "text") || hatRolle(rollen, "pos") || hatRolle(rollen, "artikel") ||
-        hatRolle(rollen, "steuer") || hatRolle(rollen, "rabatt") || hatRolle(rollen, "gesamt")) {
-      continue;
-    }
-    const std::string text(trimmen(z.teile[t].Text));
-    if (hatRolle(rollen, "einheit") && !hatRolle(rollen, "menge")) {
-      if (einheitZelle.empty() && !dezimal::Lesen(text)) einheitZelle = text;
-      continue;
-    }
-    if (hatRolle(rollen, "menge")) {
-      if (auto b = suchen(m.preisbasisZelle, text)) {
-        std::string zahl(b->gruppe(1));
-        std::erase(zahl, '.');
-        basis = std::pair{dezimal::Ganz(std::stoll(zahl)), std::string(b->gruppe(2))};
-        basisText = text;
-        continue;
-      }
-    }
-    if (text.find('%') != std::string::npos) continue;
-    auto w = dezimal::Lesen(text);
-    if (!w) {
-      auto q = hatRolle(rollen, "menge") ? mengeLesen(text) : std::nullopt;
-      if (!q) continue;
-      w = q->first;
-    }
-    if (w->Vorzeichen() <= 0) continue;
-    zelle c{*w};
-    c.text = text;
-    if (hatRolle(rollen, "menge")) {
-      if (auto q = mengeLesen(text)) c.einheit = q->second;
-    }
-    if (auto titel = suchen(m.zeitraumTitel, trimmen(kopf[j].Text))) {
-      const std::string e = klein(titel->gruppe(1));
-      c.zeitraum = e == "tage" ? "Tag" : e == "wochen" ? "Woche" : e == "monate" ? "Monat" : "Std.";
-    } else {
-      c.zaehler = hatRolle(rollen, "menge");
-    }
-    c.preis = hatRolle(rollen, "einzel");
-    zellen.push_back(std::move(c));
-  }
-  auto ergibt = [&](const dezimal::Zahl& produkt) { return produkt.Runden(2).Gleich(*netto); };
-  // The price of one piece from a price per 10, 100 or 1,000: the quantity
-  // is then named elsewhere (the run in the text), found where the text is read whole.
-  if (basis) {
-    const zelle* preis = nullptr;
-    for (const zelle& c : zellen) {
-      if (c.preis || (!preis && !c.zaehler && c.zeitraum.empty())) preis = &c;
-    }
-    if (!preis) return false;
-    p.menge.clear();
-    p.einzelpreis = preis->w.Durch(basis->first).first.Text(2);
-    if (!basis->second.empty()) p.einheit = basis->second;
-    // What of the cell the row's reading left in the text: the whole cell or its basis word.
-    for (const std::string& rest : {" " + basisText, std::string(" je"), std::string(" pro"), std::string(" per")}) {
-      if (klein(p.beschreibung).ends_with(klein(rest))) p.beschreibung.resize(p.beschreibung.size() - rest.size());
-    }
-    return true;
-  }
-  const zelle* zaehler = nullptr;
-  const zelle* zeitraum = nullptr;
-  std::vector<const zelle*> andere;
-  for (const zelle& c : zellen) {
-    if (c.zaehler && !zaehler) {
-      zaehler = &c;
-    } else if (!c.zeitraum.empty() && !zeitraum) {
-      zeitraum = &c;
-    } else {
-      andere.push_back(&c);
-    }
-  }
-  // The count's unit, in its cell or in a column of units; what of them the
-  // row's reading left in the text goes (the text column holds the description).
-  const std::string zaehlerEinheit = zaehler && !zaehler->einheit.empty() ? zaehler->einheit : einheitZelle;
-  auto zellenAusText = [&]() {
-    for (const std::string& rest : {zaehler ? zaehler->text : std::string(), einheitZelle}) {
-      if (rest.empty() || rest == p.beschreibung) continue;
-      const size_t stelle = p.beschreibung.rfind(" " + rest);
-      const size_t ende = stelle + rest.size() + 1;
-      if (stelle != std::string::npos && (ende == p.beschreibung.size() || p.beschreibung[ende] == ' ' || p.beschreibung[ende] == '\n')) {
-        p.beschreibung.erase(stelle, rest.size() + 1);
-      }
-    }
-  };
-  // Count × period × rate where the count names its own unit ("16 Benutzer",
-  // "1 Monat" billed for 3 months): the count stays the quantity, the periods
-  // times the rate are the price of one.
-  if (zaehler && zeitraum && !zaehlerEinheit.empty() && andere.size() == 1 &&
-      ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
-    p.menge = zaehler->w.String();
-    p.einheit = zaehlerEinheit;
-    p.einzelpreis = zeitraum->w.Mal(andere[0]->w).Text(2);
-    zellenAusText();
-    return true;
-  }
-  // Count × period × rate: the quantity counts the periods.
-  if (zaehler && zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(zeitraum->w).Mal(andere[0]->w))) {
-    p.menge = zaehler->w.Mal(zeitraum->w).String();
-    p.einheit = zeitraum->zeitraum;
-    p.einzelpreis = andere[0]->w.Text(2);
-    return true;
-  }
-  // A row of such a table without a period (a flat charge): count × price,
-  // the unit not the period column's.
-  if (zaehler && zeitraumSpalte && !zeitraum && andere.size() == 1 && ergibt(zaehler->w.Mal(andere[0]->w))) {
-    p.menge = zaehler->w.String();
-    p.einheit = zaehlerEinheit;
-    p.einzelpreis = andere[0]->w.Text(2);
-    zellenAusText();
-    return true;
-  }
-  // Count × factor × fee: the unit price is factor × fee.
-  if (zaehler && !zeitraum && andere.size() == 2 && ergibt(zaehler->w.Mal(andere[0]->w).Mal(andere[1]->w))) {
-    p.menge = zaehler->w.String();
-    p.einzelpreis = andere[0]->w.Mal(andere[1]->w).Text(2);
-    return true;
-  }
-  // Hours or days named in the text's brackets where count × price misses
-  // the amount; failing them, the period named above the table.
-  const auto menge = dezimal::Kanonisch(p.menge);
-  const auto preis = dezimal::Kanonisch(p.einzelpreis);
-  if (!preis || (menge && ergibt(menge->Mal(*preis)))) return false;
-  if (auto klammer = suchen(m.klammerMenge, p.beschreibung)) {
-    auto n = dezimal::Lesen(klammer->gruppe(1));
-    std::optional<dezimal::Zahl> gefunden;
-    if (n && ergibt(n->Mal(*preis))) {
-      gefunden = *n;
-    } else if (n && zaehler && ergibt(zaehler->w.Mal(*n).Mal(*preis))) {
-      gefunden = zaehler->w.Mal(*n);
-    }
-    if (gefunden) {
-      p.menge = gefunden->String();
-      p.einheit = std::string(klammer->gruppe(2));
-      return true;
-    }
-  }
-  if (zaehler && mietdauer && !zeitraumSpalte && andere.size() == 1 && !ergibt(zaehler->w.Mal(andere[0]->w)) &&
-      ergibt(zaehler->w.Mal(mietdauer->anzahl).Mal(andere[0]->w))) {
-    p.menge = zaehler->w.Mal(mietdauer->anzahl).String();
-    p.einheit = mietdauer->einheit;
-    p.einzelpreis = andere[0]->w.Text(2);
-    return true;
-  }
-  return false;
-}
-
-bool artikelcodeVorn(std::string_view wort) {
-  // A date in front of the text is the day of the item (a statement's line), no code.
-  if (datumLesen(wort)) return false;
-  size_t ziffern = 0, klein = 0, gross = 0;
-  for (const char c : wort) {
-    if (c >= '0' && c <= '9') {
-      ++ziffern;
-    } else if (c >= 'a' && c <= 'z') {
-      ++klein;
-    } else if (c >= 'A' && c <= 'Z') {
-      ++gross;
-    } else if (c != '-' && c != '/' && c != '.') {
-      return false;
-    }
-  }
-  if (klein > 0 || ziffern == 0 || wort.ends_with('.')) return false;
-  return gross == 0 ? ziffern >= 5 : wort.size() >= 4 && ziffern >= 2;
-}
-
-positionstext positionsTextLesen(const zeile& z, bool nrVorn, bool zeileInZellen) {
-  // A cell of a quantity and its unit ("1 Tour", "3 Fass") beside a cell of
-  // text is a value column's, whatever the unit.
-  const RE2& mengenzelle = muster().spaltenMengeMitEinheit;
-  std::vector<std::string_view> w;
-  const bool zellen = z.teile.size() >= 2;
-  size_t textzellen = 0;
-  for (const Teil& t : z.teile) {
-    const auto ws = woerter(std::string_view(t.Text));
-    textzellen += std::any_of(ws.begin(), ws.end(), textwort) && !passt(mengenzelle, trimmen(t.Text)) ? 1 : 0;
-  }
-  const Teil* vorige = nullptr;
-  for (const Teil& t : z.teile) {
-    const auto ws = woerter(std::string_view(t.Text));
-    // A cell a blank's width after the text goes on with it ("0,5 | l" of a
-    // till's typewriter face, which sets its blanks as wide as its letters).
-    const bool anschluss = vorige && z.h > 0 && t.X - (vorige->X + vorige->B) < 0.75 * z.h;
-    if (zellen && std::none_of(ws.begin(), ws.end(), textwort) && !anschluss) continue;
-    if (zellen && textzellen > 0 && passt(mengenzelle, trimmen(t.Text))) continue;
-    w.insert(w.end(), ws.begin(), ws.end());
-    vorige = &t;
-  }
-  positionstext aus;
-  size_t ab = 0;
-  if (nrVorn && w.size() > 1 && passt(tabellenMuster().positionsnummer, w[0])) ab = 1;
-  // A code before the text in the text's own cell: only where words follow
-  // it, and in a row set in cells only a code of letters and digits ("M39297");
-  // a number there begins the text ("50667 Köln – 45127 Essen").
-  if (ab + 1 < w.size() && artikelcodeVorn(w[ab]) &&
-      (!(zellen || zeileInZellen) || w[ab].find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos) &&
-      std::any_of(w.begin() + static_cast<long>(ab) + 1, w.end(), textwort)) {
-    aus.artikel = std::string(w[ab]);
-    ++ab;
-  }
-  for (size_t i = ab; i < w.size(); ++i) {
-    if (!aus.text.empty()) aus.text.push_back(' ');
-    aus.text.append(w[i]);
-  }
-  if (std::none_of(w.begin() + static_cast<long>(std::min(ab, w.size())), w.end(), textwort)) aus.text.clear();
-  return aus;
 }
 
 }  // namespace zelto::erkennung

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
+#include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
@@ -98,7 +100,7 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
     s.betrag = dezimal::Zahl().Text(2);
   }
   daten.steuern.push_back(std::move(s));
-  summeSetzen("steuern." + std::to_string(daten.steuern.size() - 1), &z);
+  summeBelegen(*this, "steuern." + std::to_string(daten.steuern.size() - 1), &z, regel::SteuerZeile);
 }
 
 // A VAT table whose rows name their rate by a code ("A 19 %", or as a scan
@@ -129,7 +131,7 @@ bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_
                                     std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
       if (!ziel->empty()) continue;
       *ziel = wert.Text(2);
-      setzen(pfad, rechnung::GueteWahrscheinlich, "Aus der Summenzeile der Steuertabelle.", &z);
+      setzen(pfad, gelesen(regel::SteuerTabellenSumme, "Aus der Summenzeile der Steuertabelle."), &z);
     }
     return true;
   }
@@ -228,13 +230,13 @@ void leser::steuertabelleLesen(int ab) {
 
     for (auto& [s, z] : reihen) {
       daten.steuern.push_back(std::move(s));
-      setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", z);
+      setzen("steuern." + std::to_string(daten.steuern.size() - 1), gelesen(regel::SteuerTabelle), z);
     }
     steuertabelle = true;
     if (!bruttoSumme.IstNull() && daten.summen.brutto.empty()) {
       daten.summen.brutto = bruttoSumme.Text(2);
       bruttoAusTabelle = true;
-      setzen("summen.brutto", rechnung::GueteWahrscheinlich, "Aus der Steuertabelle.", &kopf);
+      setzen("summen.brutto", gelesen(regel::SteuerTabelle, "Aus der Steuertabelle."), &kopf);
     }
     return;
   }
@@ -258,158 +260,365 @@ constexpr const char* SummeBerechnetHinweis =
 // amount is its net, its rate the row's; a quantity with its unit and a price
 // per unit left of the net ("437,16 m² | 11,13") are taken where they give
 // the net, else the item is one unit at its net.
-int leser::steuerJeZeileLesen() {
+namespace {
+
+// Letters, counting each byte of a non-ASCII character ("ä") as one.
+bool buchstabeOderUmlaut(char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); }
+
+// The header of a VAT-per-row table from line h: a header stacked over
+// short lines ("Fläche /" over "Anzahl") is read with its cells merged per
+// column. Its cells and the first line of rows.
+std::pair<std::vector<Teil>, size_t> kopfDerSteuerzeilen(const std::vector<zeile>& zeilen, size_t h) {
+  const zeile& kopf = zeilen[h];
+  std::vector<Teil> kopfteile = kopf.teile;
+  size_t ab = h + 1;
+  if (auto block = kopfzeileIn(zeilen, h); block && block->von < block->bis) {
+    kopfteile = block->teile;
+    ab = block->bis + 1;
+  } else {
+    // Short lines without amounts right above and below: each piece joins
+    // the title it overlaps, or heads a column of its own.
+    auto nah = [&](size_t a, size_t b) {
+      return zeilen[a].seite == zeilen[b].seite &&
+             std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
+    };
+    auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
+    std::vector<std::pair<double, Teil>> stuecke;
+    for (const Teil& t : kopf.teile) stuecke.emplace_back(kopf.y, t);
+    const bool oben = h > 0 && nah(h - 1, h) && kurz(h - 1);
+    const bool unten = h + 1 < zeilen.size() && nah(h + 1, h) && kurz(h + 1);
+    if (oben && unten) {
+      for (size_t j : {h - 1, h + 1}) {
+        for (const Teil& t : zeilen[j].teile) stuecke.emplace_back(zeilen[j].y, t);
+      }
+      std::vector<std::vector<std::pair<double, Teil>>> spaltenStuecke;
+      std::vector<std::pair<double, double>> breite;
+      for (const auto& [y, t] : stuecke) {
+        size_t beste = breite.size();
+        double ueber = 0;
+        for (size_t k = 0; k < breite.size(); ++k) {
+          const double u = std::min(breite[k].second, t.X + t.B) - std::max(breite[k].first, t.X);
+          // Touching a neighbour's edge is no overlap.
+          if (u > ueber && u > t.B / 2) {
+            ueber = u;
+            beste = k;
+          }
+        }
+        if (beste == breite.size()) {
+          breite.emplace_back(t.X, t.X + t.B);
+          spaltenStuecke.emplace_back();
+        }
+        breite[beste] = {std::min(breite[beste].first, t.X), std::max(breite[beste].second, t.X + t.B)};
+        spaltenStuecke[beste].emplace_back(y, t);
+      }
+      std::vector<size_t> folge(breite.size());
+      for (size_t k = 0; k < folge.size(); ++k) folge[k] = k;
+      std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return breite[a].first < breite[b].first; });
+      kopfteile.clear();
+      for (size_t k : folge) {
+        auto& st = spaltenStuecke[k];
+        std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string text;
+        for (const auto& [y, t] : st) {
+          if (!text.empty()) text += ' ';
+          text += trimmen(t.Text);
+        }
+        kopfteile.push_back(
+            Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
+      }
+      ab = h + 2;
+    }
+  }
+  return {kopfteile, ab};
+}
+
+// The columns of a VAT-per-row table under its header cells: the text, net,
+// VAT, gross and, where printed, rate, quantity and price per unit; none
+// where they do not stand in that order.
+struct steuerspalten {
+  std::vector<std::string_view> spalten;
+  int text = -1;
+  bool textBenannt = false;
+  int netto = -1, steuer = -1, brutto = -1, satz = -1, menge = -1, einzel = -1;
+};
+
+std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kopfteile) {
   const TabellenMuster& m = tabellenMuster();
-  // Letters, counting each byte of a non-ASCII character ("ä") as one.
-  auto buchstabe = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); };
   auto ersterTitel = [&](std::string_view zelle) {
     const std::string_view t = trimmen(zelle);
     if (!spalteDerSteuertabelle(t, false, true).empty() || passt(m.summenlabel, t) || zeichenZahl(t) < 4) return false;
-    return std::all_of(t.begin(), t.end(), buchstabe);
+    return std::all_of(t.begin(), t.end(), buchstabeOderUmlaut);
   };
+  // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
+  // table's by code or rate; a number column may stand before it.
+  int text = -1;
+  bool textBenannt = false;
+  // The title that names the items, or the bare title "Artikel": columns
+  // before it (the day, the receipt) are no part of the text.
+  int benannt = -1;
+  for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+    if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
+  }
+  for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
+    if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
+  }
+  std::vector<std::string_view> spalten;
+  for (size_t j = 0; j < kopfteile.size(); ++j) {
+    const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
+    // A first title that names neither a role nor a tax column ("Gegenstand",
+    // "Mietobjekt") heads the text too, where no title names the items.
+    if (text == -1 && (static_cast<int>(j) == benannt ||
+                       (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
+      text = static_cast<int>(j);
+      textBenannt = benannt != -1;
+    }
+    std::string_view spalte =
+        text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
+    // Quantity and price per unit between the text and the net.
+    if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
+      if (hatRolle(rollen, "menge")) spalte = "menge";
+      else if (hatRolle(rollen, "einzel")) spalte = "einzel";
+      // "€ je Einheit", "Preis pro m²": the price of one unit.
+      else if (const std::string t = klein(trimmen(kopfteile[j].Text));
+               t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
+        spalte = "einzel";
+      }
+    }
+    spalten.push_back(spalte);
+  }
+  // A bare tax word beside the column of the tax amount ("USt | USt €")
+  // heads the rate.
+  if (std::find(spalten.begin(), spalten.end(), "satz") == spalten.end()) {
+    for (size_t j = 0; j + 1 < spalten.size(); ++j) {
+      if (spalten[j] == "betrag" && spalten[j + 1] == "betrag") {
+        spalten[j] = "satz";
+        break;
+      }
+    }
+  }
+  auto stelle = [&](std::string_view s) {
+    const auto it = std::find(spalten.begin(), spalten.end(), s);
+    return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
+  };
+  const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
+  const int menge = stelle("menge"), einzel = stelle("einzel");
+  auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
+  if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
+      !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
+    return std::nullopt;
+  }
+  return steuerspalten{spalten, text, textBenannt, netto, steuer, brutto, satz, menge, einzel};
+}
+
+// The rate of a row's rate cell; on a scan a rate whose comma was lost
+// ("190" for "19,0") where the VAT shows it.
+std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
+                                          const std::optional<dezimal::Zahl>& s) {
+  const TabellenMuster& m = tabellenMuster();
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
+  if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
+  std::optional<dezimal::Zahl> rate;
+  if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
+  if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
+  if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
+      std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
+    if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
+  }
+  return rate;
+}
+
+// A row of a VAT-per-row table read as an item.
+struct steuerreihe {
+  rechnung::Position p;
+  dezimal::Zahl steuer;
+  const zeile* z;
+  std::string hinweis;  // where a scan's cell was put right or not read
+};
+
+// On a scan one of a row's three amounts may not read as printed (a stray
+// mark, a lost comma, a merged cell): net + VAT = gross with the row's rate
+// giving the VAT of the net decides the one reading that holds. The cell as
+// printed goes to `gedruckt`, a rate taken from the rows above to `satzDerReihen`.
+void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::vector<std::string>& zellen,
+                             const std::vector<steuerreihe>& reihen, std::optional<dezimal::Zahl>& n,
+                             std::optional<dezimal::Zahl>& s, std::optional<dezimal::Zahl>& b, std::string& gedruckt,
+                             std::optional<dezimal::Zahl>& satzDerReihen) {
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
+  const int satz = c.satz, netto = c.netto, steuer = c.steuer, brutto = c.brutto;
+  const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
+  std::optional<std::pair<int, dezimal::Zahl>> einzige;
+  std::optional<dezimal::Zahl> einzigerSatz;
+  int loesungen = 0;
+  auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
+                     const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
+    if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
+    // A rate cell left empty or not read (the rate merged with the net
+    // into one cell) takes a rate of the rows above where exactly one
+    // gives the VAT.
+    std::vector<dezimal::Zahl> saetze;
+    if (auto rate = satzDerReihe(satzZelle, z, nn, ss)) saetze.push_back(*rate);
+    if (saetze.empty()) {
+      for (const steuerreihe& x : reihen) {
+        auto rate = dezimal::Lesen(x.p.steuersatz);
+        if (rate && std::none_of(saetze.begin(), saetze.end(), [&](const auto& q) { return q.Gleich(*rate); })) {
+          saetze.push_back(*rate);
+        }
+      }
+    }
+    for (const dezimal::Zahl& rate : saetze) {
+      if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
+      ++loesungen;
+      einzige = std::pair{spalte, wert};
+      einzigerSatz = rate;
+    }
+  };
+  if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
+  if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
+  if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
+  if (loesungen == 1) {
+    satzDerReihen = einzigerSatz;
+    gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
+    if (gedruckt.empty()) gedruckt = satzZelle;
+    if (einzige->first == netto) n = einzige->second;
+    if (einzige->first == steuer) s = einzige->second;
+    if (einzige->first == brutto) b = einzige->second;
+  }
+}
+
+// The totals row of a VAT-per-row table that confirms every column: its
+// rows become the items, their VAT per rate the VAT lines, the row's
+// amounts the totals (one of them, on a scan, the sum of its column where
+// it did not read: `summePfad`, printed as `summeGedruckt`).
+void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, const zeile& z,
+                            const std::optional<dezimal::Zahl>& n, const std::optional<dezimal::Zahl>& s,
+                            const std::optional<dezimal::Zahl>& b, const char* summePfad,
+                            const std::string& summeGedruckt) {
+  // The totals row confirms every column: the table is read.
+  std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+  for (const steuerreihe& x : reihen) {
+    auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
+    if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
+    it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
+    it->second.second = it->second.second.Plus(x.steuer);
+    l.daten.positionen.push_back(x.p);
+    Nachweis n = gelesen(regel::SteuerJeZeile, x.hinweis);
+    // A scan's cell put right (or not read) to make the row add up.
+    if (!x.hinweis.empty()) n.reparatur = Reparatur::Ziffern;
+    l.setzen(Format("positionen.%d", l.daten.positionen.size() - 1), std::move(n), x.z);
+  }
+  for (const auto& [rate, werte] : jeSatz) {
+    if (rate.empty()) continue;
+    rechnung::Steuerzeile st;
+    st.satz = rate;
+    st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+    if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
+    st.basis = werte.first.Text(2);
+    st.betrag = werte.second.Text(2);
+    l.daten.steuern.push_back(std::move(st));
+    l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), gelesen(regel::SteuerJeZeile), &z);
+  }
+  l.steuertabelle = !l.daten.steuern.empty();
+  l.daten.summen.netto = n->Text(2);
+  l.daten.summen.steuer = s->Text(2);
+  l.daten.summen.brutto = b->Text(2);
+  for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+    if (summePfad && std::string_view(pfad) == summePfad) {
+      Nachweis n = gelesen(regel::SteuerJeZeile, Format(SummeBerechnetHinweis, summeGedruckt));
+      n.reparatur = Reparatur::Ziffern;
+      l.setzen(pfad, std::move(n), &z);
+    } else {
+      l.setzen(pfad, gelesen(regel::SteuerJeZeile), &z);
+    }
+  }
+}
+
+// Quantity and price of a row, where printed, must give its net; on a scan
+// a quantity or price that OCR garbled is read again. False where the row
+// is no item.
+bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::string& mengeZelle,
+                           const std::string& einzelZelle, const std::optional<dezimal::Zahl>& n, steuerreihe& x) {
+  if (!mengeZelle.empty() || !einzelZelle.empty()) {
+    auto q = mengeLesen(mengeZelle);
+    auto e = betragLesen(einzelZelle);
+    auto gibt = [&](const auto& menge, const auto& preis) {
+      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+    };
+    if (z.ocr) {
+      std::string gelesen;  // the cells as printed where a reading below was taken
+      // A stray mark before the price (".1,336").
+      std::string_view preis = einzelZelle;
+      while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
+      if (!e && preis.size() < einzelZelle.size()) {
+        e = betragLesen(preis);
+        if (e) gelesen = einzelZelle;
+      }
+      // The quantity's readings: the litre's "l" close behind it read as a
+      // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
+      // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
+      // are read so where the quantity without that digit gives the net
+      // as well (a price of three decimals hides it); otherwise the one
+      // reading that gives the net.
+      const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; });
+      const size_t komma = mengeZelle.find(',');
+      std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
+      if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
+        lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
+      }
+      if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
+        const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
+        lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
+      }
+      if (ziffern && mengeZelle.size() >= 3) {
+        lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
+      }
+      std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
+      int loesungen = 0;
+      for (const auto& [text, einheit] : lesarten) {
+        auto l = mengeLesen(text);
+        if (!l || !l->second.empty() || !gibt(l, e)) continue;
+        if (++loesungen == 1) einzige = std::pair{l->first, einheit};
+      }
+      const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
+                                einzige && loesungen == 1 && q && q->second.empty();
+      if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
+        q = einzige;
+        gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
+      }
+      if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
+    }
+    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
+      x.p.menge = q->first.String();
+      x.p.einheit = q->second;
+      x.p.einzelpreis = e->Text(2);
+    } else if (!z.ocr || c.menge == -1 || c.einzel == -1) {
+      return false;
+    } else if (x.hinweis.empty()) {
+      // A scan's quantity or price that does not give the net: the row
+      // stands on its amounts (one unit at its net), checked by the sums.
+      x.hinweis = Format(MengeUnlesbarHinweis, std::string(trimmen(mengeZelle + " " + einzelZelle)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int leser::steuerJeZeileLesen() {
+  const TabellenMuster& m = tabellenMuster();
+  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
     if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
-    // A header stacked over short lines ("Fläche /" over "Anzahl") is read
-    // with its cells merged per column.
-    std::vector<Teil> kopfteile = kopf.teile;
-    size_t ab = h + 1;
-    if (auto block = kopfzeileIn(zeilen, h); block && block->von < block->bis) {
-      kopfteile = block->teile;
-      ab = block->bis + 1;
-    } else {
-      // Short lines without amounts right above and below: each piece joins
-      // the title it overlaps, or heads a column of its own.
-      auto nah = [&](size_t a, size_t b) {
-        return zeilen[a].seite == zeilen[b].seite &&
-               std::abs(zeilen[a].y - zeilen[b].y) < 1.6 * std::max({zeilen[a].h, zeilen[b].h, 1.0});
-      };
-      auto kurz = [&](size_t j) { return zeilen[j].teile.size() < kopf.teile.size() && !hatBetrag(zeilen[j]); };
-      std::vector<std::pair<double, Teil>> stuecke;
-      for (const Teil& t : kopf.teile) stuecke.emplace_back(kopf.y, t);
-      const bool oben = h > 0 && nah(h - 1, h) && kurz(h - 1);
-      const bool unten = h + 1 < zeilen.size() && nah(h + 1, h) && kurz(h + 1);
-      if (oben && unten) {
-        for (size_t j : {h - 1, h + 1}) {
-          for (const Teil& t : zeilen[j].teile) stuecke.emplace_back(zeilen[j].y, t);
-        }
-        std::vector<std::vector<std::pair<double, Teil>>> spaltenStuecke;
-        std::vector<std::pair<double, double>> breite;
-        for (const auto& [y, t] : stuecke) {
-          size_t beste = breite.size();
-          double ueber = 0;
-          for (size_t k = 0; k < breite.size(); ++k) {
-            const double u = std::min(breite[k].second, t.X + t.B) - std::max(breite[k].first, t.X);
-            // Touching a neighbour's edge is no overlap.
-            if (u > ueber && u > t.B / 2) {
-              ueber = u;
-              beste = k;
-            }
-          }
-          if (beste == breite.size()) {
-            breite.emplace_back(t.X, t.X + t.B);
-            spaltenStuecke.emplace_back();
-          }
-          breite[beste] = {std::min(breite[beste].first, t.X), std::max(breite[beste].second, t.X + t.B)};
-          spaltenStuecke[beste].emplace_back(y, t);
-        }
-        std::vector<size_t> folge(breite.size());
-        for (size_t k = 0; k < folge.size(); ++k) folge[k] = k;
-        std::sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return breite[a].first < breite[b].first; });
-        kopfteile.clear();
-        for (size_t k : folge) {
-          auto& st = spaltenStuecke[k];
-          std::stable_sort(st.begin(), st.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-          std::string text;
-          for (const auto& [y, t] : st) text += (text.empty() ? "" : " ") + std::string(trimmen(t.Text));
-          kopfteile.push_back(
-              Teil{.X = breite[k].first, .B = breite[k].second - breite[k].first, .Text = std::move(text), .G = std::nullopt});
-        }
-        ab = h + 2;
-      }
-    }
-    // A column names the items ("Leistung", "Bezeichnung"), unlike a VAT
-    // table's by code or rate; a number column may stand before it.
-    int text = -1;
-    bool textBenannt = false;
-    // The title that names the items, or the bare title "Artikel": columns
-    // before it (the day, the receipt) are no part of the text.
-    int benannt = -1;
-    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-      if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
-    }
-    for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-      if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
-    }
-    std::vector<std::string_view> spalten;
-    for (size_t j = 0; j < kopfteile.size(); ++j) {
-      const std::vector<std::string> rollen = rollenEinesTeils(kopfteile[j].Text);
-      // A first title that names neither a role nor a tax column ("Gegenstand",
-      // "Mietobjekt") heads the text too, where no title names the items.
-      if (text == -1 && (static_cast<int>(j) == benannt ||
-                         (benannt == -1 && j == 0 && rollen.empty() && ersterTitel(kopfteile[j].Text)))) {
-        text = static_cast<int>(j);
-        textBenannt = benannt != -1;
-      }
-      std::string_view spalte =
-          text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
-      // Quantity and price per unit between the text and the net.
-      if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
-        if (hatRolle(rollen, "menge")) spalte = "menge";
-        else if (hatRolle(rollen, "einzel")) spalte = "einzel";
-        // "€ je Einheit", "Preis pro m²": the price of one unit.
-        else if (const std::string t = klein(trimmen(kopfteile[j].Text));
-                 t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
-          spalte = "einzel";
-        }
-      }
-      spalten.push_back(spalte);
-    }
-    // A bare tax word beside the column of the tax amount ("USt | USt €")
-    // heads the rate.
-    if (std::find(spalten.begin(), spalten.end(), "satz") == spalten.end()) {
-      for (size_t j = 0; j + 1 < spalten.size(); ++j) {
-        if (spalten[j] == "betrag" && spalten[j + 1] == "betrag") {
-          spalten[j] = "satz";
-          break;
-        }
-      }
-    }
-    auto stelle = [&](std::string_view s) {
-      const auto it = std::find(spalten.begin(), spalten.end(), s);
-      return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
-    };
-    const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
-    const int menge = stelle("menge"), einzel = stelle("einzel");
-    auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
-    if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
-        !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {
-      continue;
-    }
-
-    struct reihe {
-      rechnung::Position p;
-      dezimal::Zahl steuer;
-      const zeile* z;
-      std::string hinweis;  // where a scan's cell was put right or not read
-    };
-    const dezimal::Zahl cent = *dezimal::Lesen("0.01");
-    // The rate of a row's rate cell; on a scan a rate whose comma was lost
-    // ("190" for "19,0") where the VAT shows it.
-    auto satzLesen = [&](std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
-                         const std::optional<dezimal::Zahl>& s) -> std::optional<dezimal::Zahl> {
-      if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
-      std::optional<dezimal::Zahl> rate;
-      if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
-      if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
-      if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
-          std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
-        if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
-      }
-      return rate;
-    };
-    std::vector<reihe> reihen;
+    const auto [kopfteile, ab] = kopfDerSteuerzeilen(zeilen, h);
+    const std::optional<steuerspalten> c = spaltenDerSteuerzeilen(kopfteile);
+    if (!c) continue;
+    const std::vector<std::string_view>& spalten = c->spalten;
+    const int text = c->text, netto = c->netto, steuer = c->steuer, brutto = c->brutto, satz = c->satz;
+    const int menge = c->menge, einzel = c->einzel;
+    const bool textBenannt = c->textBenannt;
+    std::vector<steuerreihe> reihen;
     dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
     for (size_t r = ab; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
@@ -439,44 +648,7 @@ int leser::steuerJeZeileLesen() {
       std::string gedruckt;
       std::optional<dezimal::Zahl> satzDerReihen;  // where the rate cell is empty: a rate of the rows above
       if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->Plus(*s).Gleich(*b))) {
-        const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
-        std::optional<std::pair<int, dezimal::Zahl>> einzige;
-        std::optional<dezimal::Zahl> einzigerSatz;
-        int loesungen = 0;
-        auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
-                           const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
-          if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
-          // A rate cell left empty or not read (the rate merged with the net
-          // into one cell) takes a rate of the rows above where exactly one
-          // gives the VAT.
-          std::vector<dezimal::Zahl> saetze;
-          if (auto rate = satzLesen(satzZelle, z, nn, ss)) saetze.push_back(*rate);
-          if (saetze.empty()) {
-            for (const reihe& x : reihen) {
-              auto rate = dezimal::Lesen(x.p.steuersatz);
-              if (rate && std::none_of(saetze.begin(), saetze.end(), [&](const auto& q) { return q.Gleich(*rate); })) {
-                saetze.push_back(*rate);
-              }
-            }
-          }
-          for (const dezimal::Zahl& rate : saetze) {
-            if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
-            ++loesungen;
-            einzige = std::pair{spalte, wert};
-            einzigerSatz = rate;
-          }
-        };
-        if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
-        if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
-        if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
-        if (loesungen == 1) {
-          satzDerReihen = einzigerSatz;
-          gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
-          if (gedruckt.empty()) gedruckt = satzZelle;
-          if (einzige->first == netto) n = einzige->second;
-          if (einzige->first == steuer) s = einzige->second;
-          if (einzige->first == brutto) b = einzige->second;
-        }
+        dreiBetraegeBerichtigen(z, *c, zellen, reihen, n, s, b, gedruckt, satzDerReihen);
       }
       // A description wrapped onto a line of its own belongs to the row above.
       if (!n && !s && !b && !reihen.empty() && !beschreibung.empty() && !hatBetrag(z) &&
@@ -502,52 +674,20 @@ int leser::steuerJeZeileLesen() {
       if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
       if (passt(m.summenlabel, links)) {
         if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
-        // The totals row confirms every column: the table is read.
-        std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
-        for (reihe& x : reihen) {
-          auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
-          if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
-          it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
-          it->second.second = it->second.second.Plus(x.steuer);
-          daten.positionen.push_back(x.p);
-          setzen(Format("positionen.%d", daten.positionen.size() - 1),
-                 x.hinweis.empty() ? rechnung::GueteWahrscheinlich : rechnung::GueteUnsicher, x.hinweis, x.z);
-        }
-        for (const auto& [rate, werte] : jeSatz) {
-          if (rate.empty()) continue;
-          rechnung::Steuerzeile st;
-          st.satz = rate;
-          st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
-          if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
-          st.basis = werte.first.Text(2);
-          st.betrag = werte.second.Text(2);
-          daten.steuern.push_back(std::move(st));
-          setzen("steuern." + std::to_string(daten.steuern.size() - 1), rechnung::GueteWahrscheinlich, "", &z);
-        }
-        steuertabelle = !daten.steuern.empty();
-        daten.summen.netto = n->Text(2);
-        daten.summen.steuer = s->Text(2);
-        daten.summen.brutto = b->Text(2);
-        for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
-          if (summePfad && std::string_view(pfad) == summePfad) {
-            setzen(pfad, rechnung::GueteUnsicher, Format(SummeBerechnetHinweis, summeGedruckt), &z);
-          } else {
-            setzen(pfad, rechnung::GueteWahrscheinlich, "", &z);
-          }
-        }
+        summenzeileUebernehmen(*this, reihen, z, n, s, b, summePfad, summeGedruckt);
         return static_cast<int>(r);
       }
       // An item: the rate, where printed, gives its VAT.
-      reihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
+      steuerreihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
       if (satz != -1) {
-        const auto rate = satzDerReihen ? satzDerReihen : satzLesen(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
+        const auto rate = satzDerReihen ? satzDerReihen : satzDerReihe(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
         // A cent either way: the VAT is rounded per row.
         if (!rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) > 0) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
       // Under an unnamed text column the rows must be words, not tax codes.
-      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabe) < 3) break;
+      if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabeOderUmlaut) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
       x.p.netto = n->Text(2);
@@ -556,67 +696,8 @@ int leser::steuerJeZeileLesen() {
       // Quantity and price, where printed, must give the net.
       const std::string mengeZelle = menge == -1 ? "" : zellen[static_cast<size_t>(menge)];
       const std::string einzelZelle = einzel == -1 ? "" : zellen[static_cast<size_t>(einzel)];
-      if (!mengeZelle.empty() || !einzelZelle.empty()) {
-        auto q = mengeLesen(mengeZelle);
-        auto e = betragLesen(einzelZelle);
-        auto gibt = [&](const auto& menge, const auto& preis) {
-          return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
-        };
-        if (z.ocr) {
-          std::string gelesen;  // the cells as printed where a reading below was taken
-          // A stray mark before the price (".1,336").
-          std::string_view preis = einzelZelle;
-          while (!preis.empty() && std::string_view(".,:;'`").find(preis.front()) != std::string_view::npos) preis.remove_prefix(1);
-          if (!e && preis.size() < einzelZelle.size()) {
-            e = betragLesen(preis);
-            if (e) gelesen = einzelZelle;
-          }
-          // The quantity's readings: the litre's "l" close behind it read as a
-          // last digit 1 ("45,621" for "45,62 l"), and a comma lost with it
-          // or alone ("71261", "7126" for "71,26"). Three decimals ending in 1
-          // are read so where the quantity without that digit gives the net
-          // as well (a price of three decimals hides it); otherwise the one
-          // reading that gives the net.
-          const bool ziffern = !mengeZelle.empty() && std::all_of(mengeZelle.begin(), mengeZelle.end(),
-                                                                  [](char c) { return c >= '0' && c <= '9'; });
-          const size_t komma = mengeZelle.find(',');
-          std::vector<std::pair<std::string, std::string>> lesarten;  // text, unit
-          if (mengeZelle.ends_with('1') && komma != std::string::npos && mengeZelle.size() - komma == 4) {
-            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 1), "l");
-          }
-          if (ziffern && mengeZelle.size() >= 4 && mengeZelle.ends_with('1')) {
-            const std::string ohne = mengeZelle.substr(0, mengeZelle.size() - 1);
-            lesarten.emplace_back(ohne.substr(0, ohne.size() - 2) + "," + ohne.substr(ohne.size() - 2), "l");
-          }
-          if (ziffern && mengeZelle.size() >= 3) {
-            lesarten.emplace_back(mengeZelle.substr(0, mengeZelle.size() - 2) + "," + mengeZelle.substr(mengeZelle.size() - 2), "");
-          }
-          std::optional<std::pair<dezimal::Zahl, std::string>> einzige;
-          int loesungen = 0;
-          for (const auto& [text, einheit] : lesarten) {
-            auto l = mengeLesen(text);
-            if (!l || !l->second.empty() || !gibt(l, e)) continue;
-            if (++loesungen == 1) einzige = std::pair{l->first, einheit};
-          }
-          const bool litervorrang = !lesarten.empty() && lesarten.front().second == "l" && komma != std::string::npos &&
-                                    einzige && loesungen == 1 && q && q->second.empty();
-          if (loesungen == 1 && (!gibt(q, e) || litervorrang)) {
-            q = einzige;
-            gelesen = einzelZelle == std::string(preis) ? mengeZelle : mengeZelle + " " + einzelZelle;
-          }
-          if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
-        }
-        if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
-          x.p.menge = q->first.String();
-          x.p.einheit = q->second;
-          x.p.einzelpreis = e->Text(2);
-        } else if (!z.ocr || menge == -1 || einzel == -1) {
-          break;
-        } else if (x.hinweis.empty()) {
-          // A scan's quantity or price that does not give the net: the row
-          // stands on its amounts (one unit at its net), checked by the sums.
-          x.hinweis = Format(MengeUnlesbarHinweis, std::string(trimmen(mengeZelle + " " + einzelZelle)));
-        }
+      if ((!mengeZelle.empty() || !einzelZelle.empty()) && !mengeUndPreisDerReihe(z, *c, mengeZelle, einzelZelle, n, x)) {
+        break;
       }
       summeNetto = summeNetto.Plus(*n);
       summeSteuer = summeSteuer.Plus(*s);
@@ -639,12 +720,16 @@ void leser::summenLesen(int ab) {
   }
 }
 
-void leser::summenBereich(int von, int bis, bool gruppe) {
-  const TabellenMuster& m = tabellenMuster();
-  if (!gruppe) steuertabelleLesen(von);
-  const size_t steuernVorher = daten.steuern.size();
-  rechnung::Summen& summen = daten.summen;
+namespace {
 
+// One block of totals lines as it is read line by line: what each line's
+// label names goes into the record, what a later line decides is kept.
+struct summenblock {
+  leser& l;
+  const TabellenMuster& m;
+  const bool gruppe;  // a section's subtotal block
+  const size_t steuernVorher;
+  rechnung::Summen& summen;
   bool direktGezahlt = false;
   bool nachAbzug = false;  // the last line read was a deduction
   std::vector<dezimal::Zahl> abzuege;
@@ -660,13 +745,17 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
   std::optional<ersteSumme> ersterBrutto;
   // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
   // allowances read after the last net candidate (shipping under "Summe").
-  const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
   std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
-  size_t nachlaesseVorNetto = daten.nachlaesse.size();
+  size_t nachlaesseVorNetto;
   bool schlichteSumme = false;
 
+  summenblock(leser& leser_, bool gruppe_)
+      : l(leser_), m(tabellenMuster()), gruppe(gruppe_), steuernVorher(leser_.daten.steuern.size()),
+        summen(leser_.daten.summen), nachlaesseVorNetto(leser_.daten.nachlaesse.size()) {}
+
   // One totals line by its label; answers whether the label named anything.
-  auto einordnen = [&](const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
+  bool einordnen(const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
+    const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
     const dezimal::Zahl& betrag = wert.betrag;
     // "Netto nach Rabatt" is the net after the allowances, none of them.
     const bool nachlass = !passt(m.nachNachlass, label) &&
@@ -699,7 +788,7 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
         summen.gezahlt = betrag.Abs().Text(2);
-        summeSetzen("summen.gezahlt", &z);
+        summeBelegen(l, "summen.gezahlt", &z, regel::SummenBlock);
         direktGezahlt = true;
       } else {
         abzuege.push_back(betrag.Abs());
@@ -707,18 +796,18 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     } else if (passt(m.skonto, label)) {
       // A cash discount is a condition, not a total.
     } else if (passt(m.steuerGesamtLabel, kurz) ||
-               (passt(m.umsatzsteuerGesamt, kurz) && (steuertabelle || !daten.steuern.empty()))) {
+               (passt(m.umsatzsteuerGesamt, kurz) && (l.steuertabelle || !l.daten.steuern.empty()))) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
         summen.steuer = betrag.Text(2);
-        summeSetzen("summen.steuer", &z);
+        summeBelegen(l, "summen.steuer", &z, regel::SummenBlock);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
-      if (!steuertabelle && (!gruppe || steuernVorher == 0)) steuerzeile(z, label, betrag);
+      if (!l.steuertabelle && (!gruppe || steuernVorher == 0)) l.steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
         summen.positionen = betrag.Text(2);
-        summeSetzen("summen.positionen", &z);
+        summeBelegen(l, "summen.positionen", &z, regel::SummenBlock);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
@@ -744,26 +833,26 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       if (!raten.empty()) {
         if (auto p = dezimal::Lesen(raten.front().gruppe(1))) n.prozent = p->String();
       }
-      daten.nachlaesse.push_back(std::move(n));
-      setzen("nachlaesse", rechnung::GueteWahrscheinlich, "", &z);
+      l.daten.nachlaesse.push_back(std::move(n));
+      l.setzen("nachlaesse", gelesen(regel::SummenNachlass), &z);
     } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
         summen.zahlbetrag = betrag.Text(2);
-        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) erstattung = true;
-        summeSetzen("summen.zahlbetrag", &z);
+        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) l.erstattung = true;
+        summeBelegen(l, "summen.zahlbetrag", &z, regel::SummenBlock);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
-      if (summen.brutto.empty() || bruttoAusTabelle) {
+      if (summen.brutto.empty() || l.bruttoAusTabelle) {
         summen.brutto = betrag.Text(2);
-        bruttoAusTabelle = false;
-        summeSetzen("summen.brutto", &z);
-        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, daten.steuern.size(), summen.steuer.empty()};
+        l.bruttoAusTabelle = false;
+        summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
+        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, l.daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
-                 (daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
+                 (l.daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
         summen.brutto = betrag.Text(2);
-        summeSetzen("summen.brutto", &z);
+        summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         ersterBrutto.reset();
       }
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
@@ -771,18 +860,98 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
       // earlier partial invoices taken off the net ("abzüglich 1.
       // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
       // VAT is computed on what remains, nothing of it was paid.
-      if (summen.brutto.empty() && summen.steuer.empty() && daten.steuern.size() == steuernVorher) abzuege.clear();
+      if (summen.brutto.empty() && summen.steuer.empty() && l.daten.steuern.size() == steuernVorher) abzuege.clear();
       nettoKandidaten.emplace_back(betrag.Text(2), &z);
-      nachlaesseVorNetto = daten.nachlaesse.size();
+      nachlaesseVorNetto = l.daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
     } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
       gesamt.emplace(betrag, &z);
     } else {
       return false;
     }
-    return true;
-  };
+    return true;  }
 
+  // What the lines read together decide: the items' sum before charges, a
+  // bare "Gesamt" as the gross amount, the net amount among its candidates
+  // and what was paid.
+  void abschliessen() {
+    auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
+      auto z = dezimal::Lesen(t);
+      if (!z) return std::nullopt;
+      return *z;
+    };
+    // The VAT of the block: its total, else the sum of its VAT lines.
+    auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
+      if (auto st = lesen(summen.steuer)) return *st;
+      if (l.daten.steuern.empty()) return std::nullopt;
+      std::vector<dezimal::Zahl> betraege;
+      for (const rechnung::Steuerzeile& t : l.daten.steuern) {
+        auto b = lesen(t.betrag);
+        if (!b) return std::nullopt;
+        betraege.push_back(*b);
+      }
+      return dezimal::Summe(betraege);
+    };
+    // A plain "Summe" followed by charges or allowances before the VAT is the
+    // items' sum; the net amount is it with those, where net + VAT is the
+    // gross printed below or a VAT line's base.
+    if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
+        l.daten.nachlaesse.size() > nachlaesseVorNetto) {
+      if (auto summe = lesen(nettoKandidaten.back().first)) {
+        dezimal::Zahl netto = *summe;
+        for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
+          if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
+        }
+        const auto st = steuerSumme();
+        std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
+        if (!brutto && gesamt) brutto = gesamt->first;
+        const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
+          auto b = lesen(t.basis);
+          return b && b->Gleich(netto);
+        });
+        if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (l.daten.steuern.size() == 1 && basis)) {
+          summen.positionen = nettoKandidaten.back().first;
+          summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
+          summen.netto = netto.Text(2);
+          l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
+          nettoKandidaten.clear();
+        }
+      }
+    }
+    // The bare "Gesamt" is the gross amount where net + VAT give it.
+    if (gesamt && summen.brutto.empty()) {
+      const std::optional<dezimal::Zahl> netto =
+          !summen.netto.empty() ? lesen(summen.netto)
+                                : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
+      const auto st = steuerSumme();
+      if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
+        summen.brutto = gesamt->first.Text(2);
+        summeBelegen(l, "summen.brutto", gesamt->second, regel::SummenBlock);
+      }
+    }
+    if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
+      summen.positionen = nettoKandidaten.front().first;
+      summeBelegen(l, "summen.positionen", nettoKandidaten.front().second, regel::SummenBlock);
+    }
+    if (!nettoKandidaten.empty() && summen.netto.empty()) {
+      summen.netto = nettoKandidaten.back().first;
+      summeBelegen(l, "summen.netto", nettoKandidaten.back().second, regel::SummenBlock);
+    }
+    if (!direktGezahlt && !abzuege.empty()) {
+      summen.gezahlt = dezimal::Summe(abzuege).Text(2);
+      Nachweis n = gelesen(regel::SummenAbzuege, "Aus mehreren Abzugszeilen addiert – bitte prüfen.");
+      n.reparatur = Reparatur::Zusammengesetzt;
+      l.setzen("summen.gezahlt", std::move(n), nullptr);
+    }
+  }
+};
+
+}  // namespace
+
+void leser::summenBereich(int von, int bis, bool gruppe) {
+  const TabellenMuster& m = tabellenMuster();
+  if (!gruppe) steuertabelleLesen(von);
+  summenblock block(*this, gruppe);
   for (int i = std::max(von, 0); i < bis && i < static_cast<int>(zeilen.size()); ++i) {
     const zeile& z = zeilen[static_cast<size_t>(i)];
     auto wert = summenBetrag(z);
@@ -795,79 +964,14 @@ void leser::summenBereich(int von, int bis, bool gruppe) {
     const size_t laenge = zeichenZahl(label);
     if (laenge > 50 && !(laenge <= 110 && passt(m.abzug, label) && passt(m.teilrechnung, label))) continue;
     if (trimmen(label).empty()) continue;
-    if (einordnen(z, *wert, roh, label)) continue;
+    if (block.einordnen(z, *wert, roh, label)) continue;
     // Letter-spaced print splits words ("Br uttosumme"): the label once more without blanks.
     std::string dicht = label;
     std::erase(dicht, ' ');
-    if (dicht != label) einordnen(z, *wert, roh, dicht);
+    if (dicht != label) block.einordnen(z, *wert, roh, dicht);
   }
 
-  auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
-    auto z = dezimal::Lesen(t);
-    if (!z) return std::nullopt;
-    return *z;
-  };
-  // The VAT of the block: its total, else the sum of its VAT lines.
-  auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
-    if (auto st = lesen(summen.steuer)) return *st;
-    if (daten.steuern.empty()) return std::nullopt;
-    std::vector<dezimal::Zahl> betraege;
-    for (const rechnung::Steuerzeile& t : daten.steuern) {
-      auto b = lesen(t.betrag);
-      if (!b) return std::nullopt;
-      betraege.push_back(*b);
-    }
-    return dezimal::Summe(betraege);
-  };
-  // A plain "Summe" followed by charges or allowances before the VAT is the
-  // items' sum; the net amount is it with those, where net + VAT is the
-  // gross printed below or a VAT line's base.
-  if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
-      daten.nachlaesse.size() > nachlaesseVorNetto) {
-    if (auto summe = lesen(nettoKandidaten.back().first)) {
-      dezimal::Zahl netto = *summe;
-      for (size_t k = nachlaesseVorNetto; k < daten.nachlaesse.size(); ++k) {
-        if (auto b = lesen(daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
-      }
-      const auto st = steuerSumme();
-      std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
-      if (!brutto && gesamt) brutto = gesamt->first;
-      const bool basis = std::any_of(daten.steuern.begin(), daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
-        auto b = lesen(t.basis);
-        return b && b->Gleich(netto);
-      });
-      if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (daten.steuern.size() == 1 && basis)) {
-        summen.positionen = nettoKandidaten.back().first;
-        summeSetzen("summen.positionen", nettoKandidaten.back().second);
-        summen.netto = netto.Text(2);
-        berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
-        nettoKandidaten.clear();
-      }
-    }
-  }
-  // The bare "Gesamt" is the gross amount where net + VAT give it.
-  if (gesamt && summen.brutto.empty()) {
-    const std::optional<dezimal::Zahl> netto =
-        !summen.netto.empty() ? lesen(summen.netto)
-                              : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
-    const auto st = steuerSumme();
-    if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
-      summen.brutto = gesamt->first.Text(2);
-      summeSetzen("summen.brutto", gesamt->second);
-    }
-  }
-  if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
-    summen.positionen = nettoKandidaten.front().first;
-    summeSetzen("summen.positionen", nettoKandidaten.front().second);
-  }
-  if (!nettoKandidaten.empty() && summen.netto.empty()) {
-    summen.netto = nettoKandidaten.back().first;
-    summeSetzen("summen.netto", nettoKandidaten.back().second);
-  }
-  if (!direktGezahlt && !abzuege.empty()) {
-    summen.gezahlt = dezimal::Summe(abzuege).Text(2);
-    setzen("summen.gezahlt", rechnung::GueteUnsicher, "Aus mehreren Abzugszeilen addiert – bitte prüfen.", nullptr);
-  }
+  block.abschliessen();
 }
 
 }  // namespace zelto::erkennung

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betragsregeln.h"
+#include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/leser.h"
 #include "internal/rechnung/kennungen.h"
 
@@ -218,19 +220,25 @@ void leser::bankLesen() {
       }
     }
     daten.zahlung.bic = bics[beste].first;
-    setzen("zahlung.bic", rechnung::GueteWahrscheinlich, "", bics[beste].second);
+    setzen("zahlung.bic", gelesen(regel::Bic), bics[beste].second);
   }
   if (ibans.empty()) return;
   daten.zahlung.iban = ibans.front();
+  // An IBAN is named by its own form and checked by its check digits; one
+  // whose digits OCR garbled and the check put right is a repair, and of
+  // several accounts the one taken is in doubt.
+  Nachweis n = gelesen(regel::Iban);
+  n.pruefziffer = true;
   if (auto b = berichtigt.find(ibans.front()); b != berichtigt.end()) {
-    setzen("zahlung.iban", rechnung::GueteUnsicher, b->second, ersteIban);
+    n.reparatur = Reparatur::Ziffern;
+    n.erlaeuterung = b->second;
   } else if (ibans.size() == 1) {
-    setzen("zahlung.iban", rechnung::GueteSicher,
-           "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.", ersteIban);
+    n.erlaeuterung = "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.";
   } else {
-    setzen("zahlung.iban", rechnung::GueteUnsicher, "Mehrere Bankverbindungen gefunden – bitte die richtige wählen.",
-           ersteIban);
+    n.zweifel = Zweifel::Mehrdeutig;
+    n.erlaeuterung = "Mehrere Bankverbindungen gefunden – bitte die richtige wählen.";
   }
+  setzen("zahlung.iban", std::move(n), ersteIban);
 }
 
 void leser::skontoLesen() {
@@ -253,7 +261,7 @@ void leser::skontoLesen() {
           if (auto v = suchen(muster().datum, rest); !d && v && v->anfang == 0) d = datumLesen(rest);
           if (d) {
             zahlung.faellig = *d;
-            setzen("zahlung.faellig", rechnung::GueteWahrscheinlich, "", &z);
+            setzen("zahlung.faellig", gelesen(regel::Faelligkeit), &z);
           }
         }
         if (zahlung.faellig.empty() && !daten.datum.empty() && klein(text).find("skonto") == std::string::npos) {
@@ -261,8 +269,8 @@ void leser::skontoLesen() {
           if (auto f = suchen(frist, text.substr(t->ende))) {
             if (auto d = tageSpaeter(daten.datum, std::stoi(std::string(f->gruppe(1))))) {
               zahlung.faellig = *d;
-              setzen("zahlung.faellig", rechnung::GueteWahrscheinlich,
-                     "Aus dem Zahlungsziel in Tagen ab dem Rechnungsdatum berechnet.", &z);
+              setzen("zahlung.faellig",
+                     gelesen(regel::Zahlungsfrist, "Aus dem Zahlungsziel in Tagen ab dem Rechnungsdatum berechnet."), &z);
             }
           }
         }
@@ -280,8 +288,9 @@ void leser::skontoLesen() {
           } else if (const auto danach = alleDaten(text.substr(t->ende)); !danach.empty()) {
             zahlung.skonto.bis = danach.front();
           }
-          setzen("zahlung.skonto", rechnung::GueteWahrscheinlich,
-                 "Skonto ist eine bedingte Vereinbarung und mindert den Rechnungsbetrag nicht.", &z);
+          setzen("zahlung.skonto",
+                 gelesen(regel::Skonto, "Skonto ist eine bedingte Vereinbarung und mindert den Rechnungsbetrag nicht."),
+                 &z);
         }
       }
     }

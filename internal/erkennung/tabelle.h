@@ -15,6 +15,63 @@
 
 namespace zelto::erkennung {
 
+// ---- Geometric tolerances ----
+// The places the table's rules compare, in points on the page or in
+// multiples of a line's type height, named once here.
+namespace tabellenmass {
+// A part within this far of a column's edge stands at that edge: type is set
+// a little off its title, and as far past an edge counts as past it.
+inline constexpr double Spalte = 3;
+// A row reaches the total column when its last part ends no more than this
+// short of the column's title.
+inline constexpr double BisGesamt = 10;
+// The word of an included item ("inkl.") stands at most this far left of
+// the total column.
+inline constexpr double InklusiveVorGesamt = 320;
+// A sidebar beside the table: parts beginning this far right of its last
+// column, where the table takes no more than this share of the page width.
+inline constexpr double Seitenleiste = 20;
+inline constexpr double TabellenbreiteHoechstens = 0.7;
+// A footer stands below this share of the page's height.
+inline constexpr double SeitenfussAb = 0.6;
+// On a scan: the least type height a line is measured by, the gap between
+// two parts of one cell (in such heights), and how far a heading's edge
+// stands out before a line's to count as its own.
+inline constexpr double OcrMindesthoehe = 8.0;
+inline constexpr double OcrZellluecke = 2;
+inline constexpr double OcrKopfVorsprung = 5;
+// Right edges of cells in one column that end alike.
+inline constexpr double GleicheKante = 1.5;
+// A header cell's edge inside a scanned part, clear of its ends.
+inline constexpr double KanteInnen = 2;
+// A code glued to the text after it ends near the text column's edge: within
+// this share of the part's width, its characters taken as of equal width.
+inline constexpr double CodeKante = 0.2;
+// A part set right after the one before it, within this share of a line's height.
+inline constexpr double Anschluss = 0.75;
+// Line distances in type heights: a line close under the last (its
+// wrapped text, a note), the amount alone on the line below a row, a line
+// still in the table, a pending line's next line, the text above a table's
+// first row, and one line spacing (no row pitch).
+inline constexpr double NaheUnter = 2.2;
+inline constexpr double BetragDarunter = 2.2;
+inline constexpr double NochInTabelle = 3;
+inline constexpr double TextWeiter = 3.2;
+inline constexpr double UeberErsterReihe = 4;
+inline constexpr double Zeilenabstand = 1.6;
+// A row gap is clearly the widest when every other gap is under it by this factor.
+inline constexpr double KlarWeiter = 1.4;
+// A heading stands apart from the item above by this much of a line more
+// than from the row below; a wrapped line's spacing may vary by the
+// smaller share.
+inline constexpr double KopfAbgesetzt = 0.25;
+inline constexpr double Zeilenspiel = 0.15;
+// A note in smaller type under an item: below this share of the item row's
+// height (on a scan, also below this share of the lowest row).
+inline constexpr double KleinereSchrift = 0.85;
+inline constexpr double OcrKleinereSchrift = 0.9;
+}  // namespace tabellenmass
+
 // ---- Columns and row cells ----
 
 // The roles a header cell names, in the order in which they occur in it.
@@ -28,7 +85,7 @@ void rollenVergessen();
 std::vector<std::string> woerter(const zeile& z);
 // Letters in a word, counting a UTF-8 character once.
 size_t buchstabenZahl(std::string_view w);
-// The number and unit of a quantity cell ("437,16 m²", "6 Stk"), when the word is one.
+// The number and unit of a quantity cell ("218,40 m²", "6 Stk"), when the word is one.
 std::optional<std::pair<dezimal::Zahl, std::string>> mengeLesen(std::string_view wort);
 // The word fits the column of that role.
 bool passtZurRolle(std::string_view rolle, std::string_view wort);
@@ -136,7 +193,7 @@ void rabattPruefen(rechnung::Position& p);
 // took for marks (a word of marks alone at the start or end of the text or
 // as a line of its own, a single quote stuck to a word that no other quote
 // answers), with the blank between a number and its unit ("10l"), and with
-// signs the engine confuses put back where the text cannot mean them ("18,9
+// signs the engine confuses put back where the text cannot mean them ("12,5
 // I", "It. Bescheid", "5 29 StVO", "bis © 50 cm"); `berichtigt`, if given,
 // is set when such a sign was put back.
 std::string ocrBeschreibungBereinigt(std::string_view text, bool* berichtigt = nullptr);

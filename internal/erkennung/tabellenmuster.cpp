@@ -85,6 +85,18 @@ TabellenMuster::TabellenMuster()
           R"re((?i)^(summe|gesamt|total|totale|totaal)\s+(der\s+)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|vat|tva|iva|btw)\s*:?$|^(umsatzsteuer|mehrwertsteuer|mwst|ust|vat)\.?\s*-?\s*(gesamt|summe|total|insgesamt|betrag|amount)(\s+in\s+(eur|€))?\s*:?$)re"),
       stueckpreis(R"re((?i)(brutto|netto|einzel|stück|listen|grund)preis)re"),
       abschlag(R"re((?i)\babschlag\b)re"),
+      auftragskopf(R"re((?i)^(auftrag|auftrags-?nr\.?|job|projekt|bestellung)\s+(nr\.\s*)?[a-z]{0,3}[-/]?\d[\w/-]*:\s+\pL)re"),
+      summenkopf(R"re((?i)^(summe|summen|gesamt|total|übersicht|zusammenfassung)\b)re"),
+      ocrEinheitcode(R"re(^(\pL{1,5})[:;]$)re"),
+      ocrZahl(R"re(^(\d{1,3}(\.\d{3})+|\d+)(,\d{1,4})?$|^\d+\.\d{2}$)re"),
+      ocrLiterVorZeichen(R"re((^|[ (])(\d+(?:,\d+)?)( ?)[I|]([,;)]))re"),
+      ocrLiterAmEnde(R"re((^|[ (])(\d+(?:,\d+)?)( ?)I( |$))re"),
+      ocrLaut(R"re((^|[ (\n])It\.([ \n]+\pL))re"),
+      ocrParagraf(
+          R"re((^|[ (\n])(?:5 |\$ ?)(\d{1,4}[a-z]?(?:[ \n]Abs\. ?\d+)?(?:[ \n](?:S\.|Satz|Nr\.) ?\d+)?[ \n])re"
+          R"re((?:StVO|StVZO|BGB|HGB|UStG|EStG|AO|ZPO|GewO|BauGB|BauO|HOAI|VOB/B|GOÄ|GOZ|RVG|GKG|StGB|KrWG|WHG|BetrKV|)re"
+          R"re(BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re"),
+      ocrDurchmesser(R"re((^|[ (\n])[©®]&? ?(\d+(?:,\d+)? ?(?:mm|cm|m)(?:[ \n,.;)]|$)))re"),
 
       titelzeile(mitTitelwoertern(
           R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
@@ -104,23 +116,23 @@ TabellenMuster::TabellenMuster()
       tageswort(
           R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
-           std::pair{"pos", R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
-           std::pair{"artikel", R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
-           std::pair{"text",
+           std::pair{Rolle::Pos, R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
+           std::pair{Rolle::Artikel, R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
+           std::pair{Rolle::Text,
                      R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|mietgegenstand|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
-           std::pair{"menge", R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
-           std::pair{"einheit", R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
-           std::pair{"einzel", R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
-           std::pair{"gesamt",
+           std::pair{Rolle::Menge, R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
+           std::pair{Rolle::Einheit, R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
+           std::pair{Rolle::Einzel, R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
+           std::pair{Rolle::Gesamt,
                      R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
-           std::pair{"steuer", R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
+           std::pair{Rolle::Steuer, R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
-           std::pair{"rabatt", R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
-           std::pair{"preiseinheit", R"re((?i)^(pe|preiseinh\.?|preiseinheit|preisbasis)$)re"},
+           std::pair{Rolle::Rabatt, R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
+           std::pair{Rolle::Preiseinheit, R"re((?i)^(pe|preiseinh\.?|preiseinheit|preisbasis)$)re"},
        }) {
     rollen.emplace_back(name, muster);
   }
-  optionaleRollen = {"steuer", "einheit", "einzel", "menge", "rabatt", "preiseinheit"};
+  optionaleRollen = {Rolle::Steuer, Rolle::Einheit, Rolle::Einzel, Rolle::Menge, Rolle::Rabatt, Rolle::Preiseinheit};
 }
 
 std::vector<const RE2*> TabellenMuster::alle() const {
@@ -138,7 +150,8 @@ std::vector<const RE2*> TabellenMuster::alle() const {
         &spalteBetragWeit, &spalteSatzWeit, &spalteBasisWeit, &satzZahl, &nettoVorrang, &nichtNetto,
         &nachlassSumme, &steuerGesamtLabel, &umsatzsteuerGesamt, &stueckpreis, &abschlag, &titelzeile, &titelDatum, &zeitraumZelle,
         &zeitraumTitel, &klammerMenge, &preisbasisZelle, &basiszelle, &zeitraumImKopf,
-        &stundenwort, &tageswort}) {
+        &stundenwort, &tageswort, &auftragskopf, &summenkopf, &ocrEinheitcode, &ocrZahl, &ocrLiterVorZeichen,
+        &ocrLiterAmEnde, &ocrLaut, &ocrParagraf, &ocrDurchmesser}) {
     a.push_back(re);
   }
   return a;

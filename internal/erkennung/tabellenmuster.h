@@ -5,13 +5,62 @@
 // pattern that does not compile stops the program at start.
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zelto::erkennung {
+
+// The names of the column roles a header cell may give its column.
+struct Rolle {
+  static constexpr const char* Pos = "pos";                    // the position number
+  static constexpr const char* Artikel = "artikel";            // an article number or code
+  static constexpr const char* Text = "text";                  // the description
+  static constexpr const char* Menge = "menge";                // the quantity
+  static constexpr const char* Einheit = "einheit";            // its unit
+  static constexpr const char* Einzel = "einzel";              // the unit price
+  static constexpr const char* Gesamt = "gesamt";              // the row's total
+  static constexpr const char* Steuer = "steuer";              // the VAT rate or key
+  static constexpr const char* Rabatt = "rabatt";              // a discount
+  static constexpr const char* Preiseinheit = "preiseinheit";  // the quantity a price is given for
+};
+
+// The word lists of the table's rules, each in one place.
+namespace tabellenwoerter {
+// Before a VAT or allowance label on a line under the items ("zzgl. 19 %
+// MwSt.", "abzgl. 10 % Rabatt"), compared lower-cased at the line's start;
+// also as a text without umlauts prints it.
+inline constexpr std::string_view SteuerVorsatz[] = {"zzgl.", "zuzügl.", "zuzüglich", "zuzuegl.", "zuzueglich",
+                                                     "+", "plus", "abzgl.", "inkl.", "incl."};
+// Joining two column titles into one ("Preis je Einheit", "Preis pro ME"), lower case.
+inline constexpr std::string_view TitelBindewort[] = {"je", "pro", "per", "in", "à", "/", "für", "of"};
+// The word between a quantity and its price ("kg à 5,74"), as printed or as a scan reads it.
+inline constexpr std::string_view JeStueck[] = {"à", "á", "ä"};
+// What a scan reads for that word between a count with its unit and a number
+// ("2 Stk ä 490", "1 Stk. § 660 x 1.100 mm"); "&" is told apart by what follows it.
+inline constexpr std::string_view OcrJeStueck[] = {"a", "ä", "á", "§"};
+// Words of a value cell, never of an item's text, lower case: the currency and the tax.
+inline constexpr std::string_view Wertwort[] = {"eur", "mwst", "mwst.", "ust", "ust.", "vat"};
+// The currency as a row prints it beside or after an amount.
+inline constexpr std::string_view Waehrung[] = {"EUR", "€"};
+// What a scan reads for a one standing alone (a tax key "1"): "l", "I" or a stroke.
+inline constexpr std::string_view OcrEins[] = {"l", "I", "|"};
+// What a scan reads for the raised two of square metres behind an "m".
+inline constexpr std::string_view OcrQuadratmeter[] = {"m?", "m*"};
+// The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"): the unit list
+// holds it, but it names no unit.
+inline constexpr std::string_view Mal = "x";
+
+template <size_t N>
+bool eines(const std::string_view (&liste)[N], std::string_view wort) {
+  return std::find(std::begin(liste), std::end(liste), wort) != std::end(liste);
+}
+}  // namespace tabellenwoerter
 
 // A column role and the pattern that recognises it in a header cell.
 struct Spaltenrolle {
@@ -101,6 +150,28 @@ struct TabellenMuster {
   RE2 stueckpreis;           // a unit price below a row ("Bruttopreis: 9,90"), no total
   RE2 abschlag;              // "Abschlag": with a percentage an allowance, else maybe a prepayment
 
+  // A job's heading in an item table: a job, order or project named by its
+  // number and a colon, then its name ("Auftrag 26-1187: Faltblatt A5",
+  // "Projekt P-118: Relaunch").
+  RE2 auftragskopf;
+  // The heading of a summary or of the totals: "Summe je Karte", "Übersicht nach Produkten".
+  RE2 summenkopf;
+
+  // Scanned rows and item texts: a short unit code of the program's own
+  // with a speck read as a colon behind it ("Kan:"); a figure as a cell
+  // prints it, where two cells were read as one; a capital I for the small
+  // l of litres behind a number ("12,5 I"), before a sign or at the end; "It."
+  // for "lt." before a word; "5" or "$" for the section sign before a section
+  // of a law named by its short name ("5 29 StVO"); "©" or "®" for the
+  // diameter sign before a length ("bis © 50 cm", with a speck "®&").
+  RE2 ocrEinheitcode;
+  RE2 ocrZahl;
+  RE2 ocrLiterVorZeichen;
+  RE2 ocrLiterAmEnde;
+  RE2 ocrLaut;
+  RE2 ocrParagraf;
+  RE2 ocrDurchmesser;
+
   // A title line that carries the number and date ("Handelsrechnung Nr. 471102 vom 05.03.2018").
   RE2 titelzeile;
   RE2 titelDatum;  // the date on the line below ("vom 05.03.2018")
@@ -108,7 +179,7 @@ struct TabellenMuster {
   // The service month named in the text.
   RE2 leistungsmonat;
   // A cell that holds nothing but a period: "Dezember 2023", "03/2024",
-  // "KW 12", "01.03.–31.03.2024", "15.03.2024".
+  // "KW 12", "01.03.–31.03.2024", "17.06.2025".
   RE2 zeitraumZelle;
   // The title of a column that counts the period each article is rented or
   // worked for ("Tage", "Miettage", "Wochen", "Std."): group 1 its unit word.

@@ -361,6 +361,15 @@ std::optional<dezimal::Zahl> betragBerechnen(std::string_view t) {
     schlicht = gruppenzeichenSchlicht(t);
     t = schlicht;
   }
+  // The euro sign as an "e" behind an amount with decimals: read as "€".
+  std::string euro;
+  if (t.ends_with('e') || t.ends_with("e-")) {
+    std::string zahl, minus;
+    if (RE2::FullMatch(t, muster().textEuroAlsE, &zahl, &minus)) {
+      euro = zahl + " €" + minus;
+      t = euro;
+    }
+  }
   if (!suchen(muster().betrag, t)) return std::nullopt;
   auto z = dezimal::Lesen(t);
   if (!z) return std::nullopt;

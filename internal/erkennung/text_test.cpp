@@ -14,8 +14,8 @@ using test::textseite;
 TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
-  EXPECT_EQ(m.alle().size(), 164u);
-  EXPECT_EQ(m.monate.size(), 68u);
+  EXPECT_EQ(m.alle().size(), 167u);
+  EXPECT_EQ(m.monate.size(), 74u);
   EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.
   EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
@@ -118,6 +118,21 @@ TEST(Text, DatumLesen) {
       {"04.07. 16:16", std::nullopt},
       {"04.07. 16:16, abgerechnet am 24.08.22", "2022-08-24"},
       {"24.08.22: Fahrtenabrechnung", "2022-08-24"},
+      // Month names in capitals or German short forms, and parted by dashes.
+      {"05-FEB-2026", "2026-02-05"},
+      {"Datum: 5-Feb-2026", "2026-02-05"},
+      {"17. Okt. 2025", "2025-10-17"},
+      {"17. OKT 2025", "2025-10-17"},
+      {"3. Mär. 2025", "2025-03-03"},
+      {"3 Mrz 2025", "2025-03-03"},
+      {"24. Dez. 2025", "2025-12-24"},
+      {"7. Jänner 2026", "2026-01-07"},
+      {"14 MARCH 2024", "2024-03-14"},
+      {"17/10/2025", "2025-10-17"},
+      {"17.10.25", "2025-10-17"},
+      {"31-FEB-2026", std::nullopt},
+      {"05-FEB-26", std::nullopt},
+      {"RE-05-FEB", std::nullopt},
   };
   for (const auto& f : faelle) EXPECT_EQ(datumLesen(f.text), f.datum) << f.text;
 
@@ -145,6 +160,11 @@ TEST(Text, BetragLesen) {
       // The minus after the amount, before or after its currency.
       {"161,46- €", "-161.46"}, {"161,46-€", "-161.46"}, {"1.234,56- EUR", "-1234.56"}, {"5,00 €-", "-5"},
       {"2,201.50- EUR", "-2201.5"}, {"-5,00- €", std::nullopt}, {"5,00 €- €", std::nullopt},
+      // The currency sign glued to the amount; plain blanks between thousands; four decimals.
+      {"€12,50", "12.5"}, {"12,50€", "12.5"}, {"EUR12,50", "12.5"}, {"2 500,00", "2500"}, {"1.234,5678", "1234.5678"},
+      // A text layer that gives the euro sign as the letter "e"; only behind decimals.
+      {"12,50 e", "12.5"}, {"1.234,56e", "1234.56"}, {"5,00 e-", "-5"}, {"-5,00 e", "-5"},
+      {"100 e", std::nullopt}, {"12,50 ee", std::nullopt}, {"Gebühre", std::nullopt}, {"e", std::nullopt},
   };
   for (const auto& f : faelle) {
     auto b = betragLesen(f.text);

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <set>
 
+#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung {
@@ -294,7 +296,7 @@ void leser::parteienAusWertpaaren() {
       felder.erase(andereRolle + "." + feld);
     }
     ziel = std::move(wert);
-    setzen(rolle + "." + feld, rechnung::GueteWahrscheinlich, "", u);
+    setzen(rolle + "." + feld, gelesen(regel::WertpaarPartei), u);
   };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -381,7 +383,7 @@ void leser::parteienAusWertpaaren() {
           if (wert.empty()) continue;
           if (nameOffen && passt(nameLabel, label)) {
             partei.name = einfach(wert);
-            setzen(rolle + ".name", rechnung::GueteWahrscheinlich, "", &u);
+            setzen(rolle + ".name", gelesen(regel::WertpaarPartei), &u);
             erledigt.insert(rolle);
             nameOffen = false;
           } else if (passt(ustLabel, label) && passt(kennung, wert)) {
@@ -404,7 +406,7 @@ void leser::parteienAusWertpaaren() {
       partei.plz = adresse.plz;
       partei.ort = adresse.ort;
       partei.land = adresse.land;
-      setzen(rolle + ".anschrift", rechnung::GueteWahrscheinlich, "", adresseZeile);
+      setzen(rolle + ".anschrift", gelesen(regel::WertpaarPartei), adresseZeile);
       adresseErledigt.insert(rolle);
     }
   }
@@ -588,7 +590,7 @@ void leser::positionenAusBloecken() {
   if (bloecke.empty() || !daten.positionen.empty()) return;
   daten.positionen = std::move(bloecke);
   for (size_t k = 0; k < daten.positionen.size(); ++k) {
-    setzen("positionen." + std::to_string(k), rechnung::GueteWahrscheinlich, "", herkunft[k]);
+    setzen("positionen." + std::to_string(k), gelesen(regel::WertpaarPosition), herkunft[k]);
   }
 }
 
@@ -683,7 +685,7 @@ void leser::summenAusAbschnitt() {
     for (int k = 0; k < 5; ++k) {
       *ziele[k].first = *ziele[k].second;
       if (herkunft[k]) {
-        summeSetzen(pfade[k], herkunft[k]);
+        summeBelegen(*this, pfade[k], herkunft[k], regel::WertpaarSumme);
       } else {
         this->felder.erase(pfade[k]);  // what the walk under the table took is gone
       }
@@ -747,7 +749,7 @@ void leser::steuernAusAbschnitt() {
     daten.steuern = std::move(zeilenNeu);
     steuertabelle = true;
     for (size_t k = 0; k < daten.steuern.size(); ++k) {
-      setzen("steuern." + std::to_string(k), rechnung::GueteWahrscheinlich, "", &z);
+      setzen("steuern." + std::to_string(k), gelesen(regel::WertpaarSteuer), &z);
     }
     return;
   }

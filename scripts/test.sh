@@ -11,15 +11,16 @@ schritt "Konfigurieren" build/protokolle/konfigurieren.log \
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_ENTWICKLUNG=ON
 schritt --stand stand_bauen "Bauen (beim ersten Mal etwa 6 min auf 8 Kernen)" build/protokolle/bauen.log \
   cmake --build build
-# The configuration a packager builds, with every warning an error: at -O3
+# The program as a packager builds it, with every warning an error: at -O3
 # GCC inlines the standard library deeper and warns of things it does not see
-# at -O2. Compiled and linked only, no test runs on it; the first time about
-# as long as the build above, later mostly taken from ccache.
+# at -O2. The program and every library it links, compiled and linked only
+# (the test programs are not built a second time: that would double the
+# build); no test runs on it.
 release_bauen() {
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTO_ENTWICKLUNG=OFF -DCMAKE_CXX_FLAGS=-Werror
-  cmake --build build-release
+  cmake --build build-release --target zelto
 }
-schritt --stand stand_bauen "Release-Variante ohne Warnungen bauen" build/protokolle/release-bauen.log release_bauen
+schritt --stand stand_bauen "Release-Variante ohne Warnungen bauen (beim ersten Mal etwa 3 min auf 8 Kernen)" build/protokolle/release-bauen.log release_bauen
 # The application object's concurrency under ThreadSanitizer: calls racing
 # with database exchanges.
 tsan_bauen() {

@@ -119,7 +119,8 @@ TEST(Kopfdaten, AlleLabels) {
 
   EXPECT_EQ(l.felder.at("nummer"), (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
   EXPECT_EQ(l.felder.at("bestellnummer").guete, "unsicher");
-  EXPECT_EQ(l.felder.at("waehrung").guete, "sicher");
+  // The label alone names the currency; no amount confirms it.
+  EXPECT_EQ(l.felder.at("waehrung").guete, "wahrscheinlich");
   EXPECT_EQ(l.felder.at("leistungsdatum").hinweis, "");
   EXPECT_FALSE(l.felder.contains("leistungBis"));
   EXPECT_EQ(l.felder.at("leitwegId").guete, "wahrscheinlich");
@@ -181,9 +182,12 @@ TEST(Kopfdaten, Waehrung) {
     std::string_view waehrung, guete, quelle;
   };
   const Fall faelle[] = {
-      {"Label mit Euro", textseite({"Währung: Euro"}), "EUR", "sicher", "text"},
-      {"Label mit Eurozeichen", textseite({"Währung | €"}), "EUR", "sicher", "text"},
-      {"Label mit Kleinbuchstaben", textseite({"Currency: usd"}), "USD", "sicher", "text"},
+      {"Label mit Euro", textseite({"Währung: Euro"}), "EUR", "wahrscheinlich", "text"},
+      {"Label mit Eurozeichen", textseite({"Währung | €"}), "EUR", "wahrscheinlich", "text"},
+      {"Label mit Kleinbuchstaben", textseite({"Currency: usd"}), "USD", "wahrscheinlich", "text"},
+      // The amounts printed in the labelled currency confirm it; in another they do not.
+      {"Label und Beträge", textseite({"Währung: EUR", "Summe 5,00 €"}), "EUR", "sicher", "text"},
+      {"Label und Beträge in Dollar", textseite({"Währung: EUR", "Summe 5,00 $"}), "EUR", "wahrscheinlich", "text"},
       {"Label mit zwei Buchstaben", textseite({"Währung: EU"}), "", "", ""},
       {"viermal EUR, zweimal Dollar", textseite({"10,00 EUR | 5 $", "20,00 € | 3 $", "EUR € Summe"}), "EUR",
        "wahrscheinlich", "text"},

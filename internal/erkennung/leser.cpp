@@ -17,10 +17,38 @@ void leser::setzen(std::string_view pfad, Nachweis n, const zeile* z) {
   }
   rechnung::Feldstatus s = bewerten(n);
   if (z) s.seite = z->seite;
+  spur.emplace_back(pfad, n.regel);
+  nachweise[std::string(pfad)] = std::move(n);
   felder[std::string(pfad)] = std::move(s);
 }
 
+void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern) {
+  rechnung::Feldstatus& st = felder[std::string(pfad)];
+  Nachweis n;
+  auto alt = nachweise.find(pfad);
+  rechnung::Feldstatus erwartet = alt == nachweise.end() ? rechnung::Feldstatus{} : bewerten(alt->second);
+  erwartet.seite = st.seite;
+  erwartet.box = st.box;
+  erwartet.kritisch = st.kritisch;
+  erwartet.bestaetigt = st.bestaetigt;
+  if (alt != nachweise.end() && erwartet == st) {
+    n = alt->second;
+  } else {
+    // Set by a step that names no evidence: only its source is known.
+    n.ocr = st.quelle == rechnung::QuelleOcr || (st.quelle.empty() && quelle() == rechnung::QuelleOcr);
+    n.berechnet = st.quelle == rechnung::QuelleBerechnet;
+    n.erlaeuterung = st.hinweis;
+  }
+  aendern(n);
+  const int seite = st.seite;
+  st = bewerten(n);
+  st.seite = seite;
+  spur.emplace_back(pfad, n.regel);
+  nachweise[std::string(pfad)] = std::move(n);
+}
+
 void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
+  if (auto alt = nachweise.find(pfad); alt != nachweise.end()) nachweise.erase(alt);
   rechnung::Feldstatus s;
   s.guete = std::string(guete);
   s.quelle = std::string(rechnung::QuelleText);
@@ -37,23 +65,17 @@ void leser::setzen(std::string_view pfad, std::string_view guete, std::string_vi
   felder[std::string(pfad)] = std::move(s);
 }
 
-void leser::summeSetzen(std::string_view pfad, const zeile* z) {
-  const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string();
-  if (gedruckt.empty()) {
-    setzen(pfad, rechnung::GueteWahrscheinlich, "", z);
-  } else {
-    setzen(pfad, rechnung::GueteUnsicher,
-           Format("Gedruckt steht „%s“; das Dezimalkomma wurde als Punkt gelesen und berichtigt – bitte prüfen.", gedruckt),
-           z);
+void leser::summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel) {
+  Nachweis n = {.regel = regel, .labelRang = 1};
+  if (const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string(); !gedruckt.empty()) {
+    n.reparatur = Reparatur::Dezimalkomma;
+    n.gedruckt = gedruckt;
   }
+  setzen(pfad, n, z);
 }
 
-void leser::berechnet(std::string_view pfad, std::string_view hinweis) {
-  rechnung::Feldstatus s;
-  s.guete = std::string(rechnung::GueteWahrscheinlich);
-  s.quelle = std::string(rechnung::QuelleBerechnet);
-  s.hinweis = std::string(hinweis);
-  felder[std::string(pfad)] = std::move(s);
+void leser::berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel) {
+  setzen(pfad, {.regel = regel, .berechnet = true, .erlaeuterung = std::string(hinweis)}, nullptr);
 }
 
 std::string leser::quelle() const {
@@ -241,7 +263,7 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
         if (!wert) continue;
         // On OCR pages a later label on a line read with higher confidence wins.
         if (!gefunden || gefunden->z->guete < z.guete) {
-          gefunden = fund{std::move(*wert), &z, std::string(rechnung::GueteSicher)};
+          gefunden = fund{std::move(*wert), &z};
         }
         break;
       }
@@ -286,7 +308,7 @@ std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const A
         if (!rest.empty()) kandidaten.push_back(rest);
         kandidaten.insert(kandidaten.end(), weitere.begin(), weitere.end());
         for (std::string_view k : kandidaten) {
-          if (auto wert = akzeptor(trimmen(k))) return fund{std::move(*wert), &z, std::string(rechnung::GueteWahrscheinlich)};
+          if (auto wert = akzeptor(trimmen(k))) return fund{std::move(*wert), &z, Reparatur::Beschriftung};
         }
       }
     }

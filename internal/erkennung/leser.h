@@ -4,6 +4,7 @@
 // methods fill the invoice record step by step. Nothing here fails: every
 // reader answers found or not found.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ struct zeile {
 struct fund {
   std::string wert;
   const zeile* z = nullptr;
-  std::string guete;
+  Reparatur reparatur = Reparatur::Keine;  // Beschriftung where OCR misread a letter of the label
 };
 
 // The pending text entry of the item table: a numbered line whose amounts
@@ -165,12 +166,21 @@ class leser {
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.
   void setzen(std::string_view pfad, Nachweis n, const zeile* z);
+  // A later finding about a field already set (a repair, a doubt): its
+  // evidence changed by `aendern` and its status earned anew. A field whose
+  // status came from elsewhere starts from what its source says of it.
+  void nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern);
+  // The evidence behind each status set through setzen, by path, and the
+  // rules that set fields, in order (path, rule).
+  std::map<std::string, Nachweis, std::less<>> nachweise;
+  std::vector<std::pair<std::string, std::string_view>> spur;
   // Statuses named directly, for the readers not yet moved onto evidence.
   void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
-  // A total read from the end of line z: "wahrscheinlich", or "unsicher"
-  // with a note where its decimal comma was put right.
-  void summeSetzen(std::string_view pfad, const zeile* z);
-  void berechnet(std::string_view pfad, std::string_view hinweis);
+  // A total read behind its label at the end of line z, with the repair of
+  // a decimal comma read as a point where there was one.
+  void summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel = "summe.label");
+  // A value computed from others, with the note that says how.
+  void berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel = "berechnet");
   // "ocr" when the document's first line comes from an OCR page, else "text".
   std::string quelle() const;
   void gutschriftHinweis();
@@ -223,7 +233,7 @@ class leser {
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
-  void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);
+  void parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p);
 
   // VAT identification numbers and tax numbers of the parties.
   void kennungenLesen();

@@ -288,7 +288,7 @@ TEST(LabelWert, WoDerWertSteht) {
     ASSERT_EQ(gefunden.has_value(), f.wert.has_value()) << f.name;
     if (!gefunden) continue;
     EXPECT_EQ(gefunden->wert, *f.wert) << f.name;
-    EXPECT_EQ(gefunden->guete, "sicher") << f.name;
+    EXPECT_EQ(gefunden->reparatur, Reparatur::Keine) << f.name;
   }
 }
 

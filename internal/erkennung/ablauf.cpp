@@ -132,7 +132,9 @@ void rechnen(leser& l, const std::vector<stoerzeichen>& berichtigt) {
 
 }  // namespace
 
-Ergebnis ausText(const std::vector<Seite>& seiten) {
+Ergebnis ausText(const std::vector<Seite>& seiten) { return ausText(seiten, nullptr); }
+
+Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::string, std::string>>* spur) {
   Ergebnis e;
   e.version = RegelVersion;
   leser l(zeilenListe(seiten));
@@ -152,6 +154,9 @@ Ergebnis ausText(const std::vector<Seite>& seiten) {
 
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");
+  }
+  if (spur) {
+    for (const auto& [pfad, regel] : l.spur) spur->emplace_back(pfad, regel);
   }
   e.daten = std::move(l.daten);
   e.felder = std::move(l.felder);

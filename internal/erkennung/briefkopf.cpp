@@ -112,7 +112,7 @@ void fensterRechts(leser& l) {
   const auto status = l.felder.find("verkaeufer.name");
   const auto nachweis = l.nachweise.find("verkaeufer.name");
   if (status == l.felder.end() || !istUnsicher(status->second) ||
-      (nachweis != l.nachweise.end() && nachweis->second.reparatur == Reparatur::Zeichen)) {
+      (nachweis != l.nachweise.end() && nachweis->second.nachweis.reparatur == Reparatur::Zeichen)) {
     return;
   }
   auto imFuss = [&](const std::string& name) -> const zeile* {
@@ -730,7 +730,11 @@ void leser::briefkopfName(int kopfgrenze) {
     name += " " + einfach(u.teile.front().Text);
     letzte = &u;
   }
-  daten.verkaeufer.name = bester->ocr ? ohneStoerzeichenNachRechtsform(name) : name;
+  rechnung::Beteiligter p;
+  p.name = bester->ocr ? ohneStoerzeichenNachRechtsform(name) : name;
+  parteiKandidaten.push_back({"verkaeufer", p, bester, ausBriefkopf(RegelBriefkopfName)});
+  if (nurVorschlagen) return;
+  daten.verkaeufer.name = p.name;
   setzen("verkaeufer.name", ausBriefkopf(RegelBriefkopfName), bester);
 }
 

@@ -18,21 +18,16 @@ void leser::setzen(std::string_view pfad, Nachweis n, const zeile* z) {
   rechnung::Feldstatus s = bewerten(n);
   if (z) s.seite = z->seite;
   spur.emplace_back(pfad, n.regel);
-  nachweise[std::string(pfad)] = std::move(n);
+  nachweise[std::string(pfad)] = {std::move(n), s};
   felder[std::string(pfad)] = std::move(s);
 }
 
 void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern) {
   rechnung::Feldstatus& st = felder[std::string(pfad)];
   Nachweis n;
-  auto alt = nachweise.find(pfad);
-  rechnung::Feldstatus erwartet = alt == nachweise.end() ? rechnung::Feldstatus{} : bewerten(alt->second);
-  erwartet.seite = st.seite;
-  erwartet.box = st.box;
-  erwartet.kritisch = st.kritisch;
-  erwartet.bestaetigt = st.bestaetigt;
-  if (alt != nachweise.end() && erwartet == st) {
-    n = alt->second;
+  // The evidence counts while the field still carries the status it gave.
+  if (auto alt = nachweise.find(pfad); alt != nachweise.end() && alt->second.status == st) {
+    n = alt->second.nachweis;
   } else {
     // Set by a step that names no evidence: only its source is known.
     n.ocr = st.quelle == rechnung::QuelleOcr || (st.quelle.empty() && quelle() == rechnung::QuelleOcr);
@@ -44,7 +39,7 @@ void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&
   st = bewerten(n);
   st.seite = seite;
   spur.emplace_back(pfad, n.regel);
-  nachweise[std::string(pfad)] = std::move(n);
+  nachweise[std::string(pfad)] = {std::move(n), st};
 }
 
 void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {

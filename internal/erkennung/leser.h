@@ -51,6 +51,15 @@ struct textpos {
   bool auftrag = false;     // a job's heading ("Auftrag 25-0594: Flyer"): the name of the row of values under it
 };
 
+// A party proposed by a reader: its role ("verkaeufer", "kaeufer"), what the
+// reader read, where, and the evidence for it.
+struct parteiKandidat {
+  std::string rolle;
+  rechnung::Beteiligter partei;
+  const zeile* z = nullptr;
+  Nachweis nachweis;
+};
+
 // Turns a candidate text into a value, or refuses it.
 using Akzeptor = std::function<std::optional<std::string>(std::string_view)>;
 
@@ -162,6 +171,14 @@ class leser {
   bool steuertabelle = false;     // a tax table with rows was read
   bool bruttoAusTabelle = false;  // the gross amount came from the tax table
   std::vector<int> summenZeilen;  // lines where a table section ended with a totals line
+  // The evidence each status was last set from with `setzen(pfad, Nachweis, …)`,
+  // and the status it gave: the relations of the record are weighed on it
+  // again later (statusAusBelegen) while the field still carries that status.
+  struct gesetzt {
+    Nachweis nachweis;
+    rechnung::Feldstatus status;
+  };
+  std::map<std::string, gesetzt, std::less<>> nachweise;
 
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.
@@ -170,9 +187,7 @@ class leser {
   // evidence changed by `aendern` and its status earned anew. A field whose
   // status came from elsewhere starts from what its source says of it.
   void nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern);
-  // The evidence behind each status set through setzen, by path, and the
-  // rules that set fields, in order (path, rule).
-  std::map<std::string, Nachweis, std::less<>> nachweise;
+  // The rules that set fields, in the order they fired (path, rule).
   std::vector<std::pair<std::string, std::string_view>> spur;
   // Statuses named directly, for the readers not yet moved onto evidence.
   void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
@@ -225,6 +240,7 @@ class leser {
   // Stacked labelled blocks ("Verkäufer:" over name and address) for the
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
+  void zahlungsempfaengerLesen(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
   bool gleicherNameLesbar();
@@ -233,7 +249,14 @@ class leser {
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
+  // A reader's party: proposed as a candidate, and written into the record
+  // unless the readers only propose (nurVorschlagen).
   void parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p);
+  // The parties every reader proposed, in the order the readers ran.
+  std::vector<parteiKandidat> parteiKandidaten;
+  bool nurVorschlagen = false;
+  // One choice over the seller candidates of the document, by evidence.
+  void verkaeuferWaehlen();
 
   // VAT identification numbers and tax numbers of the parties.
   void kennungenLesen();

@@ -20,6 +20,8 @@ using namespace anschrift;
 
 
 void leser::parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p) {
+  parteiKandidaten.push_back({std::string(rolle), p, z, n});
+  if (nurVorschlagen) return;
   rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
@@ -65,24 +67,24 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
 }
 
 
+// The readers of the parties run in the order of their evidence: labelled
+// columns, the window with the return address over it, the address field,
+// labelled blocks. The seller's readers of last resort (the payee label, the
+// letterhead) run on every document; where a reader before them found a
+// seller they only propose, so that the one choice sees every candidate.
+// The rules after the choice complete or correct the name taken.
 void leser::parteienLesen(int kopfgrenze) {
+  parteiKandidaten.clear();
   if (parteienAusSpalten(kopfgrenze)) return;
   parteienAusFenster(kopfgrenze);
   if (daten.kaeufer.name.empty()) anschriftfeld(kopfgrenze);
   if (daten.verkaeufer.name.empty() || daten.kaeufer.name.empty()) parteienAusBloecken(kopfgrenze);
-  if (daten.verkaeufer.name.empty()) {
-    if (auto f = labelWert(muster().zahlungsempfaenger, 0, textAkzeptieren)) {
-      daten.verkaeufer.name = f->wert;
-      setzen("verkaeufer.name",
-             {.regel = RegelZahlungsempfaenger,
-              .labelRang = 2,
-              .zweifel = Zweifel::Rolle,
-              .erlaeuterung = "Aus „Zahlungsempfänger“ übernommen – bitte prüfen."},
-             f->z);
-    }
+  for (void (leser::*letzte)(int) : {&leser::zahlungsempfaengerLesen, &leser::briefkopfName, &leser::briefkopfBlock}) {
+    nurVorschlagen = !daten.verkaeufer.name.empty();
+    (this->*letzte)(kopfgrenze);
   }
-  if (daten.verkaeufer.name.empty()) briefkopfName(kopfgrenze);
-  if (daten.verkaeufer.name.empty()) briefkopfBlock(kopfgrenze);
+  nurVorschlagen = false;
+  verkaeuferWaehlen();
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
@@ -93,6 +95,66 @@ void leser::parteienLesen(int kopfgrenze) {
   rechtsnameDesVerkaeufers();
 }
 
+// The payee named by its label ("Zahlungsempfänger: …"): a hint at the
+// seller, no more, as a payee may be a factoring bank or a collector.
+void leser::zahlungsempfaengerLesen(int) {
+  auto f = labelWert(muster().zahlungsempfaenger, 0, textAkzeptieren);
+  if (!f) return;
+  rechnung::Beteiligter p;
+  p.name = f->wert;
+  const Nachweis n = {.regel = RegelZahlungsempfaenger,
+                      .labelRang = 2,
+                      .zweifel = Zweifel::Rolle,
+                      .erlaeuterung = "Aus „Zahlungsempfänger“ übernommen – bitte prüfen."};
+  parteiKandidaten.push_back({"verkaeufer", p, f->z, n});
+  if (nurVorschlagen) return;
+  daten.verkaeufer.name = f->wert;
+  setzen("verkaeufer.name", n, f->z);
+}
+
+namespace {
+
+// A text that is a party block's label and nothing more ("Lieferadresse",
+// "Rechnung an:", "Kundenkonto"): a heading read as a name where its block
+// had none.
+bool nurBlocklabel(std::string_view name) {
+  const std::string_view text = trimmen(name);
+  std::string rest;
+  if (auto rolle = blockLabel(text, rest); rolle && rest.empty()) return true;
+  const Muster& m = muster();
+  for (const RE2* label : {&m.verkaeuferLabel, &m.kaeuferLabel, &m.vonLabel, &m.anLabel, &m.lieferLabel,
+                           &m.labelKundennummer}) {
+    auto t = suchen(*label, text);
+    if (t && t->anfang == 0 && trimmen(ohneFuehrende(text.substr(t->ende), ":.#")).empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The seller is the party that sends the invoice. Two kinds of text are
+// never its name, whichever reader proposed them: a block label read as a
+// name, and the buyer's own name (the window's address printed a second time
+// in the head). Where the name taken is one of them, the candidate with the
+// most confirmations among the others takes its place; at equal evidence the
+// reader that ran first.
+void leser::verkaeuferWaehlen() {
+  const std::string kaeufer = klein(einfach(daten.kaeufer.name));
+  auto abgelehnt = [&](const std::string& name) {
+    return name.empty() || (!kaeufer.empty() && klein(einfach(name)) == kaeufer) || nurBlocklabel(name);
+  };
+  if (daten.verkaeufer.name.empty() || !abgelehnt(daten.verkaeufer.name)) return;
+  const parteiKandidat* bester = nullptr;
+  for (const parteiKandidat& k : parteiKandidaten) {
+    if (k.rolle != "verkaeufer" || abgelehnt(k.partei.name)) continue;
+    if (!bester || bestaetigungen(k.nachweis) > bestaetigungen(bester->nachweis)) bester = &k;
+  }
+  if (!bester) return;
+  const parteiKandidat gewaehlt = *bester;
+  daten.verkaeufer = rechnung::Beteiligter{};
+  felder.erase("verkaeufer.anschrift");
+  parteiSetzen("verkaeufer", gewaehlt.z, gewaehlt.nachweis, gewaehlt.partei);
+}
 
 bool leser::parteienAusSpalten(int kopfgrenze) {
   const Muster& m = muster();

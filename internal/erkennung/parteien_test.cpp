@@ -1431,5 +1431,49 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
   }
 }
 
+// The one choice over the seller candidates: a block label or the buyer's own
+// name is never the seller; the candidate with the most confirmations among
+// the others takes its place, at equal evidence the one proposed first.
+TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
+  leser l({});
+  auto kandidat = [](std::string name, Nachweis n) {
+    parteiKandidat k;
+    k.rolle = "verkaeufer";
+    k.partei.name = std::move(name);
+    k.nachweis = std::move(n);
+    return k;
+  };
+  const Nachweis briefkopf = {.regel = "briefkopf", .ort = Ort::Briefkopf, .zweifel = Zweifel::Rolle};
+  const Nachweis fenster = {.regel = "absender", .ort = Ort::Absenderzeile};
+  const Nachweis fuss = {.regel = "fuss", .ort = Ort::Fusszeile, .wiederholt = true};
+  struct Fall {
+    const char* name;
+    std::string verkaeufer;
+    std::vector<parteiKandidat> kandidaten;
+    std::string erwartet;
+  };
+  const std::vector<Fall> faelle = {
+      {"Lieferadresse als Name", "Lieferadresse",
+       {kandidat("Lieferadresse", fenster), kandidat("Muster GmbH", briefkopf)}, "Muster GmbH"},
+      {"Label mit Doppelpunkt", "Rechnung an:", {kandidat("Rechnung an:", fenster), kandidat("Muster GmbH", briefkopf)},
+       "Muster GmbH"},
+      {"Name des Käufers", "beispiel ag",
+       {kandidat("beispiel ag", fenster), kandidat("Muster", briefkopf), kandidat("Muster GmbH", fuss)}, "Muster GmbH"},
+      {"gleich belegt: der erste", "Beispiel AG",
+       {kandidat("Muster", briefkopf), kandidat("Muster KG", briefkopf)}, "Muster"},
+      {"ohne andere Kandidaten bleibt es", "Beispiel AG", {kandidat("Beispiel AG", fenster)}, "Beispiel AG"},
+      {"ein Name bleibt", "Muster GmbH", {kandidat("Muster GmbH", fenster), kandidat("Andere KG", fuss)}, "Muster GmbH"},
+  };
+  for (const Fall& f : faelle) {
+    l.daten = {};
+    l.felder.clear();
+    l.daten.kaeufer.name = "Beispiel AG";
+    l.daten.verkaeufer.name = f.verkaeufer;
+    l.parteiKandidaten = f.kandidaten;
+    l.verkaeuferWaehlen();
+    EXPECT_EQ(l.daten.verkaeufer.name, f.erwartet) << f.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

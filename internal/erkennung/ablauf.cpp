@@ -13,10 +13,14 @@
 //     them as they were meant (normalisieren.cpp).
 //  3. Header and column model. The item table's header row (its column
 //     roles) ends the head region; what lies above it is the letter's head.
-//  4. Header fields and parties. Readers look for the number, dates, the
-//     document's kind, the parties, their identifiers, bank and contacts; each
-//     says what speaks for its value (a label, a set phrase, the place on the
-//     page: window, sender line, letterhead, footer) as typed evidence.
+//  4. Header fields and parties: candidates, then one choice. Readers look
+//     for the number, dates, the document's kind, the parties, their
+//     identifiers, bank and contacts; each says what speaks for its value (a
+//     label, a set phrase, the place on the page: window, sender line,
+//     letterhead, footer) as typed evidence. Number, date and parties are
+//     proposed by every reader (kopfSetzen, parteiSetzen) and then chosen
+//     once (kopfWaehlen, verkaeuferWaehlen): a second print of the value
+//     confirms it, a block label or the buyer's own name is never the seller.
 //  5. Rows. The item table is read row by row into items; then the totals
 //     block, the VAT lines and label–value sections.
 //  6. Arithmetic. The amounts are checked against the relations an invoice

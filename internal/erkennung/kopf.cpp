@@ -207,6 +207,37 @@ std::string artAusTitel(std::string_view titel) {
   return std::string(rechnung::ArtRechnung);
 }
 
+bool leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z) {
+  kopfKandidaten.push_back({std::string(feld), wert, z, n});
+  std::string& ziel = feld == "nummer" ? daten.nummer : daten.datum;
+  if (!ziel.empty()) return false;
+  ziel = wert;
+  setzen(feld, n, z);
+  return true;
+}
+
+// The value taken is the first reader's. Another reader that found the same
+// value on another line of the page (the number under the title and in the
+// letter's sentence, the date beside the place and behind its label) read a
+// second print of it: that confirms it.
+void leser::kopfWaehlen() {
+  for (const std::string_view feld : {std::string_view("nummer"), std::string_view("datum")}) {
+    const std::string& wert = feld == "nummer" ? daten.nummer : daten.datum;
+    if (wert.empty()) continue;
+    const kopfKandidat* gewaehlt = nullptr;
+    bool zweiterDruck = false;
+    for (const kopfKandidat& k : kopfKandidaten) {
+      if (k.feld != feld || k.wert != wert) continue;
+      if (!gewaehlt) {
+        gewaehlt = &k;
+      } else if (k.z && gewaehlt->z && k.z != gewaehlt->z) {
+        zweiterDruck = true;
+      }
+    }
+    if (zweiterDruck) nachtragen(feld, [](Nachweis& n) { n.wiederholt = true; });
+  }
+}
+
 void leser::dokumentart(int kopfgrenze) {
   bool gesetzt = false;
   const size_t grenze =
@@ -267,16 +298,14 @@ void leser::kopfdaten(int kopfgrenze) {
 
   const zeile* nummerZeile = nullptr;
   if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerAkzeptieren)) {
-    daten.nummer = f->wert;
     nummerZeile = f->z;
-    setzen("nummer", mitLabel(RegelNummerLabel, *f), f->z);
+    kopfSetzen("nummer", f->wert, mitLabel(RegelNummerLabel, *f), f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
                          [this](const zeile& z) {
                            return !stempelzeile(zeilen, z) && !spaltentitel(z) && !anderesDatum(z);
                          })) {
-    daten.datum = f->wert;
-    setzen("datum", mitLabel(RegelDatumLabel, *f), f->z);
+    kopfSetzen("datum", f->wert, mitLabel(RegelDatumLabel, *f), f->z);
   }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
@@ -286,18 +315,18 @@ void leser::kopfdaten(int kopfgrenze) {
       const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
       if (auto t = suchen(tabellenMuster().titelDatum, danach)) {
         if (auto d = datumLesen(t->gruppe(1))) {
-          daten.datum = *d;
-          setzen("datum", inFormel(RegelDatumNachNummer), nummerZeile);
+          kopfSetzen("datum", *d, inFormel(RegelDatumNachNummer), nummerZeile);
         }
       }
     }
   }
-  if (daten.nummer.empty()) nummerUnterTitel(kopfgrenze);
-  if (daten.nummer.empty()) nummerImSatz(kopfgrenze);
-  if (daten.nummer.empty()) nummerNebenAbsender(kopfgrenze);
-  if (daten.datum.empty()) datumUnterNummer(kopfgrenze);
-  if (daten.datum.empty()) ortUndDatum(kopfgrenze);
-  if (daten.datum.empty()) datumImOcrBlock(kopfgrenze);
+  // Every reader proposes; a value is written only where none was before.
+  nummerUnterTitel(kopfgrenze);
+  nummerImSatz(kopfgrenze);
+  nummerNebenAbsender(kopfgrenze);
+  datumUnterNummer(kopfgrenze);
+  ortUndDatum(kopfgrenze);
+  datumImOcrBlock(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {
@@ -309,20 +338,19 @@ void leser::kopfdaten(int kopfgrenze) {
   if (daten.datum.empty()) {
     if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
                            [](const zeile& z) { return !spaltentitel(z) && !anderesDatum(z); })) {
-      daten.datum = f->wert;
-      setzen("datum", stempel, f->z);
+      kopfSetzen("datum", f->wert, stempel, f->z);
     }
   }
   for (size_t i = 0; daten.datum.empty() && i < zeilen.size(); ++i) {
     if (!suchen(m.uhrzeit, zeilen[i].text)) continue;
     const auto gefunden = alleDaten(zeilen[i].text);
     if (gefunden.size() != 1) continue;
-    daten.datum = gefunden.front();
     Nachweis n = stempel;
     n.labelRang = 0;
-    setzen("datum", n, &zeilen[i]);
+    kopfSetzen("datum", gefunden.front(), n, &zeilen[i]);
   }
 
+  kopfWaehlen();
   datumMitSchraegstrichen();
 
   if (auto f = labelWert(m.labelLeistung, kopfgrenze, periodeAkzeptieren)) {

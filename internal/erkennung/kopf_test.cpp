@@ -526,6 +526,39 @@ TEST(AusText, QuelleUndHinweise) {
   }
 }
 
+// A second reader that finds the value taken on another line of the page
+// confirms it.
+TEST(Kopfdaten, ZweiterDruckBestaetigtNummerUndDatum) {
+  struct Fall {
+    const char* name;
+    Rohdaten modell;
+    std::string_view nummer, datum;
+  };
+  const Fall faelle[] = {
+      // The label alone: one confirmation.
+      {"nur Label", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024"}), "wahrscheinlich", "wahrscheinlich"},
+      // Place and date repeat the labelled date on another line; the
+      // readers of the number find theirs on the label's own line.
+      {"Label und Ort mit Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 01.02.2024"}),
+       "wahrscheinlich", "sicher"},
+      {"Ort mit anderem Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 02.02.2024"}),
+       "wahrscheinlich", "wahrscheinlich"},
+      // Another value elsewhere confirms nothing; the label's value stays.
+      {"andere Nummer im Titel", textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "wahrscheinlich",
+       ""},
+      // On a scan the agreement does not lift a value over "wahrscheinlich".
+      {"Scan", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 01.02.2024"}, 95), "wahrscheinlich",
+       "wahrscheinlich"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.felder.at("nummer").guete, f.nummer) << f.name;
+    if (f.datum.empty()) continue;
+    EXPECT_EQ(l.felder.at("datum").guete, f.datum) << f.name;
+  }
+}
+
 TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
   struct Fall {
     Rohdaten modell;

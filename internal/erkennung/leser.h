@@ -60,6 +60,14 @@ struct parteiKandidat {
   Nachweis nachweis;
 };
 
+// A value of the header (number, date) proposed by a reader.
+struct kopfKandidat {
+  std::string feld;  // "nummer", "datum"
+  std::string wert;
+  const zeile* z = nullptr;
+  Nachweis nachweis;
+};
+
 // Turns a candidate text into a value, or refuses it.
 using Akzeptor = std::function<std::optional<std::string>(std::string_view)>;
 
@@ -209,7 +217,14 @@ class leser {
   std::optional<fund> ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
                                    const std::function<bool(const zeile&)>& zulassen) const;
 
-  // Header fields.
+  // Header fields. Their readers propose every value they find (kopfSetzen);
+  // the first proposal in the readers' order is written, and kopfWaehlen
+  // then counts a second reader's agreement from another line as evidence.
+  std::vector<kopfKandidat> kopfKandidaten;
+  // Proposes the value; writes it with its status where the field is still
+  // empty, and answers whether it did.
+  bool kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
+  void kopfWaehlen();
   void dokumentart(int kopfgrenze);
   void kopfdaten(int kopfgrenze);
   void waehrungAusBetraegen();

@@ -32,7 +32,6 @@ constexpr std::string_view RegelDatumSchraeg = "datum.schraegstriche";
 }  // namespace
 
 void leser::titelzeileLesen(int kopfgrenze) {
-  if (!daten.nummer.empty() && !daten.datum.empty()) return;
   const TabellenMuster& m = tabellenMuster();
   const size_t grenze =
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
@@ -140,8 +139,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
           woerter(z.teile[ab + 1].Text).size() == 1 &&
           (z.breite <= 0 || z.teile[ab + 1].X - z.teile[ab].X <= 0.5 * z.breite)) {
         if (auto nummer = nummerAkzeptieren(z.teile[ab + 1].Text)) {
-          daten.nummer = *nummer;
-          setzen("nummer", inFormel(RegelNummerTitelzelle), &z);
+          kopfSetzen("nummer", *nummer, inFormel(RegelNummerTitelzelle), &z);
           return;
         }
       }
@@ -149,11 +147,10 @@ void leser::titelzeileLesen(int kopfgrenze) {
     }
     auto nummer = nummerAkzeptieren(t->gruppe(1));
     if (!nummer) continue;
-    if (daten.nummer.empty()) {
-      daten.nummer = *nummer;
-      setzen("nummer", inFormel(RegelNummerTitelzeile), &z);
-    }
-    if (daten.nummer != *nummer || !daten.datum.empty()) return;
+    kopfSetzen("nummer", *nummer, inFormel(RegelNummerTitelzeile), &z);
+    // The title's date belongs to the number taken; where the date is taken
+    // already, it is proposed as a second print.
+    if (daten.nummer != *nummer) return;
     // The date behind the number, or on the line below it.
     std::optional<std::string> datum = datumLesen(t->gruppe(2));
     const zeile* datumZeile = &z;
@@ -170,8 +167,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
       }
     }
     if (datum) {
-      daten.datum = *datum;
-      setzen("datum", inFormel(RegelDatumTitelzeile), datumZeile);
+      kopfSetzen("datum", *datum, inFormel(RegelDatumTitelzeile), datumZeile);
     }
     return;
   }
@@ -227,8 +223,7 @@ void leser::nummerUnterTitel(int kopfgrenze) {
           nummer = nummerAkzeptieren(schluessel.substr(blank));
         }
         if (nummer) {
-          daten.nummer = *nummer;
-          setzen("nummer", mitLabel(RegelNummerUnterTitel), &z);
+          kopfSetzen("nummer", *nummer, mitLabel(RegelNummerUnterTitel), &z);
           return;
         }
         if (hatZiffer(schluessel) || p + 1 >= z.teile.size()) break;
@@ -273,8 +268,7 @@ void leser::datumUnterNummer(int kopfgrenze) {
         datum = datumLesen(trimmen(ohneFuehrende(text.substr(3), ":")));
       }
       if (datum) {
-        daten.datum = *datum;
-        setzen("datum", inFormel(RegelDatumUnterNummer), &u);
+        kopfSetzen("datum", *datum, inFormel(RegelDatumUnterNummer), &u);
         return;
       }
     }
@@ -342,8 +336,7 @@ void leser::datumImOcrBlock(int kopfgrenze) {
     gefunden.emplace(*datum, &z);
   }
   if (!gefunden) return;
-  daten.datum = gefunden->first;
-  setzen("datum",
+  kopfSetzen("datum", gefunden->first,
          {.regel = RegelDatumOcrBlock,
           .zweifel = Zweifel::Rolle,
           .erlaeuterung =
@@ -366,15 +359,14 @@ void leser::ortUndDatum(int kopfgrenze) {
       auto t = suchen(muster().ortDatum, text);
       if (!t) continue;
       if (auto d = datumLesen(t->gruppe(1))) {
-        daten.datum = *d;
-        setzen("datum", inFormel(RegelDatumOrt), &zeilen[i]);
+        kopfSetzen("datum", *d, inFormel(RegelDatumOrt), &zeilen[i]);
         return;
       }
     }
   }
   // OCR reads the place and date together with the column beside them
   // ("Nürnberg, 08.07.2025 gnan2 Nümberg"): the line up to its date.
-  static const RE2 mitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re");
+  const RE2& mitRest = muster().ortDatumMitRest;
   for (size_t i = 0; i < grenze; ++i) {
     if (!zeilen[i].ocr) continue;
     for (const Teil& teil : zeilen[i].teile) {
@@ -384,11 +376,10 @@ void leser::ortUndDatum(int kopfgrenze) {
       auto t = suchen(muster().ortDatum, vorn);
       if (!t) continue;
       if (auto d = datumLesen(t->gruppe(1))) {
-        daten.datum = *d;
         Nachweis n = inFormel(RegelDatumOrt);
         n.zweifel = Zweifel::Mehrdeutig;
         n.erlaeuterung = Format("Ort und Datum stehen mit weiterem Text in einer Zeile („%s“) – bitte prüfen.", text);
-        setzen("datum", n, &zeilen[i]);
+        kopfSetzen("datum", *d, n, &zeilen[i]);
         return;
       }
     }
@@ -459,8 +450,7 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
           const auto t = suchen(m.labelNummer, l);
           if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
           if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) {
-            daten.nummer = *nummer;
-            setzen("nummer", mitLabel(RegelNummerNebenAbsender), &z);
+            kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
             return;
           }
         }
@@ -501,8 +491,7 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
         }
       }
       if (!nummer || !hatZiffer(*nummer)) break;
-      daten.nummer = *nummer;
-      setzen("nummer", mitLabel(RegelNummerNebenAbsender), &z);
+      kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
       return;
     }
   }
@@ -534,17 +523,15 @@ void leser::nummerImSatz(int kopfgrenze) {
     if (titel != "rechnung" && titel != "rechnungs" && (art == rechnung::ArtRechnung || art != daten.dokumentart)) continue;
     auto nummer = nummerAkzeptieren(ohneSatzzeichenAmEnde(t->gruppe(3)));
     if (!nummer) continue;
-    daten.nummer = *nummer;
     Nachweis n = inFormel(RegelNummerImSatz);
     n.erlaeuterung = "Die Nummer steht im Text des Schreibens.";
-    setzen("nummer", n, &z);
-    if (daten.datum.empty()) {
+    // The date of the sentence belongs to its number: only where that was taken.
+    if (kopfSetzen("nummer", *nummer, n, &z) && daten.datum.empty()) {
       const auto d = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(t->ende)));
       const auto w = d ? woerter(d->gruppe(1)) : decltype(woerter(text)){};
       if (!w.empty()) {
         if (auto datum = datumLesen(w.front())) {
-          daten.datum = *datum;
-          setzen("datum", inFormel(RegelDatumImSatz), &z);
+          kopfSetzen("datum", *datum, inFormel(RegelDatumImSatz), &z);
         }
       }
     }

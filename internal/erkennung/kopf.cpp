@@ -400,7 +400,7 @@ void leser::kleinunternehmer() {
     for (const zeile& z : zeilen) {
       if (!suchen(*hinweis, z.text)) continue;
       daten.summen.steuer = "0.00";
-      setzen("summen.steuer", {.regel = RegelKleinunternehmer, .berechnet = true, .erlaeuterung = notiz}, nullptr);
+      berechnet("summen.steuer", notiz, RegelKleinunternehmer);
       return;
     }
   }

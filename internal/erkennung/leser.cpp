@@ -69,8 +69,14 @@ void leser::summeSetzen(std::string_view pfad, const zeile* z, std::string_view 
   setzen(pfad, n, z);
 }
 
+// A computed value's evidence is its computation: the relations it was
+// computed from would only confirm it again, so it is not kept for weighing
+// the record's relations later.
 void leser::berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel) {
-  setzen(pfad, {.regel = regel, .berechnet = true, .erlaeuterung = std::string(hinweis)}, nullptr);
+  const Nachweis n = {.regel = regel, .berechnet = true, .erlaeuterung = std::string(hinweis)};
+  spur.emplace_back(pfad, regel);
+  if (auto alt = nachweise.find(pfad); alt != nachweise.end()) nachweise.erase(alt);
+  felder[std::string(pfad)] = bewerten(n);
 }
 
 std::string leser::quelle() const {

@@ -205,7 +205,7 @@ TEST(Ableitung, ZahlbetragUndErstattung) {
     l.daten.summen.brutto = f.brutto;
     l.daten.summen.zahlbetrag = f.zahlbetrag;
     l.daten.summen.gezahlt = f.gezahlt;
-    if (!f.zahlbetrag.empty()) l.setzen("summen.zahlbetrag", "wahrscheinlich", "", &l.zeilen[0]);
+    if (!f.zahlbetrag.empty()) l.setzen("summen.zahlbetrag", Nachweis{.regel = "test.label", .labelRang = 1}, &l.zeilen[0]);
     l.erstattung = f.erstattung;
     l.ergaenzen();
     EXPECT_EQ(l.daten.summen.zahlbetrag, f.ergebnis) << f.brutto << " " << f.zahlbetrag;
@@ -223,7 +223,7 @@ TEST(Ableitung, RechnerischeProbe) {
     l.daten.summen.netto = "150.00";
     l.daten.summen.brutto = std::move(brutto);
     for (const char* pfad : {"positionen.0", "positionen.1", "steuern.0", "summen.netto", "summen.brutto"}) {
-      l.setzen(pfad, "wahrscheinlich", "", &l.zeilen[0]);
+      l.setzen(pfad, Nachweis{.regel = "test.label", .labelRang = 1}, &l.zeilen[0]);
     }
     l.felder["summen.netto"].hinweis = "Vom Beleg.";
     l.ergaenzen();

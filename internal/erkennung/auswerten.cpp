@@ -19,12 +19,9 @@ constexpr std::array<const char*, 8> Schluesselpfade = {
     "nummer",       "datum",         "verkaeufer.name", "kaeufer.name",
     "summen.netto", "summen.steuer", "summen.brutto",   "summen.zahlbetrag"};
 
-rechnung::Feldstatus status(std::string_view guete, std::string_view quelle, std::string_view hinweis = {}) {
-  rechnung::Feldstatus s;
-  s.guete = std::string(guete);
-  s.quelle = std::string(quelle);
-  s.hinweis = std::string(hinweis);
-  return s;
+// A value the completion computes or assumes, with the note that says how.
+rechnung::Feldstatus abgeleitet(std::string_view regel, std::string hinweis, Zweifel zweifel = Zweifel::Keiner) {
+  return bewerten({.regel = regel, .berechnet = true, .zweifel = zweifel, .erlaeuterung = std::move(hinweis)});
 }
 
 std::string ohneBlanks(std::string s) {
@@ -72,7 +69,7 @@ Ergebnis ausXML(std::string_view name, const exml::Leseergebnis& gelesen) {
   e.hinweise = gelesen.Hinweise;
   e.hinweise.push_back(Format("Daten aus eingebetteter E-Rechnung %s (%s) übernommen.", name, gelesen.Syntax));
   for (const auto& [pfad, hatWert] : felderMitWert(e.daten)) {
-    if (hatWert) e.felder[pfad] = status(rechnung::GueteSicher, rechnung::QuelleXml);
+    if (hatWert) e.felder[pfad] = bewerten({.regel = "xml", .xml = true});
   }
   return e;
 }
@@ -115,20 +112,19 @@ void abschliessen(Ergebnis& e) {
   if (d.kurz.empty()) {
     d.kurz = Kurzfassung(d);
     if (!d.kurz.empty()) {
-      e.felder["kurz"] = status(rechnung::GueteWahrscheinlich, rechnung::QuelleBerechnet,
-                                "Aus den Positionen zusammengefasst – bitte prüfen.");
+      e.felder["kurz"] = abgeleitet("kurz.positionen", "Aus den Positionen zusammengefasst – bitte prüfen.");
     }
   }
   if (d.waehrung.empty()) {
     d.waehrung = "EUR";
-    e.felder["waehrung"] = status(rechnung::GueteUnsicher, rechnung::QuelleBerechnet,
-                                  "Keine Währung gefunden; EUR als Standardwert eingesetzt.");
+    e.felder["waehrung"] =
+        abgeleitet("waehrung.standard", "Keine Währung gefunden; EUR als Standardwert eingesetzt.", Zweifel::Annahme);
   }
 
   for (rechnung::Befund& b : rechnung::Pruefen(d)) e.befunde.push_back(std::move(b));
 
   for (const char* pfad : Schluesselpfade) {
-    if (!e.felder.contains(pfad)) e.felder[pfad].guete = std::string(rechnung::GueteFehlt);
+    if (!e.felder.contains(pfad)) e.felder[pfad] = fehlt();
   }
 
   // An error weakens what recognition claimed about the fields it names.
@@ -136,8 +132,8 @@ void abschliessen(Ergebnis& e) {
     if (b.stufe != rechnung::StufeFehler) continue;
     for (const std::string& pfad : b.felder) {
       auto it = e.felder.find(rechnung::StatusSchluessel(pfad));
-      if (it == e.felder.end() || it->second.guete == rechnung::GueteFehlt) continue;
-      it->second.guete = std::string(rechnung::GueteUnsicher);
+      if (it == e.felder.end() || istFehlend(it->second)) continue;
+      anzweifeln(it->second);
       if (it->second.hinweis.empty()) it->second.hinweis = b.text;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of recognition behind Auswerten, for the driver and its tests.
 #include <map>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace zelto::erkennung {
 
 // The text path: the visible text read in a fixed order of readers.
 Ergebnis ausText(const std::vector<Seite>& seiten);
+// The same, with the rules that set fields in the order they fired (path,
+// rule name) appended to `spur` where given.
+Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::string, std::string>>* spur);
 
 // The XML path: the data of a read e-invoice attachment.
 Ergebnis ausXML(std::string_view name, const exml::Leseergebnis& gelesen);

@@ -22,8 +22,9 @@ struct treffer {
   std::string gedruckt;  // where OCR's look-alikes were put right: the text as printed, else empty
 };
 
-constexpr const char* BerichtigtHinweis =
-    "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Prüfziffer stimmt – bitte prüfen.";
+constexpr std::string_view RegelKennung = "kennung.label";
+constexpr std::string_view RegelKennungKaeufer = "kennung.kaeufer";
+constexpr std::string_view RegelKennungen = "kennung.mehrere";
 
 bool enthaelt(std::string_view text, std::string_view wort) { return text.find(wort) != std::string_view::npos; }
 
@@ -52,6 +53,63 @@ std::string ocrUStIdGeprueft(const std::string& wert) {
     }
   }
   return gueltig == 1 ? einzige : wert;
+}
+
+// The identifiers of one kind found on the page, given to the parties: one
+// alone is the seller's unless it stands with the buyer; of several, the
+// seller's stands in its block, in the footer or beside "leistend".
+void zuordnen(leser& l, const std::vector<treffer>& liste, const char* verkaeuferPfad, const char* kaeuferPfad,
+              std::string rechnung::Beteiligter::*feld) {
+  rechnung::Daten& daten = l.daten;
+  if (liste.empty()) return;
+  if (liste.size() == 1) {
+    const treffer& t = liste.front();
+    if ((!t.ihre || t.unten) && t.block != "kaeufer") {
+      daten.verkaeufer.*feld = t.wert;
+      // Its label names the identifier; a check digit confirms the reading,
+      // not whose it is, so it adds nothing to the role.
+      Nachweis n = {.regel = RegelKennung, .labelRang = 1};
+      if (!t.gedruckt.empty()) {
+        n.reparatur = Reparatur::Ziffern;
+        n.gedruckt = t.gedruckt;
+      }
+      l.setzen(verkaeuferPfad, n, t.z);
+    } else {
+      daten.kaeufer.*feld = t.wert;
+      l.setzen(kaeuferPfad,
+               {.regel = RegelKennungKaeufer,
+                .labelRang = 1,
+                .zweifel = Zweifel::Rolle,
+                .erlaeuterung = "Kennung beim Käufer vermutet – bitte prüfen."},
+               t.z);
+    }
+    return;
+  }
+  // Several: the seller's stands in the seller's block, in the footer or
+  // beside "leistend"; else the last one.
+  auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "verkaeufer"; });
+  if (verkaeufer == liste.end()) {
+    verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
+      return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
+    });
+  }
+  if (verkaeufer == liste.end()) {
+    // Else the last one that is not the buyer's.
+    verkaeufer = liste.end() - 1;
+    for (auto it = liste.begin(); it != liste.end(); ++it) {
+      if (it->block != "kaeufer" && !it->ihre) verkaeufer = it;
+    }
+  }
+  auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
+  if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
+  const Nachweis mehrere = {.regel = RegelKennungen,
+                            .labelRang = 1,
+                            .zweifel = Zweifel::Mehrdeutig,
+                            .erlaeuterung = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen."};
+  daten.verkaeufer.*feld = verkaeufer->wert;
+  l.setzen(verkaeuferPfad, mehrere, verkaeufer->z);
+  daten.kaeufer.*feld = kaeufer->wert;
+  l.setzen(kaeuferPfad, mehrere, kaeufer->z);
 }
 
 }  // namespace
@@ -223,49 +281,8 @@ void leser::kennungenLesen() {
     }
   }
 
-  auto zuordnen = [&](const std::vector<treffer>& liste, const char* verkaeuferPfad, const char* kaeuferPfad,
-                      std::string rechnung::Beteiligter::*feld) {
-    if (liste.empty()) return;
-    if (liste.size() == 1) {
-      const treffer& t = liste.front();
-      if ((!t.ihre || t.unten) && t.block != "kaeufer") {
-        daten.verkaeufer.*feld = t.wert;
-        if (t.gedruckt.empty()) {
-          setzen(verkaeuferPfad, rechnung::GueteWahrscheinlich, "", t.z);
-        } else {
-          setzen(verkaeuferPfad, rechnung::GueteUnsicher, Format(BerichtigtHinweis, t.gedruckt), t.z);
-        }
-      } else {
-        daten.kaeufer.*feld = t.wert;
-        setzen(kaeuferPfad, rechnung::GueteUnsicher, "Kennung beim Käufer vermutet – bitte prüfen.", t.z);
-      }
-      return;
-    }
-    // Several: the seller's stands in the seller's block, in the footer or
-    // beside "leistend"; else the last one.
-    auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "verkaeufer"; });
-    if (verkaeufer == liste.end()) {
-      verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
-        return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
-      });
-    }
-    if (verkaeufer == liste.end()) {
-      // Else the last one that is not the buyer's.
-      verkaeufer = liste.end() - 1;
-      for (auto it = liste.begin(); it != liste.end(); ++it) {
-        if (it->block != "kaeufer" && !it->ihre) verkaeufer = it;
-      }
-    }
-    auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
-    if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
-    constexpr std::string_view hinweis = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
-    daten.verkaeufer.*feld = verkaeufer->wert;
-    setzen(verkaeuferPfad, rechnung::GueteUnsicher, hinweis, verkaeufer->z);
-    daten.kaeufer.*feld = kaeufer->wert;
-    setzen(kaeuferPfad, rechnung::GueteUnsicher, hinweis, kaeufer->z);
-  };
-  zuordnen(ust, "verkaeufer.ustIdNr", "kaeufer.ustIdNr", &rechnung::Beteiligter::ustIdNr);
-  zuordnen(steuer, "verkaeufer.steuernummer", "kaeufer.steuernummer", &rechnung::Beteiligter::steuernummer);
+  zuordnen(*this, ust, "verkaeufer.ustIdNr", "kaeufer.ustIdNr", &rechnung::Beteiligter::ustIdNr);
+  zuordnen(*this, steuer, "verkaeufer.steuernummer", "kaeufer.steuernummer", &rechnung::Beteiligter::steuernummer);
 }
 
 }  // namespace zelto::erkennung

@@ -15,6 +15,8 @@ namespace zelto::erkennung {
 
 namespace {
 
+constexpr std::string_view RegelKontaktFuss = "kontakt.fuss";
+
 constexpr double Spaltenweite = 25;  // points a column's line may stand off its left edge
 
 // One cell of the foot: the text between two separators of a part.
@@ -207,13 +209,13 @@ void leser::kontakteLesen() {
         }
         if (nummer && einfach(kf.telefon) != *nummer) {
           vk.telefon = *nummer;
-          setzen("verkaeufer.telefon", rechnung::GueteWahrscheinlich, "", c.z);
+          setzen("verkaeufer.telefon", {.regel = RegelKontaktFuss, .ort = Ort::Fusszeile}, c.z);
         }
       }
       if (vk.email.empty()) {
         if (auto mail = suchen(m.email, c.text); mail && klein(mail->text()) != klein(kf.email)) {
           vk.email = std::string(mail->text());
-          setzen("verkaeufer.email", rechnung::GueteWahrscheinlich, "", c.z);
+          setzen("verkaeufer.email", {.regel = RegelKontaktFuss, .ort = Ort::Fusszeile}, c.z);
         }
       }
     }

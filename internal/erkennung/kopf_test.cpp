@@ -119,7 +119,8 @@ TEST(Kopfdaten, AlleLabels) {
 
   EXPECT_EQ(l.felder.at("nummer"), (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
   EXPECT_EQ(l.felder.at("bestellnummer").guete, "unsicher");
-  EXPECT_EQ(l.felder.at("waehrung").guete, "sicher");
+  // The label alone names the currency; no amount confirms it.
+  EXPECT_EQ(l.felder.at("waehrung").guete, "wahrscheinlich");
   EXPECT_EQ(l.felder.at("leistungsdatum").hinweis, "");
   EXPECT_FALSE(l.felder.contains("leistungBis"));
   EXPECT_EQ(l.felder.at("leitwegId").guete, "wahrscheinlich");
@@ -181,9 +182,12 @@ TEST(Kopfdaten, Waehrung) {
     std::string_view waehrung, guete, quelle;
   };
   const Fall faelle[] = {
-      {"Label mit Euro", textseite({"Währung: Euro"}), "EUR", "sicher", "text"},
-      {"Label mit Eurozeichen", textseite({"Währung | €"}), "EUR", "sicher", "text"},
-      {"Label mit Kleinbuchstaben", textseite({"Currency: usd"}), "USD", "sicher", "text"},
+      {"Label mit Euro", textseite({"Währung: Euro"}), "EUR", "wahrscheinlich", "text"},
+      {"Label mit Eurozeichen", textseite({"Währung | €"}), "EUR", "wahrscheinlich", "text"},
+      {"Label mit Kleinbuchstaben", textseite({"Currency: usd"}), "USD", "wahrscheinlich", "text"},
+      // The amounts printed in the labelled currency confirm it; in another they do not.
+      {"Label und Beträge", textseite({"Währung: EUR", "Summe 5,00 €"}), "EUR", "sicher", "text"},
+      {"Label und Beträge in Dollar", textseite({"Währung: EUR", "Summe 5,00 $"}), "EUR", "wahrscheinlich", "text"},
       {"Label mit zwei Buchstaben", textseite({"Währung: EU"}), "", "", ""},
       {"viermal EUR, zweimal Dollar", textseite({"10,00 EUR | 5 $", "20,00 € | 3 $", "EUR € Summe"}), "EUR",
        "wahrscheinlich", "text"},
@@ -519,6 +523,39 @@ TEST(AusText, QuelleUndHinweise) {
     Ergebnis e = ausText(textseite({"Rechnung"}).Seiten);
     EXPECT_EQ(e.quelle, "text");
     EXPECT_EQ(e.hinweise, std::vector<std::string>{std::string(KeineTabelle)});
+  }
+}
+
+// A second reader that finds the value taken on another line of the page
+// confirms it.
+TEST(Kopfdaten, ZweiterDruckBestaetigtNummerUndDatum) {
+  struct Fall {
+    const char* name;
+    Rohdaten modell;
+    std::string_view nummer, datum;
+  };
+  const Fall faelle[] = {
+      // The label alone: one confirmation.
+      {"nur Label", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024"}), "wahrscheinlich", "wahrscheinlich"},
+      // Place and date repeat the labelled date on another line; the
+      // readers of the number find theirs on the label's own line.
+      {"Label und Ort mit Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 01.02.2024"}),
+       "wahrscheinlich", "sicher"},
+      {"Ort mit anderem Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 02.02.2024"}),
+       "wahrscheinlich", "wahrscheinlich"},
+      // Another value elsewhere confirms nothing; the label's value stays.
+      {"andere Nummer im Titel", textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "wahrscheinlich",
+       ""},
+      // On a scan the agreement does not lift a value over "wahrscheinlich".
+      {"Scan", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 01.02.2024"}, 95), "wahrscheinlich",
+       "wahrscheinlich"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.felder.at("nummer").guete, f.nummer) << f.name;
+    if (f.datum.empty()) continue;
+    EXPECT_EQ(l.felder.at("datum").guete, f.datum) << f.name;
   }
 }
 

@@ -17,44 +17,48 @@ void leser::setzen(std::string_view pfad, Nachweis n, const zeile* z) {
   }
   rechnung::Feldstatus s = bewerten(n);
   if (z) s.seite = z->seite;
+  spur.emplace_back(pfad, n.regel);
   nachweise[std::string(pfad)] = {std::move(n), s};
   felder[std::string(pfad)] = std::move(s);
 }
 
-void leser::setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z) {
-  rechnung::Feldstatus s;
-  s.guete = std::string(guete);
-  s.quelle = std::string(rechnung::QuelleText);
-  s.hinweis = std::string(hinweis);
-  if (z) {
-    s.seite = z->seite;
-    if (z->ocr) {
-      // A value read by OCR is never certain.
-      s.quelle = std::string(rechnung::QuelleOcr);
-      s.guete = std::string(z->guete < 80 || guete == rechnung::GueteUnsicher ? rechnung::GueteUnsicher
-                                                                              : rechnung::GueteWahrscheinlich);
-    }
-  }
-  felder[std::string(pfad)] = std::move(s);
-}
-
-void leser::summeSetzen(std::string_view pfad, const zeile* z) {
-  const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string();
-  if (gedruckt.empty()) {
-    setzen(pfad, rechnung::GueteWahrscheinlich, "", z);
+void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern) {
+  rechnung::Feldstatus& st = felder[std::string(pfad)];
+  Nachweis n;
+  // The evidence counts while the field still carries the status it gave.
+  if (auto alt = nachweise.find(pfad); alt != nachweise.end() && alt->second.status == st) {
+    n = alt->second.nachweis;
   } else {
-    setzen(pfad, rechnung::GueteUnsicher,
-           Format("Gedruckt steht „%s“; das Dezimalkomma wurde als Punkt gelesen und berichtigt – bitte prüfen.", gedruckt),
-           z);
+    // Set by a step that names no evidence: only its source is known.
+    n.ocr = st.quelle == rechnung::QuelleOcr || (st.quelle.empty() && quelle() == rechnung::QuelleOcr);
+    n.berechnet = st.quelle == rechnung::QuelleBerechnet;
+    n.erlaeuterung = st.hinweis;
   }
+  aendern(n);
+  const int seite = st.seite;
+  st = bewerten(n);
+  st.seite = seite;
+  spur.emplace_back(pfad, n.regel);
+  nachweise[std::string(pfad)] = {std::move(n), st};
 }
 
-void leser::berechnet(std::string_view pfad, std::string_view hinweis) {
-  rechnung::Feldstatus s;
-  s.guete = std::string(rechnung::GueteWahrscheinlich);
-  s.quelle = std::string(rechnung::QuelleBerechnet);
-  s.hinweis = std::string(hinweis);
-  felder[std::string(pfad)] = std::move(s);
+void leser::summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel) {
+  Nachweis n = {.regel = regel, .labelRang = 1};
+  if (const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string(); !gedruckt.empty()) {
+    n.reparatur = Reparatur::Dezimalkomma;
+    n.gedruckt = gedruckt;
+  }
+  setzen(pfad, n, z);
+}
+
+// A computed value's evidence is its computation: the relations it was
+// computed from would only confirm it again, so it is not kept for weighing
+// the record's relations later.
+void leser::berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel) {
+  const Nachweis n = {.regel = regel, .berechnet = true, .erlaeuterung = std::string(hinweis)};
+  spur.emplace_back(pfad, regel);
+  if (auto alt = nachweise.find(pfad); alt != nachweise.end()) nachweise.erase(alt);
+  felder[std::string(pfad)] = bewerten(n);
 }
 
 std::string leser::quelle() const {
@@ -242,7 +246,7 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
         if (!wert) continue;
         // On OCR pages a later label on a line read with higher confidence wins.
         if (!gefunden || gefunden->z->guete < z.guete) {
-          gefunden = fund{std::move(*wert), &z, std::string(rechnung::GueteSicher)};
+          gefunden = fund{std::move(*wert), &z};
         }
         break;
       }
@@ -287,7 +291,7 @@ std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const A
         if (!rest.empty()) kandidaten.push_back(rest);
         kandidaten.insert(kandidaten.end(), weitere.begin(), weitere.end());
         for (std::string_view k : kandidaten) {
-          if (auto wert = akzeptor(trimmen(k))) return fund{std::move(*wert), &z, std::string(rechnung::GueteWahrscheinlich)};
+          if (auto wert = akzeptor(trimmen(k))) return fund{std::move(*wert), &z, Reparatur::Beschriftung};
         }
       }
     }

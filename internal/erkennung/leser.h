@@ -37,7 +37,7 @@ struct zeile {
 struct fund {
   std::string wert;
   const zeile* z = nullptr;
-  std::string guete;
+  Reparatur reparatur = Reparatur::Keine;  // Beschriftung where OCR misread a letter of the label
 };
 
 // The pending text entry of the item table: a numbered line whose amounts
@@ -49,6 +49,23 @@ struct textpos {
   bool ohneBetrag = false;  // an item without amounts: never merged into the next position
   bool inkl = false;        // an included item ("inkl.", "kostenlos", …)
   bool auftrag = false;     // a job's heading ("Auftrag 25-0594: Flyer"): the name of the row of values under it
+};
+
+// A party proposed by a reader: its role ("verkaeufer", "kaeufer"), what the
+// reader read, where, and the evidence for it.
+struct parteiKandidat {
+  std::string rolle;
+  rechnung::Beteiligter partei;
+  const zeile* z = nullptr;
+  Nachweis nachweis;
+};
+
+// A value of the header (number, date) proposed by a reader.
+struct kopfKandidat {
+  std::string feld;  // "nummer", "datum"
+  std::string wert;
+  const zeile* z = nullptr;
+  Nachweis nachweis;
 };
 
 // Turns a candidate text into a value, or refuses it.
@@ -177,12 +194,17 @@ class leser {
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.
   void setzen(std::string_view pfad, Nachweis n, const zeile* z);
-  // Statuses named directly, for the readers not yet moved onto evidence.
-  void setzen(std::string_view pfad, std::string_view guete, std::string_view hinweis, const zeile* z);
-  // A total read from the end of line z: "wahrscheinlich", or "unsicher"
-  // with a note where its decimal comma was put right.
-  void summeSetzen(std::string_view pfad, const zeile* z);
-  void berechnet(std::string_view pfad, std::string_view hinweis);
+  // A later finding about a field already set (a repair, a doubt): its
+  // evidence changed by `aendern` and its status earned anew. A field whose
+  // status came from elsewhere starts from what its source says of it.
+  void nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern);
+  // The rules that set fields, in the order they fired (path, rule).
+  std::vector<std::pair<std::string, std::string_view>> spur;
+  // A total read behind its label at the end of line z, with the repair of
+  // a decimal comma read as a point where there was one.
+  void summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel = "summe.label");
+  // A value computed from others, with the note that says how.
+  void berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel = "berechnet");
   // "ocr" when the document's first line comes from an OCR page, else "text".
   std::string quelle() const;
   void gutschriftHinweis();
@@ -196,7 +218,14 @@ class leser {
   std::optional<fund> ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
                                    const std::function<bool(const zeile&)>& zulassen) const;
 
-  // Header fields.
+  // Header fields. Their readers propose every value they find (kopfSetzen);
+  // the first proposal in the readers' order is written, and kopfWaehlen
+  // then counts a second reader's agreement from another line as evidence.
+  std::vector<kopfKandidat> kopfKandidaten;
+  // Proposes the value; writes it with its status where the field is still
+  // empty, and answers whether it did.
+  bool kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
+  void kopfWaehlen();
   void dokumentart(int kopfgrenze);
   void kopfdaten(int kopfgrenze);
   void waehrungAusBetraegen();
@@ -227,6 +256,7 @@ class leser {
   // Stacked labelled blocks ("Verkäufer:" over name and address) for the
   // roles the other clues left without a name.
   void parteienAusBloecken(int kopfgrenze);
+  void zahlungsempfaengerLesen(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
   bool gleicherNameLesbar();
@@ -235,7 +265,14 @@ class leser {
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
-  void parteiSetzen(std::string_view rolle, const zeile* z, std::string_view guete, const rechnung::Beteiligter& p);
+  // A reader's party: proposed as a candidate, and written into the record
+  // unless the readers only propose (nurVorschlagen).
+  void parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p);
+  // The parties every reader proposed, in the order the readers ran.
+  std::vector<parteiKandidat> parteiKandidaten;
+  bool nurVorschlagen = false;
+  // One choice over the seller candidates of the document, by evidence.
+  void verkaeuferWaehlen();
 
   // VAT identification numbers and tax numbers of the parties.
   void kennungenLesen();

@@ -91,6 +91,7 @@ Muster::Muster()
       telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
       ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\pL{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
+      ortDatumMitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
@@ -306,6 +307,7 @@ std::vector<const RE2*> Muster::alle() const {
           &rechtsform,
           &abteilung,
           &ortDatum,
+          &ortDatumMitRest,
           &uhrzeit,
           &datumSchraeg,
           &ustIdNr,

@@ -69,6 +69,7 @@ struct Muster {
   RE2 telefonLabelAllein;
   RE2 zahlungsempfaenger;
   RE2 ortDatum;  // "Kiel, den 14.04.2023": the date of a letter without a date label
+  RE2 ortDatumMitRest;  // the same with OCR's text of the next column behind it: group 1 up to the date
   RE2 uhrzeit;   // a time of day ("04:59:13", "14:05 Uhr") beside a date: a print or till stamp
   RE2 datumSchraeg;  // "03/11/2017": day and month in an order the text does not say
   // A line that is only a party label (several joined by "/", "&", "," or

@@ -6,6 +6,7 @@
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_parteien.h"
 
 namespace zelto::erkennung {
 namespace {
@@ -13,28 +14,9 @@ namespace {
 using test::layout;
 using test::T;
 using test::Z;
-
-leser parteienAus(const Rohdaten& r) {
-  leser l = test::leserAus(r);
-  l.parteienLesen(static_cast<int>(l.zeilen.size()));
-  return l;
-}
-
-rechnung::Beteiligter partei(std::string name, std::string strasse, std::string plz, std::string ort, std::string land,
-                             std::string zusatz = "") {
-  rechnung::Beteiligter b;
-  b.name = std::move(name);
-  b.zusatz = std::move(zusatz);
-  b.strasse = std::move(strasse);
-  b.plz = std::move(plz);
-  b.ort = std::move(ort);
-  b.land = std::move(land);
-  return b;
-}
-
-rechnung::Feldstatus status(std::string guete, std::string quelle = "text") {
-  return {.guete = std::move(guete), .quelle = std::move(quelle), .seite = 1};
-}
+using test::partei;
+using test::parteienAus;
+using test::status;
 
 TEST(Parteien, BeschrifteteSpalten) {
   const std::vector<Z> kopf = {
@@ -469,137 +451,6 @@ TEST(Parteien, AbsenderzeileOhneTrennerIstNichtDerKaeufer) {
   }
 }
 
-// A seller named by a brand takes the legal name the page prints with its
-// legal form, where exactly one shares a word with the brand.
-TEST(Parteien, RechtsnameStattMarke) {
-  struct Fall {
-    const char* fuss;
-    std::string name;
-  };
-  const Fall faelle[] = {
-      {"Lichtwerk Medien GmbH · Amtsgericht Köln", "Lichtwerk Medien GmbH"},
-      {"Beispiel AG · Ringstraße 5", "Lichtwerk Fotografie"},
-      {"Lichtwerk Medien GmbH · Lichtwerk Studio KG", "Lichtwerk Fotografie"},
-      {"Druck: Nordlicht Druck GmbH", "Lichtwerk Fotografie"},
-  };
-  for (const Fall& f : faelle) {
-    leser l = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
-                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", f.fuss}));
-    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
-    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
-  }
-  // A brand in capitals, umlauts included, is the same words.
-  leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
-                                         "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
-                                         "Müller Haustechnik GmbH · Amtsgericht Ulm"}));
-  EXPECT_EQ(l.daten.verkaeufer.name, "Müller Haustechnik GmbH");
-  // The legal name once whole and once wrapped before the addition to its legal form, in either order.
-  for (const auto& [erste, zweite] : {std::pair{"Lichtwerk Medien UG", "Lichtwerk Medien UG (haftungsbeschränkt)"},
-                                      std::pair{"Lichtwerk Medien UG (haftungsbeschränkt)", "Lichtwerk Medien UG"}}) {
-    leser w = parteienAus(test::textseite({"Verkäufer:", "Lichtwerk Fotografie", "Hauptstr. 1", "12345 Musterstadt",
-                                           "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", erste,
-                                           "(haftungsbeschränkt)", zweite}));
-    EXPECT_EQ(w.daten.verkaeufer.name, "Lichtwerk Medien UG (haftungsbeschränkt)") << erste;
-  }
-}
-
-// A letterhead printing its trade, street and town in one line above the
-// window: the return address is the small line right over the window.
-TEST(Parteien, BriefkopfzeileUeberDerAbsenderzeile) {
-  auto klein = [](double y, double x, std::string text) {
-    Z z{y, {{x, std::move(text)}}};
-    return z;
-  };
-  std::vector<Z> seite = {
-      klein(40, 57, "KRÜGER MALERBETRIEB"),
-      klein(52, 57, "Meisterbetrieb · Gartenstraße 6 · 28195 Bremen"),
-      klein(64, 57, "Tel. 0421 12345 · info@krueger.example"),
-      klein(140, 57, "Krüger Malerbetrieb · Gartenstraße 6 · 28195 Bremen"),
-      klein(155, 57, "Beispiel AG"),
-      klein(167, 57, "Ring 3"),
-      klein(179, 57, "54321 Köln"),
-      klein(800, 57, "Krüger Malerbetrieb GmbH · Gartenstraße 6 · 28195 Bremen"),
-  };
-  leser l = parteienAus(layout(seite));
-  EXPECT_EQ(l.daten.verkaeufer.name, "Krüger Malerbetrieb GmbH");
-  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ring 3", "54321", "Köln", "DE"));
-  // A labelled line further down ("Bauvorhaben: …, Am Markt 2, …") is no return address.
-  seite[3] = klein(140, 57, "Bauvorhaben: Neubau Halle, Am Markt 2, 28195 Bremen");
-  seite.erase(seite.begin() + 4, seite.end());
-  leser bau = parteienAus(layout(seite));
-  // The trade in it is no name: the letterhead's line above it is.
-  EXPECT_EQ(bau.daten.verkaeufer.name, "KRÜGER MALERBETRIEB");
-}
-
-// A shop's brand that shares no word with its legal name: the footer's
-// imprint gives the name only where it is the one legal name there and the
-// footer proves it the seller's (VAT id, tax number, IBAN).
-TEST(Parteien, RechtsnameAusDemImpressum) {
-  struct Fall {
-    std::vector<Z> fuss;
-    std::string name;
-  };
-  const Fall faelle[] = {
-      {{{790, {{57, "Fuchs Versandhandel GmbH"}, {300, "IBAN DE89 3704 0044 0532 0130 00"}}}}, "Fuchs Versandhandel GmbH"},
-      {{{790, {{57, "Hofladen Wendt e.K. · Inh. Tobias Wendt"}, {300, "USt-IdNr. DE123456789"}}}}, "Hofladen Wendt e.K."},
-      // No proof in the footer, two legal names, or the name in running text: the brand stays.
-      {{{790, {{57, "Fuchs Versandhandel GmbH"}, {300, "www.buerofuchs.example"}}}}, "bürofuchs"},
-      {{{780, {{57, "Fuchs Versandhandel GmbH"}, {300, "Nordpack Logistik GmbH"}}},
-        {790, {{57, "Hauptstr. 1"}, {300, "IBAN DE89 3704 0044 0532 0130 00"}}}},
-       "bürofuchs"},
-      {{{500, {{57, "Fuchs Versandhandel GmbH"}}}, {790, {{300, "IBAN DE89 3704 0044 0532 0130 00"}}}}, "bürofuchs"},
-  };
-  for (const Fall& f : faelle) {
-    std::vector<Z> seite = {{140, {{57, "bürofuchs · Postfach 12 · 28195 Bremen"}}},
-                            {155, {{57, "Beispiel AG"}}},
-                            {167, {{57, "Ring 3"}}},
-                            {179, {{57, "54321 Köln"}}}};
-    seite.insert(seite.end(), f.fuss.begin(), f.fuss.end());
-    leser l = parteienAus(layout(seite));
-    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss.front().teile.front().text;
-    EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
-    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
-  }
-}
-
-// A letterhead that names no firm (a brand beside the firm's street and
-// town, billing and delivery address side by side): the name is the legal
-// name opening a line of the footer that proves it the seller's; a bank's
-// name beside it is none, and a footer without that proof gives none.
-TEST(Parteien, NameNurImImpressum) {
-  struct Fall {
-    std::vector<Z> fuss;
-    std::string name;
-  };
-  const Fall faelle[] = {
-      {{{790, {{57, "Sonnenberg Getränke GmbH"}, {250, "USt-IdNr. DE123456789"}, {400, "Commerzbank AG"}}},
-        {798, {{57, "Gartenstraße 101 · 70173 Stuttgart"}, {400, "IBAN DE89 3704 0044 0532 0130 00"}}}},
-       "Sonnenberg Getränke GmbH"},
-      {{{790, {{57, "Gartenstraße 101 · 70173 Stuttgart"}, {400, "Commerzbank AG"}}},
-        {798, {{400, "IBAN DE89 3704 0044 0532 0130 00"}}}},
-       ""},
-      {{{790, {{57, "Sonnenberg Getränke GmbH"}, {250, "www.officeshop24.example"}}}}, ""},
-  };
-  for (const Fall& f : faelle) {
-    std::vector<Z> seite = {{50, {{472, "Gartenstraße 101"}}},
-                            {58, {{71, "officeshop24"}, {478, "70173 Stuttgart"}}},
-                            {150, {{71, "RECHNUNGSADRESSE"}, {247, "LIEFERADRESSE"}}},
-                            {162, {{71, "Beispiel AG"}, {247, "Beispiel AG"}}},
-                            {174, {{71, "Einkauf"}, {247, "z. Hd. Tobias Wendt"}}},
-                            {186, {{71, "Ring 3"}, {247, "Lager 2"}}},
-                            {198, {{71, "54321 Köln"}, {247, "54321 Köln"}}},
-                            {240, {{71, "Rechnung"}}},
-                            {256, {{71, "Rechnungsnummer"}, {180, "2024123456"}}}};
-    seite.insert(seite.end(), f.fuss.begin(), f.fuss.end());
-    leser l = parteienAus(layout(seite));
-    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss.front().teile.front().text;
-    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
-    if (!f.name.empty()) {
-      EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
-    }
-  }
-}
-
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {
   // OCR reads the middle dots of a return address as ":" or ";".
   const std::vector<Z> zeilen = {
@@ -670,189 +521,6 @@ TEST(Parteien, OcrRechtsformImNamen) {
   EXPECT_EQ(kaeufer("Lager K6", 90), "Lager K6");
   EXPECT_EQ(kaeufer("Haus 5", 90), "Haus 5");
   EXPECT_EQ(kaeufer("Klinikum Nordheide g6mbH", std::nullopt), "Klinikum Nordheide g6mbH");
-}
-
-TEST(Parteien, NameAusDemBriefkopf) {
-  // A freelancer's name in large type at the top, no sender line: the seller
-  // is that name, marked uncertain. Large text further down is no letterhead.
-  auto seite = [](double yGross, const char* gross) {
-    Json s = test::layoutSeite({{yGross, {{71, gross}}},
-                                {90, {{71, "Übersetzungen"}}},
-                                {140, {{71, "Getränkemarkt Busch e.K."}}},
-                                {152, {{71, "Industriestraße 27"}}},
-                                {164, {{71, "90402 Nürnberg"}}},
-                                {400, {{71, "Vielen Dank für den Auftrag."}}}});
-    s["zeilen"][0]["h"] = 20;
-    return test::modell(Json({{"seiten", {s}}}).dump());
-  };
-  leser oben = parteienAus(seite(60, "Miriam Schäfer"));
-  EXPECT_EQ(oben.daten.verkaeufer.name, "Miriam Schäfer");
-  EXPECT_EQ(oben.felder.at("verkaeufer.name").guete, "unsicher");
-  EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
-  EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
-  EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
-}
-
-TEST(Parteien, BriefkopfAufDemScan) {
-  // OCR measures a letterhead lower against the body text than a text layer
-  // does: a third above the usual height marks it there, not in a text layer.
-  auto seite = [](std::optional<int> g, double hoehe) {
-    Json s = test::layoutSeite({{60, {{71, "Miriam Schäfer"}}},
-                                {140, {{71, "Getränkemarkt Busch e.K."}}},
-                                {152, {{71, "Industriestraße 27"}}},
-                                {164, {{71, "90402 Nürnberg"}}}},
-                               1, g);
-    s["zeilen"][0]["h"] = hoehe;
-    return test::modell(Json({{"seiten", {s}}}).dump());
-  };
-  const double ueblich = test::layoutSeite({{60, {{71, "x"}}}})["zeilen"][0]["h"].get<double>();
-  EXPECT_EQ(parteienAus(seite(90, 1.35 * ueblich)).daten.verkaeufer.name, "Miriam Schäfer");
-  EXPECT_EQ(parteienAus(seite(std::nullopt, 1.35 * ueblich)).daten.verkaeufer.name, "");
-  EXPECT_EQ(parteienAus(seite(90, 1.2 * ueblich)).daten.verkaeufer.name, "");
-
-  // A name wrapped onto a second line of the large type, a line of the small
-  // column beside it between them: OCR's heights differ by a fifth.
-  auto umbruch = [&](std::optional<int> g) {
-    Json s = test::layoutSeite({{60, {{71, "Brandt &"}}},
-                                {69, {{213, "USt-ID: DE788156052"}}},
-                                {77, {{71, "Söhne GmbH"}}},
-                                {140, {{71, "Getränkemarkt Busch e.K."}}},
-                                {152, {{71, "Industriestraße 27"}}},
-                                {164, {{71, "90402 Nürnberg"}}},
-                                {400, {{71, "Vielen Dank für den Auftrag."}}},
-                                {412, {{71, "Mit freundlichen Grüßen"}}}},
-                               1, g);
-    s["zeilen"][0]["h"] = 1.6 * ueblich;
-    s["zeilen"][1]["h"] = 1.3 * ueblich;
-    s["zeilen"][2]["h"] = 1.3 * ueblich;
-    return test::modell(Json({{"seiten", {s}}}).dump());
-  };
-  EXPECT_EQ(parteienAus(umbruch(90)).daten.verkaeufer.name, "Brandt & Söhne GmbH");
-  EXPECT_EQ(parteienAus(umbruch(std::nullopt)).daten.verkaeufer.name, "Brandt &");
-
-  // Its second line measured a little higher than the first by OCR is still
-  // the same type: the name begins on the first; clearly larger, it is the name.
-  auto zweite = [&](double faktor, double erste = 1.5) {
-    Json s = test::layoutSeite({{60, {{71, "Studio Brandt"}}},
-                                {77, {{71, "Kommunikationsdesign"}}},
-                                {140, {{71, "Getränkemarkt Busch e.K."}}},
-                                {152, {{71, "Industriestraße 27"}}},
-                                {164, {{71, "90402 Nürnberg"}}}},
-                               1, 90);
-    s["zeilen"][0]["h"] = erste * ueblich;
-    s["zeilen"][1]["h"] = faktor * 1.5 * ueblich;
-    return test::modell(Json({{"seiten", {s}}}).dump());
-  };
-  EXPECT_EQ(parteienAus(zweite(1.05)).daten.verkaeufer.name, "Studio Brandt Kommunikationsdesign");
-  EXPECT_EQ(parteienAus(zweite(1.5)).daten.verkaeufer.name, "Kommunikationsdesign");
-  // The first line just under the letterhead's bound, the second above it.
-  EXPECT_EQ(parteienAus(zweite(0.9, 1.25)).daten.verkaeufer.name, "Studio Brandt Kommunikationsdesign");
-}
-
-TEST(Parteien, BriefkopfAlsAnschriftsblock) {
-  // Without a sender line the letterhead's address block is the seller's:
-  // stacked above the window in the same column, or right of the page's
-  // middle beside it. The trade under the name is its addition.
-  const rechnung::Beteiligter maria = partei("Maria Beispiel", "Hauptstraße 5", "12345", "Berlin", "DE", "Grafikdesign");
-  const rechnung::Beteiligter kunde = partei("Kunde AG", "Ring 3", "54321", "Köln", "DE");
-  struct Fall {
-    std::string_view name;
-    std::vector<Z> zeilen;
-  };
-  const Fall faelle[] = {
-      {"darüber",
-       {{60, {{57, "Maria Beispiel"}}},
-        {72, {{57, "Grafikdesign"}}},
-        {84, {{57, "Hauptstraße 5"}}},
-        {96, {{57, "12345 Berlin"}}},
-        {150, {{57, "Kunde AG"}}},
-        {162, {{57, "Ring 3"}}},
-        {174, {{57, "54321 Köln"}}}}},
-      {"daneben",
-       {{150, {{57, "Kunde AG"}, {380, "Maria Beispiel"}}},
-        {162, {{57, "Ring 3"}, {380, "Grafikdesign"}}},
-        {174, {{57, "54321 Köln"}, {380, "Hauptstraße 5"}}},
-        {186, {{380, "12345 Berlin"}}},
-        {198, {{380, "Tel. 030 123456"}}}}},
-  };
-  for (const auto& f : faelle) {
-    leser l = parteienAus(layout(f.zeilen));
-    EXPECT_EQ(l.daten.verkaeufer, maria) << f.name;
-    EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher") << f.name;
-    EXPECT_EQ(l.daten.kaeufer, kunde) << f.name;
-  }
-  // A practice in the buyer's own town, at another street, is still the seller;
-  // the buyer's own address beside the window is not.
-  for (const auto& [strasse, name] : {std::pair{"Hauptstraße 5", "Maria Beispiel"}, std::pair{"Ring 3", ""}}) {
-    leser l = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "Maria Beispiel"}}},
-                                  {162, {{57, "Ring 3"}, {380, "Grafikdesign"}}},
-                                  {174, {{57, "12345 Berlin"}, {380, strasse}}},
-                                  {186, {{380, "12345 Berlin"}}}}));
-    EXPECT_EQ(l.daten.verkaeufer.name, name) << strasse;
-    EXPECT_EQ(l.daten.kaeufer.name, "Kunde AG") << strasse;
-  }
-  // Set flush right: the lines share their right edge, not their left one.
-  auto rechts = [](double y, std::string text) { return Z{y, {{550 - 6.0 * static_cast<double>(text.size()), text}}}; };
-  leser l = parteienAus(layout({rechts(60, "Beispiel Elektronik GmbH"), rechts(72, "Hauptstraße 5"),
-                                rechts(84, "12345 Berlin"), {150, {{57, "Kunde AG"}}}, {162, {{57, "Ring 3"}}},
-                                {174, {{57, "54321 Köln"}}}}));
-  EXPECT_EQ(l.daten.verkaeufer, partei("Beispiel Elektronik GmbH", "Hauptstraße 5", "12345", "Berlin", "DE"));
-  EXPECT_EQ(l.daten.kaeufer, kunde);
-}
-
-// A till's receipt: its head centred on the page, the name split into two
-// parts, no window; the seller. Lines of another middle end the block.
-TEST(Parteien, ZentrierterKopfEinesKassenbons) {
-  auto mittig = [](double y, std::vector<std::string> teile) {
-    double breite = 0;
-    for (const auto& t : teile) breite += 6.0 * static_cast<double>(t.size()) + 6;
-    double x = 595.3 / 2 - (breite - 6) / 2;
-    Z z{y, {}};
-    for (const auto& t : teile) {
-      z.teile.push_back({x, t});
-      x += 6.0 * static_cast<double>(t.size()) + 6;
-    }
-    return z;
-  };
-  leser l = parteienAus(layout({{30, {{57, "Kassenbeleg"}}}, mittig(42, {"Tankstelle Brandt", "e.K."}),
-                                mittig(54, {"Gartenstraße 53"}), mittig(66, {"29525 Uelzen"}),
-                                mittig(78, {"USt-IdNr. DE126256518"}), {100, {{200, "Diesel"}, {370, "87,44 A"}}}}));
-  EXPECT_EQ(l.daten.verkaeufer.name, "Tankstelle Brandt e.K.");
-  EXPECT_EQ(l.daten.verkaeufer.strasse, "Gartenstraße 53");
-  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher");
-  EXPECT_EQ(l.daten.kaeufer.name, "");
-}
-
-// A company's name in large type wrapped over two lines in a narrow box,
-// the sender's address in small type beside it: the whole name; a second
-// large line far below or at another left edge is not part of it.
-TEST(Parteien, NameAusDemBriefkopfUeberZweiZeilen) {
-  struct Fall {
-    const char* name;
-    double y2, x2;
-    std::string soll;
-  };
-  const Fall faelle[] = {
-      {"umbrochen", 76.5, 71, "Rheinland Papier OHG"},
-      {"zu weit darunter", 100, 71, "Rheinland"},
-      {"andere Kante", 76.5, 120, "Rheinland"},
-  };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(f.name);
-    Json s = test::layoutSeite({{50.2, {{210, "Schillerplatz 88"}}},
-                                {57.7, {{71, "Rheinland"}, {210, "44135 Dortmund"}}},
-                                {69.7, {{210, "USt-ID: DE607335984"}}},
-                                {f.y2, {{f.x2, "Papier OHG"}}},
-                                {160, {{71, "Brauerei Hartmann AG"}}},
-                                {171, {{71, "Mühlenweg 54"}}},
-                                {182, {{71, "01067 Dresden"}}},
-                                {400, {{71, "Vielen Dank für den Auftrag."}}}});
-    s["zeilen"][1]["h"] = 16;
-    s["zeilen"][3]["h"] = 16;
-    leser l = parteienAus(test::modell(Json({{"seiten", {s}}}).dump()));
-    EXPECT_EQ(l.daten.verkaeufer.name, f.soll);
-    EXPECT_EQ(l.daten.kaeufer.name, "Brauerei Hartmann AG");
-  }
 }
 
 TEST(Parteien, NamenMitAuseinandergezogenenWoertern) {
@@ -1012,155 +680,6 @@ TEST(Parteien, AnschriftRechtsNebenDerLieferanschrift) {
   EXPECT_EQ(l.felder.at("kaeufer.name").guete, "wahrscheinlich");
 }
 
-// Two unlabelled blocks, the letterhead at the left and the window at the
-// right: the footer naming the left one makes it the seller; without that
-// evidence the places decide as before.
-TEST(Parteien, FensterRechtsNurMitBeleg) {
-  const std::vector<Z> kopf = {
-      {54, {{71, "Muster GmbH"}}},
-      {66, {{71, "Hauptstr. 1"}}},
-      {78, {{71, "12345 Musterstadt"}}},
-      {90, {{71, "Telefon 0123 4567-0"}, {312, "Beispiel AG"}}},
-      {102, {{312, "Ringstraße 5"}}},
-      {114, {{312, "54321 Beispielstadt"}}},
-  };
-  std::vector<Z> mitFuss = kopf;
-  mitFuss.push_back({800, {{71, "Muster GmbH · Sitz Musterstadt · Amtsgericht Musterstadt HRB 4711"}}});
-  leser l = parteienAus(layout(mitFuss));
-  EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
-  EXPECT_EQ(l.daten.kaeufer, partei("Beispiel AG", "Ringstraße 5", "54321", "Beispielstadt", "DE"));
-  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
-  EXPECT_EQ(l.felder.at("kaeufer.name").guete, "unsicher");
-
-  leser ohne = parteienAus(layout(kopf));
-  EXPECT_EQ(ohne.daten.verkaeufer.name, "Beispiel AG");
-  EXPECT_EQ(ohne.daten.kaeufer.name, "Muster GmbH");
-  EXPECT_EQ(ohne.felder.at("verkaeufer.name").guete, "unsicher");
-}
-
-// A letterhead set flush right with the firm's name and its trade on a small
-// line above or below it: the trade is no name. The return address over the
-// window names only the trade; the name is the letterhead's line beside it,
-// or the imprint's in the footer.
-TEST(Parteien, BerufIstKeinName) {
-  auto rechts = [](double y, std::string text) { return Z{y, {{550 - 6.0 * static_cast<double>(text.size()), text}}}; };
-  const Z kunde1{150, {{57, "Kunde AG"}}}, kunde2{162, {{57, "Ring 3"}}}, kunde3{174, {{57, "54321 Köln"}}};
-  struct Fall {
-    const char* name;
-    std::vector<Z> zeilen;
-    std::string soll, zusatz;
-  };
-  const Fall faelle[] = {
-      {"Block, Beruf darüber",
-       {rechts(50, "Schornsteinfegermeister"), rechts(62, "Thomas Berger"), rechts(74, "Lindenweg 4"),
-        rechts(86, "12345 Musterstadt"), kunde1, kunde2, kunde3},
-       "Thomas Berger", "Schornsteinfegermeister"},
-      {"Absenderzeile, Name darüber",
-       {rechts(40, "Berger GmbH"), rechts(52, "Schornsteinfegerbetrieb"),
-        {138, {{57, "Schornsteinfegerbetrieb · Lindenweg 4 · 12345 Musterstadt"}}}, kunde1, kunde2, kunde3},
-       "Berger GmbH", "Schornsteinfegerbetrieb"},
-      {"Absenderzeile, Name darunter",
-       {rechts(40, "Steuerberater"), rechts(52, "Dr. Anna Vogt"),
-        {138, {{57, "Steuerberater · Lindenweg 4 · 12345 Musterstadt"}}}, kunde1, kunde2, kunde3},
-       "Dr. Anna Vogt", "Steuerberater"},
-      {"Absenderzeile, Name im Fuß",
-       {rechts(40, "Zahntechnisches Labor"), {138, {{57, "Zahntechnisches Labor · Lindenweg 4 · 12345 Musterstadt"}}},
-        kunde1, kunde2, kunde3, {790, {{57, "Dental Hahn GmbH"}, {300, "USt-IdNr. DE123456789"}}}},
-       "Dental Hahn GmbH", ""},
-  };
-  for (const Fall& f : faelle) {
-    leser l = parteienAus(layout(f.zeilen));
-    EXPECT_EQ(l.daten.verkaeufer.name, f.soll) << f.name << l.felder["verkaeufer.name"].hinweis;
-    if (!f.zusatz.empty()) {
-      EXPECT_EQ(l.daten.verkaeufer.zusatz, f.zusatz) << f.name;
-    }
-    EXPECT_EQ(l.daten.kaeufer.name, "Kunde AG") << f.name;
-  }
-  // A brand that carries the trade in its name stays the name.
-  leser marke = parteienAus(layout({{138, {{57, "Elektro Hahn Meisterbetrieb · Lindenweg 4 · 12345 Musterstadt"}}},
-                                    kunde1, kunde2, kunde3}));
-  EXPECT_EQ(marke.daten.verkaeufer.name, "Elektro Hahn Meisterbetrieb");
-}
-
-// An invoice issued in the name and for the account of another: the
-// principal named in that sentence is the seller, with the VAT id and the
-// address the sentence gives, not the letterhead's firm; a sentence that
-// names no business leaves the seller alone.
-TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
-  struct Fall {
-    const char* name;
-    std::vector<std::string_view> satz;
-    std::string verkaeufer, ustIdNr, ort;
-  };
-  const Fall faelle[] = {
-      {"Kommission, der Satz umbrochen",
-       {"Wir berechnen Ihnen im Namen und für Rechnung der Eigentümerin Hansen Logistik AG,",
-        "Rosenallee 13, 01067 Dresden, USt-IdNr. DE149052912, die folgenden Waren:"},
-       "Hansen Logistik AG", "DE149052912", "Dresden"},
-      {"Hausverwaltung für eine GbR ohne Anschrift",
-       {"Die Abrechnung erfolgt im Namen und für Rechnung der Eigentümergemeinschaft Lindenweg 4 GbR, USt-IdNr. DE 136 695 976."},
-       "Eigentümergemeinschaft Lindenweg 4 GbR", "DE136695976", ""},
-      {"die Anschrift ohne Komma hinter dem Namen",
-       {"Verkauf im Namen und für Rechnung von Brandt GmbH & Co. KG Am Markt 3, 20095 Hamburg (USt-IdNr. DE136695976)."},
-       "Brandt GmbH & Co. KG", "DE136695976", "Hamburg"},
-      {"durchlaufende Posten, kein Verkäufer",
-       {"Prüfungsgebühren werden im Namen und für Rechnung des Fahrschülers verauslagt (durchlaufende Posten)."},
-       "Gerber Werkzeuge GmbH", "DE143136367", "Bremen"},
-  };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(f.name);
-    std::vector<Z> zeilen = {{150, {{57, "Gerber Werkzeuge GmbH · Industriestraße 23 · 28195 Bremen"}}},
-                             {165, {{57, "Autohaus Meier GmbH"}}},
-                             {177, {{57, "Am Ring 5"}}},
-                             {189, {{57, "50667 Köln"}}},
-                             {220, {{57, "Rechnung Nr. K-2024-217"}}}};
-    double y = 230;
-    for (std::string_view t : f.satz) zeilen.push_back({y += 12, {{50, std::string(t)}}});
-    zeilen.push_back({800, {{50, "Gerber Werkzeuge GmbH · Industriestraße 23 · 28195 Bremen"}, {400, "USt-IdNr. DE143136367"}}});
-    leser l = parteienAus(layout(zeilen));
-    l.kennungenLesen();
-    l.vertretenerVerkaeufer();
-    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer);
-    EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.ustIdNr);
-    EXPECT_EQ(l.daten.verkaeufer.ort, f.ort);
-    EXPECT_EQ(l.daten.kaeufer.name, "Autohaus Meier GmbH");
-    if (f.verkaeufer != "Gerber Werkzeuge GmbH") {
-      EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "wahrscheinlich");
-      EXPECT_NE(l.felder.at("verkaeufer.name").hinweis.find("Gerber Werkzeuge GmbH"), std::string::npos);
-      EXPECT_EQ(l.felder.contains("verkaeufer.anschrift"), !f.ort.empty());
-    }
-  }
-}
-
-// Recorded from scans: the letterhead over a window without a return
-// address comes within the reach of the window's lines.
-TEST(Parteien, OcrBriefkopfUeberDemFenster) {
-  struct Fall {
-    std::string_view name;
-    std::vector<std::tuple<double, double, std::string_view>> zeilen;  // y, height, text at x = 72
-    std::string_view kaeufer;
-  };
-  const Fall faelle[] = {
-      {"größere Schrift", {{58, 16.7, "Hofmann Stahlbau AG"}, {110, 9.4, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}},
-       "Praxis Dr. Lange"},
-      {"Zeile der Gewerke",
-       {{67, 9.0, "Kabel - Leitungen - Installationsmaterial"}, {112, 14.9, "Getränkemarkt Busch e.K."}, {123, 15.1, "Mühlenweg 113"}, {134, 8.7, "80331 München"}},
-       "Getränkemarkt Busch e.K."},
-      // a name in bold type right over its street stays the window's
-      {"fetter Name", {{110, 16.0, "Praxis Dr. Lange"}, {122, 9.4, "Gartenstraße 16"}, {133, 9.2, "50667 Köln"}}, "Praxis Dr. Lange"},
-  };
-  for (const Fall& f : faelle) {
-    Json zeilen = Json::array();
-    for (const auto& [y, h, text] : f.zeilen) {
-      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
-                        {"teile", Json::array({{{"x", 72}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
-    }
-    leser l = parteienAus(test::modell(
-        Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
-    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
-  }
-}
-
 // Recorded OCR lines of the head of scans where the return address over the
 // window ran into its neighbours or the names carried specks.
 TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
@@ -1249,89 +768,6 @@ TEST(Parteien, OcrAbsenderzeileMitNachbarn) {
                                    {136, {{71, "54321 Beispielstadt"}}}}));
   EXPECT_EQ(text.daten.verkaeufer.ort, "Dortmund Süd");
   EXPECT_EQ(text.daten.kaeufer.name, "Beispiel AG");
-}
-
-TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
-  struct Fall {
-    std::string_view gelesen;
-    std::string_view name;
-  };
-  const Fall faelle[] = {
-      {"Landhaus Kramer GmbH .", "Landhaus Kramer GmbH"},
-      {"Mineralöle Heinsen GmbH & Co. KG,", "Mineralöle Heinsen GmbH & Co. KG"},
-      {"Hansen Logistik AG.;", "Hansen Logistik AG"},
-      {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
-      {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
-      {"- Hotel Sonnenhof GmbH", "Hotel Sonnenhof GmbH"},
-      {"\"Autohaus Meier GmbH & Co. KG", "Autohaus Meier GmbH & Co. KG"},
-      // a quoted brand keeps its quotes
-      {"\"Zur Linde\" Gasthaus GmbH", "\"Zur Linde\" Gasthaus GmbH"},
-      // the dots of the legal form itself stay
-      {"Getränkemarkt Busch e.K.", "Getränkemarkt Busch e.K."},
-      {"Kanzlei Roth und Partner mbB.", "Kanzlei Roth und Partner mbB."},
-      // punctuation after a name without a legal form is not a speck of one
-      {"Praxis Dr. Lange,", "Praxis Dr. Lange,"},
-  };
-  for (const Fall& f : faelle) {
-    leser l = parteienAus(layout({{100, {{50, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
-                                  {112, {{50, std::string(f.gelesen)}}},
-                                  {124, {{50, "Ringstraße 5"}}},
-                                  {136, {{50, "54321 Beispielstadt"}}}},
-                                 90));
-    EXPECT_EQ(l.daten.kaeufer.name, f.name) << f.gelesen;
-    EXPECT_EQ(l.felder.at("kaeufer.name").guete, f.gelesen == f.name ? "wahrscheinlich" : "unsicher") << f.gelesen;
-  }
-  // The legal name in the footer, for the brand over the window.
-  leser fuss = parteienAus(layout({{100, {{50, "Schreinerei Albers · Hauptstr. 1 · 12345 Musterstadt"}}},
-                                   {112, {{50, "Beispiel AG"}}},
-                                   {124, {{50, "Ringstraße 5"}}},
-                                   {136, {{50, "54321 Beispielstadt"}}},
-                                   {790, {{50, "Schreinerei Albers GmbH."}, {250, "USt-IdNr. DE123456789"}}}},
-                                  90));
-  EXPECT_EQ(fuss.daten.verkaeufer.name, "Schreinerei Albers GmbH");
-  EXPECT_EQ(fuss.felder.at("verkaeufer.name").guete, "unsicher");
-}
-
-// A letterhead whose legal form wrapped onto a line of its own ("… GmbH &
-// Co." over "KG"), as a scan measured it: the lone legal form stands out as
-// the largest type of the head.
-TEST(Parteien, RechtsformAllein) {
-  auto seite = [](std::string_view oben) {
-    Json zeilen = Json::array();
-    auto zeile = [&](double y, double h, double x, std::string_view text) {
-      zeilen.push_back({{"y", y}, {"h", h}, {"g", 90},
-                        {"teile", Json::array({{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}}})}});
-    };
-    zeile(52, 10.6, 364, oben);
-    zeile(63, 12.5, 363, "GmbH & Co.");
-    zeile(74, 18.4, 364, "KG");
-    zeile(88, 12.9, 364, "Lindenweg 72");
-    zeile(100, 10, 364, "70173 Stuttgart");
-    for (int i = 0; i < 6; ++i) zeile(300 + 14 * i, 10, 72, "Wir berechnen Ihnen für die ausgeführten Arbeiten");
-    return test::modell(Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump());
-  };
-  leser l = parteienAus(seite("Mineralöle Heinsen"));
-  EXPECT_EQ(l.daten.verkaeufer.name, "Mineralöle Heinsen GmbH & Co. KG");
-  EXPECT_EQ(l.felder.at("verkaeufer.name").guete, "unsicher");
-  // Nothing above that names the firm: the legal form names nobody.
-  leser ohne = parteienAus(seite("Tel. 0711 12345"));
-  EXPECT_EQ(ohne.daten.verkaeufer.name, "");
-  EXPECT_FALSE(ohne.felder.contains("verkaeufer.name"));
-
-  // The legal form's last word in a piece of its own beside the name.
-  Json zeilen = Json::array();
-  auto teil = [](double x, std::string_view text) {
-    return Json{{"x", x}, {"b", 6.0 * static_cast<double>(text.size())}, {"text", text}, {"g", 90}};
-  };
-  zeilen.push_back({{"y", 58}, {"h", 18}, {"g", 90},
-                    {"teile", Json::array({teil(71, "Vogel Gartenbau GmbH & Co."), teil(346, "KG"), teil(481, "94109 Leipzig")})}});
-  for (int i = 0; i < 6; ++i) {
-    zeilen.push_back({{"y", 300 + 14 * i}, {"h", 10}, {"g", 90}, {"teile", Json::array({teil(72, "Wir berechnen Ihnen")})}});
-  }
-  leser geteilt = parteienAus(test::modell(
-      Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
-  EXPECT_EQ(geteilt.daten.verkaeufer.name, "Vogel Gartenbau GmbH & Co. KG");
-  EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
 // Recorded from scans: return addresses over the window that OCR garbled
@@ -1428,6 +864,50 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
     if (l.felder.contains("verkaeufer.name")) {
       EXPECT_NE(l.felder.at("verkaeufer.name").guete, "sicher") << f.name;
     }
+  }
+}
+
+// The one choice over the seller candidates: a block label or the buyer's own
+// name is never the seller; the candidate with the most confirmations among
+// the others takes its place, at equal evidence the one proposed first.
+TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
+  leser l({});
+  auto kandidat = [](std::string name, Nachweis n) {
+    parteiKandidat k;
+    k.rolle = "verkaeufer";
+    k.partei.name = std::move(name);
+    k.nachweis = std::move(n);
+    return k;
+  };
+  const Nachweis briefkopf = {.regel = "briefkopf", .ort = Ort::Briefkopf, .zweifel = Zweifel::Rolle};
+  const Nachweis fenster = {.regel = "absender", .ort = Ort::Absenderzeile};
+  const Nachweis fuss = {.regel = "fuss", .ort = Ort::Fusszeile, .wiederholt = true};
+  struct Fall {
+    const char* name;
+    std::string verkaeufer;
+    std::vector<parteiKandidat> kandidaten;
+    std::string erwartet;
+  };
+  const std::vector<Fall> faelle = {
+      {"Lieferadresse als Name", "Lieferadresse",
+       {kandidat("Lieferadresse", fenster), kandidat("Muster GmbH", briefkopf)}, "Muster GmbH"},
+      {"Label mit Doppelpunkt", "Rechnung an:", {kandidat("Rechnung an:", fenster), kandidat("Muster GmbH", briefkopf)},
+       "Muster GmbH"},
+      {"Name des Käufers", "beispiel ag",
+       {kandidat("beispiel ag", fenster), kandidat("Muster", briefkopf), kandidat("Muster GmbH", fuss)}, "Muster GmbH"},
+      {"gleich belegt: der erste", "Beispiel AG",
+       {kandidat("Muster", briefkopf), kandidat("Muster KG", briefkopf)}, "Muster"},
+      {"ohne andere Kandidaten bleibt es", "Beispiel AG", {kandidat("Beispiel AG", fenster)}, "Beispiel AG"},
+      {"ein Name bleibt", "Muster GmbH", {kandidat("Muster GmbH", fenster), kandidat("Andere KG", fuss)}, "Muster GmbH"},
+  };
+  for (const Fall& f : faelle) {
+    l.daten = {};
+    l.felder.clear();
+    l.daten.kaeufer.name = "Beispiel AG";
+    l.daten.verkaeufer.name = f.verkaeufer;
+    l.parteiKandidaten = f.kandidaten;
+    l.verkaeuferWaehlen();
+    EXPECT_EQ(l.daten.verkaeufer.name, f.erwartet) << f.name;
   }
 }
 

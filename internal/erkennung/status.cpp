@@ -35,6 +35,7 @@ Stufe obergrenze(Reparatur r) {
     case Reparatur::Dezimalkomma:
     case Reparatur::Stoerzeichen:
     case Reparatur::Ziffern:
+    case Reparatur::Zeichen:
     case Reparatur::Zusammengesetzt:
     case Reparatur::Zeile:
       break;
@@ -73,6 +74,9 @@ std::string reparaturHinweis(const Nachweis& n) {
       return Format(
           "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Prüfziffer stimmt – bitte prüfen.",
           n.gedruckt);
+    case Reparatur::Zeichen:
+      return Format(
+          "Gedruckt steht „%s“; von der Texterkennung verwechselte Zeichen wurden berichtigt – bitte prüfen.", n.gedruckt);
     case Reparatur::Keine:
     case Reparatur::Beschriftung:
     case Reparatur::Zusammengesetzt:
@@ -88,6 +92,7 @@ int bestaetigungen(const Nachweis& n) {
   int zahl = n.relationen;
   if (n.labelRang == 1) ++zahl;
   if (n.pruefziffer) ++zahl;
+  if (n.formel) ++zahl;
   if (n.ort != Ort::Keiner) ++zahl;
   if (n.wiederholt) ++zahl;
   // A computed value is confirmed by the relation it was computed from.
@@ -127,5 +132,7 @@ rechnung::Feldstatus fehlt() {
 bool istSicher(const rechnung::Feldstatus& s) { return s.guete == rechnung::GueteSicher; }
 
 bool istUnsicher(const rechnung::Feldstatus& s) { return s.guete == rechnung::GueteUnsicher; }
+
+bool istFehlend(const rechnung::Feldstatus& s) { return s.guete == rechnung::GueteFehlt; }
 
 }  // namespace zelto::erkennung

@@ -39,6 +39,7 @@ enum class Reparatur {
   Dezimalkomma,     // a decimal comma read as a point, put right
   Stoerzeichen,     // a stray character among an amount's figures, put right
   Ziffern,          // digits read as look-alike letters, put right by a check digit
+  Zeichen,          // letters of a name read by OCR as look-alikes, put right
   Zusammengesetzt,  // a name joined from pieces of its line or from several lines
   Zeile,            // a scanned table row's cells put right (figures, unit) so that quantity × price gives its amount
 };
@@ -55,12 +56,14 @@ enum class Zweifel {
 };
 
 // What speaks for and against one value. Counted as confirmations: a label
-// of rank 1, each relation, a check digit, a place convention, a second print.
+// of rank 1, each relation, a check digit, a set phrase, a place convention,
+// a second print.
 struct Nachweis {
   std::string_view regel{};// the name of the rule that proposed the value
   int labelRang = 0;       // 0: no label; 1: the field's own label; 2 and more: a label that only hints at it
   int relationen = 0;      // relations of the arithmetic model the value satisfies
   bool pruefziffer = false;  // a check digit passed
+  bool formel = false;       // printed in a set phrase that names its role ("Rechnung Nr. …", "Kiel, den …")
   Ort ort = Ort::Keiner;     // a place convention that names the value's role
   bool wiederholt = false;   // the same value printed a second time elsewhere (footer, sender line)
   bool xml = false;          // taken from the document's embedded e-invoice
@@ -93,5 +96,6 @@ rechnung::Feldstatus fehlt();
 // ("unsicher", "fehlt"); for the checks that complete the record.
 bool istSicher(const rechnung::Feldstatus& s);
 bool istUnsicher(const rechnung::Feldstatus& s);
+bool istFehlend(const rechnung::Feldstatus& s);
 
 }  // namespace zelto::erkennung

@@ -14,7 +14,7 @@ using test::textseite;
 TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
-  EXPECT_EQ(m.alle().size(), 167u);
+  EXPECT_EQ(m.alle().size(), 168u);
   EXPECT_EQ(m.monate.size(), 74u);
   EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.
@@ -308,7 +308,7 @@ TEST(LabelWert, WoDerWertSteht) {
     ASSERT_EQ(gefunden.has_value(), f.wert.has_value()) << f.name;
     if (!gefunden) continue;
     EXPECT_EQ(gefunden->wert, *f.wert) << f.name;
-    EXPECT_EQ(gefunden->guete, "sicher") << f.name;
+    EXPECT_EQ(gefunden->reparatur, Reparatur::Keine) << f.name;
   }
 }
 

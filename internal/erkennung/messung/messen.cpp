@@ -25,12 +25,14 @@
 //   erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT]
 //                    [--feld-mindestens PROZENT] [--details-mindestens PROZENT]
 //                    [--andere-mindestens PROZENT] [--andere-details-mindestens PROZENT]
-//                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen] [--wie-gedruckt]
+//                    [--layout NAME=PROZENT ...] [--einzeln] [--zeigen] [--wie-gedruckt] [--spur]
 //
 // --einzeln lists the fields that differ with the status recognition gave them,
 // --zeigen the whole recognised record; --wie-gedruckt compares items as a
 // truth entered from the printed page names them (the description by its
-// beginning, the unit price to its printed decimals).
+// beginning, the unit price to its printed decimals); --spur prints for every
+// document the named rules that set each field (in the order they fired) and,
+// for the set, in how many documents each rule fired.
 // Exit code 1 when the total share of the German samples lies below
 // --mindestens, the share of one of their fields below --feld-mindestens or
 // the share of their line details below --details-mindestens (or nothing
@@ -47,6 +49,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@
 #include "internal/basis/format.h"
 #include "internal/dezimal/zahl.h"
 #include "internal/erkennung/erkennung.h"
+#include "internal/erkennung/intern.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erzeugung/abbildung.h"
 #include "internal/exml/lesen.h"
@@ -346,8 +350,30 @@ int nutzung() {
   std::cerr << "Aufruf: erkennung_messen MODELLORDNER [--soll SOLLORDNER] [--mindestens PROZENT] "
                "[--feld-mindestens PROZENT] [--details-mindestens PROZENT] [--andere-mindestens PROZENT] "
                "[--andere-details-mindestens PROZENT] [--layout NAME=PROZENT ...] [--einzeln] [--zeigen] "
-               "[--wie-gedruckt]\n";
+               "[--wie-gedruckt] [--spur]\n";
   return 2;
+}
+
+// The named rules that set each field of a document, in the order they
+// fired ("    nummer: nummer.label"), counted per rule into `regelBelege`
+// once per document.
+void spurZeigen(const erkennung::Rohdaten& modell, std::map<std::string, size_t>& regelBelege) {
+  std::vector<std::pair<std::string, std::string>> spur;
+  erkennung::ausText(modell.Seiten, &spur);
+  std::map<std::string, std::vector<std::string>> jeFeld;
+  std::set<std::string> regeln;
+  for (const auto& [pfad, regel] : spur) {
+    const std::string name = regel.empty() ? std::string("(ohne Namen)") : regel;
+    std::vector<std::string>& liste = jeFeld[pfad];
+    if (liste.empty() || liste.back() != name) liste.push_back(name);
+    regeln.insert(name);
+  }
+  for (const auto& [pfad, liste] : jeFeld) {
+    std::cout << "    " << pfad << ":";
+    for (const std::string& regel : liste) std::cout << " " << regel;
+    std::cout << "\n";
+  }
+  for (const std::string& regel : regeln) ++regelBelege[regel];
 }
 
 }  // namespace
@@ -357,7 +383,8 @@ int main(int argc, char** argv) {
   fs::path ordner, sollOrdner;
   std::optional<dezimal::Zahl> mindestens, feldMindestens, detailsMindestens, andereMindestens, andereDetailsMindestens;
   std::map<std::string, dezimal::Zahl> layoutMindestens;
-  bool einzeln = false, zeigen = false;
+  bool einzeln = false, zeigen = false, spur = false;
+  std::map<std::string, size_t> regelBelege;  // rule name → documents it fired in
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--mindestens" && i + 1 < args.size()) {
       auto z = dezimal::Kanonisch(args[++i]);
@@ -387,6 +414,8 @@ int main(int argc, char** argv) {
       sollOrdner = args[++i];
     } else if (args[i] == "--wie-gedruckt") {
       wieGedruckt = true;
+    } else if (args[i] == "--spur") {
+      spur = true;
     } else if (args[i] == "--zeigen") {
       zeigen = true;
     } else if (args[i] == "--einzeln") {
@@ -507,6 +536,7 @@ int main(int argc, char** argv) {
     if (details > 0) std::cout << ", Positionsdetails " << detailsGleich << " von " << details;
     std::cout << "\n";
     if (zeigen) std::cout << Json(e.daten).dump(1) << "\n";
+    if (spur) spurZeigen(*modell, regelBelege);
     if (einzeln) {
       for (const Vergleich& f : v) {
         if (!f.gleich) {
@@ -563,6 +593,10 @@ int main(int argc, char** argv) {
     }
     std::cout << titel << ", gesamt: " << stand->gleich << " von " << stand->alle << " Feldern in " << stand->belege
               << " Belegen (" << anteil(stand->gleich, stand->alle) << ")\n";
+  }
+  if (spur) {
+    std::cout << "\nRegeln (in wie vielen Belegen sie Felder setzten):\n";
+    for (const auto& [regel, belege] : regelBelege) std::cout << "  " << regel << ": " << belege << "\n";
   }
   const size_t gleichGesamt = deutsch.gleich, alleGesamt = deutsch.alle;
   if (gemessen > 0) {

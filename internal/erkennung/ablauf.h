@@ -1,0 +1,27 @@
+#pragma once
+// The stages of the text path that the driver (ablauf.cpp) calls beside the
+// reader state's own steps.
+#include <string>
+#include <vector>
+
+#include "internal/dezimal/zahl.h"
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+// An amount printed with one stray character ("2533;00"), as it was meant.
+struct stoerzeichen {
+  size_t zeile;
+  std::string gedruckt;
+  dezimal::Zahl betrag;
+};
+
+// Mends the amounts of the lines that carry a stray character, so that the
+// readers keep their rows; answers what was mended.
+std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen);
+// Amounts with the sign or code of another currency: the amount alone.
+void fremdwaehrungAbloesen(std::vector<zeile>& zeilen);
+// An item or total whose amount was mended is uncertain, with the print in its note.
+void stoerzeichenVermerken(leser& l, const std::vector<stoerzeichen>& liste);
+
+}  // namespace zelto::erkennung

@@ -1,0 +1,31 @@
+#pragma once
+// What the readers of the header fields share: the evidence they start from
+// and the small readers of titles and stamps.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+inline constexpr int TitelZeilen = 40;  // a title stands in the first lines
+
+// A value behind its own label (one that OCR may have misread), or in a set
+// phrase that names it.
+Nachweis mitLabel(std::string_view regel);
+Nachweis mitLabel(std::string_view regel, const fund& f);
+Nachweis inFormel(std::string_view regel);
+
+// Without the punctuation at its end.
+std::string_view ohneSatzzeichenAmEnde(std::string_view s);
+// A title set letter by letter ("R E C H N U N G"): four or more single
+// letters in a row become one word; the rest of the text stays.
+std::string gesperrtZusammen(std::string_view text);
+// A date that a print or till stamp carries is no letter date.
+bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z);
+// A word before a title that points to another invoice or makes the title
+// part of a sentence.
+bool verweisWort(std::string_view wort);
+
+}  // namespace zelto::erkennung

@@ -61,7 +61,6 @@ Ergebnis Auswerten(const Rohdaten& r) {
 Ergebnis ausXML(std::string_view name, const exml::Leseergebnis& gelesen) {
   Ergebnis e;
   e.quelle = std::string(rechnung::QuelleXml);
-  e.version = RegelVersion;
   e.daten = gelesen.Daten;
   e.xmlName = std::string(name);
   e.xmlProfil = gelesen.Profil;
@@ -139,7 +138,7 @@ void abschliessen(Ergebnis& e) {
   }
 
   for (auto& [pfad, s] : e.felder) s.kritisch = rechnung::IstKritisch(pfad);
-  e.version = RegelVersion;
+  e.version = std::string(RegelVersion);
 }
 
 std::string Kurzfassung(const rechnung::Daten& d) {

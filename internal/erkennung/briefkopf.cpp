@@ -580,7 +580,10 @@ void leser::briefkopfBlock(int kopfgrenze) {
   auto mitte = [](const zeile& z) { return (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2; };
   auto ganz = [](const zeile& z) {
     std::string t;
-    for (const Teil& teil : z.teile) t += (t.empty() ? "" : " ") + std::string(trimmen(teil.Text));
+    for (const Teil& teil : z.teile) {
+      if (!t.empty()) t += ' ';
+      t += trimmen(teil.Text);
+    }
     return einfach(t);
   };
   for (size_t i = 0; i < ende; ++i) {

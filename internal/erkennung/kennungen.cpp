@@ -175,7 +175,8 @@ void leser::kennungenLesen() {
         for (size_t q = p; q-- > 0;) {
           const Teil& links = z.teile[q];
           if (z.breite > 0 && z.teile[q + 1].X - (links.X + links.B) > 0.15 * z.breite) break;
-          umfeld += " " + klein(links.Text);
+          umfeld += ' ';
+          umfeld += klein(links.Text);
         }
         return nenntKaeufer(umfeld);
       }

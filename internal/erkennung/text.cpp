@@ -510,7 +510,9 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   // systems number) is part of it; one with a blank behind it is a label.
   const std::string_view zelleOhne = trimmen(ohneFuehrende(kandidat, ":."));
   if (zelleOhne.size() > 1 && zelleOhne.front() == '#' && zelleOhne.substr(1).starts_with(erstes)) {
-    return "#" + std::string(erstes);
+    std::string mitRaute(1, '#');
+    mitRaute += erstes;
+    return mitRaute;
   }
   return std::string(erstes);
 }

@@ -59,6 +59,7 @@
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/vorbereiten.h"
 #include "internal/erzeugung/abbildung.h"
 #include "internal/exml/lesen.h"
 #include "internal/rechnung/daten.h"
@@ -438,6 +439,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::sort(modelle.begin(), modelle.end());
+  // The patterns are built once before the first document, as the program
+  // builds them at its start; the time per document is recognition's alone.
+  erkennung::MusterVorbereiten();
 
   Stand deutsch, fremd, anders;
   size_t gemessen = 0;

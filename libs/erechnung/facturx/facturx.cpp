@@ -123,7 +123,9 @@ Ergebnis<> embedXMLWithAFRelationship(QPDF& q, QPDFObjectHandle katalog, std::st
         std::string desc = pdfwerk::UTF16BE("Factur-X Electronic Invoice");
         dateiangabe.replaceKey("/Desc", QPDFObjectHandle::newString(desc));
         dateiangabe.replaceKey("/CI", QPDFObjectHandle::newDictionary());
-        dateiangabe.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + std::string(beziehung)));
+        std::string name(1, '/');
+        name += beziehung;
+        dateiangabe.replaceKey("/AFRelationship", QPDFObjectHandle::newName(name));
         return {};
       });
       !r)

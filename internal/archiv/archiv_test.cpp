@@ -353,7 +353,8 @@ TEST_F(ArchivTest, VerwaisteDateienWerdenEinmalBeiseitegelegt) {
   ASSERT_TRUE(neu) << neu.error().Text();
   EXPECT_FALSE(fs::exists(dienst.BeiseiteOrdner() / ablage(eins)));
   EXPECT_TRUE(fs::exists(dienst.BeiseiteOrdner() / ablage(zwei)));
-  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll WHERE aktion = 'archiv_aufgenommen' AND "
+  // Content from memory is a file the program made: its own action.
+  EXPECT_EQ(zaehlen("SELECT count(*) FROM protokoll WHERE aktion = 'datei_archiviert' AND "
                     "json_extract(details, '$.beiseiteUebernommen') = 1"),
             1);
 }

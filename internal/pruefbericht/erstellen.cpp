@@ -183,13 +183,13 @@ std::string ProfilName(std::string_view kennung) {
   if (k.find("basic") != std::string::npos) return "Factur-X / ZUGFeRD BASIC";
   if (k.find("minimum") != std::string::npos) return "Factur-X / ZUGFeRD MINIMUM";
   // EN 16931 itself (the COMFORT level); an identifier that builds on it with
-  // a specification of its own is named with that specification, never as
-  // COMFORT.
+  // an extension (CIUS) of its own is named by that extension's identifier,
+  // never as COMFORT.
   if (k == "urn:cen.eu:en16931:2017" || k.ends_with(":en16931")) return "EN 16931 (ZUGFeRD COMFORT)";
   if (k.find("peppol.eu:2017:poacc:billing") != std::string::npos) return "Peppol BIS Billing 3.0 (EN 16931)";
   if (k.starts_with("urn:cen.eu:en16931:2017#")) {
     const std::string_view t = text::getrimmt(kennung);
-    return "EN 16931 mit unbekannter Spezifikation (" + std::string(t.substr(t.rfind('#') + 1)) + ")";
+    return "EN 16931 mit unbekannter Erweiterung (" + std::string(t.substr(t.rfind('#') + 1)) + ")";
   }
   return std::string(kennung);
 }

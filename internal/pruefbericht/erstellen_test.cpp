@@ -86,11 +86,11 @@ TEST(Erstellen, NamenUndDaten) {
       {"urn:factur-x.eu:1p0:minimum", "Factur-X / ZUGFeRD MINIMUM"},
       {"urn:cen.eu:en16931:2017", "EN 16931 (ZUGFeRD COMFORT)"},
       {"urn:etwas:anderes", "urn:etwas:anderes"},
-      // A specification built on EN 16931 that is not COMFORT keeps its name.
+      // An extension (CIUS) built on EN 16931 that is not COMFORT keeps its name.
       {"urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0",
        "Peppol BIS Billing 3.0 (EN 16931)"},
       {"urn:cen.eu:en16931:2017#compliant#urn:beispiel.de:cius:1.0",
-       "EN 16931 mit unbekannter Spezifikation (urn:beispiel.de:cius:1.0)"},
+       "EN 16931 mit unbekannter Erweiterung (urn:beispiel.de:cius:1.0)"},
       {"urn:cen.eu:en16931:2017:beispiel", "urn:cen.eu:en16931:2017:beispiel"},
   };
   for (const auto& f : faelle) EXPECT_EQ(ProfilName(f.kennung), f.name) << f.kennung;

@@ -66,10 +66,9 @@ std::vector<int64_t> ocrLesarten(int64_t c) {
 std::string rechnen::berichtigtGedruckt(const rzeile& l, const rechnung::Position& p) {
   for (const zahl& n : l.zahlen) {
     if (!n.berichtigt) continue;
-    const auto wert = dezimal::Kanonisch(zahlText(n.w));
-    if (!wert) continue;
+    const dezimal::Zahl wert = n.genau();
     for (const std::string* t : {&p.netto, &p.menge, &p.einzelpreis}) {
-      if (auto x = dezimal::Kanonisch(*t); x && x->Gleich(*wert)) return l.woerter[n.wort];
+      if (auto x = dezimal::Kanonisch(*t); x && x->Gleich(wert)) return l.woerter[n.wort];
     }
   }
   return {};

@@ -2,6 +2,7 @@
 // text and the one writer of the record's text.
 #include "internal/erkennung/betrag.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "internal/basis/format.h"
@@ -38,6 +39,13 @@ std::string Betrag::text(int mindestens) const {
 }
 
 dezimal::Zahl Betrag::genau() const { return dezimal::Ganz(w).Durch(dezimal::Ganz(Skala)).first; }
+
+std::optional<Betrag> Betrag::ausDezimal(const dezimal::Zahl& z) {
+  // Whole cents of a hundred times the value are its 1/10,000.
+  const auto w = z.Mal(dezimal::Ganz(100)).Cent();
+  if (!w) return std::nullopt;
+  return Betrag{*w, std::min(z.Stellen(), 4), false};
+}
 
 std::optional<Betrag> Betrag::lesen(std::string_view w) {
   for (std::string_view vorn : {"(", "€", "EUR"}) w = ohneVorn(w, vorn);

@@ -31,8 +31,12 @@ struct Betrag {
   // decimals and no trailing zeros beyond them (12.5 with 2 is "12.50", 19
   // with 0 is "19").
   std::string text(int mindestens) const;
-  // The exact value, for reckoning with record values of any precision.
+  // The exact value, for reckoning with record values of any precision
+  // (computed unit prices and quantities may hold more than four decimals).
   dezimal::Zahl genau() const;
+  // An exact value rounded to four decimals, halves away from zero; none
+  // where it does not fit.
+  static std::optional<Betrag> ausDezimal(const dezimal::Zahl& z);
 
   // A printed number: "1.234,56", "12,5000", "-3,00", "12,50-", "1,234.56",
   // "1.929" (a thousands point), "42"; brackets, colons and currency signs

@@ -22,6 +22,18 @@ TEST(Betrag, CentDesDatensatzesWieDieExakteZahl) {
   }
 }
 
+// An exact value rounded to the type's four decimals, halves away from zero,
+// and back exactly.
+TEST(Betrag, AusDerExaktenZahlUndZurueck) {
+  for (auto [text, w] : std::initializer_list<std::pair<const char*, int64_t>>{
+           {"0.35964", 3596}, {"0.35965", 3597}, {"-1.23455", -12346}, {"12.5", 125000}, {"0", 0}}) {
+    const auto b = Betrag::ausDezimal(*dezimal::Kanonisch(text));
+    ASSERT_TRUE(b) << text;
+    EXPECT_EQ(b->w, w) << text;
+    EXPECT_TRUE(b->genau().Gleich(*dezimal::Kanonisch(b->text(0)))) << text;
+  }
+}
+
 TEST(Betrag, GedrucktUndGeschrieben) {
   struct Fall {
     const char* gedruckt;

@@ -236,10 +236,8 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
     if (saetze[k] != 0) p.steuersatz = satzText(saetze[k]);
     if (einfach) {
       p.einzelpreis = p.netto;
-    } else if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
-      std::string ziffern = preis->Runden(4).Text(4);
-      std::erase(ziffern, '.');
-      const __int128 w = static_cast<__int128>(std::stoll(ziffern)) * 10000;
+    } else if (auto preis = dezimal::Kanonisch(p.einzelpreis); preis && Betrag::ausDezimal(*preis)) {
+      const __int128 w = static_cast<__int128>(Betrag::ausDezimal(*preis)->w) * 10000;
       p.einzelpreis = preisText(static_cast<int64_t>((w + (10000 + saetze[k]) / 2) / (10000 + saetze[k])));
     }
     positionen[k].mengeMalPreis = false;  // the relation held for the gross amount, not for these

@@ -209,6 +209,8 @@ inline std::optional<int64_t> centAus(std::string_view text) {
   const auto b = Betrag::ausDatensatz(text);
   return b ? std::optional(b->gerundetCent()) : std::nullopt;
 }
+// A rate of the record in 1/100 per cent ("7.5" → 750), none where it does not read.
+inline std::optional<int64_t> satzAus(std::string_view text) { return centAus(text); }
 // A quantity or unit price of the record as a number of the model ("2.5" → 2,5).
 std::optional<zahl> alsZahl(std::string_view text);
 // The German print of a canonical number ("2.5" → "2,5").

@@ -30,7 +30,7 @@ int beziehungenDerLabel(const rechnung::Daten& d, bool positionenStimmen) {
   auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
   if (netto && steuer && brutto && *netto + *steuer == *brutto) ++n;
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    auto b = centAus(t.basis), v = centAus(t.betrag), satz = centAus(t.satz);
+    auto b = centAus(t.basis), v = centAus(t.betrag), satz = satzAus(t.satz);
     if (b && v && satz && *v != 0 && std::abs(steuerVon(*b, *satz) - *v) <= 1) ++n;
   }
   if (positionenStimmen) ++n;

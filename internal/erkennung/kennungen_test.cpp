@@ -40,7 +40,19 @@ TEST(Kennungen, UStIdNrZuordnung) {
   const Erwartet nichts{"", "", ""};
   const std::string mehrere(Mehrere);
   const Fall faelle[] = {
-      {"allein im Fuß", {{Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}}, {"DE123456789", "wahrscheinlich", ""}, nichts},
+      // The label names the identifier, the footer with the imprint the seller.
+      {"allein im Fuß", {{Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}}, {"DE123456789", "sicher", ""}, nichts},
+      {"allein im Kopf", {{Kopf, {{50, "USt-IdNr.: DE 123 456 789"}}}}, {"DE123456789", "wahrscheinlich", ""}, nichts},
+      // A second print of the same value agrees with it.
+      {"im Kopf und im Fuß",
+       {{Kopf, {{50, "USt-IdNr. DE123456789"}}}, {Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}},
+       {"DE123456789", "sicher", ""},
+       nichts},
+      // Two values that both may be the seller's compete.
+      {"zwei im Fuß",
+       {{Fuss, {{50, "USt-IdNr.: DE111111111"}}}, {Fuss + 10, {{50, "USt-IdNr.: DE222222222"}}}},
+       {"DE111111111", "unsicher", mehrere},
+       {"DE222222222", "unsicher", mehrere}},
       {"Ihre im Kopf",
        {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}},
        nichts,
@@ -48,10 +60,11 @@ TEST(Kennungen, UStIdNrZuordnung) {
       {"Ihre im Fuß", {{Fuss, {{50, "Ihre USt-IdNr.: DE987654321"}}}}, {"DE987654321", "wahrscheinlich", ""}, nichts},
       {"ausländisch ohne Kontext", {{Kopf, {{50, "Kto ATU12345678"}}}}, nichts, nichts},
       {"ausländisch mit UID", {{Kopf, {{50, "UID: ATU12345678"}}}}, {"ATU12345678", "wahrscheinlich", ""}, nichts},
+      // Told apart by their places: each its party's, neither in doubt.
       {"Käufer im Kopf, Verkäufer im Fuß",
        {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}, {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
-       {"DE123456789", "unsicher", mehrere},
-       {"DE987654321", "unsicher", mehrere}},
+       {"DE123456789", "sicher", ""},
+       {"DE987654321", "wahrscheinlich", ""}},
       {"beide im Kopf: der letzte ist der Verkäufer",
        {{Kopf, {{50, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{50, "USt-IdNr. DE222222222"}}}},
        {"DE222222222", "unsicher", mehrere},
@@ -88,10 +101,11 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{71, "Rechnungsempfänger"}, {448, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{71, "Beispiel AG"}}}},
        {"DE111111111", "wahrscheinlich", ""},
        nichts},
+      // The block's label names the buyer, the identifier's its kind.
       {"allein im Käuferblock",
        {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
        nichts,
-       {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+       {"DE987654321", "sicher", ""}},
       // The buyer's block holds its own column: a sidebar beside it, even
       // without a gap between their lines, is not in it.
       {"Seitenleiste neben dem Käuferblock",
@@ -121,20 +135,21 @@ TEST(Kennungen, UStIdNrZuordnung) {
       {"im Fuß unter dem Label, neben anderen Spalten",
        {{Fuss, {{50, "Beispiel GmbH"}, {228, "USt-IdNr."}, {384, "IBAN DE33 6740 5907"}}},
         {Fuss + 8, {{50, "Ring 5"}, {228, "DE 798 680 742"}, {384, "3656 1889 83"}}}},
-       {"DE798680742", "wahrscheinlich", ""},
+       {"DE798680742", "sicher", ""},
        nichts},
       {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
        {{Kopf, {{50, "Rechnungsempfänger"}}},
         {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},
         {Kopf + 28, {{50, "Uferweg 3"}}},
         {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
-       {"DE123456789", "wahrscheinlich", ""},
+       {"DE123456789", "sicher", ""},
        nichts},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));
     l.daten.kaeufer.plz = "54321";
     l.kennungenLesen();
+    l.angabenWaehlen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr, f.verkaeufer, f.name);
     pruefen(l, "kaeufer.ustIdNr", l.daten.kaeufer.ustIdNr, f.kaeufer, f.name);
   }
@@ -153,19 +168,23 @@ TEST(Kennungen, UStIdNrMitTrennern) {
   for (const auto& [text, wert] : faelle) {
     leser l = test::leserAus(test::layout({{Fuss, {{50, "Beispiel GmbH"}, {228, text}}}}));
     l.kennungenLesen();
+    l.angabenWaehlen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr,
-            *wert ? Erwartet{wert, "wahrscheinlich", ""} : Erwartet{"", "", ""}, text);
+            *wert ? Erwartet{wert, "sicher", ""} : Erwartet{"", "", ""}, text);
   }
 }
 
+// The footer on every page prints one value: it is not a second identifier
+// of the buyer's but a second print that agrees.
 TEST(Kennungen, GleicheNummerAufJederSeiteZaehltEinmal) {
   const test::Z fuss{Fuss, {{50, "USt-IdNr.: DE123456789"}}};
   Rohdaten r = test::modell(Json({{"seiten", {test::layoutSeite({fuss}, 1), test::layoutSeite({fuss}, 2)}}}).dump());
   leser l = test::leserAus(r);
   l.kennungenLesen();
+  l.angabenWaehlen();
   EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456789");
   EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),
-            (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
+            (rechnung::Feldstatus{.guete = "sicher", .quelle = "text", .seite = 1}));
   EXPECT_EQ(l.daten.kaeufer.ustIdNr, "");
 }
 
@@ -186,6 +205,7 @@ TEST(Kennungen, Steuernummern) {
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Kopf, {{50, std::string(f.zeile)}}}}));
     l.kennungenLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.steuernummer, f.verkaeufer) << f.zeile;
     EXPECT_EQ(l.daten.kaeufer.steuernummer, f.kaeufer) << f.zeile;
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "") << f.zeile;
@@ -220,6 +240,7 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Fuss, {{50, f.zeile}}}}, f.g));
     l.kennungenLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.soll) << f.zeile;
   }
 }
@@ -227,6 +248,7 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
 TEST(Kennungen, OcrZeileMitGeringerGuete) {
   leser l = test::leserAus(test::layout({{Fuss, {{50, "USt-IdNr.: DE123456789"}}}}, 70));
   l.kennungenLesen();
+  l.angabenWaehlen();
   // The check digit took one look-alike for another: the number was put right.
   EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456788");
   EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),

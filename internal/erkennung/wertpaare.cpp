@@ -283,20 +283,14 @@ void leser::parteienAusWertpaaren() {
   auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
     if (kennungen.contains(rolle + feld)) return;
     kennungen.insert(rolle + feld);
-    const bool ust = std::string_view(feld) == "ustIdNr";
-    rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
-    rechnung::Beteiligter& andere = rolle == "verkaeufer" ? daten.kaeufer : daten.verkaeufer;
-    const std::string andereRolle = rolle == "verkaeufer" ? "kaeufer" : "verkaeufer";
-    std::string& ziel = ust ? partei.ustIdNr : partei.steuernummer;
-    std::string& dort = ust ? andere.ustIdNr : andere.steuernummer;
-    // What the search over the whole text gave the other party goes when
-    // this party's section states it, unless that section states it too.
-    if (dort == wert && !kennungen.contains(andereRolle + feld)) {
-      dort.clear();
-      felder.erase(andereRolle + "." + feld);
-    }
-    ziel = std::move(wert);
-    setzen(rolle + "." + feld, gelesen(regel::WertpaarPartei), u);
+    // Proposed as the section's party's; the choice (angabenWaehlen) gives
+    // it precedence over what the search over the whole text found.
+    angabeVorschlagen({.art = feld,
+                       .wert = std::move(wert),
+                       .z = u,
+                       .nachweis = gelesen(regel::WertpaarPartei),
+                       .zuordnung = Zuordnung::Abschnitt,
+                       .rolle = rolle});
   };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];

@@ -33,9 +33,17 @@ constexpr std::string_view RegelKonten = "zahlung.mehrere-konten";
 constexpr std::string_view RegelKontakte = "kontakt.mehrere";
 constexpr std::string_view HinweisKaeufer = "Kennung beim Käufer vermutet – bitte prüfen.";
 constexpr std::string_view HinweisKennungen = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
+constexpr std::string_view HinweisUStIdPruefziffer =
+    "Die Prüfziffer dieser USt-IdNr. stimmt nicht – bitte mit dem Beleg vergleichen.";
 constexpr std::string_view HinweisKonten = "Mehrere Bankverbindungen gefunden – bitte die richtige wählen.";
 constexpr std::string_view HinweisPruefziffer =
     "Prüfziffer stimmt; ob das Konto besteht und wem es gehört, ist damit nicht geprüft.";
+
+// "DE" and nine digits: the form whose last digit is a check digit.
+bool deutscheUStIdForm(std::string_view s) {
+  return s.size() == 11 && s.starts_with("DE") &&
+         std::all_of(s.begin() + 2, s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // One value of a kind as the document prints it: its first proposal (whose
 // clues count), the proposal whose reading needed the least repair, and
@@ -221,7 +229,15 @@ void kennungenWaehlen(leser& l, std::string_view art, std::string rechnung::Bete
     const std::string pfad = std::string(rolle) + "." + std::string(art);
     if (!g->wert) continue;
     partei.*feld = g->wert->first;
-    l.setzen(pfad, g->wert->second, g->wo);
+    Nachweis n = g->wert->second;
+    // A German VAT id has a check digit: one that fails leaves the value as
+    // printed but never confirmed (another doubt already caps it lower).
+    if (art == "ustIdNr" && deutscheUStIdForm(partei.*feld) && !deutscheUStIdGueltig(partei.*feld) &&
+        n.zweifel == Zweifel::Keiner) {
+      n.zweifel = Zweifel::Pruefziffer;
+      if (n.erlaeuterung.empty()) n.erlaeuterung = std::string(HinweisUStIdPruefziffer);
+    }
+    l.setzen(pfad, std::move(n), g->wo);
   }
 }
 

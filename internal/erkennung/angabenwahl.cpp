@@ -277,8 +277,8 @@ void bankWaehlen(leser& l) {
 }
 
 // The seller's telephone or e-mail where its address block gave none: the
-// first of the foot, where most letterheads print them once more, else the
-// first of the letterhead. The same value in both agrees; another value of
+// one its labelled section states, else the first of the foot, where most
+// letterheads print them once more, else the first of the letterhead. The same value in both agrees; another value of
 // the same place competes with it.
 void kontaktWaehlen(leser& l, std::string_view art, std::string rechnung::Beteiligter::*feld, std::string_view pfad,
                     std::string_view mehrere) {
@@ -286,9 +286,12 @@ void kontaktWaehlen(leser& l, std::string_view art, std::string rechnung::Beteil
   auto an = [&](Ort ort) {
     return werte(derArt(l.angabeKandidaten, art, [&](const angabeKandidat& k) { return k.nachweis.ort == ort; }));
   };
+  const std::vector<wert> abschnitt = werte(derArt(l.angabeKandidaten, art, [](const angabeKandidat& k) {
+    return k.zuordnung == Zuordnung::Abschnitt;
+  }));
   const std::vector<wert> fuss = an(Ort::Fusszeile);
   const std::vector<wert> kopf = an(Ort::Briefkopf);
-  const std::vector<wert>& liste = fuss.empty() ? kopf : fuss;
+  const std::vector<wert>& liste = !abschnitt.empty() ? abschnitt : fuss.empty() ? kopf : fuss;
   if (liste.empty()) return;
   const wert& w = liste.front();
   Nachweis n = lesung(w);

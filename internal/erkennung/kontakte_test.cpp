@@ -212,5 +212,20 @@ TEST(Fusskontakte, ZweiterDruckUndKonkurrenz) {
   }
 }
 
+// A label–value document states the seller's telephone in the seller's
+// section; the buyer's beside it stays the buyer's.
+TEST(Fusskontakte, TelefonImAbschnittDesVerkaeufers) {
+  const Ergebnis e = ausText(layout({
+                                        {128, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
+                                        {160, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"},
+                                               {457, "Lindenhof Feinkost GmbH"}}},
+                                        {192, {{27, "Telefon:"}, {162, "0581 12345"}, {322, "Telefon:"}, {457, "+49 1234-5678"}}},
+                                    })
+                                    .Seiten);
+  EXPECT_EQ(e.daten.verkaeufer.telefon, "+49 1234-5678");
+  ASSERT_TRUE(e.felder.contains("verkaeufer.telefon"));
+  EXPECT_EQ(e.felder.at("verkaeufer.telefon").guete, rechnung::GueteWahrscheinlich);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -280,6 +280,18 @@ void leser::parteienAusWertpaaren() {
   std::set<std::string, std::less<>> erledigt;
   std::set<std::string, std::less<>> adresseErledigt;
   std::set<std::string, std::less<>> kennungen;  // role + field already taken from a section
+  // The seller's telephone behind its label in its section. (Its e-mail
+  // there is its contact's, not the address the record keeps.)
+  auto kontaktVorschlagen = [&](const std::string& label, const std::string& wert, const zeile* u) {
+    const std::string w = einfach(wert);
+    if (!amAnfang(muster().telefonLabelAllein, label) || !hatZiffer(w)) return;
+    angabeVorschlagen({.art = "telefon",
+                       .wert = w,
+                       .z = u,
+                       .nachweis = gelesen(regel::WertpaarPartei),
+                       .zuordnung = Zuordnung::Abschnitt,
+                       .rolle = "verkaeufer"});
+  };
   auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
     if (kennungen.contains(rolle + feld)) return;
     kennungen.insert(rolle + feld);
@@ -388,6 +400,8 @@ void leser::parteienAusWertpaaren() {
             kennungSetzen(rolle, "ustIdNr", std::move(w), &u);
           } else if (passt(steuerLabel, label) && wert.find_first_of("0123456789") != std::string::npos) {
             kennungSetzen(rolle, "steuernummer", einfach(wert), &u);
+          } else if (rolle == "verkaeufer") {
+            kontaktVorschlagen(label, wert, &u);
           }
         }
       }

@@ -219,10 +219,10 @@ TEST(Fusskontakte, TelefonImAbschnittDesVerkaeufers) {
                                         {128, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
                                         {160, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"},
                                                {457, "Lindenhof Feinkost GmbH"}}},
-                                        {192, {{27, "Telefon:"}, {162, "0581 12345"}, {322, "Telefon:"}, {457, "+49 1234-5678"}}},
+                                        {192, {{27, "Telefon:"}, {162, "0581 12345"}, {322, "Telefon:"}, {457, "+49 40 555-0101"}}},
                                     })
                                     .Seiten);
-  EXPECT_EQ(e.daten.verkaeufer.telefon, "+49 1234-5678");
+  EXPECT_EQ(e.daten.verkaeufer.telefon, "+49 40 555-0101");
   ASSERT_TRUE(e.felder.contains("verkaeufer.telefon"));
   EXPECT_EQ(e.felder.at("verkaeufer.telefon").guete, rechnung::GueteWahrscheinlich);
 }

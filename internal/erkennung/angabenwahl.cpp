@@ -241,13 +241,18 @@ void kennungenWaehlen(leser& l, std::string_view art, std::string rechnung::Bete
   }
 }
 
-// The account to pay to: the first IBAN of the document, its status from
-// the check digits and its label; another IBAN competes with it. The BIC is
+// The account to pay to: the first IBAN of the document that is not the
+// buyer's own, its status from the check digits and its label; another
+// IBAN competes with it. The BIC is
 // the one nearest to that IBAN's first print (the same block): a BIC of
 // another account (the buyer's direct debit) does not go with it.
 void bankWaehlen(leser& l) {
   const auto alle = [](const angabeKandidat&) { return true; };
-  const std::vector<wert> ibans = werte(derArt(l.angabeKandidaten, "iban", alle));
+  // The buyer's own account, named so, does not compete with the others.
+  std::vector<wert> ibans = werte(derArt(l.angabeKandidaten, "iban", alle));
+  if (std::any_of(ibans.begin(), ibans.end(), [](const wert& w) { return !w.erster->kaeuferWorte; })) {
+    std::erase_if(ibans, [](const wert& w) { return w.erster->kaeuferWorte; });
+  }
   const std::vector<const angabeKandidat*> bics = derArt(l.angabeKandidaten, "bic", alle);
   if (!bics.empty()) {
     const angabeKandidat* beste = bics.front();

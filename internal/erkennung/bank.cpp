@@ -86,14 +86,25 @@ void leser::bankLesen() {
   // An IBAN is named by its own form and checked by its check digits: every
   // print is proposed; one whose digits OCR garbled and the check put right
   // is a repair.
-  auto vorschlagen = [&](std::string wert, const zeile& z, std::string gedruckt) {
+  // An account the words before it call the reader's own ("von Ihrem Konto
+  // IBAN …", "Ihre IBAN: …") is the buyer's, debited: it never competes
+  // with the account to pay to.
+  auto kaeuferKonto = [](std::string_view davor) {
+    const auto w = woerter(davor);
+    for (size_t k = w.size() > 4 ? w.size() - 4 : 0; k < w.size(); ++k) {
+      const std::string wort = klein(w[k]);
+      if (wort == "ihr" || wort == "ihre" || wort == "ihrem" || wort == "ihres" || wort == "ihren") return true;
+    }
+    return false;
+  };
+  auto vorschlagen = [&](std::string wert, const zeile& z, std::string gedruckt, bool kaeufers) {
     Nachweis n = gelesen(regel::Iban);
     n.pruefziffer = true;
     if (!gedruckt.empty()) {
       n.reparatur = Reparatur::Ziffern;
       n.gedruckt = std::move(gedruckt);
     }
-    angabeVorschlagen({.art = "iban", .wert = std::move(wert), .z = &z, .nachweis = std::move(n)});
+    angabeVorschlagen({.art = "iban", .wert = std::move(wert), .z = &z, .nachweis = std::move(n), .kaeuferWorte = kaeufers});
   };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -149,7 +160,9 @@ void leser::bankLesen() {
       // A candidate may have taken up letters that follow the IBAN ("… 3201 BIC").
       std::string iban = rechnung::IBANNormal(t.text());
       while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
-      if (rechnung::IBANGueltig(iban)) vorschlagen(std::move(iban), z, {});
+      if (rechnung::IBANGueltig(iban)) {
+        vorschlagen(std::move(iban), z, {}, kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));
+      }
     }
     // A German IBAN is "DE" and 20 digits: on an OCR line the look-alikes of
     // digits are taken as digits when the check digits then agree, a blank
@@ -177,7 +190,8 @@ void leser::bankLesen() {
           }
         }
         if (gueltig.size() != 1) continue;
-        vorschlagen(gueltig.front(), z, gueltig.front() != "DE" + gelesen ? std::string(trimmen(t.text())) : std::string());
+        vorschlagen(gueltig.front(), z, gueltig.front() != "DE" + gelesen ? std::string(trimmen(t.text())) : std::string(),
+                    kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));
       }
     }
     if (auto t = suchen(m.bic, text)) {

@@ -33,6 +33,11 @@ TEST(Bank, IbanUndBic) {
       {"dieselbe zweimal", textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN: DE89370400440532013000"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
+      // The buyer's account, debited, does not compete with the account to pay to.
+      {"das Konto des Käufers und das des Verkäufers",
+       textseite({"Wir buchen den Betrag von Ihrem Konto IBAN DE02 1203 0000 0000 2020 51 ab.",
+                  "Bankverbindung: IBAN DE89 3704 0044 0532 0130 00"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
       {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),

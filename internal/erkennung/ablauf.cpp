@@ -154,6 +154,8 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
   const int kopfgrenze = kopfBereich(l.zeilen);
   kopfUndParteien(l, kopfgrenze);
   summen(l, positionen(l, kopfgrenze));
+  // Identifiers, bank and contacts: every reader has proposed, one choice decides.
+  l.angabenWaehlen();
   rechnen(l, berichtigt);
 
   if (l.daten.positionen.empty()) {

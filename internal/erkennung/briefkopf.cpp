@@ -561,8 +561,16 @@ void leser::vertretenerVerkaeufer() {
   v.strasse = anschrift.strasse;
   v.plz = anschrift.plz;
   uebernehmen(&rechnung::Beteiligter::ort, anschrift.ort, "verkaeufer.anschrift");
-  uebernehmen(&rechnung::Beteiligter::ustIdNr, ust, "verkaeufer.ustIdNr");
-  uebernehmen(&rechnung::Beteiligter::steuernummer, steuernummer, "verkaeufer.steuernummer");
+  // The identifiers the sentence states are the seller's, and none where it
+  // states none: the letterhead's are the agent's.
+  for (const auto& [art, wert] : {std::pair<const char*, std::string*>("ustIdNr", &ust), {"steuernummer", &steuernummer}}) {
+    angabeVorschlagen({.art = art,
+                       .wert = *wert,
+                       .z = z,
+                       .nachweis = {.regel = RegelVertreten, .formel = true},
+                       .zuordnung = Zuordnung::Satz,
+                       .rolle = "verkaeufer"});
+  }
   v.register_.clear();
   v.rechtsinfo.clear();
   v.kennung.clear();

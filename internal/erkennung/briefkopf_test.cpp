@@ -442,6 +442,7 @@ TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
     leser l = parteienAus(layout(zeilen));
     l.kennungenLesen();
     l.vertretenerVerkaeufer();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer);
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.ustIdNr);
     EXPECT_EQ(l.daten.verkaeufer.ort, f.ort);

@@ -35,28 +35,26 @@ void einheitInKlammern(rechnung::Position& p) {
 // A line of an item's description that only names its article number
 // ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
 // name in the description cell: the article number, not description.
-void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
+void artikelAusBeschreibung(rechnung::Position& p) {
   const RE2& artikelZeile = muster().tabelleArtikelZeile;
-  for (rechnung::Position& p : positionen) {
-    if (p.beschreibung.find('\n') == std::string::npos) continue;
-    std::string rest;
-    std::string artikel;
-    size_t ab = 0;
-    while (ab <= p.beschreibung.size()) {
-      const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
-      const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
-      if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
-        artikel = std::string(t->gruppe(1));
-      } else if (!zeile.empty()) {
-        if (!rest.empty()) rest.push_back('\n');
-        rest.append(zeile);
-      }
-      ab = bis + 1;
+  if (p.beschreibung.find('\n') == std::string::npos) return;
+  std::string rest;
+  std::string artikel;
+  size_t ab = 0;
+  while (ab <= p.beschreibung.size()) {
+    const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
+    const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
+    if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
+      artikel = std::string(t->gruppe(1));
+    } else if (!zeile.empty()) {
+      if (!rest.empty()) rest.push_back('\n');
+      rest.append(zeile);
     }
-    if (artikel.empty() || rest.empty()) continue;
-    p.beschreibung = std::move(rest);
-    if (p.artikel.empty()) p.artikel = std::move(artikel);
+    ab = bis + 1;
   }
+  if (artikel.empty() || rest.empty()) return;
+  p.beschreibung = std::move(rest);
+  if (p.artikel.empty()) p.artikel = std::move(artikel);
 }
 
 }  // namespace tabellenschritte
@@ -331,21 +329,28 @@ void tabellenleser::beschreibungenNachbereiten() {
     rechnung::Position& p = daten.positionen[k];
     const auto netto = dezimal::Kanonisch(p.netto);
     if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || netto->Vorzeichen() <= 0) continue;
-    if (rechnen::mengeUndPreisAusText(p)) continue;
-    p.menge.assign(1, '1');
-    p.einzelpreis = p.netto;
+    bool ausText = false;
+    ergaenzen(p, tabellenregel::MengeImText, [&] { ausText = rechnen::mengeUndPreisAusText(p); }, k);
+    if (ausText) continue;
+    ergaenzen(p, tabellenregel::EinsZumBetrag, [&] {
+      p.menge.assign(1, '1');
+      p.einzelpreis = p.netto;
+    }, k);
   }
-  artikelAusBeschreibungen(daten.positionen);
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    ergaenzen(daten.positionen[k], tabellenregel::ArtikelZeile, [&] { artikelAusBeschreibung(daten.positionen[k]); }, k);
+  }
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")
   // mark a footnote under the table, no part of the text.
   const RE2& fussnote = muster().tabelleFussnote;
-  for (rechnung::Position& p : daten.positionen) {
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
     RE2::Replace(&p.beschreibung, fussnote, "");
     while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
       p.beschreibung.pop_back();
     }
-    einheitInKlammern(p);
+    ergaenzen(p, tabellenregel::EinheitInKlammern, [&] { einheitInKlammern(p); }, k);
   }
 }
 

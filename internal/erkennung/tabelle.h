@@ -114,6 +114,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
                                                         bool pauschalErlaubt = false);
 // The fraction of a fee schedule ("3/10", "13/10", "7,5/10").
 bool bruchzelle(std::string_view text);
+// A header cell titling a fee schedule's rate factor ("Faktor").
+bool faktortitel(std::string_view titel);
 // Some word at index n or later is an amount.
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }

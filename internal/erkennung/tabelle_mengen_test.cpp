@@ -3,6 +3,7 @@
 // in rental rows of count × days × rate, per a price basis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "internal/erkennung/intern.h"
@@ -383,6 +384,36 @@ TEST(Tabelle, EinheitAusDerBezeichnung) {
     EXPECT_EQ(st.guete == "unsicher", !f.einheit.empty()) << f.text;
     if (!f.einheit.empty()) {
       EXPECT_NE(st.hinweis.find("Einheit aus der Bezeichnung"), std::string::npos) << f.text;
+    }
+  }
+}
+
+// A fee note without a count column: the single fee under a title of an
+// amount, its factor beside it, the amount the item's total. The item is one
+// unit at its amount (factor × fee, rounded, is that amount); the fee
+// column is no second total. With a count, the price is amount ÷ count.
+TEST(Tabelle, GebuehrMitFaktorOhneAnzahl) {
+  for (const auto& [betrag, faktor, summe] : {std::array<const char*, 3>{"Betrag", "Fakt.", "Summe"},
+                                              {"Gebühr", "Faktor", "Betrag"}, {"Gebühr €", "Steigerungssatz", "Betrag €"}}) {
+    Lauf r = lesen({{
+        {100, {{67, "Datum"}, {132, "GNr"}, {167, "Bezeichnung"}, {424, betrag}, {476, faktor}, {526, summe}}},
+        {118, {{67, "24.07.2026"}, {132, "1"}, {167, "Beratung, auch telefonisch"}, {428, "4,66 €"}, {481, "2,30"}, {528, "10,72 €"}}},
+        {130, {{167, "mit Rezept"}}},
+        {142, {{67, "24.07.2026"}, {132, "5"}, {167, "Symptombezogene Untersuchung"}, {428, "4,66 €"}, {481, "2,30"}, {528, "10,72 €"}}},
+        {160, {{67, "Summe"}, {528, "21,44 €"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"10.72", "10.72"})) << betrag;
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[0].menge, "1") << betrag;
+    EXPECT_EQ(p[0].einzelpreis, "10.718") << betrag;  // fee × factor
+    EXPECT_EQ(p[0].beschreibung, "Beratung, auch telefonisch mit Rezept") << betrag;
+    EXPECT_EQ(p[1].beschreibung, "Symptombezogene Untersuchung") << betrag;
+    // The rules that completed the item are named in the trace.
+    const auto& spur = r.l.spur;
+    for (const auto& [feld, regel] : {std::pair{"positionen.0.menge", "tabelle.eins-zum-betrag"},
+                                      std::pair{"positionen.0.einzelpreis", "tabelle.gebuehr"}}) {
+      EXPECT_NE(std::find(spur.begin(), spur.end(), std::pair<std::string, std::string_view>{feld, regel}), spur.end())
+          << betrag << " " << feld;
     }
   }
 }

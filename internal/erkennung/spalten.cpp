@@ -432,6 +432,18 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     std::stable_sort(s.stuecke.begin(), s.stuecke.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text;
     for (const auto& [y, t] : s.stuecke) text = stapeln(std::move(text), t);
+    // The article number's title with the kind of a second code stacked
+    // over or under it ("Artikelnummer" over "EAN"): the column of codes,
+    // not the description (which "Artikel…" in a longer title would name).
+    if (s.stuecke.size() == 2) {
+      const auto nurArtikel = std::find_if(s.stuecke.begin(), s.stuecke.end(), [](const auto& st) {
+        return rollenEinesTeils(st.second) == std::vector<std::string>{Rolle::Artikel};
+      });
+      const bool andereOhneRolle = std::all_of(s.stuecke.begin(), s.stuecke.end(), [&](const auto& st) {
+        return &st == &*nurArtikel || rollenEinesTeils(st.second).empty();
+      });
+      if (nurArtikel != s.stuecke.end() && andereOhneRolle) text = nurArtikel->second;
+    }
     zusammen.teile.push_back(Teil{.X = s.x0, .B = s.x1 - s.x0, .Text = std::move(text), .G = std::nullopt});
   }
   auto [rollen, kopf] = kopfzeile(zusammen);

@@ -155,6 +155,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
   kopfUndParteien(l, kopfgrenze);
   summen(l, positionen(l, kopfgrenze));
   rechnen(l, berichtigt);
+  einzelleistungLesen(l);
 
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");

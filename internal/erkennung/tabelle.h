@@ -77,6 +77,9 @@ inline constexpr double OcrKleinereSchrift = 0.9;
 // The roles a header cell names, in the order in which they occur in it.
 // Each thread keeps the answers of the current recognition run.
 std::vector<std::string> rollenEinesTeils(std::string_view zelle);
+// Without an item table: one item from the service named right above the
+// net amount's line, at that amount (einzelleistung.cpp).
+void einzelleistungLesen(leser& l);
 // Forgets the answers kept by rollenEinesTeils on this thread (at the start
 // of a run, so that one run's texts are not held until the next).
 void rollenVergessen();

@@ -541,5 +541,42 @@ TEST(Tabelle, SummenleisteMitZwischensummeEndetTabelle) {
   EXPECT_EQ(r.ende, 2);  // the shipping line, a note
 }
 
+// An invoice without an item table names its one service on the line above
+// the net amount: one item at that amount, never "sicher" by this alone. A
+// label line or a line with an amount above the net is no service; a
+// document with a table keeps its items.
+TEST(Tabelle, EinzelneLeistungOhneTabelle) {
+  struct Fall {
+    std::string ueber;       // the line above the net amount's
+    std::string nettoLabel;
+    std::string beschreibung;  // empty: no item
+  };
+  for (const Fall& f : {Fall{"Monatsrate Leasing vom 01.11. bis 30.11.", "Nettobetrag (zzgl. 19 % MwSt.)", "Monatsrate Leasing vom 01.11. bis 30.11."},
+                        Fall{"Consulting services October", "Net amount", "Consulting services October"},
+                        Fall{"Wir belasten Ihnen:", "Nettobetrag", ""},
+                        Fall{"Versandkosten 4,90", "Nettobetrag", ""}}) {
+    Ergebnis e = erkennen({
+        {60, {{Nr, "Rechnung Nr. 4711"}}},
+        {100, {{Nr, f.ueber}}},
+        {104, {{Nr, "--------------------------------------"}}},
+        {114, {{Nr, f.nettoLabel}, {Gesamt, "376,37"}}},
+        {128, {{Nr, "19 % MwSt."}, {Gesamt, "71,51"}}},
+        {142, {{Nr, "Gesamtbetrag"}, {Gesamt, "447,88"}}},
+    });
+    if (f.beschreibung.empty()) {
+      EXPECT_TRUE(e.daten.positionen.empty() || e.daten.positionen[0].beschreibung != f.ueber) << f.ueber;
+      continue;
+    }
+    ASSERT_EQ(e.daten.positionen.size(), 1u) << f.ueber;
+    const auto& p = e.daten.positionen[0];
+    EXPECT_EQ(p.beschreibung, f.beschreibung);
+    EXPECT_EQ(p.menge, "1");
+    EXPECT_EQ(p.einzelpreis, "376.37");
+    EXPECT_EQ(p.netto, "376.37");
+    EXPECT_EQ(e.daten.summen.positionen, "376.37");
+    EXPECT_NE(e.felder.at("positionen.0").guete, "sicher") << f.ueber;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -418,5 +418,36 @@ TEST(Tabelle, GebuehrMitFaktorOhneAnzahl) {
   }
 }
 
+// A price printed for 100 or 1,000 pieces: the record has no base quantity,
+// so the item holds the price of one piece and its note names the printed
+// price, whether a cell says so ("je 100 Stk") or only the amount shows it
+// (count × printed price ÷ 100 under a title no role reads). A price of one
+// piece gets no such note.
+TEST(Tabelle, PreisFuerMehrereEinheitenMitHinweis) {
+  struct Fall {
+    const char* preistitel;
+    const char* preis;
+    const char* betrag;
+    const char* einzel;  // the item's unit price
+    const char* gedruckt;  // in the note; empty: none
+  };
+  for (const Fall& f : {Fall{"Einzelpreis", "18,40 je 100 Stk", "92,00", "0.184", "18,40 je 100 Stk"},
+                        Fall{"St.-Pr.", "49,29", "246,45", "0.4929", "49,29 je 100"},
+                        Fall{"St.-Pr.", "4,93", "2.465,00", "4.93", ""}}) {
+    Lauf r = lesen({{
+        {100, {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, f.preistitel}, {480, "Netto"}}},
+        {114, {{50, "1"}, {90, "Müllsack extrastark"}, {300, "500"}, {380, f.preis}, {480, f.betrag}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 1u) << f.preis;
+    EXPECT_EQ(r.l.daten.positionen[0].einzelpreis, f.einzel) << f.preis;
+    const std::string& hinweis = r.l.felder.at("positionen.0").hinweis;
+    if (*f.gedruckt) {
+      EXPECT_NE(hinweis.find(std::string("„") + f.gedruckt + "“"), std::string::npos) << hinweis;
+    } else {
+      EXPECT_EQ(hinweis.find("mehrere Einheiten"), std::string::npos) << hinweis;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

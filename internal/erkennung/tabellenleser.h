@@ -77,6 +77,10 @@ struct tabellenstand {
   // The fields of the row being read that a rule completed (from a
   // neighbouring cell, the header or arithmetic), each with that rule's name.
   std::vector<std::pair<std::string_view, std::string_view>> ergaenzt;
+  // The row's price as printed for more than one unit or in cent ("49,29"
+  // beside a price of 0,4929 per piece, "18,40 je 100 Stk"): the record
+  // holds the price of one unit, the note says what was printed.
+  std::string preisGedruckt;
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   // The cells of each item right of its text under columns the header titles
@@ -291,6 +295,8 @@ inline constexpr const char* BerichtigtHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Betrag ergibt – bitte prüfen.";
 inline constexpr const char* ProduktHinweis =
     "Der Betrag ist nicht lesbar (gedruckt steht „%s“); er wurde aus Menge × Preis berechnet – bitte prüfen.";
+inline constexpr const char* PreisbasisHinweis =
+    "Gedruckt ist der Preis „%s“ für mehrere Einheiten; übernommen ist der Preis je Einheit (%s).";
 inline constexpr const char* EinheitHinweis = "Gedruckt steht „%s“; als Einheit gelesen – bitte prüfen.";
 std::optional<zeile> ocrBetraegeFlicken(const zeile& z);
 std::optional<std::string> ocrEinheit(std::string_view w);

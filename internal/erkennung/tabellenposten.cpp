@@ -524,6 +524,17 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
       if (ok) {
         p.einzelpreis = preis.Runden(4).Text(2);
         ergaenzt.emplace_back("einzelpreis", tabellenregel::PreisAusBetrag);
+        // A price printed for 100 or 1,000 units under a title no role
+        // reads: the record keeps the price of one, the note the printed one.
+        for (const Teil& t : reihe.teile) {
+          const auto gedruckt = betragLesen(trimmen(t.Text));
+          if (!gedruckt || gedruckt->Gleich(*b)) continue;
+          for (const int64_t basis : {100, 1000}) {
+            if (preis.Mal(dezimal::Ganz(basis)).Runden(2).Gleich(gedruckt->Runden(2)) && !preis.Runden(2).Gleich(gedruckt->Runden(2))) {
+              preisGedruckt = std::string(trimmen(t.Text)) + " je " + std::to_string(basis);
+            }
+          }
+        }
       }
     }
   }
@@ -595,6 +606,7 @@ void tabellenleser::textbeginnMerken(const zeile& z, const zeile& reihe, const r
 // one confirmation; a row put right rather than read as printed is uncertain,
 // with a note on what was printed.
 void tabellenleser::postenStatus(const zeile& z) {
+  const size_t k = daten.positionen.size() - 1;
   Nachweis n{.regel = regel, .ort = Ort::Spalte};
   if (berichtigt != berichtigung::Keine) {
     n.reparatur = Reparatur::Zeile;
@@ -603,8 +615,9 @@ void tabellenleser::postenStatus(const zeile& z) {
                          : berichtigt == berichtigung::Einheit ? EinheitHinweis
                                                                : BerichtigtHinweis;
     n.erlaeuterung = Format(format, wieGedruckt);
+  } else if (const auto preis = dezimal::Kanonisch(daten.positionen[k].einzelpreis); preis && !preisGedruckt.empty()) {
+    n.erlaeuterung = Format(PreisbasisHinweis, preisGedruckt, preis->Deutsch(std::max(2, preis->Stellen())));
   }
-  const size_t k = daten.positionen.size() - 1;
   l_.setzen(Format("positionen.%d", k), std::move(n), &z);
   for (const auto& [feld, name] : ergaenzt) {
     l_.spur.emplace_back("positionen." + std::to_string(k) + "." + std::string(feld), name);

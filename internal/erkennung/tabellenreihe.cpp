@@ -238,7 +238,10 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
   }
   const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
   const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
-  if (jeEinheit) ergaenzt.emplace_back("einzelpreis", tabellenregel::PreisJeBasis);
+  if (jeEinheit) {
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::PreisJeBasis);
+    preisGedruckt = gedrucktesTeil(zGegeben, *jeEinheit);
+  }
   return jeEinheit ? *jeEinheit : zGegeben;
 }
 
@@ -441,6 +444,7 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
 // Sets `berichtigt` where the row was put right rather than read as printed.
 std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeileGanz) {
   ergaenzt.clear();
+  preisGedruckt.clear();
   const zeile z = reiheVorbereiten(zeileGanz);
   auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
   regel = tabellenregel::Worte;

@@ -337,6 +337,7 @@ void tabellenleser::beschreibungenNachbereiten() {
       p.einzelpreis = p.netto;
     }, k);
   }
+  artikelRechtsAusBeschreibungen();
   for (size_t k = 0; k < daten.positionen.size(); ++k) {
     ergaenzen(daten.positionen[k], tabellenregel::ArtikelZeile, [&] { artikelAusBeschreibung(daten.positionen[k]); }, k);
   }
@@ -351,6 +352,69 @@ void tabellenleser::beschreibungenNachbereiten() {
       p.beschreibung.pop_back();
     }
     ergaenzen(p, tabellenregel::EinheitInKlammern, [&] { einheitInKlammern(p); }, k);
+  }
+}
+
+// A column of article numbers right of the description: its cells, on the
+// item's row or on the lines of its text above or below it, are codes. A
+// cell joined into a description leaves it; the first becomes the item's
+// article number where it has none. Only cells with a digit and four
+// characters or more count, so that no word of text is taken for a code.
+void tabellenleser::artikelRechtsMerken(const zeile& z) {
+  if (textX == -1 || kopfZellen.empty()) return;
+  const auto kopfRollen = rollenDerKopfzellen(kopfZellen);
+  for (const Teil& t : z.teile) {
+    const size_t j = spalteUnter(kopfZellen, t);
+    if (kopfRollen[j] != std::vector<std::string>{Rolle::Artikel} || kopfZellen[j].X <= textX + tabellenmass::Spalte ||
+        t.X <= textX + tabellenmass::Spalte) {
+      continue;
+    }
+    std::string code = einfach(trimmen(t.Text));
+    if (zeichenZahl(code) < 4 || code.find_first_of("0123456789") == std::string::npos) continue;
+    if (std::find(artikelRechts.begin(), artikelRechts.end(), code) == artikelRechts.end()) artikelRechts.push_back(std::move(code));
+  }
+}
+
+void tabellenleser::artikelRechtsAusBeschreibungen() {
+  if (artikelRechts.empty()) return;
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    ergaenzen(p, tabellenregel::ArtikelSpalte, [&] {
+      size_t erster = std::string::npos;
+      std::string artikel;
+      for (const std::string& code : artikelRechts) {
+        for (size_t pos = p.beschreibung.find(code); pos != std::string::npos; pos = p.beschreibung.find(code, pos)) {
+          const size_t ende = pos + code.size();
+          const bool frei = (pos == 0 || p.beschreibung[pos - 1] == ' ' || p.beschreibung[pos - 1] == '\n') &&
+                            (ende == p.beschreibung.size() || p.beschreibung[ende] == ' ' || p.beschreibung[ende] == '\n');
+          if (!frei) {
+            pos = ende;
+            continue;
+          }
+          // Nothing but the code: the text stays.
+          if (trimmen(std::string_view(p.beschreibung).substr(0, pos)).empty() &&
+              trimmen(std::string_view(p.beschreibung).substr(ende)).empty()) {
+            break;
+          }
+          if (pos < erster) {
+            erster = pos;
+            artikel = code;
+          }
+          p.beschreibung.erase(pos, code.size());
+        }
+      }
+      if (artikel.empty()) return;
+      // The blanks the codes leave, each line of the text kept.
+      std::string sauber;
+      for (const char c : p.beschreibung) {
+        if (c == ' ' && (sauber.empty() || sauber.back() == ' ' || sauber.back() == '\n')) continue;
+        if (c == '\n' && !sauber.empty() && sauber.back() == ' ') sauber.pop_back();
+        sauber.push_back(c);
+      }
+      while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
+      p.beschreibung = std::move(sauber);
+      if (p.artikel.empty()) p.artikel = std::move(artikel);
+    }, k);
   }
 }
 

@@ -815,5 +815,31 @@ TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   }
 }
 
+// A column of article numbers right of the description, its title stacked
+// with a second code's ("Artikelnummer" over "EAN"), the codes on the text's
+// lines above and below the row of values: no code stays in a description.
+TEST(Tabelle, ArtikelspalteRechtsVomText) {
+  Lauf r = lesen({{
+      {97, {{320, "Artikelnummer"}}},
+      {100, {{52, "#"}, {74, "Positionsbeschreibung"}, {420, "Menge"}, {470, "Einheit"}, {510, "Preis"}, {560, "Netto"}}},
+      {104, {{320, "EAN"}}},
+      {120, {{74, "SCHRAUBE-M10X100"}, {320, "0595810"}}},
+      {126, {{64, "1"}, {420, "25,00"}, {470, "Stk"}, {510, "2,06"}, {560, "51,50"}}},
+      {132, {{74, "Gewindeschraube"}, {320, "7711231873598"}}},
+      {144, {{74, "MUTTER-M12"}, {320, "0531712"}}},
+      {150, {{64, "2"}, {420, "500,00"}, {470, "Stk"}, {510, "0,13"}, {560, "65,00"}}},
+      {156, {{74, "Sechskantmutter"}, {320, "7711231333498"}}},
+  }});
+  ASSERT_EQ(netto(r.l), (std::vector<std::string>{"51.50", "65.00"}));
+  for (const auto& p : r.l.daten.positionen) {
+    for (const char* code : {"0595810", "7711231873598", "0531712", "7711231333498"}) {
+      EXPECT_EQ(p.beschreibung.find(code), std::string::npos) << p.beschreibung;
+    }
+  }
+  EXPECT_TRUE(r.l.daten.positionen[0].beschreibung.starts_with("SCHRAUBE-M10X100")) << r.l.daten.positionen[0].beschreibung;
+  EXPECT_TRUE(r.l.daten.positionen[1].beschreibung.starts_with("MUTTER-M12")) << r.l.daten.positionen[1].beschreibung;
+  EXPECT_EQ(r.l.daten.positionen[0].artikel, "0595810");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

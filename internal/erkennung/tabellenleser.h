@@ -81,6 +81,9 @@ struct tabellenstand {
   // beside a price of 0,4929 per piece, "18,40 je 100 Stk"): the record
   // holds the price of one unit, the note says what was printed.
   std::string preisGedruckt;
+  // The cells under a column of article numbers right of the description,
+  // on any line of the table, in the order read: codes, never text.
+  std::vector<std::string> artikelRechts;
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   // The cells of each item right of its text under columns the header titles
@@ -209,6 +212,8 @@ class tabellenleser : tabellenstand {
   void textAnhaengen(const tabellenzeile& zl);
 
   // Description clean-up once the walk is done (beschreibungen.cpp).
+  void artikelRechtsMerken(const zeile& z);
+  void artikelRechtsAusBeschreibungen();
   void beschreibungenNachbereiten();
 };
 

@@ -115,8 +115,8 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
     }
   }
   // A fee note prints the single fee of its schedule beside the factor that
-  // raises it, under a title that may name an amount ("Betrag | Faktor |
-  // Summe"), and the item's total further right: the fee is neither the
+  // raises it, under a title that may name an amount ("Gebühr | Faktor |
+  // Betrag"), and the item's total further right: the fee is neither the
   // total nor the unit price (fee × factor is), its column reads no role.
   const auto gesamtAb = [&](size_t ab) {
     return std::any_of(jeTeil.begin() + static_cast<long>(ab), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); });
@@ -433,7 +433,7 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     std::string text;
     for (const auto& [y, t] : s.stuecke) text = stapeln(std::move(text), t);
     // The article number's title with the kind of a second code stacked
-    // over or under it ("Artikelnummer" over "EAN"): the column of codes,
+    // over or under it ("Art.-Nr." over "EAN"): the column of codes,
     // not the description (which "Artikel…" in a longer title would name).
     if (s.stuecke.size() == 2) {
       const auto nurArtikel = std::find_if(s.stuecke.begin(), s.stuecke.end(), [](const auto& st) {

@@ -397,16 +397,16 @@ TEST(Tabelle, GebuehrMitFaktorOhneAnzahl) {
                                               {"Gebühr", "Faktor", "Betrag"}, {"Gebühr €", "Steigerungssatz", "Betrag €"}}) {
     Lauf r = lesen({{
         {100, {{67, "Datum"}, {132, "GNr"}, {167, "Bezeichnung"}, {424, betrag}, {476, faktor}, {526, summe}}},
-        {118, {{67, "24.07.2026"}, {132, "1"}, {167, "Beratung, auch telefonisch"}, {428, "4,66 €"}, {481, "2,30"}, {528, "10,72 €"}}},
-        {130, {{167, "mit Rezept"}}},
-        {142, {{67, "24.07.2026"}, {132, "5"}, {167, "Symptombezogene Untersuchung"}, {428, "4,66 €"}, {481, "2,30"}, {528, "10,72 €"}}},
-        {160, {{67, "Summe"}, {528, "21,44 €"}}},
+        {118, {{67, "24.07.2026"}, {132, "1"}, {167, "Eingehende Untersuchung"}, {428, "5,83 €"}, {481, "2,30"}, {528, "13,41 €"}}},
+        {130, {{167, "mit Befundbericht"}}},
+        {142, {{67, "24.07.2026"}, {132, "5"}, {167, "Symptombezogene Untersuchung"}, {428, "5,83 €"}, {481, "2,30"}, {528, "13,41 €"}}},
+        {160, {{67, "Summe"}, {528, "26,82 €"}}},
     }});
-    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"10.72", "10.72"})) << betrag;
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"13.41", "13.41"})) << betrag;
     const auto& p = r.l.daten.positionen;
     EXPECT_EQ(p[0].menge, "1") << betrag;
-    EXPECT_EQ(p[0].einzelpreis, "10.718") << betrag;  // fee × factor
-    EXPECT_EQ(p[0].beschreibung, "Beratung, auch telefonisch mit Rezept") << betrag;
+    EXPECT_EQ(p[0].einzelpreis, "13.409") << betrag;  // fee × factor
+    EXPECT_EQ(p[0].beschreibung, "Eingehende Untersuchung mit Befundbericht") << betrag;
     EXPECT_EQ(p[1].beschreibung, "Symptombezogene Untersuchung") << betrag;
     // The rules that completed the item are named in the trace.
     const auto& spur = r.l.spur;
@@ -432,11 +432,11 @@ TEST(Tabelle, PreisFuerMehrereEinheitenMitHinweis) {
     const char* gedruckt;  // in the note; empty: none
   };
   for (const Fall& f : {Fall{"Einzelpreis", "18,40 je 100 Stk", "92,00", "0.184", "18,40 je 100 Stk"},
-                        Fall{"St.-Pr.", "49,29", "246,45", "0.4929", "49,29 je 100"},
-                        Fall{"St.-Pr.", "4,93", "2.465,00", "4.93", ""}}) {
+                        Fall{"VK", "36,80", "184,00", "0.368", "36,80 je 100"},
+                        Fall{"VK", "3,68", "1.840,00", "3.68", ""}}) {
     Lauf r = lesen({{
         {100, {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, f.preistitel}, {480, "Netto"}}},
-        {114, {{50, "1"}, {90, "Müllsack extrastark"}, {300, "500"}, {380, f.preis}, {480, f.betrag}}},
+        {114, {{50, "1"}, {90, "Kabelbinder 200 mm"}, {300, "500"}, {380, f.preis}, {480, f.betrag}}},
     }});
     ASSERT_EQ(r.l.daten.positionen.size(), 1u) << f.preis;
     EXPECT_EQ(r.l.daten.positionen[0].einzelpreis, f.einzel) << f.preis;

@@ -559,9 +559,9 @@ TEST(Tabelle, EinzelneLeistungOhneTabelle) {
         {60, {{Nr, "Rechnung Nr. 4711"}}},
         {100, {{Nr, f.ueber}}},
         {104, {{Nr, "--------------------------------------"}}},
-        {114, {{Nr, f.nettoLabel}, {Gesamt, "376,37"}}},
-        {128, {{Nr, "19 % MwSt."}, {Gesamt, "71,51"}}},
-        {142, {{Nr, "Gesamtbetrag"}, {Gesamt, "447,88"}}},
+        {114, {{Nr, f.nettoLabel}, {Gesamt, "412,60"}}},
+        {128, {{Nr, "19 % MwSt."}, {Gesamt, "78,39"}}},
+        {142, {{Nr, "Gesamtbetrag"}, {Gesamt, "490,99"}}},
     });
     if (f.beschreibung.empty()) {
       EXPECT_TRUE(e.daten.positionen.empty() || e.daten.positionen[0].beschreibung != f.ueber) << f.ueber;
@@ -571,9 +571,9 @@ TEST(Tabelle, EinzelneLeistungOhneTabelle) {
     const auto& p = e.daten.positionen[0];
     EXPECT_EQ(p.beschreibung, f.beschreibung);
     EXPECT_EQ(p.menge, "1");
-    EXPECT_EQ(p.einzelpreis, "376.37");
-    EXPECT_EQ(p.netto, "376.37");
-    EXPECT_EQ(e.daten.summen.positionen, "376.37");
+    EXPECT_EQ(p.einzelpreis, "412.60");
+    EXPECT_EQ(p.netto, "412.60");
+    EXPECT_EQ(e.daten.summen.positionen, "412.60");
     EXPECT_NE(e.felder.at("positionen.0").guete, "sicher") << f.ueber;
   }
 }

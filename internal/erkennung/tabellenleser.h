@@ -77,8 +77,8 @@ struct tabellenstand {
   // The fields of the row being read that a rule completed (from a
   // neighbouring cell, the header or arithmetic), each with that rule's name.
   std::vector<std::pair<std::string_view, std::string_view>> ergaenzt;
-  // The row's price as printed for more than one unit or in cent ("49,29"
-  // beside a price of 0,4929 per piece, "18,40 je 100 Stk"): the record
+  // The row's price as printed for more than one unit or in cent ("12,50"
+  // beside a price of 0,125 per piece, "18,40 je 100 Stk"): the record
   // holds the price of one unit, the note says what was printed.
   std::string preisGedruckt;
   // The cells under a column of article numbers right of the description,

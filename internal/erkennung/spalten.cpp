@@ -115,8 +115,8 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
     }
   }
   // A fee note prints the single fee of its schedule beside the factor that
-  // raises it, under a title that may name an amount ("Gebühr | Faktor |
-  // Betrag"), and the item's total further right: the fee is neither the
+  // raises it, under a title that may name an amount ("Betrag | Faktor |
+  // Gesamt"), and the item's total further right: the fee is neither the
   // total nor the unit price (fee × factor is), its column reads no role.
   const auto gesamtAb = [&](size_t ab) {
     return std::any_of(jeTeil.begin() + static_cast<long>(ab), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); });

@@ -157,6 +157,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
   // Identifiers, bank and contacts: every reader has proposed, one choice decides.
   l.angabenWaehlen();
   rechnen(l, berichtigt);
+  einzelleistungLesen(l);
 
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");

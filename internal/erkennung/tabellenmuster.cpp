@@ -124,7 +124,7 @@ TabellenMuster::TabellenMuster()
            std::pair{Rolle::Einheit, R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
            std::pair{Rolle::Einzel, R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
            std::pair{Rolle::Gesamt,
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
+                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b|^net$))re"},
            std::pair{Rolle::Steuer, R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
            std::pair{Rolle::Rabatt, R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},

@@ -52,6 +52,8 @@ inline constexpr std::string_view Waehrung[] = {"EUR", "€"};
 inline constexpr std::string_view OcrEins[] = {"l", "I", "|"};
 // What a scan reads for the raised two of square metres behind an "m".
 inline constexpr std::string_view OcrQuadratmeter[] = {"m?", "m*"};
+// The title of a fee schedule's rate factor column, lower case.
+inline constexpr std::string_view Faktortitel[] = {"faktor", "fakt.", "fakt", "steigerungssatz", "steigerungsfaktor"};
 // The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"): the unit list
 // holds it, but it names no unit.
 inline constexpr std::string_view Mal = "x";

@@ -1050,8 +1050,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
         }, abgebrochen).then(
           ({ zeilen: ocrZeilen, drehung }) => {
             eintrag.zeilen = ocrZeilen;
-            // The lines lie on the page turned upright.
+            // The lines lie on the page turned upright; the turn is kept, so
+            // that the page can be drawn as they lie.
             if (drehung === 90 || drehung === 270) [eintrag.breite, eintrag.hoehe] = [eintrag.hoehe, eintrag.breite];
+            if (drehung) eintrag.drehung = drehung;
           },
           (e) => {
             eintrag.fehler = seitenfehler(e, nr, n);

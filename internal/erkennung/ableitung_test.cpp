@@ -2,6 +2,7 @@
 // arithmetic cross-check and the service period.
 #include <gtest/gtest.h>
 
+#include "internal/erkennung/luecken.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -208,6 +209,7 @@ TEST(Ableitung, ZahlbetragUndErstattung) {
     if (!f.zahlbetrag.empty()) l.setzen("summen.zahlbetrag", Nachweis{.regel = "test.label", .labelRang = 1}, &l.zeilen[0]);
     l.erstattung = f.erstattung;
     l.ergaenzen();
+    statusFestlegen(l);
     EXPECT_EQ(l.daten.summen.zahlbetrag, f.ergebnis) << f.brutto << " " << f.zahlbetrag;
     EXPECT_EQ(l.felder.at("summen.zahlbetrag").quelle, f.quelle);
     EXPECT_EQ(l.felder.at("summen.zahlbetrag").hinweis, f.hinweis);
@@ -227,6 +229,7 @@ TEST(Ableitung, RechnerischeProbe) {
     }
     l.felder["summen.netto"].hinweis = "Vom Beleg.";
     l.ergaenzen();
+    statusFestlegen(l);
     return l;
   };
   leser l = lauf("178.50");

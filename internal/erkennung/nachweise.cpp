@@ -66,26 +66,24 @@ bool vorzeichenZweifelhaft(const leser& l) {
   return false;
 }
 
-// A value that a sum of the record does not agree with stays in doubt, its
-// note naming the gap before what the reader said of it.
-bool lueckeVermerken(Nachweis& n, const std::map<std::string, std::string, std::less<>>& luecke,
-                     std::string_view pfad) {
+// A value that a sum of the record does not agree with stays in doubt; in
+// the last weighing its note names the gap before what the reader said of it.
+void lueckeVermerken(Nachweis& n, const std::map<std::string, std::string, std::less<>>& luecke,
+                     std::string_view pfad, bool mitHinweis) {
   const auto g = luecke.find(pfad);
-  if (g == luecke.end()) return false;
+  if (g == luecke.end()) return;
   n.zweifel = Zweifel::Luecke;
+  if (!mitHinweis) return;
   std::string eigen = n.erlaeuterung;
   if (eigen.empty() && !n.gedruckt.empty()) eigen = Format("Gedruckt steht „%s“.", n.gedruckt);
-  // A step that kept the note of an earlier weighing beside its own already
-  // carries the sentence.
-  if (eigen.find(g->second) == std::string::npos) eigen = g->second + " Bitte prüfen. " + eigen;
-  n.erlaeuterung = std::string(trimmen(eigen));
-  return true;
+  n.erlaeuterung = std::string(trimmen(g->second + " Bitte prüfen. " + eigen));
 }
 
 // The evidence of a value in a gap whose status came without evidence (a
 // computed value, one a reader already doubted): what its status says of it.
 Nachweis ausStatus(const rechnung::Feldstatus& st) {
   Nachweis n;
+  n.regel = RegelLuecke;
   n.berechnet = st.quelle == rechnung::QuelleBerechnet;
   n.ocr = st.quelle == rechnung::QuelleOcr;
   n.erlaeuterung = st.hinweis;
@@ -201,7 +199,7 @@ void statusAusBelegen(leser& l) {
       n.relationen = summenwert && l.summenKonkurrenz ? 0 : beziehungen;
     }
     if (zweifel && n.zweifel == Zweifel::Keiner) n.zweifel = Zweifel::Vorzeichen;
-    lueckeVermerken(n, luecke, pfad);
+    lueckeVermerken(n, luecke, pfad, l.letzteWaegung);
     // A repaired value keeps the note on its repair.
     if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) {
       n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));
@@ -258,7 +256,7 @@ void statusAusBelegen(leser& l) {
     // give none; never a second one beside them.
     if (bestaetigt) zeile.ort = Ort::Keiner;
     if (zweifel && zeile.zweifel == Zweifel::Keiner) zeile.zweifel = Zweifel::Vorzeichen;
-    lueckeVermerken(zeile, luecke, pfad);
+    lueckeVermerken(zeile, luecke, pfad, l.letzteWaegung);
     if (positionen && !eigenerHinweis) {
       zeile.erlaeuterung =
           mitProdukt ? "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen."
@@ -270,22 +268,22 @@ void statusAusBelegen(leser& l) {
 }
 
 void statusFestlegen(leser& l) {
+  l.letzteWaegung = true;
   statusAusBelegen(l);
   // Values in a gap whose status came without evidence (computed, or
-  // already doubted by their reader) were left as they were; they take the
-  // gap's doubt and note here, once, as nothing weighs them after this.
+  // already doubted by their reader) were left as they were by that; they
+  // take the gap's doubt and note here, their status's own account kept as
+  // their evidence.
   for (const auto& [pfad, text] : luecken(l.daten)) {
     const auto st = l.felder.find(pfad);
     if (st == l.felder.end() || istFehlend(st->second)) continue;
     l.spur.emplace_back(pfad, RegelLuecke);
     if (const auto n = l.nachweise.find(pfad); n != l.nachweise.end() && n->second.status == st->second) continue;
-    Nachweis n = ausStatus(st->second);
-    n.regel = RegelLuecke;
-    lueckeVermerken(n, {{pfad, text}}, pfad);
-    rechnung::Feldstatus neu = bewerten(n);
-    neu.seite = st->second.seite;
-    neu.box = st->second.box;
-    st->second = std::move(neu);
+    const Nachweis basis = ausStatus(st->second);
+    Nachweis n = basis;
+    lueckeVermerken(n, {{pfad, text}}, pfad, true);
+    umwerten(l, pfad, std::move(n));
+    l.nachweise[pfad].nachweis = basis;
   }
 }
 

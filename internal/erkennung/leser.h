@@ -216,6 +216,10 @@ class leser {
   // The arithmetic reading found other totals that add up as well as the
   // ones taken: the relations then single out neither.
   bool summenKonkurrenz = false;
+  // The last weighing of the statuses has begun (statusFestlegen): only now
+  // do the notes name the gaps of the record, so that no step before it
+  // carries such a note into evidence of its own.
+  bool letzteWaegung = false;
 
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.

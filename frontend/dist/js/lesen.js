@@ -196,8 +196,10 @@ function ocrSeiten(pdfjs, dok, l) {
       const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => erkennung(nr, p), l.abgebrochen).then(
         ({ zeilen, drehung }) => {
           eintrag.zeilen = zeilen;
-          // The lines lie on the page turned upright.
+          // The lines lie on the page turned upright; the turn is kept, so
+          // that the page can be drawn as they lie.
           if (drehung === 90 || drehung === 270) [eintrag.breite, eintrag.hoehe] = [eintrag.hoehe, eintrag.breite];
+          if (drehung) eintrag.drehung = drehung;
         },
         (e) => {
           eintrag.fehler = seitenfehler(e, nr, l.n);

@@ -221,6 +221,38 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   l.felder.erase(pfad);
 }
 
+void nameUnterKundennummer(leser& l, int kopfgrenze) {
+  if (!l.daten.kaeufer.name.empty()) return;
+  const Muster& m = muster();
+  const size_t ende = kopfEnde(kopfgrenze, l.zeilen.size());
+  for (size_t i = 0; i + 1 < ende; ++i) {
+    const zeile& z = l.zeilen[i];
+    const auto label = std::find_if(z.teile.begin(), z.teile.end(),
+                                    [&](const Teil& t) { return amAnfang(m.labelKundennummer, trimmen(t.Text)); });
+    if (label == z.teile.end()) continue;
+    const zeile& u = l.zeilen[i + 1];
+    if (u.seite != z.seite || u.teile.empty() || u.y - z.y > 1.6 * std::max(u.h, z.h) ||
+        std::abs(u.teile.front().X - label->X) > 3) {
+      return;
+    }
+    const std::string name = adressTeil(u);
+    std::string rest;
+    if (zeichenZahl(name) > 60 || hatZiffer(name) || name.find(':') != std::string::npos ||
+        !passt(m.rechtsform, name) || nurRechtsform(name) || blockLabel(name, rest) ||
+        klein(name) == klein(einfach(l.daten.verkaeufer.name))) {
+      return;
+    }
+    rechnung::Beteiligter p;
+    p.name = name;
+    l.parteiSetzen("kaeufer", &u,
+                   {.regel = RegelUnterKundennummer,
+                    .zweifel = Zweifel::Rolle,
+                    .erlaeuterung = "Der Name steht unter der Kundennummer – bitte prüfen, ob er der Käufer ist."},
+                   p);
+    return;
+  }
+}
+
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",
@@ -292,6 +324,26 @@ std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
     felder.push_back(text.substr(0, stelle));
     text.remove_prefix(stelle + laenge);
   }
+}
+
+// The cells of a line: its parts, where parts of a text layer a word's gap
+// apart are joined. A centred or justified line comes in parts word by word
+// ("Muster" | "GmbH &" | "Co. KG"), while the cells of a footer stand columns
+// apart. OCR's parts are its own reading of the gaps and stay as they are.
+std::vector<std::string> zellenDerZeile(const zeile& z) {
+  std::vector<std::string> zellen;
+  double ende = std::numeric_limits<double>::infinity();
+  for (const Teil& t : z.teile) {
+    const double luecke = t.X - ende;
+    if (zellen.empty() || z.ocr || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
+      zellen.emplace_back(trimmen(t.Text));
+    } else {
+      zellen.back() += ' ';
+      zellen.back() += trimmen(t.Text);
+    }
+    ende = t.B > 0 ? t.X + t.B : std::numeric_limits<double>::infinity();
+  }
+  return zellen;
 }
 
 // A name as OCR may have read it, for comparing: lower case, without blanks
@@ -390,9 +442,10 @@ void leser::rechtsnameDesVerkaeufers() {
   for (const zeile& z : zeilen) {
     const bool fuss = z.seite == ersteSeite && z.hoehe > 0 && z.y > 0.8 * z.hoehe;
     if (fuss && (suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text))) fussBelegt = true;
-    for (const Teil& t : z.teile) {
+    const std::vector<std::string> zellen = zellenDerZeile(z);
+    for (size_t zelle = 0; zelle < zellen.size(); ++zelle) {
       bool erstesFeld = true;
-      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
+      for (std::string_view roh : felderDesTeils(zellen[zelle], z.ocr)) {
         const std::string feld = einfach(roh);
         const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
@@ -400,7 +453,7 @@ void leser::rechtsnameDesVerkaeufers() {
           continue;
         }
         const std::string k = klein(feld);
-        if (fuss && erstes && (!ohneName || &t == &z.teile.front()) &&
+        if (fuss && erstes && (!ohneName || zelle == 0) &&
             std::none_of(impressum.begin(), impressum.end(), [&](const auto& x) { return klein(x.first) == k; })) {
           impressum.emplace_back(feld, &z);
         }
@@ -591,13 +644,12 @@ void leser::briefkopfBlock(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
     // A till's receipt sets its head centred on the page: name, street,
     // postcode and town, each line around the same middle.
-    if (z.breite > 0 && !z.teile.empty() && std::abs(mitte(z) - z.breite / 2) <= 0.03 * z.breite &&
-        passt(m.plzOrt, ganz(z))) {
+    if (mittig(z) && passt(m.plzOrt, ganz(z))) {
       std::deque<std::string> block{ganz(z)};
       const zeile* letzte = &z;
       for (size_t k = i; k-- > 0 && block.size() < 6;) {
         const zeile& u = zeilen[k];
-        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) ||
+        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || !mittig(u) ||
             std::abs(mitte(u) - mitte(z)) > 4) {
           break;
         }

@@ -688,7 +688,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},
       {textseite({"RECHNUNG", "2024-0117"}), "2024-0117", ""},
       {textseite({"Rechnung", "1.250,00"}), "", ""},
-      {textseite({"Rechnung", "05.03.2024"}), "", ""},
+      // A date alone right under the title is the invoice's.
+      {textseite({"Rechnung", "05.03.2024"}), "", "2024-03-05"},
       // Dates with dashes and months in Dutch and Italian.
       {textseite({"Datum: 04-08-2022", "Leistungszeitraum: 27-06-2022 bis 03-08-2022"}), "", "2022-08-04"},
       {textseite({"Leverdatum | 28-02-2024", "Factuurdatum | 3 maart 2024"}), "", "2024-03-03"},

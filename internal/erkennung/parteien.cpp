@@ -85,6 +85,7 @@ void leser::parteienLesen(int kopfgrenze) {
   }
   nurVorschlagen = false;
   verkaeuferWaehlen();
+  nameUnterKundennummer(*this, kopfgrenze);
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
@@ -428,6 +429,9 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
+    // A window's address is set flush left; an address centred on the page
+    // with the line above it is a letterhead's (the head of a till receipt).
+    if (i > 0 && mittig(z) && mittig(zeilen[i - 1])) continue;
     std::string plzZeile = adressTeil(z);
     // Street and town on one line ("Industriestraße 13, 04109 Leipzig"), as
     // letterheads print them: the street is a line of the block.

@@ -566,5 +566,81 @@ TEST(Parteien, RechtsformAllein) {
   EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
 }
 
+// A line set word by word: parts a word's gap apart (as centred or justified
+// text comes out), starting at x, or centred on the page where x < 0.
+Z wortweise(double y, double x, const std::vector<std::string>& woerter, double luecke = 4) {
+  double breite = -luecke;
+  for (const auto& w : woerter) breite += 6.0 * static_cast<double>(w.size()) + luecke;
+  if (x < 0) x = 595.3 / 2 - breite / 2;
+  Z z{y, {}};
+  for (const auto& w : woerter) {
+    z.teile.push_back({x, w});
+    x += 6.0 * static_cast<double>(w.size()) + luecke;
+  }
+  return z;
+}
+
+// The head of a till receipt made out to a business customer: the brand and
+// the branch's address centred, the customer's name under its number, the
+// legal name in the footer set word by word. The centred address is never
+// the window's; the legal name is taken whole where its words stand a word's
+// gap apart, never joined across a column's gap.
+TEST(Parteien, KassenbonMitKundeUndRechtsnameImFuss) {
+  struct Fall {
+    const char* name;
+    Z fuss;
+    Z unterKunde;
+    std::string verkaeufer, kaeufer;
+  };
+  const Z kunde = {150, {{20, "Raumdesign Köhler e.K."}}};
+  const Fall faelle[] = {
+      {"Rechtsname wortweise", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), kunde,
+       "Farben-Heinecke GmbH & Co. KG", "Raumdesign Köhler e.K."},
+      // the footer's parts a column's gap apart are no one name
+      {"Spalten im Fuß", wortweise(700, 100, {"Farben-Heinecke", "GmbH &", "Co. KG"}, 60), kunde, "FARBEN-HEINECKE",
+       "Raumdesign Köhler e.K."},
+      // under the customer number only a name with a legal form, at the label's edge
+      {"ohne Rechtsform", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), {150, {{20, "Barverkauf"}}},
+       "Farben-Heinecke GmbH & Co. KG", ""},
+      {"andere Kante", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), {150, {{80, "Raumdesign Köhler e.K."}}},
+       "Farben-Heinecke GmbH & Co. KG", ""},
+  };
+  for (const Fall& f : faelle) {
+    Json seite = test::layoutSeite({{40, {{240, "FARBEN-HEINECKE"}}},
+                                  wortweise(60, -1, {"Abholmarkt", "Kiel"}),
+                                  wortweise(72, -1, {"Gewerbestraße 6"}),
+                                  wortweise(84, -1, {"24103 Kiel"}),
+                                  wortweise(96, -1, {"USt-IdNr.", "DE667310467"}),
+                                  {126, {{20, "Beleg-Nr.:"}, {90, "05-947479"}}},
+                                  {138, {{20, "Kd.-Nr.:"}, {90, "89990"}}},
+                                  f.unterKunde,
+                                  {180, {{20, "Tiefgrund LF 10 l"}, {400, "264,18 A"}}},
+                                  f.fuss});
+    seite["zeilen"][0]["h"] = 16;  // the brand in large type
+    leser l = parteienAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    if (!f.kaeufer.empty()) {
+      EXPECT_EQ(l.felder.at("kaeufer.name").guete, "unsicher") << f.name;
+    }
+  }
+}
+
+// Two address blocks side by side, the buyer's at the left and the seller's
+// flush right: their lines together are no centred letterhead, and a date
+// or a page count over the buyer's name is none of its lines.
+TEST(Parteien, ZweiSpaltenSindKeinZentrierterKopf) {
+  leser l = parteienAus(layout({{45, {{57, "Invoice 103767"}}},
+                                {67, {{57, "February 17, 2026"}}},
+                                {80, {{57, "Page 1 / 1"}}},
+                                {120, {{57, "Adatum Corporation"}, {484, "CRONUS DE"}}},
+                                {135, {{57, "Station Road, 21"}, {460, "Hofstraße 12"}}},
+                                {149, {{57, "48436 Düsseldorf"}, {496, "Benrath"}}},
+                                {178, {{460, "20097 Hamburg"}}},
+                                {193, {{472, "Deutschland"}}}}));
+  EXPECT_EQ(l.daten.kaeufer.name, "Adatum Corporation");
+  EXPECT_EQ(l.daten.verkaeufer.name, "CRONUS DE");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -472,6 +472,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       // An address is set in one type: a line in far larger type above it
       // is a logo or a title ("INVOICE"), no line of the address.
       if (u.h > (u.ocr ? 1.8 : 1.6) * letzte->h || passt(m.titelAllein, einfach(adressTeil(u)))) break;
+      // Nor does a line with a date or a page count alone: the head's lines begin above it.
+      if (nurDatum(adressTeil(u)) || seitenzahl(adressTeil(u))) break;
       // Some programs spread the few lines of an address over the window's
       // height: lines of the same column count up to four line heights apart
       // (heights of the smaller type: a large letterhead line above the window

@@ -22,6 +22,8 @@ namespace {
 // The names of the rules that set header fields, for the trace.
 constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
+constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
+constexpr std::string_view RegelArtGutschriftVerkaeufer = "art.gutschrift_verkaeufer";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
@@ -265,6 +267,34 @@ void leser::kopfWaehlen() {
   }
 }
 
+// A credit note ("Gutschrift", "Credit note") is most often the seller's:
+// a refund or a correction of its invoice, with the amounts going back to the
+// buyer (type 381, a correction with negative amounts in the record). Only
+// where the document says that the recipient of the supply issues it (a
+// self-billed invoice, "Gutschrift im Sinne des § 14 Abs. 2 UStG") is it the
+// buyer's settlement. Without that sentence the kind is taken as the seller's
+// credit note and stays in doubt, as the sign of its amounts does.
+void leser::gutschriftArt(const zeile& titel) {
+  const RE2& selbst = muster().kopfSelbstabrechnung;
+  const auto satz = std::find_if(zeilen.begin(), zeilen.end(), [&](const zeile& z) { return passt(selbst, z.text); });
+  if (satz != zeilen.end()) {
+    daten.dokumentart = std::string(rechnung::ArtGutschrift);
+    Nachweis n = mitLabel(RegelArtSelbstabrechnung);
+    n.formel = true;  // the sentence names who issued it
+    setzen("dokumentart", n, &titel);
+    gutschriftHinweis();
+    return;
+  }
+  daten.dokumentart = std::string(rechnung::ArtKorrektur);
+  setzen("dokumentart",
+         {.regel = RegelArtGutschriftVerkaeufer,
+          .labelRang = 1,
+          .zweifel = Zweifel::Belegart,
+          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger – als Gutschrift "
+                          "des Verkäufers (Rechnungskorrektur) angenommen. Bitte prüfen."},
+         &titel);
+}
+
 void leser::dokumentart(int kopfgrenze) {
   bool gesetzt = false;
   const size_t grenze =
@@ -289,15 +319,16 @@ void leser::dokumentart(int kopfgrenze) {
       const std::string art = artAusTitel(t->text());
       // A plain "Rechnung" never replaces a kind already found.
       if (art == rechnung::ArtRechnung && gesetzt) continue;
+      if (art == rechnung::ArtGutschrift) {
+        gutschriftArt(z);
+        return;
+      }
       if (!gesetzt || daten.dokumentart == rechnung::ArtRechnung) {
         daten.dokumentart = art;
         setzen("dokumentart", mitLabel(RegelArtTitel), &z);
         gesetzt = true;
       }
-      if (art != rechnung::ArtRechnung) {
-        if (art == rechnung::ArtGutschrift) gutschriftHinweis();
-        return;
-      }
+      if (art != rechnung::ArtRechnung) return;
     }
   }
   if (!gesetzt) {

@@ -40,12 +40,16 @@ TEST(Belegart, ArtAusTitel) {
   for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
 }
 
+// A credit note is the seller's (a correction with the amounts going back)
+// unless the document says that its recipient issued it; the seller's kind
+// stays in doubt ("wahrscheinlich" at most), the self-billed one is confirmed
+// by its sentence.
 TEST(Belegart, AusDenTitelnDesKopfes) {
   struct Fall {
     std::string_view name;
     Rohdaten modell;
     std::string_view art;
-    bool gefunden;
+    std::string_view guete;  // empty: no title found
     bool gutschriftHinweis;
   };
   // n filler lines, then the title.
@@ -60,23 +64,32 @@ TEST(Belegart, AusDenTitelnDesKopfes) {
             .dump());
   };
   const Fall faelle[] = {
-      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "gutschrift", true, true},
-      {"Korrektur nach Gutschrift bleibt Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}),
-       "gutschrift", true, true},
-      {"Nummerierter Titel in eigenem Teil", textseite({"Muster GmbH | 1. Abschlagsrechnung"}), "anzahlung", true,
+      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "korrektur", "wahrscheinlich",
        false},
+      {"Korrektur nach Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}), "korrektur",
+       "wahrscheinlich", false},
+      {"Credit note", textseite({"Credit Note", "Muster Ltd"}), "korrektur", "wahrscheinlich", false},
+      {"Selbstabrechnung", textseite({"Gutschrift", "Muster GmbH", "Gutschrift im Sinne des § 14 Abs. 2 Satz 2 UStG"}),
+       "gutschrift", "sicher", true},
+      {"Selbstabrechnung, OCR", textseite({"Gutschrift", "Abrechnung nach $ 14 Abs. 2 UStG"}, 90), "gutschrift",
+       "wahrscheinlich", true},
+      {"Self-billing", textseite({"Credit Note", "Self-billing invoice issued by the customer"}), "gutschrift", "sicher",
+       true},
+      {"Satz ohne Gutschrift im Titel", textseite({"Rechnung", "Gutschriftsverfahren vereinbart"}), "rechnung",
+       "wahrscheinlich", false},
+      {"Nummerierter Titel in eigenem Teil", textseite({"Muster GmbH | 1. Abschlagsrechnung"}), "anzahlung",
+       "wahrscheinlich", false},
       {"Satz mit mehr als 45 Bytes ist kein Titel", textseite({"Rechnung gemäß Ihrer Bestellung vom 01.03.2024 über"}),
-       "rechnung", false, false},
-      {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", false, false},
-      {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", true, false},
+       "rechnung", "", false},
+      {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", "", false},
+      {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", "wahrscheinlich", false},
   };
   for (const auto& f : faelle) {
     Ergebnis e = ausText(f.modell.Seiten);
     EXPECT_EQ(e.daten.dokumentart, f.art) << f.name;
     const rechnung::Feldstatus& s = e.felder.at("dokumentart");
-    if (f.gefunden) {
-      EXPECT_EQ(s.guete, "wahrscheinlich") << f.name;
-      EXPECT_EQ(s.quelle, "text") << f.name;
+    if (!f.guete.empty()) {
+      EXPECT_EQ(s.guete, f.guete) << f.name;
       EXPECT_EQ(s.seite, 1) << f.name;
     } else {
       EXPECT_EQ(s, (rechnung::Feldstatus{.guete = "unsicher",
@@ -504,7 +517,7 @@ TEST(AusText, QuelleUndHinweise) {
     EXPECT_EQ(e.version, "1");
   }
   {
-    Ergebnis e = ausText(textseite({"Gutschrift"}, 90).Seiten);
+    Ergebnis e = ausText(textseite({"Gutschrift", "Abrechnung durch den Leistungsempfänger"}, 90).Seiten);
     EXPECT_EQ(e.quelle, "ocr");
     EXPECT_EQ(e.hinweise, (std::vector<std::string>{
                               "Der Text wurde per Texterkennung (OCR) aus einem Bild gewonnen. Bitte alle Angaben "
@@ -719,6 +732,36 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
 // A date with slashes whose day and month could change places is read as the
 // document's other dates written so are: day first, month first, or, where
 // none tells, day first and unsure.
+// The invoice's date without a label of its own: alone right under the
+// title, beside the place in a reference line or in the place's column, the
+// place with its postcode; and a label that names two dates at once.
+TEST(Kopfdaten, DatumOhneEigenesLabel) {
+  struct Fall {
+    Rohdaten modell;
+    std::string datum;
+  };
+  const Fall faelle[] = {
+      {textseite({"Invoice 4711", "February 17, 2026"}), "2026-02-17"},
+      {textseite({"RECHNUNG", "17.02.2026"}), "2026-02-17"},
+      // a line between, or the date in another column, is no date of the title
+      {textseite({"Rechnung", "Muster GmbH", "17.02.2026"}), ""},
+      {textseite({"Rechnung", "Seite 1 | 17.02.2026"}), ""},
+      {textseite({"Unser Az.: 23-487 · Ihr Auftrag vom 27.05.2023 · Uelzen, 06.08.2023"}), "2023-08-06"},
+      {textseite({"Ihr Zeichen: AB | Uelzen, 06.08.2023"}), "2023-08-06"},
+      {textseite({"69469 Weinheim, 01.10.2025"}), "2025-10-01"},
+      {textseite({"z. Hd. Herr Mustermann | München, den | 01.11.2024"}), "2024-11-01"},
+      {textseite({"Liefer- und Rechnungsdatum: 6. September 2019"}), "2019-09-06"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+    if (!f.datum.empty()) {
+      EXPECT_NE(l.felder.at("datum").guete, "sicher") << l.zeilen[0].text;
+    }
+  }
+}
+
 TEST(Kopfdaten, DatumMitSchraegstrichen) {
   struct Fall {
     Rohdaten modell;

@@ -161,6 +161,8 @@ Muster::Muster()
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
       kopfSteuerbefreit(
           R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei))re"),
+      kopfSelbstabrechnung(
+          R"re((?i)((?:§|\$)\s*14\s*abs(atz|\.)?\s*2\b.{0,20}ustg|gutschrift im sinne des|abrechnung durch den leistungsempf[äa]nger|gutschriftsverfahren|self[- ]billing|self[- ]billed|autofacturation))re"),
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
@@ -331,6 +333,7 @@ std::vector<const RE2*> Muster::alle() const {
           &kopfBetragArtig,
           &kopfHinweis,
           &kopfSteuerbefreit,
+          &kopfSelbstabrechnung,
           &spaltenText,
           &spaltenBetrag,
           &spaltenBasis,

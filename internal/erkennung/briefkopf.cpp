@@ -446,7 +446,11 @@ void leser::rechtsnameDesVerkaeufers() {
     for (size_t zelle = 0; zelle < zellen.size(); ++zelle) {
       bool erstesFeld = true;
       for (std::string_view roh : felderDesTeils(zellen[zelle], z.ocr)) {
-        const std::string feld = einfach(roh);
+        // A field that ends its line with the separator to the next line's ("… mbH ·").
+        std::string feld = einfach(roh);
+        while (feld.ends_with(" ·") || feld.ends_with(" |") || feld.ends_with(" •")) {
+          feld = einfach(std::string_view(feld).substr(0, feld.rfind(' ')));
+        }
         const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
@@ -621,6 +625,23 @@ void leser::vertretenerVerkaeufer() {
   v.kennung.clear();
 }
 
+namespace {
+
+// A letterhead's name set in capitals over two lines ("FREIE TANKSTELLE" over
+// "ORTSNAME"): the second line, in capitals too and without digits, continues
+// the name; an addition under a name is set otherwise ("Inhaber …", a trade).
+void namenInVersalien(rechnung::Beteiligter& b) {
+  if (b.zusatz.empty() || hatZiffer(b.name) || hatZiffer(b.zusatz) || !hatBuchstabe(b.zusatz) ||
+      b.name != gross(b.name) || b.zusatz != gross(b.zusatz) || b.zusatz.find(':') != std::string::npos ||
+      zeichenZahl(b.name) + zeichenZahl(b.zusatz) > 60) {
+    return;
+  }
+  b.name += " " + b.zusatz;
+  b.zusatz.clear();
+}
+
+}  // namespace
+
 // Last resort for the seller: an address block right of the page's middle at
 // the top of the first page (name, addition, street, postcode and town) that
 // is not the buyer's, as freelancers set their letterhead beside the window.
@@ -696,7 +717,9 @@ void leser::briefkopfBlock(int kopfgrenze) {
            (daten.kaeufer.strasse.empty() || b.strasse == daten.kaeufer.strasse))) {
         continue;
       }
-      parteiSetzen("verkaeufer", &z, ausBriefkopf(RegelBriefkopfBlock), b);
+      rechnung::Beteiligter name = b;
+      namenInVersalien(name);
+      parteiSetzen("verkaeufer", &z, ausBriefkopf(RegelBriefkopfBlock), name);
       return;
     }
   }
@@ -734,9 +757,14 @@ void leser::briefkopfName(int kopfgrenze) {
     // lines of one size differ by more, so a later line must be larger by
     // more than that to take the place of an earlier one.
     if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= (z.ocr ? 1.1 : 1.0) * bester->h)) continue;
-    // The whole line, or its first cell beside the sender's small address lines.
+    // The whole line, or its first cell beside the sender's small address
+    // lines (a column apart in a text layer, whatever they say).
     std::string text;
-    if (namenstext(z.text)) {
+    const std::vector<std::string> zellen = zellenDerZeile(z);
+    if (!z.ocr && zellen.size() > 1) {
+      if (!namenstext(zellen.front())) continue;
+      text = einfach(zellen.front());
+    } else if (namenstext(z.text)) {
       text = einfach(z.text);
     } else if (z.teile.size() > 1 && namenstext(z.teile.front().Text)) {
       text = einfach(z.teile.front().Text);

@@ -39,6 +39,11 @@ TEST(Parteien, RechtsnameStattMarke) {
     EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
     EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
   }
+  // The legal name in a sender line wrapped after its separator ("… GmbH ·").
+  leser umbrochen = parteienAus(test::textseite({"Verkäufer:", "LICHTWERK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
+                                                 "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
+                                                 "Lichtwerk Medien GmbH ·", "Hauptstr. 1 · 12345 Musterstadt"}));
+  EXPECT_EQ(umbrochen.daten.verkaeufer.name, "Lichtwerk Medien GmbH");
   // A brand in capitals, umlauts included, is the same words.
   leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
@@ -170,6 +175,13 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
   EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
+  // The large name's first cell, not the small lines of a column beside it on the same line.
+  Json s = test::layoutSeite({{60, {{71, "MIRIAM SCHÄFER"}, {380, "Dipl.-Übers. Jana Roth"}}},
+                              {140, {{71, "Getränkemarkt Busch e.K."}}},
+                              {152, {{71, "Industriestraße 27"}}},
+                              {164, {{71, "90402 Nürnberg"}}}});
+  s["zeilen"][0]["h"] = 20;
+  EXPECT_EQ(parteienAus(test::modell(Json({{"seiten", {s}}}).dump())).daten.verkaeufer.name, "MIRIAM SCHÄFER");
 }
 
 TEST(Parteien, BriefkopfAufDemScan) {
@@ -277,6 +289,18 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
                                 {174, {{57, "54321 Köln"}}}}));
   EXPECT_EQ(l.daten.verkaeufer, partei("Beispiel Elektronik GmbH", "Hauptstraße 5", "12345", "Berlin", "DE"));
   EXPECT_EQ(l.daten.kaeufer, kunde);
+  // A name in capitals wrapped onto a second line in capitals is one name; a
+  // line set otherwise under it is its addition.
+  for (const auto& [zweite, name, zusatz] :
+       {std::tuple{"OBERFLOCKENBACH", "FREIE TANKSTELLE OBERFLOCKENBACH", ""},
+        std::tuple{"Meisterbetrieb", "FREIE TANKSTELLE", "Meisterbetrieb"}}) {
+    leser v = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "FREIE TANKSTELLE"}}},
+                                  {162, {{57, "Ring 3"}, {380, zweite}}},
+                                  {174, {{57, "54321 Köln"}, {380, "Hauptstraße 5"}}},
+                                  {186, {{380, "12345 Berlin"}}}}));
+    EXPECT_EQ(v.daten.verkaeufer.name, name) << zweite;
+    EXPECT_EQ(v.daten.verkaeufer.zusatz, zusatz) << zweite;
+  }
 }
 
 // A till's receipt: its head centred on the page, the name split into two
@@ -630,6 +654,13 @@ TEST(Parteien, KassenbonMitKundeUndRechtsnameImFuss) {
 // flush right: their lines together are no centred letterhead, and a date
 // or a page count over the buyer's name is none of its lines.
 TEST(Parteien, ZweiSpaltenSindKeinZentrierterKopf) {
+  // An English window below a sender line of bulleted fields, its street with the number first.
+  leser e = parteienAus(layout({{132, {{57, "Acme Ltd. • 42 Milky Way • 1234-1234 Faraway"}, {378, "Date:"}}},
+                                {145, {{57, "Globex Corp."}, {318, "Start of service:"}}},
+                                {158, {{57, "142 Scorpio Drive"}, {325, "End of service:"}}},
+                                {171, {{57, "80085 Springfield"}, {335, "Your VAT ID:"}}}}));
+  EXPECT_EQ(e.daten.kaeufer.name, "Globex Corp.");
+  EXPECT_EQ(e.daten.kaeufer.strasse, "142 Scorpio Drive");
   leser l = parteienAus(layout({{45, {{57, "Invoice 103767"}}},
                                 {67, {{57, "February 17, 2026"}}},
                                 {80, {{57, "Page 1 / 1"}}},

@@ -751,6 +751,7 @@ TEST(Kopfdaten, DatumOhneEigenesLabel) {
       {textseite({"69469 Weinheim, 01.10.2025"}), "2025-10-01"},
       {textseite({"z. Hd. Herr Mustermann | München, den | 01.11.2024"}), "2024-11-01"},
       {textseite({"Liefer- und Rechnungsdatum: 6. September 2019"}), "2019-09-06"},
+      {textseite({"Lieferdatum/Rechnungsdatum. | 4. Juni 2014"}), "2014-06-04"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

@@ -52,7 +52,7 @@ Muster::Muster()
       nummerImSatz(mitTitelwoertern(
           R"re((?i)(?:^|(\S+)\s+)(@TITEL@|rechnungs)[-\s]?(?:nr\.?|nummer|no\.)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*))re")),
       labelDatum(
-          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer-?\s*(?:/|und)\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
+          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer(?:datum)?-?\s*(?:/|und)\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
           R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
       labelKundennummer(
@@ -81,7 +81,7 @@ Muster::Muster()
       absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL[^,]{1,39})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
-          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b))re"),
+          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b|^\d+[a-z]?\s+\pL[\pL .'-]*\s(?:road|street|lane|drive|way|avenue|boulevard|court|place|square|terrace)$))re"),
       zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+(\pL[\pL\pN_ .()/'-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),

@@ -408,9 +408,51 @@ bool leser::gleicherNameLesbar() {
 // gives way only to the imprint: the one legal name that begins a cell of the
 // first page's footer, where that footer also prints a VAT id, a tax number
 // or an IBAN.
+namespace {
+
+// A legal name set in capitals (a letterhead, a text print) whose spelling
+// another line of the document gives in upper and lower case, as the same
+// words ("MUSTER GMBH" and "Muster GmbH · Hauptstr. 1"): that spelling is the
+// name. A brand in capitals without a legal form is the legal name's rule's.
+// Answers whether the name was taken so.
+bool schreibweiseAusDruck(leser& l) {
+  const std::string name = einfach(l.daten.verkaeufer.name);
+  const std::string gesucht = klein(name);
+  if (name.empty() || name != gross(name) || gesucht == name || !passt(muster().rechtsform, name)) return false;
+  for (const zeile& z : l.zeilen) {
+    const std::string text = einfach(z.text);
+    const std::string k = klein(text);
+    if (k.size() != text.size()) continue;  // offsets must agree
+    for (size_t p = k.find(gesucht); p != std::string::npos; p = k.find(gesucht, p + 1)) {
+      const size_t e = p + gesucht.size();
+      if ((p > 0 && text[p - 1] != ' ') || (e < text.size() && text[e] != ' ')) continue;
+      // The whole name of a field, not the start of a longer one ("… GmbH & Co. KG").
+      const std::string_view danach = trimmen(std::string_view(text).substr(e));
+      if (!danach.empty() && !danach.starts_with("-") && !danach.starts_with("–") && !danach.starts_with("·") &&
+          !danach.starts_with("|") && !danach.starts_with("•") && !danach.starts_with(",")) {
+        continue;
+      }
+      const std::string gedruckt = text.substr(p, gesucht.size());
+      if (gedruckt == gross(gedruckt)) continue;
+      l.daten.verkaeufer.name = gedruckt;
+      // What named the party stays its evidence; only the spelling came from elsewhere.
+      l.nachtragen("verkaeufer.name", [&](Nachweis& n) {
+        n.regel = RegelSchreibweise;
+        n.erlaeuterung = Format("Gedruckt steht „%s“; die Schreibweise stammt von einer anderen Stelle des Dokuments.",
+                                name);
+      });
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   if (gleicherNameLesbar()) return;
+  if (schreibweiseAusDruck(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past
   // reading) is no seller: the imprint names it, as below where no name was read.
   const bool wieKaeufer = !daten.verkaeufer.name.empty() &&

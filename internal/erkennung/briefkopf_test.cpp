@@ -44,6 +44,13 @@ TEST(Parteien, RechtsnameStattMarke) {
                                                  "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
                                                  "Lichtwerk Medien GmbH ·", "Hauptstr. 1 · 12345 Musterstadt"}));
   EXPECT_EQ(umbrochen.daten.verkaeufer.name, "Lichtwerk Medien GmbH");
+  // A legal name in capitals takes the spelling printed elsewhere as the same words, not a longer name's start.
+  for (const auto& [fuss, name] : {std::pair{"Ostwind Kältetechnik GmbH - Am Markt 93 - 20095 Hamburg", "Ostwind Kältetechnik GmbH"},
+                                   std::pair{"Ostwind Kältetechnik GmbH & Co. KG", "OSTWIND KÄLTETECHNIK GMBH"}}) {
+    leser gross = parteienAus(test::textseite({"Verkäufer:", "OSTWIND KÄLTETECHNIK GMBH", "Hauptstr. 1", "12345 Musterstadt",
+                                               "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", fuss}));
+    EXPECT_EQ(gross.daten.verkaeufer.name, name) << fuss;
+  }
   // A brand in capitals, umlauts included, is the same words.
   leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",

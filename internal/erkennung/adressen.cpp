@@ -516,7 +516,7 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       anrede = true;
       continue;
     }
-    // A date or a page count above the name ("February 17, 2026", "Page 1 / 2") is none of the
+    // A date or a page count above the name ("March 3, 2025", "Page 1 / 2") is none of the
     // address's lines: the head's lines over the window run into it where no gap parts them.
     if (namen.empty() && !strasse && !plz && (nurDatum(t) || seitenzahl(t))) continue;
     // The customer number printed in the window ("Kunden-Nr. 12345") is no line of the address.

@@ -111,7 +111,7 @@ bool plzImText(std::string_view text);
 // A line of one run of words (no columns) whose middle lies on the page's
 // middle axis.
 bool mittig(const zeile& z);
-// A text that is one date and nothing else ("17.02.2026", "February 17, 2026").
+// A text that is one date and nothing else ("03.03.2025", "March 3, 2025").
 bool nurDatum(std::string_view t);
 // A page count alone ("Seite 2", "Page 1 / 2", "Seite 1 von 3").
 bool seitenzahl(std::string_view t);

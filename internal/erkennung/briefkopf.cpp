@@ -669,8 +669,8 @@ void leser::vertretenerVerkaeufer() {
 
 namespace {
 
-// A letterhead's name set in capitals over two lines ("FREIE TANKSTELLE" over
-// "ORTSNAME"): the second line, in capitals too and without digits, continues
+// A letterhead's name set in capitals over two lines ("NORD TANKSTELLE" over
+// "WESTHAUSEN"): the second line, in capitals too and without digits, continues
 // the name; an addition under a name is set otherwise ("Inhaber …", a trade).
 void namenInVersalien(rechnung::Beteiligter& b) {
   if (b.zusatz.empty() || hatZiffer(b.name) || hatZiffer(b.zusatz) || !hatBuchstabe(b.zusatz) ||

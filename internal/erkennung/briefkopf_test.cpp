@@ -45,10 +45,12 @@ TEST(Parteien, RechtsnameStattMarke) {
                                                  "Lichtwerk Medien GmbH ·", "Hauptstr. 1 · 12345 Musterstadt"}));
   EXPECT_EQ(umbrochen.daten.verkaeufer.name, "Lichtwerk Medien GmbH");
   // A legal name in capitals takes the spelling printed elsewhere as the same words, not a longer name's start.
-  for (const auto& [fuss, name] : {std::pair{"Ostwind Kältetechnik GmbH - Am Markt 93 - 20095 Hamburg", "Ostwind Kältetechnik GmbH"},
-                                   std::pair{"Ostwind Kältetechnik GmbH & Co. KG", "OSTWIND KÄLTETECHNIK GMBH"}}) {
-    leser gross = parteienAus(test::textseite({"Verkäufer:", "OSTWIND KÄLTETECHNIK GMBH", "Hauptstr. 1", "12345 Musterstadt",
-                                               "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", fuss}));
+  for (const auto& [fuss, name] : {std::pair{"Nordstern Klimatechnik GmbH - Am Markt 5 - 12345 Musterstadt", "Nordstern Klimatechnik GmbH"},
+                                   std::pair{"Nordstern Klimatechnik GmbH & Co. KG", "NORDSTERN KLIMATECHNIK GMBH"}}) {
+    leser gross = parteienAus(layout({{100, {{50, "Verkäufer:"}}}, {114, {{50, "NORDSTERN KLIMATECHNIK GMBH"}}},
+                                      {128, {{50, "Hauptstr. 1"}}}, {142, {{50, "12345 Musterstadt"}}},
+                                      {170, {{50, "Käufer:"}}}, {184, {{50, "Beispiel AG"}}}, {198, {{50, "Ringstraße 5"}}},
+                                      {212, {{50, "54321 Beispielstadt"}}}, {800, {{50, fuss}}}}));
     EXPECT_EQ(gross.daten.verkaeufer.name, name) << fuss;
   }
   // A brand in capitals, umlauts included, is the same words.
@@ -299,9 +301,9 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
   // A name in capitals wrapped onto a second line in capitals is one name; a
   // line set otherwise under it is its addition.
   for (const auto& [zweite, name, zusatz] :
-       {std::tuple{"OBERFLOCKENBACH", "FREIE TANKSTELLE OBERFLOCKENBACH", ""},
-        std::tuple{"Meisterbetrieb", "FREIE TANKSTELLE", "Meisterbetrieb"}}) {
-    leser v = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "FREIE TANKSTELLE"}}},
+       {std::tuple{"WESTHAUSEN", "NORD TANKSTELLE WESTHAUSEN", ""},
+        std::tuple{"Meisterbetrieb", "NORD TANKSTELLE", "Meisterbetrieb"}}) {
+    leser v = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "NORD TANKSTELLE"}}},
                                   {162, {{57, "Ring 3"}, {380, zweite}}},
                                   {174, {{57, "54321 Köln"}, {380, "Hauptstraße 5"}}},
                                   {186, {{380, "12345 Berlin"}}}}));
@@ -623,29 +625,29 @@ TEST(Parteien, KassenbonMitKundeUndRechtsnameImFuss) {
     Z unterKunde;
     std::string verkaeufer, kaeufer;
   };
-  const Z kunde = {150, {{20, "Raumdesign Köhler e.K."}}};
+  const Z kunde = {150, {{20, "Wohnbau Teichert e.K."}}};
   const Fall faelle[] = {
-      {"Rechtsname wortweise", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), kunde,
-       "Farben-Heinecke GmbH & Co. KG", "Raumdesign Köhler e.K."},
+      {"Rechtsname wortweise", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), kunde,
+       "Lackhaus-Brinkmann GmbH & Co. KG", "Wohnbau Teichert e.K."},
       // the footer's parts a column's gap apart are no one name
-      {"Spalten im Fuß", wortweise(700, 100, {"Farben-Heinecke", "GmbH &", "Co. KG"}, 60), kunde, "FARBEN-HEINECKE",
-       "Raumdesign Köhler e.K."},
+      {"Spalten im Fuß", wortweise(700, 100, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}, 60), kunde, "LACKHAUS-BRINKMANN",
+       "Wohnbau Teichert e.K."},
       // under the customer number only a name with a legal form, at the label's edge
-      {"ohne Rechtsform", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), {150, {{20, "Barverkauf"}}},
-       "Farben-Heinecke GmbH & Co. KG", ""},
-      {"andere Kante", wortweise(700, -1, {"Farben-Heinecke", "GmbH &", "Co. KG"}), {150, {{80, "Raumdesign Köhler e.K."}}},
-       "Farben-Heinecke GmbH & Co. KG", ""},
+      {"ohne Rechtsform", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), {150, {{20, "Barverkauf"}}},
+       "Lackhaus-Brinkmann GmbH & Co. KG", ""},
+      {"andere Kante", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), {150, {{80, "Wohnbau Teichert e.K."}}},
+       "Lackhaus-Brinkmann GmbH & Co. KG", ""},
   };
   for (const Fall& f : faelle) {
-    Json seite = test::layoutSeite({{40, {{240, "FARBEN-HEINECKE"}}},
-                                  wortweise(60, -1, {"Abholmarkt", "Kiel"}),
-                                  wortweise(72, -1, {"Gewerbestraße 6"}),
-                                  wortweise(84, -1, {"24103 Kiel"}),
-                                  wortweise(96, -1, {"USt-IdNr.", "DE667310467"}),
-                                  {126, {{20, "Beleg-Nr.:"}, {90, "05-947479"}}},
-                                  {138, {{20, "Kd.-Nr.:"}, {90, "89990"}}},
+    Json seite = test::layoutSeite({{40, {{240, "LACKHAUS-BRINKMANN"}}},
+                                  wortweise(60, -1, {"Filiale", "Lübeck"}),
+                                  wortweise(72, -1, {"Hafenweg 12"}),
+                                  wortweise(84, -1, {"23552 Lübeck"}),
+                                  wortweise(96, -1, {"USt-IdNr.", "DE123456789"}),
+                                  {126, {{20, "Beleg-Nr.:"}, {90, "07-123456"}}},
+                                  {138, {{20, "Kd.-Nr.:"}, {90, "40815"}}},
                                   f.unterKunde,
-                                  {180, {{20, "Tiefgrund LF 10 l"}, {400, "264,18 A"}}},
+                                  {180, {{20, "Grundierung 5 l"}, {400, "88,10 A"}}},
                                   f.fuss});
     seite["zeilen"][0]["h"] = 16;  // the brand in large type
     leser l = parteienAus(test::modell(Json({{"seiten", {seite}}}).dump()));
@@ -662,22 +664,22 @@ TEST(Parteien, KassenbonMitKundeUndRechtsnameImFuss) {
 // or a page count over the buyer's name is none of its lines.
 TEST(Parteien, ZweiSpaltenSindKeinZentrierterKopf) {
   // An English window below a sender line of bulleted fields, its street with the number first.
-  leser e = parteienAus(layout({{132, {{57, "Acme Ltd. • 42 Milky Way • 1234-1234 Faraway"}, {378, "Date:"}}},
-                                {145, {{57, "Globex Corp."}, {318, "Start of service:"}}},
-                                {158, {{57, "142 Scorpio Drive"}, {325, "End of service:"}}},
-                                {171, {{57, "80085 Springfield"}, {335, "Your VAT ID:"}}}}));
-  EXPECT_EQ(e.daten.kaeufer.name, "Globex Corp.");
-  EXPECT_EQ(e.daten.kaeufer.strasse, "142 Scorpio Drive");
-  leser l = parteienAus(layout({{45, {{57, "Invoice 103767"}}},
-                                {67, {{57, "February 17, 2026"}}},
+  leser e = parteienAus(layout({{132, {{57, "Contoso Ltd. • 9 Harbour Row • 4020-1188 Seaport"}, {378, "Date:"}}},
+                                {145, {{57, "Fabrikam Inc."}, {318, "Start of service:"}}},
+                                {158, {{57, "57 Orchard Drive"}, {325, "End of service:"}}},
+                                {171, {{57, "10115 Berlin"}, {335, "Your VAT ID:"}}}}));
+  EXPECT_EQ(e.daten.kaeufer.name, "Fabrikam Inc.");
+  EXPECT_EQ(e.daten.kaeufer.strasse, "57 Orchard Drive");
+  leser l = parteienAus(layout({{45, {{57, "Invoice 5120"}}},
+                                {67, {{57, "March 3, 2025"}}},
                                 {80, {{57, "Page 1 / 1"}}},
-                                {120, {{57, "Adatum Corporation"}, {484, "CRONUS DE"}}},
-                                {135, {{57, "Station Road, 21"}, {460, "Hofstraße 12"}}},
-                                {149, {{57, "48436 Düsseldorf"}, {496, "Benrath"}}},
-                                {178, {{460, "20097 Hamburg"}}},
-                                {193, {{472, "Deutschland"}}}}));
-  EXPECT_EQ(l.daten.kaeufer.name, "Adatum Corporation");
-  EXPECT_EQ(l.daten.verkaeufer.name, "CRONUS DE");
+                                {120, {{57, "Northwind Traders"}, {501, "BLAUFELD DE"}}},
+                                {135, {{57, "Mill Lane, 7"}, {513, "Uferweg 3"}}},
+                                {149, {{57, "50667 Köln"}, {537, "Deutz"}}},
+                                {178, {{495, "28195 Bremen"}}},
+                                {193, {{501, "Deutschland"}}}}));
+  EXPECT_EQ(l.daten.kaeufer.name, "Northwind Traders");
+  EXPECT_EQ(l.daten.verkaeufer.name, "BLAUFELD DE");
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ std::optional<std::string> waehrungAkzeptieren(std::string_view kandidat) {
 }
 
 // A date without a label on the line right under the title, in the title's
-// column ("Invoice 4711" over "February 17, 2026"), as letters without a
+// column ("Invoice 4711" over "March 3, 2025"), as letters without a
 // reference block date themselves. Only the place speaks for it.
 void datumUnterTitel(leser& l, int kopfgrenze) {
   const size_t grenze =

@@ -710,6 +710,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Invoice nr. INV-17", "Date: 15-03-2024"}), "INV-17", "2024-03-15"},
       {textseite({"Factuur nr: F-17", "Datum: 3 maart 2024"}), "F-17", "2024-03-03"},
       {textseite({"Inv. No. 4711"}), "4711", ""},
+      // A number that begins with an umlaut, under its label in a reference line.
+      {textseite({"Rechnungsnummer | Rechnungsdatum", "Ü-2024-031 | 03.08.2024"}), "Ü-2024-031", "2024-08-03"},
       // The general date label with words behind it names another date.
       {textseite({"Datum der Lieferung: 01.03.2024", "Rechnungsdatum: 05.03.2024"}), "", "2024-03-05"},
       {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},
@@ -741,17 +743,17 @@ TEST(Kopfdaten, DatumOhneEigenesLabel) {
     std::string datum;
   };
   const Fall faelle[] = {
-      {textseite({"Invoice 4711", "February 17, 2026"}), "2026-02-17"},
-      {textseite({"RECHNUNG", "17.02.2026"}), "2026-02-17"},
+      {textseite({"Invoice 4711", "March 3, 2025"}), "2025-03-03"},
+      {textseite({"RECHNUNG", "03.03.2025"}), "2025-03-03"},
       // a line between, or the date in another column, is no date of the title
-      {textseite({"Rechnung", "Muster GmbH", "17.02.2026"}), ""},
+      {textseite({"Rechnung", "Muster GmbH", "03.03.2025"}), ""},
       {textseite({"Rechnung", "Seite 1 | 17.02.2026"}), ""},
-      {textseite({"Unser Az.: 23-487 · Ihr Auftrag vom 27.05.2023 · Uelzen, 06.08.2023"}), "2023-08-06"},
-      {textseite({"Ihr Zeichen: AB | Uelzen, 06.08.2023"}), "2023-08-06"},
-      {textseite({"69469 Weinheim, 01.10.2025"}), "2025-10-01"},
-      {textseite({"z. Hd. Herr Mustermann | München, den | 01.11.2024"}), "2024-11-01"},
-      {textseite({"Liefer- und Rechnungsdatum: 6. September 2019"}), "2019-09-06"},
-      {textseite({"Lieferdatum/Rechnungsdatum. | 4. Juni 2014"}), "2014-06-04"},
+      {textseite({"Unser Zeichen: 17-301 · Ihr Auftrag vom 02.05.2024 · Celle, 14.06.2024"}), "2024-06-14"},
+      {textseite({"Ihr Zeichen: AB | Celle, 14.06.2024"}), "2024-06-14"},
+      {textseite({"29221 Celle, 02.09.2024"}), "2024-09-02"},
+      {textseite({"z. Hd. Frau Beispiel | Celle, den | 05.11.2024"}), "2024-11-05"},
+      {textseite({"Liefer- und Rechnungsdatum: 9. Oktober 2024"}), "2024-10-09"},
+      {textseite({"Lieferdatum/Rechnungsdatum. | 7. Mai 2024"}), "2024-05-07"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);

@@ -353,8 +353,8 @@ void leser::parteienAusFenster(int kopfgrenze) {
       }
       return std::make_pair(text, teil.X);
     }
-    // The return address wrapped before its town ("… · Hauptstr. 4 · 90402" over
-    // "Nürnberg"): the next line, close under it at the same left edge, ends it.
+    // The return address wrapped before its town ("… · Hauptstr. 4 · 12345" over
+    // "Musterstadt"): the next line, close under it at the same left edge, ends it.
     if (i + 1 < zeilen.size() && z.teile.size() == 1) {
       const zeile& u = zeilen[i + 1];
       const std::string ganz = einfach(std::string(trimmen(z.teile.front().Text)) + " " + u.text);

@@ -257,6 +257,8 @@ class leser {
   bool kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
   void kopfWaehlen();
   void dokumentart(int kopfgrenze);
+  // The kind of a document titled as a credit note: the seller's, or self-billed.
+  void gutschriftArt(const zeile& titel);
   void kopfdaten(int kopfgrenze);
   void waehrungAusBetraegen();
   // Number and date from a title line when their labels gave none.

@@ -47,6 +47,11 @@ struct Betrag {
   // The same for a word already freed of what stands around it: a sign at
   // either end and the digits.
   static std::optional<Betrag> ausZiffern(std::string_view w);
+  // An amount as the readers of labels, totals and tables take it from the
+  // page (betragLesen: two to four decimals, thousands grouped by points,
+  // blanks or apostrophes, or a currency beside a whole number); none for
+  // other text. Its `nk` are the decimals its value needs, at most four.
+  static std::optional<Betrag> gedruckt(std::string_view text);
   // A number of the record's canonical text ("-1234.5", "+5", blanks at the
   // ends); none where it is no such number or has more than 14 digits before
   // its point.

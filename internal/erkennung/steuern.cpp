@@ -33,9 +33,12 @@ std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool
 }  // namespace
 
 std::optional<summenwert> summenBetrag(const zeile& z) {
-  if (auto b = letzterBetrag(z)) return summenwert{*b, ""};
+  if (auto zahl = letzterBetrag(z)) {
+    if (auto b = Betrag::ausDezimal(*zahl)) return summenwert{*b, ""};
+    return std::nullopt;
+  }
   if (z.teile.size() > 2 && passt(tabellenMuster().satzAmEnde, trimmen(z.teile.back().Text))) {
-    auto betrag = betragLesen(z.teile[z.teile.size() - 2].Text);
+    auto betrag = Betrag::gedruckt(z.teile[z.teile.size() - 2].Text);
     auto satz = dezimal::Lesen(z.teile.back().Text);
     if (betrag && satz) return summenwert{*betrag, satz->String()};
   }
@@ -68,10 +71,10 @@ bool istSteuerzeile(std::string_view label) {
          !(passt(m.netto, label) || passt(m.nettoVorrang, label));
 }
 
-void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag) {
+void leser::steuerzeile(const zeile& z, std::string_view label, const Betrag& betrag) {
   const TabellenMuster& m = tabellenMuster();
   rechnung::Steuerzeile s;
-  s.betrag = betrag.Text(2);
+  s.betrag = betrag.text(2);
   s.kategorie = "S";
   if (passt(m.steuerfrei, label)) {
     s.kategorie = "E";
@@ -95,9 +98,9 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   }
   // An exempt share printed with its amount ("umsatzsteuerfrei   162,30"):
   // no tax is due on it, the amount is its base.
-  if (s.satz == "0" && s.basis.empty() && !betrag.IstNull()) {
+  if (s.satz == "0" && s.basis.empty() && betrag.w != 0) {
     s.basis = s.betrag;
-    s.betrag = dezimal::Zahl().Text(2);
+    s.betrag = Betrag().text(2);
   }
   daten.steuern.push_back(std::move(s));
   summeBelegen(*this, "steuern." + std::to_string(daten.steuern.size() - 1), &z, regel::SteuerZeile);
@@ -124,13 +127,14 @@ bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_
       if (!zelle.empty()) zelle.push_back(' ');
       zelle += trimmen(t.Text);
     }
-    const auto n = betragLesen(zellen[basis]), s = betragLesen(zellen[betrag]), b = betragLesen(zellen[brutto]);
-    if (!n || !s || !b || !n->Plus(*s).Gleich(*b)) return false;
+    const auto n = Betrag::gedruckt(zellen[basis]), s = Betrag::gedruckt(zellen[betrag]),
+               b = Betrag::gedruckt(zellen[brutto]);
+    if (!n || !s || !b || n->w + s->w != b->w) return false;
     for (auto [ziel, wert, pfad] : {std::tuple{&daten.summen.netto, *n, "summen.netto"},
                                     std::tuple{&daten.summen.steuer, *s, "summen.steuer"},
                                     std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
       if (!ziel->empty()) continue;
-      *ziel = wert.Text(2);
+      *ziel = wert.text(2);
       setzen(pfad, gelesen(regel::SteuerTabellenSumme, "Aus der Summenzeile der Steuertabelle."), &z);
     }
     return true;
@@ -178,7 +182,7 @@ void leser::steuertabelleLesen(int ab) {
     }
 
     std::vector<std::pair<rechnung::Steuerzeile, const zeile*>> reihen;
-    dezimal::Zahl bruttoSumme;
+    Betrag bruttoSumme;
     for (size_t r = h + 1; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
       // The cells of the row per header column.
@@ -217,11 +221,11 @@ void leser::steuertabelleLesen(int ab) {
           }
           continue;
         }
-        auto betrag = betragLesen(zellen[j]);
+        auto betrag = Betrag::gedruckt(zellen[j]);
         if (!betrag) continue;
-        if (spalten[j] == "basis") s.basis = betrag->Text(2);
-        if (spalten[j] == "betrag") s.betrag = betrag->Text(2);
-        if (spalten[j] == "brutto") bruttoSumme = bruttoSumme.Plus(*betrag);
+        if (spalten[j] == "basis") s.basis = betrag->text(2);
+        if (spalten[j] == "betrag") s.betrag = betrag->text(2);
+        if (spalten[j] == "brutto") bruttoSumme.w += betrag->w;
       }
       if (nachLage && (!satzGelesen || s.betrag.empty())) break;
       if (!s.betrag.empty()) reihen.emplace_back(std::move(s), &z);
@@ -233,8 +237,8 @@ void leser::steuertabelleLesen(int ab) {
       setzen("steuern." + std::to_string(daten.steuern.size() - 1), gelesen(regel::SteuerTabelle), z);
     }
     steuertabelle = true;
-    if (!bruttoSumme.IstNull() && daten.summen.brutto.empty()) {
-      daten.summen.brutto = bruttoSumme.Text(2);
+    if (bruttoSumme.w != 0 && daten.summen.brutto.empty()) {
+      daten.summen.brutto = bruttoSumme.text(2);
       bruttoAusTabelle = true;
       setzen("summen.brutto", gelesen(regel::SteuerTabelle, "Aus der Steuertabelle."), &kopf);
     }
@@ -732,12 +736,13 @@ struct summenblock {
   rechnung::Summen& summen;
   bool direktGezahlt = false;
   bool nachAbzug = false;  // the last line read was a deduction
-  std::vector<dezimal::Zahl> abzuege;
-  std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
+  std::vector<Betrag> abzuege;
+  std::vector<std::pair<Betrag, const zeile*>> nettoKandidaten;
   // The first gross total, in case its bare label ("Gesamtsumme") comes again
   // after the tax: then it was the net amount.
   struct ersteSumme {
-    std::string label, betrag;
+    std::string label;
+    Betrag betrag;
     const zeile* z;
     size_t steuern;
     bool ohneSteuer;
@@ -745,7 +750,7 @@ struct summenblock {
   std::optional<ersteSumme> ersterBrutto;
   // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
   // allowances read after the last net candidate (shipping under "Summe").
-  std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
+  std::optional<std::pair<Betrag, const zeile*>> gesamt;
   size_t nachlaesseVorNetto;
   bool schlichteSumme = false;
 
@@ -756,7 +761,8 @@ struct summenblock {
   // One totals line by its label; answers whether the label named anything.
   bool einordnen(const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
     const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
-    const dezimal::Zahl& betrag = wert.betrag;
+    const Betrag& betrag = wert.betrag;
+    const Betrag abs{betrag.w < 0 ? -betrag.w : betrag.w, betrag.nk, betrag.berichtigt};
     // "Netto nach Rabatt" is the net after the allowances, none of them.
     const bool nachlass = !passt(m.nachNachlass, label) &&
                           (passt(m.nachlass, label) || (passt(m.abschlag, label) && label.find('%') != std::string::npos));
@@ -768,7 +774,7 @@ struct summenblock {
     // The sum of allowances or charges restates their own lines, a unit price
     // below a row is no total, and an allowance, charge or deduction of zero is none.
     if (passt(m.nachlassSumme, label) || passt(m.stueckpreis, label)) return true;
-    if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.IstNull()) return true;
+    if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.w == 0) return true;
     const bool netto = passt(m.nettoVorrang, label) && !passt(m.nichtNetto, label);
     // "Rabatt 19 % USt" is an allowance with its tax rate, "19 % USt auf Versand" a tax line.
     size_t kostenAb = std::string::npos;
@@ -787,11 +793,11 @@ struct summenblock {
     if (steuerDesAbzugs) return true;
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
-        summen.gezahlt = betrag.Abs().Text(2);
+        summen.gezahlt = abs.text(2);
         summeBelegen(l, "summen.gezahlt", &z, regel::SummenBlock);
         direktGezahlt = true;
       } else {
-        abzuege.push_back(betrag.Abs());
+        abzuege.push_back(abs);
       }
     } else if (passt(m.skonto, label)) {
       // A cash discount is a condition, not a total.
@@ -799,20 +805,20 @@ struct summenblock {
                (passt(m.umsatzsteuerGesamt, kurz) && (l.steuertabelle || !l.daten.steuern.empty()))) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
-        summen.steuer = betrag.Text(2);
+        summen.steuer = betrag.text(2);
         summeBelegen(l, "summen.steuer", &z, regel::SummenBlock);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
       if (!l.steuertabelle && (!gruppe || steuernVorher == 0)) l.steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
-        summen.positionen = betrag.Text(2);
+        summen.positionen = betrag.text(2);
         summeBelegen(l, "summen.positionen", &z, regel::SummenBlock);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
       n.grund = std::string(trimmen(roh));
-      n.betrag = (nachlass ? betrag.Abs() : betrag.Abs().Neg()).Text(2);
+      n.betrag = (nachlass ? abs : Betrag{-abs.w, abs.nk, abs.berichtigt}).text(2);
       // The rates in the label: one right before the VAT word is the tax rate
       // ("Abschlag 2 % … 19 % USt"), another the allowance's percentage.
       std::vector<Treffer> raten = alleSuchen(m.satz, label);
@@ -837,21 +843,21 @@ struct summenblock {
       l.setzen("nachlaesse", gelesen(regel::SummenNachlass), &z);
     } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
-        summen.zahlbetrag = betrag.Text(2);
-        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) l.erstattung = true;
+        summen.zahlbetrag = betrag.text(2);
+        if (passt(m.erstattung, label) && betrag.w > 0) l.erstattung = true;
         summeBelegen(l, "summen.zahlbetrag", &z, regel::SummenBlock);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
       if (summen.brutto.empty() || l.bruttoAusTabelle) {
-        summen.brutto = betrag.Text(2);
+        summen.brutto = betrag.text(2);
         l.bruttoAusTabelle = false;
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
-        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, l.daten.steuern.size(), summen.steuer.empty()};
+        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag, &z, l.daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
                  (l.daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
-        summen.brutto = betrag.Text(2);
+        summen.brutto = betrag.text(2);
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         ersterBrutto.reset();
       }
@@ -861,7 +867,7 @@ struct summenblock {
       // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
       // VAT is computed on what remains, nothing of it was paid.
       if (summen.brutto.empty() && summen.steuer.empty() && l.daten.steuern.size() == steuernVorher) abzuege.clear();
-      nettoKandidaten.emplace_back(betrag.Text(2), &z);
+      nettoKandidaten.emplace_back(betrag, &z);
       nachlaesseVorNetto = l.daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
     } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
@@ -875,70 +881,74 @@ struct summenblock {
   // bare "Gesamt" as the gross amount, the net amount among its candidates
   // and what was paid.
   void abschliessen() {
-    auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
-      auto z = dezimal::Lesen(t);
-      if (!z) return std::nullopt;
-      return *z;
+    // What earlier lines and readers put into the record is read back as the
+    // record's text; the block's own amounts are at hand as they were read.
+    auto lesen = [](std::string_view t) { return Betrag::ausDatensatz(t); };
+    auto summe = [](const std::vector<Betrag>& betraege) {
+      Betrag s;
+      for (const Betrag& b : betraege) {
+        s.w += b.w;
+        s.nk = std::max(s.nk, b.nk);
+      }
+      return s;
     };
     // The VAT of the block: its total, else the sum of its VAT lines.
-    auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
+    auto steuerSumme = [&]() -> std::optional<Betrag> {
       if (auto st = lesen(summen.steuer)) return *st;
       if (l.daten.steuern.empty()) return std::nullopt;
-      std::vector<dezimal::Zahl> betraege;
+      std::vector<Betrag> betraege;
       for (const rechnung::Steuerzeile& t : l.daten.steuern) {
         auto b = lesen(t.betrag);
         if (!b) return std::nullopt;
         betraege.push_back(*b);
       }
-      return dezimal::Summe(betraege);
+      return summe(betraege);
     };
     // A plain "Summe" followed by charges or allowances before the VAT is the
     // items' sum; the net amount is it with those, where net + VAT is the
     // gross printed below or a VAT line's base.
     if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
         l.daten.nachlaesse.size() > nachlaesseVorNetto) {
-      if (auto summe = lesen(nettoKandidaten.back().first)) {
-        dezimal::Zahl netto = *summe;
-        for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
-          if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
-        }
-        const auto st = steuerSumme();
-        std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
-        if (!brutto && gesamt) brutto = gesamt->first;
-        const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
-          auto b = lesen(t.basis);
-          return b && b->Gleich(netto);
-        });
-        if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (l.daten.steuern.size() == 1 && basis)) {
-          summen.positionen = nettoKandidaten.back().first;
-          summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
-          summen.netto = netto.Text(2);
-          l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
-          nettoKandidaten.clear();
-        }
+      Betrag netto = nettoKandidaten.back().first;
+      for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
+        if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto.w -= b->w;
+      }
+      const auto st = steuerSumme();
+      std::optional<Betrag> brutto = lesen(summen.brutto);
+      if (!brutto && gesamt) brutto = gesamt->first;
+      const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
+        auto b = lesen(t.basis);
+        return b && b->w == netto.w;
+      });
+      if ((st && brutto && netto.w + st->w == brutto->w) || (l.daten.steuern.size() == 1 && basis)) {
+        summen.positionen = nettoKandidaten.back().first.text(2);
+        summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
+        summen.netto = netto.text(2);
+        l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
+        nettoKandidaten.clear();
       }
     }
     // The bare "Gesamt" is the gross amount where net + VAT give it.
     if (gesamt && summen.brutto.empty()) {
-      const std::optional<dezimal::Zahl> netto =
+      const std::optional<Betrag> netto =
           !summen.netto.empty() ? lesen(summen.netto)
-                                : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
+                                : (nettoKandidaten.empty() ? std::nullopt : std::optional<Betrag>(nettoKandidaten.back().first));
       const auto st = steuerSumme();
-      if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
-        summen.brutto = gesamt->first.Text(2);
+      if (netto && st && netto->w + st->w == gesamt->first.w) {
+        summen.brutto = gesamt->first.text(2);
         summeBelegen(l, "summen.brutto", gesamt->second, regel::SummenBlock);
       }
     }
     if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
-      summen.positionen = nettoKandidaten.front().first;
+      summen.positionen = nettoKandidaten.front().first.text(2);
       summeBelegen(l, "summen.positionen", nettoKandidaten.front().second, regel::SummenBlock);
     }
     if (!nettoKandidaten.empty() && summen.netto.empty()) {
-      summen.netto = nettoKandidaten.back().first;
+      summen.netto = nettoKandidaten.back().first.text(2);
       summeBelegen(l, "summen.netto", nettoKandidaten.back().second, regel::SummenBlock);
     }
     if (!direktGezahlt && !abzuege.empty()) {
-      summen.gezahlt = dezimal::Summe(abzuege).Text(2);
+      summen.gezahlt = summe(abzuege).text(2);
       Nachweis n = gelesen(regel::SummenAbzuege, "Aus mehreren Abzugszeilen addiert – bitte prüfen.");
       n.reparatur = Reparatur::Zusammengesetzt;
       l.setzen("summen.gezahlt", std::move(n), nullptr);

@@ -1,9 +1,11 @@
 #pragma once
 // The amount type inside recognition: a value in 1/10,000, the decimals it
 // was printed (or written) with, and whether a scan's misread decimal mark was
-// put right. Text becomes a Betrag in two places: the page's printed words
-// (Betrag::lesen) and the record's canonical text (Betrag::ausDatensatz); a
-// Betrag becomes the record's text in one (Betrag::text).
+// put right. Text becomes a Betrag from the page's printed words (a line's
+// numbers with Betrag::lesen; an amount behind a label or in a table's cell
+// with Betrag::gedruckt, the readers' one reading of a printed amount) and
+// from the record's canonical text (Betrag::ausDatensatz); a Betrag becomes
+// the record's text in one place (Betrag::text).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -414,30 +414,39 @@ std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kop
   return steuerspalten{spalten, text, textBenannt, netto, steuer, brutto, satz, menge, einzel};
 }
 
+// The VAT is the rate of the net, a cent either way (it is rounded per row).
+bool steuerDesSatzes(const Betrag& netto, const dezimal::Zahl& rate, const Betrag& steuer) {
+  static const dezimal::Zahl cent = *dezimal::Kanonisch("0.01");
+  return netto.genau().Prozent(rate).Minus(steuer.genau()).Abs().Vergleich(cent) <= 0;
+}
+
+Betrag minus(const Betrag& a, const Betrag& b) { return Betrag{a.w - b.w, std::max(a.nk, b.nk), false}; }
+Betrag plus(const Betrag& a, const Betrag& b) { return Betrag{a.w + b.w, std::max(a.nk, b.nk), false}; }
+
 // The rate of a row's rate cell; on a scan a rate whose comma was lost
 // ("190" for "19,0") where the VAT shows it.
-std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
-                                          const std::optional<dezimal::Zahl>& s) {
+std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<Betrag>& n,
+                                          const std::optional<Betrag>& s) {
   const TabellenMuster& m = tabellenMuster();
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
   std::optional<dezimal::Zahl> rate;
   if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
-  if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
+  if (!z.ocr || !n || !s || (rate && steuerDesSatzes(*n, *rate, *s))) return rate;
   if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
       std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
-    if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
+    if (ohne && steuerDesSatzes(*n, *ohne, *s)) return *ohne;
   }
   return rate;
 }
 
 // A row of a VAT-per-row table read as an item.
 struct steuerreihe {
-  rechnung::Position p;
-  dezimal::Zahl steuer;
+  rechnung::Position p;  // `p.netto` is the record's text of `netto`
+  Betrag steuer;
   const zeile* z;
   std::string hinweis;  // where a scan's cell was put right or not read
+  Betrag netto;
 };
 
 // On a scan one of a row's three amounts may not read as printed (a stray
@@ -445,18 +454,17 @@ struct steuerreihe {
 // giving the VAT of the net decides the one reading that holds. The cell as
 // printed goes to `gedruckt`, a rate taken from the rows above to `satzDerReihen`.
 void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::vector<std::string>& zellen,
-                             const std::vector<steuerreihe>& reihen, std::optional<dezimal::Zahl>& n,
-                             std::optional<dezimal::Zahl>& s, std::optional<dezimal::Zahl>& b, std::string& gedruckt,
+                             const std::vector<steuerreihe>& reihen, std::optional<Betrag>& n, std::optional<Betrag>& s,
+                             std::optional<Betrag>& b, std::string& gedruckt,
                              std::optional<dezimal::Zahl>& satzDerReihen) {
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   const int satz = c.satz, netto = c.netto, steuer = c.steuer, brutto = c.brutto;
   const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
-  std::optional<std::pair<int, dezimal::Zahl>> einzige;
+  std::optional<std::pair<int, Betrag>> einzige;
   std::optional<dezimal::Zahl> einzigerSatz;
   int loesungen = 0;
-  auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
-                     const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
-    if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
+  auto versuch = [&](int spalte, const std::optional<Betrag>& nn, const std::optional<Betrag>& ss,
+                     const std::optional<Betrag>& bb, const Betrag& wert) {
+    if (!nn || !ss || !bb || nn->w <= 0 || nn->w + ss->w != bb->w) return;
     // A rate cell left empty or not read (the rate merged with the net
     // into one cell) takes a rate of the rows above where exactly one
     // gives the VAT.
@@ -471,15 +479,15 @@ void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::
       }
     }
     for (const dezimal::Zahl& rate : saetze) {
-      if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
+      if (!steuerDesSatzes(*nn, rate, *ss)) continue;
       ++loesungen;
       einzige = std::pair{spalte, wert};
       einzigerSatz = rate;
     }
   };
-  if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
-  if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
-  if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
+  if (s && b) versuch(netto, minus(*b, *s), s, b, minus(*b, *s));
+  if (n && b) versuch(steuer, n, minus(*b, *n), b, minus(*b, *n));
+  if (n && s) versuch(brutto, n, s, plus(*n, *s), plus(*n, *s));
   if (loesungen == 1) {
     satzDerReihen = einzigerSatz;
     gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
@@ -495,16 +503,16 @@ void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::
 // amounts the totals (one of them, on a scan, the sum of its column where
 // it did not read: `summePfad`, printed as `summeGedruckt`).
 void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, const zeile& z,
-                            const std::optional<dezimal::Zahl>& n, const std::optional<dezimal::Zahl>& s,
-                            const std::optional<dezimal::Zahl>& b, const char* summePfad,
+                            const std::optional<Betrag>& n, const std::optional<Betrag>& s,
+                            const std::optional<Betrag>& b, const char* summePfad,
                             const std::string& summeGedruckt) {
   // The totals row confirms every column: the table is read.
-  std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+  std::vector<std::pair<std::string, std::pair<Betrag, Betrag>>> jeSatz;
   for (const steuerreihe& x : reihen) {
     auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
     if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
-    it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
-    it->second.second = it->second.second.Plus(x.steuer);
+    it->second.first = plus(it->second.first, x.netto);
+    it->second.second = plus(it->second.second, x.steuer);
     l.daten.positionen.push_back(x.p);
     Nachweis n = gelesen(regel::SteuerJeZeile, x.hinweis);
     // A scan's cell put right (or not read) to make the row add up.
@@ -515,17 +523,17 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
     if (rate.empty()) continue;
     rechnung::Steuerzeile st;
     st.satz = rate;
-    st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+    st.kategorie = werte.second.w == 0 && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
     if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
-    st.basis = werte.first.Text(2);
-    st.betrag = werte.second.Text(2);
+    st.basis = werte.first.text(2);
+    st.betrag = werte.second.text(2);
     l.daten.steuern.push_back(std::move(st));
     l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), gelesen(regel::SteuerJeZeile), &z);
   }
   l.steuertabelle = !l.daten.steuern.empty();
-  l.daten.summen.netto = n->Text(2);
-  l.daten.summen.steuer = s->Text(2);
-  l.daten.summen.brutto = b->Text(2);
+  l.daten.summen.netto = n->text(2);
+  l.daten.summen.steuer = s->text(2);
+  l.daten.summen.brutto = b->text(2);
   for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
     if (summePfad && std::string_view(pfad) == summePfad) {
       Nachweis n = gelesen(regel::SteuerJeZeile, Format(SummeBerechnetHinweis, summeGedruckt));
@@ -541,12 +549,12 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
 // a quantity or price that OCR garbled is read again. False where the row
 // is no item.
 bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::string& mengeZelle,
-                           const std::string& einzelZelle, const std::optional<dezimal::Zahl>& n, steuerreihe& x) {
+                           const std::string& einzelZelle, const std::optional<Betrag>& n, steuerreihe& x) {
   if (!mengeZelle.empty() || !einzelZelle.empty()) {
     auto q = mengeLesen(mengeZelle);
     auto e = betragLesen(einzelZelle);
     auto gibt = [&](const auto& menge, const auto& preis) {
-      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->genau().Runden(2));
     };
     if (z.ocr) {
       std::string gelesen;  // the cells as printed where a reading below was taken
@@ -592,7 +600,7 @@ bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::st
       }
       if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
     }
-    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
+    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->genau().Runden(2))) {
       x.p.menge = q->first.String();
       x.p.einheit = q->second;
       x.p.einzelpreis = e->Text(2);
@@ -611,7 +619,6 @@ bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::st
 
 int leser::steuerJeZeileLesen() {
   const TabellenMuster& m = tabellenMuster();
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
     if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
@@ -623,7 +630,7 @@ int leser::steuerJeZeileLesen() {
     const int menge = c->menge, einzel = c->einzel;
     const bool textBenannt = c->textBenannt;
     std::vector<steuerreihe> reihen;
-    dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
+    Betrag summeNetto, summeSteuer, summeBrutto;
     for (size_t r = ab; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
       if (z.seite != kopf.seite) break;
@@ -643,15 +650,15 @@ int leser::steuerJeZeileLesen() {
       };
       const int textEnde = std::min({netto, menge == -1 ? netto : menge, einzel == -1 ? netto : einzel});
       const std::string links = verbunden(0, textEnde), beschreibung = verbunden(text, textEnde);
-      auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
-      auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
-      auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      auto n = Betrag::gedruckt(zellen[static_cast<size_t>(netto)]);
+      auto s = Betrag::gedruckt(zellen[static_cast<size_t>(steuer)]);
+      auto b = Betrag::gedruckt(zellen[static_cast<size_t>(brutto)]);
       // On a scan one of the three amounts may not read as printed (a stray
       // mark, a lost comma, a merged cell): net + VAT = gross with the row's
       // rate giving the VAT of the net decides the one reading that holds.
       std::string gedruckt;
       std::optional<dezimal::Zahl> satzDerReihen;  // where the rate cell is empty: a rate of the rows above
-      if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->Plus(*s).Gleich(*b))) {
+      if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->w + s->w == b->w)) {
         dreiBetraegeBerichtigen(z, *c, zellen, reihen, n, s, b, gedruckt, satzDerReihen);
       }
       // A description wrapped onto a line of its own belongs to the row above.
@@ -665,7 +672,7 @@ int leser::steuerJeZeileLesen() {
       std::string summeGedruckt;
       const char* summePfad = nullptr;
       if (z.ocr && !reihen.empty() && !links.empty() && passt(m.summenlabel, links)) {
-        const bool gn = n && n->Gleich(summeNetto), gs = s && s->Gleich(summeSteuer), gb = b && b->Gleich(summeBrutto);
+        const bool gn = n && n->w == summeNetto.w, gs = s && s->w == summeSteuer.w, gb = b && b->w == summeBrutto.w;
         if (gn + gs + gb == 2) {
           const int spalte = !gn ? netto : !gs ? steuer : brutto;
           summeGedruckt = std::string(trimmen(zellen[static_cast<size_t>(spalte)]));
@@ -675,9 +682,9 @@ int leser::steuerJeZeileLesen() {
           b = summeBrutto;
         }
       }
-      if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
+      if (!n || !s || !b || links.empty() || n->w + s->w != b->w) break;
       if (passt(m.summenlabel, links)) {
-        if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
+        if (reihen.empty() || n->w != summeNetto.w || s->w != summeSteuer.w || b->w != summeBrutto.w) break;
         summenzeileUebernehmen(*this, reihen, z, n, s, b, summePfad, summeGedruckt);
         return static_cast<int>(r);
       }
@@ -685,8 +692,7 @@ int leser::steuerJeZeileLesen() {
       steuerreihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
       if (satz != -1) {
         const auto rate = satzDerReihen ? satzDerReihen : satzDerReihe(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
-        // A cent either way: the VAT is rounded per row.
-        if (!rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) > 0) break;
+        if (!rate || !steuerDesSatzes(*n, *rate, *s)) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
@@ -694,7 +700,8 @@ int leser::steuerJeZeileLesen() {
       if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabeOderUmlaut) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
-      x.p.netto = n->Text(2);
+      x.netto = *n;
+      x.p.netto = n->text(2);
       x.p.menge = "1";
       x.p.einzelpreis = x.p.netto;
       // Quantity and price, where printed, must give the net.
@@ -703,9 +710,9 @@ int leser::steuerJeZeileLesen() {
       if ((!mengeZelle.empty() || !einzelZelle.empty()) && !mengeUndPreisDerReihe(z, *c, mengeZelle, einzelZelle, n, x)) {
         break;
       }
-      summeNetto = summeNetto.Plus(*n);
-      summeSteuer = summeSteuer.Plus(*s);
-      summeBrutto = summeBrutto.Plus(*b);
+      summeNetto = plus(summeNetto, *n);
+      summeSteuer = plus(summeSteuer, *s);
+      summeBrutto = plus(summeBrutto, *b);
       reihen.push_back(std::move(x));
     }
   }

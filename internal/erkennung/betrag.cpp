@@ -121,6 +121,12 @@ std::optional<Betrag> Betrag::ausZiffern(std::string_view w) {
   return b;
 }
 
+std::optional<Betrag> Betrag::gedruckt(std::string_view text) {
+  const auto z = betragLesen(text);
+  if (!z) return std::nullopt;
+  return ausDezimal(*z);
+}
+
 std::optional<Betrag> Betrag::ausDatensatz(std::string_view text) {
   std::string_view s = trimmen(text);
   bool negativ = false;

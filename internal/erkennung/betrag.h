@@ -1,9 +1,11 @@
 #pragma once
 // The amount type inside recognition: a value in 1/10,000, the decimals it
 // was printed (or written) with, and whether a scan's misread decimal mark was
-// put right. Text becomes a Betrag in two places: the page's printed words
-// (Betrag::lesen) and the record's canonical text (Betrag::ausDatensatz); a
-// Betrag becomes the record's text in one (Betrag::text).
+// put right. Text becomes a Betrag from the page's printed words (a line's
+// numbers with Betrag::lesen; an amount behind a label or in a table's cell
+// with Betrag::gedruckt, the readers' one reading of a printed amount) and
+// from the record's canonical text (Betrag::ausDatensatz); a Betrag becomes
+// the record's text in one place (Betrag::text).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +49,11 @@ struct Betrag {
   // The same for a word already freed of what stands around it: a sign at
   // either end and the digits.
   static std::optional<Betrag> ausZiffern(std::string_view w);
+  // An amount as the readers of labels, totals and tables take it from the
+  // page (betragLesen: two to four decimals, thousands grouped by points,
+  // blanks or apostrophes, or a currency beside a whole number); none for
+  // other text. Its `nk` are the decimals its value needs, at most four.
+  static std::optional<Betrag> gedruckt(std::string_view text);
   // A number of the record's canonical text ("-1234.5", "+5", blanks at the
   // ends); none where it is no such number or has more than 14 digits before
   // its point.

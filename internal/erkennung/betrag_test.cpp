@@ -57,5 +57,21 @@ TEST(Betrag, GedrucktUndGeschrieben) {
   EXPECT_EQ(Betrag{-50}.text(2), "-0.005");
 }
 
+// The readers of totals and tables take an amount only in the forms amounts
+// are printed in: decimals, or a currency beside a whole number; thousands
+// grouped by blanks and apostrophes as well.
+TEST(Betrag, WieDieLeserEinenBetragNehmen) {
+  for (auto [text, w] : std::initializer_list<std::pair<const char*, int64_t>>{{"1 234,56", 12345600},
+                                                                                {"1'234.50", 12345000},
+                                                                                {"- 12,50 EUR", -125000},
+                                                                                {"12 €", 120000},
+                                                                                {"12,3456", 123456}}) {
+    const auto b = Betrag::gedruckt(text);
+    ASSERT_TRUE(b) << text;
+    EXPECT_EQ(b->w, w) << text;
+  }
+  for (const char* t : {"42", "12,5", "Summe", "19 %"}) EXPECT_FALSE(Betrag::gedruckt(t)) << t;
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

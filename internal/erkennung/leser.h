@@ -193,6 +193,8 @@ std::optional<std::string> absenderOrt(std::string_view text, bool ocr);
 
 // ---- The reader state ----
 
+struct Betrag;
+
 class leser {
  public:
   explicit leser(std::vector<zeile> z) : zeilen(std::move(z)) {}
@@ -340,7 +342,7 @@ class leser {
   // One region of totals lines [von, bis); group mode reads a section's subtotal block.
   void summenBereich(int von, int bis, bool gruppe);
   // Appends one tax line read from a totals line with the lower-cased label.
-  void steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag);
+  void steuerzeile(const zeile& z, std::string_view label, const Betrag& betrag);
   // A small tax table (rate, base, tax, gross) from line `ab` on.
   void steuertabelleLesen(int ab);
   // The totals row of a VAT table by codes whose header (line h) names no rate column.

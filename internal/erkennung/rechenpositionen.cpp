@@ -935,6 +935,7 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
   pos.z = l.z;
   const zahl& gedruckt = l.zahlen[static_cast<size_t>(l.rand)];
   const int64_t betrag = nettoCent.value_or(cent(gedruckt));
+  pos.netto = betrag;
   pos.p.netto = centText(betrag);
   std::vector<stelle> zahlen;
   std::vector<char> zahlImText;  // per number: inside the text (asked once, the search below asks often)

@@ -138,7 +138,7 @@ void positionenZurNettosumme(leser& l) {
     const std::optional<size_t> vorige = k > 0 ? std::optional(pz.zeilen[k - 1]) : std::nullopt;
     const size_t naechste = k + 1 < pz.zeilen.size() ? pz.zeilen[k + 1] : pz.ende.value_or(*summenZeile);
     const rechenpos pos = positionLesen(rz, i, vorige, naechste, std::nullopt);
-    summe += centAus(pos.p.netto).value_or(0);
+    summe += pos.netto;
     const std::string pfad = Format("positionen.%d", d.positionen.size());
     l.setzen(pfad, rechenNachweis(regel::PositionenZurNettosumme, berichtigtGedruckt(rz[i], pos.p), RechnerischHinweis),
              pos.z);
@@ -160,7 +160,7 @@ bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
   for (size_t k = 0; k < p.size(); ++k) {
     const rechenpos& q = r.positionen[k];
     const auto label = centAus(p[k].netto);
-    if (label && label == centAus(q.p.netto)) continue;
+    if (label && *label == q.netto) continue;
     const auto gedruckt = zahlLesen(q.gedruckt);
     if (q.gedruckt.empty() || !label || !gedruckt || cent(*gedruckt) != *label) return false;
     repariert.push_back(k);
@@ -306,7 +306,7 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
   const int64_t nachlaesse = centAus(s.nachlaesse).value_or(0);
   const std::vector<rechenpos>& rechenPos = r.positionen;
   int64_t summe = 0;
-  for (const rechenpos& p : r.positionen) summe += centAus(p.p.netto).value_or(0);
+  for (const rechenpos& p : r.positionen) summe += p.netto;
   if (nachlaesse == 0 || summe != centAus(s.netto).value_or(summe + 1)) return {rechenPos, summe};
   std::vector<rechenpos> ohne = rechenPos;
   int64_t rest = summe;
@@ -314,7 +314,7 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
     const auto b = centAus(n.betrag);
     if (!b) continue;
     auto it = std::find_if(ohne.begin(), ohne.end(), [&](const rechenpos& p) {
-      return centAus(p.p.netto) == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
+      return p.netto == -*b && !n.grund.empty() && p.z && einfach(p.z->text).find(einfach(n.grund)) != std::string::npos;
     });
     if (it == ohne.end()) continue;
     rest += *b;
@@ -338,7 +338,7 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
       if (!p.z) return false;
       const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
       if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
-      if (!geblieben && centAus(p.p.netto).value_or(0) >= 0) return false;
+      if (!geblieben && p.netto >= 0) return false;
       if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
     }
     if (!letztes || !erstes) return false;

@@ -219,7 +219,7 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
   std::map<int64_t, std::pair<int64_t, size_t>> jeSatz;  // rate → (sum of net amounts, largest item)
   std::vector<int64_t> betraege;
   for (size_t k = 0; k < positionen.size(); ++k) {
-    const int64_t brutto = centAus(positionen[k].p.netto).value_or(0);
+    const int64_t brutto = positionen[k].netto;
     betraege.push_back(brutto - enthalteneSteuer(brutto, saetze[k]));
     auto it = jeSatz.try_emplace(saetze[k], 0, k).first;
     it->second.first += betraege[k];
@@ -231,6 +231,7 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
   for (size_t k = 0; k < positionen.size(); ++k) {
     rechnung::Position& p = positionen[k].p;
     const bool einfach = p.einzelpreis == p.netto;
+    positionen[k].netto = betraege[k];
     p.netto = centText(betraege[k]);
     // Rate 0: a charge outside VAT, which has no rate of the VAT table.
     if (saetze[k] != 0) p.steuersatz = satzText(saetze[k]);
@@ -314,7 +315,7 @@ std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const
 void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t>& saetze,
                  std::map<int64_t, int64_t>& basen) {
   std::map<int64_t, int64_t> brutto;
-  for (size_t k = 0; k < e.positionen.size(); ++k) brutto[saetze[k]] += centAus(e.positionen[k].p.netto).value_or(0);
+  for (size_t k = 0; k < e.positionen.size(); ++k) brutto[saetze[k]] += e.positionen[k].netto;
   int64_t rest = e.netto.cent;
   std::vector<size_t> offen;
   basen.clear();
@@ -631,7 +632,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
     nettoAusBrutto(e.positionen, bruttoSaetze, basen);
     if (e.positionenZwischensumme) {
       e.zuschlag = e.netto.cent;
-      for (const rechenpos& p : e.positionen) e.zuschlag -= centAus(p.p.netto).value_or(0);
+      for (const rechenpos& p : e.positionen) e.zuschlag -= p.netto;
     }
   }
 }

@@ -29,7 +29,8 @@ struct rechenwert {
 };
 
 struct rechenpos {
-  rechnung::Position p;
+  rechnung::Position p;        // `p.netto` is the record's text of `netto`
+  int64_t netto = 0;           // its net amount in cents
   const zeile* z = nullptr;   // the line of its amount
   std::string gedruckt;       // the printed net amount where one OCR digit was repaired, else empty
   bool mengeMalPreis = false;  // quantity × unit price = the printed amount

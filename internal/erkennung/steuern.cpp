@@ -33,9 +33,12 @@ std::string_view spalteDerSteuertabelle(std::string_view zelle, bool erste, bool
 }  // namespace
 
 std::optional<summenwert> summenBetrag(const zeile& z) {
-  if (auto b = letzterBetrag(z)) return summenwert{*b, ""};
+  if (auto zahl = letzterBetrag(z)) {
+    if (auto b = Betrag::ausDezimal(*zahl)) return summenwert{*b, ""};
+    return std::nullopt;
+  }
   if (z.teile.size() > 2 && passt(tabellenMuster().satzAmEnde, trimmen(z.teile.back().Text))) {
-    auto betrag = betragLesen(z.teile[z.teile.size() - 2].Text);
+    auto betrag = Betrag::gedruckt(z.teile[z.teile.size() - 2].Text);
     auto satz = dezimal::Lesen(z.teile.back().Text);
     if (betrag && satz) return summenwert{*betrag, satz->String()};
   }
@@ -68,10 +71,10 @@ bool istSteuerzeile(std::string_view label) {
          !(passt(m.netto, label) || passt(m.nettoVorrang, label));
 }
 
-void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Zahl& betrag) {
+void leser::steuerzeile(const zeile& z, std::string_view label, const Betrag& betrag) {
   const TabellenMuster& m = tabellenMuster();
   rechnung::Steuerzeile s;
-  s.betrag = betrag.Text(2);
+  s.betrag = betrag.text(2);
   s.kategorie = "S";
   if (passt(m.steuerfrei, label)) {
     s.kategorie = "E";
@@ -95,9 +98,9 @@ void leser::steuerzeile(const zeile& z, std::string_view label, const dezimal::Z
   }
   // An exempt share printed with its amount ("umsatzsteuerfrei   162,30"):
   // no tax is due on it, the amount is its base.
-  if (s.satz == "0" && s.basis.empty() && !betrag.IstNull()) {
+  if (s.satz == "0" && s.basis.empty() && betrag.w != 0) {
     s.basis = s.betrag;
-    s.betrag = dezimal::Zahl().Text(2);
+    s.betrag = Betrag().text(2);
   }
   daten.steuern.push_back(std::move(s));
   summeBelegen(*this, "steuern." + std::to_string(daten.steuern.size() - 1), &z, regel::SteuerZeile);
@@ -124,13 +127,14 @@ bool leser::summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_
       if (!zelle.empty()) zelle.push_back(' ');
       zelle += trimmen(t.Text);
     }
-    const auto n = betragLesen(zellen[basis]), s = betragLesen(zellen[betrag]), b = betragLesen(zellen[brutto]);
-    if (!n || !s || !b || !n->Plus(*s).Gleich(*b)) return false;
+    const auto n = Betrag::gedruckt(zellen[basis]), s = Betrag::gedruckt(zellen[betrag]),
+               b = Betrag::gedruckt(zellen[brutto]);
+    if (!n || !s || !b || n->w + s->w != b->w) return false;
     for (auto [ziel, wert, pfad] : {std::tuple{&daten.summen.netto, *n, "summen.netto"},
                                     std::tuple{&daten.summen.steuer, *s, "summen.steuer"},
                                     std::tuple{&daten.summen.brutto, *b, "summen.brutto"}}) {
       if (!ziel->empty()) continue;
-      *ziel = wert.Text(2);
+      *ziel = wert.text(2);
       setzen(pfad, gelesen(regel::SteuerTabellenSumme, "Aus der Summenzeile der Steuertabelle."), &z);
     }
     return true;
@@ -178,7 +182,7 @@ void leser::steuertabelleLesen(int ab) {
     }
 
     std::vector<std::pair<rechnung::Steuerzeile, const zeile*>> reihen;
-    dezimal::Zahl bruttoSumme;
+    Betrag bruttoSumme;
     for (size_t r = h + 1; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
       // The cells of the row per header column.
@@ -217,11 +221,11 @@ void leser::steuertabelleLesen(int ab) {
           }
           continue;
         }
-        auto betrag = betragLesen(zellen[j]);
+        auto betrag = Betrag::gedruckt(zellen[j]);
         if (!betrag) continue;
-        if (spalten[j] == "basis") s.basis = betrag->Text(2);
-        if (spalten[j] == "betrag") s.betrag = betrag->Text(2);
-        if (spalten[j] == "brutto") bruttoSumme = bruttoSumme.Plus(*betrag);
+        if (spalten[j] == "basis") s.basis = betrag->text(2);
+        if (spalten[j] == "betrag") s.betrag = betrag->text(2);
+        if (spalten[j] == "brutto") bruttoSumme.w += betrag->w;
       }
       if (nachLage && (!satzGelesen || s.betrag.empty())) break;
       if (!s.betrag.empty()) reihen.emplace_back(std::move(s), &z);
@@ -233,8 +237,8 @@ void leser::steuertabelleLesen(int ab) {
       setzen("steuern." + std::to_string(daten.steuern.size() - 1), gelesen(regel::SteuerTabelle), z);
     }
     steuertabelle = true;
-    if (!bruttoSumme.IstNull() && daten.summen.brutto.empty()) {
-      daten.summen.brutto = bruttoSumme.Text(2);
+    if (bruttoSumme.w != 0 && daten.summen.brutto.empty()) {
+      daten.summen.brutto = bruttoSumme.text(2);
       bruttoAusTabelle = true;
       setzen("summen.brutto", gelesen(regel::SteuerTabelle, "Aus der Steuertabelle."), &kopf);
     }
@@ -410,30 +414,39 @@ std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kop
   return steuerspalten{spalten, text, textBenannt, netto, steuer, brutto, satz, menge, einzel};
 }
 
+// The VAT is the rate of the net, a cent either way (it is rounded per row).
+bool steuerDesSatzes(const Betrag& netto, const dezimal::Zahl& rate, const Betrag& steuer) {
+  static const dezimal::Zahl cent = *dezimal::Kanonisch("0.01");
+  return netto.genau().Prozent(rate).Minus(steuer.genau()).Abs().Vergleich(cent) <= 0;
+}
+
+Betrag minus(const Betrag& a, const Betrag& b) { return Betrag{a.w - b.w, std::max(a.nk, b.nk), false}; }
+Betrag plus(const Betrag& a, const Betrag& b) { return Betrag{a.w + b.w, std::max(a.nk, b.nk), false}; }
+
 // The rate of a row's rate cell; on a scan a rate whose comma was lost
 // ("190" for "19,0") where the VAT shows it.
-std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<dezimal::Zahl>& n,
-                                          const std::optional<dezimal::Zahl>& s) {
+std::optional<dezimal::Zahl> satzDerReihe(std::string zelle, const zeile& z, const std::optional<Betrag>& n,
+                                          const std::optional<Betrag>& s) {
   const TabellenMuster& m = tabellenMuster();
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   if (zelle.ends_with('%')) zelle = std::string(trimmen(std::string_view(zelle).substr(0, zelle.size() - 1)));
   std::optional<dezimal::Zahl> rate;
   if (auto r = dezimal::Lesen(zelle); r && passt(m.satzZahl, zelle)) rate = *r;
-  if (!z.ocr || !n || !s || (rate && n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) <= 0)) return rate;
+  if (!z.ocr || !n || !s || (rate && steuerDesSatzes(*n, *rate, *s))) return rate;
   if (zelle.size() >= 2 && zelle.size() <= 3 && zelle.back() == '0' &&
       std::all_of(zelle.begin(), zelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const auto ohne = dezimal::Lesen(zelle.substr(0, zelle.size() - 1));
-    if (ohne && n->Prozent(*ohne).Minus(*s).Abs().Vergleich(cent) <= 0) return *ohne;
+    if (ohne && steuerDesSatzes(*n, *ohne, *s)) return *ohne;
   }
   return rate;
 }
 
 // A row of a VAT-per-row table read as an item.
 struct steuerreihe {
-  rechnung::Position p;
-  dezimal::Zahl steuer;
+  rechnung::Position p;  // `p.netto` is the record's text of `netto`
+  Betrag steuer;
   const zeile* z;
   std::string hinweis;  // where a scan's cell was put right or not read
+  Betrag netto;
 };
 
 // On a scan one of a row's three amounts may not read as printed (a stray
@@ -441,18 +454,17 @@ struct steuerreihe {
 // giving the VAT of the net decides the one reading that holds. The cell as
 // printed goes to `gedruckt`, a rate taken from the rows above to `satzDerReihen`.
 void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::vector<std::string>& zellen,
-                             const std::vector<steuerreihe>& reihen, std::optional<dezimal::Zahl>& n,
-                             std::optional<dezimal::Zahl>& s, std::optional<dezimal::Zahl>& b, std::string& gedruckt,
+                             const std::vector<steuerreihe>& reihen, std::optional<Betrag>& n, std::optional<Betrag>& s,
+                             std::optional<Betrag>& b, std::string& gedruckt,
                              std::optional<dezimal::Zahl>& satzDerReihen) {
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   const int satz = c.satz, netto = c.netto, steuer = c.steuer, brutto = c.brutto;
   const std::string satzZelle(trimmen(zellen[static_cast<size_t>(satz)]));
-  std::optional<std::pair<int, dezimal::Zahl>> einzige;
+  std::optional<std::pair<int, Betrag>> einzige;
   std::optional<dezimal::Zahl> einzigerSatz;
   int loesungen = 0;
-  auto versuch = [&](int spalte, const std::optional<dezimal::Zahl>& nn, const std::optional<dezimal::Zahl>& ss,
-                     const std::optional<dezimal::Zahl>& bb, const dezimal::Zahl& wert) {
-    if (!nn || !ss || !bb || nn->Vorzeichen() <= 0 || !nn->Plus(*ss).Gleich(*bb)) return;
+  auto versuch = [&](int spalte, const std::optional<Betrag>& nn, const std::optional<Betrag>& ss,
+                     const std::optional<Betrag>& bb, const Betrag& wert) {
+    if (!nn || !ss || !bb || nn->w <= 0 || nn->w + ss->w != bb->w) return;
     // A rate cell left empty or not read (the rate merged with the net
     // into one cell) takes a rate of the rows above where exactly one
     // gives the VAT.
@@ -467,15 +479,15 @@ void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::
       }
     }
     for (const dezimal::Zahl& rate : saetze) {
-      if (nn->Prozent(rate).Minus(*ss).Abs().Vergleich(cent) > 0) continue;
+      if (!steuerDesSatzes(*nn, rate, *ss)) continue;
       ++loesungen;
       einzige = std::pair{spalte, wert};
       einzigerSatz = rate;
     }
   };
-  if (s && b) versuch(netto, b->Minus(*s), s, b, b->Minus(*s));
-  if (n && b) versuch(steuer, n, b->Minus(*n), b, b->Minus(*n));
-  if (n && s) versuch(brutto, n, s, n->Plus(*s), n->Plus(*s));
+  if (s && b) versuch(netto, minus(*b, *s), s, b, minus(*b, *s));
+  if (n && b) versuch(steuer, n, minus(*b, *n), b, minus(*b, *n));
+  if (n && s) versuch(brutto, n, s, plus(*n, *s), plus(*n, *s));
   if (loesungen == 1) {
     satzDerReihen = einzigerSatz;
     gedruckt = std::string(trimmen(zellen[static_cast<size_t>(einzige->first)]));
@@ -491,16 +503,16 @@ void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::
 // amounts the totals (one of them, on a scan, the sum of its column where
 // it did not read: `summePfad`, printed as `summeGedruckt`).
 void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, const zeile& z,
-                            const std::optional<dezimal::Zahl>& n, const std::optional<dezimal::Zahl>& s,
-                            const std::optional<dezimal::Zahl>& b, const char* summePfad,
+                            const std::optional<Betrag>& n, const std::optional<Betrag>& s,
+                            const std::optional<Betrag>& b, const char* summePfad,
                             const std::string& summeGedruckt) {
   // The totals row confirms every column: the table is read.
-  std::vector<std::pair<std::string, std::pair<dezimal::Zahl, dezimal::Zahl>>> jeSatz;
+  std::vector<std::pair<std::string, std::pair<Betrag, Betrag>>> jeSatz;
   for (const steuerreihe& x : reihen) {
     auto it = std::find_if(jeSatz.begin(), jeSatz.end(), [&](const auto& e) { return e.first == x.p.steuersatz; });
     if (it == jeSatz.end()) it = jeSatz.insert(jeSatz.end(), {x.p.steuersatz, {}});
-    it->second.first = it->second.first.Plus(*dezimal::Lesen(x.p.netto));
-    it->second.second = it->second.second.Plus(x.steuer);
+    it->second.first = plus(it->second.first, x.netto);
+    it->second.second = plus(it->second.second, x.steuer);
     l.daten.positionen.push_back(x.p);
     Nachweis n = gelesen(regel::SteuerJeZeile, x.hinweis);
     // A scan's cell put right (or not read) to make the row add up.
@@ -511,17 +523,17 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
     if (rate.empty()) continue;
     rechnung::Steuerzeile st;
     st.satz = rate;
-    st.kategorie = werte.second.IstNull() && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
+    st.kategorie = werte.second.w == 0 && dezimal::Lesen(rate)->IstNull() ? "E" : "S";
     if (st.kategorie == "E") st.befreiungsgrund = "Steuerbefreit";
-    st.basis = werte.first.Text(2);
-    st.betrag = werte.second.Text(2);
+    st.basis = werte.first.text(2);
+    st.betrag = werte.second.text(2);
     l.daten.steuern.push_back(std::move(st));
     l.setzen("steuern." + std::to_string(l.daten.steuern.size() - 1), gelesen(regel::SteuerJeZeile), &z);
   }
   l.steuertabelle = !l.daten.steuern.empty();
-  l.daten.summen.netto = n->Text(2);
-  l.daten.summen.steuer = s->Text(2);
-  l.daten.summen.brutto = b->Text(2);
+  l.daten.summen.netto = n->text(2);
+  l.daten.summen.steuer = s->text(2);
+  l.daten.summen.brutto = b->text(2);
   for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
     if (summePfad && std::string_view(pfad) == summePfad) {
       Nachweis n = gelesen(regel::SteuerJeZeile, Format(SummeBerechnetHinweis, summeGedruckt));
@@ -537,12 +549,12 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
 // a quantity or price that OCR garbled is read again. False where the row
 // is no item.
 bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::string& mengeZelle,
-                           const std::string& einzelZelle, const std::optional<dezimal::Zahl>& n, steuerreihe& x) {
+                           const std::string& einzelZelle, const std::optional<Betrag>& n, steuerreihe& x) {
   if (!mengeZelle.empty() || !einzelZelle.empty()) {
     auto q = mengeLesen(mengeZelle);
     auto e = betragLesen(einzelZelle);
     auto gibt = [&](const auto& menge, const auto& preis) {
-      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->Runden(2));
+      return menge && preis && menge->first.Mal(*preis).Runden(2).Gleich(n->genau().Runden(2));
     };
     if (z.ocr) {
       std::string gelesen;  // the cells as printed where a reading below was taken
@@ -588,7 +600,7 @@ bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::st
       }
       if (!gelesen.empty() && gibt(q, e)) x.hinweis = Format(MengeGelesenHinweis, gelesen);
     }
-    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->Runden(2))) {
+    if (q && e && q->first.Mal(*e).Runden(2).Gleich(n->genau().Runden(2))) {
       x.p.menge = q->first.String();
       x.p.einheit = q->second;
       x.p.einzelpreis = e->Text(2);
@@ -607,7 +619,6 @@ bool mengeUndPreisDerReihe(const zeile& z, const steuerspalten& c, const std::st
 
 int leser::steuerJeZeileLesen() {
   const TabellenMuster& m = tabellenMuster();
-  const dezimal::Zahl cent = *dezimal::Lesen("0.01");
   for (size_t h = 0; h + 2 < zeilen.size(); ++h) {
     const zeile& kopf = zeilen[h];
     if (kopf.teile.size() < 4 || hatBetrag(kopf)) continue;
@@ -619,7 +630,7 @@ int leser::steuerJeZeileLesen() {
     const int menge = c->menge, einzel = c->einzel;
     const bool textBenannt = c->textBenannt;
     std::vector<steuerreihe> reihen;
-    dezimal::Zahl summeNetto, summeSteuer, summeBrutto;
+    Betrag summeNetto, summeSteuer, summeBrutto;
     for (size_t r = ab; r < zeilen.size(); ++r) {
       const zeile& z = zeilen[r];
       if (z.seite != kopf.seite) break;
@@ -639,15 +650,15 @@ int leser::steuerJeZeileLesen() {
       };
       const int textEnde = std::min({netto, menge == -1 ? netto : menge, einzel == -1 ? netto : einzel});
       const std::string links = verbunden(0, textEnde), beschreibung = verbunden(text, textEnde);
-      auto n = betragLesen(zellen[static_cast<size_t>(netto)]);
-      auto s = betragLesen(zellen[static_cast<size_t>(steuer)]);
-      auto b = betragLesen(zellen[static_cast<size_t>(brutto)]);
+      auto n = Betrag::gedruckt(zellen[static_cast<size_t>(netto)]);
+      auto s = Betrag::gedruckt(zellen[static_cast<size_t>(steuer)]);
+      auto b = Betrag::gedruckt(zellen[static_cast<size_t>(brutto)]);
       // On a scan one of the three amounts may not read as printed (a stray
       // mark, a lost comma, a merged cell): net + VAT = gross with the row's
       // rate giving the VAT of the net decides the one reading that holds.
       std::string gedruckt;
       std::optional<dezimal::Zahl> satzDerReihen;  // where the rate cell is empty: a rate of the rows above
-      if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->Plus(*s).Gleich(*b))) {
+      if (z.ocr && satz != -1 && !passt(m.summenlabel, links) && !(n && s && b && n->w + s->w == b->w)) {
         dreiBetraegeBerichtigen(z, *c, zellen, reihen, n, s, b, gedruckt, satzDerReihen);
       }
       // A description wrapped onto a line of its own belongs to the row above.
@@ -661,7 +672,7 @@ int leser::steuerJeZeileLesen() {
       std::string summeGedruckt;
       const char* summePfad = nullptr;
       if (z.ocr && !reihen.empty() && !links.empty() && passt(m.summenlabel, links)) {
-        const bool gn = n && n->Gleich(summeNetto), gs = s && s->Gleich(summeSteuer), gb = b && b->Gleich(summeBrutto);
+        const bool gn = n && n->w == summeNetto.w, gs = s && s->w == summeSteuer.w, gb = b && b->w == summeBrutto.w;
         if (gn + gs + gb == 2) {
           const int spalte = !gn ? netto : !gs ? steuer : brutto;
           summeGedruckt = std::string(trimmen(zellen[static_cast<size_t>(spalte)]));
@@ -671,9 +682,9 @@ int leser::steuerJeZeileLesen() {
           b = summeBrutto;
         }
       }
-      if (!n || !s || !b || links.empty() || !n->Plus(*s).Gleich(*b)) break;
+      if (!n || !s || !b || links.empty() || n->w + s->w != b->w) break;
       if (passt(m.summenlabel, links)) {
-        if (reihen.empty() || !n->Gleich(summeNetto) || !s->Gleich(summeSteuer) || !b->Gleich(summeBrutto)) break;
+        if (reihen.empty() || n->w != summeNetto.w || s->w != summeSteuer.w || b->w != summeBrutto.w) break;
         summenzeileUebernehmen(*this, reihen, z, n, s, b, summePfad, summeGedruckt);
         return static_cast<int>(r);
       }
@@ -681,8 +692,7 @@ int leser::steuerJeZeileLesen() {
       steuerreihe x{{}, *s, &z, gedruckt.empty() ? std::string() : Format(ZeileBerichtigtHinweis, gedruckt)};
       if (satz != -1) {
         const auto rate = satzDerReihen ? satzDerReihen : satzDerReihe(std::string(trimmen(zellen[static_cast<size_t>(satz)])), z, n, s);
-        // A cent either way: the VAT is rounded per row.
-        if (!rate || n->Prozent(*rate).Minus(*s).Abs().Vergleich(cent) > 0) break;
+        if (!rate || !steuerDesSatzes(*n, *rate, *s)) break;
         x.p.steuersatz = rate->String();
       }
       if (beschreibung.empty()) break;
@@ -690,7 +700,8 @@ int leser::steuerJeZeileLesen() {
       if (!textBenannt && std::count_if(beschreibung.begin(), beschreibung.end(), buchstabeOderUmlaut) < 3) break;
       x.p.beschreibung = beschreibung;
       if (const std::string nr = verbunden(0, text); passt(m.positionsnummer, nr)) x.p.nr = nr;
-      x.p.netto = n->Text(2);
+      x.netto = *n;
+      x.p.netto = n->text(2);
       x.p.menge = "1";
       x.p.einzelpreis = x.p.netto;
       // Quantity and price, where printed, must give the net.
@@ -699,9 +710,9 @@ int leser::steuerJeZeileLesen() {
       if ((!mengeZelle.empty() || !einzelZelle.empty()) && !mengeUndPreisDerReihe(z, *c, mengeZelle, einzelZelle, n, x)) {
         break;
       }
-      summeNetto = summeNetto.Plus(*n);
-      summeSteuer = summeSteuer.Plus(*s);
-      summeBrutto = summeBrutto.Plus(*b);
+      summeNetto = plus(summeNetto, *n);
+      summeSteuer = plus(summeSteuer, *s);
+      summeBrutto = plus(summeBrutto, *b);
       reihen.push_back(std::move(x));
     }
   }
@@ -732,12 +743,13 @@ struct summenblock {
   rechnung::Summen& summen;
   bool direktGezahlt = false;
   bool nachAbzug = false;  // the last line read was a deduction
-  std::vector<dezimal::Zahl> abzuege;
-  std::vector<std::pair<std::string, const zeile*>> nettoKandidaten;
+  std::vector<Betrag> abzuege;
+  std::vector<std::pair<Betrag, const zeile*>> nettoKandidaten;
   // The first gross total, in case its bare label ("Gesamtsumme") comes again
   // after the tax: then it was the net amount.
   struct ersteSumme {
-    std::string label, betrag;
+    std::string label;
+    Betrag betrag;
     const zeile* z;
     size_t steuern;
     bool ohneSteuer;
@@ -745,7 +757,7 @@ struct summenblock {
   std::optional<ersteSumme> ersterBrutto;
   // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
   // allowances read after the last net candidate (shipping under "Summe").
-  std::optional<std::pair<dezimal::Zahl, const zeile*>> gesamt;
+  std::optional<std::pair<Betrag, const zeile*>> gesamt;
   size_t nachlaesseVorNetto;
   bool schlichteSumme = false;
 
@@ -756,7 +768,8 @@ struct summenblock {
   // One totals line by its label; answers whether the label named anything.
   bool einordnen(const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
     const RE2& gesamtSchlicht = muster().steuernGesamtSchlicht;
-    const dezimal::Zahl& betrag = wert.betrag;
+    const Betrag& betrag = wert.betrag;
+    const Betrag abs{betrag.w < 0 ? -betrag.w : betrag.w, betrag.nk, betrag.berichtigt};
     // "Netto nach Rabatt" is the net after the allowances, none of them.
     const bool nachlass = !passt(m.nachNachlass, label) &&
                           (passt(m.nachlass, label) || (passt(m.abschlag, label) && label.find('%') != std::string::npos));
@@ -768,7 +781,7 @@ struct summenblock {
     // The sum of allowances or charges restates their own lines, a unit price
     // below a row is no total, and an allowance, charge or deduction of zero is none.
     if (passt(m.nachlassSumme, label) || passt(m.stueckpreis, label)) return true;
-    if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.IstNull()) return true;
+    if ((abzug || nachlass || zuschlag || nebenkosten) && betrag.w == 0) return true;
     const bool netto = passt(m.nettoVorrang, label) && !passt(m.nichtNetto, label);
     // "Rabatt 19 % USt" is an allowance with its tax rate, "19 % USt auf Versand" a tax line.
     size_t kostenAb = std::string::npos;
@@ -787,11 +800,11 @@ struct summenblock {
     if (steuerDesAbzugs) return true;
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
-        summen.gezahlt = betrag.Abs().Text(2);
+        summen.gezahlt = abs.text(2);
         summeBelegen(l, "summen.gezahlt", &z, regel::SummenBlock);
         direktGezahlt = true;
       } else {
-        abzuege.push_back(betrag.Abs());
+        abzuege.push_back(abs);
       }
     } else if (passt(m.skonto, label)) {
       // A cash discount is a condition, not a total.
@@ -799,20 +812,20 @@ struct summenblock {
                (passt(m.umsatzsteuerGesamt, kurz) && (l.steuertabelle || !l.daten.steuern.empty()))) {
       // The total of the taxes ("Steuerbetrag", or "Summe MwSt" below its tax lines).
       if (summen.steuer.empty()) {
-        summen.steuer = betrag.Text(2);
+        summen.steuer = betrag.text(2);
         summeBelegen(l, "summen.steuer", &z, regel::SummenBlock);
       }
     } else if (!kostenMitSteuer && (istSteuerzeile(label) || passt(m.umsatzsteuerGesamt, kurz))) {
       if (!l.steuertabelle && (!gruppe || steuernVorher == 0)) l.steuerzeile(z, label, betrag);
     } else if (passt(m.positionssumme, label)) {
       if (summen.positionen.empty()) {
-        summen.positionen = betrag.Text(2);
+        summen.positionen = betrag.text(2);
         summeBelegen(l, "summen.positionen", &z, regel::SummenBlock);
       }
     } else if (nachlass || zuschlag || nebenkosten) {
       rechnung::Nachlass n;
       n.grund = std::string(trimmen(roh));
-      n.betrag = (nachlass ? betrag.Abs() : betrag.Abs().Neg()).Text(2);
+      n.betrag = (nachlass ? abs : Betrag{-abs.w, abs.nk, abs.berichtigt}).text(2);
       // The rates in the label: one right before the VAT word is the tax rate
       // ("Abschlag 2 % … 19 % USt"), another the allowance's percentage.
       std::vector<Treffer> raten = alleSuchen(m.satz, label);
@@ -837,21 +850,21 @@ struct summenblock {
       l.setzen("nachlaesse", gelesen(regel::SummenNachlass), &z);
     } else if (passt(m.zahlbetrag, label)) {
       if (summen.zahlbetrag.empty()) {
-        summen.zahlbetrag = betrag.Text(2);
-        if (passt(m.erstattung, label) && betrag.Vorzeichen() > 0) l.erstattung = true;
+        summen.zahlbetrag = betrag.text(2);
+        if (passt(m.erstattung, label) && betrag.w > 0) l.erstattung = true;
         summeBelegen(l, "summen.zahlbetrag", &z, regel::SummenBlock);
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
       if (summen.brutto.empty() || l.bruttoAusTabelle) {
-        summen.brutto = betrag.Text(2);
+        summen.brutto = betrag.text(2);
         l.bruttoAusTabelle = false;
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
-        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag.Text(2), &z, l.daten.steuern.size(), summen.steuer.empty()};
+        if (!ausdruecklich) ersterBrutto = ersteSumme{label, betrag, &z, l.daten.steuern.size(), summen.steuer.empty()};
       } else if (ersterBrutto && ersterBrutto->label == label &&
                  (l.daten.steuern.size() > ersterBrutto->steuern || (ersterBrutto->ohneSteuer && !summen.steuer.empty()))) {
         nettoKandidaten.emplace_back(ersterBrutto->betrag, ersterBrutto->z);
-        summen.brutto = betrag.Text(2);
+        summen.brutto = betrag.text(2);
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         ersterBrutto.reset();
       }
@@ -861,7 +874,7 @@ struct summenblock {
       // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
       // VAT is computed on what remains, nothing of it was paid.
       if (summen.brutto.empty() && summen.steuer.empty() && l.daten.steuern.size() == steuernVorher) abzuege.clear();
-      nettoKandidaten.emplace_back(betrag.Text(2), &z);
+      nettoKandidaten.emplace_back(betrag, &z);
       nachlaesseVorNetto = l.daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
     } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
@@ -875,70 +888,74 @@ struct summenblock {
   // bare "Gesamt" as the gross amount, the net amount among its candidates
   // and what was paid.
   void abschliessen() {
-    auto lesen = [](std::string_view t) -> std::optional<dezimal::Zahl> {
-      auto z = dezimal::Lesen(t);
-      if (!z) return std::nullopt;
-      return *z;
+    // What earlier lines and readers put into the record is read back as the
+    // record's text; the block's own amounts are at hand as they were read.
+    auto lesen = [](std::string_view t) { return Betrag::ausDatensatz(t); };
+    auto summe = [](const std::vector<Betrag>& betraege) {
+      Betrag s;
+      for (const Betrag& b : betraege) {
+        s.w += b.w;
+        s.nk = std::max(s.nk, b.nk);
+      }
+      return s;
     };
     // The VAT of the block: its total, else the sum of its VAT lines.
-    auto steuerSumme = [&]() -> std::optional<dezimal::Zahl> {
+    auto steuerSumme = [&]() -> std::optional<Betrag> {
       if (auto st = lesen(summen.steuer)) return *st;
       if (l.daten.steuern.empty()) return std::nullopt;
-      std::vector<dezimal::Zahl> betraege;
+      std::vector<Betrag> betraege;
       for (const rechnung::Steuerzeile& t : l.daten.steuern) {
         auto b = lesen(t.betrag);
         if (!b) return std::nullopt;
         betraege.push_back(*b);
       }
-      return dezimal::Summe(betraege);
+      return summe(betraege);
     };
     // A plain "Summe" followed by charges or allowances before the VAT is the
     // items' sum; the net amount is it with those, where net + VAT is the
     // gross printed below or a VAT line's base.
     if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
         l.daten.nachlaesse.size() > nachlaesseVorNetto) {
-      if (auto summe = lesen(nettoKandidaten.back().first)) {
-        dezimal::Zahl netto = *summe;
-        for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
-          if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto = netto.Minus(*b);
-        }
-        const auto st = steuerSumme();
-        std::optional<dezimal::Zahl> brutto = lesen(summen.brutto);
-        if (!brutto && gesamt) brutto = gesamt->first;
-        const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
-          auto b = lesen(t.basis);
-          return b && b->Gleich(netto);
-        });
-        if ((st && brutto && netto.Plus(*st).Gleich(*brutto)) || (l.daten.steuern.size() == 1 && basis)) {
-          summen.positionen = nettoKandidaten.back().first;
-          summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
-          summen.netto = netto.Text(2);
-          l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
-          nettoKandidaten.clear();
-        }
+      Betrag netto = nettoKandidaten.back().first;
+      for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
+        if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto.w -= b->w;
+      }
+      const auto st = steuerSumme();
+      std::optional<Betrag> brutto = lesen(summen.brutto);
+      if (!brutto && gesamt) brutto = gesamt->first;
+      const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
+        auto b = lesen(t.basis);
+        return b && b->w == netto.w;
+      });
+      if ((st && brutto && netto.w + st->w == brutto->w) || (l.daten.steuern.size() == 1 && basis)) {
+        summen.positionen = nettoKandidaten.back().first.text(2);
+        summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
+        summen.netto = netto.text(2);
+        l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
+        nettoKandidaten.clear();
       }
     }
     // The bare "Gesamt" is the gross amount where net + VAT give it.
     if (gesamt && summen.brutto.empty()) {
-      const std::optional<dezimal::Zahl> netto =
+      const std::optional<Betrag> netto =
           !summen.netto.empty() ? lesen(summen.netto)
-                                : (nettoKandidaten.empty() ? std::nullopt : lesen(nettoKandidaten.back().first));
+                                : (nettoKandidaten.empty() ? std::nullopt : std::optional<Betrag>(nettoKandidaten.back().first));
       const auto st = steuerSumme();
-      if (netto && st && netto->Plus(*st).Gleich(gesamt->first)) {
-        summen.brutto = gesamt->first.Text(2);
+      if (netto && st && netto->w + st->w == gesamt->first.w) {
+        summen.brutto = gesamt->first.text(2);
         summeBelegen(l, "summen.brutto", gesamt->second, regel::SummenBlock);
       }
     }
     if (nettoKandidaten.size() >= 2 && summen.positionen.empty()) {
-      summen.positionen = nettoKandidaten.front().first;
+      summen.positionen = nettoKandidaten.front().first.text(2);
       summeBelegen(l, "summen.positionen", nettoKandidaten.front().second, regel::SummenBlock);
     }
     if (!nettoKandidaten.empty() && summen.netto.empty()) {
-      summen.netto = nettoKandidaten.back().first;
+      summen.netto = nettoKandidaten.back().first.text(2);
       summeBelegen(l, "summen.netto", nettoKandidaten.back().second, regel::SummenBlock);
     }
     if (!direktGezahlt && !abzuege.empty()) {
-      summen.gezahlt = dezimal::Summe(abzuege).Text(2);
+      summen.gezahlt = summe(abzuege).text(2);
       Nachweis n = gelesen(regel::SummenAbzuege, "Aus mehreren Abzugszeilen addiert – bitte prüfen.");
       n.reparatur = Reparatur::Zusammengesetzt;
       l.setzen("summen.gezahlt", std::move(n), nullptr);

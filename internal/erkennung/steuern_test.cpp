@@ -49,7 +49,7 @@ TEST(Summen, BetragUndLabelEinerZeile) {
     auto w = summenBetrag(z);
     ASSERT_EQ(w.has_value(), f.betrag.has_value()) << f.zeile;
     if (!w) continue;
-    EXPECT_EQ(w->betrag.String(), *f.betrag) << f.zeile;
+    EXPECT_EQ(w->betrag.text(0), *f.betrag) << f.zeile;
     EXPECT_EQ(w->satz, f.satz) << f.zeile;
     EXPECT_EQ(labelOhneBetrag(z, w->satz), f.label) << f.zeile;
   }

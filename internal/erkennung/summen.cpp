@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/betrag.h"
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/leser.h"
@@ -87,10 +88,10 @@ void leser::skontoLesen() {
 
     if (klein(text).find("skonto") != std::string::npos) {
       if (auto t = suchen(m.skontoBetrag, text)) {
-        if (auto b = dezimal::Lesen(t->gruppe(1))) zahlung.skonto.betrag = b->Text(2);
+        if (auto b = Betrag::gedruckt(t->gruppe(1))) zahlung.skonto.betrag = b->text(2);
       }
       if (auto t = suchen(m.skontoZahlbetrag, text)) {
-        if (auto b = dezimal::Lesen(t->gruppe(1))) zahlung.skonto.zahlbetrag = b->Text(2);
+        if (auto b = Betrag::gedruckt(t->gruppe(1))) zahlung.skonto.zahlbetrag = b->text(2);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/dezimal/zahl.h"
+#include "internal/erkennung/betrag.h"
 #include "internal/erkennung/leser.h"
 #include "internal/rechnung/daten.h"
 
@@ -213,7 +214,7 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen);
 
 // The amount of a totals line and a trailing rate ("Versand   4,90   19 %").
 struct summenwert {
-  dezimal::Zahl betrag;
+  Betrag betrag;
   std::string satz;  // empty when the line ends in the amount
 };
 std::optional<summenwert> summenBetrag(const zeile& z);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "internal/erkennung/betrag.h"
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/rechnerisch.h"
@@ -201,6 +202,12 @@ std::vector<std::string> zellenZeilen(const std::vector<zeile>& zeilen, size_t j
 std::string zelleUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, const Teil& wertteil,
                          double bis = 1e9) {
   return verbunden(zellenZeilen(zeilen, j, label, wertteil, bis));
+}
+
+// The amount at the end of a line as the amount type.
+std::optional<Betrag> letzterBetragAlsBetrag(const zeile& z) {
+  const auto b = letzterBetrag(z);
+  return b ? Betrag::ausDezimal(*b) : std::nullopt;
 }
 
 // A labelled price: an amount, or a plain number with any count of decimals
@@ -552,7 +559,7 @@ void leser::positionenAusBloecken() {
         } else if (passt(preis, label) && p.einzelpreis.empty()) {
           if (auto b = preisLesen(wert)) p.einzelpreis = b->Text(2);
         } else if (passt(netto, label) && p.netto.empty()) {
-          if (auto b = betragLesen(wert)) p.netto = b->Text(2);
+          if (auto b = Betrag::gedruckt(wert)) p.netto = b->text(2);
         } else if (passt(name, label) && p.beschreibung.empty()) {
           p.beschreibung = einfach(wert);
           benannt = true;
@@ -633,7 +640,7 @@ void leser::summenAusAbschnitt() {
     for (size_t j = i + 1; j < zeilen.size() && j <= i + 25; ++j) {
       const zeile& u = zeilen[j];
       if (ueberschriftBei(u, z.teile.front().X)) break;
-      auto betrag = letzterBetrag(u);
+      const auto betrag = letzterBetragAlsBetrag(u);
       if (!betrag) continue;
       std::string label;
       for (const Teil& t : u.teile) {
@@ -649,7 +656,7 @@ void leser::summenAusAbschnitt() {
       const bool nettoWort = passt(m.nettoVorrang, label) && !passt(m.nichtNetto, label);
       auto fuellen = [&](std::string& feld, int k) {
         if (!feld.empty()) return;
-        feld = betrag->Text(2);
+        feld = betrag->text(2);
         herkunft[k] = &u;
       };
       if (passt(m.nachlass, label) || passt(m.zuschlag, label) || passt(m.skonto, label) ||
@@ -657,7 +664,7 @@ void leser::summenAusAbschnitt() {
           label.find("rundung") != std::string::npos || label.find("fremd") != std::string::npos) {
         continue;
       } else if (passt(m.abzug, label) || label.find("gezahlt") != std::string::npos) {
-        if (s.gezahlt.empty()) s.gezahlt = betrag->Abs().Text(2);
+        if (s.gezahlt.empty()) s.gezahlt = Betrag{std::abs(betrag->w), betrag->nk, false}.text(2);
       } else if (passt(m.zahlbetrag, label)) {
         fuellen(s.zahlbetrag, 4);
       } else if (passt(m.umsatzsteuer, label) && (!passt(m.brutto, label) || passt(steuerSumme, label)) && !nettoWort) {
@@ -676,7 +683,7 @@ void leser::summenAusAbschnitt() {
           vorSteuer.reset();
           fuellen(s.brutto, 3);
         } else if (!vorSteuer && s.steuer.empty() && s.brutto.empty() && !ausdruecklich) {
-          vorSteuer = offen{label, betrag->Text(2), &u};
+          vorSteuer = offen{label, betrag->text(2), &u};
         } else {
           offenAlsBrutto();
           fuellen(s.brutto, 3);
@@ -742,13 +749,13 @@ void leser::steuernAusAbschnitt() {
         if (auto t = suchen(m.satz, u.text)) {
           if (auto r = dezimal::Lesen(t->gruppe(1))) s.satz = r->String();
         }
-      } else if (auto b = letzterBetrag(u)) {
+      } else if (auto b = letzterBetragAlsBetrag(u)) {
         // "Steuerbasisbetrag", "Bemessungsgrundlage": the taxable amount.
         const bool basis = label.find("basis") != std::string::npos || label.find("grundlage") != std::string::npos;
         if (!basis && (passt(m.umsatzsteuer, label) || label.ends_with("steuerbetrag")) && s.betrag.empty()) {
-          s.betrag = b->Text(2);
+          s.betrag = b->text(2);
         } else if ((basis || passt(m.netto, label) || passt(m.nettoVorrang, label)) && s.basis.empty()) {
-          s.basis = b->Text(2);
+          s.basis = b->text(2);
         }
       }
     }

@@ -1,11 +1,12 @@
 #!/usr/bin/env node
 // Import → page model → recognition → draft of a one-page PDF through the
 // program's loopback bridge, as the case page does it, against the floor
-// `pdftotext -bbox` of the same PDF, in turns within one run. Two originals:
-// a tagged print of several fonts, as office programs and browsers make them
-// (printed by Debian's headless Chromium at the start), and the synthetic
-// one-font PDF. Each round runs the floor and both imports; ratios within the
-// round, medians and ranges over the rounds.
+// `pdftotext -bbox` of the same PDF, in turns within one run. Three
+// originals: a tagged print of several fonts, as office programs and browsers
+// make them (printed by Debian's headless Chromium at the start), the
+// synthetic one-font PDF, and a synthetic text PDF of 50 pages. Each round
+// runs the floor and every import; ratios within the round, medians and
+// ranges over the rounds.
 //
 //   node bench/import/import.mjs [--runden 5]      (needs build/app/zelto, chromium)
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -59,6 +60,17 @@ function gedruckt() {
   return readFileSync(pdf);
 }
 
+// A page of an invoice's list of items, one font.
+const listenSeite = (n) => [
+  { x: 50, y: 60, text: 'Muster Bürobedarf GmbH · Hauptstraße 1 · 10115 Berlin', groesse: 14 },
+  { x: 50, y: 150, text: `Rechnung Nr. RE-2026-${1001 + n}` },
+  { x: 400, y: 150, text: 'Datum: 12.03.2026' },
+  ...Array.from({ length: 40 }, (_, i) => [
+    { x: 50, y: 220 + i * 14, text: `Position ${n * 40 + i + 1} Büroartikel` },
+    { x: 450, y: 220 + i * 14, text: `${(i * 7.5 + 3).toFixed(2).replace('.', ',')} EUR` },
+  ]).flat(),
+];
+
 function synthetisch() {
   const zeilen = [
     { x: 50, y: 60, text: 'Muster Bürobedarf GmbH · Hauptstraße 1 · 10115 Berlin', groesse: 14 },
@@ -76,7 +88,14 @@ function synthetisch() {
 
 // One file per import (the bridge takes the same file once): the original
 // with a comment line of its own after its end, which readers pass over.
-const arten = { gedruckt: gedruckt(), synthetisch: synthetisch() };
+const arten = {
+  gedruckt: gedruckt(),
+  synthetisch: synthetisch(),
+  fuenfzig: Buffer.from(textPdf({ seiten: Array.from({ length: 50 }, (_, n) => listenSeite(n)) })),
+};
+const ARTEN = Object.keys(arten);
+// The order of the imports of round `r`: each original first in turn.
+const folge = (r) => ARTEN.map((_, i) => ARTEN[(i + r) % ARTEN.length]);
 const dateien = {};
 for (const [art, pdf] of Object.entries(arten)) {
   dateien[art] = Array.from({ length: runden + 1 }, (_, r) => {
@@ -87,13 +106,10 @@ for (const [art, pdf] of Object.entries(arten)) {
 }
 // The dialog answers in the order of the imports below.
 const reihenfolge = [];
-for (let r = 0; r <= runden; r++) {
-  const erst = r % 2 ? ['synthetisch', 'gedruckt'] : ['gedruckt', 'synthetisch'];
-  for (const art of erst) reihenfolge.push([art, r]);
-}
+for (let r = 0; r <= runden; r++) for (const art of folge(r)) reihenfolge.push([art, r]);
 
 const median = (w) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
-const messungen = { gedruckt: [], synthetisch: [] }; // per round: [ganz, import, seitenmodell, erkennung, boden]
+const messungen = Object.fromEntries(ARTEN.map((art) => [art, []])); // per round: {ganz, import, seitenmodell, erkennung, boden}
 const erste = {}; // per original: its import in round 0
 const lasten = [loadavg()[0]];
 const browser = await browserStarten();
@@ -165,8 +181,7 @@ try {
   // second ago (no one picks a file in the dialog faster).
   await new Promise((weiter) => setTimeout(weiter, 1000));
   for (let r = 0; r <= runden; r++) {
-    const erst = r % 2 ? ['synthetisch', 'gedruckt'] : ['gedruckt', 'synthetisch'];
-    for (const art of erst) {
+    for (const art of folge(r)) {
       const b = boden(dateien[art][r]);
       const z = await importieren();
       // Round 0 is the first import after the start, reported on its own
@@ -188,11 +203,11 @@ const spanne = (w) => {
   return `${s[0].toFixed(2)}–${s.at(-1).toFixed(2)}`;
 };
 console.log(
-  `Import → Entwurf über die Brücke, einseitige PDF; Boden pdftotext -bbox derselben Datei im selben Lauf; ` +
+  `Import → Entwurf über die Brücke; Boden pdftotext -bbox derselben Datei im selben Lauf; ` +
     `${runden} Runden im Wechsel, Verhältnis je Runde, Median (Spanne); Last (1 min) ${Math.min(...lasten).toFixed(1)}–${Math.max(...lasten).toFixed(1)}`,
 );
 for (const [art, m] of Object.entries(messungen)) {
-  const name = art === 'gedruckt' ? 'getaggter Druck, mehrere Schriften' : 'synthetisch, eine Schrift';
+  const name = { gedruckt: 'getaggter Druck, mehrere Schriften', synthetisch: 'synthetisch, eine Schrift', fuenfzig: '50 Seiten Text, eine Schrift' }[art];
   const ganz = m.map((x) => x.ganz / x.boden);
   const modell = m.map((x) => x.seitenmodell / x.boden);
   console.log(

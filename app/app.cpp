@@ -565,9 +565,12 @@ void App::registrieren() {
   methoden_["VorgaengeListe"] = [this](const Json& a) -> Ergebnis<Json> {
     auto suche = ArgOder<std::string>(a, 0, "VorgaengeListe", "");
     auto filter = ArgOder<std::string>(a, 1, "VorgaengeListe", "");
+    // A third argument > 0: only the newest that many (a first screen's page).
+    auto hoechstens = ArgOder<int64_t>(a, 2, "VorgaengeListe", 0);
     if (!suche) return Fehlschlag(suche.error());
     if (!filter) return Fehlschlag(filter.error());
-    return VorgaengeListe(*suche, *filter);
+    if (!hoechstens) return Fehlschlag(hoechstens.error());
+    return VorgaengeListe(*suche, *filter, *hoechstens);
   };
   methoden_["VorgangLaden"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "VorgangLaden");

@@ -295,7 +295,7 @@ class App : public plattform::Gebunden {
   Ergebnis<std::string> OrdnerWaehlen();
   Ergebnis<std::string> AusgabeordnerWaehlen();
   Ergebnis<Json> PDFImportieren();
-  Ergebnis<Json> VorgaengeListe(const std::string& suche, const std::string& filter) const;
+  Ergebnis<Json> VorgaengeListe(const std::string& suche, const std::string& filter, int64_t hoechstens = 0) const;
   Ergebnis<Json> VorgangLaden(int64_t id) const;
   Ergebnis<> OriginalOeffnen(int64_t id);
   // Drafts and the case's way through recognition (app_vorgang.cpp).

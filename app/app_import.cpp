@@ -134,10 +134,10 @@ Ergebnis<Json> App::PDFImportieren() {
   return ZuJson(importieren(*pfade));
 }
 
-Ergebnis<Json> App::VorgaengeListe(const std::string& suche, const std::string& filter) const {
+Ergebnis<Json> App::VorgaengeListe(const std::string& suche, const std::string& filter, int64_t hoechstens) const {
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
-  auto liste = (*s)->vorgang->Liste(suche, filter);
+  auto liste = (*s)->vorgang->Liste(suche, filter, hoechstens > 0 ? static_cast<std::size_t>(hoechstens) : 0);
   if (!liste) return Fehlschlag(liste.error());
   Json j = Json::array();
   for (const auto& v : *liste) j.push_back(vorgang::ZuJson(v));

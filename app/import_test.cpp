@@ -55,6 +55,10 @@ TEST_F(ImportTest, DialogImportListeUndAnsicht) {
   EXPECT_EQ(liste[0]["id"], 2);
   EXPECT_EQ(liste[1]["original"]["originalname"], "a.pdf");
   EXPECT_EQ(rufe(app, "VorgaengeListe", Json::array({"B.PDF", ""}))->size(), 1u);
+  auto neueste = *rufe(app, "VorgaengeListe", Json::array({"", "", 1}));
+  ASSERT_EQ(neueste.size(), 1u);
+  EXPECT_EQ(neueste[0]["id"], 2);
+  EXPECT_EQ(rufe(app, "VorgaengeListe", Json::array({"", "", 0}))->size(), 2u);
 
   auto ansicht = rufe(app, "VorgangLaden", Json::array({1}));
   ASSERT_TRUE(ansicht) << ansicht.error().Text();

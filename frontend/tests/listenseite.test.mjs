@@ -7,7 +7,7 @@ import { installieren } from './dom-attrappe.mjs';
 
 installieren();
 const { el } = await import('../dist/js/dom.js');
-const { zeilenSeitenweise } = await import('../dist/js/listenseite.js');
+const { zeilenSeitenweise, zeilenVorab } = await import('../dist/js/listenseite.js');
 
 const zeile = (n) => el('tr', {}, el('td', {}, `Fall ${n}`));
 const zeilen = (koerper) => koerper.nachTag('tr').filter((tr) => tr.className !== 'tabelle-weiter');
@@ -38,4 +38,44 @@ test('Eine Liste, die auf eine Seite passt, hat keinen Knopf', () => {
     assert.equal(zeilen(koerper).length, n);
     assert.equal(weiter(koerper), null);
   }
+});
+
+test('Erst die erste Seite, die ganze Liste nur, wenn es mehr gibt', async () => {
+  const faelle = (von, bis) => Array.from({ length: bis - von + 1 }, (_, i) => ({ id: bis - i }));
+  const fallZeile = (v) => el('tr', {}, el('td', {}, `Fall ${v.id}`));
+  const texte = (koerper) => zeilen(koerper).map((tr) => tr.textContent);
+
+  // Fits on a page: the whole list is never asked for.
+  let gefragt = 0;
+  let koerper = el('tbody');
+  await zeilenVorab(koerper, faelle(1, 2), async () => (gefragt++, []), fallZeile, 3, undefined, 2);
+  assert.deepEqual([texte(koerper), gefragt, weiter(koerper)], [['Fall 2', 'Fall 1'], 0, null]);
+
+  // More: the first page stands before the whole list answers, and stays.
+  let antworten;
+  koerper = el('tbody');
+  const fertig = zeilenVorab(koerper, faelle(7, 9), () => new Promise((ok) => (antworten = ok)), fallZeile, 3, undefined, 2);
+  await Promise.resolve();
+  assert.deepEqual([texte(koerper), weiter(koerper)], [['Fall 9', 'Fall 8'], null]);
+  const erste = zeilen(koerper)[0];
+  antworten(faelle(1, 9));
+  await fertig;
+  assert.equal(zeilen(koerper)[0], erste);
+  assert.equal(weiter(koerper).textContent, 'Weitere 2 anzeigen (2 von 9 gezeigt)');
+  await weiter(koerper).klicken();
+  assert.deepEqual(texte(koerper), ['Fall 9', 'Fall 8', 'Fall 7', 'Fall 6']);
+
+  // A case came in between: drawn anew from the whole list.
+  koerper = el('tbody');
+  await zeilenVorab(koerper, faelle(7, 9), async () => faelle(1, 10), fallZeile, 3, undefined, 2);
+  assert.deepEqual(texte(koerper), ['Fall 10', 'Fall 9']);
+  assert.equal(weiter(koerper).textContent, 'Weitere 2 anzeigen (2 von 10 gezeigt)');
+
+  // The whole list fails: its text below the first page.
+  koerper = el('tbody');
+  await zeilenVorab(koerper, faelle(7, 9), async () => {
+    throw new Error('Datenbank gesperrt');
+  }, fallZeile, 3, undefined, 2);
+  assert.equal(koerper.nachTag('tr').at(-1).textContent, 'Datenbank gesperrt');
+  assert.deepEqual(texte(koerper).slice(0, 2), ['Fall 9', 'Fall 8']);
 });

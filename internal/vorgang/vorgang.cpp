@@ -238,13 +238,15 @@ Ergebnis<std::vector<Vorgang>> Dienst::korrekturen(store::Abfrager& a, int64_t i
   return l;
 }
 
-Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter) const {
+Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens) const {
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   auto zeilen = DB->Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
   if (!zeilen) return Fehlschlag(zeilen.error());
   auto woerter = text::Woerter(text::Klein(suche));
   std::vector<Vorgang> liste;
   for (const auto& z : *zeilen) {
+    // Newest first: the first `hoechstens` kept are the newest.
+    if (hoechstens > 0 && liste.size() == hoechstens) break;
     Vorgang v = scanVorgang(z);
     if (!behalten(v, filter)) continue;
     if (!woerter.empty()) {

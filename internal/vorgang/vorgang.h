@@ -117,7 +117,8 @@ class Dienst {
 
   // Filter: "", "offen", "ausgang", "eingang" or "verworfen" (others act as "").
   // Every word of the search text must occur in the case's search text.
-  Ergebnis<std::vector<Vorgang>> Liste(std::string_view suche, std::string_view filter) const;
+  // `hoechstens` > 0: only the newest that many of them.
+  Ergebnis<std::vector<Vorgang>> Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens = 0) const;
 
   Ergebnis<> Verwerfen(int64_t id, std::string_view grund) const;
   Ergebnis<> WiederAufnehmen(int64_t id) const;

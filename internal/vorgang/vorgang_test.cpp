@@ -136,9 +136,9 @@ TEST_F(VorgangTest, ListeFilterUndSuche) {
   sql("UPDATE vorgang SET verworfen = 't', verworfen_grund = 'x' WHERE id = 3");
   sql("UPDATE vorgang SET kurz = 'Büromaterial Lieferung' WHERE id = 4");
 
-  auto ids = [&](std::string_view suche, std::string_view filter) {
+  auto ids = [&](std::string_view suche, std::string_view filter, std::size_t hoechstens = 0) {
     std::vector<int64_t> aus;
-    auto liste = dienst.Liste(suche, filter);
+    auto liste = dienst.Liste(suche, filter, hoechstens);
     EXPECT_TRUE(liste) << liste.error().Text();
     for (const auto& v : *liste) aus.push_back(v.ID);
     return aus;
@@ -158,6 +158,11 @@ TEST_F(VorgangTest, ListeFilterUndSuche) {
       {"r3.pdf", "verworfen", {3}},
   };
   for (const auto& f : faelle) EXPECT_EQ(ids(f.suche, f.filter), f.erwartet) << f.suche << " / " << f.filter;
+  // At most so many: the newest of those the filter and search keep.
+  EXPECT_EQ(ids("", "offen", 2), (std::vector<int64_t>{5, 4}));
+  EXPECT_EQ(ids("", "verworfen", 1), (std::vector<int64_t>{3}));
+  EXPECT_EQ(ids("MÜLLER", "", 1), (std::vector<int64_t>{2}));
+  EXPECT_EQ(ids("", "", 9), (std::vector<int64_t>{5, 4, 2, 1}));
   auto v1 = *dienst.Laden(1);
   EXPECT_EQ(v1.PartnerNr, 10001);
   EXPECT_EQ(dienst.Laden(2)->PartnerNr, 70001);

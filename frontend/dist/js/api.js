@@ -172,7 +172,8 @@ export const api = {
   archivPruefen: () => rufe('ArchivPruefen'),
   einstellungenLaden: () => rufe('EinstellungenLaden'),
   pdfImportieren: () => rufe('PDFImportieren'),
-  vorgaengeListe: (suche, filter) => rufe('VorgaengeListe', suche, filter),
+  vorgaengeListe: (suche, filter, hoechstens) =>
+    hoechstens > 0 ? rufe('VorgaengeListe', suche, filter, hoechstens) : rufe('VorgaengeListe', suche, filter),
   vorgangLaden: (id) => rufe('VorgangLaden', id),
   originalOeffnen: (id) => rufe('OriginalOeffnen', id),
   ablageZielSetzen: (ziel) => rufe('AblageZielSetzen', ziel),

@@ -18,12 +18,48 @@ export const ZEILEN_JE_SEITE = 100;
  * next page below. `spalten`: the table's column count.
  */
 export function zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite = ZEILEN_JE_SEITE) {
-  let gezeigt = 0;
+  ersetzen(koerper, seitenweise(koerper, liste, zeile, spalten, jeSeite, 0)());
+}
+
+/**
+ * zeilenSeitenweise for a list asked for in two steps, so that its first
+ * page does not wait for the whole list: `vorab` holds the newest records,
+ * a page and one more where there are more; its first page is drawn at once.
+ * Only when there are more is the whole list asked for (`ganzHolen`, a
+ * promise of it); the rows drawn stay as they are and the button for the
+ * next page counts the whole list. Should the whole list begin with other
+ * records than those drawn (one came or went between the two answers; `id`
+ * tells records apart), it is drawn anew. A failure of the second answer
+ * shows its text in a row below the first page. Resolves once it is done.
+ */
+export async function zeilenVorab(koerper, vorab, ganzHolen, zeile, spalten, id = (r) => r.id, jeSeite = ZEILEN_JE_SEITE) {
+  if (vorab.length <= jeSeite) {
+    zeilenSeitenweise(koerper, vorab, zeile, spalten, jeSeite);
+    return;
+  }
+  const erste = vorab.slice(0, jeSeite);
+  ersetzen(koerper, erste.map(zeile));
+  let ganz;
+  try {
+    ganz = await ganzHolen();
+  } catch (e) {
+    koerper.append(el('tr', { class: 'tabelle-weiter' }, el('td', { colspan: spalten, class: 'fehlertext' }, e?.message ?? String(e))));
+    return;
+  }
+  const liste = Array.isArray(ganz) ? ganz : [];
+  if (!erste.every((r, i) => i < liste.length && id(liste[i]) === id(r))) {
+    zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite);
+    return;
+  }
+  koerper.append(...seitenweise(koerper, liste, zeile, spalten, jeSeite, erste.length).knopf());
+}
+
+// The next page of `liste` after the `gezeigt` rows drawn, with the button
+// for the one after it; `.knopf()` gives the button's row alone (none when
+// every record is shown).
+function seitenweise(koerper, liste, zeile, spalten, jeSeite, gezeigt) {
   const weiterZeile = el('tr', { class: 'tabelle-weiter' });
-  const weiter = () => {
-    const bis = Math.min(liste.length, gezeigt + jeSeite);
-    const neu = liste.slice(gezeigt, bis).map(zeile);
-    gezeigt = bis;
+  const knopf = () => {
     const rest = liste.length - gezeigt;
     if (rest > 0) {
       const knopf = el(
@@ -32,20 +68,28 @@ export function zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite = ZEIL
           type: 'button',
           class: 'knopf knopf--klein',
           onclick: () => {
+            const erste = gezeigt;
             weiterZeile.remove();
             koerper.append(...weiter());
             // The focus stays in the list: on the first new row's first control.
-            koerper.children?.[bis]?.querySelector('a, button')?.focus({ preventScroll: true });
+            koerper.children?.[erste]?.querySelector('a, button')?.focus({ preventScroll: true });
           },
         },
         `Weitere ${Math.min(rest, jeSeite)} anzeigen (${gezeigt} von ${liste.length} gezeigt)`,
       );
       ersetzen(weiterZeile, el('td', { colspan: spalten, class: 'leise' }, knopf));
-      neu.push(weiterZeile);
+      return [weiterZeile];
     }
-    return neu;
+    return [];
   };
-  ersetzen(koerper, weiter());
+  const weiter = () => {
+    const bis = Math.min(liste.length, gezeigt + jeSeite);
+    const neu = liste.slice(gezeigt, bis).map(zeile);
+    gezeigt = bis;
+    return [...neu, ...knopf()];
+  };
+  weiter.knopf = knopf;
+  return weiter;
 }
 
 /**

@@ -7,7 +7,7 @@ import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangS
 import { meldung } from './meldung.js';
 import { zeigePruefung } from './pruefansicht.js';
 import { positiveZahl } from './routen.js';
-import { zeilenSeitenweise } from './listenseite.js';
+import { ZEILEN_JE_SEITE, zeilenVorab } from './listenseite.js';
 import { importListe } from './seite-archiv.js';
 import { grundkursKnopf, hilfeKnopf } from './seite-hilfe.js';
 import { verwerfbar, verwerfenDialog } from './verwerfen.js';
@@ -216,14 +216,16 @@ function uebersicht(ziel) {
     })
     .catch(() => {});
 
+  // The first page first: the whole list (for the pages after it) only
+  // where there are more cases than that.
   api
-    .vorgaengeListe('', 'offen')
+    .vorgaengeListe('', 'offen', ZEILEN_JE_SEITE + 1)
     .then((liste) => {
       if (!liste?.length) {
         ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'leise' }, 'Keine Vorgänge in Bearbeitung.')));
         return;
       }
-      zeilenSeitenweise(koerper, liste, (v) => vorgangZeile(v, neuZeichnen), SPALTEN.length + 1);
+      return zeilenVorab(koerper, liste, () => api.vorgaengeListe('', 'offen'), (v) => vorgangZeile(v, neuZeichnen), SPALTEN.length + 1);
     })
     .catch((e) => ersetzen(koerper, el('tr', {}, el('td', { colspan: 7, class: 'fehlertext' }, e.message))));
 }

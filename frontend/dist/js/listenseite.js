@@ -26,7 +26,7 @@ export function zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite = ZEIL
  * page does not wait for the whole list: `vorab` holds the newest records,
  * a page and one more where there are more; its first page is drawn at once.
  * Only when there are more is the whole list asked for (`ganzHolen`, a
- * promise of it); the rows drawn stay as they are and the button for the
+ * promise of it), once the first page is drawn; the rows drawn stay as they are and the button for the
  * next page counts the whole list. Should the whole list begin with other
  * records than those drawn (one came or went between the two answers; `id`
  * tells records apart), it is drawn anew. A failure of the second answer
@@ -39,6 +39,9 @@ export async function zeilenVorab(koerper, vorab, ganzHolen, zeile, spalten, id 
   }
   const erste = vorab.slice(0, jeSeite);
   ersetzen(koerper, erste.map(zeile));
+  // Asked for once the first page is on the screen: its answer is parsed
+  // on the page's thread, which would otherwise hold the first paint.
+  await nachDemZeichnen();
   let ganz;
   try {
     ganz = await ganzHolen();
@@ -52,6 +55,12 @@ export async function zeilenVorab(koerper, vorab, ganzHolen, zeile, spalten, id 
     return;
   }
   koerper.append(...seitenweise(koerper, liste, zeile, spalten, jeSeite, erste.length).knopf());
+}
+
+// Resolves after the next frame has been drawn (at once without frames).
+function nachDemZeichnen() {
+  if (typeof globalThis.requestAnimationFrame !== 'function') return Promise.resolve();
+  return new Promise((weiter) => globalThis.requestAnimationFrame(() => setTimeout(weiter, 0)));
 }
 
 // The next page of `liste` after the `gezeigt` rows drawn, with the button

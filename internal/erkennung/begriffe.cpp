@@ -1,0 +1,282 @@
+#include "internal/erkennung/begriffe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "internal/erkennung/leser.h"
+
+namespace zelto::erkennung {
+
+namespace {
+
+using S = Sprache;
+
+struct Eintrag {
+  Begriff begriff;
+  std::string_view name;
+  Stelle stelle;
+  std::vector<Begriffswort> woerter;
+};
+
+// The table. Within a concept the order counts where the words form an
+// alternation (leftmost-first: a longer word before the word it begins with)
+// or are tried at a line's start.
+std::vector<Eintrag> tabelle() {
+  return {
+      // The words that title an invoice: the names of the kinds, fee notes and
+      // statements of account. The title patterns, the number labels and the
+      // title lines take their words from here (pattern fragments, lower case).
+      {Begriff::Titel, "Titel", Stelle::ImText,
+       {{"rechnungskorrektur", S::De}, {"korrekturrechnung", S::De}, {"rechnungsberichtigung", S::De},
+        {"berichtigte rechnung", S::De}, {"stornorechnung", S::De}, {"storno-?rechnung", S::De},
+        {"gutschrift", S::De}, {"anzahlungsrechnung", S::De}, {"abschlagsrechnung", S::De},
+        {"vorauszahlungsrechnung", S::De}, {"teilrechnung", S::De}, {"schlussrechnung", S::De},
+        {"schlußrechnung", S::De}, {"endrechnung", S::De}, {"proforma-?rechnung", S::De}, {"kostennote", S::De},
+        {"honorarnote", S::De}, {"honorarrechnung", S::De}, {"vergütungsrechnung", S::De},
+        {"verguetungsrechnung", S::De}, {"gebührenrechnung", S::De}, {"gebuehrenrechnung", S::De},
+        {"liquidation", S::De}, {"kostenrechnung", S::De}, {"monatsrechnung", S::De}, {"sammelrechnung", S::De},
+        {"rechnung", S::De}, {"invoice", S::En}, {"credit note", S::En}, {"facture", S::Fr}, {"avoir", S::Fr},
+        {"fattura", S::It}, {"factuur", S::Nl}}},
+
+      // The word between a quantity and its price ("3 Std. à 30,00 €", "2 x
+      // 100,00", "5 zu 4,00"), also the sign typed without its accent.
+      {Begriff::PreisVorsatz, "PreisVorsatz", Stelle::Wort,
+       {{"à", S::Zeichen}, {"á", S::Zeichen}, {"a", S::Zeichen}, {"je", S::De}, {"zu", S::De}, {"x", S::Zeichen},
+        {"×", S::Zeichen}, {"@", S::Zeichen}}},
+      // What OCR reads for a lone "à" there; neither stands alone so in German
+      // text, so the phrase counts only where quantity × price gives the amount.
+      {Begriff::PreisVorsatzGelesen, "PreisVorsatzGelesen", Stelle::Wort, {{"&", S::Zeichen}, {"ä", S::Zeichen}}},
+      // The word before the basis of a price ("je 1.000 Stück", "per 100").
+      {Begriff::Preisbasis, "Preisbasis", Stelle::Wort, {{"je", S::De}, {"pro", S::De}, {"per", S::En}}},
+      // The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"); it names no unit.
+      {Begriff::Mal, "Mal", Stelle::Wort, {{"x", S::Zeichen}, {"×", S::Zeichen}}},
+      // The sign between a count and its price as a cell prints it or a text
+      // layer gives it ("kg à 5,74"), the only words of a value cell that are no unit.
+      {Begriff::JeStueck, "JeStueck", Stelle::Wort, {{"à", S::Zeichen}, {"á", S::Zeichen}, {"ä", S::Zeichen}}},
+      // What a scan reads for that sign between a count with its unit and a
+      // number ("2 Stk ä 490", "1 Stk. § 660 x 1.100 mm").
+      {Begriff::JeStueckGelesen, "JeStueckGelesen", Stelle::Wort,
+       {{"a", S::Zeichen}, {"ä", S::Zeichen}, {"á", S::Zeichen}, {"§", S::Zeichen}}},
+
+      // Joining two column titles into one ("Preis je Einheit", "Preis pro ME"), lower case.
+      {Begriff::TitelBindewort, "TitelBindewort", Stelle::Wort,
+       {{"je", S::De}, {"pro", S::De}, {"per", S::En}, {"in", S::De}, {"à", S::Zeichen}, {"/", S::Zeichen},
+        {"für", S::De}, {"of", S::En}}},
+      // Words of a value cell, never of an item's text, lower case: the currency and the tax.
+      {Begriff::Wertwort, "Wertwort", Stelle::Wort,
+       {{"eur", S::Zeichen}, {"mwst", S::De}, {"mwst.", S::De}, {"ust", S::De}, {"ust.", S::De}, {"vat", S::En}}},
+      // The currency as a row prints it beside or after an amount.
+      {Begriff::Waehrung, "Waehrung", Stelle::Wort, {{"EUR", S::Zeichen}, {"€", S::Zeichen}}},
+      // Before a VAT or allowance label on a line under the items ("zzgl. 19 %
+      // MwSt.", "abzgl. 10 % Rabatt"); also as a text without umlauts prints it.
+      {Begriff::SteuerVorsatz, "SteuerVorsatz", Stelle::Zeilenanfang,
+       {{"zzgl.", S::De}, {"zuzügl.", S::De}, {"zuzüglich", S::De}, {"zuzuegl.", S::De}, {"zuzueglich", S::De},
+        {"+", S::Zeichen}, {"plus", S::De}, {"abzgl.", S::De}, {"inkl.", S::De}, {"incl.", S::En}}},
+
+      // What a scan reads for a one standing alone (a tax key "1"), and for
+      // the raised two of square metres behind an "m".
+      {Begriff::OcrEins, "OcrEins", Stelle::Wort, {{"l", S::Zeichen}, {"I", S::Zeichen}, {"|", S::Zeichen}}},
+      {Begriff::OcrQuadratmeter, "OcrQuadratmeter", Stelle::Wort, {{"m?", S::Zeichen}, {"m*", S::Zeichen}}},
+
+      // The words that rank the amounts of the arithmetic reading, searched in
+      // the lower-cased line: net, VAT, gross, VAT contained in gross prices, a
+      // deduction from the gross amount, money going back to the buyer, and a
+      // subtotal or carry-over line.
+      {Begriff::Netto, "Netto", Stelle::ImText,
+       {{"netto", S::De}, {"\\bnet\\b", S::En}, {"zwischensumme", S::De}, {"subtotal", S::En}, {"warenwert", S::De},
+        {"summe", S::De}, {"honorar", S::De}, {"betrag", S::De}}},
+      {Begriff::Steuer, "Steuer", Stelle::ImText,
+       {{"mwst", S::De}, {"\\bust\\b", S::De}, {"ust\\.", S::De}, {"umsatzsteuer", S::De}, {"mehrwertsteuer", S::De},
+        {"\\bvat\\b", S::En}, {"\\btax\\b", S::En}, {"steuer", S::De}}},
+      {Begriff::Brutto, "Brutto", Stelle::ImText,
+       {{"brutto", S::De}, {"gesamt", S::De}, {"\\btotal", S::En}, {"endbetrag", S::De}, {"rechnungsbetrag", S::De},
+        {"zu zahlen", S::De}, {"zahlbetrag", S::De}, {"amount due", S::En}, {"\\bdue\\b", S::En}, {"summe", S::De},
+        {"betrag", S::De}}},
+      {Begriff::Enthalten, "Enthalten", Stelle::ImText,
+       {{"enthalten", S::De}, {"enthält", S::De}, {"\\binkl", S::De}, {"\\bincl", S::En}, {"\\bdarin\\b", S::De},
+        {"included", S::En}}},
+      {Begriff::Abzug, "Abzug", Stelle::ImText,
+       {{"abzüglich", S::De}, {"abzgl", S::De}, {"bereits (gezahlt|bezahlt|geleistet|erhalten)", S::De},
+        {"anzahlung", S::De}, {"akonto", S::De}, {"a-?\\s?conto", S::De}, {"vorauszahlung", S::De},
+        {"geleistete", S::De}, {"erhaltene", S::De}, {"teilzahlung", S::De}, {"abschlagszahlung", S::De},
+        {"prepaid", S::En}, {"paid", S::En}}},
+      {Begriff::Umkehr, "Umkehr", Stelle::ImText,
+       {{"gutschrift", S::De}, {"rückerstattung", S::De}, {"erstattung", S::De}, {"auszahlung", S::De},
+        {"rückzahlung", S::De}, {"refund", S::En}, {"credit note", S::En}, {"credited", S::En}}},
+      {Begriff::Zwischensumme, "Zwischensumme", Stelle::ImText,
+       {{"übertrag", S::De}, {"uebertrag", S::De}, {"zwischensumme", S::De}, {"carried forward", S::En},
+        {"subtotal", S::En}, {"^\\s*(summe|gesamt|total)\\b", S::De}}},
+
+      // Words of a line after the gross amount that deduct from it: payments,
+      // prepayments, instalments, retentions, earlier partial invoices.
+      {Begriff::Abzugswort, "Abzugswort", Stelle::ImText,
+       {{"abzüglich", S::De}, {"abzgl", S::De}, {"bereits", S::De}, {"gezahlt", S::De}, {"bezahlt", S::De},
+        {"geleistet", S::De}, {"erhalten", S::De}, {"anzahlung", S::De}, {"akonto", S::De}, {"a-?\\s?conto", S::De},
+        {"vorauszahlung", S::De}, {"teilzahlung", S::De}, {"abschlag", S::De}, {"teilrechnung", S::De},
+        {"einbehalt", S::De}, {"rückbehalt", S::De}, {"zahlung", S::De}, {"zahlungseingang", S::De},
+        {"überweisung", S::De}, {"gutschrift", S::De}, {"verrechnet", S::De}, {"prepaid", S::En}, {"paid", S::En},
+        {"payment", S::En}, {"deposit", S::En}, {"retention", S::En}}},
+      // A cash discount: a deduction offered, not made.
+      {Begriff::Skonto, "Skonto", Stelle::ImText, {{"skonto", S::De}, {"discount", S::En}, {"bei zahlung", S::De}}},
+      // A payment made on the spot (by card, in cash) and the words of what a
+      // payable amount is called, which no payment made is.
+      {Begriff::Beglichen, "Beglichen", Stelle::ImText,
+       {{"ec-?karte", S::De}, {"ec-cash", S::De}, {"girocard", S::De}, {"kreditkarte", S::De}, {"karte\\b", S::De},
+        {"card\\b", S::En}, {"visa", S::Zeichen}, {"mastercard", S::Zeichen}, {"maestro", S::Zeichen},
+        {"amex", S::Zeichen}, {"american express", S::Zeichen}, {"paypal", S::Zeichen}, {"\\bbar\\b", S::De},
+        {"bargeld", S::De}, {"barzahlung", S::De}, {"gegeben", S::De}, {"cash\\b", S::En},
+        {"bereits bezahlt", S::De}, {"beglichen", S::De}}},
+      {Begriff::Zahlbar, "Zahlbar", Stelle::ImText,
+       {{"zahlbar", S::De}, {"zu zahlen", S::De}, {"zahlungsbetrag", S::De}, {"zahlbetrag", S::De},
+        {"fällig", S::De}, {"due", S::En}}},
+      // What a guest adds to the bill (outside the invoice) and the change given back.
+      {Begriff::Zugabe, "Zugabe", Stelle::ImText, {{"trinkgeld", S::De}, {"\\btip\\b", S::En}, {"gratuity", S::En}}},
+      {Begriff::Rueckgeld, "Rueckgeld", Stelle::ImText,
+       {{"rückgeld", S::De}, {"wechselgeld", S::De}, {"zurück", S::De}, {"change", S::En}}},
+      // Words of a remainder the seller owes the buyer.
+      {Begriff::Guthaben, "Guthaben", Stelle::ImText,
+       {{"guthaben", S::De}, {"erstattung", S::De}, {"erstatten", S::De}, {"überzahlung", S::De},
+        {"überzahlt", S::De}, {"zu ihren gunsten", S::De}, {"gutschrift", S::De}, {"rückzahlung", S::De},
+        {"auszahlung", S::De}, {"credit", S::En}, {"refund", S::En}, {"overpa", S::En}}},
+      // Percentages that are no VAT rate: surcharges, discounts, retentions and
+      // local taxes print a rate and an amount as a VAT line does.
+      {Begriff::Fremdprozent, "Fremdprozent", Stelle::ImText,
+       {{"zuschlag", S::De}, {"aufschlag", S::De}, {"rabatt", S::De}, {"nachlass", S::De}, {"skonto", S::De},
+        {"einbehalt", S::De}, {"rückbehalt", S::De}, {"sicherheit", S::De}, {"gewährleistung", S::De},
+        {"kurtaxe", S::De}, {"kurbeitrag", S::De}, {"beherbergung", S::De}, {"übernachtungs", S::De},
+        {"bettensteuer", S::De}, {"kulturförder", S::De}, {"abgabe", S::De}, {"city ?tax", S::En},
+        {"tourismus", S::De}, {"provision", S::De}, {"discount", S::En}, {"surcharge", S::En},
+        {"retention", S::En}}},
+
+      // The label of an article's name in a label–value list, the whole lower-cased label.
+      {Begriff::ArtikelnameLabel, "ArtikelnameLabel", Stelle::Zelle,
+       {{"artikel", S::De}, {"produkt", S::De}, {"ware", S::De}, {"leistung", S::De}, {"bezeichnung", S::De},
+        {"artikelbezeichnung", S::De}, {"artikelname", S::De}, {"beschreibung", S::De},
+        {"artikelbeschreibung", S::De}}},
+  };
+}
+
+std::string alternationAus(Stelle stelle, const std::vector<Begriffswort>& woerter) {
+  std::string s;
+  for (const Begriffswort& w : woerter) {
+    if (!s.empty()) s += '|';
+    // Words compared as they are stand in a pattern as literals; fragments as written.
+    s += stelle == Stelle::ImText || stelle == Stelle::Zelle ? std::string(w.text) : RE2::QuoteMeta(w.text);
+  }
+  return s;
+}
+
+const Begriffe& gebaut() {
+  auto* b = new Begriffe();
+  const std::vector<std::string> fehler = b->pruefen();
+  for (const std::string& f : fehler) std::fprintf(stderr, "erkennung: Begriff %s\n", f.c_str());
+  if (!fehler.empty()) std::abort();
+  return *b;
+}
+
+}  // namespace
+
+Begriffsmenge::Begriffsmenge(Begriff b, std::string_view name, Stelle stelle, std::vector<Begriffswort> woerter)
+    : begriff_(b), name_(name), stelle_(stelle), woerter_(std::move(woerter)),
+      alternation_(alternationAus(stelle_, woerter_)) {
+  const std::string muster = stelle_ == Stelle::Zelle ? "^(?:" + alternation_ + ")$" : alternation_;
+  RE2::Options o;
+  o.set_log_errors(false);
+  muster_ = std::make_unique<RE2>(muster, o);
+}
+
+bool Begriffsmenge::passt(std::string_view text) const {
+  switch (stelle_) {
+    case Stelle::Wort:
+      return std::any_of(woerter_.begin(), woerter_.end(), [&](const Begriffswort& w) { return w.text == text; });
+    case Stelle::Zeilenanfang:
+      return vorn(text) > 0;
+    case Stelle::Zelle:
+    case Stelle::ImText:
+      break;
+  }
+  return RE2::PartialMatch(text, *muster_);
+}
+
+bool Begriffsmenge::passtKlein(std::string_view text) const { return passt(klein(text)); }
+
+size_t Begriffsmenge::vorn(std::string_view text) const {
+  for (const Begriffswort& w : woerter_) {
+    if (text.starts_with(w.text)) return w.text.size();
+  }
+  return 0;
+}
+
+Begriffe::Begriffe() {
+  std::vector<Eintrag> t = tabelle();
+  std::sort(t.begin(), t.end(), [](const Eintrag& a, const Eintrag& b) { return a.begriff < b.begriff; });
+  mengen_.reserve(t.size());
+  for (Eintrag& e : t) mengen_.emplace_back(e.begriff, e.name, e.stelle, std::move(e.woerter));
+}
+
+std::vector<std::string> Begriffe::pruefen() const {
+  std::vector<std::string> fehler;
+  // Every concept once, in the order of the enumeration.
+  for (size_t i = 0; i < static_cast<size_t>(Begriff::Anzahl_); ++i) {
+    if (i >= mengen_.size() || static_cast<size_t>(mengen_[i].begriff()) != i) {
+      fehler.push_back("Nr. " + std::to_string(i) + ": fehlt oder steht doppelt in der Tabelle");
+      return fehler;
+    }
+  }
+  return begriffsfehler(mengen_);
+}
+
+std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen) {
+  std::vector<std::string> fehler;
+  for (const Begriffsmenge& m : mengen) {
+    const std::string name(m.name());
+    if (m.woerter().empty()) fehler.push_back(name + ": ohne Wörter");
+    std::set<std::string_view> gesehen;
+    for (const Begriffswort& w : m.woerter()) {
+      if (w.text.empty()) fehler.push_back(name + ": ein leeres Wort");
+      if (!gesehen.insert(w.text).second) fehler.push_back(name + ": \"" + std::string(w.text) + "\" doppelt");
+    }
+    if (!m.muster().ok()) fehler.push_back(name + ": " + m.muster().error());
+  }
+  auto finden = [&](Begriff b) -> const Begriffsmenge* {
+    auto it = std::find_if(mengen.begin(), mengen.end(), [&](const Begriffsmenge& m) { return m.begriff() == b; });
+    return it == mengen.end() ? nullptr : &*it;
+  };
+  for (const Gegensatz& g : gegensaetze()) {
+    const Begriffsmenge* a = finden(g.a);
+    const Begriffsmenge* b = finden(g.b);
+    if (a == nullptr || b == nullptr) continue;
+    for (const Begriffswort& w : a->woerter()) {
+      const auto& andere = b->woerter();
+      if (std::any_of(andere.begin(), andere.end(), [&](const Begriffswort& v) { return v.text == w.text; })) {
+        fehler.push_back(std::string(a->name()) + " und " + std::string(b->name()) + ": \"" + std::string(w.text) +
+                         "\" in beiden");
+      }
+    }
+  }
+  return fehler;
+}
+
+const std::vector<Gegensatz>& gegensaetze() {
+  // A times sign is no basis of a price; a payment made is no amount payable;
+  // a tip is no change; a discount offered is no deduction made; a deduction
+  // from the gross amount is no money going back to the buyer.
+  static const std::vector<Gegensatz> g = {{Begriff::Mal, Begriff::Preisbasis},
+                                           {Begriff::Beglichen, Begriff::Zahlbar},
+                                           {Begriff::Zugabe, Begriff::Rueckgeld},
+                                           {Begriff::Skonto, Begriff::Abzugswort},
+                                           {Begriff::Abzug, Begriff::Umkehr},
+                                           {Begriff::Netto, Begriff::Enthalten}};
+  return g;
+}
+
+const Begriffe& begriffe() {
+  static const Begriffe& b = gebaut();
+  return b;
+}
+
+const Begriffsmenge& begriff(Begriff b) { return begriffe()[b]; }
+
+}  // namespace zelto::erkennung

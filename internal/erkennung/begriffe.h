@@ -1,0 +1,145 @@
+#pragma once
+// The vocabulary of recognition as data: one table of concepts (the words of
+// titles, prices, deductions, payments, units, value cells …), each with its
+// words, their language and where the words may stand. Readers ask by
+// concept, never by a word of their own:
+//
+//   begriff(Begriff::Preisbasis).passt(wort)      a whole word of a row
+//   begriff(Begriff::Beglichen).passt(zeileKlein) a fragment in lower-cased text
+//
+// The table is built and checked once when the program starts, together with
+// the pattern sets (MusterVorbereiten); a concept without words, a word listed
+// twice in one concept, a word in two concepts that exclude each other or a
+// fragment that does not compile stops the program there.
+#include <re2/re2.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto::erkennung {
+
+enum class Begriff {
+  // Document titles.
+  Titel,
+  // Quantity and price words in a row's text.
+  PreisVorsatz,
+  PreisVorsatzGelesen,
+  Preisbasis,
+  Mal,
+  JeStueck,
+  JeStueckGelesen,
+  // Column titles and value cells.
+  TitelBindewort,
+  Wertwort,
+  Waehrung,
+  SteuerVorsatz,
+  // What a scan reads for a sign.
+  OcrEins,
+  OcrQuadratmeter,
+  // Amount lines of the arithmetic reading.
+  Netto,
+  Steuer,
+  Brutto,
+  Enthalten,
+  Abzug,
+  Umkehr,
+  Zwischensumme,
+  // Deductions, payments and what is paid on the spot.
+  Abzugswort,
+  Skonto,
+  Beglichen,
+  Zahlbar,
+  Zugabe,
+  Rueckgeld,
+  Guthaben,
+  // Percentages that are no VAT rate: surcharges, discounts, local levies.
+  Fremdprozent,
+  // The label of an article's name in a label–value list.
+  ArtikelnameLabel,
+  Anzahl_
+};
+
+// The language of a word; Zeichen for a sign or abbreviation of no language.
+enum class Sprache { De, En, Fr, It, Nl, Zeichen };
+
+// Where a concept's words may stand, and so how they are compared:
+//  - Wort: a whole word of a row or cell, compared as it is;
+//  - Zeilenanfang: the start of a lower-cased line, tried in the table's order;
+//  - Zelle: a whole lower-cased cell or label (a pattern fragment anchored at both ends);
+//  - ImText: anywhere in a lower-cased text, also inside a word (pattern
+//    fragments in RE2 syntax, `\b` where a word's edge counts).
+enum class Stelle { Wort, Zeilenanfang, Zelle, ImText };
+
+struct Begriffswort {
+  std::string_view text;
+  Sprache sprache;
+};
+
+// One concept, compiled.
+class Begriffsmenge {
+ public:
+  Begriffsmenge(Begriff b, std::string_view name, Stelle stelle, std::vector<Begriffswort> woerter);
+
+  Begriff begriff() const { return begriff_; }
+  std::string_view name() const { return name_; }
+  Stelle stelle() const { return stelle_; }
+  const std::vector<Begriffswort>& woerter() const { return woerter_; }
+
+  // Wort: the word is one of the concept's; Zeilenanfang: the text begins
+  // with one; Zelle and ImText: the pattern matches.
+  bool passt(std::string_view text) const;
+  // The same after lower-casing the text.
+  bool passtKlein(std::string_view text) const;
+  // Zeilenanfang: the length of the first word in the table's order that
+  // begins the text, 0 when none does.
+  size_t vorn(std::string_view text) const;
+  // The words as one pattern alternation (in the table's order, joined by
+  // "|", not grouped), and compiled.
+  const std::string& alternation() const { return alternation_; }
+  const RE2& muster() const { return *muster_; }
+
+ private:
+  Begriff begriff_;
+  std::string_view name_;
+  Stelle stelle_;
+  std::vector<Begriffswort> woerter_;
+  std::string alternation_;
+  std::unique_ptr<RE2> muster_;
+};
+
+// The one table of concepts.
+class Begriffe {
+ public:
+  Begriffe();
+  Begriffe(const Begriffe&) = delete;
+  Begriffe& operator=(const Begriffe&) = delete;
+
+  const Begriffsmenge& operator[](Begriff b) const { return mengen_[static_cast<size_t>(b)]; }
+  const std::vector<Begriffsmenge>& alle() const { return mengen_; }
+  // The faults of the table (empty when sound): each names the concept and the word.
+  std::vector<std::string> pruefen() const;
+
+ private:
+  std::vector<Begriffsmenge> mengen_;
+};
+
+// Concepts whose words exclude each other: a word in both is a fault of the table.
+struct Gegensatz {
+  Begriff a;
+  Begriff b;
+};
+const std::vector<Gegensatz>& gegensaetze();
+
+// The faults of a set of concepts: a concept without words, an empty word, a
+// word listed twice in one concept, a fragment that does not compile, a word
+// in two concepts that exclude each other. Each names the concept and the word.
+std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen);
+
+// The table, built and checked at its first use (the program's start).
+const Begriffe& begriffe();
+const Begriffsmenge& begriff(Begriff b);
+
+}  // namespace zelto::erkennung

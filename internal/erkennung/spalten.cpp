@@ -259,7 +259,7 @@ constexpr size_t KopfstueckHoechstens = 80;
 // Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
 bool titelBindewort(std::string_view w) {
   const std::string k = klein(w);
-  return tabellenwoerter::eines(tabellenwoerter::TitelBindewort, k);
+  return begriff(Begriff::TitelBindewort).passt(k);
 }
 
 // On a scan the engine reads the titles of neighbouring columns as one
@@ -453,7 +453,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (tabellenwoerter::eines(tabellenwoerter::Waehrung, n) || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (begriff(Begriff::Waehrung).passt(n) || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -463,7 +463,7 @@ std::vector<std::string> woerter(const zeile& z) {
       aus.back() += w;
       continue;
     }
-    if (tabellenwoerter::eines(tabellenwoerter::Waehrung, w) && weiter && zahlwort(folge[i + 1])) {
+    if (begriff(Begriff::Waehrung).passt(w) && weiter && zahlwort(folge[i + 1])) {
       aus.push_back(std::string(w) + " " + std::string(folge[i + 1]));
       ++i;
       continue;

@@ -237,7 +237,7 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
   aus.reserve(teile.size());
   for (const Teil& t : teile) {
     const std::string_view tt = trimmen(t.Text);
-    if ((tt == "EUR" || tt == "€" || tt == "%") && !aus.empty()) {
+    if ((begriff(Begriff::Waehrung).passt(tt) || tt == "%") && !aus.empty()) {
       Teil& vorher = aus.back();
       const std::string_view vt = trimmen(vorher.Text);
       if (!vt.empty() && vt.back() >= '0' && vt.back() <= '9') {

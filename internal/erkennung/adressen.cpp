@@ -67,7 +67,7 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
 // Verkauf", "Lüftungs-, Heizungs- oder …").
 bool ergaenzungsstrichVor(std::string_view naechstes) {
   const std::string k = klein(naechstes);
-  return k == "und" || k == "oder" || k == "u." || k == "bzw." || k == "sowie" || k == "&";
+  return begriff(Begriff::Und).passt(k) || begriff(Begriff::Aufzaehlung).passt(k);
 }
 
 // A word that ends in a legal form, alone or with the name run into it by
@@ -441,7 +441,7 @@ bool berufszeile(std::string_view t) {
     if (std::any_of(std::begin(berufe), std::end(berufe), [&](std::string_view b) { return k.ends_with(b); })) {
       beruf = true;
     } else if (!(k.ends_with("isches") || k.ends_with("ische") || k.ends_with("isch") || k.ends_with("licher") ||
-                 k.ends_with("liches") || k.ends_with("liche") || k == "und" || k == "&")) {
+                 k.ends_with("liches") || k.ends_with("liche") || begriff(Begriff::Und).passt(k))) {
       return false;
     }
   }
@@ -607,8 +607,8 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   if (!namen.empty()) {
     const auto w = woerter(namen.front());
     const std::string erstes = w.empty() ? std::string() : klein(w.front());
-    const bool firma = (erstes == "firma" || erstes == "fa.") && w.size() > 1;
-    const bool person = (erstes == "herrn" || erstes == "herr" || erstes == "frau") && w.size() >= 3;
+    const bool firma = begriff(Begriff::FirmaVorsatz).passt(erstes) && w.size() > 1;
+    const bool person = begriff(Begriff::Anrede).passt(erstes) && w.size() >= 3;
     if (firma || person) namen.front() = namen.front().substr(static_cast<size_t>(w[1].data() - namen.front().data()));
   }
   b.name = verbinden(namen, " ");

@@ -155,6 +155,27 @@ std::vector<Eintrag> tabelle() {
        {{"artikel", S::De}, {"produkt", S::De}, {"ware", S::De}, {"leistung", S::De}, {"bezeichnung", S::De},
         {"artikelbezeichnung", S::De}, {"artikelname", S::De}, {"beschreibung", S::De},
         {"artikelbeschreibung", S::De}}},
+      // A header cell that says only "Artikel": a column of article numbers, no description.
+      {Begriff::ArtikelSpalte, "ArtikelSpalte", Stelle::Wort, {{"artikel", S::De}}},
+
+      // Joining two names or words, lower case: "und" and its sign, and the
+      // further words of an enumeration ("An- und Verkauf", "Lüftungs-, Heizungs- oder …").
+      {Begriff::Und, "Und", Stelle::Wort, {{"und", S::De}, {"&", S::Zeichen}}},
+      {Begriff::Aufzaehlung, "Aufzaehlung", Stelle::Wort,
+       {{"oder", S::De}, {"u.", S::De}, {"bzw.", S::De}, {"sowie", S::De}}},
+      // Before a name, lower case: a company's ("Firma Muster GmbH") and a person's.
+      {Begriff::FirmaVorsatz, "FirmaVorsatz", Stelle::Wort, {{"firma", S::De}, {"fa.", S::De}}},
+      {Begriff::Anrede, "Anrede", Stelle::Wort, {{"herrn", S::De}, {"herr", S::De}, {"frau", S::De}}},
+      // The legal forms of a partnership, which a line may carry alone below the name ("KG").
+      {Begriff::Personengesellschaft, "Personengesellschaft", Stelle::Wort,
+       {{"kg", S::De}, {"ohg", S::De}, {"kgaa", S::De}}},
+      // The bare label of a number, lower case without its stop, and the word
+      // that leads a date behind a number ("Nr. 4711 vom 05.03.2018").
+      {Begriff::Nummernwort, "Nummernwort", Stelle::Wort,
+       {{"nr", S::De}, {"nummer", S::De}, {"no", S::En}, {"n°", S::Fr}}},
+      {Begriff::DatumVorsatz, "DatumVorsatz", Stelle::Wort, {{"vom", S::De}, {"von", S::De}}},
+      // A price in cents, lower case, alone or before a slash and its unit ("ct/kWh").
+      {Begriff::Cent, "Cent", Stelle::Wort, {{"ct", S::Zeichen}, {"cent", S::De}}},
   };
 }
 
@@ -260,7 +281,7 @@ std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen
 }
 
 const std::vector<Gegensatz>& gegensaetze() {
-  // A times sign is no basis of a price; a payment made is no amount payable;
+  // A times sign is no basis of a price; a company is no person; a payment made is no amount payable;
   // a tip is no change; a discount offered is no deduction made; a deduction
   // from the gross amount is no money going back to the buyer.
   static const std::vector<Gegensatz> g = {{Begriff::Mal, Begriff::Preisbasis},
@@ -268,7 +289,8 @@ const std::vector<Gegensatz>& gegensaetze() {
                                            {Begriff::Zugabe, Begriff::Rueckgeld},
                                            {Begriff::Skonto, Begriff::Abzugswort},
                                            {Begriff::Abzug, Begriff::Umkehr},
-                                           {Begriff::Netto, Begriff::Enthalten}};
+                                           {Begriff::Netto, Begriff::Enthalten},
+                                           {Begriff::FirmaVorsatz, Begriff::Anrede}};
   return g;
 }
 

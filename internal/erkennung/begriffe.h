@@ -57,8 +57,20 @@ enum class Begriff {
   Guthaben,
   // Percentages that are no VAT rate: surcharges, discounts, local levies.
   Fremdprozent,
-  // The label of an article's name in a label–value list.
+  // The label of an article's name in a label–value list, and the title of an article column.
   ArtikelnameLabel,
+  ArtikelSpalte,
+  // Words of names and addresses.
+  Und,
+  Aufzaehlung,
+  FirmaVorsatz,
+  Anrede,
+  Personengesellschaft,
+  // The word of a number's label, and the word before a date.
+  Nummernwort,
+  DatumVorsatz,
+  // A price in cents per unit.
+  Cent,
   Anzahl_
 };
 

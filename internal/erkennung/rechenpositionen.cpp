@@ -52,7 +52,8 @@ bool nurWerte(const rzeile& l) {
     if (x.ends_with(":")) {
       const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));
       if (!rollen.empty() && std::all_of(rollen.begin(), rollen.end(), [](const std::string& r) {
-            return r == "menge" || r == "einheit" || r == "einzel" || r == "gesamt" || r == "steuer" || r == "rabatt";
+            return r == Rolle::Menge || r == Rolle::Einheit || r == Rolle::Einzel || r == Rolle::Gesamt || r == Rolle::Steuer ||
+                   r == Rolle::Rabatt;
           })) {
         continue;
       }
@@ -666,8 +667,8 @@ faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positions
     // A count of one beside the two that give the amount is a tie: the
     // count's title must name the quantity and the factor's must not.
     const bool gleich = drei->anzahl->w == Skala && mp->first.n != drei->anzahl && mp->second.n != drei->anzahl;
-    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), "menge") &&
-                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), "menge");
+    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), Rolle::Menge) &&
+                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), Rolle::Menge);
     if ((ganz && zeitraumUeber(*drei->zweite).empty()) || (gleich && !mengentitel && zeitraumUeber(*drei->zweite).empty())) {
       drei.reset();
     }

@@ -27,7 +27,7 @@ std::string_view ohneHinten(std::string_view w, std::string_view hinten) {
 // A price in cents per unit: "ct", "ct/kWh", "Cent".
 bool centWort(std::string_view w) {
   const std::string k = klein(w);
-  return k == "ct" || k.starts_with("ct/") || k == "cent" || k.starts_with("cent/");
+  return begriff(Begriff::Cent).passt(std::string_view(k).substr(0, k.find('/')));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
       std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
     for (size_t j = kopf.size(); j-- > 0;) {
-      if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
+      if (nurArtikel(jeTeil[j]) && begriff(Begriff::ArtikelSpalte).passt(klein(trimmen(kopf[j].Text)))) {
         jeTeil[j] = {Rolle::Text};
         break;
       }

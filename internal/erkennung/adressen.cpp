@@ -74,7 +74,8 @@ bool ergaenzungsstrichVor(std::string_view naechstes) {
 // OCR ("GmbH", "HösslGmbH", "e.K.").
 bool rechtsformAmEnde(std::string_view w) {
   const std::string k = klein(w);
-  for (std::string_view form : {"gmbh", "ag", "kg", "ohg", "gbr", "mbh", "e.k.", "e.v.", "kgaa", "ug", "mbb"}) {
+  for (const Begriffswort& rechtsform : begriff(Begriff::Rechtsform).woerter()) {
+    const std::string_view form = rechtsform.text;
     if (!k.ends_with(form)) continue;
     // A short form run into a word ("Hag", "Berg") is the word's own end.
     if (k.size() == form.size() || form.size() >= 4) return true;
@@ -430,15 +431,12 @@ bool abteilungszeile(std::string_view t) {
 // "Elektromeisterbetrieb", "Steuerberaterin", "Zahntechnisches Labor"): each
 // word a trade's or the adjective before one, no proper name among them.
 bool berufszeile(std::string_view t) {
-  static const std::string_view berufe[] = {"meister", "meisterin", "betrieb", "berater", "beraterin", "labor",
-                                            "feger", "fegerin", "anwalt", "anwältin", "anwälte", "prüfer",
-                                            "prüferin", "techniker", "technikerin"};
   const auto w = woerter(t);
   if (w.empty() || w.size() > 3 || hatZiffer(t)) return false;
   bool beruf = false;
   for (std::string_view roh : w) {
     const std::string k = klein(roh);
-    if (std::any_of(std::begin(berufe), std::end(berufe), [&](std::string_view b) { return k.ends_with(b); })) {
+    if (begriff(Begriff::Beruf).passt(k)) {
       beruf = true;
     } else if (!(k.ends_with("isches") || k.ends_with("ische") || k.ends_with("isch") || k.ends_with("licher") ||
                  k.ends_with("liches") || k.ends_with("liche") || begriff(Begriff::Und).passt(k))) {

@@ -176,6 +176,29 @@ std::vector<Eintrag> tabelle() {
       {Begriff::DatumVorsatz, "DatumVorsatz", Stelle::Wort, {{"vom", S::De}, {"von", S::De}}},
       // A price in cents, lower case, alone or before a slash and its unit ("ct/kWh").
       {Begriff::Cent, "Cent", Stelle::Wort, {{"ct", S::Zeichen}, {"cent", S::De}}},
+
+      // The legal forms a company's name ends in, lower case, also run into the name by OCR.
+      {Begriff::Rechtsform, "Rechtsform", Stelle::Wortende,
+       {{"gmbh", S::De}, {"ag", S::De}, {"kg", S::De}, {"ohg", S::De}, {"gbr", S::De}, {"mbh", S::De},
+        {"e.k.", S::De}, {"e.v.", S::De}, {"kgaa", S::De}, {"ug", S::De}, {"mbb", S::De}}},
+      // The ends of a trade's or job's name ("Schornsteinfegermeister", "Steuerberaterin").
+      {Begriff::Beruf, "Beruf", Stelle::Wortende,
+       {{"meister", S::De}, {"meisterin", S::De}, {"betrieb", S::De}, {"berater", S::De}, {"beraterin", S::De},
+        {"labor", S::De}, {"feger", S::De}, {"fegerin", S::De}, {"anwalt", S::De}, {"anwältin", S::De},
+        {"anwälte", S::De}, {"prüfer", S::De}, {"prüferin", S::De}, {"techniker", S::De}, {"technikerin", S::De}}},
+      // The payee and the customer service are the seller's, although they name the customer.
+      {Begriff::Verkaeuferdienst, "Verkaeuferdienst", Stelle::ImText,
+       {{"zahlungsempfänger", S::De}, {"kundenservice", S::De}, {"kundendienst", S::De}, {"kundenhotline", S::De}}},
+      // Words of the buyer's side: the customer, the recipient, a delivery or billing address.
+      {Begriff::Kaeuferseite, "Kaeuferseite", Stelle::ImText,
+       {{"kunde", S::De}, {"käufer", S::De}, {"empfänger", S::De}, {"lieferanschrift", S::De},
+        {"lieferadresse", S::De}, {"rechnungsanschrift", S::De}, {"auftraggeber", S::De}}},
+      // The stems that make a date label the issue date's ("Datum der Rechnung", "Belegdatum").
+      {Begriff::Ausstellung, "Ausstellung", Stelle::ImText,
+       {{"rechnung", S::De}, {"beleg", S::De}, {"ausstellung", S::De}, {"invoice", S::En}, {"faktur", S::De}}},
+      // The label of the sender line, lower case, tried in this order ("Absender:", "Abs.").
+      {Begriff::Absender, "Absender", Stelle::Zeilenanfang,
+       {{"absender:", S::De}, {"absender", S::De}, {"abs.:", S::De}, {"abs.", S::De}, {"abs:", S::De}}},
   };
 }
 
@@ -214,6 +237,8 @@ bool Begriffsmenge::passt(std::string_view text) const {
       return std::any_of(woerter_.begin(), woerter_.end(), [&](const Begriffswort& w) { return w.text == text; });
     case Stelle::Zeilenanfang:
       return vorn(text) > 0;
+    case Stelle::Wortende:
+      return std::any_of(woerter_.begin(), woerter_.end(), [&](const Begriffswort& w) { return text.ends_with(w.text); });
     case Stelle::Zelle:
     case Stelle::ImText:
       break;
@@ -281,7 +306,8 @@ std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen
 }
 
 const std::vector<Gegensatz>& gegensaetze() {
-  // A times sign is no basis of a price; a company is no person; a payment made is no amount payable;
+  // A times sign is no basis of a price; a company is no person; the seller's
+  // service is not the buyer's side; a payment made is no amount payable;
   // a tip is no change; a discount offered is no deduction made; a deduction
   // from the gross amount is no money going back to the buyer.
   static const std::vector<Gegensatz> g = {{Begriff::Mal, Begriff::Preisbasis},
@@ -290,7 +316,8 @@ const std::vector<Gegensatz>& gegensaetze() {
                                            {Begriff::Skonto, Begriff::Abzugswort},
                                            {Begriff::Abzug, Begriff::Umkehr},
                                            {Begriff::Netto, Begriff::Enthalten},
-                                           {Begriff::FirmaVorsatz, Begriff::Anrede}};
+                                           {Begriff::FirmaVorsatz, Begriff::Anrede},
+                                           {Begriff::Verkaeuferdienst, Begriff::Kaeuferseite}};
   return g;
 }
 

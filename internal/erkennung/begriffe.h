@@ -71,6 +71,16 @@ enum class Begriff {
   DatumVorsatz,
   // A price in cents per unit.
   Cent,
+  // The legal form at a name's end, and the words that end a trade.
+  Rechtsform,
+  Beruf,
+  // The seller's own services named beside the buyer, and words of the buyer's side.
+  Verkaeuferdienst,
+  Kaeuferseite,
+  // The stems of an issue date's label ("Datum der Rechnung").
+  Ausstellung,
+  // The sender's label before the sender line.
+  Absender,
   Anzahl_
 };
 
@@ -80,10 +90,11 @@ enum class Sprache { De, En, Fr, It, Nl, Zeichen };
 // Where a concept's words may stand, and so how they are compared:
 //  - Wort: a whole word of a row or cell, compared as it is;
 //  - Zeilenanfang: the start of a lower-cased line, tried in the table's order;
+//  - Wortende: the end of a lower-cased word;
 //  - Zelle: a whole lower-cased cell or label (a pattern fragment anchored at both ends);
 //  - ImText: anywhere in a lower-cased text, also inside a word (pattern
 //    fragments in RE2 syntax, `\b` where a word's edge counts).
-enum class Stelle { Wort, Zeilenanfang, Zelle, ImText };
+enum class Stelle { Wort, Zeilenanfang, Wortende, Zelle, ImText };
 
 struct Begriffswort {
   std::string_view text;
@@ -101,7 +112,7 @@ class Begriffsmenge {
   const std::vector<Begriffswort>& woerter() const { return woerter_; }
 
   // Wort: the word is one of the concept's; Zeilenanfang: the text begins
-  // with one; Zelle and ImText: the pattern matches.
+  // with one; Wortende: it ends with one; Zelle and ImText: the pattern matches.
   bool passt(std::string_view text) const;
   // The same after lower-casing the text.
   bool passtKlein(std::string_view text) const;

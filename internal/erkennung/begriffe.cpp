@@ -199,15 +199,78 @@ std::vector<Eintrag> tabelle() {
       // The label of the sender line, lower case, tried in this order ("Absender:", "Abs.").
       {Begriff::Absender, "Absender", Stelle::Zeilenanfang,
        {{"absender:", S::De}, {"absender", S::De}, {"abs.:", S::De}, {"abs.", S::De}, {"abs:", S::De}}},
+
+      // The units a quantity cell or an item's text names, as a whole cell
+      // (pattern fragments, compared without case).
+      {Begriff::Einheit, "Einheit", Stelle::Zelle,
+       {{"stk\\.?", S::De}, {"stck\\.?", S::De}, {"stück", S::De}, {"ae", S::De}, {"st\\.?", S::De},
+        {"std\\.?", S::De}, {"stunden?", S::De}, {"h", S::Zeichen}, {"min\\.?", S::Zeichen}, {"tag(e)?", S::De},
+        {"monat(e)?", S::De}, {"jahr(e)?", S::De}, {"psch\\.?", S::De}, {"pauschal", S::De}, {"pausch\\.?", S::De},
+        {"kg", S::Zeichen}, {"g", S::Zeichen}, {"m", S::Zeichen}, {"m²", S::Zeichen}, {"m2", S::Zeichen},
+        {"m³", S::Zeichen}, {"qm", S::De}, {"lfm", S::De}, {"l", S::Zeichen}, {"ltr\\.?", S::De}, {"km", S::Zeichen},
+        {"paar", S::De}, {"satz", S::De}, {"set", S::De}, {"pck\\.?", S::De}, {"pack", S::De}, {"pak\\.?", S::De},
+        {"pkg\\.?", S::De}, {"packung", S::De}, {"karton", S::De}, {"ktn\\.?", S::De}, {"kart\\.?", S::De},
+        {"krt\\.?", S::De}, {"kiste", S::De}, {"kst\\.?", S::De}, {"kisten", S::De}, {"kwh", S::Zeichen},
+        {"mwh", S::Zeichen}, {"kw", S::Zeichen}, {"cbm", S::De}, {"t", S::Zeichen}, {"ml", S::Zeichen},
+        {"cm", S::Zeichen}, {"mm", S::Zeichen}, {"woche(n)?", S::De}, {"eimer", S::De}, {"beutel", S::De},
+        {"btl\\.?", S::De}, {"dose", S::De}, {"dosen", S::De}, {"flasche", S::De}, {"fl\\.?", S::De},
+        {"rolle", S::De}, {"rollen", S::De}, {"palette", S::De}, {"pal\\.?", S::De}, {"sack", S::De},
+        {"säcke", S::De}, {"bund", S::De}, {"tüte", S::De}, {"x", S::Zeichen}, {"einh\\.?", S::De},
+        {"pc", S::En}, {"pcs", S::En}, {"(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)s?", S::En},
+        {"(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)\\(s\\)", S::En}}},
+      // Column titles, anywhere in the header cell: a row's total, a unit price.
+      {Begriff::SpalteGesamt, "SpalteGesamt", Stelle::ImText,
+       {{"gesamt", S::De}, {"summe", S::De}, {"total", S::En}, {"totaal", S::Nl}, {"montant", S::Fr},
+        {"\\bg-preis\\b", S::De}}},
+      {Begriff::SpalteEinzelpreis, "SpalteEinzelpreis", Stelle::ImText,
+       {{"einzel", S::De}, {"e-?preis", S::De}, {"unit", S::En}, {"^p\\.\\s?u\\.", S::Fr}, {"^pu\\b", S::Fr}}},
+      // The labels that open a line of the totals block.
+      {Begriff::Summenlabel, "Summenlabel", Stelle::Labelanfang,
+       {{"netto", S::De}, {"nettobetrag", S::De}, {"summe", S::De}, {"zwischensumme", S::De}, {"gesamt", S::De},
+        {"gesamtbetrag", S::De}, {"rechnungsbetrag", S::De}, {"bruttobetrag", S::De}, {"brutto", S::De},
+        {"endbetrag", S::De}, {"umsatzsteuer", S::De}, {"mehrwertsteuer", S::De}, {"mwst", S::De}, {"ust", S::De},
+        {"übertrag", S::De}, {"uebertrag", S::De}, {"gesamtrabatt", S::De}, {"rabatt", S::De}, {"nachlass", S::De},
+        {"warenwert", S::De}, {"total", S::En}, {"subtotal", S::En}, {"noch zu zahlen", S::De},
+        {"zahlbetrag", S::De}, {"net", S::En}, {"vat", S::En}, {"tax", S::En}, {"taxe", S::Fr}, {"taxes", S::Fr},
+        {"tva", S::Fr}, {"montant", S::Fr}, {"sous-?total", S::Fr}, {"amount due", S::En}, {"totaal", S::Nl},
+        {"subtotaal", S::Nl}, {"btw", S::Nl}, {"totale", S::It}, {"imponibile", S::It}, {"iva", S::It},
+        {"rechnungssumme", S::De}, {"bruttosumme", S::De}, {"endsumme", S::De}, {"gesamtsumme", S::De},
+        {"positionssumme", S::De}, {"steuerbetrag", S::De}}},
+      // The amount to pay (or to be paid out), the gross and the net total, anywhere in a label.
+      {Begriff::Zahlbetraglabel, "Zahlbetraglabel", Stelle::ImText,
+       {{"noch zu zahlen", S::De}, {"zahlbetrag", S::De}, {"zu zahlen", S::De}, {"zahlungsbetrag", S::De},
+        {"offener betrag", S::De}, {"restbetrag", S::De}, {"erstattungsbetrag", S::De},
+        {"auszahlungsbetrag", S::De}, {"amount due", S::En}, {"balance due", S::En}, {"amount payable", S::En},
+        {"residual", S::En}, {"fälliger betrag", S::De}, {"gutschriftsbetrag", S::De}, {"à payer", S::Fr},
+        {"montant dû", S::Fr}, {"te betalen", S::Nl}, {"a pagare", S::It}}},
+      {Begriff::Bruttolabel, "Bruttolabel", Stelle::ImText,
+       {{"brutto", S::De}, {"rechnungsbetrag", S::De}, {"gesamtbetrag", S::De}, {"endbetrag", S::De},
+        {"endsumme", S::De}, {"gesamtsumme", S::De}, {"rechnungssumme", S::De}, {"\\btotal\\b", S::En},
+        {"summe inkl", S::De}, {"gesamt inkl", S::De}, {"\\bttc\\b", S::Fr}, {"\\btotaal\\b", S::Nl},
+        {"\\btotale\\b", S::It}}},
+      {Begriff::Nettolabel, "Nettolabel", Stelle::ImText,
+       {{"netto", S::De}, {"summe exkl", S::De}, {"gesamt exkl", S::De}, {"\\bsub-?total\\b", S::En},
+        {"sous-?total", S::Fr}, {"subtotaal", S::Nl}, {"imponibile", S::It}, {"\\bnet (amount|total)\\b", S::En},
+        {"\\bht\\b", S::Fr}, {"hors taxes?", S::Fr}}},
+      // A price cell that says the item is included or free.
+      {Begriff::Inklusive, "Inklusive", Stelle::Zelle,
+       {{"inkl\\.?", S::De}, {"inklusive", S::De}, {"incl\\.?", S::En}, {"enthalten", S::De},
+        {"o\\.\\s?b\\.?", S::De}, {"ohne berechnung", S::De}, {"kostenlos", S::De}, {"gratis", S::De}}},
+      {Begriff::Nebenkosten, "Nebenkosten", Stelle::ImText,
+       {{"versand", S::De}, {"fracht", S::De}, {"porto", S::De}, {"verpackung", S::De}, {"umlage", S::De},
+        {"gebühr", S::De}, {"mindermenge", S::De}, {"maut", S::De}, {"transport", S::De}}},
   };
 }
+
+// Where the words are pattern fragments rather than words compared as they are.
+bool fragmente(Stelle s) { return s == Stelle::Labelanfang || s == Stelle::Zelle || s == Stelle::ImText; }
 
 std::string alternationAus(Stelle stelle, const std::vector<Begriffswort>& woerter) {
   std::string s;
   for (const Begriffswort& w : woerter) {
     if (!s.empty()) s += '|';
     // Words compared as they are stand in a pattern as literals; fragments as written.
-    s += stelle == Stelle::ImText || stelle == Stelle::Zelle ? std::string(w.text) : RE2::QuoteMeta(w.text);
+    s += fragmente(stelle) ? std::string(w.text) : RE2::QuoteMeta(w.text);
   }
   return s;
 }
@@ -225,7 +288,9 @@ const Begriffe& gebaut() {
 Begriffsmenge::Begriffsmenge(Begriff b, std::string_view name, Stelle stelle, std::vector<Begriffswort> woerter)
     : begriff_(b), name_(name), stelle_(stelle), woerter_(std::move(woerter)),
       alternation_(alternationAus(stelle_, woerter_)) {
-  const std::string muster = stelle_ == Stelle::Zelle ? "^(?:" + alternation_ + ")$" : alternation_;
+  const std::string muster = stelle_ == Stelle::Zelle         ? "^(?:" + alternation_ + ")$"
+                             : stelle_ == Stelle::Labelanfang ? "^(?:" + alternation_ + ")\\b"
+                                                              : alternation_;
   RE2::Options o;
   o.set_log_errors(false);
   muster_ = std::make_unique<RE2>(muster, o);
@@ -239,6 +304,7 @@ bool Begriffsmenge::passt(std::string_view text) const {
       return vorn(text) > 0;
     case Stelle::Wortende:
       return std::any_of(woerter_.begin(), woerter_.end(), [&](const Begriffswort& w) { return text.ends_with(w.text); });
+    case Stelle::Labelanfang:
     case Stelle::Zelle:
     case Stelle::ImText:
       break;
@@ -319,6 +385,30 @@ const std::vector<Gegensatz>& gegensaetze() {
                                            {Begriff::FirmaVorsatz, Begriff::Anrede},
                                            {Begriff::Verkaeuferdienst, Begriff::Kaeuferseite}};
   return g;
+}
+
+std::string mitBegriffen(std::string_view muster) {
+  std::string aus;
+  for (size_t i = 0; i < muster.size();) {
+    const size_t an = muster.find('@', i);
+    const size_t ab = an == std::string_view::npos ? an : muster.find('@', an + 1);
+    if (ab == std::string_view::npos) {
+      aus.append(muster.substr(i));
+      break;
+    }
+    const std::string_view name = muster.substr(an + 1, ab - an - 1);
+    const auto& alle = begriffe().alle();
+    const auto it = std::find_if(alle.begin(), alle.end(), [&](const Begriffsmenge& m) { return m.name() == name; });
+    if (it == alle.end()) {
+      std::fprintf(stderr, "erkennung: Muster %.*s: kein Begriff %.*s\n", static_cast<int>(muster.size()),
+                   muster.data(), static_cast<int>(name.size()), name.data());
+      std::abort();
+    }
+    aus.append(muster.substr(i, an - i));
+    aus.append(it->alternation());
+    i = ab + 1;
+  }
+  return aus;
 }
 
 const Begriffe& begriffe() {

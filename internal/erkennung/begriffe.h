@@ -81,6 +81,19 @@ enum class Begriff {
   Ausstellung,
   // The sender's label before the sender line.
   Absender,
+  // Units of a quantity cell; column titles of a row's total and of a unit
+  // price; the labels of the totals block.
+  Einheit,
+  SpalteGesamt,
+  SpalteEinzelpreis,
+  Summenlabel,
+  Zahlbetraglabel,
+  Bruttolabel,
+  Nettolabel,
+  // What a row prints in place of a price that is included or free.
+  Inklusive,
+  // Charges beside the goods: shipping, packing, levies.
+  Nebenkosten,
   Anzahl_
 };
 
@@ -91,10 +104,12 @@ enum class Sprache { De, En, Fr, It, Nl, Zeichen };
 //  - Wort: a whole word of a row or cell, compared as it is;
 //  - Zeilenanfang: the start of a lower-cased line, tried in the table's order;
 //  - Wortende: the end of a lower-cased word;
+//  - Labelanfang: a label at the start of a lower-cased line or cell, up to
+//    a word's edge (pattern fragments);
 //  - Zelle: a whole lower-cased cell or label (a pattern fragment anchored at both ends);
 //  - ImText: anywhere in a lower-cased text, also inside a word (pattern
 //    fragments in RE2 syntax, `\b` where a word's edge counts).
-enum class Stelle { Wort, Zeilenanfang, Wortende, Zelle, ImText };
+enum class Stelle { Wort, Zeilenanfang, Wortende, Labelanfang, Zelle, ImText };
 
 struct Begriffswort {
   std::string_view text;
@@ -112,7 +127,8 @@ class Begriffsmenge {
   const std::vector<Begriffswort>& woerter() const { return woerter_; }
 
   // Wort: the word is one of the concept's; Zeilenanfang: the text begins
-  // with one; Wortende: it ends with one; Zelle and ImText: the pattern matches.
+  // with one; Wortende: it ends with one; Labelanfang, Zelle and ImText: the
+  // pattern matches.
   bool passt(std::string_view text) const;
   // The same after lower-casing the text.
   bool passtKlein(std::string_view text) const;
@@ -160,6 +176,11 @@ const std::vector<Gegensatz>& gegensaetze();
 // word listed twice in one concept, a fragment that does not compile, a word
 // in two concepts that exclude each other. Each names the concept and the word.
 std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen);
+
+// The pattern with every "@Name@" replaced by the alternation of the concept
+// of that name ("(?i)^(@Einheit@)$"); a name the table does not hold stops
+// the program (the patterns are built at its start).
+std::string mitBegriffen(std::string_view muster);
 
 // The table, built and checked at its first use (the program's start).
 const Begriffe& begriffe();

@@ -36,8 +36,8 @@ TEST(Begriffe, PruefungFindetFehlerDerTabelle) {
 }
 
 // A word that no rule uses: every concept is asked for by name in the
-// readers (outside the table and the tests); the failure names the words of
-// a concept nobody asks for.
+// readers or their patterns (outside the table and the tests); the failure
+// names the words of a concept nobody asks for.
 TEST(Begriffe, JederBegriffWirdGefragt) {
   namespace fs = std::filesystem;
   const fs::path ordner = fs::path(ZELTO_QUELLE) / "internal" / "erkennung";
@@ -54,8 +54,9 @@ TEST(Begriffe, JederBegriffWirdGefragt) {
   }
   for (const Begriffsmenge& m : begriffe().alle()) {
     const std::string frage = "Begriff::" + std::string(m.name());
-    // The name followed by a character that cannot continue it.
-    bool gefragt = false;
+    // The name followed by a character that cannot continue it, or the name
+    // in a pattern ("@Einheit@").
+    bool gefragt = quellen.find("@" + std::string(m.name()) + "@") != std::string::npos;
     for (size_t stelle = quellen.find(frage); stelle != std::string::npos && !gefragt;
          stelle = quellen.find(frage, stelle + 1)) {
       const size_t ende = stelle + frage.size();
@@ -87,12 +88,21 @@ TEST(Begriffe, VergleichNachStelle) {
       // A whole cell.
       {Begriff::ArtikelnameLabel, "artikelname", true},
       {Begriff::ArtikelnameLabel, "artikelnummer", false},
+      // A label at a line's start, up to a word's edge.
+      {Begriff::Summenlabel, "zwischensumme netto", true},
+      {Begriff::Summenlabel, "summenblatt", false},
   };
   for (const Fall& f : faelle) EXPECT_EQ(begriff(f.begriff).passt(f.text), f.passt) << f.text;
   EXPECT_TRUE(begriff(Begriff::Mal).passtKlein("X"));
   // At a line's start the first word of the table's order that begins it.
   EXPECT_EQ(begriff(Begriff::SteuerVorsatz).vorn("zuzüglich 19 % mwst"), std::string_view("zuzüglich").size());
   EXPECT_EQ(begriff(Begriff::SteuerVorsatz).vorn("summe"), 0u);
+}
+
+TEST(Begriffe, MusterMitBegriffen) {
+  EXPECT_EQ(mitBegriffen("^(@Preisbasis@)$"), "^(je|pro|per)$");
+  EXPECT_EQ(mitBegriffen("ohne Namen"), "ohne Namen");
+  EXPECT_DEATH(mitBegriffen("(@Unbekannt@)"), "kein Begriff Unbekannt");
 }
 
 }  // namespace

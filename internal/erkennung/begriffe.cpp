@@ -259,6 +259,48 @@ std::vector<Eintrag> tabelle() {
       {Begriff::Nebenkosten, "Nebenkosten", Stelle::ImText,
        {{"versand", S::De}, {"fracht", S::De}, {"porto", S::De}, {"verpackung", S::De}, {"umlage", S::De},
         {"gebühr", S::De}, {"mindermenge", S::De}, {"maut", S::De}, {"transport", S::De}}},
+
+      // The titles of the item table's columns by the role they give their
+      // column (pattern fragments, compared without case): position, article
+      // number, description, quantity, unit, unit price, total, VAT, discount,
+      // price unit. A header cell takes every role whose title it matches.
+      {Begriff::SpaltentitelPos, "SpaltentitelPos", Stelle::Zelle,
+       {{"pos\\.?", S::De}, {"position", S::De}, {"lfd\\.?\\s?nr\\.?", S::De}, {"nr\\.?", S::De}}},
+      {Begriff::SpaltentitelArtikel, "SpaltentitelArtikel", Stelle::Zelle,
+       {{"artikel-?\\s?nr\\.?", S::De}, {"art\\.?-?\\s?nr\\.?", S::De}, {"artikelnummer", S::De}, {"artikel", S::De},
+        {"sku", S::En}, {"pzn", S::Zeichen}, {"material(-?nr\\.?|nummer)?", S::De}}},
+      {Begriff::SpaltentitelText, "SpaltentitelText", Stelle::ImText,
+       {{"bezeichnung", S::De}, {"beschreibung", S::De}, {"leistung", S::De}, {"tätigkeit", S::De},
+        {"mietgegenstand", S::De}, {"artikel", S::De}, {"produkt", S::De}, {"product", S::En}, {"description", S::En},
+        {"\\bitem\\b", S::En}, {"\\btext\\b", S::En}, {"désignation", S::Fr}, {"designation", S::Fr},
+        {"libellé", S::Fr}, {"omschrijving", S::Nl}, {"descrizione", S::It}}},
+      {Begriff::SpaltentitelMenge, "SpaltentitelMenge", Stelle::ImText,
+       {{"\\bmenge\\b", S::De}, {"\\banzahl\\b", S::De}, {"\\banz\\.", S::De}, {"\\banz\\b", S::De},
+        {"\\bqty\\b", S::En}, {"quantit", S::En}, {"^qt[ée]\\.?$", S::Fr}, {"\\baantal\\b", S::Nl},
+        {"^q\\.?t[àa]\\.?$", S::It}, {"^stunden$", S::De}, {"^std\\.?$", S::De}, {"^tage$", S::De},
+        {"^stück$", S::De}, {"^stk\\.?$", S::De}, {"^umfang$", S::De}}},
+      {Begriff::SpaltentitelEinheit, "SpaltentitelEinheit", Stelle::Zelle,
+       {{"einheit", S::De}, {"einh\\.", S::De}, {"mengeneinheit", S::De}, {"me", S::De}, {"eh", S::De}, {"ve", S::De},
+        {"unit", S::En}, {"unité", S::Fr}, {"eenheid", S::Nl}, {"unità", S::It}, {"u\\.\\s?m\\.", S::It}}},
+      {Begriff::SpaltentitelEinzel, "SpaltentitelEinzel", Stelle::ImText,
+       {{"einzel", S::De}, {"e-?preis", S::De}, {"\\bep\\b", S::Zeichen}, {"\\baep\\b", S::Zeichen},
+        {"preis\\b", S::De}, {"\\bprice\\b", S::En}, {"\\bprix\\b", S::Fr}, {"\\bprijs\\b", S::Nl},
+        {"\\bprezzo\\b", S::It}, {"^p\\.\\s?u\\.", S::Fr}, {"^pu\\b", S::Fr}, {"stückpreis", S::De},
+        {"^(stunden|tages)?satz(\\s*(€|eur))?$", S::De}, {"^tagesmiete(\\s*(€|eur))?$", S::De}}},
+      {Begriff::SpaltentitelGesamt, "SpaltentitelGesamt", Stelle::ImText,
+       {{"gesamt", S::De}, {"summe", S::De}, {"betrag", S::De}, {"\\btotal\\b", S::En}, {"\\bgp\\b", S::Zeichen},
+        {"\\bg-preis\\b", S::De}, {"\\bwert\\b", S::De}, {"amount", S::En}, {"montant", S::Fr},
+        {"\\bbedrag\\b", S::Nl}, {"importo", S::It}, {"\\btotaal\\b", S::Nl}, {"\\btotale\\b", S::It},
+        {"entgelt", S::De}, {"\\bnetto\\b", S::De}}},
+      {Begriff::SpaltentitelSteuer, "SpaltentitelSteuer", Stelle::ImText,
+       {{"mwst", S::De}, {"\\bust\\b", S::De}, {"ust\\.", S::De}, {"steuer", S::De}, {"\\bvat\\b", S::En},
+        {"\\btva\\b", S::Fr}, {"\\bbtw\\b", S::Nl}, {"\\biva\\b", S::It}, {"^tax\\b", S::En}, {"^%$", S::Zeichen},
+        {"^st\\.?$", S::De}}},
+      {Begriff::SpaltentitelRabatt, "SpaltentitelRabatt", Stelle::Zelle,
+       {{"rabatt", S::De}, {"rab\\.?", S::De}, {"nachlass", S::De}, {"remise", S::Fr}, {"rem\\.", S::Fr},
+        {"disc\\.", S::En}, {"discount", S::En}, {"korting", S::Nl}, {"sconto", S::It}}},
+      {Begriff::SpaltentitelPreiseinheit, "SpaltentitelPreiseinheit", Stelle::Zelle,
+       {{"pe", S::De}, {"preiseinh\\.?", S::De}, {"preiseinheit", S::De}, {"preisbasis", S::De}}},
   };
 }
 
@@ -373,7 +415,8 @@ std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen
 
 const std::vector<Gegensatz>& gegensaetze() {
   // A times sign is no basis of a price; a company is no person; the seller's
-  // service is not the buyer's side; a payment made is no amount payable;
+  // service is not the buyer's side; a unit price's column is no total's, a
+  // quantity's no unit's; a payment made is no amount payable;
   // a tip is no change; a discount offered is no deduction made; a deduction
   // from the gross amount is no money going back to the buyer.
   static const std::vector<Gegensatz> g = {{Begriff::Mal, Begriff::Preisbasis},
@@ -383,7 +426,9 @@ const std::vector<Gegensatz>& gegensaetze() {
                                            {Begriff::Abzug, Begriff::Umkehr},
                                            {Begriff::Netto, Begriff::Enthalten},
                                            {Begriff::FirmaVorsatz, Begriff::Anrede},
-                                           {Begriff::Verkaeuferdienst, Begriff::Kaeuferseite}};
+                                           {Begriff::Verkaeuferdienst, Begriff::Kaeuferseite},
+                                           {Begriff::SpaltentitelEinzel, Begriff::SpaltentitelGesamt},
+                                           {Begriff::SpaltentitelMenge, Begriff::SpaltentitelEinheit}};
   return g;
 }
 

@@ -94,6 +94,17 @@ enum class Begriff {
   Inklusive,
   // Charges beside the goods: shipping, packing, levies.
   Nebenkosten,
+  // The titles of the item table's columns, one concept per column role.
+  SpaltentitelPos,
+  SpaltentitelArtikel,
+  SpaltentitelText,
+  SpaltentitelMenge,
+  SpaltentitelEinheit,
+  SpaltentitelEinzel,
+  SpaltentitelGesamt,
+  SpaltentitelSteuer,
+  SpaltentitelRabatt,
+  SpaltentitelPreiseinheit,
   Anzahl_
 };
 

@@ -116,21 +116,19 @@ TabellenMuster::TabellenMuster()
       tageswort(
           R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
-           std::pair{Rolle::Pos, R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
-           std::pair{Rolle::Artikel, R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
-           std::pair{Rolle::Text,
-                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|mietgegenstand|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
-           std::pair{Rolle::Menge, R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
-           std::pair{Rolle::Einheit, R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
-           std::pair{Rolle::Einzel, R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
-           std::pair{Rolle::Gesamt,
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b))re"},
-           std::pair{Rolle::Steuer, R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
+           std::pair{Rolle::Pos, R"re((?i)^(@SpaltentitelPos@)$)re"},
+           std::pair{Rolle::Artikel, R"re((?i)^(@SpaltentitelArtikel@)$)re"},
+           std::pair{Rolle::Text, R"re((?i)(@SpaltentitelText@))re"},
+           std::pair{Rolle::Menge, R"re((?i)(@SpaltentitelMenge@))re"},
+           std::pair{Rolle::Einheit, R"re((?i)^(@SpaltentitelEinheit@)$)re"},
+           std::pair{Rolle::Einzel, R"re((?i)(@SpaltentitelEinzel@))re"},
+           std::pair{Rolle::Gesamt, R"re((?i)(@SpaltentitelGesamt@))re"},
+           std::pair{Rolle::Steuer, R"re((?i)(@SpaltentitelSteuer@))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
-           std::pair{Rolle::Rabatt, R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
-           std::pair{Rolle::Preiseinheit, R"re((?i)^(pe|preiseinh\.?|preiseinheit|preisbasis)$)re"},
+           std::pair{Rolle::Rabatt, R"re((?i)^(@SpaltentitelRabatt@)\s*(%|in\s*%|x|96)?$)re"},
+           std::pair{Rolle::Preiseinheit, R"re((?i)^(@SpaltentitelPreiseinheit@)$)re"},
        }) {
-    rollen.emplace_back(name, muster);
+    rollen.emplace_back(name, mitBegriffen(muster));
   }
   optionaleRollen = {Rolle::Steuer, Rolle::Einheit, Rolle::Einzel, Rolle::Menge, Rolle::Rabatt, Rolle::Preiseinheit};
 }

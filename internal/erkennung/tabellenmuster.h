@@ -34,7 +34,7 @@ struct Rolle {
 
 // A column role and the pattern that recognises it in a header cell.
 struct Spaltenrolle {
-  Spaltenrolle(std::string n, const char* m) : name(std::move(n)), muster(m) {}
+  Spaltenrolle(std::string n, const std::string& m) : name(std::move(n)), muster(m) {}
   std::string name;
   RE2 muster;
 };

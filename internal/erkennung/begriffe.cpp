@@ -260,6 +260,45 @@ std::vector<Eintrag> tabelle() {
        {{"versand", S::De}, {"fracht", S::De}, {"porto", S::De}, {"verpackung", S::De}, {"umlage", S::De},
         {"gebühr", S::De}, {"mindermenge", S::De}, {"maut", S::De}, {"transport", S::De}}},
 
+      // The labels of a label–value list, each the whole lower-cased label.
+      {Begriff::LabelName, "LabelName", Stelle::Zelle,  // the name of a party
+       {{"name", S::De}, {"firma", S::De}, {"firmenname", S::De}, {"unternehmen", S::De},
+        {"name\\s*/\\s*firma", S::De}}},
+      {Begriff::LabelSteuernummer, "LabelSteuernummer", Stelle::Zelle,  // a tax number
+       {{"steuernummer", S::De}, {"steuer-?\\s?nr\\.?", S::De}, {"st\\.?-?\\s?nr\\.?", S::De}}},
+      {Begriff::LabelAnschrift, "LabelAnschrift", Stelle::Zelle,  // an address
+       {{"anschrift", S::De}, {"adresse", S::De}, {"postanschrift", S::De}, {"postadresse", S::De}}},
+      {Begriff::LabelStrasse, "LabelStrasse", Stelle::Zelle,  // the street
+       {{"straße", S::De}, {"strasse", S::De}, {"str\\.", S::De}, {"adresszeile 1", S::De}, {"adresszeile", S::De},
+        {"straße und hausnummer", S::De}}},
+      {Begriff::LabelPlz, "LabelPlz", Stelle::Zelle,  // the postcode
+       {{"plz", S::De}, {"postleitzahl", S::De}}},
+      {Begriff::LabelOrt, "LabelOrt", Stelle::Zelle,  // the town
+       {{"ort", S::De}, {"stadt", S::De}}},
+      {Begriff::LabelLand, "LabelLand", Stelle::Zelle,  // the country
+       {{"land", S::De}, {"ländercode", S::De}, {"staat", S::De}}},
+      {Begriff::LabelMenge, "LabelMenge", Stelle::Zelle,  // an item's quantity
+       {{"menge", S::De}, {"anzahl", S::De}, {"liefermenge", S::De}, {"in rechnung gestellte menge", S::De}}},
+      {Begriff::LabelEinheit, "LabelEinheit", Stelle::Zelle,  // its unit
+       {{"einheit", S::De}, {"mengeneinheit", S::De}, {"me", S::De}}},
+      {Begriff::LabelPreis, "LabelPreis", Stelle::Zelle,  // its unit price
+       {{"einzelpreis", S::De}, {"preis pro einheit", S::De}, {"stückpreis", S::De}, {"nettopreis", S::De},
+        {"preis", S::De}, {"e-?preis", S::De}}},
+      {Begriff::LabelNetto, "LabelNetto", Stelle::Zelle,  // its net amount
+       {{"gesamtpreis", S::De}, {"nettobetrag", S::De}, {"positionsbetrag", S::De}, {"betrag", S::De},
+        {"gesamtbetrag", S::De}, {"gesamt", S::De}, {"summe", S::De}, {"nettowert", S::De}}},
+      {Begriff::LabelBezeichnung, "LabelBezeichnung", Stelle::Zelle,  // its name
+       {{"bezeichnung", S::De}, {"artikelbezeichnung", S::De}, {"artikelname", S::De}, {"leistung", S::De}}},
+      {Begriff::LabelBeschreibung, "LabelBeschreibung", Stelle::Zelle,  // its description
+       {{"beschreibung", S::De}, {"artikelbeschreibung", S::De}}},
+      {Begriff::LabelArtikelnummer, "LabelArtikelnummer", Stelle::Zelle,  // its article number
+       {{"artikelnummer", S::De}, {"art\\.?-?\\s?nr\\.?", S::De}, {"artikel-nr\\.?", S::De}}},
+      {Begriff::LabelSteuersatz, "LabelSteuersatz", Stelle::Zelle,  // its VAT rate
+       {{"steuersatz", S::De}, {"umsatzsteuersatz", S::De}, {"ust\\.?-?satz", S::De}, {"mwst\\.?-?satz", S::De}}},
+      {Begriff::TitelPositionen, "TitelPositionen", Stelle::Zelle,  // the heading over the items
+       {{"positionsdaten", S::De}, {"positionen", S::De}, {"rechnungspositionen", S::De}, {"einzelpositionen", S::De},
+        {"leistungspositionen", S::De}, {"artikel", S::De}, {"leistungen", S::De}}},
+
       // The titles of the item table's columns by the role they give their
       // column (pattern fragments, compared without case): position, article
       // number, description, quantity, unit, unit price, total, VAT, discount,

@@ -94,6 +94,25 @@ enum class Begriff {
   Inklusive,
   // Charges beside the goods: shipping, packing, levies.
   Nebenkosten,
+  // The labels of a label–value list: a party's name, tax number and
+  // address; an item's quantity, unit, price, amount, name, description,
+  // article number and rate; and the heading over the items.
+  LabelName,
+  LabelSteuernummer,
+  LabelAnschrift,
+  LabelStrasse,
+  LabelPlz,
+  LabelOrt,
+  LabelLand,
+  LabelMenge,
+  LabelEinheit,
+  LabelPreis,
+  LabelNetto,
+  LabelBezeichnung,
+  LabelBeschreibung,
+  LabelArtikelnummer,
+  LabelSteuersatz,
+  TitelPositionen,
   // The titles of the item table's columns, one concept per column role.
   SpaltentitelPos,
   SpaltentitelArtikel,

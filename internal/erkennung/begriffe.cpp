@@ -20,10 +20,8 @@ struct Eintrag {
   std::vector<Begriffswort> woerter;
 };
 
-// The table. Within a concept the order counts where the words form an
-// alternation (leftmost-first: a longer word before the word it begins with)
-// or are tried at a line's start.
-std::vector<Eintrag> tabelle() {
+// Titles, price and per-unit words, value cells, scan readings.
+std::vector<Eintrag> titelUndPreiswoerter() {
   return {
       // The words that title an invoice: the names of the kinds, fee notes and
       // statements of account. The title patterns, the number labels and the
@@ -79,7 +77,12 @@ std::vector<Eintrag> tabelle() {
       // the raised two of square metres behind an "m".
       {Begriff::OcrEins, "OcrEins", Stelle::Wort, {{"l", S::Zeichen}, {"I", S::Zeichen}, {"|", S::Zeichen}}},
       {Begriff::OcrQuadratmeter, "OcrQuadratmeter", Stelle::Wort, {{"m?", S::Zeichen}, {"m*", S::Zeichen}}},
+  };
+}
 
+// The words of amount lines, deductions and payments.
+std::vector<Eintrag> rechenwoerter() {
+  return {
       // The words that rank the amounts of the arithmetic reading, searched in
       // the lower-cased line: net, VAT, gross, VAT contained in gross prices, a
       // deduction from the gross amount, money going back to the buyer, and a
@@ -149,7 +152,12 @@ std::vector<Eintrag> tabelle() {
         {"bettensteuer", S::De}, {"kulturförder", S::De}, {"abgabe", S::De}, {"city ?tax", S::En},
         {"tourismus", S::De}, {"provision", S::De}, {"discount", S::En}, {"surcharge", S::En},
         {"retention", S::En}}},
+  };
+}
 
+// Names, addresses, number and date labels.
+std::vector<Eintrag> namenswoerter() {
+  return {
       // The label of an article's name in a label–value list, the whole lower-cased label.
       {Begriff::ArtikelnameLabel, "ArtikelnameLabel", Stelle::Zelle,
        {{"artikel", S::De}, {"produkt", S::De}, {"ware", S::De}, {"leistung", S::De}, {"bezeichnung", S::De},
@@ -199,7 +207,12 @@ std::vector<Eintrag> tabelle() {
       // The label of the sender line, lower case, tried in this order ("Absender:", "Abs.").
       {Begriff::Absender, "Absender", Stelle::Zeilenanfang,
        {{"absender:", S::De}, {"absender", S::De}, {"abs.:", S::De}, {"abs.", S::De}, {"abs:", S::De}}},
+  };
+}
 
+// Units, column titles, totals labels and charges.
+std::vector<Eintrag> tabellenwoerter() {
+  return {
       // The units a quantity cell or an item's text names, as a whole cell
       // (pattern fragments, compared without case).
       {Begriff::Einheit, "Einheit", Stelle::Zelle,
@@ -259,7 +272,12 @@ std::vector<Eintrag> tabelle() {
       {Begriff::Nebenkosten, "Nebenkosten", Stelle::ImText,
        {{"versand", S::De}, {"fracht", S::De}, {"porto", S::De}, {"verpackung", S::De}, {"umlage", S::De},
         {"gebühr", S::De}, {"mindermenge", S::De}, {"maut", S::De}, {"transport", S::De}}},
+  };
+}
 
+// Labels of label–value lists and column titles by role.
+std::vector<Eintrag> labelwoerter() {
+  return {
       // The labels of a label–value list, each the whole lower-cased label.
       {Begriff::LabelName, "LabelName", Stelle::Zelle,  // the name of a party
        {{"name", S::De}, {"firma", S::De}, {"firmenname", S::De}, {"unternehmen", S::De},
@@ -341,6 +359,17 @@ std::vector<Eintrag> tabelle() {
       {Begriff::SpaltentitelPreiseinheit, "SpaltentitelPreiseinheit", Stelle::Zelle,
        {{"pe", S::De}, {"preiseinh\\.?", S::De}, {"preiseinheit", S::De}, {"preisbasis", S::De}}},
   };
+}
+
+// The table. Within a concept the order counts where the words form an
+// alternation (leftmost-first: a longer word before the word it begins with)
+// or are tried at a line's start.
+std::vector<Eintrag> tabelle() {
+  std::vector<Eintrag> t;
+  for (auto teil : {titelUndPreiswoerter, rechenwoerter, namenswoerter, tabellenwoerter, labelwoerter}) {
+    for (Eintrag& e : teil()) t.push_back(std::move(e));
+  }
+  return t;
 }
 
 // Where the words are pattern fragments rather than words compared as they are.

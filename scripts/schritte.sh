@@ -161,17 +161,21 @@ uebersprungen_weil() {
 
 # ctest_zeilen: from ctest's console output on standard input, a line at
 # every tenth of the tests, each test that failed or did not run (with its
-# output) and ctest's summary; passed and skipped tests print nothing (why
-# tests were skipped is said after the summary).
+# output and what ctest said of it before, such as a failed dependency) and
+# ctest's summary; passed and skipped tests print nothing (why tests were
+# skipped is said after the summary), nor does the start of a test.
 ctest_zeilen() {
   awk '
+    /^ +Start +[0-9]+: / { next }
     /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+:/ {
       split($1, t, "/"); fertig = t[1] + 0; gesamt = t[2] + 0
       zeigen = 0
       if ($0 ~ /\*\*\*|Not Run/ && $0 !~ /Skipped|Disabled/) {
+        printf "%s", vor
         print; fflush()
         zeigen = 1
       }
+      vor = ""
       if (naechste == 0) naechste = int(gesamt / 10) + 1
       if (fertig >= naechste) {
         print "  … " fertig " von " gesamt " Tests fertig"; fflush()
@@ -180,7 +184,8 @@ ctest_zeilen() {
       next
     }
     /tests passed/ { ende = 1 }
-    ende || zeigen { print; fflush() }
+    ende || zeigen { print; fflush(); next }
+    !/^Test project |^$/ { vor = vor $0 "\n" }
   '
 }
 
@@ -191,7 +196,7 @@ ctest_laufen() {
   local log=$bau/protokolle/ctest.log
   mkdir -p "$bau/protokolle"
   echo "Tests laufen (mit den öffentlichen Testdaten etwa 5 min auf 8 Kernen, ohne sie etwa 1 min) …"
-  ctest --test-dir "$bau" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" 2>&1 | tee "$log" | ctest_zeilen || status=$?
+  ctest --test-dir "$bau" --output-on-failure --no-label-summary -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" 2>&1 | tee "$log" | ctest_zeilen || status=$?
   local gruende
   gruende=$(uebersprungen_weil "$log" "$bau/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
   if [[ -n $gruende ]]; then

@@ -119,8 +119,10 @@ Test project /x/build
  4/10 Test  #4: A.Vier ...........................***Failed    0.02 sec
 a.cpp:3: Failure
 Expected equality
+      Start  7: A.Sieben
  5/10 Test  #5: A.Fuenf ..........................   Passed    0.01 sec
  6/10 Test  #6: A.Sechs ..........................***Not Run (Disabled)   0.00 sec
+Failed test dependencies: A.Vier
  7/10 Test  #7: A.Sieben .........................***Not Run   0.00 sec
  8/10 Test  #8: A.Acht ...........................   Passed    0.01 sec
  9/10 Test  #9: A.Neun ...........................   Passed    0.01 sec
@@ -136,6 +138,7 @@ erwartet=$(cat <<'EOF'
 a.cpp:3: Failure
 Expected equality
   … 6 von 10 Tests fertig
+Failed test dependencies: A.Vier
  7/10 Test  #7: A.Sieben .........................***Not Run   0.00 sec
   … 8 von 10 Tests fertig
   … 10 von 10 Tests fertig

@@ -36,12 +36,29 @@ tsan_pruefen() {
 schritt --stand stand_bauen "ThreadSanitizer-Variante bauen (beim ersten Mal etwa 2 min auf 8 Kernen)" build/protokolle/tsan-bauen.log tsan_bauen
 schritt "Nebenläufigkeit unter ThreadSanitizer prüfen" build/protokolle/tsan.log tsan_pruefen
 # Secrets need a Secret Service: a private D-Bus session with an unlocked
-# keyring in a fresh HOME, so that no real keyring is touched.
+# keyring in a fresh HOME, so that no real keyring is touched. What the
+# session's daemon and the services it starts print (the fd limit it may not
+# raise, every activation of a service such as the browsers' accessibility
+# bus) goes to a log of its own; the tests' own output keeps the script's
+# standard error (handed in as descriptor 3). A session that fails before
+# the tests start shows that log.
 export ZELTO_TEST_HOME="$(mktemp -d)"
-trap 'rm -rf "$ZELTO_TEST_HOME"' EXIT
+export ZELTO_SITZUNG_MARKE="$(mktemp)"
+trap 'rm -rf "$ZELTO_TEST_HOME" "$ZELTO_SITZUNG_MARKE"' EXIT
+dbus_log=build/protokolle/dbus.log
+mkdir -p build/protokolle
+status=0
 HOME="$ZELTO_TEST_HOME" dbus-run-session -- bash -c '
+  exec 2>&3 3>&-
   set -euo pipefail
+  echo gestartet >"$ZELTO_SITZUNG_MARKE"
   echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   source scripts/schritte.sh
   ctest_laufen build
-'
+' 3>&2 2>"$dbus_log" || status=$?
+if ((status != 0)) && [[ ! -s $ZELTO_SITZUNG_MARKE ]]; then
+  echo "Die D-Bus-Sitzung für die Tests konnte nicht starten:" >&2
+  tail -n 40 "$dbus_log" >&2
+  echo "(ganzes Protokoll: $dbus_log)" >&2
+fi
+exit "$status"

@@ -39,17 +39,18 @@ try {
   process.exit(0);
 }
 
-// The served folder: dist/ itself, plus the earlier reading module as
-// js/lesen-vorher.js when asked for.
+// The served folder: dist/ itself, plus the front-end modules of that commit
+// as js-vorher/ when asked for: the reading is spread over several modules,
+// and all of them are that commit's.
 let wurzel = DIST;
 let tmp = null;
 if (values.vorher) {
   tmp = mkdtempSync(join(tmpdir(), 'zelto-bench-'));
-  for (const e of readdirSync(DIST)) if (e !== 'js') symlinkSync(join(DIST, e), join(tmp, e));
-  mkdirSync(join(tmp, 'js'));
-  for (const e of readdirSync(join(DIST, 'js'))) symlinkSync(join(DIST, 'js', e), join(tmp, 'js', e));
-  const alt = execFileSync('git', ['-C', resolve(FRONTEND, '..'), 'show', `${values.vorher}:frontend/dist/js/lesen.js`]);
-  writeFileSync(join(tmp, 'js', 'lesen-vorher.js'), alt);
+  for (const e of readdirSync(DIST)) symlinkSync(join(DIST, e), join(tmp, e));
+  mkdirSync(join(tmp, 'js-vorher'));
+  const git = (...args) => execFileSync('git', ['-C', resolve(FRONTEND, '..'), ...args]);
+  const namen = git('ls-tree', '--name-only', `${values.vorher}:frontend/dist/js`).toString().split('\n').filter(Boolean);
+  for (const name of namen) writeFileSync(join(tmp, 'js-vorher', name), git('show', `${values.vorher}:frontend/dist/js/${name}`));
   wurzel = tmp;
 }
 
@@ -94,7 +95,7 @@ try {
       return performance.now() - t0;
     }, id);
   await lesen('/js/lesen.js', '0'); // warm-up: modules loaded and compiled
-  if (values.vorher) await lesen('/js/lesen-vorher.js', '0');
+  if (values.vorher) await lesen('/js-vorher/lesen.js', '0');
   await nurPdfjs('0');
   for (let r = 0; r < runden; r++) {
     for (const [i, datei] of dateien.entries()) {
@@ -107,7 +108,7 @@ try {
       zeiten.zelto.push(z.ms);
       zeiten.kopf.push(z.kopf);
       if (values.vorher) {
-        const v = await lesen('/js/lesen-vorher.js', String(i));
+        const v = await lesen('/js-vorher/lesen.js', String(i));
         zeiten.vorher.push(v.ms);
         zeiten.vorherKopf.push(v.kopf);
       }

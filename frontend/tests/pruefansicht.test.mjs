@@ -1,6 +1,6 @@
 // Rules of the case page that need no browser: steps, the status shift when a
-// row goes, the recipient switch, the field chip of an emptied required field
-// and the save chain's coalescing and ordering.
+// row goes, the recipient switch, the field chip of an emptied required field,
+// the save chain's coalescing and ordering, and the list before release.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -170,4 +170,38 @@ test('Meldung nach dem Deep Scan: ganze Sekunden, unsichere Angaben nur wenn gem
   const satz = 'Deep Scan abgeschlossen (%s s): Daten übernommen – die markierten Angaben bitte mit dem Original vergleichen';
   assert.equal(k.deepScanMeldung({ sekunden: 41.6, unsicher: ['a', 'b'] }), `${satz.replace('%s', '42')}, 2 davon meldet die KI als unsicher.`);
   assert.equal(k.deepScanMeldung({}), `${satz.replace('%s', '0')}.`);
+});
+
+test('Vor der Freigabe: eine Summe, die nicht aufgeht, steht mit ihrem Hinweis da, jede Angabe einmal', () => {
+  const luecke = 'Die Positionen ergeben 140,00 €, die Nettosumme lautet 150,00 € (Differenz 10,00 €). Bitte prüfen.';
+  const felder = {
+    'positionen.0': { guete: 'unsicher', quelle: 'text', hinweis: luecke },
+    'positionen.1': { guete: 'unsicher', quelle: 'text', hinweis: luecke, bestaetigt: true },
+    'summen.netto': { guete: 'unsicher', quelle: 'text', hinweis: luecke },
+    'summen.brutto': { guete: 'sicher', quelle: 'text', hinweis: 'Rechnerisch geprüft.' },
+    nummer: { guete: 'unsicher', quelle: 'ocr' },
+  };
+  const fehler = [{ code: 'summe_netto', stufe: 'fehler', text: 'Positionen abzüglich Rabatte ergeben 140,00 EUR netto, angegeben sind 150,00 EUR.', felder: ['summen.netto'] }];
+  const offen = [
+    { schluessel: 'nummer', grund: 'unsicher', hinweis: '' },
+    { schluessel: 'positionen.0', grund: 'unsicher', hinweis: luecke },
+    { schluessel: 'summen.netto', grund: 'fehler', hinweis: luecke },
+    { schluessel: 'verkaeufer.name', grund: 'bestaetigen', hinweis: '' },
+  ];
+  const liste = k.vorDerFreigabe({ fehlt: ['Geschäftspartner zuordnen.'], fehler, offen, felder });
+  assert.deepEqual(
+    liste.map((e) => [e.art, e.text ?? e.befund?.code ?? e.schluessel, e.hinweis ?? '']),
+    [
+      ['fehlt', 'Geschäftspartner zuordnen.', ''],
+      // The error on the net amount carries the gap with its difference.
+      ['fehler', 'summe_netto', luecke],
+      ['unsicher', 'nummer', ''],
+      // The item in the gap is named with it; the net amount not a second time.
+      ['unsicher', 'positionen.0', luecke],
+    ],
+  );
+  // The field shows the note while its value is in doubt and not confirmed.
+  assert.equal(k.feldHinweis(felder['positionen.0']), luecke);
+  assert.equal(k.feldHinweis(felder['positionen.1']), '');
+  assert.equal(k.feldHinweis(felder['summen.brutto']), '');
 });

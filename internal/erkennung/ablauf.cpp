@@ -29,7 +29,11 @@
 //  7. Statuses. Every status comes from one function (status.h) that maps the
 //     evidence to "sicher", "wahrscheinlich" or "unsicher": two independent
 //     confirmations, one, or none; OCR, repairs and doubts cap it. No reader
-//     names a status, and no step reads a note back.
+//     names a status, and no step reads a note back. After the last step
+//     that reads or changes a value, every status is weighed once more from
+//     all its evidence (statusFestlegen): a value in a sum that does not add
+//     up (items against the net amount, VAT, the payable amount) stays
+//     "unsicher", its note naming the gap (luecken.h).
 //  8. Record. The record, the statuses and the notes become the result;
 //     Auswerten then checks the record as a whole (auswerten.cpp).
 //
@@ -41,6 +45,7 @@
 #include "internal/erkennung/ablauf.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/leser.h"
+#include "internal/erkennung/luecken.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
 
@@ -154,7 +159,11 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
   const int kopfgrenze = kopfBereich(l.zeilen);
   kopfUndParteien(l, kopfgrenze);
   summen(l, positionen(l, kopfgrenze));
+  // Identifiers, bank and contacts: every reader has proposed, one choice decides.
+  l.angabenWaehlen();
   rechnen(l, berichtigt);
+  einzelleistungLesen(l);
+  statusFestlegen(l);
 
   if (l.daten.positionen.empty()) {
     e.hinweise.emplace_back("Keine Positionstabelle erkannt. Bitte die Positionen manuell erfassen.");

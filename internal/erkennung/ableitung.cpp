@@ -100,7 +100,7 @@ void saetzeNachSteuerzeilen(leser& l) {
   };
   std::vector<linie> linien;
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    const auto satz = rechnen::centAus(t.satz);
+    const auto satz = rechnen::satzAus(t.satz);
     if (!satz || *satz < 0 || (!t.kategorie.empty() && t.kategorie != "S" && t.kategorie != "E")) return;
     linie n{t.satz, *satz, rechnen::centAus(t.basis), rechnen::centAus(t.betrag), 0};
     if (!n.basis && (!n.betrag || *satz == 0)) return;
@@ -120,7 +120,7 @@ void saetzeNachSteuerzeilen(leser& l) {
       offen.push_back(j);
       continue;
     }
-    const auto satz = rechnen::centAus(p.steuersatz);
+    const auto satz = rechnen::satzAus(p.steuersatz);
     auto it = std::find_if(linien.begin(), linien.end(), [&](const linie& m) { return satz && m.satz100 == *satz; });
     if (it == linien.end()) return;
     it->fest += *netto;
@@ -220,7 +220,7 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   size_t besteuert = 0;
   for (size_t i = 0; i < d.steuern.size(); ++i) {
     const rechnung::Steuerzeile& t = d.steuern[i];
-    const auto satz = rechnen::centAus(t.satz);
+    const auto satz = rechnen::satzAus(t.satz);
     if (satz && *satz > 0 && (t.kategorie.empty() || t.kategorie == "S")) {
       ++besteuert;
       if (auto b = rechnen::centAus(t.basis)) {
@@ -242,7 +242,7 @@ void steuerfreienAnteilErgaenzen(leser& l) {
   // share that leaves the base whose VAT is the line's amount.
   // Read once: the test runs for every set of items tried below.
   const int64_t freiBasis = frei ? rechnen::centAus(d.steuern[*frei].basis).value_or(-1) : -1;
-  const int64_t zeilenSatz = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].satz) : 0;
+  const int64_t zeilenSatz = ohneBasis ? *rechnen::satzAus(d.steuern[*ohneBasis].satz) : 0;
   const int64_t zeilenBetrag = ohneBasis ? *rechnen::centAus(d.steuern[*ohneBasis].betrag) : 0;
   const bool ganzesNetto = ohneBasis && std::abs(rechnen::steuerVon(*netto, zeilenSatz) - zeilenBetrag) <= 1;
   auto passt = [&](int64_t anteil) {
@@ -262,13 +262,13 @@ void steuerfreienAnteilErgaenzen(leser& l) {
     }
   }
   auto ohneSatz = [&](const rechnung::Position& p) {
-    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && rechnen::centAus(p.steuersatz) == rechnen::centAus(einzigerSatz));
+    return trimmen(p.steuersatz).empty() || (!einzigerSatz.empty() && rechnen::satzAus(p.steuersatz) == rechnen::satzAus(einzigerSatz));
   };
   const TabellenMuster& m = tabellenMuster();
   std::vector<size_t> fest, offen, benannt;
   for (size_t k = 0; k < d.positionen.size(); ++k) {
     const rechnung::Position& p = d.positionen[k];
-    const auto satz = rechnen::centAus(p.steuersatz);
+    const auto satz = rechnen::satzAus(p.steuersatz);
     if (p.kategorie == "E" || (satz && *satz == 0)) {
       fest.push_back(k);
     } else if (ohneSatz(p)) {
@@ -508,7 +508,7 @@ void leser::ergaenzen() {
       if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
       std::string satz;
       if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
-      const auto satz100 = rechnen::centAus(satz);
+      const auto satz100 = rechnen::satzAus(satz);
       const int64_t netto = *n, steuer = *b - *n;
       if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
       s.steuer = rechnen::centText(steuer);

@@ -2,6 +2,7 @@
 // arithmetic cross-check and the service period.
 #include <gtest/gtest.h>
 
+#include "internal/erkennung/luecken.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
 #include "internal/erkennung/testhilfe_tabelle.h"
@@ -196,7 +197,7 @@ TEST(Ableitung, ZahlbetragUndErstattung) {
       {"-119.00", "119.00", "", true, "-119.00", "text", erstattet},
       // Not a refund: the payable amount keeps its print, and its note names the gap.
       {"-119.00", "119.00", "", false, "119.00", "text",
-       "Brutto abzüglich bereits gezahlt ergibt -119,00 EUR, als Zahlbetrag angegeben sind 119,00 EUR. Bitte prüfen."},
+       "Der Bruttobetrag lautet -119,00 €, der Zahlbetrag lautet 119,00 € (Differenz 238,00 €). Bitte prüfen."},
       {"119.00", "", "", false, "119.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
       {"119.00", "", "19.00", false, "100.00", "berechnet", "Bruttobetrag abzüglich bereits gezahlt."},
   };
@@ -208,6 +209,7 @@ TEST(Ableitung, ZahlbetragUndErstattung) {
     if (!f.zahlbetrag.empty()) l.setzen("summen.zahlbetrag", Nachweis{.regel = "test.label", .labelRang = 1}, &l.zeilen[0]);
     l.erstattung = f.erstattung;
     l.ergaenzen();
+    statusFestlegen(l);
     EXPECT_EQ(l.daten.summen.zahlbetrag, f.ergebnis) << f.brutto << " " << f.zahlbetrag;
     EXPECT_EQ(l.felder.at("summen.zahlbetrag").quelle, f.quelle);
     EXPECT_EQ(l.felder.at("summen.zahlbetrag").hinweis, f.hinweis);
@@ -227,6 +229,7 @@ TEST(Ableitung, RechnerischeProbe) {
     }
     l.felder["summen.netto"].hinweis = "Vom Beleg.";
     l.ergaenzen();
+    statusFestlegen(l);
     return l;
   };
   leser l = lauf("178.50");
@@ -247,7 +250,7 @@ TEST(Ableitung, RechnerischeProbe) {
   for (const char* pfad : {"summen.netto", "summen.brutto"}) {
     EXPECT_EQ(falsch.felder.at(pfad).guete, "unsicher") << pfad;
     EXPECT_TRUE(falsch.felder.at(pfad).hinweis.starts_with(
-        "Netto plus Steuer ergibt 178,50 EUR, angegeben sind 180,00 EUR brutto. Bitte prüfen."))
+        "Nettosumme und Umsatzsteuer ergeben 178,50 €, der Bruttobetrag lautet 180,00 € (Differenz 1,50 €). Bitte prüfen."))
         << falsch.felder.at(pfad).hinweis;
   }
   EXPECT_EQ(falsch.felder.at("positionen.0").guete, "wahrscheinlich");

@@ -12,6 +12,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/adressen.h"
+#include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
@@ -392,6 +393,37 @@ bool plzImText(std::string_view text) {
   return false;
 }
 
+// A line of one run of words (no columns) whose middle lies on the page's
+// middle axis.
+bool mittig(const zeile& z) {
+  if (z.breite <= 0 || z.teile.empty()) return false;
+  const double luecke = z.ocr ? 2.5 * std::max(z.h, 8.0) : 0.9 * z.h;
+  for (size_t p = 0; p < z.teile.size(); ++p) {
+    if (z.teile[p].B <= 0 || (p > 0 && z.teile[p].X - z.teile[p - 1].X - z.teile[p - 1].B > luecke)) return false;
+  }
+  const double mitte = (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2;
+  return std::abs(mitte - z.breite / 2) <= 0.03 * z.breite;
+}
+
+bool nurDatum(std::string_view t) {
+  t = trimmen(t);
+  auto d = suchen(muster().datum, t);
+  return d && d->anfang == 0 && trimmen(t.substr(d->ende)).empty();
+}
+
+bool seitenzahl(std::string_view t) {
+  const auto w = woerter(t);
+  if (w.size() < 2 || w.size() > 4) return false;
+  const std::string erstes = klein(ohneSatzzeichenAmEnde(w.front()));
+  if (erstes != "seite" && erstes != "page" && erstes != "blatt") return false;
+  for (size_t k = 1; k < w.size(); ++k) {
+    const std::string x = klein(w[k]);
+    const bool zahl = !x.empty() && std::all_of(x.begin(), x.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; });
+    if (!zahl && x != "von" && x != "of" && x != "/") return false;
+  }
+  return hatZiffer(t);
+}
+
 bool hatBuchstabe(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
@@ -482,6 +514,9 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
       anrede = true;
       continue;
     }
+    // A date or a page count above the name ("March 3, 2025", "Page 1 / 2") is none of the
+    // address's lines: the head's lines over the window run into it where no gap parts them.
+    if (namen.empty() && !strasse && !plz && (nurDatum(t) || seitenzahl(t))) continue;
     // The customer number printed in the window ("Kunden-Nr. 12345") is no line of the address.
     if (!plz && hatZiffer(t) && passt(m.labelKundennummer, t)) continue;
     // So is the trade over a person's or firm's name ("Schornsteinfegermeister" / "Thomas Berger").

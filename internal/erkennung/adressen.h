@@ -28,7 +28,9 @@ inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
 inline constexpr std::string_view RegelGleicherName = "partei.gleicher_name";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
+inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
+inline constexpr std::string_view RegelUnterKundennummer = "partei.unter_kundennummer";
 
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
 Nachweis ausBriefkopf(std::string_view regel);
@@ -106,6 +108,13 @@ std::string ortNachPlz(std::string_view text);
 // Musterstadt"): a window address has its postcode only on its own line, so a
 // line above it that names one is the return address, whatever its separators.
 bool plzImText(std::string_view text);
+// A line of one run of words (no columns) whose middle lies on the page's
+// middle axis.
+bool mittig(const zeile& z);
+// A text that is one date and nothing else ("03.03.2025", "March 3, 2025").
+bool nurDatum(std::string_view t);
+// A page count alone ("Seite 2", "Page 1 / 2", "Seite 1 von 3").
+bool seitenzahl(std::string_view t);
 bool hatBuchstabe(std::string_view s);
 // Telephone and e-mail lines belong to an address block although they carry a colon.
 bool kontaktzeile(std::string_view text);
@@ -144,6 +153,11 @@ void fensterRechts(leser& l);
 // above at the same left edge, without digits, complete it; without them the
 // legal form names nobody and is dropped. Joined lines are "unsicher".
 void namensanfangZurRechtsform(leser& l, std::string_view rolle);
+// A head without an address window (a till receipt made out to a business
+// customer) names the buyer under its customer number: a name with a legal
+// form on the line right below the label, at the label's left edge. Only where
+// no reader found a buyer; the place alone names the role ("unsicher").
+void nameUnterKundennummer(leser& l, int kopfgrenze);
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",

@@ -58,6 +58,10 @@ std::vector<Eintrag> titelUndPreiswoerter() {
       {Begriff::JeStueckGelesen, "JeStueckGelesen", Stelle::Wort,
        {{"a", S::Zeichen}, {"ä", S::Zeichen}, {"á", S::Zeichen}, {"§", S::Zeichen}}},
 
+      // The title of a fee schedule's rate factor column, lower case.
+      {Begriff::Faktortitel, "Faktortitel", Stelle::Wort,
+       {{"faktor", S::De}, {"fakt.", S::De}, {"fakt", S::De}, {"steigerungssatz", S::De},
+        {"steigerungsfaktor", S::De}}},
       // Joining two column titles into one ("Preis je Einheit", "Preis pro ME"), lower case.
       {Begriff::TitelBindewort, "TitelBindewort", Stelle::Wort,
        {{"je", S::De}, {"pro", S::De}, {"per", S::En}, {"in", S::De}, {"à", S::Zeichen}, {"/", S::Zeichen},
@@ -348,7 +352,7 @@ std::vector<Eintrag> labelwoerter() {
        {{"gesamt", S::De}, {"summe", S::De}, {"betrag", S::De}, {"\\btotal\\b", S::En}, {"\\bgp\\b", S::Zeichen},
         {"\\bg-preis\\b", S::De}, {"\\bwert\\b", S::De}, {"amount", S::En}, {"montant", S::Fr},
         {"\\bbedrag\\b", S::Nl}, {"importo", S::It}, {"\\btotaal\\b", S::Nl}, {"\\btotale\\b", S::It},
-        {"entgelt", S::De}, {"\\bnetto\\b", S::De}}},
+        {"entgelt", S::De}, {"\\bnetto\\b", S::De}, {"^net$", S::En}}},
       {Begriff::SpaltentitelSteuer, "SpaltentitelSteuer", Stelle::ImText,
        {{"mwst", S::De}, {"\\bust\\b", S::De}, {"ust\\.", S::De}, {"steuer", S::De}, {"\\bvat\\b", S::En},
         {"\\btva\\b", S::Fr}, {"\\bbtw\\b", S::Nl}, {"\\biva\\b", S::It}, {"^tax\\b", S::En}, {"^%$", S::Zeichen},

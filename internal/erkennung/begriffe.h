@@ -32,6 +32,7 @@ enum class Begriff {
   JeStueck,
   JeStueckGelesen,
   // Column titles and value cells.
+  Faktortitel,
   TitelBindewort,
   Wertwort,
   Waehrung,

@@ -35,28 +35,26 @@ void einheitInKlammern(rechnung::Position& p) {
 // A line of an item's description that only names its article number
 // ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
 // name in the description cell: the article number, not description.
-void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen) {
+void artikelAusBeschreibung(rechnung::Position& p) {
   const RE2& artikelZeile = muster().tabelleArtikelZeile;
-  for (rechnung::Position& p : positionen) {
-    if (p.beschreibung.find('\n') == std::string::npos) continue;
-    std::string rest;
-    std::string artikel;
-    size_t ab = 0;
-    while (ab <= p.beschreibung.size()) {
-      const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
-      const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
-      if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
-        artikel = std::string(t->gruppe(1));
-      } else if (!zeile.empty()) {
-        if (!rest.empty()) rest.push_back('\n');
-        rest.append(zeile);
-      }
-      ab = bis + 1;
+  if (p.beschreibung.find('\n') == std::string::npos) return;
+  std::string rest;
+  std::string artikel;
+  size_t ab = 0;
+  while (ab <= p.beschreibung.size()) {
+    const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
+    const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
+    if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
+      artikel = std::string(t->gruppe(1));
+    } else if (!zeile.empty()) {
+      if (!rest.empty()) rest.push_back('\n');
+      rest.append(zeile);
     }
-    if (artikel.empty() || rest.empty()) continue;
-    p.beschreibung = std::move(rest);
-    if (p.artikel.empty()) p.artikel = std::move(artikel);
+    ab = bis + 1;
   }
+  if (artikel.empty() || rest.empty()) return;
+  p.beschreibung = std::move(rest);
+  if (p.artikel.empty()) p.artikel = std::move(artikel);
 }
 
 }  // namespace tabellenschritte
@@ -331,21 +329,92 @@ void tabellenleser::beschreibungenNachbereiten() {
     rechnung::Position& p = daten.positionen[k];
     const auto netto = dezimal::Kanonisch(p.netto);
     if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || netto->Vorzeichen() <= 0) continue;
-    if (rechnen::mengeUndPreisAusText(p)) continue;
-    p.menge.assign(1, '1');
-    p.einzelpreis = p.netto;
+    bool ausText = false;
+    ergaenzen(p, tabellenregel::MengeImText, [&] { ausText = rechnen::mengeUndPreisAusText(p); }, k);
+    if (ausText) continue;
+    ergaenzen(p, tabellenregel::EinsZumBetrag, [&] {
+      p.menge.assign(1, '1');
+      p.einzelpreis = p.netto;
+    }, k);
   }
-  artikelAusBeschreibungen(daten.positionen);
+  artikelRechtsAusBeschreibungen();
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    ergaenzen(daten.positionen[k], tabellenregel::ArtikelZeile, [&] { artikelAusBeschreibung(daten.positionen[k]); }, k);
+  }
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")
   // mark a footnote under the table, no part of the text.
   const RE2& fussnote = muster().tabelleFussnote;
-  for (rechnung::Position& p : daten.positionen) {
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
     RE2::Replace(&p.beschreibung, fussnote, "");
     while (!p.beschreibung.empty() && (p.beschreibung.back() == ':' || p.beschreibung.back() == ' ')) {
       p.beschreibung.pop_back();
     }
-    einheitInKlammern(p);
+    ergaenzen(p, tabellenregel::EinheitInKlammern, [&] { einheitInKlammern(p); }, k);
+  }
+}
+
+// A column of article numbers right of the description: its cells, on the
+// item's row or on the lines of its text above or below it, are codes. A
+// cell joined into a description leaves it; the first becomes the item's
+// article number where it has none. Only cells with a digit and four
+// characters or more count, so that no word of text is taken for a code.
+void tabellenleser::artikelRechtsMerken(const zeile& z) {
+  if (textX == -1 || kopfZellen.empty()) return;
+  const auto kopfRollen = rollenDerKopfzellen(kopfZellen);
+  for (const Teil& t : z.teile) {
+    const size_t j = spalteUnter(kopfZellen, t);
+    if (kopfRollen[j] != std::vector<std::string>{Rolle::Artikel} || kopfZellen[j].X <= textX + tabellenmass::Spalte ||
+        t.X <= textX + tabellenmass::Spalte) {
+      continue;
+    }
+    std::string code = einfach(trimmen(t.Text));
+    if (zeichenZahl(code) < 4 || code.find_first_of("0123456789") == std::string::npos) continue;
+    if (std::find(artikelRechts.begin(), artikelRechts.end(), code) == artikelRechts.end()) artikelRechts.push_back(std::move(code));
+  }
+}
+
+void tabellenleser::artikelRechtsAusBeschreibungen() {
+  if (artikelRechts.empty()) return;
+  for (size_t k = 0; k < daten.positionen.size(); ++k) {
+    rechnung::Position& p = daten.positionen[k];
+    ergaenzen(p, tabellenregel::ArtikelSpalte, [&] {
+      size_t erster = std::string::npos;
+      std::string artikel;
+      for (const std::string& code : artikelRechts) {
+        for (size_t pos = p.beschreibung.find(code); pos != std::string::npos; pos = p.beschreibung.find(code, pos)) {
+          const size_t ende = pos + code.size();
+          const bool frei = (pos == 0 || p.beschreibung[pos - 1] == ' ' || p.beschreibung[pos - 1] == '\n') &&
+                            (ende == p.beschreibung.size() || p.beschreibung[ende] == ' ' || p.beschreibung[ende] == '\n');
+          if (!frei) {
+            pos = ende;
+            continue;
+          }
+          // Nothing but the code: the text stays.
+          if (trimmen(std::string_view(p.beschreibung).substr(0, pos)).empty() &&
+              trimmen(std::string_view(p.beschreibung).substr(ende)).empty()) {
+            break;
+          }
+          if (pos < erster) {
+            erster = pos;
+            artikel = code;
+          }
+          p.beschreibung.erase(pos, code.size());
+        }
+      }
+      if (artikel.empty()) return;
+      // The blanks the codes leave, each line of the text kept.
+      std::string sauber;
+      for (const char c : p.beschreibung) {
+        if (c == ' ' && (sauber.empty() || sauber.back() == ' ' || sauber.back() == '\n')) continue;
+        if (c == '\n' && !sauber.empty() && sauber.back() == ' ') sauber.pop_back();
+        sauber.push_back(c);
+      }
+      while (!sauber.empty() && (sauber.back() == ' ' || sauber.back() == '\n')) sauber.pop_back();
+      p.beschreibung = std::move(sauber);
+      if (p.artikel.empty()) p.artikel = std::move(artikel);
+    }, k);
   }
 }
 

@@ -221,6 +221,38 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   l.felder.erase(pfad);
 }
 
+void nameUnterKundennummer(leser& l, int kopfgrenze) {
+  if (!l.daten.kaeufer.name.empty()) return;
+  const Muster& m = muster();
+  const size_t ende = kopfEnde(kopfgrenze, l.zeilen.size());
+  for (size_t i = 0; i + 1 < ende; ++i) {
+    const zeile& z = l.zeilen[i];
+    const auto label = std::find_if(z.teile.begin(), z.teile.end(),
+                                    [&](const Teil& t) { return amAnfang(m.labelKundennummer, trimmen(t.Text)); });
+    if (label == z.teile.end()) continue;
+    const zeile& u = l.zeilen[i + 1];
+    if (u.seite != z.seite || u.teile.empty() || u.y - z.y > 1.6 * std::max(u.h, z.h) ||
+        std::abs(u.teile.front().X - label->X) > 3) {
+      return;
+    }
+    const std::string name = adressTeil(u);
+    std::string rest;
+    if (zeichenZahl(name) > 60 || hatZiffer(name) || name.find(':') != std::string::npos ||
+        !passt(m.rechtsform, name) || nurRechtsform(name) || blockLabel(name, rest) ||
+        klein(name) == klein(einfach(l.daten.verkaeufer.name))) {
+      return;
+    }
+    rechnung::Beteiligter p;
+    p.name = name;
+    l.parteiSetzen("kaeufer", &u,
+                   {.regel = RegelUnterKundennummer,
+                    .zweifel = Zweifel::Rolle,
+                    .erlaeuterung = "Der Name steht unter der Kundennummer – bitte prüfen, ob er der Käufer ist."},
+                   p);
+    return;
+  }
+}
+
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",
@@ -294,6 +326,26 @@ std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
   }
 }
 
+// The cells of a line: its parts, where parts of a text layer a word's gap
+// apart are joined. A centred or justified line comes in parts word by word
+// ("Muster" | "GmbH &" | "Co. KG"), while the cells of a footer stand columns
+// apart. OCR's parts are its own reading of the gaps and stay as they are.
+std::vector<std::string> zellenDerZeile(const zeile& z) {
+  std::vector<std::string> zellen;
+  double ende = std::numeric_limits<double>::infinity();
+  for (const Teil& t : z.teile) {
+    const double luecke = t.X - ende;
+    if (zellen.empty() || z.ocr || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
+      zellen.emplace_back(trimmen(t.Text));
+    } else {
+      zellen.back() += ' ';
+      zellen.back() += trimmen(t.Text);
+    }
+    ende = t.B > 0 ? t.X + t.B : std::numeric_limits<double>::infinity();
+  }
+  return zellen;
+}
+
 // A name as OCR may have read it, for comparing: lower case, without blanks
 // (words run together, "EickhoffAG"), and with the letters OCR reads for an
 // "l" made one ("Höss!", "Höss|", "Höss1").
@@ -356,9 +408,51 @@ bool leser::gleicherNameLesbar() {
 // gives way only to the imprint: the one legal name that begins a cell of the
 // first page's footer, where that footer also prints a VAT id, a tax number
 // or an IBAN.
+namespace {
+
+// A legal name set in capitals (a letterhead, a text print) whose spelling
+// another line of the document gives in upper and lower case, as the same
+// words ("MUSTER GMBH" and "Muster GmbH · Hauptstr. 1"): that spelling is the
+// name. A brand in capitals without a legal form is the legal name's rule's.
+// Answers whether the name was taken so.
+bool schreibweiseAusDruck(leser& l) {
+  const std::string name = einfach(l.daten.verkaeufer.name);
+  const std::string gesucht = klein(name);
+  if (name.empty() || name != gross(name) || gesucht == name || !passt(muster().rechtsform, name)) return false;
+  for (const zeile& z : l.zeilen) {
+    const std::string text = einfach(z.text);
+    const std::string k = klein(text);
+    if (k.size() != text.size()) continue;  // offsets must agree
+    for (size_t p = k.find(gesucht); p != std::string::npos; p = k.find(gesucht, p + 1)) {
+      const size_t e = p + gesucht.size();
+      if ((p > 0 && text[p - 1] != ' ') || (e < text.size() && text[e] != ' ')) continue;
+      // The whole name of a field, not the start of a longer one ("… GmbH & Co. KG").
+      const std::string_view danach = trimmen(std::string_view(text).substr(e));
+      if (!danach.empty() && !danach.starts_with("-") && !danach.starts_with("–") && !danach.starts_with("·") &&
+          !danach.starts_with("|") && !danach.starts_with("•") && !danach.starts_with(",")) {
+        continue;
+      }
+      const std::string gedruckt = text.substr(p, gesucht.size());
+      if (gedruckt == gross(gedruckt)) continue;
+      l.daten.verkaeufer.name = gedruckt;
+      // What named the party stays its evidence; only the spelling came from elsewhere.
+      l.nachtragen("verkaeufer.name", [&](Nachweis& n) {
+        n.regel = RegelSchreibweise;
+        n.erlaeuterung = Format("Gedruckt steht „%s“; die Schreibweise stammt von einer anderen Stelle des Dokuments.",
+                                name);
+      });
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   if (gleicherNameLesbar()) return;
+  if (schreibweiseAusDruck(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past
   // reading) is no seller: the imprint names it, as below where no name was read.
   const bool wieKaeufer = !daten.verkaeufer.name.empty() &&
@@ -390,17 +484,22 @@ void leser::rechtsnameDesVerkaeufers() {
   for (const zeile& z : zeilen) {
     const bool fuss = z.seite == ersteSeite && z.hoehe > 0 && z.y > 0.8 * z.hoehe;
     if (fuss && (suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text))) fussBelegt = true;
-    for (const Teil& t : z.teile) {
+    const std::vector<std::string> zellen = zellenDerZeile(z);
+    for (size_t zelle = 0; zelle < zellen.size(); ++zelle) {
       bool erstesFeld = true;
-      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
-        const std::string feld = einfach(roh);
+      for (std::string_view roh : felderDesTeils(zellen[zelle], z.ocr)) {
+        // A field that ends its line with the separator to the next line's ("… mbH ·").
+        std::string feld = einfach(roh);
+        while (feld.ends_with(" ·") || feld.ends_with(" |") || feld.ends_with(" •")) {
+          feld = einfach(std::string_view(feld).substr(0, feld.rfind(' ')));
+        }
         const bool erstes = std::exchange(erstesFeld, false);
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
           continue;
         }
         const std::string k = klein(feld);
-        if (fuss && erstes && (!ohneName || &t == &z.teile.front()) &&
+        if (fuss && erstes && (!ohneName || zelle == 0) &&
             std::none_of(impressum.begin(), impressum.end(), [&](const auto& x) { return klein(x.first) == k; })) {
           impressum.emplace_back(feld, &z);
         }
@@ -561,12 +660,37 @@ void leser::vertretenerVerkaeufer() {
   v.strasse = anschrift.strasse;
   v.plz = anschrift.plz;
   uebernehmen(&rechnung::Beteiligter::ort, anschrift.ort, "verkaeufer.anschrift");
-  uebernehmen(&rechnung::Beteiligter::ustIdNr, ust, "verkaeufer.ustIdNr");
-  uebernehmen(&rechnung::Beteiligter::steuernummer, steuernummer, "verkaeufer.steuernummer");
+  // The identifiers the sentence states are the seller's, and none where it
+  // states none: the letterhead's are the agent's.
+  for (const auto& [art, wert] : {std::pair<const char*, std::string*>("ustIdNr", &ust), {"steuernummer", &steuernummer}}) {
+    angabeVorschlagen({.art = art,
+                       .wert = *wert,
+                       .z = z,
+                       .nachweis = {.regel = RegelVertreten, .formel = true},
+                       .zuordnung = Zuordnung::Satz,
+                       .rolle = "verkaeufer"});
+  }
   v.register_.clear();
   v.rechtsinfo.clear();
   v.kennung.clear();
 }
+
+namespace {
+
+// A letterhead's name set in capitals over two lines ("NORD TANKSTELLE" over
+// "WESTHAUSEN"): the second line, in capitals too and without digits, continues
+// the name; an addition under a name is set otherwise ("Inhaber …", a trade).
+void namenInVersalien(rechnung::Beteiligter& b) {
+  if (b.zusatz.empty() || hatZiffer(b.name) || hatZiffer(b.zusatz) || !hatBuchstabe(b.zusatz) ||
+      b.name != gross(b.name) || b.zusatz != gross(b.zusatz) || b.zusatz.find(':') != std::string::npos ||
+      zeichenZahl(b.name) + zeichenZahl(b.zusatz) > 60) {
+    return;
+  }
+  b.name += " " + b.zusatz;
+  b.zusatz.clear();
+}
+
+}  // namespace
 
 // Last resort for the seller: an address block right of the page's middle at
 // the top of the first page (name, addition, street, postcode and town) that
@@ -591,13 +715,12 @@ void leser::briefkopfBlock(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
     // A till's receipt sets its head centred on the page: name, street,
     // postcode and town, each line around the same middle.
-    if (z.breite > 0 && !z.teile.empty() && std::abs(mitte(z) - z.breite / 2) <= 0.03 * z.breite &&
-        passt(m.plzOrt, ganz(z))) {
+    if (mittig(z) && passt(m.plzOrt, ganz(z))) {
       std::deque<std::string> block{ganz(z)};
       const zeile* letzte = &z;
       for (size_t k = i; k-- > 0 && block.size() < 6;) {
         const zeile& u = zeilen[k];
-        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) ||
+        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || !mittig(u) ||
             std::abs(mitte(u) - mitte(z)) > 4) {
           break;
         }
@@ -644,7 +767,9 @@ void leser::briefkopfBlock(int kopfgrenze) {
            (daten.kaeufer.strasse.empty() || b.strasse == daten.kaeufer.strasse))) {
         continue;
       }
-      parteiSetzen("verkaeufer", &z, ausBriefkopf(RegelBriefkopfBlock), b);
+      rechnung::Beteiligter name = b;
+      namenInVersalien(name);
+      parteiSetzen("verkaeufer", &z, ausBriefkopf(RegelBriefkopfBlock), name);
       return;
     }
   }
@@ -682,9 +807,14 @@ void leser::briefkopfName(int kopfgrenze) {
     // lines of one size differ by more, so a later line must be larger by
     // more than that to take the place of an earlier one.
     if (z.h < (z.ocr ? 1.3 : 1.4) * ueblich || (bester && z.h <= (z.ocr ? 1.1 : 1.0) * bester->h)) continue;
-    // The whole line, or its first cell beside the sender's small address lines.
+    // The whole line, or its first cell beside the sender's small address
+    // lines (a column apart in a text layer, whatever they say).
     std::string text;
-    if (namenstext(z.text)) {
+    const std::vector<std::string> zellen = zellenDerZeile(z);
+    if (!z.ocr && zellen.size() > 1) {
+      if (!namenstext(zellen.front())) continue;
+      text = einfach(zellen.front());
+    } else if (namenstext(z.text)) {
       text = einfach(z.text);
     } else if (z.teile.size() > 1 && namenstext(z.teile.front().Text)) {
       text = einfach(z.teile.front().Text);

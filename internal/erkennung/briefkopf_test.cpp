@@ -39,6 +39,20 @@ TEST(Parteien, RechtsnameStattMarke) {
     EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
     EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG");
   }
+  // The legal name in a sender line wrapped after its separator ("… GmbH ·").
+  leser umbrochen = parteienAus(test::textseite({"Verkäufer:", "LICHTWERK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
+                                                 "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
+                                                 "Lichtwerk Medien GmbH ·", "Hauptstr. 1 · 12345 Musterstadt"}));
+  EXPECT_EQ(umbrochen.daten.verkaeufer.name, "Lichtwerk Medien GmbH");
+  // A legal name in capitals takes the spelling printed elsewhere as the same words, not a longer name's start.
+  for (const auto& [fuss, name] : {std::pair{"Nordstern Klimatechnik GmbH - Am Markt 5 - 12345 Musterstadt", "Nordstern Klimatechnik GmbH"},
+                                   std::pair{"Nordstern Klimatechnik GmbH & Co. KG", "NORDSTERN KLIMATECHNIK GMBH"}}) {
+    leser gross = parteienAus(layout({{100, {{50, "Verkäufer:"}}}, {114, {{50, "NORDSTERN KLIMATECHNIK GMBH"}}},
+                                      {128, {{50, "Hauptstr. 1"}}}, {142, {{50, "12345 Musterstadt"}}},
+                                      {170, {{50, "Käufer:"}}}, {184, {{50, "Beispiel AG"}}}, {198, {{50, "Ringstraße 5"}}},
+                                      {212, {{50, "54321 Beispielstadt"}}}, {800, {{50, fuss}}}}));
+    EXPECT_EQ(gross.daten.verkaeufer.name, name) << fuss;
+  }
   // A brand in capitals, umlauts included, is the same words.
   leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
@@ -170,6 +184,13 @@ TEST(Parteien, NameAusDemBriefkopf) {
   EXPECT_EQ(oben.daten.kaeufer.name, "Getränkemarkt Busch e.K.");
   EXPECT_EQ(parteienAus(seite(300, "Miriam Schäfer")).daten.verkaeufer.name, "");
   EXPECT_EQ(parteienAus(seite(60, "Rechnung")).daten.verkaeufer.name, "");
+  // The large name's first cell, not the small lines of a column beside it on the same line.
+  Json s = test::layoutSeite({{60, {{71, "MIRIAM SCHÄFER"}, {380, "Dipl.-Übers. Jana Roth"}}},
+                              {140, {{71, "Getränkemarkt Busch e.K."}}},
+                              {152, {{71, "Industriestraße 27"}}},
+                              {164, {{71, "90402 Nürnberg"}}}});
+  s["zeilen"][0]["h"] = 20;
+  EXPECT_EQ(parteienAus(test::modell(Json({{"seiten", {s}}}).dump())).daten.verkaeufer.name, "MIRIAM SCHÄFER");
 }
 
 TEST(Parteien, BriefkopfAufDemScan) {
@@ -277,6 +298,18 @@ TEST(Parteien, BriefkopfAlsAnschriftsblock) {
                                 {174, {{57, "54321 Köln"}}}}));
   EXPECT_EQ(l.daten.verkaeufer, partei("Beispiel Elektronik GmbH", "Hauptstraße 5", "12345", "Berlin", "DE"));
   EXPECT_EQ(l.daten.kaeufer, kunde);
+  // A name in capitals wrapped onto a second line in capitals is one name; a
+  // line set otherwise under it is its addition.
+  for (const auto& [zweite, name, zusatz] :
+       {std::tuple{"WESTHAUSEN", "NORD TANKSTELLE WESTHAUSEN", ""},
+        std::tuple{"Meisterbetrieb", "NORD TANKSTELLE", "Meisterbetrieb"}}) {
+    leser v = parteienAus(layout({{150, {{57, "Kunde AG"}, {380, "NORD TANKSTELLE"}}},
+                                  {162, {{57, "Ring 3"}, {380, zweite}}},
+                                  {174, {{57, "54321 Köln"}, {380, "Hauptstraße 5"}}},
+                                  {186, {{380, "12345 Berlin"}}}}));
+    EXPECT_EQ(v.daten.verkaeufer.name, name) << zweite;
+    EXPECT_EQ(v.daten.verkaeufer.zusatz, zusatz) << zweite;
+  }
 }
 
 // A till's receipt: its head centred on the page, the name split into two
@@ -442,6 +475,7 @@ TEST(Parteien, ImNamenUndFuerRechnungEinesAnderen) {
     leser l = parteienAus(layout(zeilen));
     l.kennungenLesen();
     l.vertretenerVerkaeufer();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer);
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.ustIdNr);
     EXPECT_EQ(l.daten.verkaeufer.ort, f.ort);
@@ -564,6 +598,89 @@ TEST(Parteien, RechtsformAllein) {
       Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "ocr"}, {"zeilen", zeilen}}}}}).dump()));
   EXPECT_EQ(geteilt.daten.verkaeufer.name, "Vogel Gartenbau GmbH & Co. KG");
   EXPECT_EQ(geteilt.felder.at("verkaeufer.name").guete, "unsicher");
+}
+
+// A line set word by word: parts a word's gap apart (as centred or justified
+// text comes out), starting at x, or centred on the page where x < 0.
+Z wortweise(double y, double x, const std::vector<std::string>& woerter, double luecke = 4) {
+  double breite = -luecke;
+  for (const auto& w : woerter) breite += 6.0 * static_cast<double>(w.size()) + luecke;
+  if (x < 0) x = 595.3 / 2 - breite / 2;
+  Z z{y, {}};
+  for (const auto& w : woerter) {
+    z.teile.push_back({x, w});
+    x += 6.0 * static_cast<double>(w.size()) + luecke;
+  }
+  return z;
+}
+
+// The head of a till receipt made out to a business customer: the brand and
+// the branch's address centred, the customer's name under its number, the
+// legal name in the footer set word by word. The centred address is never
+// the window's; the legal name is taken whole where its words stand a word's
+// gap apart, never joined across a column's gap.
+TEST(Parteien, KassenbonMitKundeUndRechtsnameImFuss) {
+  struct Fall {
+    const char* name;
+    Z fuss;
+    Z unterKunde;
+    std::string verkaeufer, kaeufer;
+  };
+  const Z kunde = {150, {{20, "Wohnbau Teichert e.K."}}};
+  const Fall faelle[] = {
+      {"Rechtsname wortweise", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), kunde,
+       "Lackhaus-Brinkmann GmbH & Co. KG", "Wohnbau Teichert e.K."},
+      // the footer's parts a column's gap apart are no one name
+      {"Spalten im Fuß", wortweise(700, 100, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}, 60), kunde, "LACKHAUS-BRINKMANN",
+       "Wohnbau Teichert e.K."},
+      // under the customer number only a name with a legal form, at the label's edge
+      {"ohne Rechtsform", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), {150, {{20, "Barverkauf"}}},
+       "Lackhaus-Brinkmann GmbH & Co. KG", ""},
+      {"andere Kante", wortweise(700, -1, {"Lackhaus-Brinkmann", "GmbH &", "Co. KG"}), {150, {{80, "Wohnbau Teichert e.K."}}},
+       "Lackhaus-Brinkmann GmbH & Co. KG", ""},
+  };
+  for (const Fall& f : faelle) {
+    Json seite = test::layoutSeite({{40, {{240, "LACKHAUS-BRINKMANN"}}},
+                                  wortweise(60, -1, {"Filiale", "Lübeck"}),
+                                  wortweise(72, -1, {"Hafenweg 12"}),
+                                  wortweise(84, -1, {"23552 Lübeck"}),
+                                  wortweise(96, -1, {"USt-IdNr.", "DE123456789"}),
+                                  {126, {{20, "Beleg-Nr.:"}, {90, "07-123456"}}},
+                                  {138, {{20, "Kd.-Nr.:"}, {90, "40815"}}},
+                                  f.unterKunde,
+                                  {180, {{20, "Grundierung 5 l"}, {400, "88,10 A"}}},
+                                  f.fuss});
+    seite["zeilen"][0]["h"] = 16;  // the brand in large type
+    leser l = parteienAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    if (!f.kaeufer.empty()) {
+      EXPECT_EQ(l.felder.at("kaeufer.name").guete, "unsicher") << f.name;
+    }
+  }
+}
+
+// Two address blocks side by side, the buyer's at the left and the seller's
+// flush right: their lines together are no centred letterhead, and a date
+// or a page count over the buyer's name is none of its lines.
+TEST(Parteien, ZweiSpaltenSindKeinZentrierterKopf) {
+  // An English window below a sender line of bulleted fields, its street with the number first.
+  leser e = parteienAus(layout({{132, {{57, "Contoso Ltd. • 9 Harbour Row • 4020-1188 Seaport"}, {378, "Date:"}}},
+                                {145, {{57, "Fabrikam Inc."}, {318, "Start of service:"}}},
+                                {158, {{57, "57 Orchard Drive"}, {325, "End of service:"}}},
+                                {171, {{57, "10115 Berlin"}, {335, "Your VAT ID:"}}}}));
+  EXPECT_EQ(e.daten.kaeufer.name, "Fabrikam Inc.");
+  EXPECT_EQ(e.daten.kaeufer.strasse, "57 Orchard Drive");
+  leser l = parteienAus(layout({{45, {{57, "Invoice 5120"}}},
+                                {67, {{57, "March 3, 2025"}}},
+                                {80, {{57, "Page 1 / 1"}}},
+                                {120, {{57, "Northwind Traders"}, {501, "BLAUFELD DE"}}},
+                                {135, {{57, "Mill Lane, 7"}, {513, "Uferweg 3"}}},
+                                {149, {{57, "50667 Köln"}, {537, "Deutz"}}},
+                                {178, {{495, "28195 Bremen"}}},
+                                {193, {{501, "Deutschland"}}}}));
+  EXPECT_EQ(l.daten.kaeufer.name, "Northwind Traders");
+  EXPECT_EQ(l.daten.verkaeufer.name, "BLAUFELD DE");
 }
 
 }  // namespace

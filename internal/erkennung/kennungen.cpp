@@ -1,6 +1,7 @@
-// VAT identification numbers and tax numbers anywhere in the document,
-// attributed to seller or buyer from the words around them and from where
-// they stand on the page.
+// VAT identification numbers and tax numbers anywhere in the document, each
+// print proposed with the clues to whose it is: the words around it and
+// where it stands on the page. The choice over them gives them to the
+// parties (angabenwahl.cpp).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -23,15 +24,8 @@ struct treffer {
 };
 
 constexpr std::string_view RegelKennung = "kennung.label";
-constexpr std::string_view RegelKennungKaeufer = "kennung.kaeufer";
-constexpr std::string_view RegelKennungen = "kennung.mehrere";
 
 bool enthaelt(std::string_view text, std::string_view wort) { return text.find(wort) != std::string_view::npos; }
-
-void aufnehmen(std::vector<treffer>& liste, treffer t) {
-  const bool schonDa = std::any_of(liste.begin(), liste.end(), [&](const treffer& a) { return a.wert == t.wert; });
-  if (!schonDa) liste.push_back(std::move(t));
-}
 
 // A German VAT id read by OCR whose check digit does not agree: one of its
 // digits read as a look-alike digit (a 9 as a 3, a 0 as an 8 …). Put right
@@ -55,61 +49,28 @@ std::string ocrUStIdGeprueft(const std::string& wert) {
   return gueltig == 1 ? einzige : wert;
 }
 
-// The identifiers of one kind found on the page, given to the parties: one
-// alone is the seller's unless it stands with the buyer; of several, the
-// seller's stands in its block, in the footer or beside "leistend".
-void zuordnen(leser& l, const std::vector<treffer>& liste, const char* verkaeuferPfad, const char* kaeuferPfad,
-              std::string rechnung::Beteiligter::*feld) {
-  rechnung::Daten& daten = l.daten;
-  if (liste.empty()) return;
-  if (liste.size() == 1) {
-    const treffer& t = liste.front();
-    if ((!t.ihre || t.unten) && t.block != "kaeufer") {
-      daten.verkaeufer.*feld = t.wert;
-      // Its label names the identifier; a check digit confirms the reading,
-      // not whose it is, so it adds nothing to the role.
-      Nachweis n = {.regel = RegelKennung, .labelRang = 1};
-      if (!t.gedruckt.empty()) {
-        n.reparatur = Reparatur::Ziffern;
-        n.gedruckt = t.gedruckt;
-      }
-      l.setzen(verkaeuferPfad, n, t.z);
-    } else {
-      daten.kaeufer.*feld = t.wert;
-      l.setzen(kaeuferPfad,
-               {.regel = RegelKennungKaeufer,
-                .labelRang = 1,
-                .zweifel = Zweifel::Rolle,
-                .erlaeuterung = "Kennung beim Käufer vermutet – bitte prüfen."},
-               t.z);
-    }
-    return;
+// Every hit a proposal: its label names the identifier; the place (footer,
+// a party's block, under the buyer's address) and the words beside it say
+// whose it is, and the choice weighs them over all hits of the document.
+void vorschlagen(leser& l, std::string_view art, const treffer& t) {
+  const std::string k = klein(t.z->text);
+  angabeKandidat a;
+  a.art = std::string(art);
+  a.wert = t.wert;
+  a.z = t.z;
+  a.nachweis = {.regel = RegelKennung, .labelRang = 1};
+  if (!t.gedruckt.empty()) {
+    a.nachweis.reparatur = Reparatur::Ziffern;
+    a.nachweis.gedruckt = t.gedruckt;
   }
-  // Several: the seller's stands in the seller's block, in the footer or
-  // beside "leistend"; else the last one.
-  auto verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "verkaeufer"; });
-  if (verkaeufer == liste.end()) {
-    verkaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) {
-      return (t.unten || enthaelt(klein(t.z->text), "leistend")) && !t.ihre && t.block != "kaeufer";
-    });
+  if (t.unten) a.nachweis.ort = Ort::Fusszeile;
+  if (!t.block.empty()) {
+    a.zuordnung = Zuordnung::Block;
+    a.rolle = t.block;
   }
-  if (verkaeufer == liste.end()) {
-    // Else the last one that is not the buyer's.
-    verkaeufer = liste.end() - 1;
-    for (auto it = liste.begin(); it != liste.end(); ++it) {
-      if (it->block != "kaeufer" && !it->ihre) verkaeufer = it;
-    }
-  }
-  auto kaeufer = std::find_if(liste.begin(), liste.end(), [](const treffer& t) { return t.block == "kaeufer"; });
-  if (kaeufer == liste.end() || kaeufer == verkaeufer) kaeufer = liste.begin() == verkaeufer ? liste.begin() + 1 : liste.begin();
-  const Nachweis mehrere = {.regel = RegelKennungen,
-                            .labelRang = 1,
-                            .zweifel = Zweifel::Mehrdeutig,
-                            .erlaeuterung = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen."};
-  daten.verkaeufer.*feld = verkaeufer->wert;
-  l.setzen(verkaeuferPfad, mehrere, verkaeufer->z);
-  daten.kaeufer.*feld = kaeufer->wert;
-  l.setzen(kaeuferPfad, mehrere, kaeufer->z);
+  a.kaeuferWorte = t.ihre;
+  a.leistend = enthaelt(k, "leistend");
+  l.angabeVorschlagen(std::move(a));
 }
 
 }  // namespace
@@ -212,7 +173,7 @@ void leser::kennungenLesen() {
         if (geprueft != wert) gedruckt = std::string(trimmen(t.text()));
         wert = std::move(geprueft);
       }
-      aufnehmen(ust, {std::move(wert), &z, unten, ihre, std::move(imBlock), std::move(gedruckt)});
+      ust.push_back({std::move(wert), &z, unten, ihre, std::move(imBlock), std::move(gedruckt)});
     }
     // OCR reads "DE51…" as "DES1…" or "DEO6…", or a digit twice ("5S"):
     // beside a word that names a VAT id, a German number whose look-alikes
@@ -240,7 +201,7 @@ void leser::kennungenLesen() {
         }
         if (gueltig.size() == 1) {
           std::string gedruckt = gueltig.front() == "DE" + gelesen ? std::string() : std::string(trimmen(t.text()));
-          aufnehmen(ust, {gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text()), std::move(gedruckt)});
+          ust.push_back({gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text()), std::move(gedruckt)});
         }
       }
     }
@@ -248,8 +209,8 @@ void leser::kennungenLesen() {
     if (enthaelt(k, "steuer") || enthaelt(k, "st.-nr") || enthaelt(k, "st-nr") || enthaelt(k, "stnr")) {
       const bool leistend = enthaelt(k, "leistend");
       for (const Treffer& t : alleSuchen(m.steuernummer, z.text)) {
-        aufnehmen(steuer, {std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend,
-                           blockBei(t.text()), {}});
+        steuer.push_back({std::string(t.text()), &z, unten, ihreBei(std::string(t.text())) && !leistend,
+                          blockBei(t.text()), {}});
       }
     }
   }
@@ -282,8 +243,8 @@ void leser::kennungenLesen() {
     }
   }
 
-  zuordnen(*this, ust, "verkaeufer.ustIdNr", "kaeufer.ustIdNr", &rechnung::Beteiligter::ustIdNr);
-  zuordnen(*this, steuer, "verkaeufer.steuernummer", "kaeufer.steuernummer", &rechnung::Beteiligter::steuernummer);
+  for (const treffer& t : ust) vorschlagen(*this, "ustIdNr", t);
+  for (const treffer& t : steuer) vorschlagen(*this, "steuernummer", t);
 }
 
 }  // namespace zelto::erkennung

@@ -40,18 +40,36 @@ TEST(Kennungen, UStIdNrZuordnung) {
   const Erwartet nichts{"", "", ""};
   const std::string mehrere(Mehrere);
   const Fall faelle[] = {
-      {"allein im Fuß", {{Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}}, {"DE123456789", "wahrscheinlich", ""}, nichts},
+      // The label names the identifier, the footer with the imprint the seller.
+      {"allein im Fuß", {{Fuss, {{50, "USt-IdNr.: DE 123 456 788"}}}}, {"DE123456788", "sicher", ""}, nichts},
+      // Read as printed, a German VAT id whose check digit fails is never sure.
+      {"Prüfziffer falsch",
+       {{Fuss, {{50, "USt-IdNr.: DE 123 456 789"}}}},
+       {"DE123456789", "wahrscheinlich", "Die Prüfziffer dieser USt-IdNr. stimmt nicht – bitte mit dem Beleg vergleichen."},
+       nichts},
+      {"allein im Kopf", {{Kopf, {{50, "USt-IdNr.: DE 123 456 788"}}}}, {"DE123456788", "wahrscheinlich", ""}, nichts},
+      // A second print of the same value agrees with it.
+      {"im Kopf und im Fuß",
+       {{Kopf, {{50, "USt-IdNr. DE123456788"}}}, {Fuss, {{50, "USt-IdNr.: DE 123 456 788"}}}},
+       {"DE123456788", "sicher", ""},
+       nichts},
+      // Two values that both may be the seller's compete.
+      {"zwei im Fuß",
+       {{Fuss, {{50, "USt-IdNr.: DE111111111"}}}, {Fuss + 10, {{50, "USt-IdNr.: DE222222222"}}}},
+       {"DE111111111", "unsicher", mehrere},
+       {"DE222222222", "unsicher", mehrere}},
       {"Ihre im Kopf",
-       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}},
+       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654328"}}}},
        nichts,
-       {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
-      {"Ihre im Fuß", {{Fuss, {{50, "Ihre USt-IdNr.: DE987654321"}}}}, {"DE987654321", "wahrscheinlich", ""}, nichts},
+       {"DE987654328", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+      {"Ihre im Fuß", {{Fuss, {{50, "Ihre USt-IdNr.: DE987654328"}}}}, {"DE987654328", "wahrscheinlich", ""}, nichts},
       {"ausländisch ohne Kontext", {{Kopf, {{50, "Kto ATU12345678"}}}}, nichts, nichts},
       {"ausländisch mit UID", {{Kopf, {{50, "UID: ATU12345678"}}}}, {"ATU12345678", "wahrscheinlich", ""}, nichts},
+      // Told apart by their places: each its party's, neither in doubt.
       {"Käufer im Kopf, Verkäufer im Fuß",
-       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654321"}}}, {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
-       {"DE123456789", "unsicher", mehrere},
-       {"DE987654321", "unsicher", mehrere}},
+       {{Kopf, {{50, "Ihre USt-IdNr.: DE987654328"}}}, {Fuss, {{50, "USt-IdNr.: DE123456788"}}}},
+       {"DE123456788", "sicher", ""},
+       {"DE987654328", "wahrscheinlich", ""}},
       {"beide im Kopf: der letzte ist der Verkäufer",
        {{Kopf, {{50, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{50, "USt-IdNr. DE222222222"}}}},
        {"DE222222222", "unsicher", mehrere},
@@ -64,11 +82,11 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {{Kopf, {{50, "Verkäufer:"}}},
         {Kopf + 14, {{50, "USt.-Id.-Nr."}, {128, ": GB999999999"}}},
         {Kopf + 28, {{50, "Käufer/Leistungsempfänger:"}}},
-        {Kopf + 42, {{50, "USt.-Id.-Nr."}, {128, ": DE123456789"}}},
+        {Kopf + 42, {{50, "USt.-Id.-Nr."}, {128, ": DE123456788"}}},
         {Kopf + 56, {{50, "Steuerbevollmächtigter des Verkäufers:"}}},
-        {Kopf + 70, {{50, "USt.-Id.-Nr."}, {128, ": DE987654321"}}}},
+        {Kopf + 70, {{50, "USt.-Id.-Nr."}, {128, ": DE987654328"}}}},
        {"GB999999999", "unsicher", mehrere},
-       {"DE123456789", "unsicher", mehrere}},
+       {"DE123456788", "unsicher", mehrere}},
       // The window address with the buyer's VAT id under its town, the
       // seller's in a sidebar beside it, both in the head.
       {"unter dem Ort des Käufers, neben einer Seitenleiste",
@@ -85,22 +103,23 @@ TEST(Kennungen, UStIdNrZuordnung) {
        {"FR11999999998", "unsicher", mehrere},
        {"FR19787878784", "unsicher", mehrere}},
       {"neben dem Label des Käufers in einer Seitenleiste",
-       {{Kopf, {{71, "Rechnungsempfänger"}, {448, "USt-IdNr. DE111111111"}}}, {Kopf + 14, {{71, "Beispiel AG"}}}},
-       {"DE111111111", "wahrscheinlich", ""},
+       {{Kopf, {{71, "Rechnungsempfänger"}, {448, "USt-IdNr. DE111111117"}}}, {Kopf + 14, {{71, "Beispiel AG"}}}},
+       {"DE111111117", "wahrscheinlich", ""},
        nichts},
+      // The block's label names the buyer, the identifier's its kind.
       {"allein im Käuferblock",
-       {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654321"}}}},
+       {{Kopf, {{50, "Rechnungsempfänger:"}}}, {Kopf + 14, {{50, "USt-IdNr. DE987654328"}}}},
        nichts,
-       {"DE987654321", "unsicher", "Kennung beim Käufer vermutet – bitte prüfen."}},
+       {"DE987654328", "sicher", ""}},
       // The buyer's block holds its own column: a sidebar beside it, even
       // without a gap between their lines, is not in it.
       {"Seitenleiste neben dem Käuferblock",
        {{Kopf, {{51, "RECHNUNG AN"}}},
         {Kopf + 14, {{51, "Praxis Dr. Lange"}, {414, "Bahnhofstr. 50"}}},
         {Kopf + 28, {{51, "Lindenweg 88"}}},
-        {Kopf + 42, {{414, "USt-IdNr. DE123456789"}}},
+        {Kopf + 42, {{414, "USt-IdNr. DE123456788"}}},
         {Kopf + 56, {{51, "Vielen Dank für Ihren Auftrag."}, {414, "St.-Nr. 11/584/62206"}}}},
-       {"DE123456789", "wahrscheinlich", ""},
+       {"DE123456788", "wahrscheinlich", ""},
        nichts},
       // A gap in the block's own column ends it, though a sidebar's lines
       // fill the gap; after it, a table row that reaches the sidebar is no
@@ -114,27 +133,28 @@ TEST(Kennungen, UStIdNrZuordnung) {
         {Kopf + 70, {{414, "RECHNUNGSDATUM"}}},
         {Kopf + 84, {{51, "Leistungen im Einzelnen"}}},
         {Kopf + 98,
-         {{51, "Druckdaten"}, {190, "1"}, {250, "297,00 EUR"}, {316, "297,00 EUR"}, {414, "USt-IdNr. DE123456789"}}}},
-       {"DE123456789", "wahrscheinlich", ""},
+         {{51, "Druckdaten"}, {190, "1"}, {250, "297,00 EUR"}, {316, "297,00 EUR"}, {414, "USt-IdNr. DE123456788"}}}},
+       {"DE123456788", "wahrscheinlich", ""},
        nichts},
       // A footer of columns: the label in one line, the grouped number under it.
       {"im Fuß unter dem Label, neben anderen Spalten",
        {{Fuss, {{50, "Beispiel GmbH"}, {228, "USt-IdNr."}, {384, "IBAN DE33 6740 5907"}}},
         {Fuss + 8, {{50, "Ring 5"}, {228, "DE 798 680 742"}, {384, "3656 1889 83"}}}},
-       {"DE798680742", "wahrscheinlich", ""},
+       {"DE798680742", "sicher", ""},
        nichts},
       {"der Käuferblock endet an einer Lücke: die Kennung im Fuß ist die des Verkäufers",
        {{Kopf, {{50, "Rechnungsempfänger"}}},
         {Kopf + 14, {{50, "Hotel Seeblick GmbH"}}},
         {Kopf + 28, {{50, "Uferweg 3"}}},
-        {Fuss, {{50, "USt-IdNr.: DE123456789"}}}},
-       {"DE123456789", "wahrscheinlich", ""},
+        {Fuss, {{50, "USt-IdNr.: DE123456788"}}}},
+       {"DE123456788", "sicher", ""},
        nichts},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout(f.zeilen));
     l.daten.kaeufer.plz = "54321";
     l.kennungenLesen();
+    l.angabenWaehlen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr, f.verkaeufer, f.name);
     pruefen(l, "kaeufer.ustIdNr", l.daten.kaeufer.ustIdNr, f.kaeufer, f.name);
   }
@@ -144,8 +164,8 @@ TEST(Kennungen, UStIdNrZuordnung) {
 // number it is; an IBAN's groups beside it make none.
 TEST(Kennungen, UStIdNrMitTrennern) {
   const std::pair<const char*, const char*> faelle[] = {
-      {"USt-IdNr.: DE-123 456 789", "DE123456789"},
-      {"USt-IdNr. DE 123-456-789", "DE123456789"},
+      {"USt-IdNr.: DE-123 456 788", "DE123456788"},
+      {"USt-IdNr. DE 123-456-788", "DE123456788"},
       {"UID: ATU 1234 5678", "ATU12345678"},
       {"UID-Nr. ATU-12345678", "ATU12345678"},
       {"IBAN DE89 3704 0044 0532 0130 00", ""},
@@ -153,19 +173,23 @@ TEST(Kennungen, UStIdNrMitTrennern) {
   for (const auto& [text, wert] : faelle) {
     leser l = test::leserAus(test::layout({{Fuss, {{50, "Beispiel GmbH"}, {228, text}}}}));
     l.kennungenLesen();
+    l.angabenWaehlen();
     pruefen(l, "verkaeufer.ustIdNr", l.daten.verkaeufer.ustIdNr,
-            *wert ? Erwartet{wert, "wahrscheinlich", ""} : Erwartet{"", "", ""}, text);
+            *wert ? Erwartet{wert, "sicher", ""} : Erwartet{"", "", ""}, text);
   }
 }
 
+// The footer on every page prints one value: it is not a second identifier
+// of the buyer's but a second print that agrees.
 TEST(Kennungen, GleicheNummerAufJederSeiteZaehltEinmal) {
-  const test::Z fuss{Fuss, {{50, "USt-IdNr.: DE123456789"}}};
+  const test::Z fuss{Fuss, {{50, "USt-IdNr.: DE123456788"}}};
   Rohdaten r = test::modell(Json({{"seiten", {test::layoutSeite({fuss}, 1), test::layoutSeite({fuss}, 2)}}}).dump());
   leser l = test::leserAus(r);
   l.kennungenLesen();
-  EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456789");
+  l.angabenWaehlen();
+  EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456788");
   EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),
-            (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "text", .seite = 1}));
+            (rechnung::Feldstatus{.guete = "sicher", .quelle = "text", .seite = 1}));
   EXPECT_EQ(l.daten.kaeufer.ustIdNr, "");
 }
 
@@ -186,6 +210,7 @@ TEST(Kennungen, Steuernummern) {
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Kopf, {{50, std::string(f.zeile)}}}}));
     l.kennungenLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.steuernummer, f.verkaeufer) << f.zeile;
     EXPECT_EQ(l.daten.kaeufer.steuernummer, f.kaeufer) << f.zeile;
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "") << f.zeile;
@@ -220,6 +245,7 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
   for (const auto& f : faelle) {
     leser l = test::leserAus(test::layout({{Fuss, {{50, f.zeile}}}}, f.g));
     l.kennungenLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.ustIdNr, f.soll) << f.zeile;
   }
 }
@@ -227,6 +253,7 @@ TEST(Kennungen, OcrVerwechslungenMitPruefziffer) {
 TEST(Kennungen, OcrZeileMitGeringerGuete) {
   leser l = test::leserAus(test::layout({{Fuss, {{50, "USt-IdNr.: DE123456789"}}}}, 70));
   l.kennungenLesen();
+  l.angabenWaehlen();
   // The check digit took one look-alike for another: the number was put right.
   EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE123456788");
   EXPECT_EQ(l.felder.at("verkaeufer.ustIdNr"),

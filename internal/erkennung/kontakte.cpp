@@ -3,7 +3,8 @@
 // columns side by side, labelled or not. What a column or line says of the
 // buyer ("Ihr Ansprechpartner", the delivery address) stays the buyer's;
 // the seller's customer service ("Kundenservice", "Kundendienst") is the
-// seller's. Where the foot names neither, the letterhead is read.
+// seller's. The letterhead's are proposed as well: taken where the foot
+// names none, a second print where they agree with it.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -16,6 +17,7 @@ namespace zelto::erkennung {
 namespace {
 
 constexpr std::string_view RegelKontaktFuss = "kontakt.fuss";
+constexpr std::string_view RegelKontaktBriefkopf = "kontakt.briefkopf";
 
 constexpr double Spaltenweite = 25;  // points a column's line may stand off its left edge
 
@@ -165,7 +167,7 @@ std::vector<zelle> briefkopfZellen(const std::vector<zeile>& zeilen, const rechn
 }  // namespace
 
 void leser::kontakteLesen() {
-  rechnung::Beteiligter& vk = daten.verkaeufer;
+  const rechnung::Beteiligter& vk = daten.verkaeufer;
   const rechnung::Beteiligter& kf = daten.kaeufer;
   if (!vk.telefon.empty() && !vk.email.empty()) return;
 
@@ -194,32 +196,34 @@ void leser::kontakteLesen() {
     }
   }
 
+  // Every telephone number and e-mail address of the foot and of the
+  // letterhead is proposed with its place; the choice takes the foot's first
+  // and counts the letterhead's equal one as its second print.
   const Muster& m = muster();
-  auto auswerten = [&](const std::vector<zelle>& zs) {
+  const bool telefon = vk.telefon.empty(), email = vk.email.empty();
+  auto auswerten = [&](const std::vector<zelle>& zs, std::string_view regel, Ort ort) {
     for (size_t i = 0; i < zs.size(); ++i) {
       const zelle& c = zs[i];
-      if (vk.telefon.empty()) {
+      if (telefon) {
         // A label alone in its cell takes the number from the next cell of the line.
         std::optional<std::string> nummer = telefonIn(c.text);
         if (!nummer && i + 1 < zs.size() && zs[i + 1].z == c.z && amAnfang(m.telefonLabelAllein, c.text)) {
           nummer = telefonIn(c.text + " " + zs[i + 1].text);
         }
         if (nummer && einfach(kf.telefon) != *nummer) {
-          vk.telefon = *nummer;
-          setzen("verkaeufer.telefon", {.regel = RegelKontaktFuss, .ort = Ort::Fusszeile}, c.z);
+          angabeVorschlagen({.art = "telefon", .wert = *nummer, .z = c.z, .nachweis = {.regel = regel, .ort = ort}});
         }
       }
-      if (vk.email.empty()) {
+      if (email) {
         if (auto mail = suchen(m.email, c.text); mail && klein(mail->text()) != klein(kf.email)) {
-          vk.email = std::string(mail->text());
-          setzen("verkaeufer.email", {.regel = RegelKontaktFuss, .ort = Ort::Fusszeile}, c.z);
+          angabeVorschlagen(
+              {.art = "email", .wert = std::string(mail->text()), .z = c.z, .nachweis = {.regel = regel, .ort = ort}});
         }
       }
     }
   };
-  auswerten(zellen);
-  if (!vk.telefon.empty() && !vk.email.empty()) return;
-  auswerten(briefkopfZellen(zeilen, kf));
+  auswerten(zellen, RegelKontaktFuss, Ort::Fusszeile);
+  auswerten(briefkopfZellen(zeilen, kf), RegelKontaktBriefkopf, Ort::Briefkopf);
 }
 
 }  // namespace zelto::erkennung

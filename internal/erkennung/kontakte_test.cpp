@@ -1,6 +1,8 @@
 // The seller's telephone, e-mail and BIC from the foot of the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/testhilfe.h"
@@ -169,6 +171,60 @@ TEST(Fusskontakte, WertAusDemBriefkopfBleibt) {
                                     .Seiten);
   EXPECT_EQ(e.daten.verkaeufer.telefon, "030 1111");
   EXPECT_EQ(e.daten.verkaeufer.email, "info@muster.example");
+}
+
+// The foot's number printed in the letterhead as well agrees with it; two
+// numbers in the foot compete, and neither is more than a guess.
+TEST(Fusskontakte, ZweiterDruckUndKonkurrenz) {
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    const char* telefon;
+    const char* guete;
+    const char* hinweis;
+  };
+  const Z briefkopf{52, {{50, "Tel. 030 1234567 · www.muster.example"}}};
+  const std::vector<Fall> faelle = {
+      {"im Fuß und im Briefkopf", {briefkopf, {780, {{50, "Muster GmbH · Tel. 030 1234567"}}}}, "030 1234567", "sicher", ""},
+      {"nur im Briefkopf", {briefkopf}, "030 1234567", "wahrscheinlich", ""},
+      {"im Fuß ein anderer als im Briefkopf", {briefkopf, {780, {{50, "Muster GmbH · Tel. 030 7654321"}}}}, "030 7654321",
+       "wahrscheinlich", ""},
+      {"zwei im Fuß",
+       {{780, {{50, "Muster GmbH · Tel. 030 1234567 · Hotline 0800 5556667"}}}},
+       "030 1234567",
+       "unsicher",
+       "Mehrere Telefonnummern gefunden – bitte die des Verkäufers prüfen."},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<Z> zeilen = {{40, {{50, "MUSTER HAUSTECHNIK"}}},
+                             {120, {{50, "Muster · Hauptstr. 1 · 12345 Musterstadt"}}},
+                             {140, {{50, "Beispiel AG"}}},
+                             {152, {{50, "Ringstraße 5"}}},
+                             {164, {{50, "54321 Beispielstadt"}}}};
+    zeilen.insert(zeilen.end(), f.zeilen.begin(), f.zeilen.end());
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const Z& a, const Z& b) { return a.y < b.y; });
+    const Ergebnis e = ausText(layout(zeilen).Seiten);
+    EXPECT_EQ(e.daten.verkaeufer.telefon, f.telefon);
+    ASSERT_TRUE(e.felder.contains("verkaeufer.telefon"));
+    EXPECT_EQ(e.felder.at("verkaeufer.telefon").guete, f.guete);
+    EXPECT_EQ(e.felder.at("verkaeufer.telefon").hinweis, f.hinweis);
+  }
+}
+
+// A label–value document states the seller's telephone in the seller's
+// section; the buyer's beside it stays the buyer's.
+TEST(Fusskontakte, TelefonImAbschnittDesVerkaeufers) {
+  const Ergebnis e = ausText(layout({
+                                        {128, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
+                                        {160, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"},
+                                               {457, "Lindenhof Feinkost GmbH"}}},
+                                        {192, {{27, "Telefon:"}, {162, "0581 12345"}, {322, "Telefon:"}, {457, "+49 40 555-0101"}}},
+                                    })
+                                    .Seiten);
+  EXPECT_EQ(e.daten.verkaeufer.telefon, "+49 40 555-0101");
+  ASSERT_TRUE(e.felder.contains("verkaeufer.telefon"));
+  EXPECT_EQ(e.felder.at("verkaeufer.telefon").guete, rechnung::GueteWahrscheinlich);
 }
 
 }  // namespace

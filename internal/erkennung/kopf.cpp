@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/adressen.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
@@ -21,6 +22,8 @@ namespace {
 // The names of the rules that set header fields, for the trace.
 constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
+constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
+constexpr std::string_view RegelArtGutschriftVerkaeufer = "art.gutschrift_verkaeufer";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
@@ -32,6 +35,7 @@ constexpr std::string_view RegelWaehrungLabel = "waehrung.label";
 constexpr std::string_view RegelWaehrungBetraege = "waehrung.betraege";
 constexpr std::string_view RegelKleinunternehmer = "steuer.kleinunternehmer";
 constexpr std::string_view RegelBezugImText = "bezug.im_text";
+constexpr std::string_view RegelDatumUnterTitel = "datum.unter_titel";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
 
@@ -118,6 +122,31 @@ std::optional<std::string> waehrungAkzeptieren(std::string_view kandidat) {
   if (wert.size() > 2 && suchen(muster().waehrungsCode, std::string_view(wert).substr(0, 3))) return wert.substr(0, 3);
   if (wert.starts_with("€")) return "EUR";
   return std::nullopt;
+}
+
+// A date without a label on the line right under the title, in the title's
+// column ("Invoice 4711" over "March 3, 2025"), as letters without a
+// reference block date themselves. Only the place speaks for it.
+void datumUnterTitel(leser& l, int kopfgrenze) {
+  const size_t grenze =
+      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(l.zeilen.size())));
+  for (size_t i = 0; i + 1 < grenze; ++i) {
+    const zeile& z = l.zeilen[i];
+    const auto titel = std::find_if(z.teile.begin(), z.teile.end(), [](const Teil& t) {
+      const std::string text = gesperrtZusammen(einfach(t.Text));
+      auto treffer = suchen(muster().titel, text);
+      return treffer && treffer->anfang == 0 && text.size() <= TitelLaenge;
+    });
+    if (titel == z.teile.end()) continue;
+    const zeile& u = l.zeilen[i + 1];
+    if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h) || stempelzeile(l.zeilen, u)) return;
+    for (const Teil& t : u.teile) {
+      if (std::abs(t.X - titel->X) > 3 || !anschrift::nurDatum(t.Text)) continue;
+      if (auto d = datumLesen(t.Text)) l.kopfSetzen("datum", *d, {.regel = RegelDatumUnterTitel}, &u);
+      return;
+    }
+    return;
+  }
 }
 
 }  // namespace
@@ -236,6 +265,34 @@ void leser::kopfWaehlen() {
   }
 }
 
+// A credit note ("Gutschrift", "Credit note") is most often the seller's:
+// a refund or a correction of its invoice, with the amounts going back to the
+// buyer (type 381, a correction with negative amounts in the record). Only
+// where the document says that the recipient of the supply issues it (a
+// self-billed invoice, "Gutschrift im Sinne des § 14 Abs. 2 UStG") is it the
+// buyer's settlement. Without that sentence the kind is taken as the seller's
+// credit note and stays in doubt, as the sign of its amounts does.
+void leser::gutschriftArt(const zeile& titel) {
+  const RE2& selbst = muster().kopfSelbstabrechnung;
+  const auto satz = std::find_if(zeilen.begin(), zeilen.end(), [&](const zeile& z) { return passt(selbst, z.text); });
+  if (satz != zeilen.end()) {
+    daten.dokumentart = std::string(rechnung::ArtGutschrift);
+    Nachweis n = mitLabel(RegelArtSelbstabrechnung);
+    n.formel = true;  // the sentence names who issued it
+    setzen("dokumentart", n, &titel);
+    gutschriftHinweis();
+    return;
+  }
+  daten.dokumentart = std::string(rechnung::ArtKorrektur);
+  setzen("dokumentart",
+         {.regel = RegelArtGutschriftVerkaeufer,
+          .labelRang = 1,
+          .zweifel = Zweifel::Belegart,
+          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger – als Gutschrift "
+                          "des Verkäufers (Rechnungskorrektur) angenommen. Bitte prüfen."},
+         &titel);
+}
+
 void leser::dokumentart(int kopfgrenze) {
   bool gesetzt = false;
   const size_t grenze =
@@ -260,15 +317,16 @@ void leser::dokumentart(int kopfgrenze) {
       const std::string art = artAusTitel(t->text());
       // A plain "Rechnung" never replaces a kind already found.
       if (art == rechnung::ArtRechnung && gesetzt) continue;
+      if (art == rechnung::ArtGutschrift) {
+        gutschriftArt(z);
+        return;
+      }
       if (!gesetzt || daten.dokumentart == rechnung::ArtRechnung) {
         daten.dokumentart = art;
         setzen("dokumentart", mitLabel(RegelArtTitel), &z);
         gesetzt = true;
       }
-      if (art != rechnung::ArtRechnung) {
-        if (art == rechnung::ArtGutschrift) gutschriftHinweis();
-        return;
-      }
+      if (art != rechnung::ArtRechnung) return;
     }
   }
   if (!gesetzt) {
@@ -325,6 +383,7 @@ void leser::kopfdaten(int kopfgrenze) {
   datumUnterNummer(kopfgrenze);
   ortUndDatum(kopfgrenze);
   datumImOcrBlock(kopfgrenze);
+  datumUnterTitel(*this, kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {

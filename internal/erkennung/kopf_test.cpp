@@ -40,12 +40,16 @@ TEST(Belegart, ArtAusTitel) {
   for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
 }
 
+// A credit note is the seller's (a correction with the amounts going back)
+// unless the document says that its recipient issued it; the seller's kind
+// stays in doubt ("wahrscheinlich" at most), the self-billed one is confirmed
+// by its sentence.
 TEST(Belegart, AusDenTitelnDesKopfes) {
   struct Fall {
     std::string_view name;
     Rohdaten modell;
     std::string_view art;
-    bool gefunden;
+    std::string_view guete;  // empty: no title found
     bool gutschriftHinweis;
   };
   // n filler lines, then the title.
@@ -60,23 +64,32 @@ TEST(Belegart, AusDenTitelnDesKopfes) {
             .dump());
   };
   const Fall faelle[] = {
-      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "gutschrift", true, true},
-      {"Korrektur nach Gutschrift bleibt Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}),
-       "gutschrift", true, true},
-      {"Nummerierter Titel in eigenem Teil", textseite({"Muster GmbH | 1. Abschlagsrechnung"}), "anzahlung", true,
+      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "korrektur", "wahrscheinlich",
        false},
+      {"Korrektur nach Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}), "korrektur",
+       "wahrscheinlich", false},
+      {"Credit note", textseite({"Credit Note", "Muster Ltd"}), "korrektur", "wahrscheinlich", false},
+      {"Selbstabrechnung", textseite({"Gutschrift", "Muster GmbH", "Gutschrift im Sinne des § 14 Abs. 2 Satz 2 UStG"}),
+       "gutschrift", "sicher", true},
+      {"Selbstabrechnung, OCR", textseite({"Gutschrift", "Abrechnung nach $ 14 Abs. 2 UStG"}, 90), "gutschrift",
+       "wahrscheinlich", true},
+      {"Self-billing", textseite({"Credit Note", "Self-billing invoice issued by the customer"}), "gutschrift", "sicher",
+       true},
+      {"Satz ohne Gutschrift im Titel", textseite({"Rechnung", "Gutschriftsverfahren vereinbart"}), "rechnung",
+       "wahrscheinlich", false},
+      {"Nummerierter Titel in eigenem Teil", textseite({"Muster GmbH | 1. Abschlagsrechnung"}), "anzahlung",
+       "wahrscheinlich", false},
       {"Satz mit mehr als 45 Bytes ist kein Titel", textseite({"Rechnung gemäß Ihrer Bestellung vom 01.03.2024 über"}),
-       "rechnung", false, false},
-      {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", false, false},
-      {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", true, false},
+       "rechnung", "", false},
+      {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", "", false},
+      {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", "wahrscheinlich", false},
   };
   for (const auto& f : faelle) {
     Ergebnis e = ausText(f.modell.Seiten);
     EXPECT_EQ(e.daten.dokumentart, f.art) << f.name;
     const rechnung::Feldstatus& s = e.felder.at("dokumentart");
-    if (f.gefunden) {
-      EXPECT_EQ(s.guete, "wahrscheinlich") << f.name;
-      EXPECT_EQ(s.quelle, "text") << f.name;
+    if (!f.guete.empty()) {
+      EXPECT_EQ(s.guete, f.guete) << f.name;
       EXPECT_EQ(s.seite, 1) << f.name;
     } else {
       EXPECT_EQ(s, (rechnung::Feldstatus{.guete = "unsicher",
@@ -504,7 +517,7 @@ TEST(AusText, QuelleUndHinweise) {
     EXPECT_EQ(e.version, "1");
   }
   {
-    Ergebnis e = ausText(textseite({"Gutschrift"}, 90).Seiten);
+    Ergebnis e = ausText(textseite({"Gutschrift", "Abrechnung durch den Leistungsempfänger"}, 90).Seiten);
     EXPECT_EQ(e.quelle, "ocr");
     EXPECT_EQ(e.hinweise, (std::vector<std::string>{
                               "Der Text wurde per Texterkennung (OCR) aus einem Bild gewonnen. Bitte alle Angaben "
@@ -688,7 +701,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Rechnung Typ 380", "Nr. RE-24-0332"}), "RE-24-0332", ""},
       {textseite({"RECHNUNG", "2024-0117"}), "2024-0117", ""},
       {textseite({"Rechnung", "1.250,00"}), "", ""},
-      {textseite({"Rechnung", "05.03.2024"}), "", ""},
+      // A date alone right under the title is the invoice's.
+      {textseite({"Rechnung", "05.03.2024"}), "", "2024-03-05"},
       // Dates with dashes and months in Dutch and Italian.
       {textseite({"Datum: 04-08-2022", "Leistungszeitraum: 27-06-2022 bis 03-08-2022"}), "", "2022-08-04"},
       {textseite({"Leverdatum | 28-02-2024", "Factuurdatum | 3 maart 2024"}), "", "2024-03-03"},
@@ -696,6 +710,8 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Invoice nr. INV-17", "Date: 15-03-2024"}), "INV-17", "2024-03-15"},
       {textseite({"Factuur nr: F-17", "Datum: 3 maart 2024"}), "F-17", "2024-03-03"},
       {textseite({"Inv. No. 4711"}), "4711", ""},
+      // A number that begins with an umlaut, under its label in a reference line.
+      {textseite({"Rechnungsnummer | Rechnungsdatum", "Ü-2024-031 | 03.08.2024"}), "Ü-2024-031", "2024-08-03"},
       // The general date label with words behind it names another date.
       {textseite({"Datum der Lieferung: 01.03.2024", "Rechnungsdatum: 05.03.2024"}), "", "2024-03-05"},
       {textseite({"Datum Ihrer Bestellung | 01.03.2024", "Datum | 05.03.2024"}), "", "2024-03-05"},
@@ -718,6 +734,37 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
 // A date with slashes whose day and month could change places is read as the
 // document's other dates written so are: day first, month first, or, where
 // none tells, day first and unsure.
+// The invoice's date without a label of its own: alone right under the
+// title, beside the place in a reference line or in the place's column, the
+// place with its postcode; and a label that names two dates at once.
+TEST(Kopfdaten, DatumOhneEigenesLabel) {
+  struct Fall {
+    Rohdaten modell;
+    std::string datum;
+  };
+  const Fall faelle[] = {
+      {textseite({"Invoice 4711", "March 3, 2025"}), "2025-03-03"},
+      {textseite({"RECHNUNG", "03.03.2025"}), "2025-03-03"},
+      // a line between, or the date in another column, is no date of the title
+      {textseite({"Rechnung", "Muster GmbH", "03.03.2025"}), ""},
+      {textseite({"Rechnung", "Seite 1 | 17.02.2026"}), ""},
+      {textseite({"Unser Zeichen: 17-301 · Ihr Auftrag vom 02.05.2024 · Celle, 14.06.2024"}), "2024-06-14"},
+      {textseite({"Ihr Zeichen: AB | Celle, 14.06.2024"}), "2024-06-14"},
+      {textseite({"29221 Celle, 02.09.2024"}), "2024-09-02"},
+      {textseite({"z. Hd. Frau Beispiel | Celle, den | 05.11.2024"}), "2024-11-05"},
+      {textseite({"Liefer- und Rechnungsdatum: 9. Oktober 2024"}), "2024-10-09"},
+      {textseite({"Lieferdatum/Rechnungsdatum. | 7. Mai 2024"}), "2024-05-07"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << l.zeilen[0].text;
+    if (!f.datum.empty()) {
+      EXPECT_NE(l.felder.at("datum").guete, "sicher") << l.zeilen[0].text;
+    }
+  }
+}
+
 TEST(Kopfdaten, DatumMitSchraegstrichen) {
   struct Fall {
     Rohdaten modell;

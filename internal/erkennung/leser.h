@@ -68,6 +68,32 @@ struct kopfKandidat {
   Nachweis nachweis;
 };
 
+// Whose an identifier or contact is by what the reader saw around it. The
+// stronger clues fix the role: a sentence that names the principal an
+// invoice is issued for, a labelled section of a label–value document; a
+// party block or the buyer's address above it names it by its place.
+enum class Zuordnung {
+  Offen,      // by the words and the place around it only (see angabeKandidat)
+  Block,      // in a party's labelled block or under the buyer's address
+  Abschnitt,  // stated in a party's labelled section
+  Satz,       // stated in the sentence naming the principal
+};
+
+// An identifier, bank detail or contact proposed by a reader: its kind
+// ("ustIdNr", "steuernummer", "iban", "bic", "telefon", "email"), the value,
+// its line, the clues to whose it is and the evidence for the reading. One
+// choice over all of a document's proposals (angabenWaehlen) decides.
+struct angabeKandidat {
+  std::string art;
+  std::string wert;
+  const zeile* z = nullptr;
+  Nachweis nachweis;
+  Zuordnung zuordnung = Zuordnung::Offen;
+  std::string rolle;          // "verkaeufer" or "kaeufer" where the Zuordnung names it
+  bool kaeuferWorte = false;  // the words beside it speak of the buyer ("Ihre …", "Kunde")
+  bool leistend = false;      // its line names the party performing the service
+};
+
 // Turns a candidate text into a value, or refuses it.
 using Akzeptor = std::function<std::optional<std::string>(std::string_view)>;
 
@@ -190,6 +216,10 @@ class leser {
   // The arithmetic reading found other totals that add up as well as the
   // ones taken: the relations then single out neither.
   bool summenKonkurrenz = false;
+  // The last weighing of the statuses has begun (statusFestlegen): only now
+  // do the notes name the gaps of the record, so that no step before it
+  // carries such a note into evidence of its own.
+  bool letzteWaegung = false;
 
   // The status of a field from its evidence (status.h); the line z, where
   // given, adds its page and whether OCR read it.
@@ -227,6 +257,8 @@ class leser {
   bool kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
   void kopfWaehlen();
   void dokumentart(int kopfgrenze);
+  // The kind of a document titled as a credit note: the seller's, or self-billed.
+  void gutschriftArt(const zeile& titel);
   void kopfdaten(int kopfgrenze);
   void waehrungAusBetraegen();
   // Number and date from a title line when their labels gave none.
@@ -274,14 +306,20 @@ class leser {
   // One choice over the seller candidates of the document, by evidence.
   void verkaeuferWaehlen();
 
-  // VAT identification numbers and tax numbers of the parties.
+  // VAT identification numbers and tax numbers of the parties, proposed.
   void kennungenLesen();
 
-  // The seller's telephone and e-mail from the foot of the pages, where the
-  // address blocks gave none.
+  // Identifiers, bank details and contacts: the readers propose, one choice
+  // per kind over the whole document writes the record and the statuses.
+  std::vector<angabeKandidat> angabeKandidaten;
+  void angabeVorschlagen(angabeKandidat k);
+  void angabenWaehlen();
+
+  // The seller's telephone and e-mail from the foot of the pages and the
+  // letterhead, proposed where the address blocks gave none.
   void kontakteLesen();
 
-  // Bank account and payment terms.
+  // Bank account (IBAN and BIC, proposed) and payment terms.
   void bankLesen();
   // A BIC without its label beside an IBAN of line i, added to `bics`.
   void bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeile*>>& bics) const;

@@ -19,7 +19,7 @@ Muster::Muster()
           R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:Januar|Jänner|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Jän|Feb|Mär|Mrz|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Okt|Oct|Nov|Dez|Dec)|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))(?:\.?,?\s+|-)(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
       betrag(
           R"re(^[-−–+]?\s?(?:(?:€|EUR)\s?)?(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:-?\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:(?:€|EUR)\s?)?\d{1,3}(?:,\d{3})+\.\d{2}(?:-?\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
-      nummer(R"re(^[A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*$)re"),
+      nummer(R"re(^[A-Za-z0-9ÄÖÜäöü][A-Za-z0-9ÄÖÜäöü\-/._]*\d[A-Za-z0-9ÄÖÜäöü\-/._]*$)re"),
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 
       nummerierung(R"re(^\d{1,2}\.\s*)re"),
@@ -33,7 +33,7 @@ Muster::Muster()
       nummerImSatz(mitTitelwoertern(
           R"re((?i)(?:^|(\S+)\s+)(@TITEL@|rechnungs)[-\s]?(?:nr\.?|nummer|no\.)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*))re")),
       labelDatum(
-          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer-?\s*/\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
+          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer(?:datum)?-?\s*(?:/|und)\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
       labelLeistung(
           R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
       labelKundennummer(
@@ -62,7 +62,7 @@ Muster::Muster()
       absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL[^,]{1,39})$)re"),
       anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
       strasse(
-          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b))re"),
+          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b|^\d+[a-z]?\s+\pL[\pL .'-]*\s(?:road|street|lane|drive|way|avenue|boulevard|court|place|square|terrace)$))re"),
       zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+(\pL[\pL\pN_ .()/'-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
@@ -143,6 +143,8 @@ Muster::Muster()
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
       kopfSteuerbefreit(
           R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei))re"),
+      kopfSelbstabrechnung(
+          R"re((?i)((?:§|\$)\s*14\s*abs(atz|\.)?\s*2\b.{0,20}ustg|gutschrift im sinne des|abrechnung durch den leistungsempf[äa]nger|gutschriftsverfahren|self[- ]billing|self[- ]billed|autofacturation))re"),
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
@@ -321,6 +323,7 @@ std::vector<const RE2*> Muster::alle() const {
           &kopfBetragArtig,
           &kopfHinweis,
           &kopfSteuerbefreit,
+          &kopfSelbstabrechnung,
           &spaltenText,
           &spaltenBetrag,
           &spaltenBasis,

@@ -124,6 +124,7 @@ struct Muster {
   RE2 kopfBetragArtig;
   RE2 kopfHinweis;
   RE2 kopfSteuerbefreit;  // a sentence that the supply is exempt from VAT ("§ 4 Nr. 14 UStG")
+  RE2 kopfSelbstabrechnung;  // the recipient of the supply issues the credit note ("§ 14 Abs. 2 Satz 2 UStG", "self-billing")
   RE2 spaltenText;
   RE2 spaltenBetrag;
   RE2 spaltenBasis;

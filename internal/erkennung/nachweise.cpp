@@ -14,6 +14,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/betragsregeln.h"
+#include "internal/erkennung/luecken.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/rechnung/pruefung.h"
@@ -65,46 +66,28 @@ bool vorzeichenZweifelhaft(const leser& l) {
   return false;
 }
 
-// The gaps of the totals: for each total that one of the record's sums does
-// not agree with, the check's sentence naming both sides. Net + VAT ≠ gross
-// leaves all three in doubt; VAT rows that do not hold or do not add up, the
-// rows and the VAT; a payable amount that is not the gross less what was
-// paid, the payable and the paid amount. (Items that do not add up to the
-// net amount already keep at most one confirmation; their statuses move
-// with later steps of the table, which a doubt set here would outlive.)
-std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d,
-                                                        const std::vector<rechnung::Befund>& befunde) {
-  std::map<std::string, std::string, std::less<>> l;
-  auto alle = [&](std::string_view vorsatz, size_t n, const std::string& text) {
-    for (size_t i = 0; i < n; ++i) l.try_emplace(Format("%s.%d", vorsatz, i), text);
-  };
-  for (const rechnung::Befund& b : befunde) {
-    if (b.stufe != rechnung::StufeFehler) continue;
-    const std::string& c = b.code;
-    if (c == "summe_brutto") {
-      for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) l.try_emplace(pfad, b.text);
-    } else if (c == "steuer_summe" || c == "steuer_basis") {
-      alle("steuern", d.steuern.size(), b.text);
-      if (c == "steuer_summe") l.try_emplace("summen.steuer", b.text);
-    } else if (c == "steuer_rechnung") {
-      for (const std::string& pfad : b.felder) l.try_emplace(pfad, b.text);
-    } else if (c == "zahlbetrag") {
-      for (const char* pfad : {"summen.zahlbetrag", "summen.gezahlt"}) l.try_emplace(pfad, b.text);
-    }
-  }
-  return l;
-}
-
-// A value that a sum of the record does not agree with stays in doubt, its
-// note naming the gap before what the reader said of it.
+// A value that a sum of the record does not agree with stays in doubt; in
+// the last weighing its note names the gap before what the reader said of it.
 void lueckeVermerken(Nachweis& n, const std::map<std::string, std::string, std::less<>>& luecke,
-                     std::string_view pfad) {
+                     std::string_view pfad, bool mitHinweis) {
   const auto g = luecke.find(pfad);
   if (g == luecke.end()) return;
   n.zweifel = Zweifel::Luecke;
+  if (!mitHinweis) return;
   std::string eigen = n.erlaeuterung;
   if (eigen.empty() && !n.gedruckt.empty()) eigen = Format("Gedruckt steht „%s“.", n.gedruckt);
   n.erlaeuterung = std::string(trimmen(g->second + " Bitte prüfen. " + eigen));
+}
+
+// The evidence of a value in a gap whose status came without evidence (a
+// computed value, one a reader already doubted): what its status says of it.
+Nachweis ausStatus(const rechnung::Feldstatus& st) {
+  Nachweis n;
+  n.regel = RegelLuecke;
+  n.berechnet = st.quelle == rechnung::QuelleBerechnet;
+  n.ocr = st.quelle == rechnung::QuelleOcr;
+  n.erlaeuterung = st.hinweis;
+  return n;
 }
 
 }  // namespace
@@ -191,7 +174,7 @@ void statusAusBelegen(leser& l) {
   // contradicts it.
   bool widerspruch = false;
   const std::vector<rechnung::Befund> befunde = rechnung::Pruefen(d);
-  const auto luecke = luecken(d, befunde);
+  const auto luecke = luecken(d);
   for (const rechnung::Befund& b : befunde) {
     if (b.stufe == rechnung::StufeFehler && (b.code.starts_with("summe") || b.code.starts_with("steuer") ||
                                               b.code.starts_with("position") || b.code == "zahlbetrag")) {
@@ -216,7 +199,7 @@ void statusAusBelegen(leser& l) {
       n.relationen = summenwert && l.summenKonkurrenz ? 0 : beziehungen;
     }
     if (zweifel && n.zweifel == Zweifel::Keiner) n.zweifel = Zweifel::Vorzeichen;
-    lueckeVermerken(n, luecke, pfad);
+    lueckeVermerken(n, luecke, pfad, l.letzteWaegung);
     // A repaired value keeps the note on its repair.
     if (!widerspruch && n.reparatur == Reparatur::Keine && n.relationen > 0 && bestaetigungen(n) >= 2) {
       n.erlaeuterung = std::string(trimmen(n.erlaeuterung + Geprueft));
@@ -261,7 +244,11 @@ void statusAusBelegen(leser& l) {
     // The note says what the arithmetic checked and what it did not, where
     // the reader left none of its own.
     const bool rechnerisch = n->regel == regel::RechnerischePositionen || n->regel == regel::PositionenZurNettosumme;
-    const bool eigenerHinweis = !n->erlaeuterung.empty() && (!rechnerisch || n->reparatur != Reparatur::Keine);
+    // A repaired amount keeps the note on its repair, the reader's or the one
+    // its printed text earns.
+    const bool reparaturHinweis =
+        n->reparatur != Reparatur::Keine && (!n->erlaeuterung.empty() || !n->gedruckt.empty());
+    const bool eigenerHinweis = reparaturHinweis || (!n->erlaeuterung.empty() && !rechnerisch);
     Nachweis zeile = *n;
     zeile.labelRang = 0;
     zeile.relationen = bestaetigt ? 1 : 0;
@@ -269,6 +256,7 @@ void statusAusBelegen(leser& l) {
     // give none; never a second one beside them.
     if (bestaetigt) zeile.ort = Ort::Keiner;
     if (zweifel && zeile.zweifel == Zweifel::Keiner) zeile.zweifel = Zweifel::Vorzeichen;
+    lueckeVermerken(zeile, luecke, pfad, l.letzteWaegung);
     if (positionen && !eigenerHinweis) {
       zeile.erlaeuterung =
           mitProdukt ? "Betrag rechnerisch geprüft (Menge × Preis, Summe der Positionen); Beschreibung bitte prüfen."
@@ -276,6 +264,26 @@ void statusAusBelegen(leser& l) {
     }
     umwerten(l, pfad, std::move(zeile));
     l.nachweise[pfad].nachweis = *n;
+  }
+}
+
+void statusFestlegen(leser& l) {
+  l.letzteWaegung = true;
+  statusAusBelegen(l);
+  // Values in a gap whose status came without evidence (computed, or
+  // already doubted by their reader) were left as they were by that; they
+  // take the gap's doubt and note here, their status's own account kept as
+  // their evidence.
+  for (const auto& [pfad, text] : luecken(l.daten)) {
+    const auto st = l.felder.find(pfad);
+    if (st == l.felder.end() || istFehlend(st->second)) continue;
+    l.spur.emplace_back(pfad, RegelLuecke);
+    if (const auto n = l.nachweise.find(pfad); n != l.nachweise.end() && n->second.status == st->second) continue;
+    const Nachweis basis = ausStatus(st->second);
+    Nachweis n = basis;
+    lueckeVermerken(n, {{pfad, text}}, pfad, true);
+    umwerten(l, pfad, std::move(n));
+    l.nachweise[pfad].nachweis = basis;
   }
 }
 

@@ -85,6 +85,7 @@ void leser::parteienLesen(int kopfgrenze) {
   }
   nurVorschlagen = false;
   verkaeuferWaehlen();
+  nameUnterKundennummer(*this, kopfgrenze);
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
   berufStattName(*this);
@@ -334,6 +335,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
   };
 
   // The text of the line's return-address part and its left edge.
+  std::set<size_t> umbrochen;  // return addresses wrapped onto the line after them
   auto absenderIn = [&](size_t i) -> std::optional<std::pair<std::string, double>> {
     const zeile& z = zeilen[i];
     if (!oben(z)) return std::nullopt;
@@ -351,6 +353,18 @@ void leser::parteienAusFenster(int kopfgrenze) {
         }
       }
       return std::make_pair(text, teil.X);
+    }
+    // The return address wrapped before its town ("… · Hauptstr. 4 · 12345" over
+    // "Musterstadt"): the next line, close under it at the same left edge, ends it.
+    if (i + 1 < zeilen.size() && z.teile.size() == 1) {
+      const zeile& u = zeilen[i + 1];
+      const std::string ganz = einfach(std::string(trimmen(z.teile.front().Text)) + " " + u.text);
+      if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y <= 1.6 * std::max(u.h, z.h) &&
+          std::abs(u.teile.front().X - z.teile.front().X) <= 3 && !hatZiffer(u.text) && woerter(u.text).size() <= 3 &&
+          trennerZahl(z.text) >= 2 && absenderzeile(ganz)) {
+        umbrochen.insert(i);
+        return std::make_pair(ganz, z.teile.front().X);
+      }
     }
     return std::nullopt;
   };
@@ -372,7 +386,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
         i = j;
       }
     }
-    lesen(i, *absenderzeile(gefunden->first), gefunden->second, -1);
+    lesen(umbrochen.contains(i) ? i + 1 : i, *absenderzeile(gefunden->first), gefunden->second, -1);
     return;
   }
   // A return address whose pieces and separators stand apart in the line:
@@ -429,6 +443,9 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
+    // A window's address is set flush left; an address centred on the page
+    // with the line above it is a letterhead's (the head of a till receipt).
+    if (i > 0 && mittig(z) && mittig(zeilen[i - 1])) continue;
     std::string plzZeile = adressTeil(z);
     // Street and town on one line ("Industriestraße 13, 04109 Leipzig"), as
     // letterheads print them: the street is a line of the block.
@@ -469,6 +486,8 @@ void leser::anschriftfeld(int kopfgrenze) {
       // An address is set in one type: a line in far larger type above it
       // is a logo or a title ("INVOICE"), no line of the address.
       if (u.h > (u.ocr ? 1.8 : 1.6) * letzte->h || passt(m.titelAllein, einfach(adressTeil(u)))) break;
+      // Nor does a line with a date or a page count alone: the head's lines begin above it.
+      if (nurDatum(adressTeil(u)) || seitenzahl(adressTeil(u))) break;
       // Some programs spread the few lines of an address over the window's
       // height: lines of the same column count up to four line heights apart
       // (heights of the smaller type: a large letterhead line above the window
@@ -502,6 +521,12 @@ void leser::anschriftfeld(int kopfgrenze) {
       // ("Kabel - Leitungen - Installationsmaterial"), is none of the window's.
       if (u.ocr && ((u.h > 1.4 * letzte->h && letzte->y - u.y > 2.5 * letzte->h) ||
                     trennerZahl(punkte(adressTeil(u), true)) >= 2)) {
+        break;
+      }
+      // A line of fields strung together with middle dots, bullets or bars is
+      // the sender's line over the window, whatever its postcode looks like.
+      if (!u.ocr && trennerZahl(adressTeil(u)) >= 2 && einfach(adressTeil(u)).find(" - ") == std::string::npos &&
+          einfach(adressTeil(u)).find(" – ") == std::string::npos) {
         break;
       }
       block.push_front(adressTeil(u));

@@ -86,6 +86,15 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(l.felder.at("verkaeufer.name"), status("wahrscheinlich"));
   EXPECT_EQ(l.felder.at("kaeufer.anschrift"), status("wahrscheinlich"));
 
+  // The return address wrapped before its town: the town's line ends it, no line of the window.
+  leser umbruch = parteienAus(layout({{150, {{57, "Muster GmbH & Co. KG · Hauptstr. 1 · 12345"}}},
+                                      {159, {{57, "Musterstadt"}}},
+                                      {177, {{57, "Beispiel AG"}}},
+                                      {189, {{57, "Ring 3"}}},
+                                      {201, {{57, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(umbruch.daten.verkaeufer, partei("Muster GmbH & Co. KG", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
+  EXPECT_EQ(umbruch.daten.kaeufer, partei("Beispiel AG", "Ring 3", "54321", "Beispielstadt", "DE"));
+
   // On a scanned page with confidence 75 the same parties are uncertain.
   leser ocr = parteienAus(layout(seite, 75));
   EXPECT_EQ(ocr.daten.verkaeufer.name, "Muster GmbH");

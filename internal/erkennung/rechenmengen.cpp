@@ -271,8 +271,7 @@ void mengeImText(rechnung::Position& p) {
     const auto n = zahlLesen(w);
     if (!n || n->prozent || n->cent || n->w <= 0 || n->nk > 3) continue;
     const std::string menge = zahlText(n->w);
-    const auto q = dezimal::Kanonisch(menge);
-    if (!q || !q->Mal(*preis).Runden(2).Gleich(*netto) || gefunden == menge) continue;
+    if (!n->genau().Mal(*preis).Runden(2).Gleich(*netto) || gefunden == menge) continue;
     if (gefunden) return;  // two numbers give it: neither is taken
     gefunden = menge;
   }

@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/erkennung/betrag.h"
 #include "internal/erkennung/rechnerisch.h"
 
 namespace zelto::erkennung::rechnen {
 
-inline constexpr int64_t Skala = 10000;  // numbers are held in units of 1/10,000
+inline constexpr int64_t Skala = Betrag::Skala;  // numbers are held in units of 1/10,000
 
 // Bounds of the search (see rechensummen.cpp for what they cost).
 inline constexpr size_t HoechstensKandidaten = 120;
@@ -36,14 +37,12 @@ inline int64_t produktCent(int64_t menge, int64_t preis) {
   return static_cast<int64_t>((static_cast<__int128>(menge) * preis + Teiler / 2) / Teiler);
 }
 
-// A number of a line: its value in 1/10,000, its decimals and its word.
-struct zahl {
-  int64_t w = 0;
-  int nk = 0;
+// A number of a line: the amount as printed, with its word and what its
+// neighbours make of it.
+struct zahl : Betrag {
   bool prozent = false;
   bool cent = false;  // a price in cents per unit ("33,96 ct/kWh"), w already in euros
   size_t wort = 0;
-  bool berichtigt = false;  // a scan's misread decimal comma was put right: not the number as printed
 };
 
 // A line with its numbers and the roles its words give it.
@@ -88,10 +87,13 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen);
 int64_t steuerVon(int64_t basis, int64_t satz100);
 int64_t enthalteneSteuer(int64_t brutto, int64_t satz100);
 
-std::string centText(int64_t c);
-std::string zahlText(int64_t w);
-std::string preisText(int64_t w);
-std::string satzText(int64_t satz100);
+// The record's text of an amount in cents ("12.50"), of a number in
+// 1/10,000 (whole, or with at least two decimals), of a price (at least two
+// decimals) and of a rate in 1/100 per cent ("19", "7.5").
+inline std::string centText(int64_t c) { return Betrag::ausCent(c).text(2); }
+inline std::string zahlText(int64_t w) { return Betrag{w}.text(w % Skala == 0 ? 0 : 2); }
+inline std::string preisText(int64_t w) { return Betrag{w}.text(2); }
+inline std::string satzText(int64_t satz100) { return Betrag{satz100 * 100}.text(0); }
 
 // An amount candidate of the totals; `c` may be a one-digit repair of the printed amount.
 struct kandidat {
@@ -203,9 +205,14 @@ bool mengeAmTextende(rechnung::Position& p, bool preisNoetig = false);
 // ---- Between the reading and the record ----
 
 // An amount of the record in cents ("12.345" → 1235), none where it does not read.
-std::optional<int64_t> centAus(std::string_view text);
+inline std::optional<int64_t> centAus(std::string_view text) {
+  const auto b = Betrag::ausDatensatz(text);
+  return b ? std::optional(b->gerundetCent()) : std::nullopt;
+}
+// A rate of the record in 1/100 per cent ("7.5" → 750), none where it does not read.
+inline std::optional<int64_t> satzAus(std::string_view text) { return centAus(text); }
 // A quantity or unit price of the record as a number of the model ("2.5" → 2,5).
-std::optional<zahl> alsZahl(std::string text);
+std::optional<zahl> alsZahl(std::string_view text);
 // The German print of a canonical number ("2.5" → "2,5").
 std::string deutsch(std::string text);
 // The printed text of a number of the line whose decimal comma a scan

@@ -807,16 +807,15 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
   } else if (drei) {
     pos.mengeMalPreis = true;
     for (const zahl* n : {drei->anzahl, drei->zweite, drei->dritte}) weg.insert({i, n->wort});
-    auto genau = [](const zahl& n) { return *dezimal::Kanonisch(zahlText(n.w)); };
     const zahl& zweite = *drei->zweite;
     const std::string zeitraum = zeitraumUeber(zweite);
     if (!zeitraum.empty()) {
-      pos.p.menge = genau(*drei->anzahl).Mal(genau(zweite)).String();
+      pos.p.menge = drei->anzahl->genau().Mal(zweite.genau()).String();
       pos.p.einheit = zeitraum;
-      pos.p.einzelpreis = genau(*drei->dritte).Text(2);
+      pos.p.einzelpreis = drei->dritte->genau().Text(2);
     } else {
-      pos.p.menge = genau(*drei->anzahl).String();
-      pos.p.einzelpreis = genau(zweite).Mal(genau(*drei->dritte)).Text(2);
+      pos.p.menge = drei->anzahl->genau().String();
+      pos.p.einzelpreis = zweite.genau().Mal(drei->dritte->genau()).Text(2);
     }
   } else if (ausText) {
     pos.mengeMalPreis = true;

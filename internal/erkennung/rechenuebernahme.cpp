@@ -30,7 +30,7 @@ int beziehungenDerLabel(const rechnung::Daten& d, bool positionenStimmen) {
   auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
   if (netto && steuer && brutto && *netto + *steuer == *brutto) ++n;
   for (const rechnung::Steuerzeile& t : d.steuern) {
-    auto b = centAus(t.basis), v = centAus(t.betrag), satz = centAus(t.satz);
+    auto b = centAus(t.basis), v = centAus(t.betrag), satz = satzAus(t.satz);
     if (b && v && satz && *v != 0 && std::abs(steuerVon(*b, *satz) - *v) <= 1) ++n;
   }
   if (positionenStimmen) ++n;
@@ -344,7 +344,7 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
     if (!letztes || !erstes) return false;
     return std::any_of(l.zeilen.begin(), l.zeilen.end(), [&](const zeile& z) {
       const auto b = letzterBetrag(z);
-      return vor(letztes, &z) && vor(&z, erstes) && b && centAus(b->Text(2)) == rest;
+      return vor(letztes, &z) && vor(&z, erstes) && b && b->Runden(2).Cent().value_or(rest + 1) == rest;
     });
   }();
   if (!ohne.empty() && danach && rest - nachlaesse == summe && summeGedruckt) return {std::move(ohne), rest};

@@ -42,67 +42,9 @@ std::optional<zahl> zahlLesen(std::string_view w) {
     z.prozent = true;
     w.remove_suffix(1);
   }
-  bool negativ = false;
-  for (std::string_view minus : {"-", "−", "–", "+"}) {
-    if (w.starts_with(minus)) {
-      negativ = minus != "+";
-      w.remove_prefix(minus.size());
-      break;
-    }
-  }
-  if (w.size() > 1 && w.back() == '-') {
-    negativ = true;
-    w.remove_suffix(1);
-  }
-  if (w.empty() || !ziffer(w.front()) || !ziffer(w.back()) || w.size() > 16) return std::nullopt;
-  // The decimal mark: a comma followed by 1–4 digits at the end (German), or a
-  // point followed by exactly two (English), or by four where it is the only
-  // point (a unit price of four decimals, or its comma as a scan reads it:
-  // "71.8100"); the other mark groups thousands. Without a decimal mark a
-  // point before groups of three groups thousands ("1.929 kWh") where the
-  // first group is no zero.
-  const size_t komma = w.rfind(','), punkt = w.rfind('.');
-  char dezimal = 0, tausend = 0;
-  const bool punktVorVier = punkt != std::string_view::npos && w.size() - punkt - 1 == 4 && w.find('.') == punkt;
-  if (komma != std::string_view::npos && w.size() - komma - 1 <= 4 &&
-      (punkt == std::string_view::npos || punkt < komma)) {
-    dezimal = ',';
-    tausend = '.';
-  } else if (punkt != std::string_view::npos && (w.size() - punkt - 1 == 2 || punktVorVier) &&
-             (komma == std::string_view::npos || komma < punkt)) {
-    dezimal = '.';
-    tausend = ',';
-  } else if (komma == std::string_view::npos && punkt != std::string_view::npos && w.front() != '0') {
-    tausend = '.';
-  }
-  const size_t marke = dezimal ? w.rfind(dezimal) : w.size();
-  const std::string_view ganz = w.substr(0, marke);
-  const std::string_view nach = dezimal ? w.substr(marke + 1) : std::string_view();
-  // Thousands groups of three digits, or no separator at all.
-  int64_t wert = 0;
-  size_t gruppe = 0, stellen = 0;
-  bool getrennt = false;
-  for (char c : ganz) {
-    if (c == tausend) {
-      if ((getrennt && gruppe != 3) || (!getrennt && (gruppe == 0 || gruppe > 3))) return std::nullopt;
-      getrennt = true;
-      gruppe = 0;
-      continue;
-    }
-    if (!ziffer(c)) return std::nullopt;
-    wert = wert * 10 + (c - '0');
-    ++gruppe;
-    if (++stellen > 10) return std::nullopt;
-  }
-  if (getrennt && gruppe != 3) return std::nullopt;
-  if (!dezimal && stellen > 7) return std::nullopt;
-  int64_t bruch = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    if (i < nach.size() && !ziffer(nach[i])) return std::nullopt;
-    bruch = bruch * 10 + (i < nach.size() ? nach[i] - '0' : 0);
-  }
-  z.w = (wert * Skala + bruch) * (negativ ? -1 : 1);
-  z.nk = static_cast<int>(nach.size());
+  const auto b = Betrag::ausZiffern(w);
+  if (!b) return std::nullopt;
+  static_cast<Betrag&>(z) = *b;
   return z;
 }
 
@@ -390,46 +332,16 @@ int64_t enthalteneSteuer(int64_t brutto, int64_t satz100) {
   return q + (std::abs(r) * 2 >= d ? (p < 0 ? -1 : 1) : 0);
 }
 
-std::string centText(int64_t c) {
-  const int64_t a = std::abs(c);
-  return Format("%s%d.%02d", c < 0 ? "-" : "", a / 100, a % 100);
-}
-
-std::string zahlText(int64_t w) {
-  const int64_t a = std::abs(w);
-  std::string s = Format("%s%d", w < 0 ? "-" : "", a / Skala);
-  int64_t bruch = a % Skala;
-  if (bruch == 0) return s;
-  std::string b = Format("%04d", bruch);
-  while (b.size() > 2 && b.back() == '0') b.pop_back();
-  return s + "." + b;
-}
-
-std::string preisText(int64_t w) {
-  const std::string s = zahlText(w);
-  const size_t punkt = s.find('.');
-  if (punkt == std::string::npos) return s + ".00";
-  return s.size() - punkt == 2 ? s + "0" : s;
-}
-
-std::string satzText(int64_t satz100) {
-  if (satz100 % 100 == 0) return Format("%d", satz100 / 100);
-  std::string s = Format("%d.%02d", satz100 / 100, satz100 % 100);
-  if (s.back() == '0') s.pop_back();
-  return s;
-}
-
-std::optional<int64_t> centAus(std::string_view text) {
-  auto z = dezimal::Kanonisch(text);
-  if (!z) return std::nullopt;
-  auto c = z->Runden(2).Cent();
-  if (!c) return std::nullopt;
-  return *c;
-}
-
-std::optional<zahl> alsZahl(std::string text) {
-  std::replace(text.begin(), text.end(), '.', ',');
-  return zahlLesen(text);
+std::optional<zahl> alsZahl(std::string_view text) {
+  // As a printed number would read: at most four decimals, ten digits before
+  // them, seven without any.
+  const auto b = Betrag::ausDatensatz(text);
+  if (!b || b->nk > 4) return std::nullopt;
+  const int64_t ganz = std::abs(b->w) / Skala;
+  if (ganz >= (b->nk == 0 ? 10000000 : 10000000000)) return std::nullopt;
+  zahl z;
+  static_cast<Betrag&>(z) = *b;
+  return z;
 }
 
 std::string deutsch(std::string text) {

@@ -66,10 +66,9 @@ std::vector<int64_t> ocrLesarten(int64_t c) {
 std::string rechnen::berichtigtGedruckt(const rzeile& l, const rechnung::Position& p) {
   for (const zahl& n : l.zahlen) {
     if (!n.berichtigt) continue;
-    const auto wert = dezimal::Kanonisch(zahlText(n.w));
-    if (!wert) continue;
+    const dezimal::Zahl wert = n.genau();
     for (const std::string* t : {&p.netto, &p.menge, &p.einzelpreis}) {
-      if (auto x = dezimal::Kanonisch(*t); x && x->Gleich(*wert)) return l.woerter[n.wort];
+      if (auto x = dezimal::Kanonisch(*t); x && x->Gleich(wert)) return l.woerter[n.wort];
     }
   }
   return {};
@@ -237,10 +236,8 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
     if (saetze[k] != 0) p.steuersatz = satzText(saetze[k]);
     if (einfach) {
       p.einzelpreis = p.netto;
-    } else if (auto preis = dezimal::Kanonisch(p.einzelpreis)) {
-      std::string ziffern = preis->Runden(4).Text(4);
-      std::erase(ziffern, '.');
-      const __int128 w = static_cast<__int128>(std::stoll(ziffern)) * 10000;
+    } else if (auto preis = dezimal::Kanonisch(p.einzelpreis); preis && Betrag::ausDezimal(*preis)) {
+      const __int128 w = static_cast<__int128>(Betrag::ausDezimal(*preis)->w) * 10000;
       p.einzelpreis = preisText(static_cast<int64_t>((w + (10000 + saetze[k]) / 2) / (10000 + saetze[k])));
     }
     positionen[k].mengeMalPreis = false;  // the relation held for the gross amount, not for these

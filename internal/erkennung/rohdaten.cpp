@@ -107,6 +107,12 @@ Ergebnis<> SeiteLesen(const Json& j, const std::string& p, Seite& s) {
   ZELTO_PRUEFEN(Leser::Zahl(j, "breite", p, s.Breite));
   ZELTO_PRUEFEN(Leser::Zahl(j, "hoehe", p, s.Hoehe));
   ZELTO_PRUEFEN(Leser::Text(j, "quelle", p, s.Quelle));
+  std::optional<int> drehung;
+  ZELTO_PRUEFEN(Leser::Ganz(j, "drehung", p, drehung));
+  s.Drehung = drehung.value_or(0);
+  if (s.Drehung != 0 && s.Drehung != 90 && s.Drehung != 180 && s.Drehung != 270) {
+    return Fehlschlag(Leser::Falsch(Leser::Pfad(p, "drehung"), "keine Drehung um 90, 180 oder 270 Grad"));
+  }
   return Leser::Liste(j, "zeilen", p, [&](const Json& e, const std::string& ep) {
     return ZeileLesen(e, ep, s.Zeilen.emplace_back());
   });
@@ -154,11 +160,10 @@ Json RohdatenJson(const Rohdaten& r) {
       if (z.G) zj["g"] = *z.G;
       zeilen.push_back(std::move(zj));
     }
-    seiten.push_back(Json{{"nr", s.Nr},
-                          {"breite", s.Breite},
-                          {"hoehe", s.Hoehe},
-                          {"quelle", s.Quelle},
-                          {"zeilen", std::move(zeilen)}});
+    Json seite{{"nr", s.Nr}, {"breite", s.Breite}, {"hoehe", s.Hoehe}, {"quelle", s.Quelle}};
+    if (s.Drehung != 0) seite["drehung"] = s.Drehung;
+    seite["zeilen"] = std::move(zeilen);
+    seiten.push_back(std::move(seite));
   }
   Json anhaenge = Json::array();
   for (const Anhang& a : r.Anhaenge) anhaenge.push_back(Json{{"name", a.Name}, {"xml", a.XML}});

@@ -5,15 +5,15 @@
 namespace zelto::erkennung {
 namespace {
 
-// Shaped as the front end writes it: a text page, an OCR page with
-// confidences, an attachment and the letterhead hash.
+// Shaped as the front end writes it: a text page, an OCR page turned upright
+// before its OCR, with confidences, an attachment and the letterhead hash.
 constexpr std::string_view Modell = R"({
   "seiten": [
     {"nr": 1, "breite": 595.3, "hoehe": 841.9, "quelle": "text", "zeilen": [
       {"y": 111.2, "h": 15, "teile": [{"x": 49.9, "b": 369, "text": "Handelsrechnung Nr. 471102 vom 05.03.2018"}]},
       {"y": 181.8, "h": 10, "teile": [{"x": 49.9, "b": 96, "text": "Rechnungswährung"}, {"x": 187.9, "b": 18, "text": "EUR"}]}
     ]},
-    {"nr": 2, "breite": 595.2, "hoehe": 841.9, "quelle": "ocr", "zeilen": [
+    {"nr": 2, "breite": 595.2, "hoehe": 841.9, "quelle": "ocr", "drehung": 90, "zeilen": [
       {"y": 71, "h": 8.2, "teile": [{"x": 49.9, "b": 58.1, "text": "Summe", "g": 91}, {"x": 300, "b": 40.3, "text": "529,87", "g": 33}], "g": 33}
     ]}
   ],
@@ -39,6 +39,8 @@ TEST(Rohdaten, LiestSeitenZeilenTeileAnhaengeUndKopf) {
 
   const Zeile& ocr = r->Seiten[1].Zeilen.at(0);
   EXPECT_EQ(r->Seiten[1].Quelle, QuelleOcr);
+  EXPECT_EQ(r->Seiten[1].Drehung, 90);
+  EXPECT_EQ(text.Drehung, 0);
   EXPECT_EQ(ocr.G, 33);
   EXPECT_EQ(ocr.Teile.at(0).G, 91);
   ASSERT_EQ(r->Anhaenge.size(), 1u);
@@ -83,6 +85,8 @@ TEST(Rohdaten, FalscheTypenNennenIhrenPfad) {
        "erkennung: Seitenmodell: seiten.0.zeilen.0.g ist keine ganze Zahl"},
       {R"({"anhaenge": [{"name": "a.xml", "xml": 7}]})", "erkennung: Seitenmodell: anhaenge.0.xml ist kein Text"},
       {R"({"kopf": false})", "erkennung: Seitenmodell: kopf ist kein Text"},
+      {R"({"seiten": [{"drehung": 45}]})",
+       "erkennung: Seitenmodell: seiten.0.drehung ist keine Drehung um 90, 180 oder 270 Grad"},
   };
   for (const auto& f : faelle) {
     auto r = RohdatenLesen(f.json);

@@ -89,6 +89,10 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
   return std::find(rollen.begin(), rollen.end(), rolle) != rollen.end();
 }
 
+bool faktortitel(std::string_view titel) {
+  return begriff(Begriff::Faktortitel).passt(klein(trimmen(titel)));
+}
+
 // The roles of a header's cells. "Artikel" names the article number where a
 // description column follows ("Artikel | Bezeichnung"); beside a column of
 // article numbers of its own ("Art.-Nr. | Artikel | Gebinde") and with no
@@ -110,7 +114,20 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
       }
     }
   }
-  if (std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); })) return jeTeil;
+  // A fee note prints the single fee of its schedule beside the factor that
+  // raises it, under a title that may name an amount ("Betrag | Faktor |
+  // Gesamt"), and the item's total further right: the fee is neither the
+  // total nor the unit price (fee × factor is), its column reads no role.
+  const auto gesamtAb = [&](size_t ab) {
+    return std::any_of(jeTeil.begin() + static_cast<long>(ab), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Gesamt); });
+  };
+  for (size_t f = 0; f < kopf.size(); ++f) {
+    if (!jeTeil[f].empty() || !faktortitel(kopf[f].Text)) continue;
+    for (const size_t k : {f - 1, f + 1}) {
+      if (k < kopf.size() && jeTeil[k] == std::vector<std::string>{Rolle::Gesamt} && gesamtAb(std::max(k, f) + 1)) jeTeil[k].clear();
+    }
+  }
+  if (gesamtAb(0)) return jeTeil;
   const RE2& einzelWort = tabellenMuster().kopfEinzel;
   std::optional<size_t> einzel;
   for (size_t k = 0; k < jeTeil.size(); ++k) {
@@ -191,9 +208,11 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
       if (!hatRolle(rollen, r)) rollen.push_back(std::move(r));
     }
   }
-  const int werte = (hatRolle(rollen, Rolle::Menge) ? 1 : 0) + (hatRolle(rollen, Rolle::Einzel) ? 1 : 0) +
+  // A fee's factor left of the total stands for the price (fee × factor).
+  const bool faktor = std::any_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return faktortitel(t.Text); });
+  const int werte = (hatRolle(rollen, Rolle::Menge) ? 1 : 0) + (hatRolle(rollen, Rolle::Einzel) || faktor ? 1 : 0) +
                     (hatRolle(rollen, Rolle::Gesamt) ? 1 : 0);
-  const bool kopf = rollen.size() >= 3 && werte >= 2 && (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
+  const bool kopf = rollen.size() + (faktor ? 1 : 0) >= 3 && werte >= 2 && (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
   return {rollen, kopf};
 }
 
@@ -413,6 +432,18 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
     std::stable_sort(s.stuecke.begin(), s.stuecke.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text;
     for (const auto& [y, t] : s.stuecke) text = stapeln(std::move(text), t);
+    // The article number's title with the kind of a second code stacked
+    // over or under it ("Art.-Nr." over "EAN"): the column of codes,
+    // not the description (which "Artikel…" in a longer title would name).
+    if (s.stuecke.size() == 2) {
+      const auto nurArtikel = std::find_if(s.stuecke.begin(), s.stuecke.end(), [](const auto& st) {
+        return rollenEinesTeils(st.second) == std::vector<std::string>{Rolle::Artikel};
+      });
+      const bool andereOhneRolle = std::all_of(s.stuecke.begin(), s.stuecke.end(), [&](const auto& st) {
+        return &st == &*nurArtikel || rollenEinesTeils(st.second).empty();
+      });
+      if (nurArtikel != s.stuecke.end() && andereOhneRolle) text = nurArtikel->second;
+    }
     zusammen.teile.push_back(Teil{.X = s.x0, .B = s.x1 - s.x0, .Text = std::move(text), .G = std::nullopt});
   }
   auto [rollen, kopf] = kopfzeile(zusammen);

@@ -68,6 +68,9 @@ TEST(Spalten, RollenEinerKopfzelle) {
       // The rate of a day or an hour is its unit price, also with its currency.
       {"Satz €", {"einzel"}},
       {"Tagessatz", {"einzel"}},
+      // The net amount of a row beside its gross; a net price stays a price.
+      {"Net", {"gesamt"}},
+      {"Net price", {"einzel"}},
   };
   for (const auto& f : faelle) EXPECT_EQ(rollenEinesTeils(f.zelle), f.rollen) << f.zelle;
 }
@@ -443,6 +446,20 @@ TEST(Spalten, KopfUeberMehrereZeilen) {
   ASSERT_TRUE(kopf);
   EXPECT_EQ(kopf->bis, 1u);
   EXPECT_EQ(kopf->rollen, (Rollen{"pos", "artikel", "text", "menge", "einzel", "gesamt"}));
+
+  // The article number's title with a second code's kind stacked over or
+  // under it is the code column, no second description column; the net and
+  // gross amounts of a row title its total and a column no role reads.
+  for (const auto& [ueber, unter] : {std::pair{"Artikelnummer", "EAN"}, std::pair{"Hersteller", "Art.-Nr."}}) {
+    const std::vector<zeile> codes = zeilen({
+        {100, {{260, ueber}}},
+        {104, {{52, "#"}, {74, "Line item description"}, {400, "Quantity"}, {460, "Unit"}, {490, "Unit price"}, {560, "VAT [%]"}, {610, "Net"}, {640, "Gross"}}},
+        {112, {{260, unter}}},
+    });
+    kopf = kopfzeileIn(codes, 1);
+    ASSERT_TRUE(kopf) << ueber;
+    EXPECT_EQ(kopf->rollen, (Rollen{"text", "artikel", "menge", "einheit", "einzel", "steuer", "gesamt"})) << ueber;
+  }
 
   // Above a complete header, a sub-label over the text column stacks like
   // the others: the header gains its rate and position columns.

@@ -51,6 +51,8 @@ Stufe obergrenze(Zweifel z) {
     // The amount or kind is read right otherwise, but may mean the opposite.
     case Zweifel::Vorzeichen:
     case Zweifel::Belegart:
+    // Read as printed, but the print itself is not a valid number of its kind.
+    case Zweifel::Pruefziffer:
       return Stufe::Wahrscheinlich;
     case Zweifel::Rolle:
     case Zweifel::Mehrdeutig:

@@ -53,6 +53,7 @@ enum class Zweifel {
   Mehrdeutig,  // other readings of the same field compete
   Annahme,     // nothing was found; the value is a default
   Luecke,      // the sums it belongs to (items, VAT, payable amount) do not add up
+  Pruefziffer, // its check digit fails: misprinted, or no number of that kind
 };
 
 // What speaks for and against one value. Counted as confirmations: a label

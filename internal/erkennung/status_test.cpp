@@ -44,6 +44,7 @@ TEST(Status, OcrReparaturUndZweifelBegrenzen) {
       {"Dezimalkomma berichtigt", [](Nachweis& n) { n.reparatur = Reparatur::Dezimalkomma; }, rechnung::GueteUnsicher},
       {"Vorzeichen fraglich", [](Nachweis& n) { n.zweifel = Zweifel::Vorzeichen; }, rechnung::GueteWahrscheinlich},
       {"Belegart fraglich", [](Nachweis& n) { n.zweifel = Zweifel::Belegart; }, rechnung::GueteWahrscheinlich},
+      {"Prüfziffer falsch", [](Nachweis& n) { n.zweifel = Zweifel::Pruefziffer; }, rechnung::GueteWahrscheinlich},
       {"Rolle vermutet", [](Nachweis& n) { n.zweifel = Zweifel::Rolle; }, rechnung::GueteUnsicher},
   };
   for (const Fall& f : faelle) {

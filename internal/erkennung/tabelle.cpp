@@ -68,6 +68,7 @@ int tabellenleser::lesen() {
     if (tabellenendeOderSumme(zl)) continue;
     if (z.seite != kopfSeite && !aufFolgeseiteWeiter(z)) continue;
     if (!aufSeite || abschnittskopf(zl)) continue;
+    artikelRechtsMerken(z);
     // A row → an item; else a continuation line or a heading.
     if (reiheAufnehmen(zl)) continue;
     folgezeileLesen(zl);

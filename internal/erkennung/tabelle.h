@@ -77,6 +77,9 @@ inline constexpr double OcrKleinereSchrift = 0.9;
 // The roles a header cell names, in the order in which they occur in it.
 // Each thread keeps the answers of the current recognition run.
 std::vector<std::string> rollenEinesTeils(std::string_view zelle);
+// Without an item table: one item from the service named right above the
+// net amount's line, at that amount (einzelleistung.cpp).
+void einzelleistungLesen(leser& l);
 // Forgets the answers kept by rollenEinesTeils on this thread (at the start
 // of a run, so that one run's texts are not held until the next).
 void rollenVergessen();
@@ -114,6 +117,8 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
                                                         bool pauschalErlaubt = false);
 // The fraction of a fee schedule ("3/10", "13/10", "7,5/10").
 bool bruchzelle(std::string_view text);
+// A header cell titling a fee schedule's rate factor ("Faktor").
+bool faktortitel(std::string_view titel);
 // Some word at index n or later is an amount.
 bool hatBetragNach(const zeile& z, size_t n);
 inline bool hatBetrag(const zeile& z) { return hatBetragNach(z, 0); }

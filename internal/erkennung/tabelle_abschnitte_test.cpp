@@ -815,5 +815,31 @@ TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   }
 }
 
+// A column of article numbers right of the description, its title stacked
+// with a second code's ("Art.-Nr." over "EAN"), the codes on the text's
+// lines above and below the row of values: no code stays in a description.
+TEST(Tabelle, ArtikelspalteRechtsVomText) {
+  Lauf r = lesen({{
+      {97, {{320, "Art.-Nr."}}},
+      {100, {{52, "#"}, {74, "Positionsbeschreibung"}, {420, "Menge"}, {470, "Einheit"}, {510, "Preis"}, {560, "Netto"}}},
+      {104, {{320, "EAN"}}},
+      {120, {{74, "DUEBEL-S8-NYLON"}, {320, "4471203"}}},
+      {126, {{64, "1"}, {420, "25,00"}, {470, "Stk"}, {510, "2,06"}, {560, "51,50"}}},
+      {132, {{74, "Spreizdübel"}, {320, "4006381333931"}}},
+      {144, {{74, "SCHEIBE-A13"}, {320, "4471215"}}},
+      {150, {{64, "2"}, {420, "500,00"}, {470, "Stk"}, {510, "0,13"}, {560, "65,00"}}},
+      {156, {{74, "Unterlegscheibe"}, {320, "4012345678901"}}},
+  }});
+  ASSERT_EQ(netto(r.l), (std::vector<std::string>{"51.50", "65.00"}));
+  for (const auto& p : r.l.daten.positionen) {
+    for (const char* code : {"4471203", "4006381333931", "4471215", "4012345678901"}) {
+      EXPECT_EQ(p.beschreibung.find(code), std::string::npos) << p.beschreibung;
+    }
+  }
+  EXPECT_TRUE(r.l.daten.positionen[0].beschreibung.starts_with("DUEBEL-S8-NYLON")) << r.l.daten.positionen[0].beschreibung;
+  EXPECT_TRUE(r.l.daten.positionen[1].beschreibung.starts_with("SCHEIBE-A13")) << r.l.daten.positionen[1].beschreibung;
+  EXPECT_EQ(r.l.daten.positionen[0].artikel, "4471203");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

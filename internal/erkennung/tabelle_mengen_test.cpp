@@ -3,6 +3,7 @@
 // in rental rows of count × days × rate, per a price basis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "internal/erkennung/intern.h"
@@ -383,6 +384,67 @@ TEST(Tabelle, EinheitAusDerBezeichnung) {
     EXPECT_EQ(st.guete == "unsicher", !f.einheit.empty()) << f.text;
     if (!f.einheit.empty()) {
       EXPECT_NE(st.hinweis.find("Einheit aus der Bezeichnung"), std::string::npos) << f.text;
+    }
+  }
+}
+
+// A fee note without a count column: the single fee under a title of an
+// amount, its factor beside it, the amount the item's total. The item is one
+// unit at its amount (factor × fee, rounded, is that amount); the fee
+// column is no second total. With a count, the price is amount ÷ count.
+TEST(Tabelle, GebuehrMitFaktorOhneAnzahl) {
+  for (const auto& [betrag, faktor, summe] : {std::array<const char*, 3>{"Betrag", "Fakt.", "Summe"},
+                                              {"Gebühr", "Faktor", "Betrag"}, {"Gebühr €", "Steigerungssatz", "Betrag €"}}) {
+    Lauf r = lesen({{
+        {100, {{67, "Datum"}, {132, "GNr"}, {167, "Bezeichnung"}, {424, betrag}, {476, faktor}, {526, summe}}},
+        {118, {{67, "24.07.2026"}, {132, "1"}, {167, "Eingehende Untersuchung"}, {428, "5,83 €"}, {481, "2,30"}, {528, "13,41 €"}}},
+        {130, {{167, "mit Befundbericht"}}},
+        {142, {{67, "24.07.2026"}, {132, "5"}, {167, "Symptombezogene Untersuchung"}, {428, "5,83 €"}, {481, "2,30"}, {528, "13,41 €"}}},
+        {160, {{67, "Summe"}, {528, "26,82 €"}}},
+    }});
+    ASSERT_EQ(netto(r.l), (std::vector<std::string>{"13.41", "13.41"})) << betrag;
+    const auto& p = r.l.daten.positionen;
+    EXPECT_EQ(p[0].menge, "1") << betrag;
+    EXPECT_EQ(p[0].einzelpreis, "13.409") << betrag;  // fee × factor
+    EXPECT_EQ(p[0].beschreibung, "Eingehende Untersuchung mit Befundbericht") << betrag;
+    EXPECT_EQ(p[1].beschreibung, "Symptombezogene Untersuchung") << betrag;
+    // The rules that completed the item are named in the trace.
+    const auto& spur = r.l.spur;
+    for (const auto& [feld, regel] : {std::pair{"positionen.0.menge", "tabelle.eins-zum-betrag"},
+                                      std::pair{"positionen.0.einzelpreis", "tabelle.gebuehr"}}) {
+      EXPECT_NE(std::find(spur.begin(), spur.end(), std::pair<std::string, std::string_view>{feld, regel}), spur.end())
+          << betrag << " " << feld;
+    }
+  }
+}
+
+// A price printed for 100 or 1,000 pieces: the record has no base quantity,
+// so the item holds the price of one piece and its note names the printed
+// price, whether a cell says so ("je 100 Stk") or only the amount shows it
+// (count × printed price ÷ 100 under a title no role reads). A price of one
+// piece gets no such note.
+TEST(Tabelle, PreisFuerMehrereEinheitenMitHinweis) {
+  struct Fall {
+    const char* preistitel;
+    const char* preis;
+    const char* betrag;
+    const char* einzel;  // the item's unit price
+    const char* gedruckt;  // in the note; empty: none
+  };
+  for (const Fall& f : {Fall{"Einzelpreis", "18,40 je 100 Stk", "92,00", "0.184", "18,40 je 100 Stk"},
+                        Fall{"VK", "36,80", "184,00", "0.368", "36,80 je 100"},
+                        Fall{"VK", "3,68", "1.840,00", "3.68", ""}}) {
+    Lauf r = lesen({{
+        {100, {{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, f.preistitel}, {480, "Netto"}}},
+        {114, {{50, "1"}, {90, "Kabelbinder 200 mm"}, {300, "500"}, {380, f.preis}, {480, f.betrag}}},
+    }});
+    ASSERT_EQ(r.l.daten.positionen.size(), 1u) << f.preis;
+    EXPECT_EQ(r.l.daten.positionen[0].einzelpreis, f.einzel) << f.preis;
+    const std::string& hinweis = r.l.felder.at("positionen.0").hinweis;
+    if (*f.gedruckt) {
+      EXPECT_NE(hinweis.find(std::string("„") + f.gedruckt + "“"), std::string::npos) << hinweis;
+    } else {
+      EXPECT_EQ(hinweis.find("mehrere Einheiten"), std::string::npos) << hinweis;
     }
   }
 }

@@ -541,5 +541,79 @@ TEST(Tabelle, SummenleisteMitZwischensummeEndetTabelle) {
   EXPECT_EQ(r.ende, 2);  // the shipping line, a note
 }
 
+// An invoice without an item table names its one service on the line above
+// the net amount: one item at that amount, never "sicher" by this alone. A
+// label line or a line with an amount above the net is no service; a
+// document with a table keeps its items.
+TEST(Tabelle, EinzelneLeistungOhneTabelle) {
+  struct Fall {
+    std::string ueber;       // the line above the net amount's
+    std::string nettoLabel;
+    std::string beschreibung;  // empty: no item
+  };
+  for (const Fall& f : {Fall{"Monatsrate Leasing vom 01.11. bis 30.11.", "Nettobetrag (zzgl. 19 % MwSt.)", "Monatsrate Leasing vom 01.11. bis 30.11."},
+                        Fall{"Consulting services October", "Net amount", "Consulting services October"},
+                        Fall{"Wir belasten Ihnen:", "Nettobetrag", ""},
+                        Fall{"Versandkosten 4,90", "Nettobetrag", ""}}) {
+    Ergebnis e = erkennen({
+        {60, {{Nr, "Rechnung Nr. 4711"}}},
+        {100, {{Nr, f.ueber}}},
+        {104, {{Nr, "--------------------------------------"}}},
+        {114, {{Nr, f.nettoLabel}, {Gesamt, "412,60"}}},
+        {128, {{Nr, "19 % MwSt."}, {Gesamt, "78,39"}}},
+        {142, {{Nr, "Gesamtbetrag"}, {Gesamt, "490,99"}}},
+    });
+    if (f.beschreibung.empty()) {
+      EXPECT_TRUE(e.daten.positionen.empty() || e.daten.positionen[0].beschreibung != f.ueber) << f.ueber;
+      continue;
+    }
+    ASSERT_EQ(e.daten.positionen.size(), 1u) << f.ueber;
+    const auto& p = e.daten.positionen[0];
+    EXPECT_EQ(p.beschreibung, f.beschreibung);
+    EXPECT_EQ(p.menge, "1");
+    EXPECT_EQ(p.einzelpreis, "412.60");
+    EXPECT_EQ(p.netto, "412.60");
+    EXPECT_EQ(e.daten.summen.positionen, "412.60");
+    EXPECT_NE(e.felder.at("positionen.0").guete, "sicher") << f.ueber;
+  }
+}
+
+// Lines of the totals block are no items, wherever the block sets its
+// amounts: a sum, a deduction of an advance, a shipping or postage line at
+// zero under the sum. A section title between the items heads the next
+// item, it is no part of its text; the items after a page's carried-over
+// total go on.
+TEST(Tabelle, SummenblockZeilenSindKeinePosten) {
+  const std::vector<std::vector<Z>> faelle = {
+      {{150, {{Text, "Summe"}, {Gesamt, "250,00"}}},
+       {164, {{Text, "abzgl. Abschlagsrechnung Nr. 12 vom 01.02."}, {Gesamt, "-100,00"}}},
+       {178, {{Text, "Porto"}, {Gesamt, "0,00"}}},
+       {192, {{Text, "Restbetrag netto"}, {Gesamt, "150,00"}}}},
+      {{150, {{Text, "Versand"}, {Gesamt, "0,00"}}},
+       {164, {{Text, "Summe netto"}, {Gesamt, "250,00"}}}},
+      {{150, {{Text, "Zwischensumme"}, {Gesamt, "250,00"}}},
+       {164, {{Text, "Anzahlung erhalten am 03.02."}, {Gesamt, "-50,00"}}},
+       {178, {{Text, "Nettobetrag"}, {Gesamt, "200,00"}}}},
+  };
+  for (const auto& darunter : faelle) {
+    std::vector<Z> seite = {kopf(100), reihe(114, "1", "Wartung Heizung", "2", "75,00", "150,00"),
+                            reihe(128, "2", "Ersatzteil Pumpe", "1", "100,00", "100,00")};
+    seite.insert(seite.end(), darunter.begin(), darunter.end());
+    Lauf r = lesen({seite});
+    EXPECT_EQ(netto(r.l), (std::vector<std::string>{"150.00", "100.00"})) << darunter.front().teile.front().text;
+  }
+  // A section title and a carried-over total between pages.
+  Lauf r = lesen({{kopf(100), reihe(114, "1", "Wartung Heizung", "2", "75,00", "150,00"),
+                   {130, {{Text, "Sanitärarbeiten"}}},
+                   reihe(144, "2", "Ersatzteil Pumpe", "1", "100,00", "100,00"),
+                   {170, {{Text, "Übertrag"}, {Gesamt, "250,00"}}}},
+                  {{60, {{Text, "Übertrag"}, {Gesamt, "250,00"}}},
+                   reihe(80, "3", "Anfahrt", "1", "40,00", "40,00"),
+                   {100, {{Text, "Summe netto"}, {Gesamt, "290,00"}}}}});
+  EXPECT_EQ(netto(r.l), (std::vector<std::string>{"150.00", "100.00", "40.00"}));
+  ASSERT_EQ(r.l.daten.positionen.size(), 3u);
+  EXPECT_EQ(r.l.daten.positionen[1].beschreibung, "Ersatzteil Pumpe");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -310,6 +310,13 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   for (size_t j = 0; j < kopf.teile.size() && textX != -1; ++j) {
     if (kopfRollen[j] == std::vector<std::string>{Rolle::Artikel} && kopf.teile[j].X < textX - tabellenmass::Spalte) artikelX = kopf.teile[j].X;
   }
+  // A column of article numbers right of the description holds codes, no
+  // text: its cells leave the description as those of an untitled column do.
+  for (size_t j = 0; j < kopf.teile.size() && textX != -1; ++j) {
+    if (kopfRollen[j] == std::vector<std::string>{Rolle::Artikel} && kopf.teile[j].X > textX + tabellenmass::Spalte) {
+      fremdeKopfzellen[j] = true;
+    }
+  }
   kopfSeite = z.seite;
   kopfAb = gruppeAb = daten.positionen.size();
   kantenFremd = kantenFremderSpalten(zeilen, std::max(i, kopf.bis), kopfZellen, fremdeKopfzellen, textX);

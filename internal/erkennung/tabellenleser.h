@@ -74,6 +74,16 @@ struct tabellenstand {
   };
   berichtigung berichtigt = berichtigung::Keine;
   std::string wieGedruckt;
+  // The fields of the row being read that a rule completed (from a
+  // neighbouring cell, the header or arithmetic), each with that rule's name.
+  std::vector<std::pair<std::string_view, std::string_view>> ergaenzt;
+  // The row's price as printed for more than one unit or in cent ("12,50"
+  // beside a price of 0,125 per piece, "18,40 je 100 Stk"): the record
+  // holds the price of one unit, the note says what was printed.
+  std::string preisGedruckt;
+  // The cells under a column of article numbers right of the description,
+  // on any line of the table, in the order read: codes, never text.
+  std::vector<std::string> artikelRechts;
   bool codeUeber = false;               // article codes stand on a line above their items
   std::string artikelFuerNaechste;      // the code of the next item, printed above it
   // The cells of each item right of its text under columns the header titles
@@ -146,6 +156,12 @@ class tabellenleser : tabellenstand {
   bool alsNachlass(const zeile& z, const rechnung::Position& p) { return l_.alsNachlass(z, p); }
   // The status of the item just taken, from the evidence of its row.
   void postenStatus(const zeile& z);
+  // Runs a step that completes the item `p` and keeps the rule's name for
+  // each field the step changed; with `k`, the item taken as the k-th, into
+  // the trace at once.
+  template <typename Schritt>
+  void ergaenzen(rechnung::Position& p, std::string_view regelName, Schritt&& schritt,
+                 std::optional<size_t> k = std::nullopt);
   // The line being read is taken into the table as its last line.
   void genommen(const zeile& z);
 
@@ -180,11 +196,12 @@ class tabellenleser : tabellenstand {
   // A read row taken into the list of items (tabellenposten.cpp).
   bool reiheAufnehmen(tabellenzeile& zl);
   bool nachlassUnterPosten(const tabellenzeile& zl, bool gelesen);
-  void postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p) const;
+  void postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p);
   void postenAufnehmen(const zeile& z, const zeile& reihe, rechnung::Position p);
   bool textVonOben(const zeile& z, rechnung::Position& p, bool ohneText);
   bool textAusPending(const zeile& z, rechnung::Position& p, bool ohneText);
   void postenVervollstaendigen(const zeile& reihe, rechnung::Position& p);
+  void gebuehrMalFaktor(const zeile& reihe, rechnung::Position& p);
   void textbeginnMerken(const zeile& z, const zeile& reihe, const rechnung::Position& p);
 
   // Continuation lines and sections (tabellenfolge.cpp).
@@ -195,6 +212,8 @@ class tabellenleser : tabellenstand {
   void textAnhaengen(const tabellenzeile& zl);
 
   // Description clean-up once the walk is done (beschreibungen.cpp).
+  void artikelRechtsMerken(const zeile& z);
+  void artikelRechtsAusBeschreibungen();
   void beschreibungenNachbereiten();
 };
 
@@ -214,6 +233,25 @@ inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a f
 inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
 inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
 inline constexpr std::string_view BruttoBetrag = "tabelle.brutto-betrag";  // a total with VAT beside a net price: its net amount
+// The rules that complete an item, each named in the trace for the fields it
+// filled or changed ("positionen.N.einzelpreis").
+inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount
+inline constexpr std::string_view PreisAusBetrag = "tabelle.preis-aus-betrag";  // a count and an amount: the price is amount ÷ count
+inline constexpr std::string_view MengeImText = "tabelle.menge-im-text";        // quantity, unit and price in the text's cells add up
+inline constexpr std::string_view BasisImText = "tabelle.basis-im-text";        // a charge's base named in its text is no price
+inline constexpr std::string_view EinheitAmPreis = "tabelle.einheit-am-preis";  // the unit after the price or a flat-rate word
+inline constexpr std::string_view EinheitVorText = "tabelle.einheit-vor-text";  // the unit beside the quantity left of the text
+inline constexpr std::string_view EinheitImTitel = "tabelle.einheit-im-titel";  // the unit named in the quantity's title
+inline constexpr std::string_view EinheitInKlammern = "tabelle.einheit-in-klammern";  // "(Stück)" at the text's end
+inline constexpr std::string_view ArtikelSpalte = "tabelle.artikel-spalte";     // the code under the article title leaves the text
+inline constexpr std::string_view ArtikelZeile = "tabelle.artikel-zeile";       // a line of the text naming the article number
+inline constexpr std::string_view CodeIstText = "tabelle.code-ist-text";        // digits in the text's own cell stay text
+inline constexpr std::string_view FremdeSpalten = "tabelle.fremde-spalten";     // cells under titles no role reads leave the text
+inline constexpr std::string_view MengePruefen = "tabelle.menge-pruefen";       // quantity and price as quantity × price gives the amount
+inline constexpr std::string_view DreiZahlen = "tabelle.drei-zahlen";           // the amount as the product of three printed numbers
+inline constexpr std::string_view TextVonOben = "tabelle.text-von-oben";        // the text printed above the row of its values
+inline constexpr std::string_view PreisJeBasis = "tabelle.preis-je-basis";      // a price per 10, 100 or 1,000 units or in cent, per unit
+inline constexpr std::string_view Gebuehr = "tabelle.gebuehr";                  // a fee by its schedule: fee × factor is the price
 }  // namespace tabellenregel
 
 // Helpers the steps share; internal to the table's files.
@@ -262,6 +300,8 @@ inline constexpr const char* BerichtigtHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Betrag ergibt – bitte prüfen.";
 inline constexpr const char* ProduktHinweis =
     "Der Betrag ist nicht lesbar (gedruckt steht „%s“); er wurde aus Menge × Preis berechnet – bitte prüfen.";
+inline constexpr const char* PreisbasisHinweis =
+    "Gedruckt ist der Preis „%s“ für mehrere Einheiten; übernommen ist der Preis je Einheit (%s).";
 inline constexpr const char* EinheitHinweis = "Gedruckt steht „%s“; als Einheit gelesen – bitte prüfen.";
 std::optional<zeile> ocrBetraegeFlicken(const zeile& z);
 std::optional<std::string> ocrEinheit(std::string_view w);
@@ -285,9 +325,33 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn);
 bool nurArtikelcode(const zeile& z, double textX);
 
 // Description clean-up.
-void artikelAusBeschreibungen(std::vector<rechnung::Position>& positionen);
+void artikelAusBeschreibung(rechnung::Position& p);
 void einheitInKlammern(rechnung::Position& p);
 
 }  // namespace tabellenschritte
+
+// The fields a completing step may fill or change, by their name in the trace.
+inline std::vector<std::pair<std::string_view, const std::string*>> ergaenzbareFelder(const rechnung::Position& p) {
+  return {{"menge", &p.menge},           {"einheit", &p.einheit}, {"einzelpreis", &p.einzelpreis},
+          {"beschreibung", &p.beschreibung}, {"artikel", &p.artikel}};
+}
+
+template <typename Schritt>
+void tabellenleser::ergaenzen(rechnung::Position& p, std::string_view regelName, Schritt&& schritt,
+                              std::optional<size_t> k) {
+  const auto felder = ergaenzbareFelder(p);
+  std::vector<std::string> vorher;
+  vorher.reserve(felder.size());
+  for (const auto& f : felder) vorher.push_back(*f.second);
+  schritt();
+  for (size_t j = 0; j < felder.size(); ++j) {
+    if (*felder[j].second == vorher[j]) continue;
+    if (k) {
+      l_.spur.emplace_back("positionen." + std::to_string(*k) + "." + std::string(felder[j].first), regelName);
+    } else {
+      ergaenzt.emplace_back(felder[j].first, regelName);
+    }
+  }
+}
 
 }  // namespace zelto::erkennung

@@ -332,7 +332,7 @@ bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
 // The read row's fields put in place: the position number and the article
 // code out of the text, cells of untitled columns left out, the unit from
 // where the row prints it.
-void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p) const {
+void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p) {
   const zeile& z = zl.z;
   const std::string& nr = zl.nr;
   const auto fremde = zellenFremderSpalten(reihe, kopfZellen, fremdeKopfzellen, textX, kantenFremd);
@@ -340,7 +340,7 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
   const RE2& tagOhneJahr = muster().tabelleTagOhneJahr;
   const bool nrFremd = !fremde.empty() && !nr.empty() && fremde.front() == einfach(z.teile.front().Text) &&
                        passt(tagOhneJahr, fremde.front());
-  p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde);
+  ergaenzen(p, tabellenregel::FremdeSpalten, [&] { p.beschreibung = ohneFremdeZellen(p.beschreibung, fremde); });
   if (p.nr.empty() && !nr.empty() && !nrFremd) {
     p.nr = nr;
     p.beschreibung = ohneNummer(p.beschreibung, nr);
@@ -357,7 +357,7 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
   // whatever its characters ("GS" beside "PF-01").
   // Of two article columns (the customer's number and the supplier's) the
   // item keeps the one it read; the other's code leaves the text all the same.
-  if (artikelSpalte || artikelX != -1) {
+  if (artikelSpalte || artikelX != -1) ergaenzen(p, tabellenregel::ArtikelSpalte, [&] {
     const double ab = artikelSpalte ? nrGrenze : artikelX;
     std::string artikel;
     std::vector<std::string> codes;
@@ -382,10 +382,10 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
         if (code != p.artikel && vorn(code)) p.beschreibung = ohneVorn(p.beschreibung, code);
       }
     }
-  }
+  });
   // A quantity cell left of the text with a unit the list lacks ("3 Becher"):
   // the unit is no part of the description.
-  if (p.einheit.empty() && !p.menge.empty() && textX != -1) {
+  if (p.einheit.empty() && !p.menge.empty() && textX != -1) ergaenzen(p, tabellenregel::EinheitVorText, [&] {
     for (const Teil& t : z.teile) {
       if (t.X >= textX - tabellenmass::Spalte) break;
       const auto w = woerter(std::string_view(t.Text));
@@ -395,9 +395,9 @@ void tabellenleser::postenBereinigen(const tabellenzeile& zl, const zeile& reihe
         p.beschreibung = ohneVorn(p.beschreibung, w[1]);
       }
     }
-  }
-  einheitAusserhalbDerSpalte(reihe, textX, p);
-  basisImText(z, p);
+  });
+  ergaenzen(p, tabellenregel::EinheitAmPreis, [&] { einheitAusserhalbDerSpalte(reihe, textX, p); });
+  ergaenzen(p, tabellenregel::BasisImText, [&] { basisImText(z, p); });
 }
 
 // Cells centred in height: a wrapped text begins above the row of its
@@ -503,9 +503,15 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   // A table of the service and its amount alone prints no quantity:
   // the item is one unit at its amount, as a bookkeeper enters it.
   if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
-      !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit) && !mengeUndPreisDerZeile(reihe, p)) {
-    p.menge.assign(1, '1');
-    p.einzelpreis = p.netto;
+      !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit)) {
+    bool imText = false;
+    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = mengeUndPreisDerZeile(reihe, p); });
+    if (!imText) {
+      p.menge.assign(1, '1');
+      p.einzelpreis = p.netto;
+      ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
+      ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
+    }
   }
   // A count and the amount without a price of one (a fee note by its
   // schedule, whose factor is no price): the price is the amount ÷ count.
@@ -515,8 +521,57 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
     auto b = dezimal::Kanonisch(p.netto);
     if (m && b && m->Vorzeichen() > 0) {
       auto [preis, ok] = b->Durch(*m);
-      if (ok) p.einzelpreis = preis.Runden(4).Text(2);
+      if (ok) {
+        p.einzelpreis = preis.Runden(4).Text(2);
+        ergaenzt.emplace_back("einzelpreis", tabellenregel::PreisAusBetrag);
+        // A price printed for 100 or 1,000 units under a title no role
+        // reads: the record keeps the price of one, the note the printed one.
+        for (const Teil& t : reihe.teile) {
+          const auto gedruckt = betragLesen(trimmen(t.Text));
+          if (!gedruckt || gedruckt->Gleich(*b)) continue;
+          for (const int64_t basis : {100, 1000}) {
+            if (preis.Mal(dezimal::Ganz(basis)).Runden(2).Gleich(gedruckt->Runden(2)) && !preis.Runden(2).Gleich(gedruckt->Runden(2))) {
+              preisGedruckt = std::string(trimmen(t.Text)) + " je " + std::to_string(basis);
+            }
+          }
+        }
+      }
     }
+  }
+  gebuehrMalFaktor(reihe, p);
+}
+
+// A fee note prints the single fee of its schedule and the factor that
+// raises it, each in a column of its own: where count × fee × factor gives
+// the amount (to the cent), the price of one is fee × factor as such, not
+// the amount ÷ count rounded. Otherwise the price stays as read.
+void tabellenleser::gebuehrMalFaktor(const zeile& reihe, rechnung::Position& p) {
+  const auto menge = dezimal::Kanonisch(p.menge);
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!menge || !netto || menge->Vorzeichen() <= 0 || kopfZellen.empty()) return;
+  std::optional<size_t> f;
+  for (size_t j = 0; j < kopfZellen.size(); ++j) {
+    if (faktortitel(kopfZellen[j].Text)) f = j;
+  }
+  if (!f) return;
+  std::optional<dezimal::Zahl> faktor;
+  std::vector<dezimal::Zahl> gebuehren;  // the amounts of the neighbouring columns
+  for (const Teil& t : reihe.teile) {
+    const size_t j = spalteUnter(kopfZellen, t);
+    const std::string_view zelle = trimmen(t.Text);
+    if (j == *f) {
+      faktor = betragLesen(zelle);
+    } else if (j + 1 == *f || j == *f + 1) {
+      if (auto b = betragLesen(zelle)) gebuehren.push_back(*b);
+    }
+  }
+  if (!faktor || faktor->Vorzeichen() <= 0) return;
+  for (const dezimal::Zahl& g : gebuehren) {
+    const dezimal::Zahl preis = g.Mal(*faktor);
+    if (!menge->Mal(preis).Runden(2).Gleich(netto->Runden(2)) || preis.Gleich(*netto)) continue;
+    p.einzelpreis = preis.Stellen() > 2 ? preis.String() : preis.Text(2);
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::Gebuehr);
+    return;
   }
 }
 
@@ -551,6 +606,7 @@ void tabellenleser::textbeginnMerken(const zeile& z, const zeile& reihe, const r
 // one confirmation; a row put right rather than read as printed is uncertain,
 // with a note on what was printed.
 void tabellenleser::postenStatus(const zeile& z) {
+  const size_t k = daten.positionen.size() - 1;
   Nachweis n{.regel = regel, .ort = Ort::Spalte};
   if (berichtigt != berichtigung::Keine) {
     n.reparatur = Reparatur::Zeile;
@@ -559,15 +615,22 @@ void tabellenleser::postenStatus(const zeile& z) {
                          : berichtigt == berichtigung::Einheit ? EinheitHinweis
                                                                : BerichtigtHinweis;
     n.erlaeuterung = Format(format, wieGedruckt);
+  } else if (const auto preis = dezimal::Kanonisch(daten.positionen[k].einzelpreis); preis && !preisGedruckt.empty()) {
+    n.erlaeuterung = Format(PreisbasisHinweis, preisGedruckt, preis->Deutsch(std::max(2, preis->Stellen())));
   }
-  l_.setzen(Format("positionen.%d", daten.positionen.size() - 1), std::move(n), &z);
+  l_.setzen(Format("positionen.%d", k), std::move(n), &z);
+  for (const auto& [feld, name] : ergaenzt) {
+    l_.spur.emplace_back("positionen." + std::to_string(k) + "." + std::string(feld), name);
+  }
+  ergaenzt.clear();
 }
 
 // A read row taken into the list of items, with its text from above where
 // the table sets it there.
 void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung::Position p) {
   const bool ohneText = p.beschreibung.empty();
-  const bool obenGenommen = textVonOben(z, p, ohneText);
+  bool obenGenommen = false;
+  ergaenzen(p, tabellenregel::TextVonOben, [&] { obenGenommen = textVonOben(z, p, ohneText); });
   if (!obenGenommen && ohneText && zeileOhneText && !daten.positionen.empty() && !pending) {
     // A row of values only, after a row of values only: the text joined
     // to the last item since its row is this item's text, printed above it.
@@ -580,7 +643,8 @@ void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung
       }
     }
   }
-  const bool vonOben = textAusPending(z, p, ohneText);
+  bool vonOben = false;
+  ergaenzen(p, tabellenregel::TextVonOben, [&] { vonOben = textAusPending(z, p, ohneText); });
   if (!artikelFuerNaechste.empty() && p.artikel.empty()) p.artikel = artikelFuerNaechste;
   artikelFuerNaechste.clear();
   zeileOhneText = ohneText && !obenGenommen;

@@ -238,6 +238,10 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
   }
   const zeile& zGegeben = ohneNr ? *ohneNr : gegeben;
   const std::optional<zeile> jeEinheit = preisJeEinheit(zGegeben);
+  if (jeEinheit) {
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::PreisJeBasis);
+    preisGedruckt = gedrucktesTeil(zGegeben, *jeEinheit);
+  }
   return jeEinheit ? *jeEinheit : zGegeben;
 }
 
@@ -439,6 +443,8 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
 // A row by its words, or else by the place of its parts under the header.
 // Sets `berichtigt` where the row was put right rather than read as printed.
 std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeileGanz) {
+  ergaenzt.clear();
+  preisGedruckt.clear();
   const zeile z = reiheVorbereiten(zeileGanz);
   auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
   regel = tabellenregel::Worte;
@@ -472,18 +478,23 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   const std::optional<zeile> ohneFremde = ohneFremdeMenge(z, gelesen);
   const bool pauschal = pauschalLesen(z, gelesen);
   if (gelesen.second && !pauschal && !hatRolle(*rollen, Rolle::Preiseinheit)) {
-    mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first);
+    ergaenzen(gelesen.first, tabellenregel::MengePruefen,
+              [&] { mengeUndPreisPruefen(ohneFremde ? *ohneFremde : z, kopfZellen, textX, gelesen.first); });
     // The amount as the product of three printed numbers (a factor or a
     // period column, a price per 1,000): read from all the row's cells.
-    mengeAusMehrerenZahlen(z, kopfZellen, gelesen.first, mietdauer);
+    ergaenzen(gelesen.first, tabellenregel::DreiZahlen,
+              [&] { mengeAusMehrerenZahlen(z, kopfZellen, gelesen.first, mietdauer); });
   }
   if (!pauschal) ocrOhneMengeUndEinheit(z, gelesen);
   if (gelesen.second) {
-    if (!hatRolle(*rollen, Rolle::Artikel)) zifferncodeImText(z, gelesen.first);
-    einheitVorDemText(z, textX, kopfZellen, gelesen.first);
+    if (!hatRolle(*rollen, Rolle::Artikel)) {
+      ergaenzen(gelesen.first, tabellenregel::CodeIstText, [&] { zifferncodeImText(z, gelesen.first); });
+    }
+    ergaenzen(gelesen.first, tabellenregel::EinheitVorText, [&] { einheitVorDemText(z, textX, kopfZellen, gelesen.first); });
   }
-  if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty()) {
+  if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty() && !mengenEinheit.empty()) {
     gelesen.first.einheit = mengenEinheit;
+    ergaenzt.emplace_back("einheit", tabellenregel::EinheitImTitel);
   }
   return gelesen;
 }

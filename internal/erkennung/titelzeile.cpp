@@ -194,6 +194,42 @@ bool nurNummernlabel(std::string_view text) {
   return begriff(Begriff::Nummernwort).passt(k);
 }
 
+// Where place and date may stand in a line: the whole line; one of its parts
+// beside other text; two parts side by side (the place and "den" as a label,
+// the date as its value); a field of a reference line parted by middle dots
+// or bars ("Unser Zeichen: … · Kiel, 14.04.2023"); each of these without the
+// postcode before the place.
+std::vector<std::string> ortUndDatumTexte(const zeile& z) {
+  std::vector<std::string> texte{einfach(z.text)};
+  if (z.teile.size() > 1) {
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      texte.push_back(einfach(z.teile[p].Text));
+      if (p + 1 < z.teile.size()) texte.push_back(einfach(z.teile[p].Text + " " + z.teile[p + 1].Text));
+    }
+  }
+  for (size_t k = 0, n = texte.size(); k < n; ++k) {
+    const std::string ganz = texte[k];
+    std::string feld;
+    for (std::string_view w : woerter(ganz)) {
+      if (w == "·" || w == "|") {
+        if (!feld.empty() && feld.size() < ganz.size()) texte.push_back(feld);
+        feld.clear();
+      } else {
+        feld += feld.empty() ? "" : " ";
+        feld += w;
+      }
+    }
+    if (!feld.empty() && feld.size() < ganz.size()) texte.push_back(feld);
+  }
+  for (size_t k = 0, n = texte.size(); k < n; ++k) {
+    const std::string t = texte[k];
+    size_t z = 0;
+    while (z < t.size() && t[z] >= '0' && t[z] <= '9') ++z;
+    if ((z == 4 || z == 5) && z < t.size() && t[z] == ' ') texte.push_back(t.substr(z + 1));
+  }
+  return texte;
+}
+
 }  // namespace
 
 // A small table of keys and values under the invoice's title ("RECHNUNG"
@@ -350,12 +386,7 @@ void leser::datumImOcrBlock(int kopfgrenze) {
 void leser::ortUndDatum(int kopfgrenze) {
   const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
-    // The whole line, or one of its parts where the place and date stand beside other text.
-    std::vector<std::string> texte{einfach(zeilen[i].text)};
-    if (zeilen[i].teile.size() > 1) {
-      for (const Teil& t : zeilen[i].teile) texte.push_back(einfach(t.Text));
-    }
-    for (const std::string& text : texte) {
+    for (const std::string& text : ortUndDatumTexte(zeilen[i])) {
       auto t = suchen(muster().ortDatum, text);
       if (!t) continue;
       if (auto d = datumLesen(t->gruppe(1))) {

@@ -280,23 +280,29 @@ void leser::parteienAusWertpaaren() {
   std::set<std::string, std::less<>> erledigt;
   std::set<std::string, std::less<>> adresseErledigt;
   std::set<std::string, std::less<>> kennungen;  // role + field already taken from a section
+  // The seller's telephone behind its label in its section. (Its e-mail
+  // there is its contact's, not the address the record keeps.)
+  auto kontaktVorschlagen = [&](const std::string& label, const std::string& wert, const zeile* u) {
+    const std::string w = einfach(wert);
+    if (!amAnfang(muster().telefonLabelAllein, label) || !hatZiffer(w)) return;
+    angabeVorschlagen({.art = "telefon",
+                       .wert = w,
+                       .z = u,
+                       .nachweis = gelesen(regel::WertpaarPartei),
+                       .zuordnung = Zuordnung::Abschnitt,
+                       .rolle = "verkaeufer"});
+  };
   auto kennungSetzen = [&](const std::string& rolle, const char* feld, std::string wert, const zeile* u) {
     if (kennungen.contains(rolle + feld)) return;
     kennungen.insert(rolle + feld);
-    const bool ust = std::string_view(feld) == "ustIdNr";
-    rechnung::Beteiligter& partei = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
-    rechnung::Beteiligter& andere = rolle == "verkaeufer" ? daten.kaeufer : daten.verkaeufer;
-    const std::string andereRolle = rolle == "verkaeufer" ? "kaeufer" : "verkaeufer";
-    std::string& ziel = ust ? partei.ustIdNr : partei.steuernummer;
-    std::string& dort = ust ? andere.ustIdNr : andere.steuernummer;
-    // What the search over the whole text gave the other party goes when
-    // this party's section states it, unless that section states it too.
-    if (dort == wert && !kennungen.contains(andereRolle + feld)) {
-      dort.clear();
-      felder.erase(andereRolle + "." + feld);
-    }
-    ziel = std::move(wert);
-    setzen(rolle + "." + feld, gelesen(regel::WertpaarPartei), u);
+    // Proposed as the section's party's; the choice (angabenWaehlen) gives
+    // it precedence over what the search over the whole text found.
+    angabeVorschlagen({.art = feld,
+                       .wert = std::move(wert),
+                       .z = u,
+                       .nachweis = gelesen(regel::WertpaarPartei),
+                       .zuordnung = Zuordnung::Abschnitt,
+                       .rolle = rolle});
   };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
@@ -394,6 +400,8 @@ void leser::parteienAusWertpaaren() {
             kennungSetzen(rolle, "ustIdNr", std::move(w), &u);
           } else if (passt(steuerLabel, label) && wert.find_first_of("0123456789") != std::string::npos) {
             kennungSetzen(rolle, "steuernummer", einfach(wert), &u);
+          } else if (rolle == "verkaeufer") {
+            kontaktVorschlagen(label, wert, &u);
           }
         }
       }

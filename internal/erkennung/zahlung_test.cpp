@@ -33,6 +33,11 @@ TEST(Bank, IbanUndBic) {
       {"dieselbe zweimal", textseite({"IBAN DE89 3704 0044 0532 0130 00", "IBAN: DE89370400440532013000"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"falsche Prüfziffer", textseite({"IBAN DE88 3704 0044 0532 0130 00"}), "", "", "", ""},
+      // The buyer's account, debited, does not compete with the account to pay to.
+      {"das Konto des Käufers und das des Verkäufers",
+       textseite({"Wir buchen den Betrag von Ihrem Konto IBAN DE02 1203 0000 0000 2020 51 ab.",
+                  "Bankverbindung: IBAN DE89 3704 0044 0532 0130 00"}),
+       "DE89370400440532013000", "", "sicher", pruefziffer},
       {"am Zeilenende umbrochen", textseite({"zahlbar auf IBAN DE89 3704 0044 0532", "0130 00 bei der Musterbank"}),
        "DE89370400440532013000", "", "sicher", pruefziffer},
       {"nach zwei Gruppen umbrochen", textseite({"Bankverbindung: Musterbank, IBAN DE89 3704", "0044 0532 0130 00"}),
@@ -55,6 +60,7 @@ TEST(Bank, IbanUndBic) {
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
     l.bankLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.zahlung.iban, f.iban) << f.name;
     EXPECT_EQ(l.daten.zahlung.bic, f.bic) << f.name;
     if (f.iban.empty()) {
@@ -68,6 +74,7 @@ TEST(Bank, IbanUndBic) {
 
   leser ocr = test::leserAus(textseite({"IBAN DE89 3704 0044 0532 0130 00"}, 70));
   ocr.bankLesen();
+  ocr.angabenWaehlen();
   EXPECT_EQ(ocr.felder.at("zahlung.iban").guete, "unsicher");
   EXPECT_EQ(ocr.felder.at("zahlung.iban").quelle, "ocr");
 
@@ -81,12 +88,32 @@ TEST(Bank, IbanUndBic) {
   for (const auto& [zeile, g] : aehnlich) {
     leser l = test::leserAus(textseite({zeile}, g));
     l.bankLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.zahlung.iban, g && zeile[8] == '9' ? "DE89370400440532013000" : "") << zeile;
+  }
+  // The evidence of an IBAN is that of its best print: a clean second print
+  // of an IBAN that OCR garbled first leaves no repair, and another IBAN
+  // beside a repaired one competes with it.
+  {
+    leser l = test::leserAus(textseite({"IBAN DE89 37O4 OO44 O532 O13O OO", "IBAN DE89 3704 0044 0532 0130 00"}, 90));
+    l.bankLesen();
+    l.angabenWaehlen();
+    EXPECT_EQ(l.daten.zahlung.iban, "DE89370400440532013000");
+    EXPECT_EQ(l.felder.at("zahlung.iban"),
+              (rechnung::Feldstatus{.guete = "wahrscheinlich", .quelle = "ocr", .hinweis = std::string(PruefzifferHinweis), .seite = 1}));
+  }
+  {
+    leser l = test::leserAus(textseite({"IBAN DE89 37O4 OO44 O532 O13O OO", "IBAN DE02120300000000202051"}, 90));
+    l.bankLesen();
+    l.angabenWaehlen();
+    EXPECT_EQ(l.daten.zahlung.iban, "DE89370400440532013000");
+    EXPECT_EQ(l.felder.at("zahlung.iban").guete, "unsicher");
   }
   // A digit read twice, as itself and as its look-alike: taken on a scan only.
   for (const std::optional<int> g : {std::optional<int>(90), std::optional<int>()}) {
     leser l = test::leserAus(textseite({"IBAN DE8B9 3704 0044 0532 0130 00"}, g));
     l.bankLesen();
+    l.angabenWaehlen();
     EXPECT_EQ(l.daten.zahlung.iban, g ? "DE89370400440532013000" : "");
   }
 }
@@ -168,6 +195,7 @@ TEST(Bank, BicAusDemBlockDerIban) {
                                       "Text", "Text", "Musterbank", "IBAN DE89 3704 0044 0532 0130 00",
                                       "BIC COBADEFFXXX"}));
   l.bankLesen();
+  l.angabenWaehlen();
   EXPECT_EQ(l.daten.zahlung.iban, "DE89370400440532013000");
   EXPECT_EQ(l.daten.zahlung.bic, "COBADEFFXXX");
 }

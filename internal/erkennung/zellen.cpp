@@ -511,23 +511,31 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   }
   if (stimmt && !zahlAmEnde) return;
   // The value cells between the text and the amount: under a column other than the text's.
+  // A fee schedule's factor is no quantity.
   std::vector<std::string> zellen;
+  std::vector<bool> faktor;
   const std::vector<std::vector<std::string>> kopfRollen = rollenDerKopfzellen(kopf);
   for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
     if (textX != -1 && z.teile[t].X < textX + tabellenmass::Spalte) continue;
+    bool unterFaktor = false;
     if (!kopf.empty()) {
-      const auto& rollen = kopfRollen.at(spalteUnter(kopf, z.teile[t]));
+      const size_t j = spalteUnter(kopf, z.teile[t]);
+      const auto& rollen = kopfRollen.at(j);
       if (!rollen.empty() && rollen.front() == Rolle::Text) continue;
+      unterFaktor = faktortitel(kopf[j].Text);
     }
     const std::string text(trimmen(z.teile[t].Text));
-    if (passtZurRolle(Rolle::Menge, text) || passtZurRolle(Rolle::Einzel, text)) zellen.push_back(text);
+    if (passtZurRolle(Rolle::Menge, text) || passtZurRolle(Rolle::Einzel, text)) {
+      zellen.push_back(text);
+      faktor.push_back(unterFaktor);
+    }
   }
   if (!stimmt) {
     // Quantity × price = amount decides; the price read from its column is kept where it can be.
     std::optional<std::pair<size_t, size_t>> paar;
     for (size_t a = 0; a < zellen.size(); ++a) {
       auto q = mengeLesen(zellen[a]);
-      if (!q || !passtZurRolle(Rolle::Menge, zellen[a])) continue;
+      if (!q || faktor[a] || !passtZurRolle(Rolle::Menge, zellen[a])) continue;
       for (size_t b = 0; b < zellen.size(); ++b) {
         auto e = b == a ? std::nullopt : betragLesen(zellen[b]);
         if (!e || !q->first.Mal(*e).Runden(2).Gleich(*netto)) continue;

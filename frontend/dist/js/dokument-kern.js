@@ -298,6 +298,24 @@ export function quer(drehung) {
 }
 
 /**
+ * A scanned page's own turn from the page model: the clockwise turn (90, 180
+ * or 270) that set it upright before its OCR, else 0.
+ */
+export function eigeneDrehung(seite) {
+  const d = seite?.drehung;
+  return d === 90 || d === 180 || d === 270 ? d : 0;
+}
+
+/**
+ * A page of the renderer's size `g` {nr, breite, hoehe} as the page model
+ * has it: turned by its own turn `eigen`, so that its boxes fit. Answers
+ * {nr, breite, hoehe, eigen} in points, width and height of the page upright.
+ */
+export function seiteAufrecht(g, eigen = 0) {
+  return quer(eigen) ? { nr: g.nr, breite: g.hoehe, hoehe: g.breite, eigen } : { nr: g.nr, breite: g.breite, hoehe: g.hoehe, eigen };
+}
+
+/**
  * The scale (CSS pixels per point) of a page `breite` × `hoehe` points, turned
  * by `drehung`, in the fit mode `modus` ("breite", "seite", "frei") for an
  * area of `flaecheBreite` × `flaecheHoehe` CSS pixels.

@@ -4,7 +4,7 @@
 // view's record `v` (see dokument.js).
 import { el, ersetzen } from './dom.js';
 import { seiteZeichnen } from './lesen.js';
-import { aktuelleSeite, quer, skala, zoomStufe } from './dokument-kern.js';
+import { aktuelleSeite, quer, seiteAufrecht, skala, zoomStufe } from './dokument-kern.js';
 import { popoverSchliessen } from './dokument-popover.js';
 import { anzeige, platzieren, schichtBauen } from './dokument-schicht.js';
 import { zurListe } from './dokument-textliste.js';
@@ -96,7 +96,7 @@ function seiteAnlegen(v, g, s) {
     },
     schicht,
   );
-  const p = { nr: g.nr, breite: g.breite, hoehe: g.hoehe, s: sEcht, anzeigeBreite, anzeigeHoehe, knoten, canvas, schicht };
+  const p = { nr: g.nr, breite: g.breite, hoehe: g.hoehe, eigen: g.eigen, s: sEcht, anzeigeBreite, anzeigeHoehe, knoten, canvas, schicht };
   schicht.addEventListener('pointerdown', (e) => zugBeginnen(v, e, p));
   schicht.addEventListener('click', (e) => geklickt(v, e, p));
   return p;
@@ -115,7 +115,9 @@ export function seitenFreigeben(seiten) {
   }
 }
 
-// The pages laid out anew for the fit mode, zoom and turn, where the reader stood.
+// The pages laid out anew for the fit mode, zoom and turn, where the reader
+// stood; a scanned page that OCR read upright is laid out upright, as the
+// page model's boxes are.
 function seitenAnlegen(v, liste) {
   const flaecheBreite = v.flaeche.clientWidth;
   const flaecheHoehe = v.flaeche.clientHeight;
@@ -123,9 +125,10 @@ function seitenAnlegen(v, liste) {
   const anker = ankerMerken(v);
   const alte = v.seiten;
   const { modus, drehung, zoom } = v;
-  v.seiten = liste.map((g) =>
-    seiteAnlegen(v, g, skala(modus, { breite: g.breite, hoehe: g.hoehe, drehung, flaecheBreite, flaecheHoehe, zoom })),
-  );
+  v.seiten = liste.map((roh) => {
+    const g = seiteAufrecht(roh, v.zustand.lagen.get(roh.nr) ?? 0);
+    return seiteAnlegen(v, g, skala(modus, { breite: g.breite, hoehe: g.hoehe, drehung, flaecheBreite, flaecheHoehe, zoom }));
+  });
   ersetzen(v.inhalt, v.seiten.map((p) => p.knoten));
   seitenFreigeben(alte);
   ankerSetzen(v, anker);
@@ -166,7 +169,7 @@ export async function zeichnen(v) {
     try {
       // Drawn off the page and shown when done: a canvas on screen would be
       // painted again after every slice of the renderer's work.
-      await seiteZeichnen(dok, p.nr, p.canvas, p.anzeigeBreite, v.drehung);
+      await seiteZeichnen(dok, p.nr, p.canvas, p.anzeigeBreite, v.drehung + p.eigen);
       if (!gilt()) return;
       p.knoten.prepend(p.canvas);
       p.knoten.dataset.stand = 'gezeichnet';

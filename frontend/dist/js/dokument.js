@@ -10,7 +10,7 @@
 // (dokument-textliste.js), clicks and frames (dokument-ziehen.js) and the
 // popovers (dokument-popover.js).
 import { el } from './dom.js';
-import { seitenTeile, textArt } from './dokument-kern.js';
+import { eigeneDrehung, seitenTeile, textArt } from './dokument-kern.js';
 import { popoverSchliessen } from './dokument-popover.js';
 import { klickbar, schichtenBauen } from './dokument-schicht.js';
 import { textlisteBauen } from './dokument-textliste.js';
@@ -36,7 +36,8 @@ function ansichtAnlegen(laden, ereignis) {
         });
       }
     },
-    zustand: { markierungen: [], teile: new Map(), zuweisen: null, ziele: null },
+    // `lagen`: the own turn of each scanned page that OCR read upright (page number → degrees).
+    zustand: { markierungen: [], teile: new Map(), lagen: new Map(), zuweisen: null, ziele: null },
     modus: 'breite',
     zoom: 1,
     drehung: 0,
@@ -91,6 +92,12 @@ export function dokumentAnsicht({ laden, ereignis = () => {}, werkzeuge = [] } =
       zustand.teile = new Map(
         liste.map((s) => [s?.nr, seitenTeile(s).map((t) => ({ ...t, art: textArt([t.text]) }))]),
       );
+      // A page OCR read upright is drawn upright, so that its pieces and
+      // marks lie over its text: a change of the turns lays the pages out anew.
+      const lagen = new Map(liste.filter((s) => eigeneDrehung(s)).map((s) => [s.nr, eigeneDrehung(s)]));
+      const anders = lagen.size !== zustand.lagen.size || [...lagen].some(([nr, d]) => zustand.lagen.get(nr) !== d);
+      zustand.lagen = lagen;
+      if (anders && v.gezeichneteBreite >= 0) zeichnen(v);
     }
     if (Object.hasOwn(neu, 'zuweisen')) zustand.zuweisen = neu.zuweisen ?? null;
     if (Object.hasOwn(neu, 'ziele')) zustand.ziele = Array.isArray(neu.ziele) ? neu.ziele : null;

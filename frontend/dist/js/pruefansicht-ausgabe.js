@@ -17,7 +17,7 @@ import {
   zeitpunkt,
 } from './logik.js';
 import { meldung } from './meldung.js';
-import { bestaetigteBehalten, gesperrt, zugeordnet } from './pruefansicht-kern.js';
+import { bestaetigteBehalten, gesperrt, vorDerFreigabe, zugeordnet } from './pruefansicht-kern.js';
 import { siegel } from './siegel.js';
 import {
   gilt,
@@ -30,7 +30,7 @@ import {
 } from './pruefansicht.js';
 import { titelVon } from './pruefansicht-felder.js';
 import { ergaenzen } from './pruefansicht-partner.js';
-import { befundZeile, pruefdateienHolen, pruefNaht } from './pruefansicht-pruefung.js';
+import { befundZeile, pruefdateienHolen, pruefNaht, zumFeld } from './pruefansicht-pruefung.js';
 import { originalDok, betrachterAufbauen } from './pruefansicht-dokument.js';
 import { ausgabeOeffnen } from './browsermodus.js';
 
@@ -132,6 +132,7 @@ export function freigabeKarte(z) {
   const eingaben = (z.befunde ?? []).filter((b) => b.code === 'eingabe-ungueltig');
   const fehlerZahl = stand.fehler.length + eingaben.length;
   const kritisch = z.offen.filter((p) => p.grund === 'bestaetigen').length;
+  const erledigen = vorDerFreigabe({ eingaben, fehlt: stand.fehlt, fehler: stand.fehler, offen: z.offen, felder: z.felder });
   const kopfText = fehlerZahl
     ? `${fehlerZahl} Fehler`
     : stand.offen.length || stand.fehlt.length || z.offen.length
@@ -208,11 +209,8 @@ export function freigabeKarte(z) {
             : 'Keine fehlenden Angaben in den Stammdaten gefunden.',
         )
       : null,
-    stand.fehlt.length || fehlerZahl
-      ? [
-          el('h3', {}, 'Vor der Freigabe zu erledigen'),
-          el('ul', {}, eingaben.map((b) => befundZeile(b)), stand.fehlt.map((t) => el('li', {}, t)), stand.fehler.map((b) => befundZeile(b))),
-        ]
+    erledigen.length
+      ? [el('h3', {}, 'Vor der Freigabe zu erledigen'), el('ul', { class: 'pruef-erledigen' }, erledigen.map(erledigenZeile))]
       : null,
     kritisch ? el('p', {}, `${kritisch}${kritisch === 1 ? ' kritische Angabe' : ' kritische Angaben'} noch zu bestätigen`) : null,
     stand.warnungen.length
@@ -247,6 +245,28 @@ export function freigabeKarte(z) {
       : null,
     el('div', { class: 'knopfzeile' }, knopf('Freigeben', () => freigeben(z), { klasse: 'knopf--primaer', deaktiviert: !kann })),
   );
+}
+
+// One entry of "Vor der Freigabe zu erledigen" (see `vorDerFreigabe`): a
+// finding with the note of the field it names, a missing text, or a value in
+// doubt with its note.
+function erledigenZeile(e) {
+  if (e.art === 'fehlt') return el('li', {}, e.text);
+  if (e.art === 'unsicher') {
+    return el(
+      'li',
+      { 'data-schluessel': e.schluessel },
+      status('warn', 'Unsicher'),
+      ' ',
+      el('strong', {}, titelVon(e.schluessel)),
+      e.hinweis ? `: ${e.hinweis}` : '',
+      ' ',
+      knopf('Zum Feld', () => zumFeld(e.schluessel), { klasse: 'knopf--link' }),
+    );
+  }
+  const zeile = befundZeile(e.befund);
+  if (e.hinweis) zeile.append(el('div', { class: 'leise' }, e.hinweis));
+  return zeile;
 }
 
 async function freigeben(z) {

@@ -14,7 +14,7 @@ import {
   aendern,
   zeichnen,
 } from './pruefansicht.js';
-import { statusChip, zielKnopf, feld } from './pruefansicht-felder.js';
+import { statusChip, zielKnopf, feld, zeilenHinweis } from './pruefansicht-felder.js';
 
 // ------------------------------------------------------------ data cards
 
@@ -85,6 +85,7 @@ export function positionen(z) {
         'div',
         { class: 'karte pruef-position', 'data-feld': `positionen.${i}` },
         el('h3', {}, `Position ${i + 1} `, los ? null : statusChip(z, b('netto'))),
+        zeilenHinweis(z, `positionen.${i}`),
         raster(spalte(z, b('nr')), feld(z, b('beschreibung'), { titel: SPALTENNAMEN.beschreibung, mehrzeilig: zeilen, chip: false })),
         raster(...['menge', 'einheit', 'einzelpreis', 'rabattProzent', 'steuersatz', 'kategorie', 'netto'].map((s) => spalte(z, b(s)))),
         los ? null : zeileEntfernen(z, 'positionen', i, `Position ${i + 1} entfernen?`),
@@ -110,6 +111,7 @@ function tabelle(z, name, titel, spalten, neu, notiz) {
       el(
         'div',
         { class: 'pruef-zeile', 'data-feld': `${name}.${i}` },
+        name === 'steuern' ? zeilenHinweis(z, `${name}.${i}`) : null,
         raster(...spalten.map((s) => spalte(z, `${name}.${i}.${s}`))),
         los ? null : zeileEntfernen(z, name, i, `Zeile ${i + 1} entfernen?`),
       ),

@@ -17,7 +17,7 @@ import {
   zahlAnzeige,
   zahlEingabe,
 } from './logik.js';
-import { TIPP_RUHE_MS, feldAnzeige, gesperrt } from './pruefansicht-kern.js';
+import { TIPP_RUHE_MS, feldAnzeige, feldHinweis, gesperrt } from './pruefansicht-kern.js';
 import { zuweisZiele } from './dokument-kern.js';
 import {
   fehlerText,
@@ -241,6 +241,9 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
   }
   const mark = roh ? 'pflicht' : z.mark[pfad] ?? z.mark[statusSchluessel(pfad)];
   const hilfe = z.hilfeFeld[pfad];
+  // A field with a status of its own says why its value is in doubt; the
+  // cells of a row leave that to the row.
+  const hinweis = chip && !los ? feldHinweis(z.felder[statusSchluessel(pfad)]) : '';
   return el(
     'div',
     { class: `feld${mark ? ` feld--${mark}` : ''}` },
@@ -256,7 +259,14 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
     ),
     eingabe,
     fehler ? el('p', { class: 'feldfehler', id: `${id}-fehler` }, fehler) : null,
+    hinweis ? el('p', { class: 'leise feldhinweis' }, hinweis) : null,
   );
+}
+
+/** The note of a row's status (an item, a VAT row) while it is in doubt. */
+export function zeilenHinweis(z, schluessel) {
+  const hinweis = gesperrt(z.vorgang) ? '' : feldHinweis(z.felder[schluessel]);
+  return hinweis ? el('p', { class: 'leise feldhinweis' }, hinweis) : null;
 }
 
 // An empty field that gets the focus waits for a place in the document.

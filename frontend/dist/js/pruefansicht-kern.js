@@ -2,7 +2,7 @@
 // how statuses move when a row is removed, what a field shows as its status,
 // the recipient switch, and the save chain that keeps saves in order. Kept
 // apart so that they can be tested without a browser.
-import { kundenPflicht } from './logik.js';
+import { kundenPflicht, statusSchluessel } from './logik.js';
 
 /** A save starts this long after the last change (ms). */
 export const SPEICHER_VERZOEGERUNG_MS = 450;
@@ -18,6 +18,49 @@ export const TIPP_RUHE_MS = 5000;
 export const SCHRITTE = ['Importiert', 'Richtung & Partner', 'Bearbeiten', 'Vorschau', 'Freigeben', 'Prüfen', 'Ausgeben'];
 
 const leer = (w) => w === undefined || w === null || String(w).trim() === '';
+
+/**
+ * The note a field shows under its value: its status's note while the value
+ * is in doubt ("unsicher") and not confirmed, so that a sum that does not add
+ * up names its gap at the values on both sides; empty otherwise.
+ */
+export function feldHinweis(st) {
+  if (!st || st.bestaetigt || st.guete !== 'unsicher') return '';
+  return String(st.hinweis ?? '').trim();
+}
+
+/**
+ * The list "Vor der Freigabe zu erledigen": entries that did not parse, what
+ * the release check says is missing and its errors, then the values still
+ * in doubt (open items of the guided check that are "unsicher") with their
+ * notes, a sum that does not add up among them with its gap. An error takes
+ * the note of the doubtful field it names where the note says more; a value
+ * an error names is not listed a second time. Each entry is one of
+ * {art: 'eingabe'|'fehler', befund, hinweis}, {art: 'fehlt', text} and
+ * {art: 'unsicher', schluessel, hinweis}.
+ */
+export function vorDerFreigabe({ eingaben = [], fehlt = [], fehler = [], offen = [], felder = {} }) {
+  const genannt = new Set();
+  const hinweisZu = (b) => {
+    for (const pfad of b.felder ?? []) {
+      const k = statusSchluessel(pfad);
+      genannt.add(k);
+      const h = feldHinweis(felder[k]);
+      if (h && h !== b.text) return h;
+    }
+    return '';
+  };
+  const liste = [
+    ...eingaben.map((b) => ({ art: 'eingabe', befund: b, hinweis: '' })),
+    ...fehlt.map((text) => ({ art: 'fehlt', text })),
+    ...fehler.map((b) => ({ art: 'fehler', befund: b, hinweis: hinweisZu(b) })),
+  ];
+  for (const p of offen) {
+    if (p.grund !== 'unsicher' || genannt.has(p.schluessel)) continue;
+    liste.push({ art: 'unsicher', schluessel: p.schluessel, hinweis: feldHinweis(felder[p.schluessel]) || String(p.hinweis ?? '') });
+  }
+  return liste;
+}
 
 /** Released and issued cases keep their data: nothing on the page changes them. */
 export function gesperrt(vorgang) {

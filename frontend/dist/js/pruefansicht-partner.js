@@ -31,7 +31,6 @@ import {
   richtung,
 } from './pruefansicht.js';
 import { feld } from './pruefansicht-felder.js';
-import { partei } from './pruefansicht-daten.js';
 
 // ------------------------------------------------------------ direction and partner
 
@@ -49,93 +48,117 @@ function kundenHinweis(z, partner, zielText = 'Bitte beim Partner (Stammdaten) e
   return banner(rot ? 'fehler' : 'warn', `Für die E-Rechnung fehlen beim Kunden: ${luecken.map((l) => l.text).join(', ')}. ${zielText}`);
 }
 
-export function zuordnungKarte(z) {
+// Makes the proposal of direction and partner again and draws the card (a
+// proposal that cannot be made is warned of).
+async function neuVorschlagen(z) {
+  try {
+    await vorschlagLaden(z);
+  } catch (e) {
+    warnen(e);
+  }
+  zeichnen(z);
+}
+
+// The card once a direction and partner are assigned: what was assigned, for
+// an outgoing invoice the recipient and what the customer's data still
+// lacks, and the way to change it while the case is open.
+function zugeordnetKarte(z) {
   const v = z.vorgang;
   const los = gesperrt(v);
-  if (zugeordnet(v) && !z.zuordnungAendern) {
-    return el(
-      'section',
-      { class: 'karte', id: 'pruef-zuordnung' },
-      el('h2', {}, 'Richtung & Partner ', status('ok', 'Zugeordnet')),
-      el('p', {}, `${RICHTUNGEN[v.richtung] ?? v.richtung} · ${rolleVon(v.richtung)} ${v.partnerNr ?? ''} · ${v.partnerName ?? ''}`),
-      v.richtung === 'eingang'
-        ? el('p', { class: 'leise' }, 'Eine daraus erzeugte E-Rechnung ist eine interne Verarbeitungskopie, keine Original-E-Rechnung des Lieferanten.')
-        : [
-            empfaengerBlock(z),
-            los ? null : kundenHinweis(z, z.partner, 'Bitte unten im Abschnitt „Käufer“ eintragen (rot markiert) oder beim Partner in den Stammdaten ergänzen.'),
-          ],
-      los
-        ? null
-        : el(
-            'div',
-            { class: 'knopfzeile' },
-            knopf('Ändern', async () => {
-              z.zuordnungAendern = true;
-              try {
-                await vorschlagLaden(z);
-              } catch (e) {
-                warnen(e);
-              }
-              zeichnen(z);
-            }),
-          ),
-    );
-  }
-  const vs = z.vorschlag ?? {};
-  const r = z.vorgabeRichtung || richtung(z);
-  const guete = r === 'offen' ? 'Offen' : `Richtung ${String(vs.richtungGuete ? gueteAnzeige({ guete: vs.richtungGuete }).text : '').toLowerCase()}`.trim();
-  const radio = (wert, titel, text) =>
-    el(
-      'label',
-      { class: 'auswahl' },
-      el('input', {
-        type: 'radio',
-        name: 'pruef-richtung',
-        value: wert,
-        checked: r === wert,
-        onchange: async () => {
-          z.vorgabeRichtung = wert;
-          try {
-            await vorschlagLaden(z);
-          } catch (e) {
-            warnen(e);
-          }
-          zeichnen(z);
-        },
-      }),
-      el('strong', {}, titel),
-      ' ',
-      el('span', { class: 'leise' }, text),
-    );
-  const kandidaten = vs.kandidaten ?? [];
-  const rolle = vs.rolle === 'kreditor' ? 'Kreditor' : 'Debitor';
-  const istGewaehlt = (k) => z.gewaehlterPartner?.kandidat?.partner?.id === k.partner?.id;
-  const kandidatZeile = (k) => {
-    const p = k.partner ?? {};
-    const nr = vs.rolle === 'kreditor' ? p.kreditorNr : p.debitorNr;
-    return el(
-      'label',
-      { class: 'auswahl' },
-      el('input', {
-        type: 'radio',
-        name: 'pruef-partner',
-        checked: istGewaehlt(k),
-        onchange: () => {
-          z.gewaehlterPartner = { kandidat: k };
-          zeichnen(z);
-        },
-      }),
-      el('strong', {}, p.name ?? ''),
-      nr ? ` ${nr}` : '',
-      (k.merkmale ?? []).length ? ` · ${(k.merkmale ?? []).join(' · ')}` : '',
-      ` · ${k.stufe === 'stark' ? 'Passt gut' : 'Möglich'}`,
-      k.rolleDa === false ? ` · hat die Rolle ${rolle} noch nicht – wird bei Übernahme ergänzt` : '',
-    );
-  };
-  const ids = new Set(kandidaten.map((k) => k.partner?.id));
-  const treffer = z.partnerSuche.filter((p) => !ids.has(p.id));
-  const neu = vs.neuanlage ?? {};
-  const suchfeld = el('input', {
+  return el(
+    'section',
+    { class: 'karte', id: 'pruef-zuordnung' },
+    el('h2', {}, 'Richtung & Partner ', status('ok', 'Zugeordnet')),
+    el('p', {}, `${RICHTUNGEN[v.richtung] ?? v.richtung} · ${rolleVon(v.richtung)} ${v.partnerNr ?? ''} · ${v.partnerName ?? ''}`),
+    v.richtung === 'eingang'
+      ? el('p', { class: 'leise' }, 'Eine daraus erzeugte E-Rechnung ist eine interne Verarbeitungskopie, keine Original-E-Rechnung des Lieferanten.')
+      : [
+          empfaengerBlock(z),
+          los ? null : kundenHinweis(z, z.partner, 'Bitte unten im Abschnitt „Käufer“ eintragen (rot markiert) oder beim Partner in den Stammdaten ergänzen.'),
+        ],
+    los
+      ? null
+      : el(
+          'div',
+          { class: 'knopfzeile' },
+          knopf('Ändern', async () => {
+            z.zuordnungAendern = true;
+            await neuVorschlagen(z);
+          }),
+        ),
+  );
+}
+
+// One choice of the invoice's direction `wert` (the chosen one is `r`): the
+// proposal is made again for it.
+function richtungKnopf(z, r, wert, titel, text) {
+  return el(
+    'label',
+    { class: 'auswahl' },
+    el('input', {
+      type: 'radio',
+      name: 'pruef-richtung',
+      value: wert,
+      checked: r === wert,
+      onchange: async () => {
+        z.vorgabeRichtung = wert;
+        await neuVorschlagen(z);
+      },
+    }),
+    el('strong', {}, titel),
+    ' ',
+    el('span', { class: 'leise' }, text),
+  );
+}
+
+// The radio button of one partner to choose: choosing it makes `wahl` the
+// chosen partner.
+function partnerKnopf(z, gewaehlt, wahl) {
+  return el('input', {
+    type: 'radio',
+    name: 'pruef-partner',
+    checked: gewaehlt,
+    onchange: () => {
+      z.gewaehlterPartner = wahl;
+      zeichnen(z);
+    },
+  });
+}
+
+// One partner to choose, candidate `k` of proposal `vs` (a partner found by
+// the search comes as one): name, number, why it fits, and whether it gets
+// the role `rolle` on taking the assignment over.
+function kandidatZeile(z, vs, rolle, k) {
+  const p = k.partner ?? {};
+  const nr = vs.rolle === 'kreditor' ? p.kreditorNr : p.debitorNr;
+  return el(
+    'label',
+    { class: 'auswahl' },
+    partnerKnopf(z, z.gewaehlterPartner?.kandidat?.partner?.id === k.partner?.id, { kandidat: k }),
+    el('strong', {}, p.name ?? ''),
+    nr ? ` ${nr}` : '',
+    (k.merkmale ?? []).length ? ` · ${(k.merkmale ?? []).join(' · ')}` : '',
+    ` · ${k.stufe === 'stark' ? 'Passt gut' : 'Möglich'}`,
+    k.rolleDa === false ? ` · hat die Rolle ${rolle} noch nicht – wird bei Übernahme ergänzt` : '',
+  );
+}
+
+// The choice of a new partner made from the document's party `neu`.
+function neuanlageZeile(z, neu) {
+  return el(
+    'label',
+    { class: 'auswahl' },
+    partnerKnopf(z, z.gewaehlterPartner === 'neu', 'neu'),
+    `Neu anlegen: ${neu.name || '(ohne Namen)'}`,
+    ' ',
+    el('span', { class: 'leise' }, neu.plz || neu.ort ? `${neu.plz ?? ''} ${neu.ort ?? ''}`.trim() : 'Angaben im nächsten Schritt prüfen'),
+  );
+}
+
+// The search for another partner: Enter asks the register, the first six
+// found join the choice.
+function partnerSuchfeld(z) {
+  return el('input', {
     type: 'search',
     id: 'pruef-partnersuche',
     class: 'eingabe',
@@ -158,7 +181,37 @@ export function zuordnungKarte(z) {
       zeichnen(z);
     },
   });
-  const partei = vs.parteiRolle;
+}
+
+// The choice of the partner for the document's party `parteiRolle` in
+// proposal `vs`: its candidates, the partners found by the search that are
+// not among them, a new partner, and the search.
+function partnerWahl(z, vs, rolle, parteiRolle) {
+  const kandidaten = vs.kandidaten ?? [];
+  const ids = new Set(kandidaten.map((k) => k.partner?.id));
+  const treffer = z.partnerSuche.filter((p) => !ids.has(p.id));
+  return el(
+    'fieldset',
+    { class: 'formular' },
+    el('legend', {}, `${rolle} (${parteiRolle === 'kaeufer' ? 'Käufer' : 'Verkäufer'} auf dem Beleg)`),
+    kandidaten.map((k) => kandidatZeile(z, vs, rolle, k)),
+    treffer.map((p) =>
+      kandidatZeile(z, vs, rolle, { partner: p, stufe: 'moeglich', merkmale: ['von Ihnen gewählt'], rolleDa: vs.rolle === 'kreditor' ? p.istKreditor : p.istDebitor }),
+    ),
+    neuanlageZeile(z, vs.neuanlage ?? {}),
+    partnerSuchfeld(z),
+    el('p', { class: 'leise' }, 'Enter startet die Suche. Ein ähnlicher Name allein genügt nie für eine automatische Zuordnung.'),
+  );
+}
+
+export function zuordnungKarte(z) {
+  if (zugeordnet(z.vorgang) && !z.zuordnungAendern) return zugeordnetKarte(z);
+  const vs = z.vorschlag ?? {};
+  const r = z.vorgabeRichtung || richtung(z);
+  const guete = r === 'offen' ? 'Offen' : `Richtung ${String(vs.richtungGuete ? gueteAnzeige({ guete: vs.richtungGuete }).text : '').toLowerCase()}`.trim();
+  const rolle = vs.rolle === 'kreditor' ? 'Kreditor' : 'Debitor';
+  const neu = vs.neuanlage ?? {};
+  const parteiRolle = vs.parteiRolle;
   return el(
     'section',
     { class: 'karte', id: 'pruef-zuordnung' },
@@ -167,41 +220,13 @@ export function zuordnungKarte(z) {
     el(
       'fieldset',
       { class: 'formular' },
-      radio('ausgang', 'Ausgangsrechnung', 'Eigene Rechnung an einen Kunden (Debitor) – zur E-Rechnungsausgabe'),
-      radio('eingang', 'Eingangsrechnung', 'Rechnung eines Lieferanten (Kreditor) – zur internen Verarbeitung'),
+      richtungKnopf(z, r, 'ausgang', 'Ausgangsrechnung', 'Eigene Rechnung an einen Kunden (Debitor) – zur E-Rechnungsausgabe'),
+      richtungKnopf(z, r, 'eingang', 'Eingangsrechnung', 'Rechnung eines Lieferanten (Kreditor) – zur internen Verarbeitung'),
     ),
     vs.richtungGrund ? el('p', { class: 'leise' }, vs.richtungGrund) : null,
     (vs.hinweise ?? []).map((h) => banner('info', h)),
-    partei
-      ? el(
-          'fieldset',
-          { class: 'formular' },
-          el('legend', {}, `${rolle} (${partei === 'kaeufer' ? 'Käufer' : 'Verkäufer'} auf dem Beleg)`),
-          kandidaten.map(kandidatZeile),
-          treffer.map((p) =>
-            kandidatZeile({ partner: p, stufe: 'moeglich', merkmale: ['von Ihnen gewählt'], rolleDa: vs.rolle === 'kreditor' ? p.istKreditor : p.istDebitor }),
-          ),
-          el(
-            'label',
-            { class: 'auswahl' },
-            el('input', {
-              type: 'radio',
-              name: 'pruef-partner',
-              checked: z.gewaehlterPartner === 'neu',
-              onchange: () => {
-                z.gewaehlterPartner = 'neu';
-                zeichnen(z);
-              },
-            }),
-            `Neu anlegen: ${neu.name || '(ohne Namen)'}`,
-            ' ',
-            el('span', { class: 'leise' }, neu.plz || neu.ort ? `${neu.plz ?? ''} ${neu.ort ?? ''}`.trim() : 'Angaben im nächsten Schritt prüfen'),
-          ),
-          suchfeld,
-          el('p', { class: 'leise' }, 'Enter startet die Suche. Ein ähnlicher Name allein genügt nie für eine automatische Zuordnung.'),
-        )
-      : null,
-    r === 'ausgang' && partei === 'kaeufer' && z.gewaehlterPartner
+    parteiRolle ? partnerWahl(z, vs, rolle, parteiRolle) : null,
+    r === 'ausgang' && parteiRolle === 'kaeufer' && z.gewaehlterPartner
       ? kundenHinweis(z, z.gewaehlterPartner === 'neu' ? neu : z.gewaehlterPartner.kandidat?.partner)
       : null,
     el(
@@ -294,12 +319,7 @@ async function nachZuordnung(z, text) {
     meldung(text, 'ok');
     await ergaenzen(z);
   }
-  try {
-    await vorschlagLaden(z);
-  } catch (e) {
-    warnen(e);
-  }
-  zeichnen(z);
+  await neuVorschlagen(z);
 }
 
 export async function ergaenzen(z) {

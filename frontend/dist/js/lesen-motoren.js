@@ -1,0 +1,236 @@
+// The run's OCR engines: started ahead or on demand up to a limit, kept for
+// every further page and document, handed to one page at a time, replaced
+// when one fails; and how far their start is, for the page waiting for one.
+// The engine and its German model come from the vendor folder.
+import { fehlerMit } from './lesen-fehler.js';
+import { vendor } from './lesen-pdf.js';
+
+const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
+/** The error text of an engine that failed while reading. */
+export const TEXT_OCR = 'Die Texterkennung ist fehlgeschlagen.';
+
+/** Most OCR engines reading the pages of scans at once, each in a worker of its own. */
+export const OCR_MAX_MOTOREN = 4;
+
+// As many engines as the machine has cores, at most OCR_MAX_MOTOREN.
+export function ocrMotorenGrenze() {
+  const kerne = Math.floor(Number(globalThis.navigator?.hardwareConcurrency));
+  return Math.max(1, Math.min(OCR_MAX_MOTOREN, Number.isFinite(kerne) && kerne > 0 ? kerne : 1));
+}
+
+// The run's OCR engines. Starting one (the engine and its German model)
+// costs more than reading a page, so each is started once and kept for every
+// further page and document of the run: started ahead, all at once, when a
+// document's first page needing OCR is found (see `ocrVorstarten`), or when a
+// page needs one, every running engine is busy and none started ahead is
+// left for it, up to the limit. A page holds an engine only while its words
+// are read, from its encoded page image (see `seiteOcr`). A page that finds
+// every engine busy, and the limit reached, waits for the first one freed. A
+// start that failed, and an engine that failed while reading, are replaced
+// on the next use. `vorab` counts the starts ahead, each for a waiting page.
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set() };
+
+// The steps of an engine's start in the order the engine reports them, each
+// with its own progress from 0 to 1.
+const OCR_STARTSCHRITTE = ['loading tesseract core', 'initializing tesseract', 'loading language traineddata', 'initializing api'];
+
+/**
+ * How far the engines' start is: {bereit: engines running, startend: engines
+ * starting, anteil: the starting engines' mean share of their start (0–1)}.
+ */
+export function ocrStartStand() {
+  const bereit = ocrPool.laufend.size;
+  const startend = ocrPool.startend;
+  // An engine counted as starting before its start has reported is at 0.
+  const gestartet = [...ocrPool.starts.values()].reduce((a, b) => a + b, 0);
+  const anteil = bereit + startend > 0 ? Math.min(1, (bereit + gestartet) / (bereit + startend)) : 1;
+  return { bereit, startend, anteil };
+}
+
+// Tells whoever listens (a page waiting for its engine) how far the start is.
+function ocrStartMelden() {
+  const stand = ocrStartStand();
+  for (const h of ocrPool.hoerer) h(stand);
+}
+
+/** Listens to the engines' start (see `ocrStartStand`); returns the way to stop. */
+export function ocrStartHoeren(hoerer) {
+  ocrPool.hoerer.add(hoerer);
+  return () => ocrPool.hoerer.delete(hoerer);
+}
+
+/** The line of a page whose engine is starting. */
+export function ocrStartText(nr, n, { bereit, startend, anteil }) {
+  const motoren = bereit + startend;
+  const start = startend > 0 ? ` – ${motoren === 1 ? 'Erkennung' : `${startend} von ${motoren} Erkennungen`} ${startend === 1 ? 'startet' : 'starten'} (${Math.round(anteil * 100)} %)` : '';
+  return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet${start} …`;
+}
+
+/** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */
+export async function ocrHolen() {
+  const frei = ocrPool.frei.pop();
+  if (frei) return frei;
+  const fuerIhn = ocrPool.wartend.length < ocrPool.vorab;
+  if (!fuerIhn && ocrPool.laufend.size + ocrPool.startend < ocrMotorenGrenze()) {
+    ocrPool.startend++;
+    let motor;
+    try {
+      motor = await ocrStarten();
+    } catch (e) {
+      ocrPool.startend--;
+      // Pages waiting with no engine left to free one would wait for ever.
+      if (ocrPool.laufend.size + ocrPool.startend === 0) {
+        for (const w of ocrPool.wartend.splice(0)) w.reject(e);
+      }
+      throw e;
+    }
+    ocrPool.startend--;
+    ocrPool.laufend.add(motor);
+    return motor;
+  }
+  return new Promise((resolve, reject) => ocrPool.wartend.push({ resolve, reject }));
+}
+
+/**
+ * Starts engines in the background, all at once, until `anzahl` run or are
+ * starting (at most the limit): a document of several pages finds its engines
+ * ready when its first pages are drawn, instead of starting them one by one.
+ * A started engine goes to the longest waiting page or into the pool; a start
+ * that failed leaves a waiting page to try one of its own (its error is that
+ * page's).
+ */
+export function ocrVorstarten(anzahl) {
+  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) {
+    ocrPool.startend++;
+    ocrPool.vorab++;
+    ocrStarten().then(
+      (motor) => {
+        ocrPool.startend--;
+        ocrPool.vorab--;
+        ocrPool.laufend.add(motor);
+        ocrZurueck(motor);
+      },
+      () => {
+        ocrPool.startend--;
+        ocrPool.vorab--;
+        const w = ocrPool.wartend.shift();
+        if (w) ocrHolen().then(w.resolve, w.reject);
+      },
+    );
+  }
+}
+
+// The engine is free again: the longest waiting page takes it.
+export function ocrZurueck(motor) {
+  if (!ocrPool.laufend.has(motor)) return;
+  const w = ocrPool.wartend.shift();
+  if (w) w.resolve(motor);
+  else ocrPool.frei.push(motor);
+}
+
+// An engine that failed once is not trusted with the next page; a page
+// waiting for it gets a new one started.
+function ocrVerwerfen(motor) {
+  if (!ocrPool.laufend.delete(motor)) return;
+  motor.beenden();
+  const w = ocrPool.wartend.shift();
+  if (w) ocrHolen().then(w.resolve, w.reject);
+}
+
+async function ocrStarten() {
+  let Tesseract;
+  try {
+    ({ default: Tesseract } = await import(vendor('tesseract/tesseract.esm.min.js')));
+  } catch (e) {
+    throw fehlerMit(TEXT_OCR_START, e);
+  }
+  // The engine reports some failures only to its error handler; without this
+  // channel a missing model would leave the reading waiting for ever.
+  let melden;
+  const gescheitert = new Promise((_, reject) => {
+    melden = reject;
+  });
+  gescheitert.catch(() => {});
+  const motor = { fortschritt: null, worker: null };
+  const optionen = {
+    workerPath: vendor('tesseract/worker.min.js'),
+    corePath: vendor('tesseract/core/'),
+    langPath: vendor('tessdata'),
+    gzip: false,
+    cacheMethod: 'none',
+    workerBlobURL: false,
+    logger: (m) => {
+      if (m?.status === 'recognizing text' && motor.fortschritt && Number.isFinite(m.progress)) {
+        motor.fortschritt(m.progress);
+        return;
+      }
+      // The start's own steps, while it runs.
+      const schritt = OCR_STARTSCHRITTE.indexOf(m?.status);
+      if (schritt >= 0 && ocrPool.starts.has(motor)) {
+        const p = Number.isFinite(m.progress) ? Math.min(Math.max(m.progress, 0), 1) : 0;
+        ocrPool.starts.set(motor, Math.max(ocrPool.starts.get(motor), (schritt + p) / OCR_STARTSCHRITTE.length));
+        ocrStartMelden();
+      }
+    },
+    errorHandler: (e) => melden(e instanceof Error ? e : new Error(String(e))),
+  };
+  ocrPool.starts.set(motor, 0);
+  try {
+    motor.worker = await Promise.race([
+      Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen),
+      gescheitert,
+    ]);
+    // Mode 4 (one column of text of variable sizes) keeps table rows whole.
+    await Promise.race([motor.worker.setParameters({ tessedit_pageseg_mode: '4' }), gescheitert]);
+  } catch (e) {
+    await motor.worker?.terminate().catch(() => {});
+    throw fehlerMit(TEXT_OCR_START, e);
+  } finally {
+    ocrPool.starts.delete(motor);
+    // Heard once the pool has counted this engine (the caller does so at once).
+    queueMicrotask(ocrStartMelden);
+  }
+  // Called by the page that holds the engine (see `ocrHolen`) with its
+  // encoded image: the resolution set before a page and the progress reported
+  // while it is read belong to that page alone.
+  motor.erkennen = async (bild, dpi, fortschritt) => {
+    motor.fortschritt = fortschritt;
+    try {
+      await Promise.race([motor.worker.setParameters({ user_defined_dpi: String(dpi) }), gescheitert]);
+      // The page comes straightened (see `geraderichten`); the engine's own
+      // turning would only measure the angle again.
+      const { data } = await Promise.race([
+        motor.worker.recognize(bild, { rotateAuto: false }, { blocks: true, text: false }),
+        gescheitert,
+      ]);
+      return data;
+    } catch (e) {
+      ocrVerwerfen(motor);
+      throw fehlerMit(TEXT_OCR, e);
+    } finally {
+      motor.fortschritt = null;
+    }
+  };
+  // One rectangle of the page read again on its own (see `kleineSchrift`),
+  // at the resolution set for the page; its lines keep the page's pixels.
+  motor.bereichErkennen = async (bild, rechteck) => {
+    try {
+      const { data } = await Promise.race([
+        motor.worker.recognize(bild, { rotateAuto: false, rectangle: rechteck }, { blocks: true, text: false }),
+        gescheitert,
+      ]);
+      return data;
+    } catch (e) {
+      ocrVerwerfen(motor);
+      throw fehlerMit(TEXT_OCR, e);
+    }
+  };
+  motor.beenden = async () => {
+    try {
+      await motor.worker.terminate();
+    } catch {
+      // a failing shutdown changes nothing for the reading
+    }
+  };
+  return motor;
+}

@@ -68,14 +68,15 @@ std::optional<Treffer> absenderzeile(std::string_view text) {
 // Verkauf", "Lüftungs-, Heizungs- oder …").
 bool ergaenzungsstrichVor(std::string_view naechstes) {
   const std::string k = klein(naechstes);
-  return k == "und" || k == "oder" || k == "u." || k == "bzw." || k == "sowie" || k == "&";
+  return begriff(Begriff::Und).passt(k) || begriff(Begriff::Aufzaehlung).passt(k);
 }
 
 // A word that ends in a legal form, alone or with the name run into it by
 // OCR ("GmbH", "HösslGmbH", "e.K.").
 bool rechtsformAmEnde(std::string_view w) {
   const std::string k = klein(w);
-  for (std::string_view form : {"gmbh", "ag", "kg", "ohg", "gbr", "mbh", "e.k.", "e.v.", "kgaa", "ug", "mbb"}) {
+  for (const Begriffswort& rechtsform : begriff(Begriff::Rechtsform).woerter()) {
+    const std::string_view form = rechtsform.text;
     if (!k.ends_with(form)) continue;
     // A short form run into a word ("Hag", "Berg") is the word's own end.
     if (k.size() == form.size() || form.size() >= 4) return true;
@@ -462,18 +463,15 @@ bool abteilungszeile(std::string_view t) {
 // "Elektromeisterbetrieb", "Steuerberaterin", "Zahntechnisches Labor"): each
 // word a trade's or the adjective before one, no proper name among them.
 bool berufszeile(std::string_view t) {
-  static const std::string_view berufe[] = {"meister", "meisterin", "betrieb", "berater", "beraterin", "labor",
-                                            "feger", "fegerin", "anwalt", "anwältin", "anwälte", "prüfer",
-                                            "prüferin", "techniker", "technikerin"};
   const auto w = woerter(t);
   if (w.empty() || w.size() > 3 || hatZiffer(t)) return false;
   bool beruf = false;
   for (std::string_view roh : w) {
     const std::string k = klein(roh);
-    if (std::any_of(std::begin(berufe), std::end(berufe), [&](std::string_view b) { return k.ends_with(b); })) {
+    if (begriff(Begriff::Beruf).passt(k)) {
       beruf = true;
     } else if (!(k.ends_with("isches") || k.ends_with("ische") || k.ends_with("isch") || k.ends_with("licher") ||
-                 k.ends_with("liches") || k.ends_with("liche") || k == "und" || k == "&")) {
+                 k.ends_with("liches") || k.ends_with("liche") || begriff(Begriff::Und).passt(k))) {
       return false;
     }
   }
@@ -642,8 +640,8 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   if (!namen.empty()) {
     const auto w = woerter(namen.front());
     const std::string erstes = w.empty() ? std::string() : klein(w.front());
-    const bool firma = (erstes == "firma" || erstes == "fa.") && w.size() > 1;
-    const bool person = (erstes == "herrn" || erstes == "herr" || erstes == "frau") && w.size() >= 3;
+    const bool firma = begriff(Begriff::FirmaVorsatz).passt(erstes) && w.size() > 1;
+    const bool person = begriff(Begriff::Anrede).passt(erstes) && w.size() >= 3;
     if (firma || person) namen.front() = namen.front().substr(static_cast<size_t>(w[1].data() - namen.front().data()));
   }
   b.name = verbinden(namen, " ");

@@ -26,7 +26,7 @@ void einheitInKlammern(rechnung::Position& p) {
   auto k = suchen(klammer, p.beschreibung);
   if (!k) return;
   const std::string_view wort = k->gruppe(2);
-  if (wort == tabellenwoerter::Mal || !passtZurRolle(Rolle::Einheit, wort)) return;
+  if (begriff(Begriff::Mal).passt(wort) || !passtZurRolle(Rolle::Einheit, wort)) return;
   const std::string text(k->gruppe(1)), einheit(wort);
   p.beschreibung = text;
   p.einheit = einheit;
@@ -155,11 +155,11 @@ std::string jeStueckZeichen(const std::string& z) {
   size_t kopiert = 0;
   for (size_t i = 2; i + 1 < w.size(); ++i) {
     const bool und = w[i] == "&";
-    if (!tabellenwoerter::eines(tabellenwoerter::OcrJeStueck, w[i]) && !und) continue;
-    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || w[i - 1] == tabellenwoerter::Mal) continue;
+    if (!begriff(Begriff::JeStueckGelesen).passt(w[i]) && !und) continue;
+    if (!passt(tabellenMuster().zahlwort, w[i - 2]) || !passt(tabellenMuster().einheitwort, w[i - 1]) || begriff(Begriff::Mal).passt(w[i - 1])) continue;
     if (w[i + 1].empty() || w[i + 1][0] < '0' || w[i + 1][0] > '9') continue;
     // "&" is "and" where a count with its unit follows ("2 Stk. & 3 Stk.").
-    if (und && i + 2 < w.size() && w[i + 2] != tabellenwoerter::Mal && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
+    if (und && i + 2 < w.size() && !begriff(Begriff::Mal).passt(w[i + 2]) && passt(tabellenMuster().einheitwort, w[i + 2])) continue;
     const size_t stelle = static_cast<size_t>(w[i].data() - z.data());
     aus.append(z, kopiert, stelle - kopiert);
     aus += "à";

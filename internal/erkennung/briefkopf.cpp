@@ -265,7 +265,7 @@ void rechtsformFortsetzen(leser& l, std::string_view rolle) {
     const auto w = woerter(text);
     if (w.empty()) return "";
     const std::string erstes = klein(w.front());
-    return erstes == "kg" || erstes == "ohg" || erstes == "kgaa" ? std::string(w.front()) : "";
+    return begriff(Begriff::Personengesellschaft).passt(erstes) ? std::string(w.front()) : "";
   };
   const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
   for (size_t i = 0; i < l.zeilen.size(); ++i) {

@@ -2,9 +2,6 @@
 // that finds nothing never falls back to reading plain text.
 #include "internal/erkennung/deuten.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/muster.h"
 #include "internal/rechnung/kennungen.h"
@@ -12,31 +9,6 @@
 namespace zelto::erkennung {
 
 namespace {
-
-struct DeutMuster {
-  RE2 labelUndWert{R"re(^[^:]{2,40}:\s*(.+)$)re"};
-  RE2 ganzeZahl{R"re(^[-−]?\d+$)re"};
-  RE2 strasseUndOrt{R"re(^(.+?),\s*((?:[A-Z]{1,2}-)?\d{4,5},?\s+\S.*)$)re"};
-  RE2 kommaHinterPlz{R"re(^((?:[A-Z]{1,2}-)?\d{4,5}),\s+)re"};
-  RE2 feldmarke{R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re"};
-
-  DeutMuster() {
-    for (const RE2* re : {&labelUndWert, &ganzeZahl, &strasseUndOrt, &kommaHinterPlz, &feldmarke}) {
-      if (!re->ok()) {
-        std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
-        std::abort();
-      }
-    }
-  }
-};
-
-const DeutMuster& deutMuster() {
-  static const DeutMuster m;
-  return m;
-}
-
-// Compiled at start like the other patterns of recognition.
-[[maybe_unused]] const bool vorbereitet = (deutMuster(), true);
 
 std::optional<std::string> ust(const std::string& text) {
   const std::string g = gross(text);
@@ -74,7 +46,7 @@ std::optional<std::string> datum(const std::string& text) {
 
 std::optional<std::string> klartext(const std::string& text) {
   std::string_view wert = text;
-  if (auto t = suchen(deutMuster().labelUndWert, text)) wert = t->gruppe(1);
+  if (auto t = suchen(muster().deutenLabelUndWert, text)) wert = t->gruppe(1);
   std::string sauber = ohneFeldmarke(trimmen(wert));
   if (sauber.empty()) return std::nullopt;
   return sauber;
@@ -100,23 +72,23 @@ std::optional<dezimal::Zahl> betragImText(std::string_view text) {
     }
   }
   for (size_t i = w.size(); i-- > 0;) {
-    if (!RE2::FullMatch(re2::StringPiece(w[i].data(), w[i].size()), deutMuster().ganzeZahl)) continue;
+    if (!RE2::FullMatch(re2::StringPiece(w[i].data(), w[i].size()), muster().deutenGanzeZahl)) continue;
     if (auto z = dezimal::Lesen(w[i])) return *z;
   }
   return std::nullopt;
 }
 
 rechnung::Beteiligter anschriftDeuten(const std::vector<std::string>& stuecke) {
-  const DeutMuster& m = deutMuster();
+  const Muster& m = muster();
   std::vector<std::string> zeilen;
   for (const std::string& stueck : stuecke) {
     std::string z = einfach(stueck);
     if (z.empty()) continue;
-    if (auto t = suchen(m.strasseUndOrt, z)) {
+    if (auto t = suchen(m.deutenStrasseUndOrt, z)) {
       zeilen.emplace_back(t->gruppe(1));
       z = std::string(t->gruppe(2));
     }
-    RE2::Replace(&z, m.kommaHinterPlz, "\\1 ");
+    RE2::Replace(&z, m.deutenKommaHinterPlz, "\\1 ");
     zeilen.push_back(std::move(z));
   }
   rechnung::Beteiligter b = adresseLesen(zeilen);
@@ -128,7 +100,7 @@ std::string ohneFeldmarke(std::string_view text) {
   std::string s(text);
   for (;;) {
     const std::string vorher = s;
-    RE2::GlobalReplace(&s, deutMuster().feldmarke, "");
+    RE2::GlobalReplace(&s, muster().deutenFeldmarke, "");
     if (s == vorher) break;
   }
   return std::string(trimmen(s));

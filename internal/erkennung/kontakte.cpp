@@ -89,17 +89,14 @@ std::vector<std::string> teilen(std::string_view text) {
 // the seller, and so is its customer service.
 bool kaeuferseite(std::string_view text) {
   std::string k = klein(text);
-  for (std::string_view wort : {"zahlungsempfänger", "kundenservice", "kundendienst", "kundenhotline"}) {
+  for (const Begriffswort& dienst : begriff(Begriff::Verkaeuferdienst).woerter()) {
+    const std::string_view wort = dienst.text;
     for (size_t p = k.find(wort); p != std::string::npos; p = k.find(wort)) k.erase(p, wort.size());
   }
   for (std::string_view w : woerter(k)) {
     if (w == "ihr" || w.starts_with("ihre")) return true;
   }
-  for (std::string_view wort : {"kunde", "käufer", "empfänger", "lieferanschrift", "lieferadresse", "rechnungsanschrift",
-                                "auftraggeber"}) {
-    if (k.find(wort) != std::string::npos) return true;
-  }
-  return false;
+  return begriff(Begriff::Kaeuferseite).passt(k);
 }
 
 size_t ziffern(std::string_view s) {

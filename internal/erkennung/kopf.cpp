@@ -96,9 +96,7 @@ bool anderesDatum(const zeile& z) {
     for (std::string_view x : w) {
       if (hatZiffer(x)) break;
       const std::string wort = klein(x);
-      for (std::string_view stamm : {"rechnung", "beleg", "ausstellung", "invoice", "faktur"}) {
-        if (wort.find(stamm) != std::string::npos) return false;
-      }
+      if (begriff(Begriff::Ausstellung).passt(wort)) return false;
     }
     return true;
   }

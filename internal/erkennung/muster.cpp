@@ -1,4 +1,5 @@
 #include "internal/erkennung/muster.h"
+#include "internal/erkennung/begriffe.h"
 #include "internal/erkennung/tabellenmuster.h"
 #include "internal/erkennung/vorbereiten.h"
 
@@ -7,30 +8,10 @@
 
 namespace zelto::erkennung {
 
-const char* const Titelwoerter =
-    "rechnungskorrektur|korrekturrechnung|rechnungsberichtigung|berichtigte rechnung|stornorechnung|storno-?rechnung|"
-    "gutschrift|anzahlungsrechnung|abschlagsrechnung|vorauszahlungsrechnung|teilrechnung|schlussrechnung|"
-    "schlußrechnung|endrechnung|proforma-?rechnung|kostennote|honorarnote|honorarrechnung|vergütungsrechnung|"
-    "verguetungsrechnung|gebührenrechnung|gebuehrenrechnung|liquidation|kostenrechnung|monatsrechnung|sammelrechnung|rechnung|invoice|credit note|"
-    "facture|avoir|fattura|factuur";
-
-// The words that rank the amounts of the arithmetic reading, and all of them
-// at once for a first look at a line.
-constexpr const char* RechenNettoMuster = R"re(netto|\bnet\b|zwischensumme|subtotal|warenwert|summe|honorar|betrag)re";
-constexpr const char* RechenSteuerMuster = R"re(mwst|\bust\b|ust\.|umsatzsteuer|mehrwertsteuer|\bvat\b|\btax\b|steuer)re";
-constexpr const char* RechenBruttoMuster = R"re(brutto|gesamt|\btotal|endbetrag|rechnungsbetrag|zu zahlen|zahlbetrag|amount due|\bdue\b|summe|betrag)re";
-constexpr const char* RechenEnthaltenMuster = R"re(enthalten|enthält|\binkl|\bincl|\bdarin\b|included)re";
-constexpr const char* RechenAbzugMuster = R"re(abzüglich|abzgl|bereits (gezahlt|bezahlt|geleistet|erhalten)|anzahlung|akonto|a-?\s?conto|vorauszahlung|geleistete|erhaltene|teilzahlung|abschlagszahlung|prepaid|paid)re";
-// Words of money going back to the buyer: a refund, a payout, a credit.
-constexpr const char* RechenUmkehrMuster =
-    R"re(gutschrift|rückerstattung|erstattung|auszahlung|rückzahlung|refund|credit note|credited)re";
-constexpr const char* RechenZwischenMuster =
-    R"re(übertrag|uebertrag|zwischensumme|carried forward|subtotal|^\s*(summe|gesamt|total)\b)re";
-
 std::string mitTitelwoertern(std::string_view muster) {
   std::string s(muster);
   const size_t stelle = s.find("@TITEL@");
-  return stelle == std::string::npos ? s : s.replace(stelle, 7, Titelwoerter);
+  return stelle == std::string::npos ? s : s.replace(stelle, 7, begriff(Begriff::Titel).alternation());
 }
 
 Muster::Muster()
@@ -121,14 +102,15 @@ Muster::Muster()
       faelligLabel(
           R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by|payment terms|date d'échéance|échéance|(?:überweisen|begleichen)[^.\d]{0,40}?\bbis(?:\s+zum)?)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
 
-      rechenNetto(RechenNettoMuster),
-      rechenSteuer(RechenSteuerMuster),
-      rechenBrutto(RechenBruttoMuster),
-      rechenEnthalten(RechenEnthaltenMuster),
-      rechenAbzug(RechenAbzugMuster),
-      rechenZwischen(RechenZwischenMuster),
-      rechenWort(std::string(RechenNettoMuster) + "|" + RechenSteuerMuster + "|" + RechenBruttoMuster + "|" +
-                 RechenEnthaltenMuster + "|" + RechenAbzugMuster + "|" + RechenZwischenMuster),
+      rechenNetto(begriff(Begriff::Netto).alternation()),
+      rechenSteuer(begriff(Begriff::Steuer).alternation()),
+      rechenBrutto(begriff(Begriff::Brutto).alternation()),
+      rechenEnthalten(begriff(Begriff::Enthalten).alternation()),
+      rechenAbzug(begriff(Begriff::Abzug).alternation()),
+      rechenZwischen(begriff(Begriff::Zwischensumme).alternation()),
+      rechenWort(begriff(Begriff::Netto).alternation() + "|" + begriff(Begriff::Steuer).alternation() + "|" +
+                 begriff(Begriff::Brutto).alternation() + "|" + begriff(Begriff::Enthalten).alternation() + "|" +
+                 begriff(Begriff::Abzug).alternation() + "|" + begriff(Begriff::Zwischensumme).alternation()),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
              {"oktober", 10}, {"november", 11}, {"dezember", 12}, {"jänner", 1},  {"jän", 1},
@@ -185,31 +167,31 @@ Muster::Muster()
       wertpaareKlammer(R"re(\s*\([^)]*\))re"),
       wertpaareVorsatz(R"re((?i)^(informationen|angaben|daten)\s+(zum|zur|zu\s+den|über\s+den|des|der)\s+)re"),
       wertpaareZahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re"),
-      wertpaareNameLabel(R"re(^(name|firma|firmenname|unternehmen|name\s*/\s*firma)$)re"),
+      wertpaareNameLabel(mitBegriffen(R"re(^(@LabelName@)$)re")),
       wertpaareUstLabel(R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re"),
-      wertpaareSteuerLabel(R"re(^(steuernummer|steuer-?\s?nr\.?|st\.?-?\s?nr\.?)$)re"),
+      wertpaareSteuerLabel(mitBegriffen(R"re(^(@LabelSteuernummer@)$)re")),
       wertpaareKennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re"),
-      wertpaareAnschriftLabel(R"re(^(anschrift|adresse|postanschrift|postadresse)$)re"),
-      wertpaareStrasseLabel(R"re(^(straße|strasse|str\.|adresszeile 1|adresszeile|straße und hausnummer)$)re"),
-      wertpaarePlzLabel(R"re(^(plz|postleitzahl)$)re"),
-      wertpaareOrtLabel(R"re(^(ort|stadt)$)re"),
+      wertpaareAnschriftLabel(mitBegriffen(R"re(^(@LabelAnschrift@)$)re")),
+      wertpaareStrasseLabel(mitBegriffen(R"re(^(@LabelStrasse@)$)re")),
+      wertpaarePlzLabel(mitBegriffen(R"re(^(@LabelPlz@)$)re")),
+      wertpaareOrtLabel(mitBegriffen(R"re(^(@LabelOrt@)$)re")),
       wertpaarePlzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re"),
-      wertpaareLandLabel(R"re(^(land|ländercode|staat)$)re"),
+      wertpaareLandLabel(mitBegriffen(R"re(^(@LabelLand@)$)re")),
       wertpaareLandCode(R"re(^[A-Z]{2}$)re"),
       wertpaareAnfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re"),
       wertpaareEnde(R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re"),
       wertpaareBekannt(R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re"),
-      wertpaareMenge(R"re(^(menge|anzahl|liefermenge|in rechnung gestellte menge)$)re"),
-      wertpaareEinheit(R"re(^(einheit|mengeneinheit|me)$)re"),
-      wertpaarePreis(R"re(^(einzelpreis|preis pro einheit|stückpreis|nettopreis|preis|e-?preis)$)re"),
-      wertpaareNetto(R"re(^(gesamtpreis|nettobetrag|positionsbetrag|betrag|gesamtbetrag|gesamt|summe|nettowert)$)re"),
-      wertpaareName(R"re(^(bezeichnung|artikelbezeichnung|artikelname|leistung)$)re"),
-      wertpaareText(R"re(^(beschreibung|artikelbeschreibung)$)re"),
-      wertpaareArtikel(R"re(^(artikelnummer|art\.?-?\s?nr\.?|artikel-nr\.?)$)re"),
-      wertpaareSatz(R"re(^(steuersatz|umsatzsteuersatz|ust\.?-?satz|mwst\.?-?satz)$)re"),
+      wertpaareMenge(mitBegriffen(R"re(^(@LabelMenge@)$)re")),
+      wertpaareEinheit(mitBegriffen(R"re(^(@LabelEinheit@)$)re")),
+      wertpaarePreis(mitBegriffen(R"re(^(@LabelPreis@)$)re")),
+      wertpaareNetto(mitBegriffen(R"re(^(@LabelNetto@)$)re")),
+      wertpaareName(mitBegriffen(R"re(^(@LabelBezeichnung@)$)re")),
+      wertpaareText(mitBegriffen(R"re(^(@LabelBeschreibung@)$)re")),
+      wertpaareArtikel(mitBegriffen(R"re(^(@LabelArtikelnummer@)$)re")),
+      wertpaareSatz(mitBegriffen(R"re(^(@LabelSteuersatz@)$)re")),
       wertpaareAnfangLabel(R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re"),
       wertpaareNummer(R"re(^\d{1,4}(\.\d{1,3})*$)re"),
-      wertpaarePositionenTitel(R"re(^(positionsdaten|positionen|rechnungspositionen|einzelpositionen|leistungspositionen|artikel|leistungen)$)re"),
+      wertpaarePositionenTitel(mitBegriffen(R"re(^(@TitelPositionen@)$)re")),
       wertpaareNurNummer(R"re(^\d{1,4}$)re"),
       wertpaareBuchstabe(R"re(\pL)re"),
       wertpaareTitel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re"),
@@ -260,8 +242,16 @@ Muster::Muster()
       textLeer(R"re(^([-−]?(?:\d{1,3}(?:\.\d{3})+|\d+))(?: ,\s?|, )(\d{2})(\s?(?:€|EUR))?$)re"),
       textPunkt(R"re(^(\d{1,3}(?:\.\d{3})+)\.(\d{2})(\s?(?:€|EUR))?$)re"),
       textEuroAlsE(R"re(^([-−–+]?[\d.,' ]*\d[.,]\d{2,4})\s?e(-?)$)re"),
-      rechenUmkehrWort(RechenUmkehrMuster),
-      rechenUmkehr(std::string("(?:") + RechenUmkehrMuster + R"re()(?:sbetrag|betrag)?\s*(?:€|eur)?:?)re") {}
+      rechenUmkehrWort(begriff(Begriff::Umkehr).alternation()),
+      rechenUmkehr("(?:" + begriff(Begriff::Umkehr).alternation() + R"re()(?:sbetrag|betrag)?\s*(?:€|eur)?:?)re"),
+      rechenSatzInKlammern(R"re(\([^()]*%[^()]*\))re"),
+      rechenOhneSteuer(R"re(\b(ohne|nicht)\s+(ust\b\.?|mwst\.?|umsatzsteuer|mehrwertsteuer|steuerbar|steuerpflichtig))re"),
+      rechenAbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re"),
+      deutenLabelUndWert(R"re(^[^:]{2,40}:\s*(.+)$)re"),
+      deutenGanzeZahl(R"re(^[-−]?\d+$)re"),
+      deutenStrasseUndOrt(R"re(^(.+?),\s*((?:[A-Z]{1,2}-)?\d{4,5},?\s+\S.*)$)re"),
+      deutenKommaHinterPlz(R"re(^((?:[A-Z]{1,2}-)?\d{4,5}),\s+)re"),
+      deutenFeldmarke(R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re") {}
 
 std::vector<const RE2*> Muster::alle() const {
   return {&datum,
@@ -432,7 +422,15 @@ std::vector<const RE2*> Muster::alle() const {
           &textPunkt,
           &textEuroAlsE,
           &rechenUmkehrWort,
-          &rechenUmkehr};
+          &rechenUmkehr,
+          &rechenSatzInKlammern,
+          &rechenOhneSteuer,
+          &rechenAbzugAmAnfang,
+          &deutenLabelUndWert,
+          &deutenGanzeZahl,
+          &deutenStrasseUndOrt,
+          &deutenKommaHinterPlz,
+          &deutenFeldmarke};
 }
 
 namespace {
@@ -458,6 +456,7 @@ const Muster& muster() {
 }
 
 void MusterVorbereiten() {
+  begriffe();
   muster();
   tabellenMuster();
 }

@@ -5,6 +5,8 @@
 // stops the program at start; it is never a recognition error.
 #include <re2/re2.h>
 
+#include "internal/erkennung/begriffe.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -229,18 +231,28 @@ struct Muster {
   // "Erstattungsbetrag €").
   RE2 rechenUmkehrWort;
   RE2 rechenUmkehr;
+  // Words of VAT that name no VAT amount: a rate in brackets after a net
+  // label names the rate of that base ("Summe netto (19 % USt.)"), charges
+  // "ohne USt." or "nicht steuerbar" carry none; and a word of taking off at
+  // the start of a line ("abzüglich", "./.").
+  RE2 rechenSatzInKlammern;
+  RE2 rechenOhneSteuer;
+  RE2 rechenAbzugAmAnfang;
+  // Interpreting picked text: a label and its value, a whole number, street
+  // and place in one piece, a comma behind a postcode, a field's mark in brackets.
+  RE2 deutenLabelUndWert;
+  RE2 deutenGanzeZahl;
+  RE2 deutenStrasseUndOrt;
+  RE2 deutenKommaHinterPlz;
+  RE2 deutenFeldmarke;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;
 };
 
-// The one table of the words that title an invoice: the names of the kinds
-// ("Rechnung", "Teilrechnung", "Gutschrift", …), fee notes and statements of
-// account, as a pattern alternation in lower case, longer words first. The
-// title patterns, the number labels ("Teilrechnung Nr.") and the title lines
-// all take their words from it.
-extern const char* const Titelwoerter;
-// The pattern with "@TITEL@" replaced by the title words.
+// The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
+// begriffe.h), so that the title patterns, the number labels ("Teilrechnung
+// Nr.") and the title lines take their words from one table.
 std::string mitTitelwoertern(std::string_view muster);
 
 // The one pattern set of the program.

@@ -241,7 +241,8 @@ void leser::parteienAusFenster(int kopfgrenze) {
     rechnung::Beteiligter verkaeufer;
     verkaeufer.name = std::string(trimmen(t.gruppe(1)));
     // "Absender: Beispiel GmbH, …", "Abs. Beispiel GmbH · …": the label is no part of the name.
-    for (std::string_view vorsatz : {"absender:", "absender", "abs.:", "abs.", "abs:"}) {
+    for (const Begriffswort& absender : begriff(Begriff::Absender).woerter()) {
+      const std::string_view vorsatz = absender.text;
       if (klein(verkaeufer.name).starts_with(vorsatz) && verkaeufer.name.size() > vorsatz.size() &&
           verkaeufer.name[vorsatz.size()] == ' ') {
         verkaeufer.name = std::string(trimmen(std::string_view(verkaeufer.name).substr(vorsatz.size())));

@@ -18,19 +18,19 @@ bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
 // The word between a quantity and its price ("3 Std. à 30,00 €").
 bool preiswort(std::string_view w) {
-  return w == "à" || w == "á" || w == "a" || w == "je" || w == "zu" || w == "x" || w == "×" || w == "@";
+  return begriff(Begriff::PreisVorsatz).passt(w);
 }
 
-bool malwort(std::string_view w) { return w == "x" || w == "X" || w == "×"; }
+bool malwort(std::string_view w) { return begriff(Begriff::Mal).passtKlein(w); }
 
 // What the OCR engine reads for a lone "à" between a quantity and its price
 // ("14,400 kg & 5,7453", "38,700 kg ä 5,7453"); neither stands alone so in
 // German text, and the phrase counts only where quantity × price gives the
 // amount.
-bool preiswortGelesen(std::string_view w) { return w == "&" || w == "ä"; }
+bool preiswortGelesen(std::string_view w) { return begriff(Begriff::PreisVorsatzGelesen).passt(w); }
 
 // The word before the basis of a price ("je 1.000 Stück").
-bool basiswort(std::string_view w) { return w == "je" || w == "pro" || w == "per"; }
+bool basiswort(std::string_view w) { return begriff(Begriff::Preisbasis).passt(w); }
 
 std::string_view ohneSatzzeichen(std::string_view w) {
   while (!w.empty() && (w.back() == ',' || w.back() == ';' || w.back() == ':')) w.remove_suffix(1);
@@ -40,7 +40,7 @@ std::string_view ohneSatzzeichen(std::string_view w) {
 // A word of a unit: letters, maybe with a dot ("Std.", "halbe", "m²", "t").
 bool einheitswort(std::string_view w) {
   w = ohneSatzzeichen(w);
-  if (w.empty() || w.size() > 16 || w == "€" || w == "EUR" || zahlLesen(w) || preiswort(w) || basiswort(w)) return false;
+  if (w.empty() || w.size() > 16 || begriff(Begriff::Waehrung).passt(w) || zahlLesen(w) || preiswort(w) || basiswort(w)) return false;
   if (std::any_of(w.begin(), w.end(), ziffer)) return false;
   return buchstaben(w) || passt(tabellenMuster().einheitwort, w);
 }
@@ -112,7 +112,7 @@ bool mengeUndPreisAusText(rechnung::Position& p) {
     return e;
   };
   // Behind the price only its currency.
-  auto preisEnde = [&](size_t k) { return k + 1 < w.size() && (w[k + 1].w == "€" || w[k + 1].w == "EUR") ? k + 1 : k; };
+  auto preisEnde = [&](size_t k) { return k + 1 < w.size() && begriff(Begriff::Waehrung).passt(w[k + 1].w) ? k + 1 : k; };
   for (size_t k = 1; k + 1 < w.size(); ++k) {
     // A price per 10, 100 or 1,000 units; the quantity named before it.
     const auto basis = basiswort(w[k].w) && k + 2 < w.size() ? zahlLesen(w[k + 1].w) : std::nullopt;

@@ -45,14 +45,15 @@ bool nurWerte(const rzeile& l) {
   for (size_t w = 0; w < l.woerter.size(); ++w) {
     if (std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return n.wort == w; })) continue;
     const std::string& x = l.woerter[w];
-    if (!buchstaben(x) || x == "EUR" || x == "€" || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
+    if (!buchstaben(x) || begriff(Begriff::Waehrung).passt(x) || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
     // The unit of a price ("1,789 EUR/l", "0,35 €/Stk").
     if (x.starts_with("EUR/") || x.starts_with("€/")) continue;
     // The label of a value ("Menge:", "Einzelpreis:").
     if (x.ends_with(":")) {
       const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));
       if (!rollen.empty() && std::all_of(rollen.begin(), rollen.end(), [](const std::string& r) {
-            return r == "menge" || r == "einheit" || r == "einzel" || r == "gesamt" || r == "steuer" || r == "rabatt";
+            return r == Rolle::Menge || r == Rolle::Einheit || r == Rolle::Einzel || r == Rolle::Gesamt || r == Rolle::Steuer ||
+                   r == Rolle::Rabatt;
           })) {
         continue;
       }
@@ -107,7 +108,7 @@ bool mengenzeile(const rzeile& l, const rzeile& u) {
       // A times sign stands between them.
       bool mal = false;
       for (size_t w = std::min(q.wort, p.wort) + 1; w < std::max(q.wort, p.wort) && w < u.woerter.size(); ++w) {
-        mal = mal || u.woerter[w] == "x" || u.woerter[w] == "×" || u.woerter[w] == "*";
+        mal = mal || begriff(Begriff::Mal).passt(u.woerter[w]) || u.woerter[w] == "*";
       }
       if (mal && mengeMalPreis(q.w, p.w, betrag)) return true;
     }
@@ -542,7 +543,7 @@ bool zahlImTextVon(const std::vector<rzeile>& rz, size_t j, const zahl& n) {
   if (preisImText(z, n.wort)) return true;
   for (size_t w = n.wort + 1; w < z.woerter.size() && w < z.teil.size() && z.teil[w] == z.teil[n.wort]; ++w) {
     const std::string& x = z.woerter[w];
-    if (x == "EUR" || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
+    if (begriff(Begriff::Waehrung).passt(x) || x.starts_with("€") || x.starts_with("%") || zahlLesen(x)) continue;
     if (std::any_of(x.begin(), x.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
       return true;
     }
@@ -609,8 +610,7 @@ faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positions
   bool preiswortDa = false;  // a word that may lead a price ("à", "je", "x")
   for (size_t j = von; j < bis && !preiswortDa; ++j) {
     for (const std::string& x : rz[j].woerter) {
-      preiswortDa = preiswortDa || x == "à" || x == "á" || x == "a" || x == "je" || x == "zu" || x == "x" || x == "×" ||
-                    x == "@" || x == "pro" || x == "per";
+      preiswortDa = preiswortDa || begriff(Begriff::PreisVorsatz).passt(x) || begriff(Begriff::Preisbasis).passt(x);
     }
   }
   if (preiswortDa) {
@@ -625,7 +625,7 @@ faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positions
         // The first number of a line of values is its quantity, not a position number.
         // A count with a times sign ("2 x Tagesgericht") is no position number either.
         const std::vector<std::string>& qw = rz[q.zeile].woerter;
-        const bool mal = q.n->wort + 1 < qw.size() && (qw[q.n->wort + 1] == "x" || qw[q.n->wort + 1] == "×");
+        const bool mal = q.n->wort + 1 < qw.size() && begriff(Begriff::Mal).passt(qw[q.n->wort + 1]);
         const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile) && !mal;
         if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
         if (!imTextErlaubt && zahlImText[static_cast<size_t>(&q - zahlen.data())]) continue;
@@ -667,8 +667,8 @@ faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positions
     // A count of one beside the two that give the amount is a tie: the
     // count's title must name the quantity and the factor's must not.
     const bool gleich = drei->anzahl->w == Skala && mp->first.n != drei->anzahl && mp->second.n != drei->anzahl;
-    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), "menge") &&
-                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), "menge");
+    const bool mengentitel = hatRolle(rollenEinesTeils(titelUeber(*drei->anzahl)), Rolle::Menge) &&
+                             !hatRolle(rollenEinesTeils(titelUeber(*drei->zweite)), Rolle::Menge);
     if ((ganz && zeitraumUeber(*drei->zweite).empty()) || (gleich && !mengentitel && zeitraumUeber(*drei->zweite).empty())) {
       drei.reset();
     }
@@ -741,7 +741,7 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
     // The times sign between quantity and price printed in the text ("2 x 100,00").
     if (mp->first.zeile == mp->second.zeile && mp->first.n->wort + 2 == mp->second.n->wort) {
       const std::string& mal = rz[mp->first.zeile].woerter[mp->first.n->wort + 1];
-      if (mal == "x" || mal == "×" || mal == "à" || mal == "a" || mal == "je") weg.insert({mp->first.zeile, mp->first.n->wort + 1});
+      if (begriff(Begriff::PreisVorsatz).passt(mal)) weg.insert({mp->first.zeile, mp->first.n->wort + 1});
     }
     if (mp->second.n->cent && mp->second.n->wort + 1 < rz[mp->second.zeile].woerter.size()) {
       weg.insert({mp->second.zeile, mp->second.n->wort + 1});
@@ -751,7 +751,7 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
     if (nach < ql.woerter.size() &&
         (buchstaben(ql.woerter[nach]) || passt(tabellenMuster().einheitwort, ql.woerter[nach])) &&
         ql.woerter[nach].size() <= 10 &&
-        !zahlLesen(ql.woerter[nach]) && ql.woerter[nach] != "x" && ql.woerter[nach] != "à") {
+        !zahlLesen(ql.woerter[nach]) && !begriff(Begriff::Mal).passt(ql.woerter[nach]) && !begriff(Begriff::JeStueck).passt(ql.woerter[nach])) {
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
     }
@@ -774,7 +774,7 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
         }
         const std::string_view text = titel ? trimmen(titel->Text) : std::string_view();
         const size_t blank = text.rfind(' ');
-        if (blank != std::string_view::npos && text.substr(blank + 1) != "x" &&
+        if (blank != std::string_view::npos && !begriff(Begriff::Mal).passt(text.substr(blank + 1)) &&
             passt(tabellenMuster().einheitwort, text.substr(blank + 1))) {
           pos.p.einheit = std::string(text.substr(blank + 1));
         }
@@ -789,7 +789,7 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
     for (size_t j = von; basis != 0 && laufImText && j < bis; ++j) {
       const std::vector<std::string>& w = rz[j].woerter;
       for (size_t k = 0; k + 1 < w.size(); ++k) {
-        if (w[k] != "je" && w[k] != "pro" && w[k] != "per") continue;
+        if (!begriff(Begriff::Preisbasis).passt(w[k])) continue;
         const auto n = zahlLesen(w[k + 1]);
         if (!n || n->w != basis * Skala) continue;
         weg.insert({j, k});
@@ -889,7 +889,7 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
       std::vector<bool> wert(textzellen.teile.size(), true);
       for (size_t w = 0; w < rz[j].woerter.size() && w < rz[j].teil.size(); ++w) {
         const std::string& wort = rz[j].woerter[w];
-        if (!weg.contains({j, w}) && wort != "€" && wort != "EUR" && wort != "%") wert[rz[j].teil[w]] = false;
+        if (!weg.contains({j, w}) && !begriff(Begriff::Waehrung).passt(wort) && wort != "%") wert[rz[j].teil[w]] = false;
       }
       bool nrWeg = false;
       std::vector<Teil> behalten;
@@ -914,7 +914,7 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
       const std::string& wort = rz[j].woerter[w];
       // A percent sign stays with a number of the text ("12 % der Gagen").
       const bool prozentImText = wort == "%" && w > 0 && !weg.contains({j, w - 1});
-      if (weg.contains({j, w}) || wort == "€" || wort == "EUR" || (wort == "%" && !prozentImText)) continue;
+      if (weg.contains({j, w}) || begriff(Begriff::Waehrung).passt(wort) || (wort == "%" && !prozentImText)) continue;
       if (!zeilentext.empty()) zeilentext += ' ';
       zeilentext += wort;
     }

@@ -27,23 +27,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-// Words of a line after the gross amount that deduct from it: payments,
-// prepayments, instalments, retentions, earlier partial invoices.
-const RE2 AbzugWort(
-    R"re(abzüglich|abzgl|bereits|gezahlt|bezahlt|geleistet|erhalten|anzahlung|akonto|a-?\s?conto|vorauszahlung|teilzahlung|abschlag|teilrechnung|einbehalt|rückbehalt|zahlung|zahlungseingang|überweisung|gutschrift|verrechnet|prepaid|paid|payment|deposit|retention)re");
-const RE2 Skonto(R"re(skonto|discount|bei zahlung)re");
-// A payment made on the spot (by card, in cash) and the words of what a
-// payable amount is called, which no payment made is.
-const RE2 Beglichen(
-    R"re(ec-?karte|ec-cash|girocard|kreditkarte|karte\b|card\b|visa|mastercard|maestro|amex|american express|paypal|\bbar\b|bargeld|barzahlung|gegeben|cash\b|bereits bezahlt|beglichen)re");
-const RE2 Zahlbar(R"re(zahlbar|zu zahlen|zahlungsbetrag|zahlbetrag|fällig|due)re");
-// What a guest adds to the bill (outside the invoice) and the change given back.
-const RE2 Zugabe(R"re(trinkgeld|\btip\b|gratuity)re");
-const RE2 Rueckgeld(R"re(rückgeld|wechselgeld|zurück|change)re");
-// Words of a remainder the seller owes the buyer.
-const RE2 GuthabenWort(
-    R"re(guthaben|erstattung|erstatten|überzahlung|überzahlt|zu ihren gunsten|gutschrift|rückzahlung|auszahlung|credit|refund|overpa)re");
-
 bool ratenzeile(const rzeile& l, int64_t satz100) {
   if (l.fremdprozent) return false;
   for (const zahl& n : l.zahlen) {
@@ -388,10 +371,11 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     const rzeile& l = rz[i];
     if (l.rand < 0) continue;
     const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
-    const bool abzug = (l.abzug || passt(AbzugWort, l.klein)) && !passt(Skonto, l.klein);
-    folge.push_back({std::abs(c), l.z, abzug, c < 0 || passt(GuthabenWort, l.klein),
-                     passt(Beglichen, l.klein) && !passt(Zahlbar, l.klein) && !passt(Skonto, l.klein),
-                     passt(Zugabe, l.klein), passt(Rueckgeld, l.klein), i});
+    const bool skonto = begriff(Begriff::Skonto).passt(l.klein);
+    const bool abzug = (l.abzug || begriff(Begriff::Abzugswort).passt(l.klein)) && !skonto;
+    folge.push_back({std::abs(c), l.z, abzug, c < 0 || begriff(Begriff::Guthaben).passt(l.klein),
+                     begriff(Begriff::Beglichen).passt(l.klein) && !begriff(Begriff::Zahlbar).passt(l.klein) && !skonto,
+                     begriff(Begriff::Zugabe).passt(l.klein), begriff(Begriff::Rueckgeld).passt(l.klein), i});
   }
   // The remainder is the first amount that the gross amount less the
   // deductions above it comes to (0,00 when paid; a credit, kept negative,

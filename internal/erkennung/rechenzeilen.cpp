@@ -14,19 +14,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-// Percentages that are no VAT rate: surcharges, discounts, retentions and
-// local taxes print a rate and an amount as a VAT line does.
-const RE2 FremdProzent(
-    R"re(zuschlag|aufschlag|rabatt|nachlass|skonto|einbehalt|rückbehalt|sicherheit|gewährleistung|kurtaxe|kurbeitrag|beherbergung|übernachtungs|bettensteuer|kulturförder|abgabe|city ?tax|tourismus|provision|discount|surcharge|retention)re");
-
-// A word of taking off at the start of a line.
-// Words of VAT that name no VAT amount: a rate in brackets after a net
-// label names the rate of that base ("Summe netto (19 % USt.)"), charges
-// "ohne USt." or "nicht steuerbar" carry none.
-const RE2 SatzInKlammern(R"re(\([^()]*%[^()]*\))re");
-const RE2 OhneSteuer(R"re(\b(ohne|nicht)\s+(ust\b\.?|mwst\.?|umsatzsteuer|mehrwertsteuer|steuerbar|steuerpflichtig))re");
-const RE2 AbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re");
-
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view ohneVorn(std::string_view w, std::string_view vorn) {
@@ -40,7 +27,7 @@ std::string_view ohneHinten(std::string_view w, std::string_view hinten) {
 // A price in cents per unit: "ct", "ct/kWh", "Cent".
 bool centWort(std::string_view w) {
   const std::string k = klein(w);
-  return k == "ct" || k.starts_with("ct/") || k == "cent" || k.starts_with("cent/");
+  return begriff(Begriff::Cent).passt(std::string_view(k).substr(0, k.find('/')));
 }
 
 }  // namespace
@@ -310,8 +297,8 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       l.steuer = passt(m.rechenSteuer, l.beschrift);
       if (l.steuer) {
         std::string ohne = l.beschrift;
-        RE2::GlobalReplace(&ohne, OhneSteuer, " ");
-        if (l.netto) RE2::GlobalReplace(&ohne, SatzInKlammern, " ");
+        RE2::GlobalReplace(&ohne, m.rechenOhneSteuer, " ");
+        if (l.netto) RE2::GlobalReplace(&ohne, m.rechenSatzInKlammern, " ");
         l.steuer = passt(m.rechenSteuer, ohne);
       }
       l.brutto = passt(m.rechenBrutto, l.beschrift);
@@ -320,11 +307,11 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       l.zwischen = passt(m.rechenZwischen, l.klein);
     }
     l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
-                     passt(FremdProzent, l.klein);
+                     begriff(Begriff::Fremdprozent).passt(l.klein);
     // A line that opens with a word of taking off ("abzüglich 1.
     // Abschlagsrechnung … 4.000,00", "./. Anzahlung 500,00") takes its amount
     // off, signed or not.
-    if (l.rand >= 0 && l.zahlen[static_cast<size_t>(l.rand)].w > 0 && passt(AbzugAmAnfang, l.klein)) {
+    if (l.rand >= 0 && l.zahlen[static_cast<size_t>(l.rand)].w > 0 && passt(muster().rechenAbzugAmAnfang, l.klein)) {
       l.zahlen[static_cast<size_t>(l.rand)].w = -l.zahlen[static_cast<size_t>(l.rand)].w;
     }
     r.push_back(std::move(l));

@@ -81,7 +81,7 @@ namespace {
 bool kommaVerloren(const rzeile& l, const zahl& n) {
   if (n.nk != 0 || n.prozent || n.cent || n.w < 100 * Skala) return false;
   std::string_view w = l.woerter[n.wort];
-  bool zeichen = n.wort + 1 < l.woerter.size() && (l.woerter[n.wort + 1] == "€" || l.woerter[n.wort + 1] == "EUR");
+  bool zeichen = n.wort + 1 < l.woerter.size() && begriff(Begriff::Waehrung).passt(l.woerter[n.wort + 1]);
   for (std::string_view hinten : {"€", "EUR"}) {
     if (w.ends_with(hinten)) {
       w.remove_suffix(hinten.size());

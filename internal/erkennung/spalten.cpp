@@ -90,7 +90,7 @@ bool hatRolle(const std::vector<std::string>& rollen, std::string_view rolle) {
 }
 
 bool faktortitel(std::string_view titel) {
-  return tabellenwoerter::eines(tabellenwoerter::Faktortitel, klein(trimmen(titel)));
+  return begriff(Begriff::Faktortitel).passt(klein(trimmen(titel)));
 }
 
 // The roles of a header's cells. "Artikel" names the article number where a
@@ -108,7 +108,7 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   if (std::none_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Text); }) &&
       std::count_if(jeTeil.begin(), jeTeil.end(), nurArtikel) == 2) {
     for (size_t j = kopf.size(); j-- > 0;) {
-      if (nurArtikel(jeTeil[j]) && klein(trimmen(kopf[j].Text)) == "artikel") {
+      if (nurArtikel(jeTeil[j]) && begriff(Begriff::ArtikelSpalte).passt(klein(trimmen(kopf[j].Text)))) {
         jeTeil[j] = {Rolle::Text};
         break;
       }
@@ -278,7 +278,7 @@ constexpr size_t KopfstueckHoechstens = 80;
 // Words that join two titles into one ("Preis je Einheit", "Preis pro ME").
 bool titelBindewort(std::string_view w) {
   const std::string k = klein(w);
-  return tabellenwoerter::eines(tabellenwoerter::TitelBindewort, k);
+  return begriff(Begriff::TitelBindewort).passt(k);
 }
 
 // On a scan the engine reads the titles of neighbouring columns as one
@@ -484,7 +484,7 @@ std::vector<std::string> woerter(const zeile& z) {
       std::string_view ohneEuro = w;
       if (ohneEuro.starts_with("€")) ohneEuro.remove_prefix(std::string_view("€").size());
       const std::string_view n = folge[i + 1];
-      if (zahlwort(ohneEuro) && (tabellenwoerter::eines(tabellenwoerter::Waehrung, n) || n == "%" || passt(m.einheitwort, n))) {
+      if (zahlwort(ohneEuro) && (begriff(Begriff::Waehrung).passt(n) || n == "%" || passt(m.einheitwort, n))) {
         aus.push_back(std::string(w) + " " + std::string(n));
         ++i;
         continue;
@@ -494,7 +494,7 @@ std::vector<std::string> woerter(const zeile& z) {
       aus.back() += w;
       continue;
     }
-    if (tabellenwoerter::eines(tabellenwoerter::Waehrung, w) && weiter && zahlwort(folge[i + 1])) {
+    if (begriff(Begriff::Waehrung).passt(w) && weiter && zahlwort(folge[i + 1])) {
       aus.push_back(std::string(w) + " " + std::string(folge[i + 1]));
       ++i;
       continue;

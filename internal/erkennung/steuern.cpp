@@ -361,10 +361,10 @@ std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kop
   // before it (the day, the receipt) are no part of the text.
   int benannt = -1;
   for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-    if (hatRolle(rollenEinesTeils(kopfteile[j].Text), "text")) benannt = static_cast<int>(j);
+    if (hatRolle(rollenEinesTeils(kopfteile[j].Text), Rolle::Text)) benannt = static_cast<int>(j);
   }
   for (size_t j = 0; j < kopfteile.size() && benannt == -1; ++j) {
-    if (klein(trimmen(kopfteile[j].Text)) == "artikel") benannt = static_cast<int>(j);
+    if (begriff(Begriff::ArtikelSpalte).passt(klein(trimmen(kopfteile[j].Text)))) benannt = static_cast<int>(j);
   }
   std::vector<std::string_view> spalten;
   for (size_t j = 0; j < kopfteile.size(); ++j) {
@@ -380,12 +380,12 @@ std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kop
         text == -1 || static_cast<int>(j) == text ? "" : spalteDerSteuertabelle(kopfteile[j].Text, false, true);
     // Quantity and price per unit between the text and the net.
     if (text != -1 && static_cast<int>(j) != text && spalte.empty()) {
-      if (hatRolle(rollen, "menge")) spalte = "menge";
-      else if (hatRolle(rollen, "einzel")) spalte = "einzel";
+      if (hatRolle(rollen, Rolle::Menge)) spalte = Rolle::Menge;
+      else if (hatRolle(rollen, Rolle::Einzel)) spalte = Rolle::Einzel;
       // "€ je Einheit", "Preis pro m²": the price of one unit.
       else if (const std::string t = klein(trimmen(kopfteile[j].Text));
                t.starts_with("€ je") || t.starts_with("€ pro") || t.starts_with("eur je") || t.starts_with("eur pro")) {
-        spalte = "einzel";
+        spalte = Rolle::Einzel;
       }
     }
     spalten.push_back(spalte);
@@ -405,7 +405,7 @@ std::optional<steuerspalten> spaltenDerSteuerzeilen(const std::vector<Teil>& kop
     return it == spalten.end() ? -1 : static_cast<int>(it - spalten.begin());
   };
   const int netto = stelle("basis"), steuer = stelle("betrag"), brutto = stelle("brutto"), satz = stelle("satz");
-  const int menge = stelle("menge"), einzel = stelle("einzel");
+  const int menge = stelle(Rolle::Menge), einzel = stelle(Rolle::Einzel);
   auto zwischen = [](int i, int von, int bis) { return i == -1 || (i >= von && i <= bis); };
   if (text == -1 || netto <= text || steuer <= netto || brutto <= steuer || !zwischen(satz, netto, brutto) ||
       !zwischen(menge, text, netto) || !zwischen(einzel, text, netto)) {

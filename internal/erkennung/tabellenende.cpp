@@ -23,12 +23,7 @@ bool steuerzeileNachTabelle(std::string_view erster) {
   const TabellenMuster& m = tabellenMuster();
   std::string_view e = erster;
   const std::string k = klein(e);
-  for (std::string_view vorsatz : tabellenwoerter::SteuerVorsatz) {
-    if (k.starts_with(vorsatz)) {
-      e = trimmen(e.substr(vorsatz.size()));
-      break;
-    }
-  }
+  if (const size_t vorsatz = begriff(Begriff::SteuerVorsatz).vorn(k)) e = trimmen(e.substr(vorsatz));
   // "abzgl. 10 % Rabatt": a rate between the prefix and the label.
   if (e != erster) {
     const RE2& satzVorn = muster().tabelleSatzVorn;

@@ -136,7 +136,7 @@ std::string einheitImMengentitel(std::string_view titel) {
   titel = trimmen(titel);
   if (passt(m.einheitwort, titel)) return std::string(titel);
   const RE2& klammer = muster().tabelleKlammerTitel;
-  if (auto k = suchen(klammer, titel); k && k->gruppe(1) != tabellenwoerter::Mal && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
+  if (auto k = suchen(klammer, titel); k && !begriff(Begriff::Mal).passt(k->gruppe(1)) && passt(m.einheitwort, trimmen(k->gruppe(1)))) {
     return std::string(trimmen(k->gruppe(1)));
   }
   return {};

@@ -8,11 +8,11 @@
 namespace zelto::erkennung {
 
 TabellenMuster::TabellenMuster()
-    : kopfGesamt(R"re((?i)gesamt|summe|total|totaal|montant|\bg-preis\b)re"),
-      kopfEinzel(R"re((?i)einzel|e-?preis|unit|^p\.\s?u\.|^pu\b)re"),
+    : kopfGesamt(mitBegriffen(R"re((?i)@SpalteGesamt@)re")),
+      kopfEinzel(mitBegriffen(R"re((?i)@SpalteEinzelpreis@)re")),
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
-          R"re((?i)^(stk\.?|stck\.?|stück|ae|st\.?|std\.?|stunden?|h|min\.?|tag(e)?|monat(e)?|jahr(e)?|psch\.?|pauschal|pausch\.?|kg|g|m|m²|m2|m³|qm|lfm|l|ltr\.?|km|paar|satz|set|pck\.?|pack|pak\.?|pkg\.?|packung|karton|ktn\.?|kart\.?|krt\.?|kiste|kst\.?|kisten|kwh|mwh|kw|cbm|t|ml|cm|mm|woche(n)?|eimer|beutel|btl\.?|dose|dosen|flasche|fl\.?|rolle|rollen|palette|pal\.?|sack|säcke|bund|tüte|x|einh\.?|pc|pcs|(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)s?|(?:unit|piece|pièce|liter|litre|hour|heure|day|jour)\(s\))$)re"),
+          mitBegriffen(R"re((?i)^(@Einheit@)$)re")),
       mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?(?:\(s\))?)[#+*]?$)re"),
       befreiung(R"re((?i)^(befreit|steuerfrei|frei|§\s?19|0\s?%\s?\(?befreit\)?|ohne)$)re"),
       prozentzelle(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%$)re"),
@@ -27,10 +27,10 @@ TabellenMuster::TabellenMuster()
       zwischensumme(
           R"re((?i)^(zwischensumme|zw\.?-?summe|summe\s*\d+\b|summe\s+(titel|gruppe|los|abschnitt|bauteil|kapitel)|(titel|gruppen|los|kapitel)summe|nettosumme\s*:?$|nettosumme\s*:?\s*[\d.,]+$))re"),
       summenlabel(
-          R"re((?i)^(netto|nettobetrag|summe|zwischensumme|gesamt|gesamtbetrag|rechnungsbetrag|bruttobetrag|brutto|endbetrag|umsatzsteuer|mehrwertsteuer|mwst|ust|übertrag|uebertrag|gesamtrabatt|rabatt|nachlass|warenwert|total|subtotal|noch zu zahlen|zahlbetrag|net|vat|tax|taxe|taxes|tva|montant|sous-?total|amount due|totaal|subtotaal|btw|totale|imponibile|iva|rechnungssumme|bruttosumme|endsumme|gesamtsumme|positionssumme|steuerbetrag)\b)re"),
+          mitBegriffen(R"re((?i)^(@Summenlabel@)\b)re")),
       abschnitt(R"re(^\d{1,3}(\.\d{1,3}){0,2}\.?\s+\S.{0,80}:$)re"),
       rabattzeile(R"re((?i)rabatt:?\s*(\d+(?:[,.]\d+)?)\s*%)re"),
-      inklusive(R"re((?i)^(inkl\.?|inklusive|incl\.?|enthalten|o\.\s?b\.?|ohne berechnung|kostenlos|gratis)$)re"),
+      inklusive(mitBegriffen(R"re((?i)^(@Inklusive@)$)re")),
       rabattProzentwort(R"re(^([-−–]?\d{1,2}(?:[.,]\d{1,2})?)\s?%$)re"),
       neuerAbsatz(R"re(^([-–•*·]|\d{1,2}\.\d{1,2}\.\d{2,4}))re"),
       rabattImText(R"re((?i)(\d+(?:[,.]\d+)?)\s*%\s*(positions)?rabatt)re"),
@@ -49,13 +49,13 @@ TabellenMuster::TabellenMuster()
       nachlass(R"re((?i)(rabatt|nachlass))re"),
       nachNachlass(R"re((?i)^(netto\S*|summe|gesamt\S*|warenwert|zwischensumme)(\s+netto)?\s+nach\s+(abzug\s+(des|der|von)\s+)?\S*(rabatt|nachlass))re"),
       zuschlag(R"re((?i)zuschlag)re"),
-      nebenkosten(R"re((?i)(versand|fracht|porto|verpackung|umlage|gebühr|mindermenge|maut|transport))re"),
+      nebenkosten(mitBegriffen(R"re((?i)(@Nebenkosten@))re")),
       zahlbetrag(
-          R"re((?i)(noch zu zahlen|zahlbetrag|zu zahlen|zahlungsbetrag|offener betrag|restbetrag|erstattungsbetrag|auszahlungsbetrag|amount due|balance due|amount payable|residual|fälliger betrag|gutschriftsbetrag|à payer|montant dû|te betalen|a pagare))re"),
+          mitBegriffen(R"re((?i)(@Zahlbetraglabel@))re")),
       erstattung(R"re((?i)(erstattung|gutschriftsbetrag))re"),
       brutto(
-          R"re((?i)(brutto|rechnungsbetrag|gesamtbetrag|endbetrag|endsumme|gesamtsumme|rechnungssumme|\btotal\b|summe inkl|gesamt inkl|\bttc\b|\btotaal\b|\btotale\b))re"),
-      netto(R"re((?i)(netto|summe exkl|gesamt exkl|\bsub-?total\b|sous-?total|subtotaal|imponibile|\bnet (amount|total)\b|\bht\b|hors taxes?))re"),
+          mitBegriffen(R"re((?i)(@Bruttolabel@))re")),
+      netto(mitBegriffen(R"re((?i)(@Nettolabel@))re")),
       summeSchlicht(R"re((?i)^(summe|nettosumme|summe netto)\s*:?\s*(€|eur|euro)?$)re"),
       satz(R"re((\d{1,2}(?:[,.]\d{1,2})?)\s*%)re"),
       basis(R"re((?i)auf\s+([-−]?\s?\d{1,3}(?:\.\d{3})*(?:,\d{2})|[-−]?\d+(?:,\d{2})?))re"),
@@ -116,21 +116,19 @@ TabellenMuster::TabellenMuster()
       tageswort(
           R"re((?i)(?:^|[^\pL])(?:(?:je|pro)\s+einsatztag|einsatztage|tagessatz|tagessätze|tagespauschale|manntage?|personentage?)(?:[^\pL]|$))re") {
   for (auto [name, muster] : {
-           std::pair{Rolle::Pos, R"re((?i)^(pos\.?|position|lfd\.?\s?nr\.?|nr\.?)$)re"},
-           std::pair{Rolle::Artikel, R"re((?i)^(artikel-?\s?nr\.?|art\.?-?\s?nr\.?|artikelnummer|artikel|sku|pzn|material(-?nr\.?|nummer)?)$)re"},
-           std::pair{Rolle::Text,
-                     R"re((?i)(bezeichnung|beschreibung|leistung|tätigkeit|mietgegenstand|artikel|produkt|product|description|\bitem\b|\btext\b|désignation|designation|libellé|omschrijving|descrizione))re"},
-           std::pair{Rolle::Menge, R"re((?i)(\bmenge\b|\banzahl\b|\banz\.|\banz\b|\bqty\b|quantit|^qt[ée]\.?$|\baantal\b|^q\.?t[àa]\.?$|^stunden$|^std\.?$|^tage$|^stück$|^stk\.?$|^umfang$))re"},
-           std::pair{Rolle::Einheit, R"re((?i)^(einheit|einh\.|mengeneinheit|me|eh|ve|unit|unité|eenheid|unità|u\.\s?m\.)$)re"},
-           std::pair{Rolle::Einzel, R"re((?i)(einzel|e-?preis|\bep\b|\baep\b|preis\b|\bprice\b|\bprix\b|\bprijs\b|\bprezzo\b|^p\.\s?u\.|^pu\b|stückpreis|^(stunden|tages)?satz(\s*(€|eur))?$|^tagesmiete(\s*(€|eur))?$))re"},
-           std::pair{Rolle::Gesamt,
-                     R"re((?i)(gesamt|summe|betrag|\btotal\b|\bgp\b|\bg-preis\b|\bwert\b|amount|montant|\bbedrag\b|importo|\btotaal\b|\btotale\b|entgelt|\bnetto\b|^net$))re"},
-           std::pair{Rolle::Steuer, R"re((?i)(mwst|\bust\b|ust\.|steuer|\bvat\b|\btva\b|\bbtw\b|\biva\b|^tax\b|^%$|^st\.?$))re"},
+           std::pair{Rolle::Pos, R"re((?i)^(@SpaltentitelPos@)$)re"},
+           std::pair{Rolle::Artikel, R"re((?i)^(@SpaltentitelArtikel@)$)re"},
+           std::pair{Rolle::Text, R"re((?i)(@SpaltentitelText@))re"},
+           std::pair{Rolle::Menge, R"re((?i)(@SpaltentitelMenge@))re"},
+           std::pair{Rolle::Einheit, R"re((?i)^(@SpaltentitelEinheit@)$)re"},
+           std::pair{Rolle::Einzel, R"re((?i)(@SpaltentitelEinzel@))re"},
+           std::pair{Rolle::Gesamt, R"re((?i)(@SpaltentitelGesamt@))re"},
+           std::pair{Rolle::Steuer, R"re((?i)(@SpaltentitelSteuer@))re"},
            // The percent sign of "Rab%" as a scan reads it too: "RabX", "Rab96".
-           std::pair{Rolle::Rabatt, R"re((?i)^(rabatt|rab\.?|nachlass|remise|rem\.|disc\.|discount|korting|sconto)\s*(%|in\s*%|x|96)?$)re"},
-           std::pair{Rolle::Preiseinheit, R"re((?i)^(pe|preiseinh\.?|preiseinheit|preisbasis)$)re"},
+           std::pair{Rolle::Rabatt, R"re((?i)^(@SpaltentitelRabatt@)\s*(%|in\s*%|x|96)?$)re"},
+           std::pair{Rolle::Preiseinheit, R"re((?i)^(@SpaltentitelPreiseinheit@)$)re"},
        }) {
-    rollen.emplace_back(name, muster);
+    rollen.emplace_back(name, mitBegriffen(muster));
   }
   optionaleRollen = {Rolle::Steuer, Rolle::Einheit, Rolle::Einzel, Rolle::Menge, Rolle::Rabatt, Rolle::Preiseinheit};
 }

@@ -5,6 +5,8 @@
 // pattern that does not compile stops the program at start.
 #include <re2/re2.h>
 
+#include "internal/erkennung/begriffe.h"
+
 #include <algorithm>
 #include <deque>
 #include <iterator>
@@ -30,43 +32,9 @@ struct Rolle {
   static constexpr const char* Preiseinheit = "preiseinheit";  // the quantity a price is given for
 };
 
-// The word lists of the table's rules, each in one place.
-namespace tabellenwoerter {
-// Before a VAT or allowance label on a line under the items ("zzgl. 19 %
-// MwSt.", "abzgl. 10 % Rabatt"), compared lower-cased at the line's start;
-// also as a text without umlauts prints it.
-inline constexpr std::string_view SteuerVorsatz[] = {"zzgl.", "zuzügl.", "zuzüglich", "zuzuegl.", "zuzueglich",
-                                                     "+", "plus", "abzgl.", "inkl.", "incl."};
-// Joining two column titles into one ("Preis je Einheit", "Preis pro ME"), lower case.
-inline constexpr std::string_view TitelBindewort[] = {"je", "pro", "per", "in", "à", "/", "für", "of"};
-// The word between a quantity and its price ("kg à 5,74"), as printed or as a scan reads it.
-inline constexpr std::string_view JeStueck[] = {"à", "á", "ä"};
-// What a scan reads for that word between a count with its unit and a number
-// ("2 Stk ä 490", "1 Stk. § 660 x 1.100 mm"); "&" is told apart by what follows it.
-inline constexpr std::string_view OcrJeStueck[] = {"a", "ä", "á", "§"};
-// Words of a value cell, never of an item's text, lower case: the currency and the tax.
-inline constexpr std::string_view Wertwort[] = {"eur", "mwst", "mwst.", "ust", "ust.", "vat"};
-// The currency as a row prints it beside or after an amount.
-inline constexpr std::string_view Waehrung[] = {"EUR", "€"};
-// What a scan reads for a one standing alone (a tax key "1"): "l", "I" or a stroke.
-inline constexpr std::string_view OcrEins[] = {"l", "I", "|"};
-// What a scan reads for the raised two of square metres behind an "m".
-inline constexpr std::string_view OcrQuadratmeter[] = {"m?", "m*"};
-// The title of a fee schedule's rate factor column, lower case.
-inline constexpr std::string_view Faktortitel[] = {"faktor", "fakt.", "fakt", "steigerungssatz", "steigerungsfaktor"};
-// The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"): the unit list
-// holds it, but it names no unit.
-inline constexpr std::string_view Mal = "x";
-
-template <size_t N>
-bool eines(const std::string_view (&liste)[N], std::string_view wort) {
-  return std::find(std::begin(liste), std::end(liste), wort) != std::end(liste);
-}
-}  // namespace tabellenwoerter
-
 // A column role and the pattern that recognises it in a header cell.
 struct Spaltenrolle {
-  Spaltenrolle(std::string n, const char* m) : name(std::move(n)), muster(m) {}
+  Spaltenrolle(std::string n, const std::string& m) : name(std::move(n)), muster(m) {}
   std::string name;
   RE2 muster;
 };

@@ -31,7 +31,7 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   size_t ende = neu.teile.size();
   if (ende >= 3) {
     const std::string_view letzter = trimmen(neu.teile.back().Text);
-    if (letzter.size() == 1 && (std::isdigit(static_cast<unsigned char>(letzter[0])) || tabellenwoerter::eines(tabellenwoerter::OcrEins, letzter))) --ende;
+    if (letzter.size() == 1 && (std::isdigit(static_cast<unsigned char>(letzter[0])) || begriff(Begriff::OcrEins).passt(letzter))) --ende;
   }
   for (size_t p = 1; p < neu.teile.size(); ++p) {
     std::string text(trimmen(neu.teile[p].Text));
@@ -67,7 +67,7 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
   for (std::string_view anfuehrung : {"’", "‘", "'", "`", "´"}) {
     while (gelesen.ends_with(anfuehrung) && gelesen.size() > anfuehrung.size()) gelesen.resize(gelesen.size() - anfuehrung.size());
   }
-  if (tabellenwoerter::eines(tabellenwoerter::OcrQuadratmeter, gelesen)) gelesen = "m²";
+  if (begriff(Begriff::OcrQuadratmeter).passt(gelesen)) gelesen = "m²";
   if (gelesen != w && passt(einheit, gelesen)) return gelesen;
   // A short unit code of the program's own with a speck read as a colon
   // behind it ("Kan:", "BB;"): the code.
@@ -99,7 +99,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       std::string zahl, glied;
       if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
         std::string e = glied;
-        if (tabellenwoerter::eines(tabellenwoerter::OcrQuadratmeter, e) || e == "m2") e = "m²";
+        if (begriff(Begriff::OcrQuadratmeter).passt(e) || e == "m2") e = "m²";
         if (passt(einheit, e)) {
           aus[i] = zahl + " " + e;
           hier = true;
@@ -314,7 +314,8 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
       letzter = trimmen(letzter.substr(0, letzter.size() - 1));
     }
   }
-  for (std::string_view hinten : tabellenwoerter::Waehrung) {
+  for (const Begriffswort& w : begriff(Begriff::Waehrung).woerter()) {
+    const std::string_view hinten = w.text;
     if (letzter.ends_with(hinten)) letzter = trimmen(letzter.substr(0, letzter.size() - hinten.size()));
   }
   // A total printed in full form ("824,50") was read as printed: where the

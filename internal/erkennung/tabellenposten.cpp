@@ -120,7 +120,7 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
     if (auto r = suchen(preisJe, zelle)) {
       const auto zahl = dezimal::Lesen(r->gruppe(1));
       const std::string_view wort = r->gruppe(2);
-      if (preis && zahl && zahl->Gleich(*preis) && wort != tabellenwoerter::Mal && passtZurRolle(Rolle::Einheit, wort)) {
+      if (preis && zahl && zahl->Gleich(*preis) && !begriff(Begriff::Mal).passt(wort) && passtZurRolle(Rolle::Einheit, wort)) {
         p.einheit = std::string(wort);
         return;
       }

@@ -125,7 +125,7 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
       }
     }
   }
-  if (!mengeVorn || einheit.empty() || einheit == tabellenwoerter::Mal || !passt(muster().spaltenKurz, einheit)) return;
+  if (!mengeVorn || einheit.empty() || begriff(Begriff::Mal).passt(einheit) || !passt(muster().spaltenKurz, einheit)) return;
   const std::string vorn = einheit + " ";
   if (!p.beschreibung.starts_with(vorn)) return;
   p.beschreibung = std::string(trimmen(std::string_view(p.beschreibung).substr(vorn.size())));
@@ -215,7 +215,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
     for (size_t k = 1; k < vorher.teile.size(); ++k) {
       const Teil& t = vorher.teile[k];
       const std::string_view text = trimmen(t.Text);
-      if (!tabellenwoerter::eines(tabellenwoerter::OcrEins, text) || t.X <= textX + tabellenmass::Spalte) continue;
+      if (!begriff(Begriff::OcrEins).passt(text) || t.X <= textX + tabellenmass::Spalte) continue;
       const std::vector<std::string> unter = rollenInKopf(kopfZellen, spalteUnter(kopfZellen, t));
       if (hatRolle(unter, Rolle::Einheit) || hatRolle(unter, Rolle::Text) || hatRolle(unter, Rolle::Menge)) continue;
       if (!ziffern) ziffern = vorher;

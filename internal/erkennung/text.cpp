@@ -237,7 +237,7 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
   aus.reserve(teile.size());
   for (const Teil& t : teile) {
     const std::string_view tt = trimmen(t.Text);
-    if ((tt == "EUR" || tt == "€" || tt == "%") && !aus.empty()) {
+    if ((begriff(Begriff::Waehrung).passt(tt) || tt == "%") && !aus.empty()) {
       Teil& vorher = aus.back();
       const std::string_view vt = trimmen(vorher.Text);
       if (!vt.empty() && vt.back() >= '0' && vt.back() <= '9') {
@@ -494,7 +494,7 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
     if (praefix < g.size()) {
       std::string folgt = klein(g[praefix]);
       while (!folgt.empty() && (folgt.back() == ':' || folgt.back() == ',')) folgt.pop_back();
-      if (folgt != "vom" && folgt != "von" && !datumLesen(g[praefix])) praefix = 0;
+      if (!begriff(Begriff::DatumVorsatz).passt(folgt) && !datumLesen(g[praefix])) praefix = 0;
     }
   }
   bool gruppen = g.size() >= 2 && g.size() <= 4 && ziffern(g[0]) && g[0].size() <= 4;

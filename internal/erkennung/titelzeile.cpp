@@ -191,7 +191,7 @@ bool dichtUnter(const zeile& oben, const zeile& unten) {
 bool nurNummernlabel(std::string_view text) {
   std::string k = klein(trimmen(text));
   while (!k.empty() && (k.back() == ':' || k.back() == '.' || k.back() == ',')) k.pop_back();
-  return k == "nr" || k == "nummer" || k == "no" || k == "n°";
+  return begriff(Begriff::Nummernwort).passt(k);
 }
 
 // Where place and date may stand in a line: the whole line; one of its parts

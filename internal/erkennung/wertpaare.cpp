@@ -427,9 +427,6 @@ void leser::parteienAusWertpaaren() {
   }
 }
 
-// The label of an item's name that may open a block of its pairs.
-const RE2 ArtikelnameLabel(R"re(^(artikel|produkt|ware|leistung|bezeichnung|artikelbezeichnung|artikelname|beschreibung|artikelbeschreibung)$)re");
-
 // Items printed as blocks: a line "Position 1" or "Position: Name" opens a
 // block, whose labelled lines give the values; the block ends at the next one
 // or at a heading of the document's own sections. Taken when every block is
@@ -484,7 +481,7 @@ void leser::positionenAusBloecken() {
   // right below it; a line without a pair ends it.
   auto nameLabel = [&](const zeile& u) {
     const auto p = paare(alleTeile(u), &bekannt);
-    return !p.empty() && passt(ArtikelnameLabel, p.front().first) && passt(buchstabe, p.front().second) &&
+    return !p.empty() && begriff(Begriff::ArtikelnameLabel).passt(p.front().first) && passt(buchstabe, p.front().second) &&
            !betragLesen(p.front().second);
   };
   auto blockAnfang = [&](const zeile& u) {
@@ -563,7 +560,7 @@ void leser::positionenAusBloecken() {
         } else if (passt(name, label) && p.beschreibung.empty()) {
           p.beschreibung = einfach(wert);
           benannt = true;
-        } else if (alsName && j == i && passt(ArtikelnameLabel, label) && p.beschreibung.empty()) {
+        } else if (alsName && j == i && begriff(Begriff::ArtikelnameLabel).passt(label) && p.beschreibung.empty()) {
           p.beschreibung = einfach(wert);
           benannt = true;
         } else if (passt(text, label) && beschreibung.empty()) {

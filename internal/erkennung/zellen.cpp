@@ -23,7 +23,7 @@ bool textwort(std::string_view w) {
   const TabellenMuster& m = tabellenMuster();
   if (buchstabenZahl(w) < 2 || passt(m.einheitwort, w) || passt(m.befreiung, w)) return false;
   const std::string k = klein(w);
-  return !tabellenwoerter::eines(tabellenwoerter::Wertwort, k);
+  return !begriff(Begriff::Wertwort).passt(k);
 }
 
 // The word a flat rate prints in place of its quantity or price.
@@ -70,7 +70,7 @@ bool mengeLinksVomText(const std::vector<std::string>& rollen) {
 bool einheitInSpalte(std::string_view wort) {
   // The word between a quantity and its price ("kg à 5,74"), as printed or
   // as a scan reads it, is no unit.
-  if (tabellenwoerter::eines(tabellenwoerter::JeStueck, wort)) return false;
+  if (begriff(Begriff::JeStueck).passt(wort)) return false;
   const RE2& kurz = muster().spaltenKurz;
   return passtZurRolle(Rolle::Einheit, wort) || suchen(kurz, wort).has_value();
 }
@@ -149,7 +149,7 @@ void mengeUndPreisImText(rechnung::Position& p) {
   const auto netto = dezimal::Kanonisch(p.netto);
   if (!netto) return;
   auto pruefen = [&](std::string_view text, std::string_view menge, std::string_view einheit, std::string_view preis) {
-    if (einheit == tabellenwoerter::Mal || einheit == "×") einheit = {};  // "4 x Anfahrt": times, no unit
+    if (begriff(Begriff::Mal).passt(einheit)) einheit = {};  // "4 x Anfahrt": times, no unit
     auto m = dezimal::Lesen(menge);
     auto e = betragLesen(preis);
     if (!m || !e || !m->Mal(*e).Runden(2).Gleich(netto->Runden(2))) return false;
@@ -365,7 +365,7 @@ std::vector<Teil> zahlenMitZeichen(const zeile& z) {
       const auto vorher = woerter(std::string_view(teile.back().Text));
       const auto jetzt = woerter(std::string_view(t.Text));
       if (!vorher.empty() && !jetzt.empty() && passt(tabellenMuster().zahlwort, vorher.back()) &&
-          (jetzt.front() == "%" || tabellenwoerter::eines(tabellenwoerter::Waehrung, jetzt.front()) ||
+          (jetzt.front() == "%" || begriff(Begriff::Waehrung).passt(jetzt.front()) ||
            passt(tabellenMuster().einheitwort, jetzt.front()))) {
         Teil& v = teile.back();
         v.Text = std::string(trimmen(v.Text)) + " " + std::string(trimmen(t.Text));

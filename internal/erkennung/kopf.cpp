@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
 constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
-constexpr std::string_view RegelArtGutschriftVerkaeufer = "art.gutschrift_verkaeufer";
+constexpr std::string_view RegelArtGutschriftOhneSatz = "art.gutschrift_ohne_satz";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
@@ -265,31 +265,30 @@ void leser::kopfWaehlen() {
   }
 }
 
-// A credit note ("Gutschrift", "Credit note") is most often the seller's:
-// a refund or a correction of its invoice, with the amounts going back to the
-// buyer (type 381, a correction with negative amounts in the record). Only
-// where the document says that the recipient of the supply issues it (a
-// self-billed invoice, "Gutschrift im Sinne des § 14 Abs. 2 UStG") is it the
-// buyer's settlement. Without that sentence the kind is taken as the seller's
-// credit note and stays in doubt, as the sign of its amounts does.
+// A credit note ("Gutschrift", "Credit note") is, in the sense of the VAT
+// law, the settlement its recipient issues (self-billing): the kind
+// "gutschrift" with its note. Sellers call their refunds and corrections by
+// the same word, so where the document does not say that the recipient of
+// the supply issued it ("Gutschrift im Sinne des § 14 Abs. 2 UStG",
+// "Abrechnung durch den Leistungsempfänger") the kind stays in doubt, and
+// with it the amounts; the sentence confirms it.
 void leser::gutschriftArt(const zeile& titel) {
   const RE2& selbst = muster().kopfSelbstabrechnung;
   const auto satz = std::find_if(zeilen.begin(), zeilen.end(), [&](const zeile& z) { return passt(selbst, z.text); });
+  daten.dokumentart = std::string(rechnung::ArtGutschrift);
+  gutschriftHinweis();
   if (satz != zeilen.end()) {
-    daten.dokumentart = std::string(rechnung::ArtGutschrift);
     Nachweis n = mitLabel(RegelArtSelbstabrechnung);
     n.formel = true;  // the sentence names who issued it
     setzen("dokumentart", n, &titel);
-    gutschriftHinweis();
     return;
   }
-  daten.dokumentart = std::string(rechnung::ArtKorrektur);
   setzen("dokumentart",
-         {.regel = RegelArtGutschriftVerkaeufer,
+         {.regel = RegelArtGutschriftOhneSatz,
           .labelRang = 1,
           .zweifel = Zweifel::Belegart,
-          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger – als Gutschrift "
-                          "des Verkäufers (Rechnungskorrektur) angenommen. Bitte prüfen."},
+          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger. Bitte prüfen, "
+                          "ob es eine Rechnungskorrektur des Verkäufers ist."},
          &titel);
 }
 

@@ -221,7 +221,15 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
     if (r.url().endsWith('/rufe/VorgaengeListe')) listen += 1;
   };
   seite.on('request', zaehlen);
-  await seite.getByRole('searchbox', { name: 'Suchen' }).pressSequentially('Rechnung A', { delay: 40 });
+  // The keystrokes are typed inside the page in one go: on a loaded machine
+  // the gaps between keys sent from outside can outlast the delay, and each
+  // such pause rightly loads the list.
+  await seite.getByRole('searchbox', { name: 'Suchen' }).evaluate((feld) => {
+    for (const zeichen of 'Rechnung A') {
+      feld.value += zeichen;
+      feld.dispatchEvent(new InputEvent('input', { bubbles: true, data: zeichen, inputType: 'insertText' }));
+    }
+  });
   await seite.locator('.tabellenfuss', { hasText: /^1 Vorgang$/ }).waitFor();
   await seite.waitForTimeout(400);
   seite.off('request', zaehlen);

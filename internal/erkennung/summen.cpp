@@ -1,10 +1,6 @@
 // Payment: due date, cash discount, direct debit and the text of the payment
 // conditions, wherever they stand in the document.
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <map>
 #include <optional>
 
 #include "internal/basis/format.h"
@@ -12,7 +8,6 @@
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/leser.h"
-#include "internal/rechnung/kennungen.h"
 
 namespace zelto::erkennung {
 

@@ -49,7 +49,7 @@ function beleg(r, i) {
     positionen.push(p);
     reihen.push({ hoehe: zweite ? 2.1 : 1.2, netto: p.netto, html: `<tr><td>${pos}</td><td>${artikel}</td><td>${esc(name)}${zweite ? `<div class="zweite">${esc(zweite)}</div>` : ''}</td><td class="r">${dezimal(menge, einheit === 'kg' ? 1 : 0)}</td><td>${einheit}</td><td class="r">${zeigen}</td><td class="r">${betrag(p.netto)}</td></tr>` });
   };
-  const scheine = [1, 3, 1, 4, 2][i];
+  const scheine = [1, 3, 1, 6, 2][i];
   const jeSchein = [4, 5, 5, 5, 3][i];
   for (let s = 0; s < scheine; s++) {
     const lief = tageNach(d, -r.zahl(1, 25));

@@ -217,6 +217,20 @@ function ausgabeSchritte(eintraege) {
   return r;
 }
 
+// Where the time of a watched-folder file goes: from its last write to the
+// scan's event (the rest time, the scan, the import), the list call the
+// page makes on that event, and the drawing up to its row on screen.
+function ordnerSchritte(eintraege, seite) {
+  const abgelegt = eintraege.find((e) => e.art === 'abgelegt');
+  const ereignis = eintraege.find((e) => e.art === 'ereignis' && e.name === 'zelto:importiert');
+  if (!abgelegt || !ereignis) return null;
+  const liste = eintraege.find((e) => e.art === 'ruf' && e.name === 'VorgaengeListe' && e.von >= ereignis.von);
+  return {
+    bisEreignis: ereignis.von - abgelegt.von,
+    ...(liste ? { bisListe: liste.von - ereignis.von, liste: liste.bis - liste.von, zeichnen: seite.gelistet - (liste.bis - abgelegt.von) } : {}),
+  };
+}
+
 // ---------------------------------------------------------------- floors
 
 const pdftotext = (pfad) => median(Array.from({ length: 5 }, () => ms(() => stumm('pdftotext', ['-bbox', pfad, join(ordner, 'boden.html')]))));
@@ -312,7 +326,10 @@ async function runde(r) {
     const { d, a } = runAngaben(r, 'fenster', 'ordner');
     const lauf = await benchLaufen('fenster', a, d);
     if (lauf.seite?.fehler?.length) console.log(`  ordner: ${lauf.seite.fehler.join('; ')}`);
-    for (const o of lauf.seite?.ordner ?? []) eintragen(`Überwachter Ordner ${o.name}: letzte Schreibung → gelistet`, o.gelistet);
+    for (const o of lauf.seite?.ordner ?? []) {
+      eintragen(`Überwachter Ordner ${o.name}: letzte Schreibung → gelistet`, o.gelistet);
+      schrittEintragen(`ordner ${o.name}`, ordnerSchritte(abschnitt(lauf.programm, o.name), o));
+    }
   }
 }
 
@@ -397,7 +414,7 @@ for (const [name, z] of Object.entries(zeilen)) {
 }
 console.log('\nSchritte (Mediane über die Runden, ms):');
 for (const [zeile, s] of Object.entries(schritte)) {
-  const teil = Object.entries(s).map(([k, l]) => (typeof l[0] === 'string' ? `\n    ${k}: ${l[l.length - 1]}` : `${k} ${f0(median(l))}`));
+  const teil = Object.entries(s).map(([k, l]) => (typeof l[0] === 'string' ? `\n    ${k}: ${l[l.length - 1]}` : `${k} ${f0(median(l))}${l.length > 1 ? ` (bis ${f0(Math.max(...l))})` : ''}`));
   console.log(`  ${zeile}: ${teil.join(' · ')}`);
 }
 await chromium?.close();

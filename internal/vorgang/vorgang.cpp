@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
@@ -238,15 +239,16 @@ Ergebnis<std::vector<Vorgang>> Dienst::korrekturen(store::Abfrager& a, int64_t i
   return l;
 }
 
-Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens) const {
-  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
-  auto zeilen = DB->Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
+namespace {
+
+// Hands the cases that `suche` and `filter` keep to `je`, newest first,
+// until it returns false: what Liste returns and Summen counts.
+Ergebnis<> durchgehen(store::Datenbank& db, std::string_view suche, std::string_view filter,
+                      const std::function<bool(Vorgang&&)>& je) {
+  auto zeilen = db.Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
   if (!zeilen) return Fehlschlag(zeilen.error());
   auto woerter = text::Woerter(text::Klein(suche));
-  std::vector<Vorgang> liste;
   for (const auto& z : *zeilen) {
-    // Newest first: the first `hoechstens` kept are the newest.
-    if (hoechstens > 0 && liste.size() == hoechstens) break;
     Vorgang v = scanVorgang(z);
     if (!behalten(v, filter)) continue;
     if (!woerter.empty()) {
@@ -255,10 +257,49 @@ Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string
                        [&](const std::string& w) { return s.find(w) != std::string::npos; }))
         continue;
     }
-    liste.push_back(std::move(v));
+    if (!je(std::move(v))) break;
   }
-  std::stable_sort(liste.begin(), liste.end(), [](const Vorgang& a, const Vorgang& b) { return a.ID > b.ID; });
+  return {};
+}
+
+}  // namespace
+
+Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  std::vector<Vorgang> liste;
+  auto r = durchgehen(*DB, suche, filter, [&](Vorgang&& v) {
+    liste.push_back(std::move(v));
+    // Newest first: the first `hoechstens` kept are the newest.
+    return hoechstens == 0 || liste.size() < hoechstens;
+  });
+  if (!r) return Fehlschlag(r.error());
   return liste;
+}
+
+Ergebnis<Listensumme> Dienst::Summen(std::string_view suche, std::string_view filter) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  Listensumme s;
+  auto r = durchgehen(*DB, suche, filter, [&](Vorgang&& v) {
+    ++s.Anzahl;
+    if (!v.Brutto) return true;
+    auto it = std::find_if(s.Brutto.begin(), s.Brutto.end(),
+                           [&](const Listensumme::Je& b) { return b.Waehrung == v.Waehrung; });
+    if (it == s.Brutto.end()) it = s.Brutto.insert(s.Brutto.end(), {v.Waehrung, 0});
+    it->Cent += *v.Brutto;
+    return true;
+  });
+  if (!r) return Fehlschlag(r.error());
+  return s;
+}
+
+Json ZuJson(const Listensumme& s) {
+  Json brutto = Json::array();
+  for (const auto& b : s.Brutto) {
+    const bool passt = b.Cent >= std::numeric_limits<int64_t>::min() && b.Cent <= std::numeric_limits<int64_t>::max();
+    brutto.push_back(Json{{"waehrung", b.Waehrung},
+                          {"cent", passt ? Json(static_cast<int64_t>(b.Cent)) : Json(static_cast<double>(b.Cent))}});
+  }
+  return Json{{"anzahl", s.Anzahl}, {"brutto", std::move(brutto)}};
 }
 
 Ergebnis<> Dienst::Verwerfen(int64_t id, std::string_view grund) const {

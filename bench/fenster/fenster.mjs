@@ -373,6 +373,30 @@ async function listen(faelle) {
       if (e.seite?.fehler?.length) console.log(`  ${art}: ${e.seite.fehler.join('; ')}`);
       if (marke) werte[art].push(marke.mono - e.monoStart);
       if (e.seite?.archiv) werte[art === 'voll' ? 'archivVoll' : 'archivLeer'].push(e.seite.archiv);
+      // The list calls of each screen, in the order made, with their times.
+      const archiv = e.programm.findIndex((x) => x.art === 'marke' && x.name === 'archiv');
+      // Each as its start–end from the screen's beginning (the archive's mark).
+      const rufe = (von, bis) => {
+        const t0 = von > 0 ? e.programm[von].von : 0;
+        const alle = e.programm.slice(von, bis < 0 ? undefined : bis).filter((x) => x.art === 'ruf');
+        // The other calls (a row's seal, …) by name: how many, first start–last end.
+        const andere = new Map();
+        for (const x of alle.filter((x) => !/^Vorgaenge/.test(x.name))) {
+          const a = andere.get(x.name) ?? { n: 0, von: Infinity, bis: 0 };
+          andere.set(x.name, { n: a.n + 1, von: Math.min(a.von, x.von), bis: Math.max(a.bis, x.bis) });
+        }
+        return [
+          ...alle.filter((x) => /^Vorgaenge/.test(x.name)).sort((a, b) => a.von - b.von).map((x) => `${x.name} ${f0(x.von - t0)}–${f0(x.bis - t0)}`),
+          ...[...andere].map(([name, a]) => `${a.n}× ${name} ${f0(a.von - t0)}–${f0(a.bis - t0)}`),
+        ].join(', ');
+      };
+      if (archiv >= 0) schrittEintragen(`liste ${art}`, { start: rufe(0, archiv), archiv: rufe(archiv, -1) });
+      if (e.seite?.archivDa) schrittEintragen(`liste ${art}`, {
+          'Archiv: Zeilen eingefügt': e.seite.archivDa.eingefuegt,
+          'gemalt': e.seite.archivDa.gemalt,
+          'Zeilen da': e.seite.archivDa.zeilen,
+          'Fuß da': e.seite.archivDa.fuss,
+        });
     }
   }
   return werte;

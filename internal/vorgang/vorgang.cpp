@@ -241,54 +241,71 @@ Ergebnis<std::vector<Vorgang>> Dienst::korrekturen(store::Abfrager& a, int64_t i
 
 namespace {
 
-// Hands the cases that `suche` and `filter` keep to `je`, newest first,
-// until it returns false: what Liste returns and Summen counts.
-Ergebnis<> durchgehen(store::Datenbank& db, std::string_view suche, std::string_view filter,
-                      const std::function<bool(Vorgang&&)>& je) {
-  auto zeilen = db.Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
-  if (!zeilen) return Fehlschlag(zeilen.error());
-  auto woerter = text::Woerter(text::Klein(suche));
-  for (const auto& z : *zeilen) {
-    Vorgang v = scanVorgang(z);
-    if (!behalten(v, filter)) continue;
-    if (!woerter.empty()) {
-      std::string s = suchtext(v);
-      if (!std::all_of(woerter.begin(), woerter.end(),
-                       [&](const std::string& w) { return s.find(w) != std::string::npos; }))
-        continue;
-    }
-    if (!je(std::move(v))) break;
-  }
-  return {};
+// The cases `behalten` keeps for `filter`, as a condition on "vorgang v":
+// the database hands over no more rows than the filter keeps. The filter is
+// one of a fixed set; no text of the caller enters the statement.
+std::string filterBedingung(std::string_view filter) {
+  if (filter == "verworfen") return "v.verworfen <> ''";
+  std::string b = "v.verworfen = ''";
+  if (filter == "offen") b += " AND v.status NOT IN ('freigegeben', 'ausgegeben')";
+  if (filter == "ausgang") b += " AND v.richtung = 'ausgang'";
+  if (filter == "eingang") b += " AND v.richtung = 'eingang'";
+  return b;
+}
+
+// Whether every word occurs in the case's search text.
+bool passt(const Vorgang& v, const std::vector<std::string>& woerter) {
+  if (woerter.empty()) return true;
+  std::string s = suchtext(v);
+  return std::all_of(woerter.begin(), woerter.end(), [&](const std::string& w) { return s.find(w) != std::string::npos; });
 }
 
 }  // namespace
 
 Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens) const {
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  auto woerter = text::Woerter(text::Klein(suche));
+  std::string sql = std::string(VorgangSQL) + " WHERE " + filterBedingung(filter) + " ORDER BY v.id DESC";
+  // Without a search the filter alone decides: only the newest rows are read.
+  if (woerter.empty() && hoechstens > 0) sql += " LIMIT " + std::to_string(hoechstens);
+  auto zeilen = DB->Query(sql);
+  if (!zeilen) return Fehlschlag(zeilen.error());
   std::vector<Vorgang> liste;
-  auto r = durchgehen(*DB, suche, filter, [&](Vorgang&& v) {
+  for (const auto& z : *zeilen) {
+    Vorgang v = scanVorgang(z);
+    if (!behalten(v, filter) || !passt(v, woerter)) continue;
     liste.push_back(std::move(v));
     // Newest first: the first `hoechstens` kept are the newest.
-    return hoechstens == 0 || liste.size() < hoechstens;
-  });
-  if (!r) return Fehlschlag(r.error());
+    if (hoechstens > 0 && liste.size() == hoechstens) break;
+  }
   return liste;
 }
 
 Ergebnis<Listensumme> Dienst::Summen(std::string_view suche, std::string_view filter) const {
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
   Listensumme s;
-  auto r = durchgehen(*DB, suche, filter, [&](Vorgang&& v) {
+  auto zaehlen = [&](const std::string& waehrung, const std::optional<int64_t>& brutto) {
     ++s.Anzahl;
-    if (!v.Brutto) return true;
+    if (!brutto) return;
     auto it = std::find_if(s.Brutto.begin(), s.Brutto.end(),
-                           [&](const Listensumme::Je& b) { return b.Waehrung == v.Waehrung; });
-    if (it == s.Brutto.end()) it = s.Brutto.insert(s.Brutto.end(), {v.Waehrung, 0});
-    it->Cent += *v.Brutto;
-    return true;
-  });
-  if (!r) return Fehlschlag(r.error());
+                           [&](const Listensumme::Je& b) { return b.Waehrung == waehrung; });
+    if (it == s.Brutto.end()) it = s.Brutto.insert(s.Brutto.end(), {waehrung, 0});
+    it->Cent += *brutto;
+  };
+  auto woerter = text::Woerter(text::Klein(suche));
+  if (!woerter.empty()) {
+    // The search text is built from the whole record: the list's own rows.
+    auto liste = Liste(suche, filter);
+    if (!liste) return Fehlschlag(liste.error());
+    for (const auto& v : *liste) zaehlen(v.Waehrung, v.Brutto);
+    return s;
+  }
+  // Without a search, the two columns the sums need from the rows the list
+  // would hold (the same joins, so the same rows), newest first.
+  auto zeilen = DB->Query("SELECT v.waehrung, v.brutto FROM vorgang v JOIN archiv_datei a ON a.id = v.original_id WHERE " +
+                          filterBedingung(filter) + " ORDER BY v.id DESC");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  for (const auto& z : *zeilen) zaehlen(z.Text(0), z.GanzOderNull(1));
   return s;
 }
 

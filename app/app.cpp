@@ -572,6 +572,13 @@ void App::registrieren() {
     if (!hoechstens) return Fehlschlag(hoechstens.error());
     return VorgaengeListe(*suche, *filter, *hoechstens);
   };
+  methoden_["VorgaengeSummen"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto suche = ArgOder<std::string>(a, 0, "VorgaengeSummen", "");
+    auto filter = ArgOder<std::string>(a, 1, "VorgaengeSummen", "");
+    if (!suche) return Fehlschlag(suche.error());
+    if (!filter) return Fehlschlag(filter.error());
+    return VorgaengeSummen(*suche, *filter);
+  };
   methoden_["VorgangLaden"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "VorgangLaden");
     if (!id) return Fehlschlag(id.error());

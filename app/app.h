@@ -296,6 +296,9 @@ class App : public plattform::Gebunden {
   Ergebnis<std::string> AusgabeordnerWaehlen();
   Ergebnis<Json> PDFImportieren();
   Ergebnis<Json> VorgaengeListe(const std::string& suche, const std::string& filter, int64_t hoechstens = 0) const;
+  // The count and gross sums per currency of what VorgaengeListe returns for
+  // the same search and filter (the footer of a list drawn a page at a time).
+  Ergebnis<Json> VorgaengeSummen(const std::string& suche, const std::string& filter) const;
   Ergebnis<Json> VorgangLaden(int64_t id) const;
   Ergebnis<> OriginalOeffnen(int64_t id);
   // Drafts and the case's way through recognition (app_vorgang.cpp).

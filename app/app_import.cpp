@@ -144,6 +144,14 @@ Ergebnis<Json> App::VorgaengeListe(const std::string& suche, const std::string& 
   return j;
 }
 
+Ergebnis<Json> App::VorgaengeSummen(const std::string& suche, const std::string& filter) const {
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  auto summen = (*s)->vorgang->Summen(suche, filter);
+  if (!summen) return Fehlschlag(summen.error());
+  return vorgang::ZuJson(*summen);
+}
+
 Ergebnis<Json> App::VorgangLaden(int64_t id) const {
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());

@@ -128,7 +128,7 @@ const std::map<std::string, std::vector<Regel>, std::less<>>& Regeln() {
       {"ValidierungBericht", {}}, {"ValidierungBerichtSpeichern", {}}, {"ValidierungLaden", {}},
       {"ValidierungStarten", {}}, {"Validierungen", {}}, {"VersandEinstellungLaden", {}}, {"VersandListe", {}},
       {"VersandNachrichtOeffnen", {}}, {"VersandPasswortEntfernen", {}}, {"VersandTestnachricht", {}},
-      {"VersandVerbindungTesten", {}}, {"VorgaengeListe", {}}, {"VorgangLaden", {}},
+      {"VersandVerbindungTesten", {}}, {"VorgaengeListe", {}}, {"VorgaengeSummen", {}}, {"VorgangLaden", {}},
       {"VorgangWiederAufnehmen", {}}, {"VorlageAktivSetzen", {}}, {"VorlageLoeschen", {}},
       {"VorlageRegelEntfernen", {}}, {"Vorlagen", {}}, {"WebpruefungVorbereiten", {}}, {"WebseiteOeffnen", {}},
       {"ZuordnungVorschlagen", {}}, {"Zuruecksetzen", {}}, {"ZuruecksetzenPasswortPruefen", {}},

@@ -59,6 +59,11 @@ TEST_F(ImportTest, DialogImportListeUndAnsicht) {
   ASSERT_EQ(neueste.size(), 1u);
   EXPECT_EQ(neueste[0]["id"], 2);
   EXPECT_EQ(rufe(app, "VorgaengeListe", Json::array({"", "", 0}))->size(), 2u);
+  EXPECT_EQ(*rufe(app, "VorgaengeSummen", Json::array({"", ""})), Json::parse(R"({"anzahl":2,"brutto":[]})"));
+  EXPECT_EQ((*rufe(app, "VorgaengeSummen", Json::array({"B.PDF"})))["anzahl"], 1);
+  EXPECT_EQ(rufe(app, "VorgaengeSummen", Json::array({1, ""})).error().Text(),
+            "Ungültige Angaben beim Aufruf von VorgaengeSummen.");
+  EXPECT_FALSE(rufe(app, "VorgaengeSummen", Json::array({"", true})));
 
   auto ansicht = rufe(app, "VorgangLaden", Json::array({1}));
   ASSERT_TRUE(ansicht) << ansicht.error().Text();

@@ -291,6 +291,11 @@ struct OrdnerWaechter::Lauf {
   // one has written to it and not closed it. Only the loop's thread uses them.
   int inotify = -1;
   std::map<std::string, bool> geschlossen;
+  // When the last scan wants the next one: the moment the first file it left
+  // to rest will have rested, or a rest time after events it read itself (so
+  // that neither waits for the tick); max(): no such wish.
+  std::chrono::steady_clock::time_point nochmal = std::chrono::steady_clock::time_point::max();
+  void nochmalUm(std::chrono::steady_clock::time_point t) { nochmal = std::min(nochmal, t); }
   ~Lauf() {
     if (inotify >= 0) ::close(inotify);
   }
@@ -430,10 +435,11 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
       std::cerr << Format("Ordnerüberwachung: %s", e.what()) << std::endl;
     }
   };
-  // Every tick; and, where the folder watch reports changes, once the rest
-  // time after the last change has passed, so that a file is taken soon
-  // after its writer closed it. Without the watch a file is taken only when
-  // two scans a tick apart found it unchanged.
+  // Every tick; where the folder watch reports changes, once the rest time
+  // after the last change has passed, so that a file is taken soon after its
+  // writer closed it; and when a file a scan left to rest will have rested
+  // (its rest counts from its last change, not from the tick). Without the
+  // watch a file is taken only when two scans found it unchanged.
   std::chrono::milliseconds takt, ruheGeschlossen;
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
@@ -446,14 +452,15 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
   lauf->beobachten(ordner);
   using Steady = std::chrono::steady_clock;
   auto naechsterTakt = Steady::now() + takt;
-  // When the changes seen call for a scan; max(): none.
+  // When the changes seen call for a scan (each change puts it off again),
+  // and when a file the last scan left to rest will have rested; max(): none.
   auto faellig = Steady::time_point::max();
   einlesen();
+  auto geruht = lauf->nochmal;
   for (;;) {
     auto jetzt = Steady::now();
     while (naechsterTakt <= jetzt) naechsterTakt += takt;
-    auto wecken = naechsterTakt;
-    wecken = std::min(wecken, faellig);
+    auto wecken = std::min({naechsterTakt, faellig, geruht});
     if (lauf->inotify >= 0) wecken = std::min(wecken, jetzt + std::chrono::milliseconds(100));
     {
       std::unique_lock<std::mutex> m(lauf->m);
@@ -461,9 +468,10 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
     }
     if (lauf->ereignisseLesen()) faellig = Steady::now() + ruheGeschlossen + std::chrono::milliseconds(20);
     jetzt = Steady::now();
-    if (jetzt >= naechsterTakt || jetzt >= faellig) {
+    if (jetzt >= naechsterTakt || jetzt >= faellig || jetzt >= geruht) {
       faellig = Steady::time_point::max();
       einlesen();
+      geruht = lauf->nochmal;
     }
   }
 }
@@ -509,7 +517,12 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     }
   } ende{waechter_, jetztGesehen, jetztUnvollstaendig, seit};
 
-  if (lauf) lauf->ereignisseLesen();
+  if (lauf) {
+    lauf->nochmal = Steady::time_point::max();
+    // Events read here may concern a file written after the listing above:
+    // it is looked at once its rest time has passed, not only at the tick.
+    if (lauf->ereignisseLesen()) lauf->nochmalUm(Steady::now() + ruheGeschlossen + std::chrono::milliseconds(20));
+  }
   // Whether a file has rested: its writer closed it (the folder watch saw
   // that) or two scans found it unchanged, and the rest time has passed
   // since its last change. A modification time ahead of the clock (a
@@ -522,12 +535,23 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     seit[pfad] = {stand, erst};
     const bool zu = lauf && lauf->zu(name);
     auto alt = vorher.find(pfad);
-    if (!zu && (alt == vorher.end() || !(alt->second == stand))) return false;
+    const bool wieder = alt != vorher.end() && alt->second == stand;
     const auto grenze = zu ? std::min(ruhe, ruheGeschlossen) : ruhe;
     const auto geaendert = zeitpunkt(st.st_mtim);
     const auto jetzt = SysUhr::now();
-    if (geaendert <= jetzt) return jetzt - geaendert >= grenze;
-    return Steady::now() - erst >= grenze;
+    const auto uhr = Steady::now();
+    const std::chrono::nanoseconds rast = geaendert <= jetzt ? std::chrono::nanoseconds(jetzt - geaendert)
+                                                             : std::chrono::nanoseconds(uhr - erst);
+    if ((zu || wieder) && rast >= grenze) return true;
+    // Not yet: the loop scans again once it will have rested; a file first
+    // seen in this state (no event told that its writer is done) once more
+    // after at least a closed file's rest time, to see it unchanged.
+    if (lauf) {
+      auto dann = uhr + std::max<std::chrono::nanoseconds>(grenze - rast, std::chrono::nanoseconds(0));
+      if (!zu && !wieder) dann = std::max(dann, uhr + std::min(ruhe, ruheGeschlossen));
+      lauf->nochmalUm(dann + std::chrono::milliseconds(1));
+    }
+    return false;
   };
   std::vector<Importmeldung> meldungen;
   const std::string importiert = (fs::path(ordner) / "importiert").string();

@@ -731,6 +731,37 @@ TEST_F(OrdnerTest, GeschlosseneDateiBinnenZweiSekunden) {
   app.beenden();
 }
 
+// The rest time counts from a file's last change, not from the tick: a file
+// that a scan found still resting (one there before the loop began, one
+// written just before a tick) is taken once it has rested, and the tick
+// between does not put it off to the next one.
+TEST_F(OrdnerTest, GeruhteDateiWartetNichtAufDenTakt) {
+  App app;
+  app.starten();
+  fs::create_directories(W());
+  constexpr auto takt = 2500ms;
+  app.SetzeOrdnerFristen(takt, 1200ms, std::chrono::minutes(10));
+  auto genommen = [&](int n, std::chrono::steady_clock::time_point geschrieben) {
+    while (anzahl(app, "vorgang") < n && std::chrono::steady_clock::now() - geschrieben < 10s)
+      std::this_thread::sleep_for(10ms);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - geschrieben).count();
+  };
+  // Written before the watch began: no event tells that it is done, the
+  // first scan sees it once and it rests from its last change.
+  schreiben(W() / "vorher.pdf", PDF + "vorher");
+  auto geschrieben = std::chrono::steady_clock::now();
+  const auto beginn = geschrieben;
+  ASSERT_TRUE(
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}})));
+  EXPECT_LT(genommen(1, geschrieben), 2.0) << "s from the last write to the case, the next tick at 2.5 s";
+  // Closed half a second before the second tick, whose scan finds it resting.
+  std::this_thread::sleep_until(beginn + 2 * takt - 500ms);
+  schreiben(W() / "vor-dem-takt.pdf", PDF + "vor dem Takt");
+  geschrieben = std::chrono::steady_clock::now();
+  EXPECT_LT(genommen(2, geschrieben), 2.0) << "s from the last write to the case, the tick after at 3 s";
+  app.beenden();
+}
+
 // Killed in the middle of a scan: at the next start nothing of the killed
 // intake is left in the archive, every file becomes one case, and every case
 // has its watched-folder entry (written with the case, so also for the one

@@ -217,6 +217,20 @@ function ausgabeSchritte(eintraege) {
   return r;
 }
 
+// Where the time of a watched-folder file goes: from its last write to the
+// scan's event (the rest time, the scan, the import), the list call the
+// page makes on that event, and the drawing up to its row on screen.
+function ordnerSchritte(eintraege, seite) {
+  const abgelegt = eintraege.find((e) => e.art === 'abgelegt');
+  const ereignis = eintraege.find((e) => e.art === 'ereignis' && e.name === 'zelto:importiert');
+  if (!abgelegt || !ereignis) return null;
+  const liste = eintraege.find((e) => e.art === 'ruf' && e.name === 'VorgaengeListe' && e.von >= ereignis.von);
+  return {
+    bisEreignis: ereignis.von - abgelegt.von,
+    ...(liste ? { bisListe: liste.von - ereignis.von, liste: liste.bis - liste.von, zeichnen: seite.gelistet - (liste.bis - abgelegt.von) } : {}),
+  };
+}
+
 // ---------------------------------------------------------------- floors
 
 const pdftotext = (pfad) => median(Array.from({ length: 5 }, () => ms(() => stumm('pdftotext', ['-bbox', pfad, join(ordner, 'boden.html')]))));
@@ -312,7 +326,10 @@ async function runde(r) {
     const { d, a } = runAngaben(r, 'fenster', 'ordner');
     const lauf = await benchLaufen('fenster', a, d);
     if (lauf.seite?.fehler?.length) console.log(`  ordner: ${lauf.seite.fehler.join('; ')}`);
-    for (const o of lauf.seite?.ordner ?? []) eintragen(`Überwachter Ordner ${o.name}: letzte Schreibung → gelistet`, o.gelistet);
+    for (const o of lauf.seite?.ordner ?? []) {
+      eintragen(`Überwachter Ordner ${o.name}: letzte Schreibung → gelistet`, o.gelistet);
+      schrittEintragen(`ordner ${o.name}`, ordnerSchritte(abschnitt(lauf.programm, o.name), o));
+    }
   }
 }
 
@@ -356,6 +373,30 @@ async function listen(faelle) {
       if (e.seite?.fehler?.length) console.log(`  ${art}: ${e.seite.fehler.join('; ')}`);
       if (marke) werte[art].push(marke.mono - e.monoStart);
       if (e.seite?.archiv) werte[art === 'voll' ? 'archivVoll' : 'archivLeer'].push(e.seite.archiv);
+      // The list calls of each screen, in the order made, with their times.
+      const archiv = e.programm.findIndex((x) => x.art === 'marke' && x.name === 'archiv');
+      // Each as its start–end from the screen's beginning (the archive's mark).
+      const rufe = (von, bis) => {
+        const t0 = von > 0 ? e.programm[von].von : 0;
+        const alle = e.programm.slice(von, bis < 0 ? undefined : bis).filter((x) => x.art === 'ruf');
+        // The other calls (a row's seal, …) by name: how many, first start–last end.
+        const andere = new Map();
+        for (const x of alle.filter((x) => !/^Vorgaenge/.test(x.name))) {
+          const a = andere.get(x.name) ?? { n: 0, von: Infinity, bis: 0 };
+          andere.set(x.name, { n: a.n + 1, von: Math.min(a.von, x.von), bis: Math.max(a.bis, x.bis) });
+        }
+        return [
+          ...alle.filter((x) => /^Vorgaenge/.test(x.name)).sort((a, b) => a.von - b.von).map((x) => `${x.name} ${f0(x.von - t0)}–${f0(x.bis - t0)}`),
+          ...[...andere].map(([name, a]) => `${a.n}× ${name} ${f0(a.von - t0)}–${f0(a.bis - t0)}`),
+        ].join(', ');
+      };
+      if (archiv >= 0) schrittEintragen(`liste ${art}`, { start: rufe(0, archiv), archiv: rufe(archiv, -1) });
+      if (e.seite?.archivDa) schrittEintragen(`liste ${art}`, {
+          'Archiv: Zeilen eingefügt': e.seite.archivDa.eingefuegt,
+          'gemalt': e.seite.archivDa.gemalt,
+          'Zeilen da': e.seite.archivDa.zeilen,
+          'Fuß da': e.seite.archivDa.fuss,
+        });
     }
   }
   return werte;
@@ -397,7 +438,7 @@ for (const [name, z] of Object.entries(zeilen)) {
 }
 console.log('\nSchritte (Mediane über die Runden, ms):');
 for (const [zeile, s] of Object.entries(schritte)) {
-  const teil = Object.entries(s).map(([k, l]) => (typeof l[0] === 'string' ? `\n    ${k}: ${l[l.length - 1]}` : `${k} ${f0(median(l))}`));
+  const teil = Object.entries(s).map(([k, l]) => (typeof l[0] === 'string' ? `\n    ${k}: ${l[l.length - 1]}` : `${k} ${f0(median(l))}${l.length > 1 ? ` (bis ${f0(Math.max(...l))})` : ''}`));
   console.log(`  ${zeile}: ${teil.join(' · ')}`);
 }
 await chromium?.close();

@@ -165,16 +165,38 @@ const listeDa = () => {
   return zeilen.length && !/Wird geladen/.test(text(zeilen[0]));
 };
 
-// The first screen after the start, then the archive page.
+// The archive's footer filled (the number of cases and their sums).
+const fussDa = () => text(document.querySelector('#inhalt .tabellenfuss')).trim() !== '';
+
+// The first screen after the start, then the archive page (rows and footer).
 async function ersterSchirm(e) {
   await warten('Erster Schirm', () => knopf('PDF auswählen …') && listeDa(), 60000);
   await rufe('BenchMarke', 'erster-schirm');
   e.zeilen = document.querySelectorAll('#inhalt tbody tr').length;
   await schlafen(500);
+  await rufe('BenchMarke', 'archiv');
+  // When the rows and when the footer were first there; when the rows were
+  // put in (a change of the page seen) and the frame after that painted.
+  const da = {};
+  const ziel = document.getElementById('inhalt');
+  const beobachter = new MutationObserver(() => {
+    if (da.eingefuegt !== undefined || !/Archiv/.test(text(document.querySelector('#inhalt h1'))) || !listeDa()) return;
+    da.eingefuegt = performance.now() - t0;
+    requestAnimationFrame(() => setTimeout(() => (da.gemalt = performance.now() - t0), 0));
+  });
+  beobachter.observe(ziel, { childList: true, subtree: true });
   const t0 = performance.now();
   location.hash = '#/archiv';
-  await warten('Archiv', () => /Archiv/.test(text(document.querySelector('#inhalt h1'))) && listeDa(), 60000);
+  await warten('Archiv', () => {
+    if (!/Archiv/.test(text(document.querySelector('#inhalt h1')))) return false;
+    if (listeDa()) da.zeilen ??= performance.now() - t0;
+    if (fussDa()) da.fuss ??= performance.now() - t0;
+    return da.zeilen !== undefined && da.fuss !== undefined;
+  }, 60000);
   e.archiv = performance.now() - t0;
+  await warten('Archiv gemalt', () => da.gemalt !== undefined, 10000).catch(() => null);
+  beobachter.disconnect();
+  e.archivDa = da;
   e.archivZeilen = document.querySelectorAll('#inhalt tbody tr').length;
 }
 

@@ -65,6 +65,14 @@ export class Element {
     return this.kinder.map((k) => k.textContent).join('');
   }
 
+  get parentNode() {
+    return this.eltern ?? null;
+  }
+
+  set textContent(text) {
+    this.replaceChildren(...(String(text) ? [new Textknoten(text)] : []));
+  }
+
   /** Every element below (depth first) for which `passt` holds. */
   alle(passt) {
     const aus = [];

@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 #include "internal/basis/format.h"
 #include "internal/protokoll/protokoll.h"
@@ -238,27 +239,84 @@ Ergebnis<std::vector<Vorgang>> Dienst::korrekturen(store::Abfrager& a, int64_t i
   return l;
 }
 
+namespace {
+
+// The cases `behalten` keeps for `filter`, as a condition on "vorgang v":
+// the database hands over no more rows than the filter keeps. The filter is
+// one of a fixed set; no text of the caller enters the statement.
+std::string filterBedingung(std::string_view filter) {
+  if (filter == "verworfen") return "v.verworfen <> ''";
+  std::string b = "v.verworfen = ''";
+  if (filter == "offen") b += " AND v.status NOT IN ('freigegeben', 'ausgegeben')";
+  if (filter == "ausgang") b += " AND v.richtung = 'ausgang'";
+  if (filter == "eingang") b += " AND v.richtung = 'eingang'";
+  return b;
+}
+
+// Whether every word occurs in the case's search text.
+bool passt(const Vorgang& v, const std::vector<std::string>& woerter) {
+  if (woerter.empty()) return true;
+  std::string s = suchtext(v);
+  return std::all_of(woerter.begin(), woerter.end(), [&](const std::string& w) { return s.find(w) != std::string::npos; });
+}
+
+}  // namespace
+
 Ergebnis<std::vector<Vorgang>> Dienst::Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens) const {
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
-  auto zeilen = DB->Query(std::string(VorgangSQL) + " ORDER BY v.id DESC");
-  if (!zeilen) return Fehlschlag(zeilen.error());
   auto woerter = text::Woerter(text::Klein(suche));
+  std::string sql = std::string(VorgangSQL) + " WHERE " + filterBedingung(filter) + " ORDER BY v.id DESC";
+  // Without a search the filter alone decides: only the newest rows are read.
+  if (woerter.empty() && hoechstens > 0) sql += " LIMIT " + std::to_string(hoechstens);
+  auto zeilen = DB->Query(sql);
+  if (!zeilen) return Fehlschlag(zeilen.error());
   std::vector<Vorgang> liste;
   for (const auto& z : *zeilen) {
+    Vorgang v = scanVorgang(z);
+    if (!behalten(v, filter) || !passt(v, woerter)) continue;
+    liste.push_back(std::move(v));
     // Newest first: the first `hoechstens` kept are the newest.
     if (hoechstens > 0 && liste.size() == hoechstens) break;
-    Vorgang v = scanVorgang(z);
-    if (!behalten(v, filter)) continue;
-    if (!woerter.empty()) {
-      std::string s = suchtext(v);
-      if (!std::all_of(woerter.begin(), woerter.end(),
-                       [&](const std::string& w) { return s.find(w) != std::string::npos; }))
-        continue;
-    }
-    liste.push_back(std::move(v));
   }
-  std::stable_sort(liste.begin(), liste.end(), [](const Vorgang& a, const Vorgang& b) { return a.ID > b.ID; });
   return liste;
+}
+
+Ergebnis<Listensumme> Dienst::Summen(std::string_view suche, std::string_view filter) const {
+  if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
+  Listensumme s;
+  auto zaehlen = [&](const std::string& waehrung, const std::optional<int64_t>& brutto) {
+    ++s.Anzahl;
+    if (!brutto) return;
+    auto it = std::find_if(s.Brutto.begin(), s.Brutto.end(),
+                           [&](const Listensumme::Je& b) { return b.Waehrung == waehrung; });
+    if (it == s.Brutto.end()) it = s.Brutto.insert(s.Brutto.end(), {waehrung, 0});
+    it->Cent += *brutto;
+  };
+  auto woerter = text::Woerter(text::Klein(suche));
+  if (!woerter.empty()) {
+    // The search text is built from the whole record: the list's own rows.
+    auto liste = Liste(suche, filter);
+    if (!liste) return Fehlschlag(liste.error());
+    for (const auto& v : *liste) zaehlen(v.Waehrung, v.Brutto);
+    return s;
+  }
+  // Without a search, the two columns the sums need from the rows the list
+  // would hold (the same joins, so the same rows), newest first.
+  auto zeilen = DB->Query("SELECT v.waehrung, v.brutto FROM vorgang v JOIN archiv_datei a ON a.id = v.original_id WHERE " +
+                          filterBedingung(filter) + " ORDER BY v.id DESC");
+  if (!zeilen) return Fehlschlag(zeilen.error());
+  for (const auto& z : *zeilen) zaehlen(z.Text(0), z.GanzOderNull(1));
+  return s;
+}
+
+Json ZuJson(const Listensumme& s) {
+  Json brutto = Json::array();
+  for (const auto& b : s.Brutto) {
+    const bool passt = b.Cent >= std::numeric_limits<int64_t>::min() && b.Cent <= std::numeric_limits<int64_t>::max();
+    brutto.push_back(Json{{"waehrung", b.Waehrung},
+                          {"cent", passt ? Json(static_cast<int64_t>(b.Cent)) : Json(static_cast<double>(b.Cent))}});
+  }
+  return Json{{"anzahl", s.Anzahl}, {"brutto", std::move(brutto)}};
 }
 
 Ergebnis<> Dienst::Verwerfen(int64_t id, std::string_view grund) const {

@@ -54,6 +54,22 @@ struct Vorgang {
 };
 Json ZuJson(const Vorgang& v);
 
+// The count and gross sums of a list of cases. The currencies in the order
+// first met in the list (newest first); a case whose gross amount is unknown
+// is counted, not summed. Amounts of different currencies are never added.
+struct Listensumme {
+  struct Je {
+    std::string Waehrung;
+    // Whole cents, summed without overflow (ZuJson gives a sum beyond 64
+    // bits as the nearest double).
+    __int128 Cent = 0;
+  };
+  int64_t Anzahl = 0;
+  std::vector<Je> Brutto;  // per currency
+};
+// {"anzahl": n, "brutto": [{"waehrung": "EUR", "cent": 12345}, …]}
+Json ZuJson(const Listensumme& s);
+
 struct Importergebnis {
   Vorgang vorgang;
   bool Neu = false;     // the case was created by this import
@@ -119,6 +135,10 @@ class Dienst {
   // Every word of the search text must occur in the case's search text.
   // `hoechstens` > 0: only the newest that many of them.
   Ergebnis<std::vector<Vorgang>> Liste(std::string_view suche, std::string_view filter, std::size_t hoechstens = 0) const;
+  // How many cases Liste returns for the same search and filter, and the sums
+  // of their known gross amounts per currency, without building the records:
+  // the footer of a list drawn a page at a time.
+  Ergebnis<Listensumme> Summen(std::string_view suche, std::string_view filter) const;
 
   Ergebnis<> Verwerfen(int64_t id, std::string_view grund) const;
   Ergebnis<> WiederAufnehmen(int64_t id) const;

@@ -167,6 +167,45 @@ TEST_F(VorgangTest, ListeFilterUndSuche) {
   EXPECT_EQ(v1.PartnerNr, 10001);
   EXPECT_EQ(dienst.Laden(2)->PartnerNr, 70001);
   EXPECT_EQ(ZuJson(v1)["brutto"], 123456);
+
+  // The footer's count and sums: those of the very list each search and
+  // filter gives, the currencies in the order first met, unknown gross
+  // amounts counted and not summed.
+  sql("UPDATE vorgang SET waehrung = 'EUR' WHERE id IN (1, 4)");
+  sql("UPDATE vorgang SET waehrung = 'CHF', brutto = 500 WHERE id = 2");
+  sql("UPDATE vorgang SET waehrung = 'USD', brutto = 7 WHERE id = 3");
+  sql("UPDATE vorgang SET brutto = -100 WHERE id = 4");
+  auto ausListe = [&](std::string_view suche, std::string_view filter) {
+    Json brutto = Json::array();
+    int64_t n = 0;
+    auto liste = dienst.Liste(suche, filter);
+    EXPECT_TRUE(liste);
+    for (const auto& v : *liste) {
+      ++n;
+      if (!v.Brutto) continue;
+      auto it = std::find_if(brutto.begin(), brutto.end(), [&](const Json& b) { return b["waehrung"] == v.Waehrung; });
+      if (it == brutto.end()) brutto.push_back(Json{{"waehrung", v.Waehrung}, {"cent", *v.Brutto}});
+      else (*it)["cent"] = (*it)["cent"].get<int64_t>() + *v.Brutto;
+    }
+    return Json{{"anzahl", n}, {"brutto", brutto}};
+  };
+  for (const auto& f : faelle) {
+    auto s = dienst.Summen(f.suche, f.filter);
+    ASSERT_TRUE(s) << s.error().Text();
+    EXPECT_EQ(ZuJson(*s), ausListe(f.suche, f.filter)) << f.suche << " / " << f.filter;
+  }
+  EXPECT_EQ(ZuJson(*dienst.Summen("", "")), Json::parse(R"({"anzahl":4,"brutto":[
+      {"waehrung":"EUR","cent":123356},{"waehrung":"CHF","cent":500}]})"));
+  EXPECT_EQ(ZuJson(*dienst.Summen("", "verworfen")), Json::parse(R"({"anzahl":1,"brutto":[{"waehrung":"USD","cent":7}]})"));
+  EXPECT_EQ(ZuJson(*dienst.Summen("nichts davon", "")), Json::parse(R"({"anzahl":0,"brutto":[]})"));
+  // Sums beyond 64 bits do not wrap around.
+  sql("UPDATE vorgang SET brutto = 9223372036854775807 WHERE id IN (1, 4)");
+  auto gross = ZuJson(*dienst.Summen("", "ausgang"))["brutto"][0]["cent"];
+  EXPECT_EQ(gross, 9223372036854775807);
+  sql("UPDATE vorgang SET richtung = 'ausgang' WHERE id = 4");
+  gross = ZuJson(*dienst.Summen("", "ausgang"))["brutto"][0]["cent"];
+  EXPECT_TRUE(gross.is_number_float());
+  EXPECT_DOUBLE_EQ(gross.get<double>(), 2 * 9223372036854775807.0);
 }
 
 TEST_F(VorgangTest, VerwerfenUndWiederaufnehmen) {

@@ -174,6 +174,7 @@ export const api = {
   pdfImportieren: () => rufe('PDFImportieren'),
   vorgaengeListe: (suche, filter, hoechstens) =>
     hoechstens > 0 ? rufe('VorgaengeListe', suche, filter, hoechstens) : rufe('VorgaengeListe', suche, filter),
+  vorgaengeSummen: (suche, filter) => rufe('VorgaengeSummen', suche, filter),
   vorgangLaden: (id) => rufe('VorgangLaden', id),
   originalOeffnen: (id) => rufe('OriginalOeffnen', id),
   ablageZielSetzen: (ziel) => rufe('AblageZielSetzen', ziel),

@@ -23,7 +23,7 @@ import { siegel } from './siegel.js';
 import { exportErstellen } from './sicherung.js';
 import { verwerfbar, verwerfenDialog, verworfenBanner } from './verwerfen.js';
 import { originalOeffnen } from './browsermodus.js';
-import { listenSeite } from './listenseite.js';
+import { listenSeite, nachDemZeichnen } from './listenseite.js';
 
 export const FILTER = [
   { wert: '', text: 'Alle' },
@@ -231,12 +231,20 @@ async function archivPruefen(hinweis) {
   );
 }
 
-/** The footer: number of cases and the gross sums per currency. */
-export function fussText(vorgaenge) {
-  let text = anzahl(vorgaenge.length, 'Vorgang', 'Vorgänge');
-  const summen = bruttoJeWaehrung(vorgaenge);
-  if (summen.length) {
-    text += ` · Brutto je Währung: ${summen.map((s) => betragMitWaehrung(s.cent, s.waehrung)).join(' · ')}`;
+/**
+ * The footer's figures of a list of cases, as VorgaengeSummen gives them for
+ * a search and filter: the number of cases and the known gross amounts
+ * summed per currency, in the order first met.
+ */
+export function summeAusListe(vorgaenge) {
+  return { anzahl: vorgaenge.length, brutto: bruttoJeWaehrung(vorgaenge) };
+}
+
+/** The footer: number of cases and the gross sums per currency ({anzahl, brutto}). */
+export function fussText({ anzahl: n, brutto }) {
+  let text = anzahl(n, 'Vorgang', 'Vorgänge');
+  if (brutto?.length) {
+    text += ` · Brutto je Währung: ${brutto.map((s) => betragMitWaehrung(s.cent, s.waehrung)).join(' · ')}`;
   }
   return text;
 }
@@ -259,7 +267,9 @@ export function zeigeArchiv(ziel) {
       titel: 'Vorgänge im Archiv',
       spalten: ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
     },
-    holen: ({ suche, auswahl }) => api.vorgaengeListe(suche, auswahl),
+    // The newest page first, its footer from the sums: a long archive draws as fast as a short one.
+    holen: ({ suche, auswahl }, hoechstens) => api.vorgaengeListe(suche, auswahl, hoechstens),
+    vorab: { summe: ({ suche, auswahl }) => api.vorgaengeSummen(suche, auswahl), ausListe: summeAusListe },
     zeile: vorgangsZeile,
     leer: ({ suche, auswahl }) =>
       suche || auswahl
@@ -268,6 +278,17 @@ export function zeigeArchiv(ziel) {
     fuss: fussText,
   });
   listeNeuLaden = laden;
+}
+
+// A row's seal: shown as being checked at once, its light asked for once the
+// screen has been painted, so that the first screen waits for no round trip
+// per row; a row gone by then asks for none.
+function zeilenSiegel(dateiId) {
+  const vorlaeufig = siegel({ ampel: { status: 'laeuft' } });
+  nachDemZeichnen().then(() => {
+    if (vorlaeufig.parentNode) vorlaeufig.replaceWith(siegel({ dateiId, text: false }));
+  });
+  return vorlaeufig;
 }
 
 // One case in the archive's list.
@@ -284,7 +305,7 @@ function vorgangsZeile(v) {
       'td',
       {},
       el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => vorgangAnzeigen(v.id) }, partnerText(v)),
-      el('div', { class: 'unter' }, dateiId ? siegel({ dateiId, text: false }) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
+      el('div', { class: 'unter' }, dateiId ? zeilenSiegel(dateiId) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
     ),
     el('td', { class: 'zahl' }, betrag(v.netto)),
     el('td', { class: 'zahl' }, betrag(v.steuer)),

@@ -24,6 +24,17 @@ const STANDARD_HOEHE = 10;
  * 1.15 × 10 = 11.499999999999998 still counts as the half it stands for.
  */
 export function runden1(wert) {
+  // Away from a half (and for the sizes of a page) the twelve digits cannot
+  // move the tenth across it: the plain rounding gives the same, without
+  // the detour through a string.
+  const roh = wert * 10;
+  if (roh > -1e6 && roh < 1e6) {
+    const rest = roh - Math.floor(roh);
+    if (rest < 0.4999 || rest > 0.5001) {
+      const gerundet = Math.floor(roh + 0.5) / 10;
+      return gerundet === 0 ? 0 : gerundet;
+    }
+  }
   const zehntel = Number((wert * 10).toPrecision(12));
   const gerundet = Math.floor(zehntel + 0.5) / 10;
   return gerundet === 0 ? 0 : gerundet; // no −0 in the model

@@ -11,7 +11,7 @@ import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartStand, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
 import { brauchtOcr } from './lesen-ocr.js';
-import { pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
+import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';
 import { kopfLesen } from './lesen-streifen.js';
 import { textEintrag, textStuecke } from './lesen-textebene.js';
@@ -106,17 +106,57 @@ function lesung(n, fortschritt, gewollt) {
   return l;
 }
 
+// A copy of document `dok` opened on the text worker (see TEXT_ARBEITER),
+// which reads the text layers of pages 2 onwards while worker 0 lists what
+// they draw: the two costs about the same, and one worker did them one after
+// the other. Null when it cannot be opened: the pages' text then comes from
+// the document itself. `schliessen` destroys the copy.
+function textKopie(pdfjs, dok) {
+  const kopie = dok.getData().then(
+    async (bytes) => {
+      const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
+      try {
+        return await aufgabe.promise;
+      } catch {
+        aufgabe.destroy().catch(() => {});
+        return null;
+      }
+    },
+    () => null,
+  );
+  return {
+    // The text layer of page `nr` (1-based), from the copy where it opened.
+    async inhalt(nr, seite) {
+      const k = await kopie;
+      if (!k) return (await seite).getTextContent();
+      const kseite = await k.getPage(nr);
+      try {
+        return await kseite.getTextContent();
+      } finally {
+        kseite.cleanup();
+      }
+    },
+    async schliessen() {
+      await (await kopie)?.destroy().catch(() => {});
+    },
+  };
+}
+
 // What page `nr` gives for its entry in the page model (see `textEintrag`):
 // its text layer, its form fields and what it draws, to tell the text a
 // reader sees from hidden text (without it, all of the text layer counts).
 // Page 1's operations and text runs come with the letterhead strip's drawing
-// (`kopf`, which fills `kopfListe`).
-async function seitenText(pdfjs, dok, nr, kopf, kopfListe) {
-  const seite = await dok.getPage(nr);
+// (`kopf`, which fills `kopfListe`); the text layers of further pages come
+// from `kopie` when given (see `textKopie`).
+async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie) {
+  const seiteAnfrage = dok.getPage(nr);
+  const inhaltAnfrage = kopie && nr > 1 ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
+  inhaltAnfrage.catch(() => {});
+  const seite = await seiteAnfrage;
   const operationenHolen = () =>
     seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null);
   const [inhalt, felder, operationen] = await Promise.all([
-    seite.getTextContent(),
+    inhaltAnfrage,
     // A broken annotation costs its fields, never the page.
     seite.getAnnotations({ intent: 'display' }).catch(() => []),
     nr === 1 ? kopf.then(() => kopfListe.operationen ?? operationenHolen()) : operationenHolen(),
@@ -130,13 +170,13 @@ async function seitenText(pdfjs, dok, nr, kopf, kopfListe) {
 // a scan's further pages are found, and drawn, without waiting for every
 // drawing before them. `holen(nr)` gives page nr's (see `seitenText`) and
 // asks for the next TEXT_VORAUS; `offen()` the requests not taken.
-function textVoraus(pdfjs, dok, n, kopf, kopfListe) {
+function textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie) {
   const anfragen = new Map();
   return {
     holen(nr) {
       for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
         if (anfragen.has(k)) continue;
-        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe);
+        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe, kopie);
         anfrage.catch(() => {});
         anfragen.set(k, anfrage);
       }
@@ -256,7 +296,8 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // The attachments are asked for at the start as well: the renderer's worker
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
-  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe);
+  const kopie = n > 1 ? textKopie(pdfjs, dok) : null;
+  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie);
   const ocr = ocrSeiten(pdfjs, dok, l);
   const seiten = [];
   try {
@@ -286,7 +327,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
     ocr.abmelden();
     // A failed reading leaves no drawing, recognition or listing running behind it.
     await Promise.all([kopf, anhaenge, ...ocr.laeufe, ...text.offen().map((a) => a.catch(() => {}))]);
-    await ocr.schliessen();
+    await Promise.all([ocr.schliessen(), kopie?.schliessen()]);
   }
   // The first page in order that failed names the error.
   const erster = seiten.find((x) => x.fehler);

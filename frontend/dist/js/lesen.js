@@ -50,13 +50,17 @@ export function rendererVorbereiten() {
 // embedded font (one of the renderer's own) is read once, its letterhead
 // strip drawn and its text taken, and closed again. The page's own steps
 // from its text to lines run on it once as well, so that the first invoice
-// finds them compiled. It leaves nothing behind.
+// finds them compiled. Then the text worker (see `textKopie`) reads the
+// same document's text once, so that the first document of several pages
+// finds it started and compiled too. It leaves nothing behind.
 async function aufwaermen() {
   let dok = null;
+  let schrift;
   try {
     const antwort = await fetch(vendor('pdfjs/standard_fonts/LiberationSans-Regular.ttf'));
     if (!antwort.ok) return;
-    dok = await pdfOeffnen(aufwaermPdf(new Uint8Array(await antwort.arrayBuffer())));
+    schrift = new Uint8Array(await antwort.arrayBuffer());
+    dok = await pdfOeffnen(aufwaermPdf(schrift));
     const seite = await dok.getPage(1);
     const liste = {};
     const [, inhalt] = await Promise.all([kopfLesen(dok, liste), seite.getTextContent()]);
@@ -68,6 +72,22 @@ async function aufwaermen() {
     // Only time is lost: the first invoice is read as it would have been.
   } finally {
     await dok?.destroy().catch(() => {});
+  }
+  if (schrift) await textArbeiterAufwaermen(schrift);
+}
+
+async function textArbeiterAufwaermen(schrift) {
+  let kopie = null;
+  try {
+    const pdfjs = await rendererLaden();
+    const aufgabe = dokumentAufgabe(pdfjs, aufwaermPdf(schrift), TEXT_ARBEITER);
+    aufgabe.promise.catch(() => aufgabe.destroy().catch(() => {}));
+    kopie = await aufgabe.promise;
+    await (await kopie.getPage(1)).getTextContent();
+  } catch {
+    // As above: the first document of several pages starts it itself.
+  } finally {
+    await kopie?.destroy().catch(() => {});
   }
 }
 

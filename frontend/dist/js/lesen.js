@@ -27,6 +27,8 @@ export { STREIFEN_RENDERER, kopfLesen, streifenZeichnen } from './lesen-streifen
 
 // Pages whose text layer is asked for ahead of the page being read.
 const TEXT_VORAUS = 4;
+// Largest file whose text layers are read on a copy of their own (see `textKopie`), in bytes.
+const TEXT_KOPIE_MAX = 16 * 1024 * 1024;
 
 let vorbereitung = null;
 
@@ -128,12 +130,15 @@ function lesung(n, fortschritt, gewollt) {
 
 // A copy of document `dok` opened on the text worker (see TEXT_ARBEITER),
 // which reads the text layers of pages 2 onwards while worker 0 lists what
-// they draw: the two costs about the same, and one worker did them one after
-// the other. Null when it cannot be opened: the pages' text then comes from
-// the document itself. `schliessen` destroys the copy.
+// they draw: the two cost about the same, and one worker did them one after
+// the other. A file beyond TEXT_KOPIE_MAX (scans, whose text layers are
+// small beside their images) is not opened twice, nor is one whose copy
+// cannot be opened: the pages' text then comes from the document itself.
+// `schliessen` destroys the copy.
 function textKopie(pdfjs, dok) {
   const kopie = dok.getData().then(
     async (bytes) => {
+      if (bytes.length > TEXT_KOPIE_MAX) return null;
       const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
       try {
         return await aufgabe.promise;

@@ -136,12 +136,15 @@ function lesung(n, fortschritt, gewollt) {
 // cannot be opened: the pages' text then comes from the document itself.
 // `schliessen` destroys the copy.
 function textKopie(pdfjs, dok) {
+  // The copy once it is open (null until then, and where it cannot be).
+  let offen = null;
   const kopie = dok.getData().then(
     async (bytes) => {
       if (bytes.length > TEXT_KOPIE_MAX) return null;
       const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
       try {
-        return await aufgabe.promise;
+        offen = await aufgabe.promise;
+        return offen;
       } catch {
         aufgabe.destroy().catch(() => {});
         return null;
@@ -150,9 +153,11 @@ function textKopie(pdfjs, dok) {
     () => null,
   );
   return {
-    // The text layer of page `nr` (1-based), from the copy where it opened.
+    // The text layer of page `nr` (1-based): from the copy where it is open
+    // when asked for; pages asked for while it opens are read by worker 0,
+    // which would otherwise wait for the copy with them.
     async inhalt(nr, seite) {
-      const k = await kopie;
+      const k = offen;
       if (!k) return (await seite).getTextContent();
       const kseite = await k.getPage(nr);
       try {

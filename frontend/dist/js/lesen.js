@@ -153,18 +153,25 @@ function textKopie(pdfjs, dok) {
     () => null,
   );
   return {
-    // The text layer of page `nr` (1-based): from the copy where it is open
-    // when asked for; pages asked for while it opens are read by worker 0,
-    // which would otherwise wait for the copy with them.
+    // The text layer of page `nr` (1-based; `seite` the promise of the
+    // document's own page): from the copy where it is open when asked for;
+    // pages asked for while it opens are read by worker 0, which would
+    // otherwise wait for the copy with them. What the copy fails to read is
+    // read by the document itself, so that only a fault of the page costs it.
     async inhalt(nr, seite) {
       const k = offen;
-      if (!k) return (await seite).getTextContent();
-      const kseite = await k.getPage(nr);
-      try {
-        return await kseite.getTextContent();
-      } finally {
-        kseite.cleanup();
+      if (k) {
+        let kseite = null;
+        try {
+          kseite = await k.getPage(nr);
+          return await kseite.getTextContent();
+        } catch {
+          // Read below.
+        } finally {
+          kseite?.cleanup();
+        }
       }
+      return (await seite).getTextContent();
     },
     async schliessen() {
       await (await kopie)?.destroy().catch(() => {});

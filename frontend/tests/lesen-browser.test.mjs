@@ -132,11 +132,11 @@ const originale = new Map([
   ['null-bytes', new Uint8Array(0)],
   ['html', new Uint8Array(Buffer.from('<!doctype html><title>Fehler</title>'))],
 ]);
-// Six pages, each with a line a reader sees and one no reader sees (on even
-// pages in render mode 3, on odd ones white on the paper), the hidden line
-// of each page at a height of its own: read with another page's drawing, it
-// would show.
-const VERBORGEN_SEITEN = Array.from({ length: 6 }, (_, i) => {
+// Twelve pages (enough for the text worker to read some), each with a line
+// a reader sees and one no reader sees (on even pages in render mode 3, on
+// odd ones white on the paper), the hidden line of each page at a height of
+// its own: read with another page's drawing, it would show.
+const VERBORGEN_SEITEN = Array.from({ length: 12 }, (_, i) => {
   const verborgen = i % 2 === 0 ? 'BT 3 Tr' : '1 1 1 rg BT';
   return `BT /F1 12 Tf 60 760 Td (Seite ${i + 1} sichtbar) Tj ET ${verborgen} /F1 12 Tf 60 ${700 - 40 * i} Td (Seite ${i + 1} verborgen) Tj ET`;
 });

@@ -129,22 +129,20 @@ function lesung(n, fortschritt, gewollt) {
 }
 
 // A copy of document `dok` opened on the text worker (see TEXT_ARBEITER),
-// which reads the text layers of pages 2 onwards while worker 0 lists what
-// they draw: the two cost about the same, and one worker did them one after
-// the other. A file beyond TEXT_KOPIE_MAX (scans, whose text layers are
-// small beside their images) is not opened twice, nor is one whose copy
-// cannot be opened: the pages' text then comes from the document itself.
-// `schliessen` destroys the copy.
-function textKopie(pdfjs, dok) {
-  // The copy once it is open (null until then, and where it cannot be).
-  let offen = null;
+// which reads the text layers of the pages after `ab` while worker 0 lists
+// what they draw: the two cost about the same, and one worker did them one
+// after the other. The pages up to `ab` are asked for at the start, before
+// the copy can be open, and read by worker 0. A file beyond TEXT_KOPIE_MAX
+// (scans, whose text layers are small beside their images) is not opened
+// twice, nor is one whose copy cannot be opened: the pages' text then comes
+// from the document itself. `schliessen` destroys the copy.
+function textKopie(pdfjs, dok, ab) {
   const kopie = dok.getData().then(
     async (bytes) => {
       if (bytes.length > TEXT_KOPIE_MAX) return null;
       const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
       try {
-        offen = await aufgabe.promise;
-        return offen;
+        return await aufgabe.promise;
       } catch {
         aufgabe.destroy().catch(() => {});
         return null;
@@ -154,12 +152,10 @@ function textKopie(pdfjs, dok) {
   );
   return {
     // The text layer of page `nr` (1-based; `seite` the promise of the
-    // document's own page): from the copy where it is open when asked for;
-    // pages asked for while it opens are read by worker 0, which would
-    // otherwise wait for the copy with them. What the copy fails to read is
-    // read by the document itself, so that only a fault of the page costs it.
+    // document's own page). What the copy fails to read is read by the
+    // document itself, so that only a fault of the page costs it.
     async inhalt(nr, seite) {
-      const k = offen;
+      const k = nr > ab ? await kopie : null;
       if (k) {
         let kseite = null;
         try {
@@ -183,11 +179,11 @@ function textKopie(pdfjs, dok) {
 // its text layer, its form fields and what it draws, to tell the text a
 // reader sees from hidden text (without it, all of the text layer counts).
 // Page 1's operations and text runs come with the letterhead strip's drawing
-// (`kopf`, which fills `kopfListe`); the text layers of further pages come
-// from `kopie` when given (see `textKopie`).
+// (`kopf`, which fills `kopfListe`); the text layers come through `kopie`
+// when given (see `textKopie`).
 async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie) {
   const seiteAnfrage = dok.getPage(nr);
-  const inhaltAnfrage = kopie && nr > 1 ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
+  const inhaltAnfrage = kopie ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
   inhaltAnfrage.catch(() => {});
   const seite = await seiteAnfrage;
   const operationenHolen = () =>
@@ -333,7 +329,9 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // The attachments are asked for at the start as well: the renderer's worker
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
-  const kopie = n > 1 ? textKopie(pdfjs, dok) : null;
+  // The pages asked for at the start are read before the copy is open (see
+  // `textKopie`): a document of no more pages than that has no use for it.
+  const kopie = n > TEXT_VORAUS + 1 ? textKopie(pdfjs, dok, TEXT_VORAUS + 1) : null;
   const text = textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie);
   const ocr = ocrSeiten(pdfjs, dok, l);
   const seiten = [];

@@ -11,7 +11,7 @@ import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
-import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, textPdf } from './pdf-bau.mjs';
+import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -132,6 +132,23 @@ const originale = new Map([
   ['null-bytes', new Uint8Array(0)],
   ['html', new Uint8Array(Buffer.from('<!doctype html><title>Fehler</title>'))],
 ]);
+// Twelve pages (enough for the text worker to read some), each with a line
+// a reader sees and one no reader sees (on even pages in render mode 3, on
+// odd ones white on the paper), the hidden line of each page at a height of
+// its own: read with another page's drawing, it would show.
+const VERBORGEN_SEITEN = Array.from({ length: 12 }, (_, i) => {
+  const verborgen = i % 2 === 0 ? 'BT 3 Tr' : '1 1 1 rg BT';
+  return `BT /F1 12 Tf 60 760 Td (Seite ${i + 1} sichtbar) Tj ET ${verborgen} /F1 12 Tf 60 ${700 - 40 * i} Td (Seite ${i + 1} verborgen) Tj ET`;
+});
+originale.set('verborgen-seiten', pdfSchreiben([
+  '<< /Type /Catalog /Pages 2 0 R >>',
+  `<< /Type /Pages /Kids [${VERBORGEN_SEITEN.map((_, i) => `${4 + 2 * i} 0 R`).join(' ')}] /Count ${VERBORGEN_SEITEN.length} >>`,
+  '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ...VERBORGEN_SEITEN.flatMap((inhalt, i) => [
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents ${5 + 2 * i} 0 R >>`,
+    { dict: '', daten: Buffer.from(inhalt, 'latin1') },
+  ]),
+]));
 const korpus = pdfsUnter(KORPUS);
 for (const pfad of korpus) originale.set(relative(KORPUS, pfad), readFileSync(pfad));
 
@@ -227,6 +244,19 @@ test('Verborgener Text: gelesen wird nur, was ein Leser sieht', async () => {
   // A page with no other text than that of an OCR layer keeps it.
   const ocr = await seitenmodellLesen(seite, 'ocr-schicht');
   assert.deepEqual(ocr.modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text).join(' ')), ['Nur der Text einer Texterkennung']);
+});
+
+test('Verborgener Text auf mehreren Seiten: jede Textschicht wird mit der Zeichnung ihrer eigenen Seite gelesen, auch ohne den Textarbeiter', async () => {
+  const erwartet = VERBORGEN_SEITEN.map((_, i) => [`Seite ${i + 1} sichtbar`]);
+  const lesenMit = (ohneKopie) =>
+    mitDokument('verborgen-seiten', async (lesen, dok, ohneKopie) => {
+      // Without its bytes the text worker's copy cannot open: the pages' text comes from the document itself.
+      if (ohneKopie) dok.getData = () => Promise.reject(new Error('keine Bytes'));
+      const modell = await lesen.einlesen(dok, () => {});
+      return modell.seiten.map((s) => s.zeilen.map((z) => z.teile.map((t) => t.text).join(' ')));
+    }, ohneKopie);
+  assert.deepEqual(await lesenMit(false), erwartet);
+  assert.deepEqual(await lesenMit(true), erwartet);
 });
 
 test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {

@@ -492,8 +492,10 @@ export function sichtbarGelesen(stuecke, laeufe) {
     // Digits grouped by a space that does not break (no-break, narrow,
     // figure or thin space): the renderer gives an ordinary blank, which
     // would part the number; the group's digits are one number.
-    for (const m of sichtbar.map((l) => l.text).join('').matchAll(ZIFFERNGRUPPE)) {
-      text = text.replace(`${m[1]} ${m[2]}`, `${m[1]}${m[2]}`);
+    if (sichtbar.some((l) => GESCHUETZT.test(l.text))) {
+      for (const m of sichtbar.map((l) => l.text).join('').matchAll(ZIFFERNGRUPPE)) {
+        text = text.replace(`${m[1]} ${m[2]}`, `${m[1]}${m[2]}`);
+      }
     }
     ergebnis.push(text === s.text ? s : { ...s, text });
   }
@@ -501,3 +503,4 @@ export function sichtbarGelesen(stuecke, laeufe) {
 }
 
 const ZIFFERNGRUPPE = /(\d)[\u00a0\u2007\u2009\u202f](\d{3})(?!\d)/gu;
+const GESCHUETZT = /[\u00a0\u2007\u2009\u202f]/u;

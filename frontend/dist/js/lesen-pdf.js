@@ -34,22 +34,27 @@ export function rendererLaden() {
 // The renderer's workers, each kept for the whole run: starting one costs
 // about a tenth of a second, opening a document on a running one a few
 // milliseconds. Worker 0 opens every document; the others draw pages for OCR
-// beside it (see `ocrZeichner`). Documents are opened and destroyed on them;
-// destroying a document leaves its worker running. A worker that has ended
-// (it failed to start, or the page destroyed it) is replaced by a new one on
-// the next opening.
-const pdfArbeiter = [];
+// beside it (see `ocrZeichner`), and one, TEXT_ARBEITER, reads the text
+// layers of a document's further pages while worker 0 lists their drawing
+// (see `einlesen`). Documents are opened and destroyed on them; destroying a
+// document leaves its worker running. A worker that has ended (it failed to
+// start, or the page destroyed it) is replaced by a new one on the next
+// opening.
+const pdfArbeiter = new Map();
+
+/** The worker that reads text layers beside worker 0. */
+export const TEXT_ARBEITER = 'text';
 
 function arbeiter(pdfjs, nr = 0) {
-  if (!pdfArbeiter[nr] || pdfArbeiter[nr].destroyed) {
-    const neu = new pdfjs.PDFWorker({ name: nr === 0 ? 'zelto-pdf' : `zelto-pdf-${nr}` });
-    neu.promise.catch(() => {
-      if (pdfArbeiter[nr] === neu) pdfArbeiter[nr] = null;
-      neu.destroy();
-    });
-    pdfArbeiter[nr] = neu;
-  }
-  return pdfArbeiter[nr];
+  const alt = pdfArbeiter.get(nr);
+  if (alt && !alt.destroyed) return alt;
+  const neu = new pdfjs.PDFWorker({ name: nr === 0 ? 'zelto-pdf' : `zelto-pdf-${nr}` });
+  neu.promise.catch(() => {
+    if (pdfArbeiter.get(nr) === neu) pdfArbeiter.delete(nr);
+    neu.destroy();
+  });
+  pdfArbeiter.set(nr, neu);
+  return neu;
 }
 
 /**

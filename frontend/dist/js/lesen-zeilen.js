@@ -24,6 +24,17 @@ const STANDARD_HOEHE = 10;
  * 1.15 × 10 = 11.499999999999998 still counts as the half it stands for.
  */
 export function runden1(wert) {
+  // Away from a half (and for the sizes of a page) the twelve digits cannot
+  // move the tenth across it: the plain rounding gives the same, without
+  // the detour through a string.
+  const roh = wert * 10;
+  if (roh > -1e6 && roh < 1e6) {
+    const rest = roh - Math.floor(roh);
+    if (rest < 0.4999 || rest > 0.5001) {
+      const gerundet = Math.floor(roh + 0.5) / 10;
+      return gerundet === 0 ? 0 : gerundet;
+    }
+  }
   const zehntel = Number((wert * 10).toPrecision(12));
   const gerundet = Math.floor(zehntel + 0.5) / 10;
   return gerundet === 0 ? 0 : gerundet; // no −0 in the model
@@ -75,6 +86,7 @@ export const LABELENDE = /[\p{L}.)]$/u;
 // it: notes set upwards in the margin, stamps. They are left out of the
 // lines when the text across the page is at least as much.
 function quer(stuecke) {
+  if (!stuecke.some((s) => s.schraeg)) return false;
   let waagrecht = 0;
   let schraeg = 0;
   for (const s of stuecke) {
@@ -217,8 +229,16 @@ function hochgestellteEinfuegen(zeilen) {
 // over itself, a fraction of its height away (bold made by overprinting).
 function ueberdruckt(s, vorige) {
   const grenze = UEBERDRUCK * s.h;
-  return vorige.some((t) => t.text === s.text && Math.abs(t.x - s.x) <= grenze && Math.abs(t.y - s.y) <= grenze);
+  for (let i = 0; i < vorige.length; i++) {
+    const t = vorige[i];
+    if (t.text === s.text && Math.abs(t.x - s.x) <= grenze && Math.abs(t.y - s.y) <= grenze) return true;
+  }
+  return false;
 }
+
+// Whitespace that a part's text does not keep as it is: a run of it, or one
+// other than the plain blank.
+const ANDERER_LEERRAUM = /\s\s|[^\S ]/u;
 
 // Joins the pieces of one line into parts: close pieces form one part, a wider
 // gap starts a new one, so that table columns stay apart. A piece drawn over
@@ -232,7 +252,7 @@ function teileBilden(stuecke) {
   }
   const teile = [];
   for (const s of sortiert) {
-    let text = s.text.replace(/\s+/g, ' ');
+    let text = ANDERER_LEERRAUM.test(s.text) ? s.text.replace(/\s+/g, ' ') : s.text;
     if (s.hoch) text = text.trim().replace(/\d/g, (d) => HOCHZIFFERN[d]);
     const letzter = teile.length > 0 ? teile[teile.length - 1] : null;
     const abstand = letzter ? s.x - (letzter.x + letzter.b) : Infinity;

@@ -11,7 +11,7 @@ import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartStand, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
 import { brauchtOcr } from './lesen-ocr.js';
-import { pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
+import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';
 import { kopfLesen } from './lesen-streifen.js';
 import { textEintrag, textStuecke } from './lesen-textebene.js';
@@ -27,6 +27,8 @@ export { STREIFEN_RENDERER, kopfLesen, streifenZeichnen } from './lesen-streifen
 
 // Pages whose text layer is asked for ahead of the page being read.
 const TEXT_VORAUS = 4;
+// Largest file whose text layers are read on a copy of their own (see `textKopie`), in bytes.
+const TEXT_KOPIE_MAX = 16 * 1024 * 1024;
 
 let vorbereitung = null;
 
@@ -50,13 +52,17 @@ export function rendererVorbereiten() {
 // embedded font (one of the renderer's own) is read once, its letterhead
 // strip drawn and its text taken, and closed again. The page's own steps
 // from its text to lines run on it once as well, so that the first invoice
-// finds them compiled. It leaves nothing behind.
+// finds them compiled. Then the text worker (see `textKopie`) reads the
+// same document's text once, so that the first document of several pages
+// finds it started and compiled too. It leaves nothing behind.
 async function aufwaermen() {
   let dok = null;
+  let schrift;
   try {
     const antwort = await fetch(vendor('pdfjs/standard_fonts/LiberationSans-Regular.ttf'));
     if (!antwort.ok) return;
-    dok = await pdfOeffnen(aufwaermPdf(new Uint8Array(await antwort.arrayBuffer())));
+    schrift = new Uint8Array(await antwort.arrayBuffer());
+    dok = await pdfOeffnen(aufwaermPdf(schrift));
     const seite = await dok.getPage(1);
     const liste = {};
     const [, inhalt] = await Promise.all([kopfLesen(dok, liste), seite.getTextContent()]);
@@ -68,6 +74,22 @@ async function aufwaermen() {
     // Only time is lost: the first invoice is read as it would have been.
   } finally {
     await dok?.destroy().catch(() => {});
+  }
+  if (schrift) await textArbeiterAufwaermen(schrift);
+}
+
+async function textArbeiterAufwaermen(schrift) {
+  let kopie = null;
+  try {
+    const pdfjs = await rendererLaden();
+    const aufgabe = dokumentAufgabe(pdfjs, aufwaermPdf(schrift), TEXT_ARBEITER);
+    aufgabe.promise.catch(() => aufgabe.destroy().catch(() => {}));
+    kopie = await aufgabe.promise;
+    await (await kopie.getPage(1)).getTextContent();
+  } catch {
+    // As above: the first document of several pages starts it itself.
+  } finally {
+    await kopie?.destroy().catch(() => {});
   }
 }
 
@@ -106,17 +128,68 @@ function lesung(n, fortschritt, gewollt) {
   return l;
 }
 
+// A copy of document `dok` opened on the text worker (see TEXT_ARBEITER),
+// which reads the text layers of the pages after `ab` while worker 0 lists
+// what they draw: the two cost about the same, and one worker did them one
+// after the other. The pages up to `ab` are asked for at the start, before
+// the copy can be open, and read by worker 0. A file beyond TEXT_KOPIE_MAX
+// (scans, whose text layers are small beside their images) is not opened
+// twice, nor is one whose copy cannot be opened: the pages' text then comes
+// from the document itself. `schliessen` destroys the copy.
+function textKopie(pdfjs, dok, ab) {
+  const kopie = dok.getData().then(
+    async (bytes) => {
+      if (bytes.length > TEXT_KOPIE_MAX) return null;
+      const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
+      try {
+        return await aufgabe.promise;
+      } catch {
+        aufgabe.destroy().catch(() => {});
+        return null;
+      }
+    },
+    () => null,
+  );
+  return {
+    // The text layer of page `nr` (1-based; `seite` the promise of the
+    // document's own page). What the copy fails to read is read by the
+    // document itself, so that only a fault of the page costs it.
+    async inhalt(nr, seite) {
+      const k = nr > ab ? await kopie : null;
+      if (k) {
+        let kseite = null;
+        try {
+          kseite = await k.getPage(nr);
+          return await kseite.getTextContent();
+        } catch {
+          // Read below.
+        } finally {
+          kseite?.cleanup();
+        }
+      }
+      return (await seite).getTextContent();
+    },
+    async schliessen() {
+      await (await kopie)?.destroy().catch(() => {});
+    },
+  };
+}
+
 // What page `nr` gives for its entry in the page model (see `textEintrag`):
 // its text layer, its form fields and what it draws, to tell the text a
 // reader sees from hidden text (without it, all of the text layer counts).
 // Page 1's operations and text runs come with the letterhead strip's drawing
-// (`kopf`, which fills `kopfListe`).
-async function seitenText(pdfjs, dok, nr, kopf, kopfListe) {
-  const seite = await dok.getPage(nr);
+// (`kopf`, which fills `kopfListe`); the text layers come through `kopie`
+// when given (see `textKopie`).
+async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie) {
+  const seiteAnfrage = dok.getPage(nr);
+  const inhaltAnfrage = kopie ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
+  inhaltAnfrage.catch(() => {});
+  const seite = await seiteAnfrage;
   const operationenHolen = () =>
     seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null);
   const [inhalt, felder, operationen] = await Promise.all([
-    seite.getTextContent(),
+    inhaltAnfrage,
     // A broken annotation costs its fields, never the page.
     seite.getAnnotations({ intent: 'display' }).catch(() => []),
     nr === 1 ? kopf.then(() => kopfListe.operationen ?? operationenHolen()) : operationenHolen(),
@@ -130,13 +203,13 @@ async function seitenText(pdfjs, dok, nr, kopf, kopfListe) {
 // a scan's further pages are found, and drawn, without waiting for every
 // drawing before them. `holen(nr)` gives page nr's (see `seitenText`) and
 // asks for the next TEXT_VORAUS; `offen()` the requests not taken.
-function textVoraus(pdfjs, dok, n, kopf, kopfListe) {
+function textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie) {
   const anfragen = new Map();
   return {
     holen(nr) {
       for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
         if (anfragen.has(k)) continue;
-        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe);
+        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe, kopie);
         anfrage.catch(() => {});
         anfragen.set(k, anfrage);
       }
@@ -256,7 +329,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // The attachments are asked for at the start as well: the renderer's worker
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
-  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe);
+  // The pages asked for at the start are read before the copy is open (see
+  // `textKopie`): a document of no more pages than that has no use for it.
+  const kopie = n > TEXT_VORAUS + 1 ? textKopie(pdfjs, dok, TEXT_VORAUS + 1) : null;
+  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie);
   const ocr = ocrSeiten(pdfjs, dok, l);
   const seiten = [];
   try {
@@ -286,7 +362,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
     ocr.abmelden();
     // A failed reading leaves no drawing, recognition or listing running behind it.
     await Promise.all([kopf, anhaenge, ...ocr.laeufe, ...text.offen().map((a) => a.catch(() => {}))]);
-    await ocr.schliessen();
+    await Promise.all([ocr.schliessen(), kopie?.schliessen()]);
   }
   // The first page in order that failed names the error.
   const erster = seiten.find((x) => x.fehler);

@@ -789,5 +789,39 @@ TEST(Tabelle, KuerzelInDerArtikelspalte) {
   }
 }
 
+// A second line in the description cell set a little smaller than its row
+// (the long text under a bill of quantities' short text, a booking's date
+// and time) is the item's text; a line in clearly smaller type (an
+// identifier or a production note) is a note on it.
+TEST(Tabelle, ZweiteZeileInKleinererSchrift) {
+  struct Fall {
+    double hoehe;
+    std::string beschreibung;
+    std::vector<std::string> hinweise;
+  };
+  const Fall faelle[] = {
+      {8.4, "Dachfanggerüst Fanggerüst an der Traufe, Standzeit 4 Wochen.", {}},
+      {8.1, "Dachfanggerüst Fanggerüst an der Traufe, Standzeit 4 Wochen.", {}},
+      {7.6, "Dachfanggerüst", {"Fanggerüst an der Traufe, Standzeit 4 Wochen."}},
+      {6.5, "Dachfanggerüst", {"Fanggerüst an der Traufe, Standzeit 4 Wochen."}},
+  };
+  for (const Fall& f : faelle) {
+    Json seite = test::layoutSeite({
+        kopf(100),
+        reihe(120, "1", "Dachfanggerüst", "40", "18,50", "740,00"),
+        {129, {{Text, "Fanggerüst an der Traufe, Standzeit 4 Wochen."}}},
+        reihe(145, "2", "Regiestunden", "2", "50,00", "100,00"),
+        {175, {{Menge, "Summe netto"}, {Gesamt, "840,00"}}},
+    });
+    seite["zeilen"][2]["h"] = f.hoehe;
+    leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    l.tabelleLesen();
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.hoehe;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.beschreibung) << f.hoehe;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, "Regiestunden") << f.hoehe;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.hoehe;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -15,6 +15,39 @@ namespace {
 
 using namespace tabellentest;
 
+// Columns of position, article and maker's number left of the description,
+// their titles broken at a hyphen over two lines ("Artikel-" over "Nr."):
+// the header is read whole, so the codes and the unit leave the text. A row
+// across the table begun under the codes (serial numbers, customs tariff)
+// stays out of the description above it, under the page's last item too;
+// the line in the description's own cell stays in it.
+TEST(Tabelle, CodespaltenUndZeileQuerDarunter) {
+  const std::vector<test::T> kopfOben = {{99, "Artikel-"}, {141, "Hersteller-"}, {456, "Preis/ME"}, {511, "Betrag"}};
+  const std::vector<test::T> kopfMitte = {{75, "Pos."}, {215, "Bezeichnung"}, {387, "Menge"}, {418, "ME"}};
+  const std::vector<test::T> kopfUnten = {{99, "Nr."}, {141, "Nr."}, {472, "EUR"}, {518, "EUR"}};
+  for (const bool zuletzt : {false, true}) {
+    std::vector<Z> zeilen = {
+        {227, kopfOben}, {235, kopfMitte}, {243, kopfUnten},
+        {260, {{75, "10"}, {99, "1924690"}, {141, "HT-315-28"}, {215, "O-Ring"}, {401, "36"}, {418, "Stk"}, {472, "6.90"}, {509, "248.40"}}},
+        {270, {{215, "120 x 4 mm, FKM 75 Shore"}}},
+        {280, {{99, "Serien-Nr.: 2022-54057 · Zolltarif-Nr. 8413 91 00 · Ursprung CH"}}},
+    };
+    if (!zuletzt) {
+      zeilen.push_back({300, {{75, "20"}, {99, "7003061"}, {141, "HT-935-27"}, {215, "Laufrad"}, {405, "2"}, {418, "Satz"}, {457, "1'249.00"}, {503, "2'498.00"}}});
+    }
+    auto [l, ende] = lesen({zeilen});
+    ASSERT_EQ(l.daten.positionen.size(), zuletzt ? 1u : 2u) << zuletzt;
+    const auto& p = l.daten.positionen[0];
+    EXPECT_EQ(einfach(p.beschreibung), "O-Ring 120 x 4 mm, FKM 75 Shore") << zuletzt;
+    EXPECT_EQ(p.einheit, "Stk") << zuletzt;
+    EXPECT_EQ(p.menge, "36") << zuletzt;
+    if (!zuletzt) {
+      EXPECT_EQ(l.daten.positionen[1].beschreibung, "Laufrad");
+      EXPECT_EQ(l.daten.positionen[1].einheit, "Satz");
+    }
+  }
+}
+
 TEST(Tabelle, ZeilenBisZurSummenzeile) {
   auto [l, ende] = lesen({{
       {60, {{Nr, "Rechnung"}}},

@@ -471,11 +471,15 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // the text column heads the rows below it ("Lieferschein 8012345 vom
   // 03.03.2025"): a note, no part of the last item's text; so too where
   // it names a figure short of the total column ("Im Preis enthalten:
-  // Energiesteuer 6,135 € je 100 l").
+  // Energiesteuer 6,135 € je 100 l"). A cell begun under a column of codes
+  // left of the text (serial numbers and the customs tariff across the
+  // table under an item) is no line of the description's cell either.
+  const double zellX = z.teile.front().X;
+  const bool unterCodes = artikelX != -1 && zellX >= artikelX - tabellenmass::Spalte && zellX <= artikelX + tabellenmass::Spalte;
   if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
       posX != -1 && textX != -1 && posX < textX - tabellenmass::Spalte &&
-      z.teile.front().X <= posX + tabellenmass::Spalte && z.teile.front().X + z.teile.front().B > textX + tabellenmass::Spalte && !daten.positionen.empty() &&
-      naheUnter(z, tabellenmass::NaheUnter)) {
+      (zellX <= posX + tabellenmass::Spalte || unterCodes) && zellX + z.teile.front().B > textX + tabellenmass::Spalte &&
+      !daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true};
     genommen(z);

@@ -471,11 +471,14 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // the text column heads the rows below it ("Lieferschein 8012345 vom
   // 03.03.2025"): a note, no part of the last item's text; so too where
   // it names a figure short of the total column ("Im Preis enthalten:
-  // Energiesteuer 6,135 € je 100 l"). A cell begun under a column of codes
-  // left of the text (serial numbers and the customs tariff across the
-  // table under an item) is no line of the description's cell either.
+  // Energiesteuer 6,135 € je 100 l"). A cell begun with a word under a
+  // column of codes left of the text (serial numbers and the customs tariff
+  // across the table under an item) is no line of the description's cell
+  // either; one begun with a code is that code run into the text's next words.
   const double zellX = z.teile.front().X;
-  const bool unterCodes = artikelX != -1 && zellX >= artikelX - tabellenmass::Spalte && zellX <= artikelX + tabellenmass::Spalte;
+  const auto zellWoerter = woerter(std::string_view(woerterText));
+  const bool unterCodes = artikelX != -1 && zellX >= artikelX - tabellenmass::Spalte && zellX <= artikelX + tabellenmass::Spalte &&
+                          !zellWoerter.empty() && !hatZiffer(zellWoerter.front());
   if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
       posX != -1 && textX != -1 && posX < textX - tabellenmass::Spalte &&
       (zellX <= posX + tabellenmass::Spalte || unterCodes) && zellX + z.teile.front().B > textX + tabellenmass::Spalte &&

@@ -348,8 +348,11 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
                         positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
   if (!daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     rechnung::Position& letzte = daten.positionen.back();
+    // A discount's percentage under an item is its discount only where its
+    // count and price do not already give its amount: beside a price so
+    // reduced it is words of the text ("Gruppenrabatt 30 %" in a fare's name).
     auto t = suchen(m.rabattzeile, z.text);
-    if (t && letzte.rabattProzent.empty()) {
+    if (t && letzte.rabattProzent.empty() && !(gehtAuf(letzte) && !trimmen(letzte.menge).empty())) {
       if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
                z.h > 0 && z.h < tabellenmass::KleinereSchrift * hoeheLetzte && (!z.ocr || z.h < tabellenmass::OcrKleinereSchrift * hoeheKleinste) &&

@@ -48,6 +48,29 @@ TEST(Tabelle, CodespaltenUndZeileQuerDarunter) {
   }
 }
 
+// An article number broken at its hyphen in its column left of the text
+// ("SV-" over "4040W"): the piece on the next line finishes the item's
+// code, leaves its text, and is no position number that would give the
+// text's next line to the item below.
+TEST(Tabelle, ArtikelnummerAmBindestrichUmbrochen) {
+  auto [l, ende] = lesen({{
+      {100, {{75, "Art.-Nr."}, {130, "Artikel"}, {310, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}}},
+      {114, {{75, "SV-"}, {130, "Servietten 3-lagig, weiß"}, {315, "3"}, {390, "17,90"}, {490, "53,70"}}},
+      {124, {{75, "4040W"}}},
+      {138, {{75, "GN12-"}, {130, "Gastronormbehälter GN 1/2,"}, {315, "2"}, {390, "11,90"}, {490, "23,80"}}},
+      {148, {{75, "065"}, {130, "Edelstahl"}}},
+      {162, {{75, "KF-ESP1"}, {130, "Kaffeebohnen Espresso"}, {315, "1"}, {390, "16,90"}, {490, "16,90"}}},
+      {190, {{310, "Summe netto"}, {490, "94,40"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].artikel, "SV-4040W");
+  EXPECT_EQ(einfach(p[0].beschreibung), "Servietten 3-lagig, weiß");
+  EXPECT_EQ(p[1].artikel, "GN12-065");
+  EXPECT_EQ(einfach(p[1].beschreibung), "Gastronormbehälter GN 1/2, Edelstahl");
+  EXPECT_EQ(einfach(p[2].beschreibung), "Kaffeebohnen Espresso");
+}
+
 TEST(Tabelle, ZeilenBisZurSummenzeile) {
   auto [l, ende] = lesen({{
       {60, {{Nr, "Rechnung"}}},

@@ -282,9 +282,11 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double oben = z.y - prev->y, abstand = unter.y - z.y;
     const double ersteSpalte = kopfZellen.front().X;
     // Begun in the first column, where codes and numbers of the item stand
-    // too: a heading there has a word of letters ("Sonstiges").
+    // too: a heading there has a word of letters ("Sonstiges"; a label's
+    // word before its colon, "Projekt:").
     const auto woerterDerZeile = woerter(std::string_view(woerterText));
     const bool wort = std::any_of(woerterDerZeile.begin(), woerterDerZeile.end(), [](std::string_view w) {
+      if (w.ends_with(':')) w.remove_suffix(1);
       return w.size() >= 4 && std::all_of(w.begin(), w.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
              });

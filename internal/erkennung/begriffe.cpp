@@ -362,6 +362,10 @@ std::vector<Eintrag> labelwoerter() {
         {"disc\\.", S::En}, {"discount", S::En}, {"korting", S::Nl}, {"sconto", S::It}}},
       {Begriff::SpaltentitelPreiseinheit, "SpaltentitelPreiseinheit", Stelle::Zelle,
        {{"pe", S::De}, {"preiseinh\\.?", S::De}, {"preiseinheit", S::De}, {"preisbasis", S::De}}},
+      // A heading of one cell over the sections' sums repeated under the items, lower case.
+      {Begriff::Zusammenstellung, "Zusammenstellung", Stelle::Zelle,
+       {{"(kosten)?zusammenstellung( der (titel|gewerke|abschnitte|leistungen))?:?", S::De},
+        {"rekapitulation:?", S::De}, {"titelzusammenstellung:?", S::De}, {"recapitulation:?", S::En}}},
   };
 }
 

@@ -125,6 +125,9 @@ enum class Begriff {
   SpaltentitelSteuer,
   SpaltentitelRabatt,
   SpaltentitelPreiseinheit,
+  // The heading of a recapitulation under the items: the sections' sums
+  // repeated, no items.
+  Zusammenstellung,
   Anzahl_
 };
 

@@ -384,14 +384,16 @@ std::optional<kopfblock> kopfzeileIn(const std::vector<zeile>& zeilen, size_t i)
   // Below a complete header only titles of other columns stack (the article
   // number's kinds); a line in the text column there may be the first text.
   // Above it, a title over the text column is a sub-label ("Artikel-Nr." over
-  // "Beschreibung").
+  // "Beschreibung"). A title broken at a hyphen ("Artikel-" over "Nr.") is
+  // not whole without the line under it: that line finishes the header.
   if (vollstaendig) {
     for (size_t j = i + 1; j <= bis; ++j) {
       for (const Teil& t : zeilen[j].teile) {
         for (const Teil& k : z.teile) {
           const auto r = rollenEinesTeils(k.Text);
           const bool beschreibend = hatRolle(r, Rolle::Text) || hatRolle(r, Rolle::Artikel);
-          if (beschreibend && std::min(k.X + k.B, t.X + t.B) > std::max(k.X, t.X)) return allein;
+          const bool getrennt = trimmen(k.Text).ends_with('-');
+          if (beschreibend && !getrennt && std::min(k.X + k.B, t.X + t.B) > std::max(k.X, t.X)) return allein;
         }
       }
     }

@@ -63,6 +63,7 @@ int tabellenleser::lesen() {
     }
     if (!rollen || z.seite == skipSeite) continue;
     codeVomTextTrennen(zeilen[i]);
+    if (codeRestAnhaengen(zeilen[i])) continue;
     tabellenzeile zl{.z = z, .woerterText = einfach(z.text), .erster = trimmen(z.teile.front().Text)};
     // Row segmentation: the end of the table, a section or a page.
     if (tabellenendeOderSumme(zl)) continue;

@@ -68,8 +68,10 @@ inline constexpr double KlarWeiter = 1.4;
 inline constexpr double KopfAbgesetzt = 0.25;
 inline constexpr double Zeilenspiel = 0.15;
 // A note in smaller type under an item: below this share of the item row's
-// height (on a scan, also below this share of the lowest row).
-inline constexpr double KleinereSchrift = 0.85;
+// height (on a scan, also below this share of the lowest row). A second line
+// of the cell set only a little smaller (a long text under its short text,
+// about five sixths of the row's type) is still the item's text.
+inline constexpr double KleinereSchrift = 0.8;
 inline constexpr double OcrKleinereSchrift = 0.9;
 }  // namespace tabellenmass
 

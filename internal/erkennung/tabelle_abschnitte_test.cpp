@@ -16,6 +16,30 @@ namespace {
 
 using namespace tabellentest;
 
+// A recapitulation under the last section's sum repeats each section with
+// its sum ("Titel 01 …  1.620,71 €"): under its heading no line is an item,
+// whichever word heads it; a row of that name with its own amount is one.
+TEST(Tabelle, ZusammenstellungDerAbschnitteIstKeinPosten) {
+  for (const std::string kopfzeile : {"Zusammenstellung", "Rekapitulation:", "Zusammenstellung der Titel"}) {
+    Lauf r = lesen({{kopf(100),
+                     {130, {{Nr, "01"}, {Text, "Elektroarbeiten"}}},
+                     reihe(144, "01.10", "Kabel verlegen", "2", "10,00", "20,00"),
+                     {158, {{Text, "Summe Titel 01 Elektroarbeiten"}, {Gesamt, "20,00"}}},
+                     {180, {{Nr, "02"}, {Text, "Malerarbeiten"}}},
+                     reihe(194, "02.10", "Streichen", "1", "7,00", "7,00"),
+                     {208, {{Text, "Summe Titel 02 Malerarbeiten"}, {Gesamt, "7,00"}}},
+                     {236, {{Text + 100, kopfzeile}}},
+                     {250, {{Text + 100, "Titel 01 Elektroarbeiten"}, {Gesamt, "20,00 €"}}},
+                     {264, {{Text + 100, "Titel 02 Malerarbeiten"}, {Gesamt, "7,00 €"}}},
+                     {278, {{Text + 100, "Gesamtleistung netto"}, {Gesamt, "27,00 €"}}}}});
+    EXPECT_EQ(netto(r.l), (std::vector<std::string>{"20.00", "7.00"})) << kopfzeile;
+  }
+  Lauf zeile = lesen({{kopf(100), reihe(114, "1", "Kabel verlegen", "2", "10,00", "20,00"),
+                       reihe(128, "2", "Zusammenstellung", "1", "7,00", "7,00"),
+                       {150, {{Menge, "Summe netto"}, {Gesamt, "27,00"}}}}});
+  EXPECT_EQ(netto(zeile.l), (std::vector<std::string>{"20.00", "7.00"}));
+}
+
 TEST(Tabelle, AbschnittssummeSchliesstNurIhrenAbschnitt) {
   // "Summe Elektroarbeiten" under the heading "Elektroarbeiten" closes that
   // section only: the next heading is no text of the last item, and the rows

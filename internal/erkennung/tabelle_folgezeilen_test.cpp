@@ -265,6 +265,10 @@ TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
        {{118, {{Text, "Lizenzen"}}}, reihe(136, "1", "Microsoft 365", "5", "12,00", "60,00"), {154, {{Text, "Betrieb"}}},
         reihe(172, "2", "Serverwartung", "1", "40,00", "40,00")},
        "Microsoft 365", {"Lizenzen", "Betrieb"}},
+      {"Köpfe als Label im Zeilenabstand",
+       {{118, {{Text, "Projekt: backup"}}}, reihe(136, "1", "Microsoft 365", "5", "12,00", "60,00"), {154, {{Text, "Projekt: erp-test"}}},
+        reihe(172, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365", {"Projekt: backup", "Projekt: erp-test"}},
       {"Umbruch in der Schrifthöhe",
        {{118, {{Text, "Lizenzen"}}}, reihe(136, "1", "Microsoft 365", "5", "12,00", "60,00"), {148, {{Text, "Business Standard"}}},
         reihe(166, "2", "Serverwartung", "1", "40,00", "40,00")},
@@ -786,6 +790,40 @@ TEST(Tabelle, KuerzelInDerArtikelspalte) {
     EXPECT_EQ(e.daten.positionen[0].beschreibung, "Pauschale Stadtfahrt") << fall;
     EXPECT_EQ(e.daten.positionen[1].beschreibung, "Gutschrift ausgefallene Tour") << fall;
     EXPECT_EQ(e.daten.positionen[1].artikel, "GS") << fall;
+  }
+}
+
+// A second line in the description cell set a little smaller than its row
+// (the long text under a bill of quantities' short text, a booking's date
+// and time) is the item's text; a line in clearly smaller type (an
+// identifier or a production note) is a note on it.
+TEST(Tabelle, ZweiteZeileInKleinererSchrift) {
+  struct Fall {
+    double hoehe;
+    std::string beschreibung;
+    std::vector<std::string> hinweise;
+  };
+  const Fall faelle[] = {
+      {8.4, "Dachfanggerüst Fanggerüst an der Traufe, Standzeit 4 Wochen.", {}},
+      {8.1, "Dachfanggerüst Fanggerüst an der Traufe, Standzeit 4 Wochen.", {}},
+      {7.6, "Dachfanggerüst", {"Fanggerüst an der Traufe, Standzeit 4 Wochen."}},
+      {6.5, "Dachfanggerüst", {"Fanggerüst an der Traufe, Standzeit 4 Wochen."}},
+  };
+  for (const Fall& f : faelle) {
+    Json seite = test::layoutSeite({
+        kopf(100),
+        reihe(120, "1", "Dachfanggerüst", "40", "18,50", "740,00"),
+        {129, {{Text, "Fanggerüst an der Traufe, Standzeit 4 Wochen."}}},
+        reihe(145, "2", "Regiestunden", "2", "50,00", "100,00"),
+        {175, {{Menge, "Summe netto"}, {Gesamt, "840,00"}}},
+    });
+    seite["zeilen"][2]["h"] = f.hoehe;
+    leser l = test::leserAus(test::modell(Json({{"seiten", {seite}}}).dump()));
+    l.tabelleLesen();
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.hoehe;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.beschreibung) << f.hoehe;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, "Regiestunden") << f.hoehe;
+    EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.hoehe;
   }
 }
 

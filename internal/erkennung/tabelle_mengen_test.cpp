@@ -17,6 +17,29 @@ namespace {
 
 using namespace tabellentest;
 
+// A discount's percentage on the line under an item: its discount where
+// count × price less it gives the amount, words of its text where count ×
+// price gives the amount already (a fare's name ending in its group rebate).
+TEST(Tabelle, RabattzeileNurWoSieDenBetragErgibt) {
+  struct Fall {
+    std::string menge, preis, betrag, unter;
+    std::string beschreibung, rabatt;
+  };
+  const Fall faelle[] = {
+      {"12", "51,36", "616,32", "Klasse, Gruppenrabatt 30 %", "Gruppenfahrkarte Hin und zurück, 2. Klasse, Gruppenrabatt 30 %", ""},
+      {"10", "20,00", "180,00", "Rabatt 10 %", "Gruppenfahrkarte Hin und zurück, 2.", "10"},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{kopf(100), reihe(114, "1", "Gruppenfahrkarte Hin und zurück, 2.", f.menge, f.preis, f.betrag),
+                             {125, {{Text, f.unter}}},
+                             reihe(139, "2", "Sitzplatz", "2", "5,00", "10,00"),
+                             {160, {{Menge, "Summe netto"}, {Gesamt, "999,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.unter;
+    EXPECT_EQ(einfach(l.daten.positionen[0].beschreibung), f.beschreibung) << f.unter;
+    EXPECT_EQ(l.daten.positionen[0].rabattProzent, f.rabatt) << f.unter;
+  }
+}
+
 // Quantity and unit printed before the text, in columns of their own or
 // together in the quantity cell: the unit is the item's, not its text's,
 // also where it is no common one. A legend of amounts under the last item

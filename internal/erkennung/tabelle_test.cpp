@@ -15,6 +15,62 @@ namespace {
 
 using namespace tabellentest;
 
+// Columns of position, article and maker's number left of the description,
+// their titles broken at a hyphen over two lines ("Artikel-" over "Nr."):
+// the header is read whole, so the codes and the unit leave the text. A row
+// across the table begun under the codes (serial numbers, customs tariff)
+// stays out of the description above it, under the page's last item too;
+// the line in the description's own cell stays in it.
+TEST(Tabelle, CodespaltenUndZeileQuerDarunter) {
+  const std::vector<test::T> kopfOben = {{99, "Artikel-"}, {141, "Hersteller-"}, {456, "Preis/ME"}, {511, "Betrag"}};
+  const std::vector<test::T> kopfMitte = {{75, "Pos."}, {215, "Bezeichnung"}, {387, "Menge"}, {418, "ME"}};
+  const std::vector<test::T> kopfUnten = {{99, "Nr."}, {141, "Nr."}, {472, "EUR"}, {518, "EUR"}};
+  for (const bool zuletzt : {false, true}) {
+    std::vector<Z> zeilen = {
+        {227, kopfOben}, {235, kopfMitte}, {243, kopfUnten},
+        {260, {{75, "10"}, {99, "1924690"}, {141, "HT-315-28"}, {215, "O-Ring"}, {401, "36"}, {418, "Stk"}, {472, "6.90"}, {509, "248.40"}}},
+        {270, {{215, "120 x 4 mm, FKM 75 Shore"}}},
+        {280, {{99, "Serien-Nr.: 2022-54057 · Zolltarif-Nr. 8413 91 00 · Ursprung CH"}}},
+    };
+    if (!zuletzt) {
+      zeilen.push_back({300, {{75, "20"}, {99, "7003061"}, {141, "HT-935-27"}, {215, "Laufrad"}, {405, "2"}, {418, "Satz"}, {457, "1'249.00"}, {503, "2'498.00"}}});
+    }
+    auto [l, ende] = lesen({zeilen});
+    ASSERT_EQ(l.daten.positionen.size(), zuletzt ? 1u : 2u) << zuletzt;
+    const auto& p = l.daten.positionen[0];
+    EXPECT_EQ(einfach(p.beschreibung), "O-Ring 120 x 4 mm, FKM 75 Shore") << zuletzt;
+    EXPECT_EQ(p.einheit, "Stk") << zuletzt;
+    EXPECT_EQ(p.menge, "36") << zuletzt;
+    if (!zuletzt) {
+      EXPECT_EQ(l.daten.positionen[1].beschreibung, "Laufrad");
+      EXPECT_EQ(l.daten.positionen[1].einheit, "Satz");
+    }
+  }
+}
+
+// An article number broken at its hyphen in its column left of the text
+// ("SV-" over "4040W"): the piece on the next line finishes the item's
+// code, leaves its text, and is no position number that would give the
+// text's next line to the item below.
+TEST(Tabelle, ArtikelnummerAmBindestrichUmbrochen) {
+  auto [l, ende] = lesen({{
+      {100, {{75, "Art.-Nr."}, {130, "Artikel"}, {310, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}}},
+      {114, {{75, "SV-"}, {130, "Servietten 3-lagig, weiß"}, {315, "3"}, {390, "17,90"}, {490, "53,70"}}},
+      {124, {{75, "4040W"}}},
+      {138, {{75, "GN12-"}, {130, "Gastronormbehälter GN 1/2,"}, {315, "2"}, {390, "11,90"}, {490, "23,80"}}},
+      {148, {{75, "065"}, {130, "Edelstahl"}}},
+      {162, {{75, "KF-ESP1"}, {130, "Kaffeebohnen Espresso"}, {315, "1"}, {390, "16,90"}, {490, "16,90"}}},
+      {190, {{310, "Summe netto"}, {490, "94,40"}}},
+  }});
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  const auto& p = l.daten.positionen;
+  EXPECT_EQ(p[0].artikel, "SV-4040W");
+  EXPECT_EQ(einfach(p[0].beschreibung), "Servietten 3-lagig, weiß");
+  EXPECT_EQ(p[1].artikel, "GN12-065");
+  EXPECT_EQ(einfach(p[1].beschreibung), "Gastronormbehälter GN 1/2, Edelstahl");
+  EXPECT_EQ(einfach(p[2].beschreibung), "Kaffeebohnen Espresso");
+}
+
 TEST(Tabelle, ZeilenBisZurSummenzeile) {
   auto [l, ende] = lesen({{
       {60, {{Nr, "Rechnung"}}},

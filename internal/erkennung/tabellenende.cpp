@@ -276,6 +276,14 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     aktiv = aufSeite = false;
     return true;
   }
+  // The heading of a recapitulation under the items ("Zusammenstellung"):
+  // the lines under it repeat the sections with their sums, no items.
+  if (!daten.positionen.empty() && !hatBetrag(z) && z.teile.size() == 1 &&
+      begriff(Begriff::Zusammenstellung).passtKlein(trimmen(woerterText))) {
+    memoHinzu(pending);
+    aktiv = aufSeite = false;
+    return true;
+  }
   // A subtotal read from the whole line (a plain "Summe 3.488,00" passes
   // for a numbered group's sum, "Summe 3") with allowances under it before
   // the net ends the items too.

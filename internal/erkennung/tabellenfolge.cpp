@@ -282,9 +282,11 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double oben = z.y - prev->y, abstand = unter.y - z.y;
     const double ersteSpalte = kopfZellen.front().X;
     // Begun in the first column, where codes and numbers of the item stand
-    // too: a heading there has a word of letters ("Sonstiges").
+    // too: a heading there has a word of letters ("Sonstiges"; a label's
+    // word before its colon, "Projekt:").
     const auto woerterDerZeile = woerter(std::string_view(woerterText));
     const bool wort = std::any_of(woerterDerZeile.begin(), woerterDerZeile.end(), [](std::string_view w) {
+      if (w.ends_with(':')) w.remove_suffix(1);
       return w.size() >= 4 && std::all_of(w.begin(), w.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
              });
@@ -348,8 +350,11 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
                         positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
   if (!daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     rechnung::Position& letzte = daten.positionen.back();
+    // A discount's percentage under an item is its discount only where its
+    // count and price do not already give its amount: beside a price so
+    // reduced it is words of the text ("Gruppenrabatt 30 %" in a fare's name).
     auto t = suchen(m.rabattzeile, z.text);
-    if (t && letzte.rabattProzent.empty()) {
+    if (t && letzte.rabattProzent.empty() && !(gehtAuf(letzte) && !trimmen(letzte.menge).empty())) {
       if (auto r = dezimal::Lesen(t->gruppe(1))) letzte.rabattProzent = r->String();
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX)) && hoeheLetzte > 0 &&
                z.h > 0 && z.h < tabellenmass::KleinereSchrift * hoeheLetzte && (!z.ocr || z.h < tabellenmass::OcrKleinereSchrift * hoeheKleinste) &&
@@ -471,11 +476,18 @@ void tabellenleser::folgezeileLesen(tabellenzeile& zl) {
   // the text column heads the rows below it ("Lieferschein 8012345 vom
   // 03.03.2025"): a note, no part of the last item's text; so too where
   // it names a figure short of the total column ("Im Preis enthalten:
-  // Energiesteuer 6,135 € je 100 l").
+  // Energiesteuer 6,135 € je 100 l"). A cell begun with a word under a
+  // column of codes left of the text (serial numbers and the customs tariff
+  // across the table under an item) is no line of the description's cell
+  // either; one begun with a code is that code run into the text's next words.
+  const double zellX = z.teile.front().X;
+  const auto zellWoerter = woerter(std::string_view(woerterText));
+  const bool unterCodes = artikelX != -1 && zellX >= artikelX - tabellenmass::Spalte && zellX <= artikelX + tabellenmass::Spalte &&
+                          !zellWoerter.empty() && !hatZiffer(zellWoerter.front());
   if ((ohneBetrag || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && nr.empty() && z.teile.size() == 1 &&
       posX != -1 && textX != -1 && posX < textX - tabellenmass::Spalte &&
-      z.teile.front().X <= posX + tabellenmass::Spalte && z.teile.front().X + z.teile.front().B > textX + tabellenmass::Spalte && !daten.positionen.empty() &&
-      naheUnter(z, tabellenmass::NaheUnter)) {
+      (zellX <= posX + tabellenmass::Spalte || unterCodes) && zellX + z.teile.front().B > textX + tabellenmass::Spalte &&
+      !daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     memoHinzu(pending);
     pending = textpos{.text = woerterText, .ohneBetrag = true};
     genommen(z);

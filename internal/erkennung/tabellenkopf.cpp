@@ -236,6 +236,34 @@ void tabellenleser::codeVomTextTrennen(zeile& z) const {
   }
 }
 
+// The line under an item row that begins, under the article numbers' column
+// left of the text, with the rest of the item's code broken at its hyphen
+// ("SV-" over "4040W"): that piece finishes the item's article number and
+// leaves the line; the rest of the line (the text's next line) reads on.
+// True where nothing of the line is left.
+bool tabellenleser::codeRestAnhaengen(zeile& z) {
+  if (daten.positionen.empty() || artikelX == -1 || textX == -1 || !prev || prev->seite != z.seite || z.teile.empty() ||
+      !naheUnter(z, tabellenmass::NaheUnter)) {
+    return false;
+  }
+  rechnung::Position& letzte = daten.positionen.back();
+  const Teil& t = z.teile.front();
+  const std::string_view stueck = trimmen(t.Text);
+  if (!letzte.artikel.ends_with('-') || std::abs(t.X - artikelX) > tabellenmass::Spalte ||
+      t.X + t.B > textX + tabellenmass::Spalte || stueck.empty() || stueck.find(' ') != std::string_view::npos ||
+      betragLesen(stueck)) {
+    return false;
+  }
+  ergaenzen(letzte, tabellenregel::ArtikelSpalte, [&] { letzte.artikel += stueck; }, daten.positionen.size() - 1);
+  z.teile.erase(z.teile.begin());
+  if (z.teile.empty()) {
+    genommen(z);
+    return true;
+  }
+  textErneuern(z);
+  return false;
+}
+
 // A header row: the column model the rows below it are read by.
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   const zeile& z = zeilen[i];

@@ -171,6 +171,7 @@ class tabellenleser : tabellenstand {
   // Columns (tabellenkopf.cpp).
   void kopfUebernehmen(kopfblock kopf);
   void codeVomTextTrennen(zeile& z) const;
+  bool codeRestAnhaengen(zeile& z);
   zeile imTabellenbereich(const zeile& z) const;
   std::optional<zeile> textzellenVerbunden(const zeile& z) const;
   void beiseiteNehmen(const zeile& z, size_t k);

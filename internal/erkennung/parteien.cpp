@@ -88,6 +88,7 @@ void leser::parteienLesen(int kopfgrenze) {
   nameUnterKundennummer(*this, kopfgrenze);
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
+  paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
   for (const char* rolle : {"verkaeufer", "kaeufer"}) {
     namensanfangZurRechtsform(*this, rolle);

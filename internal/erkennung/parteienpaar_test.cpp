@@ -1,0 +1,74 @@
+// Two unlabelled address blocks side by side under the title: which is the issuer.
+#include <gtest/gtest.h>
+
+#include "internal/erkennung/leser.h"
+#include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/testhilfe_parteien.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::layout;
+using test::parteienAus;
+using test::Z;
+
+std::vector<Z> paar(std::string_view links, std::string_view rechts) {
+  return {{80, {{60, "Rechnung"}}},
+          {100, {{60, std::string(links)}, {310, std::string(rechts)}}},
+          {112, {{60, "Ahornweg 4"}, {310, "Lindenstr. 9"}}},
+          {124, {{60, "12345 Nordstadt"}, {310, "54321 Südstadt"}}},
+          {136, {{60, "DE"}, {310, "DE"}}}};
+}
+
+TEST(ParteienPaar, ErsteAnschriftIstDerAusstellerNurMitBelegSicherer) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zusatz;  // lines after the pair
+    std::string verkaeufer, kaeufer;
+    bool belegt;  // the seller's role rests on evidence, not on the reading order
+  };
+  const Fall faelle[] = {
+      {"ohne Beleg: Lesereihenfolge, beide in Zweifel", {}, "Kranich Werkstatt", "Beispiel GmbH", false},
+      {"Fußzeile nennt die rechte Anschrift",
+       {{800, {{60, "Beispiel GmbH · Geschäftsführer T. Est · Amtsgericht Südstadt"}}}},
+       "Beispiel GmbH",
+       "Kranich Werkstatt",
+       true},
+      {"USt-IdNr. unter der linken Anschrift",
+       {{148, {{60, "USt-IdNr. DE123456789"}}}},
+       "Kranich Werkstatt",
+       "Beispiel GmbH",
+       true},
+      {"Fußzeile nennt beide: kein Beleg",
+       {{800, {{60, "Gemeinsam: Kranich Werkstatt, Beispiel GmbH"}}}},
+       "Kranich Werkstatt",
+       "Beispiel GmbH",
+       false},
+  };
+  for (const auto& f : faelle) {
+    std::vector<Z> zeilen = paar("Kranich Werkstatt", "Beispiel GmbH");
+    zeilen.insert(zeilen.end(), f.zusatz.begin(), f.zusatz.end());
+    leser l = parteienAus(layout(zeilen));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    EXPECT_EQ(l.felder.at("kaeufer.name").guete, "unsicher") << f.name;
+    EXPECT_EQ(l.felder.at("verkaeufer.name").guete == "unsicher", !f.belegt) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.plz, f.kaeufer == "Beispiel GmbH" ? "54321" : "12345") << f.name;
+  }
+}
+
+// Where the layout is a letter (no title above the blocks, a label naming a
+// block), the places keep their usual reading.
+TEST(ParteienPaar, NurUnterDemTitelUndOhneBezeichnung) {
+  std::vector<Z> ohneTitel = paar("Kranich Werkstatt", "Beispiel GmbH");
+  ohneTitel.front() = {30, {{300, "Seite 1"}}};
+  std::vector<Z> beschriftet = paar("Kranich Werkstatt", "Beispiel GmbH");
+  beschriftet.insert(beschriftet.begin() + 1, Z{90, {{60, "Rechnung an"}}});
+  for (const auto& zeilen : {ohneTitel, beschriftet}) {
+    leser l = parteienAus(layout(zeilen));
+    EXPECT_NE(l.daten.verkaeufer.name, "Kranich Werkstatt");
+  }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -125,6 +125,10 @@ enum class Begriff {
   SpaltentitelSteuer,
   SpaltentitelRabatt,
   SpaltentitelPreiseinheit,
+  // The rarer labels of the buyer's block (the one who ordered, the customer's
+  // name), and the legal forms of companies from abroad.
+  Kaeuferlabel,
+  RechtsformAusland,
   Anzahl_
 };
 

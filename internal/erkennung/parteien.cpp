@@ -698,6 +698,11 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     double grenze = std::numeric_limits<double>::infinity();
     for (const Teil& t : z.teile) {
       const std::string text(trimmen(t.Text));
+      // So does another party's label alone beside it ("Bestellt von | Empfänger").
+      if (std::string ohne; t.X > x0 + Fluchtweite && blockLabel(einfach(text), ohne) && ohne.empty()) {
+        grenze = std::min(grenze, t.X);
+        continue;
+      }
       const auto k = passt(m.lieferLabel, einfach(text)) ? std::optional<size_t>(0) : lieferLabelImTeil(text);
       if (!k) continue;
       const double x = t.B > 0 ? t.X + t.B * static_cast<double>(*k) / static_cast<double>(text.size()) : t.X;

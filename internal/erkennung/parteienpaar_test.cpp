@@ -1,4 +1,5 @@
-// Two unlabelled address blocks side by side under the title: which is the issuer.
+// Parties where the usual labels are missing or rare: two unlabelled address
+// blocks side by side under the title, the buyer under a rarer label.
 #include <gtest/gtest.h>
 
 #include "internal/erkennung/leser.h"
@@ -67,6 +68,40 @@ TEST(ParteienPaar, NurUnterDemTitelUndOhneBezeichnung) {
   for (const auto& zeilen : {ohneTitel, beschriftet}) {
     leser l = parteienAus(layout(zeilen));
     EXPECT_NE(l.daten.verkaeufer.name, "Kranich Werkstatt");
+  }
+}
+
+// The buyer's block under a rarer label, above the name or beside another
+// party's label in the same row (which then bounds its column).
+TEST(ParteienPaar, KaeuferUnterSeltenerBezeichnung) {
+  struct Fall {
+    std::string_view name;
+    std::vector<Z> zeilen;
+    std::string kaeufer;
+  };
+  const Fall faelle[] = {
+      {"bestellt von, daneben der Empfänger der Ware",
+       {{200, {{100, "Bestellt von"}, {335, "Empfänger"}}},
+        {212, {{100, "Kranich Werkstatt Ltd"}, {335, "Theo Est"}}},
+        {224, {{100, "Ahornweg 4"}, {335, "Lindenstr. 9"}}},
+        {236, {{100, "Nordstadt"}, {335, "1060 Südstadt"}}}},
+       "Kranich Werkstatt Ltd"},
+      {"Kundenname und Firma über dem Namen",
+       {{200, {{40, "Customer name / company"}}},
+        {212, {{40, "Beispiel GmbH & Co Zweigstelle Nord"}}},
+        {224, {{40, "VAT ID: N/A"}}}},
+       "Beispiel GmbH & Co Zweigstelle Nord"},
+      {"Besteller mit dem Namen hinter dem Doppelpunkt",
+       {{200, {{40, "Besteller: Beispiel GmbH"}}}, {212, {{40, "Ringstraße 5"}}}, {224, {{40, "54321 Beispielstadt"}}}},
+       "Beispiel GmbH"},
+      {"ordered by",
+       {{200, {{40, "Ordered by"}}}, {212, {{40, "Beispiel GmbH"}}}, {224, {{40, "Ringstraße 5"}}}},
+       "Beispiel GmbH"},
+  };
+  for (const auto& f : faelle) {
+    leser l = parteienAus(layout(f.zeilen));
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    EXPECT_NE(l.daten.verkaeufer.name, f.kaeufer) << f.name;
   }
 }
 

@@ -152,6 +152,9 @@ void fensterRechts(leser& l);
 // label naming either: the issuer by the footer or an identifier under its
 // block, else the first in reading order, in doubt (parteienpaar.cpp).
 void paarUnterTitel(leser& l, int kopfgrenze);
+// A self-billed credit note is issued by the buyer: the parties read by their
+// places change roles; while the kind is in doubt they stay in doubt.
+void selbstabrechnung(leser& l);
 // A name read as a legal form alone ("KG") is the last line of a name that
 // wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
 // above at the same left edge, without digits, complete it; without them the

@@ -22,8 +22,6 @@ namespace {
 // The names of the rules that set header fields, for the trace.
 constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
-constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
-constexpr std::string_view RegelArtGutschriftOhneSatz = "art.gutschrift_ohne_satz";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";

@@ -95,6 +95,7 @@ void leser::parteienLesen(int kopfgrenze) {
     rechtsformFortsetzen(*this, rolle);
   }
   rechtsnameDesVerkaeufers();
+  selbstabrechnung(*this);
 }
 
 // The payee named by its label ("Zahlungsempfänger: …"): a hint at the

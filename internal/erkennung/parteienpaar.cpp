@@ -1,9 +1,11 @@
-// Two address blocks side by side under the document's title, neither with a
-// label: which of them issued the document.
+// Which party issued the document where no label says it: two address
+// blocks side by side under the title, and a self-billed credit note, which
+// the buyer issues.
 #include <algorithm>
 #include <cmath>
 
 #include "internal/erkennung/adressen.h"
+#include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung::anschrift {
@@ -11,6 +13,7 @@ namespace zelto::erkennung::anschrift {
 namespace {
 
 constexpr std::string_view RegelPaarUnterTitel = "partei.paar_unter_titel";
+constexpr std::string_view RegelSelbstabrechnung = "partei.selbstabrechnung";
 
 // One column of the pair: its lines' texts and the rows they stand on.
 struct spalte {
@@ -125,6 +128,59 @@ void paarUnterTitel(leser& l, int kopfgrenze) {
     l.parteiSetzen("verkaeufer", &z, vk, verkaeufer.partei);
     l.parteiSetzen("kaeufer", &z, kf, kaeufer.partei);
     return;
+  }
+}
+
+// The layout's readers take the issuer (letterhead, sender line, footer) for
+// the seller and the addressee for the buyer. A credit note that says the
+// recipient of the supply issued it is the buyer's: there the two change
+// places. While the kind is in doubt (a credit note without that sentence
+// may as well be the seller's correction) the parties read by their places
+// depend on it and stay in doubt. Parties named by a label keep their roles.
+void selbstabrechnung(leser& l) {
+  const auto art = l.nachweise.find("dokumentart");
+  if (l.daten.dokumentart != rechnung::ArtGutschrift || art == l.nachweise.end()) return;
+  auto nachOrt = [&](std::string_view rolle) {
+    const auto n = l.nachweise.find(std::string(rolle) + ".name");
+    return n == l.nachweise.end() || n->second.nachweis.labelRang == 0;
+  };
+  if (!nachOrt("verkaeufer") || !nachOrt("kaeufer")) return;
+  const std::string_view regel = art->second.nachweis.regel;
+  if (regel == RegelArtGutschriftOhneSatz) {
+    for (const char* feld : {"verkaeufer.name", "kaeufer.name"}) {
+      if (!l.nachweise.contains(feld)) continue;
+      l.nachtragen(feld, [](Nachweis& n) {
+        n.zweifel = Zweifel::Belegart;
+        n.erlaeuterung = "Wer die Gutschrift ausstellt, hängt von der Belegart ab – bitte prüfen.";
+      });
+    }
+    return;
+  }
+  if (regel != RegelArtSelbstabrechnung || l.daten.verkaeufer.name.empty()) return;
+  std::swap(l.daten.verkaeufer, l.daten.kaeufer);
+  auto tauschen = [](auto& karte, const std::string& feld) {
+    auto a = karte.extract("verkaeufer" + feld);
+    auto b = karte.extract("kaeufer" + feld);
+    if (a) {
+      a.key() = "kaeufer" + feld;
+      karte.insert(std::move(a));
+    }
+    if (b) {
+      b.key() = "verkaeufer" + feld;
+      karte.insert(std::move(b));
+    }
+  };
+  for (const char* feld : {".name", ".anschrift"}) {
+    tauschen(l.felder, feld);
+    tauschen(l.nachweise, feld);
+  }
+  for (const char* feld : {"verkaeufer.name", "kaeufer.name"}) {
+    if (!l.nachweise.contains(feld)) continue;
+    l.nachtragen(feld, [](Nachweis& n) {
+      n.regel = RegelSelbstabrechnung;
+      n.erlaeuterung = "Gutschrift des Leistungsempfängers: Aussteller ist der Käufer, der Empfänger der Gutschrift "
+                       "der Verkäufer.";
+    });
   }
 }
 

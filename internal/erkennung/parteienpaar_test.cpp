@@ -1,5 +1,6 @@
 // Parties where the usual labels are missing or rare: two unlabelled address
-// blocks side by side under the title, the buyer under a rarer label.
+// blocks side by side under the title, the buyer under a rarer label, and
+// the issuer of a self-billed credit note.
 #include <gtest/gtest.h>
 
 #include "internal/erkennung/leser.h"
@@ -102,6 +103,51 @@ TEST(ParteienPaar, KaeuferUnterSeltenerBezeichnung) {
     leser l = parteienAus(layout(f.zeilen));
     EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
     EXPECT_NE(l.daten.verkaeufer.name, f.kaeufer) << f.name;
+  }
+}
+
+// A credit note the recipient of the supply issues: the issuer (sender line)
+// is the buyer, the addressee the seller. Without the sentence saying so the
+// kind is in doubt and so are the parties read by their places; parties named
+// by labels keep their roles.
+TEST(ParteienPaar, SelbstabrechnungTauschtDieRollen) {
+  struct Fall {
+    std::string_view name;
+    bool satz;         // the sentence that the recipient issued it
+    bool beschriftet;  // the parties under labels
+    std::string verkaeufer, kaeufer;
+  };
+  const Fall faelle[] = {
+      {"Gutschrift des Leistungsempfängers", true, false, "Muster Transport GmbH", "Kranich Logistik GmbH"},
+      {"Gutschrift ohne den Satz", false, false, "Kranich Logistik GmbH", "Muster Transport GmbH"},
+      {"Rollen unter Bezeichnungen", true, true, "Kranich Logistik GmbH", "Muster Transport GmbH"},
+  };
+  for (const auto& f : faelle) {
+    std::vector<Z> zeilen;
+    if (f.beschriftet) {
+      zeilen = {{140, {{57, "Lieferant:"}}},     {152, {{57, "Kranich Logistik GmbH"}}},
+                {164, {{57, "Am Hafen 3"}}},     {176, {{57, "20457 Hamburg"}}},
+                {200, {{57, "Kunde:"}}},         {212, {{57, "Muster Transport GmbH"}}},
+                {224, {{57, "Hauptstr. 1"}}},    {236, {{57, "10115 Berlin"}}}};
+    } else {
+      zeilen = {{140, {{57, "Kranich Logistik GmbH · Am Hafen 3 · 20457 Hamburg"}}},
+                {160, {{57, "Muster Transport GmbH"}}},
+                {172, {{57, "Hauptstr. 1"}}},
+                {184, {{57, "10115 Berlin"}}}};
+    }
+    zeilen.push_back({260, {{57, "Gutschrift Nr. G-17"}}});
+    if (f.satz) zeilen.push_back({280, {{57, "Gutschrift im Sinne des § 14 Abs. 2 UStG"}}});
+    leser l = test::leserAus(layout(zeilen));
+    const int n = static_cast<int>(l.zeilen.size());
+    l.dokumentart(n);
+    l.parteienLesen(n);
+    EXPECT_EQ(l.daten.dokumentart, "gutschrift") << f.name;
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
+    if (!f.satz) {
+      EXPECT_NE(l.felder.at("verkaeufer.name").guete, "sicher") << f.name;
+      EXPECT_NE(l.felder.at("kaeufer.name").guete, "sicher") << f.name;
+    }
   }
 }
 

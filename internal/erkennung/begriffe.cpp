@@ -301,6 +301,13 @@ std::vector<Eintrag> labelwoerter() {
        {{"bestellt\\s+von", S::De}, {"besteller(?:in)?", S::De}, {"kundenname", S::De},
         {"ordered\\s+by", S::En}, {"purchaser", S::En}, {"billing\\s+address", S::En},
         {"customer\\s+name(?:\\s*/\\s*company)?", S::En}}},
+      // The label of a number that stands in for a missing invoice number: the
+      // job or order settled, a ticket's, a till receipt's (pattern fragments).
+      {Begriff::Ersatznummerlabel, "Ersatznummerlabel", Stelle::ImText,
+       {{"auftrag(?:s-?\\s?(?:nr|nummer)|-?\\s?(?:nr|nummer)|snummer)?\\b\\.?", S::De}, {"vorgangsnummer", S::De},
+        {"ticket-?\\s?(?:nr|nummer|no)\\.?", S::En}, {"ticketnummer", S::De}, {"fahrschein-?\\s?(?:nr|nummer)\\.?", S::De},
+        {"kassenbon-?\\s?(?:nr|nummer)?\\.?", S::De},
+        {"booking\\s+(?:no|number|reference)\\.?", S::En}, {"buchungsnummer", S::De}}},
       {Begriff::LabelSteuernummer, "LabelSteuernummer", Stelle::Zelle,  // a tax number
        {{"steuernummer", S::De}, {"steuer-?\\s?nr\\.?", S::De}, {"st\\.?-?\\s?nr\\.?", S::De}}},
       {Begriff::LabelAnschrift, "LabelAnschrift", Stelle::Zelle,  // an address

@@ -129,6 +129,8 @@ enum class Begriff {
   // name), and the legal forms of companies from abroad.
   Kaeuferlabel,
   RechtsformAusland,
+  // The label of a number standing in for a missing invoice number.
+  Ersatznummerlabel,
   Anzahl_
 };
 

@@ -41,6 +41,7 @@ Muster::Muster()
       labelBestellnummer(
           R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihre bestell-?\s?(nr|nummer)\.?|bestellreferenz|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number|your order( no\.?| number)?|order (no|number)\.?|purchase order( no\.?| number)?|votre commande|référence commande)\s*[:.]?)re"),
       labelAuftrag(R"re((?i)^(auftrag\s?-?\s?(nr|nummer)\.?|unsere?\s+auftrags?-?\s?(nr|nummer)\.?)\s*[:.]?)re"),
+      labelErsatznummer(mitBegriffen(R"re((?i)^(?:@Ersatznummerlabel@)\s*[:.#]?)re")),
       labelBezug(
           R"re((?i)^(bezug auf (beleg|rechnung)|bezug|ursprungsrechnung|zu rechnung|korrektur zu(r)? rechnung|storno zu(r)? rechnung|berichtigt rechnung)\s*(nr\.?)?\s*[:.]?)re"),
       labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg-?\s?(nummer|nr\.?)|leitweg|käuferreferenz|buyer reference)\s*[:.]?)re"),
@@ -269,6 +270,7 @@ std::vector<const RE2*> Muster::alle() const {
           &labelKundennummer,
           &labelBestellnummer,
           &labelAuftrag,
+          &labelErsatznummer,
           &labelBezug,
           &labelLeitweg,
           &leitwegForm,

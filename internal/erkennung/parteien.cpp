@@ -710,6 +710,16 @@ void leser::parteienAusBloecken(int kopfgrenze) {
       if (x > x0 + Fluchtweite) grenze = std::min(grenze, x);
     }
     if (std::isfinite(grenze) && passt(m.lieferLabel, name)) name.clear();
+    // The label alone in its cell and the name in the cell beside it
+    // ("Rechnungsempfänger | Muster GmbH"), the address under the name.
+    if (name.empty() && z.teile.size() == 2 && !std::isfinite(grenze)) {
+      const std::string daneben = einfach(z.teile[1].Text);
+      std::string ohne;
+      if (hatBuchstabe(daneben) && !fremd(z, daneben) && !passt(m.lieferLabel, daneben) &&
+          blockLabel(einfach(z.teile.front().Text), ohne) && ohne.empty()) {
+        name = daneben;
+      }
+    }
     auto inSpalte = [&](const zeile& u) {
       std::vector<std::string> teile;
       for (const Teil& t : u.teile) {

@@ -298,7 +298,7 @@ std::vector<Eintrag> labelwoerter() {
         {"name\\s*/\\s*firma", S::De}}},
       // The buyer's block under a rarer label: the one who ordered, the customer's name.
       {Begriff::Kaeuferlabel, "Kaeuferlabel", Stelle::ImText,
-       {{"bestellt\\s+von", S::De}, {"besteller(?:in)?", S::De}, {"kundenname", S::De},
+       {{"bestellt\\s+von", S::De}, {"besteller(?:in)?", S::De}, {"kundenname(?:\\s*/\\s*firma)?", S::De},
         {"ordered\\s+by", S::En}, {"purchaser", S::En}, {"billing\\s+address", S::En},
         {"customer\\s+name(?:\\s*/\\s*company)?", S::En}}},
       // The label of a number that stands in for a missing invoice number: the

@@ -148,6 +148,13 @@ void briefkopfStattKaeufer(leser& l);
 // the left: where the page's footer names the party read as the buyer and
 // not the one read as the seller, the two change places.
 void fensterRechts(leser& l);
+// Two address blocks beginning on one line under the document's title, no
+// label naming either: the issuer by the footer or an identifier under its
+// block, else the first in reading order, in doubt (parteienpaar.cpp).
+void paarUnterTitel(leser& l, int kopfgrenze);
+// A self-billed credit note is issued by the buyer: the parties read by their
+// places change roles; while the kind is in doubt they stay in doubt.
+void selbstabrechnung(leser& l);
 // A name read as a legal form alone ("KG") is the last line of a name that
 // wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
 // above at the same left edge, without digits, complete it; without them the

@@ -193,6 +193,16 @@ std::vector<Eintrag> namenswoerter() {
       {Begriff::Rechtsform, "Rechtsform", Stelle::Wortende,
        {{"gmbh", S::De}, {"ag", S::De}, {"kg", S::De}, {"ohg", S::De}, {"gbr", S::De}, {"mbh", S::De},
         {"e.k.", S::De}, {"e.v.", S::De}, {"kgaa", S::De}, {"ug", S::De}, {"mbb", S::De}}},
+      // Legal forms of companies from abroad, as pattern fragments compared
+      // without case behind a blank at a name's end; the forms of two capitals
+      // that are also words or abbreviations in German text keep their case.
+      {Begriff::RechtsformAusland, "RechtsformAusland", Stelle::ImText,
+       {{"s\\.?\\s?[àa]\\.?\\s?r\\.?\\s?l", S::Fr}, {"s\\.\\s?a", S::Fr}, {"(?-i:SA)", S::Fr},
+        {"sasu?", S::Fr}, {"b\\.\\s?v", S::Nl}, {"n\\.\\s?v", S::Nl}, {"(?-i:BV|NV)", S::Nl},
+        {"limited", S::En}, {"ltd", S::En}, {"llc", S::En}, {"inc", S::En}, {"corp", S::En}, {"plc", S::En},
+        {"(?-i:AB|AS|A/S|ApS|APS|Oyj?|OYJ?)", S::Zeichen}, {"sp\\.\\s?z\\s?o\\.\\s?o", S::Zeichen},
+        {"s\\.\\s?r\\.\\s?o", S::Zeichen}, {"s\\.\\s?r\\.\\s?l", S::It}, {"s\\.\\s?p\\.\\s?a", S::It},
+        {"(?-i:SRL|SpA|SPA)", S::It}, {"a\\.\\s?s", S::Zeichen}, {"kft", S::Zeichen}, {"zrt", S::Zeichen}}},
       // The ends of a trade's or job's name ("Schornsteinfegermeister", "Steuerberaterin").
       {Begriff::Beruf, "Beruf", Stelle::Wortende,
        {{"meister", S::De}, {"meisterin", S::De}, {"betrieb", S::De}, {"berater", S::De}, {"beraterin", S::De},
@@ -286,6 +296,18 @@ std::vector<Eintrag> labelwoerter() {
       {Begriff::LabelName, "LabelName", Stelle::Zelle,  // the name of a party
        {{"name", S::De}, {"firma", S::De}, {"firmenname", S::De}, {"unternehmen", S::De},
         {"name\\s*/\\s*firma", S::De}}},
+      // The buyer's block under a rarer label: the one who ordered, the customer's name.
+      {Begriff::Kaeuferlabel, "Kaeuferlabel", Stelle::ImText,
+       {{"bestellt\\s+von", S::De}, {"besteller(?:in)?", S::De}, {"kundenname(?:\\s*/\\s*firma)?", S::De},
+        {"ordered\\s+by", S::En}, {"purchaser", S::En}, {"billing\\s+address", S::En},
+        {"customer\\s+name(?:\\s*/\\s*company)?", S::En}}},
+      // The label of a number that stands in for a missing invoice number: the
+      // job or order settled, a ticket's, a till receipt's (pattern fragments).
+      {Begriff::Ersatznummerlabel, "Ersatznummerlabel", Stelle::ImText,
+       {{"auftrag(?:s-?\\s?(?:nr|nummer)|-?\\s?(?:nr|nummer)|snummer)?\\b\\.?", S::De}, {"vorgangsnummer", S::De},
+        {"ticket-?\\s?(?:nr|nummer|no)\\.?", S::En}, {"ticketnummer", S::De}, {"fahrschein-?\\s?(?:nr|nummer)\\.?", S::De},
+        {"kassenbon-?\\s?(?:nr|nummer)?\\.?", S::De},
+        {"booking\\s+(?:no|number|reference)\\.?", S::En}, {"buchungsnummer", S::De}}},
       {Begriff::LabelSteuernummer, "LabelSteuernummer", Stelle::Zelle,  // a tax number
        {{"steuernummer", S::De}, {"steuer-?\\s?nr\\.?", S::De}, {"st\\.?-?\\s?nr\\.?", S::De}}},
       {Begriff::LabelAnschrift, "LabelAnschrift", Stelle::Zelle,  // an address

@@ -128,6 +128,12 @@ enum class Begriff {
   // The heading of a recapitulation under the items: the sections' sums
   // repeated, no items.
   Zusammenstellung,
+  // The rarer labels of the buyer's block (the one who ordered, the customer's
+  // name), and the legal forms of companies from abroad.
+  Kaeuferlabel,
+  RechtsformAusland,
+  // The label of a number standing in for a missing invoice number.
+  Ersatznummerlabel,
   Anzahl_
 };
 

@@ -447,6 +447,15 @@ bool schreibweiseAusDruck(leser& l) {
   return false;
 }
 
+// A brand printed as its web address, read without the dot ("beispielde"
+// for "beispiel.de"): the name's word and a country's or the common ending.
+bool domainMarke(std::string_view marke, std::string_view wort) {
+  static constexpr std::string_view Endungen[] = {"de", "at", "ch", "eu", "com", "net", "org", "fr", "nl", "it"};
+  if (zeichenZahl(wort) < 4 || !marke.starts_with(wort)) return false;
+  const std::string_view rest = marke.substr(wort.size());
+  return std::find(std::begin(Endungen), std::end(Endungen), rest) != std::end(Endungen);
+}
+
 }  // namespace
 
 void leser::rechtsnameDesVerkaeufers() {
@@ -494,6 +503,12 @@ void leser::rechtsnameDesVerkaeufers() {
           feld = einfach(std::string_view(feld).substr(0, feld.rfind(' ')));
         }
         const bool erstes = std::exchange(erstesFeld, false);
+        // The imprint's name before its address on one line, parted by commas
+        // ("Name AG, Street 5, 12345 Town"): the first piece is the name.
+        if (const size_t komma = feld.find(", ");
+            komma != std::string::npos && hatZiffer(feld.substr(komma)) && !hatZiffer(feld.substr(0, komma))) {
+          feld.resize(komma);
+        }
         if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:") != std::string::npos ||
             !passt(m.rechtsform, feld) || klein(feld) == kaeufer) {
           continue;
@@ -505,7 +520,7 @@ void leser::rechtsnameDesVerkaeufers() {
         }
         if (!std::any_of(markenwoerter.begin(), markenwoerter.end(), [&](const std::string& w) {
               for (std::string_view x : woerter(k)) {
-                if (x == w) return true;
+                if (x == w || domainMarke(w, x)) return true;
               }
               return false;
             })) {

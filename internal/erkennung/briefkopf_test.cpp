@@ -68,6 +68,39 @@ TEST(Parteien, RechtsnameStattMarke) {
   }
 }
 
+// The legal forms of companies from abroad make a legal name as the German
+// ones do; their short forms in capitals only in capitals. An imprint may
+// print name, street and town on one line parted by commas, and a brand may
+// be the firm's web address read without its dot.
+TEST(Parteien, RechtsnameMitRechtsformAusDemAusland) {
+  struct Fall {
+    const char* marke;
+    const char* fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {"Lichtwerk Fotografie", "Lichtwerk Media Ltd · London", "Lichtwerk Media Ltd"},
+      {"Lichtwerk Fotografie", "Lichtwerk Media Limited · London", "Lichtwerk Media Limited"},
+      {"Lichtwerk Fotografie", "Lichtwerk Media S.à r.l. · Luxembourg", "Lichtwerk Media S.à r.l."},
+      {"Lichtwerk Fotografie", "Lichtwerk Media S.A.R.L. · Luxembourg", "Lichtwerk Media S.A.R.L."},
+      {"Lichtwerk Fotografie", "Lichtwerk Media B.V. · Utrecht", "Lichtwerk Media B.V."},
+      {"Lichtwerk Fotografie", "Lichtwerk Media Sp. z o.o. · Kraków", "Lichtwerk Media Sp. z o.o."},
+      {"Lichtwerk Fotografie", "Lichtwerk Media s.r.o. · Brno", "Lichtwerk Media s.r.o."},
+      {"Lichtwerk Fotografie", "Lichtwerk Media A/S · Aarhus", "Lichtwerk Media A/S"},
+      {"Lichtwerk Fotografie", "Lichtwerk Media AB · Malmö", "Lichtwerk Media AB"},
+      {"Lichtwerk Fotografie", "Lichtwerk Media Inc. · Boston", "Lichtwerk Media Inc."},
+      {"lichtwerkde", "Lichtwerk Media S.A., 5 Rue Haute, L-2338 Luxembourg", "Lichtwerk Media S.A."},
+      // A word that is a short form only in capitals, and a brand that merely begins with the name's word.
+      {"Lichtwerk Fotografie", "Lichtwerk Angebote gültig ab · Malmö", "Lichtwerk Fotografie"},
+      {"lichtwerkstatt", "Lichtwerk Media S.A., 5 Rue Haute, L-2338 Luxembourg", "lichtwerkstatt"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(test::textseite({"Verkäufer:", f.marke, "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
+                                           "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", f.fuss}));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.fuss;
+  }
+}
+
 // A letterhead printing its trade, street and town in one line above the
 // window: the return address is the small line right over the window.
 TEST(Parteien, BriefkopfzeileUeberDerAbsenderzeile) {

@@ -22,9 +22,8 @@ namespace {
 // The names of the rules that set header fields, for the trace.
 constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
-constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
-constexpr std::string_view RegelArtGutschriftOhneSatz = "art.gutschrift_ohne_satz";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
+constexpr std::string_view RegelNummerErsatz = "nummer.ersatz";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
 constexpr std::string_view RegelDatumStempel = "datum.stempel";
@@ -159,6 +158,18 @@ Nachweis mitLabel(std::string_view regel, const fund& f) {
   return {.regel = regel, .labelRang = 1, .reparatur = f.reparatur};
 }
 Nachweis inFormel(std::string_view regel) { return {.regel = regel, .formel = true}; }
+
+// The number behind the invoice number's own label may be as short as one
+// digit (a business's first invoices); a lone digit of a few anywhere else is
+// a page, a position or a count.
+std::optional<std::string> nummerHinterLabel(std::string_view kandidat) {
+  if (auto n = nummerAkzeptieren(kandidat)) return n;
+  const std::string_view t = trimmen(ohneFuehrende(kandidat, ":.#"));
+  if (t.empty() || t.size() > 3 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::string(t);
+}
 
 std::string_view ohneSatzzeichenAmEnde(std::string_view s) {
   while (!s.empty() && (s.back() == '.' || s.back() == ',' || s.back() == ';' || s.back() == ':')) s.remove_suffix(1);
@@ -352,7 +363,7 @@ void leser::kopfdaten(int kopfgrenze) {
   };
 
   const zeile* nummerZeile = nullptr;
-  if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerAkzeptieren)) {
+  if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerHinterLabel)) {
     nummerZeile = f->z;
     kopfSetzen("nummer", f->wert, mitLabel(RegelNummerLabel, *f), f->z);
   }
@@ -422,6 +433,20 @@ void leser::kopfdaten(int kopfgrenze) {
   einfacheSuche(m.labelKundennummer, kopfgrenze, nummerAkzeptieren, daten.kundennummer, "kundennummer", 1);
   einfacheSuche(m.labelBestellnummer, kopfgrenze, textAkzeptieren, daten.bestellnummer, "bestellnummer", 2);
   einfacheSuche(m.labelAuftrag, kopfgrenze, nummerAkzeptieren, daten.auftrag, "auftrag", 1);
+  // A document that prints no invoice number names the job, order, ticket or
+  // receipt it settles: that number stands in, its role in doubt. Never where
+  // an invoice number stands.
+  if (daten.nummer.empty()) {
+    if (auto f = labelWert(m.labelErsatznummer, kopfgrenze, nummerAkzeptieren)) {
+      kopfSetzen("nummer", f->wert,
+                 {.regel = RegelNummerErsatz,
+                  .labelRang = 2,
+                  .zweifel = Zweifel::Rolle,
+                  .erlaeuterung = "Keine Rechnungsnummer gedruckt – die Auftrags- oder Belegnummer übernommen. Bitte "
+                                  "prüfen."},
+                 f->z);
+    }
+  }
   einfacheSuche(m.labelBezug, kopfgrenze, nummerAkzeptieren, daten.bezug, "bezug", 1);
 
   // The routing ID often stands in the footer or the buyer block: all lines.

@@ -11,6 +11,11 @@ namespace zelto::erkennung {
 
 inline constexpr int TitelZeilen = 40;  // a title stands in the first lines
 
+// The kind "gutschrift" confirmed by the sentence that the recipient of the
+// supply issued it, and the same title without it (in doubt).
+inline constexpr std::string_view RegelArtSelbstabrechnung = "art.selbstabrechnung";
+inline constexpr std::string_view RegelArtGutschriftOhneSatz = "art.gutschrift_ohne_satz";
+
 // A value behind its own label (one that OCR may have misread), or in a set
 // phrase that names it.
 Nachweis mitLabel(std::string_view regel);

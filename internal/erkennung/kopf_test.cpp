@@ -709,6 +709,21 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Invoice nr. INV-17", "Date: 15-03-2024"}), "INV-17", "2024-03-15"},
       {textseite({"Factuur nr: F-17", "Datum: 3 maart 2024"}), "F-17", "2024-03-03"},
       {textseite({"Inv. No. 4711"}), "4711", ""},
+      // A business's first invoices behind the number's own label; a lone digit under another label is none.
+      {textseite({"Rechnungsnummer: 1"}), "1", ""},
+      {textseite({"Rechnungsnummer: 1 von 2"}), "", ""},
+      {textseite({"Kundennummer: 7", "Seite 1"}), "", ""},
+      // Title set letter by letter, its label and number each a part, header cells behind them.
+      {textseite({"R E C H N U N | G | Nr. | 6866 | Kundennr.: 61 | Seite 1"}), "6866", ""},
+      {textseite({"Rechnung | Kundennr. | 61 | Seite 1"}), "", ""},
+      // Without an invoice number the job's, ticket's or receipt's number stands in; never beside one, never
+      // the buyer's order number.
+      {textseite({"Auftrag: A-4711"}), "A-4711", ""},
+      {textseite({"Auftrags-Nr. 5531"}), "5531", ""},
+      {textseite({"Ticketnummer: 123456789"}), "123456789", ""},
+      {textseite({"Auftrag: A-4711", "Rechnungsnummer: R-17"}), "R-17", ""},
+      {textseite({"Auftraggeber: Muster 12"}), "", ""},
+      {textseite({"Bestellnummer: 4711"}), "", ""},
       // A number that begins with an umlaut, under its label in a reference line.
       {textseite({"Rechnungsnummer | Rechnungsdatum", "Ü-2024-031 | 03.08.2024"}), "Ü-2024-031", "2024-08-03"},
       // The general date label with words behind it names another date.

@@ -41,6 +41,7 @@ Muster::Muster()
       labelBestellnummer(
           R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihre bestell-?\s?(nr|nummer)\.?|bestellreferenz|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number|your order( no\.?| number)?|order (no|number)\.?|purchase order( no\.?| number)?|votre commande|référence commande)\s*[:.]?)re"),
       labelAuftrag(R"re((?i)^(auftrag\s?-?\s?(nr|nummer)\.?|unsere?\s+auftrags?-?\s?(nr|nummer)\.?)\s*[:.]?)re"),
+      labelErsatznummer(mitBegriffen(R"re((?i)^(?:@Ersatznummerlabel@)\s*[:.#]?)re")),
       labelBezug(
           R"re((?i)^(bezug auf (beleg|rechnung)|bezug|ursprungsrechnung|zu rechnung|korrektur zu(r)? rechnung|storno zu(r)? rechnung|berichtigt rechnung)\s*(nr\.?)?\s*[:.]?)re"),
       labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg-?\s?(nummer|nr\.?)|leitweg|käuferreferenz|buyer reference)\s*[:.]?)re"),
@@ -52,8 +53,8 @@ Muster::Muster()
 
       verkaeuferLabel(
           R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
-      kaeuferLabel(
-          R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber|^bill(?:ed)?\s+to\b|^invoice\s+to\b)re"),
+      kaeuferLabel(mitBegriffen(
+          R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber|^bill(?:ed)?\s+to\b|^invoice\s+to\b|^(?:@Kaeuferlabel@)\b)re")),
       vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
       lieferLabel(
@@ -77,14 +78,14 @@ Muster::Muster()
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
       verkaeuferBlock(
           R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?|fournisseur|vendeur|supplier|seller)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
-      kaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to|sold\s+to|customer|buyer|client|adresse\s+de\s+facturation|factur[ée]\s+à)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re"),
+      kaeuferBlock(mitBegriffen(
+          R"re((?i)^(?:@Kaeuferlabel@|(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to|sold\s+to|customer|buyer|client|adresse\s+de\s+facturation|factur[ée]\s+à)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re")),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
       wertLabel(R"re(^[^:\d]{2,40}:\s*(.*)$)re"),
-      rechtsform(
-          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|plc|dac|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg)\.?$)re"),
+      rechtsform(mitBegriffen(
+          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|plc|dac|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg|(?:^|\s)(?:@RechtsformAusland@))\.?$)re")),
       abteilung(
           R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
       ustIdNr(
@@ -269,6 +270,7 @@ std::vector<const RE2*> Muster::alle() const {
           &labelKundennummer,
           &labelBestellnummer,
           &labelAuftrag,
+          &labelErsatznummer,
           &labelBezug,
           &labelLeitweg,
           &leitwegForm,

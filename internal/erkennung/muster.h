@@ -44,6 +44,9 @@ struct Muster {
   RE2 labelKundennummer;
   RE2 labelBestellnummer;
   RE2 labelAuftrag;
+  // The label of a number that stands in for an invoice number where none is
+  // printed: the job or order settled, a ticket's or a till receipt's.
+  RE2 labelErsatznummer;
   RE2 labelBezug;
   RE2 labelLeitweg;
   RE2 leitwegForm;

@@ -88,12 +88,14 @@ void leser::parteienLesen(int kopfgrenze) {
   nameUnterKundennummer(*this, kopfgrenze);
   briefkopfStattKaeufer(*this);
   fensterRechts(*this);
+  paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
   for (const char* rolle : {"verkaeufer", "kaeufer"}) {
     namensanfangZurRechtsform(*this, rolle);
     rechtsformFortsetzen(*this, rolle);
   }
   rechtsnameDesVerkaeufers();
+  selbstabrechnung(*this);
 }
 
 // The payee named by its label ("Zahlungsempfänger: …"): a hint at the
@@ -697,12 +699,27 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     double grenze = std::numeric_limits<double>::infinity();
     for (const Teil& t : z.teile) {
       const std::string text(trimmen(t.Text));
+      // So does another party's label alone beside it ("Bestellt von | Empfänger").
+      if (std::string ohne; t.X > x0 + Fluchtweite && blockLabel(einfach(text), ohne) && ohne.empty()) {
+        grenze = std::min(grenze, t.X);
+        continue;
+      }
       const auto k = passt(m.lieferLabel, einfach(text)) ? std::optional<size_t>(0) : lieferLabelImTeil(text);
       if (!k) continue;
       const double x = t.B > 0 ? t.X + t.B * static_cast<double>(*k) / static_cast<double>(text.size()) : t.X;
       if (x > x0 + Fluchtweite) grenze = std::min(grenze, x);
     }
     if (std::isfinite(grenze) && passt(m.lieferLabel, name)) name.clear();
+    // The label alone in its cell and the name in the cell beside it
+    // ("Rechnungsempfänger | Muster GmbH"), the address under the name.
+    if (name.empty() && z.teile.size() == 2 && !std::isfinite(grenze)) {
+      const std::string daneben = einfach(z.teile[1].Text);
+      std::string ohne;
+      if (hatBuchstabe(daneben) && !fremd(z, daneben) && !passt(m.lieferLabel, daneben) &&
+          blockLabel(einfach(z.teile.front().Text), ohne) && ohne.empty()) {
+        name = daneben;
+      }
+    }
     auto inSpalte = [&](const zeile& u) {
       std::vector<std::string> teile;
       for (const Teil& t : u.teile) {

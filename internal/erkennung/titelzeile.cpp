@@ -110,6 +110,16 @@ void leser::titelzeileLesen(int kopfgrenze) {
       text = gesperrtZusammen(einfach(z.teile.front().Text));
       t = titel(text);
     }
+    // The same spread over the line's first parts (a title set letter by
+    // letter, "Nr." and the number each a part), other cells behind them;
+    // only with the number's label between title and number, as a title and
+    // a number in cells of their own may be two columns of a row.
+    for (size_t k = 2; !t && k < z.teile.size(); ++k) {
+      std::string vorn;
+      for (size_t p = 0; p < k; ++p) vorn += std::string(p > 0 ? " " : "") + std::string(trimmen(z.teile[p].Text));
+      text = gesperrtZusammen(einfach(vorn));
+      t = suchen(m.titelzeile, text);
+    }
     if (!t) {
       // The title alone in one cell and the number in the next ("Rechnung |
       // 413733"), as header tables of order software print them.

@@ -415,11 +415,18 @@ void leser::rechnerischErgaenzen() {
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
     if (auto c = centAus(*w); c && *c < 0) return;
   }
-  const bool summenGelesen = summenStimmen(daten);
-  if (summenGelesen) labelPositionenAusgleichen(*this);
   // The arithmetic reading of every document: its totals and items are one
   // candidate set beside the labelled reading.
   const rechenlesung r = rechnerischLesen(zeilen);
+  // A gross amount computed as net + VAT satisfies that relation by
+  // construction, so it confirms nothing: where the arithmetic reading finds
+  // a printed gross amount of another value adding up with other amounts,
+  // the labelled totals count as not read.
+  const auto bruttoStatus = felder.find("summen.brutto");
+  const bool bruttoBerechnet = bruttoStatus != felder.end() && bruttoStatus->second.quelle == rechnung::QuelleBerechnet;
+  const bool summenGelesen = summenStimmen(daten) && !(bruttoBerechnet && r.summen && r.brutto.z &&
+                                                        centAus(s.brutto) != r.brutto.cent);
+  if (summenGelesen) labelPositionenAusgleichen(*this);
   const lesungswahl wahl = lesungWaehlen(daten, r, summenGelesen);
   summenKonkurrenz = wahl.konkurrenz;
   if (!wahl.summen && summenGelesen && positionenStimmen(daten)) {

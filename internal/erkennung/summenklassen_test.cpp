@@ -1,0 +1,70 @@
+// Totals of whole documents by class: gross line prices under a breakdown of
+// the VAT they contain, final invoices that deduct earlier partial invoices,
+// charges without VAT after a gross subtotal, documents without VAT. Each
+// class on a table of cases, read end to end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/erkennung/erkennung.h"
+#include "internal/erkennung/intern.h"
+#include "internal/erkennung/testhilfe.h"
+
+namespace zelto::erkennung {
+namespace {
+
+using test::seiteJson;
+
+Ergebnis lesen(const std::vector<std::string_view>& zeilen) {
+  return ausText(test::modell(R"({"seiten": [)" + seiteJson(zeilen) + "]}").Seiten);
+}
+
+struct Summenfall {
+  const char* name;
+  std::vector<std::string_view> zeilen;
+  const char* netto;
+  const char* steuer;
+  const char* brutto;
+  const char* zahlbetrag;
+  std::vector<std::string> positionen;  // the items' net amounts; empty: not checked
+};
+
+void pruefen(const Summenfall& f) {
+  SCOPED_TRACE(f.name);
+  const Ergebnis e = lesen(f.zeilen);
+  EXPECT_EQ(e.daten.summen.netto, f.netto);
+  EXPECT_EQ(e.daten.summen.steuer, f.steuer);
+  EXPECT_EQ(e.daten.summen.brutto, f.brutto);
+  EXPECT_EQ(e.daten.summen.zahlbetrag, f.zahlbetrag);
+  if (f.positionen.empty()) return;
+  std::vector<std::string> netto;
+  for (const rechnung::Position& p : e.daten.positionen) netto.push_back(p.netto);
+  EXPECT_EQ(netto, f.positionen);
+}
+
+// Line amounts printed with VAT, the totals a gross amount with the VAT it
+// contains broken down by rate: the net amount is the gross less that VAT,
+// and the items hold their net amounts. A net amount computed as the sum of
+// the gross line amounts never stands beside it.
+TEST(Summenklassen, BruttopreiseMitEnthaltenerSteuer) {
+  const Summenfall faelle[] = {
+      {"Aufschlüsselung mit Bemessungsgrundlage",
+       {"Beispiel Reisen GmbH", "Rechnung Nr. 2026-5", "Leistung | Anzahl | Preis | MwSt. | Betrag",
+        "Fahrkarte Hin und Rück | 2 | 53,50 € | 7 % | 107,00 €", "Verpflegung | 2 | 11,90 € | 19 % | 23,80 €",
+        "Gesamtpreis | 130,80 €", "enthaltene MwSt. 19 % auf 20,00 € netto | 3,80 €",
+        "enthaltene MwSt. 7 % auf 100,00 € netto | 7,00 €"},
+       "120.00", "10.80", "130.80", "130.80", {"100.00", "20.00"}},
+      {"bezahlt, offen null",
+       {"Beispiel Reisen GmbH", "Rechnung Nr. 2026-6", "Leistung | Anzahl | Preis | MwSt. | Betrag",
+        "Fahrkarte Hin und Rück | 2 | 53,50 € | 7 % | 107,00 €", "Verpflegung | 2 | 11,90 € | 19 % | 23,80 €",
+        "Gesamtpreis | 130,80 €", "bezahlt per Karte am 02.03.2026 | -130,80 €", "offener Betrag | 0,00 €",
+        "enthaltene MwSt. 19 % auf 20,00 € netto | 3,80 €", "enthaltene MwSt. 7 % auf 100,00 € netto | 7,00 €"},
+       "120.00", "10.80", "130.80", "0.00", {"100.00", "20.00"}},
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -355,6 +355,56 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   return s.beste;
 }
 
+std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+                                         const summenwahl& w) {
+  if (!w.n || !w.v || !w.g || w.paare.size() != 1 || w.enthalten || w.ohneSteuer != 0) return std::nullopt;
+  const int64_t satz = w.paare.front().satz;
+  const size_t rest = std::min({w.n->zeile, w.v->zeile, w.g->zeile});
+  // What the lines between the two sets of totals print: a deduction word,
+  // their amounts, and the amounts at their right edge.
+  auto abgezogen = [&](size_t von, int64_t differenz, int64_t nettoDifferenz) {
+    bool wort = false;
+    int64_t rechts = 0;
+    bool gedruckt = false;
+    for (size_t i = von; i < rest; ++i) {
+      const rzeile& l = rz[i];
+      wort = wort || l.abzug || begriff(Begriff::Abzugswort).passt(l.klein);
+      for (const zahl& n : l.zahlen) {
+        if (geld(n) && (cent(n) == differenz || cent(n) == nettoDifferenz)) gedruckt = true;
+      }
+      if (l.rand >= 0) rechts += std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)]));
+    }
+    return wort && (gedruckt || rechts == differenz);
+  };
+  for (const kandidat& g : ks) {
+    if (g.zeile >= rest || g.zeile + 40 < rest || g.repariert || g.c <= w.brutto || !rz[g.zeile].brutto) continue;
+    for (const kandidat& n : ks) {
+      if (n.zeile >= g.zeile || n.zeile + 4 < g.zeile || n.repariert || n.c <= w.netto || n.c >= g.c ||
+          !rz[n.zeile].netto) {
+        continue;
+      }
+      const int64_t steuer = g.c - n.c;
+      if (std::abs(steuer - steuerVon(n.c, satz)) > 2) continue;
+      const kandidat* v = nullptr;
+      for (const kandidat& k : ks) {
+        if (k.zeile > n.zeile && k.zeile < g.zeile && k.c == steuer && !k.repariert) v = &k;
+      }
+      if (!v || !abgezogen(g.zeile + 1, g.c - w.brutto, n.c - w.netto)) continue;
+      summenwahl ganz = w;
+      ganz.n = &n;
+      ganz.v = v;
+      ganz.g = &g;
+      ganz.paare = {{&n, v, satz, n.c, steuer}};
+      ganz.netto = n.c;
+      ganz.steuer = steuer;
+      ganz.brutto = g.c;
+      ganz.regel = regel::VorDenAbzuegen;
+      return ganz;
+    }
+  }
+  return std::nullopt;
+}
+
 abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto) {
   abzuege a;
   a.zahlbetrag = brutto;

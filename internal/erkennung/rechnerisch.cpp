@@ -643,13 +643,25 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   rechenlesung ergebnis;
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
-  const summenwahl beste = summenMitReparatur(rz, kand);
+  summenwahl beste = summenMitReparatur(rz, kand);
   if (!beste.g) {
     zeilensummenLesen(rz, ergebnis);
     return ergebnis;
   }
+  // The totals found may be the remainder of a final invoice after its
+  // deductions: the whole service's totals above them are the invoice's,
+  // the remainder is what is payable.
+  const summenwahl gefunden = beste;
+  const std::optional<summenwahl> ganz = vorDenAbzuegen(rz, kand, beste);
+  if (ganz) beste = *ganz;
   summenUebernehmen(rz, beste, ergebnis);
   abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  if (ganz && a.zahlbetrag != gefunden.brutto) {
+    a.zahlbetrag = gefunden.brutto;
+    a.gezahlt = beste.brutto - gefunden.brutto;
+    a.z = rz[gefunden.g->zeile].z;
+    a.gedruckt.clear();
+  }
   // Where a row of the breakdown by rate gave the gross amount, what was paid
   // may follow the total printed above it.
   for (size_t j = beste.g->zeile; !a.z && j-- > 0 && beste.g->zeile - j <= 8;) {

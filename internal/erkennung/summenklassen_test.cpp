@@ -66,5 +66,35 @@ TEST(Summenklassen, BruttopreiseMitEnthaltenerSteuer) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// A final invoice prints the totals of the whole service, deducts earlier
+// partial invoices (number, date, net, VAT, gross) and prints the totals of
+// the remainder: the invoice's totals are the whole service's, the
+// remainder is the payable amount, and the deducted invoices are no items.
+TEST(Summenklassen, SchlussrechnungNachAbschlaegen) {
+  const std::vector<std::string_view> kopf = {"Beispiel Bau GmbH", "Schlussrechnung Nr. SR 2026-4",
+                                              "Pos | Leistung | Menge | Preis | Betrag",
+                                              "1 | Mauerwerk | 10 | 500,00 | 5.000,00", "2 | Putz | 100 | 50,00 | 5.000,00",
+                                              "Gesamtleistung netto | 10.000,00 €", "zzgl. 19 % Umsatzsteuer | 1.900,00 €",
+                                              "Gesamtleistung brutto | 11.900,00 €"};
+  auto fall = [&](const char* name, std::vector<std::string_view> abzug, const char* zahlbetrag) {
+    Summenfall f{name, kopf, "10000.00", "1900.00", "11900.00", zahlbetrag, {"5000.00", "5000.00"}};
+    f.zeilen.insert(f.zeilen.end(), abzug.begin(), abzug.end());
+    return f;
+  };
+  const Summenfall faelle[] = {
+      fall("eine Abschlagsrechnung mit Summenzeile",
+           {"abzüglich bereits gestellter Abschlagsrechnungen", "Nr. | vom | netto | USt 19 % | brutto",
+            "1. AR 26-11 | 02.02.2026 | 4.000,00 | 760,00 | 4.760,00", "Summe Abschläge | 4.000,00 | 760,00 | 4.760,00",
+            "Restforderung netto | 6.000,00 €", "zzgl. 19 % Umsatzsteuer | 1.140,00 €", "Restforderung brutto | 7.140,00 €"},
+           "7140.00"),
+      fall("zwei Abschlagsrechnungen ohne Summenzeile",
+           {"abzüglich Abschlagsrechnungen", "1. AR 26-11 vom 02.02.2026 | 2.000,00 | 380,00 | 2.380,00",
+            "2. AR 26-19 vom 02.03.2026 | 3.000,00 | 570,00 | 3.570,00", "Restforderung netto | 5.000,00 €",
+            "zzgl. 19 % Umsatzsteuer | 950,00 €", "Restforderung brutto | 5.950,00 €"},
+           "5950.00"),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -44,7 +44,11 @@ void zahlbetragAusAbzuegen(leser& l) {
   rechnung::Summen& s = l.daten.summen;
   const auto brutto = centAus(s.brutto);
   if (!brutto) return;
-  if (*brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
+  // A payable amount computed as the gross amount less what was paid agrees
+  // with it by construction: it is looked for after the gross amount all the same.
+  const auto zahlStatus = l.felder.find("summen.zahlbetrag");
+  const bool berechnet = zahlStatus != l.felder.end() && zahlStatus->second.quelle == rechnung::QuelleBerechnet;
+  if (!berechnet && *brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
   // The lines that print the gross amount, from the last: a payment of the
   // whole amount or a breakdown's gross column may print it too.
   abzuege a;

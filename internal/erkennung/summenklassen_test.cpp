@@ -96,5 +96,26 @@ TEST(Summenklassen, SchlussrechnungNachAbschlaegen) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// What was paid or credited after the gross amount leaves the payable
+// amount, also where the labelled totals were put together from their parts
+// (a payable amount computed from the gross agrees with it by construction).
+TEST(Summenklassen, ZahlbetragNachVerrechnung) {
+  auto fall = [](const char* name, std::vector<std::string_view> danach, const char* zahlbetrag) {
+    Summenfall f{name,
+                 {"Beispiel Räume UG", "Rechnung Nr. 2026-061", "Leistung | Menge | Preis | Betrag",
+                  "Arbeitsplatz Monat | 1 | 300,00 € | 300,00 €", "Besprechungsraum | 4 | 25,00 € | 100,00 €",
+                  "Zwischensumme (netto) | 400,00 €", "USt 19 % auf 400,00 € | 76,00 €", "Gesamt | 476,00 €"},
+                 "400.00", "76.00", "476.00", zahlbetrag, {"300.00", "100.00"}};
+    f.zeilen.insert(f.zeilen.end(), danach.begin(), danach.end());
+    return f;
+  };
+  const Summenfall faelle[] = {
+      fall("Guthaben verrechnet", {"Verrechnet mit Guthaben | -100,00 €", "Fällig | 376,00 €"}, "376.00"),
+      fall("Anzahlung", {"Anzahlung erhalten | 200,00 €", "Offen | 276,00 €"}, "276.00"),
+      fall("nichts verrechnet", {"Zahlbar bis 30.06.2026 ohne Abzug."}, "476.00"),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -172,7 +172,11 @@ struct summensuche {
             continue;
           }
           int64_t zusatz = 0;
-          size_t posten = 0;
+          size_t posten = 0, erste = v.zeile + 1;
+          // A gross subtotal (net + VAT) printed right after the VAT, before
+          // the charges: the total below them is the invoice's, and
+          // outweighs the subtotal as its gross amount.
+          bool zwischensumme = false;
           for (size_t i = v.zeile + 1; i < rz.size() && i <= v.zeile + 12; ++i) {
             const rzeile& l = rz[i];
             if (l.rand < 0) {
@@ -180,6 +184,11 @@ struct summensuche {
               continue;  // a heading over the charges ("zzgl. Auslagen ohne USt")
             }
             const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+            if (posten == 0 && !zwischensumme && l.zwischen && !l.steuer && c == n.c + v.c) {
+              zwischensumme = true;
+              erste = i + 1;
+              continue;
+            }
             if (l.brutto && !l.steuer) {
               if (posten == 0 || c != n.c + v.c + zusatz) break;
               const kandidat* g = nullptr;
@@ -189,9 +198,9 @@ struct summensuche {
               if (!g) break;
               summenwahl w{0, &n, &v, g, {{&n, &v, satz, n.c, v.c}}, false, n.c + zusatz, v.c, c, 2};
               w.ohneSteuer = zusatz;
-              w.ohneSteuerVon = v.zeile + 1;
+              w.ohneSteuerVon = erste;
               w.ohneSteuerBis = i;
-              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), 9 + (diff == 0 ? 1 : 0));
+              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), (zwischensumme ? 14 : 9) + (diff == 0 ? 1 : 0));
               break;
             }
             if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;

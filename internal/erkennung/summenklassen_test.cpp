@@ -117,5 +117,31 @@ TEST(Summenklassen, ZahlbetragNachVerrechnung) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// Charges without VAT laid out for the buyer (a public fee) printed after a
+// gross subtotal: the total below them is the invoice's gross amount and the
+// net amount includes them.
+TEST(Summenklassen, AuslagenOhneSteuerNachBruttoZwischensumme) {
+  auto fall = [](const char* name, std::vector<std::string_view> danach, const char* netto, const char* brutto,
+                 std::vector<std::string> positionen) {
+    Summenfall f{name,
+                 {"Beispiel Vermessung", "Rechnung Nr. 2026/0012", "Ansatz | Leistung | Menge | Satz € | Betrag €",
+                  "Tarif 4.3 | Grenzvermessung | 1 | 1.500,00 | 1.500,00",
+                  "Tarif 10.1 | Außendienst | 2 Std. | 100,00 | 200,00", "Leistungen netto | 1.700,00",
+                  "Umsatzsteuer 19 % | 323,00", "Zwischensumme brutto | 2.023,00"},
+                 netto, "323.00", brutto, brutto, std::move(positionen)};
+    f.zeilen.insert(f.zeilen.end(), danach.begin(), danach.end());
+    return f;
+  };
+  const Summenfall faelle[] = {
+      fall("eine Gebühr", {"Gebühr Katasteramt (durchlaufender Posten, ohne USt) | 250,00", "Rechnungsbetrag | 2.273,00"},
+           "1950.00", "2273.00", {"1500.00", "200.00", "250.00"}),
+      fall("zwei Gebühren",
+           {"Gebühr Grundbuchamt | 40,00", "Gebühr Katasteramt (ohne USt) | 210,00", "Rechnungsbetrag | 2.273,00"},
+           "1950.00", "2273.00", {}),  // items or charges on the total: either adds up to the net amount
+      fall("keine Gebühr", {"Rechnungsbetrag | 2.023,00"}, "1700.00", "2023.00", {"1500.00", "200.00"}),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -22,6 +22,7 @@ inline constexpr std::string_view WertpaarSteuer = "wertpaare.steuer";
 // Derivations that complete the record.
 inline constexpr std::string_view SteuerschuldUebergang = "ableitung.13b";
 inline constexpr std::string_view SteuerAusDifferenz = "ableitung.steuer-aus-differenz";
+inline constexpr std::string_view SteuerfreieGebuehren = "ableitung.steuerfreie-gebuehren";
 inline constexpr std::string_view Leistungsmonat = "ableitung.leistungsmonat";
 inline constexpr std::string_view LeistungAusPositionen = "ableitung.leistung-aus-positionen";
 inline constexpr std::string_view EinheitAusText = "ableitung.einheit-aus-text";

@@ -143,5 +143,30 @@ TEST(Summenklassen, AuslagenOhneSteuerNachBruttoZwischensumme) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// No VAT at all: a small business, a supply exempt by law (stated in the
+// text, or a fee note under the fee schedule of a profession whose care is
+// exempt). The single total is net, gross and payable amount at once, VAT 0.
+TEST(Summenklassen, OhneUmsatzsteuer) {
+  auto fall = [](const char* name, std::string_view summe, std::string_view hinweis, std::string_view titel) {
+    return Summenfall{name,
+                      {"Beispiel Praxis", titel, "Nr. 2026-0312", "Leistung | Menge | Preis | Betrag",
+                       "Beratung | 1 | 40,00 € | 40,00 €", "Untersuchung | 2 | 35,00 € | 70,00 €", summe, hinweis},
+                      "110.00", "0.00", "110.00", "110.00", {"40.00", "70.00"}};
+  };
+  const Summenfall faelle[] = {
+      fall("Kleinunternehmer, Gesamtbetrag", "Gesamtbetrag | 110,00 €",
+           "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.", "Rechnung"),
+      fall("steuerfrei nach § 4, Rechnungsbetrag", "Rechnungsbetrag | 110,00 €",
+           "Umsatzsteuerfrei nach § 4 Nr. 21 UStG.", "Rechnung"),
+      fall("befreit, Endbetrag", "Endbetrag | 110,00 €", "Die Leistung ist von der Umsatzsteuer befreit.", "Rechnung"),
+      fall("ärztliche Gebührenordnung, Summe", "Summe | 110,00 €",
+           "Aufstellung der ärztlichen Leistungen nach GOÄ.", "Privatliquidation"),
+      fall("zahnärztliche Gebührenordnung, Summe", "Summe | 110,00 €", "Berechnung nach GOZ.", "Rechnung"),
+      fall("Gebührenordnung ausgeschrieben", "Summe | 110,00 €", "Berechnet nach der Gebührenordnung für Psychotherapeuten.",
+           "Rechnung"),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -168,5 +168,26 @@ TEST(Summenklassen, OhneUmsatzsteuer) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// Charges and allowances on the total between the items' sum and the net
+// amount: their own sum line ("Summe der Zuschläge", "Total Charges and
+// Allowances") restates them and is no total of the invoice, whatever its sign.
+TEST(Summenklassen, SummeDerZuUndAbschlaegeIstKeineRechnungssumme) {
+  const Summenfall faelle[] = {
+      {"deutsch",
+       {"Beispiel Handel GmbH", "Rechnung Nr. 2026-77", "Pos | Artikel | Menge | Preis | Betrag",
+        "1 | Papier | 10 | 10,00 | 100,00", "2 | Toner | 2 | 50,00 | 100,00", "Summe Positionen | 200,00",
+        "Versandkosten | 10,00", "Rabatt | -30,00", "Summe der Zuschläge | -20,00", "Nettobetrag | 180,00",
+        "Umsatzsteuer 19 % | 34,20", "Gesamtbetrag | 214,20"},
+       "180.00", "34.20", "214.20", "214.20", {}},
+      {"englisch",
+       {"Example Trading Ltd.", "Invoice No. 2026-78", "# | Description | Qty | Price | Amount",
+        "1 | Paper | 10 | 10.00 | 100.00", "2 | Toner | 2 | 50.00 | 100.00", "Subtotal | 200.00", "Freight costs | 10.00",
+        "Discount | -30.00", "Total Charges and Allowances | -20.00", "Net Total | 180.00", "VAT 19 % | 34.20",
+        "Grand Total | 214.20"},
+       "180.00", "34.20", "214.20", "214.20", {}},
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

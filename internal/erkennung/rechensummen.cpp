@@ -252,12 +252,21 @@ struct summensuche {
     for (const rzeile& l : rz) {
       if (l.fremdprozent && l.rand >= 0 && ohneSteuer.size() < 4) ohneSteuer.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
     }
+    // A rate comes once in a table; again only on consecutive VAT lines that
+    // each print their own base beside their VAT (the goods and a charge on
+    // the total, each taxed on its line: "Versandkosten USt. 19 % auf 4,99 €"),
+    // never on item rows that print their rate and VAT.
+    auto eigeneBasis = [&](const steuerpaar& p) {
+      return p.basis && p.basis->zeile == p.steuer->zeile && rz[p.steuer->zeile].steuer;
+    };
     for (size_t a = 0; a < zeilen.size(); ++a) {
       int64_t netto = 0, steuer = 0;
       std::set<int64_t> saetzeDerZeilen;
       for (size_t b = a; b < zeilen.size() && b < a + HoechstensSteuerzeilen; ++b) {
         if (b > a && zeilen[b].steuer->zeile > zeilen[b - 1].steuer->zeile + 3) break;
-        if (!saetzeDerZeilen.insert(zeilen[b].satz).second) break;
+        const bool wieder = b > a && zeilen[b].steuer->zeile == zeilen[b - 1].steuer->zeile + 1 &&
+                            eigeneBasis(zeilen[b]) && eigeneBasis(zeilen[b - 1]);
+        if (!saetzeDerZeilen.insert(zeilen[b].satz).second && !wieder) break;
         netto += zeilen[b].b;
         steuer += zeilen[b].v;
         if (b == a) continue;

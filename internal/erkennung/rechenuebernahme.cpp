@@ -333,7 +333,8 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
   });
   // The sum of the items printed under them, its label known or not
   // ("Summe Wäschen und Leistungen"), when those lines take allowances off
-  // it: a line between the last item and the first of them that carries it.
+  // it or add charges taxed as the items are to it: a line between the last
+  // item and the first of them that carries it.
   auto vor = [](const zeile* a, const zeile* b) { return a->seite < b->seite || (a->seite == b->seite && a->y < b->y); };
   const bool summeGedruckt = centAus(s.positionen) == rest || [&] {
     const zeile* letztes = nullptr;
@@ -342,7 +343,8 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
       if (!p.z) return false;
       const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
       if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
-      if (!geblieben && p.netto >= 0) return false;
+      // Charges without VAT after the VAT are items of their own (ohneSteuer).
+      if (!geblieben && p.netto >= 0 && r.ohneSteuer != 0) return false;
       if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
     }
     if (!letztes || !erstes) return false;

@@ -195,13 +195,23 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
   if (w.n) ab = std::min(ab, w.n->zeile);
   if (w.v) ab = std::min(ab, w.v->zeile);
   for (const steuerpaar& p : w.paare) {
-    rechnung::Steuerzeile t;
-    t.kategorie = "S";
-    t.satz = satzText(p.satz);
-    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
-    t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
+    // Rows of a rate printed apart (goods and a charge on the total) are one
+    // row of the VAT breakdown.
+    const std::string satz = satzText(p.satz);
+    auto gleich = std::find_if(e.steuern.begin(), e.steuern.end(), [&](const rechnung::Steuerzeile& t) { return t.satz == satz; });
+    if (gleich != e.steuern.end()) {
+      gleich->basis = centText(*centAus(gleich->basis) + p.b);
+      gleich->betrag = centText(*centAus(gleich->betrag) + p.v);
+      e.steuerbetraege[static_cast<size_t>(gleich - e.steuern.begin())].cent += p.v;
+      continue;
+    }
+    rechnung::Steuerzeile t;
+    t.kategorie = "S";
+    t.satz = satz;
+    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
+    t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     e.steuern.push_back(std::move(t));
     rechenwert v = wert(p.steuer, p.v);
     if (v.gedruckt.empty() && p.basis && (p.basis->repariert || p.basis->n->berichtigt)) v = wert(p.basis, p.v);

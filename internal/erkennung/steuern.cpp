@@ -789,7 +789,10 @@ struct summenblock {
       if (auto t = suchen(*re, label)) kostenAb = std::min(kostenAb, t->anfang);
     }
     const auto steuerwort = suchen(m.umsatzsteuer, label);
-    const bool kostenMitSteuer = steuerwort && kostenAb < steuerwort->anfang;
+    // "Versandkosten USt. 19 % auf 4,99 €" names the base of its VAT: the
+    // VAT of a charge, a tax line, not the charge.
+    const bool basisGenannt = steuerwort && suchen(m.basis, std::string_view(label).substr(steuerwort->ende));
+    const bool kostenMitSteuer = steuerwort && kostenAb < steuerwort->anfang && !basisGenannt;
     const std::string_view kurz = trimmen(label);
 
     // The VAT of a partial invoice deducted with its net and gross ("abzgl.

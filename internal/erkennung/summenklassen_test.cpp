@@ -10,6 +10,7 @@
 
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
+#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/testhilfe.h"
 
 namespace zelto::erkennung {
@@ -187,6 +188,49 @@ TEST(Summenklassen, SummeDerZuUndAbschlaegeIstKeineRechnungssumme) {
        "180.00", "34.20", "214.20", "214.20", {}},
   };
   for (const Summenfall& f : faelle) pruefen(f);
+}
+
+// A charge on the total (shipping, packing) between the items' sum and the
+// net amount, taxed on a VAT line of its own that names its base at the
+// same rate as the goods: the net amount includes it and the VAT breakdown
+// has one row for the rate.
+TEST(Summenklassen, ZuschlagMitEigenerSteuerzeile) {
+  using test::T;
+  using test::Z;
+  auto beleg = [](std::string kosten, std::string kostensteuer) {
+    return std::vector<Z>{
+        {60, {{50, "Beispiel Software GmbH"}}},
+        {80, {{50, "Rechnung Nr. RE-2026-88"}}},
+        {200, {{50, "Pos."}, {80, "Bezeichnung"}, {300, "Menge"}, {380, "Preis"}, {480, "Gesamt €"}}},
+        {214, {{50, "1"}, {80, "Lizenz Monat"}, {300, "1,00"}, {380, "80,00"}, {480, "80,00"}}},
+        {228, {{50, "2"}, {80, "Lizenz Jahr"}, {300, "1,00"}, {380, "700,00"}, {480, "700,00"}}},
+        {250, {{250, "Positionen netto"}, {480, "780,00 €"}}},
+        {264, {{250, kosten}, {480, "5,00 €"}}},
+        {278, {{250, "Positionen USt. 19,00% auf 780,00 €"}, {480, "148,20 €"}}},
+        {292, {{250, kostensteuer}, {480, "0,95 €"}}},
+        {306, {{250, "Endsumme"}, {480, "934,15 €"}}},
+    };
+  };
+  const std::pair<const char*, std::vector<Z>> faelle[] = {
+      {"Versand", beleg("Versandkosten netto", "Versandkosten USt. 19,00% auf 5,00 €")},
+      {"Verpackung", beleg("Verpackung netto", "Verpackung MwSt. 19 % auf 5,00 €")},
+  };
+  for (const auto& [name, zeilen] : faelle) {
+    SCOPED_TRACE(name);
+    const Ergebnis e = ausText(test::layout(zeilen).Seiten);
+    const rechnung::Summen& s = e.daten.summen;
+    EXPECT_EQ(s.netto, "785.00");
+    EXPECT_EQ(s.steuer, "149.15");
+    EXPECT_EQ(s.brutto, "934.15");
+    EXPECT_EQ(s.zahlbetrag, "934.15");
+    // The charge as an item or as a charge on the total: the record adds up either way.
+    int64_t summe = 0;
+    for (const rechnung::Position& p : e.daten.positionen) summe += *rechnen::centAus(p.netto);
+    EXPECT_EQ(summe - rechnen::centAus(s.nachlaesse).value_or(0), 78500);
+    ASSERT_EQ(e.daten.steuern.size(), 1u);
+    EXPECT_EQ(e.daten.steuern[0].basis, "785.00");
+    EXPECT_EQ(e.daten.steuern[0].betrag, "149.15");
+  }
 }
 
 }  // namespace

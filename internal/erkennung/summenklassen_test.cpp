@@ -233,5 +233,38 @@ TEST(Summenklassen, ZuschlagMitEigenerSteuerzeile) {
   }
 }
 
+// Totals printed as columns: a row of labels (with a row of rates under
+// them, or not) over one row of amounts that carry a currency code or sign.
+// The currency is no label of the amounts: the labels above name them.
+TEST(Summenklassen, SummenInSpaltenMitWaehrung) {
+  using test::Z;
+  auto beleg = [](bool saetze, const char* w) {
+    auto betrag = [&](const char* b) { return std::string(w) == "€" ? std::string(b) + " €" : std::string(w) + " " + b; };
+    std::vector<Z> zeilen = {
+        {60, {{50, "Beispiel Versand S.à r.l."}}},
+        {80, {{50, "Rechnung Nr. R-2026-4471"}}},
+        {200, {{50, "Menge"}, {90, "Artikel"}, {330, "Preis (netto)"}, {410, "USt. %"}, {470, "Gesamt"}}},
+        {214, {{50, "1"}, {90, "Speicherkarte 64 GB"}, {330, betrag("40,00")}, {410, "20%"}, {470, betrag("48,00")}}},
+        {240, {{50, "Zwischensumme (netto)"}, {170, "Zuzüglich USt."}, {290, "USt. Gesamt"}, {400, "Gesamtsumme (inkl. USt)"}}},
+        {262, {{50, betrag("40,00")}, {170, betrag("8,00")}, {290, betrag("8,00")}, {400, betrag("48,00")}}},
+    };
+    if (saetze) zeilen.insert(zeilen.begin() + 5, Z{251, {{50, "20%"}, {170, "20%"}}});
+    return zeilen;
+  };
+  const std::pair<const char*, std::vector<Z>> faelle[] = {
+      {"Code, Sätze dazwischen", beleg(true, "EUR")},
+      {"Code", beleg(false, "EUR")},
+      {"Zeichen, Sätze dazwischen", beleg(true, "€")},
+  };
+  for (const auto& [name, zeilen] : faelle) {
+    SCOPED_TRACE(name);
+    const rechnung::Summen s = ausText(test::layout(zeilen).Seiten).daten.summen;
+    EXPECT_EQ(s.netto, "40.00");
+    EXPECT_EQ(s.steuer, "8.00");
+    EXPECT_EQ(s.brutto, "48.00");
+    EXPECT_EQ(s.zahlbetrag, "48.00");
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

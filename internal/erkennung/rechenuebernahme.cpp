@@ -447,11 +447,11 @@ void leser::rechnerischErgaenzen() {
     return;
   }
   if (wahl.summen) summenEinsetzen(*this, r);
-  if (positionenStimmen(daten) || !wahl.positionen || !positionenEinsetzen(*this, r)) {
-    if (wahl.summen) statusAusBelegen(*this);
-    return;
-  }
-  statusAusBelegen(*this);
+  const bool eingesetzt = !positionenStimmen(daten) && wahl.positionen && positionenEinsetzen(*this, r);
+  // The labelled totals stand with other items: the payable amount is looked
+  // for after the gross amount as where the items stand.
+  if (!wahl.summen && summenGelesen) zahlbetragAusAbzuegen(*this);
+  if (wahl.summen || eingesetzt) statusAusBelegen(*this);
 }
 
 }  // namespace zelto::erkennung

@@ -803,7 +803,12 @@ struct summenblock {
     if (steuerDesAbzugs) return true;
     if (abzug) {
       if (label.find("brutto") != std::string::npos || label.find("zahlungsabzug") != std::string::npos) {
-        summen.gezahlt = abs.text(2);
+        // Payments on several earlier invoices, each on its line, add up.
+        Betrag gezahlt = abs;
+        if (direktGezahlt) {
+          if (auto vorher = Betrag::ausDatensatz(summen.gezahlt)) gezahlt.w += vorher->w;
+        }
+        summen.gezahlt = gezahlt.text(2);
         summeBelegen(l, "summen.gezahlt", &z, regel::SummenBlock);
         direktGezahlt = true;
       } else {

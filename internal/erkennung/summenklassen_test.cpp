@@ -114,6 +114,14 @@ TEST(Summenklassen, ZahlbetragNachVerrechnung) {
       fall("Guthaben verrechnet", {"Verrechnet mit Guthaben | -100,00 €", "Fällig | 376,00 €"}, "376.00"),
       fall("Anzahlung", {"Anzahlung erhalten | 200,00 €", "Offen | 276,00 €"}, "276.00"),
       fall("nichts verrechnet", {"Zahlbar bis 30.06.2026 ohne Abzug."}, "476.00"),
+      fall("zwei gleiche Zahlungen mit Rest",
+           {"abzüglich Zahlung auf 1. Abschlagsrechnung, brutto | -150,00 €",
+            "abzüglich Zahlung auf 2. Abschlagsrechnung, brutto | -150,00 €", "Restforderung | 176,00 €"},
+           "176.00"),
+      fall("zwei gleiche Zahlungen ohne Rest",
+           {"abzüglich Zahlung auf 1. Abschlagsrechnung, brutto | -150,00 €",
+            "abzüglich Zahlung auf 2. Abschlagsrechnung, brutto | -150,00 €"},
+           "176.00"),
   };
   for (const Summenfall& f : faelle) pruefen(f);
 }

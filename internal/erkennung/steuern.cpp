@@ -882,6 +882,9 @@ struct summenblock {
       // Abschlagsrechnung vom …, netto" over "Rechnungsbetrag netto"): the
       // VAT is computed on what remains, nothing of it was paid.
       if (summen.brutto.empty() && summen.steuer.empty() && l.daten.steuern.size() == steuernVorher) abzuege.clear();
+      // A line of nothing after the net amount (an empty part "ohne MwSt.
+      // 0,00") does not take its place.
+      if (betrag.w == 0 && !nettoKandidaten.empty()) return true;
       nettoKandidaten.emplace_back(betrag, &z);
       nachlaesseVorNetto = l.daten.nachlaesse.size();
       schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;

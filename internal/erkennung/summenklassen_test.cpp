@@ -274,5 +274,15 @@ TEST(Summenklassen, SummenInSpaltenMitWaehrung) {
   }
 }
 
+// A line of nothing under the net amount (an empty part without VAT, "0,00")
+// is no net amount: the net amount printed above it stands.
+TEST(Summenklassen, NullzeileNachDemNettobetrag) {
+  pruefen({"leerer Teil ohne Steuer",
+           {"Beispiel Aufzüge GmbH", "Rechnung Nr. 2026-310", "Pos | Bezeichnung | Menge | Preis | Betrag",
+            "1 | Wartung | 1 | 300,00 | 300,00", "2 | Prüfgebühr, verauslagt | 1 | 100,00 | 100,00", "Nettobetrag | 400,00",
+            "MwSt. 19 % auf 300,00 | 57,00", "durchlaufender Posten ohne MwSt. | 0,00", "Rechnungsbetrag EUR | 457,00"},
+           "400.00", "57.00", "457.00", "457.00", {"300.00", "100.00"}});
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -864,7 +864,11 @@ struct summenblock {
       }
     } else if (passt(m.brutto, label) && !netto) {
       const bool ausdruecklich = passt(m.nichtNetto, label);
-      if (summen.brutto.empty() || l.bruttoAusTabelle) {
+      // A negative amount under a totals word above a positive one is a sum
+      // of allowances or deductions, never the gross amount of an invoice.
+      const auto bisher = Betrag::ausDatensatz(summen.brutto);
+      const bool negativVorher = bisher && bisher->w < 0 && betrag.w > 0;
+      if (summen.brutto.empty() || l.bruttoAusTabelle || negativVorher) {
         summen.brutto = betrag.text(2);
         l.bruttoAusTabelle = false;
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);

@@ -194,6 +194,12 @@ TEST(Summenklassen, SummeDerZuUndAbschlaegeIstKeineRechnungssumme) {
         "Discount | -30.00", "Total Charges and Allowances | -20.00", "Net Total | 180.00", "VAT 19 % | 34.20",
         "Grand Total | 214.20"},
        "180.00", "34.20", "214.20", "214.20", {}},
+      {"anderer Name, negativ",
+       {"Example Trading Ltd.", "Invoice No. 2026-79", "# | Description | Qty | Price | Amount",
+        "1 | Paper | 10 | 10.00 | 100.00", "2 | Toner | 2 | 50.00 | 100.00", "Subtotal | 200.00", "Freight costs | 10.00",
+        "Discount | -30.00", "Total adjustments | -20.00", "Net Total | 180.00", "VAT 19 % | 34.20",
+        "Grand Total | 214.20"},
+       "180.00", "34.20", "214.20", "214.20", {}},
   };
   for (const Summenfall& f : faelle) pruefen(f);
 }

@@ -152,7 +152,8 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
 // service above them: net + VAT = gross at the same rate, larger than `w`'s,
 // where the lines between carry a deduction word and print what was
 // deducted (the difference of the two gross or net amounts, or deductions
-// at the right edge adding up to it). None where there are no such totals.
+// at the right edge adding up to it) and no discount. None where there are
+// no such totals.
 std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
                                          const summenwahl& w);
 

@@ -22,6 +22,7 @@
 
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -386,6 +387,8 @@ std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const st
     bool gedruckt = false;
     for (size_t i = von; i < rest; ++i) {
       const rzeile& l = rz[i];
+      // A discount between them makes the totals below the invoice's own.
+      if (passt(tabellenMuster().nachlass, l.klein) || begriff(Begriff::Skonto).passt(l.klein)) return false;
       wort = wort || l.abzug || begriff(Begriff::Abzugswort).passt(l.klein);
       for (const zahl& n : l.zahlen) {
         if (geld(n) && (cent(n) == differenz || cent(n) == nettoDifferenz)) gedruckt = true;

@@ -95,6 +95,13 @@ TEST(Summenklassen, SchlussrechnungNachAbschlaegen) {
            "5950.00"),
   };
   for (const Summenfall& f : faelle) pruefen(f);
+  // A discount taken off the first totals makes the totals below them the invoice's.
+  Summenfall rabatt{"Rabatt zwischen den Summen", kopf, "9000.00", "1710.00", "10710.00", "10710.00", {}};
+  for (std::string_view z : {"abzüglich 10 % Rabatt | 1.190,00 €", "Netto nach Rabatt | 9.000,00 €",
+                             "zzgl. 19 % Umsatzsteuer | 1.710,00 €", "Endbetrag | 10.710,00 €"}) {
+    rabatt.zeilen.push_back(z);
+  }
+  pruefen(rabatt);
 }
 
 // What was paid or credited after the gross amount leaves the payable

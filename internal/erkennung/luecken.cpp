@@ -34,7 +34,7 @@ class sammlung {
               int64_t lautet, std::string_view zusatz = {}) {
     std::string satz = Format("%s %s, %s lautet %s (Differenz %s).", teile, betrag(ergeben, waehrung_), ziel,
                               betrag(lautet, waehrung_), betrag(std::abs(lautet - ergeben), waehrung_));
-    if (!zusatz.empty()) satz += " " + std::string(zusatz);
+    if (!zusatz.empty()) satz.append(1, ' ').append(zusatz);
     for (const std::string& p : pfade) {
       std::string& text = je_[p];
       if (text.find(satz) != std::string::npos) continue;

@@ -480,7 +480,7 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
         steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
       }
       rechnung::Steuerzeile t;
-      t.kategorie = satz == 0 ? "E" : "S";
+      t.kategorie.assign(1, satz == 0 ? 'E' : 'S');
       if (satz == 0) t.befreiungsgrund = "Steuerbefreit";
       t.satz = satzText(satz);
       t.basis = centText(basis);

@@ -386,9 +386,33 @@ void leser::positionssaetzeErgaenzen() {
   saetzeNachSteuerzeilen(*this);
 }
 
+namespace {
+
+// A fee note under the fee schedule of physicians, dentists or
+// psychotherapists bills medical care, which is exempt from VAT: where the
+// document prints no VAT at all, the VAT is zero rather than missing.
+void steuerfreieGebuehren(leser& l) {
+  const rechnung::Daten& d = l.daten;
+  if (!d.summen.steuer.empty() || !d.steuern.empty()) return;
+  const RE2& steuerwort = tabellenMuster().umsatzsteuer;
+  const zeile* gebuehren = nullptr;
+  for (const zeile& z : l.zeilen) {
+    if (suchen(steuerwort, z.text) && letzterBetrag(z)) return;
+    if (!gebuehren && begriff(Begriff::SteuerfreieGebuehren).passt(klein(z.text))) gebuehren = &z;
+  }
+  if (!gebuehren) return;
+  l.daten.summen.steuer = "0.00";
+  l.berechnet("summen.steuer", "Ärztliche Leistung nach Gebührenordnung, von der Umsatzsteuer befreit: keine Umsatzsteuer.",
+              regel::SteuerfreieGebuehren);
+}
+
+}  // namespace
+
 void leser::ergaenzen() {
   rechnung::Daten& d = daten;
   rechnung::Summen& s = d.summen;
+
+  steuerfreieGebuehren(*this);
 
   for (rechnung::Position& p : d.positionen) rabattPruefen(p);
   steuerschluesselAufloesen(d);

@@ -147,6 +147,11 @@ std::vector<Eintrag> rechenwoerter() {
        {{"guthaben", S::De}, {"erstattung", S::De}, {"erstatten", S::De}, {"überzahlung", S::De},
         {"überzahlt", S::De}, {"zu ihren gunsten", S::De}, {"gutschrift", S::De}, {"rückzahlung", S::De},
         {"auszahlung", S::De}, {"credit", S::En}, {"refund", S::En}, {"overpa", S::En}}},
+      // The fee schedules of physicians, dentists and psychotherapists: care
+      // billed under them is medical care, exempt from VAT (not a vet's).
+      {Begriff::SteuerfreieGebuehren, "SteuerfreieGebuehren", Stelle::ImText,
+       {{"\\bgoä", S::De}, {"\\bgoae\\b", S::De}, {"\\bgoz\\b", S::De}, {"\\bgop\\b", S::De},
+        {"gebührenordnung für (zahn)?ärzte", S::De}, {"gebührenordnung für (psychologische )?psychotherapeuten", S::De}}},
       // Percentages that are no VAT rate: surcharges, discounts, retentions and
       // local taxes print a rate and an amount as a VAT line does.
       {Begriff::Fremdprozent, "Fremdprozent", Stelle::ImText,

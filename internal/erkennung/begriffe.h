@@ -56,6 +56,8 @@ enum class Begriff {
   Zugabe,
   Rueckgeld,
   Guthaben,
+  // The fee schedules of professions whose care is exempt from VAT.
+  SteuerfreieGebuehren,
   // Percentages that are no VAT rate: surcharges, discounts, local levies.
   Fremdprozent,
   // The label of an article's name in a label–value list, and the title of an article column.

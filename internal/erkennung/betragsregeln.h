@@ -22,6 +22,7 @@ inline constexpr std::string_view WertpaarSteuer = "wertpaare.steuer";
 // Derivations that complete the record.
 inline constexpr std::string_view SteuerschuldUebergang = "ableitung.13b";
 inline constexpr std::string_view SteuerAusDifferenz = "ableitung.steuer-aus-differenz";
+inline constexpr std::string_view SteuerfreieGebuehren = "ableitung.steuerfreie-gebuehren";
 inline constexpr std::string_view Leistungsmonat = "ableitung.leistungsmonat";
 inline constexpr std::string_view LeistungAusPositionen = "ableitung.leistung-aus-positionen";
 inline constexpr std::string_view EinheitAusText = "ableitung.einheit-aus-text";
@@ -35,6 +36,7 @@ inline constexpr std::string_view Skonto = "zahlung.skonto";
 inline constexpr std::string_view RechnerischeSummen = "rechnerisch.summen";
 inline constexpr std::string_view EinSatz = "rechnerisch.ein-satz";                    // net + VAT = gross at one rate
 inline constexpr std::string_view OhneSteuerNachDerSteuer = "rechnerisch.ohne-steuer";  // charges without VAT after it
+inline constexpr std::string_view VorDenAbzuegen = "rechnerisch.vor-den-abzuegen";    // the whole service above a remainder
 inline constexpr std::string_view Steuertabelle = "rechnerisch.steuertabelle";          // VAT rows adding up to the totals
 inline constexpr std::string_view EnthalteneSteuer = "rechnerisch.enthaltene-steuer";   // VAT contained in the gross
 inline constexpr std::string_view EnthalteneSteuerSaetze = "rechnerisch.enthaltene-steuer-saetze";

@@ -29,10 +29,12 @@ class sammlung {
   // A gap between what the parts give ("Die Positionen ergeben") and what
   // the document states ("die Nettosumme"): the sentence names both and
   // their difference.
+  // `zusatz`, where given, a further sentence on what the gap shows.
   void luecke(const std::vector<std::string>& pfade, std::string_view teile, int64_t ergeben, std::string_view ziel,
-              int64_t lautet) {
-    const std::string satz = Format("%s %s, %s lautet %s (Differenz %s).", teile, betrag(ergeben, waehrung_), ziel,
-                                    betrag(lautet, waehrung_), betrag(std::abs(lautet - ergeben), waehrung_));
+              int64_t lautet, std::string_view zusatz = {}) {
+    std::string satz = Format("%s %s, %s lautet %s (Differenz %s).", teile, betrag(ergeben, waehrung_), ziel,
+                              betrag(lautet, waehrung_), betrag(std::abs(lautet - ergeben), waehrung_));
+    if (!zusatz.empty()) satz.append(1, ' ').append(zusatz);
     for (const std::string& p : pfade) {
       std::string& text = je_[p];
       if (text.find(satz) != std::string::npos) continue;
@@ -83,9 +85,15 @@ void positionen(const rechnung::Daten& d, sammlung& s) {
     summe += *c;
   }
   if (summe - *abzug == *netto) return;
+  // Items that add up to the gross amount instead disagree with the totals in
+  // kind: their amounts were read with VAT, the totals without.
+  const auto brutto = centAus(d.summen.brutto);
+  const bool mitSteuer = brutto && *brutto != *netto && summe - *abzug == *brutto;
   s.luecke(mit(zeilen("positionen", d.positionen.size()), {"summen.netto"}),
            *abzug == 0 ? "Die Positionen ergeben" : "Die Positionen mit Rabatten und Zuschlägen ergeben", summe - *abzug,
-           "die Nettosumme", *netto);
+           "die Nettosumme", *netto,
+           mitSteuer ? "Das ist der Bruttobetrag: Die Positionsbeträge enthalten die Umsatzsteuer, die Summen sind netto."
+                   : "");
 }
 
 // Each VAT row's rate applied to its base, and the rows against the VAT and

@@ -59,6 +59,12 @@ TEST(Luecken, JedeSummeDieNichtAufgehtMitBeidenSeitenUndDifferenz) {
          d.summen.nachlaesse = "-10.00";
        },
        {}},
+      // Items printed with VAT under net totals: the sentence says which is which.
+      {"Positionen brutto, Summen netto",
+       [](rechnung::Daten& d) { d.positionen = {pos("119.00"), pos("59.50")}; },
+       je({"positionen.0", "positionen.1", "summen.netto"},
+          "Die Positionen ergeben 178,50 €, die Nettosumme lautet 150,00 € (Differenz 28,50 €). Das ist der "
+          "Bruttobetrag: Die Positionsbeträge enthalten die Umsatzsteuer, die Summen sind netto.")},
       {"Rabatt gleicht nicht aus", [](rechnung::Daten& d) { d.nachlaesse = {{.grund = "Rabatt", .betrag = "5.00"}}; },
        je({"positionen.0", "positionen.1", "summen.netto"},
           "Die Positionen mit Rabatten und Zuschlägen ergeben 145,00 €, die Nettosumme lautet 150,00 € "

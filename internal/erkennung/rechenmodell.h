@@ -145,6 +145,18 @@ std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
 // bases and VAT add up to the totals, or VAT contained in the gross.
 summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
 
+// A final invoice that deducts earlier partial invoices prints its totals
+// twice: those of the whole service, then below the deductions those of the
+// remainder. The remainder is the payable amount, not the invoice's gross
+// amount. For the chosen totals `w` (one rate), the totals of the whole
+// service above them: net + VAT = gross at the same rate, larger than `w`'s,
+// where the lines between carry a deduction word and print what was
+// deducted (the difference of the two gross or net amounts, or deductions
+// at the right edge adding up to it) and no discount. None where there are
+// no such totals.
+std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+                                         const summenwahl& w);
+
 // The payable amount: the gross amount less what the lines after it deduct,
 // each deduction once, where the remainder is printed.
 struct abzuege {

@@ -22,6 +22,7 @@
 
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung::rechnen {
 
@@ -172,7 +173,11 @@ struct summensuche {
             continue;
           }
           int64_t zusatz = 0;
-          size_t posten = 0;
+          size_t posten = 0, erste = v.zeile + 1;
+          // A gross subtotal (net + VAT) printed right after the VAT, before
+          // the charges: the total below them is the invoice's, and
+          // outweighs the subtotal as its gross amount.
+          bool zwischensumme = false;
           for (size_t i = v.zeile + 1; i < rz.size() && i <= v.zeile + 12; ++i) {
             const rzeile& l = rz[i];
             if (l.rand < 0) {
@@ -180,6 +185,11 @@ struct summensuche {
               continue;  // a heading over the charges ("zzgl. Auslagen ohne USt")
             }
             const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
+            if (posten == 0 && !zwischensumme && l.zwischen && !l.steuer && c == n.c + v.c) {
+              zwischensumme = true;
+              erste = i + 1;
+              continue;
+            }
             if (l.brutto && !l.steuer) {
               if (posten == 0 || c != n.c + v.c + zusatz) break;
               const kandidat* g = nullptr;
@@ -189,9 +199,9 @@ struct summensuche {
               if (!g) break;
               summenwahl w{0, &n, &v, g, {{&n, &v, satz, n.c, v.c}}, false, n.c + zusatz, v.c, c, 2};
               w.ohneSteuer = zusatz;
-              w.ohneSteuerVon = v.zeile + 1;
+              w.ohneSteuerVon = erste;
               w.ohneSteuerBis = i;
-              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), 9 + (diff == 0 ? 1 : 0));
+              bewerten(regel::OhneSteuerNachDerSteuer, std::move(w), (zwischensumme ? 14 : 9) + (diff == 0 ? 1 : 0));
               break;
             }
             if (l.netto || l.steuer || l.brutto || l.zwischen || l.abzug || l.fremdprozent || c <= 0) break;
@@ -243,12 +253,21 @@ struct summensuche {
     for (const rzeile& l : rz) {
       if (l.fremdprozent && l.rand >= 0 && ohneSteuer.size() < 4) ohneSteuer.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
     }
+    // A rate comes once in a table; again only on consecutive VAT lines that
+    // each print their own base beside their VAT (the goods and a charge on
+    // the total, each taxed on its line: "Versandkosten USt. 19 % auf 4,99 €"),
+    // never on item rows that print their rate and VAT.
+    auto eigeneBasis = [&](const steuerpaar& p) {
+      return p.basis && p.basis->zeile == p.steuer->zeile && rz[p.steuer->zeile].steuer;
+    };
     for (size_t a = 0; a < zeilen.size(); ++a) {
       int64_t netto = 0, steuer = 0;
       std::set<int64_t> saetzeDerZeilen;
       for (size_t b = a; b < zeilen.size() && b < a + HoechstensSteuerzeilen; ++b) {
         if (b > a && zeilen[b].steuer->zeile > zeilen[b - 1].steuer->zeile + 3) break;
-        if (!saetzeDerZeilen.insert(zeilen[b].satz).second) break;
+        const bool wieder = b > a && zeilen[b].steuer->zeile == zeilen[b - 1].steuer->zeile + 1 &&
+                            eigeneBasis(zeilen[b]) && eigeneBasis(zeilen[b - 1]);
+        if (!saetzeDerZeilen.insert(zeilen[b].satz).second && !wieder) break;
         netto += zeilen[b].b;
         steuer += zeilen[b].v;
         if (b == a) continue;
@@ -353,6 +372,58 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   s.bruttopreise();
   s.bruttopreiseMehrererSaetze();
   return s.beste;
+}
+
+std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+                                         const summenwahl& w) {
+  if (!w.n || !w.v || !w.g || w.paare.size() != 1 || w.enthalten || w.ohneSteuer != 0) return std::nullopt;
+  const int64_t satz = w.paare.front().satz;
+  const size_t rest = std::min({w.n->zeile, w.v->zeile, w.g->zeile});
+  // What the lines between the two sets of totals print: a deduction word,
+  // their amounts, and the amounts at their right edge.
+  auto abgezogen = [&](size_t von, int64_t differenz, int64_t nettoDifferenz) {
+    bool wort = false;
+    int64_t rechts = 0;
+    bool gedruckt = false;
+    for (size_t i = von; i < rest; ++i) {
+      const rzeile& l = rz[i];
+      // A discount between them makes the totals below the invoice's own.
+      if (passt(tabellenMuster().nachlass, l.klein) || begriff(Begriff::Skonto).passt(l.klein)) return false;
+      wort = wort || l.abzug || begriff(Begriff::Abzugswort).passt(l.klein);
+      for (const zahl& n : l.zahlen) {
+        if (geld(n) && (cent(n) == differenz || cent(n) == nettoDifferenz)) gedruckt = true;
+      }
+      if (l.rand >= 0) rechts += std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)]));
+    }
+    return wort && (gedruckt || rechts == differenz);
+  };
+  for (const kandidat& g : ks) {
+    if (g.zeile >= rest || g.zeile + 40 < rest || g.repariert || g.c <= w.brutto || !rz[g.zeile].brutto) continue;
+    for (const kandidat& n : ks) {
+      if (n.zeile >= g.zeile || n.zeile + 4 < g.zeile || n.repariert || n.c <= w.netto || n.c >= g.c ||
+          !rz[n.zeile].netto) {
+        continue;
+      }
+      const int64_t steuer = g.c - n.c;
+      if (std::abs(steuer - steuerVon(n.c, satz)) > 2) continue;
+      const kandidat* v = nullptr;
+      for (const kandidat& k : ks) {
+        if (k.zeile > n.zeile && k.zeile < g.zeile && k.c == steuer && !k.repariert) v = &k;
+      }
+      if (!v || !abgezogen(g.zeile + 1, g.c - w.brutto, n.c - w.netto)) continue;
+      summenwahl ganz = w;
+      ganz.n = &n;
+      ganz.v = v;
+      ganz.g = &g;
+      ganz.paare = {{&n, v, satz, n.c, steuer}};
+      ganz.netto = n.c;
+      ganz.steuer = steuer;
+      ganz.brutto = g.c;
+      ganz.regel = regel::VorDenAbzuegen;
+      return ganz;
+    }
+  }
+  return std::nullopt;
 }
 
 abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t brutto) {

@@ -44,7 +44,11 @@ void zahlbetragAusAbzuegen(leser& l) {
   rechnung::Summen& s = l.daten.summen;
   const auto brutto = centAus(s.brutto);
   if (!brutto) return;
-  if (*brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
+  // A payable amount computed as the gross amount less what was paid agrees
+  // with it by construction: it is looked for after the gross amount all the same.
+  const auto zahlStatus = l.felder.find("summen.zahlbetrag");
+  const bool berechnet = zahlStatus != l.felder.end() && zahlStatus->second.quelle == rechnung::QuelleBerechnet;
+  if (!berechnet && *brutto - centAus(s.gezahlt).value_or(0) == centAus(s.zahlbetrag).value_or(*brutto + 1)) return;
   // The lines that print the gross amount, from the last: a payment of the
   // whole amount or a breakdown's gross column may print it too.
   abzuege a;
@@ -329,7 +333,8 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
   });
   // The sum of the items printed under them, its label known or not
   // ("Summe Wäschen und Leistungen"), when those lines take allowances off
-  // it: a line between the last item and the first of them that carries it.
+  // it or add charges taxed as the items are to it: a line between the last
+  // item and the first of them that carries it.
   auto vor = [](const zeile* a, const zeile* b) { return a->seite < b->seite || (a->seite == b->seite && a->y < b->y); };
   const bool summeGedruckt = centAus(s.positionen) == rest || [&] {
     const zeile* letztes = nullptr;
@@ -338,7 +343,8 @@ std::pair<std::vector<rechenpos>, int64_t> ohneNachlasszeilen(const leser& l, co
       if (!p.z) return false;
       const bool geblieben = std::any_of(ohne.begin(), ohne.end(), [&](const rechenpos& o) { return o.z == p.z; });
       if (geblieben && (!letztes || vor(letztes, p.z))) letztes = p.z;
-      if (!geblieben && p.netto >= 0) return false;
+      // Charges without VAT after the VAT are items of their own (ohneSteuer).
+      if (!geblieben && p.netto >= 0 && r.ohneSteuer != 0) return false;
       if (!geblieben && (!erstes || vor(p.z, erstes))) erstes = p.z;
     }
     if (!letztes || !erstes) return false;
@@ -415,11 +421,18 @@ void leser::rechnerischErgaenzen() {
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
     if (auto c = centAus(*w); c && *c < 0) return;
   }
-  const bool summenGelesen = summenStimmen(daten);
-  if (summenGelesen) labelPositionenAusgleichen(*this);
   // The arithmetic reading of every document: its totals and items are one
   // candidate set beside the labelled reading.
   const rechenlesung r = rechnerischLesen(zeilen);
+  // A gross amount computed as net + VAT satisfies that relation by
+  // construction, so it confirms nothing: where the arithmetic reading finds
+  // a printed gross amount of another value adding up with other amounts,
+  // the labelled totals count as not read.
+  const auto bruttoStatus = felder.find("summen.brutto");
+  const bool bruttoBerechnet = bruttoStatus != felder.end() && bruttoStatus->second.quelle == rechnung::QuelleBerechnet;
+  const bool summenGelesen = summenStimmen(daten) && !(bruttoBerechnet && r.summen && r.brutto.z &&
+                                                        centAus(s.brutto) != r.brutto.cent);
+  if (summenGelesen) labelPositionenAusgleichen(*this);
   const lesungswahl wahl = lesungWaehlen(daten, r, summenGelesen);
   summenKonkurrenz = wahl.konkurrenz;
   if (!wahl.summen && summenGelesen && positionenStimmen(daten)) {
@@ -434,11 +447,11 @@ void leser::rechnerischErgaenzen() {
     return;
   }
   if (wahl.summen) summenEinsetzen(*this, r);
-  if (positionenStimmen(daten) || !wahl.positionen || !positionenEinsetzen(*this, r)) {
-    if (wahl.summen) statusAusBelegen(*this);
-    return;
-  }
-  statusAusBelegen(*this);
+  const bool eingesetzt = !positionenStimmen(daten) && wahl.positionen && positionenEinsetzen(*this, r);
+  // The labelled totals stand with other items: the payable amount is looked
+  // for after the gross amount as where the items stand.
+  if (!wahl.summen && summenGelesen) zahlbetragAusAbzuegen(*this);
+  if (wahl.summen || eingesetzt) statusAusBelegen(*this);
 }
 
 }  // namespace zelto::erkennung

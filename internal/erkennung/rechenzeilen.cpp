@@ -288,7 +288,11 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     l.beschrift = l.klein;
     // A line of numbers only is labelled by the line above it; the rows of a
     // table of numbers ("7 %  249,53  17,47") all by the header over them.
-    if (!buchstaben(l.klein) && !r.empty() && r.back().z->seite == z.seite) {
+    // Currency codes beside the amounts ("EUR 29,37  EUR 5,87") are no words.
+    const bool nurZahlen = !l.zahlen.empty() && std::all_of(l.woerter.begin(), l.woerter.end(), [](const std::string& w) {
+      return zahlLesen(w) || begriff(Begriff::Waehrung).passt(w);
+    });
+    if ((!buchstaben(l.klein) || nurZahlen) && !r.empty() && r.back().z->seite == z.seite) {
       l.beschrift = buchstaben(r.back().klein) ? r.back().klein : r.back().beschrift;
     }
     if (!l.zahlen.empty() && (passt(muster().rechenWort, l.klein) || passt(muster().rechenWort, l.beschrift))) {

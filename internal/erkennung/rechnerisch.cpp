@@ -195,13 +195,23 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
   if (w.n) ab = std::min(ab, w.n->zeile);
   if (w.v) ab = std::min(ab, w.v->zeile);
   for (const steuerpaar& p : w.paare) {
-    rechnung::Steuerzeile t;
-    t.kategorie = "S";
-    t.satz = satzText(p.satz);
-    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
-    t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     if (p.basis) ab = std::min(ab, p.basis->zeile);
     ab = std::min(ab, p.steuer->zeile);
+    // Rows of a rate printed apart (goods and a charge on the total) are one
+    // row of the VAT breakdown.
+    const std::string satz = satzText(p.satz);
+    auto gleich = std::find_if(e.steuern.begin(), e.steuern.end(), [&](const rechnung::Steuerzeile& t) { return t.satz == satz; });
+    if (gleich != e.steuern.end()) {
+      gleich->basis = centText(*centAus(gleich->basis) + p.b);
+      gleich->betrag = centText(*centAus(gleich->betrag) + p.v);
+      e.steuerbetraege[static_cast<size_t>(gleich - e.steuern.begin())].cent += p.v;
+      continue;
+    }
+    rechnung::Steuerzeile t;
+    t.kategorie = "S";
+    t.satz = satz;
+    t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
+    t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
     e.steuern.push_back(std::move(t));
     rechenwert v = wert(p.steuer, p.v);
     if (v.gedruckt.empty() && p.basis && (p.basis->repariert || p.basis->n->berichtigt)) v = wert(p.basis, p.v);
@@ -470,7 +480,7 @@ bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
         steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
       }
       rechnung::Steuerzeile t;
-      t.kategorie = satz == 0 ? "E" : "S";
+      t.kategorie.assign(1, satz == 0 ? 'E' : 'S');
       if (satz == 0) t.befreiungsgrund = "Steuerbefreit";
       t.satz = satzText(satz);
       t.basis = centText(basis);
@@ -643,13 +653,25 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   rechenlesung ergebnis;
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
-  const summenwahl beste = summenMitReparatur(rz, kand);
+  summenwahl beste = summenMitReparatur(rz, kand);
   if (!beste.g) {
     zeilensummenLesen(rz, ergebnis);
     return ergebnis;
   }
+  // The totals found may be the remainder of a final invoice after its
+  // deductions: the whole service's totals above them are the invoice's,
+  // the remainder is what is payable.
+  const summenwahl gefunden = beste;
+  const std::optional<summenwahl> ganz = vorDenAbzuegen(rz, kand, beste);
+  if (ganz) beste = *ganz;
   summenUebernehmen(rz, beste, ergebnis);
   abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);
+  if (ganz && a.zahlbetrag != gefunden.brutto) {
+    a.zahlbetrag = gefunden.brutto;
+    a.gezahlt = beste.brutto - gefunden.brutto;
+    a.z = rz[gefunden.g->zeile].z;
+    a.gedruckt.clear();
+  }
   // Where a row of the breakdown by rate gave the gross amount, what was paid
   // may follow the total printed above it.
   for (size_t j = beste.g->zeile; !a.z && j-- > 0 && beste.g->zeile - j <= 8;) {

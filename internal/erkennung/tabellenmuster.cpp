@@ -78,7 +78,7 @@ TabellenMuster::TabellenMuster()
       satzZahl(R"re(^\d{1,2}(?:[.,]\d{1,2})?$)re"),
       nettoVorrang(R"re((?i)(netto|\bnet\b|ohne\s+(ust|mwst|umsatzsteuer|mehrwertsteuer|steuer)|exkl|excl|\bht\b|hors taxes?))re"),
       nichtNetto(R"re((?i)(brutto|inkl|incl|\bttc\b))re"),
-      nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge))re"),
+      nachlassSumme(R"re((?i)(summe|gesamt|total)\S*\s+(der\s+)?(rabatte|nachlässe|abschläge|zuschläge|charges|allowances))re"),
       steuerGesamtLabel(
           R"re((?i)^(summe\s+|gesamte?\s+|total\s+)?(der\s+)?(steuer|steuerbetrag|steuersumme|steuern|tax|taxes|tax amount)(\s*(gesamt|summe|total|insgesamt|betrag))?(\s+in\s+(eur|€))?\s*:?$|(^|\s)(tax|vat)\s+total\s*:?$)re"),
       umsatzsteuerGesamt(

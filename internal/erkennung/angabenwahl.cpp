@@ -31,6 +31,7 @@ constexpr std::string_view RegelKaeuferVermutet = "kennung.kaeufer";
 constexpr std::string_view RegelKennungen = "kennung.mehrere";
 constexpr std::string_view RegelKonten = "zahlung.mehrere-konten";
 constexpr std::string_view RegelKontakte = "kontakt.mehrere";
+constexpr std::string_view RegelAusstellerKaeufer = "kennung.aussteller_kaeufer";
 constexpr std::string_view HinweisKaeufer = "Kennung beim Käufer vermutet – bitte prüfen.";
 constexpr std::string_view HinweisKennungen = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
 constexpr std::string_view HinweisUStIdPruefziffer =
@@ -202,6 +203,25 @@ void kennungenWaehlen(leser& l, std::string_view art, std::string rechnung::Bete
     return k.zuordnung == Zuordnung::Offen || k.zuordnung == Zuordnung::Block;
   }));
   zuteilung z = ausDemText(imText);
+  // The page's places speak of the issuer and the addressee: on a
+  // self-billed credit note the issuer is the buyer, so what they gave the
+  // seller is the buyer's and the other way round. A value in a labelled
+  // party block or beside the phrase of the party performing the service
+  // keeps its role.
+  if (l.ausstellerIstKaeufer) {
+    auto festeRolle = [&](const std::optional<std::pair<std::string, Nachweis>>& w) {
+      return w && std::any_of(imText.begin(), imText.end(), [&](const wert& x) {
+               return x.erster->wert == w->first && (x.erster->zuordnung == Zuordnung::Block || x.erster->leistend);
+             });
+    };
+    if (!festeRolle(z.verkaeufer) && !festeRolle(z.kaeufer)) {
+      std::swap(z.verkaeufer, z.kaeufer);
+      std::swap(z.vkZeile, z.kfZeile);
+      for (auto* w : {&z.verkaeufer, &z.kaeufer}) {
+        if (*w) (*w)->second.regel = RegelAusstellerKaeufer;
+      }
+    }
+  }
   struct gesetzt {
     std::optional<std::pair<std::string, Nachweis>> wert;
     const zeile* wo = nullptr;
@@ -250,8 +270,11 @@ void bankWaehlen(leser& l) {
   const auto alle = [](const angabeKandidat&) { return true; };
   // The buyer's own account, named so, does not compete with the others.
   std::vector<wert> ibans = werte(derArt(l.angabeKandidaten, "iban", alle));
-  if (std::any_of(ibans.begin(), ibans.end(), [](const wert& w) { return !w.erster->kaeuferWorte; })) {
-    std::erase_if(ibans, [](const wert& w) { return w.erster->kaeuferWorte; });
+  // On a self-billed credit note the addressee ("Ihr Konto") is the seller
+  // paid, and the issuer's own account is the payer's.
+  const bool zahlerWorte = !l.ausstellerIstKaeufer;
+  if (std::any_of(ibans.begin(), ibans.end(), [&](const wert& w) { return w.erster->kaeuferWorte != zahlerWorte; })) {
+    std::erase_if(ibans, [&](const wert& w) { return w.erster->kaeuferWorte == zahlerWorte; });
   }
   const std::vector<const angabeKandidat*> bics = derArt(l.angabeKandidaten, "bic", alle);
   if (!bics.empty()) {
@@ -294,8 +317,10 @@ void kontaktWaehlen(leser& l, std::string_view art, std::string rechnung::Beteil
   const std::vector<wert> abschnitt = werte(derArt(l.angabeKandidaten, art, [](const angabeKandidat& k) {
     return k.zuordnung == Zuordnung::Abschnitt;
   }));
-  const std::vector<wert> fuss = an(Ort::Fusszeile);
-  const std::vector<wert> kopf = an(Ort::Briefkopf);
+  // The letterhead and the foot are the issuer's: on a self-billed credit
+  // note the buyer's, so only the seller's own section names the seller's.
+  const std::vector<wert> fuss = l.ausstellerIstKaeufer ? std::vector<wert>{} : an(Ort::Fusszeile);
+  const std::vector<wert> kopf = l.ausstellerIstKaeufer ? std::vector<wert>{} : an(Ort::Briefkopf);
   const std::vector<wert>& liste = !abschnitt.empty() ? abschnitt : fuss.empty() ? kopf : fuss;
   if (liste.empty()) return;
   const wert& w = liste.front();

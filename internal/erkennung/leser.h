@@ -314,6 +314,9 @@ class leser {
   // Identifiers, bank details and contacts: the readers propose, one choice
   // per kind over the whole document writes the record and the statuses.
   std::vector<angabeKandidat> angabeKandidaten;
+  // A self-billed credit note, confirmed: the issuer (letterhead, footer) is
+  // the buyer and the addressee ("Ihre …") the seller.
+  bool ausstellerIstKaeufer = false;
   void angabeVorschlagen(angabeKandidat k);
   void angabenWaehlen();
 

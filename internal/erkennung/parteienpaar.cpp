@@ -157,6 +157,7 @@ void selbstabrechnung(leser& l) {
     return;
   }
   if (regel != RegelArtSelbstabrechnung || l.daten.verkaeufer.name.empty()) return;
+  l.ausstellerIstKaeufer = true;
   std::swap(l.daten.verkaeufer, l.daten.kaeufer);
   auto tauschen = [](auto& karte, const std::string& feld) {
     auto a = karte.extract("verkaeufer" + feld);

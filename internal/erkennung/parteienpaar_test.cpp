@@ -164,5 +164,43 @@ TEST(ParteienPaar, SelbstabrechnungTauschtDieRollen) {
   }
 }
 
+// On a self-billed credit note the issuer's identifiers, account and
+// contacts (letterhead, footer) are the buyer's; the addressee's ("Ihre …",
+// "Ihr Konto") the seller's. Without the sentence the places keep their
+// usual roles.
+TEST(ParteienPaar, SelbstabrechnungGibtDieAngabenDenRollen) {
+  for (const bool satz : {true, false}) {
+    std::vector<Z> zeilen = {
+        {140, {{57, "Kranich Logistik GmbH · Am Hafen 3 · 20457 Hamburg"}}},
+        {160, {{57, "Muster Transport GmbH"}}},
+        {172, {{57, "Hauptstr. 1"}}},
+        {184, {{57, "10115 Berlin"}}},
+        {260, {{57, "Gutschrift Nr. G-17"}}},
+        {300, {{57, "Ihre USt-IdNr.: DE811569869"}}},
+        {320, {{57, "Den Betrag überweisen wir auf Ihr Konto IBAN DE89 3704 0044 0532 0130 00"}}},
+        {780, {{57, "Kranich Logistik GmbH · USt-IdNr. DE136695976 · Tel. 040 123456"}}},
+        {792, {{57, "Bankverbindung: IBAN DE44 5001 0517 5407 3249 31"}}}};
+    if (satz) zeilen.push_back({280, {{57, "Gutschrift im Sinne des § 14 Abs. 2 Satz 2 UStG"}}});
+    leser l = test::leserAus(layout(zeilen));
+    const int n = static_cast<int>(l.zeilen.size());
+    l.dokumentart(n);
+    l.parteienLesen(n);
+    l.kennungenLesen();
+    l.bankLesen();
+    l.kontakteLesen();
+    l.angabenWaehlen();
+    const auto name = satz ? "mit Satz" : "ohne Satz";
+    if (satz) {
+      EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE811569869") << name;
+      EXPECT_EQ(l.daten.kaeufer.ustIdNr, "DE136695976") << name;
+      EXPECT_EQ(l.daten.zahlung.iban, "DE89370400440532013000") << name;
+      EXPECT_EQ(l.daten.verkaeufer.telefon, "") << name;
+    } else {
+      EXPECT_EQ(l.daten.verkaeufer.ustIdNr, "DE136695976") << name;
+      EXPECT_EQ(l.daten.zahlung.iban, "DE44500105175407324931") << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -23,13 +23,20 @@ const FUGE_HOCH_PT = 2;
 // and at most this high (a picture, a printed square code).
 const MIN_HOEHE_PT = 4;
 const MAX_HOEHE_PT = 40;
+// A piece whose box is filled with ink to this share is a bar or a block of
+// colour, no print (letters leave paper between their strokes).
+const MAX_DICHTE = 0.95;
+// Of what was read again, a line is taken only where the engine is this sure
+// of its words on average: a stretch that holds no print (a pattern, a
+// stamp) reads as noise.
+const MIN_KONFIDENZ = 60;
 // The engine reads a stretch in a rectangle around it, this share of its
 // pieces' height wider on every side (at least RAND_MIN_PT): print cut to
 // its ink leaves the engine no margin to find its lines in. Pieces whose
 // rectangles meet are one stretch (the columns of a row, the rows of a
 // small table).
 const RAND_ANTEIL = 0.6;
-const RAND_MIN_PT = 6;
+const RAND_MIN_PT = 12;
 // A stretch worth reading again is at least this wide, with at least this
 // many ink cells.
 const MIN_BREITE_PT = 10;
@@ -65,6 +72,7 @@ export function ausgelasseneBereiche(zeilen, grau, breite, hoehe, pixelJePunkt) 
   for (let k = 0; k < tinte.length; k++) tinte[k] = zaehler[k] >= mindestens ? 1 : 0;
   // Covered: every word's box with its margin.
   const rand = Math.ceil((WORT_RAND_PT * pixelJePunkt) / c);
+  const gelesen = new Uint8Array(gb * gh);
   for (const z of zeilen ?? []) {
     for (const w of z?.words ?? []) {
       if (!kastenGueltig(w?.bbox)) continue;
@@ -72,9 +80,20 @@ export function ausgelasseneBereiche(zeilen, grau, breite, hoehe, pixelJePunkt) 
       const gx1 = Math.min(gb - 1, Math.floor(w.bbox.x1 / c) + rand);
       const gy0 = Math.max(0, Math.floor(w.bbox.y0 / c) - rand);
       const gy1 = Math.min(gh - 1, Math.floor(w.bbox.y1 / c) + rand);
-      for (let gy = gy0; gy <= gy1; gy++) tinte.fill(0, gy * gb + gx0, gy * gb + gx1 + 1);
+      for (let gy = gy0; gy <= gy1; gy++) gelesen.fill(1, gy * gb + gx0, gy * gb + gx1 + 1);
     }
   }
+  for (let k = 0; k < tinte.length; k++) if (gelesen[k]) tinte[k] = 0;
+  // A piece close beside a word read on its row is the rest of that word,
+  // read wrong: reading it again alone only adds a fragment.
+  const nebenGelesenem = (x0, y0, x1, y1) => {
+    const weite = y1 - y0 + 1;
+    for (let gy = y0; gy <= y1; gy++) {
+      for (let gx = Math.max(0, x0 - weite); gx < x0; gx++) if (gelesen[gy * gb + gx]) return true;
+      for (let gx = x1 + 1; gx <= Math.min(gb - 1, x1 + weite); gx++) if (gelesen[gy * gb + gx]) return true;
+    }
+    return false;
+  };
   // Stretches: uncovered ink cells joined across the gaps FUGE_QUER_PT and FUGE_HOCH_PT.
   const fq = Math.max(1, Math.round((FUGE_QUER_PT * pixelJePunkt) / c));
   const fh = Math.max(1, Math.round((FUGE_HOCH_PT * pixelJePunkt) / c));
@@ -110,7 +129,8 @@ export function ausgelasseneBereiche(zeilen, grau, breite, hoehe, pixelJePunkt) 
       }
     }
     const hochPt = ((y1 - y0 + 1) * c) / pixelJePunkt;
-    if (hochPt < MIN_HOEHE_PT || hochPt > MAX_HOEHE_PT) continue;
+    if (hochPt < MIN_HOEHE_PT || hochPt > MAX_HOEHE_PT || nebenGelesenem(x0, y0, x1, y1)) continue;
+    if (zellen > MAX_DICHTE * (x1 - x0 + 1) * (y1 - y0 + 1)) continue;
     const kasten = { x0: x0 * c, y0: y0 * c, x1: Math.min(breite, (x1 + 1) * c), y1: Math.min(hoehe, (y1 + 1) * c) };
     const r = Math.max(RAND_ANTEIL * (kasten.y1 - kasten.y0), RAND_MIN_PT * pixelJePunkt);
     const um = { x0: kasten.x0 - r, y0: kasten.y0 - r, x1: kasten.x1 + r, y1: kasten.y1 + r };
@@ -154,11 +174,28 @@ export function ausgelasseneBereiche(zeilen, grau, breite, hoehe, pixelJePunkt) 
 }
 
 /**
+ * The rectangle {left, top, width, height} of the grey image `grau` (one
+ * byte a pixel, `breite` wide) as a binary PGM, for the engine to read on
+ * its own: a stretch costs the engine its own pixels, not the whole page's.
+ */
+export function grauAusschnitt(grau, breite, { left, top, width, height }) {
+  const kopf = new TextEncoder().encode(`P5\n${width} ${height}\n255\n`);
+  const pgm = new Uint8Array(kopf.length + width * height);
+  pgm.set(kopf);
+  for (let y = 0; y < height; y++) {
+    const von = (top + y) * breite + left;
+    pgm.set(grau.subarray(von, von + width), kopf.length + y * width);
+  }
+  return pgm;
+}
+
+/**
  * The engine's lines `zeilen` with what was read again in each stretch
  * (`gelesen`, one list of lines per stretch of `bereiche`) added as lines of
  * their own: only the words whose middle lies in the stretch's box (the
  * margin around it holds print already read), and only lines left with a
- * letter or digit.
+ * letter or digit whose words the engine read with a mean confidence of
+ * MIN_KONFIDENZ or more.
  */
 export function ausgelasseneErgaenzt(zeilen, bereiche, gelesen) {
   const dazu = [];
@@ -170,7 +207,9 @@ export function ausgelasseneErgaenzt(zeilen, bereiche, gelesen) {
         const my = (w.bbox.y0 + w.bbox.y1) / 2;
         return b.teile.some((t) => mx >= t.x0 && mx <= t.x1 && my >= t.y0 && my <= t.y1);
       });
-      if (!words.some((w) => /[\p{L}\d]/u.test(w.text ?? ''))) continue;
+      const mitText = words.filter((w) => /[\p{L}\d]/u.test(w.text ?? ''));
+      const sicherheit = mitText.reduce((summe, w) => summe + (Number.isFinite(w.confidence) ? w.confidence : 0), 0);
+      if (mitText.length === 0 || sicherheit < MIN_KONFIDENZ * mitText.length) continue;
       dazu.push(words.length === (z.words ?? []).length ? z : { ...z, words });
     }
   });

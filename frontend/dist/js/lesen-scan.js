@@ -6,7 +6,7 @@
 import { aufrichten, zeilenVerschoben } from './bild-lage.js';
 import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauAusRgba, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
 import { fehlerMit } from './lesen-fehler.js';
-import { ausgelasseneBereiche, ausgelasseneErgaenzt } from './lesen-luecken.js';
+import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
 import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
 import { kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
 import { dokumentAufgabe, freigeben, leinwand, zeichnen } from './lesen-pdf.js';
@@ -245,7 +245,9 @@ export async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebroc
       const nachgelesen = [];
       for (const b of bereiche) {
         if (abgebrochen()) return { zeilen: [], drehung: 0 };
-        nachgelesen.push(ocrZeilen(await motor.bereichErkennen(vorbereitet.bild, b.rechteck)));
+        const ausschnitt = grauAusschnitt(grau, breite, b.rechteck);
+        const gelesen = ocrZeilen(await motor.bereichErkennen(ausschnitt, undefined, true));
+        nachgelesen.push(zeilenVerschoben(gelesen, b.rechteck.left, b.rechteck.top));
       }
       zeilen = ausgelasseneErgaenzt(zeilen, bereiche, nachgelesen);
     } finally {

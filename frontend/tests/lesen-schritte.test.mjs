@@ -557,6 +557,21 @@ test('Kleine Schrift in einer Zeile großer Schrift wird für sich gelesen', () 
     kleineSchriftErsetzt(zeilen, funde, [zwei]).map((z) => z.words.map((w) => w.text)),
     [['Rechnung', '|'], ['INV-370'], ['Summe', 'netto'], ['|', 'Anwältin'], ['RECHNUNGSNUMMER'], ['INV-370']],
   );
+  // The words left behind stand on their own boxes where they lie half a
+  // row or more off the baseline the line had for both rows.
+  const mitGrund = (grund) =>
+    zeilen.map((z) => ({
+      ...z,
+      bbox: { x0: 100, y0: 90, x1: 1900, y1: 200 },
+      baseline: { x0: 100, y0: grund, x1: 1704, y1: grund },
+      rowAttributes: { rowHeight: 40, descenders: 8 },
+    }));
+  const [rest] = kleineSchriftErsetzt(mitGrund(120), funde, [zwei]);
+  assert.deepEqual(rest.bbox, { x0: 100, y0: 100, x1: 1704, y1: 160 });
+  assert.equal(rest.baseline.has_baseline, false);
+  for (const [grund, reihen] of [[145, [zwei]], [120, [eine]]]) {
+    assert.deepEqual(kleineSchriftErsetzt(mitGrund(grund), funde, reihen)[0].baseline, mitGrund(grund)[0].baseline, `${grund}`);
+  }
   // Read again as nothing, the run keeps its words.
   assert.equal(kleineSchriftErsetzt(zeilen, funde, [[{ words: [wort('.', 1652, 1656, 150, 156, 10)] }]]), zeilen);
 

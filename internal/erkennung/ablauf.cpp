@@ -154,6 +154,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
     return e;
   }
   const std::vector<stoerzeichen> berichtigt = stoerzeichenBerichtigen(l.zeilen);
+  ocrWaehrungstitelTrennen(l.zeilen);
   quelleVermerken(seiten, e);
 
   const int kopfgrenze = kopfBereich(l.zeilen);

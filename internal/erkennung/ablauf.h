@@ -19,6 +19,8 @@ struct stoerzeichen {
 // Mends the amounts of the lines that carry a stray character, so that the
 // readers keep their rows; answers what was mended.
 std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen);
+// Column titles on a scan with the euro sign and stray letters glued on: the title and the sign.
+void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen);
 // Amounts with the sign or code of another currency: the amount alone.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen);
 // An item or total whose amount was mended is uncertain, with the print in its note.

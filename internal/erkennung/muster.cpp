@@ -252,7 +252,8 @@ Muster::Muster()
       deutenGanzeZahl(R"re(^[-−]?\d+$)re"),
       deutenStrasseUndOrt(R"re(^(.+?),\s*((?:[A-Z]{1,2}-)?\d{4,5},?\s+\S.*)$)re"),
       deutenKommaHinterPlz(R"re(^((?:[A-Z]{1,2}-)?\d{4,5}),\s+)re"),
-      deutenFeldmarke(R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re") {}
+      deutenFeldmarke(R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re"),
+      ocrWaehrungstitel(R"re(^(?:(\pL[\pL./-]*\p{Lu})[pe]{1,2}€[pe]?|(\pL[\pL./-]*)€[pe])$)re") {}
 
 std::vector<const RE2*> Muster::alle() const {
   return {&datum,
@@ -432,7 +433,8 @@ std::vector<const RE2*> Muster::alle() const {
           &deutenGanzeZahl,
           &deutenStrasseUndOrt,
           &deutenKommaHinterPlz,
-          &deutenFeldmarke};
+          &deutenFeldmarke,
+          &ocrWaehrungstitel};
 }
 
 namespace {

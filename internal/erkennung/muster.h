@@ -248,6 +248,9 @@ struct Muster {
   RE2 deutenStrasseUndOrt;
   RE2 deutenKommaHinterPlz;
   RE2 deutenFeldmarke;
+  // A column title on a scan with its euro sign glued on and a stray letter
+  // or two the engine read from the sign's strokes ("GPp€", "GPpe€", "Gp€e").
+  RE2 ocrWaehrungstitel;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;

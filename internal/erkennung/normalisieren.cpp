@@ -63,6 +63,28 @@ void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
   }
 }
 
+// Column titles with the euro sign ("GP €", "Betrag €") come off a scan with
+// the sign glued to the title and a stray letter or two read from the
+// sign's strokes beside it ("GPp€", "Gp€e"): on OCR lines such a part is the
+// title and the sign again, so that the header finds its column. Only a
+// part that is nothing but letters and the sign; a word of its own keeps
+// its letters (the stray ones follow a capital or the sign).
+void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen) {
+  const RE2& titel = muster().ocrWaehrungstitel;
+  for (zeile& z : zeilen) {
+    if (!z.ocr) continue;
+    bool geaendert = false;
+    for (Teil& t : z.teile) {
+      std::string vorn;
+      std::string ohne;
+      if (!RE2::FullMatch(trimmen(t.Text), titel, &vorn, &ohne)) continue;
+      t.Text = (vorn.empty() ? ohne : vorn) + " €";
+      geaendert = true;
+    }
+    if (geaendert) textNeuSetzen(z);
+  }
+}
+
 // An item or total whose amount was mended is uncertain, with the print in its note.
 void stoerzeichenVermerken(leser& l, const std::vector<stoerzeichen>& liste) {
   if (liste.empty()) return;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "internal/erkennung/ablauf.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/testhilfe.h"
@@ -577,6 +578,37 @@ TEST(Tabelle, OcrFleckAlsEigenerTeil) {
   const auto& p = l.daten.positionen;
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].beschreibung, "Rohr Kupfer 15 mm");
+}
+
+TEST(Tabelle, OcrWaehrungstitelMitStreuzeichen) {
+  // A column title with its euro sign glued on and a stray letter read from
+  // the sign ("GPp€") is the title and the sign again on a scan, so that the
+  // header finds its total column; a word of its own and a text page keep
+  // their letters.
+  auto teile = [](const std::string& text, std::optional<int> g) {
+    leser l = test::leserAus(test::layout({{100, {{50, "OZ"}, {480, text}}}}, g));
+    ocrWaehrungstitelTrennen(l.zeilen);
+    return l.zeilen.front().teile.back().Text;
+  };
+  const std::array<std::pair<const char*, const char*>, 7> faelle = {{{"GPp€", "GP €"},
+                                                                      {"GPpe€", "GP €"},
+                                                                      {"Gp€e", "Gp €"},
+                                                                      {"Betrag€p", "Betrag €"},
+                                                                      {"EP€", "EP€"},
+                                                                      {"MwSt€", "MwSt€"},
+                                                                      {"12,50p€", "12,50p€"}}};
+  for (const auto& [gelesen, soll] : faelle) EXPECT_EQ(teile(gelesen, 85), soll) << gelesen;
+  EXPECT_EQ(teile("GPp€", std::nullopt), "GPp€");
+
+  // The whole recognition finds the items under such a header.
+  const std::vector<Z> zeilen = {{100, {{50, "OZ"}, {90, "Leistung"}, {300, "Menge"}, {340, "ME"}, {400, "EP€"}, {480, "GPp€"}}},
+                                 {114, {{50, "01.0010"}, {90, "Baustelle einrichten"}, {300, "1"}, {340, "psch"}, {400, "850,00"}, {480, "850,00"}}},
+                                 {128, {{50, "01.0020"}, {90, "Dachfanggerüst"}, {300, "41,66"}, {340, "m"}, {400, "18,50"}, {480, "770,71"}}},
+                                 {150, {{300, "Summe netto"}, {480, "1.620,71"}}}};
+  const Ergebnis e = ausText(test::layout(zeilen, 88).Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].netto, "770.71");
+  EXPECT_EQ(e.daten.positionen[1].einheit, "m");
 }
 
 }  // namespace

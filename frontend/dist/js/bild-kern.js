@@ -81,6 +81,18 @@ export function grauPgm(rgba, breite, hoehe) {
   return pgm;
 }
 
+/**
+ * The grey of an RGBA image, one byte a pixel (0.299 R + 0.587 G + 0.114 B,
+ * rounded), as the OCR engine sees a page with colour.
+ */
+export function grauAusRgba(rgba, breite, hoehe) {
+  const grau = new Uint8Array(breite * hoehe);
+  for (let k = 0, i = 0; k < grau.length; k++, i += 4) {
+    grau[k] = Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
+  }
+  return grau;
+}
+
 // Whether the machine stores numbers with their lowest byte first (the byte
 // order of a pixel read as one number).
 const KLEIN_ZUERST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;

@@ -213,12 +213,17 @@ async function ocrStarten() {
   };
   // One rectangle of the page read again on its own (see `kleineSchrift`),
   // at the resolution set for the page; its lines keep the page's pixels.
-  motor.bereichErkennen = async (bild, rechteck) => {
+  // `block` reads it as one block of text (mode 6), as a stretch the
+  // engine's own layout analysis left out is best read (see
+  // `ausgelasseneBereiche`); the page's mode is set again after it.
+  motor.bereichErkennen = async (bild, rechteck, block = false) => {
     try {
+      if (block) await Promise.race([motor.worker.setParameters({ tessedit_pageseg_mode: '6' }), gescheitert]);
       const { data } = await Promise.race([
         motor.worker.recognize(bild, { rotateAuto: false, rectangle: rechteck }, { blocks: true, text: false }),
         gescheitert,
       ]);
+      if (block) await Promise.race([motor.worker.setParameters({ tessedit_pageseg_mode: '4' }), gescheitert]);
       return data;
     } catch (e) {
       ocrVerwerfen(motor);

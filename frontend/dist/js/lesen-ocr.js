@@ -454,13 +454,31 @@ export function kleineSchrift(zeilen) {
   return funde.slice(0, KLEIN_HOECHSTENS);
 }
 
+// Whether the words of an OCR line stand off its baseline by half a row or
+// more: the lowest bottom of those with a letter or digit, a word with a
+// descender raised by the line's descenders (see `eigeneZeilen`).
+function eigeneReihe(zeile, words) {
+  const linie = zeile.baseline;
+  if (!linie || linie.has_baseline === false || !endlich(linie.y0)) return false;
+  const grundlinie = endlich(linie.y1) ? (linie.y0 + linie.y1) / 2 : linie.y0;
+  const reihe = zeile.rowAttributes?.rowHeight;
+  if (!endlich(reihe) || reihe <= 0) return false;
+  const unterlaenge = endlich(zeile.rowAttributes?.descenders) ? Math.max(0, zeile.rowAttributes.descenders) : 0;
+  const boeden = words
+    .filter((w) => hatKasten(w?.bbox) && /[\p{L}\d]/u.test(w.text ?? ''))
+    .map((w) => w.bbox.y1 - (UNTERLAENGE.test(w.text) ? unterlaenge : 0));
+  return boeden.length > 0 && Math.abs(Math.min(...boeden) - grundlinie) >= EIGENE_ZEILE * reihe;
+}
+
 /**
  * The OCR lines with each run of small print (see `kleineSchrift`) replaced
  * by what was read again from its rectangle (`gelesen`, one list of lines
  * per run): the words of one line read there take the run's place in its
  * line, on that line's baseline (a label beside the title stays beside it);
  * several lines read there leave the line and join the page as lines of
- * their own. A run read again as nothing keeps its words.
+ * their own, and the words left in the line stand on their own boxes where
+ * they lie half a row or more off its baseline. A run read again as nothing
+ * keeps its words.
  */
 export function kleineSchriftErsetzt(zeilen, funde, gelesen) {
   const ersatz = new Map(); // line → Map(first word of the run → words read again, or null for a word taken out)
@@ -478,11 +496,24 @@ export function kleineSchriftErsetzt(zeilen, funde, gelesen) {
     const m = ersatz.get(z);
     if (!m) return zeile;
     const words = [];
+    let weg = false;
     (zeile.words ?? []).forEach((w, i) => {
       if (!m.has(i)) words.push(w);
       else if (m.get(i)) words.push(...m.get(i));
+      else weg = true;
     });
-    return { ...zeile, words };
+    // Words that left the line may have taken their row with them: the
+    // words left stand on their own boxes where their bottom lies half a row
+    // or more off the baseline the engine gave the line of both rows.
+    const kaesten = words.map((w) => w?.bbox).filter(hatKasten);
+    if (!weg || kaesten.length === 0 || !eigeneReihe(zeile, words)) return { ...zeile, words };
+    const bbox = {
+      x0: Math.min(...kaesten.map((k) => k.x0)),
+      y0: Math.min(...kaesten.map((k) => k.y0)),
+      x1: Math.max(...kaesten.map((k) => k.x1)),
+      y1: Math.max(...kaesten.map((k) => k.y1)),
+    };
+    return { ...zeile, words, bbox, baseline: { ...zeile.baseline, has_baseline: false } };
   });
   return [...aus, ...dazu];
 }

@@ -1,11 +1,12 @@
 // A page that needs OCR, from the renderer to the page model's lines: drawn
 // at the resolution its content wants, turned upright, straightened and
-// encoded, read by one of the run's engines (small print again on its own),
-// its lines put back where the page lies. Pages reach the engines through two
+// encoded, read by one of the run's engines (small print, and print it left
+// out, again on its own), its lines put back where the page lies. Pages reach the engines through two
 // gates shared by every document read.
 import { aufrichten, zeilenVerschoben } from './bild-lage.js';
-import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
+import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauAusRgba, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
 import { fehlerMit } from './lesen-fehler.js';
+import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
 import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
 import { kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
 import { dokumentAufgabe, freigeben, leinwand, zeichnen } from './lesen-pdf.js';
@@ -96,9 +97,10 @@ export const OCR_ZEICHNEN_ZUGLEICH = 2;
 // straightened here. Pages being drawn or waiting, encoded, for an engine
 // are at most as many as engines (the gate `voraus`): with the pages in
 // recognition, no more page images exist at once than twice the engines, all
-// encoded (a grey page one byte a pixel) but those being drawn, and no more
-// canvases (each at most OCR_MAX_PIXEL on its longest side, and its turned
-// copy) than pages drawn at once. Both gates serve pages in the order they
+// encoded (a grey page one byte a pixel; a page with colour as PNG and its
+// grey, one byte a pixel, to find what the engine left out) but those being
+// drawn, and no more canvases (each at most OCR_MAX_PIXEL on its longest
+// side, and its turned copy) than pages drawn at once. Both gates serve pages in the order they
 // came, across documents.
 const ocrBand = { voraus: null, zeichnen: schranke(OCR_ZEICHNEN_ZUGLEICH) };
 
@@ -190,7 +192,9 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     }
     const bild = pgm ?? (await new Promise((fertig) => c.toBlob(fertig, 'image/png')));
     if (!bild) throw fehlerMit(TEXT_OCR);
-    return { bild, s, drehung: lage.drehung, versatz: lage.versatz };
+    // The grey the engine reads, to find the print it left out (see `ausgelasseneBereiche`).
+    const grau = pgm ? pgm.subarray(pgm.length - c.width * c.height) : grauAusRgba(pixel.data, c.width, c.height);
+    return { bild, s, drehung: lage.drehung, versatz: lage.versatz, grau, breite: c.width, hoehe: c.height };
   } finally {
     if (c) freigeben(c);
     if (zseite !== seite) zseite.cleanup();
@@ -235,6 +239,17 @@ export async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebroc
         gelesen.push(ocrZeilen(await motor.bereichErkennen(vorbereitet.bild, f.rechteck)));
       }
       zeilen = kleineSchriftErsetzt(zeilen, funde, gelesen);
+      // Print the engine left out is read again, stretch by stretch.
+      const { grau, breite, hoehe, s } = vorbereitet;
+      const bereiche = ausgelasseneBereiche(zeilen, grau, breite, hoehe, s);
+      const nachgelesen = [];
+      for (const b of bereiche) {
+        if (abgebrochen()) return { zeilen: [], drehung: 0 };
+        const ausschnitt = grauAusschnitt(grau, breite, b.rechteck);
+        const gelesen = ocrZeilen(await motor.bereichErkennen(ausschnitt, undefined, true));
+        nachgelesen.push(zeilenVerschoben(gelesen, b.rechteck.left, b.rechteck.top));
+      }
+      zeilen = ausgelasseneErgaenzt(zeilen, bereiche, nachgelesen);
     } finally {
       ocrZurueck(motor);
     }

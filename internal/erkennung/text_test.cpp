@@ -14,7 +14,7 @@ using test::textseite;
 TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
   for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
-  EXPECT_EQ(m.alle().size(), 178u);
+  EXPECT_EQ(m.alle().size(), 179u);
   EXPECT_EQ(m.monate.size(), 74u);
   EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.

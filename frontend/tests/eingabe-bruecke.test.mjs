@@ -149,7 +149,6 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await leistung.fill('31.02.2025');
   await leistung.press('Tab');
   await ruhig(seite, { still: 900 });
-  await seite.waitForTimeout(500);
   for (const [feld, text, satz] of [
     [rabatte, '1.234,5x', /Bitte eine Zahl eingeben/],
     [leistung, '31.02.2025', /Dieses Datum gibt es nicht\./],
@@ -219,7 +218,7 @@ test('Nach „Speichern“ bleibt der Fokus am Knopf; Tab nach dem letzten Bedie
   await knopf.focus();
   await seite.keyboard.press('Enter');
   await seite.locator('.meldung', { hasText: 'Unternehmensdaten gespeichert.' }).waitFor();
-  await seite.waitForTimeout(300);
+  await ruhig(seite);
   let f = await fokus(seite);
   assert.equal(f.text, 'Unternehmensdaten speichern', `Fokus nach dem Speichern: ${JSON.stringify(f)}`);
   // A name beyond its bound marks its field and takes the focus there.
@@ -277,11 +276,10 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   await ausgang.focus();
   await seite.keyboard.press('ArrowDown');
   await ruhig(seite, { still: 900 });
-  await seite.waitForTimeout(800);
   assert.equal(await eingang.isChecked(), true);
   assert.equal(await eingang.evaluate((e) => e === document.activeElement), true, `Fokus: ${JSON.stringify(await fokus(seite))}`);
   await seite.keyboard.press('Space');
-  await seite.waitForTimeout(800);
+  await ruhig(seite, { still: 900 });
   assert.equal(await eingang.isChecked(), true, 'Leertaste hat die Richtung zurückgestellt');
 
   // 3. Typing with pauses in the seller's name, then Tab: one audit entry,
@@ -319,7 +317,6 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   await seite.keyboard.type('1', { delay: 40 });
   await seite.keyboard.press('Tab');
   await ruhig(seite, { still: 900 });
-  await seite.waitForTimeout(600);
   let f = await fokus(seite);
   assert.equal(f.karte, 'pruef-check', JSON.stringify(f));
   assert.match(f.text, /Bestätigen und weiter|Übernehmen und weiter/);
@@ -360,7 +357,6 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   await name.fill(gespeichert.verkaeufer.name);
   await name.press('Tab');
   await ruhig(seite, { still: 900 });
-  await seite.waitForTimeout(500);
   assert.equal(await name.getAttribute('aria-invalid'), null);
   assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
 
@@ -374,7 +370,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   assert.equal(await rabatte.getAttribute('aria-invalid'), 'true');
   await rabatte.fill(rabatteVorher);
   await rabatte.press('Tab');
-  await seite.waitForTimeout(500);
+  await ruhig(seite, { still: 900 });
   assert.equal(await rabatte.getAttribute('aria-invalid'), null);
   assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
 
@@ -383,7 +379,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   assert.equal((await kopfKnopf.innerText()).trim(), 'Zur Freigabe');
   await kopfKnopf.focus();
   await seite.keyboard.press('Enter');
-  await seite.waitForTimeout(600);
+  await ruhig(seite);
   f = await fokus(seite);
   assert.equal(f.karte, 'pruef-freigabe', JSON.stringify(f));
   assert.equal(await imBlick(), true);

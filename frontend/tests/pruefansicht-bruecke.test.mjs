@@ -146,7 +146,8 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   const freigabe = seite.locator('#pruef-freigabe');
   await freigabe.getByRole('radio', { name: /^ZUGFeRD-PDF \(PDF\/A-3 mit XML\)/ }).check();
   await freigabe.getByRole('button', { name: 'Freigeben' }).waitFor();
-  await seite.waitForTimeout(500);
+  // The warnings to tick come with the release check the page runs after the choice.
+  await ruhig(seite);
   for (const box of await freigabe.getByRole('checkbox').all()) await box.check();
   await freigabe.getByRole('button', { name: 'Freigeben', disabled: false }).click();
   await dialog.getByRole('button', { name: 'Ja' }).click();

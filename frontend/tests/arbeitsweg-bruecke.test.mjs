@@ -13,7 +13,7 @@ import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, gehe, ruhig, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 import { entwurfVorbereiten, VERSAND_UNERREICHBAR } from './arbeitsweg-schritte.mjs';
 import { textPdf } from './pdf-bau.mjs';
@@ -44,10 +44,7 @@ const fokus = (seite) =>
   });
 
 // Waits until the page has settled after a step (no call pending for a while).
-async function ruhen(seite) {
-  await seite.waitForTimeout(400);
-  await seite.waitForTimeout(600);
-}
+const ruhen = (seite) => ruhig(seite, { still: 600 });
 
 async function nichtAufSeite(seite, schritt) {
   await ruhen(seite);

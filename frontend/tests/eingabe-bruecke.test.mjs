@@ -12,7 +12,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, gehe, ruhig, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten } from '../werkzeuge/pruefstand.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
@@ -28,17 +28,6 @@ after(async () => {
   await browser?.close();
   if (ablage) await rm(ablage, { recursive: true, force: true });
 });
-
-const saves = (antworten) => antworten.filter((a) => a.adresse.endsWith('/rufe/EntwurfSpeichern')).length;
-
-// Until no save came for a while: the chain is idle.
-async function ruhig(seite, antworten) {
-  let n = -1;
-  while (n !== saves(antworten)) {
-    n = saves(antworten);
-    await seite.waitForTimeout(900);
-  }
-}
 
 // Where the focus is: tag, id, classes and text, "body" for the page.
 const fokus = (seite) =>
@@ -58,13 +47,13 @@ const ZEILEN = [
 test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus korrigierten Angaben, Textstellen per Tastatur', { timeout: 300000 }, async (t) => {
   const pdf = join(ablage, 'beleg.pdf');
   await writeFile(pdf, textPdf({ seiten: [ZEILEN] }));
-  const { seite, antworten } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]] });
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]] });
   const { wert } = brueckenAufrufe(seite);
   const [m] = await wert('PDFImportieren');
   const id = m.vorgangId;
   await gehe(seite, `#/neu?vorgang=${id}`);
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 90000 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   await seite.locator('#pruef-check').waitFor({ timeout: 60000 });
   const daten = async () => (await wert('EntwurfLaden', id)).entwurf.daten;
   const vorher = await daten();
@@ -81,7 +70,7 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await seite.keyboard.press('Tab');
   await seite.waitForTimeout(100);
   let f = await fokus(seite);
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   const nachTab = await fokus(seite);
   for (const x of [f, nachTab]) {
     assert.notEqual(x.art, 'body', 'der Fokus fiel auf die Seite');
@@ -109,13 +98,13 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await seite.keyboard.type('-P', { delay: 40 });
   await seite.waitForTimeout(1800);
   await seite.keyboard.type('Q', { delay: 40 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   f = await fokus(seite);
   assert.equal(f.id, 'c-nummer', `die Eingabe sprang nach ${JSON.stringify(f)}`);
   assert.equal(await gefuehrt.inputValue(), `${nummer}-PQ`);
   await seite.keyboard.press('Enter');
   await gefuehrt.waitFor({ state: 'detached' });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   d = await daten();
   assert.equal(d.nummer, `${nummer}-PQ`);
   assert.deepEqual(d.verkaeufer, vorher.verkaeufer);
@@ -128,12 +117,12 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   // partner and the dialog start from the corrected values.
   const zuordnung = seite.locator('#pruef-zuordnung');
   await zuordnung.getByRole('radio', { name: /^Eingangsrechnung/ }).check();
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   const name = seite.locator('[id="f-verkaeufer.name"]');
   await name.fill('Teehaus Berg & Söhne');
   await seite.locator('[id="f-verkaeufer.strasse"]').fill('Am Markt 1');
   await seite.locator('[id="f-verkaeufer.strasse"]').press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   await zuordnung.getByRole('radio', { name: /^Neu anlegen: Teehaus Berg & Söhne/ }).check({ timeout: 15000 });
   await zuordnung.getByRole('button', { name: 'Zuordnung übernehmen' }).click();
   const formular = seite.locator('dialog[open]');
@@ -144,7 +133,7 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await zuordnung.getByText('Zugeordnet').waitFor({ timeout: 30000 });
   const freigabe = seite.locator('#pruef-freigabe');
   await freigabe.getByRole('button', { name: 'Freigeben' }).waitFor({ timeout: 30000 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
 
   // 4. Entries that do not parse stay as typed, marked, with a finding that
   // blocks the release; nothing else is stored in their place.
@@ -159,8 +148,7 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   const leistung = seite.locator('[id="f-leistungsdatum"]');
   await leistung.fill('31.02.2025');
   await leistung.press('Tab');
-  await ruhig(seite, antworten);
-  await seite.waitForTimeout(500);
+  await ruhig(seite, { still: 900 });
   for (const [feld, text, satz] of [
     [rabatte, '1.234,5x', /Bitte eine Zahl eingeben/],
     [leistung, '31.02.2025', /Dieses Datum gibt es nicht\./],
@@ -183,7 +171,7 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await rabatte.press('Tab');
   await leistung.fill('');
   await leistung.press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   assert.equal(await rabatte.getAttribute('aria-invalid'), null);
   assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
   assert.equal(await fehlerZahl(), fehlerVorher);
@@ -211,7 +199,7 @@ test('Tippen mit Pausen und Tab sofort danach, ungültige Eingaben, Partner aus 
   await auswahl.selectOption('bestellnummer');
   await auswahl.press('Enter');
   await wohin.waitFor({ state: 'detached' });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   assert.match((await daten()).bestellnummer, /B-4711/);
   f = await fokus(seite);
   assert.equal(f.art, 'BUTTON');
@@ -230,7 +218,7 @@ test('Nach „Speichern“ bleibt der Fokus am Knopf; Tab nach dem letzten Bedie
   await knopf.focus();
   await seite.keyboard.press('Enter');
   await seite.locator('.meldung', { hasText: 'Unternehmensdaten gespeichert.' }).waitFor();
-  await seite.waitForTimeout(300);
+  await ruhig(seite);
   let f = await fokus(seite);
   assert.equal(f.text, 'Unternehmensdaten speichern', `Fokus nach dem Speichern: ${JSON.stringify(f)}`);
   // A name beyond its bound marks its field and takes the focus there.
@@ -256,13 +244,13 @@ test('Nach „Speichern“ bleibt der Fokus am Knopf; Tab nach dem letzten Bedie
 test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das Protokoll hält Entscheidungen fest', { timeout: 300000 }, async (t) => {
   const pdf = join(ablage, 'beleg-zwei.pdf');
   await writeFile(pdf, textPdf({ seiten: [ZEILEN.map((z) => ({ ...z, text: z.text.replace('2026-17', '2026-18') }))] }));
-  const { seite, antworten } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]] });
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[pdf]] });
   const { wert } = brueckenAufrufe(seite);
   const [m] = await wert('PDFImportieren');
   const id = m.vorgangId;
   await gehe(seite, `#/neu?vorgang=${id}`);
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 90000 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   const daten = async () => (await wert('EntwurfLaden', id)).entwurf.daten;
   const zuordnung = seite.locator('#pruef-zuordnung');
   // In view: below the fixed header, above the bottom edge.
@@ -287,12 +275,11 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   const eingang = zuordnung.getByRole('radio', { name: /^Eingangsrechnung/ });
   await ausgang.focus();
   await seite.keyboard.press('ArrowDown');
-  await ruhig(seite, antworten);
-  await seite.waitForTimeout(800);
+  await ruhig(seite, { still: 900 });
   assert.equal(await eingang.isChecked(), true);
   assert.equal(await eingang.evaluate((e) => e === document.activeElement), true, `Fokus: ${JSON.stringify(await fokus(seite))}`);
   await seite.keyboard.press('Space');
-  await seite.waitForTimeout(800);
+  await ruhig(seite, { still: 900 });
   assert.equal(await eingang.isChecked(), true, 'Leertaste hat die Richtung zurückgestellt');
 
   // 3. Typing with pauses in the seller's name, then Tab: one audit entry,
@@ -306,7 +293,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
     await seite.waitForTimeout(1500);
   }
   await seite.keyboard.press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   const nachher = `${vorher} und Bürotechnik`;
   assert.equal((await daten()).verkaeufer.name, nachher);
   const namensEintraege = (await wert('VorgangLaden', id)).protokoll
@@ -329,8 +316,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   await gefuehrt.press('End');
   await seite.keyboard.type('1', { delay: 40 });
   await seite.keyboard.press('Tab');
-  await ruhig(seite, antworten);
-  await seite.waitForTimeout(600);
+  await ruhig(seite, { still: 900 });
   let f = await fokus(seite);
   assert.equal(f.karte, 'pruef-check', JSON.stringify(f));
   assert.match(f.text, /Bestätigen und weiter|Übernehmen und weiter/);
@@ -345,7 +331,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   const freigabe = seite.locator('#pruef-freigabe');
   const freigeben = freigabe.getByRole('button', { name: 'Freigeben', exact: true });
   await freigeben.waitFor({ timeout: 30000 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
 
   // 5. A name over its bound: the field is marked with the sentence, the
   // release names it and waits; a later change elsewhere is stored all the
@@ -353,14 +339,14 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   const gespeichert = await daten();
   await name.fill('K'.repeat(244));
   await name.press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   await seite.locator('[id="f-verkaeufer.name"][aria-invalid="true"]').waitFor({ timeout: 10000 });
   assert.match(await name.locator('xpath=..').locator('.feldfehler').innerText(), /höchstens 200 Zeichen/);
   assert.match(await name.locator('xpath=..').locator('.feld-name').innerText(), /Ungültige Eingabe/);
   const nummer = seite.locator('[id="f-nummer"]');
   await nummer.fill('K-20417-B');
   await nummer.press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   let d = await daten();
   assert.equal(d.nummer, 'K-20417-B', 'eine spätere Änderung wurde nicht gespeichert');
   assert.equal(d.verkaeufer.name, gespeichert.verkaeufer.name);
@@ -370,8 +356,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   // Back to the stored name: nothing to save, and the mark goes.
   await name.fill(gespeichert.verkaeufer.name);
   await name.press('Tab');
-  await ruhig(seite, antworten);
-  await seite.waitForTimeout(500);
+  await ruhig(seite, { still: 900 });
   assert.equal(await name.getAttribute('aria-invalid'), null);
   assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
 
@@ -381,11 +366,11 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   const rabatteVorher = await rabatte.inputValue();
   await rabatte.fill('1.234,5x');
   await rabatte.press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 900 });
   assert.equal(await rabatte.getAttribute('aria-invalid'), 'true');
   await rabatte.fill(rabatteVorher);
   await rabatte.press('Tab');
-  await seite.waitForTimeout(500);
+  await ruhig(seite, { still: 900 });
   assert.equal(await rabatte.getAttribute('aria-invalid'), null);
   assert.doesNotMatch(await freigabe.innerText(), /wurde nicht übernommen/);
 
@@ -394,7 +379,7 @@ test('Gespeichert ist, was die Seite zeigt; der Fokus bleibt beim Benutzer; das 
   assert.equal((await kopfKnopf.innerText()).trim(), 'Zur Freigabe');
   await kopfKnopf.focus();
   await seite.keyboard.press('Enter');
-  await seite.waitForTimeout(600);
+  await ruhig(seite);
   f = await fokus(seite);
   assert.equal(f.karte, 'pruef-freigabe', JSON.stringify(f));
   assert.equal(await imBlick(), true);

@@ -215,10 +215,14 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   await karte.getByText('Import: 0 von 1 Datei neu archiviert').waitFor();
   assert.equal(await karte.locator('.chip--info').count(), 1);
 
-  // Typing quickly loads the list once, after the last key stroke.
-  let listen = 0;
+  // Typing quickly loads the list once, after the last key stroke. Only the
+  // loads with a search text count: the reload after the import above asks
+  // with an empty one, and its request may still be reported after this point.
+  const suchen = [];
   const zaehlen = (r) => {
-    if (r.url().endsWith('/rufe/VorgaengeListe')) listen += 1;
+    if (!r.url().endsWith('/rufe/VorgaengeListe')) return;
+    const [text] = r.postDataJSON() ?? [];
+    if (text) suchen.push(text);
   };
   seite.on('request', zaehlen);
   // The keystrokes are typed inside the page in one go: on a loaded machine
@@ -233,7 +237,7 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   await seite.locator('.tabellenfuss', { hasText: /^1 Vorgang$/ }).waitFor();
   await seite.waitForTimeout(400);
   seite.off('request', zaehlen);
-  assert.equal(listen, 1);
+  assert.deepEqual(suchen, ['Rechnung A']);
 
   // The row holds the partner's link and the original's seal.
   await seite.locator('tbody tr').first().locator('.siegel.siegel--keine').waitFor();

@@ -11,7 +11,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, gehe, ruhig, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
@@ -29,15 +29,6 @@ after(async () => {
 });
 
 const saves = (antworten) => antworten.filter((a) => a.adresse.endsWith('/rufe/EntwurfSpeichern')).length;
-
-async function ruhig(seite, antworten) {
-  // The chain is idle when no save came for a while.
-  let n = -1;
-  while (n !== saves(antworten)) {
-    n = saves(antworten);
-    await seite.waitForTimeout(700);
-  }
-}
 
 test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000 }, async (t) => {
   if (!browser) {
@@ -82,7 +73,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await zuordnung.getByRole('radio', { name: /Behörde/ }).check();
   await seite.locator('#e-leitwegId').fill('991-12345-67');
   await seite.locator('#e-leitwegId').press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite);
   // A click, not check(): the radio stays on "Behörde" until the question is
   // answered, and a redraw after a save may replace it meanwhile.
   await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).click();
@@ -93,7 +84,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await zuordnung.getByRole('radio', { name: /Firmenkunde/ }).click();
   await dialog.getByRole('button', { name: 'Ja' }).click();
   await seite.locator('#e-kaeuferreferenz').waitFor();
-  await ruhig(seite, antworten);
+  await ruhig(seite);
 
   // Three fields filled and left within 450 ms: one save.
   const vorher = saves(antworten);
@@ -107,7 +98,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
       feld.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
-  await ruhig(seite, antworten);
+  await ruhig(seite);
   assert.equal(saves(antworten) - vorher, 1);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.daten.bestellnummer, 'B-1');
 
@@ -117,7 +108,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await seite.locator('.dokument-teil', { hasText: 'Handelsrechnung' }).first().click();
   await seite.waitForFunction(() => /Handelsrechnung/.test(document.getElementById('f-bestellnummer')?.value ?? ''));
   await bestellung.getByText('Erfasst').waitFor();
-  await ruhig(seite, antworten);
+  await ruhig(seite);
   const zugewiesen = (await wert('EntwurfLaden', id)).entwurf;
   assert.match(zugewiesen.daten.bestellnummer, /Handelsrechnung/);
   assert.equal(zugewiesen.felder.bestellnummer.quelle, 'manuell');
@@ -130,7 +121,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   await seite.locator('.feld', { has: seite.locator('#f-nummer') }).getByText('Fehlt – Pflichtangabe').waitFor();
   await seite.locator('#f-nummer').fill(nummer);
   await seite.locator('#f-nummer').press('Tab');
-  await ruhig(seite, antworten);
+  await ruhig(seite);
 
   // A second writer changes the draft: the next save shows the conflict.
   const stand = (await wert('EntwurfLaden', id)).entwurf;
@@ -147,7 +138,7 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
     const titel = await check.locator('h2').textContent();
     if (titel === 'Alle Angaben geprüft') break;
     await check.getByRole('button', { name: /und weiter$/ }).click();
-    await ruhig(seite, antworten);
+    await ruhig(seite);
   }
   assert.equal(await check.locator('h2').textContent(), 'Alle Angaben geprüft');
 
@@ -155,7 +146,8 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   const freigabe = seite.locator('#pruef-freigabe');
   await freigabe.getByRole('radio', { name: /^ZUGFeRD-PDF \(PDF\/A-3 mit XML\)/ }).check();
   await freigabe.getByRole('button', { name: 'Freigeben' }).waitFor();
-  await seite.waitForTimeout(500);
+  // The warnings to tick come with the release check the page runs after the choice.
+  await ruhig(seite);
   for (const box of await freigabe.getByRole('checkbox').all()) await box.check();
   await freigabe.getByRole('button', { name: 'Freigeben', disabled: false }).click();
   await dialog.getByRole('button', { name: 'Ja' }).click();

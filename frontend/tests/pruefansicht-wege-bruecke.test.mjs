@@ -10,7 +10,7 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { brueckenAufrufe, gehe, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
+import { brueckenAufrufe, gehe, ruhig, seiteMitBruecke } from '../werkzeuge/brueckenstand.mjs';
 import { browserStarten, FRONTEND } from '../werkzeuge/pruefstand.mjs';
 import { textPdf } from './pdf-bau.mjs';
 
@@ -32,17 +32,6 @@ after(async () => {
   if (ablage) await rm(ablage, { recursive: true, force: true });
 });
 
-const saves = (antworten) => antworten.filter((a) => a.adresse.endsWith('/rufe/EntwurfSpeichern')).length;
-
-async function ruhig(seite, antworten) {
-  // The chain is idle when no save came for a while.
-  let n = -1;
-  while (n !== saves(antworten)) {
-    n = saves(antworten);
-    await seite.waitForTimeout(800);
-  }
-}
-
 // The box of `knopf` lies inside the open dialog and inside the viewport.
 async function knopfImDialog(seite, knopf, breite) {
   const [k, d] = await Promise.all([knopf.boundingBox(), seite.locator('dialog[open]').boundingBox()]);
@@ -62,14 +51,14 @@ test('Prüfdialog bei 1280, 1024 und 800 px; eine Änderung während einer Speic
   const pruefer = join(ablage, 'pruefer');
   await mkdir(pruefer, { recursive: true });
   await writeFile(join(pruefer, 'Mustang-CLI.jar'), '');
-  const { seite, antworten } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]], umgebung: { ZELTO_PRUEFER: pruefer } });
+  const { seite } = await seiteMitBruecke(t, browser, { dialoge: [[HYBRID]], umgebung: { ZELTO_PRUEFER: pruefer } });
   const { wert } = brueckenAufrufe(seite);
   const [importiert] = await wert('PDFImportieren');
   const id = importiert.vorgangId;
   await gehe(seite, `#/neu?vorgang=${id}`);
   const pruefen = seite.getByRole('button', { name: 'Eingebettete E-Rechnung prüfen …' });
   await pruefen.waitFor({ timeout: 90000 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 800 });
 
   // An edit of the number, and while its save is held back, one of the order
   // number: the number keeps the status the service gave it.
@@ -104,7 +93,7 @@ test('Prüfdialog bei 1280, 1024 und 800 px; eine Änderung während einer Speic
     const { rufe } = await import('/js/api.js');
     return (await rufe('EntwurfLaden', vid)).entwurf.daten.bestellnummer === 'B-2';
   }, id, { timeout: 30000, polling: 500 });
-  await ruhig(seite, antworten);
+  await ruhig(seite, { still: 800 });
   await seite.unroute('**/rufe/EntwurfSpeichern');
   const gesetzt = ersteAntwort.entwurf.felder.nummer;
   assert.notDeepEqual(gesetzt, vorher.felder.nummer, 'die Änderung gibt der Nummer einen neuen Status');

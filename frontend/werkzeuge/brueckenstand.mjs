@@ -110,11 +110,68 @@ export async function seiteMitBruecke(t, browser, { viewport = { width: 1280, he
   // The start video covers the interface for its length; tests of the pages
   // start as after a reload, when it has been shown already.
   if (!startvideo) await seite.addInitScript(() => sessionStorage.setItem('zelto-start-gezeigt', '1'));
+  await seite.addInitScript(aufrufeZaehlen);
   seite.on('pageerror', (e) => fehler.push(e.message));
   seite.on('response', (r) => antworten.push({ status: r.status(), adresse: r.url() }));
   await seite.goto(bruecke.adresse);
   await seite.waitForFunction(() => !document.body.classList.contains('startet'));
   return { bruecke, seite, schliessen, antworten };
+}
+
+// Inside the page: the bound calls under way (name by number) and a count
+// that moves whenever one starts or has been answered. A call counts as
+// answered once its answer has been read, so that what the page does with it
+// follows before any timer.
+function aufrufeZaehlen() {
+  const stand = { offen: new Map(), bewegt: 0, nr: 0 };
+  globalThis.zeltoAufrufe = stand;
+  const holen = globalThis.fetch;
+  globalThis.fetch = async function (eingabe, ...rest) {
+    const pfad = new URL(String(eingabe?.url ?? eingabe), location.href).pathname;
+    if (!pfad.startsWith('/rufe/')) return holen.call(this, eingabe, ...rest);
+    const nr = ++stand.nr;
+    const fertig = () => {
+      if (stand.offen.delete(nr)) stand.bewegt++;
+    };
+    stand.offen.set(nr, pfad.slice('/rufe/'.length));
+    stand.bewegt++;
+    let antwort;
+    try {
+      antwort = await holen.call(this, eingabe, ...rest);
+    } catch (e) {
+      fertig();
+      throw e;
+    }
+    for (const art of ['json', 'text', 'arrayBuffer']) {
+      const lesen = antwort[art];
+      antwort[art] = function () {
+        return lesen.call(this).finally(fertig);
+      };
+    }
+    return antwort;
+  };
+}
+
+/**
+ * Waits until the page is at rest: no bound call under way and none started
+ * or answered for `still` ms, measured by the page's own clock, so that a
+ * save the page has put off by a shorter delay is sent before the time is up.
+ * Fails after `frist` ms naming the calls still under way.
+ */
+export async function ruhig(seite, { still = 700, frist = 60_000 } = {}) {
+  const ende = Date.now() + frist;
+  let vorher = await seite.evaluate(() => globalThis.zeltoAufrufe.bewegt);
+  for (;;) {
+    const jetzt = await seite.evaluate(async (ms) => {
+      await new Promise((weiter) => setTimeout(weiter, ms));
+      return { bewegt: globalThis.zeltoAufrufe.bewegt, offen: [...globalThis.zeltoAufrufe.offen.values()] };
+    }, still);
+    if (jetzt.offen.length === 0 && jetzt.bewegt === vorher) return;
+    if (Date.now() > ende) {
+      throw new Error(`Die Seite kam in ${frist / 1000} s nicht zur Ruhe; unterwegs: ${jetzt.offen.join(', ') || 'nichts, aber immer neue Aufrufe'}`);
+    }
+    vorher = jetzt.bewegt;
+  }
 }
 
 /** Goes to an address of the page ("#/archiv"). */

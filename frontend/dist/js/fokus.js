@@ -149,6 +149,14 @@ export function fokusWaechter({ inhalt = () => document.getElementById('inhalt')
     setTimeout(pruefen, 0);
   };
 
+  // Whether a pointer is pressed: what it focuses is where the user points.
+  let gedrueckt = false;
+  const zeiger = (unten) => () => {
+    gedrueckt = unten;
+  };
+  document.addEventListener('pointerdown', zeiger(true), true);
+  document.addEventListener('pointerup', zeiger(false), true);
+  document.addEventListener('pointercancel', zeiger(false), true);
   document.addEventListener(
     'focusin',
     (ev) => {
@@ -157,6 +165,10 @@ export function fokusWaechter({ inhalt = () => document.getElementById('inhalt')
       letzte = beschreiben(t);
       // Focus given by the program (without scrolling) or restored after a
       // redraw: once the page has settled, the control is brought into view.
+      // Not one a pointer press gave: it is under the pointer already, and a
+      // scroll before the release would move the page under the pointer, so
+      // that the release lands beside what was pressed and the click is lost.
+      if (gedrueckt) return;
       setTimeout(() => {
         if (document.activeElement === t) inSicht(t);
       }, 0);

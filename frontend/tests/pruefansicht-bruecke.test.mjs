@@ -281,15 +281,16 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
     if (zugleich === null) zugleich = await frist(beide);
     await route.continue();
   });
-  // The renderer and its worker were started, and warmed up on a document
-  // of their own, after the start, as for a user who then picks a file: the
-  // case is read on that worker, no other is started for it.
+  // The renderer and its workers (the one that reads and draws, and the one
+  // that reads the text layers of longer documents) were started, and warmed
+  // up on a document of their own, after the start, as for a user who then
+  // picks a file: the case is read on them, no other is started for it.
   const arbeiter = () => seite.workers().filter((w) => w.url().endsWith('/js/pdf-arbeiter.js'));
   for (let i = 0; i < 100 && arbeiter().length === 0; i++) await seite.waitForTimeout(100);
-  const vorher = arbeiter();
-  assert.equal(vorher.length, 1, 'der Arbeiter läuft schon vor dem ersten Vorgang');
-  // Its warm-up is over (asked again, the page answers with the same run).
+  // The warm-up is over (asked again, the page answers with the same run).
   await seite.evaluate(async () => (await import('/js/lesen.js')).rendererVorbereiten());
+  const vorher = arbeiter();
+  assert.ok(vorher.length >= 1, 'der Arbeiter läuft schon vor dem ersten Vorgang');
   // What the page asks the renderer's worker: the page model reads each
   // page's text once. The draft's answer is held back until the first page's
   // text has been asked for: a page that reads the original only once it

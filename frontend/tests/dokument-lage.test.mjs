@@ -8,7 +8,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserStarten, seiteOeffnen, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { SCHRITT_FRIST_MS, browserStarten, seiteOeffnen, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { inhaltPdf } from './pdf-bau.mjs';
 
 // The line on the upright page (595 × 842 points): baseline at y = 300 from
@@ -50,7 +50,7 @@ after(async () => {
 // dark pixels under the text piece and the page's size on screen.
 function tinteUnterDemTeil(seite, { id, drehung, drehen = 0, spaet = false }) {
   return seite.evaluate(
-    async ({ id, drehung, drehen, spaet, zeile }) => {
+    async ({ id, drehung, drehen, spaet, zeile, frist }) => {
       const { dokumentAnsicht } = await import('/js/dokument.js');
       const lesen = await import('/js/lesen.js');
       document.body.replaceChildren();
@@ -60,8 +60,13 @@ function tinteUnterDemTeil(seite, { id, drehung, drehen = 0, spaet = false }) {
       const modell = { nr: 1, breite: 595, hoehe: 842, quelle: 'ocr', zeilen: [zeile] };
       if (drehung) modell.drehung = drehung;
       const gezeichnet = () =>
-        new Promise((fertig) => {
-          const pruefen = () => (ansicht.dataset.stand === 'gezeichnet' ? fertig() : setTimeout(pruefen, 20));
+        new Promise((fertig, scheitern) => {
+          const ende = Date.now() + frist;
+          const pruefen = () => {
+            if (ansicht.dataset.stand === 'gezeichnet') fertig();
+            else if (Date.now() > ende) scheitern(new Error(`Die Ansicht von ${id} wurde in ${frist / 1000} s nicht gezeichnet (Stand: ${ansicht.dataset.stand ?? 'keiner'}).`));
+            else setTimeout(pruefen, 20);
+          };
           setTimeout(pruefen, 20);
         });
       if (spaet) await gezeichnet();
@@ -81,7 +86,7 @@ function tinteUnterDemTeil(seite, { id, drehung, drehen = 0, spaet = false }) {
       for (let i = 0; i < daten.length; i += 4) if (daten[i + 3] > 0 && daten[i] < 100) dunkel++;
       return { anteil: dunkel / (daten.length / 4), breite: blatt.style.width, hoehe: blatt.style.height };
     },
-    { id, drehung, drehen, spaet, zeile: ZEILE },
+    { id, drehung, drehen, spaet, zeile: ZEILE, frist: SCHRITT_FRIST_MS },
   );
 }
 

@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserStarten, seiteOeffnen, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { browserStarten, seiteOeffnen, serverStarten, wartenBis } from '../werkzeuge/pruefstand.mjs';
 import { inhaltPdf } from './pdf-bau.mjs';
 
 const TEXT = 'Handelsrechnung';
@@ -31,7 +31,6 @@ const abwarten = (seite) =>
 
 test('Ein Druck auf ein Textstück verschiebt die Seite nicht vor dem Loslassen; ein Fokus des Programms kommt in Sicht', { timeout: 60_000 }, async () => {
   const seite = await seiteOeffnen(browser, server);
-  seite.setDefaultTimeout(30_000);
   try {
     await seite.evaluate(async (text) => {
       const css = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: '/app.css' });
@@ -58,7 +57,7 @@ test('Ein Druck auf ein Textstück verschiebt die Seite nicht vor dem Loslassen;
     }, TEXT);
     const teil = seite.locator('.dokument-teil', { hasText: TEXT });
     await teil.waitFor();
-    await seite.waitForFunction(() => document.querySelector('.dokument')?.dataset.stand === 'gezeichnet');
+    await wartenBis(seite, 'die gezeichnete Seite', () => document.querySelector('.dokument')?.dataset.stand === 'gezeichnet');
     // The view's scrolled area reaches above the window, the piece is inside it.
     await seite.evaluate(() => {
       const oben = document.querySelector('.dokument-flaeche').getBoundingClientRect().top + scrollY;

@@ -9,7 +9,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
-import { FRONTEND, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
+import { FRONTEND, SCHRITT_FRIST_MS, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
 import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
 
@@ -320,7 +320,8 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     const [j1, j2] = readdirSync(ordner).sort().map((d) => readFileSync(join(ordner, d)));
     server.originale.set('scan-drei', bildPdf([j1, j2, j1], 150));
     s = await browser.newPage();
-    s.setDefaultTimeout(0);
+    s.setDefaultTimeout(SCHRITT_FRIST_MS);
+    s.setDefaultNavigationTimeout(SCHRITT_FRIST_MS);
     await s.addInitScript(() => {
       Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
       // Page-sized canvases alive at once: a canvas's pixels live from its
@@ -839,19 +840,23 @@ test('Einlesen vor der Entscheidung: gewollt liefert dasselbe Modell, ungewollt 
 
   // A scan: its text layer is read, its OCR waits for the decision and,
   // when the model turns out unwanted, never starts.
-  const scan = await mitDokument('scan', async (lesen, dok) => {
+  const scan = await mitDokument('scan', async (lesen, dok, frist) => {
     let entscheiden;
     const gewollt = new Promise((r) => {
       entscheiden = r;
     });
     const texte = [];
     const lauf = lesen.einlesen(dok, (f) => texte.push(f.text), { gewollt }).then(() => null, (e) => lesen.nichtGewollt(e));
-    while (!texte.length) await new Promise((r) => setTimeout(r, 10));
+    const ende = Date.now() + frist;
+    while (!texte.length) {
+      if (Date.now() > ende) throw new Error(`Keine Fortschrittsmeldung des Einlesens in ${frist / 1000} s.`);
+      await new Promise((r) => setTimeout(r, 10));
+    }
     await new Promise((r) => setTimeout(r, 500));
     const vorher = [...texte];
     entscheiden(false);
     return { vorher, texte, nichtGewollt: await lauf };
-  });
+  }, SCHRITT_FRIST_MS);
   assert.deepEqual(scan.vorher, ['Seite 1 von 2: Text lesen …']);
   assert.equal(scan.nichtGewollt, true);
   assert.ok(!scan.texte.some((t) => /Texterkennung/.test(t)), scan.texte.join(' | '));

@@ -133,14 +133,33 @@ export function browserLaeuft(browser) {
   if (text) throw new Error(text);
 }
 
+/**
+ * How long a step of a page waits (an element, a condition, a navigation)
+ * before it fails: playwright's own limit, which the pages on the bridge
+ * keep. The reading itself runs in one evaluation, which this does not bound.
+ */
+export const SCHRITT_FRIST_MS = 30_000;
+
 /** A new page on the server's empty start page, ready to import modules. */
 export async function seiteOeffnen(browser, server) {
   const seite = await browser.newPage();
-  // Steps wait as long as they take: a busy machine makes them slow, not wrong.
-  seite.setDefaultTimeout(0);
-  seite.setDefaultNavigationTimeout(0);
+  seite.setDefaultTimeout(SCHRITT_FRIST_MS);
+  seite.setDefaultNavigationTimeout(SCHRITT_FRIST_MS);
   await seite.goto(server.adresse);
   return seite;
+}
+
+/**
+ * Waits until `bedingung(argument)` holds in the page. A wait that runs out
+ * fails naming `was` it waited for (playwright's own message does not).
+ */
+export async function wartenBis(seite, was, bedingung, argument) {
+  try {
+    return await seite.waitForFunction(bedingung, argument);
+  } catch (e) {
+    if (e?.name !== 'TimeoutError') throw e;
+    throw new Error(`${String(e.message).split('\n')[0]} Gewartet auf: ${was}`, { cause: e });
+  }
 }
 
 const meldende = new WeakSet();

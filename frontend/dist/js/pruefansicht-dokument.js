@@ -216,15 +216,19 @@ async function dokEreignis(z, e) {
 
 const TEIL_ZIEL = /^(verkaeufer|kaeufer)\.(zusatz|strasse|plz|ort|land|steuernummer|register|ansprechpartner|telefon)(#nummer|#gericht)?$|^zahlung\.(skonto\.(prozent|bis|betrag)|bedingungen)$/;
 
-/** Writes the texts picked in the document into the field `schluessel`. */
+/**
+ * Writes the texts picked in the document into the field `schluessel`. The
+ * working copy is read only after the service has interpreted the text: a
+ * save that answers meanwhile replaces it, and a value written into the copy
+ * read before would be lost.
+ */
 export async function zuweisen(z, schluessel, texte, box) {
   const roh = texte.join(' ').trim();
-  const d = z.daten;
   if (/\.anschrift$/.test(schluessel)) {
     const wer = schluessel.split('.')[0];
     const r = await rufe('Deuten', 'anschrift', texte);
     const a = r?.anschrift ?? {};
-    const p = d[wer];
+    const p = z.daten[wer];
     if (!String(p.name ?? '').trim() && a.name) {
       p.name = a.name;
       manuell(z, `${wer}.name`, box);
@@ -236,6 +240,7 @@ export async function zuweisen(z, schluessel, texte, box) {
   const ohneTeil = schluessel.replace(/#.*$/, '');
   if (TEIL_ZIEL.test(schluessel) && !/^zahlung\.skonto\.(prozent|bis|betrag)$/.test(schluessel)) {
     const gedeutet = await rufe('Deuten', 'text', texte);
+    const d = z.daten;
     const [wer, teil] = ohneTeil.split('.');
     const st = statusSchluessel(ohneTeil);
     if (teil === 'register') {

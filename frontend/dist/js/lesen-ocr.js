@@ -292,7 +292,7 @@ const FEST_SPALTE = 2.2;
 // the name behind it, and a label ending in a colon or dot from a value with
 // a digit: a text layer parts them where the till sets them one blank apart.
 const FEST_CODE = /(?:^|\s)\d{5,}$/u;
-const FEST_LABEL = /\p{L}[.:]$/u;
+const FEST_LABEL = /\p{L}[.:]+$/u;
 
 function festGetrennt(a, b, zelle) {
   if (Math.abs(a.y - b.y) > 0.25 * Math.min(a.h, b.h)) return true;

@@ -410,6 +410,9 @@ test('OCR: auf einer Seite in fester Teilung trennen zwei Leerzeichen die Spalte
     fest(80, [['USt-IdNr.', 0], ['DE667310467', 10]]),
     fest(100, [['Preise', 0], ['inkl.', 7], ['MwSt.', 13], ['Beleg', 19], ['gilt', 25]]),
     fest(120, [['Vielen', 4], ['Dank', 11], ['für', 16], ['Ihren', 20], ['Einkauf!', 26]]),
+    // A long name read at a pitch a little wider than the page's: blanks
+    // counted from the start of the part would add the difference up.
+    zeile(140, [['Flächenspachtel', 0], ['Fertigspachtel', 16], ['20', 31], ['kg', 34]].map(([text, zelle]) => [text, zelle * 6.1 + 0.5, (zelle + [...text].length) * 6.1 - 0.5])),
   ];
   assert.deepEqual(texte(zeilenBilden(ocrStuecke(bon, 1))), [
     ['264107', 'Tiefgrund LF 10 l'],
@@ -418,6 +421,7 @@ test('OCR: auf einer Seite in fester Teilung trennen zwei Leerzeichen die Spalte
     ['USt-IdNr.', 'DE667310467'],
     ['Preise inkl. MwSt. Beleg gilt'],
     ['Vielen Dank für Ihren Einkauf!'],
+    ['Flächenspachtel Fertigspachtel 20 kg'],
   ]);
   // Proportional type: the same words at their own widths stay joined.
   const frei = seite.map((z) => {

@@ -286,7 +286,7 @@ function festeTeilung(zeilen) {
 // between their boxes, which for one blank stays below FEST_SPALTE cells
 // whatever the letters' sides (a misread that drops a character would
 // otherwise hide a column's gap).
-const FEST_SPALTE = 2.2;
+const FEST_SPALTE = 3;
 
 // A code of five digits or more (an article's, a receipt's) stands apart from
 // the name behind it, and a label ending in a colon or dot from a value with
@@ -306,9 +306,14 @@ function festGetrennt(a, b, zelle) {
 // its own however close the next stands.
 function festeSpalten(stuecke, zelle) {
   const teile = [];
+  // Blanks are counted from the last word, not from the start of its part:
+  // a pitch off by a little adds up across a long name.
+  let letztes = null;
   for (const s of stuecke) {
     const a = teile[teile.length - 1];
-    if (a && !festGetrennt(a, s, zelle)) {
+    const getrennt = !a || festGetrennt(letztes, s, zelle);
+    letztes = s;
+    if (!getrennt) {
       a.text += ` ${s.text}`;
       a.b = s.x + s.b - a.x;
       a.h = Math.max(a.h, s.h);

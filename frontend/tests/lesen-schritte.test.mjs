@@ -412,6 +412,8 @@ test('OCR: auf einer Seite in fester Teilung trennen zwei Leerzeichen die Spalte
     fest(120, [['Vielen', 4], ['Dank', 11], ['für', 16], ['Ihren', 20], ['Einkauf!', 26]]),
     // A long name read at a pitch a little wider than the page's: blanks
     // counted from the start of the part would add the difference up.
+    // An amount read with a digit more than its cells hold before the key.
+    fest(160, [['232558', 0], ['Tapetenkleister', 7], ['11,908', 34], ['A', 40]]),
     zeile(140, [['Flächenspachtel', 0], ['Fertigspachtel', 16], ['20', 31], ['kg', 34]].map(([text, zelle]) => [text, zelle * 6.1 + 0.5, (zelle + [...text].length) * 6.1 - 0.5])),
   ];
   assert.deepEqual(texte(zeilenBilden(ocrStuecke(bon, 1))), [
@@ -422,6 +424,7 @@ test('OCR: auf einer Seite in fester Teilung trennen zwei Leerzeichen die Spalte
     ['Preise inkl. MwSt. Beleg gilt'],
     ['Vielen Dank für Ihren Einkauf!'],
     ['Flächenspachtel Fertigspachtel 20 kg'],
+    ['232558', 'Tapetenkleister', '11,90 A'],
   ]);
   // Proportional type: the same words at their own widths stay joined.
   const frei = seite.map((z) => {

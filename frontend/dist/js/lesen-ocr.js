@@ -304,7 +304,23 @@ function festGetrennt(a, b, zelle) {
 // The pieces of one OCR line on a fixed-pitch page (`zelle`, the pitch in
 // points) joined into the parts its text layer would give, each a part of
 // its own however close the next stands.
+// An amount with a third decimal where the grid holds one character less
+// than was read: the engine read a speck or the blank behind it as a digit
+// ("11,908" in the cells of "11,90"). The cells a word holds end a blank
+// before the next word's start, or with its own box at the end of a line.
+const FEST_BETRAG_DREI = /^(\d{1,3}(?:\.\d{3})*,\d{2})\d$/u;
+
+function festBetrag(s, naechstes, zelle) {
+  const m = FEST_BETRAG_DREI.exec(s.text);
+  if (!m) return s.text;
+  const zellen = naechstes ? Math.round((naechstes.x - s.x) / zelle) - 1 : Math.round(s.b / zelle);
+  return zellen < [...s.text].length ? m[1] : s.text;
+}
+
 function festeSpalten(stuecke, zelle) {
+  stuecke.forEach((s, i) => {
+    s.text = festBetrag(s, stuecke[i + 1], zelle);
+  });
   const teile = [];
   // Blanks are counted from the last word, not from the start of its part:
   // a pitch off by a little adds up across a long name.

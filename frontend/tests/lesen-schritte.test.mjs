@@ -377,7 +377,7 @@ test('OCR: Reihenhöhe statt Glyphenkasten, Flecken fallen weg, Einheiten hinter
   }
 });
 
-test('OCR: auf einer Seite in fester Teilung ist jedes Wort ein eigener Teil', () => {
+test('OCR: auf einer Seite in fester Teilung trennen zwei Leerzeichen die Spalten, eines die Wörter', () => {
   // Lines of words at a pitch of 6 pixels, a word's box a little narrower
   // than its cells; proportional type has words whose width per character
   // differs from word to word.
@@ -397,9 +397,34 @@ test('OCR: auf einer Seite in fester Teilung ist jedes Wort ein eigener Teil', (
     fest(120, [['ZAHLBAR', 0], ['BIS', 8], ['02.07.22', 12], ['OHNE', 21], ['ABZUG.', 26]]),
   ];
   assert.deepEqual(texte(zeilenBilden(ocrStuecke(seite, 1))).slice(0, 3), [
-    ['POS', 'ARTIKEL-NR', 'BEZEICHNUNG'],
-    ['001', '8091-836', 'BAUSTAHLMATTE', 'Q188A'],
-    ['29', 'STK', '42,60', '1235,40'],
+    ['POS ARTIKEL-NR BEZEICHNUNG'],
+    ['001 8091-836', 'BAUSTAHLMATTE Q188A'],
+    ['29 STK', '42,60', '1235,40'],
+  ]);
+  // A till receipt: a long article code apart from its name, an amount with
+  // its tax key, a label apart from its value, a sentence one part.
+  const bon = [
+    fest(20, [['264107', 0], ['Tiefgrund', 7], ['LF', 17], ['10', 20], ['l', 23]]),
+    fest(40, [['6', 2], ['Eimer', 4], ['x', 10], ['44,03', 12], ['264,18', 33], ['A', 40]]),
+    fest(60, [['Beleg-Nr.:', 0], ['05-947479', 11], ['Zeit:', 27], ['09:52', 33]]),
+    fest(80, [['USt-IdNr.', 0], ['DE667310467', 10]]),
+    fest(100, [['Preise', 0], ['inkl.', 7], ['MwSt.', 13], ['Beleg', 19], ['gilt', 25]]),
+    fest(120, [['Vielen', 4], ['Dank', 11], ['für', 16], ['Ihren', 20], ['Einkauf!', 26]]),
+    // A long name read at a pitch a little wider than the page's: blanks
+    // counted from the start of the part would add the difference up.
+    // An amount read with a digit more than its cells hold before the key.
+    fest(160, [['232558', 0], ['Tapetenkleister', 7], ['11,908', 34], ['A', 40]]),
+    zeile(140, [['Flächenspachtel', 0], ['Fertigspachtel', 16], ['20', 31], ['kg', 34]].map(([text, zelle]) => [text, zelle * 6.1 + 0.5, (zelle + [...text].length) * 6.1 - 0.5])),
+  ];
+  assert.deepEqual(texte(zeilenBilden(ocrStuecke(bon, 1))), [
+    ['264107', 'Tiefgrund LF 10 l'],
+    ['6 Eimer x 44,03', '264,18 A'],
+    ['Beleg-Nr.:', '05-947479', 'Zeit:', '09:52'],
+    ['USt-IdNr.', 'DE667310467'],
+    ['Preise inkl. MwSt. Beleg gilt'],
+    ['Vielen Dank für Ihren Einkauf!'],
+    ['Flächenspachtel Fertigspachtel 20 kg'],
+    ['232558', 'Tapetenkleister', '11,90 A'],
   ]);
   // Proportional type: the same words at their own widths stay joined.
   const frei = seite.map((z) => {
@@ -444,8 +469,8 @@ test('OCR: feste Teilung auch mit Flecken, schmalem Satzzeichen am Wortende und 
     zeile(320, [['BANK:', 0, true], ['SPARKASSE', 6], ['IBAN', 16], ['DE80593587544846997644', 21]]),
   ];
   const gelesen = texte(zeilenBilden(ocrStuecke(seite, 200 / 72)));
-  assert.deepEqual(gelesen[2], ['001', '5740-434', 'FLACHSTAHL', '40X5', 'BLANK']);
-  assert.deepEqual(gelesen[4], ['20', 'PAK.', '8,43', '-', '168,60']);
+  assert.deepEqual(gelesen[2], ['001 5740-434', 'FLACHSTAHL 40X5 BLANK']);
+  assert.deepEqual(gelesen[4], ['20 PAK.', '8,43', '-', '168,60']);
 });
 
 test('groesstesBild liest Breite und Höhe der Bilder aus den rohen Bytes', () => {

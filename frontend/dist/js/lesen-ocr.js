@@ -254,14 +254,16 @@ function zeileAufRaster(alle) {
       const zellen = Math.round(d / p);
       return zellen >= laenge(w) + 1 && Math.abs(d - zellen * p) <= FEST_TOLERANZ * p;
     });
-    if (aufRaster) return true;
+    if (aufRaster) return p;
   }
   return false;
 }
 
+// The page's pitch in pixels (the median of its lines on the grid) when it
+// is set in a fixed pitch, otherwise null.
 function festeTeilung(zeilen) {
   let angesehen = 0;
-  let aufRaster = 0;
+  const teilungen = [];
   for (const zeile of zeilen) {
     const woerter = (zeile?.words ?? []).filter(
       (w) => w && typeof w.text === 'string' && w.text !== '' && hatKasten(w.bbox),
@@ -269,9 +271,74 @@ function festeTeilung(zeilen) {
     const r = zeileAufRaster(woerter);
     if (r === null) continue;
     angesehen++;
-    if (r) aufRaster++;
+    if (r) teilungen.push(r);
   }
-  return angesehen >= FEST_MIN_ZEILEN && aufRaster >= FEST_ANTEIL * angesehen;
+  if (angesehen < FEST_MIN_ZEILEN || teilungen.length < FEST_ANTEIL * angesehen) return null;
+  teilungen.sort((a, b) => a - b);
+  return teilungen[Math.floor(teilungen.length / 2)];
+}
+
+// On a page in a fixed pitch, words one blank apart are words of one cell
+// (a name, a quantity with its unit, an amount with its tax key); a gap of
+// two cells or more parts columns. A blank is counted twice, so that a
+// letter narrower than its cell cannot make or hide one: from the start of a
+// word to the start of the next, less the word's characters, and as the gap
+// between their boxes, which for one blank stays below FEST_SPALTE cells
+// whatever the letters' sides (a misread that drops a character would
+// otherwise hide a column's gap).
+const FEST_SPALTE = 3;
+
+// A code of five digits or more (an article's, a receipt's) stands apart from
+// the name behind it, and a label ending in a colon or dot from a value with
+// a digit: a text layer parts them where the till sets them one blank apart.
+const FEST_CODE = /(?:^|\s)\d{5,}$/u;
+const FEST_LABEL = /\p{L}[.:]+$/u;
+
+function festGetrennt(a, b, zelle) {
+  if (Math.abs(a.y - b.y) > 0.25 * Math.min(a.h, b.h)) return true;
+  if (FEST_CODE.test(a.text) || (FEST_LABEL.test(a.text) && /\d/u.test(b.text))) return true;
+  const leer = Math.round((b.x - a.x) / zelle) - [...a.text].length;
+  return leer >= 2 || b.x - (a.x + a.b) >= FEST_SPALTE * zelle;
+}
+
+// The pieces of one OCR line on a fixed-pitch page (`zelle`, the pitch in
+// points) joined into the parts its text layer would give, each a part of
+// its own however close the next stands.
+// An amount with a third decimal where the grid holds one character less
+// than was read: the engine read a speck or the blank behind it as a digit
+// ("11,908" in the cells of "11,90"). The cells a word holds end a blank
+// before the next word's start, or with its own box at the end of a line.
+const FEST_BETRAG_DREI = /^(\d{1,3}(?:\.\d{3})*,\d{2})\d$/u;
+
+function festBetrag(s, naechstes, zelle) {
+  const m = FEST_BETRAG_DREI.exec(s.text);
+  if (!m) return s.text;
+  const zellen = naechstes ? Math.round((naechstes.x - s.x) / zelle) - 1 : Math.round(s.b / zelle);
+  return zellen < [...s.text].length ? m[1] : s.text;
+}
+
+function festeSpalten(stuecke, zelle) {
+  stuecke.forEach((s, i) => {
+    s.text = festBetrag(s, stuecke[i + 1], zelle);
+  });
+  const teile = [];
+  // Blanks are counted from the last word, not from the start of its part:
+  // a pitch off by a little adds up across a long name.
+  let letztes = null;
+  for (const s of stuecke) {
+    const a = teile[teile.length - 1];
+    const getrennt = !a || festGetrennt(letztes, s, zelle);
+    letztes = s;
+    if (!getrennt) {
+      a.text += ` ${s.text}`;
+      a.b = s.x + s.b - a.x;
+      a.h = Math.max(a.h, s.h);
+      a.g = Math.min(a.g, s.g);
+    } else {
+      teile.push({ ...s, eigen: true });
+    }
+  }
+  return teile;
 }
 
 /**
@@ -291,8 +358,8 @@ function festeTeilung(zeilen) {
  * right, a stroke stuck to the front of a word is taken off, a colon set
  * apart behind a label joins the label, and a section sign read as "$" or
  * "&" before a paragraph's number is put right. On a page in a fixed pitch
- * (`festeTeilung`) each word is a part of its own (`eigen`), as in its text
- * layer.
+ * (`festeTeilung`) the words one blank apart form one part, and each part
+ * stands on its own (`eigen`), as in its text layer (see `festeSpalten`).
  */
 export function ocrStuecke(zeilen, massstab) {
   const stuecke = [];
@@ -331,6 +398,7 @@ export function ocrStuecke(zeilen, massstab) {
     }
     let vorige = null;
     let voriges = null;
+    const zeilenStuecke = [];
     woerter.forEach((wort, i) => {
       const sicher = endlich(wort.confidence);
       const g = sicher ? Math.round(wort.confidence) : 0;
@@ -388,9 +456,9 @@ export function ocrStuecke(zeilen, massstab) {
         text,
         g,
       };
-      if (fest) voriges.eigen = true;
-      stuecke.push(voriges);
+      zeilenStuecke.push(voriges);
     });
+    stuecke.push(...(fest ? festeSpalten(zeilenStuecke, fest / massstab) : zeilenStuecke));
   }
   return stuecke;
 }

@@ -458,6 +458,32 @@ bool mittig(const zeile& z) {
   return std::abs(mitte - z.breite / 2) <= 0.03 * z.breite;
 }
 
+// A till receipt scanned or printed on a larger sheet fills a narrow column
+// of it: its centred lines lie on the middle of that column, not the page's.
+// Where the page's print spans less than DruckspalteAnteil of its width, that
+// column's middle is the axis.
+constexpr double DruckspalteAnteil = 0.6;
+
+bool mittig(const zeile& z, const std::vector<zeile>& zeilen) {
+  if (mittig(z)) return true;
+  if (z.breite <= 0 || z.teile.empty()) return false;
+  double links = std::numeric_limits<double>::infinity(), rechts = 0;
+  for (const zeile& u : zeilen) {
+    if (u.seite != z.seite) continue;
+    for (const Teil& t : u.teile) {
+      if (t.B <= 0) continue;
+      links = std::min(links, t.X);
+      rechts = std::max(rechts, t.X + t.B);
+    }
+  }
+  const double spalte = rechts - links;
+  if (spalte <= 0 || spalte >= DruckspalteAnteil * z.breite) return false;
+  zeile versetzt = z;
+  versetzt.breite = spalte;
+  for (Teil& t : versetzt.teile) t.X -= links;
+  return mittig(versetzt);
+}
+
 bool nurDatum(std::string_view t) {
   t = trimmen(t);
   auto d = suchen(muster().datum, t);

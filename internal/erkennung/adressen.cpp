@@ -255,6 +255,16 @@ bool nurRechtsform(std::string_view name) {
 std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
   static const std::set<std::string, std::less<>> ohnePunkt = {"gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa"};
   std::string aus = name;
+  // The closing dot of a form written with dots read as a comma ("e.V,"):
+  // the dot, where only the dot makes the form.
+  if (aus.size() > 2 && aus.back() == ',') {
+    std::string punkt = aus;
+    punkt.back() = '.';
+    const std::string ohne = aus.substr(0, aus.size() - 1);
+    const auto mitPunkt = suchen(muster().rechtsform, punkt);
+    const auto ohnePunktForm = suchen(muster().rechtsform, ohne);
+    if (mitPunkt && mitPunkt->ende == punkt.size() && !(ohnePunktForm && ohnePunktForm->ende == ohne.size())) aus = punkt;
+  }
   for (;;) {
     const std::string_view t = trimmen(aus);
     if (t.size() < 2 || std::string_view(",;:.'`_\"").find(t.back()) == std::string_view::npos) break;

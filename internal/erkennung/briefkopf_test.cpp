@@ -598,6 +598,8 @@ TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
       {"Hansen Logistik AG.;", "Hansen Logistik AG"},
       {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
       {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
+      // the closing dot of a form written with dots read as a comma
+      {"Sportverein Blau-Weiß e.V,", "Sportverein Blau-Weiß e.V."},
       {"- Hotel Sonnenhof GmbH", "Hotel Sonnenhof GmbH"},
       {"\"Autohaus Meier GmbH & Co. KG", "Autohaus Meier GmbH & Co. KG"},
       // a quoted brand keeps its quotes

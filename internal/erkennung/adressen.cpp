@@ -91,7 +91,57 @@ bool rechtsformAmEnde(std::string_view w) {
 // ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
 // Hauptstr.", "GmbH» Hauptstr.") or to the postcode after it ("-20095"):
 // the text with the separators made middle dots.
-std::string punkte(std::string_view t, bool ocr) {
+namespace {
+
+bool grossAm(std::string_view w, size_t i) {
+  const auto c = static_cast<unsigned char>(w[i]);
+  return (c >= 'A' && c <= 'Z') || (c == 0xC3 && i + 1 < w.size());
+}
+
+// Where OCR lost the blanks of small print, street, house number, postcode
+// and town run together ("Ringweg18:12345Musterstadt"): a run of four or five
+// digits followed by a capital is the postcode before its town. The word is
+// parted there and behind the street's last letter; a colon, semicolon or
+// dash between number and postcode is the separator.
+std::string leimGeloest(std::string_view w) {
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(w[i])) || (i > 0 && std::isdigit(static_cast<unsigned char>(w[i - 1])))) {
+      continue;
+    }
+    size_t j = i;
+    while (j < w.size() && std::isdigit(static_cast<unsigned char>(w[j]))) ++j;
+    if (j - i < 4 || j - i > 5 || j >= w.size() || !grossAm(w, j)) continue;
+    std::string_view vorn = w.substr(0, i);
+    bool trenner = false;
+    if (!vorn.empty() && (vorn.back() == ':' || vorn.back() == ';' || vorn.back() == '-')) {
+      vorn.remove_suffix(1);
+      trenner = true;
+    }
+    size_t nr = vorn.size();
+    while (nr > 0 && std::isdigit(static_cast<unsigned char>(vorn[nr - 1]))) --nr;
+    std::string aus(vorn.substr(0, nr));
+    if (nr > 0 && nr < vorn.size()) aus += ' ';
+    aus += vorn.substr(nr);
+    if (!aus.empty() || trenner) aus += trenner ? (aus.empty() ? "· " : " · ") : " ";
+    aus += w.substr(i, j - i);
+    aus += ' ';
+    aus += w.substr(j);
+    return aus;
+  }
+  return std::string(w);
+}
+
+}  // namespace
+
+std::string punkte(std::string_view eingabe, bool ocr) {
+  std::string geloest;
+  if (ocr) {
+    for (std::string_view w : woerter(eingabe)) {
+      if (!geloest.empty()) geloest += ' ';
+      geloest += leimGeloest(w);
+    }
+  }
+  const std::string_view t = ocr ? std::string_view(geloest) : eingabe;
   std::string aus;
   const std::vector<std::string_view> liste = woerter(t);
   for (size_t i = 0; i < liste.size(); ++i) {
@@ -141,7 +191,10 @@ std::string punkte(std::string_view t, bool ocr) {
     }
     if (!trenner && ocr && w.size() > 2 && (w.front() == '-' || w.front() == ':' || w.starts_with("»"))) {
       const std::string_view rest = w.substr(w.front() == '-' || w.front() == ':' ? 1 : std::string_view("»").size());
-      if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+      // Before the postcode, or before the street where a word stands ahead
+      // ("Muster -Hauptstraße 1").
+      if (!rest.empty() && ((rest.front() >= '0' && rest.front() <= '9') ||
+                            (w.front() == '-' && i > 0 && grossAm(rest, 0)))) {
         aus += "· ";
         aus += rest;
         continue;
@@ -202,6 +255,16 @@ bool nurRechtsform(std::string_view name) {
 std::string ohneStoerzeichenNachRechtsform(const std::string& name) {
   static const std::set<std::string, std::less<>> ohnePunkt = {"gmbh", "ggmbh", "ag", "kg", "ohg", "gbr", "ug", "se", "kgaa"};
   std::string aus = name;
+  // The closing dot of a form written with dots read as a comma ("e.V,"):
+  // the dot, where only the dot makes the form.
+  if (aus.size() > 2 && aus.back() == ',') {
+    std::string punkt = aus;
+    punkt.back() = '.';
+    const std::string ohne = aus.substr(0, aus.size() - 1);
+    const auto mitPunkt = suchen(muster().rechtsform, punkt);
+    const auto ohnePunktForm = suchen(muster().rechtsform, ohne);
+    if (mitPunkt && mitPunkt->ende == punkt.size() && !(ohnePunktForm && ohnePunktForm->ende == ohne.size())) aus = punkt;
+  }
   for (;;) {
     const std::string_view t = trimmen(aus);
     if (t.size() < 2 || std::string_view(",;:.'`_\"").find(t.back()) == std::string_view::npos) break;
@@ -403,6 +466,32 @@ bool mittig(const zeile& z) {
   }
   const double mitte = (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2;
   return std::abs(mitte - z.breite / 2) <= 0.03 * z.breite;
+}
+
+// A till receipt scanned or printed on a larger sheet fills a narrow column
+// of it: its centred lines lie on the middle of that column, not the page's.
+// Where the page's print spans less than DruckspalteAnteil of its width, that
+// column's middle is the axis.
+constexpr double DruckspalteAnteil = 0.6;
+
+bool mittig(const zeile& z, const std::vector<zeile>& zeilen) {
+  if (mittig(z)) return true;
+  if (z.breite <= 0 || z.teile.empty()) return false;
+  double links = std::numeric_limits<double>::infinity(), rechts = 0;
+  for (const zeile& u : zeilen) {
+    if (u.seite != z.seite) continue;
+    for (const Teil& t : u.teile) {
+      if (t.B <= 0) continue;
+      links = std::min(links, t.X);
+      rechts = std::max(rechts, t.X + t.B);
+    }
+  }
+  const double spalte = rechts - links;
+  if (spalte <= 0 || spalte >= DruckspalteAnteil * z.breite) return false;
+  zeile versetzt = z;
+  versetzt.breite = spalte;
+  for (Teil& t : versetzt.teile) t.X -= links;
+  return mittig(versetzt);
 }
 
 bool nurDatum(std::string_view t) {

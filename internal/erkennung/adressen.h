@@ -111,6 +111,9 @@ bool plzImText(std::string_view text);
 // A line of one run of words (no columns) whose middle lies on the page's
 // middle axis.
 bool mittig(const zeile& z);
+// The same on the middle of the page's print where that is a narrow column
+// (a till receipt on a larger sheet).
+bool mittig(const zeile& z, const std::vector<zeile>& zeilen);
 // A text that is one date and nothing else ("03.03.2025", "March 3, 2025").
 bool nurDatum(std::string_view t);
 // A page count alone ("Seite 2", "Page 1 / 2", "Seite 1 von 3").

@@ -329,13 +329,18 @@ std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
 // The cells of a line: its parts, where parts of a text layer a word's gap
 // apart are joined. A centred or justified line comes in parts word by word
 // ("Muster" | "GmbH &" | "Co. KG"), while the cells of a footer stand columns
-// apart. OCR's parts are its own reading of the gaps and stay as they are.
+// apart. OCR's parts are its own reading of the gaps and stay as they are,
+// unless it read the line word by word (fixed-pitch print: every part one
+// word), where parts a word's gap apart are joined as well.
 std::vector<std::string> zellenDerZeile(const zeile& z) {
   std::vector<std::string> zellen;
+  const bool wortweise = z.teile.size() > 1 && std::all_of(z.teile.begin(), z.teile.end(), [](const Teil& t) {
+    return trimmen(t.Text).find(' ') == std::string_view::npos;
+  });
   double ende = std::numeric_limits<double>::infinity();
   for (const Teil& t : z.teile) {
     const double luecke = t.X - ende;
-    if (zellen.empty() || z.ocr || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
+    if (zellen.empty() || (z.ocr && !wortweise) || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
       zellen.emplace_back(trimmen(t.Text));
     } else {
       zellen.back() += ' ';
@@ -730,12 +735,12 @@ void leser::briefkopfBlock(int kopfgrenze) {
     if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
     // A till's receipt sets its head centred on the page: name, street,
     // postcode and town, each line around the same middle.
-    if (mittig(z) && passt(m.plzOrt, ganz(z))) {
+    if (mittig(z, zeilen) && passt(m.plzOrt, ganz(z))) {
       std::deque<std::string> block{ganz(z)};
       const zeile* letzte = &z;
       for (size_t k = i; k-- > 0 && block.size() < 6;) {
         const zeile& u = zeilen[k];
-        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || !mittig(u) ||
+        if (u.seite != z.seite || u.teile.empty() || letzte->y - u.y > 3.2 * std::max(u.h, letzte->h) || !mittig(u, zeilen) ||
             std::abs(mitte(u) - mitte(z)) > 4) {
           break;
         }

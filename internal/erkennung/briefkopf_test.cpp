@@ -368,6 +368,43 @@ TEST(Parteien, ZentrierterKopfEinesKassenbons) {
   EXPECT_EQ(l.daten.kaeufer.name, "");
 }
 
+// A till receipt scanned on an A4 sheet fills a narrow column at its left,
+// and OCR read its fixed-pitch print word by word: its head is centred in
+// that column (the seller's letterhead, never the buyer), the name under the
+// customer number is the buyer's, the footer's legal name the seller's.
+TEST(Parteien, KassenbonAufGroessererSeite) {
+  auto wortweise = [](double y, std::string_view text, std::optional<double> achse) {
+    std::vector<std::string> woerter;
+    for (size_t ab = 0; ab <= text.size();) {
+      const size_t bis = std::min(text.find(' ', ab), text.size());
+      woerter.emplace_back(text.substr(ab, bis - ab));
+      ab = bis + 1;
+    }
+    double breite = 0;
+    for (const auto& w : woerter) breite += 6.0 * static_cast<double>(w.size()) + 5;
+    double x = achse ? *achse - (breite - 5) / 2 : 10;
+    Z z{y, {}};
+    for (const auto& w : woerter) {
+      z.teile.push_back({x, w});
+      x += 6.0 * static_cast<double>(w.size()) + 5;
+    }
+    return z;
+  };
+  for (const double achse : {110.0, 595.3 / 2}) {
+    const std::vector<Z> zeilen = {
+        wortweise(20, "MUSTER-FARBEN", achse),         wortweise(32, "Abholmarkt Musterstadt", achse),
+        wortweise(44, "Gewerbestraße 6", achse),       wortweise(56, "12345 Musterstadt", achse),
+        wortweise(68, "USt-IdNr. DE123456789", achse), wortweise(90, "RECHNUNG", std::nullopt),
+        wortweise(102, "Kd.-Nr.: 89990", std::nullopt), wortweise(114, "Beispiel Maler e.K.", std::nullopt),
+        wortweise(140, "Tiefgrund 6 Eimer 264,18 A", std::nullopt),
+        wortweise(360, "Muster-Farben GmbH & Co. KG", achse), wortweise(372, "Amtsgericht Musterstadt HRA 1234", achse),
+        wortweise(384, "IBAN DE02 1203 0000 0000 2020 51", achse)};
+    leser l = parteienAus(layout(zeilen, 90));
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel Maler e.K.") << achse;
+    EXPECT_EQ(l.daten.verkaeufer.name, "Muster-Farben GmbH & Co. KG") << achse;
+  }
+}
+
 // A company's name in large type wrapped over two lines in a narrow box,
 // the sender's address in small type beside it: the whole name; a second
 // large line far below or at another left edge is not part of it.
@@ -561,6 +598,8 @@ TEST(Parteien, OcrStoerzeichenNachDerRechtsform) {
       {"Hansen Logistik AG.;", "Hansen Logistik AG"},
       {"Vogel Gartenbau GmbH & Co. KG...", "Vogel Gartenbau GmbH & Co. KG"},
       {"Getränkemarkt Busch e.K..", "Getränkemarkt Busch e.K."},
+      // the closing dot of a form written with dots read as a comma
+      {"Sportverein Blau-Weiß e.V,", "Sportverein Blau-Weiß e.V."},
       {"- Hotel Sonnenhof GmbH", "Hotel Sonnenhof GmbH"},
       {"\"Autohaus Meier GmbH & Co. KG", "Autohaus Meier GmbH & Co. KG"},
       // a quoted brand keeps its quotes

@@ -339,6 +339,28 @@ TEST(Kopfdaten, OcrOrtUndDatumMitNachbarspalte) {
   }
 }
 
+// A reference line whose fields a scan parts with dashes or colons for the
+// middle dots: the field of place and date still dates the letter; a text
+// layer's dash is a dash.
+TEST(Kopfdaten, OrtUndDatumImFeldMitOcrTrennern) {
+  struct Fall {
+    std::string_view zeile;
+    std::optional<int> g;
+    std::string_view datum;
+  };
+  const Fall faelle[] = {
+      {"Unser Az.: 23-487 - Ihr Auftrag vom 27.05.2023 - Kiel, 06.08.2023", 88, "2023-08-06"},
+      {"Unser Zeichen: AB : Kiel, 06.08.2023", 88, "2023-08-06"},
+      {"Unser Az.: 23-487 · Ihr Auftrag vom 27.05.2023 · Kiel, 06.08.2023", std::nullopt, "2023-08-06"},
+      {"Unser Az.: 23-487 - Ihr Auftrag vom 27.05.2023 - Kiel, 06.08.2023", std::nullopt, ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(textseite({"Muster GmbH", std::string_view(f.zeile)}, f.g));
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.datum, f.datum) << f.zeile << (f.g ? " (Scan)" : "");
+  }
+}
+
 // Recorded from scans: a speck read as a piece of its own between label and
 // value, and the separator between two fields read as a colon stuck to the
 // first field's value.

@@ -180,7 +180,22 @@ bool kopfLabel(std::string_view text) {
   return false;
 }
 
+std::string_view ohneSatzzeichenLabel(std::string_view label) {
+  while (!label.empty() && (label.back() == ':' || label.back() == '.' || label.back() == ' ')) label.remove_suffix(1);
+  return label;
+}
+
 }  // namespace
+
+// Of two labels of the same field read on a page, the one that holds the
+// other's word and more ("Rechnungsdatum" beside the column title "Datum")
+// names its value more narrowly: 1 where `neu` is the narrower, -1 where
+// `alt` is, 0 where neither holds the other.
+int engeresLabel(std::string_view neu, std::string_view alt) {
+  if (neu.size() == alt.size() || neu.empty() || alt.empty()) return 0;
+  if (neu.size() > alt.size()) return neu.find(alt) != std::string_view::npos ? 1 : 0;
+  return alt.find(neu) != std::string_view::npos ? -1 : 0;
+}
 
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
   return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
@@ -189,6 +204,7 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
                                      const std::function<bool(const zeile&)>& zulassen) const {
   std::optional<fund> gefunden;
+  std::string gefundenLabel;
   const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
@@ -244,9 +260,13 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
       for (std::string_view k : kandidaten) {
         auto wert = akzeptor(trimmen(k));
         if (!wert) continue;
-        // On OCR pages a later label on a line read with higher confidence wins.
-        if (!gefunden || gefunden->z->guete < z.guete) {
+        // On OCR pages a later label on a line read with higher confidence
+        // wins, unless one label names the other's kind more narrowly.
+        const std::string gelesen = klein(trimmen(ohneSatzzeichenLabel(t->text())));
+        const int enger = gefunden ? engeresLabel(gelesen, gefundenLabel) : 1;
+        if (enger > 0 || (enger == 0 && gefunden->z->guete < z.guete)) {
           gefunden = fund{std::move(*wert), &z};
+          gefundenLabel = gelesen;
         }
         break;
       }

@@ -40,6 +40,11 @@ struct fund {
   Reparatur reparatur = Reparatur::Keine;  // Beschriftung where OCR misread a letter of the label
 };
 
+// 1 where the label `neu` holds the word of `alt` and more (the narrower
+// name of the same value), -1 the other way round, else 0 (lower case, without
+// the colon).
+int engeresLabel(std::string_view neu, std::string_view alt);
+
 // The pending text entry of the item table: a numbered line whose amounts
 // are expected on a following row, a text-only or an included item.
 struct textpos {

@@ -447,7 +447,7 @@ void leser::anschriftfeld(int kopfgrenze) {
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
     // A window's address is set flush left; an address centred on the page
     // with the line above it is a letterhead's (the head of a till receipt).
-    if (i > 0 && mittig(z) && mittig(zeilen[i - 1])) continue;
+    if (i > 0 && mittig(z, zeilen) && mittig(zeilen[i - 1], zeilen)) continue;
     std::string plzZeile = adressTeil(z);
     // Street and town on one line ("Industriestraße 13, 04109 Leipzig"), as
     // letterheads print them: the street is a line of the block.

@@ -6,6 +6,7 @@
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
+#include "internal/erkennung/adressen.h"
 #include "internal/erkennung/testhilfe_parteien.h"
 
 namespace zelto::erkennung {
@@ -458,6 +459,23 @@ TEST(Parteien, AbsenderzeileOhneTrennerIstNichtDerKaeufer) {
           << teile[0].text;
     }
   }
+}
+
+// Where OCR lost the blanks of the return address's small print, number,
+// postcode and town run together; its line is still the sender's, never the
+// start of the buyer's name.
+TEST(Parteien, AbsenderzeileOhneLeerzeichen) {
+  for (const char* text : {"Muster GmbH - Hauptstr.1:12345Musterstadt", "Muster GmbH : Hauptstr.1-12345Musterstadt",
+                           "Muster GmbH -Hauptstr. 1 -12345 Musterstadt", "Muster GmbH - Hauptstr. 1 :12345Musterstadt"}) {
+    const std::vector<Z> zeilen = {
+        {150, {{57, text}}}, {165, {{57, "Beispiel AG"}}}, {177, {{57, "Ringstraße 5"}}}, {189, {{57, "54321 Beispielstadt"}}}};
+    leser l = parteienAus(layout(zeilen, 90));
+    EXPECT_EQ(l.daten.verkaeufer, partei("Muster GmbH", "Hauptstr. 1", "12345", "Musterstadt", "DE")) << text;
+    EXPECT_EQ(l.daten.kaeufer.name, "Beispiel AG") << text;
+  }
+  // Only OCR text is parted; digits glued to a capital elsewhere stay as read.
+  EXPECT_EQ(anschrift::punkte("Hauptstr.1:12345Musterstadt", false), "Hauptstr.1:12345Musterstadt");
+  EXPECT_EQ(anschrift::punkte("Typ A4 Modell X200Pro", true), "Typ A4 Modell X200Pro");
 }
 
 TEST(Parteien, AbsenderzeileMitOcrTrennern) {

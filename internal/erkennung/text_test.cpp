@@ -332,5 +332,40 @@ TEST(LabelWert, GrenzeUndOcrGuete) {
   EXPECT_EQ(f->z->idx, 1);
 }
 
+// On a scan the invoice's own date label beats a bare "Datum" over a column of
+// travel or delivery dates whatever line the engine read more surely; labels
+// that do not hold one another still go by confidence.
+TEST(LabelWert, EngeresLabelVorOcrGuete) {
+  struct Fall {
+    const char* name;
+    const char* erstes;
+    int gErstes;
+    const char* zweites;
+    int gZweites;
+    const char* wert;
+  };
+  const Fall faelle[] = {
+      {"Rechnungsdatum vor Spaltentitel", "Rechnungsdatum", 70, "Datum", 95, "2024-02-01"},
+      {"Spaltentitel vor Rechnungsdatum", "Datum", 95, "Rechnungsdatum", 70, "2024-04-03"},
+      {"gleich eng: die Güte entscheidet", "Rechnungsdatum", 70, "Belegdatum", 95, "2024-04-03"},
+      {"gleiches Label: die Güte entscheidet", "Datum", 70, "Datum", 95, "2024-04-03"},
+  };
+  for (const Fall& f : faelle) {
+    const std::string json = std::string(R"({"seiten": [{"nr": 1, "breite": 595, "hoehe": 842, "quelle": "ocr", "zeilen": [
+        {"y": 100, "h": 10, "g": )") + std::to_string(f.gErstes) + R"(, "teile": [{"x": 300, "b": 60, "text": ")" +
+                             f.erstes + R"(", "g": 80}, {"x": 380, "b": 50, "text": "01.02.2024", "g": 80}]},
+        {"y": 200, "h": 10, "g": )" + std::to_string(f.gZweites) + R"(, "teile": [{"x": 170, "b": 30, "text": ")" +
+                             f.zweites + R"(", "g": 80}, {"x": 230, "b": 30, "text": "Zeit", "g": 80}]},
+        {"y": 215, "h": 10, "g": 90, "teile": [{"x": 170, "b": 40, "text": "03.04.2024", "g": 90}, {"x": 230, "b": 30, "text": "ab 06:21", "g": 90}]}]}]})";
+    leser l = test::leserAus(modell(json));
+    auto gefunden = l.labelWert(muster().labelDatum, 0, datumAkzeptieren);
+    ASSERT_TRUE(gefunden) << f.name;
+    EXPECT_EQ(gefunden->wert, f.wert) << f.name;
+  }
+  EXPECT_EQ(engeresLabel("rechnungsdatum", "datum"), 1);
+  EXPECT_EQ(engeresLabel("datum", "rechnungsdatum"), -1);
+  EXPECT_EQ(engeresLabel("belegdatum", "rechnungsdatum"), 0);
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

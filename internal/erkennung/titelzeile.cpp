@@ -221,7 +221,8 @@ std::vector<std::string> ortUndDatumTexte(const zeile& z) {
     const std::string ganz = texte[k];
     std::string feld;
     for (std::string_view w : woerter(ganz)) {
-      if (w == "·" || w == "|") {
+      // On a scan the middle dot between fields is read as a dash, colon or semicolon.
+      if (w == "·" || w == "|" || (z.ocr && (w == "-" || w == "–" || w == ":" || w == ";"))) {
         if (!feld.empty() && feld.size() < ganz.size()) texte.push_back(feld);
         feld.clear();
       } else {

@@ -291,11 +291,24 @@ struct OrdnerWaechter::Lauf {
   // one has written to it and not closed it. Only the loop's thread uses them.
   int inotify = -1;
   std::map<std::string, bool> geschlossen;
-  // When the last scan wants the next one: the moment the first file it left
-  // to rest will have rested, or a rest time after events it read itself (so
-  // that neither waits for the tick); max(): no such wish.
-  std::chrono::steady_clock::time_point nochmal = std::chrono::steady_clock::time_point::max();
-  void nochmalUm(std::chrono::steady_clock::time_point t) { nochmal = std::min(nochmal, t); }
+  // When the last scan wants the next one: the moments the files it left to
+  // rest will have rested, and a rest time after events it read itself (so
+  // that none waits for the tick); empty: no such wish.
+  std::vector<std::chrono::steady_clock::time_point> nochmal;
+  void nochmalUm(std::chrono::steady_clock::time_point t) { nochmal.push_back(t); }
+  // The first of those moments; files that will have rested within a quarter
+  // of a second after it (a scanner's batch, written one after another) are
+  // waited for, so that one scan takes them: one message and one audit entry,
+  // not one each. max(): no wish.
+  std::chrono::steady_clock::time_point naechsterScan() const {
+    if (nochmal.empty()) return std::chrono::steady_clock::time_point::max();
+    const auto erster = *std::min_element(nochmal.begin(), nochmal.end());
+    auto t = erster;
+    for (auto n : nochmal) {
+      if (n <= erster + std::chrono::milliseconds(250)) t = std::max(t, n);
+    }
+    return t;
+  }
   ~Lauf() {
     if (inotify >= 0) ::close(inotify);
   }
@@ -456,7 +469,7 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
   // and when a file the last scan left to rest will have rested; max(): none.
   auto faellig = Steady::time_point::max();
   einlesen();
-  auto geruht = lauf->nochmal;
+  auto geruht = lauf->naechsterScan();
   for (;;) {
     auto jetzt = Steady::now();
     while (naechsterTakt <= jetzt) naechsterTakt += takt;
@@ -471,7 +484,7 @@ void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string
     if (jetzt >= naechsterTakt || jetzt >= faellig || jetzt >= geruht) {
       faellig = Steady::time_point::max();
       einlesen();
-      geruht = lauf->nochmal;
+      geruht = lauf->naechsterScan();
     }
   }
 }
@@ -518,7 +531,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   } ende{waechter_, jetztGesehen, jetztUnvollstaendig, seit};
 
   if (lauf) {
-    lauf->nochmal = Steady::time_point::max();
+    lauf->nochmal.clear();
     // Events read here may concern a file written after the listing above:
     // it is looked at once its rest time has passed, not only at the tick.
     if (lauf->ereignisseLesen()) lauf->nochmalUm(Steady::now() + ruheGeschlossen + std::chrono::milliseconds(20));

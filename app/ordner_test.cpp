@@ -762,6 +762,31 @@ TEST_F(OrdnerTest, GeruhteDateiWartetNichtAufDenTakt) {
   app.beenden();
 }
 
+// A batch a scanner wrote one file after another before the watch began:
+// the files rest from their own last changes, a moment apart, and one scan
+// takes them all (one message, one audit entry), not one scan each.
+TEST_F(OrdnerTest, StapelEinesScannersInEinemScan) {
+  App app;
+  app.starten();
+  Mitschnitt m(app);
+  fs::create_directories(W());
+  app.SetzeOrdnerFristen(2500ms, 1200ms, std::chrono::minutes(10));
+  for (int i = 0; i < 3; ++i) {
+    schreiben(W() / Format("seite%d.pdf", i), PDF + std::to_string(i));
+    std::this_thread::sleep_for(80ms);
+  }
+  const auto geschrieben = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      rufe(app, "ImportEinstellungSpeichern", Json::array({Json{{"ordnerAktiv", true}, {"ordner", W().string()}}})));
+  while (anzahl(app, "vorgang") < 3 && std::chrono::steady_clock::now() - geschrieben < 10s)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(anzahl(app, "vorgang"), 3);
+  app.beenden();
+  const auto ereignisse = m.Von("zelto:importiert");
+  ASSERT_EQ(ereignisse.size(), 1u);
+  EXPECT_EQ(ereignisse[0]["meldungen"].size(), 3u);
+}
+
 // Killed in the middle of a scan: at the next start nothing of the killed
 // intake is left in the archive, every file becomes one case, and every case
 // has its watched-folder entry (written with the case, so also for the one

@@ -145,6 +145,9 @@ void berufStattName(leser& l);
 // (the head of a till receipt), it is the letterhead and the page names no
 // buyer.
 void briefkopfStattKaeufer(leser& l);
+// The seller and the buyer change roles: their records, and the statuses
+// and evidence of their names and addresses.
+void rollenTauschen(leser& l);
 // Two address blocks without a label read by their places: the one at the
 // left as the window's (the buyer), one at the top right as the seller's
 // letterhead. Prints that set the window at the right put the letterhead at

@@ -97,6 +97,26 @@ void briefkopfStattKaeufer(leser& l) {
   }
 }
 
+void rollenTauschen(leser& l) {
+  std::swap(l.daten.verkaeufer, l.daten.kaeufer);
+  auto tauschen = [](auto& karte, const std::string& feld) {
+    auto a = karte.extract("verkaeufer" + feld);
+    auto b = karte.extract("kaeufer" + feld);
+    if (a) {
+      a.key() = "kaeufer" + feld;
+      karte.insert(std::move(a));
+    }
+    if (b) {
+      b.key() = "verkaeufer" + feld;
+      karte.insert(std::move(b));
+    }
+  };
+  for (const char* feld : {".name", ".anschrift"}) {
+    tauschen(l.felder, feld);
+    tauschen(l.nachweise, feld);
+  }
+}
+
 // Two address blocks without a label read by their places: the one at the
 // left as the window's (the buyer), one at the top right as the seller's
 // letterhead. Prints that set the window at the right put the letterhead at
@@ -124,23 +144,7 @@ void fensterRechts(leser& l) {
   };
   const zeile* fuss = imFuss(k.name);
   if (!fuss || imFuss(v.name)) return;
-  std::swap(v, k);
-  auto tauschen = [](auto& karte, const std::string& feld) {
-    auto a = karte.extract("verkaeufer" + feld);
-    auto b = karte.extract("kaeufer" + feld);
-    if (a) {
-      a.key() = "kaeufer" + feld;
-      karte.insert(std::move(a));
-    }
-    if (b) {
-      b.key() = "verkaeufer" + feld;
-      karte.insert(std::move(b));
-    }
-  };
-  for (const char* feld : {".name", ".anschrift"}) {
-    tauschen(l.felder, feld);
-    tauschen(l.nachweise, feld);
-  }
+  rollenTauschen(l);
   l.setzen("verkaeufer.name",
            {.regel = RegelFensterRechts, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},
            fuss);

@@ -158,23 +158,7 @@ void selbstabrechnung(leser& l) {
   }
   if (regel != RegelArtSelbstabrechnung || l.daten.verkaeufer.name.empty()) return;
   l.ausstellerIstKaeufer = true;
-  std::swap(l.daten.verkaeufer, l.daten.kaeufer);
-  auto tauschen = [](auto& karte, const std::string& feld) {
-    auto a = karte.extract("verkaeufer" + feld);
-    auto b = karte.extract("kaeufer" + feld);
-    if (a) {
-      a.key() = "kaeufer" + feld;
-      karte.insert(std::move(a));
-    }
-    if (b) {
-      b.key() = "verkaeufer" + feld;
-      karte.insert(std::move(b));
-    }
-  };
-  for (const char* feld : {".name", ".anschrift"}) {
-    tauschen(l.felder, feld);
-    tauschen(l.nachweise, feld);
-  }
+  rollenTauschen(l);
   for (const char* feld : {"verkaeufer.name", "kaeufer.name"}) {
     if (!l.nachweise.contains(feld)) continue;
     l.nachtragen(feld, [](Nachweis& n) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -267,6 +268,11 @@ bool tabellenleser::codeRestAnhaengen(zeile& z) {
 // A header row: the column model the rows below it are read by.
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   const zeile& z = zeilen[i];
+  // The same header again at the top of a later page continues the table:
+  // its rows keep the way the table set its headings and wrapped lines.
+  const bool wiederholt = rollen && *rollen == kopf.rollen && z.seite > kopfSeite && !daten.positionen.empty() &&
+                          kopfZellen.size() == kopf.teile.size() &&
+                          std::abs(kopfZellen.front().X - kopf.teile.front().X) <= tabellenmass::Spalte;
   rollen = std::move(kopf.rollen);
   kopfZellen = kopf.teile;
   fremdeKopfzellen = fremdeSpalten(kopfZellen);
@@ -276,8 +282,11 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   folgezeilen.clear();
   letzteVonOben = zentriert = false;
   ueberErster.reset();
-  ersterKopfX = -1;
-  ersterKopfAbstand = 0;
+  if (!wiederholt) {
+    ersterKopfX = -1;
+    ersterKopfAbstand = 0;
+    textZeilenabstand = 0;
+  }
   reihenAbstand = 0;
   letzteTextX = -1;
   beschreibungX = -1;

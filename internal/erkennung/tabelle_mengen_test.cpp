@@ -472,5 +472,36 @@ TEST(Tabelle, PreisFuerMehrereEinheitenMitHinweis) {
   }
 }
 
+
+// Lines taken back or credited: a negative quantity at a positive price
+// gives a negative amount, whether the minus stands before the figure or
+// after the currency before it ("€ -24,00"); a quantity printed without its
+// sign beside a negative amount is the quantity taken back.
+TEST(Tabelle, NegativeZeilenUnterDenPosten) {
+  constexpr double E = 340;
+  struct Fall {
+    std::string menge, einheit, preis, gesamt;
+    std::string sollMenge, sollNetto;
+  };
+  const Fall faelle[] = {
+      {"-24", "Stk.", "€ 1,00", "€ -24,00", "-24", "-24.00"},
+      {"-6", "m²", "EUR 189,00", "EUR -1.134,00", "-6", "-1134.00"},
+      {"-2", "Stk", "1,50", "-3,00", "-2", "-3.00"},
+      {"6", "m²", "189,00", "-1.134,00", "-6", "-1134.00"},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{{100, {{Text, "Leistung"}, {Menge, "Menge"}, {E, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+                             {118, {{Text, "Umzugskartons"}, {Menge, "99"}, {E, "Stk."}, {Einzel, "2,50"}, {Gesamt, "247,50"}}},
+                             {136, {{Text, "Rücknahme gebrauchter Kartons"}, {Menge, f.menge}, {E, f.einheit}, {Einzel, f.preis}, {Gesamt, f.gesamt}}},
+                             {160, {{Menge, "Summe netto"}, {Gesamt, "100,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.gesamt;
+    const auto& p = l.daten.positionen[1];
+    EXPECT_EQ((std::vector<std::string>{p.menge, p.einheit, p.netto, p.beschreibung}),
+              (std::vector<std::string>{f.sollMenge, f.einheit, f.sollNetto, "Rücknahme gebrauchter Kartons"}))
+        << f.gesamt;
+    EXPECT_TRUE(dezimal::Kanonisch(p.einzelpreis)->Vorzeichen() > 0) << f.gesamt;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -865,5 +865,27 @@ TEST(Tabelle, ArtikelspalteRechtsVomText) {
   EXPECT_EQ(r.l.daten.positionen[0].artikel, "4471203");
 }
 
+
+// Where the arithmetic reading takes the items over (a fee passed on without
+// VAT under the VAT is one more), an item the table read as well keeps the
+// table's text: the cell of a column left of the text (a tariff reference)
+// and the lines under that column are none of it.
+TEST(Tabelle, UebernommenePositionenBehaltenDenTextDerTabelle) {
+  constexpr double Ansatz = 75, Leistung = 170, Anzahl = 400, Satz = 450, Betrag = 500, Label = 230;
+  const Ergebnis e = erkennen({{300, {{Ansatz, "Ansatz"}, {Leistung, "Leistung"}, {Anzahl, "Menge"}, {Satz, "Satz €"}, {Betrag, "Betrag €"}}},
+                               {318, {{Ansatz, "Tarifst. 4.3"}, {Leistung, "Teilungsvermessung, Flurstück 263/5"}, {Anzahl, "1"}, {Satz, "2.250,00"}, {Betrag, "2.250,00"}}},
+                               {327, {{Ansatz, "Zone II"}}},
+                               {352, {{Ansatz, "Tarifst. 10.1"}, {Leistung, "Messtrupp im Außendienst"}, {Anzahl, "1,50 Std."}, {Satz, "118,00"}, {Betrag, "177,00"}}},
+                               {380, {{Label, "Gebühren und Auslagen netto"}, {Betrag, "2.427,00"}}},
+                               {395, {{Label, "Umsatzsteuer 19 %"}, {Betrag, "461,13"}}},
+                               {410, {{Label, "Zwischensumme brutto"}, {Betrag, "2.888,13"}}},
+                               {425, {{Label, "Gebühr Katasteramt (ohne USt)"}, {Betrag, "439,00"}}},
+                               {440, {{Label, "Rechnungsbetrag"}, {Betrag, "3.327,13"}}}});
+  std::vector<std::string> texte;
+  for (const rechnung::Position& p : e.daten.positionen) texte.push_back(p.beschreibung + " | " + p.netto);
+  EXPECT_EQ(texte, (std::vector<std::string>{"Teilungsvermessung, Flurstück 263/5 | 2250.00", "Messtrupp im Außendienst | 177.00",
+                                             "Gebühr Katasteramt (ohne USt) | 439.00"}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

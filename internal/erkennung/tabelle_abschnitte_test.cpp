@@ -887,5 +887,25 @@ TEST(Tabelle, UebernommenePositionenBehaltenDenTextDerTabelle) {
                                              "Gebühr Katasteramt (ohne USt) | 439.00"}));
 }
 
+// So do its count and price where they give its amount: a count printed
+// left of the text, read by the table's column of counts, is no word of
+// the item (a charge on a share is one more item of the arithmetic).
+TEST(Tabelle, UebernommenePositionenBehaltenMengeUndPreisDerTabelle) {
+  constexpr double Anzahl = 75, Art = 117, Leistung = 162, Preis = 450, Betrag = 500, Label = 300;
+  const Ergebnis e = erkennen({{300, {{Anzahl, "Menge"}, {Art, "Art.-Nr."}, {Leistung, "Leistung / Material"}, {Preis, "E-Preis"}, {Betrag, "Betrag"}}},
+                               {318, {{Anzahl + 20, "1"}, {Leistung, "Anfahrt bis 15 km"}, {Preis, "89,00"}, {Betrag, "89,00"}}},
+                               {336, {{Anzahl + 20, "6"}, {Leistung, "Arbeitszeit je Viertelstunde"}, {Preis, "19,50"}, {Betrag, "117,00"}}},
+                               {354, {{Leistung, "Nachtzuschlag 50 % auf Anfahrt und Arbeitszeit"}, {Betrag, "103,00"}}},
+                               {372, {{Anzahl, "2 St."}, {Art, "PZ-6391"}, {Leistung, "Profilzylinder 30/35 mm"}, {Preis, "68,90"}, {Betrag, "137,80"}}},
+                               {400, {{Label, "Netto"}, {Betrag, "446,80"}}},
+                               {415, {{Label, "+ 19 % MwSt."}, {Betrag, "84,89"}}},
+                               {430, {{Label, "Gesamtbetrag EUR"}, {Betrag, "531,69"}}}});
+  std::vector<std::string> posten;
+  for (const rechnung::Position& p : e.daten.positionen) posten.push_back(p.menge + " | " + p.einzelpreis + " | " + p.beschreibung);
+  EXPECT_EQ(posten, (std::vector<std::string>{"1 | 89.00 | Anfahrt bis 15 km", "6 | 19.50 | Arbeitszeit je Viertelstunde",
+                                              "1 | 103.00 | Nachtzuschlag 50 % auf Anfahrt und Arbeitszeit",
+                                              "2 | 68.90 | Profilzylinder 30/35 mm"}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

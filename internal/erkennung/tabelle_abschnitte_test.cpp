@@ -907,5 +907,23 @@ TEST(Tabelle, UebernommenePositionenBehaltenMengeUndPreisDerTabelle) {
                                               "2 | 68.90 | Profilzylinder 30/35 mm"}));
 }
 
+// A group begun on one page and summed on the next, under the header
+// repeated there: its sum counts its items from the first page on, so the
+// next group's heading and rows are still read.
+TEST(Tabelle, GruppensummeUeberDenSeitenwechsel) {
+  auto [l, ende] = lesen({{kopf(100), {118, {{Nr, "Kostenstelle 300 – Vertrieb"}}},
+                           reihe(132, "1", "Waschprogramm Basis", "1", "8,40", "8,40"),
+                           {146, {{Text, "Summe Kostenstelle 300 (1 Wäsche)"}, {Gesamt, "8,40"}}},
+                           {164, {{Nr, "Kostenstelle 420 – Pflege Süd"}}},
+                           reihe(178, "2", "Felgenreinigung", "1", "4,20", "4,20")},
+                          {kopf(100), reihe(118, "3", "Waschprogramm Glanz", "1", "12,60", "12,60"),
+                           {132, {{Text, "Summe Kostenstelle 420 (2 Wäschen)"}, {Gesamt, "16,80"}}},
+                           {150, {{Nr, "Kostenstelle 410 – Pflege Nord"}}},
+                           reihe(164, "4", "Transporter-Wäsche", "1", "18,50", "18,50"),
+                           {178, {{Text, "Summe Kostenstelle 410 (1 Wäsche)"}, {Gesamt, "18,50"}}},
+                           {200, {{Menge, "Summe netto"}, {Gesamt, "43,70"}}}}});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"8.40", "4.20", "12.60", "18.50"}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

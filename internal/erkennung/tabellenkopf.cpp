@@ -269,7 +269,8 @@ bool tabellenleser::codeRestAnhaengen(zeile& z) {
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   const zeile& z = zeilen[i];
   // The same header again at the top of a later page continues the table:
-  // its rows keep the way the table set its headings and wrapped lines.
+  // its rows keep the way the table set its headings and wrapped lines, and
+  // the group they belong to.
   const bool wiederholt = rollen && *rollen == kopf.rollen && z.seite > kopfSeite && !daten.positionen.empty() &&
                           kopfZellen.size() == kopf.teile.size() &&
                           std::abs(kopfZellen.front().X - kopf.teile.front().X) <= tabellenmass::Spalte;
@@ -355,7 +356,10 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
     }
   }
   kopfSeite = z.seite;
-  kopfAb = gruppeAb = daten.positionen.size();
+  kopfAb = daten.positionen.size();
+  // A group begun on the page before goes on under the repeated header: its
+  // sum counts its items from there.
+  if (!wiederholt) gruppeAb = kopfAb;
   kantenFremd = kantenFremderSpalten(zeilen, std::max(i, kopf.bis), kopfZellen, fremdeKopfzellen, textX);
   const std::vector<Teil>& zellen = kopf.teile;
   artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||

@@ -210,14 +210,16 @@ bool tabellenleser::abschnittskopf(const tabellenzeile& zl) {
 // items, by the note that the table goes on overleaf, heads the group
 // below it ("Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21"): a
 // note, no text of the item above. Lines set like the descriptions or
-// further right stay that item's text. On a scan the engine may set a
-// line's edge a little off, or read a speck before it as a mark: there
-// the line stands out by more and begins with a word.
+// further right stay that item's text. A figure it names short of the
+// total column ("km-Stand 217.838") is no amount of a row. On a scan the
+// engine may set a line's edge a little off, or read a speck before it as
+// a mark: there the line stands out by more and begins with a word.
 bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
   const zeile& z = zl.z;
   const std::string& nr = zl.nr;
   const std::string& woerterText = zl.woerterText;
-  if (nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
+  if (nr.empty() && (!hatBetrag(z) || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && textX != -1 && prev &&
+      prev->seite == z.seite) {
     const double kante = beschreibungX != -1 ? std::min(textX, beschreibungX) : textX;
     const Teil& erste = z.teile.front();
     const double links = erste.X;

@@ -503,5 +503,30 @@ TEST(Tabelle, NegativeZeilenUnterDenPosten) {
   }
 }
 
+// A number at the end of the text's own cell ("Zone 1") or of a cell of a
+// column no role reads ("C 10" under "Topf") stays that cell's, though it
+// equals the row's quantity; a contract quantity in a value cell of its own
+// beside the billed one is no text.
+TEST(Tabelle, ZahlAmEndeEinerZelleNebenDerMenge) {
+  constexpr double Topf = 240;
+  const Z kopfMitTopf = {100, {{Nr, "Pos."}, {Text, "Artikel"}, {Topf, "Topf"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  struct Fall {
+    Z reihe;
+    std::string text, menge;
+  };
+  const Fall faelle[] = {
+      {{118, {{Nr, "1"}, {Text, "Taxus baccata"}, {Topf, "C 10"}, {Menge, "10"}, {Einzel, "34,80"}, {Gesamt, "348,00"}}}, "Taxus baccata", "10"},
+      {{118, {{Nr, "1"}, {Text, "Anlieferung per LKW, Zone 1"}, {Menge, "1"}, {Einzel, "45,00"}, {Gesamt, "45,00"}}},
+       "Anlieferung per LKW, Zone 1", "1"},
+      {{118, {{Nr, "1"}, {Text, "Pflegevertrag"}, {Topf, "12"}, {Menge, "10"}, {Einzel, "3,00"}, {Gesamt, "30,00"}}}, "Pflegevertrag", "10"},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{kopfMitTopf, f.reihe, {150, {{Menge, "Summe netto"}, {Gesamt, "100,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << f.text;
+    EXPECT_EQ(l.daten.positionen[0].beschreibung, f.text);
+    EXPECT_EQ(l.daten.positionen[0].menge, f.menge) << f.text;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

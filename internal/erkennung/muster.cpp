@@ -149,7 +149,7 @@ Muster::Muster()
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
-      spaltenKurz(R"re(^[\pL][\pL.²³]{0,11}$)re"),
+      spaltenKurz(R"re(^[\pL][\pL.²³]{0,11}(?:[-/][\pL][\pL.²³]{0,7})?$)re"),
       spaltenHinten(R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),

@@ -528,5 +528,20 @@ TEST(Tabelle, ZahlAmEndeEinerZelleNebenDerMenge) {
   }
 }
 
+// A unit column's own code of two short words joined by a hyphen or slash
+// ("TN-Tag", "Pers.-Tag", "Std/MA") is the row's unit, never words of its
+// description.
+TEST(Tabelle, ZusammengesetzteEinheitInDerEinheitenspalte) {
+  constexpr double Einheit = 340;
+  for (const std::string einheit : {"TN-Tag", "Pers.-Tag", "Std/MA"}) {
+    auto [l, ende] = lesen({{{100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Anzahl"}, {Einheit, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+                             {118, {{Nr, "1"}, {Text, "Tagungspauschale (Mittagessen,"}, {Menge, "4"}, {Einheit, einheit}, {Einzel, "49,00"}, {Gesamt, "196,00"}}},
+                             {128, {{Text, "Kaffeepausen) je Teilnehmer"}}},
+                             {150, {{Menge, "Summe netto"}, {Gesamt, "196,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << einheit;
+    EXPECT_EQ(posten(l), (std::vector<Posten>{{"4", einheit, "Tagungspauschale (Mittagessen, Kaffeepausen) je Teilnehmer"}}));
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -232,17 +232,31 @@ bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
     const auto wErste = woerter(std::string_view(erste.Text));
     const bool ocrSicher = !z.ocr || (links < kante - tabellenmass::OcrKopfVorsprung && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
     if (links < kante - tabellenmass::Spalte && erste.X + erste.B > kante + tabellenmass::Spalte && wort && ocrSicher) {
-      // The heading may run over a second line set where it began.
+      // The heading may run over a second line set where it began, close under it.
       size_t k = i + 1;
       while (k < zeilen.size() && k <= i + 2 && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
-             std::abs(zeilen[k].teile.front().X - links) <= tabellenmass::Spalte && !fortsetzungshinweis(zeilen[k])) {
+             std::abs(zeilen[k].teile.front().X - links) <= tabellenmass::Spalte && !fortsetzungshinweis(zeilen[k]) &&
+             zeilen[k].y - zeilen[k - 1].y < tabellenmass::NaheUnter * hoehe(zeilen[k], zeilen[k - 1])) {
         ++k;
       }
-      bool gruppe = false;
+      // One cell close under the page's last item, over nothing with an
+      // amount (the firm's footer): its rows stand overleaf.
+      auto seitenende = [&] {
+        if (daten.positionen.empty() || z.seite >= zeilen.back().seite || z.teile.size() != 1 ||
+            !naheUnter(z, tabellenmass::NochInTabelle)) {
+          return false;
+        }
+        for (size_t j = k; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
+          if (hatBetrag(zeilen[j])) return false;
+        }
+        return true;
+      };
+      bool gruppe = false, amSeitenende = false;
       if (k < zeilen.size() && zeilen[k].seite == z.seite) {
         const zeile& u = zeilen[k];
         const std::string_view vorn = trimmen(u.teile.front().Text);
-        if (fortsetzungshinweis(u)) {
+        amSeitenende = !fortsetzungshinweis(u) && seitenende();
+        if (fortsetzungshinweis(u) || amSeitenende) {
           gruppe = !daten.positionen.empty();
         } else if (hatBetrag(u) && reichtBisGesamt(u, gesamtX) && !passt(m.summenlabel, vorn) && !passt(m.zwischensumme, vorn)) {
           const auto [q, gelesen] = zeileLesen(u);
@@ -258,6 +272,8 @@ bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
         i = k - 1;
         last = static_cast<int>(i);
         prev = &zeilen[i];
+        // The rest of the page is no part of the table.
+        if (amSeitenende) aufSeite = false;
         return true;
       }
     }

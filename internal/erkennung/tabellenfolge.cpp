@@ -344,7 +344,7 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
       if (reiheMitText) {
         std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
         memoHinzu(kopfzeile);
-        l_.spur.emplace_back("hinweise." + std::to_string(daten.hinweise.size() - 1),
+        l_.spur.emplace_back(std::string("hinweise.") + std::to_string(daten.hinweise.size() - 1),
                              vorn          ? tabellenregel::KopfVorn
                              : abgesetzt   ? tabellenregel::KopfAbgesetzt
                              : gleicherArt ? tabellenregel::KopfGleicherArt

@@ -555,7 +555,7 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
   auto endeEinerZelle = [&](const std::string& wert) {
     return std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
       const std::string_view zelle = trimmen(t.Text);
-      return zelle.size() > wert.size() && zelle.ends_with(" " + wert) && p.beschreibung.ends_with(zelle);
+      return zelle.size() > wert.size() && zelle.ends_with(std::string(" ") + wert) && p.beschreibung.ends_with(zelle);
     });
   };
   for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {

@@ -370,9 +370,44 @@ bool positionenEinsetzen(leser& l, const rechenlesung& r) {
   }
   if (labelPositionenBerichtigen(l, r)) return true;
   for (size_t i = 0; i < d.positionen.size(); ++i) l.felder.erase(Format("positionen.%d", i));
+  // An item the table read too (the same amount, its text within the
+  // arithmetic's): the table's columns told the text from the codes and
+  // references printed beside it, so its text and article number stand,
+  // and so do its quantity, unit and price where they give its amount (a
+  // count printed left of the text, which the arithmetic took for words).
+  std::vector<rechnung::Position> tabelle = std::move(d.positionen);
+  std::vector<bool> genommen(tabelle.size());
+  auto tabellentext = [&](rechnung::Position& q, int64_t netto) {
+    const std::string text = einfach(q.beschreibung);
+    for (size_t k = 0; k < tabelle.size(); ++k) {
+      const std::string t = einfach(tabelle[k].beschreibung);
+      if (genommen[k] || t.empty() || centAus(tabelle[k].netto) != netto || t.size() > text.size() ||
+          text.find(t) == std::string::npos) {
+        continue;
+      }
+      genommen[k] = true;
+      const rechnung::Position& gelesen = tabelle[k];
+      q.beschreibung = gelesen.beschreibung;
+      if (q.artikel.empty()) q.artikel = gelesen.artikel;
+      const auto menge = dezimal::Kanonisch(gelesen.menge);
+      const auto preis = dezimal::Kanonisch(gelesen.einzelpreis);
+      if (menge && preis) {
+        dezimal::Zahl produkt = menge->Mal(*preis);
+        if (const auto r = dezimal::Kanonisch(gelesen.rabattProzent); r && !r->IstNull()) produkt = produkt.Minus(produkt.Prozent(*r));
+        if (produkt.Runden(2).Cent().value_or(netto + 1) == netto) {
+          q.menge = gelesen.menge;
+          q.einheit = gelesen.einheit;
+          q.einzelpreis = gelesen.einzelpreis;
+          q.rabattProzent = gelesen.rabattProzent;
+        }
+      }
+      return;
+    }
+  };
   d.positionen.clear();
   for (const rechenpos& p : rechenPos) {
     rechnung::Position q = p.p;
+    tabellentext(q, p.netto);
     if (q.steuersatz.empty() && d.steuern.size() == 1) {
       q.steuersatz = d.steuern[0].satz;
       q.kategorie = d.steuern[0].kategorie;

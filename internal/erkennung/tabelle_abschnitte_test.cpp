@@ -865,5 +865,65 @@ TEST(Tabelle, ArtikelspalteRechtsVomText) {
   EXPECT_EQ(r.l.daten.positionen[0].artikel, "4471203");
 }
 
+
+// Where the arithmetic reading takes the items over (a fee passed on without
+// VAT under the VAT is one more), an item the table read as well keeps the
+// table's text: the cell of a column left of the text (a tariff reference)
+// and the lines under that column are none of it.
+TEST(Tabelle, UebernommenePositionenBehaltenDenTextDerTabelle) {
+  constexpr double Ansatz = 75, Leistung = 170, Anzahl = 400, Satz = 450, Betrag = 500, Label = 230;
+  const Ergebnis e = erkennen({{300, {{Ansatz, "Ansatz"}, {Leistung, "Leistung"}, {Anzahl, "Menge"}, {Satz, "Satz €"}, {Betrag, "Betrag €"}}},
+                               {318, {{Ansatz, "Tarifst. 4.3"}, {Leistung, "Teilungsvermessung, Flurstück 263/5"}, {Anzahl, "1"}, {Satz, "2.250,00"}, {Betrag, "2.250,00"}}},
+                               {327, {{Ansatz, "Zone II"}}},
+                               {352, {{Ansatz, "Tarifst. 10.1"}, {Leistung, "Messtrupp im Außendienst"}, {Anzahl, "1,50 Std."}, {Satz, "118,00"}, {Betrag, "177,00"}}},
+                               {380, {{Label, "Gebühren und Auslagen netto"}, {Betrag, "2.427,00"}}},
+                               {395, {{Label, "Umsatzsteuer 19 %"}, {Betrag, "461,13"}}},
+                               {410, {{Label, "Zwischensumme brutto"}, {Betrag, "2.888,13"}}},
+                               {425, {{Label, "Gebühr Katasteramt (ohne USt)"}, {Betrag, "439,00"}}},
+                               {440, {{Label, "Rechnungsbetrag"}, {Betrag, "3.327,13"}}}});
+  std::vector<std::string> texte;
+  for (const rechnung::Position& p : e.daten.positionen) texte.push_back(p.beschreibung + " | " + p.netto);
+  EXPECT_EQ(texte, (std::vector<std::string>{"Teilungsvermessung, Flurstück 263/5 | 2250.00", "Messtrupp im Außendienst | 177.00",
+                                             "Gebühr Katasteramt (ohne USt) | 439.00"}));
+}
+
+// So do its count and price where they give its amount: a count printed
+// left of the text, read by the table's column of counts, is no word of
+// the item (a charge on a share is one more item of the arithmetic).
+TEST(Tabelle, UebernommenePositionenBehaltenMengeUndPreisDerTabelle) {
+  constexpr double Anzahl = 75, Art = 117, Leistung = 162, Preis = 450, Betrag = 500, Label = 300;
+  const Ergebnis e = erkennen({{300, {{Anzahl, "Menge"}, {Art, "Art.-Nr."}, {Leistung, "Leistung / Material"}, {Preis, "E-Preis"}, {Betrag, "Betrag"}}},
+                               {318, {{Anzahl + 20, "1"}, {Leistung, "Anfahrt bis 15 km"}, {Preis, "89,00"}, {Betrag, "89,00"}}},
+                               {336, {{Anzahl + 20, "6"}, {Leistung, "Arbeitszeit je Viertelstunde"}, {Preis, "19,50"}, {Betrag, "117,00"}}},
+                               {354, {{Leistung, "Nachtzuschlag 50 % auf Anfahrt und Arbeitszeit"}, {Betrag, "103,00"}}},
+                               {372, {{Anzahl, "2 St."}, {Art, "PZ-6391"}, {Leistung, "Profilzylinder 30/35 mm"}, {Preis, "68,90"}, {Betrag, "137,80"}}},
+                               {400, {{Label, "Netto"}, {Betrag, "446,80"}}},
+                               {415, {{Label, "+ 19 % MwSt."}, {Betrag, "84,89"}}},
+                               {430, {{Label, "Gesamtbetrag EUR"}, {Betrag, "531,69"}}}});
+  std::vector<std::string> posten;
+  for (const rechnung::Position& p : e.daten.positionen) posten.push_back(p.menge + " | " + p.einzelpreis + " | " + p.beschreibung);
+  EXPECT_EQ(posten, (std::vector<std::string>{"1 | 89.00 | Anfahrt bis 15 km", "6 | 19.50 | Arbeitszeit je Viertelstunde",
+                                              "1 | 103.00 | Nachtzuschlag 50 % auf Anfahrt und Arbeitszeit",
+                                              "2 | 68.90 | Profilzylinder 30/35 mm"}));
+}
+
+// A group begun on one page and summed on the next, under the header
+// repeated there: its sum counts its items from the first page on, so the
+// next group's heading and rows are still read.
+TEST(Tabelle, GruppensummeUeberDenSeitenwechsel) {
+  auto [l, ende] = lesen({{kopf(100), {118, {{Nr, "Kostenstelle 300 – Vertrieb"}}},
+                           reihe(132, "1", "Waschprogramm Basis", "1", "8,40", "8,40"),
+                           {146, {{Text, "Summe Kostenstelle 300 (1 Wäsche)"}, {Gesamt, "8,40"}}},
+                           {164, {{Nr, "Kostenstelle 420 – Pflege Süd"}}},
+                           reihe(178, "2", "Felgenreinigung", "1", "4,20", "4,20")},
+                          {kopf(100), reihe(118, "3", "Waschprogramm Glanz", "1", "12,60", "12,60"),
+                           {132, {{Text, "Summe Kostenstelle 420 (2 Wäschen)"}, {Gesamt, "16,80"}}},
+                           {150, {{Nr, "Kostenstelle 410 – Pflege Nord"}}},
+                           reihe(164, "4", "Transporter-Wäsche", "1", "18,50", "18,50"),
+                           {178, {{Text, "Summe Kostenstelle 410 (1 Wäsche)"}, {Gesamt, "18,50"}}},
+                           {200, {{Menge, "Summe netto"}, {Gesamt, "43,70"}}}}});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"8.40", "4.20", "12.60", "18.50"}));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -277,6 +277,17 @@ TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
        {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {136, {{Text, "Business Standard"}}},
         reihe(154, "2", "Serverwartung", "1", "40,00", "40,00")},
        "Microsoft 365 Business Standard", {}},
+      // The table wraps a cell's text closer than it sets its rows: a line
+      // a row pitch below the item's last line, as far above the next row,
+      // is a row of its own.
+      {"Kopf in eigener Reihe, Umbruch enger",
+       {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
+        {147, {{Text, "Standort Werk Nord, Bremen"}}}, reihe(165, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365 Business Standard", {"Standort Werk Nord, Bremen"}},
+      {"zweite Zeile im Abstand des Umbruchs",
+       {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
+        {140, {{Text, "Laufzeit zwölf Monate"}}}, reihe(158, "2", "Serverwartung", "1", "40,00", "40,00")},
+       "Microsoft 365 Business Standard Laufzeit zwölf Monate", {}},
   };
   for (const Fall& f : faelle) {
     std::vector<Z> zeilen = {kopf(100)};
@@ -288,6 +299,27 @@ TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
     EXPECT_EQ(l.daten.positionen[1].beschreibung, "Serverwartung") << f.name;
     EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.name;
   }
+}
+
+// A table over two pages, its header repeated on the second: the headings
+// set as the first one over the first row head the rows there too, and one
+// at the foot of a page, over the carry-over, heads the rows overleaf.
+TEST(Tabelle, GruppenkoepfeAufDerFolgeseite) {
+  auto [l, ende] = lesen({{kopf(100), {118, {{Text, "Lieferung vom 2.2.22 · Lieferschein 350"}}},
+                           reihe(136, "", "Suppenhuhn", "5", "8,00", "40,00"), reihe(154, "", "Eier", "100", "0,30", "30,00"),
+                           {172, {{Text, "Lieferung vom 4.2.22 · Lieferschein 570"}}},
+                           reihe(190, "", "Zwiebeln", "10", "1,00", "10,00"),
+                           {208, {{Text, "Lieferung vom 6.2.22 · Lieferschein 430"}}},
+                           {226, {{Text, "Übertrag"}, {Gesamt, "80,00"}}}},
+                          {kopf(100), {118, {{Text, "Übertrag"}, {Gesamt, "80,00"}}},
+                           reihe(136, "", "Möhren", "10", "2,00", "20,00"),
+                           {154, {{Text, "Lieferung vom 8.2.22 · Lieferschein 249"}}},
+                           reihe(172, "", "Kartoffeln", "10", "1,00", "10,00"),
+                           {200, {{Menge, "Summe netto"}, {Gesamt, "110,00"}}}}});
+  std::vector<std::string> texte;
+  for (const auto& p : l.daten.positionen) texte.push_back(p.beschreibung);
+  EXPECT_EQ(texte, (std::vector<std::string>{"Suppenhuhn", "Eier", "Zwiebeln", "Möhren", "Kartoffeln"}));
+  EXPECT_EQ(l.daten.hinweise.size(), 4u);
 }
 
 // A price per 100 l, 1000 kg or 100 pieces in a column of its own: the unit
@@ -561,6 +593,10 @@ TEST(Tabelle, AusgerueckteGruppenkoepfeUndFortsetzung) {
        {{140, {{Text - 8, kopf2}}}, reihe(152, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
        {kopf1, kopf2},
        "Transportbeton C25/30"},
+      {"Kopf mit einer Zahl vor der Betragsspalte",
+       {{140, {{Text - 8, "Fahrzeug FM 7 · km-Stand 217.838"}}}, reihe(152, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
+       {kopf1, "Fahrzeug FM 7 · km-Stand 217.838"},
+       "Transportbeton C25/30"},
       {"Kopf über zwei Zeilen",
        {{140, {{Text - 8, kopf2}}}, {150, {{Text - 8, "Abruf Hr. Wieck"}}}, reihe(162, "", "Wartezeit Fahrmischer", "2", "20,00", "40,00")},
        {kopf1, kopf2 + " Abruf Hr. Wieck"},
@@ -572,6 +608,14 @@ TEST(Tabelle, AusgerueckteGruppenkoepfeUndFortsetzung) {
       {"Kopf am Seitenende, Fortsetzung und Fuß",
        {{140, {{Text - 8, kopf2}}}, {152, {{Gesamt - 60, "Fortsetzung auf der nächsten Seite"}}}, fuss1, fuss2},
        {kopf1, kopf2},
+       "Transportbeton C25/30"},
+      {"Kopf am Seitenende über dem Fuß",
+       {{140, {{Text - 8, kopf2}}}, {780, fuss1.teile}, {790, fuss2.teile}},
+       {kopf1, kopf2},
+       "Transportbeton C25/30"},
+      {"Fuß links der Beschreibungen",
+       {{780, {{Text - 8, "Beton Nord GmbH · Amtsgericht Kiel HRB 4711"}}}, {790, {{Text - 8, "Tel. 0431 12345"}}}},
+       {kopf1},
        "Transportbeton C25/30"},
       {"Folgezeile, Fortsetzung und Fuß",
        {{138, {{Text, "Pumpeneinsatz bis 14:00 Uhr"}}}, {150, {{Text, "– weiter auf Seite 2 –"}}}, fuss1, fuss2},

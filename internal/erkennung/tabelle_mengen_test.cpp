@@ -472,5 +472,76 @@ TEST(Tabelle, PreisFuerMehrereEinheitenMitHinweis) {
   }
 }
 
+
+// Lines taken back or credited: a negative quantity at a positive price
+// gives a negative amount, whether the minus stands before the figure or
+// after the currency before it ("€ -24,00"); a quantity printed without its
+// sign beside a negative amount is the quantity taken back.
+TEST(Tabelle, NegativeZeilenUnterDenPosten) {
+  constexpr double E = 340;
+  struct Fall {
+    std::string menge, einheit, preis, gesamt;
+    std::string sollMenge, sollNetto;
+  };
+  const Fall faelle[] = {
+      {"-24", "Stk.", "€ 1,00", "€ -24,00", "-24", "-24.00"},
+      {"-6", "m²", "EUR 189,00", "EUR -1.134,00", "-6", "-1134.00"},
+      {"-2", "Stk", "1,50", "-3,00", "-2", "-3.00"},
+      {"6", "m²", "189,00", "-1.134,00", "-6", "-1134.00"},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{{100, {{Text, "Leistung"}, {Menge, "Menge"}, {E, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+                             {118, {{Text, "Umzugskartons"}, {Menge, "99"}, {E, "Stk."}, {Einzel, "2,50"}, {Gesamt, "247,50"}}},
+                             {136, {{Text, "Rücknahme gebrauchter Kartons"}, {Menge, f.menge}, {E, f.einheit}, {Einzel, f.preis}, {Gesamt, f.gesamt}}},
+                             {160, {{Menge, "Summe netto"}, {Gesamt, "100,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.gesamt;
+    const auto& p = l.daten.positionen[1];
+    EXPECT_EQ((std::vector<std::string>{p.menge, p.einheit, p.netto, p.beschreibung}),
+              (std::vector<std::string>{f.sollMenge, f.einheit, f.sollNetto, "Rücknahme gebrauchter Kartons"}))
+        << f.gesamt;
+    EXPECT_TRUE(dezimal::Kanonisch(p.einzelpreis)->Vorzeichen() > 0) << f.gesamt;
+  }
+}
+
+// A number at the end of the text's own cell ("Zone 1") or of a cell of a
+// column no role reads ("C 10" under "Topf") stays that cell's, though it
+// equals the row's quantity; a contract quantity in a value cell of its own
+// beside the billed one is no text.
+TEST(Tabelle, ZahlAmEndeEinerZelleNebenDerMenge) {
+  constexpr double Topf = 240;
+  const Z kopfMitTopf = {100, {{Nr, "Pos."}, {Text, "Artikel"}, {Topf, "Topf"}, {Menge, "Menge"}, {Einzel, "Preis"}, {Gesamt, "Betrag"}}};
+  struct Fall {
+    Z reihe;
+    std::string text, menge;
+  };
+  const Fall faelle[] = {
+      {{118, {{Nr, "1"}, {Text, "Taxus baccata"}, {Topf, "C 10"}, {Menge, "10"}, {Einzel, "34,80"}, {Gesamt, "348,00"}}}, "Taxus baccata", "10"},
+      {{118, {{Nr, "1"}, {Text, "Anlieferung per LKW, Zone 1"}, {Menge, "1"}, {Einzel, "45,00"}, {Gesamt, "45,00"}}},
+       "Anlieferung per LKW, Zone 1", "1"},
+      {{118, {{Nr, "1"}, {Text, "Pflegevertrag"}, {Topf, "12"}, {Menge, "10"}, {Einzel, "3,00"}, {Gesamt, "30,00"}}}, "Pflegevertrag", "10"},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{kopfMitTopf, f.reihe, {150, {{Menge, "Summe netto"}, {Gesamt, "100,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << f.text;
+    EXPECT_EQ(l.daten.positionen[0].beschreibung, f.text);
+    EXPECT_EQ(l.daten.positionen[0].menge, f.menge) << f.text;
+  }
+}
+
+// A unit column's own code of two short words joined by a hyphen or slash
+// ("TN-Tag", "Pers.-Tag", "Std/MA") is the row's unit, never words of its
+// description.
+TEST(Tabelle, ZusammengesetzteEinheitInDerEinheitenspalte) {
+  constexpr double Einheit = 340;
+  for (const std::string einheit : {"TN-Tag", "Pers.-Tag", "Std/MA"}) {
+    auto [l, ende] = lesen({{{100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Anzahl"}, {Einheit, "Einheit"}, {Einzel, "Einzelpreis"}, {Gesamt, "Gesamt"}}},
+                             {118, {{Nr, "1"}, {Text, "Tagungspauschale (Mittagessen,"}, {Menge, "4"}, {Einheit, einheit}, {Einzel, "49,00"}, {Gesamt, "196,00"}}},
+                             {128, {{Text, "Kaffeepausen) je Teilnehmer"}}},
+                             {150, {{Menge, "Summe netto"}, {Gesamt, "196,00"}}}}});
+    ASSERT_EQ(l.daten.positionen.size(), 1u) << einheit;
+    EXPECT_EQ(posten(l), (std::vector<Posten>{{"4", einheit, "Tagungspauschale (Mittagessen, Kaffeepausen) je Teilnehmer"}}));
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -210,14 +210,16 @@ bool tabellenleser::abschnittskopf(const tabellenzeile& zl) {
 // items, by the note that the table goes on overleaf, heads the group
 // below it ("Lieferschein 355186 vom 27.04.2023 · Fahrzeug FM 21"): a
 // note, no text of the item above. Lines set like the descriptions or
-// further right stay that item's text. On a scan the engine may set a
-// line's edge a little off, or read a speck before it as a mark: there
-// the line stands out by more and begins with a word.
+// further right stay that item's text. A figure it names short of the
+// total column ("km-Stand 217.838") is no amount of a row. On a scan the
+// engine may set a line's edge a little off, or read a speck before it as
+// a mark: there the line stands out by more and begins with a word.
 bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
   const zeile& z = zl.z;
   const std::string& nr = zl.nr;
   const std::string& woerterText = zl.woerterText;
-  if (nr.empty() && !hatBetrag(z) && textX != -1 && prev && prev->seite == z.seite) {
+  if (nr.empty() && (!hatBetrag(z) || (gesamtX != -1 && !reichtBisGesamt(z, gesamtX))) && textX != -1 && prev &&
+      prev->seite == z.seite) {
     const double kante = beschreibungX != -1 ? std::min(textX, beschreibungX) : textX;
     const Teil& erste = z.teile.front();
     const double links = erste.X;
@@ -230,17 +232,31 @@ bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
     const auto wErste = woerter(std::string_view(erste.Text));
     const bool ocrSicher = !z.ocr || (links < kante - tabellenmass::OcrKopfVorsprung && !wErste.empty() && buchstabenZahl(wErste.front()) >= 2);
     if (links < kante - tabellenmass::Spalte && erste.X + erste.B > kante + tabellenmass::Spalte && wort && ocrSicher) {
-      // The heading may run over a second line set where it began.
+      // The heading may run over a second line set where it began, close under it.
       size_t k = i + 1;
       while (k < zeilen.size() && k <= i + 2 && zeilen[k].seite == z.seite && !hatBetrag(zeilen[k]) &&
-             std::abs(zeilen[k].teile.front().X - links) <= tabellenmass::Spalte && !fortsetzungshinweis(zeilen[k])) {
+             std::abs(zeilen[k].teile.front().X - links) <= tabellenmass::Spalte && !fortsetzungshinweis(zeilen[k]) &&
+             zeilen[k].y - zeilen[k - 1].y < tabellenmass::NaheUnter * hoehe(zeilen[k], zeilen[k - 1])) {
         ++k;
       }
-      bool gruppe = false;
+      // One cell close under the page's last item, over nothing with an
+      // amount (the firm's footer): its rows stand overleaf.
+      auto seitenende = [&] {
+        if (daten.positionen.empty() || z.seite >= zeilen.back().seite || z.teile.size() != 1 ||
+            !naheUnter(z, tabellenmass::NochInTabelle)) {
+          return false;
+        }
+        for (size_t j = k; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
+          if (hatBetrag(zeilen[j])) return false;
+        }
+        return true;
+      };
+      bool gruppe = false, amSeitenende = false;
       if (k < zeilen.size() && zeilen[k].seite == z.seite) {
         const zeile& u = zeilen[k];
         const std::string_view vorn = trimmen(u.teile.front().Text);
-        if (fortsetzungshinweis(u)) {
+        amSeitenende = !fortsetzungshinweis(u) && seitenende();
+        if (fortsetzungshinweis(u) || amSeitenende) {
           gruppe = !daten.positionen.empty();
         } else if (hatBetrag(u) && reichtBisGesamt(u, gesamtX) && !passt(m.summenlabel, vorn) && !passt(m.zwischensumme, vorn)) {
           const auto [q, gelesen] = zeileLesen(u);
@@ -256,6 +272,8 @@ bool tabellenleser::gruppenkopf(const tabellenzeile& zl) {
         i = k - 1;
         last = static_cast<int>(i);
         prev = &zeilen[i];
+        // The rest of the page is no part of the table.
+        if (amSeitenende) aufSeite = false;
         return true;
       }
     }
@@ -307,11 +325,30 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double spiel = tabellenmass::Zeilenspiel * hoehe(z, unter);
     const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= tabellenmass::Spalte &&
                              std::abs(abstand - ersterKopfAbstand) <= spiel && oben >= ersterKopfAbstand - spiel && wort;
-    if ((vorn || abgesetzt || gleicherArt) && hatBetrag(unter)) {
-      const auto [q, reiheGelesen] = zeileLesen(unter);
-      if (reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty()) {
+    // A line of one cell in a row of its own: where this table sets the
+    // lines of a wrapped text closer, a line as far below the item above as
+    // a row pitch and as far above the row below is no line of that item's
+    // cell ("Standort Werk Nord, Bremen" between two sites' items).
+    const double zelle = textZeilenabstand * tabellenmass::KlarWeiter;
+    const bool eigeneReihe = textZeilenabstand > 0 && z.teile.size() == 1 && inSpalte && wort && oben >= zelle &&
+                             abstand >= zelle && std::abs(oben - abstand) <= tabellenmass::KopfAbgesetzt * hoehe(z, unter);
+    // Such a heading may close a page, over the carry-over to the next one
+    // where its rows stand.
+    const bool vorUebertrag = (gleicherArt || eigeneReihe) && fortsetzungshinweis(unter);
+    if ((vorn || abgesetzt || gleicherArt || eigeneReihe) && (hatBetrag(unter) || vorUebertrag)) {
+      bool reiheMitText = vorUebertrag;
+      if (!reiheMitText) {
+        const auto [q, reiheGelesen] = zeileLesen(unter);
+        reiheMitText = reiheGelesen && reichtBisGesamt(unter, gesamtX) && !einfach(q.beschreibung).empty();
+      }
+      if (reiheMitText) {
         std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
         memoHinzu(kopfzeile);
+        l_.spur.emplace_back(std::string("hinweise.") + std::to_string(daten.hinweise.size() - 1),
+                             vorn          ? tabellenregel::KopfVorn
+                             : abgesetzt   ? tabellenregel::KopfAbgesetzt
+                             : gleicherArt ? tabellenregel::KopfGleicherArt
+                                           : tabellenregel::KopfEigeneReihe);
         genommen(z);
         return true;
       }
@@ -369,6 +406,10 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
       // A line with an amount of its own in the total column is no more of
       // the item's text ("Kulturförderabgabe 5 %   13,35").
+      if (prev && prev->seite == z.seite && z.y > prev->y) {
+        const double abstand = z.y - prev->y;
+        if (textZeilenabstand == 0 || abstand < textZeilenabstand) textZeilenabstand = abstand;
+      }
       folgezeilen.push_back({z.y, letzte.beschreibung.size()});
       letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       beiseiteNehmen(bereich, daten.positionen.size() - 1);

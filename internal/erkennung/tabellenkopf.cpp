@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -267,6 +268,12 @@ bool tabellenleser::codeRestAnhaengen(zeile& z) {
 // A header row: the column model the rows below it are read by.
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   const zeile& z = zeilen[i];
+  // The same header again at the top of a later page continues the table:
+  // its rows keep the way the table set its headings and wrapped lines, and
+  // the group they belong to.
+  const bool wiederholt = rollen && *rollen == kopf.rollen && z.seite > kopfSeite && !daten.positionen.empty() &&
+                          kopfZellen.size() == kopf.teile.size() &&
+                          std::abs(kopfZellen.front().X - kopf.teile.front().X) <= tabellenmass::Spalte;
   rollen = std::move(kopf.rollen);
   kopfZellen = kopf.teile;
   fremdeKopfzellen = fremdeSpalten(kopfZellen);
@@ -276,8 +283,11 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   folgezeilen.clear();
   letzteVonOben = zentriert = false;
   ueberErster.reset();
-  ersterKopfX = -1;
-  ersterKopfAbstand = 0;
+  if (!wiederholt) {
+    ersterKopfX = -1;
+    ersterKopfAbstand = 0;
+    textZeilenabstand = 0;
+  }
   reihenAbstand = 0;
   letzteTextX = -1;
   beschreibungX = -1;
@@ -346,7 +356,10 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
     }
   }
   kopfSeite = z.seite;
-  kopfAb = gruppeAb = daten.positionen.size();
+  kopfAb = daten.positionen.size();
+  // A group begun on the page before goes on under the repeated header: its
+  // sum counts its items from there.
+  if (!wiederholt) gruppeAb = kopfAb;
   kantenFremd = kantenFremderSpalten(zeilen, std::max(i, kopf.bis), kopfZellen, fremdeKopfzellen, textX);
   const std::vector<Teil>& zellen = kopf.teile;
   artikelVorn = klein(trimmen(zellen[0].Text)).starts_with("artikel") ||

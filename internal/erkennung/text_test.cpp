@@ -160,6 +160,9 @@ TEST(Text, BetragLesen) {
       // The minus after the amount, before or after its currency.
       {"161,46- €", "-161.46"}, {"161,46-€", "-161.46"}, {"1.234,56- EUR", "-1234.56"}, {"5,00 €-", "-5"},
       {"2,201.50- EUR", "-2201.5"}, {"-5,00- €", std::nullopt}, {"5,00 €- €", std::nullopt},
+      // The minus after the currency before the amount; never a second sign.
+      {"€ -24,00", "-24"}, {"EUR -1.134,00", "-1134"}, {"€−3,60", "-3.6"}, {"EUR -2,201.50", "-2201.5"},
+      {"-€ -24,00", std::nullopt}, {"€ -24,00-", std::nullopt}, {"€ +5,00", std::nullopt},
       // The currency sign glued to the amount; plain blanks between thousands; four decimals.
       {"€12,50", "12.5"}, {"12,50€", "12.5"}, {"EUR12,50", "12.5"}, {"2 500,00", "2500"}, {"1.234,5678", "1234.5678"},
       // A text layer that gives the euro sign as the letter "e"; only behind decimals.

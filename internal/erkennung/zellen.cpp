@@ -549,9 +549,17 @@ void mengeUndPreisPruefen(const zeile& z, const std::vector<Teil>& kopf, double 
       p.einzelpreis = betragLesen(zellen[paar->second])->Text(2);
     }
   }
-  // The other value cells (a contract quantity beside the billed one) are no text.
+  // The other value cells (a contract quantity beside the billed one) are no
+  // text; a number that ends a cell of another column ("C 10" under a title
+  // of pot sizes, beside the quantity 10) is that cell's, left whole.
+  auto endeEinerZelle = [&](const std::string& wert) {
+    return std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+      const std::string_view zelle = trimmen(t.Text);
+      return zelle.size() > wert.size() && zelle.ends_with(std::string(" ") + wert) && p.beschreibung.ends_with(zelle);
+    });
+  };
   for (auto it = zellen.rbegin(); it != zellen.rend(); ++it) {
-    if (p.beschreibung.ends_with(" " + *it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
+    if (p.beschreibung.ends_with(" " + *it) && !endeEinerZelle(*it)) p.beschreibung.resize(p.beschreibung.size() - it->size() - 1);
   }
 }
 

@@ -335,16 +335,32 @@ std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
 // ("Muster" | "GmbH &" | "Co. KG"), while the cells of a footer stand columns
 // apart. OCR's parts are its own reading of the gaps and stay as they are,
 // unless it read the line word by word (fixed-pitch print: every part one
-// word), where parts a word's gap apart are joined as well.
+// word), where parts a word's gap apart are joined as well. A legal form
+// closes a name: a part in capitals after it is the next cell, however
+// narrow the gap (a footer's columns in small type, "… PartG mbB" |
+// "Partnerschaftsregister …"), while "& Co. KG" or "(haftungsbeschränkt)"
+// continue it.
 std::vector<std::string> zellenDerZeile(const zeile& z) {
   std::vector<std::string> zellen;
   const bool wortweise = z.teile.size() > 1 && std::all_of(z.teile.begin(), z.teile.end(), [](const Teil& t) {
     return trimmen(t.Text).find(' ') == std::string_view::npos;
   });
+  // Only a part that holds a name with its legal form itself: a line set
+  // word by word ("Rohstoff" | "AG" | "Salzgitter") goes on.
+  const Teil* vorher = nullptr;
+  auto nachRechtsform = [&](const Teil& t) {
+    const std::string_view text = trimmen(t.Text);
+    const auto c = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+    const auto c2 = text.size() < 2 ? 0 : static_cast<unsigned char>(text[1]);
+    return vorher && woerter(trimmen(vorher->Text)).size() >= 2 && passt(muster().rechtsform, trimmen(vorher->Text)) &&
+           ((c >= 'A' && c <= 'Z') || (c == 0xC3 && c2 >= 0x80 && c2 < 0x9F));
+  };
   double ende = std::numeric_limits<double>::infinity();
   for (const Teil& t : z.teile) {
     const double luecke = t.X - ende;
-    if (zellen.empty() || (z.ocr && !wortweise) || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
+    const bool neueZelle = nachRechtsform(t);
+    vorher = &t;
+    if (zellen.empty() || (z.ocr && !wortweise) || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h || neueZelle) {
       zellen.emplace_back(trimmen(t.Text));
     } else {
       zellen.back() += ' ';

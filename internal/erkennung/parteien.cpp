@@ -514,7 +514,7 @@ void leser::anschriftfeld(int kopfgrenze) {
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||
           (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(einfach(u.text), true)))) ||
-          plzImText(einfach(u.text))) {
+          plzImText(einfach(ohneNachbarPlz(u)))) {
         break;
       }
       // On a scan the letterhead above the window comes within that reach:

@@ -80,6 +80,32 @@ TEST(Parteien, RechtsnameStattMarke) {
   }
 }
 
+// On a scan a seller's name garbled past reading takes the footer's legal
+// name where the two differ by a few letters; another firm's name, or a
+// reading without signs of garbling, stays.
+TEST(Parteien, OcrNameAusDerFusszeile) {
+  struct Fall {
+    const char* gelesen;
+    const char* fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {"Nordstahi Hange! ischaft mbH", "Nordstahl Handelsgesellschaft mbH", "Nordstahl Handelsgesellschaft mbH"},
+      {"Nordstahi Hange! ischaft mbH", "Rüttgers Stahlhandel GmbH & Co. KG", "Nordstahi Hange! ischaft mbH"},
+      {"Nordstahl Handel GmbH", "Nordstahl Handelsgesellschaft mbH", "Nordstahl Handel GmbH"},
+      {"Nordstahi Hange! ischaft mbH", "Nordstahl Handelsgesellschaft KG", "Nordstahi Hange! ischaft mbH"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout({{100, {{50, "Verkäufer:"}}}, {114, {{50, f.gelesen}}}, {128, {{50, "Hauptstr. 1"}}},
+                                  {142, {{50, "44135 Dortmund"}}}, {170, {{50, "Käufer:"}}}, {184, {{50, "Beispiel AG"}}},
+                                  {198, {{50, "Ringstraße 5"}}}, {212, {{50, "54321 Beispielstadt"}}},
+                                  {800, {{50, f.fuss}, {300, "USt-IdNr. DE123456789"}}}},
+                                 90));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.gelesen << " / " << f.fuss;
+    EXPECT_FALSE(istSicher(l.felder.at("verkaeufer.name"))) << f.gelesen;
+  }
+}
+
 // The legal forms of companies from abroad make a legal name as the German
 // ones do; their short forms in capitals only in capitals. An imprint may
 // print name, street and town on one line parted by commas, and a brand may

@@ -440,6 +440,14 @@ TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {
       {"Nummer oben, Label darunter",
        mit({{100, {{71, neuUlm}, {488, "2488-341"}}}, {105, {{374, "Rechnung"}}}, {112, {{72, "Beispiel AG"}, {374, "Datum"}}}}),
        "2488-341"},
+      // the same beside the window's first line, no return address on it
+      {"Nummer neben dem Fenster, Label darunter",
+       {{100, {{72, "Immobilien Schulte GmbH"}, {441, "RE-2023-11686"}}},
+        {105, {{348, "Rechnungsnummer"}}},
+        {114, {{72, "Mühlenweg 124"}, {348, "Rechnungsdatum"}, {441, "17.04.2023"}}}},
+       "RE-2023-11686"},
+      {"Kundennummer darunter",
+       {{100, {{72, "Immobilien Schulte GmbH"}, {441, "19988"}}}, {105, {{348, "Kundennummer"}}}}, ""},
       // a speck before the label
       {"Störzeichen vor dem Label",
        mit({{100, {{71, neuUlm}, {371, "\"Rechnungsnummer"}}}, {112, {{72, "Beispiel AG"}, {374, "2378-643"}}}}), "2378-643"},

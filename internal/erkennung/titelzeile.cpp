@@ -35,6 +35,7 @@ constexpr std::string_view RegelDatumSchraeg = "datum.schraegstriche";
 constexpr std::string_view RegelNummerOhneLabel = "nummer.ohne_label";
 constexpr std::string_view RegelDatumOhneLabel = "datum.ohne_label";
 constexpr std::string_view RegelNummerBeschriftung = "nummer.beschriftung_unter_titel";
+constexpr std::string_view RegelNummerVersetzt = "nummer.ocr_zeile_versetzt";
 
 // The number printed without a label under the title: the line is the
 // number, or the number and the date behind it, parted by a blank, "vom" or
@@ -556,6 +557,34 @@ void leser::datumMitSchraegstrichen() {
 }
 
 
+namespace {
+
+// The number alone at the end of OCR line i, its own label alone on the next
+// line half a line below, left of it and a column right of the line's first
+// part: OCR read the row's two halves into two lines.
+std::optional<std::string> nummerUeberLabelIn(const std::vector<zeile>& zeilen, size_t i) {
+  const Muster& m = muster();
+  const zeile& z = zeilen[i];
+  if (!z.ocr || z.teile.size() < 2 || i + 1 >= zeilen.size()) return std::nullopt;
+  const Teil& wert = z.teile.back();
+  const zeile& u = zeilen[i + 1];
+  const std::string w = std::string(trimmen(wert.Text));
+  if (u.seite != z.seite || u.y - z.y > 0.8 * std::max(u.h, z.h) || woerter(w).size() != 1 || datumLesen(w) ||
+      suchen(m.betrag, w)) {
+    return std::nullopt;
+  }
+  for (const Teil& label : u.teile) {
+    const std::string l = einfach(label.Text);
+    if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
+    const auto t = suchen(m.labelNummer, l);
+    if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
+    if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) return nummer;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // The first row of the header block at the right on the line of the return
 // address beside it ("… 72770 Reutlingen | Rechnung | R2022054137"), as
 // parts of their own or, where OCR ran them together, as words behind the
@@ -572,23 +601,9 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
     // OCR parted the row the other way: the number alone at the line's end,
     // its label ("Rechnung", "Rechnungsnummer") just below on the next line,
     // left of it in the header block.
-    if (z.ocr && z.teile.size() > 1 && i + 1 < zeilen.size()) {
-      const Teil& wert = z.teile.back();
-      const zeile& u = zeilen[i + 1];
-      const std::string w = std::string(trimmen(wert.Text));
-      if (u.seite == z.seite && u.y - z.y <= 0.8 * std::max(u.h, z.h) && woerter(w).size() == 1 && !datumLesen(w) &&
-          !suchen(m.betrag, w)) {
-        for (const Teil& label : u.teile) {
-          const std::string l = einfach(label.Text);
-          if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
-          const auto t = suchen(m.labelNummer, l);
-          if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
-          if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) {
-            kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
-            return;
-          }
-        }
-      }
+    if (auto nummer = nummerUeberLabelIn(zeilen, i)) {
+      kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
+      return;
     }
     // The words behind the return address: its town's further words, then the line's further parts.
     std::vector<std::string> worte;
@@ -626,6 +641,15 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
       }
       if (!nummer || !hatZiffer(*nummer)) break;
       kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
+      return;
+    }
+  }
+  // The same where the line's first column is another block's (the window's
+  // address beside the header block): OCR takes the value into that line
+  // wherever its row stands half a line off the block's.
+  for (size_t i = 0; i < grenze; ++i) {
+    if (auto nummer = nummerUeberLabelIn(zeilen, i)) {
+      kopfSetzen("nummer", *nummer, mitLabel(RegelNummerVersetzt), &zeilen[i]);
       return;
     }
   }

@@ -521,8 +521,10 @@ void leser::anschriftfeld(int kopfgrenze) {
       // its line in larger type set off by more than two of the address's
       // lines, or a line of trades strung together with separators
       // ("Kabel - Leitungen - Installationsmaterial"), is none of the window's.
+      // A separator that ends the line counts: OCR lost the return address's
+      // town behind it ("… GmbH & Co. KG - Hafenstraße 31 -").
       if (u.ocr && ((u.h > 1.4 * letzte->h && letzte->y - u.y > 2.5 * letzte->h) ||
-                    trennerZahl(punkte(adressTeil(u), true)) >= 2)) {
+                    trennerZahl(punkte(adressTeil(u), true) + " ") >= 2)) {
         break;
       }
       // A line of fields strung together with middle dots, bullets or bars is

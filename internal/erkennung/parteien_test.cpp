@@ -916,6 +916,17 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
 // The one choice over the seller candidates: a block label or the buyer's own
 // name is never the seller; the candidate with the most confirmations among
 // the others takes its place, at equal evidence the one proposed first.
+// On a scan a return address whose town OCR lost, its last separator ending
+// the line, is no line of the window under it.
+TEST(Parteien, OcrAbsenderzeileOhneOrt) {
+  leser l = parteienAus(layout({{110, {{96, "Stahlhande! GmbH & C«Co. KG - Hafenstraße 31 -"}}},
+                                {126, {{71, "Metallbau Schröder GmbH"}, {367, "Datum"}, {464, "11.09.2023"}}},
+                                {138, {{71, "Hafenstraße 86"}}},
+                                {150, {{71, "29525 Uelzen"}}}},
+                               88));
+  EXPECT_EQ(l.daten.kaeufer.name, "Metallbau Schröder GmbH");
+}
+
 TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
   leser l({});
   auto kandidat = [](std::string name, Nachweis n) {

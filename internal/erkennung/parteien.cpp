@@ -527,6 +527,17 @@ void leser::anschriftfeld(int kopfgrenze) {
                     trennerZahl(punkte(adressTeil(u), true) + " ") >= 2)) {
         break;
       }
+      // Nor is a name with its legal form and a separator behind it, the
+      // return address's first field with the rest of its line torn off by
+      // OCR ("Küchenwelt Versand GmbH - Gewerbepark" | "Süd 11 : 8033] …").
+      if (u.ocr) {
+        const std::string t = punkte(adressTeil(u), true);
+        size_t punkt = std::string::npos;
+        for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • "}) punkt = std::min(punkt, t.find(zeichen));
+        if (punkt != std::string::npos && punkt > 0 && passt(m.rechtsform, trimmen(std::string_view(t).substr(0, punkt)))) {
+          break;
+        }
+      }
       // A line of fields strung together with middle dots, bullets or bars is
       // the sender's line over the window, whatever its postcode looks like.
       if (!u.ocr && trennerZahl(adressTeil(u)) >= 2 && einfach(adressTeil(u)).find(" - ") == std::string::npos &&

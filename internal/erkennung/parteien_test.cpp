@@ -925,6 +925,13 @@ TEST(Parteien, OcrAbsenderzeileOhneOrt) {
                                 {150, {{71, "29525 Uelzen"}}}},
                                88));
   EXPECT_EQ(l.daten.kaeufer.name, "Metallbau Schröder GmbH");
+  // Its first field alone, the rest of its line read as parts apart.
+  leser geteilt = parteienAus(layout({{114, {{71, "Küchenwelt Versand GmbH - Gewerbepark"}, {341, "Süd 11 : 8033] München"}}},
+                                      {130, {{71, "Immobilien Schulte GmbH"}}},
+                                      {142, {{71, "Bahnhofstr. 139"}}},
+                                      {156, {{71, "80331 München"}}}},
+                                     88));
+  EXPECT_EQ(geteilt.daten.kaeufer.name, "Immobilien Schulte GmbH");
 }
 
 TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {

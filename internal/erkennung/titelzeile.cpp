@@ -356,7 +356,8 @@ std::optional<std::string> leser::beschriftungUeberWert(size_t k, size_t p) cons
       size_t q = p;
       while (q < z.teile.size() && std::abs(t.X - z.teile[q].X) > toleranz) ++q;
       if (q == z.teile.size()) return std::nullopt;
-      texte[q - p] += " " + std::string(trimmen(t.Text));
+      texte[q - p] += ' ';
+      texte[q - p] += trimmen(t.Text);
     }
   }
   if (w >= zeilen.size() || !dichtUnter(zeilen[w - 1], zeilen[w], 2.5)) return std::nullopt;

@@ -456,6 +456,17 @@ bool plzImText(std::string_view text) {
   return false;
 }
 
+std::string ohneNachbarPlz(const zeile& z) {
+  if (z.breite <= 0) return z.text;
+  std::string text;
+  for (const Teil& t : z.teile) {
+    if (t.X >= 0.5 * z.breite && passt(muster().plzOrt, einfach(t.Text))) continue;
+    if (!text.empty()) text += ' ';
+    text += trimmen(t.Text);
+  }
+  return text;
+}
+
 // A line of one run of words (no columns) whose middle lies on the page's
 // middle axis.
 bool mittig(const zeile& z) {

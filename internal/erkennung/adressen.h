@@ -108,6 +108,10 @@ std::string ortNachPlz(std::string_view text);
 // Musterstadt"): a window address has its postcode only on its own line, so a
 // line above it that names one is the return address, whatever its separators.
 bool plzImText(std::string_view text);
+// A line's text without a part in the page's right half that is a postcode
+// and town alone: the last line of a block beside the window (the issuer's
+// own address at the right), not a return address over it.
+std::string ohneNachbarPlz(const zeile& z);
 // A line of one run of words (no columns) whose middle lies on the page's
 // middle axis.
 bool mittig(const zeile& z);

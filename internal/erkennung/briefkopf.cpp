@@ -8,9 +8,12 @@
 #include <cmath>
 #include <limits>
 #include <deque>
+#include <optional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/adressen.h"
@@ -335,16 +338,32 @@ std::vector<std::string_view> felderDesTeils(std::string_view text, bool ocr) {
 // ("Muster" | "GmbH &" | "Co. KG"), while the cells of a footer stand columns
 // apart. OCR's parts are its own reading of the gaps and stay as they are,
 // unless it read the line word by word (fixed-pitch print: every part one
-// word), where parts a word's gap apart are joined as well.
+// word), where parts a word's gap apart are joined as well. A legal form
+// closes a name: a part in capitals after it is the next cell, however
+// narrow the gap (a footer's columns in small type, "… PartG mbB" |
+// "Partnerschaftsregister …"), while "& Co. KG" or "(haftungsbeschränkt)"
+// continue it.
 std::vector<std::string> zellenDerZeile(const zeile& z) {
   std::vector<std::string> zellen;
   const bool wortweise = z.teile.size() > 1 && std::all_of(z.teile.begin(), z.teile.end(), [](const Teil& t) {
     return trimmen(t.Text).find(' ') == std::string_view::npos;
   });
+  // Only a part that holds a name with its legal form itself: a line set
+  // word by word ("Rohstoff" | "AG" | "Salzgitter") goes on.
+  const Teil* vorher = nullptr;
+  auto nachRechtsform = [&](const Teil& t) {
+    const std::string_view text = trimmen(t.Text);
+    const auto c = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+    const auto c2 = text.size() < 2 ? 0 : static_cast<unsigned char>(text[1]);
+    return vorher && woerter(trimmen(vorher->Text)).size() >= 2 && passt(muster().rechtsform, trimmen(vorher->Text)) &&
+           ((c >= 'A' && c <= 'Z') || (c == 0xC3 && c2 >= 0x80 && c2 < 0x9F));
+  };
   double ende = std::numeric_limits<double>::infinity();
   for (const Teil& t : z.teile) {
     const double luecke = t.X - ende;
-    if (zellen.empty() || (z.ocr && !wortweise) || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h) {
+    const bool neueZelle = nachRechtsform(t);
+    vorher = &t;
+    if (zellen.empty() || (z.ocr && !wortweise) || t.B <= 0 || luecke < -1 || luecke > 0.9 * z.h || neueZelle) {
       zellen.emplace_back(trimmen(t.Text));
     } else {
       zellen.back() += ' ';
@@ -456,6 +475,84 @@ bool schreibweiseAusDruck(leser& l) {
   return false;
 }
 
+// The letters two readings of a name differ by (insertions, deletions and
+// exchanges), compared in lower case without blanks.
+size_t abstand(std::string_view a, std::string_view b) {
+  std::vector<size_t> zeile(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = zeile[0];
+    zeile[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t oben = zeile[j];
+      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = oben;
+    }
+  }
+  return zeile[b.size()];
+}
+
+std::string vergleichsform(std::string_view name) {
+  std::string aus;
+  for (char c : klein(einfach(name))) {
+    if (c != ' ') aus += c;
+  }
+  return aus;
+}
+
+// A seller's name with its legal form that OCR garbled past reading (signs
+// no name carries inside it: "Norgstahl Hane: iischaft mbH", "Nordstahi
+// Hange! ischaft mbH") where the first page's footer prints one legal name
+// that differs from it by at most a third of its letters, begins with the
+// same three and ends with the same legal form: the footer's print is the
+// name, as the same name read twice. A repair of letters, never "sicher";
+// two such names in the footer leave the reading as it is. Answers whether
+// the name was taken so.
+bool fussnameStattOcrLesung(leser& l) {
+  constexpr std::string_view RegelFussname = "partei.fussname_ocr";
+  const Muster& m = muster();
+  if (l.zeilen.empty() || !l.zeilen.front().ocr) return false;
+  const std::string gelesen = einfach(l.daten.verkaeufer.name);
+  if (gelesen.empty() || !passt(m.rechtsform, gelesen) || gelesen.find_first_of("!|:;«»{}[]") == std::string::npos) {
+    return false;
+  }
+  const std::string a = vergleichsform(gelesen);
+  const auto lw = woerter(std::string_view(gelesen));
+  const std::string form = klein(lw.back());
+  const int ersteSeite = l.zeilen.front().seite;
+  std::optional<std::pair<std::string, const zeile*>> gefunden;
+  for (const zeile& z : l.zeilen) {
+    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y > 0.8 * z.hoehe)) continue;
+    for (const std::string& zelle : zellenDerZeile(z)) {
+      const auto felder = felderDesTeils(zelle, z.ocr);
+      if (felder.empty()) continue;
+      const std::string feld = einfach(felder.front());
+      if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:!|") != std::string::npos ||
+          !passt(m.rechtsform, feld)) {
+        continue;
+      }
+      const std::string b = vergleichsform(feld);
+      const auto fw = woerter(std::string_view(feld));
+      if (klein(fw.back()) != form || a.substr(0, 3) != b.substr(0, 3) ||
+          3 * abstand(a, b) > std::max(a.size(), b.size())) {
+        continue;
+      }
+      if (gefunden && klein(gefunden->first) != klein(feld)) return false;
+      gefunden.emplace(feld, &z);
+    }
+  }
+  if (!gefunden) return false;
+  l.daten.verkaeufer.name = gefunden->first;
+  l.setzen("verkaeufer.name",
+           {.regel = RegelFussname,
+            .ort = Ort::Fusszeile,
+            .reparatur = Reparatur::Zeichen,
+            .gedruckt = gelesen,
+            .erlaeuterung = Format("Gelesen wurde „%s“; der Name steht lesbar in der Fußzeile.", gelesen)},
+           gefunden->second);
+  return true;
+}
+
 // A brand printed as its web address, read without the dot ("beispielde"
 // for "beispiel.de"): the name's word and a country's or the common ending.
 bool domainMarke(std::string_view marke, std::string_view wort) {
@@ -471,6 +568,7 @@ void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   if (gleicherNameLesbar()) return;
   if (schreibweiseAusDruck(*this)) return;
+  if (fussnameStattOcrLesung(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past
   // reading) is no seller: the imprint names it, as below where no name was read.
   const bool wieKaeufer = !daten.verkaeufer.name.empty() &&

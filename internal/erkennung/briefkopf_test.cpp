@@ -53,6 +53,18 @@ TEST(Parteien, RechtsnameStattMarke) {
                                       {212, {{50, "54321 Beispielstadt"}}}, {800, {{50, fuss}}}}));
     EXPECT_EQ(gross.daten.verkaeufer.name, name) << fuss;
   }
+  // A footer's columns in small type stand closer than a line's word gap: the
+  // legal form closes the name's cell, "& Co. KG" continues it.
+  for (const auto& [teile, name] :
+       {std::pair{std::vector<T>{{50, "Ingenieurbüro Demir & Lorenz PartG mbB"}, {288, "Partnerschaftsregister Hamburg"}},
+                  "Ingenieurbüro Demir & Lorenz PartG mbB"},
+        std::pair{std::vector<T>{{50, "Demir & Lorenz GmbH"}, {168, "& Co. KG"}}, "Demir & Lorenz GmbH & Co. KG"}}) {
+    leser eng = parteienAus(layout({{100, {{50, "Verkäufer:"}}}, {114, {{50, "DEMIR & LORENZ"}}},
+                                    {128, {{50, "Hauptstr. 1"}}}, {142, {{50, "12345 Musterstadt"}}},
+                                    {170, {{50, "Käufer:"}}}, {184, {{50, "Beispiel AG"}}}, {198, {{50, "Ringstraße 5"}}},
+                                    {212, {{50, "54321 Beispielstadt"}}}, {800, teile}}));
+    EXPECT_EQ(eng.daten.verkaeufer.name, name);
+  }
   // A brand in capitals, umlauts included, is the same words.
   leser l = parteienAus(test::textseite({"Verkäufer:", "MÜLLER HAUSTECHNIK", "Hauptstr. 1", "12345 Musterstadt", "Käufer:",
                                          "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt",
@@ -65,6 +77,32 @@ TEST(Parteien, RechtsnameStattMarke) {
                                            "Käufer:", "Beispiel AG", "Ringstraße 5", "54321 Beispielstadt", erste,
                                            "(haftungsbeschränkt)", zweite}));
     EXPECT_EQ(w.daten.verkaeufer.name, "Lichtwerk Medien UG (haftungsbeschränkt)") << erste;
+  }
+}
+
+// On a scan a seller's name garbled past reading takes the footer's legal
+// name where the two differ by a few letters; another firm's name, or a
+// reading without signs of garbling, stays.
+TEST(Parteien, OcrNameAusDerFusszeile) {
+  struct Fall {
+    const char* gelesen;
+    const char* fuss;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {"Nordstahi Hange! ischaft mbH", "Nordstahl Handelsgesellschaft mbH", "Nordstahl Handelsgesellschaft mbH"},
+      {"Nordstahi Hange! ischaft mbH", "Rüttgers Stahlhandel GmbH & Co. KG", "Nordstahi Hange! ischaft mbH"},
+      {"Nordstahl Handel GmbH", "Nordstahl Handelsgesellschaft mbH", "Nordstahl Handel GmbH"},
+      {"Nordstahi Hange! ischaft mbH", "Nordstahl Handelsgesellschaft KG", "Nordstahi Hange! ischaft mbH"},
+  };
+  for (const Fall& f : faelle) {
+    leser l = parteienAus(layout({{100, {{50, "Verkäufer:"}}}, {114, {{50, f.gelesen}}}, {128, {{50, "Hauptstr. 1"}}},
+                                  {142, {{50, "44135 Dortmund"}}}, {170, {{50, "Käufer:"}}}, {184, {{50, "Beispiel AG"}}},
+                                  {198, {{50, "Ringstraße 5"}}}, {212, {{50, "54321 Beispielstadt"}}},
+                                  {800, {{50, f.fuss}, {300, "USt-IdNr. DE123456789"}}}},
+                                 90));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.name) << f.gelesen << " / " << f.fuss;
+    EXPECT_FALSE(istSicher(l.felder.at("verkaeufer.name"))) << f.gelesen;
   }
 }
 

@@ -200,6 +200,28 @@ std::string gesperrtZusammen(std::string_view text) {
   return aus;
 }
 
+// The translation stands behind a slash with a blank on at least one side
+// ("Rechnungs-/Belegnummer" is one label): one to four words of letters.
+std::string ohneUebersetzung(std::string_view text) {
+  const std::string_view t = trimmen(text);
+  const size_t strich = t.find('/');
+  if (strich == std::string_view::npos || strich == 0 ||
+      (t[strich - 1] != ' ' && (strich + 1 >= t.size() || t[strich + 1] != ' '))) {
+    return std::string(t);
+  }
+  const std::string_view vorn = trimmen(t.substr(0, strich));
+  const std::string_view hinten = trimmen(t.substr(strich + 1));
+  const auto w = woerter(hinten);
+  if (vorn.empty() || w.empty() || w.size() > 4 || hatZiffer(hinten) ||
+      !std::all_of(hinten.begin(), hinten.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == ' ' || c == '.' || c == '-' ||
+               static_cast<unsigned char>(c) >= 0x80;
+      })) {
+    return std::string(t);
+  }
+  return std::string(vorn);
+}
+
 // A date that a print or till stamp carries is no letter date: a time of day
 // on its line ("Datum: 30.10.2024 Zeit: 04:59:13") or labelled on the line
 // right under it ("Zeit: 04:59:13"), or a line in the page's footer.

@@ -27,6 +27,9 @@ std::string_view ohneSatzzeichenAmEnde(std::string_view s);
 // A title set letter by letter ("R E C H N U N G"): four or more single
 // letters in a row become one word; the rest of the text stays.
 std::string gesperrtZusammen(std::string_view text);
+// A caption or title printed in two languages ("Rechnung / Invoice", "Nummer
+// / Number"): the first; any other text as it is.
+std::string ohneUebersetzung(std::string_view text);
 // A date that a print or till stamp carries is no letter date.
 bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z);
 // A word before a title that points to another invoice or makes the title

@@ -10,6 +10,7 @@ namespace zelto::erkennung {
 namespace {
 
 using test::modell;
+using test::T;
 using test::textseite;
 
 constexpr std::string_view GutschriftHinweis =
@@ -439,6 +440,14 @@ TEST(Kopfdaten, OcrNummerAufDerAbsenderzeile) {
       {"Nummer oben, Label darunter",
        mit({{100, {{71, neuUlm}, {488, "2488-341"}}}, {105, {{374, "Rechnung"}}}, {112, {{72, "Beispiel AG"}, {374, "Datum"}}}}),
        "2488-341"},
+      // the same beside the window's first line, no return address on it
+      {"Nummer neben dem Fenster, Label darunter",
+       {{100, {{72, "Immobilien Schulte GmbH"}, {441, "RE-2023-11686"}}},
+        {105, {{348, "Rechnungsnummer"}}},
+        {114, {{72, "Mühlenweg 124"}, {348, "Rechnungsdatum"}, {441, "17.04.2023"}}}},
+       "RE-2023-11686"},
+      {"Kundennummer darunter",
+       {{100, {{72, "Immobilien Schulte GmbH"}, {441, "19988"}}}, {105, {{348, "Kundennummer"}}}}, ""},
       // a speck before the label
       {"Störzeichen vor dem Label",
        mit({{100, {{71, neuUlm}, {371, "\"Rechnungsnummer"}}}, {112, {{72, "Beispiel AG"}, {374, "2378-643"}}}}), "2378-643"},
@@ -947,6 +956,69 @@ TEST(Kopfdaten, WeitereKopfformen) {
     EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
     EXPECT_EQ(l.daten.datum, f.datum) << f.name;
     EXPECT_EQ(l.daten.kundennummer, f.kundennummer) << f.name;
+  }
+}
+
+// The invoice's number printed without a label of its own: on the line right
+// under the title, alone or with the date behind it, or under a bare caption
+// in a row of captions over their values (captions in two languages). A
+// place names it and no second check confirms it: never "sicher" on its own.
+TEST(Kopfdaten, NummerOhneEigenesLabel) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string nummer, datum;
+  };
+  // A title over a row of small captions a little further down, the values in bold under them.
+  auto beschriftet = [](std::string titel, std::vector<T> beschriftungen, std::vector<T> werte) {
+    return test::layout({{100, {{50, std::move(titel)}}}, {133, std::move(beschriftungen)}, {142, std::move(werte)}});
+  };
+  const Fall faelle[] = {
+      {"Präfix unter dem Titel",
+       test::layout({{100, {{50, "Honorarrechnung"}}}, {114, {{50, "G 25-1841"}}}, {128, {{50, "Datum: 01.12.25"}}}}),
+       "G 25-1841", "2025-12-01"},
+      {"Nummer und Datum", textseite({"Rechnung", "2024-0117 vom 05.03.2024"}), "2024-0117", "2024-03-05"},
+      {"Nummer und Datum mit Trenner", textseite({"Rechnung", "RE 4711 · 12.03.2024"}), "RE 4711", "2024-03-12"},
+      {"Nummer und Datum in Zellen", textseite({"Rechnung", "2024-0117 | 05.03.2024"}), "2024-0117", "2024-03-05"},
+      {"Postleitzahl und Ort", textseite({"Rechnung", "12345 Musterstadt"}), "", ""},
+      {"Seitenzahl", textseite({"Rechnung", "Seite 1 von 2"}), "", ""},
+      {"Nummer und Wörter", textseite({"Rechnung", "4711 Kunde Meier"}), "", ""},
+      {"Betrag", textseite({"Rechnung", "1.250,00 EUR"}), "", ""},
+      {"Zeile eines anderen Titels", textseite({"Lieferschein", "2024-0117"}), "", ""},
+      {"zweisprachige Beschriftungen",
+       beschriftet("Rechnung / Invoice", {{50, "Nummer / Number"}, {163, "Datum / Date"}, {238, "Debitor / Customer no."}},
+                   {{50, "92771766"}, {163, "2024-11-14"}, {238, "321887"}}),
+       "92771766", "2024-11-14"},
+      {"Nummer als zweite Beschriftung",
+       beschriftet("Gutschrift", {{50, "Datum"}, {163, "Nr."}}, {{50, "14.11.2024"}, {163, "G-2024-17"}}), "G-2024-17",
+       "2024-11-14"},
+      {"umbrochene Beschriftungen",
+       test::layout({{100, {{50, "Gutschrift / Credit note"}}},
+                     {133, {{50, "Nummer /"}, {163, "Datum /"}, {238, "zu Rechnung / to"}}},
+                     {141, {{50, "Number"}, {163, "Date"}, {238, "invoice"}}},
+                     {150, {{50, "92958177"}, {163, "2022-02-11"}, {238, "92809227"}}}}),
+       "92958177", "2022-02-11"},
+      {"Beschriftungen ohne Nummer",
+       beschriftet("Rechnung / Invoice", {{50, "Kunden-Nr. / Customer no."}, {163, "Datum / Date"}},
+                   {{50, "321887"}, {163, "2024-11-14"}}),
+       "", "2024-11-14"},
+      {"Beschriftungen unter anderem Titel",
+       beschriftet("Lieferschein / Delivery note", {{50, "Nummer / Number"}, {163, "Datum / Date"}},
+                   {{50, "92771766"}, {163, "2024-11-14"}}),
+       "", "2024-11-14"},
+      {"Beschriftungen ohne Titel", textseite({"Nummer | Datum", "4711 | 12.03.2024"}), "", "2024-03-12"},
+      {"Beschriftung über einem Wort",
+       beschriftet("Rechnung", {{50, "Nummer"}, {163, "Datum"}}, {{50, "folgt"}, {163, "14.11.2024"}}), "",
+       "2024-11-14"},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
+    if (!f.nummer.empty()) {
+      EXPECT_FALSE(istSicher(l.felder.at("nummer"))) << f.name;
+    }
   }
 }
 

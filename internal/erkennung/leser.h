@@ -271,6 +271,7 @@ class leser {
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
   void nummerUnterTitel(int kopfgrenze);
+  std::optional<std::string> beschriftungUeberWert(size_t k, size_t p) const;
   void nummerImSatz(int kopfgrenze);
   void nummerNebenAbsender(int kopfgrenze);
   void datumUnterNummer(int kopfgrenze);

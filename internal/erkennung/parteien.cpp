@@ -514,16 +514,29 @@ void leser::anschriftfeld(int kopfgrenze) {
       if (u.seite != z.seite || letzte->y - u.y > abstand || labelVorhanden(u) ||
           absenderzeile(ersterTeil(u)) ||
           (u.ocr && (absenderzeile(punkte(ersterTeil(u), true)) || absenderGestalt(punkte(einfach(u.text), true)))) ||
-          plzImText(einfach(u.text))) {
+          plzImText(einfach(ohneNachbarPlz(u)))) {
         break;
       }
       // On a scan the letterhead above the window comes within that reach:
       // its line in larger type set off by more than two of the address's
       // lines, or a line of trades strung together with separators
       // ("Kabel - Leitungen - Installationsmaterial"), is none of the window's.
+      // A separator that ends the line counts: OCR lost the return address's
+      // town behind it ("… GmbH & Co. KG - Hafenstraße 31 -").
       if (u.ocr && ((u.h > 1.4 * letzte->h && letzte->y - u.y > 2.5 * letzte->h) ||
-                    trennerZahl(punkte(adressTeil(u), true)) >= 2)) {
+                    trennerZahl(punkte(adressTeil(u), true) + " ") >= 2)) {
         break;
+      }
+      // Nor is a name with its legal form and a separator behind it, the
+      // return address's first field with the rest of its line torn off by
+      // OCR ("Küchenwelt Versand GmbH - Gewerbepark" | "Süd 11 : 8033] …").
+      if (u.ocr) {
+        const std::string t = punkte(adressTeil(u), true);
+        size_t punkt = std::string::npos;
+        for (std::string_view zeichen : {" · ", " - ", " – ", " | ", " • "}) punkt = std::min(punkt, t.find(zeichen));
+        if (punkt != std::string::npos && punkt > 0 && passt(m.rechtsform, trimmen(std::string_view(t).substr(0, punkt)))) {
+          break;
+        }
       }
       // A line of fields strung together with middle dots, bullets or bars is
       // the sender's line over the window, whatever its postcode looks like.

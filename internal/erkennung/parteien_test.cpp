@@ -290,6 +290,25 @@ TEST(Parteien, Anschriftfeld) {
         {190, {{450, "info@example.org"}}},
         {215, {{57, "88802 Spielkreis"}}}},
        partei("Theodor Est", "Bahnstr. 42", "88802", "Spielkreis", "DE")},
+      // The issuer's own block beside the window, its postcode on a line of the window's.
+      {"neben dem Block des Ausstellers",
+       {{150, {{57, "Hotel am Stadtpark GmbH"}, {346, "Messe Nord GmbH"}}},
+        {162, {{57, "Messeteam"}, {480, "Am Messesee 6"}}},
+        {174, {{57, "Schillerplatz 57"}, {500, "24103 Kiel"}}},
+        {186, {{57, "65183 Wiesbaden"}}}},
+       partei("Hotel am Stadtpark GmbH", "Schillerplatz 57", "65183", "Wiesbaden", "DE", "Messeteam")},
+      // The letterhead's name beside its sender line at the right is no line of the window.
+      {"unter dem Briefkopf mit Absenderzeile rechts",
+       {{112, {{57, "Hofmann Stahlbau AG"}, {426, "Am Ring 86 · 90402 Nürnberg"}}},
+        {150, {{57, "Pflegedienst Sonnenschein GmbH"}}},
+        {162, {{57, "Hauptstraße 75"}}},
+        {174, {{57, "50667 Köln"}}}},
+       partei("Pflegedienst Sonnenschein GmbH", "Hauptstraße 75", "50667", "Köln", "DE")},
+      {"unter einer Zeile mit Postleitzahl in der linken Hälfte",
+       {{150, {{57, "Messe Nord GmbH Am Messesee 6 24103 Kiel"}, {400, "Tel. 0431 1234"}}},
+        {162, {{57, "Schillerplatz 57"}}},
+        {174, {{57, "65183 Wiesbaden"}}}},
+       {}},
       {"ohne Namen über der Postleitzahl", {{150, {{300, "Rechnung"}}}, {162, {{57, "54321 Beispielstadt"}}}}, {}},
       {"ohne Straße und ohne Anrede", {{150, {{57, "Beispiel AG"}}}, {162, {{57, "54321 Beispielstadt"}}}}, {}},
       {"rechts der Seitenmitte",
@@ -897,6 +916,24 @@ TEST(Parteien, OcrVerstuemmelteAbsenderzeile) {
 // The one choice over the seller candidates: a block label or the buyer's own
 // name is never the seller; the candidate with the most confirmations among
 // the others takes its place, at equal evidence the one proposed first.
+// On a scan a return address whose town OCR lost, its last separator ending
+// the line, is no line of the window under it.
+TEST(Parteien, OcrAbsenderzeileOhneOrt) {
+  leser l = parteienAus(layout({{110, {{96, "Stahlhande! GmbH & C«Co. KG - Hafenstraße 31 -"}}},
+                                {126, {{71, "Metallbau Schröder GmbH"}, {367, "Datum"}, {464, "11.09.2023"}}},
+                                {138, {{71, "Hafenstraße 86"}}},
+                                {150, {{71, "29525 Uelzen"}}}},
+                               88));
+  EXPECT_EQ(l.daten.kaeufer.name, "Metallbau Schröder GmbH");
+  // Its first field alone, the rest of its line read as parts apart.
+  leser geteilt = parteienAus(layout({{114, {{71, "Küchenwelt Versand GmbH - Gewerbepark"}, {341, "Süd 11 : 8033] München"}}},
+                                      {130, {{71, "Immobilien Schulte GmbH"}}},
+                                      {142, {{71, "Bahnhofstr. 139"}}},
+                                      {156, {{71, "80331 München"}}}},
+                                     88));
+  EXPECT_EQ(geteilt.daten.kaeufer.name, "Immobilien Schulte GmbH");
+}
+
 TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
   leser l({});
   auto kandidat = [](std::string name, Nachweis n) {

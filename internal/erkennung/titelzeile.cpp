@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "internal/basis/format.h"
+#include "internal/erkennung/adressen.h"
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -28,6 +32,37 @@ constexpr std::string_view RegelDatumOcrBlock = "datum.ocr_block";
 constexpr std::string_view RegelDatumOrt = "datum.ort_und_datum";
 constexpr std::string_view RegelDatumImSatz = "datum.im_satz";
 constexpr std::string_view RegelDatumSchraeg = "datum.schraegstriche";
+constexpr std::string_view RegelNummerOhneLabel = "nummer.ohne_label";
+constexpr std::string_view RegelDatumOhneLabel = "datum.ohne_label";
+constexpr std::string_view RegelNummerBeschriftung = "nummer.beschriftung_unter_titel";
+constexpr std::string_view RegelNummerVersetzt = "nummer.ocr_zeile_versetzt";
+
+// The number printed without a label under the title: the line is the
+// number, or the number and the date behind it, parted by a blank, "vom" or
+// a separator ("G 25-1841", "2024-0117 vom 05.03.2024", "RE 4711 · 12.03.2024").
+// A date, an amount or a line of words is none.
+std::optional<std::pair<std::string, std::optional<std::string>>> nummerOhneLabel(std::string_view zeile) {
+  static const std::set<std::string, std::less<>> trenner = {"vom", "von", "·", "|", "/", "-", "–", "•", ","};
+  const std::string text = einfach(zeile);
+  const auto w = woerter(text);
+  if (w.empty() || w.size() > 6) return std::nullopt;
+  for (size_t k = 1; k <= std::min<size_t>(3, w.size()); ++k) {
+    const std::string kandidat(ohneSatzzeichenAmEnde(verbinden(w, 0, k)));
+    if (!hatZiffer(kandidat) || datumLesen(kandidat) || suchen(muster().betrag, kandidat)) continue;
+    const auto nummer = nummerAkzeptieren(kandidat);
+    if (!nummer || *nummer != kandidat) continue;
+    size_t ab = k;
+    if (ab < w.size() && trenner.contains(klein(w[ab]))) ++ab;
+    if (ab == w.size()) {
+      if (ab == k) return std::pair{*nummer, std::optional<std::string>()};
+      continue;
+    }
+    const std::string rest = verbinden(w, ab, w.size());
+    if (!anschrift::nurDatum(rest)) continue;
+    if (auto d = datumLesen(rest)) return std::pair{*nummer, std::optional<std::string>(*d)};
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -50,11 +85,16 @@ void leser::titelzeileLesen(int kopfgrenze) {
         if (k.starts_with("nr") || k.starts_with("nummer") || k.starts_with("no.") || k.starts_with("#")) {
           std::string zusammen = std::string(allein->gruppe(1)) + " " + unten;
           text = std::move(zusammen);
-        } else if (u.teile.size() == 1 && woerter(unten).size() == 1 && hatZiffer(unten) && !datumLesen(unten) &&
-                   !suchen(muster().betrag, unten) && u.y - z.y < 2.5 * std::max(u.h, z.h)) {
-          // The number alone on the line right under the title ("RECHNUNG" over "2024-0117").
-          std::string zusammen = std::string(allein->gruppe(1)) + " Nr. " + unten;
-          text = std::move(zusammen);
+        } else if (u.teile.size() <= 2 && u.y - z.y < 2.5 * std::max(u.h, z.h) &&
+                   (u.teile.size() == 1 || std::abs(u.teile.front().X - z.teile.front().X) <= 3)) {
+          // The number without a label on the line right under the title,
+          // alone or with the date behind it ("RECHNUNG" over "2024-0117",
+          // "Honorarrechnung" over "G 25-1841", "4711 vom 05.03.2024").
+          if (auto n = nummerOhneLabel(unten)) {
+            kopfSetzen("nummer", n->first, inFormel(RegelNummerOhneLabel), &u);
+            if (n->second && daten.nummer == n->first) kopfSetzen("datum", *n->second, inFormel(RegelDatumOhneLabel), &u);
+            return;
+          }
         }
       }
     }
@@ -191,9 +231,10 @@ bool inSpalte(const zeile& z, const Teil& teil, const Teil& oben) {
   return std::abs(teil.X - oben.X) <= 0.04 * breite;
 }
 
-// Whether `unten` follows close below `oben` on the same page.
-bool dichtUnter(const zeile& oben, const zeile& unten) {
-  return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < 2.5 * std::max(oben.h, unten.h);
+// Whether `unten` follows close below `oben` on the same page: within
+// `zeilen` line heights.
+bool dichtUnter(const zeile& oben, const zeile& unten, double zeilen = 2.5) {
+  return unten.seite == oben.seite && unten.y > oben.y && unten.y - oben.y < zeilen * std::max(oben.h, unten.h);
 }
 
 // "Nr.", "Nr.:", "Nummer", "No." alone (a scan reads the dot as a comma):
@@ -249,19 +290,28 @@ std::vector<std::string> ortUndDatumTexte(const zeile& z) {
 // same table (a key without digits, its value beside it), in the title's
 // column and each close under the one above; anything else ends the block.
 // Lines of another column (the window address beside the block) are passed by.
+// The table may also be a row of small captions over their values ("Nummer /
+// Number | Datum / Date | Kunden-Nr." over "92771766 | 2024-11-14 | 321887"),
+// its first row a little further under the title: the bare caption's value is
+// the one right under it.
 void leser::nummerUnterTitel(int kopfgrenze) {
   const size_t grenze =
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     for (const Teil& titel : zeilen[i].teile) {
-      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(titel.Text)))) continue;
+      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(ohneUebersetzung(titel.Text))))) continue;
       const zeile* oben = &zeilen[i];
-      for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k]); ++k) {
+      for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k], oben == &zeilen[i] ? 4.0 : 2.5); ++k) {
         const zeile& z = zeilen[k];
         size_t p = 0;
         while (p < z.teile.size() && !inSpalte(z, z.teile[p], titel)) ++p;
         if (p == z.teile.size()) continue;  // a line of another column beside the block
         const std::string_view schluessel = trimmen(z.teile[p].Text);
+        if (auto nummer = beschriftungUeberWert(k, p)) {
+          kopfSetzen("nummer", *nummer, mitLabel(RegelNummerBeschriftung), &z);
+          return;
+        }
+        if (!dichtUnter(*oben, z, 2.5)) break;
         std::optional<std::string> nummer;
         if (nurNummernlabel(schluessel) && p + 1 < z.teile.size()) {
           nummer = nummerAkzeptieren(z.teile[p + 1].Text);
@@ -278,6 +328,50 @@ void leser::nummerUnterTitel(int kopfgrenze) {
       }
     }
   }
+}
+
+// A row of captions without digits from part p on, one of them the bare
+// label of a number ("Nummer / Number", "Nr."), with the next line close
+// under it holding a value under each caption: the number under that one.
+// Captions in two languages may wrap onto a line of their own ("Nummer /"
+// over "Number"), its words each under a caption.
+std::optional<std::string> leser::beschriftungUeberWert(size_t k, size_t p) const {
+  const zeile& z = zeilen[k];
+  if (z.teile.size() < p + 2) return std::nullopt;
+  const double toleranz = 0.02 * (z.breite > 0 ? z.breite : 595);
+  auto unter = [&](const zeile& u, const Teil& beschriftung) -> const Teil* {
+    for (const Teil& t : u.teile) {
+      if (std::abs(t.X - beschriftung.X) <= toleranz) return &t;
+    }
+    return nullptr;
+  };
+  std::vector<std::string> texte;
+  for (size_t q = p; q < z.teile.size(); ++q) {
+    if (hatZiffer(z.teile[q].Text)) return std::nullopt;
+    texte.emplace_back(trimmen(z.teile[q].Text));
+  }
+  size_t w = k + 1;
+  for (; w < zeilen.size() && w <= k + 2 && dichtUnter(zeilen[w - 1], zeilen[w], 2.5) && !hatZiffer(zeilen[w].text); ++w) {
+    for (const Teil& t : zeilen[w].teile) {
+      size_t q = p;
+      while (q < z.teile.size() && std::abs(t.X - z.teile[q].X) > toleranz) ++q;
+      if (q == z.teile.size()) return std::nullopt;
+      texte[q - p] += ' ';
+      texte[q - p] += trimmen(t.Text);
+    }
+  }
+  if (w >= zeilen.size() || !dichtUnter(zeilen[w - 1], zeilen[w], 2.5)) return std::nullopt;
+  const zeile& u = zeilen[w];
+  std::optional<std::string> nummer;
+  for (size_t q = p; q < z.teile.size(); ++q) {
+    const Teil* wert = unter(u, z.teile[q]);
+    if (!wert) return std::nullopt;
+    if (!nummer && nurNummernlabel(ohneUebersetzung(texte[q - p]))) {
+      nummer = nummerAkzeptieren(wert->Text);
+      if (!nummer) return std::nullopt;
+    }
+  }
+  return nummer;
 }
 
 // "vom" under the number's label, in a block of keys and values ("Rechnung |
@@ -464,6 +558,34 @@ void leser::datumMitSchraegstrichen() {
 }
 
 
+namespace {
+
+// The number alone at the end of OCR line i, its own label alone on the next
+// line half a line below, left of it and a column right of the line's first
+// part: OCR read the row's two halves into two lines.
+std::optional<std::string> nummerUeberLabelIn(const std::vector<zeile>& zeilen, size_t i) {
+  const Muster& m = muster();
+  const zeile& z = zeilen[i];
+  if (!z.ocr || z.teile.size() < 2 || i + 1 >= zeilen.size()) return std::nullopt;
+  const Teil& wert = z.teile.back();
+  const zeile& u = zeilen[i + 1];
+  const std::string w = std::string(trimmen(wert.Text));
+  if (u.seite != z.seite || u.y - z.y > 0.8 * std::max(u.h, z.h) || woerter(w).size() != 1 || datumLesen(w) ||
+      suchen(m.betrag, w)) {
+    return std::nullopt;
+  }
+  for (const Teil& label : u.teile) {
+    const std::string l = einfach(label.Text);
+    if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
+    const auto t = suchen(m.labelNummer, l);
+    if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
+    if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) return nummer;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // The first row of the header block at the right on the line of the return
 // address beside it ("… 72770 Reutlingen | Rechnung | R2022054137"), as
 // parts of their own or, where OCR ran them together, as words behind the
@@ -480,23 +602,9 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
     // OCR parted the row the other way: the number alone at the line's end,
     // its label ("Rechnung", "Rechnungsnummer") just below on the next line,
     // left of it in the header block.
-    if (z.ocr && z.teile.size() > 1 && i + 1 < zeilen.size()) {
-      const Teil& wert = z.teile.back();
-      const zeile& u = zeilen[i + 1];
-      const std::string w = std::string(trimmen(wert.Text));
-      if (u.seite == z.seite && u.y - z.y <= 0.8 * std::max(u.h, z.h) && woerter(w).size() == 1 && !datumLesen(w) &&
-          !suchen(m.betrag, w)) {
-        for (const Teil& label : u.teile) {
-          const std::string l = einfach(label.Text);
-          if (label.X <= z.teile.front().X + 100 || label.X >= wert.X) continue;
-          const auto t = suchen(m.labelNummer, l);
-          if (!suchen(m.titelAllein, l) && !(t && t->anfang == 0 && t->ende == l.size())) continue;
-          if (auto nummer = nummerAkzeptieren(w); nummer && hatZiffer(*nummer)) {
-            kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
-            return;
-          }
-        }
-      }
+    if (auto nummer = nummerUeberLabelIn(zeilen, i)) {
+      kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
+      return;
     }
     // The words behind the return address: its town's further words, then the line's further parts.
     std::vector<std::string> worte;
@@ -534,6 +642,15 @@ void leser::nummerNebenAbsender(int kopfgrenze) {
       }
       if (!nummer || !hatZiffer(*nummer)) break;
       kopfSetzen("nummer", *nummer, mitLabel(RegelNummerNebenAbsender), &z);
+      return;
+    }
+  }
+  // The same where the line's first column is another block's (the window's
+  // address beside the header block): OCR takes the value into that line
+  // wherever its row stands half a line off the block's.
+  for (size_t i = 0; i < grenze; ++i) {
+    if (auto nummer = nummerUeberLabelIn(zeilen, i)) {
+      kopfSetzen("nummer", *nummer, mitLabel(RegelNummerVersetzt), &zeilen[i]);
       return;
     }
   }

@@ -25,6 +25,8 @@ void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen);
 void ocrTabellenstricheEntfernen(std::vector<zeile>& zeilen);
 // A carry-over whose label a scan garbled on one side of a page break: the carry-over.
 void ocrUebertragAngleichen(std::vector<zeile>& zeilen);
+// A VAT table's rate misread by one digit on a scan: the rate its amounts prove.
+void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen);
 // Amounts with the sign or code of another currency: the amount alone.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen);
 // An item or total whose amount was mended is uncertain, with the print in its note.

@@ -140,7 +140,7 @@ namespace {
 
 // Strokes of a ruled table that OCR reads as characters: these never stand
 // for a letter or a digit at the edge of a cell.
-constexpr std::string_view KlareStriche[] = {"|", "!", "¦", "ı"};
+constexpr std::string_view KlareStriche[] = {"|", "!", "¦", "ı", "]", "["};
 // These may be the unit litre or a roman one as well: taken for a rule only
 // where the words around them show the rule.
 constexpr std::string_view MehrdeutigeStriche[] = {"l", "I"};
@@ -216,6 +216,12 @@ std::vector<std::string> striche(const std::vector<std::string_view>& w, bool me
   if (!mehrdeutig) return aus;
   std::vector<std::string> ohne;
   for (size_t i = 0; i < aus.size(); ++i) {
+    // The rule left of a cell's text ("l Grundbetreuung nach …"): a lone
+    // "l" opens no word.
+    const auto anfang = aus.size() >= 2 ? static_cast<unsigned char>(aus[1].front()) : 0;
+    if (i == 0 && aus[i] == "l" && (std::isupper(anfang) != 0 || anfang == 0xC3)) {
+      continue;
+    }
     const bool letztes = i + 1 == aus.size();
     const bool einheitDanach = !letztes && einheitsartig(aus[i + 1]);
     if (i > 0 && einerVon(aus[i], MehrdeutigeStriche) && ocrZahlwort(ohne.back()) &&
@@ -244,6 +250,28 @@ std::vector<std::string> striche(const std::vector<std::string_view>& w, bool me
 // first part (a description may end in "1 l"), and only where a unit
 // follows or an amount or a rate stands before them at the part's end.
 void ocrTabellenstricheEntfernen(std::vector<zeile>& zeilen) {
+  // A rule read as a bar of its own inside a part ("4,65 EUR | A") parts two
+  // cells: the part is cut there, each piece as wide as its share of the
+  // characters.
+  for (zeile& z : zeilen) {
+    if (!z.ocr) continue;
+    bool geteilt = false;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      const auto w = woerter(z.teile[p].Text);
+      for (size_t i = 1; i + 1 < w.size(); ++i) {
+        if (w[i] != "|" && w[i] != "¦") continue;
+        const std::string links = verbinden(w, 0, i), rechts = verbinden(w, i + 1, w.size());
+        const Teil t = z.teile[p];
+        const double zeichen = static_cast<double>(zeichenZahl(links) + zeichenZahl(rechts) + 3);
+        const double ab = t.B * static_cast<double>(zeichenZahl(links) + 3) / zeichen;
+        z.teile[p] = Teil{.X = t.X, .B = t.B * static_cast<double>(zeichenZahl(links)) / zeichen, .Text = links, .G = t.G};
+        z.teile.insert(z.teile.begin() + static_cast<long>(p) + 1, Teil{.X = t.X + ab, .B = t.B - ab, .Text = rechts, .G = t.G});
+        geteilt = true;
+        break;
+      }
+    }
+    if (geteilt) textNeuSetzen(z);
+  }
   std::map<int, int> gestrichen;  // per page: lines with strokes at their cells' edges
   for (const zeile& z : zeilen) {
     if (!z.ocr) continue;
@@ -309,6 +337,68 @@ void ocrUebertragAngleichen(std::vector<zeile>& zeilen) {
       const auto b = labelUndBetrag(z);
       if (!haelfte || !b || !b->Gleich(*betrag)) continue;
       z.teile.front().Text = "Übertrag";
+      textNeuSetzen(z);
+    }
+  }
+}
+
+namespace {
+
+// The rates of German VAT a row of a VAT table may carry.
+constexpr int Steuersaetze[] = {19, 7, 16, 5};
+
+// Whether the digits `gelesen` are the rate's digits with one of them lost
+// or misread ("1" or "9" for 19, "1" for 7 is not: one edit of a digit).
+bool eineZifferDaneben(std::string_view gelesen, std::string_view satz) {
+  if (gelesen == satz || gelesen.empty()) return false;
+  if (gelesen.size() == satz.size()) {
+    size_t anders = 0;
+    for (size_t k = 0; k < satz.size(); ++k) anders += gelesen[k] != satz[k] ? 1 : 0;
+    return anders == 1;
+  }
+  if (gelesen.size() + 1 != satz.size()) return false;
+  for (size_t k = 0; k < satz.size(); ++k) {
+    if (std::string(satz.substr(0, k)) + std::string(satz.substr(k + 1)) == gelesen) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A row of a VAT table on a scan whose rate the engine misread by one digit
+// ("A 1%   2.192,00   416,48   2.608,48" for 19 %): the rate whose share of
+// the row's first amount is its second (and, where printed, the two make the
+// third), where it is one digit away from what was read and no other rate
+// gives that share. The rate is the one the amounts prove; the amounts are
+// as printed.
+void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen) {
+  for (zeile& z : zeilen) {
+    if (!z.ocr) continue;
+    for (size_t p = 0; p + 2 < z.teile.size(); ++p) {
+      const auto w = woerter(z.teile[p].Text);
+      if (w.empty() || w.size() > 2 || !w.back().ends_with("%")) continue;
+      const std::string_view ziffern = w.back().substr(0, w.back().size() - 1);
+      if (ziffern.empty() || ziffern.size() > 2 || ziffern.find_first_not_of("0123456789") != std::string_view::npos) continue;
+      std::vector<dezimal::Zahl> betraege;
+      for (size_t k = p + 1; k < z.teile.size() && betraege.size() < 3; ++k) {
+        const std::string_view t = trimmen(z.teile[k].Text);
+        if (t.size() < 4 || t[t.size() - 3] != ',') break;
+        auto b = betragLesen(t);
+        if (!b) break;
+        betraege.push_back(*b);
+      }
+      if (betraege.size() < 2 || betraege[0].Vorzeichen() <= 0) continue;
+      if (betraege.size() == 3 && !betraege[0].Plus(betraege[1]).Runden(2).Gleich(betraege[2].Runden(2))) continue;
+      std::optional<int> satz;
+      int treffer = 0;
+      for (int r : Steuersaetze) {
+        if (!betraege[0].Prozent(dezimal::Ganz(r)).Runden(2).Gleich(betraege[1].Runden(2))) continue;
+        ++treffer;
+        satz = r;
+      }
+      if (treffer != 1 || !eineZifferDaneben(ziffern, std::to_string(*satz))) continue;
+      std::string text = w.size() == 2 ? std::string(w.front()) + " " : std::string();
+      z.teile[p].Text = text + std::to_string(*satz) + "%";
       textNeuSetzen(z);
     }
   }

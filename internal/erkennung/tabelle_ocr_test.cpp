@@ -628,6 +628,11 @@ TEST(Tabelle, OcrStricheEinesGitters) {
        {"Apfelsaft naturtrüb 1 l", "20 Fl", "135", "19%", "42,00"}},
       {{"Suppenhuhn", "1,474l kg", "8,90", "7% I", "31,05l"}, {"Suppenhuhn", "1,474 kg", "8,90", "7%", "31,05"}},
       {{"Spargel weiß Kl. |", "7,968 l| kg", "|kg"}, {"Spargel weiß Kl.", "7,968 kg", "kg"}},
+      // The rule left of a cell's text, a bar between two cells of one part.
+      {{"1", "l Grundbetreuung nach DGUV", "94 l MA", "4,65 EUR | A", "437,10 EUR"},
+       {"1", "Grundbetreuung nach DGUV", "94 MA", "4,65 EUR", "A", "437,10 EUR"}},
+      {{"2", "l Impfung Influenza", "21]", "Stk", "24,50 EUR |", "B", "514,50 EUR"},
+       {"2", "Impfung Influenza", "21", "Stk", "24,50 EUR", "B", "514,50 EUR"}},
       // A litre as a unit, a text's "!" and a lone stroke (the table's speck) stay.
       {{"Heizöl EL", "2.000 l", "0,95", "1.900,00"}, {"Heizöl EL", "2.000 l", "0,95", "1.900,00"}},
       {{"Vielen Dank!", "|", "Kl. I"}, {"Vielen Dank!", "|", "Kl. I"}},

@@ -156,6 +156,7 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
   ocrTabellenstricheEntfernen(l.zeilen);
   ocrUebertragAngleichen(l.zeilen);
   ocrSteuersatzBerichtigen(l.zeilen);
+  ocrVerklebteWoerterTrennen(l.zeilen);
   const std::vector<stoerzeichen> berichtigt = stoerzeichenBerichtigen(l.zeilen);
   ocrWaehrungstitelTrennen(l.zeilen);
   quelleVermerken(seiten, e);

@@ -27,6 +27,8 @@ void ocrTabellenstricheEntfernen(std::vector<zeile>& zeilen);
 void ocrUebertragAngleichen(std::vector<zeile>& zeilen);
 // A VAT table's rate misread by one digit on a scan: the rate its amounts prove.
 void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen);
+// A quantity and its unit, or a price and the "à" before it, that a scan ran together: parted.
+void ocrVerklebteWoerterTrennen(std::vector<zeile>& zeilen);
 // Amounts with the sign or code of another currency: the amount alone.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen);
 // An item or total whose amount was mended is uncertain, with the print in its note.

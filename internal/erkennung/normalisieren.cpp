@@ -404,6 +404,44 @@ void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen) {
   }
 }
 
+// Words a scan ran together in a row of quantity and price: a quantity and
+// the word of its unit ("16Stück", "12Seiten", "2,5Stunden") and the "à"
+// before a price read as a letter glued to it ("A1,20€"). They are parted
+// ("16 Stück", "à 1,20€"); whoever reads quantity and price takes them only
+// where quantity × price gives the amount.
+void ocrVerklebteWoerterTrennen(std::vector<zeile>& zeilen) {
+  static const RE2 mengeWort(R"re(^(\d{1,4}(?:,\d{1,3})?)((?:[A-Z]|Ä|Ö|Ü)(?:[a-zß]|ä|ö|ü){2,}\.?)$)re");
+  static const RE2 preisMitA(R"re(^[Aa&@]((?:\d{1,3}(?:\.\d{3})+|\d+),\d{2}(?:€)?)$)re");
+  for (zeile& z : zeilen) {
+    if (!z.ocr) continue;
+    bool geaendert = false;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      const auto w = woerter(z.teile[p].Text);
+      std::vector<std::string> aus;
+      bool hier = false;
+      for (size_t i = 0; i < w.size(); ++i) {
+        std::string zahl, wort;
+        if (RE2::FullMatch(w[i], mengeWort, &zahl, &wort)) {
+          aus.push_back(zahl + " " + wort);
+          hier = true;
+          continue;
+        }
+        // Not the line's first word: a price follows its quantity.
+        if ((i > 0 || p > 0) && RE2::FullMatch(w[i], preisMitA, &zahl)) {
+          aus.push_back(std::string("à ") + zahl);
+          hier = true;
+          continue;
+        }
+        aus.emplace_back(w[i]);
+      }
+      if (!hier) continue;
+      z.teile[p].Text = verbinden(aus, " ");
+      geaendert = true;
+    }
+    if (geaendert) textNeuSetzen(z);
+  }
+}
+
 // An item or total whose amount was mended is uncertain, with the print in its note.
 void stoerzeichenVermerken(leser& l, const std::vector<stoerzeichen>& liste) {
   if (liste.empty()) return;

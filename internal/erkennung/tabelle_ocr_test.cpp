@@ -692,6 +692,36 @@ TEST(Tabelle, OcrStricheEinesGitters) {
   }
 }
 
+TEST(Tabelle, OcrVerklebteMengeUndPreis) {
+  // A quantity run together with its unit's word ("12Seiten") and the "à"
+  // read as a letter glued to the price ("A1,20€") are parted on a scan;
+  // the row then reads where quantity × price gives its amount. A text
+  // page, a code of capitals and the line's first word stay.
+  auto teile = [](const std::string& text, std::optional<int> g) {
+    leser l = test::leserAus(test::layout({{100, {{75, "Schreibkosten"}, {390, text}, {500, "24,00€"}}}}, g));
+    ocrVerklebteWoerterTrennen(l.zeilen);
+    return l.zeilen.front().teile[1].Text;
+  };
+  const std::pair<const char*, const char*> faelle[] = {{"12Seiten", "12 Seiten"},      {"20Stück A1,20€", "20 Stück à 1,20€"},
+                                                        {"2,5Stunden", "2,5 Stunden"},  {"9Seiten & 3,00", "9 Seiten & 3,00"},
+                                                        {"12GB", "12GB"},               {"A4", "A4"}};
+  for (const auto& [gelesen, soll] : faelle) {
+    EXPECT_EQ(teile(gelesen, 80), soll) << gelesen;
+    EXPECT_EQ(teile(gelesen, std::nullopt), gelesen) << gelesen;
+  }
+  const std::vector<Z> zeilen = {{100, {{75, "Für die Erstellung des Gutachtens berechnen wir:"}}},
+                                 {120, {{75, "Grundhonorar"}, {500, "600,00 €"}}},
+                                 {138, {{75, "Lichtbilder 2. Satz"}, {390, "20Stück A1,20€"}, {500, "24,00€"}}},
+                                 {170, {{316, "Nettobetrag"}, {495, "624,00 €"}}},
+                                 {186, {{316, "Umsatzsteuer 19 %"}, {495, "118,56 €"}}},
+                                 {202, {{316, "Rechnungsbetrag"}, {495, "742,56 €"}}}};
+  const Ergebnis e = ausText(test::layout(zeilen, 85).Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].menge, "20");
+  EXPECT_EQ(e.daten.positionen[1].einheit, "Stück");
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "1.20");
+}
+
 TEST(Tabelle, OcrPreiswortAlsZiffer) {
   // The "à" before a unit price in its own cell read as a digit glued to
   // the price ("32,50€" for "à 2,50 €"): the price without that digit where

@@ -122,13 +122,15 @@ void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
 // its letters (the stray ones follow a capital or the sign).
 void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen) {
   const RE2& titel = muster().ocrWaehrungstitel;
+  // The sign read as a letter of the title ("Preise", "Summee", "BetragC").
+  static const RE2 alsBuchstabe(R"re(^(Preis|Einzelpreis|Gesamtpreis|Summe|Betrag|Gesamt)[eEcC]$)re");
   for (zeile& z : zeilen) {
     if (!z.ocr) continue;
     bool geaendert = false;
     for (Teil& t : z.teile) {
       std::string vorn;
       std::string ohne;
-      if (!RE2::FullMatch(trimmen(t.Text), titel, &vorn, &ohne)) continue;
+      if (!RE2::FullMatch(trimmen(t.Text), titel, &vorn, &ohne) && !RE2::FullMatch(trimmen(t.Text), alsBuchstabe, &vorn)) continue;
       t.Text = (vorn.empty() ? ohne : vorn) + " €";
       geaendert = true;
     }

@@ -592,7 +592,10 @@ TEST(Tabelle, OcrWaehrungstitelMitStreuzeichen) {
     ocrWaehrungstitelTrennen(l.zeilen);
     return l.zeilen.front().teile.back().Text;
   };
-  const std::array<std::pair<const char*, const char*>, 7> faelle = {{{"GPp€", "GP €"},
+  const std::array<std::pair<const char*, const char*>, 10> faelle = {{{"GPp€", "GP €"},
+                                                                      {"Preise", "Preis €"},
+                                                                      {"Summee", "Summe €"},
+                                                                      {"BetragC", "Betrag €"},
                                                                       {"GPpe€", "GP €"},
                                                                       {"Gp€e", "Gp €"},
                                                                       {"Betrag€p", "Betrag €"},

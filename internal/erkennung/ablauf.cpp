@@ -153,6 +153,10 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
     e.daten.dokumentart = std::string(rechnung::ArtRechnung);
     return e;
   }
+  ocrTabellenstricheEntfernen(l.zeilen);
+  ocrUebertragAngleichen(l.zeilen);
+  ocrSteuersatzBerichtigen(l.zeilen);
+  ocrVerklebteWoerterTrennen(l.zeilen);
   const std::vector<stoerzeichen> berichtigt = stoerzeichenBerichtigen(l.zeilen);
   ocrWaehrungstitelTrennen(l.zeilen);
   quelleVermerken(seiten, e);

@@ -21,6 +21,14 @@ struct stoerzeichen {
 std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen);
 // Column titles on a scan with the euro sign and stray letters glued on: the title and the sign.
 void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen);
+// The vertical rules of a ruled table that OCR read as characters at the edges of cells: taken out.
+void ocrTabellenstricheEntfernen(std::vector<zeile>& zeilen);
+// A carry-over whose label a scan garbled on one side of a page break: the carry-over.
+void ocrUebertragAngleichen(std::vector<zeile>& zeilen);
+// A VAT table's rate misread by one digit on a scan: the rate its amounts prove.
+void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen);
+// A quantity and its unit, or a price and the "à" before it, that a scan ran together: parted.
+void ocrVerklebteWoerterTrennen(std::vector<zeile>& zeilen);
 // Amounts with the sign or code of another currency: the amount alone.
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen);
 // An item or total whose amount was mended is uncertain, with the print in its note.

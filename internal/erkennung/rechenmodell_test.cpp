@@ -229,6 +229,26 @@ TEST(Rechenmodell, PositionMengeMalPreisUndBeschreibung) {
   }
 }
 
+// The items' sum in the totals block ("Warenwert", "Zwischensumme") with a
+// discount under it that makes the net amount is no item: the items (and
+// the discount) are the lines that add up to it, and none where the items
+// do not (a scan that misread one of them), never the sum alone.
+TEST(Rechenmodell, SummenzeileVorDemAbzugIstKeinePosition) {
+  struct Fall {
+    const char* zweite;
+    const char* summe;
+    std::vector<size_t> soll;
+  };
+  const Fall faelle[] = {{"Dübel | 3 | 5,00 | 15,00", "Warenwert | 35,00", {0, 1, 3}},
+                         {"Dübel | 3 | 5,00 | 15,00", "Zwischensumme | 35,00", {0, 1, 3}},
+                         {"Dübel | 3 | 5,00 | 16,00", "Warenwert | 35,00", {}}};
+  for (const Fall& f : faelle) {
+    const Dokument d =
+        dokument({"Kabel | 2 | 10,00 | 20,00", f.zweite, f.summe, "abzgl. 3 % Rabatt | -1,05", "Nettobetrag | 33,95"});
+    EXPECT_EQ(positionenFinden(d.rz, 4, 3395).zeilen, f.soll) << f.zweite << " " << f.summe;
+  }
+}
+
 // Without a table header: each item's text on a line of its own, the line of
 // its values (quantity, price, amount) below it. The quantity in front of a
 // line of values is no position number, and the line under it is the next

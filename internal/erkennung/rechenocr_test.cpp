@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 
+#include "internal/erkennung/ablauf.h"
 #include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/rechenmodell.h"
@@ -525,6 +526,33 @@ TEST(Rechnerisch, ScanMengeImTextDerZeile) {
   ASSERT_NE(st, e.felder.end());
   EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher);
   EXPECT_NE(st->second.hinweis.find("Menge und Einheit aus dem Ende der Beschreibung"), std::string::npos);
+}
+
+TEST(Rechnerisch, OcrSteuersatzEinerSteuertabelle) {
+  // A VAT row's rate misread by one digit ("A 1%" for 19 %): the rate whose
+  // share of the net amount is the VAT printed beside it, where that is one
+  // digit away from the reading and the row adds up. Rates as printed, rows
+  // that do not add up, two digits off and text pages stay.
+  struct Fall {
+    std::string satz, netto, steuer, brutto, soll;
+  };
+  const Fall faelle[] = {
+      {"A 1%", "2.192,00", "416,48", "2.608,48", "A 19%"},
+      {"9%", "2.192,00", "416,48", "2.608,48", "19%"},
+      {"B 1%", "8,00", "0,56", "8,56", "B 7%"},
+      {"B 7%", "8,00", "0,56", "8,56", "B 7%"},
+      {"A 1%", "2.192,00", "416,48", "2.609,48", "A 1%"},
+      {"A 17%", "2.192,00", "416,48", "2.608,48", "A 19%"},
+      {"A 26%", "2.192,00", "416,48", "2.608,48", "A 26%"},
+      {"A 7%", "2.192,00", "416,48", "2.608,48", "A 7%"},
+  };
+  for (const Fall& f : faelle) {
+    for (const std::optional<int> g : {std::optional<int>(80), std::optional<int>()}) {
+      leser l = test::leserAus(test::layout({{100, {{10, f.satz}, {74, f.netto}, {129, f.steuer}, {181, f.brutto}}}}, g));
+      ocrSteuersatzBerichtigen(l.zeilen);
+      EXPECT_EQ(l.zeilen.front().teile.front().Text, g ? f.soll : f.satz) << f.satz << " " << f.brutto;
+    }
+  }
 }
 
 }  // namespace

@@ -412,7 +412,29 @@ struct kettensuche {
 
 }  // namespace
 
+// The chain of item lines above line `ab` that adds up to `summe`.
+positionszeilen positionskette(const std::vector<rzeile>& rz, size_t ab, int64_t summe);
+
 positionszeilen positionenFinden(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
+  positionszeilen ergebnis = positionskette(rz, ab, summe);
+  // A line of the totals block that names the items' sum ("Warenwert",
+  // "Zwischensumme", "Summe netto") is no item though its amount, less the
+  // deductions under it, makes the net amount: the items are the lines
+  // above it, where they add up to it.
+  if (!ergebnis.zeilen.empty() && ergebnis.repariert.empty()) {
+    const size_t oben = ergebnis.zeilen.front();
+    const rzeile& l = rz[oben];
+    const bool abzuege = std::all_of(ergebnis.zeilen.begin() + 1, ergebnis.zeilen.end(), [&](size_t i) {
+      return cent(rz[i].zahlen[static_cast<size_t>(rz[i].rand)]) < 0;
+    });
+    if (abzuege && l.netto && l.zahlen.size() == 1 && !l.posnr && amAnfang(muster().rechenNetto, l.klein)) {
+      return positionskette(rz, oben, cent(l.zahlen.front()));
+    }
+  }
+  return ergebnis;
+}
+
+positionszeilen positionskette(const std::vector<rzeile>& rz, size_t ab, int64_t summe) {
   positionszeilen ergebnis;
   kettensuche s{rz, std::min(ab, rz.size()), summe, {}, {}, std::nullopt, {}};
   const std::vector<bool> preiszeile = s.preiszeilen();

@@ -275,7 +275,9 @@ TEST(Tabelle, OcrEinheitenAusVerwechslungen) {
       // glued to the quantity, also over a speck's mark
       {"32m?", "m²"},    {"32Pack", "Pack"}, {"32:m*", "m²"},
       // a short code of the program's own with a speck read as a colon
-      {"32 Kan:", "Kan"}};
+      {"32 Kan:", "Kan"},
+      // a dotless i for an "l" or a "t", an "x" for a "k"
+      {"32 Fı", "Fl"}, {"32 Sık", "Stk"}, {"32 xg", "kg"}, {"32xg", "kg"}};
   for (const auto& [menge, einheit] : faelle) {
     const auto p = lauf(90, menge);
     ASSERT_EQ(p.size(), 1u) << menge;
@@ -590,7 +592,10 @@ TEST(Tabelle, OcrWaehrungstitelMitStreuzeichen) {
     ocrWaehrungstitelTrennen(l.zeilen);
     return l.zeilen.front().teile.back().Text;
   };
-  const std::array<std::pair<const char*, const char*>, 7> faelle = {{{"GPp€", "GP €"},
+  const std::array<std::pair<const char*, const char*>, 10> faelle = {{{"GPp€", "GP €"},
+                                                                      {"Preise", "Preis €"},
+                                                                      {"Summee", "Summe €"},
+                                                                      {"BetragC", "Betrag €"},
                                                                       {"GPpe€", "GP €"},
                                                                       {"Gp€e", "Gp €"},
                                                                       {"Betrag€p", "Betrag €"},
@@ -609,6 +614,190 @@ TEST(Tabelle, OcrWaehrungstitelMitStreuzeichen) {
   ASSERT_EQ(e.daten.positionen.size(), 2u);
   EXPECT_EQ(e.daten.positionen[1].netto, "770.71");
   EXPECT_EQ(e.daten.positionen[1].einheit, "m");
+}
+
+TEST(Tabelle, OcrStricheEinesGitters) {
+  // A ruled table's vertical rules read as characters at the edges of its
+  // cells: the clear strokes go wherever they stand, an "l" or "I" only on a
+  // page where rules show in three lines or more, right of the
+  // description, between a figure and a unit or behind an amount or a rate.
+  struct Fall {
+    std::vector<std::string> gelesen, soll;
+  };
+  const std::vector<Fall> faelle = {
+      {{"Zwiebeln gelb", "60,0 l kg", "1,40 l", "7% |", "84,00 l"}, {"Zwiebeln gelb", "60,0 kg", "1,40", "7%", "84,00"}},
+      {{"| Lieferung vom 4.9.23 - Lieferschein 416"}, {"Lieferung vom 4.9.23 - Lieferschein 416"}},
+      {{"Apfelsaft naturtrüb 1 l", "20 l Fl", "135|", "19%|", "42,00"},
+       {"Apfelsaft naturtrüb 1 l", "20 Fl", "135", "19%", "42,00"}},
+      {{"Suppenhuhn", "1,474l kg", "8,90", "7% I", "31,05l"}, {"Suppenhuhn", "1,474 kg", "8,90", "7%", "31,05"}},
+      {{"Spargel weiß Kl. |", "7,968 l| kg", "|kg"}, {"Spargel weiß Kl.", "7,968 kg", "kg"}},
+      // The rule left of a cell's text, a bar between two cells of one part.
+      {{"1", "l Grundbetreuung nach DGUV", "94 l MA", "4,65 EUR | A", "437,10 EUR"},
+       {"1", "Grundbetreuung nach DGUV", "94 MA", "4,65 EUR", "A", "437,10 EUR"}},
+      {{"2", "l Impfung Influenza", "21]", "Stk", "24,50 EUR |", "B", "514,50 EUR"},
+       {"2", "Impfung Influenza", "21", "Stk", "24,50 EUR", "B", "514,50 EUR"}},
+      // A litre as a unit, a text's "!" and a lone stroke (the table's speck) stay.
+      {{"Heizöl EL", "2.000 l", "0,95", "1.900,00"}, {"Heizöl EL", "2.000 l", "0,95", "1.900,00"}},
+      {{"Vielen Dank!", "|", "Kl. I"}, {"Vielen Dank!", "|", "Kl. I"}},
+  };
+  auto lesen = [](const std::vector<std::vector<std::string>>& reihen, std::optional<int> g) {
+    std::vector<Z> zeilen;
+    for (size_t r = 0; r < reihen.size(); ++r) {
+      Z z{.y = 100.0 + 14.0 * static_cast<double>(r), .teile = {}};
+      for (size_t k = 0; k < reihen[r].size(); ++k) z.teile.push_back({60.0 + 90.0 * static_cast<double>(k), reihen[r][k]});
+      zeilen.push_back(std::move(z));
+    }
+    leser l = test::leserAus(test::layout(zeilen, g));
+    ocrTabellenstricheEntfernen(l.zeilen);
+    std::vector<std::vector<std::string>> aus;
+    for (const zeile& z : l.zeilen) {
+      aus.emplace_back();
+      for (const Teil& t : z.teile) aus.back().push_back(t.Text);
+    }
+    return aus;
+  };
+  std::vector<std::vector<std::string>> alle, soll;
+  for (const Fall& f : faelle) {
+    alle.push_back(f.gelesen);
+    soll.push_back(f.soll);
+  }
+  EXPECT_EQ(lesen(alle, 80), soll);
+  // Alone on its page an "l" may be a litre: only the clear strokes go.
+  EXPECT_EQ(lesen({{"Zwiebeln gelb", "60,0 l kg", "1,40 l", "7% |", "84,00 l"}}, 80),
+            (std::vector<std::vector<std::string>>{{"Zwiebeln gelb", "60,0 l kg", "1,40 l", "7%", "84,00 l"}}));
+  // A text layer keeps what it prints.
+  EXPECT_EQ(lesen(alle, std::nullopt), alle);
+
+  // The whole recognition reads the ruled rows into items.
+  const std::vector<Z> zeilen = {
+      {100, {{60, "Artikel"}, {260, "Menge"}, {310, "Einheit"}, {390, "Preis €"}, {440, "MwSt"}, {500, "Summe €"}}},
+      {114, {{60, "| Lieferung vom 4.9.23 - Lieferschein 416"}}},
+      {128, {{60, "Zwiebeln gelb"}, {270, "60,0 l kg"}, {390, "1,40 l"}, {445, "7% |"}, {505, "84,00 l"}}},
+      {142, {{60, "| Eier Freiland Gr. M"}, {270, "130 l Stk"}, {390, "0,32"}, {445, "7% |"}, {505, "41,60 l"}}},
+      {156, {{60, "Apfelsaft naturtrüb 1 l"}, {270, "20 l Fl"}, {390, "2,10"}, {445, "19%|"}, {505, "42,00"}}},
+      {180, {{60, "Netto 19%"}, {250, "42,00"}}},
+      {194, {{60, "MwSt 19%"}, {250, "7,98"}}},
+      {208, {{60, "Netto 7%"}, {250, "125,60"}}},
+      {222, {{60, "MwSt 7%"}, {250, "8,79"}}},
+      {236, {{60, "Gesamtbetrag €"}, {250, "184,37"}}}};
+  const Ergebnis e = ausText(test::layout(zeilen, 85).Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 3u);
+  const std::array<std::array<const char*, 5>, 3> posten = {{{"Zwiebeln gelb", "60.0", "kg", "1.40", "84.00"},
+                                                             {"Eier Freiland Gr. M", "130", "Stk", "0.32", "41.60"},
+                                                             {"Apfelsaft naturtrüb 1 l", "20", "Fl", "2.10", "42.00"}}};
+  for (size_t k = 0; k < posten.size(); ++k) {
+    const auto& p = e.daten.positionen[k];
+    EXPECT_EQ(p.beschreibung, posten[k][0]) << k;
+    EXPECT_EQ(dezimal::Kanonisch(p.menge)->Text(3), dezimal::Kanonisch(posten[k][1])->Text(3)) << k;
+    EXPECT_EQ(p.einheit, posten[k][2]) << k;
+    EXPECT_EQ(p.einzelpreis, posten[k][3]) << k;
+    EXPECT_EQ(p.netto, posten[k][4]) << k;
+  }
+}
+
+TEST(Tabelle, OcrVerklebteMengeUndPreis) {
+  // A quantity run together with its unit's word ("12Seiten") and the "à"
+  // read as a letter glued to the price ("A1,20€") are parted on a scan;
+  // the row then reads where quantity × price gives its amount. A text
+  // page, a code of capitals and the line's first word stay.
+  auto teile = [](const std::string& text, std::optional<int> g) {
+    leser l = test::leserAus(test::layout({{100, {{75, "Schreibkosten"}, {390, text}, {500, "24,00€"}}}}, g));
+    ocrVerklebteWoerterTrennen(l.zeilen);
+    return l.zeilen.front().teile[1].Text;
+  };
+  const std::pair<const char*, const char*> faelle[] = {{"12Seiten", "12 Seiten"},      {"20Stück A1,20€", "20 Stück à 1,20€"},
+                                                        {"2,5Stunden", "2,5 Stunden"},  {"9Seiten & 3,00", "9 Seiten & 3,00"},
+                                                        {"12GB", "12GB"},               {"A4", "A4"}};
+  for (const auto& [gelesen, soll] : faelle) {
+    EXPECT_EQ(teile(gelesen, 80), soll) << gelesen;
+    EXPECT_EQ(teile(gelesen, std::nullopt), gelesen) << gelesen;
+  }
+  const std::vector<Z> zeilen = {{100, {{75, "Für die Erstellung des Gutachtens berechnen wir:"}}},
+                                 {120, {{75, "Grundhonorar"}, {500, "600,00 €"}}},
+                                 {138, {{75, "Lichtbilder 2. Satz"}, {390, "20Stück A1,20€"}, {500, "24,00€"}}},
+                                 {170, {{316, "Nettobetrag"}, {495, "624,00 €"}}},
+                                 {186, {{316, "Umsatzsteuer 19 %"}, {495, "118,56 €"}}},
+                                 {202, {{316, "Rechnungsbetrag"}, {495, "742,56 €"}}}};
+  const Ergebnis e = ausText(test::layout(zeilen, 85).Seiten);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[1].menge, "20");
+  EXPECT_EQ(e.daten.positionen[1].einheit, "Stück");
+  EXPECT_EQ(e.daten.positionen[1].einzelpreis, "1.20");
+}
+
+TEST(Tabelle, OcrPreiswortAlsZiffer) {
+  // The "à" before a unit price in its own cell read as a digit glued to
+  // the price ("32,50€" for "à 2,50 €"): the price without that digit where
+  // the quantity times it gives the row's amount and the price as read does
+  // not; the item stays uncertain. Elsewhere the row stays as read.
+  struct Fall {
+    const char* menge;
+    const char* preis;
+    const char* betrag;
+    const char* soll;  // the unit price read
+    bool repariert;
+  };
+  const Fall faelle[] = {
+      {"28 Stück", "32,50€", "70,00€", "2.50", true},
+      {"26km", "30,75€", "19,50 €", "0.75", true},
+      {"10Stück", "31,50€", "15,00€", "1.50", true},
+      // Adds up as read: a price of two digits stays.
+      {"2 Stück", "32,50 €", "65,00 €", "32.50", false},
+      // Neither reading adds up: no price taken from the cells.
+      {"28 Stück", "32,50€", "71,00€", "71.00", false},
+  };
+  for (const Fall& f : faelle) {
+    const std::vector<Z> zeilen = {{100, {{75, "Für die Erstellung des Gutachtens berechnen wir:"}}},
+                                   {120, {{75, "Grundhonorar lt. Honorartabelle"}, {500, "600,00 €"}}},
+                                   {138, {{75, "Lichtbilder 1. Satz"}, {397, f.menge}, {447, f.preis}, {500, f.betrag}}}};
+    // The totals that the row's amount as printed gives.
+    const dezimal::Zahl netto = dezimal::Muss("600").Plus(*betragLesen(f.betrag));
+    const dezimal::Zahl steuer = netto.Prozent(dezimal::Ganz(19)).Runden(2);
+    std::vector<Z> mitSummen = zeilen;
+    mitSummen.push_back({170, {{316, "Nettobetrag"}, {495, netto.Deutsch(2) + " €"}}});
+    mitSummen.push_back({186, {{316, "Umsatzsteuer 19 %"}, {495, steuer.Deutsch(2) + " €"}}});
+    mitSummen.push_back({202, {{316, "Rechnungsbetrag"}, {495, netto.Plus(steuer).Deutsch(2) + " €"}}});
+    const Ergebnis e = ausText(test::layout(mitSummen, 85).Seiten);
+    ASSERT_EQ(e.daten.positionen.size(), 2u) << f.preis;
+    const rechnung::Position& p = e.daten.positionen[1];
+    EXPECT_EQ(p.einzelpreis, f.soll) << f.preis;
+    if (f.repariert) {
+      EXPECT_EQ(dezimal::Kanonisch(p.menge)->Runden(0).Text(0), std::string(f.menge).substr(0, 2)) << f.preis;
+      EXPECT_NE(e.felder.at("positionen.1").guete, rechnung::GueteSicher) << f.preis;
+    }
+  }
+}
+
+TEST(Tabelle, OcrUebertragMitVerlesenemLabel) {
+  // A carry-over over a page break whose label the scan garbled on one side
+  // ("Obere 2008,47" under the next page's header): the line of a label and
+  // the same amount on the next page's upper half (or the page before's
+  // lower half) is the carry-over too. Another amount, a line in the other
+  // half, a label with figures and a text page stay as read.
+  struct Fall {
+    std::string fuss, kopf, betragKopf;
+    double yKopf;
+    bool angeglichen;
+    std::optional<int> g = 85;
+  };
+  const Fall faelle[] = {
+      {"Übertrag:", "Obere", "2008,47", 140, true},
+      {"Ubertrg", "Übertrag von Seite 1", "2008,47", 140, true},
+      {"Übertrag:", "Obere", "2008,74", 140, false},
+      {"Übertrag:", "Obere", "2008,47", 600, false},
+      {"Übertrag:", "Lieferung 12", "2008,47", 140, false},
+      {"Übertrag:", "Obere", "2008,47", 140, false, std::nullopt},
+  };
+  for (const Fall& f : faelle) {
+    const Json seite1 = test::layoutSeite({{700, {{76, "Apfel Elstar"}, {290, "27,0 kg"}, {512, "70,20"}}}, {738, {{76, f.fuss}, {502, "2008,47"}}}}, 1, f.g);
+    const Json seite2 = test::layoutSeite({{125, {{74, "Artikel"}, {495, "Summe €"}}}, {f.yKopf, {{70, f.kopf}, {502, f.betragKopf}}}}, 2, f.g);
+    leser l = test::leserAus(test::modell(Json({{"seiten", {seite1, seite2}}}).dump()));
+    ocrUebertragAngleichen(l.zeilen);
+    const bool fussGelesen = f.fuss.starts_with("Übertrag");
+    const zeile& geaendert = fussGelesen ? l.zeilen[3] : l.zeilen[1];
+    const std::string& vorher = fussGelesen ? f.kopf : f.fuss;
+    EXPECT_EQ(geaendert.teile.front().Text, f.angeglichen ? "Übertrag" : vorher) << f.kopf << " " << f.yKopf;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // taken for cells. Each gives the row as it may have been printed; the row
 // reader keeps a reading only where its amounts then agree.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -47,6 +48,46 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
   return neu;
 }
 
+// The readings of a word with the look-alikes that stand for more than one
+// letter put right; the unit where exactly one reading is a unit.
+std::optional<std::string> ocrEinheitMehrdeutig(std::string_view w) {
+  static constexpr std::pair<std::string_view, std::array<std::string_view, 3>> Zeichen[] = {
+      {"ı", {"l", "t", "i"}},
+  };
+  if (w.size() > 8) return std::nullopt;
+  std::vector<std::string> lesarten = {std::string()};
+  bool geaendert = false;
+  for (size_t k = 0; k < w.size();) {
+    bool ersetzt = false;
+    for (const auto& [gelesen, gemeint] : Zeichen) {
+      if (!w.substr(k).starts_with(gelesen)) continue;
+      std::vector<std::string> neu;
+      for (const std::string& l : lesarten) {
+        for (std::string_view g : gemeint) neu.push_back(l + std::string(g));
+      }
+      lesarten = std::move(neu);
+      k += gelesen.size();
+      ersetzt = geaendert = true;
+      break;
+    }
+    if (ersetzt) continue;
+    // An "x" at the start for "k" ("xg" for "kg").
+    const char c = (k == 0 && w[k] == 'x' && w.size() >= 2) ? 'k' : w[k];
+    geaendert = geaendert || c != w[k];
+    for (std::string& l : lesarten) l.push_back(c);
+    ++k;
+  }
+  if (!geaendert || lesarten.size() > 27) return std::nullopt;
+  const RE2& einheit = tabellenMuster().einheitwort;
+  std::optional<std::string> eine;
+  for (const std::string& l : lesarten) {
+    if (!passt(einheit, l)) continue;
+    if (eine && *eine != l) return std::nullopt;
+    eine = l;
+  }
+  return eine;
+}
+
 // A word read behind a quantity that is no unit but becomes one with the
 // engine's look-alikes put right: "I", "i" and "1" for "l", "q" for "d", a
 // run of ";", ":", "," and "." for ".", "?" or "*" behind "m" for "²", and
@@ -69,6 +110,10 @@ std::optional<std::string> ocrEinheit(std::string_view w) {
   }
   if (begriff(Begriff::OcrQuadratmeter).passt(gelesen)) gelesen = "m²";
   if (gelesen != w && passt(einheit, gelesen)) return gelesen;
+  // Look-alikes of more than one letter: a dotless "ı" for "l", "t" or "i"
+  // ("Fı", "Sık"), an "x" at the start for "k" ("xg"). The one reading that
+  // is a unit.
+  if (const std::optional<std::string> eine = ocrEinheitMehrdeutig(gelesen)) return eine;
   // A short unit code of the program's own with a speck read as a colon
   // behind it ("Kan:", "BB;"): the code.
   const RE2& code = tabellenMuster().ocrEinheitcode;
@@ -100,6 +145,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
       if (RE2::FullMatch(w[i], angehaengt, &zahl, &glied)) {
         std::string e = glied;
         if (begriff(Begriff::OcrQuadratmeter).passt(e) || e == "m2") e = "m²";
+        if (!passt(einheit, e)) e = ocrEinheitMehrdeutig(e).value_or(e);
         if (passt(einheit, e)) {
           aus[i] = zahl + " " + e;
           hier = true;

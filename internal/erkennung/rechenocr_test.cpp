@@ -57,6 +57,19 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
         "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
         "Rechnungsbetrag EUR | 10.664,05"},
        "932279", "134126", "1066405", "1.090,88"},
+      // A receipt's VAT row whose rate lost a digit ("A 1%" for 19 %): base
+      // and VAT agree with 19 % to the cent; with the other row the table
+      // gives the sum printed above it.
+      {"Kassenbon: ein Satz ohne eine Ziffer",
+       {"Lackfarbe | 2.608,48 A", "Brötchen | 8,56 B", "SUMME EUR | 2.617,04", "MwSt | Netto | MwSt | Brutto",
+        "A 1% | 2.192,00 | 416,48 | 2.608,48", "B 7% | 8,00 | 0,56 | 8,56"},
+       "220000", "41704", "261704", ""},
+      // The same with the row's base misread as well: its gross and VAT agree
+      // with 19 % to the cent.
+      {"Kassenbon: Satz und Basis verlesen",
+       {"Lackfarbe | 741,37 A", "Brötchen | 2,14 B", "SUMME EUR | 743,51", "MwSt | Netto | MwSt | Brutto",
+        "A 1% | 623,88 | 118,37 | 741,37", "B 7% | 2,00 | 0,14 | 2,14"},
+       "62500", "11851", "74351", ""},
       // Specks read as points before an amount.
       {"Steuertabelle mit Flecken vor der Steuer",
        {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | ..1.090,38 | 6.829,23",

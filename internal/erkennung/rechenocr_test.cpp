@@ -542,3 +542,24 @@ TEST(Rechnerisch, ScanMengeImTextDerZeile) {
 
 }  // namespace
 }  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Totals of a scan whose thousands are grouped by a blank ("13 907,40"): the
+// amount in a label's cell is one number, so the items that add up to its
+// last groups alone ("907,40") do not take its place.
+TEST(Rechnerisch, OcrTausenderDurchLeerzeichen) {
+  const Rohdaten scan = dokument({seite({"Pos | Bezeichnung | Menge | Preis | Betrag", "10 | Dichtungssatz | 1 | 87,40 | 87,40",
+                                         "20 | Normpumpe | 2 | 6850,00 | 13 700,00", "30 | Versand | 1 | 120,00 | 120,00",
+                                         "Warenwert netto | 13 907,40", "MwSt. 19% | 2642,41", "Rechnungsbetrag EUR | 16 549,81"},
+                                        1, 95)});
+  const auto zeilen = zeilenAus(scan);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_TRUE(l.summen);
+  EXPECT_EQ(cent(l.netto), "1390740");
+  EXPECT_EQ(cent(l.brutto), "1654981");
+}
+
+}  // namespace
+}  // namespace zelto::erkennung

@@ -201,11 +201,21 @@ struct summenblock {
   // A net amount read beside an untaxed share is the taxed base alone where
   // it, the share and the VAT give the gross amount (and not without the
   // share): the invoice's net amount is both, the share a VAT line of its own
-  // without tax. Where the page prints no net amount, the taxed and the
-  // untaxed sums are read as the net amount's parts the same way.
+  // without tax. Where the page prints no net amount (only the sums of the
+  // exempt and the taxed services), the VAT lines' bases are the taxed part.
   void unbesteuertenAnteilEinrechnen(const std::optional<Betrag>& steuer) {
     if (gruppe || unbesteuert.empty() || !steuer) return;
-    const auto netto = Betrag::ausDatensatz(summen.netto);
+    auto netto = Betrag::ausDatensatz(summen.netto);
+    if (summen.netto.empty() && !l.daten.steuern.empty()) {
+      Betrag basen;
+      for (const rechnung::Steuerzeile& t : l.daten.steuern) {
+        const auto b = Betrag::ausDatensatz(t.basis);
+        if (!b || (t.kategorie != "S" && !t.kategorie.empty())) return;
+        basen.w += b->w;
+        basen.nk = std::max(basen.nk, b->nk);
+      }
+      netto = basen;
+    }
     const auto brutto = Betrag::ausDatensatz(summen.brutto);
     if (!netto || !brutto || netto->w + steuer->w == brutto->w) return;
     Betrag anteil;

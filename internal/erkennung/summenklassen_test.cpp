@@ -331,6 +331,23 @@ TEST(Summenklassen, UnbesteuerterAnteilNebenDemNetto) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// One item's amount unreadable, the exempt and the taxed sums printed
+// without a net amount: the sums, the VAT and the gross amount still decide
+// the net amount; it stays "unsicher", its note naming the items' gap.
+TEST(Summenklassen, UnbesteuerterAnteilBeiUnlesbarerPosition) {
+  const Ergebnis e = lesen({"Beispiel Dienst GmbH", "Rechnung Nr. 2026-103", "Nr. | Leistung | Anzahl | Einzelpreis | St. | Gesamtpreis",
+                            "1 | Beratung | 10 | 100,00 EUR | A | 1.000,00 EUR", "2 | Impfung | 2 | 25,00 EUR | B | 5O,OO EUR",
+                            "St.: A = 19 % USt · B = steuerfreie Heilbehandlung",
+                            "Summe steuerfreie Leistungen (B) | 50,00 EUR", "Summe steuerpflichtige Leistungen (A) | 1.000,00 EUR",
+                            "Umsatzsteuer 19 % auf 1.000,00 EUR | 190,00 EUR", "Gesamtbetrag | 1.240,00 EUR"});
+  EXPECT_EQ(e.daten.summen.netto, "1050.00");
+  EXPECT_EQ(e.daten.summen.brutto, "1240.00");
+  const auto netto = e.felder.find("summen.netto");
+  ASSERT_NE(netto, e.felder.end());
+  EXPECT_EQ(netto->second.guete, rechnung::GueteUnsicher);
+  EXPECT_NE(netto->second.hinweis.find("Die Positionen ergeben"), std::string::npos) << netto->second.hinweis;
+}
+
 // Deductions after the gross amount printed with the minus behind the
 // currency ("€ -300,00"), or in a table of earlier advance invoices of their
 // own (number, date, net, VAT, gross): the invoice's totals stay those of the

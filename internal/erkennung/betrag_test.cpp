@@ -59,18 +59,26 @@ TEST(Betrag, GedrucktUndGeschrieben) {
 
 // The readers of totals and tables take an amount only in the forms amounts
 // are printed in: decimals, or a currency beside a whole number; thousands
-// grouped by blanks and apostrophes as well.
+// grouped by blanks and apostrophes as well; the minus before or after the
+// currency that leads the amount, or behind it.
 TEST(Betrag, WieDieLeserEinenBetragNehmen) {
   for (auto [text, w] : std::initializer_list<std::pair<const char*, int64_t>>{{"1 234,56", 12345600},
                                                                                 {"1'234.50", 12345000},
                                                                                 {"- 12,50 EUR", -125000},
                                                                                 {"12 €", 120000},
-                                                                                {"12,3456", 123456}}) {
+                                                                                {"12,3456", 123456},
+                                                                                {"EUR -1.134,00", -11340000},
+                                                                                {"€ -24,00", -240000},
+                                                                                {"€−3,50", -35000},
+                                                                                {"-1.234,56 €", -12345600},
+                                                                                {"1.234,56-", -12345600},
+                                                                                {"1’234.50", 12345000},
+                                                                                {"2 500,00", 25000000}}) {
     const auto b = Betrag::gedruckt(text);
     ASSERT_TRUE(b) << text;
     EXPECT_EQ(b->w, w) << text;
   }
-  for (const char* t : {"42", "12,5", "Summe", "19 %"}) EXPECT_FALSE(Betrag::gedruckt(t)) << t;
+  for (const char* t : {"42", "12,5", "Summe", "19 %", "EUR - ", "€ -", "10,00 - 20,00"}) EXPECT_FALSE(Betrag::gedruckt(t)) << t;
 }
 
 }  // namespace

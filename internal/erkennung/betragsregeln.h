@@ -10,6 +10,7 @@ namespace zelto::erkennung::regel {
 inline constexpr std::string_view SummenBlock = "summen.block";
 inline constexpr std::string_view SummenNachlass = "summen.nachlass";
 inline constexpr std::string_view SummenAbzuege = "summen.abzuege";
+inline constexpr std::string_view SummenUnbesteuert = "summen.unbesteuert";  // an untaxed share beside the taxed net
 inline constexpr std::string_view SteuerZeile = "steuern.zeile";
 inline constexpr std::string_view SteuerTabelle = "steuern.tabelle";
 inline constexpr std::string_view SteuerTabellenSumme = "steuern.tabellensumme";

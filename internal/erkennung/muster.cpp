@@ -18,7 +18,7 @@ Muster::Muster()
     : datum(
           R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:Januar|Jänner|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Jän|Feb|Mär|Mrz|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Okt|Oct|Nov|Dez|Dec)|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))(?:\.?,?\s+|-)(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
       betrag(
-          R"re(^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:-?\s?(?:EUR|€))?-?$|^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)\d{1,3}(?:,\d{3})+\.\d{2}(?:-?\s?(?:EUR|€))?-?$|^[-−–+]?\s?(?:€\s?)?\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
+          R"re(^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:-?\s?(?:EUR|€))?-?$|^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)\d{1,3}(?:,\d{3})+\.\d{2}(?:-?\s?(?:EUR|€))?-?$|^(?:[-−–+]?\s?(?:€\s?)?|€\s?[-−–]\s?)\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9ÄÖÜäöü][A-Za-z0-9ÄÖÜäöü\-/._]*\d[A-Za-z0-9ÄÖÜäöü\-/._]*$)re"),
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 

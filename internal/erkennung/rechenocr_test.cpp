@@ -58,6 +58,19 @@ TEST(Rechnerisch, OcrLesartenNurWoDieBeziehungenSieBeweisen) {
         "2 | 7,00 % | 3.583,94 | 250,88 | 3.834,82", "Summe | 9.322,79 | 1.341,26 | 10.664,05",
         "Rechnungsbetrag EUR | 10.664,05"},
        "932279", "134126", "1066405", "1.090,88"},
+      // A receipt's VAT row whose rate lost a digit ("A 1%" for 19 %): base
+      // and VAT agree with 19 % to the cent; with the other row the table
+      // gives the sum printed above it.
+      {"Kassenbon: ein Satz ohne eine Ziffer",
+       {"Lackfarbe | 2.608,48 A", "Brötchen | 8,56 B", "SUMME EUR | 2.617,04", "MwSt | Netto | MwSt | Brutto",
+        "A 1% | 2.192,00 | 416,48 | 2.608,48", "B 7% | 8,00 | 0,56 | 8,56"},
+       "220000", "41704", "261704", ""},
+      // The same with the row's base misread as well: its gross and VAT agree
+      // with 19 % to the cent.
+      {"Kassenbon: Satz und Basis verlesen",
+       {"Lackfarbe | 741,37 A", "Brötchen | 2,14 B", "SUMME EUR | 743,51", "MwSt | Netto | MwSt | Brutto",
+        "A 1% | 623,88 | 118,37 | 741,37", "B 7% | 2,00 | 0,14 | 2,14"},
+       "62500", "11851", "74351", ""},
       // Specks read as points before an amount.
       {"Steuertabelle mit Flecken vor der Steuer",
        {"St | Satz | Netto | MwSt. | Brutto", "1 | 19,00 % | 5.738,85 | ..1.090,38 | 6.829,23",
@@ -553,6 +566,27 @@ TEST(Rechnerisch, OcrSteuersatzEinerSteuertabelle) {
       EXPECT_EQ(l.zeilen.front().teile.front().Text, g ? f.soll : f.satz) << f.satz << " " << f.brutto;
     }
   }
+}
+
+}  // namespace
+}  // namespace zelto::erkennung
+
+namespace zelto::erkennung {
+namespace {
+
+// Totals of a scan whose thousands are grouped by a blank ("13 907,40"): the
+// amount in a label's cell is one number, so the items that add up to its
+// last groups alone ("907,40") do not take its place.
+TEST(Rechnerisch, OcrTausenderDurchLeerzeichen) {
+  const Rohdaten scan = dokument({seite({"Pos | Bezeichnung | Menge | Preis | Betrag", "10 | Dichtungssatz | 1 | 87,40 | 87,40",
+                                         "20 | Normpumpe | 2 | 6850,00 | 13 700,00", "30 | Versand | 1 | 120,00 | 120,00",
+                                         "Warenwert netto | 13 907,40", "MwSt. 19% | 2642,41", "Rechnungsbetrag EUR | 16 549,81"},
+                                        1, 95)});
+  const auto zeilen = zeilenAus(scan);
+  const rechenlesung l = rechnerischLesen(zeilen);
+  ASSERT_TRUE(l.summen);
+  EXPECT_EQ(cent(l.netto), "1390740");
+  EXPECT_EQ(cent(l.brutto), "1654981");
 }
 
 }  // namespace

@@ -48,6 +48,31 @@ bool satzAlsZahl(const rzeile& l, int64_t satz100, const zahl* basis, const zahl
   return false;
 }
 
+// A scanned VAT row whose printed rate lost or changed one digit ("A 1%"
+// for "A 19 %", "8%" for "7 %"): the rate it may have been printed as. Only
+// a whole rate; the row's base and VAT must then agree with it to the cent.
+bool satzVerlesen(const rzeile& l, int64_t satz100) {
+  if (!l.z->ocr || l.fremdprozent || satz100 <= 0 || satz100 % 100 != 0 || ratenzeile(l, satz100)) return false;
+  const std::string soll = std::to_string(satz100 / 100);
+  auto einZeichenAnders = [&](const std::string& ist) {
+    if (ist.size() == soll.size()) {
+      size_t anders = 0;
+      for (size_t i = 0; i < ist.size(); ++i) anders += ist[i] != soll[i] ? 1 : 0;
+      return anders == 1;
+    }
+    if (ist.size() + 1 != soll.size()) return false;
+    for (size_t weg = 0; weg < soll.size(); ++weg) {
+      if (soll.substr(0, weg) + soll.substr(weg + 1) == ist) return true;
+    }
+    return false;
+  };
+  for (const zahl& n : l.zahlen) {
+    if (!n.prozent || n.w <= 0 || n.w % Skala != 0) continue;
+    if (einZeichenAnders(std::to_string(n.w / Skala))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz) {
@@ -228,8 +253,21 @@ struct summensuche {
         std::optional<steuerpaar> zeile;
         int64_t naechste = 2;
         for (int64_t satz : saetze) {
-          if (!satzAuf(v, satz) && !(gleich && satzAlsZahl(rz[v.zeile], satz, b.n, v.n))) continue;
+          const bool verlesen = gleich && !satzAuf(v, satz) && satzVerlesen(rz[v.zeile], satz);
+          if (!satzAuf(v, satz) && !(gleich && satzAlsZahl(rz[v.zeile], satz, b.n, v.n)) && !verlesen) continue;
           const int64_t alsBasis = std::abs(v.c - steuerVon(b.c, satz));
+          if (verlesen) {
+            // Base (or gross) and VAT of a misread rate agree with the rate to
+            // the cent, or the row is none.
+            if (naechste > 0 && alsBasis == 0) {
+              zeile = steuerpaar{&b, &v, satz, b.c, v.c};
+              naechste = 0;
+            } else if (naechste > 0 && v.c == enthalteneSteuer(b.c, satz)) {
+              zeile = steuerpaar{&b, &v, satz, b.c - v.c, v.c};
+              naechste = 0;
+            }
+            continue;
+          }
           // Without a VAT word the row may print its gross beside its VAT; the
           // base is their difference. The closer reading wins.
           const int64_t alsBrutto =

@@ -184,6 +184,12 @@ void kommaVerloren(std::vector<rzeile>& r) {
   }
 }
 
+// A cell that labels the amount beside it: letters and no number at its end.
+bool beschriftet(std::string_view zelle) {
+  const auto w = woerter(zelle);
+  return !w.empty() && buchstaben(zelle) && !zahlLesen(w.back());
+}
+
 }  // namespace
 
 bool preisImText(const rzeile& l, size_t wort) {
@@ -228,6 +234,18 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
           l.woerter.push_back(zahl);
           l.woerter.push_back(glied);
           l.teil.insert(l.teil.end(), {t, t});
+          continue;
+        }
+      }
+      // A scanned amount grouped by blanks ("13 907,40") in the last cell of
+      // a line whose cell before it is a label: one amount. Elsewhere a blank
+      // in a scan's cell may part a quantity from an amount.
+      if (z.ocr && t > 0 && t + 1 == z.teile.size() && w.size() > 1 && beschriftet(z.teile[t - 1].Text)) {
+        std::string vor, ziffern, nach;
+        if (RE2::FullMatch(trimmen(z.teile[t].Text), muster().textGruppiert, &vor, &ziffern, &nach)) {
+          std::erase(ziffern, ' ');
+          l.woerter.push_back(vor + ziffern + nach);
+          l.teil.push_back(t);
           continue;
         }
       }

@@ -53,6 +53,9 @@ struct summenblock {
   std::optional<std::pair<Betrag, const zeile*>> gesamt;
   size_t nachlaesseVorNetto;
   bool schlichteSumme = false;
+  // Amounts under a label that takes them out of the VAT ("nicht steuerbar",
+  // "durchlaufende Posten", "steuerfreie Leistungen") without naming the VAT.
+  std::vector<std::pair<Betrag, const zeile*>> unbesteuert;
 
   summenblock(leser& leser_, bool gruppe_)
       : l(leser_), m(tabellenMuster()), gruppe(gruppe_), steuernVorher(leser_.daten.steuern.size()),
@@ -173,6 +176,9 @@ struct summenblock {
         summeBelegen(l, "summen.brutto", &z, regel::SummenBlock);
         ersterBrutto.reset();
       }
+    } else if (!gruppe && passt(m.steuerfreierAnteil, label) && !steuerwort && !passt(m.brutto, label) &&
+               betrag.w > 0) {
+      unbesteuert.emplace_back(betrag, &z);
     } else if (netto || passt(m.netto, label) || passt(m.summeSchlicht, kurz)) {
       // Deductions above the net amount, before any VAT or gross amount, are
       // earlier partial invoices taken off the net ("abzüglich 1.
@@ -191,6 +197,50 @@ struct summenblock {
       return false;
     }
     return true;  }
+
+  // A net amount read beside an untaxed share is the taxed base alone where
+  // it, the share and the VAT give the gross amount (and not without the
+  // share): the invoice's net amount is both, the share a VAT line of its own
+  // without tax. Where the page prints no net amount (only the sums of the
+  // exempt and the taxed services), the VAT lines' bases are the taxed part.
+  void unbesteuertenAnteilEinrechnen(const std::optional<Betrag>& steuer) {
+    if (gruppe || unbesteuert.empty() || !steuer) return;
+    auto netto = Betrag::ausDatensatz(summen.netto);
+    if (summen.netto.empty() && !l.daten.steuern.empty()) {
+      Betrag basen;
+      for (const rechnung::Steuerzeile& t : l.daten.steuern) {
+        const auto b = Betrag::ausDatensatz(t.basis);
+        if (!b || (t.kategorie != "S" && !t.kategorie.empty())) return;
+        basen.w += b->w;
+        basen.nk = std::max(basen.nk, b->nk);
+      }
+      netto = basen;
+    }
+    const auto brutto = Betrag::ausDatensatz(summen.brutto);
+    if (!netto || !brutto || netto->w + steuer->w == brutto->w) return;
+    Betrag anteil;
+    for (const auto& [b, z] : unbesteuert) {
+      anteil.w += b.w;
+      anteil.nk = std::max(anteil.nk, b.nk);
+    }
+    if (netto->w + anteil.w + steuer->w != brutto->w) return;
+    const bool freiGelesen = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [](const rechnung::Steuerzeile& t) {
+      return t.kategorie != "S" && !t.kategorie.empty();
+    });
+    summen.netto = Betrag{netto->w + anteil.w, std::max(netto->nk, anteil.nk), false}.text(2);
+    l.berechnet("summen.netto", "Nettobetrag aus dem besteuerten und dem nicht besteuerten Anteil addiert.",
+                regel::SummenUnbesteuert);
+    if (freiGelesen) return;
+    rechnung::Steuerzeile frei;
+    frei.kategorie = "E";
+    frei.satz = "0";
+    frei.basis = anteil.text(2);
+    frei.betrag = Betrag().text(2);
+    frei.befreiungsgrund = "Steuerbefreit";
+    l.daten.steuern.push_back(std::move(frei));
+    l.berechnet(Format("steuern.%d", l.daten.steuern.size() - 1), "Nicht besteuerter Anteil, wie gedruckt.",
+                regel::SummenUnbesteuert);
+  }
 
   // What the lines read together decide: the items' sum before charges, a
   // bare "Gesamt" as the gross amount, the net amount among its candidates
@@ -262,6 +312,7 @@ struct summenblock {
       summen.netto = nettoKandidaten.back().first.text(2);
       summeBelegen(l, "summen.netto", nettoKandidaten.back().second, regel::SummenBlock);
     }
+    unbesteuertenAnteilEinrechnen(steuerSumme());
     if (!direktGezahlt && !abzuege.empty()) {
       summen.gezahlt = summe(abzuege).text(2);
       Nachweis n = gelesen(regel::SummenAbzuege, "Aus mehreren Abzugszeilen addiert – bitte prüfen.");

@@ -297,5 +297,100 @@ TEST(Summenklassen, NullzeileNachDemNettobetrag) {
            "400.00", "57.00", "457.00", "457.00", {"300.00", "100.00"}});
 }
 
+// An untaxed share printed beside the taxed net amount ("nicht steuerbar",
+// "durchlaufende Posten"): the invoice's net amount is both where the taxed
+// net, the share and the VAT give the gross amount; a share already inside
+// the net amount ("davon …") leaves it as printed.
+TEST(Summenklassen, UnbesteuerterAnteilNebenDemNetto) {
+  auto fall = [](const char* name, std::vector<std::string_view> danach, const char* netto, const char* brutto) {
+    Summenfall f{name,
+                 {"Beispiel Dienst GmbH", "Rechnung Nr. 2026-101", "Pos | Leistung | Menge | Preis | Betrag",
+                  "1 | Beratung | 10 | 100,00 | 1.000,00", "2 | Auslagen Kopien | 1 | 50,00 | 50,00"},
+                 netto, "190.00", brutto, brutto, {"1000.00", "50.00"}};
+    f.zeilen.insert(f.zeilen.end(), danach.begin(), danach.end());
+    return f;
+  };
+  const Summenfall faelle[] = {
+      fall("nicht steuerbar nach dem Netto",
+           {"Nettobetrag 19 % | 1.000,00", "nicht steuerbar | 50,00", "Umsatzsteuer 19 % | 190,00",
+            "Rechnungsbetrag | 1.240,00"},
+           "1050.00", "1240.00"),
+      fall("durchlaufende Posten nach der Steuer",
+           {"Summe netto | 1.000,00 €", "zzgl. 19 % MwSt. | 190,00 €", "durchlaufende Posten | 50,00 €",
+            "Gesamtbetrag | 1.240,00 €"},
+           "1050.00", "1240.00"),
+      fall("Summen der freien und der pflichtigen Leistungen",
+           {"Summe steuerfreie Leistungen | 50,00 EUR", "Summe steuerpflichtige Leistungen | 1.000,00 EUR",
+            "Umsatzsteuer 19 % auf 1.000,00 EUR | 190,00 EUR", "Gesamtbetrag | 1.240,00 EUR"},
+           "1050.00", "1240.00"),
+      fall("im Netto enthalten",
+           {"Nettobetrag | 1.050,00", "davon nicht steuerbar | 50,00", "Umsatzsteuer 19 % auf 1.000,00 | 190,00",
+            "Rechnungsbetrag | 1.240,00"},
+           "1050.00", "1240.00"),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
+// One item's amount unreadable, the exempt and the taxed sums printed
+// without a net amount: the sums, the VAT and the gross amount still decide
+// the net amount; it stays "unsicher", its note naming the items' gap.
+TEST(Summenklassen, UnbesteuerterAnteilBeiUnlesbarerPosition) {
+  const Ergebnis e = lesen({"Beispiel Dienst GmbH", "Rechnung Nr. 2026-103", "Nr. | Leistung | Anzahl | Einzelpreis | St. | Gesamtpreis",
+                            "1 | Beratung | 10 | 100,00 EUR | A | 1.000,00 EUR", "2 | Impfung | 2 | 25,00 EUR | B | 5O,OO EUR",
+                            "St.: A = 19 % USt · B = steuerfreie Heilbehandlung",
+                            "Summe steuerfreie Leistungen (B) | 50,00 EUR", "Summe steuerpflichtige Leistungen (A) | 1.000,00 EUR",
+                            "Umsatzsteuer 19 % auf 1.000,00 EUR | 190,00 EUR", "Gesamtbetrag | 1.240,00 EUR"});
+  EXPECT_EQ(e.daten.summen.netto, "1050.00");
+  EXPECT_EQ(e.daten.summen.brutto, "1240.00");
+  const auto netto = e.felder.find("summen.netto");
+  ASSERT_NE(netto, e.felder.end());
+  EXPECT_EQ(netto->second.guete, rechnung::GueteUnsicher);
+  EXPECT_NE(netto->second.hinweis.find("Die Positionen ergeben"), std::string::npos) << netto->second.hinweis;
+}
+
+// Deductions after the gross amount printed with the minus behind the
+// currency ("€ -300,00"), or in a table of earlier advance invoices of their
+// own (number, date, net, VAT, gross): the invoice's totals stay those of the
+// whole service, the remainder is the payable amount.
+TEST(Summenklassen, AbzuegeNachDemBrutto) {
+  auto fall = [](const char* name, std::vector<std::string_view> summen, const char* zahlbetrag) {
+    Summenfall f{name,
+                 {"Beispiel Dienst GmbH", "Rechnung Nr. 2026-102", "Pos | Leistung | Menge | Preis | Betrag",
+                  "10 | Standfläche | 50 m² | EUR 20,00 | EUR 1.000,00", "20 | Medienpaket | 1 | EUR 50,00 | EUR 50,00"},
+                 "1050.00", "199.50", "1249.50", zahlbetrag, {"1000.00", "50.00"}};
+    f.zeilen.insert(f.zeilen.end(), summen.begin(), summen.end());
+    return f;
+  };
+  const std::vector<std::string_view> summen = {"Summe netto / Total net | EUR 1.050,00", "USt. / VAT 19 % | EUR 199,50",
+                                                "Rechnungsbetrag / Invoice total | EUR 1.249,50"};
+  auto mit = [&](std::vector<std::string_view> danach) {
+    std::vector<std::string_view> z = summen;
+    z.insert(z.end(), danach.begin(), danach.end());
+    return z;
+  };
+  const Summenfall faelle[] = {
+      fall("Anzahlung bar, Minus hinter der Währung",
+           mit({"abzgl. Anzahlung bar am 22.06.2023 | € -300,00", "noch zu zahlen | € 949,50"}), "949.50"),
+      fall("Vorauszahlungsrechnung als Tabelle",
+           mit({"abzüglich Vorauszahlungsrechnung / less advance invoice | Datum / Date | netto | USt. 19 % | brutto",
+                "V-2026-11 | 2026-01-10 | EUR 500,00 | EUR 95,00 | EUR 595,00", "Restbetrag / Balance due | EUR 654,50"}),
+           "654.50"),
+      fall("bereits bezahlt ohne Restzeile", mit({"bereits bezahlt | EUR 249,50"}), "1000.00"),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
+// A credit note printing every amount with the minus behind the currency
+// ("EUR -1.134,00"): items and totals negative as printed.
+TEST(Summenklassen, GutschriftMitMinusHinterDerWaehrung) {
+  pruefen({"Gutschrift",
+           {"Beispiel Messe GmbH", "Gutschrift / Credit note", "Nummer / Number 92958177",
+            "Pos. | Leistung / Service | Menge / Qty | Einheit | Preis / Price | Betrag / Amount",
+            "10 | Flächenreduzierung Standfläche | -6 | m² | EUR 189,00 | EUR -1.134,00",
+            "20 | Energiepauschale | -6 | m² | EUR 8,50 | EUR -51,00", "Summe netto / Total net | EUR -1.185,00",
+            "USt. / VAT 19 % | EUR -225,15", "Gutschriftsbetrag / Credit amount | EUR -1.410,15"},
+           "-1185.00", "-225.15", "-1410.15", "-1410.15", {"-1134.00", "-51.00"}});
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -216,7 +216,10 @@ test('linienEntfernen nimmt helle und dunkle Tabellenlinien weg, die Schrift dan
     for (let x = 340; x < 390; x += 9) buchstaben.push([x, 52 + 40 * r, 5, 16, 30]);
   }
   const stamm = [100, 70, 4, 20, 30]; // a descender reaching through the rule at y = 80
-  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, stamm]);
+  // Letters standing on an underline.
+  const unterstrichen = [[60, 262, 300, 2, 60]];
+  for (let x = 62; x < 350; x += 9) unterstrichen.push([x, 250, 5, 12, 30]);
+  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, stamm, ...unterstrichen]);
   assert.ok(linienEntfernen(grau, breite, hoehe, 2, 1) > 0);
   const bei = (x, y) => grau[y * breite + x];
   for (const [x, y] of [[150, 40], [300, 121], [500, 201], [50, 100], [251, 150], [549, 60], [250, 80]]) {
@@ -224,19 +227,30 @@ test('linienEntfernen nimmt helle und dunkle Tabellenlinien weg, die Schrift dan
   }
   for (const [x, y] of buchstaben.map(([x0, y0]) => [x0 + 2, y0 + 8])) assert.equal(bei(x, y), 30, `letter at ${x},${y}`);
   assert.equal(bei(101, 80), 30, 'the stroke crossing the rule keeps its pixels');
+  assert.ok(bei(200, 262) >= 230 && bei(200, 263) >= 230, 'the underline goes');
+  for (const x of [64, 200, 343]) assert.equal(bei(x, 261), 30, `the foot of the letter at ${x} stays`);
 });
 
 test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen und kurze Striche stehen', () => {
   const breite = 400;
   const hoehe = 300;
+  // Small print whose letters come within a pixel of each other.
+  const kleinschrift = [];
+  for (let x = 60; x < 260; x += 6) kleinschrift.push([x, 250, 5, 8, 60]);
+  // A row of small print on a shaded field: stems and counters blurred grey,
+  // every pixel darker than the paper.
+  const schattiert = [[60, 270, 200, 16, 226]];
+  for (let x = 62; x < 250; x += 4) schattiert.push([x, 275, 2, 5, 60], [x + 2, 275, 2, 5, 200]);
   const faelle = [
-    [30, 20, 8, 60, 20], // the stem of a large bold letter, 30 pt
-    [60, 100, 300, 16, 20], // a dark bar of 8 pt
-    [60, 140, 300, 28, 216], // a shaded row
-    [60, 200, 40, 3, 20], // a dash of 20 pt
+    [[30, 20, 8, 60, 20]], // the stem of a large bold letter, 30 pt
+    [[60, 100, 300, 16, 20]], // a dark bar of 8 pt
+    [[60, 140, 300, 28, 216]], // a shaded row
+    [[60, 200, 40, 3, 20]], // a dash of 20 pt
+    kleinschrift,
+    schattiert,
   ];
   for (const fall of faelle) {
-    const grau = grauSeite(breite, hoehe, [fall]);
+    const grau = grauSeite(breite, hoehe, fall);
     const vorher = Uint8Array.from(grau);
     assert.equal(linienEntfernen(grau, breite, hoehe, 2, 1), 0, String(fall));
     assert.deepEqual(grau, vorher);

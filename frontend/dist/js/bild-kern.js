@@ -359,11 +359,20 @@ function feldAufhellen(pixel, kanaele, breite, hoehe, zelle, zb, zellen) {
 const LINIE_KONTRAST = 24;
 const LINIE_MIN_PT = 36;
 const LINIE_LUECKE = 1;
+// A rule is solid: at least this share of its run is dark. A row through
+// small print touching from letter to letter has a gap at every letter.
+const LINIE_DICHTE = 0.9;
+// A rule is even: along its run the grey changes by at most this much from
+// pixel to pixel on average (the grain of the paper). A row through small
+// print on a shaded field, dark from stem to blurred counter, changes by
+// far more at every stroke.
+const LINIE_UNRUHE = 8;
 const LINIE_DICKE_PT = 2.5;
-// A rule's blurred edge, up to LINIE_SAUM pixels either side of its core and
+// A rule's blurred edge, up to LINIE_SAUM_PT either side of its core and
 // darker than the paper by LINIE_SAUM_KONTRAST, is painted with it: left
-// standing, it still reads as a stroke.
-const LINIE_SAUM = 2;
+// standing, it still reads as a row of specks. A stroke crosses a rule where
+// ink reaches further than that edge on both sides.
+const LINIE_SAUM_PT = 1;
 const LINIE_SAUM_KONTRAST = 10;
 
 // The grey of the paper: the median of the page (a page of print is mostly paper).
@@ -378,25 +387,38 @@ function papierGrau(grau, n) {
   return 255;
 }
 
-// Marks in `maske` (bit `bit`) the pixels of runs at least `lang` long along
-// one direction: `n` lines of `m` pixels, pixel j of line i at index
-// `index(i, j)`.
-function laeufeMarkieren(dunkel, maske, bit, n, m, index, lang) {
+// Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
+// long along one direction: `n` lines of `m` pixels, pixel j of line i at
+// index `index(i, j)`, `grauwerte` one byte a pixel.
+function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
   for (let i = 0; i < n; i++) {
     let anfang = -1;
     let letzter = -2;
+    let anzahl = 0;
+    const markieren = () => {
+      const laenge = letzter + 1 - anfang;
+      if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
+      let unruhe = 0;
+      for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
+      if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
+      for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
+    };
     for (let j = 0; j <= m; j++) {
       const d = j < m && dunkel[index(i, j)];
       if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
-        if (letzter + 1 - anfang >= lang) for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
+        markieren();
         anfang = -1;
       }
       if (d) {
-        if (anfang < 0) anfang = j;
+        if (anfang < 0) {
+          anfang = j;
+          anzahl = 0;
+        }
         letzter = j;
+        anzahl++;
       }
     }
-    if (anfang >= 0 && letzter + 1 - anfang >= lang) for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
+    if (anfang >= 0) markieren();
   }
 }
 
@@ -423,17 +445,21 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   const papier = papierGrau(grau, n);
   const grenze = papier - LINIE_KONTRAST;
   if (grenze <= 0) return 0;
+  const grauwerte = kanaele === 1 ? pixel : new Uint8Array(n);
+  if (kanaele !== 1) for (let k = 0; k < n; k++) grauwerte[k] = grau(k);
   const dunkel = new Uint8Array(n);
-  for (let k = 0; k < n; k++) dunkel[k] = grau(k) <= grenze ? 1 : 0;
+  for (let k = 0; k < n; k++) dunkel[k] = grauwerte[k] <= grenze ? 1 : 0;
   const lang = Math.max(8, Math.round(LINIE_MIN_PT * pixelJePunkt));
   const dick = Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt));
+  const saumBreite = Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt));
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
-  laeufeMarkieren(dunkel, maske, 1, hoehe, breite, (y, x) => y * breite + x, lang);
-  laeufeMarkieren(dunkel, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
-  // A pixel beside a band is a stroke crossing it when it is dark and no rule
-  // of the other direction (painted too).
+  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, lang);
+  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
+  // Ink beside a band, dark and no rule of the other direction (painted
+  // too), reaching further than the rule's edge.
   const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;
+  const saum = (k) => grau(k) < papier - LINIE_SAUM_KONTRAST;
   const malen = [];
   // Across the rules of one direction: bands of marked pixels at most `dick`
   // thick, one line of the other direction at a time.
@@ -449,14 +475,24 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
         while (j < m1 && maske[index(i, j)] & bit) j++;
         const bis = j - 1;
         if (bis - von + 1 > dick) continue;
-        if (von > 0 && bis + 1 < m1 && strich(index(i, von - 1), anderes) && strich(index(i, bis + 1), anderes)) continue;
-        const saum = (k) => !dunkel[k] && grau(k) < papier - LINIE_SAUM_KONTRAST;
+        const tinte = (start, schritt) => {
+          let r = 0;
+          for (let j2 = start; r <= saumBreite && j2 >= 0 && j2 < m1 && strich(index(i, j2), anderes); j2 += schritt) r++;
+          return r;
+        };
+        const vorn = tinte(von - 1, -1) > saumBreite;
+        const hinten = tinte(bis + 1, 1) > saumBreite;
+        if (vorn && hinten) continue;
+        // The edge is painted too, but not into print that touches the rule
+        // on that side (letters standing on an underline).
         let a = von;
         let e = bis;
-        for (let r = 0; r < LINIE_SAUM && a > 0 && saum(index(i, a - 1)); r++) a--;
-        for (let r = 0; r < LINIE_SAUM && e + 1 < m1 && saum(index(i, e + 1)); r++) e++;
+        for (let r = 0; !vorn && r < saumBreite && a > 0 && saum(index(i, a - 1)); r++) a--;
+        for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && saum(index(i, e + 1)); r++) e++;
         // The grey beside the band, the lighter side: paper, or the shade of a row.
-        const seiten = [a - 1, e + 1].filter((j2) => j2 >= 0 && j2 < m1 && !dunkel[index(i, j2)]).map((j2) => grau(index(i, j2)));
+        const seiten = [a - 1, e + 1]
+          .filter((j2) => j2 >= 0 && j2 < m1 && !dunkel[index(i, j2)])
+          .map((j2) => grau(index(i, j2)));
         const wert = seiten.length > 0 ? Math.max(...seiten) : papier;
         for (let k = a; k <= e; k++) malen.push(index(i, k), wert);
       }

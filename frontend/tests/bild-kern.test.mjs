@@ -231,7 +231,7 @@ test('linienEntfernen nimmt helle und dunkle Tabellenlinien weg, die Schrift dan
   for (const x of [64, 200, 343]) assert.equal(bei(x, 261), 30, `the foot of the letter at ${x} stays`);
 });
 
-test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen und kurze Striche stehen', () => {
+test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen, kurze Striche und Strichcodes stehen', () => {
   const breite = 400;
   const hoehe = 300;
   // Small print whose letters come within a pixel of each other.
@@ -241,6 +241,9 @@ test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen 
   // every pixel darker than the paper.
   const schattiert = [[60, 270, 200, 16, 226]];
   for (let x = 62; x < 250; x += 4) schattiert.push([x, 275, 2, 5, 60], [x + 2, 275, 2, 5, 200]);
+  // A barcode: bars as long as rules, but side by side.
+  const strichcode = [];
+  for (let x = 280; x < 380; x += 5 + (x % 3)) strichcode.push([x, 150, 2, 100, 20]);
   const faelle = [
     [[30, 20, 8, 60, 20]], // the stem of a large bold letter, 30 pt
     [[60, 100, 300, 16, 20]], // a dark bar of 8 pt
@@ -248,6 +251,7 @@ test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen 
     [[60, 200, 40, 3, 20]], // a dash of 20 pt
     kleinschrift,
     schattiert,
+    strichcode,
   ];
   for (const fall of faelle) {
     const grau = grauSeite(breite, hoehe, fall);

@@ -352,12 +352,15 @@ function feldAufhellen(pixel, kanaele, breite, hoehe, zelle, zb, zellen) {
 
 // Table rules: a run of pixels noticeably darker than the paper (by
 // LINIE_KONTRAST grey levels, which takes in a light grid's grey as well as
-// black) at least LINIE_MIN_PT long along a row or a column, gaps of up to
-// LINIE_LUECKE pixels bridged (grain and JPEG break a light line), and at
-// most LINIE_DICKE_PT thick across it. No stroke of a letter is that long;
-// a shaded row or a coloured band is far thicker.
+// black) at least LINIE_MIN_PT long down a column or LINIE_MIN_QUER_PT
+// across a row, gaps of up to LINIE_LUECKE pixels bridged (grain and JPEG
+// break a light line), and at most LINIE_DICKE_PT thick across it. No
+// stroke of a letter is that long; a shaded row or a coloured band is far
+// thicker. Across, a rule runs the width of a table or a box; a logo's
+// swash, flat over a stretch, is shorter.
 const LINIE_KONTRAST = 24;
 const LINIE_MIN_PT = 36;
+const LINIE_MIN_QUER_PT = 72;
 const LINIE_LUECKE = 1;
 // A rule is solid: at least this share of its run is dark. A row through
 // small print touching from letter to letter has a gap at every letter.
@@ -368,6 +371,9 @@ const LINIE_DICHTE = 0.9;
 // far more at every stroke.
 const LINIE_UNRUHE = 8;
 const LINIE_DICKE_PT = 2.5;
+// A rule stands alone: bars with another this close beside them are a
+// barcode or a hatching, which the engine takes as a picture.
+const LINIE_NACHBAR_PT = 6;
 // A rule's blurred edge, up to LINIE_SAUM_PT either side of its core and
 // darker than the paper by LINIE_SAUM_KONTRAST, is painted with it: left
 // standing, it still reads as a row of specks. A stroke crosses a rule where
@@ -450,11 +456,13 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   const dunkel = new Uint8Array(n);
   for (let k = 0; k < n; k++) dunkel[k] = grauwerte[k] <= grenze ? 1 : 0;
   const lang = Math.max(8, Math.round(LINIE_MIN_PT * pixelJePunkt));
+  const langQuer = Math.max(8, Math.round(LINIE_MIN_QUER_PT * pixelJePunkt));
   const dick = Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt));
   const saumBreite = Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt));
+  const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
-  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, lang);
+  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer);
   laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
   // Ink beside a band, dark and no rule of the other direction (painted
   // too), reaching further than the rule's edge.
@@ -465,16 +473,17 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   // thick, one line of the other direction at a time.
   const baender = (bit, anderes, n1, m1, index) => {
     for (let i = 0; i < n1; i++) {
-      let j = 0;
-      while (j < m1) {
-        if (!(maske[index(i, j)] & bit)) {
-          j++;
-          continue;
-        }
+      const liste = [];
+      for (let j = 0; j < m1; j++) {
+        if (!(maske[index(i, j)] & bit)) continue;
         const von = j;
         while (j < m1 && maske[index(i, j)] & bit) j++;
-        const bis = j - 1;
-        if (bis - von + 1 > dick) continue;
+        liste.push([von, j - 1]);
+      }
+      liste.forEach(([von, bis], b) => {
+        if (bis - von + 1 > dick) return;
+        if (b > 0 && von - liste[b - 1][1] <= nachbar) return;
+        if (b + 1 < liste.length && liste[b + 1][0] - bis <= nachbar) return;
         const tinte = (start, schritt) => {
           let r = 0;
           for (let j2 = start; r <= saumBreite && j2 >= 0 && j2 < m1 && strich(index(i, j2), anderes); j2 += schritt) r++;
@@ -482,7 +491,7 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
         };
         const vorn = tinte(von - 1, -1) > saumBreite;
         const hinten = tinte(bis + 1, 1) > saumBreite;
-        if (vorn && hinten) continue;
+        if (vorn && hinten) return;
         // The edge is painted too, but not into print that touches the rule
         // on that side (letters standing on an underline).
         let a = von;
@@ -495,7 +504,7 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
           .map((j2) => grau(index(i, j2)));
         const wert = seiten.length > 0 ? Math.max(...seiten) : papier;
         for (let k = a; k <= e; k++) malen.push(index(i, k), wert);
-      }
+      });
     }
   };
   baender(1, 2, breite, hoehe, (x, y) => y * breite + x);

@@ -6,6 +6,7 @@ import {
   dunkleFelderAufhellen,
   grauPgm,
   grauVerkleinert,
+  linienEntfernen,
   otsuSchwelle,
   schraeglage,
 } from '../dist/js/bild-kern.js';
@@ -189,4 +190,87 @@ test('dunkleFelderAufhellen auf den Grauwerten einer grauen Seite gibt deren RGB
   const versetzt = new Uint8Array(rgba.length + 1);
   versetzt.set(rgba, 1);
   assert.deepEqual(grauPgm(versetzt.subarray(1), breite, hoehe), pgm);
+});
+
+// A grey page (one byte a pixel) of paper 240 with rectangles [x0, y0, b, h, grey].
+function grauSeite(breite, hoehe, rechtecke) {
+  const grau = new Uint8Array(breite * hoehe).fill(240);
+  for (const [x0, y0, b, h, g] of rechtecke) {
+    for (let y = y0; y < y0 + h; y++) grau.fill(g, y * breite + x0, y * breite + x0 + b);
+  }
+  return grau;
+}
+
+test('linienEntfernen nimmt helle und dunkle Tabellenlinien weg, die Schrift daneben bleibt', () => {
+  const breite = 600;
+  const hoehe = 400;
+  // At 2 pixels per point: a grid of 3 columns and 4 rows, 2 px lines of a
+  // light grey (one 3 px and black), letters in the cells, one stem that
+  // crosses a rule.
+  const rechtecke = [];
+  for (const y of [40, 80, 120, 160, 200]) rechtecke.push([50, y, 500, 2, y === 200 ? 20 : 190]);
+  for (const x of [50, 250, 400, 548]) rechtecke.push([x, 40, 2, 162, 190]);
+  const buchstaben = [];
+  for (let r = 0; r < 4; r++) {
+    for (let x = 60; x < 230; x += 9) buchstaben.push([x, 52 + 40 * r, 5, 16, 30]);
+    for (let x = 340; x < 390; x += 9) buchstaben.push([x, 52 + 40 * r, 5, 16, 30]);
+  }
+  const stamm = [100, 70, 4, 20, 30]; // a descender reaching through the rule at y = 80
+  // Letters standing on an underline.
+  const unterstrichen = [[60, 262, 300, 2, 60]];
+  for (let x = 62; x < 350; x += 9) unterstrichen.push([x, 250, 5, 12, 30]);
+  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, stamm, ...unterstrichen]);
+  assert.ok(linienEntfernen(grau, breite, hoehe, 2, 1) > 0);
+  const bei = (x, y) => grau[y * breite + x];
+  for (const [x, y] of [[150, 40], [300, 121], [500, 201], [50, 100], [251, 150], [549, 60], [250, 80]]) {
+    assert.ok(bei(x, y) >= 230, `rule at ${x},${y} left as ${bei(x, y)}`);
+  }
+  for (const [x, y] of buchstaben.map(([x0, y0]) => [x0 + 2, y0 + 8])) assert.equal(bei(x, y), 30, `letter at ${x},${y}`);
+  assert.equal(bei(101, 80), 30, 'the stroke crossing the rule keeps its pixels');
+  assert.ok(bei(200, 262) >= 230 && bei(200, 263) >= 230, 'the underline goes');
+  for (const x of [64, 200, 343]) assert.equal(bei(x, 261), 30, `the foot of the letter at ${x} stays`);
+});
+
+test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen, kurze Striche und Strichcodes stehen', () => {
+  const breite = 400;
+  const hoehe = 300;
+  // Small print whose letters come within a pixel of each other.
+  const kleinschrift = [];
+  for (let x = 60; x < 260; x += 6) kleinschrift.push([x, 250, 5, 8, 60]);
+  // A row of small print on a shaded field: stems and counters blurred grey,
+  // every pixel darker than the paper.
+  const schattiert = [[60, 270, 200, 16, 226]];
+  for (let x = 62; x < 250; x += 4) schattiert.push([x, 275, 2, 5, 60], [x + 2, 275, 2, 5, 200]);
+  // A barcode: bars as long as rules, but side by side.
+  const strichcode = [];
+  for (let x = 280; x < 380; x += 5 + (x % 3)) strichcode.push([x, 150, 2, 100, 20]);
+  const faelle = [
+    [[30, 20, 8, 60, 20]], // the stem of a large bold letter, 30 pt
+    [[60, 100, 300, 16, 20]], // a dark bar of 8 pt
+    [[60, 140, 300, 28, 216]], // a shaded row
+    [[60, 200, 40, 3, 20]], // a dash of 20 pt
+    kleinschrift,
+    schattiert,
+    strichcode,
+  ];
+  for (const fall of faelle) {
+    const grau = grauSeite(breite, hoehe, fall);
+    const vorher = Uint8Array.from(grau);
+    assert.equal(linienEntfernen(grau, breite, hoehe, 2, 1), 0, String(fall));
+    assert.deepEqual(grau, vorher);
+  }
+  assert.equal(linienEntfernen(new Uint8Array(0), 0, 0, 2, 1), 0);
+});
+
+test('linienEntfernen auf einer RGBA-Seite malt wie auf ihren Grauwerten', () => {
+  const breite = 300;
+  const hoehe = 200;
+  const rechtecke = [[20, 50, 260, 2, 180], [20, 50, 2, 120, 180], [40, 60, 5, 16, 30]];
+  const grau = grauSeite(breite, hoehe, rechtecke);
+  const rgba = rgbaSeite(breite, hoehe, rechtecke);
+  for (let i = 3; i < rgba.length; i += 4) rgba[i] = 255;
+  const n = linienEntfernen(grau, breite, hoehe, 2, 1);
+  assert.equal(linienEntfernen(rgba, breite, hoehe, 2), n);
+  assert.ok(n > 0);
+  assert.deepEqual(grauPgm(rgba, breite, hoehe).subarray(-breite * hoehe), grau);
 });

@@ -349,3 +349,171 @@ function feldAufhellen(pixel, kanaele, breite, hoehe, zelle, zb, zellen) {
     pixel[i + 2] = w;
   });
 }
+
+// Table rules: a run of pixels noticeably darker than the paper (by
+// LINIE_KONTRAST grey levels, which takes in a light grid's grey as well as
+// black) at least LINIE_MIN_PT long down a column or LINIE_MIN_QUER_PT
+// across a row, gaps of up to LINIE_LUECKE pixels bridged (grain and JPEG
+// break a light line), and at most LINIE_DICKE_PT thick across it. No
+// stroke of a letter is that long; a shaded row or a coloured band is far
+// thicker. Across, a rule runs the width of a table or a box; a logo's
+// swash, flat over a stretch, is shorter.
+const LINIE_KONTRAST = 24;
+const LINIE_MIN_PT = 36;
+const LINIE_MIN_QUER_PT = 72;
+const LINIE_LUECKE = 1;
+// A rule is solid: at least this share of its run is dark. A row through
+// small print touching from letter to letter has a gap at every letter.
+const LINIE_DICHTE = 0.9;
+// A rule is even: along its run the grey changes by at most this much from
+// pixel to pixel on average (the grain of the paper). A row through small
+// print on a shaded field, dark from stem to blurred counter, changes by
+// far more at every stroke.
+const LINIE_UNRUHE = 8;
+const LINIE_DICKE_PT = 2.5;
+// A rule stands alone: bars with another this close beside them are a
+// barcode or a hatching, which the engine takes as a picture.
+const LINIE_NACHBAR_PT = 6;
+// A rule's blurred edge, up to LINIE_SAUM_PT either side of its core and
+// darker than the paper by LINIE_SAUM_KONTRAST, is painted with it: left
+// standing, it still reads as a row of specks. A stroke crosses a rule where
+// ink reaches further than that edge on both sides.
+const LINIE_SAUM_PT = 1;
+const LINIE_SAUM_KONTRAST = 10;
+
+// The grey of the paper: the median of the page (a page of print is mostly paper).
+function papierGrau(grau, n) {
+  const verteilung = new Uint32Array(256);
+  for (let k = 0; k < n; k++) verteilung[grau(k)]++;
+  let summe = 0;
+  for (let w = 0; w < 256; w++) {
+    summe += verteilung[w];
+    if (2 * summe >= n) return w;
+  }
+  return 255;
+}
+
+// Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
+// long along one direction: `n` lines of `m` pixels, pixel j of line i at
+// index `index(i, j)`, `grauwerte` one byte a pixel.
+function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
+  for (let i = 0; i < n; i++) {
+    let anfang = -1;
+    let letzter = -2;
+    let anzahl = 0;
+    const markieren = () => {
+      const laenge = letzter + 1 - anfang;
+      if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
+      let unruhe = 0;
+      for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
+      if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
+      for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
+    };
+    for (let j = 0; j <= m; j++) {
+      const d = j < m && dunkel[index(i, j)];
+      if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
+        markieren();
+        anfang = -1;
+      }
+      if (d) {
+        if (anfang < 0) {
+          anfang = j;
+          anzahl = 0;
+        }
+        letzter = j;
+        anzahl++;
+      }
+    }
+    if (anfang >= 0) markieren();
+  }
+}
+
+/**
+ * Table rules taken off a page before the engine reads it, in place: a grid
+ * around every cell, a rule between rows, a frame around a box or an
+ * underline. An engine reads a rule beside a value as a letter ("42,00 l",
+ * "| Eier") and loses the text a grid runs into. A rule is a thin run of
+ * pixels darker than the paper along a row or a column, far longer than any
+ * stroke of a letter (see LINIE_MIN_PT); it is painted in the grey beside
+ * it, except where a stroke crosses it (dark on both sides, not itself a
+ * rule), so that letters touching a rule keep their strokes. The page should
+ * lie level (straightened), or its rules break into pieces too short.
+ * `pixel` as in `dunkleFelderAufhellen` (RGBA, or one byte a pixel with
+ * `kanaele` 1). Gives the number of pixels painted.
+ */
+export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4) {
+  if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
+  const n = breite * hoehe;
+  const grau =
+    kanaele === 1
+      ? (k) => pixel[k]
+      : (k) => Math.round(0.299 * pixel[4 * k] + 0.587 * pixel[4 * k + 1] + 0.114 * pixel[4 * k + 2]);
+  const papier = papierGrau(grau, n);
+  const grenze = papier - LINIE_KONTRAST;
+  if (grenze <= 0) return 0;
+  const grauwerte = kanaele === 1 ? pixel : new Uint8Array(n);
+  if (kanaele !== 1) for (let k = 0; k < n; k++) grauwerte[k] = grau(k);
+  const dunkel = new Uint8Array(n);
+  for (let k = 0; k < n; k++) dunkel[k] = grauwerte[k] <= grenze ? 1 : 0;
+  const lang = Math.max(8, Math.round(LINIE_MIN_PT * pixelJePunkt));
+  const langQuer = Math.max(8, Math.round(LINIE_MIN_QUER_PT * pixelJePunkt));
+  const dick = Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt));
+  const saumBreite = Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt));
+  const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
+  // Bit 1: along a row, bit 2: along a column.
+  const maske = new Uint8Array(n);
+  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer);
+  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
+  // Ink beside a band, dark and no rule of the other direction (painted
+  // too), reaching further than the rule's edge.
+  const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;
+  const saum = (k) => grau(k) < papier - LINIE_SAUM_KONTRAST;
+  const malen = [];
+  // Across the rules of one direction: bands of marked pixels at most `dick`
+  // thick, one line of the other direction at a time.
+  const baender = (bit, anderes, n1, m1, index) => {
+    for (let i = 0; i < n1; i++) {
+      const liste = [];
+      for (let j = 0; j < m1; j++) {
+        if (!(maske[index(i, j)] & bit)) continue;
+        const von = j;
+        while (j < m1 && maske[index(i, j)] & bit) j++;
+        liste.push([von, j - 1]);
+      }
+      liste.forEach(([von, bis], b) => {
+        if (bis - von + 1 > dick) return;
+        if (b > 0 && von - liste[b - 1][1] <= nachbar) return;
+        if (b + 1 < liste.length && liste[b + 1][0] - bis <= nachbar) return;
+        const tinte = (start, schritt) => {
+          let r = 0;
+          for (let j2 = start; r <= saumBreite && j2 >= 0 && j2 < m1 && strich(index(i, j2), anderes); j2 += schritt) r++;
+          return r;
+        };
+        const vorn = tinte(von - 1, -1) > saumBreite;
+        const hinten = tinte(bis + 1, 1) > saumBreite;
+        if (vorn && hinten) return;
+        // The edge is painted too, but not into print that touches the rule
+        // on that side (letters standing on an underline).
+        let a = von;
+        let e = bis;
+        for (let r = 0; !vorn && r < saumBreite && a > 0 && saum(index(i, a - 1)); r++) a--;
+        for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && saum(index(i, e + 1)); r++) e++;
+        // The grey beside the band, the lighter side: paper, or the shade of a row.
+        const seiten = [a - 1, e + 1]
+          .filter((j2) => j2 >= 0 && j2 < m1 && !dunkel[index(i, j2)])
+          .map((j2) => grau(index(i, j2)));
+        const wert = seiten.length > 0 ? Math.max(...seiten) : papier;
+        for (let k = a; k <= e; k++) malen.push(index(i, k), wert);
+      });
+    }
+  };
+  baender(1, 2, breite, hoehe, (x, y) => y * breite + x);
+  baender(2, 1, hoehe, breite, (y, x) => y * breite + x);
+  for (let p = 0; p < malen.length; p += 2) {
+    const k = malen[p];
+    const w = malen[p + 1];
+    if (kanaele === 1) pixel[k] = w;
+    else pixel[4 * k] = pixel[4 * k + 1] = pixel[4 * k + 2] = w;
+  }
+  return malen.length / 2;
+}

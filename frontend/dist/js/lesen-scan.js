@@ -4,7 +4,15 @@
 // out, again on its own), its lines put back where the page lies. Pages reach the engines through two
 // gates shared by every document read.
 import { aufrichten, zeilenVerschoben } from './bild-lage.js';
-import { SCHRAEG_MAX_PIXEL, dunkleFelderAufhellen, grauAusRgba, grauPgm, grauVerkleinert, schraeglage } from './bild-kern.js';
+import {
+  SCHRAEG_MAX_PIXEL,
+  dunkleFelderAufhellen,
+  grauAusRgba,
+  grauPgm,
+  grauVerkleinert,
+  linienEntfernen,
+  schraeglage,
+} from './bild-kern.js';
 import { fehlerMit } from './lesen-fehler.js';
 import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
 import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
@@ -178,15 +186,20 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     const lage = aufrichten(c, leinwand, freigeben);
     c = lage.c;
     c = geraderichten(c, lage.schraeg);
-    // Light print on dark fields (see `dunkleFelderAufhellen`) is made dark on
-    // light before the engine reads it: on a grey page in its grey values,
-    // on a page with colour in its pixels as drawn (which may come out grey).
+    // Table rules are taken off (see `linienEntfernen`), and light print on
+    // dark fields (see `dunkleFelderAufhellen`) is made dark on light, before
+    // the engine reads it: on a grey page in its grey values, on a page with
+    // colour in its pixels as drawn (which may come out grey). Rules first: a
+    // dark field turned leaves a frame of its edge, which the engine takes
+    // for a box around the print on it, and which is best left whole.
     const ctx = c.getContext('2d', { willReadFrequently: true });
     const pixel = ctx.getImageData(0, 0, c.width, c.height);
     let pgm = grauPgm(pixel.data, c.width, c.height);
     if (pgm) {
-      dunkleFelderAufhellen(pgm.subarray(pgm.length - c.width * c.height), c.width, c.height, s, 1);
-    } else if (dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0) {
+      const grauwerte = pgm.subarray(pgm.length - c.width * c.height);
+      linienEntfernen(grauwerte, c.width, c.height, s, 1);
+      dunkleFelderAufhellen(grauwerte, c.width, c.height, s, 1);
+    } else if (linienEntfernen(pixel.data, c.width, c.height, s) + dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0) {
       pgm = grauPgm(pixel.data, c.width, c.height);
       if (!pgm) ctx.putImageData(pixel, 0, 0);
     }

@@ -23,8 +23,10 @@
 import { satzDrucken } from '../blindsatz.mjs';
 import brandschutz from './layouts/brandschutz.mjs';
 import kopierer from './layouts/kopierer.mjs';
+import reisebus from './layouts/reisebus.mjs';
+import sanitaetshaus from './layouts/sanitaetshaus.mjs';
 
 // New layouts go at the end, so that the invoices of the others stay the same.
-const LAYOUTS = [brandschutz, kopierer];
+const LAYOUTS = [brandschutz, kopierer, reisebus, sanitaetshaus];
 
 await satzDrucken(LAYOUTS, { saat: 3200000, nrAb: 1800 });

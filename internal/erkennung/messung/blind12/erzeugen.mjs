@@ -25,8 +25,10 @@ import brandschutz from './layouts/brandschutz.mjs';
 import kopierer from './layouts/kopierer.mjs';
 import reisebus from './layouts/reisebus.mjs';
 import sanitaetshaus from './layouts/sanitaetshaus.mjs';
+import abschleppdienst from './layouts/abschleppdienst.mjs';
+import floristik from './layouts/floristik.mjs';
 
 // New layouts go at the end, so that the invoices of the others stay the same.
-const LAYOUTS = [brandschutz, kopierer, reisebus, sanitaetshaus];
+const LAYOUTS = [brandschutz, kopierer, reisebus, sanitaetshaus, abschleppdienst, floristik];
 
 await satzDrucken(LAYOUTS, { saat: 3200000, nrAb: 1800 });

@@ -94,7 +94,8 @@ function beleg(r, i) {
   const vertrag = `SV-${r.zahl(10000, 99999)}`;
   const konto = iban(r);
   const ust = ustId(r);
-  const re = { nummer, datum: d, verkaeufer: { name: f.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
+  const bic = r.wahl(['DEUTDEDBXXX', 'GENODEF1S01', 'COBADEFFXXX']);
+  const re = { nummer, datum: d, verkaeufer: { name: f.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, bic, positionen };
   const kopf = f.stil === 'spalten'
     ? '<tr><th>Leistung</th><th class="r">Zähler alt</th><th class="r">Zähler neu</th><th class="r">Menge</th><th>Einheit</th><th class="r">Preis €</th><th class="r">Betrag €</th></tr>'
     : '<tr><th>Pos</th><th>Beschreibung</th><th class="r">Anzahl</th><th>Einheit</th><th class="r">Einzelpreis</th><th class="r">Gesamt</th></tr>';
@@ -105,7 +106,7 @@ function beleg(r, i) {
   const daten = f.stil === 'satz'
     ? `<div class="reihe"><div>Rechnungsnummer<b>${nummer}</b></div><div>Datum<b>${datumsform(d, 'kurz')}</b></div><div>Kundennummer<b>${r.zahl(10000, 59999)}</b></div><div>Vertrag<b>${vertrag}</b></div><div>Zeitraum<b>${von.de} – ${bis.de}</b></div></div>`
     : `<div class="label">Rechnungs-Nr.: ${nummer}<br>Rechnungsdatum: ${d.de}<br>Kunden-Nr.: ${r.zahl(10000, 59999)}<br>Vertragsnummer: ${vertrag}<br>Abrechnungszeitraum: ${von.de} bis ${bis.de}</div>`;
-  const fuss = `<div class="fuss"><div>${esc(f.name)}<br>${esc(strasse)}, ${plz} ${esc(ort)}<br>${f.name.includes('e.K.') ? 'Inhaber: Dirk Röder' : `Geschäftsführung: ${esc(r.wahl(['Heiko Wiegand', 'Sabine Albers', 'Marc Albers']))}`}</div><div>Amtsgericht ${esc(ort)} HR${f.name.includes('GmbH') && !f.name.includes('KG') ? 'B' : 'A'} ${r.zahl(1000, 99999)}<br>USt-IdNr. ${ust}</div><div>${esc(r.wahl(['Sparkasse', 'Volksbank eG', 'Deutsche Bank']))}<br>IBAN ${ibanGruppen(konto)}<br>BIC ${r.wahl(['DEUTDEDBXXX', 'GENODEF1S01', 'COBADEFFXXX'])}</div></div>`;
+  const fuss = `<div class="fuss"><div>${esc(f.name)}<br>${esc(strasse)}, ${plz} ${esc(ort)}<br>${f.name.includes('e.K.') ? 'Inhaber: Dirk Röder' : `Geschäftsführung: ${esc(r.wahl(['Heiko Wiegand', 'Sabine Albers', 'Marc Albers']))}`}</div><div>Amtsgericht ${esc(ort)} HR${f.name.includes('GmbH') && !f.name.includes('KG') ? 'B' : 'A'} ${r.zahl(1000, 99999)}<br>USt-IdNr. ${ust}</div><div>${esc(r.wahl(['Sparkasse', 'Volksbank eG', 'Deutsche Bank']))}<br>IBAN ${ibanGruppen(konto)}<br>BIC ${bic}</div></div>`;
   const summenHtml = `<table class="summen"><tr><td>Nettobetrag</td><td class="r">${betrag(s.netto)} €</td></tr><tr><td>Umsatzsteuer 19 %</td><td class="r">${betrag(s.steuer)} €</td></tr><tr class="end"><td>Rechnungsbetrag</td><td class="r">${betrag(s.brutto)} €</td></tr></table>`;
   const html = seite(
     `body { font-size: 8.2pt; font-family: 'Liberation Sans', sans-serif; } .blatt { height: 297mm; overflow: hidden; page-break-after: always; } .fuss > div:last-child { white-space: nowrap; }

@@ -233,7 +233,7 @@ struct summenblock {
     if (freiGelesen) return;
     rechnung::Steuerzeile frei;
     frei.kategorie = "E";
-    frei.satz = "0";
+    frei.satz.push_back('0');  // assigning the literal trips a false -Wrestrict in GCC 12
     frei.basis = anteil.text(2);
     frei.betrag = Betrag().text(2);
     frei.befreiungsgrund = "Steuerbefreit";

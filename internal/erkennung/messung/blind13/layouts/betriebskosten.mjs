@@ -3,8 +3,8 @@
 // firm rents for its staff without; the period and the premises with their
 // area; a table of the cost types with the house's total cost, the key it
 // is shared by (area, units, persons, consumption), the total and the
-// tenant's units, the cost per unit with four decimals and the tenant's
-// share, rows separated by dashed rules; the heating costs taken as an
+// tenant's units with their unit, the cost per unit with four decimals and
+// the tenant's share, rows separated by dashed rules; the heating costs taken as an
 // amount from the metering service's own statement; for the flat a column
 // right of the share with the part spent on household services and trades
 // (§ 35a EStG); the advance payments of the year taken off, "Nachzahlung"
@@ -61,7 +61,7 @@ function beleg(r, i) {
     const p = { text, menge: mein, einheit, preis: jeEinheit, netto: netto(mein, jeEinheit), satz: v.gewerbe ? 19 : 0 };
     positionen.push(p);
     const s35 = haushalt ? betrag(Math.round(p.netto * (text === 'Schornsteinfeger' ? 0.6 : 1))) : '';
-    zeilen.push(`<tr><td>${esc(text)}</td><td class="r">${betrag(gesamt)}</td><td>${schluessel}</td><td class="r">${dezimal(ges, st)}</td><td class="r">${dezimal(mein, st)}</td><td class="r">${dezimal(jeEinheit / 100, 4)}</td><td class="r b">${betrag(p.netto)}</td>${v.gewerbe ? '' : `<td class="r">${s35}</td>`}</tr>`);
+    zeilen.push(`<tr><td>${esc(text)}</td><td class="r">${betrag(gesamt)}</td><td>${schluessel}</td><td class="r">${dezimal(ges, st)} ${einheit}</td><td class="r">${dezimal(mein, st)} ${einheit}</td><td class="r">${dezimal(jeEinheit / 100, 4)}</td><td class="r b">${betrag(p.netto)}</td>${v.gewerbe ? '' : `<td class="r">${s35}</td>`}</tr>`);
   }
   const heiz = r.zahl(400, 9000) * 100 + r.zahl(0, 99);
   const messdienst = r.wahl(['Kalotherm Messdienst GmbH', 'Wärmeerfassung Nord GmbH', 'Thermodat Abrechnungsservice GmbH']);

@@ -11,7 +11,7 @@ import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, SCHRITT_FRIST_MS, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
-import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
+import { bildPdf, formularPdf, gescannt, inhaltPdf, kartenPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -149,6 +149,31 @@ originale.set('verborgen-seiten', pdfSchreiben([
     { dict: '', daten: Buffer.from(inhalt, 'latin1') },
   ]),
 ]));
+// An invoice in general words whose text layer is not what its page shows:
+// the letters moved along the alphabet (glyph numbers taken for characters),
+// sent into another script, or its numbers into control characters.
+const GARTEN = [
+  { x: 50, y: 70, text: 'Hollerbach Gartenmoebel GmbH', groesse: 18 },
+  { x: 50, y: 95, text: 'Am Kiesweg 12, 34567 Sonnfeld' },
+  { x: 50, y: 160, text: 'Rechnung Nr. HG-4471' },
+  { x: 380, y: 160, text: 'Datum: 14.05.2025' },
+  { x: 50, y: 245, text: '1  Gartentisch Eiche, geoelt' },
+  { x: 420, y: 245, text: '480,00 EUR' },
+  { x: 50, y: 265, text: '2  Lieferung und Aufbau' },
+  { x: 420, y: 265, text: '95,00 EUR' },
+  { x: 50, y: 340, text: 'Gesamtbetrag' },
+  { x: 420, y: 340, text: '684,25 EUR' },
+];
+const buchstabe = (c) => (c >= 65 && c <= 90) || (c >= 97 && c <= 122);
+const KARTEN = {
+  verschoben: (c) => (buchstabe(c) ? (c >= 97 ? 97 + ((c - 94) % 26) : 65 + ((c - 62) % 26)) : c),
+  kyrillisch: (c) => (buchstabe(c) ? 0x0430 + (c % 32) : c),
+  steuerzeichen: (c) => (c >= 44 && c <= 57 ? c & 0x1f : c),
+};
+for (const [name, karte] of Object.entries(KARTEN)) originale.set(`karte-${name}`, kartenPdf(GARTEN.map((z) => ({ ...z, karte }))));
+// A scan whose OCR layer, invisible over the image, the scanner read from specks.
+const MUELL = Array.from({ length: 40 }, (_, i) => `BT 3 Tr /F1 9 Tf ${40 + (i % 5) * 100} ${780 - 18 * Math.floor(i / 5)} Td (${[`l.'`, `~i;`, `|:,`, `'I.`, `r:-`][i % 5]} ${i % 7}) Tj ET`).join('\n');
+originale.set('ocr-muell', gescannt(EINFACH, { schicht: MUELL }));
 const korpus = pdfsUnter(KORPUS);
 for (const pfad of korpus) originale.set(relative(KORPUS, pfad), readFileSync(pfad));
 
@@ -257,6 +282,25 @@ test('Verborgener Text auf mehreren Seiten: jede Textschicht wird mit der Zeichn
     }, ohneKopie);
   assert.deepEqual(await lesenMit(false), erwartet);
   assert.deepEqual(await lesenMit(true), erwartet);
+});
+
+test('Textschicht, die nicht zeigt, was die Seite zeigt: die Seite wird per OCR gelesen, das Modell sagt warum', { timeout: 240_000 }, async () => {
+  const faelle = [
+    ['karte-verschoben', 'unsinnige Wörter', ['HG-4471', '684,25']],
+    ['karte-kyrillisch', 'fremde Schrift', ['HG-4471', '684,25']],
+    ['karte-steuerzeichen', 'unlesbare Zeichen', ['HG-4471', '684,25']],
+    ['ocr-muell', 'unsinnige Wörter', ['471102', '05.03.2018']],
+  ];
+  for (const [id, grund, gesucht] of faelle) {
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.deepEqual(modell.seiten.map((s) => [s.quelle, s.grund]), [['ocr', grund]], id);
+    const text = modell.seiten.map(alleTexte).join('\n');
+    for (const g of gesucht) assert.ok(text.includes(g), `${id}: ${g} in ${text}`);
+  }
+  // A page whose text layer a reader sees says nothing of a reason.
+  const gut = await seitenmodellLesen(seite, 'rechnung');
+  assert.ok(gut.modell.seiten.every((s) => s.quelle === 'text' && !('grund' in s)));
 });
 
 test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {

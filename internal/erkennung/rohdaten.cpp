@@ -107,6 +107,7 @@ Ergebnis<> SeiteLesen(const Json& j, const std::string& p, Seite& s) {
   ZELTO_PRUEFEN(Leser::Zahl(j, "breite", p, s.Breite));
   ZELTO_PRUEFEN(Leser::Zahl(j, "hoehe", p, s.Hoehe));
   ZELTO_PRUEFEN(Leser::Text(j, "quelle", p, s.Quelle));
+  ZELTO_PRUEFEN(Leser::Text(j, "grund", p, s.Grund));
   std::optional<int> drehung;
   ZELTO_PRUEFEN(Leser::Ganz(j, "drehung", p, drehung));
   s.Drehung = drehung.value_or(0);
@@ -161,6 +162,7 @@ Json RohdatenJson(const Rohdaten& r) {
       zeilen.push_back(std::move(zj));
     }
     Json seite{{"nr", s.Nr}, {"breite", s.Breite}, {"hoehe", s.Hoehe}, {"quelle", s.Quelle}};
+    if (!s.Grund.empty()) seite["grund"] = s.Grund;
     if (s.Drehung != 0) seite["drehung"] = s.Drehung;
     seite["zeilen"] = std::move(zeilen);
     seiten.push_back(std::move(seite));

@@ -393,16 +393,64 @@ function papierGrau(grau, n) {
   return 255;
 }
 
+// A rule may be dashed or dotted: marks of one length, one after another
+// at one pitch along a line, each at most this many points from the start
+// of one to the start of the next (a text line's pitch down a column of
+// the same letters is larger), at least this many of them, and together
+// as long as a solid rule. Length and pitch keep to the first mark's and
+// the first step's within a quarter (at least a pixel: grain and blur).
+const STRICHEL_TAKT_PT = 6;
+const STRICHEL_MIN_MARKEN = 6;
+const STRICHEL_SPIEL = 0.25;
+
 // Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
 // long along one direction: `n` lines of `m` pixels, pixel j of line i at
-// index `index(i, j)`, `grauwerte` one byte a pixel.
-function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
+// index `index(i, j)`, `grauwerte` one byte a pixel. A run is a stretch of
+// dark pixels with gaps of at most LINIE_LUECKE: a solid rule is one run,
+// a dashed or dotted one a row of short runs at one pitch (at most `takt`
+// pixels, see STRICHEL_TAKT_PT) whose marks are thin across (at most
+// `dick` pixels through their middles: the strokes of a row of letters of
+// one kind are taller).
+function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
+  // The marks of the dashed row being followed: their starts and ends.
+  const marken = new Int32Array(2 * Math.ceil(m / 2) + 2);
   for (let i = 0; i < n; i++) {
     let anfang = -1;
     let letzter = -2;
     let anzahl = 0;
+    let zahl = 0;
+    let schritt = 0;
+    const strichelEnde = () => {
+      if (zahl >= STRICHEL_MIN_MARKEN && marken[2 * zahl - 1] + 1 - marken[0] >= lang) {
+        for (let k = 0; k < zahl; k++) for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) maske[index(i, j)] |= bit;
+      }
+      zahl = 0;
+    };
+    const gleich = (a, b) => Math.abs(a - b) <= Math.max(1, STRICHEL_SPIEL * b);
+    // Dark pixels across line i at pixel j, up to dick + 1.
+    const quer = (j) => {
+      let r = 1;
+      for (let k = i - 1; k >= 0 && r <= dick && dunkel[index(k, j)]; k--) r++;
+      for (let k = i + 1; k < n && r <= dick && dunkel[index(k, j)]; k++) r++;
+      return r;
+    };
     const markieren = () => {
       const laenge = letzter + 1 - anfang;
+      // A short run continues the dashed row when it is as long as its
+      // first mark, one step on; else it may begin one.
+      if (laenge < takt && quer((anfang + letzter) >> 1) <= dick) {
+        const weiter = zahl > 0 ? anfang - marken[2 * zahl - 2] : 0;
+        const passt = zahl > 0 && gleich(laenge, marken[1] + 1 - marken[0]) && weiter <= takt &&
+          (zahl === 1 || gleich(weiter, schritt));
+        if (!passt) {
+          strichelEnde();
+        } else if (zahl === 1) schritt = weiter;
+        marken[2 * zahl] = anfang;
+        marken[2 * zahl + 1] = letzter;
+        zahl++;
+        return;
+      }
+      strichelEnde();
       if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
       let unruhe = 0;
       for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
@@ -425,6 +473,7 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
       }
     }
     if (anfang >= 0) markieren();
+    strichelEnde();
   }
 }
 
@@ -462,8 +511,9 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
-  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer);
-  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
+  const takt = Math.max(3, Math.round(STRICHEL_TAKT_PT * pixelJePunkt));
+  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer, takt, dick);
+  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang, takt, dick);
   // Ink beside a band, dark and no rule of the other direction (painted
   // too), reaching further than the rule's edge.
   const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;

@@ -17,6 +17,9 @@ const UNLESBAR = /[\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD]/u;
 // numbers taken for characters) shows Latin print and gives them.
 const FREMD = /(?=\p{L})\P{Script=Latin}/u;
 const BUCHSTABE = /\p{L}/u;
+// A word: three or more letters between white space, marks around it
+// aside (codes and numbers with digits are no words).
+const TEXTWORT = /(?<=^|\s)[^\p{L}\p{N}\s]*(\p{L}{3,})[^\p{L}\p{N}\s]*(?=\s|$)/gu;
 // Vowels of Latin print, with their accented forms.
 const VOKAL = /[aeiouyäöüàáâãåæèéêëìíîïòóôõøùúûýÿœ]/iu;
 
@@ -26,12 +29,13 @@ const VOKAL = /[aeiouyäöüàáâãåæèéêëìíîïòóôõøùúûýÿœ]/
  * Latin script or no script: digits, marks, symbols), `unlesbar` those a
  * text layer has where its fonts cannot be read (private use, controls,
  * unassigned, the replacement character), `fremd` letters of another
- * script, `buchstaben` and `vokale` the Latin letters and their vowels,
+ * script, `buchstaben` the Latin letters, `ziffern` the digits,
+ * `wortbuchstaben` the letters of words (see TEXTWORT) and `vokale` their vowels,
  * `zeichen` the readable characters that are neither letter nor digit,
  * leaving out runs of one mark (a rule of dashes, a row of stars).
  */
 export function zeichenBefund(zeilen) {
-  const b = { lesbar: 0, unlesbar: 0, fremd: 0, buchstaben: 0, vokale: 0, ziffern: 0, zeichen: 0 };
+  const b = { lesbar: 0, unlesbar: 0, fremd: 0, buchstaben: 0, ziffern: 0, zeichen: 0, wortbuchstaben: 0, vokale: 0 };
   for (const z of zeilen ?? []) {
     for (const t of z.teile ?? []) {
       const text = typeof t.text === 'string' ? t.text : '';
@@ -41,13 +45,17 @@ export function zeichenBefund(zeilen) {
         else if (FREMD.test(zeichen)) b.fremd++;
         else {
           b.lesbar++;
-          if (BUCHSTABE.test(zeichen)) {
-            b.buchstaben++;
-            if (VOKAL.test(zeichen)) b.vokale++;
-          } else if (/\p{N}/u.test(zeichen)) b.ziffern++;
+          if (BUCHSTABE.test(zeichen)) b.buchstaben++;
+          else if (/\p{N}/u.test(zeichen)) b.ziffern++;
         }
       }
       for (const m of text.matchAll(EINZELNE_ZEICHEN)) if (m[1] === undefined) b.zeichen++;
+      for (const m of text.matchAll(TEXTWORT)) {
+        for (const zeichen of m[1]) {
+          b.wortbuchstaben++;
+          if (VOKAL.test(zeichen)) b.vokale++;
+        }
+      }
     }
   }
   return b;
@@ -66,13 +74,14 @@ export function textzeichen(zeilen) {
 // or of another script: more, and part of the page (a font, a column of
 // amounts) cannot be read from it.
 const HOECHSTENS_UNLESBAR = 0.1;
-// Text of Latin script has about two vowels in five letters (German, English,
-// French alike; names, abbreviations and codes of an invoice lower it a
-// little). A text layer whose letters are glyph numbers taken for characters
-// (a font without a map to Unicode) has the vowels where the numbers happen
-// to fall: far fewer (one in five or six). Judged from this many letters on.
+// Words of Latin script have about two vowels in five letters (German,
+// English, French alike; the abbreviations and units of an invoice lower it
+// to three in ten). A text layer whose letters are glyph numbers taken for
+// characters (a font without a map to Unicode) has the vowels where the
+// numbers happen to fall: about one in five. Judged from this many letters
+// of words on.
 const MIN_VOKALANTEIL = 0.25;
-const VOKALE_AB = 80;
+const VOKALE_AB = 60;
 // Print has a mark (a dot, a comma, a hyphen) to every six or more letters
 // and digits; an OCR layer a scanner read from specks, rules and blurred
 // print has marks everywhere: more than one to every two.
@@ -97,7 +106,7 @@ export function textebeneUrteil(zeilen) {
   if (b.lesbar < MIN_TEXTZEICHEN || fehlend > HOECHSTENS_UNLESBAR * alle) {
     return b.unlesbar >= b.fremd ? 'unlesbare Zeichen' : 'fremde Schrift';
   }
-  if (b.buchstaben >= VOKALE_AB && b.vokale < MIN_VOKALANTEIL * b.buchstaben) return 'unsinnige Wörter';
+  if (b.wortbuchstaben >= VOKALE_AB && b.vokale < MIN_VOKALANTEIL * b.wortbuchstaben) return 'unsinnige Wörter';
   if (b.zeichen > MAX_ZEICHENANTEIL * (b.buchstaben + b.ziffern)) return 'unsinnige Wörter';
   return null;
 }

@@ -393,70 +393,112 @@ function papierGrau(grau, n) {
   return 255;
 }
 
-// A rule may be dashed or dotted: marks of one length, one after another
-// at one pitch along a line, each at most this many points from the start
-// of one to the start of the next (a text line's pitch down a column of
-// the same letters is larger), at least this many of them, and together
-// as long as a solid rule. Length and pitch keep to the first mark's and
-// the first step's within a quarter (at least a pixel: grain and blur).
+// A rule may be dashed or dotted: marks of about one length, one after
+// another at one pitch along a line (a mark or two lost to grain or blur
+// may leave a step of two or three), the pitch at most this many points
+// (a text line's pitch down a column of the same letters is larger), at
+// least this many marks, together as long as a solid rule. A mark's length
+// keeps to the first's within a half (at least a pixel), a step to the
+// steps so far within a quarter (at least a pixel and a half: grain and
+// blur).
 const STRICHEL_TAKT_PT = 6;
 const STRICHEL_MIN_MARKEN = 6;
 const STRICHEL_SPIEL = 0.25;
+const STRICHEL_AUSREISSER = 8;
 
-// Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
-// long along one direction: `n` lines of `m` pixels, pixel j of line i at
-// index `index(i, j)`, `grauwerte` one byte a pixel. A run is a stretch of
-// dark pixels with gaps of at most LINIE_LUECKE: a solid rule is one run,
-// a dashed or dotted one a row of short runs at one pitch (at most `takt`
-// pixels, see STRICHEL_TAKT_PT) whose marks are thin across (at most
-// `dick` pixels through their middles: the strokes of a row of letters of
-// one kind are taller).
+// Marks in `maske` (bit `bit`) the pixels of rules at least `lang` long
+// along one direction: `n` lines of `m` pixels, pixel j of line i at index
+// `index(i, j)`, `grauwerte` one byte a pixel. A solid rule is a run of
+// dark pixels with gaps of at most LINIE_LUECKE; a dashed or dotted one a
+// row of short runs at one pitch (at most `takt` pixels, see
+// STRICHEL_TAKT_PT) in line i and the next taken together, each thin across
+// (at most `dick` pixels through its middle: the strokes of a row of
+// letters of one kind are taller).
 function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
   // The marks of the dashed row being followed: their starts and ends.
-  const marken = new Int32Array(2 * Math.ceil(m / 2) + 2);
+  const marken = new Int32Array(m + 2);
   for (let i = 0; i < n; i++) {
     let anfang = -1;
     let letzter = -2;
     let anzahl = 0;
+    let roh = -1;
+    // The dashed row: its marks, the first's length, the last's middle, and
+    // the steps so far (in marks passed and pixels).
     let zahl = 0;
-    let schritt = 0;
+    let erste = 0;
+    let mitte = 0;
+    let schritte = 0;
+    let weg = 0;
+    let ausreisser = 0;
     const strichelEnde = () => {
       if (zahl >= STRICHEL_MIN_MARKEN && marken[2 * zahl - 1] + 1 - marken[0] >= lang) {
-        for (let k = 0; k < zahl; k++) for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) maske[index(i, j)] |= bit;
+        for (let k = 0; k < zahl; k++) {
+          for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {
+            if (dunkel[index(i, j)]) maske[index(i, j)] |= bit;
+            if (i + 1 < n && dunkel[index(i + 1, j)]) maske[index(i + 1, j)] |= bit;
+          }
+        }
       }
       zahl = 0;
     };
-    const gleich = (a, b) => Math.abs(a - b) <= Math.max(1, STRICHEL_SPIEL * b);
-    // Dark pixels across line i at pixel j, up to dick + 1.
+    // Dark pixels across lines i and i + 1 at pixel j, up to dick + 1.
     const quer = (j) => {
+      const i0 = dunkel[index(i, j)] ? i : i + 1;
       let r = 1;
-      for (let k = i - 1; k >= 0 && r <= dick && dunkel[index(k, j)]; k--) r++;
-      for (let k = i + 1; k < n && r <= dick && dunkel[index(k, j)]; k++) r++;
+      for (let k = i0 - 1; k >= 0 && r <= dick && dunkel[index(k, j)]; k--) r++;
+      for (let k = i0 + 1; k < n && r <= dick && dunkel[index(k, j)]; k++) r++;
       return r;
+    };
+    // A run of dark pixels without a gap, from a to e.
+    const marke = (a, e) => {
+      const laenge = e + 1 - a;
+      if (laenge >= takt || quer((a + e) >> 1) > dick) {
+        strichelEnde();
+        return;
+      }
+      const m2 = (a + e) / 2;
+      if (zahl > 0) {
+        const d = m2 - mitte;
+        let passt = d >= 2 && d <= takt;
+        let k = 1;
+        // A mark of another length or off its place (dust on a dot, two
+        // dots run together, blur) is borne once in STRICHEL_AUSREISSER
+        // marks.
+        let aus = Math.abs(laenge - erste) > Math.max(1, 0.5 * erste);
+        if (passt && schritte > 0) {
+          const schritt = weg / schritte;
+          k = Math.max(1, Math.min(3, Math.round(d / schritt)));
+          if (Math.abs(d - k * schritt) > Math.max(1.5, STRICHEL_SPIEL * schritt)) aus = true;
+        }
+        if (passt && aus) {
+          ausreisser++;
+          passt = schritte > 0 && ausreisser * STRICHEL_AUSREISSER <= zahl;
+        }
+        if (passt && !aus) {
+          schritte += k;
+          weg += d;
+        } else if (!passt) strichelEnde();
+      }
+      if (zahl === 0) {
+        erste = laenge;
+        schritte = 0;
+        weg = 0;
+        ausreisser = 0;
+      }
+      marken[2 * zahl] = a;
+      marken[2 * zahl + 1] = e;
+      zahl++;
+      mitte = m2;
     };
     const markieren = () => {
       const laenge = letzter + 1 - anfang;
-      // A short run continues the dashed row when it is as long as its
-      // first mark, one step on; else it may begin one.
-      if (laenge < takt && quer((anfang + letzter) >> 1) <= dick) {
-        const weiter = zahl > 0 ? anfang - marken[2 * zahl - 2] : 0;
-        const passt = zahl > 0 && gleich(laenge, marken[1] + 1 - marken[0]) && weiter <= takt &&
-          (zahl === 1 || gleich(weiter, schritt));
-        if (!passt) {
-          strichelEnde();
-        } else if (zahl === 1) schritt = weiter;
-        marken[2 * zahl] = anfang;
-        marken[2 * zahl + 1] = letzter;
-        zahl++;
-        return;
-      }
-      strichelEnde();
       if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
       let unruhe = 0;
       for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
       if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
       for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
     };
+    const naechste = i + 1 < n;
     for (let j = 0; j <= m; j++) {
       const d = j < m && dunkel[index(i, j)];
       if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
@@ -470,6 +512,14 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt,
         }
         letzter = j;
         anzahl++;
+      }
+      // A dashed rule lying across two lines (a page straightened by a
+      // fraction of a pixel across its width) is followed in both at once.
+      if (d || (naechste && j < m && dunkel[index(i + 1, j)])) {
+        if (roh < 0) roh = j;
+      } else if (roh >= 0) {
+        marke(roh, j - 1);
+        roh = -1;
       }
     }
     if (anfang >= 0) markieren();
@@ -527,8 +577,15 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
       for (let j = 0; j < m1; j++) {
         if (!(maske[index(i, j)] & bit)) continue;
         const von = j;
-        while (j < m1 && maske[index(i, j)] & bit) j++;
-        liste.push([von, j - 1]);
+        let bis = j;
+        // A light gap of up to LINIE_LUECKE inside a band is bridged: the
+        // dots of a rule smeared over two lines leave one between them.
+        for (; j < m1; j++) {
+          if (maske[index(i, j)] & bit) bis = j;
+          else if (j - bis > LINIE_LUECKE || dunkel[index(i, j)]) break;
+        }
+        liste.push([von, bis]);
+        j = bis;
       }
       liste.forEach(([von, bis], b) => {
         if (bis - von + 1 > dick) return;

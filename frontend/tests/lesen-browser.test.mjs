@@ -667,6 +667,45 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
   }
 });
 
+test('Schräg fotografierte Quittung: sie wird um ihren Winkel gedreht, zugeschnitten und gelesen wie die gerade', { timeout: 240_000 }, async () => {
+  // A till receipt in general words, long and narrow, photographed on a
+  // table: level, and turned by 15 degrees either way and by 25.
+  const zeilen = ['Baumarkt Lindenhain GmbH', 'Gewerbering 7, 34567 Sonnfeld', 'Bon 4711  Kasse 2  14.05.2025',
+    'Holzleim 250 g       1 X 4,99   4,99 A', 'Schrauben 4x40       2 X 1,99   3,98 A', 'Malerrolle 18 cm     1 X 6,49   6,49 A',
+    'SUMME EUR                      15,46', 'MwSt A 19 %  netto 12,99  2,47', 'Gegeben EC-Karte          15,46',
+    'Vielen Dank fuer Ihren Einkauf', 'Umtausch nur mit Bon', 'Steuer-Nr. 12/345/67890', 'Filiale 031  Bediener 7'];
+  server.originale.set('bon', textPdf({ breite: 230, hoehe: 360, seiten: [zeilen.map((text, i) => ({ x: 10, y: 20 + 24 * i, text, groesse: 8 }))] }));
+  const bilder = await mitDokument('bon', async (lesen, dok) => {
+    const c = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, c, Math.round((230 * 200) / 72));
+    const aus = {};
+    for (const grad of [0, 15, -15, 25]) {
+      const t = document.createElement('canvas');
+      t.width = Math.round(c.width * 1.9);
+      t.height = Math.round(c.height * 1.5);
+      const ctx = t.getContext('2d');
+      ctx.fillStyle = '#5a524a';
+      ctx.fillRect(0, 0, t.width, t.height);
+      ctx.translate(t.width / 2, t.height / 2);
+      ctx.rotate((grad * Math.PI) / 180);
+      ctx.drawImage(c, -c.width / 2, -c.height / 2);
+      aus[grad] = t.toDataURL('image/jpeg', 0.85).split(',')[1];
+    }
+    return aus;
+  });
+  for (const [grad, jpeg] of Object.entries(bilder)) server.originale.set(`bon-${grad}`, bildPdf([Buffer.from(jpeg, 'base64')], 200));
+  const woerter = (s) => new Set(s.zeilen.flatMap((z) => z.teile.flatMap((t) => t.text.split(/\s+/u))));
+  const gerade = woerter((await seitenmodellLesen(seite, 'bon-0')).modell.seiten[0]);
+  for (const w of ['4711', '15,46', '4,99']) assert.ok(gerade.has(w), `${w}: ${[...gerade].join(' ')}`);
+  for (const grad of ['15', '-15', '25']) {
+    const gelesen = await seitenmodellLesen(seite, `bon-${grad}`);
+    assert.equal(gelesen.fehler, undefined, `${grad}: ${gelesen.ursache}`);
+    const b = woerter(gelesen.modell.seiten[0]);
+    const gemeinsam = [...gerade].filter((w) => b.has(w)).length;
+    assert.ok(gemeinsam >= 0.9 * gerade.size, `${grad}°: ${gemeinsam} von ${gerade.size} Wörtern; fehlen ${[...gerade].filter((w) => !b.has(w)).join(' ')}`);
+  }
+});
+
 test('Anhänge der Hybrid-Beispielrechnungen gleichen Byte für Byte der pdfdetach-Extraktion', async () => {
   assert.ok(korpus.length >= 40, `nur ${korpus.length} PDF-Dateien unter ${KORPUS}`);
   const decoder = new TextDecoder('utf-8', { fatal: true });

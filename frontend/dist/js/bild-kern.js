@@ -400,7 +400,7 @@ function papierGrau(grau, n) {
 // least this many marks, together as long as a solid rule. A mark's length
 // keeps to the first's within a half (at least a pixel), a step to the
 // steps so far within a quarter (at least a pixel and a half: grain and
-// blur).
+// blur); one mark in STRICHEL_AUSREISSER may miss either, or be thick.
 const STRICHEL_TAKT_PT = 6;
 const STRICHEL_MIN_MARKEN = 6;
 const STRICHEL_SPIEL = 0.25;
@@ -408,13 +408,14 @@ const STRICHEL_AUSREISSER = 8;
 
 // Marks in `maske` (bit `bit`) the pixels of rules at least `lang` long
 // along one direction: `n` lines of `m` pixels, pixel j of line i at index
-// `index(i, j)`, `grauwerte` one byte a pixel. A solid rule is a run of
-// dark pixels with gaps of at most LINIE_LUECKE; a dashed or dotted one a
-// row of short runs at one pitch (at most `takt` pixels, see
-// STRICHEL_TAKT_PT) in line i and the next taken together, each thin across
-// (at most `dick` pixels through its middle: the strokes of a row of
-// letters of one kind are taller).
-function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
+// `index(i, j)`, `grauwerte` one byte a pixel, `feld` at each pixel 1 where
+// it is dark and 2 where the pixel beside it in the next line is (see
+// `feldFuellen`). A solid rule is a run of dark pixels with gaps of at most
+// LINIE_LUECKE; a dashed or dotted one a row of short runs at one pitch (at
+// most `takt` pixels, see STRICHEL_TAKT_PT) in line i and the next taken
+// together, nearly all thin across (at most `dick` pixels through their
+// middles: the strokes of a row of letters of one kind are taller).
+function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
   // The marks of the dashed row being followed: their starts and ends.
   const marken = new Int32Array(m + 2);
   for (let i = 0; i < n; i++) {
@@ -422,40 +423,48 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt,
     let letzter = -2;
     let anzahl = 0;
     let roh = -1;
-    // The dashed row: its marks, the first's length, the last's middle, and
-    // the steps so far (in marks passed and pixels).
+    // The dashed row: its marks, the first's length, the last's middle, the
+    // steps so far (in marks passed and pixels), and the marks borne.
     let zahl = 0;
     let erste = 0;
     let mitte = 0;
     let schritte = 0;
     let weg = 0;
     let ausreisser = 0;
+    // Dark pixels across lines i and i + 1 at pixel j, up to dick + 1.
+    const quer = (j) => {
+      const i0 = feld[index(i, j)] & 1 ? i : i + 1;
+      let r = 1;
+      for (let k = i0 - 1; k >= 0 && r <= dick && feld[index(k, j)] & 1; k--) r++;
+      for (let k = i0 + 1; k < n && r <= dick && feld[index(k, j)] & 1; k++) r++;
+      return r;
+    };
+    // A row long enough has its thin marks marked, when they are nearly all.
     const strichelEnde = () => {
       if (zahl >= STRICHEL_MIN_MARKEN && marken[2 * zahl - 1] + 1 - marken[0] >= lang) {
+        let dicke = 0;
         for (let k = 0; k < zahl; k++) {
-          for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {
-            if (dunkel[index(i, j)]) maske[index(i, j)] |= bit;
-            if (i + 1 < n && dunkel[index(i + 1, j)]) maske[index(i + 1, j)] |= bit;
+          if (quer((marken[2 * k] + marken[2 * k + 1]) >> 1) > dick) {
+            marken[2 * k] = -1;
+            dicke++;
+          }
+        }
+        if (dicke * STRICHEL_AUSREISSER <= zahl) {
+          for (let k = 0; k < zahl; k++) {
+            if (marken[2 * k] < 0) continue;
+            for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {
+              const v = feld[index(i, j)];
+              if (v & 1) maske[index(i, j)] |= bit;
+              if (v & 2) maske[index(i + 1, j)] |= bit;
+            }
           }
         }
       }
       zahl = 0;
     };
-    // Dark pixels across lines i and i + 1 at pixel j, up to dick + 1.
-    const quer = (j) => {
-      const i0 = dunkel[index(i, j)] ? i : i + 1;
-      let r = 1;
-      for (let k = i0 - 1; k >= 0 && r <= dick && dunkel[index(k, j)]; k--) r++;
-      for (let k = i0 + 1; k < n && r <= dick && dunkel[index(k, j)]; k++) r++;
-      return r;
-    };
-    // A run of dark pixels without a gap, from a to e.
+    // A run of dark pixels without a gap, from a to e, shorter than `takt`.
     const marke = (a, e) => {
       const laenge = e + 1 - a;
-      if (laenge >= takt || quer((a + e) >> 1) > dick) {
-        strichelEnde();
-        return;
-      }
       const m2 = (a + e) / 2;
       if (zahl > 0) {
         const d = m2 - mitte;
@@ -498,14 +507,24 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt,
       if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
       for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
     };
-    const naechste = i + 1 < n;
     for (let j = 0; j <= m; j++) {
-      const d = j < m && dunkel[index(i, j)];
-      if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
-        markieren();
-        anfang = -1;
+      const v = j < m ? feld[index(i, j)] : 0;
+      if (v === 0) {
+        // A dashed rule lying across two lines (a page straightened by a
+        // fraction of a pixel across its width) is followed in both at once.
+        if (roh >= 0) {
+          if (j - roh < takt) marke(roh, j - 1);
+          else if (zahl > 0) strichelEnde();
+          roh = -1;
+        }
+        continue;
       }
-      if (d) {
+      if (roh < 0) roh = j;
+      if (v & 1) {
+        if (anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
+          markieren();
+          anfang = -1;
+        }
         if (anfang < 0) {
           anfang = j;
           anzahl = 0;
@@ -513,18 +532,24 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang, takt,
         letzter = j;
         anzahl++;
       }
-      // A dashed rule lying across two lines (a page straightened by a
-      // fraction of a pixel across its width) is followed in both at once.
-      if (d || (naechste && j < m && dunkel[index(i + 1, j)])) {
-        if (roh < 0) roh = j;
-      } else if (roh >= 0) {
-        marke(roh, j - 1);
-        roh = -1;
-      }
     }
     if (anfang >= 0) markieren();
     strichelEnde();
   }
+}
+
+// Fills `feld` for laeufeMarkieren from `dunkel` (`breite` pixels a row):
+// 1 where a pixel is dark, 2 where the pixel below it (`quer` false) or
+// right of it (`quer` true) is.
+function feldFuellen(feld, dunkel, breite, quer) {
+  const n = dunkel.length;
+  if (!quer) {
+    for (let k = 0; k < n - breite; k++) feld[k] = dunkel[k] | (dunkel[k + breite] << 1);
+    for (let k = Math.max(0, n - breite); k < n; k++) feld[k] = dunkel[k];
+    return;
+  }
+  for (let k = 0; k < n - 1; k++) feld[k] = dunkel[k] | (dunkel[k + 1] << 1);
+  for (let k = breite - 1; k < n; k += breite) feld[k] = dunkel[k];
 }
 
 /**
@@ -562,8 +587,11 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
   const takt = Math.max(3, Math.round(STRICHEL_TAKT_PT * pixelJePunkt));
-  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer, takt, dick);
-  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang, takt, dick);
+  const feld = new Uint8Array(n);
+  feldFuellen(feld, dunkel, breite, false);
+  laeufeMarkieren(feld, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer, takt, dick);
+  feldFuellen(feld, dunkel, breite, true);
+  laeufeMarkieren(feld, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang, takt, dick);
   // Ink beside a band, dark and no rule of the other direction (painted
   // too), reaching further than the rule's edge.
   const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;

@@ -75,6 +75,8 @@ test('Textschicht: gelesen wird sie nur, wenn ein Leser ihren Text sieht, sonst 
     // Forms of print a reader sees: a row of dashes, fixed pitch, a page of numbers.
     [[...beleg, '-'.repeat(60), '*'.repeat(40)], null],
     [['Übertrag 1.234,56 EUR', '12,50 7,00 115,20 3,99 64,00 18,30'], null],
+    // A list of calls: dates, times and amounts with their marks.
+    [Array.from({ length: 8 }, (_, i) => `0${i + 1}.02. 12:3${i} 0:4${i} 0,0${i} €`), null],
     [['Seite 2'], 'keine Textschicht'],
     [[], 'keine Textschicht'],
     [beleg.map((t) => t.replace(/[\d,.]/gu, (z) => String.fromCharCode(z.charCodeAt(0) & 0x1f))), 'unlesbare Zeichen'],

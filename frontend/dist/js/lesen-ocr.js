@@ -31,8 +31,8 @@ const VOKAL = /[aeiouyäöüàáâãåæèéêëìíîïòóôõøùúûýÿœ]/
  * unassigned, the replacement character), `fremd` letters of another
  * script, `buchstaben` the Latin letters, `ziffern` the digits,
  * `wortbuchstaben` the letters of words (see TEXTWORT) and `vokale` their vowels,
- * `zeichen` the readable characters that are neither letter nor digit,
- * leaving out runs of one mark (a rule of dashes, a row of stars).
+ * `zeichen` the readable characters that are neither letter nor digit
+ * (see EINZELNE_ZEICHEN).
  */
 export function zeichenBefund(zeilen) {
   const b = { lesbar: 0, unlesbar: 0, fremd: 0, buchstaben: 0, ziffern: 0, zeichen: 0, wortbuchstaben: 0, vokale: 0 };
@@ -62,8 +62,10 @@ export function zeichenBefund(zeilen) {
 }
 
 // Marks that are neither letter, digit nor white space, but for runs of
-// three or more of one mark.
-const EINZELNE_ZEICHEN = /([^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD])\1{2,}|[^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD]/gu;
+// three or more of one mark and marks beside a digit (those of a number,
+// a date, a time: "0,09", "01.02.", "12:34", "-5 %").
+const EINZELNE_ZEICHEN =
+  /([^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD])\1{2,}|(?<!\p{N})[^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD](?!\p{N})/gu;
 
 /** Number of characters of the lines a reader takes for text (see `zeichenBefund`). */
 export function textzeichen(zeilen) {

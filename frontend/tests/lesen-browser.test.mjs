@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
@@ -664,6 +664,45 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const b = woerter(o);
     const gemeinsam = [...a].filter((w) => b.has(w)).length;
     assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(' ')}; dazu ${[...b].filter((w) => !a.has(w)).join(' ')}`);
+  }
+});
+
+test('Gescannte Tabelle mit gepunkteten Linien: die Punkte gehen vor der Texterkennung weg, jede Zeile wird gelesen', { timeout: 120_000 }, async () => {
+  // A table of fees in general words, its rows and columns ruled by dark
+  // dots (1.2 pt every 3 pt) close under the print, scanned at 200 dpi.
+  const zeilen = [
+    ['1', 'Ueberfuehrung im Stadtgebiet', '1', '385,00', '385,00'],
+    ['2', 'Sarg Eiche natur, Innenausstattung', '1', '1.240,00', '1.240,00'],
+    ['3', 'Trauerfeier Kapelle, Nutzung', '1', '310,00', '310,00'],
+    ['4', 'Blumenschmuck Gesteck', '2', '65,00', '130,00'],
+    ['5', 'Traueranzeige Tageszeitung', '1', '420,50', '420,50'],
+    ['6', 'Sterbeurkunden, Gebuehr', '3', '12,00', '36,00'],
+    ['7', 'Kuehlung je Tag', '4', '45,00', '180,00'],
+  ];
+  const links = [50, 80, 360, 450, 540];
+  let inhalt = 'BT /F1 10 Tf 50 700 Td (Pos   Leistung) Tj ET BT /F1 10 Tf 420 700 Td (Einzelpreis   Betrag) Tj ET\n';
+  zeilen.forEach((z, r) => {
+    const y = 678 - 22 * r;
+    z.forEach((t, k) => {
+      inhalt += `BT /F1 10 Tf ${k < 2 ? links[k] : links[k] - t.length * 5.3} ${y} Td (${t}) Tj ET\n`;
+    });
+    for (let x = 45; x < 545; x += 3) inhalt += `${x} ${y - 7} 1.2 1.2 re\n`;
+  });
+  for (const x of [75, 325, 385, 465]) for (let y = 671 - 22 * zeilen.length; y < 714; y += 3) inhalt += `${x} ${y} 1.2 1.2 re\n`;
+  inhalt += '0.15 g f 0 g\n';
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-punkte-'));
+  try {
+    const pfad = join(ordner, 'tabelle.pdf');
+    writeFileSync(pfad, inhaltPdf({ inhalt }));
+    server.originale.set('punkte', gescannt(pfad, { dpi: 200 }));
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
+  const { modell, fehler } = await seitenmodellLesen(seite, 'punkte');
+  assert.equal(fehler, undefined);
+  const text = alleTexte(modell.seiten[0]);
+  for (const [nr, , , , betrag] of zeilen) {
+    assert.match(text, new RegExp(`^${nr} .*${betrag.replace('.', '\\.')}$`, 'mu'), `Zeile ${nr}: ${text}`);
   }
 });
 

@@ -285,7 +285,11 @@ test('linienEntfernen nimmt gestrichelte und gepunktete Linien weg wie durchgezo
   for (let x = 60; x < 400; x += 7) festbreite.push([x, 250, 2, 14, 30], [x + 4, 250, 2, 14, 30]);
   const ziffern = [];
   for (let y = 280; y < 390; y += 14) ziffern.push([500, y, 2, 9, 30]);
-  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, fuss, ...festbreite, ...ziffern]);
+  // A row of digits of one width whose tops are thin bars at one pitch (a
+  // "7" each): the bars run on into the digits' strokes.
+  const sieben = [];
+  for (let x = 60; x < 420; x += 8) sieben.push([x, 300, 6, 2, 30], [x + 4, 302, 2, 12, 30]);
+  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, fuss, ...festbreite, ...ziffern, ...sieben]);
   assert.ok(linienEntfernen(grau, breite, hoehe, 2, 1) > 0);
   const bei = (x, y) => grau[y * breite + x];
   for (const [x, y] of [[52, 60], [152, 61], [51, 120], [201, 121], [50, 180], [301, 44], [301, 124]]) {
@@ -294,6 +298,7 @@ test('linienEntfernen nimmt gestrichelte und gepunktete Linien weg wie durchgezo
   for (const [x, y] of [...buchstaben, fuss, ...festbreite, ...ziffern].map(([x0, y0]) => [x0 + 1, y0 + 5])) {
     assert.ok(bei(x, y) <= 60, `print at ${x},${y}`);
   }
+  for (const [x, y] of sieben.map(([x0, y0]) => [x0 + 1, y0])) assert.equal(bei(x, y), 30, `top of a digit at ${x},${y}`);
 });
 
 test('linienEntfernen auf einer RGBA-Seite malt wie auf ihren Grauwerten', () => {

@@ -400,7 +400,8 @@ function papierGrau(grau, n) {
 // least this many marks, together as long as a solid rule. A mark's length
 // keeps to the first's within a half (at least a pixel), a step to the
 // steps so far within a quarter (at least a pixel and a half: grain and
-// blur); one mark in STRICHEL_AUSREISSER may miss either, or be thick.
+// blur); one mark in STRICHEL_AUSREISSER may miss either, or be thick or
+// touch other ink.
 const STRICHEL_TAKT_PT = 6;
 const STRICHEL_MIN_MARKEN = 6;
 const STRICHEL_SPIEL = 0.25;
@@ -414,7 +415,9 @@ const STRICHEL_AUSREISSER = 8;
 // LINIE_LUECKE; a dashed or dotted one a row of short runs at one pitch (at
 // most `takt` pixels, see STRICHEL_TAKT_PT) in line i and the next taken
 // together, nearly all thin across (at most `dick` pixels through their
-// middles: the strokes of a row of letters of one kind are taller).
+// middles: the strokes of a row of letters of one kind are taller) and free
+// of other ink around them (the tops of a row of digits are thin, but run
+// on into the digits' strokes).
 function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
   // The marks of the dashed row being followed: their starts and ends.
   const marken = new Int32Array(m + 2);
@@ -431,20 +434,30 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
     let schritte = 0;
     let weg = 0;
     let ausreisser = 0;
-    // Dark pixels across lines i and i + 1 at pixel j, up to dick + 1.
-    const quer = (j) => {
-      const i0 = feld[index(i, j)] & 1 ? i : i + 1;
-      let r = 1;
-      for (let k = i0 - 1; k >= 0 && r <= dick && feld[index(k, j)] & 1; k--) r++;
-      for (let k = i0 + 1; k < n && r <= dick && feld[index(k, j)] & 1; k++) r++;
-      return r;
+    // Whether the mark from a to e stands free: the dark pixels across lines
+    // i and i + 1 through its middle are at most `dick`, and the lines just
+    // beyond them are paper all along it and a pixel past its ends (a dot
+    // or dash touches no other ink; the top of a letter or digit runs on
+    // into its strokes).
+    const frei = (a, e) => {
+      const j = (a + e) >> 1;
+      let k0 = feld[index(i, j)] & 1 ? i : i + 1;
+      let k1 = k0;
+      while (k0 > 0 && k1 - k0 < dick && feld[index(k0 - 1, j)] & 1) k0--;
+      while (k1 + 1 < n && k1 - k0 < dick && feld[index(k1 + 1, j)] & 1) k1++;
+      if (k1 - k0 >= dick) return false;
+      for (const k of [k0 - 1, k1 + 1]) {
+        if (k < 0 || k >= n) continue;
+        for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) if (feld[index(k, x)] & 1) return false;
+      }
+      return true;
     };
     // A row long enough has its thin marks marked, when they are nearly all.
     const strichelEnde = () => {
       if (zahl >= STRICHEL_MIN_MARKEN && marken[2 * zahl - 1] + 1 - marken[0] >= lang) {
         let dicke = 0;
         for (let k = 0; k < zahl; k++) {
-          if (quer((marken[2 * k] + marken[2 * k + 1]) >> 1) > dick) {
+          if (!frei(marken[2 * k], marken[2 * k + 1])) {
             marken[2 * k] = -1;
             dicke++;
           }

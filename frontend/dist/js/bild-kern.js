@@ -435,10 +435,12 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
     let weg = 0;
     let ausreisser = 0;
     // Whether the mark from a to e stands free: the dark pixels across lines
-    // i and i + 1 through its middle are at most `dick`, and the lines just
-    // beyond them are paper all along it and a pixel past its ends (a dot
-    // or dash touches no other ink; the top of a letter or digit runs on
-    // into its strokes).
+    // i and i + 1 through its middle are at most `dick`, and the lines a
+    // pixel beyond them (past a blurred edge) are paper all along it and a
+    // pixel past its ends (a dot or dash touches no other ink; the top of a
+    // letter or digit runs on into its strokes). A rule of the other
+    // direction found before (a dotted grid) is no other ink.
+    const anderes = 3 - bit;
     const frei = (a, e) => {
       const j = (a + e) >> 1;
       let k0 = feld[index(i, j)] & 1 ? i : i + 1;
@@ -446,9 +448,12 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
       while (k0 > 0 && k1 - k0 < dick && feld[index(k0 - 1, j)] & 1) k0--;
       while (k1 + 1 < n && k1 - k0 < dick && feld[index(k1 + 1, j)] & 1) k1++;
       if (k1 - k0 >= dick) return false;
-      for (const k of [k0 - 1, k1 + 1]) {
+      for (const k of [k0 - 2, k1 + 2]) {
         if (k < 0 || k >= n) continue;
-        for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) if (feld[index(k, x)] & 1) return false;
+        for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) {
+          const q = index(k, x);
+          if (feld[q] & 1 && !(maske[q] & anderes)) return false;
+        }
       }
       return true;
     };

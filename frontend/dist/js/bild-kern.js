@@ -406,6 +406,8 @@ const STRICHEL_TAKT_PT = 6;
 const STRICHEL_MIN_MARKEN = 6;
 const STRICHEL_SPIEL = 0.25;
 const STRICHEL_AUSREISSER = 8;
+// Marks run together are split by the pitch up to a run of this many pitches.
+const STRICHEL_VERBUNDEN = 4;
 
 // Marks in `maske` (bit `bit`) the pixels of rules at least `lang` long
 // along one direction: `n` lines of `m` pixels, pixel j of line i at index
@@ -531,8 +533,15 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
         // A dashed rule lying across two lines (a page straightened by a
         // fraction of a pixel across its width) is followed in both at once.
         if (roh >= 0) {
-          if (j - roh < takt) marke(roh, j - 1);
-          else if (zahl > 0) strichelEnde();
+          const l = j - roh;
+          const schritt = schritte > 0 ? weg / schritte : 0;
+          // Marks run together (the gaps between them closed by blur in one
+          // of the two lines): as many as the pitch says, split evenly.
+          const teile = schritt > 0 && l < STRICHEL_VERBUNDEN * takt ? Math.round((l - erste) / schritt) + 1 : 1;
+          if (l < takt) marke(roh, j - 1);
+          else if (zahl > 0 && teile >= 2 && Math.abs(l - (teile - 1) * schritt - erste) <= Math.max(1.5, STRICHEL_SPIEL * schritt)) {
+            for (let t = 0; t < teile; t++) marke(roh + Math.round((t * l) / teile), roh + Math.round(((t + 1) * l) / teile) - 1);
+          } else if (zahl > 0) strichelEnde();
           roh = -1;
         }
         continue;

@@ -406,6 +406,10 @@ const STRICHEL_TAKT_PT = 6;
 const STRICHEL_MIN_MARKEN = 6;
 const STRICHEL_SPIEL = 0.25;
 const STRICHEL_AUSREISSER = 8;
+// A rule's dashes or dots leave gaps: they cover at most this share of
+// their pitch. A row of typed dashes or underscores (a till's separator
+// line, which is print) nearly closes.
+const STRICHEL_DECKUNG = 0.7;
 // Marks run together are split by the pitch up to a run of this many pitches.
 const STRICHEL_VERBUNDEN = 4;
 
@@ -436,7 +440,8 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
     let schritte = 0;
     let weg = 0;
     let ausreisser = 0;
-    // Whether the mark from a to e stands free: the dark pixels across lines
+    // The middle line of the mark from a to e where it stands free, else
+    // −1. It stands free where the dark pixels across lines
     // i and i + 1 through its middle are at most `dick`, and the lines a
     // pixel beyond them (past a blurred edge) are paper all along it and a
     // pixel past its ends (a dot or dash touches no other ink; the top of a
@@ -449,27 +454,35 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
       let k1 = k0;
       while (k0 > 0 && k1 - k0 < dick && feld[index(k0 - 1, j)] & 1) k0--;
       while (k1 + 1 < n && k1 - k0 < dick && feld[index(k1 + 1, j)] & 1) k1++;
-      if (k1 - k0 >= dick) return false;
+      if (k1 - k0 >= dick) return -1;
       for (const k of [k0 - 2, k1 + 2]) {
         if (k < 0 || k >= n) continue;
         for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) {
           const q = index(k, x);
-          if (feld[q] & 1 && !(maske[q] & anderes)) return false;
+          if (feld[q] & 1 && !(maske[q] & anderes)) return -1;
         }
       }
-      return true;
+      return (k0 + k1) >> 1;
     };
     // A row long enough has its thin marks marked, when they are nearly all.
     const strichelEnde = () => {
-      if (zahl >= STRICHEL_MIN_MARKEN && marken[2 * zahl - 1] + 1 - marken[0] >= lang) {
+      const von = marken[0];
+      const bis = marken[2 * zahl - 1];
+      if (zahl >= STRICHEL_MIN_MARKEN && bis + 1 - von >= lang) {
         let dicke = 0;
+        let mitte = -1;
         for (let k = 0; k < zahl; k++) {
-          if (!frei(marken[2 * k], marken[2 * k + 1])) {
+          const km = frei(marken[2 * k], marken[2 * k + 1]);
+          if (km < 0) {
             marken[2 * k] = -1;
             dicke++;
-          }
+          } else if (mitte < 0) mitte = km;
         }
-        if (dicke * STRICHEL_AUSREISSER <= zahl) {
+        // The share of the row the marks cover, along their middle line.
+        let tinte = 0;
+        for (let j = von; mitte >= 0 && j <= bis; j++) if (feld[index(mitte, j)] & 1) tinte++;
+        const offen = tinte <= STRICHEL_DECKUNG * (bis + 1 - von);
+        if (offen && dicke * STRICHEL_AUSREISSER <= zahl) {
           for (let k = 0; k < zahl; k++) {
             if (marken[2 * k] < 0) continue;
             for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {

@@ -262,6 +262,45 @@ test('linienEntfernen lässt Striche von Buchstaben, Balken, schattierte Zeilen,
   assert.equal(linienEntfernen(new Uint8Array(0), 0, 0, 2, 1), 0);
 });
 
+test('linienEntfernen nimmt gestrichelte und gepunktete Linien weg wie durchgezogene, Schrift gleicher Buchstaben bleibt', () => {
+  const breite = 600;
+  const hoehe = 400;
+  // At 2 pixels per point: row rules of dashes (6 px on, 4 off), of dots
+  // (2 px, pitch 5) and of dots in a light grey, a dashed column rule, and
+  // letters in the rows between them, one with its foot on a dotted rule.
+  const rechtecke = [];
+  const reihe = (y, an, takt, grau, dicke = 2) => {
+    for (let x = 50; x < 550; x += takt) rechtecke.push([x, y, an, dicke, grau]);
+  };
+  reihe(60, 6, 10, 40);
+  reihe(120, 2, 5, 40);
+  reihe(180, 2, 6, 190);
+  for (let y = 40; y < 200; y += 8) rechtecke.push([300, y, 2, 4, 60]);
+  const buchstaben = [];
+  for (let x = 60; x < 230; x += 11) buchstaben.push([x, 70, 5, 16, 30], [x + 2, 100, 5, 16, 30]);
+  const fuss = [320, 104, 4, 16, 30]; // stands on the dotted rule at y = 120
+  // Fixed-pitch print of one letter, and a column of one digit in every row
+  // of a table: their strokes repeat, but are tall, and rows are far apart.
+  const festbreite = [];
+  for (let x = 60; x < 400; x += 7) festbreite.push([x, 250, 2, 14, 30], [x + 4, 250, 2, 14, 30]);
+  const ziffern = [];
+  for (let y = 280; y < 390; y += 14) ziffern.push([500, y, 2, 9, 30]);
+  // A row of digits of one width whose tops are thin bars at one pitch (a
+  // "7" each): the bars run on into the digits' strokes.
+  const sieben = [];
+  for (let x = 60; x < 420; x += 8) sieben.push([x, 300, 6, 2, 30], [x + 4, 302, 2, 12, 30]);
+  const grau = grauSeite(breite, hoehe, [...rechtecke, ...buchstaben, fuss, ...festbreite, ...ziffern, ...sieben]);
+  assert.ok(linienEntfernen(grau, breite, hoehe, 2, 1) > 0);
+  const bei = (x, y) => grau[y * breite + x];
+  for (const [x, y] of [[52, 60], [152, 61], [51, 120], [201, 121], [50, 180], [301, 44], [301, 124]]) {
+    assert.ok(bei(x, y) >= 230, `rule at ${x},${y} left as ${bei(x, y)}`);
+  }
+  for (const [x, y] of [...buchstaben, fuss, ...festbreite, ...ziffern].map(([x0, y0]) => [x0 + 1, y0 + 5])) {
+    assert.ok(bei(x, y) <= 60, `print at ${x},${y}`);
+  }
+  for (const [x, y] of sieben.map(([x0, y0]) => [x0 + 1, y0])) assert.equal(bei(x, y), 30, `top of a digit at ${x},${y}`);
+});
+
 test('linienEntfernen auf einer RGBA-Seite malt wie auf ihren Grauwerten', () => {
   const breite = 300;
   const hoehe = 200;

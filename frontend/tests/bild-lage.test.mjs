@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { drehungFinden, lageFinden, papierFinden, versatzGedreht, zeilenVerschoben } from '../dist/js/bild-lage.js';
+import { blattGroesse, drehungFinden, lageFinden, papierFinden, versatzGedreht, zeilenVerschoben } from '../dist/js/bild-lage.js';
 
 // Letters of a small bitmap type, 5 × 11 cells: three rows of ascender and
 // capital height, six of the core (the small letters), two of descender.
@@ -143,6 +143,35 @@ test('Papier: eine fotografierte Quittung auf dunklem Grund wird auf ihr Papier 
   assert.equal(papierFinden(quittungAufTisch(600, 800, 5, 5, 590, 790), 600, 800), null);
   // A dark picture without a sheet is no paper.
   assert.equal(papierFinden(new Uint8Array(600 * 800).fill(50), 600, 800), null);
+});
+
+test('Papier: eine schräg fotografierte Quittung wird um ihren Winkel gedreht gefunden, ihr Papier bis in die Ecken', () => {
+  const [breite, hoehe, pb, ph] = [1200, 1600, 420, 1100];
+  const beleg = druckseite(pb, ph, { zeilen: 30, papier: 225 });
+  for (const grad of [12, -20, 3]) {
+    // The receipt turned clockwise by `grad` about the table's middle.
+    const grau = new Uint8Array(breite * hoehe);
+    const w = (grad * Math.PI) / 180;
+    for (let y = 0; y < hoehe; y++) {
+      for (let x = 0; x < breite; x++) {
+        const dx = x - breite / 2;
+        const dy = y - hoehe / 2;
+        const u = Math.round(dx * Math.cos(w) + dy * Math.sin(w) + pb / 2);
+        const v = Math.round(-dx * Math.sin(w) + dy * Math.cos(w) + ph / 2);
+        grau[y * breite + x] = u >= 0 && v >= 0 && u < pb && v < ph ? beleg[v * pb + u] : 40 + ((x * 7 + y * 3) % 35);
+      }
+    }
+    const p = papierFinden(grau, breite, hoehe);
+    assert.ok(p && Math.abs(p.winkel - grad) <= 1, `${grad}°: ${JSON.stringify(p)}`);
+    // The box holds the turned sheet, and the sheet's size is found from it.
+    const aussen = [pb * Math.abs(Math.cos(w)) + ph * Math.abs(Math.sin(w)), pb * Math.abs(Math.sin(w)) + ph * Math.abs(Math.cos(w))];
+    assert.ok(p.x1 - p.x0 >= 0.94 * aussen[0] && p.y1 - p.y0 >= 0.94 * aussen[1], `${grad}°: ${JSON.stringify(p)} / ${aussen}`);
+    const [sb, sh] = blattGroesse(p.x1 - p.x0, p.y1 - p.y0, p.winkel);
+    assert.ok(Math.abs(sb - pb) < 0.05 * pb && Math.abs(sh - ph) < 0.05 * ph, `${grad}°: ${sb} × ${sh}`);
+    assert.equal(lageFinden(grau, breite, hoehe).drehung, 0, `${grad}°`);
+  }
+  // A sheet as long as wide has no side to tell its turn by.
+  assert.equal(papierFinden(quittungAufTisch(1200, 1600, 300, 400, 600, 600), 1200, 1600)?.winkel ?? 0, 0);
 });
 
 test('Versatz: Wörter einer zugeschnittenen, gedrehten Seite liegen wie auf der ganzen gedrehten Seite', () => {

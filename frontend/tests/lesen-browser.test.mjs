@@ -5,13 +5,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 
 import { FRONTEND, SCHRITT_FRIST_MS, browserStarten, seiteOeffnen, seitenmodellLesen, serverStarten } from '../werkzeuge/pruefstand.mjs';
 import { MAX_ANHANG_BYTES } from '../dist/js/lesen-bytes.js';
-import { bildPdf, formularPdf, gescannt, inhaltPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
+import { bildPdf, formularPdf, gescannt, inhaltPdf, kartenPdf, kennwortPdf, pdfOhneSeiten, pdfSchreiben, textPdf } from './pdf-bau.mjs';
 
 const TESTDATEN = process.env.ZELTO_TESTDATEN ?? resolve(FRONTEND, '..', '..', 'shared', 'testdata');
 const KORPUS = join(TESTDATEN, 'zugferd-corpus');
@@ -149,6 +149,31 @@ originale.set('verborgen-seiten', pdfSchreiben([
     { dict: '', daten: Buffer.from(inhalt, 'latin1') },
   ]),
 ]));
+// An invoice in general words whose text layer is not what its page shows:
+// the letters moved along the alphabet (glyph numbers taken for characters),
+// sent into another script, or its numbers into control characters.
+const GARTEN = [
+  { x: 50, y: 70, text: 'Hollerbach Gartenmoebel GmbH', groesse: 18 },
+  { x: 50, y: 95, text: 'Am Kiesweg 12, 34567 Sonnfeld' },
+  { x: 50, y: 160, text: 'Rechnung Nr. HG-4471' },
+  { x: 380, y: 160, text: 'Datum: 14.05.2025' },
+  { x: 50, y: 245, text: '1  Gartentisch Eiche, geoelt' },
+  { x: 420, y: 245, text: '480,00 EUR' },
+  { x: 50, y: 265, text: '2  Lieferung und Aufbau' },
+  { x: 420, y: 265, text: '95,00 EUR' },
+  { x: 50, y: 340, text: 'Gesamtbetrag' },
+  { x: 420, y: 340, text: '684,25 EUR' },
+];
+const buchstabe = (c) => (c >= 65 && c <= 90) || (c >= 97 && c <= 122);
+const KARTEN = {
+  verschoben: (c) => (buchstabe(c) ? (c >= 97 ? 97 + ((c - 94) % 26) : 65 + ((c - 62) % 26)) : c),
+  kyrillisch: (c) => (buchstabe(c) ? 0x0430 + (c % 32) : c),
+  steuerzeichen: (c) => (c >= 44 && c <= 57 ? c & 0x1f : c),
+};
+for (const [name, karte] of Object.entries(KARTEN)) originale.set(`karte-${name}`, kartenPdf(GARTEN.map((z) => ({ ...z, karte }))));
+// A scan whose OCR layer, invisible over the image, the scanner read from specks.
+const MUELL = Array.from({ length: 40 }, (_, i) => `BT 3 Tr /F1 9 Tf ${40 + (i % 5) * 100} ${780 - 18 * Math.floor(i / 5)} Td (${[`l.'`, `~i;`, `|:,`, `'I.`, `r:-`][i % 5]} ${i % 7}) Tj ET`).join('\n');
+originale.set('ocr-muell', gescannt(EINFACH, { schicht: MUELL }));
 const korpus = pdfsUnter(KORPUS);
 for (const pfad of korpus) originale.set(relative(KORPUS, pfad), readFileSync(pfad));
 
@@ -257,6 +282,25 @@ test('Verborgener Text auf mehreren Seiten: jede Textschicht wird mit der Zeichn
     }, ohneKopie);
   assert.deepEqual(await lesenMit(false), erwartet);
   assert.deepEqual(await lesenMit(true), erwartet);
+});
+
+test('Textschicht, die nicht zeigt, was die Seite zeigt: die Seite wird per OCR gelesen, das Modell sagt warum', { timeout: 240_000 }, async () => {
+  const faelle = [
+    ['karte-verschoben', 'unsinnige Wörter', ['HG-4471', '684,25']],
+    ['karte-kyrillisch', 'fremde Schrift', ['HG-4471', '684,25']],
+    ['karte-steuerzeichen', 'unlesbare Zeichen', ['HG-4471', '684,25']],
+    ['ocr-muell', 'unsinnige Wörter', ['471102', '05.03.2018']],
+  ];
+  for (const [id, grund, gesucht] of faelle) {
+    const { modell, fehler } = await seitenmodellLesen(seite, id);
+    assert.equal(fehler, undefined, id);
+    assert.deepEqual(modell.seiten.map((s) => [s.quelle, s.grund]), [['ocr', grund]], id);
+    const text = modell.seiten.map(alleTexte).join('\n');
+    for (const g of gesucht) assert.ok(text.includes(g), `${id}: ${g} in ${text}`);
+  }
+  // A page whose text layer a reader sees says nothing of a reason.
+  const gut = await seitenmodellLesen(seite, 'rechnung');
+  assert.ok(gut.modell.seiten.every((s) => s.quelle === 'text' && !('grund' in s)));
 });
 
 test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {
@@ -620,6 +664,84 @@ test('Gedrehter Scan und fotografierter Beleg: die Seite wird aufgerichtet und z
     const b = woerter(o);
     const gemeinsam = [...a].filter((w) => b.has(w)).length;
     assert.ok(gemeinsam >= 0.9 * a.size, `${fall}: ${gemeinsam} von ${a.size} Wörtern; fehlen ${[...a].filter((w) => !b.has(w)).join(' ')}; dazu ${[...b].filter((w) => !a.has(w)).join(' ')}`);
+  }
+});
+
+test('Gescannte Tabelle mit gepunkteten Linien: die Punkte gehen vor der Texterkennung weg, jede Zeile wird gelesen', { timeout: 120_000 }, async () => {
+  // A table of fees in general words, its rows and columns ruled by dark
+  // dots (1.2 pt every 3 pt) close under the print, scanned at 200 dpi.
+  const zeilen = [
+    ['1', 'Ueberfuehrung im Stadtgebiet', '1', '385,00', '385,00'],
+    ['2', 'Sarg Eiche natur, Innenausstattung', '1', '1.240,00', '1.240,00'],
+    ['3', 'Trauerfeier Kapelle, Nutzung', '1', '310,00', '310,00'],
+    ['4', 'Blumenschmuck Gesteck', '2', '65,00', '130,00'],
+    ['5', 'Traueranzeige Tageszeitung', '1', '420,50', '420,50'],
+    ['6', 'Sterbeurkunden, Gebuehr', '3', '12,00', '36,00'],
+    ['7', 'Kuehlung je Tag', '4', '45,00', '180,00'],
+  ];
+  const links = [50, 80, 360, 450, 540];
+  let inhalt = 'BT /F1 10 Tf 50 700 Td (Pos   Leistung) Tj ET BT /F1 10 Tf 420 700 Td (Einzelpreis   Betrag) Tj ET\n';
+  zeilen.forEach((z, r) => {
+    const y = 678 - 22 * r;
+    z.forEach((t, k) => {
+      inhalt += `BT /F1 10 Tf ${k < 2 ? links[k] : links[k] - t.length * 5.3} ${y} Td (${t}) Tj ET\n`;
+    });
+    for (let x = 45; x < 545; x += 3) inhalt += `${x} ${y - 7} 1.2 1.2 re\n`;
+  });
+  for (const x of [75, 325, 385, 465]) for (let y = 671 - 22 * zeilen.length; y < 714; y += 3) inhalt += `${x} ${y} 1.2 1.2 re\n`;
+  inhalt += '0.15 g f 0 g\n';
+  const ordner = mkdtempSync(join(tmpdir(), 'zelto-punkte-'));
+  try {
+    const pfad = join(ordner, 'tabelle.pdf');
+    writeFileSync(pfad, inhaltPdf({ inhalt }));
+    server.originale.set('punkte', gescannt(pfad, { dpi: 200 }));
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
+  const { modell, fehler } = await seitenmodellLesen(seite, 'punkte');
+  assert.equal(fehler, undefined);
+  const text = alleTexte(modell.seiten[0]);
+  for (const [nr, , , , betrag] of zeilen) {
+    assert.match(text, new RegExp(`^${nr} .*${betrag.replace('.', '\\.')}$`, 'mu'), `Zeile ${nr}: ${text}`);
+  }
+});
+
+test('Schräg fotografierte Quittung: sie wird um ihren Winkel gedreht, zugeschnitten und gelesen wie die gerade', { timeout: 240_000 }, async () => {
+  // A till receipt in general words, long and narrow, photographed on a
+  // table: level, and turned by 15 degrees either way and by 25.
+  const zeilen = ['Baumarkt Lindenhain GmbH', 'Gewerbering 7, 34567 Sonnfeld', 'Bon 4711  Kasse 2  14.05.2025',
+    'Holzleim 250 g       1 X 4,99   4,99 A', 'Schrauben 4x40       2 X 1,99   3,98 A', 'Malerrolle 18 cm     1 X 6,49   6,49 A',
+    'SUMME EUR                      15,46', 'MwSt A 19 %  netto 12,99  2,47', 'Gegeben EC-Karte          15,46',
+    'Vielen Dank fuer Ihren Einkauf', 'Umtausch nur mit Bon', 'Steuer-Nr. 12/345/67890', 'Filiale 031  Bediener 7'];
+  server.originale.set('bon', textPdf({ breite: 230, hoehe: 360, seiten: [zeilen.map((text, i) => ({ x: 10, y: 20 + 24 * i, text, groesse: 8 }))] }));
+  const bilder = await mitDokument('bon', async (lesen, dok) => {
+    const c = document.createElement('canvas');
+    await lesen.seiteZeichnen(dok, 1, c, Math.round((230 * 200) / 72));
+    const aus = {};
+    for (const grad of [0, 15, -15, 25]) {
+      const t = document.createElement('canvas');
+      t.width = Math.round(c.width * 1.9);
+      t.height = Math.round(c.height * 1.5);
+      const ctx = t.getContext('2d');
+      ctx.fillStyle = '#5a524a';
+      ctx.fillRect(0, 0, t.width, t.height);
+      ctx.translate(t.width / 2, t.height / 2);
+      ctx.rotate((grad * Math.PI) / 180);
+      ctx.drawImage(c, -c.width / 2, -c.height / 2);
+      aus[grad] = t.toDataURL('image/jpeg', 0.85).split(',')[1];
+    }
+    return aus;
+  });
+  for (const [grad, jpeg] of Object.entries(bilder)) server.originale.set(`bon-${grad}`, bildPdf([Buffer.from(jpeg, 'base64')], 200));
+  const woerter = (s) => new Set(s.zeilen.flatMap((z) => z.teile.flatMap((t) => t.text.split(/\s+/u))));
+  const gerade = woerter((await seitenmodellLesen(seite, 'bon-0')).modell.seiten[0]);
+  for (const w of ['4711', '15,46', '4,99']) assert.ok(gerade.has(w), `${w}: ${[...gerade].join(' ')}`);
+  for (const grad of ['15', '-15', '25']) {
+    const gelesen = await seitenmodellLesen(seite, `bon-${grad}`);
+    assert.equal(gelesen.fehler, undefined, `${grad}: ${gelesen.ursache}`);
+    const b = woerter(gelesen.modell.seiten[0]);
+    const gemeinsam = [...gerade].filter((w) => b.has(w)).length;
+    assert.ok(gemeinsam >= 0.9 * gerade.size, `${grad}°: ${gemeinsam} von ${gerade.size} Wörtern; fehlen ${[...gerade].filter((w) => !b.has(w)).join(' ')}`);
   }
 });
 

@@ -4,7 +4,16 @@ import assert from 'node:assert/strict';
 import { anhaengeTragbar, groesstesBild, MAX_BILD_PIXEL } from '../dist/js/lesen-bytes.js';
 import { KOPF_ANTEIL, KOPF_BREITE, kopfHash } from '../dist/js/lesen-kopf.js';
 import { TextLaeufer, sichtbarGelesen, textLaeufe } from '../dist/js/lesen-laeufe.js';
-import { brauchtOcr, KLEIN_HOECHSTENS, kleineSchrift, kleineSchriftErsetzt, MIN_TEXTZEICHEN, ocrStuecke, textzeichen } from '../dist/js/lesen-ocr.js';
+import {
+  brauchtOcr,
+  KLEIN_HOECHSTENS,
+  kleineSchrift,
+  kleineSchriftErsetzt,
+  MIN_TEXTZEICHEN,
+  ocrStuecke,
+  textebeneUrteil,
+  textzeichen,
+} from '../dist/js/lesen-ocr.js';
 import { runden1, zeilenBilden } from '../dist/js/lesen-zeilen.js';
 
 // A piece 10 points high unless said otherwise.
@@ -40,8 +49,49 @@ test('OCR-Entscheidung an der Grenze von 25 sichtbaren Zeichen', () => {
   assert.equal(brauchtOcr([]), true);
   // Characters outside the basic plane count once.
   assert.equal(textzeichen([{ teile: [{ text: '€ 𝟙 ä' }] }]), 3);
-  // What a font without a readable mapping leaves does not count.
+  // What a font without a readable mapping leaves does not count, nor do
+  // letters of another script.
   assert.equal(textzeichen([{ teile: [{ text: '\u0003\u0004\ufffd\ue000\uf041 ab' }] }]), 2);
+  assert.equal(textzeichen([{ teile: [{ text: 'Счёт ab 12' }] }]), 4);
+});
+
+test('Textschicht: gelesen wird sie nur, wenn ein Leser ihren Text sieht, sonst sagt der Grund warum', () => {
+  // An invoice's text in general words, and what fonts without a true map
+  // to Unicode make of it.
+  const beleg = [
+    'Hollerbach Gartenmöbel GmbH · Am Kiesweg 12 · 34567 Sonnfeld',
+    'Rechnung Nr. HG-4471 vom 14.05.2025, Kundennummer 20931',
+    '1 Gartentisch Eiche, geölt 480,00 EUR',
+    '2 Lieferung und Aufbau vor Ort 95,00 EUR',
+    'Summe netto 575,00 EUR Umsatzsteuer 19 % 109,25 EUR',
+    'Gesamtbetrag 684,25 EUR, zahlbar ohne Abzug bis 28.05.2025',
+  ];
+  const zeilen = (texte) => zeilenBilden(texte.map((t, i) => st(40, 20 + 20 * i, t, { b: 400 })));
+  const umgesetzt = (f) => beleg.map((t) => [...t].map((z) => (/\p{L}/u.test(z) ? f(z) : z)).join(''));
+  // Letters moved along the alphabet (glyph numbers taken for characters).
+  const verschoben = umgesetzt((z) => String.fromCharCode(((z.toLowerCase().charCodeAt(0) - 97 + 3) % 26) + 97));
+  const faelle = [
+    [beleg, null],
+    // Forms of print a reader sees: a row of dashes, fixed pitch, a page of numbers.
+    [[...beleg, '-'.repeat(60), '*'.repeat(40)], null],
+    [['Übertrag 1.234,56 EUR', '12,50 7,00 115,20 3,99 64,00 18,30'], null],
+    // A list of calls: dates, times and amounts with their marks.
+    [Array.from({ length: 8 }, (_, i) => `0${i + 1}.02. 12:3${i} 0:4${i} 0,0${i} €`), null],
+    [['Seite 2'], 'keine Textschicht'],
+    [[], 'keine Textschicht'],
+    [beleg.map((t) => t.replace(/[\d,.]/gu, (z) => String.fromCharCode(z.charCodeAt(0) & 0x1f))), 'unlesbare Zeichen'],
+    [beleg.map((t) => t.replace(/\p{L}/gu, '\ue041')), 'unlesbare Zeichen'],
+    [umgesetzt((z) => String.fromCharCode(0x0430 + (z.charCodeAt(0) % 32))), 'fremde Schrift'],
+    [verschoben, 'unsinnige Wörter'],
+    // A scanner's OCR layer read from specks and rules.
+    [beleg.map((t) => t.replace(/\p{L}{2}/gu, (w) => `${w[0]}.'`)), 'unsinnige Wörter'],
+  ];
+  for (const [texte, grund] of faelle) {
+    assert.equal(textebeneUrteil(zeilen(texte)), grund, texte.join(' / '));
+    assert.equal(brauchtOcr(zeilen(texte)), grund !== null);
+  }
+  // A few characters of another script or of a symbol font leave a page readable.
+  assert.equal(textebeneUrteil(zeilen([...beleg, 'z. Hd. Олег Петров', '\uf028 0561 123456'])), null);
 });
 
 test('unbrauchbare Stücke fallen weg, fehlende Höhe zählt als 10', () => {

@@ -171,9 +171,13 @@ function jpegGroesse(jpeg) {
   throw new Error('kein JPEG');
 }
 
-/** An image-only PDF: one page per JPEG, sized as the image at `dpi`. */
-export function bildPdf(jpegs, dpi) {
-  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', ''];
+/**
+ * An image-only PDF: one page per JPEG, sized as the image at `dpi`; with
+ * `schicht`, each page has that content (PDF operators, Helvetica as /F1)
+ * drawn over its image, as a scanner's OCR lays its invisible text there.
+ */
+export function bildPdf(jpegs, dpi, schicht = '') {
+  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '', '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'];
   const kinder = [];
   for (const jpeg of jpegs) {
     const { breite, hoehe, farben } = jpegGroesse(jpeg);
@@ -185,11 +189,11 @@ export function bildPdf(jpegs, dpi) {
     const bild = objekte.length;
     const b = (breite * 72) / dpi;
     const h = (hoehe * 72) / dpi;
-    objekte.push({ dict: '', daten: Buffer.from(`q ${b} 0 0 ${h} 0 0 cm /Im0 Do Q`, 'latin1') });
+    objekte.push({ dict: '', daten: Buffer.from(`q ${b} 0 0 ${h} 0 0 cm /Im0 Do Q\n${schicht}`, 'latin1') });
     const inhalt = objekte.length;
     objekte.push(
       `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${b} ${h}] ` +
-        `/Resources << /XObject << /Im0 ${bild} 0 R >> >> /Contents ${inhalt} 0 R >>`,
+        `/Resources << /XObject << /Im0 ${bild} 0 R >> /Font << /F1 3 0 R >> >> /Contents ${inhalt} 0 R >>`,
     );
     kinder.push(`${objekte.length} 0 R`);
   }
@@ -201,14 +205,14 @@ export function bildPdf(jpegs, dpi) {
  * Rasterises pages of a PDF file with poppler's pdftoppm into JPEGs and puts
  * them into an image-only PDF, as a scanner would deliver it.
  */
-export function gescannt(pdfPfad, { dpi = 150, erste = 1, letzte = 1 } = {}) {
+export function gescannt(pdfPfad, { dpi = 150, erste = 1, letzte = 1, schicht = '' } = {}) {
   const ordner = mkdtempSync(join(tmpdir(), 'zelto-scan-'));
   try {
     execFileSync('pdftoppm', ['-r', String(dpi), '-f', String(erste), '-l', String(letzte), '-jpeg', pdfPfad, join(ordner, 's')]);
     const jpegs = readdirSync(ordner)
       .sort()
       .map((d) => readFileSync(join(ordner, d)));
-    return bildPdf(jpegs, dpi);
+    return bildPdf(jpegs, dpi, schicht);
   } finally {
     rmSync(ordner, { recursive: true, force: true });
   }
@@ -235,4 +239,45 @@ export function kennwortPdf() {
     verschluesselung,
   ];
   return pdfSchreiben(objekte, `/Encrypt 4 0 R /ID [<${hex(16, 0x11)}> <${hex(16, 0x11)}>]`);
+}
+
+/**
+ * A one-page PDF of lines {x, y, text, groesse, karte} (y from the top) set
+ * in Helvetica, each as it shows; a line with `karte` (a function from a
+ * character code to a Unicode code point) has a font of its own whose
+ * ToUnicode map gives its characters' text as `karte` says: a text layer
+ * that is not what the page shows, as producers write fonts without a true
+ * map (glyph numbers taken for characters, codes sent into another script
+ * or to control characters).
+ */
+export function kartenPdf(zeilen, { breite = 595, hoehe = 842 } = {}) {
+  const objekte = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R] /Count 1 >>', '', '',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'];
+  const schriften = new Map();
+  const hex = (n, l) => n.toString(16).toUpperCase().padStart(l, '0');
+  const inhalt = zeilen.map(({ x, y, text, groesse = 11, karte }) => {
+    if (karte && !schriften.has(karte)) {
+      const eintraege = [];
+      for (let c = 32; c < 256; c++) eintraege.push(`<${hex(c, 2)}> <${hex(karte(c), 4)}>`);
+      // bfchar blocks hold at most 100 entries each.
+      const bloecke = [];
+      for (let i = 0; i < eintraege.length; i += 100) {
+        const teil = eintraege.slice(i, i + 100);
+        bloecke.push(`${teil.length} beginbfchar ${teil.join(' ')} endbfchar`);
+      }
+      objekte.push({ dict: '', daten: Buffer.from('/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Karte def ' +
+        `1 begincodespacerange <00> <FF> endcodespacerange ${bloecke.join(' ')} endcmap ` +
+        'CMapName currentdict /CMap defineresource pop end end', 'latin1') });
+      objekte.push(`<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode ${objekte.length} 0 R >>`);
+      schriften.set(karte, `F${schriften.size + 2}`);
+      schriften.set(`${schriften.get(karte)}`, objekte.length);
+    }
+    const schrift = karte ? schriften.get(karte) : 'F1';
+    return `BT /${schrift} ${groesse} Tf ${x} ${hoehe - y} Td ${pdfText(text)} Tj ET`;
+  });
+  objekte[3] = { dict: '', daten: Buffer.from(inhalt.join('\n'), 'latin1') };
+  const eintraege = [['F1', 5], ...[...schriften].filter(([k]) => typeof k === 'string')];
+  objekte[2] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${breite} ${hoehe}] /Contents 4 0 R ` +
+    `/Resources << /Font << ${eintraege.map(([n, o]) => `/${n} ${o} 0 R`).join(' ')} >> >> >>`;
+  return pdfSchreiben(objekte);
 }

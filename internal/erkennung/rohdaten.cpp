@@ -79,10 +79,8 @@ class Leser {
   }
 };
 
-#define ZELTO_PRUEFEN(ausdruck)            \
-  do {                                     \
-    if (auto ok_ = (ausdruck); !ok_) return ok_; \
-  } while (false)
+#define ZELTO_PRUEFEN(ausdruck) \
+  do { if (auto ok_ = (ausdruck); !ok_) return ok_; } while (false)
 
 Ergebnis<> TeilLesen(const Json& j, const std::string& p, Teil& t) {
   ZELTO_PRUEFEN(Leser::Zahl(j, "x", p, t.X));
@@ -101,18 +99,17 @@ Ergebnis<> ZeileLesen(const Json& j, const std::string& p, Zeile& z) {
 }
 
 Ergebnis<> SeiteLesen(const Json& j, const std::string& p, Seite& s) {
-  std::optional<int> nr;
+  std::optional<int> nr, drehung;
   ZELTO_PRUEFEN(Leser::Ganz(j, "nr", p, nr));
-  s.Nr = nr.value_or(0);
   ZELTO_PRUEFEN(Leser::Zahl(j, "breite", p, s.Breite));
   ZELTO_PRUEFEN(Leser::Zahl(j, "hoehe", p, s.Hoehe));
   ZELTO_PRUEFEN(Leser::Text(j, "quelle", p, s.Quelle));
-  std::optional<int> drehung;
+  ZELTO_PRUEFEN(Leser::Text(j, "grund", p, s.Grund));
   ZELTO_PRUEFEN(Leser::Ganz(j, "drehung", p, drehung));
+  s.Nr = nr.value_or(0);
   s.Drehung = drehung.value_or(0);
-  if (s.Drehung != 0 && s.Drehung != 90 && s.Drehung != 180 && s.Drehung != 270) {
+  if (s.Drehung % 90 != 0 || s.Drehung < 0 || s.Drehung > 270)
     return Fehlschlag(Leser::Falsch(Leser::Pfad(p, "drehung"), "keine Drehung um 90, 180 oder 270 Grad"));
-  }
   return Leser::Liste(j, "zeilen", p, [&](const Json& e, const std::string& ep) {
     return ZeileLesen(e, ep, s.Zeilen.emplace_back());
   });
@@ -161,6 +158,7 @@ Json RohdatenJson(const Rohdaten& r) {
       zeilen.push_back(std::move(zj));
     }
     Json seite{{"nr", s.Nr}, {"breite", s.Breite}, {"hoehe", s.Hoehe}, {"quelle", s.Quelle}};
+    if (!s.Grund.empty()) seite["grund"] = s.Grund;
     if (s.Drehung != 0) seite["drehung"] = s.Drehung;
     seite["zeilen"] = std::move(zeilen);
     seiten.push_back(std::move(seite));

@@ -36,6 +36,7 @@ struct Seite {
   double Breite = 0;        // "breite"
   double Hoehe = 0;         // "hoehe"
   std::string Quelle;       // "quelle": QuelleText or QuelleOcr
+  std::string Grund;        // "grund" (left out when empty): why a page was read by OCR
   // "drehung" (left out when 0): the clockwise turn (90, 180 or 270 degrees)
   // that set a scanned page upright before OCR; width, height and lines are
   // those of the page so turned.

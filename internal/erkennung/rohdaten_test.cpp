@@ -6,14 +6,15 @@ namespace zelto::erkennung {
 namespace {
 
 // Shaped as the front end writes it: a text page, an OCR page turned upright
-// before its OCR, with confidences, an attachment and the letterhead hash.
+// before its OCR (its text layer judged unreadable), with confidences, an
+// attachment and the letterhead hash.
 constexpr std::string_view Modell = R"({
   "seiten": [
     {"nr": 1, "breite": 595.3, "hoehe": 841.9, "quelle": "text", "zeilen": [
       {"y": 111.2, "h": 15, "teile": [{"x": 49.9, "b": 369, "text": "Handelsrechnung Nr. 471102 vom 05.03.2018"}]},
       {"y": 181.8, "h": 10, "teile": [{"x": 49.9, "b": 96, "text": "Rechnungswährung"}, {"x": 187.9, "b": 18, "text": "EUR"}]}
     ]},
-    {"nr": 2, "breite": 595.2, "hoehe": 841.9, "quelle": "ocr", "drehung": 90, "zeilen": [
+    {"nr": 2, "breite": 595.2, "hoehe": 841.9, "quelle": "ocr", "grund": "unlesbare Zeichen", "drehung": 90, "zeilen": [
       {"y": 71, "h": 8.2, "teile": [{"x": 49.9, "b": 58.1, "text": "Summe", "g": 91}, {"x": 300, "b": 40.3, "text": "529,87", "g": 33}], "g": 33}
     ]}
   ],
@@ -40,6 +41,8 @@ TEST(Rohdaten, LiestSeitenZeilenTeileAnhaengeUndKopf) {
   const Zeile& ocr = r->Seiten[1].Zeilen.at(0);
   EXPECT_EQ(r->Seiten[1].Quelle, QuelleOcr);
   EXPECT_EQ(r->Seiten[1].Drehung, 90);
+  EXPECT_EQ(r->Seiten[1].Grund, "unlesbare Zeichen");
+  EXPECT_EQ(text.Grund, "");
   EXPECT_EQ(text.Drehung, 0);
   EXPECT_EQ(ocr.G, 33);
   EXPECT_EQ(ocr.Teile.at(0).G, 91);

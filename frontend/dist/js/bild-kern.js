@@ -393,14 +393,145 @@ function papierGrau(grau, n) {
   return 255;
 }
 
-// Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
-// long along one direction: `n` lines of `m` pixels, pixel j of line i at
-// index `index(i, j)`, `grauwerte` one byte a pixel.
-function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
+// A rule may be dashed or dotted: marks of about one length, one after
+// another at one pitch along a line (a mark or two lost to grain or blur
+// may leave a step of two or three), the pitch at most this many points
+// (a text line's pitch down a column of the same letters is larger), at
+// least this many marks, together as long as a solid rule. A mark's length
+// keeps to the first's within a half (at least a pixel), a step to the
+// steps so far within a quarter (at least a pixel and a half: grain and
+// blur); one mark in STRICHEL_AUSREISSER may miss either, or be thick or
+// touch other ink.
+const STRICHEL_TAKT_PT = 6;
+const STRICHEL_MIN_MARKEN = 6;
+const STRICHEL_SPIEL = 0.25;
+const STRICHEL_AUSREISSER = 8;
+// A rule's dashes or dots leave gaps: they cover at most this share of
+// their pitch. A row of typed dashes or underscores (a till's separator
+// line, which is print) nearly closes.
+const STRICHEL_DECKUNG = 0.7;
+// Marks run together are split by the pitch up to a run of this many pitches.
+const STRICHEL_VERBUNDEN = 4;
+
+// Marks in `maske` (bit `bit`) the pixels of rules at least `lang` long
+// along one direction: `n` lines of `m` pixels, pixel j of line i at index
+// `index(i, j)`, `grauwerte` one byte a pixel, `feld` at each pixel 1 where
+// it is dark and 2 where the pixel beside it in the next line is (see
+// `feldFuellen`). A solid rule is a run of dark pixels with gaps of at most
+// LINIE_LUECKE; a dashed or dotted one a row of short runs at one pitch (at
+// most `takt` pixels, see STRICHEL_TAKT_PT) in line i and the next taken
+// together, nearly all thin across (at most `dick` pixels through their
+// middles: the strokes of a row of letters of one kind are taller) and free
+// of other ink around them (the tops of a row of digits are thin, but run
+// on into the digits' strokes).
+function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
+  // The marks of the dashed row being followed: their starts and ends.
+  const marken = new Int32Array(m + 2);
   for (let i = 0; i < n; i++) {
     let anfang = -1;
     let letzter = -2;
     let anzahl = 0;
+    let roh = -1;
+    // The dashed row: its marks, the first's length, the last's middle, the
+    // steps so far (in marks passed and pixels), and the marks borne.
+    let zahl = 0;
+    let erste = 0;
+    let mitte = 0;
+    let schritte = 0;
+    let weg = 0;
+    let ausreisser = 0;
+    // The middle line of the mark from a to e where it stands free, else
+    // −1. It stands free where the dark pixels across lines
+    // i and i + 1 through its middle are at most `dick`, and the lines a
+    // pixel beyond them (past a blurred edge) are paper all along it and a
+    // pixel past its ends (a dot or dash touches no other ink; the top of a
+    // letter or digit runs on into its strokes). A rule of the other
+    // direction found before (a dotted grid) is no other ink.
+    const anderes = 3 - bit;
+    const frei = (a, e) => {
+      const j = (a + e) >> 1;
+      let k0 = feld[index(i, j)] & 1 ? i : i + 1;
+      let k1 = k0;
+      while (k0 > 0 && k1 - k0 < dick && feld[index(k0 - 1, j)] & 1) k0--;
+      while (k1 + 1 < n && k1 - k0 < dick && feld[index(k1 + 1, j)] & 1) k1++;
+      if (k1 - k0 >= dick) return -1;
+      for (const k of [k0 - 2, k1 + 2]) {
+        if (k < 0 || k >= n) continue;
+        for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) {
+          const q = index(k, x);
+          if (feld[q] & 1 && !(maske[q] & anderes)) return -1;
+        }
+      }
+      return (k0 + k1) >> 1;
+    };
+    // A row long enough has its thin marks marked, when they are nearly all.
+    const strichelEnde = () => {
+      const von = marken[0];
+      const bis = marken[2 * zahl - 1];
+      if (zahl >= STRICHEL_MIN_MARKEN && bis + 1 - von >= lang) {
+        let dicke = 0;
+        let mitte = -1;
+        for (let k = 0; k < zahl; k++) {
+          const km = frei(marken[2 * k], marken[2 * k + 1]);
+          if (km < 0) {
+            marken[2 * k] = -1;
+            dicke++;
+          } else if (mitte < 0) mitte = km;
+        }
+        // The share of the row the marks cover, along their middle line.
+        let tinte = 0;
+        for (let j = von; mitte >= 0 && j <= bis; j++) if (feld[index(mitte, j)] & 1) tinte++;
+        const offen = tinte <= STRICHEL_DECKUNG * (bis + 1 - von);
+        if (offen && dicke * STRICHEL_AUSREISSER <= zahl) {
+          for (let k = 0; k < zahl; k++) {
+            if (marken[2 * k] < 0) continue;
+            for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {
+              const v = feld[index(i, j)];
+              if (v & 1) maske[index(i, j)] |= bit;
+              if (v & 2) maske[index(i + 1, j)] |= bit;
+            }
+          }
+        }
+      }
+      zahl = 0;
+    };
+    // A run of dark pixels without a gap, from a to e, shorter than `takt`.
+    const marke = (a, e) => {
+      const laenge = e + 1 - a;
+      const m2 = (a + e) / 2;
+      if (zahl > 0) {
+        const d = m2 - mitte;
+        let passt = d >= 2 && d <= takt;
+        let k = 1;
+        // A mark of another length or off its place (dust on a dot, two
+        // dots run together, blur) is borne once in STRICHEL_AUSREISSER
+        // marks.
+        let aus = Math.abs(laenge - erste) > Math.max(1, 0.5 * erste);
+        if (passt && schritte > 0) {
+          const schritt = weg / schritte;
+          k = Math.max(1, Math.min(3, Math.round(d / schritt)));
+          if (Math.abs(d - k * schritt) > Math.max(1.5, STRICHEL_SPIEL * schritt)) aus = true;
+        }
+        if (passt && aus) {
+          ausreisser++;
+          passt = schritte > 0 && ausreisser * STRICHEL_AUSREISSER <= zahl;
+        }
+        if (passt && !aus) {
+          schritte += k;
+          weg += d;
+        } else if (!passt) strichelEnde();
+      }
+      if (zahl === 0) {
+        erste = laenge;
+        schritte = 0;
+        weg = 0;
+        ausreisser = 0;
+      }
+      marken[2 * zahl] = a;
+      marken[2 * zahl + 1] = e;
+      zahl++;
+      mitte = m2;
+    };
     const markieren = () => {
       const laenge = letzter + 1 - anfang;
       if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
@@ -410,12 +541,30 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
       for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
     };
     for (let j = 0; j <= m; j++) {
-      const d = j < m && dunkel[index(i, j)];
-      if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
-        markieren();
-        anfang = -1;
+      const v = j < m ? feld[index(i, j)] : 0;
+      if (v === 0) {
+        // A dashed rule lying across two lines (a page straightened by a
+        // fraction of a pixel across its width) is followed in both at once.
+        if (roh >= 0) {
+          const l = j - roh;
+          const schritt = schritte > 0 ? weg / schritte : 0;
+          // Marks run together (the gaps between them closed by blur in one
+          // of the two lines): as many as the pitch says, split evenly.
+          const teile = schritt > 0 && l < STRICHEL_VERBUNDEN * takt ? Math.round((l - erste) / schritt) + 1 : 1;
+          if (l < takt) marke(roh, j - 1);
+          else if (zahl > 0 && teile >= 2 && Math.abs(l - (teile - 1) * schritt - erste) <= Math.max(1.5, STRICHEL_SPIEL * schritt)) {
+            for (let t = 0; t < teile; t++) marke(roh + Math.round((t * l) / teile), roh + Math.round(((t + 1) * l) / teile) - 1);
+          } else if (zahl > 0) strichelEnde();
+          roh = -1;
+        }
+        continue;
       }
-      if (d) {
+      if (roh < 0) roh = j;
+      if (v & 1) {
+        if (anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
+          markieren();
+          anfang = -1;
+        }
         if (anfang < 0) {
           anfang = j;
           anzahl = 0;
@@ -425,7 +574,22 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
       }
     }
     if (anfang >= 0) markieren();
+    strichelEnde();
   }
+}
+
+// Fills `feld` for laeufeMarkieren from `dunkel` (`breite` pixels a row):
+// 1 where a pixel is dark, 2 where the pixel below it (`quer` false) or
+// right of it (`quer` true) is.
+function feldFuellen(feld, dunkel, breite, quer) {
+  const n = dunkel.length;
+  if (!quer) {
+    for (let k = 0; k < n - breite; k++) feld[k] = dunkel[k] | (dunkel[k + breite] << 1);
+    for (let k = Math.max(0, n - breite); k < n; k++) feld[k] = dunkel[k];
+    return;
+  }
+  for (let k = 0; k < n - 1; k++) feld[k] = dunkel[k] | (dunkel[k + 1] << 1);
+  for (let k = breite - 1; k < n; k += breite) feld[k] = dunkel[k];
 }
 
 /**
@@ -462,8 +626,12 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
-  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer);
-  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
+  const takt = Math.max(3, Math.round(STRICHEL_TAKT_PT * pixelJePunkt));
+  const feld = new Uint8Array(n);
+  feldFuellen(feld, dunkel, breite, false);
+  laeufeMarkieren(feld, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer, takt, dick);
+  feldFuellen(feld, dunkel, breite, true);
+  laeufeMarkieren(feld, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang, takt, dick);
   // Ink beside a band, dark and no rule of the other direction (painted
   // too), reaching further than the rule's edge.
   const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;
@@ -477,8 +645,15 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
       for (let j = 0; j < m1; j++) {
         if (!(maske[index(i, j)] & bit)) continue;
         const von = j;
-        while (j < m1 && maske[index(i, j)] & bit) j++;
-        liste.push([von, j - 1]);
+        let bis = j;
+        // A light gap of up to LINIE_LUECKE inside a band is bridged: the
+        // dots of a rule smeared over two lines leave one between them.
+        for (; j < m1; j++) {
+          if (maske[index(i, j)] & bit) bis = j;
+          else if (j - bis > LINIE_LUECKE || dunkel[index(i, j)]) break;
+        }
+        liste.push([von, bis]);
+        j = bis;
       }
       liste.forEach(([von, bis], b) => {
         if (bis - von + 1 > dick) return;

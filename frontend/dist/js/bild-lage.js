@@ -30,6 +30,13 @@ const PAPIER_KLEIN = 0.05;
 // inside its edges.
 const PAPIER_RAND = 0.01;
 
+// A sheet photographed turned: its turn is told from the spread of its light
+// pixels (their second moments), when it is longer one way than the other
+// by this factor (a square sheet has no axis to go by) and turned by at
+// least this many degrees.
+const BLATT_LAENGLICH = 1.2;
+const BLATT_MIN_GRAD = 1;
+
 // Ink beside the lines' cores is counted per row in this many strips down
 // the page, each at least STREIFEN_MIN pixels wide.
 const STREIFEN = 24;
@@ -59,11 +66,13 @@ const KOPF_ANTEIL = 0.1;
 
 /**
  * The paper of a photographed sheet on a darker background, in pixels of the
- * grey image `grau` (`breite` × `hoehe`, one byte a pixel): {x0, y0, x1, y1}
- * (x1, y1 exclusive), or null where the image is paper to
+ * grey image `grau` (`breite` × `hoehe`, one byte a pixel): {x0, y0, x1, y1,
+ * winkel} (x1, y1 exclusive), or null where the image is paper to
  * its edges (a scan), the background is not darker, or no sheet stands out.
  * The paper is the longest run of columns, then of rows within them, whose
- * light pixels (above Otsu's threshold) reach half the most of any.
+ * light pixels (above Otsu's threshold) reach half the most of any; a sheet
+ * photographed turned (see `blattWinkel`) has its turn in `winkel` (degrees
+ * clockwise, else 0) and the box its turned outline fills.
  */
 export function papierFinden(grau, breite, hoehe) {
   if (breite < 20 || hoehe < 20) return null;
@@ -88,7 +97,7 @@ export function papierFinden(grau, breite, hoehe) {
   for (let y = 0; y < hoehe; y++) {
     for (let x = 0, i = y * breite; x < breite; x++, i++) if (grau[i] > schwelle) spalten[x]++;
   }
-  const [x0, x1] = laengsterLauf(spalten);
+  let [x0, x1] = laengsterLauf(spalten);
   if (x1 <= x0) return null;
   const zeilen = new Uint32Array(hoehe);
   for (let y = 0; y < hoehe; y++) {
@@ -96,11 +105,115 @@ export function papierFinden(grau, breite, hoehe) {
     for (let x = x0, i = y * breite + x0; x < x1; x++, i++) if (grau[i] > schwelle) n++;
     zeilen[y] = n;
   }
-  const [y0, y1] = laengsterLauf(zeilen);
+  let [y0, y1] = laengsterLauf(zeilen);
   if (y1 <= y0) return null;
+  const blatt = blattWinkel(grau, breite, schwelle, x0, y0, x1, y1);
+  // A turned sheet reaches as far as its corners.
+  if (blatt) ({ x0, y0, x1, y1 } = blatt);
   const flaeche = ((x1 - x0) * (y1 - y0)) / (breite * hoehe);
   if (flaeche > PAPIER_GANZ || flaeche < PAPIER_KLEIN) return null;
-  return { x0, y0, x1, y1 };
+  return { x0, y0, x1, y1, winkel: blatt?.grad ?? 0 };
+}
+
+// A photographed sheet turned: {grad, x0, y0, x1, y1} with its turn in
+// degrees (clockwise, between −45 and 45) and the box its outline fills,
+// from the second moments of the light pixels (above `schwelle`) in the box
+// x0–x1, y0–y1 widened by half: the direction in which they spread most is
+// the sheet's long side, and a sheet's side is √12 times their spread along
+// it. null for a sheet about as long as wide, or turned by less than
+// BLATT_MIN_GRAD.
+function blattWinkel(grau, breite, schwelle, x0, y0, x1, y1) {
+  const hoehe = grau.length / breite;
+  const rx = (x1 - x0) >> 1;
+  const ry = (y1 - y0) >> 1;
+  const xa = Math.max(0, x0 - rx);
+  const xe = Math.min(breite, x1 + rx);
+  const ya = Math.max(0, y0 - ry);
+  const ye = Math.min(hoehe, y1 + ry);
+  let n = 0;
+  let sx = 0;
+  let sy = 0;
+  let sxx = 0;
+  let syy = 0;
+  let sxy = 0;
+  for (let y = ya; y < ye; y++) {
+    for (let x = xa, i = y * breite + xa; x < xe; x++, i++) {
+      if (grau[i] <= schwelle) continue;
+      n++;
+      sx += x;
+      sy += y;
+      sxx += x * x;
+      syy += y * y;
+      sxy += x * y;
+    }
+  }
+  if (n === 0) return null;
+  const mx = sx / n;
+  const my = sy / n;
+  const a = sxx / n - mx * mx;
+  const b = syy / n - my * my;
+  const c = sxy / n - mx * my;
+  // The spread along and across the long side.
+  const mitte = (a + b) / 2;
+  const rest = Math.sqrt(((a - b) / 2) ** 2 + c * c);
+  if (mitte - rest <= 0 || (mitte + rest) / (mitte - rest) < BLATT_LAENGLICH ** 2) return null;
+  const achse = (Math.atan2(2 * c, a - b) * 90) / Math.PI;
+  const grad = Math.round((achse - 90 * Math.round(achse / 90)) * 10) / 10;
+  if (Math.abs(grad) < BLATT_MIN_GRAD) return null;
+  // The sheet's sides across and down once it lies level, and the box its
+  // turned outline fills.
+  const lang = Math.sqrt(12 * (mitte + rest));
+  const kurz = Math.sqrt(12 * (mitte - rest));
+  const hoch = Math.abs(achse) > 45;
+  const [sb, sh] = hoch ? [kurz, lang] : [lang, kurz];
+  const w = (Math.abs(grad) * Math.PI) / 180;
+  const bb = sb * Math.cos(w) + sh * Math.sin(w);
+  const bh = sb * Math.sin(w) + sh * Math.cos(w);
+  return {
+    grad,
+    x0: Math.max(0, Math.floor(mx - bb / 2)),
+    y0: Math.max(0, Math.floor(my - bh / 2)),
+    x1: Math.min(breite, Math.ceil(mx + bb / 2)),
+    y1: Math.min(hoehe, Math.ceil(my + bh / 2)),
+  };
+}
+
+/**
+ * The size [breite, hoehe] of a sheet turned by `grad` degrees whose turned
+ * outline fills a box of `b` × `h`; the box itself where the turn comes
+ * near 45 degrees (a sheet turned so far could be either way round).
+ */
+export function blattGroesse(b, h, grad) {
+  const w = (Math.abs(grad) * Math.PI) / 180;
+  const cos = Math.cos(w);
+  const sin = Math.sin(w);
+  const nenner = cos * cos - sin * sin;
+  if (nenner < 0.3) return [b, h];
+  const sb = (b * cos - h * sin) / nenner;
+  const sh = (h * cos - b * sin) / nenner;
+  return [Math.min(b, Math.max(1, sb)), Math.min(h, Math.max(1, sh))];
+}
+
+/**
+ * The grey image `grau` (`breite` × `hoehe`) turned by `grad` degrees
+ * against the clock about its middle (a sheet turned by `grad` set level),
+ * on white, the same size; nearest pixels.
+ */
+export function grauGedreht(grau, breite, hoehe, grad) {
+  const aus = new Uint8Array(breite * hoehe).fill(255);
+  const w = (grad * Math.PI) / 180;
+  const cos = Math.cos(w);
+  const sin = Math.sin(w);
+  for (let y = 0; y < hoehe; y++) {
+    const dy = y - hoehe / 2;
+    for (let x = 0; x < breite; x++) {
+      const dx = x - breite / 2;
+      const qx = Math.round(dx * cos - dy * sin + breite / 2);
+      const qy = Math.round(dx * sin + dy * cos + hoehe / 2);
+      if (qx >= 0 && qy >= 0 && qx < breite && qy < hoehe) aus[y * breite + x] = grau[qy * breite + qx];
+    }
+  }
+  return aus;
 }
 
 // The longest run of entries that reach PAPIER_ANTEIL of the largest:
@@ -308,8 +421,19 @@ export function lageFinden(grau, breite, hoehe) {
   const y0 = Math.min(papier.y0 + my, papier.y1);
   const pb = Math.max(0, papier.x1 - mx - x0);
   const ph = Math.max(0, papier.y1 - my - y0);
-  const teil = new Uint8Array(pb * ph);
+  let teil = new Uint8Array(pb * ph);
   for (let y = 0; y < ph; y++) teil.set(grau.subarray((y0 + y) * breite + x0, (y0 + y) * breite + x0 + pb), y * pb);
+  // A sheet photographed turned is set level first, the background that
+  // turns in beside it made paper (the sheet's own size, within its edges).
+  if (papier.winkel) {
+    teil = grauGedreht(teil, pb, ph, papier.winkel);
+    const [sb, sh] = blattGroesse(pb, ph, papier.winkel).map((l) => l - 2 * Math.max(mx, my));
+    const xa = (pb - sb) / 2;
+    const ya = (ph - sh) / 2;
+    for (let y = 0; y < ph; y++) {
+      for (let x = 0; x < pb; x++) if (x < xa || x >= xa + sb || y < ya || y >= ya + sh) teil[y * pb + x] = 255;
+    }
+  }
   return { drehung: pb > 0 && ph > 0 ? drehungFinden(teil, pb, ph) : 0, papier, schraeg: null };
 }
 
@@ -370,13 +494,13 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
         y1: Math.min(c.height, Math.ceil(p.y1 * faktor)),
       }
     : { x0: 0, y0: 0, x1: c.width, y1: c.height };
-  const mx = p ? Math.round(c.width * PAPIER_RAND) : 0;
-  const my = p ? Math.round(c.height * PAPIER_RAND) : 0;
+  const mx0 = p ? Math.round(c.width * PAPIER_RAND) : 0;
+  const my0 = p ? Math.round(c.height * PAPIER_RAND) : 0;
   const rechteck = {
-    x0: Math.max(0, papier.x0 - mx),
-    y0: Math.max(0, papier.y0 - my),
-    x1: Math.min(c.width, papier.x1 + mx),
-    y1: Math.min(c.height, papier.y1 + my),
+    x0: Math.max(0, papier.x0 - mx0),
+    y0: Math.max(0, papier.y0 - my0),
+    x1: Math.min(c.width, papier.x1 + mx0),
+    y1: Math.min(c.height, papier.y1 + my0),
   };
   const versatz = versatzGedreht(rechteck, c.width, c.height, drehung);
   if (!p && drehung === 0) return { c, drehung, versatz, schraeg: lage?.schraeg ?? null };
@@ -393,6 +517,22 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
   ctx.rotate((drehung * Math.PI) / 180);
   const pb = papier.x1 - papier.x0;
   const ph = papier.y1 - papier.y0;
+  // A sheet photographed turned is set level about its middle; the
+  // background beside it is left out (the sheet's own size, see
+  // `blattGroesse`, and the margin of the cut clip it).
+  const winkel = p?.winkel ?? 0;
+  if (winkel) {
+    const mx = papier.x0 - rechteck.x0 + pb / 2;
+    const my = papier.y0 - rechteck.y0 + ph / 2;
+    const [sb, sh] = blattGroesse(pb, ph, winkel).map((l) => l + 2 * Math.max(mx0, my0));
+    ctx.beginPath();
+    ctx.rect(mx - sb / 2, my - sh / 2, sb, sh);
+    ctx.clip();
+    ctx.translate(mx, my);
+    ctx.rotate((-winkel * Math.PI) / 180);
+    ctx.translate(-mx, -my);
+    ctx.imageSmoothingQuality = 'high';
+  }
   ctx.drawImage(c, papier.x0, papier.y0, pb, ph, papier.x0 - rechteck.x0, papier.y0 - rechteck.y0, pb, ph);
   freigeben(c);
   return { c: neu, drehung, versatz, schraeg: null };

@@ -12,28 +12,110 @@ export const MIN_TEXTZEICHEN = 25;
 // unassigned code points and the replacement character (a font whose text
 // cannot be mapped to Unicode).
 const UNLESBAR = /[\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD]/u;
+// Letters of a script other than the Latin one this program reads: a font
+// whose glyphs are mapped to code points of another script (its glyph
+// numbers taken for characters) shows Latin print and gives them.
+const FREMD = /(?=\p{L})\P{Script=Latin}/u;
+const BUCHSTABE = /\p{L}/u;
+// A word: three or more letters between white space, marks around it
+// aside (codes and numbers with digits are no words).
+const TEXTWORT = /(?<=^|\s)[^\p{L}\p{N}\s]*(\p{L}{3,})[^\p{L}\p{N}\s]*(?=\s|$)/gu;
+// Vowels of Latin print, with their accented forms.
+const VOKAL = /[aeiouyäöüàáâãåæèéêëìíîïòóôõøùúûýÿœ]/iu;
 
 /**
- * Number of readable characters in the parts of the lines: visible (not
- * white space), and neither private use, control, unassigned nor the
- * replacement character, which a text layer has where its fonts cannot be
- * read.
+ * What a reader sees of the lines' text, character by character: `lesbar`
+ * the characters a reader takes for text (visible, not white space, of the
+ * Latin script or no script: digits, marks, symbols), `unlesbar` those a
+ * text layer has where its fonts cannot be read (private use, controls,
+ * unassigned, the replacement character), `fremd` letters of another
+ * script, `buchstaben` the Latin letters, `ziffern` the digits,
+ * `wortbuchstaben` the letters of words (see TEXTWORT) and `vokale` their vowels,
+ * `zeichen` the readable characters that are neither letter nor digit
+ * (see EINZELNE_ZEICHEN).
  */
-export function textzeichen(zeilen) {
-  let anzahl = 0;
+export function zeichenBefund(zeilen) {
+  const b = { lesbar: 0, unlesbar: 0, fremd: 0, buchstaben: 0, ziffern: 0, zeichen: 0, wortbuchstaben: 0, vokale: 0 };
   for (const z of zeilen ?? []) {
     for (const t of z.teile ?? []) {
-      for (const zeichen of t.text) {
-        if (!/\s/.test(zeichen) && !UNLESBAR.test(zeichen)) anzahl++;
+      const text = typeof t.text === 'string' ? t.text : '';
+      for (const zeichen of text) {
+        if (/\s/u.test(zeichen)) continue;
+        if (UNLESBAR.test(zeichen)) b.unlesbar++;
+        else if (FREMD.test(zeichen)) b.fremd++;
+        else {
+          b.lesbar++;
+          if (BUCHSTABE.test(zeichen)) b.buchstaben++;
+          else if (/\p{N}/u.test(zeichen)) b.ziffern++;
+        }
+      }
+      for (const m of text.matchAll(EINZELNE_ZEICHEN)) if (m[1] === undefined) b.zeichen++;
+      for (const m of text.matchAll(TEXTWORT)) {
+        for (const zeichen of m[1]) {
+          b.wortbuchstaben++;
+          if (VOKAL.test(zeichen)) b.vokale++;
+        }
       }
     }
   }
-  return anzahl;
+  return b;
 }
 
-/** Whether a page with these lines is to be read by OCR: too few readable characters. */
+// Marks that are neither letter, digit nor white space, but for runs of
+// three or more of one mark and marks beside a digit (those of a number,
+// a date, a time: "0,09", "01.02.", "12:34", "-5 %").
+const EINZELNE_ZEICHEN =
+  /([^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD])\1{2,}|(?<!\p{N})[^\p{L}\p{N}\s\p{Co}\p{Cc}\p{Cn}\p{Cs}\uFFFD](?!\p{N})/gu;
+
+/** Number of characters of the lines a reader takes for text (see `zeichenBefund`). */
+export function textzeichen(zeilen) {
+  return zeichenBefund(zeilen).lesbar;
+}
+
+// Of all characters of a text layer, at most this share may be unreadable
+// or of another script: more, and part of the page (a font, a column of
+// amounts) cannot be read from it.
+const HOECHSTENS_UNLESBAR = 0.1;
+// Words of Latin script have about two vowels in five letters (German,
+// English, French alike; the abbreviations and units of an invoice lower it
+// to three in ten). A text layer whose letters are glyph numbers taken for
+// characters (a font without a map to Unicode) has the vowels where the
+// numbers happen to fall: about one in five. Judged from this many letters
+// of words on.
+const MIN_VOKALANTEIL = 0.25;
+const VOKALE_AB = 60;
+// Print has a mark (a dot, a comma, a hyphen) to every six or more letters
+// and digits; an OCR layer a scanner read from specks, rules and blurred
+// print has marks everywhere: more than one to every two.
+const MAX_ZEICHENANTEIL = 0.5;
+
+/**
+ * Whether the text layer of a page with these lines can be trusted, and if
+ * not, why: null when a reader sees its text, else the reason the page is
+ * read by OCR instead: "keine Textschicht" (fewer than MIN_TEXTZEICHEN
+ * characters at all: a scan), "unlesbare Zeichen" or "fremde Schrift" (too
+ * few readable characters, or more than HOECHSTENS_UNLESBAR of them
+ * unreadable or of another script), "unsinnige Wörter" (letters that are
+ * no words of Latin print: too few vowels; or more marks than letters and
+ * digits, as a scanner's OCR layer read from specks and rules has: more than
+ * MAX_ZEICHENANTEIL of them).
+ */
+export function textebeneUrteil(zeilen) {
+  const b = zeichenBefund(zeilen);
+  const alle = b.lesbar + b.unlesbar + b.fremd;
+  const fehlend = b.unlesbar + b.fremd;
+  if (alle < MIN_TEXTZEICHEN) return 'keine Textschicht';
+  if (b.lesbar < MIN_TEXTZEICHEN || fehlend > HOECHSTENS_UNLESBAR * alle) {
+    return b.unlesbar >= b.fremd ? 'unlesbare Zeichen' : 'fremde Schrift';
+  }
+  if (b.wortbuchstaben >= VOKALE_AB && b.vokale < MIN_VOKALANTEIL * b.wortbuchstaben) return 'unsinnige Wörter';
+  if (b.zeichen > MAX_ZEICHENANTEIL * (b.buchstaben + b.ziffern)) return 'unsinnige Wörter';
+  return null;
+}
+
+/** Whether a page with these lines is to be read by OCR (see `textebeneUrteil`). */
 export function brauchtOcr(zeilen) {
-  return textzeichen(zeilen) < MIN_TEXTZEICHEN;
+  return textebeneUrteil(zeilen) !== null;
 }
 
 function hatKasten(k) {

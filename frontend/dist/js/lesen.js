@@ -10,7 +10,7 @@ import { aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartStand, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
-import { brauchtOcr } from './lesen-ocr.js';
+import { brauchtOcr, textebeneUrteil } from './lesen-ocr.js';
 import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';
 import { kopfLesen } from './lesen-streifen.js';
@@ -342,7 +342,10 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
         const gelesen = await text.holen(nr);
         const eintrag = textEintrag(pdfjs, nr, gelesen);
         seiten.push(eintrag);
-        if (!brauchtOcr(eintrag.zeilen)) {
+        // A text layer is read only when a reader sees its text; otherwise
+        // the page is read by OCR, and its entry says why.
+        const grund = textebeneUrteil(eintrag.zeilen);
+        if (!grund) {
           gelesen.seite.cleanup();
           l.fertig++;
           continue;
@@ -350,6 +353,7 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
         // Drawing and OCR cost seconds: only for a model known to be wanted.
         if (l.gewollt === null) await gewollt.catch(() => {});
         if (l.abgebrochen()) break;
+        eintrag.grund = grund;
         ocr.lesen(eintrag, gelesen.seite);
       } catch (e) {
         const f = seitenfehler(e, nr, n);

@@ -319,11 +319,15 @@ test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async
   await seite.getByRole('button', { name: 'Sicherung wiederherstellen …' }).click();
   const d = seite.getByRole('dialog', { name: 'Datensicherung wiederherstellen' });
   await d.waitFor();
+  // Enter in the password field checks, as the button does; a wrong password
+  // leaves the focus there for the next try.
   await d.getByLabel('Passwort der Sicherung').fill('Falsch-Pass42!');
-  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByLabel('Passwort der Sicherung').press('Enter');
   await d.getByText('Das Passwort ist falsch oder die Sicherung ist beschädigt.').waitFor({ timeout: 20000 });
-  await d.getByLabel('Passwort der Sicherung').fill('Probe-Pass42!');
-  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  assert.equal(await seite.evaluate(() => document.activeElement?.type), 'password');
+  await seite.keyboard.press('Control+A');
+  await seite.keyboard.type('Probe-Pass42!');
+  await seite.keyboard.press('Enter');
   await d.getByText('Passwort richtig, Sicherung vollständig und unversehrt.').waitFor({ timeout: 20000 });
   const jetzt = d.getByRole('button', { name: 'Jetzt wiederherstellen' });
   assert.equal(await jetzt.isDisabled(), true);

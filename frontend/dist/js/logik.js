@@ -699,9 +699,30 @@ export function zahlEingabe(text) {
 
 const DATUM_FORMAT = 'Bitte das Datum als TT.MM.JJJJ eingeben.';
 
+// The months as written out on German invoices, in full and short
+// ("März", "Maerz", "Mär.", "Mrz", "Jänner"), by their number.
+const MONATSNAMEN = new Map(
+  [
+    [1, ['januar', 'jänner', 'jaenner', 'jan']],
+    [2, ['februar', 'feber', 'feb']],
+    [3, ['märz', 'maerz', 'mär', 'maer', 'mrz']],
+    [4, ['april', 'apr']],
+    [5, ['mai']],
+    [6, ['juni', 'jun']],
+    [7, ['juli', 'jul']],
+    [8, ['august', 'aug']],
+    [9, ['september', 'sept', 'sep']],
+    [10, ['oktober', 'okt']],
+    [11, ['november', 'nov']],
+    [12, ['dezember', 'dez']],
+  ].flatMap(([nr, namen]) => namen.map((n) => [n, nr])),
+);
+
 /**
- * Input of a date ("d.m.yy", "d.m.yyyy" or "yyyy-m-d") as "yyyy-mm-dd"; blank
- * gives "". Two-digit years are of this century.
+ * Input of a date ("d.m.yy", "d.m.yyyy", "yyyy-m-d" or with the month's
+ * name, "12. März 2026") as "yyyy-mm-dd"; blank gives "". Two-digit years
+ * are of this century. A date without its year ("12.3.") is refused with a
+ * sentence that asks for it: an invoice's year is never guessed.
  */
 export function datumEingabe(text) {
   const s = String(text ?? '').trim();
@@ -709,11 +730,17 @@ export function datumEingabe(text) {
   let j;
   let m;
   let t;
+  const jahr = (y) => (y.length === 2 ? 2000 + Number(y) : Number(y));
   let r = /^(\d{1,2})\.(\d{1,2})\.(\d{2}|\d{4})$/.exec(s);
   if (r) {
-    [t, m, j] = [Number(r[1]), Number(r[2]), r[3].length === 2 ? 2000 + Number(r[3]) : Number(r[3])];
+    [t, m, j] = [Number(r[1]), Number(r[2]), jahr(r[3])];
   } else if ((r = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(s))) {
     [j, m, t] = [Number(r[1]), Number(r[2]), Number(r[3])];
+  } else if ((r = /^(\d{1,2})\.?\s*([A-Za-zÄÖÜäöüß]+)\.?\s*(\d{2}|\d{4})?$/.exec(s)) && MONATSNAMEN.has(r[2].toLowerCase())) {
+    if (!r[3]) throw new Error(`Bitte das Jahr mit angeben, z. B. ${Number(r[1])}. ${r[2]} ${new Date().getFullYear()}.`);
+    [t, m, j] = [Number(r[1]), MONATSNAMEN.get(r[2].toLowerCase()), jahr(r[3])];
+  } else if ((r = /^(\d{1,2})\.(\d{1,2})\.?$/.exec(s))) {
+    throw new Error(`Bitte das Jahr mit angeben, z. B. ${Number(r[1])}.${Number(r[2])}.${new Date().getFullYear()}.`);
   } else {
     throw new Error(DATUM_FORMAT);
   }

@@ -65,6 +65,12 @@ const ROH = [
   /\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/,
   /: (import|manuell|reimport|zugferd|xml|beide|xrechnung|en16931|lokal|api|ssl|starttls|none|eingang|ausgang|debitor|kreditor|laeuft|gueltig|ungueltig|angenommen|teilweise|unklar|true|false|null)$/,
   /(→ |: )-?\d+\.\d+(?![\d.])(?! \()/,
+  // What an auditor cannot read: a database number or counter, a profile's
+  // code, the development build's word, a path of this machine.
+  /^(Datenstand|Stand|Freigabe|Ausgabe|Prüfung Nr\.|Versand Nr\.|Übergabe Nr\.|Partner-Nr\. \(intern\)|Archiv-Nr\.): \d+$/,
+  /: (XRECHNUNG|EN16931)$/,
+  /\bentwicklung\b/,
+  /(^|: )\//,
 ];
 
 function roh(zeilen) {
@@ -206,6 +212,12 @@ test('Vom Vorgang zur E-Rechnung mit der Tastatur, ein Exemplar im Ausgabeordner
   }
   assert.ok(zeilen.some((z) => /^E-Mail/.test(z) && /nicht gesendet|Versand gestartet/.test(z)), 'der Versand fehlt im Protokoll');
   assert.deepEqual(roh(zeilen), [], 'Programmtext im Protokoll');
+  // The case by its number and invoice number; each checking program named once.
+  const betrifft = await seite.locator('.protokoll-tabelle tbody tr td:nth-child(3)').allTextContents();
+  assert.ok(betrifft.some((b) => /^Vorgang \d+ · Rechnung \S+/.test(b)), betrifft.slice(0, 5).join(' | '));
+  const doppelt = await seite.locator('.protokoll-tabelle tbody tr').evaluateAll((trs) =>
+    trs.filter((tr) => /Prüfdienst:/.test(tr.cells[3].textContent) && /Prüfprogramm:/.test(tr.cells[3].textContent)).length);
+  assert.equal(doppelt, 0, 'ein Prüfprogramm zweimal genannt');
 
   await gehe(seite, '#/archiv');
   await seite.locator('#inhalt h1', { hasText: 'Archiv' }).waitFor();

@@ -345,11 +345,8 @@ test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { 
 
   const texte = scan.fortschritt.map((f) => f.text);
   assert.equal(texte[0], 'Seite 1 von 2: Text lesen …');
-  // While the engines start, the line says how far (see the next test).
-  const vorbereitet = (nr, n) => new RegExp(`^Seite ${nr} von ${n}: Texterkennung wird vorbereitet( – .+ \\(\\d{1,3} %\\))? …$`);
-  assert.match(texte[1], vorbereitet(1, 2));
-  assert.ok(texte.some((x) => vorbereitet(2, 2).test(x)), texte.join(' | '));
-  assert.ok(texte.some((x) => /^Texterkennung \(Scan\): [01] von 2 Seiten fertig … \d{1,3} %$/.test(x)), texte.join(' | '));
+  assert.equal(texte[1], 'Seite 1 von 2: Texterkennung wird vorbereitet …');
+  assert.ok(texte.some((x) => /^Seite [12] von 2: Texterkennung \(Scan\) … \d{1,3} %$/.test(x)), texte.join(' | '));
   assert.equal(texte.at(-1), 'Eingebettete E-Rechnung suchen …');
   for (const f of scan.fortschritt) assert.ok(f.anteil >= 0 && f.anteil <= 1);
 });
@@ -435,20 +432,18 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     // The share done never goes back while the pages are read side by side.
     const anteile = fortschritt.map((f) => f.anteil);
     for (let i = 1; i < anteile.length; i++) assert.ok(anteile[i] >= anteile[i - 1], JSON.stringify(fortschritt.slice(i - 1, i + 1)));
-    // The line of the pages recognised side by side runs forward too: pages
-    // done and the share of the whole, never one page's own share.
-    const stufen = fortschritt.map((f) => /^Texterkennung \(Scan\): (\d) von 3 Seiten fertig … (\d+) %$/.exec(f.text)).filter(Boolean);
-    assert.ok(stufen.length > 2, fortschritt.map((f) => f.text).join(' | '));
-    for (let i = 1; i < stufen.length; i++) {
-      assert.ok(Number(stufen[i][1]) >= Number(stufen[i - 1][1]) && Number(stufen[i][2]) >= Number(stufen[i - 1][2]), `${stufen[i - 1][0]} → ${stufen[i][0]}`);
+    // The line of the pages recognised side by side carries one figure, the
+    // bar's: the share of the whole, never one page's own share nor how far
+    // the engines have started, so that it runs forward with the bar.
+    const texte = fortschritt.map((f) => f.text);
+    const stufen = fortschritt.map((f) => [/^Seite [123] von 3: Texterkennung \(Scan\) … (\d+) %$/.exec(f.text), f]).filter(([m]) => m);
+    assert.ok(stufen.length > 2, texte.join(' | '));
+    for (const [m, f] of stufen) assert.equal(Number(m[1]), Math.round(f.anteil * 100), f.text);
+    for (const f of fortschritt) {
+      assert.match(f.text, /^(Seite [123] von 3: (Text lesen …|Texterkennung wird vorbereitet …|Texterkennung \(Scan\) … \d+ %)|Eingebettete E-Rechnung suchen …)$/);
     }
     assert.equal(fortschritt.at(-1).anteil, 1);
-    const texte = fortschritt.map((f) => f.text);
-    for (const nr of [1, 2, 3]) assert.ok(texte.some((x) => x.startsWith(`Seite ${nr} von 3: Texterkennung wird vorbereitet`)), String(nr));
-    // The engines start in this page: their start is shown, its share rising.
-    const starts = texte.map((x) => /^Seite 1 von 3: Texterkennung wird vorbereitet – (?:Erkennung startet|\d von \d Erkennungen start(?:et|en)) \((\d+) %\) …$/.exec(x)).filter(Boolean);
-    assert.ok(starts.length >= 2, texte.join(' | '));
-    assert.ok(Number(starts.at(-1)[1]) > Number(starts[0][1]), texte.join(' | '));
+    assert.ok(texte.includes('Seite 1 von 3: Texterkennung wird vorbereitet …'), texte.join(' | '));
 
     // A second reading takes the running engines: none is started again.
     const wieder = await seitenmodellLesen(s, 'scan-drei');

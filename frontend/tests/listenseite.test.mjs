@@ -216,6 +216,8 @@ test('Das Archiv: eine Liste auf einer Seite wartet nicht auf die Summen, eine v
   await warten();
   const koerper = ziel.nachTag('tbody')[0];
   assert.deepEqual(zeilen(koerper).map((tr) => tr.nachTag('td')[3].textContent), ['Partner noch nicht zugeordnetr145.pdf']);
+  // A row without a partner: its link's name tells it from the other such rows.
+  assert.match(zeilen(koerper)[0].nachTag('td')[3].nachTag('button')[0].getAttribute('aria-label'), /^Partner noch nicht zugeordnet: \S+/);
   assert.equal(weiterKnopf(koerper), null);
   assert.equal(ziel.nachKlasse('tabellenfuss')[0].textContent, '1 Vorgang · Brutto je Währung: 10,05 CHF');
   // The archive keeps its filter while the program runs: back to all.

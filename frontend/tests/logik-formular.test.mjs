@@ -212,6 +212,11 @@ test('datumEingabe und datumAnzeige', () => {
     ['05.03.26', '2026-03-05'],
     ['2026-3-5', '2026-03-05'],
     ['29.02.2024', '2024-02-29'],
+    // The month by its German name, in full or short.
+    ['12. März 2026', '2026-03-12'],
+    ['12 Maerz 26', '2026-03-12'],
+    ['1. Okt. 2025', '2025-10-01'],
+    ['3.Dezember 2025', '2025-12-03'],
     ['', ''],
   ]) {
     assert.equal(datumEingabe(eingabe), soll, eingabe);
@@ -222,9 +227,16 @@ test('datumEingabe und datumAnzeige', () => {
     ['1.13.2025', 'Dieses Datum gibt es nicht.'],
     ['2025/01/01', 'Bitte das Datum als TT.MM.JJJJ eingeben.'],
     ['morgen', 'Bitte das Datum als TT.MM.JJJJ eingeben.'],
+    ['31. Februar 2025', 'Dieses Datum gibt es nicht.'],
+    ['12. Mörz 2026', 'Bitte das Datum als TT.MM.JJJJ eingeben.'],
   ]) {
     assert.throws(() => datumEingabe(eingabe), { message: meldung }, eingabe);
   }
+  // Without its year the date is refused with a sentence that asks for it.
+  const jahr = new Date().getFullYear();
+  assert.throws(() => datumEingabe('12.3.'), { message: `Bitte das Jahr mit angeben, z. B. 12.3.${jahr}.` });
+  assert.throws(() => datumEingabe('12.03'), { message: `Bitte das Jahr mit angeben, z. B. 12.3.${jahr}.` });
+  assert.throws(() => datumEingabe('12. März'), { message: `Bitte das Jahr mit angeben, z. B. 12. März ${jahr}.` });
   assert.equal(datumAnzeige('2026-03-05'), '05.03.2026');
   assert.equal(datumAnzeige('05.03.2026'), '05.03.2026');
 });

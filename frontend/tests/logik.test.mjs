@@ -42,7 +42,7 @@ test('Beträge, Zeiten und Dateigrößen in deutscher Schreibweise', () => {
 
 test('Detailzeilen eines Protokolleintrags', () => {
   const sha = 'ab'.repeat(32);
-  assert.deepEqual(detailZeilen({ sha256: sha, groesse: 2048 }), ['SHA-256: abababababab…', 'Größe: 2 KB']);
+  assert.deepEqual(detailZeilen({ sha256: sha, groesse: 2048 }), [`SHA-256: abababababab…\n\nDetails: ${sha}`, 'Größe: 2 KB']);
   assert.deepEqual(
     detailZeilen({
       aenderungen: {

@@ -153,6 +153,14 @@ test('Erster Start: Hinweis und Einwilligung, Escape lässt die Frage offen', as
   await weiter.click();
   await seite.locator('#meldungen .meldung', { hasText: 'Danke! Die anonyme Installationsmeldung ist erlaubt.' }).waitFor();
   await dialog.waitFor({ state: 'detached' });
+  // The keyboard goes to the page's work, not to the "?" beside its heading.
+  await seite.waitForTimeout(300);
+  const fokus = await seite.evaluate(() => {
+    const a = document.activeElement;
+    return { inhalt: Boolean(a?.closest('#inhalt')), hilfe: Boolean(a?.classList.contains('hilfeknopf')), text: a?.textContent?.trim() };
+  });
+  assert.equal(fokus.inhalt, true, JSON.stringify(fokus));
+  assert.equal(fokus.hilfe, false, JSON.stringify(fokus));
   const stand = await rufe(seite, 'OnlineStandLaden');
   assert.equal(stand.einwilligung, 'ja');
   assert.equal(stand.hinweisStand, '2026-10-09');

@@ -100,7 +100,7 @@ const EINTRAEGE = [
     aktion: 'versand_nicht_gesendet',
     details: { versand: 3, an: ['info@baeckerei.de'], kopieAnMich: true, messageId: '<a@b>', status: 'nicht_gesendet', phase: 'verbindung' },
     titel: 'E-Mail nicht gesendet – zählt nicht als Übergabe',
-    zeilen: ['Versand Nr.: 3', 'Empfänger: info@baeckerei.de', 'Kopie an mich: ja', 'Nachrichtenkennung: <a@b>', 'Ergebnis: nicht gesendet', 'Abgebrochen bei: Verbindung'],
+    zeilen: ['Empfänger: info@baeckerei.de', 'Kopie an mich: ja', 'Nachrichtenkennung: <a@b>', 'Ergebnis: nicht gesendet', 'Abgebrochen bei: Verbindung'],
   },
   {
     aktion: 'einstellung_updatepruefung',
@@ -124,7 +124,7 @@ const EINTRAEGE = [
       ],
     },
     titel: 'E-Rechnung erzeugt',
-    zeilen: ['Freigabe: 1', 'Datei: RE-1.pdf (ZUGFeRD-PDF (PDF/A-3 mit XML), EN 16931 (Comfort))', 'Datei: RE-1.xml (XML (XRechnung))'],
+    zeilen: ['Datei: RE-1.pdf (ZUGFeRD-PDF (PDF/A-3 mit XML), EN 16931 (Comfort))', 'Datei: RE-1.xml (XML (XRechnung))'],
   },
   {
     aktion: 'stammdaten_ergaenzt',
@@ -136,7 +136,7 @@ const EINTRAEGE = [
     aktion: 'validierung',
     details: { weg: 'lokal', status: 'gueltig', zugferdProfil: 'xrechnung' },
     titel: 'Lokal geprüft',
-    zeilen: ['Prüfweg: auf diesem Rechner', 'Ergebnis: gültig', 'ZUGFeRD-Profil: XRECHNUNG'],
+    zeilen: ['Prüfweg: auf diesem Rechner', 'Ergebnis: gültig', 'ZUGFeRD-Profil: XRechnung 3.0'],
   },
   {
     aktion: 'validierung',
@@ -190,6 +190,27 @@ test('kein Detailwert einer bekannten Art erscheint in Maschinenform', () => {
   }
 });
 
+test('Was ein Prüfer liest: keine Datenbanknummern, ein Name je Programm, Profile in Worten, Pfade unter „Details“', () => {
+  const sha = 'ab12'.repeat(16);
+  const faelle = [
+    // The release: no counters, the profile in words, the checksum's start with the whole value under "Details".
+    [{ stand: 1, ausgabeart: 'zugferd', zugferdProfil: 'XRECHNUNG', sha256: sha, partner: 'Teehaus Berg', entwurfVersion: 14 }, 'freigegeben',
+      ['Ausgabe: ZUGFeRD-PDF (PDF/A-3 mit XML)', 'ZUGFeRD-Profil: XRechnung 3.0', `SHA-256: ${sha.slice(0, 12)}…\n\nDetails: ${sha}`, 'Partner: Teehaus Berg']],
+    [{ zugferdProfil: 'en16931' }, 'freigegeben', ['ZUGFeRD-Profil: EN 16931 (Comfort)']],
+    // A check: its program once; no number of the check nor of the output.
+    [{ validierung: 1, ausgabe: 1, dienst: 'KoSIT', engine: 'KoSIT-Prüfprogramm 1.5', weg: 'lokal' }, 'validierung', ['Prüfprogramm: KoSIT-Prüfprogramm 1.5', 'Prüfweg: auf diesem Rechner']],
+    // An assignment: the partner by name and by the number of its role, not by its row.
+    [{ richtung: 'ausgang', partnerId: 1, partner: 'Teehaus Berg', rolle: 'debitor', nummer: 10001 }, 'zuordnung',
+      ['Richtung: Ausgangsrechnung', 'Partner: Teehaus Berg', 'Rolle: Debitor', 'Debitorennummer: 10001']],
+    // A changed invoice number under the form's label.
+    [{ aenderungen: { nummer: ['RE-1', 'RE-2'] } }, 'daten_geaendert', ['Rechnungsnummer: RE-1 → RE-2']],
+    // A restore: folders by their names, the program's version in words.
+    [{ datei: '/home/a/stand.zelto-sicherung', vorherOrdner: '/home/a/.local/share/Zelto-vor-Wiederherstellung-1', programmversion: 'entwicklung' }, 'sicherung_wiederhergestellt',
+      ['Sicherungsdatei: stand.zelto-sicherung\n\nDetails: /home/a/stand.zelto-sicherung', 'Bisheriger Ordner: Zelto-vor-Wiederherstellung-1\n\nDetails: /home/a/.local/share/Zelto-vor-Wiederherstellung-1', 'Programmversion: Entwicklungsstand']],
+  ];
+  for (const [details, aktion, zeilen] of faelle) assert.deepEqual(detailZeilen(details, aktion), zeilen, aktion);
+});
+
 test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Felder', () => {
   const faelle = [
     [{ aenderungen: { 'summen.nachlaesse': { vorher: '', nachher: '1234.5' } }, waehrung: 'EUR' }, 'daten_geaendert', ['Summe Rabatte: – → 1.234,50 €']],
@@ -197,9 +218,9 @@ test('Werte in deutscher Form: Beträge, Zeiten, Übergaben und bestätigte Feld
       ['Position 1: Einzelpreis: 0,125 → 2,00', 'Steuerzeile 1: Satz %: 7 % → 19,5 %', 'Position 1: Menge: 1.000 → 2,5']],
     [{ datei: 'x.zelto-sicherung', zeitpunkt: '2026-12-15T22:23:06Z' }, 'sicherung_erstellt', ['Sicherungsdatei: x.zelto-sicherung', `Zeitpunkt: ${zeitLokal('2026-12-15T22:23:06Z')}`]],
     [{ felder: ['nummer', 'kaeufer.name', 'positionen.1'] }, 'angaben_bestaetigt', ['Bestätigt: Rechnungsnummer, Käufer, Position 2']],
-    [{ uebergabe: 1, freigabe: 1, weg: 'Persönlich übergeben' }, 'uebergabe', ['Übergabe Nr.: 1', 'Freigabe: 1', 'Übergabeweg: Persönlich übergeben']],
-    // A saved file's path, an embedded profile, an archived message's checksum.
-    [{ ausgabe: 2, datei: 'RE-1.pdf', ziel: '/home/a/RE-1.pdf' }, 'ausgabe_gespeichert', ['Ausgabe: 2', 'Datei: RE-1.pdf', 'Gespeichert unter: /home/a/RE-1.pdf']],
+    [{ uebergabe: 1, freigabe: 1, weg: 'Persönlich übergeben' }, 'uebergabe', ['Übergabeweg: Persönlich übergeben']],
+    // A saved file's path by its name, the whole path under "Details"; an embedded profile, an archived message's checksum.
+    [{ ausgabe: 2, datei: 'RE-1.pdf', ziel: '/home/a/RE-1.pdf' }, 'ausgabe_gespeichert', ['Datei: RE-1.pdf', 'Gespeichert unter: RE-1.pdf\n\nDetails: /home/a/RE-1.pdf']],
     [{ ziel: 'Kranich Papier GmbH' }, 'partner_zusammengefuehrt', ['Weitergeführt: Kranich Papier GmbH']],
     [{ xmlProfil: 'urn:cen.eu:en16931:2017' }, 'erkennung', ['XML-Profil: EN 16931 (Comfort)']],
     [{ xmlProfil: 'urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0' }, 'erkennung', ['XML-Profil: XRechnung 3.0']],

@@ -149,10 +149,23 @@ test('Hauptweg der Prüfansicht bis zur erzeugten E-Rechnung', { timeout: 240000
   // The warnings to tick come with the release check the page runs after the choice.
   await ruhig(seite);
   for (const box of await freigabe.getByRole('checkbox').all()) await box.check();
-  await freigabe.getByRole('button', { name: 'Freigeben', disabled: false }).click();
-  await dialog.getByRole('button', { name: 'Ja' }).click();
+  // By keyboard: "Freigeben", then "Ja"; the focus goes on to the next step.
+  await freigabe.getByRole('button', { name: 'Freigeben', disabled: false }).focus();
+  await seite.keyboard.press('Enter');
+  await dialog.getByRole('button', { name: 'Ja' }).waitFor();
+  assert.equal(await seite.evaluate(() => document.activeElement?.textContent), 'Ja');
+  // As in a window whose closing dialog gives the focus back to nothing.
+  await seite.evaluate(() =>
+    document.querySelector('dialog[open]').addEventListener('close', () => setTimeout(() => document.activeElement?.blur(), 0), { once: true }),
+  );
+  await seite.keyboard.press('Enter');
   const ausgabe = seite.locator('#pruef-ausgabe');
   await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).waitFor();
+  await ruhig(seite, { still: 900 });
+  assert.deepEqual(
+    await seite.evaluate(() => [document.activeElement?.textContent, document.activeElement?.closest('section')?.id]),
+    ['E-Rechnung erzeugen', 'pruef-ausgabe'],
+  );
   // The attachment makes the original unfit: the page renders page images.
   await ausgabe.getByText(/PDF aus Seitenbildern/).waitFor();
   await ausgabe.getByRole('button', { name: 'E-Rechnung erzeugen' }).click();

@@ -35,12 +35,17 @@ test('Der Chip eines Feldes widerspricht seinem Wert nicht', () => {
   const erfasst = { art: 'ok', text: 'Erfasst' };
   const wahrscheinlich = { art: 'info', text: 'Wahrscheinlich' };
   const fehlt = { art: 'fehlt', text: 'Fehlt' };
+  const leer = { art: 'neutral', text: 'Leer' };
   const faelle = [
     // chip of the status, value, required, confirmed → chip shown
     [erfasst, '  ', true, true, { art: 'fehler', text: 'Fehlt – Pflichtangabe' }],
     [erfasst, '', false, true, erfasst], // emptied by the user on purpose
     [erfasst, 'R-1', true, true, erfasst],
-    [wahrscheinlich, '', false, false, fehlt], // an empty "Namenszusatz"
+    // An optional field without a value lacks nothing: an empty
+    // "Namenszusatz", a cleared "Summe Rabatte" without a status.
+    [wahrscheinlich, '', false, false, leer],
+    [fehlt, '', false, false, leer],
+    [fehlt, '', true, false, { art: 'fehler', text: 'Fehlt – Pflichtangabe' }],
     [fehlt, 'Zahlbar sofort ohne Abzug', false, false, { art: 'neutral', text: 'Vorhanden' }],
     [fehlt, '0', false, false, { art: 'neutral', text: 'Vorhanden' }], // "Bereits gezahlt" 0,00
     [wahrscheinlich, 'Bäckerei', false, false, wahrscheinlich],
@@ -172,6 +177,27 @@ test('Meldung nach dem Deep Scan: ganze Sekunden, unsichere Angaben nur wenn gem
   assert.equal(k.deepScanMeldung({}), `${satz.replace('%s', '0')}.`);
 });
 
+test('Vor der Freigabe: jede unsichere Angabe sagt aus ihrem Befund, warum', () => {
+  const daten = {
+    verkaeufer: { name: 'Teehaus Berg', strasse: 'Lindenweg 3', plz: '3910', ort: 'Magdeburg', land: 'DE', ustIdNr: 'DE12345678' },
+    kaeufer: { name: 'Muster GmbH', strasse: '', plz: '10115', ort: 'Berlin', ustIdNr: 'ATU12345678' },
+  };
+  const text = { guete: 'unsicher', quelle: 'text', seite: 1 };
+  const faelle = [
+    ['verkaeufer.name', text, '„Teehaus Berg“ steht im Text der PDF auf Seite 1; keine zweite Stelle auf dem Beleg bestätigt den Wert. Bitte mit dem Original vergleichen.'],
+    ['verkaeufer.anschrift', text, '„Lindenweg 3, 3910 Magdeburg“ steht im Text der PDF auf Seite 1; die Postleitzahl „3910“ hat nicht fünf Ziffern. Bitte mit dem Original vergleichen.'],
+    ['verkaeufer.ustIdNr', text, '„DE12345678“ steht im Text der PDF auf Seite 1; die Nummer hat nicht die Form DE und neun Ziffern. Bitte mit dem Original vergleichen.'],
+    ['kaeufer.anschrift', { guete: 'unsicher', quelle: 'vorlage' }, '„10115 Berlin“ steht über die Absender-Vorlage; die Straße fehlt. Bitte mit dem Original vergleichen.'],
+    ['kaeufer.ustIdNr', undefined, '„ATU12345678“ steht auf dem Beleg; keine zweite Stelle auf dem Beleg bestätigt den Wert. Bitte mit dem Original vergleichen.'],
+    ['kaeufer.email', text, 'Auf dem Beleg nicht sicher gefunden. Bitte aus dem Original eintragen oder bestätigen, dass er keine Angabe enthält.'],
+  ];
+  for (const [schluessel, st, soll] of faelle) assert.equal(k.zweifelSatz(schluessel, st, daten), soll, schluessel);
+  // The five entries of the parties in doubt, none without its reason.
+  const offen = ['verkaeufer.name', 'verkaeufer.anschrift', 'verkaeufer.ustIdNr', 'kaeufer.name', 'kaeufer.anschrift'].map((schluessel) => ({ schluessel, grund: 'unsicher', hinweis: '' }));
+  const felder = Object.fromEntries(offen.map((p) => [p.schluessel, text]));
+  for (const e of k.vorDerFreigabe({ offen, felder, daten })) assert.ok(e.hinweis.length > 20, e.schluessel);
+});
+
 test('Vor der Freigabe: eine Summe, die nicht aufgeht, steht mit ihrem Hinweis da, jede Angabe einmal', () => {
   const luecke = 'Die Positionen ergeben 140,00 €, die Nettosumme lautet 150,00 € (Differenz 10,00 €). Bitte prüfen.';
   const felder = {
@@ -179,7 +205,7 @@ test('Vor der Freigabe: eine Summe, die nicht aufgeht, steht mit ihrem Hinweis d
     'positionen.1': { guete: 'unsicher', quelle: 'text', hinweis: luecke, bestaetigt: true },
     'summen.netto': { guete: 'unsicher', quelle: 'text', hinweis: luecke },
     'summen.brutto': { guete: 'sicher', quelle: 'text', hinweis: 'Rechnerisch geprüft.' },
-    nummer: { guete: 'unsicher', quelle: 'ocr' },
+    nummer: { guete: 'unsicher', quelle: 'ocr', seite: 1 },
   };
   const fehler = [{ code: 'summe_netto', stufe: 'fehler', text: 'Positionen abzüglich Rabatte ergeben 140,00 EUR netto, angegeben sind 150,00 EUR.', felder: ['summen.netto'] }];
   const offen = [
@@ -188,14 +214,15 @@ test('Vor der Freigabe: eine Summe, die nicht aufgeht, steht mit ihrem Hinweis d
     { schluessel: 'summen.netto', grund: 'fehler', hinweis: luecke },
     { schluessel: 'verkaeufer.name', grund: 'bestaetigen', hinweis: '' },
   ];
-  const liste = k.vorDerFreigabe({ fehlt: ['Geschäftspartner zuordnen.'], fehler, offen, felder });
+  const liste = k.vorDerFreigabe({ fehlt: ['Geschäftspartner zuordnen.'], fehler, offen, felder, daten: { nummer: 'R-7' } });
   assert.deepEqual(
     liste.map((e) => [e.art, e.text ?? e.befund?.code ?? e.schluessel, e.hinweis ?? '']),
     [
       ['fehlt', 'Geschäftspartner zuordnen.', ''],
       // The error on the net amount carries the gap with its difference.
       ['fehler', 'summe_netto', luecke],
-      ['unsicher', 'nummer', ''],
+      // A value in doubt without a note of its own says why all the same.
+      ['unsicher', 'nummer', '„R-7“ steht im Scan (Texterkennung) auf Seite 1; aus dem Bild gelesen, einzelne Zeichen können falsch erkannt sein. Bitte mit dem Original vergleichen.'],
       // The item in the gap is named with it; the net amount not a second time.
       ['unsicher', 'positionen.0', luecke],
     ],

@@ -120,9 +120,16 @@ test('Prüfbericht: Dateieigenschaften und Signatursiegel eines signierten und e
   await details.getByRole('button', { name: 'Schließen' }).last().click();
   await details.waitFor({ state: 'detached' });
 
+  // By keyboard: the focus follows the check to its result, never to the "?" of the heading.
   await bericht.getByRole('button', { name: 'Neue Datei prüfen' }).first().click();
-  await seite.getByRole('button', { name: 'Datei auswählen …' }).click();
+  await seite.getByRole('button', { name: 'Datei auswählen …' }).focus();
+  await seite.keyboard.press('Enter');
   await bericht.getByText('verschluesselt.pdf', { exact: false }).first().waitFor({ timeout: 60000 });
+  await seite.waitForTimeout(300);
+  assert.deepEqual(
+    await seite.evaluate(() => [document.activeElement?.tagName, Boolean(document.activeElement?.closest('.bericht-kopf'))]),
+    ['H2', true],
+  );
   karte = bericht.locator('section.eigenschaften');
   await karte.getByRole('heading', { name: 'Dateieigenschaften' }).waitFor();
   assert.equal(await eigenschaft(karte, 'Verschlüsselt'), 'ja (AES-256)');

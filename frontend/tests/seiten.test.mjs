@@ -304,6 +304,38 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   assert.ok(stand.schemaversion >= 12);
 });
 
+// A message never lies over text where the top of the window has room: a
+// page whose lower half is text, its upper right empty.
+test('Meldung: nicht über dem Text, wo oben Platz ist', async (t) => {
+  const { seite } = await mitSeite(t);
+  await gehe(seite, '#/einstellungen');
+  await seite.locator('#inhalt h1').first().waitFor();
+  await seite.evaluate(() => {
+    const inhalt = document.getElementById('inhalt');
+    const text = 'Zeile mit Text, die niemand verdeckt haben will. '.repeat(400);
+    inhalt.replaceChildren(Object.assign(document.createElement('h1'), { textContent: 'Probe' }));
+    // Text over the window's whole width from its middle down, as a wide card's.
+    const p = Object.assign(document.createElement('p'), { textContent: text });
+    p.style.cssText = 'position: absolute; left: 0; right: 0; top: 50vh; margin: 0; padding: 0 1rem';
+    inhalt.append(p);
+    scrollTo(0, 0);
+  });
+  await seite.evaluate(async () => (await import('/js/meldung.js')).meldung('Lokale Prüfung: Datei gültig.', 'ok'));
+  const m = meldungen(seite).filter({ hasText: 'Lokale Prüfung: Datei gültig.' });
+  await m.waitFor();
+  await seite.waitForTimeout(200);
+  // What lies under the message: no character of the page's text.
+  const ueberText = await m.evaluate((e) => {
+    const r = e.getBoundingClientRect();
+    const p = document.querySelector('#inhalt p');
+    const zeilen = [...p.getClientRects()];
+    const bereich = document.createRange();
+    bereich.selectNodeContents(p);
+    return [...bereich.getClientRects()].concat(zeilen).some((z) => z.left < r.right && r.left < z.right && z.top < r.bottom && r.top < z.bottom);
+  });
+  assert.equal(ueberText, false);
+});
+
 // Restore through the dialogs: inspect with the password, confirm, restore;
 // the reset dialog shows the counts and closes without a change.
 test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async (t) => {
@@ -319,11 +351,15 @@ test('Sicherung: wiederherstellen über den Dialog, Zurücksetzen-Dialog', async
   await seite.getByRole('button', { name: 'Sicherung wiederherstellen …' }).click();
   const d = seite.getByRole('dialog', { name: 'Datensicherung wiederherstellen' });
   await d.waitFor();
+  // Enter in the password field checks, as the button does; a wrong password
+  // leaves the focus there for the next try.
   await d.getByLabel('Passwort der Sicherung').fill('Falsch-Pass42!');
-  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  await d.getByLabel('Passwort der Sicherung').press('Enter');
   await d.getByText('Das Passwort ist falsch oder die Sicherung ist beschädigt.').waitFor({ timeout: 20000 });
-  await d.getByLabel('Passwort der Sicherung').fill('Probe-Pass42!');
-  await d.getByRole('button', { name: 'Sicherung prüfen' }).click();
+  assert.equal(await seite.evaluate(() => document.activeElement?.type), 'password');
+  await seite.keyboard.press('Control+A');
+  await seite.keyboard.type('Probe-Pass42!');
+  await seite.keyboard.press('Enter');
   await d.getByText('Passwort richtig, Sicherung vollständig und unversehrt.').waitFor({ timeout: 20000 });
   const jetzt = d.getByRole('button', { name: 'Jetzt wiederherstellen' });
   assert.equal(await jetzt.isDisabled(), true);

@@ -40,7 +40,7 @@ test('archivierte Datei: einmal gefragt, Fehler fragt erneut', async () => {
   antworten = { 7: { status: 'keine', text: 'Keine digitale Signatur.', signaturen: [], pdf: true }, 8: new Error('Datei nicht gefunden') };
   const a = siegel({ dateiId: 7 });
   assert.equal(a.className, 'siegel siegel--laeuft');
-  assert.equal(a.getAttribute('aria-label'), 'Signatur wird geprüft …. Details anzeigen');
+  assert.equal(a.getAttribute('aria-label'), 'Signatur wird geprüft … Details anzeigen');
   siegel({ dateiId: 7 });
   await warten();
   assert.equal(a.className, 'siegel siegel--keine');

@@ -108,9 +108,19 @@ export function nachfolger(b) {
   return null;
 }
 
+// Where the page's work begins: its first main button, else its first
+// control that is no help link beside a heading ("?"), else its heading.
 function seitenanfang(inhalt) {
   const wurzel = inhalt();
-  return steuerungen(wurzel)[0] ?? (wurzel && bedienbar(wurzel) ? wurzel : null) ?? steuerungen(document)[0] ?? null;
+  const alle = steuerungen(wurzel);
+  return (
+    alle.find((e) => e.classList.contains('knopf--primaer')) ??
+    alle.find((e) => !e.classList.contains('hilfeknopf')) ??
+    wurzel?.querySelector('h1') ??
+    (wurzel && bedienbar(wurzel) ? wurzel : null) ??
+    steuerungen(document)[0] ??
+    null
+  );
 }
 
 let eingerichtet = false;

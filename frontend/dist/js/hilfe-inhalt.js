@@ -41,6 +41,7 @@ export const FELDSTATUS_LEGENDE = [
   ['info', 'Wahrscheinlich', 'Zelto hat den Wert an der üblichen Stelle gefunden, aber nicht gegengeprüft. Bitte mit dem Beleg vergleichen.'],
   ['warn', 'Unsicher', 'Der Wert wurde gefunden, aber nicht zweifelsfrei. Bitte ansehen und bestätigen.'],
   ['fehlt', 'Fehlt', 'Kein Wert gefunden. Eintragen, wenn der Beleg ihn enthält.'],
+  ['neutral', 'Leer', 'Keine Pflichtangabe und ohne Wert. Nur eintragen, wenn der Beleg einen Wert enthält.'],
   ['fehler', 'Fehlt – Pflichtangabe', 'Ohne diesen Wert entsteht keine E-Rechnung: bitte eintragen.'],
   ['ok', 'Bestätigt', 'Sie haben den erkannten Wert geprüft und bestätigt.'],
   ['ok', 'Erfasst', 'Sie haben den Wert selbst eingetragen oder im Beleg zugewiesen.'],

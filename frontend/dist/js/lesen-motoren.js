@@ -59,11 +59,13 @@ export function ocrStartHoeren(hoerer) {
   return () => ocrPool.hoerer.delete(hoerer);
 }
 
-/** The line of a page whose engine is starting. */
-export function ocrStartText(nr, n, { bereit, startend, anteil }) {
-  const motoren = bereit + startend;
-  const start = startend > 0 ? ` – ${motoren === 1 ? 'Erkennung' : `${startend} von ${motoren} Erkennungen`} ${startend === 1 ? 'startet' : 'starten'} (${Math.round(anteil * 100)} %)` : '';
-  return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet${start} …`;
+/**
+ * The line of a page whose engine is starting. How far the engines' start
+ * is stays out of it: it is no share of the reading, and the line carries no
+ * figure beside the bar's.
+ */
+export function ocrStartText(nr, n) {
+  return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`;
 }
 
 /** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */

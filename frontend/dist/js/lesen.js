@@ -106,9 +106,12 @@ function lesung(n, fortschritt, gewollt) {
     bisher: 0,
     gewollt: gewollt ? null : true,
     fehler: null,
+    // `text` is the line, or a function of the share shown in whole per
+    // cent: a line with a figure gives the bar's figure, never another one.
     melden(text, anteil) {
       l.bisher = Math.max(l.bisher, anteil ?? 0);
-      if (typeof fortschritt === 'function') fortschritt({ text, anteil: l.bisher });
+      const zeile = typeof text === 'function' ? text(Math.round(l.bisher * 100)) : text;
+      if (typeof fortschritt === 'function') fortschritt({ text: zeile, anteil: l.bisher });
     },
     anteil() {
       let summe = l.fertig;
@@ -232,8 +235,8 @@ function ocrSeiten(pdfjs, dok, l) {
   // The pages whose engine has not begun reading them yet.
   const ohneMotor = new Set();
   let startAbmelden = null;
-  const startZeigen = (stand) => {
-    if (l.inErkennung.size === 0 && ohneMotor.size > 0) l.melden(ocrStartText(Math.min(...ohneMotor), l.n, stand), l.anteil());
+  const startZeigen = () => {
+    if (l.inErkennung.size === 0 && ohneMotor.size > 0) l.melden(ocrStartText(Math.min(...ohneMotor), l.n), l.anteil());
   };
   const startEnde = (nr) => {
     ohneMotor.delete(nr);
@@ -242,13 +245,14 @@ function ocrSeiten(pdfjs, dok, l) {
       startAbmelden = null;
     }
   };
-  // Several pages report in turn: the line counts the pages done of all
-  // pages and the share of the whole, never one page's own share.
+  // Several pages report in turn: the line names the first page in
+  // recognition and the share of the whole (the bar's figure), never one
+  // page's own share, so that it only grows.
   const erkennung = (nr, p) => {
     startEnde(nr);
     l.inErkennung.set(nr, p);
-    const a = l.anteil();
-    l.melden(`Texterkennung (Scan): ${l.fertig} von ${l.n} ${l.n === 1 ? 'Seite' : 'Seiten'} fertig … ${Math.round(Math.max(a, l.bisher) * 100)} %`, a);
+    const erste = Math.min(...l.inErkennung.keys());
+    l.melden((prozent) => `Seite ${erste} von ${l.n}: Texterkennung (Scan) … ${prozent} %`, l.anteil());
   };
   return {
     laeufe,
@@ -265,7 +269,7 @@ function ocrSeiten(pdfjs, dok, l) {
       }
       ohneMotor.add(nr);
       startAbmelden ??= ocrStartHoeren(startZeigen);
-      l.melden(ocrStartText(nr, l.n, ocrStartStand()), l.anteil());
+      startZeigen();
       const lauf = seiteOcr(pdfjs, zeichner, seite, nr, (p) => erkennung(nr, p), l.abgebrochen).then(
         ({ zeilen, drehung }) => {
           eintrag.zeilen = zeilen;

@@ -273,7 +273,15 @@ export function detailBenannt(schluessel) {
 }
 
 // A detail value in words: codes by their labels, records as their labelled parts.
+// The output profiles in words, as the e-invoice names them (the choice's
+// code in any letter case).
+const PROFILWORTE = { xrechnung: 'XRechnung 3.0', en16931: 'EN 16931 (Comfort)' };
+
 function detailWert(schluessel, w) {
+  if ((schluessel === 'zugferdProfil' || schluessel === 'profil') && typeof w === 'string' && eigen(PROFILWORTE, w.trim().toLowerCase().replace(/[\s_-]/g, ''))) {
+    return PROFILWORTE[w.trim().toLowerCase().replace(/[\s_-]/g, '')];
+  }
+  if (schluessel === 'programmversion' && w === 'entwicklung') return 'Entwicklungsstand';
   const tabelle = typeof DETAILWERTE[schluessel] === 'function' ? DETAILWERTE[schluessel]() : DETAILWERTE[schluessel];
   if (tabelle && typeof w === 'string' && eigen(tabelle, w)) return tabelle[w];
   if (PFADLISTEN.has(schluessel) && Array.isArray(w)) return w.length ? w.map((p) => (pfadName(String(p)) !== String(p) ? pfadName(String(p)) : listenEintrag(p))).join(', ') : STRICH;
@@ -322,7 +330,23 @@ function aenderungsZeile(feld, aenderung, waehrung) {
   } else if (Array.isArray(aenderung) && aenderung.length === 2) {
     [vorher, nachher] = aenderung;
   }
-  return `${feldName(feld)}: ${feldwertText(feld, vorher, waehrung)} → ${feldwertText(feld, nachher, waehrung)}`;
+  // A changed value of the invoice by its name on the form ("nummer" is the
+  // invoice number there, whatever the key means elsewhere in the log).
+  const name = pfadName(feld) !== feld ? pfadName(feld) : feldName(feld);
+  return `${name}: ${feldwertText(feld, vorher, waehrung)} → ${feldwertText(feld, nachher, waehrung)}`;
+}
+
+// Keys that hold a database number or a counter of the program.
+const INTERNE_NUMMERN = new Set(['entwurfVersion', 'stand', 'partnerId', 'ausgabe', 'freigabe', 'validierung', 'versand', 'uebergabe', 'vorlageId', 'quelleId', 'zielId', 'archivId']);
+
+// A path of this machine (a saved file, a data folder): its last part on the
+// line, the whole path folded away under "Details" (see mitDetails).
+const MASCHINENPFAD = /^(\/|~\/|[A-Za-z]:[\\/])/;
+const DETAILS = '\n\nDetails: ';
+
+function pfadKurz(pfad) {
+  const teile = String(pfad).split(/[\\/]+/).filter(Boolean);
+  return teile.at(-1) ?? pfad;
 }
 
 /**
@@ -335,11 +359,27 @@ export function detailZeilen(details, aktion = '') {
   const zeilen = [];
   for (const [schluessel, wert] of Object.entries(details)) {
     if (schluessel === 'waehrung' && details.aenderungen) continue; // the unit of the amounts below
+    // Database numbers and counters say nothing to a reader: the entry's
+    // case, release and file stand in its other lines and its "Betrifft".
+    if (INTERNE_NUMMERN.has(schluessel) && (Number.isInteger(wert) || (typeof wert === 'string' && /^\d+$/.test(wert)))) continue;
+    // One name per program: the checking program, not also the service that ran it.
+    if (schluessel === 'dienst' && typeof details.engine === 'string' && details.engine.trim()) continue;
+    // The partner's own number of an assignment, by the role it was given.
+    if (aktion === 'zuordnung' && schluessel === 'nummer' && (details.rolle === 'debitor' || details.rolle === 'kreditor')) {
+      zeilen.push(`${details.rolle === 'debitor' ? 'Debitorennummer' : 'Kreditorennummer'}: ${wertText(wert)}`);
+      continue;
+    }
+    if (typeof wert === 'string' && MASCHINENPFAD.test(wert) && !(aktion === 'partner_zusammengefuehrt' && schluessel === 'ziel')) {
+      zeilen.push(`${detailName(schluessel, aktion)}: ${pfadKurz(wert)}${DETAILS}${wert}`);
+      continue;
+    }
     if (schluessel === 'aenderungen' && wert && typeof wert === 'object' && !Array.isArray(wert)) {
       const waehrung = typeof details.waehrung === 'string' ? details.waehrung : '';
       for (const [feld, aenderung] of Object.entries(wert)) zeilen.push(aenderungsZeile(feld, aenderung, waehrung));
     } else if (schluessel === 'sha256') {
-      zeilen.push(`SHA-256: ${String(wert ?? '').slice(0, 12)}…`);
+      // Its start names it; the whole value stays at hand under "Details".
+      const w = String(wert ?? '');
+      zeilen.push(w.length > 12 ? `SHA-256: ${w.slice(0, 12)}…${DETAILS}${w}` : `SHA-256: ${w}`);
     } else if (schluessel === 'groesse') {
       zeilen.push(`Größe: ${dateigroesse(wert)}`);
     } else if (schluessel === 'ergaenzungen' && wert && typeof wert === 'object' && !Array.isArray(wert)) {
@@ -659,9 +699,30 @@ export function zahlEingabe(text) {
 
 const DATUM_FORMAT = 'Bitte das Datum als TT.MM.JJJJ eingeben.';
 
+// The months as written out on German invoices, in full and short
+// ("März", "Maerz", "Mär.", "Mrz", "Jänner"), by their number.
+const MONATSNAMEN = new Map(
+  [
+    [1, ['januar', 'jänner', 'jaenner', 'jan']],
+    [2, ['februar', 'feber', 'feb']],
+    [3, ['märz', 'maerz', 'mär', 'maer', 'mrz']],
+    [4, ['april', 'apr']],
+    [5, ['mai']],
+    [6, ['juni', 'jun']],
+    [7, ['juli', 'jul']],
+    [8, ['august', 'aug']],
+    [9, ['september', 'sept', 'sep']],
+    [10, ['oktober', 'okt']],
+    [11, ['november', 'nov']],
+    [12, ['dezember', 'dez']],
+  ].flatMap(([nr, namen]) => namen.map((n) => [n, nr])),
+);
+
 /**
- * Input of a date ("d.m.yy", "d.m.yyyy" or "yyyy-m-d") as "yyyy-mm-dd"; blank
- * gives "". Two-digit years are of this century.
+ * Input of a date ("d.m.yy", "d.m.yyyy", "yyyy-m-d" or with the month's
+ * name, "12. März 2026") as "yyyy-mm-dd"; blank gives "". Two-digit years
+ * are of this century. A date without its year ("12.3.") is refused with a
+ * sentence that asks for it: an invoice's year is never guessed.
  */
 export function datumEingabe(text) {
   const s = String(text ?? '').trim();
@@ -669,11 +730,17 @@ export function datumEingabe(text) {
   let j;
   let m;
   let t;
+  const jahr = (y) => (y.length === 2 ? 2000 + Number(y) : Number(y));
   let r = /^(\d{1,2})\.(\d{1,2})\.(\d{2}|\d{4})$/.exec(s);
   if (r) {
-    [t, m, j] = [Number(r[1]), Number(r[2]), r[3].length === 2 ? 2000 + Number(r[3]) : Number(r[3])];
+    [t, m, j] = [Number(r[1]), Number(r[2]), jahr(r[3])];
   } else if ((r = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(s))) {
     [j, m, t] = [Number(r[1]), Number(r[2]), Number(r[3])];
+  } else if ((r = /^(\d{1,2})\.?\s*([A-Za-zÄÖÜäöüß]+)\.?\s*(\d{2}|\d{4})?$/.exec(s)) && MONATSNAMEN.has(r[2].toLowerCase())) {
+    if (!r[3]) throw new Error(`Bitte das Jahr mit angeben, z. B. ${Number(r[1])}. ${r[2]} ${new Date().getFullYear()}.`);
+    [t, m, j] = [Number(r[1]), MONATSNAMEN.get(r[2].toLowerCase()), jahr(r[3])];
+  } else if ((r = /^(\d{1,2})\.(\d{1,2})\.?$/.exec(s))) {
+    throw new Error(`Bitte das Jahr mit angeben, z. B. ${Number(r[1])}.${Number(r[2])}.${new Date().getFullYear()}.`);
   } else {
     throw new Error(DATUM_FORMAT);
   }

@@ -69,19 +69,55 @@ function bandUnterkante() {
   return band.getBoundingClientRect().bottom;
 }
 
+// Whether there is something to read or use at the point (x, y) under the
+// messages (which let the pointer through, so that the point's own element
+// is what lies beneath): a control, a picture, or a character of text.
+function belegt(x, y) {
+  const e = document.elementFromPoint?.(x, y);
+  if (!e || e === document.body || e === document.documentElement || e.closest('.meldungen')) return false;
+  if (e.closest('input, button, select, textarea, a[href], img, svg, canvas, progress, .chip')) return true;
+  const r = document.caretRangeFromPoint?.(x, y);
+  if (!r || r.startContainer?.nodeType !== 3 || !r.startContainer.textContent.trim()) return false;
+  const k = r.getBoundingClientRect();
+  return k.height > 0 && y >= k.top && y <= k.bottom && Math.abs(x - k.left) < 16;
+}
+
+// How many of a grid of points over `ziel` lie over content.
+function verdeckt(ziel) {
+  if (typeof document.elementFromPoint !== 'function') return 0;
+  const r = ziel.getBoundingClientRect();
+  let n = 0;
+  for (const fx of [0.05, 0.25, 0.5, 0.75, 0.95]) {
+    for (const fy of [0.15, 0.5, 0.85]) if (belegt(r.left + r.width * fx, r.top + r.height * fy)) n++;
+  }
+  return n;
+}
+
 /**
  * Puts `ziel` at the bottom, or at the top where the bottom would cover the
- * focused control; either way below the write-failure band, dropping the
- * oldest messages where they would reach up to it.
+ * focused control or more of the page's content than the top; either way
+ * below the write-failure band, dropping the oldest messages where they
+ * would reach up to it.
  */
 function platzieren(ziel) {
   if (!ziel.isConnected) return;
   ziel.classList.remove('meldungen--oben');
   const band = ziel.id === 'meldungen' ? bandUnterkante() : 0;
   ziel.style?.setProperty('--band-unterkante', band > 0 ? `${Math.ceil(band)}px` : '');
-  const fokus = document.activeElement;
-  if (ziel.childElementCount && fokus && fokus !== document.body && !ziel.contains(fokus) && typeof fokus.getBoundingClientRect === 'function') {
+  // The focused control; the page's content area holding the focus is none.
+  const a = document.activeElement;
+  const fokus = a && a !== document.body && !ziel.contains(a) && typeof a.getBoundingClientRect === 'function' && !a.matches?.('main, #inhalt') ? a : null;
+  if (ziel.childElementCount && fokus) {
     if (ueberschneiden(ziel.getBoundingClientRect(), fokus.getBoundingClientRect())) ziel.classList.add('meldungen--oben');
+  }
+  // Over text at the bottom: the top, when it covers less there.
+  if (ziel.childElementCount && !ziel.classList.contains('meldungen--oben') && typeof ziel.getBoundingClientRect === 'function') {
+    const unten = verdeckt(ziel);
+    if (unten > 0) {
+      ziel.classList.add('meldungen--oben');
+      const obenFokus = fokus && ueberschneiden(ziel.getBoundingClientRect(), fokus.getBoundingClientRect());
+      if (obenFokus || verdeckt(ziel) >= unten) ziel.classList.remove('meldungen--oben');
+    }
   }
   if (band > 0 && typeof ziel.getBoundingClientRect === 'function') {
     while (ziel.childElementCount > 1 && ziel.getBoundingClientRect().top < band) ziel.firstElementChild.remove();

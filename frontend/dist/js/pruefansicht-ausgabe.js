@@ -16,6 +16,7 @@ import {
   freigabeStand,
   zeitpunkt,
 } from './logik.js';
+import { inSicht } from './fokus.js';
 import { meldung } from './meldung.js';
 import { bestaetigteBehalten, gesperrt, vorDerFreigabe, zugeordnet } from './pruefansicht-kern.js';
 import { siegel } from './siegel.js';
@@ -76,11 +77,13 @@ export function hintergrundLaden(z) {
         if (!gilt(z)) return;
         z.plan = plan;
         zeichnen(z);
+        zumNaechstenSchritt(z);
       },
       (e) => {
         z.planLaeuft = false;
         if (!gilt(z)) return;
         z.planFehler = fehlerText(e);
+        z.naechsterSchritt = false;
         zeichnen(z);
       },
     );
@@ -132,7 +135,7 @@ export function freigabeKarte(z) {
   const eingaben = (z.befunde ?? []).filter((b) => b.code === 'eingabe-ungueltig');
   const fehlerZahl = stand.fehler.length + eingaben.length;
   const kritisch = z.offen.filter((p) => p.grund === 'bestaetigen').length;
-  const erledigen = vorDerFreigabe({ eingaben, fehlt: stand.fehlt, fehler: stand.fehler, offen: z.offen, felder: z.felder });
+  const erledigen = vorDerFreigabe({ eingaben, fehlt: stand.fehlt, fehler: stand.fehler, offen: z.offen, felder: z.felder, daten: z.daten });
   const kopfText = fehlerZahl
     ? `${fehlerZahl} Fehler`
     : stand.offen.length || stand.fehlt.length || z.offen.length
@@ -217,27 +220,34 @@ export function freigabeKarte(z) {
       ? el(
           'ul',
           {},
-          stand.warnungen.map((w) =>
-            el(
+          // The warning comes first, as what it is; the box after it is the
+          // user's "Geprüft", never a heading over a mismatch.
+          stand.warnungen.map((w) => {
+            const textId = `pruef-warnung-${String(w.code).replace(/[^A-Za-z0-9_-]/g, '_')}`;
+            return el(
               'li',
-              {},
+              { class: 'pruef-warnung' },
+              status('warn', 'Warnung'),
+              ' ',
+              el('span', { id: textId }, w.text),
+              ' ',
               el(
                 'label',
-                {},
+                { class: 'auswahl' },
                 el('input', {
                   type: 'checkbox',
                   checked: z.bestaetigt.has(w.code),
+                  'aria-describedby': textId,
                   onchange: (e) => {
                     if (e.target.checked) z.bestaetigt.add(w.code);
                     else z.bestaetigt.delete(w.code);
                     zeichnen(z);
                   },
                 }),
-                ' Geprüft: ',
-                w.text,
+                ' Geprüft',
               ),
-            ),
-          ),
+            );
+          }),
         )
       : null,
     (fp.hinweise ?? []).length
@@ -286,6 +296,7 @@ async function freigeben(z) {
   }
   z.arbeit = 'Wird freigegeben …';
   zeichnen(z);
+  let freigegeben = false;
   try {
     const f = await rufe('Freigeben', z.id, z.version, art, z.fpProfil, [...z.bestaetigt]);
     if (!gilt(z)) return;
@@ -293,13 +304,39 @@ async function freigeben(z) {
     await vorgangNeu(z);
     z.plan = null;
     z.planFehler = '';
+    freigegeben = true;
   } catch (e) {
     warnen(e);
     z.fpVersion = -1;
   } finally {
     z.arbeit = '';
   }
-  if (gilt(z)) zeichnen(z);
+  if (!gilt(z)) return;
+  zeichnen(z);
+  if (freigegeben) {
+    z.naechsterSchritt = true;
+    zumNaechstenSchritt(z);
+  }
+}
+
+// After the release the keyboard goes on to the output card's main button
+// ("E-Rechnung erzeugen") once the card has it (its plan loads after the
+// release), wherever the closing question, the redraw or the window left
+// the focus meanwhile (the page, the heading, the document) — unless the
+// user has gone into a dialog or a field since.
+function zumNaechstenSchritt(z) {
+  if (!z.naechsterSchritt) return;
+  const a = document.activeElement;
+  if (document.querySelector('dialog[open]') || (a && a.isConnected && /^(INPUT|TEXTAREA|SELECT)$/.test(a.tagName))) {
+    z.naechsterSchritt = false;
+    return;
+  }
+  const ziel = z.rechts?.querySelector('#pruef-ausgabe .knopf--primaer:not([disabled])');
+  if (!ziel) return;
+  z.naechsterSchritt = false;
+  if (ziel === a) return;
+  ziel.focus({ preventScroll: true });
+  inSicht(ziel);
 }
 
 // ------------------------------------------------------------ output

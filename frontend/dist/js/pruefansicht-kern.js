@@ -29,6 +29,64 @@ export function feldHinweis(st) {
   return String(st.hinweis ?? '').trim();
 }
 
+// Where a value was read, as the sentence of a doubt says it.
+const FUNDORT = {
+  text: 'im Text der PDF',
+  ocr: 'im Scan (Texterkennung)',
+  xml: 'in der eingebetteten E-Rechnung',
+  vorlage: 'über die Absender-Vorlage',
+  stammdaten: 'in den Stammdaten',
+  deepscan: 'im Deep Scan (KI)',
+  berechnet: 'aus anderen Angaben berechnet',
+};
+
+const kurz = (w) => {
+  const t = String(w).replace(/\s+/g, ' ').trim();
+  return t.length > 60 ? `${t.slice(0, 59)}…` : t;
+};
+
+/**
+ * Why a value is in doubt, in a sentence built from what was read: the
+ * value, where it stands (source and page) and what about it is not certain
+ * — a part of an address that is missing or out of form, a VAT id out of
+ * form, characters read from a scan, or no second place on the document
+ * that confirms it. `daten`: the invoice data on screen.
+ */
+export function zweifelSatz(schluessel, st, daten) {
+  const [wer, feld] = String(schluessel).split('.');
+  const partei = (wer === 'verkaeufer' || wer === 'kaeufer') && daten?.[wer] ? daten[wer] : null;
+  let wert;
+  const mangel = [];
+  if (partei && feld === 'anschrift') {
+    const ortZeile = [partei.plz, partei.ort].filter((x) => !leer(x)).join(' ');
+    wert = [partei.strasse, ortZeile].filter((x) => !leer(x)).join(', ');
+    if (leer(partei.strasse)) mangel.push('die Straße fehlt');
+    if (leer(partei.plz)) mangel.push('die Postleitzahl fehlt');
+    else if ((leer(partei.land) || partei.land === 'DE') && !/^\d{5}$/.test(String(partei.plz).trim())) mangel.push(`die Postleitzahl „${String(partei.plz).trim()}“ hat nicht fünf Ziffern`);
+    if (leer(partei.ort)) mangel.push('der Ort fehlt');
+  } else {
+    const pfad = partei && feld ? `${wer}.${feld}` : schluessel;
+    wert = String(pfad).split('.').reduce((o, k) => (o == null ? undefined : o[k]), daten);
+    if (wert !== null && typeof wert === 'object') wert = '';
+    if (feld === 'ustIdNr' && !leer(wert)) {
+      const id = String(wert).replace(/\s+/g, '').toUpperCase();
+      if (id.startsWith('DE') ? !/^DE\d{9}$/.test(id) : !/^[A-Z]{2}[0-9A-Z+*.]{2,12}$/.test(id)) {
+        mangel.push(id.startsWith('DE') ? 'die Nummer hat nicht die Form DE und neun Ziffern' : 'die Nummer hat nicht die Form einer USt-IdNr. (Ländercode und Nummer)');
+      }
+    }
+  }
+  if (leer(wert)) return 'Auf dem Beleg nicht sicher gefunden. Bitte aus dem Original eintragen oder bestätigen, dass er keine Angabe enthält.';
+  const ort = FUNDORT[st?.quelle] ?? 'auf dem Beleg';
+  const seite = st?.seite > 0 && (st.quelle === 'text' || st.quelle === 'ocr') ? ` auf Seite ${st.seite}` : '';
+  const grund = mangel.length
+    ? mangel.join(', ')
+    : st?.quelle === 'ocr'
+      ? 'aus dem Bild gelesen, einzelne Zeichen können falsch erkannt sein'
+      : 'keine zweite Stelle auf dem Beleg bestätigt den Wert';
+  const steht = st?.quelle === 'berechnet' ? `„${kurz(wert)}“ ist ${ort}` : `„${kurz(wert)}“ steht ${ort}${seite}`;
+  return `${steht}; ${grund}. Bitte mit dem Original vergleichen.`;
+}
+
 /**
  * The list "Vor der Freigabe zu erledigen": entries that did not parse, what
  * the release check says is missing and its errors, then the values still
@@ -37,9 +95,10 @@ export function feldHinweis(st) {
  * the note of the doubtful field it names where the note says more; a value
  * an error names is not listed a second time. Each entry is one of
  * {art: 'eingabe'|'fehler', befund, hinweis}, {art: 'fehlt', text} and
- * {art: 'unsicher', schluessel, hinweis}.
+ * {art: 'unsicher', schluessel, hinweis} (a value in doubt
+ * without a note of its own gets `zweifelSatz`).
  */
-export function vorDerFreigabe({ eingaben = [], fehlt = [], fehler = [], offen = [], felder = {} }) {
+export function vorDerFreigabe({ eingaben = [], fehlt = [], fehler = [], offen = [], felder = {}, daten = null }) {
   const genannt = new Set();
   const hinweisZu = (b) => {
     for (const pfad of b.felder ?? []) {
@@ -57,7 +116,9 @@ export function vorDerFreigabe({ eingaben = [], fehlt = [], fehler = [], offen =
   ];
   for (const p of offen) {
     if (p.grund !== 'unsicher' || genannt.has(p.schluessel)) continue;
-    liste.push({ art: 'unsicher', schluessel: p.schluessel, hinweis: feldHinweis(felder[p.schluessel]) || String(p.hinweis ?? '') });
+    // A value in doubt always says why: its note, else a sentence from what was read.
+    const hinweis = feldHinweis(felder[p.schluessel]) || String(p.hinweis ?? '').trim() || zweifelSatz(p.schluessel, felder[p.schluessel], daten);
+    liste.push({ art: 'unsicher', schluessel: p.schluessel, hinweis });
   }
   return liste;
 }
@@ -142,7 +203,9 @@ export function memoLesen(text) {
 export function feldAnzeige(gueteText, wert, pflicht, bestaetigt = false) {
   if (leer(wert)) {
     if (pflicht) return { art: 'fehler', text: 'Fehlt – Pflichtangabe' };
-    return bestaetigt ? gueteText : { art: 'fehlt', text: 'Fehlt' };
+    // An optional field without a value (an allowance sum cleared, no
+    // addition to the name) lacks nothing.
+    return bestaetigt ? gueteText : { art: 'neutral', text: 'Leer' };
   }
   if (gueteText?.art === 'fehlt') return { art: 'neutral', text: 'Vorhanden' };
   return gueteText;

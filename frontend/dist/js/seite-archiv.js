@@ -265,7 +265,7 @@ export function zeigeArchiv(ziel) {
     tabelle: {
       klasse: 'tabelle archiv-tabelle',
       titel: 'Vorgänge im Archiv',
-      spalten: ['Importiert', 'Rechnungsnr.', 'Partner', 'Name · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
+      spalten: ['Importiert', 'Rechnungsnr.', 'Partnernr.', 'Partner · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
     },
     // The newest page first, its footer from the sums: a long archive draws as fast as a short one.
     holen: ({ suche, auswahl }, hoechstens) => api.vorgaengeListe(suche, auswahl, hoechstens),
@@ -304,7 +304,17 @@ function vorgangsZeile(v) {
     el(
       'td',
       {},
-      el('button', { type: 'button', class: 'knopf knopf--link', onclick: () => vorgangAnzeigen(v.id) }, partnerText(v)),
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'knopf knopf--link',
+          // Rows without a partner share the words: the name tells them apart.
+          'aria-label': v.partnerName ? null : `${partnerText(v)}: ${v.rechnungsnummer || v.original?.originalname || `Vorgang ${v.id}`}`,
+          onclick: () => vorgangAnzeigen(v.id),
+        },
+        partnerText(v),
+      ),
       el('div', { class: 'unter' }, dateiId ? zeilenSiegel(dateiId) : null, el('span', { class: 'leise' }, v.original?.originalname ?? '')),
     ),
     el('td', { class: 'zahl' }, betrag(v.netto)),

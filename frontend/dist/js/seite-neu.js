@@ -120,9 +120,17 @@ function importKarte(neuZeichnen) {
 // value (data-spalte), since the rows are stacked there.
 const SPALTEN = ['Importiert', 'Rechnungsnr.', 'Partner · Datei', 'Art', 'Brutto', 'Status'];
 
+// What tells a case's row from the others, for the names of its links:
+// its invoice number, else its file, else its number.
+export function zeilenName(v) {
+  return v.rechnungsnummer || v.original?.originalname || `Vorgang ${v.id}`;
+}
+
 function vorgangZeile(v, neuZeichnen) {
   const st = v.status === 'importiert' ? { art: 'neutral', text: 'Noch nicht ausgelesen' } : vorgangStatus(v);
   const ziel = `#/neu?vorgang=${v.id}`;
+  const name = zeilenName(v);
+  const oeffnen = v.status === 'importiert' ? 'Auslesen' : 'Prüfen';
   return el(
     'tr',
     {},
@@ -131,7 +139,10 @@ function vorgangZeile(v, neuZeichnen) {
     el(
       'td',
       { 'data-spalte': SPALTEN[2] },
-      v.partnerName ? el('a', { href: ziel }, v.partnerName) : el('a', { href: ziel }, 'Partner noch nicht zugeordnet'),
+      // Rows without a partner share the words: the name tells them apart.
+      v.partnerName
+        ? el('a', { href: ziel }, v.partnerName)
+        : el('a', { href: ziel, 'aria-label': `Partner noch nicht zugeordnet: ${name}` }, 'Partner noch nicht zugeordnet'),
       el('div', { class: 'unter leise' }, v.original?.originalname ?? ''),
     ),
     el('td', { 'data-spalte': SPALTEN[3] }, artText(v)),
@@ -140,7 +151,7 @@ function vorgangZeile(v, neuZeichnen) {
     el(
       'td',
       { class: 'aktionen' },
-      el('a', { class: 'knopf knopf--klein', href: ziel }, v.status === 'importiert' ? 'Auslesen' : 'Prüfen'),
+      el('a', { class: 'knopf knopf--klein', href: ziel, 'aria-label': `${oeffnen}: ${name}` }, oeffnen),
       verwerfbar(v)
         ? el(
             'button',

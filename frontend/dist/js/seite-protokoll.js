@@ -16,7 +16,25 @@ export const LIMIT = 500;
 // The choice stays between visits.
 let filter = '';
 
-function betrifft(e) {
+// A case by its number and, where it has one, its invoice number.
+export function vorgangName(id, rechnungsnummer) {
+  const nr = String(rechnungsnummer ?? '').trim();
+  return nr ? `Vorgang ${id} · Rechnung ${nr}` : `Vorgang ${id}`;
+}
+
+// The invoice numbers of the cases, open, done and discarded; none when the
+// list cannot be had (the log shows the case numbers alone then).
+async function rechnungsnummern() {
+  const nummern = new Map();
+  const listen = await Promise.allSettled([api.vorgaengeListe('', ''), api.vorgaengeListe('', 'verworfen')]);
+  for (const l of listen) {
+    if (l.status !== 'fulfilled' || !Array.isArray(l.value)) continue;
+    for (const v of l.value) if (v?.id && v.rechnungsnummer) nummern.set(v.id, v.rechnungsnummer);
+  }
+  return nummern;
+}
+
+function betrifft(e, nummern) {
   if (e.vorgangId) {
     return el(
       'button',
@@ -28,21 +46,21 @@ function betrifft(e) {
           vorgangAnzeigen(e.vorgangId);
         },
       },
-      `Vorgang ${e.vorgangId}`,
+      vorgangName(e.vorgangId, nummern?.get(e.vorgangId)),
     );
   }
   const objekt = Object.hasOwn(OBJEKTE, e.objekt) ? OBJEKTE[e.objekt] : String(e.objekt ?? '');
   return e.objektId ? `${objekt} ${e.objektId}` : objekt;
 }
 
-function zeile(e, nichtGesendet) {
+function zeile(e, nichtGesendet, nummern) {
   const details = detailZeilen(e.details, e.aktion);
   return el(
     'tr',
     {},
     el('td', { class: 'nowrap' }, zeitpunkt(e.zeit)),
     el('td', {}, status(ergebnisArt(e.ergebnis), aktionText(e.aktion, e.details, nichtGesendet))),
-    el('td', {}, betrifft(e)),
+    el('td', {}, betrifft(e, nummern)),
     el('td', {}, details.length ? el('ul', { class: 'details' }, details.map((d) => el('li', {}, mitDetails(d)))) : '–'),
     el('td', { class: 'zahl' }, String(e.id)),
   );
@@ -62,6 +80,7 @@ export function zeigeProtokoll(ziel) {
   async function laden() {
     ersetzen(koerper, el('tr', {}, el('td', { colspan: spalten, class: 'leise' }, 'Wird geladen …')));
     let eintraege;
+    const nummern = rechnungsnummern().catch(() => new Map());
     try {
       eintraege = await api.protokollListe(filter, LIMIT);
     } catch (e) {
@@ -73,7 +92,8 @@ export function zeigeProtokoll(ziel) {
       return;
     }
     const nichtGesendet = nichtGesendeteVersaende(eintraege);
-    ersetzen(koerper, eintraege.map((e) => zeile(e, nichtGesendet)));
+    const n = await nummern;
+    ersetzen(koerper, eintraege.map((e) => zeile(e, nichtGesendet, n)));
   }
 
   async function pruefen() {

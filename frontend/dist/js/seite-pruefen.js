@@ -336,7 +336,21 @@ export function zeigePruefen(ziel) {
   const flaeche = el('div', { class: 'pruef-flaeche' });
   ersetzen(ziel, kopf, flaeche);
   const aktiv = () => ziel.isConnected && location.hash.startsWith('#/pruefen');
-
+  // The keyboard follows the check: to the running check, then to its result
+  // (the first heading of what replaced the area), when it was in the area or
+  // lost — never away from where the user went meanwhile.
+  const fokusHier = () => {
+    const a = document.activeElement;
+    return !a || a === document.body || !a.isConnected || flaeche.contains(a);
+  };
+  function fokusAufFlaeche(mitFokus) {
+    if (!mitFokus || document.querySelector('dialog[open]')) return;
+    const ziel = flaeche.querySelector('h2, h3');
+    if (!ziel) return;
+    if (!ziel.hasAttribute('tabindex')) ziel.setAttribute('tabindex', '-1');
+    ziel.focus({ preventScroll: true });
+    ziel.scrollIntoView?.({ block: 'nearest' });
+  }
   function leer(warnung) {
     ersetzen(flaeche,
       warnung ? banner('warn', warnung) : null,
@@ -347,12 +361,19 @@ export function zeigePruefen(ziel) {
         el('p', { class: 'klein' }, 'Die Datei wird nicht archiviert und nicht gespeichert. Den Bericht können Sie als XML sichern.')));
   }
   function laeuft(datei) {
+    const mitFokus = fokusHier();
     ersetzen(flaeche, el('section', { class: 'karte' },
       el('progress', { 'aria-label': 'Prüfung läuft' }),
       el('h2', {}, 'Wird geprüft …'),
       datei ? el('p', {}, `${datei} – das dauert einige Sekunden.`) : null));
+    fokusAufFlaeche(mitFokus);
   }
   function zeigen(b, nachricht) {
+    const mitFokus = fokusHier();
+    zeigenOhneFokus(b, nachricht);
+    fokusAufFlaeche(mitFokus);
+  }
+  function zeigenOhneFokus(b, nachricht) {
     ersetzen(flaeche, nachricht ? banner('ok', nachricht) : null, berichtAnsicht(b, {
       neu: () => leer(),
       speichern: async () => {

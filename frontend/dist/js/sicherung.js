@@ -39,6 +39,20 @@ function feld(name, eingabe) {
   return el('label', { class: 'feld' }, el('span', { class: 'feld-name' }, name), eingabe);
 }
 
+/**
+ * Enter in a password field presses the dialog's first visible, enabled
+ * button of `knoepfe` (the form's main action), as in every other form.
+ */
+function enterDrueckt(eingabe, ...knoepfe) {
+  eingabe.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || e.isComposing || e.shiftKey || e.altKey || e.ctrlKey || e.metaKey) return;
+    const knopf = knoepfe.find((k) => k && !k.hidden && !k.disabled);
+    if (!knopf) return;
+    e.preventDefault();
+    knopf.click();
+  });
+}
+
 function kontrollkaestchen(text, haken = false) {
   const box = el('input', { type: 'checkbox' });
   box.checked = haken;
@@ -127,6 +141,7 @@ export async function sicherungErstellen({ pflicht = false } = {}) {
     },
     pflicht ? 'Sicherung speichern und Daten umstellen …' : 'Sicherung speichern …',
   );
+  enterDrueckt(bestaetigung, speichern);
   const fuss = pflicht
     ? [dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)]
     : [el('button', { type: 'button', class: 'knopf', onclick: () => d.schliessen(null) }, 'Abbrechen'), dialogKnopf(speichern, OHNE_DIALOG_SPEICHERN)];
@@ -287,6 +302,7 @@ export async function sicherungWiederherstellen() {
     },
     'Sicherung prüfen',
   );
+  enterDrueckt(pw, pruefen, jetzt);
   d = dialogOeffnen({
     titel: 'Datensicherung wiederherstellen',
     klasse: 'sicherung-dialog',
@@ -391,6 +407,7 @@ export async function datenZuruecksetzen() {
     },
     'Unwiderruflich zurücksetzen',
   );
+  enterDrueckt(pw, los);
   d = dialogOeffnen({
     titel: 'Daten zurücksetzen',
     klasse: 'sicherung-dialog',

@@ -135,7 +135,9 @@ function ampelHolen(dateiId) {
 export function siegelLabel(label, text) {
   const ohnePunkt = (t) => String(t ?? '').trim().replace(/[.\s]+$/, '');
   const zusatz = ohnePunkt(text);
-  return `${zusatz && zusatz !== ohnePunkt(label) ? `${label} – ${zusatz}` : label}. Details anzeigen`;
+  const kopf = zusatz && zusatz !== ohnePunkt(label) ? `${label} – ${zusatz}` : ohnePunkt(label);
+  // A status that ends in its own mark ("Signatur wird geprüft …") takes no full stop after it.
+  return `${kopf}${/[…!?]$/.test(kopf) ? ' ' : '. '}Details anzeigen`;
 }
 
 /**

@@ -9,7 +9,7 @@ import { anhaengeLesen } from './lesen-anhaenge.js';
 import { aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
-import { ocrStartHoeren, ocrStartStand, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
+import { ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
 import { brauchtOcr, textebeneUrteil } from './lesen-ocr.js';
 import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';

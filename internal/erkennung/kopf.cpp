@@ -276,25 +276,52 @@ bool leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nac
   return true;
 }
 
-// The value taken is the first reader's. Another reader that found the same
-// value on another line of the page (the number under the title and in the
-// letter's sentence, the date beside the place and behind its label) read a
-// second print of it: that confirms it.
+// One choice over what every reader proposed for the number and the date.
+// A value weighs the confirmations of its best reading (its own label, a set
+// phrase, a place that names its role), one more for a second print on
+// another line, one less for a doubt its reader names. The heaviest value is
+// taken, at equal weight the one the earliest reader found. Another value
+// that is confirmed itself and weighs at most one less competes with it:
+// neither is more than a guess.
 void leser::kopfWaehlen() {
-  for (const std::string_view feld : {std::string_view("nummer"), std::string_view("datum")}) {
-    const std::string& wert = feld == "nummer" ? daten.nummer : daten.datum;
-    if (wert.empty()) continue;
-    const kopfKandidat* gewaehlt = nullptr;
+  struct wert {
+    const kopfKandidat* erster;
+    const kopfKandidat* bester;
     bool zweiterDruck = false;
+  };
+  auto gewicht = [](const Nachweis& n) { return bestaetigungen(n) - (n.zweifel != Zweifel::Keiner ? 1 : 0); };
+  for (const std::string_view feld : {std::string_view("nummer"), std::string_view("datum")}) {
+    std::vector<wert> werte;
     for (const kopfKandidat& k : kopfKandidaten) {
-      if (k.feld != feld || k.wert != wert) continue;
-      if (!gewaehlt) {
-        gewaehlt = &k;
-      } else if (k.z && gewaehlt->z && k.z != gewaehlt->z) {
-        zweiterDruck = true;
+      if (k.feld != feld) continue;
+      auto w = std::find_if(werte.begin(), werte.end(), [&](const wert& x) { return x.erster->wert == k.wert; });
+      if (w == werte.end()) {
+        werte.push_back({&k, &k});
+        continue;
+      }
+      w->zweiterDruck = w->zweiterDruck || (k.z && w->erster->z && k.z != w->erster->z);
+      if (gewicht(k.nachweis) > gewicht(w->bester->nachweis)) w->bester = &k;
+    }
+    auto summe = [&](const wert& w) { return gewicht(w.bester->nachweis) + (w.zweiterDruck ? 1 : 0); };
+    const wert* gewaehlt = nullptr;
+    for (const wert& w : werte) {
+      if (!gewaehlt || summe(w) > summe(*gewaehlt)) gewaehlt = &w;
+    }
+    if (!gewaehlt) continue;
+    const bool konkurrenz = std::any_of(werte.begin(), werte.end(), [&](const wert& w) {
+      return &w != gewaehlt && summe(w) >= 1 && summe(w) + 1 >= summe(*gewaehlt);
+    });
+    Nachweis n = gewaehlt->bester->nachweis;
+    n.wiederholt = n.wiederholt || gewaehlt->zweiterDruck;
+    if (konkurrenz && n.zweifel == Zweifel::Keiner) {
+      n.zweifel = Zweifel::Mehrdeutig;
+      if (n.erlaeuterung.empty()) {
+        n.erlaeuterung = feld == "nummer" ? "Mehrere Rechnungsnummern gefunden – bitte prüfen."
+                                          : "Mehrere Rechnungsdaten gefunden – bitte prüfen.";
       }
     }
-    if (zweiterDruck) nachtragen(feld, [](Nachweis& n) { n.wiederholt = true; });
+    (feld == "nummer" ? daten.nummer : daten.datum) = gewaehlt->erster->wert;
+    setzen(feld, std::move(n), gewaehlt->bester->z);
   }
 }
 
@@ -397,7 +424,7 @@ void leser::kopfdaten(int kopfgrenze) {
   }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
-  if (daten.datum.empty() && nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
+  if (nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
     const std::string text = einfach(nummerZeile->text);
     if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
       const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));

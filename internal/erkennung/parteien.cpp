@@ -135,28 +135,43 @@ bool nurBlocklabel(std::string_view name) {
 
 }  // namespace
 
-// The seller is the party that sends the invoice. Two kinds of text are
-// never its name, whichever reader proposed them: a block label read as a
-// name, and the buyer's own name (the window's address printed a second time
-// in the head). Where the name taken is one of them, the candidate with the
-// most confirmations among the others takes its place; at equal evidence the
-// reader that ran first.
+// The seller is the party that sends the invoice; every reader proposed the
+// one it read, and one choice weighs them. Two kinds of text are never its
+// name: a block label read as a name, and the buyer's own name (the window's
+// address printed a second time in the head). A candidate weighs the
+// confirmations of its reading, one less for a doubt its reader names, one
+// more where a page's footer (the imprint) prints the same name on another
+// line. The name taken gives way to a heavier one, or to any where it is
+// refused; at equal weight the reader that ran first.
 void leser::verkaeuferWaehlen() {
+  if (daten.verkaeufer.name.empty()) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   auto abgelehnt = [&](const std::string& name) {
     return name.empty() || (!kaeufer.empty() && klein(einfach(name)) == kaeufer) || nurBlocklabel(name);
   };
-  if (daten.verkaeufer.name.empty() || !abgelehnt(daten.verkaeufer.name)) return;
+  auto imFuss = [&](const parteiKandidat& k) {
+    const std::string gesucht = klein(einfach(k.partei.name));
+    return woerter(gesucht).size() >= 2 && std::any_of(zeilen.begin(), zeilen.end(), [&](const zeile& z) {
+             return &z != k.z && z.hoehe > 0 && z.y > 0.8 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos;
+           });
+  };
+  auto gewicht = [&](const parteiKandidat& k) {
+    return bestaetigungen(k.nachweis) - (k.nachweis.zweifel != Zweifel::Keiner ? 1 : 0) + (imFuss(k) ? 1 : 0);
+  };
+  const parteiKandidat* genommen = nullptr;
   const parteiKandidat* bester = nullptr;
   for (const parteiKandidat& k : parteiKandidaten) {
     if (k.rolle != "verkaeufer" || abgelehnt(k.partei.name)) continue;
-    if (!bester || bestaetigungen(k.nachweis) > bestaetigungen(bester->nachweis)) bester = &k;
+    if (!genommen && k.partei.name == daten.verkaeufer.name) genommen = &k;
+    if (!bester || gewicht(k) > gewicht(*bester)) bester = &k;
   }
-  if (!bester) return;
+  if (!bester || (!abgelehnt(daten.verkaeufer.name) && (!genommen || gewicht(*bester) <= gewicht(*genommen)))) return;
   const parteiKandidat gewaehlt = *bester;
+  Nachweis n = gewaehlt.nachweis;
+  n.wiederholt = n.wiederholt || imFuss(gewaehlt);
   daten.verkaeufer = rechnung::Beteiligter{};
   felder.erase("verkaeufer.anschrift");
-  parteiSetzen("verkaeufer", gewaehlt.z, gewaehlt.nachweis, gewaehlt.partei);
+  parteiSetzen("verkaeufer", gewaehlt.z, n, gewaehlt.partei);
 }
 
 bool leser::parteienAusSpalten(int kopfgrenze) {

@@ -685,7 +685,8 @@ void leser::nummerImSatz(int kopfgrenze) {
     Nachweis n = inFormel(RegelNummerImSatz);
     n.erlaeuterung = "Die Nummer steht im Text des Schreibens.";
     // The date of the sentence belongs to its number: only where that was taken.
-    if (kopfSetzen("nummer", *nummer, n, &z) && daten.datum.empty()) {
+    kopfSetzen("nummer", *nummer, n, &z);
+    if (daten.nummer == *nummer) {
       const auto d = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(t->ende)));
       const auto w = d ? woerter(d->gruppe(1)) : decltype(woerter(text)){};
       if (!w.empty()) {

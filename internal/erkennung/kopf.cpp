@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <set>
 #include <utility>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/adressen.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
@@ -34,7 +32,6 @@ constexpr std::string_view RegelWaehrungLabel = "waehrung.label";
 constexpr std::string_view RegelWaehrungBetraege = "waehrung.betraege";
 constexpr std::string_view RegelKleinunternehmer = "steuer.kleinunternehmer";
 constexpr std::string_view RegelBezugImText = "bezug.im_text";
-constexpr std::string_view RegelDatumUnterTitel = "datum.unter_titel";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
 
@@ -121,31 +118,6 @@ std::optional<std::string> waehrungAkzeptieren(std::string_view kandidat) {
   if (wert.size() > 2 && suchen(muster().waehrungsCode, std::string_view(wert).substr(0, 3))) return wert.substr(0, 3);
   if (wert.starts_with("€")) return "EUR";
   return std::nullopt;
-}
-
-// A date without a label on the line right under the title, in the title's
-// column ("Invoice 4711" over "March 3, 2025"), as letters without a
-// reference block date themselves. Only the place speaks for it.
-void datumUnterTitel(leser& l, int kopfgrenze) {
-  const size_t grenze =
-      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(l.zeilen.size())));
-  for (size_t i = 0; i + 1 < grenze; ++i) {
-    const zeile& z = l.zeilen[i];
-    const auto titel = std::find_if(z.teile.begin(), z.teile.end(), [](const Teil& t) {
-      const std::string text = gesperrtZusammen(einfach(t.Text));
-      auto treffer = suchen(muster().titel, text);
-      return treffer && treffer->anfang == 0 && text.size() <= TitelLaenge;
-    });
-    if (titel == z.teile.end()) continue;
-    const zeile& u = l.zeilen[i + 1];
-    if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h) || stempelzeile(l.zeilen, u)) return;
-    for (const Teil& t : u.teile) {
-      if (std::abs(t.X - titel->X) > 3 || !anschrift::nurDatum(t.Text)) continue;
-      if (auto d = datumLesen(t.Text)) l.kopfSetzen("datum", *d, {.regel = RegelDatumUnterTitel}, &u);
-      return;
-    }
-    return;
-  }
 }
 
 }  // namespace
@@ -442,7 +414,6 @@ void leser::kopfdaten(int kopfgrenze) {
   datumUnterNummer(kopfgrenze);
   ortUndDatum(kopfgrenze);
   datumImOcrBlock(kopfgrenze);
-  datumUnterTitel(*this, kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {

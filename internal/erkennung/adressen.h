@@ -118,6 +118,9 @@ bool mittig(const zeile& z);
 // The same on the middle of the page's print where that is a narrow column
 // (a till receipt on a larger sheet).
 bool mittig(const zeile& z, const std::vector<zeile>& zeilen);
+// The first line of a page's footer (its lowest fifth), other than `ausser`,
+// that prints the name: the imprint names the issuer. None for an empty name.
+const zeile* nameImFuss(const std::vector<zeile>& zeilen, std::string_view name, const zeile* ausser = nullptr);
 // A text that is one date and nothing else ("03.03.2025", "March 3, 2025").
 bool nurDatum(std::string_view t);
 // A page count alone ("Seite 2", "Page 1 / 2", "Seite 1 von 3").

@@ -138,15 +138,8 @@ void fensterRechts(leser& l) {
       (nachweis != l.nachweise.end() && nachweis->second.nachweis.reparatur == Reparatur::Zeichen)) {
     return;
   }
-  auto imFuss = [&](const std::string& name) -> const zeile* {
-    const std::string gesucht = klein(einfach(name));
-    for (const zeile& z : l.zeilen) {
-      if (z.hoehe > 0 && z.y > 0.85 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos) return &z;
-    }
-    return nullptr;
-  };
-  const zeile* fuss = imFuss(k.name);
-  if (!fuss || imFuss(v.name)) return;
+  const zeile* fuss = nameImFuss(l.zeilen, k.name);
+  if (!fuss || nameImFuss(l.zeilen, v.name)) return;
   rollenTauschen(l);
   l.setzen("verkaeufer.name",
            {.regel = RegelFensterRechts, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},

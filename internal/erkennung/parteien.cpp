@@ -149,11 +149,9 @@ void leser::verkaeuferWaehlen() {
   auto abgelehnt = [&](const std::string& name) {
     return name.empty() || (!kaeufer.empty() && klein(einfach(name)) == kaeufer) || nurBlocklabel(name);
   };
+  // A name of one word ("Müller") may stand in a footer for someone else.
   auto imFuss = [&](const parteiKandidat& k) {
-    const std::string gesucht = klein(einfach(k.partei.name));
-    return woerter(gesucht).size() >= 2 && std::any_of(zeilen.begin(), zeilen.end(), [&](const zeile& z) {
-             return &z != k.z && z.hoehe > 0 && z.y > 0.8 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos;
-           });
+    return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
   };
   auto gewicht = [&](const parteiKandidat& k) {
     return bestaetigungen(k.nachweis) - (k.nachweis.zweifel != Zweifel::Keiner ? 1 : 0) + (imFuss(k) ? 1 : 0);

@@ -155,12 +155,6 @@ void briefkopfStattKaeufer(leser& l);
 // The seller and the buyer change roles: their records, and the statuses
 // and evidence of their names and addresses.
 void rollenTauschen(leser& l);
-// Two address blocks without a label read by their places: the one at the
-// left as the window's (the buyer), one at the top right as the seller's
-// letterhead. Prints that set the window at the right put the letterhead at
-// the left: where the page's footer names the party read as the buyer and
-// not the one read as the seller, the two change places.
-void fensterRechts(leser& l);
 // Two address blocks beginning on one line under the document's title, no
 // label naming either: the issuer by the footer or an identifier under its
 // block, else the first in reading order, in doubt (parteienpaar.cpp).

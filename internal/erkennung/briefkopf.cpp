@@ -944,7 +944,8 @@ void leser::briefkopfName(int kopfgrenze) {
         !namenstext(u.teile.front().Text)) {
       break;
     }
-    name += " " + einfach(u.teile.front().Text);
+    name += ' ';
+    name += einfach(u.teile.front().Text);
     letzte = &u;
   }
   rechnung::Beteiligter p;

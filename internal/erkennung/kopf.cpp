@@ -239,13 +239,12 @@ std::string artAusTitel(std::string_view titel) {
   return std::string(rechnung::ArtRechnung);
 }
 
-bool leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z) {
+void leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z) {
   kopfKandidaten.push_back({std::string(feld), wert, z, n});
   std::string& ziel = feld == "nummer" ? daten.nummer : daten.datum;
-  if (!ziel.empty()) return false;
+  if (!ziel.empty()) return;
   ziel = wert;
   setzen(feld, n, z);
-  return true;
 }
 
 // One choice over what every reader proposed for the number and the date.

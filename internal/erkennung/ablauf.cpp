@@ -19,8 +19,10 @@
 //     label, a set phrase, the place on the page: window, sender line,
 //     letterhead, footer) as typed evidence. Number, date and parties are
 //     proposed by every reader (kopfSetzen, parteiSetzen) and then chosen
-//     once (kopfWaehlen, verkaeuferWaehlen): a second print of the value
-//     confirms it, a block label or the buyer's own name is never the seller.
+//     once (kopfWaehlen, verkaeuferWaehlen) by weight: the label's rank, the
+//     set phrase, the place, a second print of the value, the imprint
+//     naming the seller; a confirmed value of nearly the same weight
+//     competes, and a block label or the buyer's own name is never the seller.
 //  5. Rows. The item table is read row by row into items; then the totals
 //     block, the VAT lines and label–value sections.
 //  6. Arithmetic. The amounts are checked against the relations an invoice

@@ -505,6 +505,17 @@ bool mittig(const zeile& z, const std::vector<zeile>& zeilen) {
   return mittig(versetzt);
 }
 
+const zeile* nameImFuss(const std::vector<zeile>& zeilen, std::string_view name, const zeile* ausser) {
+  const std::string gesucht = klein(einfach(name));
+  for (const zeile& z : zeilen) {
+    if (!gesucht.empty() && &z != ausser && z.hoehe > 0 && z.y > 0.8 * z.hoehe &&
+        klein(einfach(z.text)).find(gesucht) != std::string::npos) {
+      return &z;
+    }
+  }
+  return nullptr;
+}
+
 bool nurDatum(std::string_view t) {
   t = trimmen(t);
   auto d = suchen(muster().datum, t);

@@ -118,6 +118,9 @@ bool mittig(const zeile& z);
 // The same on the middle of the page's print where that is a narrow column
 // (a till receipt on a larger sheet).
 bool mittig(const zeile& z, const std::vector<zeile>& zeilen);
+// The first line of a page's footer (its lowest fifth), other than `ausser`,
+// that prints the name: the imprint names the issuer. None for an empty name.
+const zeile* nameImFuss(const std::vector<zeile>& zeilen, std::string_view name, const zeile* ausser = nullptr);
 // A text that is one date and nothing else ("03.03.2025", "March 3, 2025").
 bool nurDatum(std::string_view t);
 // A page count alone ("Seite 2", "Page 1 / 2", "Seite 1 von 3").
@@ -152,12 +155,6 @@ void briefkopfStattKaeufer(leser& l);
 // The seller and the buyer change roles: their records, and the statuses
 // and evidence of their names and addresses.
 void rollenTauschen(leser& l);
-// Two address blocks without a label read by their places: the one at the
-// left as the window's (the buyer), one at the top right as the seller's
-// letterhead. Prints that set the window at the right put the letterhead at
-// the left: where the page's footer names the party read as the buyer and
-// not the one read as the seller, the two change places.
-void fensterRechts(leser& l);
 // Two address blocks beginning on one line under the document's title, no
 // label naming either: the issuer by the footer or an identifier under its
 // block, else the first in reading order, in doubt (parteienpaar.cpp).

@@ -120,44 +120,6 @@ void rollenTauschen(leser& l) {
   }
 }
 
-// Two address blocks without a label read by their places: the one at the
-// left as the window's (the buyer), one at the top right as the seller's
-// letterhead. Prints that set the window at the right put the letterhead at
-// the left: where the page's footer names the party read as the buyer and
-// not the one read as the seller, the two change places.
-void fensterRechts(leser& l) {
-  rechnung::Beteiligter& v = l.daten.verkaeufer;
-  rechnung::Beteiligter& k = l.daten.kaeufer;
-  // A name of one word ("Müller") may stand in a footer for someone else.
-  if (v.name.empty() || woerter(k.name).size() < 2) return;
-  // Only a seller whose role was a guess, not one read by a label or place
-  // and then repaired.
-  const auto status = l.felder.find("verkaeufer.name");
-  const auto nachweis = l.nachweise.find("verkaeufer.name");
-  if (status == l.felder.end() || !istUnsicher(status->second) ||
-      (nachweis != l.nachweise.end() && nachweis->second.nachweis.reparatur == Reparatur::Zeichen)) {
-    return;
-  }
-  auto imFuss = [&](const std::string& name) -> const zeile* {
-    const std::string gesucht = klein(einfach(name));
-    for (const zeile& z : l.zeilen) {
-      if (z.hoehe > 0 && z.y > 0.85 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos) return &z;
-    }
-    return nullptr;
-  };
-  const zeile* fuss = imFuss(k.name);
-  if (!fuss || imFuss(v.name)) return;
-  rollenTauschen(l);
-  l.setzen("verkaeufer.name",
-           {.regel = RegelFensterRechts, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},
-           fuss);
-  l.nachtragen("kaeufer.name", [](Nachweis& n) {
-    n.regel = RegelFensterRechts;
-    n.zweifel = Zweifel::Rolle;
-    n.erlaeuterung = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
-  });
-}
-
 // A name read as a legal form alone ("KG") is the last line of a name that
 // wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
 // above at the same left edge, without digits, complete it; without them the
@@ -982,15 +944,13 @@ void leser::briefkopfName(int kopfgrenze) {
         !namenstext(u.teile.front().Text)) {
       break;
     }
-    name += " " + einfach(u.teile.front().Text);
+    name += ' ';
+    name += einfach(u.teile.front().Text);
     letzte = &u;
   }
   rechnung::Beteiligter p;
   p.name = bester->ocr ? ohneStoerzeichenNachRechtsform(name) : name;
-  parteiKandidaten.push_back({"verkaeufer", p, bester, ausBriefkopf(RegelBriefkopfName)});
-  if (nurVorschlagen) return;
-  daten.verkaeufer.name = p.name;
-  setzen("verkaeufer.name", ausBriefkopf(RegelBriefkopfName), bester);
+  parteiSetzen("verkaeufer", bester, ausBriefkopf(RegelBriefkopfName), p);
 }
 
 }  // namespace zelto::erkennung

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <set>
 #include <utility>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/adressen.h"
 #include "internal/erkennung/intern.h"
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
@@ -34,7 +32,6 @@ constexpr std::string_view RegelWaehrungLabel = "waehrung.label";
 constexpr std::string_view RegelWaehrungBetraege = "waehrung.betraege";
 constexpr std::string_view RegelKleinunternehmer = "steuer.kleinunternehmer";
 constexpr std::string_view RegelBezugImText = "bezug.im_text";
-constexpr std::string_view RegelDatumUnterTitel = "datum.unter_titel";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
 
@@ -121,31 +118,6 @@ std::optional<std::string> waehrungAkzeptieren(std::string_view kandidat) {
   if (wert.size() > 2 && suchen(muster().waehrungsCode, std::string_view(wert).substr(0, 3))) return wert.substr(0, 3);
   if (wert.starts_with("€")) return "EUR";
   return std::nullopt;
-}
-
-// A date without a label on the line right under the title, in the title's
-// column ("Invoice 4711" over "March 3, 2025"), as letters without a
-// reference block date themselves. Only the place speaks for it.
-void datumUnterTitel(leser& l, int kopfgrenze) {
-  const size_t grenze =
-      static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(l.zeilen.size())));
-  for (size_t i = 0; i + 1 < grenze; ++i) {
-    const zeile& z = l.zeilen[i];
-    const auto titel = std::find_if(z.teile.begin(), z.teile.end(), [](const Teil& t) {
-      const std::string text = gesperrtZusammen(einfach(t.Text));
-      auto treffer = suchen(muster().titel, text);
-      return treffer && treffer->anfang == 0 && text.size() <= TitelLaenge;
-    });
-    if (titel == z.teile.end()) continue;
-    const zeile& u = l.zeilen[i + 1];
-    if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h) || stempelzeile(l.zeilen, u)) return;
-    for (const Teil& t : u.teile) {
-      if (std::abs(t.X - titel->X) > 3 || !anschrift::nurDatum(t.Text)) continue;
-      if (auto d = datumLesen(t.Text)) l.kopfSetzen("datum", *d, {.regel = RegelDatumUnterTitel}, &u);
-      return;
-    }
-    return;
-  }
 }
 
 }  // namespace
@@ -267,34 +239,60 @@ std::string artAusTitel(std::string_view titel) {
   return std::string(rechnung::ArtRechnung);
 }
 
-bool leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z) {
+void leser::kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z) {
   kopfKandidaten.push_back({std::string(feld), wert, z, n});
   std::string& ziel = feld == "nummer" ? daten.nummer : daten.datum;
-  if (!ziel.empty()) return false;
+  if (!ziel.empty()) return;
   ziel = wert;
   setzen(feld, n, z);
-  return true;
 }
 
-// The value taken is the first reader's. Another reader that found the same
-// value on another line of the page (the number under the title and in the
-// letter's sentence, the date beside the place and behind its label) read a
-// second print of it: that confirms it.
+// One choice over what every reader proposed for the number and the date.
+// A value weighs the confirmations of its best reading (its own label, a set
+// phrase, a place that names its role), one more for a second print on
+// another line, one less for a doubt its reader names. The heaviest value is
+// taken, at equal weight the one the earliest reader found. Another value
+// that is confirmed itself and weighs at most one less competes with it:
+// neither is more than a guess.
 void leser::kopfWaehlen() {
-  for (const std::string_view feld : {std::string_view("nummer"), std::string_view("datum")}) {
-    const std::string& wert = feld == "nummer" ? daten.nummer : daten.datum;
-    if (wert.empty()) continue;
-    const kopfKandidat* gewaehlt = nullptr;
+  struct wert {
+    const kopfKandidat* erster;
+    const kopfKandidat* bester;
     bool zweiterDruck = false;
+  };
+  auto gewicht = [](const Nachweis& n) { return bestaetigungen(n) - (n.zweifel != Zweifel::Keiner ? 1 : 0); };
+  for (const std::string_view feld : {std::string_view("nummer"), std::string_view("datum")}) {
+    std::vector<wert> werte;
     for (const kopfKandidat& k : kopfKandidaten) {
-      if (k.feld != feld || k.wert != wert) continue;
-      if (!gewaehlt) {
-        gewaehlt = &k;
-      } else if (k.z && gewaehlt->z && k.z != gewaehlt->z) {
-        zweiterDruck = true;
+      if (k.feld != feld) continue;
+      auto w = std::find_if(werte.begin(), werte.end(), [&](const wert& x) { return x.erster->wert == k.wert; });
+      if (w == werte.end()) {
+        werte.push_back({&k, &k});
+        continue;
+      }
+      w->zweiterDruck = w->zweiterDruck || (k.z && w->erster->z && k.z != w->erster->z);
+      if (gewicht(k.nachweis) > gewicht(w->bester->nachweis)) w->bester = &k;
+    }
+    auto summe = [&](const wert& w) { return gewicht(w.bester->nachweis) + (w.zweiterDruck ? 1 : 0); };
+    const wert* gewaehlt = nullptr;
+    for (const wert& w : werte) {
+      if (!gewaehlt || summe(w) > summe(*gewaehlt)) gewaehlt = &w;
+    }
+    if (!gewaehlt) continue;
+    const bool konkurrenz = std::any_of(werte.begin(), werte.end(), [&](const wert& w) {
+      return &w != gewaehlt && summe(w) >= 1 && summe(w) + 1 >= summe(*gewaehlt);
+    });
+    Nachweis n = gewaehlt->bester->nachweis;
+    n.wiederholt = n.wiederholt || gewaehlt->zweiterDruck;
+    if (konkurrenz && n.zweifel == Zweifel::Keiner) {
+      n.zweifel = Zweifel::Mehrdeutig;
+      if (n.erlaeuterung.empty()) {
+        n.erlaeuterung = feld == "nummer" ? "Mehrere Rechnungsnummern gefunden – bitte prüfen."
+                                          : "Mehrere Rechnungsdaten gefunden – bitte prüfen.";
       }
     }
-    if (zweiterDruck) nachtragen(feld, [](Nachweis& n) { n.wiederholt = true; });
+    (feld == "nummer" ? daten.nummer : daten.datum) = gewaehlt->erster->wert;
+    setzen(feld, std::move(n), gewaehlt->bester->z);
   }
 }
 
@@ -397,7 +395,7 @@ void leser::kopfdaten(int kopfgrenze) {
   }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
-  if (daten.datum.empty() && nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
+  if (nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
     const std::string text = einfach(nummerZeile->text);
     if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
       const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
@@ -415,7 +413,6 @@ void leser::kopfdaten(int kopfgrenze) {
   datumUnterNummer(kopfgrenze);
   ortUndDatum(kopfgrenze);
   datumImOcrBlock(kopfgrenze);
-  datumUnterTitel(*this, kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {

@@ -576,6 +576,7 @@ TEST(Kopfdaten, ZweiterDruckBestaetigtNummerUndDatum) {
     const char* name;
     Rohdaten modell;
     std::string_view nummer, datum;
+    std::string_view datumWert = "";
   };
   const Fall faelle[] = {
       // The label alone: one confirmation.
@@ -584,8 +585,12 @@ TEST(Kopfdaten, ZweiterDruckBestaetigtNummerUndDatum) {
       // readers of the number find theirs on the label's own line.
       {"Label und Ort mit Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 01.02.2024"}),
        "wahrscheinlich", "sicher"},
+      // Two dates of equal weight compete: neither is more than a guess.
       {"Ort mit anderem Datum", textseite({"Rechnungsnummer: R-1", "Datum: 01.02.2024", "Kiel, den 02.02.2024"}),
-       "wahrscheinlich", "wahrscheinlich"},
+       "wahrscheinlich", "unsicher"},
+      // The date printed twice outweighs the labelled one, which still competes with it.
+      {"zweimal gedruckt", textseite({"Rechnung Nr. R-1 vom 05.02.2024", "Datum: 01.02.2024", "Kiel, den 05.02.2024"}),
+       "wahrscheinlich", "unsicher", "2024-02-05"},
       // Another value elsewhere confirms nothing; the label's value stays.
       {"andere Nummer im Titel", textseite({"Rechnungsnummer: R-1", "Rechnung Nr. R-2 vom 01.02.2024"}), "wahrscheinlich",
        ""},
@@ -599,6 +604,9 @@ TEST(Kopfdaten, ZweiterDruckBestaetigtNummerUndDatum) {
     EXPECT_EQ(l.felder.at("nummer").guete, f.nummer) << f.name;
     if (f.datum.empty()) continue;
     EXPECT_EQ(l.felder.at("datum").guete, f.datum) << f.name;
+    if (!f.datumWert.empty()) {
+      EXPECT_EQ(l.daten.datum, f.datumWert) << f.name;
+    }
   }
 }
 

@@ -256,12 +256,11 @@ class leser {
                                    const std::function<bool(const zeile&)>& zulassen) const;
 
   // Header fields. Their readers propose every value they find (kopfSetzen);
-  // the first proposal in the readers' order is written, and kopfWaehlen
-  // then counts a second reader's agreement from another line as evidence.
+  // the first proposal in the readers' order is written for the readers that
+  // follow, and kopfWaehlen then weighs all proposals and takes the heaviest.
   std::vector<kopfKandidat> kopfKandidaten;
-  // Proposes the value; writes it with its status where the field is still
-  // empty, and answers whether it did.
-  bool kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
+  // Proposes the value; writes it with its status where the field is still empty.
+  void kopfSetzen(std::string_view feld, const std::string& wert, const Nachweis& n, const zeile* z);
   void kopfWaehlen();
   void dokumentart(int kopfgrenze);
   // The kind of a document titled as a credit note: the seller's, or self-billed.
@@ -311,7 +310,8 @@ class leser {
   // The parties every reader proposed, in the order the readers ran.
   std::vector<parteiKandidat> parteiKandidaten;
   bool nurVorschlagen = false;
-  // One choice over the seller candidates of the document, by evidence.
+  // One choice over the seller candidates of the document, by evidence; the
+  // address read as the buyer's by its place competes where the imprint names it.
   void verkaeuferWaehlen();
 
   // VAT identification numbers and tax numbers of the parties, proposed.

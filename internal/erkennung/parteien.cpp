@@ -87,7 +87,6 @@ void leser::parteienLesen(int kopfgrenze) {
   verkaeuferWaehlen();
   nameUnterKundennummer(*this, kopfgrenze);
   briefkopfStattKaeufer(*this);
-  fensterRechts(*this);
   paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
   for (const char* rolle : {"verkaeufer", "kaeufer"}) {
@@ -109,10 +108,7 @@ void leser::zahlungsempfaengerLesen(int) {
                       .labelRang = 2,
                       .zweifel = Zweifel::Rolle,
                       .erlaeuterung = "Aus „Zahlungsempfänger“ übernommen – bitte prüfen."};
-  parteiKandidaten.push_back({"verkaeufer", p, f->z, n});
-  if (nurVorschlagen) return;
-  daten.verkaeufer.name = f->wert;
-  setzen("verkaeufer.name", n, f->z);
+  parteiSetzen("verkaeufer", f->z, n, p);
 }
 
 namespace {
@@ -135,28 +131,63 @@ bool nurBlocklabel(std::string_view name) {
 
 }  // namespace
 
-// The seller is the party that sends the invoice. Two kinds of text are
-// never its name, whichever reader proposed them: a block label read as a
-// name, and the buyer's own name (the window's address printed a second time
-// in the head). Where the name taken is one of them, the candidate with the
-// most confirmations among the others takes its place; at equal evidence the
-// reader that ran first.
+// The seller is the party that sends the invoice; every reader proposed the
+// one it read, and one choice weighs them. Two kinds of text are never its
+// name: a block label read as a name, and the buyer's own name (the window's
+// address printed a second time in the head). A candidate weighs the
+// confirmations of its reading, one less for a doubt its reader names, one
+// more where a page's footer (the imprint) prints the same name on another
+// line. The name taken gives way to a heavier one, or to any where it is
+// refused; at equal weight the reader that ran first. The address read as
+// the buyer's by its place stands for the issuer too, as prints that set the
+// window at the right put the letterhead at the left: where the imprint names
+// it and not a seller taken as a guess (its letters as read), the two change
+// roles.
 void leser::verkaeuferWaehlen() {
+  if (daten.verkaeufer.name.empty()) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
   auto abgelehnt = [&](const std::string& name) {
     return name.empty() || (!kaeufer.empty() && klein(einfach(name)) == kaeufer) || nurBlocklabel(name);
   };
-  if (daten.verkaeufer.name.empty() || !abgelehnt(daten.verkaeufer.name)) return;
+  // A name of one word ("Müller") may stand in a footer for someone else.
+  auto imFuss = [&](const parteiKandidat& k) {
+    return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
+  };
+  auto gewicht = [&](const parteiKandidat& k) {
+    return bestaetigungen(k.nachweis) - (k.nachweis.zweifel != Zweifel::Keiner ? 1 : 0) + (imFuss(k) ? 1 : 0);
+  };
+  const parteiKandidat* genommen = nullptr;
   const parteiKandidat* bester = nullptr;
   for (const parteiKandidat& k : parteiKandidaten) {
     if (k.rolle != "verkaeufer" || abgelehnt(k.partei.name)) continue;
-    if (!bester || bestaetigungen(k.nachweis) > bestaetigungen(bester->nachweis)) bester = &k;
+    if (!genommen && k.partei.name == daten.verkaeufer.name) genommen = &k;
+    if (!bester || gewicht(k) > gewicht(*bester)) bester = &k;
   }
-  if (!bester) return;
-  const parteiKandidat gewaehlt = *bester;
-  daten.verkaeufer = rechnung::Beteiligter{};
-  felder.erase("verkaeufer.anschrift");
-  parteiSetzen("verkaeufer", gewaehlt.z, gewaehlt.nachweis, gewaehlt.partei);
+  if (bester && (abgelehnt(daten.verkaeufer.name) || (genommen && gewicht(*bester) > gewicht(*genommen)))) {
+    const parteiKandidat gewaehlt = *bester;
+    Nachweis n = gewaehlt.nachweis;
+    n.wiederholt = n.wiederholt || imFuss(gewaehlt);
+    daten.verkaeufer = rechnung::Beteiligter{};
+    felder.erase("verkaeufer.anschrift");
+    parteiSetzen("verkaeufer", gewaehlt.z, n, gewaehlt.partei);
+  }
+  const auto status = felder.find("verkaeufer.name");
+  const auto nachweis = nachweise.find("verkaeufer.name");
+  const zeile* fuss = nameImFuss(zeilen, daten.kaeufer.name);
+  if (woerter(daten.kaeufer.name).size() < 2 || !fuss || nameImFuss(zeilen, daten.verkaeufer.name) ||
+      status == felder.end() || !istUnsicher(status->second) ||
+      (nachweis != nachweise.end() && nachweis->second.nachweis.reparatur == Reparatur::Zeichen)) {
+    return;
+  }
+  rollenTauschen(*this);
+  setzen("verkaeufer.name",
+         {.regel = RegelFensterRechts, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},
+         fuss);
+  nachtragen("kaeufer.name", [](Nachweis& n) {
+    n.regel = RegelFensterRechts;
+    n.zweifel = Zweifel::Rolle;
+    n.erlaeuterung = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
+  });
 }
 
 bool leser::parteienAusSpalten(int kopfgrenze) {

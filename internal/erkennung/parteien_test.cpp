@@ -962,7 +962,10 @@ TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
       {"gleich belegt: der erste", "Beispiel AG",
        {kandidat("Muster", briefkopf), kandidat("Muster KG", briefkopf)}, "Muster"},
       {"ohne andere Kandidaten bleibt es", "Beispiel AG", {kandidat("Beispiel AG", fenster)}, "Beispiel AG"},
-      {"ein Name bleibt", "Muster GmbH", {kandidat("Muster GmbH", fenster), kandidat("Andere KG", fuss)}, "Muster GmbH"},
+      {"gleich schwer: der genommene bleibt", "Muster GmbH",
+       {kandidat("Muster GmbH", fenster), kandidat("Andere KG", {.regel = "fuss", .ort = Ort::Fusszeile})},
+       "Muster GmbH"},
+      {"schwerer ersetzt", "Muster GmbH", {kandidat("Muster GmbH", fenster), kandidat("Andere KG", fuss)}, "Andere KG"},
   };
   for (const Fall& f : faelle) {
     l.daten = {};
@@ -973,6 +976,34 @@ TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
     l.verkaeuferWaehlen();
     EXPECT_EQ(l.daten.verkaeufer.name, f.erwartet) << f.name;
   }
+}
+
+// The imprint in the footer that prints one of the proposed names weighs for
+// it: the letterhead's short brand gives way to the block named there.
+TEST(Parteien, VerkaeuferWahlWiegtDenNamenImFuss) {
+  std::vector<Z> seite = {
+      {40, {{360, "NORDLICHT"}}},
+      {60, {{360, "Nordlicht Leuchten GmbH"}}},
+      {72, {{360, "Hafenweg 7"}}},
+      {84, {{360, "24103 Kiel"}}},
+      {800, {{60, "Nordlicht Leuchten GmbH · Amtsgericht Kiel HRB 4711"}}},
+  };
+  auto gewaehlt = [](const std::vector<Z>& zeilen) {
+    leser l = test::leserAus(layout(zeilen));
+    const Nachweis kopf = {.regel = "briefkopf", .ort = Ort::Briefkopf, .zweifel = Zweifel::Rolle};
+    for (const auto& [name, zeile] : {std::pair<std::string, size_t>("NORDLICHT", 0), {"Nordlicht Leuchten GmbH", 3}}) {
+      parteiKandidat k{.rolle = "verkaeufer", .z = &l.zeilen[zeile], .nachweis = kopf};
+      k.partei.name = name;
+      l.parteiKandidaten.push_back(k);
+    }
+    l.daten.verkaeufer.name = "NORDLICHT";
+    l.verkaeuferWaehlen();
+    return l.daten.verkaeufer.name;
+  };
+  EXPECT_EQ(gewaehlt(seite), "Nordlicht Leuchten GmbH");
+  // Without the imprint the first reader's name stays.
+  seite.pop_back();
+  EXPECT_EQ(gewaehlt(seite), "NORDLICHT");
 }
 
 }  // namespace

@@ -21,19 +21,6 @@ struct spalte {
   rechnung::Beteiligter partei;
 };
 
-// Whether a name occurs in a line of the first page's footer other than the
-// pair's own lines.
-bool imFuss(const leser& l, const std::string& name, size_t von, size_t bis) {
-  const std::string gesucht = klein(einfach(name));
-  if (gesucht.empty()) return false;
-  for (size_t i = 0; i < l.zeilen.size(); ++i) {
-    const zeile& z = l.zeilen[i];
-    if (i >= von && i < bis) continue;
-    if (z.hoehe > 0 && z.y > 0.8 * z.hoehe && klein(einfach(z.text)).find(gesucht) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Whether the lines right under a column (same side of the page, before the
 // next gap) carry an identifier of the issuer: a VAT id, a tax number or an IBAN.
 bool kennungDarunter(const leser& l, size_t ab, bool rechts) {
@@ -100,7 +87,7 @@ void paarUnterTitel(leser& l, int kopfgrenze) {
     };
     if (!anschrift(links.partei) || !anschrift(rechts.partei)) return;
     // Evidence of the issuer on one side only.
-    const bool fussLinks = imFuss(l, links.partei.name, i, bis), fussRechts = imFuss(l, rechts.partei.name, i, bis);
+    const bool fussLinks = nameImFuss(l.zeilen, links.partei.name), fussRechts = nameImFuss(l.zeilen, rechts.partei.name);
     const bool kennungLinks = kennungDarunter(l, bis, false), kennungRechts = kennungDarunter(l, bis, true);
     const bool belegtLinks = fussLinks || kennungLinks, belegtRechts = fussRechts || kennungRechts;
     const bool rechtsVerkaeufer = belegtRechts && !belegtLinks;

@@ -95,6 +95,11 @@ void leser::titelzeileLesen(int kopfgrenze) {
             if (n->second && daten.nummer == n->first) kopfSetzen("datum", *n->second, inFormel(RegelDatumOhneLabel), &u);
             return;
           }
+          // A date alone there: letters without a reference block date themselves
+          // under the title; only the place speaks for it.
+          if (auto d = datumLesen(unten); d && anschrift::nurDatum(unten) && !stempelzeile(zeilen, u)) {
+            kopfSetzen("datum", *d, {.regel = RegelDatumOhneLabel}, &u);
+          }
         }
       }
     }
@@ -204,6 +209,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
     // The date behind the number, or on the line below it.
     std::optional<std::string> datum = datumLesen(t->gruppe(2));
     const zeile* datumZeile = &z;
+    bool nurOrt = false;
     const std::string unten = i + 1 < zeilen.size() ? einfach(zeilen[i + 1].text) : std::string();
     if (!datum && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) {
       // "… Nr. 471102 vom" with the date alone on the line below.
@@ -211,13 +217,18 @@ void leser::titelzeileLesen(int kopfgrenze) {
       if (auto u = suchen(m.titelDatum, unten); u && !t->hat(2)) {
         datum = datumLesen(u->gruppe(1));
         datumZeile = &zeilen[i + 1];
-      } else if (vomAmEnde && datumLesen(unten) && unten.size() <= 20) {
+      } else if ((vomAmEnde && datumLesen(unten) && unten.size() <= 20) ||
+                 (anschrift::nurDatum(unten) && zeilen[i + 1].y - z.y < 2.5 * std::max(z.h, zeilen[i + 1].h) &&
+                  !stempelzeile(zeilen, zeilen[i + 1]))) {
+        // "… vom" over the date, or the date alone under the title line, named by its place only.
         datum = datumLesen(unten);
         datumZeile = &zeilen[i + 1];
+        nurOrt = !vomAmEnde;
       }
     }
     if (datum) {
-      kopfSetzen("datum", *datum, inFormel(RegelDatumTitelzeile), datumZeile);
+      kopfSetzen("datum", *datum, nurOrt ? Nachweis{.regel = RegelDatumTitelzeile} : inFormel(RegelDatumTitelzeile),
+                 datumZeile);
     }
     return;
   }
@@ -685,7 +696,8 @@ void leser::nummerImSatz(int kopfgrenze) {
     Nachweis n = inFormel(RegelNummerImSatz);
     n.erlaeuterung = "Die Nummer steht im Text des Schreibens.";
     // The date of the sentence belongs to its number: only where that was taken.
-    if (kopfSetzen("nummer", *nummer, n, &z) && daten.datum.empty()) {
+    kopfSetzen("nummer", *nummer, n, &z);
+    if (daten.nummer == *nummer) {
       const auto d = suchen(tabellenMuster().titelDatum, trimmen(std::string_view(text).substr(t->ende)));
       const auto w = d ? woerter(d->gruppe(1)) : decltype(woerter(text)){};
       if (!w.empty()) {

@@ -35,6 +35,20 @@ class sammlung {
     std::string satz = Format("%s %s, %s lautet %s (Differenz %s).", teile, betrag(ergeben, waehrung_), ziel,
                               betrag(lautet, waehrung_), betrag(std::abs(lautet - ergeben), waehrung_));
     if (!zusatz.empty()) satz.append(1, ' ').append(zusatz);
+    vermerken(pfade, satz);
+  }
+
+  // Two amounts that cannot stand beside each other ("Die Umsatzsteuer
+  // lautet …, die Nettosumme …"), whatever they add up to.
+  void widerspruch(const std::vector<std::string>& pfade, std::string_view erstes, int64_t a, std::string_view zweites,
+                   int64_t b, std::string_view warum) {
+    vermerken(pfade, Format("%s lautet %s, %s %s: %s", erstes, betrag(a, waehrung_), zweites, betrag(b, waehrung_), warum));
+  }
+
+  std::map<std::string, std::string, std::less<>> fertig() && { return std::move(je_); }
+
+ private:
+  void vermerken(const std::vector<std::string>& pfade, const std::string& satz) {
     for (const std::string& p : pfade) {
       std::string& text = je_[p];
       if (text.find(satz) != std::string::npos) continue;
@@ -42,9 +56,6 @@ class sammlung {
     }
   }
 
-  std::map<std::string, std::string, std::less<>> fertig() && { return std::move(je_); }
-
- private:
   std::string_view waehrung_;
   std::map<std::string, std::string, std::less<>> je_;
 };
@@ -130,11 +141,24 @@ void steuern(const rechnung::Daten& d, sammlung& s) {
   }
 }
 
+// A VAT of the other sign than its net amount; a gross amount nearer to
+// zero than a net amount of its sign (or of the other sign).
+bool gegenzeichen(int64_t netto, int64_t steuer) { return (netto > 0 && steuer < 0) || (netto < 0 && steuer > 0); }
+bool naeherAnNull(int64_t netto, int64_t brutto) { return (netto > 0 && brutto < netto) || (netto < 0 && brutto > netto); }
+
 // Net + VAT against the gross amount; the gross less what was paid against
 // the payable amount.
 void endsummen(const rechnung::Daten& d, sammlung& s) {
   const rechnung::Summen& su = d.summen;
   const auto netto = centAus(su.netto), steuer = centAus(su.steuer), brutto = centAus(su.brutto);
+  if (netto && steuer && gegenzeichen(*netto, *steuer)) {
+    s.widerspruch({"summen.netto", "summen.steuer", "summen.brutto"}, "Die Umsatzsteuer", *steuer, "die Nettosumme",
+                  *netto, "Die Steuer kann kein anderes Vorzeichen haben als der Betrag, auf den sie entfällt.");
+  }
+  if (netto && brutto && naeherAnNull(*netto, *brutto)) {
+    s.widerspruch({"summen.netto", "summen.steuer", "summen.brutto"}, "Der Bruttobetrag", *brutto, "die Nettosumme",
+                  *netto, "Der Bruttobetrag kann nicht unter der Nettosumme liegen.");
+  }
   if (netto && steuer && brutto && *netto + *steuer != *brutto) {
     s.luecke({"summen.netto", "summen.steuer", "summen.brutto"}, "Nettosumme und Umsatzsteuer ergeben", *netto + *steuer,
              "der Bruttobetrag", *brutto);
@@ -152,6 +176,11 @@ void endsummen(const rechnung::Daten& d, sammlung& s) {
 }
 
 }  // namespace
+
+bool unmoeglich(const rechnung::Summen& su) {
+  const auto netto = centAus(su.netto), steuer = centAus(su.steuer), brutto = centAus(su.brutto);
+  return netto && ((steuer && gegenzeichen(*netto, *steuer)) || (brutto && naeherAnNull(*netto, *brutto)));
+}
 
 std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d) {
   sammlung s(d.waehrung);

@@ -14,6 +14,12 @@ namespace zelto::erkennung {
 
 using rechnen::centAus;
 
+bool unmoeglich(const rechnung::Summen& su) {
+  const int64_t netto = centAus(su.netto).value_or(0), vorzeichen = netto > 0 ? 1 : -1;
+  const auto steuer = centAus(su.steuer), brutto = centAus(su.brutto);
+  return netto != 0 && ((steuer && *steuer * vorzeichen < 0) || (brutto && (*brutto - netto) * vorzeichen < 0));
+}
+
 namespace {
 
 // An amount in cents as the user reads it: "1.234,50 €", another currency by its code.
@@ -38,11 +44,12 @@ class sammlung {
     vermerken(pfade, satz);
   }
 
-  // Two amounts that cannot stand beside each other ("Die Umsatzsteuer
-  // lautet …, die Nettosumme …"), whatever they add up to.
-  void widerspruch(const std::vector<std::string>& pfade, std::string_view erstes, int64_t a, std::string_view zweites,
-                   int64_t b, std::string_view warum) {
-    vermerken(pfade, Format("%s lautet %s, %s %s: %s", erstes, betrag(a, waehrung_), zweites, betrag(b, waehrung_), warum));
+  // Totals that cannot stand beside each other, whatever they add up to.
+  void widerspruch(const rechnung::Summen& su) {
+    vermerken({"summen.netto", "summen.steuer", "summen.brutto"},
+              Format("Nettosumme %s, Umsatzsteuer %s und Bruttobetrag %s widersprechen sich im Vorzeichen: Die Steuer hat "
+                     "das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.",
+                     wert(su.netto), wert(su.steuer), wert(su.brutto)));
   }
 
   std::map<std::string, std::string, std::less<>> fertig() && { return std::move(je_); }
@@ -55,6 +62,8 @@ class sammlung {
       text += text.empty() ? satz : " " + satz;
     }
   }
+
+  std::string wert(const std::string& t) const { return centAus(t) ? betrag(*centAus(t), waehrung_) : "–"; }
 
   std::string_view waehrung_;
   std::map<std::string, std::string, std::less<>> je_;
@@ -141,24 +150,12 @@ void steuern(const rechnung::Daten& d, sammlung& s) {
   }
 }
 
-// A VAT of the other sign than its net amount; a gross amount nearer to
-// zero than a net amount of its sign (or of the other sign).
-bool gegenzeichen(int64_t netto, int64_t steuer) { return (netto > 0 && steuer < 0) || (netto < 0 && steuer > 0); }
-bool naeherAnNull(int64_t netto, int64_t brutto) { return (netto > 0 && brutto < netto) || (netto < 0 && brutto > netto); }
-
 // Net + VAT against the gross amount; the gross less what was paid against
 // the payable amount.
 void endsummen(const rechnung::Daten& d, sammlung& s) {
   const rechnung::Summen& su = d.summen;
   const auto netto = centAus(su.netto), steuer = centAus(su.steuer), brutto = centAus(su.brutto);
-  if (netto && steuer && gegenzeichen(*netto, *steuer)) {
-    s.widerspruch({"summen.netto", "summen.steuer", "summen.brutto"}, "Die Umsatzsteuer", *steuer, "die Nettosumme",
-                  *netto, "Die Steuer kann kein anderes Vorzeichen haben als der Betrag, auf den sie entfällt.");
-  }
-  if (netto && brutto && naeherAnNull(*netto, *brutto)) {
-    s.widerspruch({"summen.netto", "summen.steuer", "summen.brutto"}, "Der Bruttobetrag", *brutto, "die Nettosumme",
-                  *netto, "Der Bruttobetrag kann nicht unter der Nettosumme liegen.");
-  }
+  if (unmoeglich(su)) s.widerspruch(su);
   if (netto && steuer && brutto && *netto + *steuer != *brutto) {
     s.luecke({"summen.netto", "summen.steuer", "summen.brutto"}, "Nettosumme und Umsatzsteuer ergeben", *netto + *steuer,
              "der Bruttobetrag", *brutto);
@@ -176,11 +173,6 @@ void endsummen(const rechnung::Daten& d, sammlung& s) {
 }
 
 }  // namespace
-
-bool unmoeglich(const rechnung::Summen& su) {
-  const auto netto = centAus(su.netto), steuer = centAus(su.steuer), brutto = centAus(su.brutto);
-  return netto && ((steuer && gegenzeichen(*netto, *steuer)) || (brutto && naeherAnNull(*netto, *brutto)));
-}
 
 std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d) {
   sammlung s(d.waehrung);

@@ -110,9 +110,17 @@ TEST(Luecken, JedeSummeDieNichtAufgehtMitBeidenSeitenUndDifferenz) {
          d.summen.brutto = d.summen.zahlbetrag = "121.50";
        },
        je({"summen.netto", "summen.steuer", "summen.brutto"},
-          "Die Umsatzsteuer lautet -28,50 €, die Nettosumme 150,00 €: Die Steuer kann kein anderes Vorzeichen haben als "
-          "der Betrag, auf den sie entfällt. Der Bruttobetrag lautet 121,50 €, die Nettosumme 150,00 €: Der "
-          "Bruttobetrag kann nicht unter der Nettosumme liegen.")},
+          "Nettosumme 150,00 €, Umsatzsteuer -28,50 € und Bruttobetrag 121,50 € widersprechen sich im Vorzeichen: Die "
+          "Steuer hat das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.")},
+      {"Brutto unter dem Netto ohne Steuer",
+       [](rechnung::Daten& d) {
+         d.steuern.clear();
+         d.summen.steuer.clear();
+         d.summen.brutto = d.summen.zahlbetrag = "100.00";
+       },
+       je({"summen.netto", "summen.steuer", "summen.brutto"},
+          "Nettosumme 150,00 €, Umsatzsteuer – und Bruttobetrag 100,00 € widersprechen sich im Vorzeichen: Die Steuer "
+          "hat das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.")},
       {"Gutschrift mit einheitlichem Vorzeichen",
        [](rechnung::Daten& d) {
          d.positionen = {pos("-100.00"), pos("-50.00")};
@@ -179,7 +187,8 @@ TEST(Luecken, UnmoeglicheSummenBleibenUnsicherOderWeichen) {
     const auto st = offen.felder.find(pfad);
     ASSERT_NE(st, offen.felder.end()) << pfad;
     EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher) << pfad;
-    EXPECT_NE(st->second.hinweis.find("Die Umsatzsteuer lautet -190,00 €, die Nettosumme 1.000,00 €"), std::string::npos)
+    EXPECT_NE(st->second.hinweis.find("Nettosumme 1.000,00 €, Umsatzsteuer -190,00 € und Bruttobetrag 810,00 €"),
+              std::string::npos)
         << pfad << ": " << st->second.hinweis;
   }
   const Ergebnis gewichen = lesen({"Nettosumme | 1.000,00", "USt 19 % | -190,00", "Gesamtbetrag | 810,00",

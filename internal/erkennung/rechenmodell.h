@@ -145,12 +145,9 @@ std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
 // bases and VAT add up to the totals, or VAT contained in the gross.
 summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
 
-// A document that prints no VAT at all (a public fee or contribution, a
-// small business that does not say so): its total is the last amount under
-// a word of a total that the amount lines above it add up to, net and gross
-// amount at once, VAT 0; what follows it (paid before, an additional claim)
-// settles the payable amount. None where a line prints a VAT amount or
-// rate: a VAT the reading did not find is no VAT of 0.
+// A document that prints no VAT amount or rate (a fee or contribution
+// notice): its total, net and gross at once, VAT 0, is the last amount
+// under a totals word that amount lines above it add up to.
 summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks);
 
 // A final invoice that deducts earlier partial invoices prints its totals

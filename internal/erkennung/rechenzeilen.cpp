@@ -184,27 +184,6 @@ void kommaVerloren(std::vector<rzeile>& r) {
   }
 }
 
-// A dotted leader between a label and its amount ("Gebühr ....... 45,00",
-// glued to either side: "Gebühr.......45,00") parts them and is no word: the
-// pieces around runs of three dots or more (or ellipses), leaders dropped.
-std::vector<std::string_view> ohneLeitpunkte(std::string_view w) {
-  if (w.find("...") == std::string_view::npos && w.find("…") == std::string_view::npos) return {w};
-  std::vector<std::string_view> teile;
-  size_t ab = 0;
-  for (size_t i = 0; i < w.size();) {
-    size_t bis = i;
-    while (bis < w.size() && (w[bis] == '.' || w.substr(bis).starts_with("…"))) bis += w[bis] == '.' ? 1 : 3;
-    const bool leiter = w.substr(i, bis - i).find("…") != std::string_view::npos || bis - i >= 3;
-    if (bis > i && leiter) {
-      if (i > ab) teile.push_back(w.substr(ab, i - ab));
-      ab = bis;
-    }
-    i = bis > i ? bis : i + 1;
-  }
-  if (ab < w.size()) teile.push_back(w.substr(ab));
-  return teile;
-}
-
 // A cell that labels the amount beside it: letters and no number at its end.
 bool beschriftet(std::string_view zelle) {
   const auto w = woerter(zelle);
@@ -270,10 +249,13 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
           continue;
         }
       }
+      // A dotted leader ("Gebühr ....... 45,00", glued to either side:
+      // "Gebühr.......45,00") parts label and amount and is no word.
       for (std::string_view x : w) {
-        for (std::string_view y : ohneLeitpunkte(x)) {
-          l.woerter.emplace_back(y);
-          l.teil.push_back(t);
+        for (size_t ab = 0, p = 0; ab < x.size(); ab = std::min(x.find_first_not_of('.', p), x.size())) {
+          p = std::min(x.find("...", ab), x.size());
+          if (p > ab) l.woerter.emplace_back(x.substr(ab, p - ab));
+          if (p > ab) l.teil.push_back(t);
         }
       }
     }

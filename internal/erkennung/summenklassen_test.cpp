@@ -463,5 +463,18 @@ TEST(Summenklassen, ZweiterAbschnittOhneSteuerNachDerSumme) {
   for (const Summenfall& f : faelle) pruefen(f);
 }
 
+// A column right of the line amount that holds another amount of each row
+// (the insured's co-payment) under titles the table does not know: the
+// line amount is the amount that quantity × price give, wherever it stands,
+// and the co-payment is taken off after the gross amount.
+TEST(Summenklassen, BetragsspalteNachMengeMalPreis) {
+  pruefen({"Zuzahlung rechts",
+           {"Beispiel Reha-Technik", "Rechnung Nr. 2026-77", "Hilfsmittel | Anzahl | Preis | Summe | Eigenanteil",
+            "Rollator, leicht | 1 | 120,00 | 120,00 | 10,00", "Kompressionsstrümpfe | 2 | 45,00 | 90,00 | 9,00",
+            "Summe netto | 210,00", "MwSt. 7 % | 14,70", "Gesamtbetrag | 224,70", "abzgl. gesetzliche Zuzahlung | 19,00",
+            "Forderungsbetrag | 205,70"},
+           "210.00", "14.70", "224.70", "205.70", {"120.00", "90.00"}});
+}
+
 }  // namespace
 }  // namespace zelto::erkennung
